@@ -1,0 +1,11 @@
+# Every library comes from a Debian package (packages.txt). Nothing is vendored.
+
+find_package(PkgConfig REQUIRED)
+find_package(fmt REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(nlohmann_json 3.11 REQUIRED)
+find_package(Boost 1.81 REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark QUIET)
+find_package(glm REQUIRED)
+find_package(Threads REQUIRED)

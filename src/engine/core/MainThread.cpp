@@ -1,0 +1,71 @@
+#include "engine/core/MainThread.h"
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "engine/core/Global.h"
+#include "engine/core/Log.h"
+
+namespace Engine::MainThread {
+namespace {
+
+struct Queue {
+    std::mutex mutex;
+    std::vector<std::function<void()>> work;
+    std::multimap<double, std::function<void()>> timers;
+    double now = 0;
+};
+
+Global<Queue> queue;
+
+}  // namespace
+
+void Post(std::function<void()> work) {
+    std::scoped_lock lock(queue->mutex);
+    queue->work.push_back(std::move(work));
+}
+
+void PostAt(double realTime, std::function<void()> work) {
+    std::scoped_lock lock(queue->mutex);
+    queue->timers.emplace(realTime, std::move(work));
+}
+
+void RunPending(double realTime) {
+    std::vector<std::function<void()>> batch;
+    {
+        std::scoped_lock lock(queue->mutex);
+        queue->now = realTime;
+        batch.swap(queue->work);
+        auto due = queue->timers.upper_bound(realTime);
+        for (auto it = queue->timers.begin(); it != due; ++it) {
+            batch.push_back(std::move(it->second));
+        }
+        queue->timers.erase(queue->timers.begin(), due);
+    }
+    for (auto& work : batch) {
+        CallLogged("task continuation", work);
+    }
+}
+
+double Now() {
+    std::scoped_lock lock(queue->mutex);
+    return queue->now;
+}
+
+size_t PendingCount() {
+    std::scoped_lock lock(queue->mutex);
+    return queue->work.size() + queue->timers.size();
+}
+
+void Clear() {
+    std::vector<std::function<void()>> dropped;
+    std::multimap<double, std::function<void()>> droppedTimers;
+    {
+        std::scoped_lock lock(queue->mutex);
+        dropped.swap(queue->work);
+        droppedTimers.swap(queue->timers);
+    }
+}
+
+}  // namespace Engine::MainThread

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <typeinfo>
+
+namespace Engine {
+
+/// The simple name of a type: no namespace, no template arguments' namespaces ("StateDriveBase").
+[[nodiscard]] const std::string& TypeNameOf(const std::type_info& type);
+
+template <class T>
+[[nodiscard]] const std::string& TypeName() {
+    return TypeNameOf(typeid(T));
+}
+
+}  // namespace Engine

@@ -1,0 +1,47 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/scene/World.h"
+
+namespace Engine {
+
+Scene::Scene(World& world, std::string name) : world(&world), name(std::move(name)) {}
+
+Scene::~Scene() = default;
+
+Object& Scene::CreateObject(std::string objectName, bool active) {
+    auto object = std::make_unique<Object>(*this, std::move(objectName));
+    object->activeSelf = false;
+    Object& created = *object;
+    roots.push_back(std::move(object));
+    if (active) {
+        created.SetActive(true);
+    }
+    return created;
+}
+
+Ref<Object> Scene::FindRoot(std::string_view rootName) const {
+    for (const auto& root : roots) {
+        if (root->Name() == rootName && root->IsAlive()) {
+            return *root;
+        }
+    }
+    return {};
+}
+
+void Scene::Activate() {
+    if (activated) {
+        return;
+    }
+    activated = true;
+    std::vector<Ref<Object>> snapshot;
+    for (auto& root : roots) {
+        snapshot.emplace_back(*root);
+    }
+    for (auto& root : snapshot) {
+        if (root && root->ActiveSelf() && activated) {
+            world->Activated(*root);
+        }
+    }
+}
+
+}  // namespace Engine

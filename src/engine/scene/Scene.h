@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/Ref.h"
+#include "engine/scene/Object.h"
+
+namespace Engine {
+
+class World;
+
+/// Light and air of a scene; the renderer takes them from the active scene that has them.
+struct SceneRenderSettings {
+    glm::vec3 sunDirection{0.4f, -0.8f, 0.45f};  ///< towards which the sun shines
+    glm::vec3 sunColour{1.0f, 0.95f, 0.85f};
+    float sunIntensity = 1.2f;
+    glm::vec3 skyColour{0.52f, 0.70f, 0.92f};  ///< ambient from above
+    glm::vec3 horizonColour{0.80f, 0.86f, 0.90f};
+    glm::vec3 groundColour{0.36f, 0.34f, 0.30f};  ///< ambient from below
+    glm::vec3 fogColour{0.78f, 0.84f, 0.90f};
+    float fogStart = 150.0f;   ///< m
+    float fogEnd = 900.0f;     ///< m
+    float nightGlow = 0.0f;    ///< 0 by day, 1 at night: windows, lamps and headlights glow
+    bool hasSettings = false;  ///< a scene without them leaves the light as it is
+};
+
+/// A set of root objects that are loaded and unloaded together. Scenes load additively; the world's persistent
+/// scene holds what survives every unload (the root object, the services and the states).
+class Scene final : public Trackable {
+public:
+    Scene(World& world, std::string name);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene() override;
+
+    [[nodiscard]] const std::string& Name() const { return name; }
+    [[nodiscard]] World& GetWorld() const { return *world; }
+
+    /// A new root object; active unless said otherwise.
+    Object& CreateObject(std::string objectName, bool active = true);
+    [[nodiscard]] size_t RootCount() const { return roots.size(); }
+    [[nodiscard]] Object& Root(size_t index) const { return *roots.at(index); }
+    [[nodiscard]] Ref<Object> FindRoot(std::string_view rootName) const;
+
+    /// A scene loaded in two phases exists before it is activated; until then its objects are not active in the
+    /// hierarchy and get no callbacks.
+    [[nodiscard]] bool IsActivated() const { return activated; }
+    void Activate();
+
+    SceneRenderSettings renderSettings;
+
+private:
+    friend class Object;
+    friend class World;
+
+    World* world;
+    std::string name;
+    std::vector<std::unique_ptr<Object>> roots;
+    bool activated = true;
+    bool unloading = false;
+};
+
+}  // namespace Engine
