@@ -480,8 +480,8 @@ void Renderer::Impl::ReadScene(World& world) {
     const SceneRenderSettings& s = settings ? *settings : defaults;
     glm::vec3 towards = -Maths::Normalise(s.sunDirection);
     light.towardsSun = glm::length(towards) > 0.0f ? towards : glm::vec3(0.0f, 1.0f, 0.0f);
-    light.sunColour = s.sunColour * std::max(s.sunIntensity, 0.0f) * 1.7f;
-    light.sky = s.skyColour * 0.55f;
+    light.sunColour = s.sunColour * std::max(s.sunIntensity, 0.0f);
+    light.sky = s.skyColour * 0.5f;
     light.horizon = s.horizonColour;
     light.ground = s.groundColour * 0.45f;
     light.fogColour = s.fogColour;
@@ -491,7 +491,7 @@ void Renderer::Impl::ReadScene(World& world) {
     auto skybox = world.FindComponent<Skybox>();
     skyMaterial = skybox && skybox->material ? skybox->material : nullptr;
     if (!skyMaterial) {
-        defaultSky.SetColour("_ColorZenith", glm::vec4(s.skyColour * 0.75f, 1.0f));
+        defaultSky.SetColour("_ColorZenith", glm::vec4(s.skyColour * 0.55f, 1.0f));
         defaultSky.SetColour("_ColorHorizon", glm::vec4(s.horizonColour, 1.0f));
         defaultSky.SetColour("_ColorNadir", glm::vec4(s.groundColour, 1.0f));
         defaultSky.SetColour("_SunMoonColor", glm::vec4(s.sunColour * s.sunIntensity, 1.0f));

@@ -68,7 +68,7 @@ uniform vec4 u_ShadowParams;  // texel, depth bias, fade start, fade end
 out vec4 o_Colour;
 
 vec3 Tonemap(vec3 x) {
-    x *= 1.0;
+    x *= 0.85;  // exposure
     return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
 vec3 Encode(vec3 c) { return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)); }
