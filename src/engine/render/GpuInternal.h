@@ -8,7 +8,12 @@
 
 namespace Engine {
 
+/// The renderer whose context made a GPU copy; a copy from another (a renderer since destroyed) is made anew
+/// and its names are not freed, since they belonged to a context that is gone.
+[[nodiscard]] uint32_t LiveContext();
+
 struct GpuMesh {
+    uint32_t context = LiveContext();
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
@@ -17,6 +22,7 @@ struct GpuMesh {
 };
 
 struct GpuTexture {
+    uint32_t context = LiveContext();
     GLuint texture = 0;
     GLuint framebuffer = 0;  ///< render targets only
     GLuint depthBuffer = 0;  ///< render targets only

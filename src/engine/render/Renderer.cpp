@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <unordered_map>
@@ -28,13 +29,29 @@
 
 namespace Engine {
 
+namespace {
+
+// Never reset: an id must not come back while old copies may still carry it.
+std::atomic<uint32_t> nextContext{1};
+std::atomic<uint32_t> liveContext{0};
+
+}  // namespace
+
+uint32_t LiveContext() { return liveContext.load(); }
+
 GpuMesh::~GpuMesh() {
+    if (context != LiveContext()) {
+        return;
+    }
     glDeleteVertexArrays(1, &vertexArray);
     glDeleteBuffers(1, &vertexBuffer);
     glDeleteBuffers(1, &indexBuffer);
 }
 
 GpuTexture::~GpuTexture() {
+    if (context != LiveContext()) {
+        return;
+    }
     glDeleteTextures(1, &texture);
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(1, &depthBuffer);
@@ -249,6 +266,7 @@ struct Renderer::Impl {
 };
 
 Renderer::Impl::Impl() {
+    liveContext = nextContext++;
     surface = Link(Shaders::kSurfaceVertex, Shaders::kSurfaceFragment, "surface");
     shadowCaster = Link(Shaders::kShadowVertex, Shaders::kShadowFragment, "shadow");
     sky = Link(Shaders::kFullScreenVertex, Shaders::kSkyFragment, "sky");
@@ -349,9 +367,13 @@ Renderer::Impl::~Impl() {
     for (auto& temp : temps) {
         temp.Release();
     }
+    liveContext = 0;
 }
 
 void Renderer::Impl::UploadMesh(Mesh& mesh) {
+    if (mesh.gpu && mesh.gpu->context != LiveContext()) {
+        mesh.gpu.reset();
+    }
     if (mesh.gpu && mesh.gpu->version == mesh.Version()) {
         return;
     }
@@ -415,6 +437,9 @@ GLuint Renderer::Impl::TextureOf(Texture& texture) {
     if (texture.image.Empty() || texture.image.pixels.size() != static_cast<size_t>(texture.image.width) * texture.image.height * 4) {
         return whiteTexture;
     }
+    if (texture.gpu && texture.gpu->context != LiveContext()) {
+        texture.gpu.reset();
+    }
     if (texture.gpu && texture.gpu->version == texture.Version()) {
         return texture.gpu->texture;
     }
@@ -441,7 +466,7 @@ GLuint Renderer::Impl::TextureOf(Texture& texture) {
 }
 
 void Renderer::Impl::EnsureRenderTarget(Texture& texture) {
-    if (texture.gpu && texture.gpu->version == texture.Version()) {
+    if (texture.gpu && texture.gpu->version == texture.Version() && texture.gpu->context == LiveContext()) {
         return;
     }
     texture.gpu = std::make_unique<GpuTexture>();
@@ -1045,15 +1070,7 @@ Renderer::Renderer(World& world, RenderDevice* device) : impl(std::make_unique<I
     systemId = world.AddSystem(FramePhase::Render, [this] { Render(); });
 }
 
-Renderer::~Renderer() {
-    world->RemoveSystem(systemId);
-    // Meshes and textures outlive the renderer; their GPU copies must go while the context still exists.
-    for (const auto& ref : RenderLists::Get().meshes) {
-        if (ref && ref->mesh) {
-            ref->mesh->gpu.reset();
-        }
-    }
-}
+Renderer::~Renderer() { world->RemoveSystem(systemId); }
 
 void Renderer::SetScreenSize(glm::ivec2 size) { impl->screen = glm::max(size, glm::ivec2(1)); }
 glm::ivec2 Renderer::ScreenSize() const { return impl->screen; }

@@ -54,6 +54,21 @@ TEST_F(RenderFeatures, SharedMeshesDrawInOneCallAndUnseenOnesCostNothing) {
     EXPECT_EQ(renderer->LastFrame().drawCalls, 4);
 }
 
+TEST_F(RenderFeatures, MeshesAndTexturesOutliveTheirRenderer) {
+    auto& box = Box("Box", {0.0f, 0.0f, 10.0f}, {6.0f, 6.0f, 1.0f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
+    Frame();
+    renderer.reset();
+    device.reset();
+    std::string error;
+    device = RenderDevice::Open({.width = 32, .height = 32, .hidden = true}, error);
+    ASSERT_TRUE(device) << error;
+    renderer = std::make_unique<Renderer>(*world, nullptr);
+    renderer->SetScreenSize({320, 180});
+    Image image = Frame();
+    EXPECT_TRUE(Near(image.Pixel(160, 90), {1.0f, 0.0f, 0.0f})) << "drawn again through the new context";
+    (void)box;
+}
+
 TEST_F(RenderFeatures, RendererValuesOverrideTheSharedMaterialForThatRendererAlone) {
     auto white = Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit);
     Box("Plain", {-2.0f, 0.0f, 10.0f}, {2.0f, 2.0f, 0.2f}, white);
