@@ -9,6 +9,7 @@ namespace Engine {
 class MeshRenderer;
 class LineRenderer;
 class ParticleSystem;
+class Light;
 
 /// Every enabled drawable, kept up to date by their OnEnable and OnDisable so that the renderer need not walk the
 /// scenes. Process-wide.
@@ -16,6 +17,7 @@ struct RenderLists {
     std::vector<Ref<MeshRenderer>> meshes;
     std::vector<Ref<LineRenderer>> lines;
     std::vector<Ref<ParticleSystem>> particles;
+    std::vector<Ref<Light>> lights;
 
     [[nodiscard]] static RenderLists& Get();
 

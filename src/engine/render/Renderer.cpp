@@ -19,6 +19,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GpuInternal.h"
+#include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Quality.h"
@@ -191,7 +192,7 @@ struct DrawItem {
     }
 };
 
-struct Light {
+struct SceneLight {
     glm::vec3 towardsSun{0.0f, 1.0f, 0.0f};
     glm::vec3 sunColour{1.0f};
     glm::vec3 sky{0.5f};
@@ -229,7 +230,7 @@ struct Renderer::Impl {
     glm::vec4 shadowParams{0.0f};
     float shadowNormalBias = 0.0f;
     bool shadowOn = false;
-    Light light;
+    SceneLight light;
     std::shared_ptr<Material> skyMaterial;
     Material defaultSky{Shading::Sky, "Sky"};
     Material lineMaterial{Shading::Unlit, "Line"};
@@ -253,6 +254,7 @@ struct Renderer::Impl {
     void DrawBatches(std::span<const DrawItem> list, Program& program, bool shadowPass);
     void BindMaterial(const Material& material, const MaterialValues* values);
     void DrawSky(const Camera& camera);
+    void SetLights(const Camera& camera, const Frustum& frustum);
     void DrawLines(const Camera& camera);
     void DrawParticles(const Camera& camera);
     void DrawStream(const std::vector<float>& vertices, const std::vector<uint32_t>& indices, const Material& material);
@@ -790,6 +792,38 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
     shadowOn = true;
 }
 
+void Renderer::Impl::SetLights(const Camera& camera, const Frustum& frustum) {
+    glm::vec3 eye = camera.GetTransform().Position();
+    std::vector<std::pair<float, const Light*>> reaching;
+    for (const auto& ref : RenderLists::Get().lights) {
+        if (!ref || ref->intensity <= 0.0f || ref->range <= 0.0f || (camera.cullingMask & (1u << (ref->Owner().Layer() & 31))) == 0) {
+            continue;
+        }
+        glm::vec3 at = ref->GetTransform().Position();
+        if (frustum.Intersects(Bounds{at - glm::vec3(ref->range), at + glm::vec3(ref->range)})) {
+            reaching.emplace_back(glm::length(at - eye), &*ref);
+        }
+    }
+    std::ranges::sort(reaching, [](const auto& a, const auto& b) { return a.first < b.first; });
+    int count = std::min(static_cast<int>(reaching.size()), Light::kMaxLights);
+    glm::vec4 position[Light::kMaxLights]{};
+    glm::vec4 direction[Light::kMaxLights]{};
+    glm::vec4 colour[Light::kMaxLights]{};
+    for (int i = 0; i < count; ++i) {
+        const Light& light = *reaching[static_cast<size_t>(i)].second;
+        const Transform& t = light.GetTransform();
+        float half = glm::radians(std::clamp(light.spotAngle, 1.0f, 179.0f)) * 0.5f;
+        bool spot = light.type == Light::Type::Spot;
+        position[i] = glm::vec4(t.Position(), light.range);
+        direction[i] = glm::vec4(t.Forward(), spot ? std::cos(half) : -2.0f);
+        colour[i] = glm::vec4(light.colour * light.intensity, spot ? std::cos(half * 0.7f) : 1.0f);
+    }
+    surface.Set("u_LightCount", count);
+    glUniform4fv(surface.Location("u_LightPosition"), Light::kMaxLights, glm::value_ptr(position[0]));
+    glUniform4fv(surface.Location("u_LightDirection"), Light::kMaxLights, glm::value_ptr(direction[0]));
+    glUniform4fv(surface.Location("u_LightColour"), Light::kMaxLights, glm::value_ptr(colour[0]));
+}
+
 void Renderer::Impl::DrawSky(const Camera& camera) {
     const Material& material = skyMaterial ? *skyMaterial : defaultSky;
     glUseProgram(sky.id);
@@ -982,6 +1016,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
     glActiveTexture(GL_TEXTURE0);
+    SetLights(camera, frustum);
 
     DrawBatches(items, surface, false);
     if (camera.clear == Camera::Clear::Sky) {
@@ -1085,7 +1120,8 @@ void Renderer::Render() {
     }
     Camera::SetScreenSize(r.screen);
     const QualityLevel& quality = Quality::Current();
-    glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(r.screen) * std::clamp(quality.renderScale, 0.25f, 1.0f)), glm::ivec2(1));
+    float scale = std::clamp(quality.renderScale * dynamicScale, 0.25f, 1.0f);
+    glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(r.screen) * scale), glm::ivec2(1));
     r.scene.Ensure(sceneSize, true);
     r.output.Ensure(r.screen, false);
     r.ReadScene(*world);
@@ -1160,6 +1196,9 @@ void Renderer::Render() {
         r.device->Present();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, r.output.framebuffer);
+    if (waitForFinish) {
+        glFinish();
+    }
     r.stats.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 

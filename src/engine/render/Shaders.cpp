@@ -65,6 +65,10 @@ uniform float u_NightGlow;
 uniform sampler2DShadow u_ShadowMap;
 uniform float u_ShadowOn;
 uniform vec4 u_ShadowParams;  // texel, depth bias, fade start, fade end
+uniform int u_LightCount;
+uniform vec4 u_LightPosition[4];   // xyz, range
+uniform vec4 u_LightDirection[4];  // xyz, cosine of the outer half angle (-2 for a point light)
+uniform vec4 u_LightColour[4];     // rgb times intensity, cosine of the inner half angle
 out vec4 o_Colour;
 
 vec3 Tonemap(vec3 x) {
@@ -123,7 +127,17 @@ void main() {
     vec3 H = normalize(L + V);
     float smoothness = clamp(u_Smoothness, 0.0, 1.0);
     float spec = pow(max(dot(n, H), 0.0), mix(8.0, 256.0, smoothness)) * smoothness * smoothness * sun;
-    vec3 lit = albedo.rgb * (u_SunColour * sun * shadow + ambient) + u_SunColour * spec * shadow;
+    vec3 lamps = vec3(0.0);
+    for (int i = 0; i < u_LightCount; ++i) {
+        vec3 d = u_LightPosition[i].xyz - v_World;
+        float len = length(d);
+        vec3 l = d / max(len, 1e-4);
+        float fade = clamp(1.0 - len / u_LightPosition[i].w, 0.0, 1.0);
+        fade *= fade;
+        float cone = u_LightDirection[i].w < -1.0 ? 1.0 : smoothstep(u_LightDirection[i].w, u_LightColour[i].w, dot(-l, u_LightDirection[i].xyz));
+        lamps += u_LightColour[i].rgb * max(dot(n, l), 0.0) * fade * cone;
+    }
+    vec3 lit = albedo.rgb * (u_SunColour * sun * shadow + ambient + lamps) + u_SunColour * spec * shadow;
     float alpha = albedo.a;
     if (u_Shading == 3) {
         vec3 r = reflect(-V, n);

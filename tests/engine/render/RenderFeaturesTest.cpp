@@ -6,6 +6,7 @@
 
 #include "RenderFixture.h"
 #include "engine/core/Maths.h"
+#include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Texture.h"
 
@@ -184,6 +185,31 @@ TEST_F(RenderFeatures, DistanceLevelsSwapMeshesAsTheObjectRecedes) {
     camera->GetTransform().SetPosition({0.0f, 0.0f, -600.0f});
     Frame();
     EXPECT_EQ(renderer->LastFrame().visibleRenderers, 0) << "past the last level nothing is drawn";
+}
+
+TEST_F(RenderFeatures, SpotLightsLightTheirConeAtNight) {
+    SceneRenderSettings& night = scene->renderSettings;
+    night.hasSettings = true;
+    night.sunIntensity = 0.0f;
+    night.skyColour = night.groundColour = {0.02f, 0.02f, 0.03f};
+    Object& ground = scene->CreateObject("Ground");
+    auto& plane = ground.AddComponent<MeshRenderer>();
+    plane.mesh = Mesh::Plane(100.0f);
+    plane.materials = {Colour({0.5f, 0.5f, 0.5f, 1.0f})};
+    LookDown(20.0f);
+    Object& lamp = scene->CreateObject("Headlight");
+    lamp.GetTransform().SetPosition({-4.0f, 2.0f, 0.0f});
+    lamp.GetTransform().SetRotation(Maths::LookRotation({0.3f, -1.0f, 0.0f}));
+    auto& light = lamp.AddComponent<Light>();
+    light.intensity = 3.0f;
+    light.spotAngle = 50.0f;
+    Image image = Frame();
+    float lit = Brightness(At(image, {-3.4f, 0.0f, 0.0f}));
+    float outside = Brightness(At(image, {4.0f, 0.0f, 0.0f}));
+    EXPECT_GT(lit, 0.3f);
+    EXPECT_LT(outside, 0.1f) << "outside the cone it stays dark";
+    light.SetEnabled(false);
+    EXPECT_LT(Brightness(At(Frame(), {-3.4f, 0.0f, 0.0f})), 0.1f);
 }
 
 TEST_F(RenderFeatures, GlassTintsWhatLiesBehindIt) {
