@@ -232,6 +232,7 @@ struct Renderer::Impl {
     bool shadowOn = false;
     SceneLight light;
     std::shared_ptr<Material> skyMaterial;
+    glm::mat3 skyRotation{1.0f};
     Material defaultSky{Shading::Sky, "Sky"};
     Material lineMaterial{Shading::Unlit, "Line"};
     Material particleMaterial{Shading::Transparent, "Particle"};
@@ -343,7 +344,7 @@ Renderer::Impl::Impl() {
     defaultSky.SetFloat("_DistanceFadePower", 14.0f);
     defaultSky.SetFloat("_Scaling", 0.9f);
     defaultSky.SetFloat("_Scaling2", 2.3f);
-    defaultSky.SetFloat("_CloudCover", 0.45f);
+    defaultSky.SetFloat("_CloudCover", 0.6f);
     defaultSky.SetColour("_ColorCloud", {1.0f, 1.0f, 1.0f, 0.9f});
     particleMaterial.castShadows = false;
     lineMaterial.castShadows = false;
@@ -512,13 +513,14 @@ void Renderer::Impl::ReadScene(World& world) {
     light.horizon = s.horizonColour;
     light.ground = s.groundColour * 0.45f;
     light.fogColour = s.fogColour;
-    light.fog = {s.fogStart, std::max(s.fogEnd, s.fogStart + 1.0f), 0.85f, 0.015f};
+    light.fog = {s.fogStart, std::max(s.fogEnd, s.fogStart + 1.0f), 1.0f, 0.015f};
     light.nightGlow = std::clamp(s.nightGlow, 0.0f, 1.0f);
 
     auto skybox = world.FindComponent<Skybox>();
     skyMaterial = skybox && skybox->material ? skybox->material : nullptr;
+    skyRotation = skybox ? glm::mat3_cast(glm::inverse(skybox->GetTransform().Rotation())) : glm::mat3(1.0f);
     if (!skyMaterial) {
-        defaultSky.SetColour("_ColorZenith", glm::vec4(s.skyColour * 0.55f, 1.0f));
+        defaultSky.SetColour("_ColorZenith", glm::vec4(s.skyColour * s.skyColour * 0.8f, 1.0f));
         defaultSky.SetColour("_ColorHorizon", glm::vec4(s.horizonColour, 1.0f));
         defaultSky.SetColour("_ColorNadir", glm::vec4(s.groundColour, 1.0f));
         defaultSky.SetColour("_SunMoonColor", glm::vec4(s.sunColour * s.sunIntensity, 1.0f));
@@ -633,6 +635,21 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
     surface.Set("u_Smoothness", number("_Smoothness", 0.2f));
     surface.Set("u_Cutoff", number("_Cutoff", 0.0f));
     surface.Set("u_Reflection", number("_Reflection", 0.6f));
+    float seconds = static_cast<float>(std::fmod(Time::RealTime(), 3600.0));
+    surface.Set("u_Scroll",
+                glm::vec4(number("_ScrollTiling", 1.0f), number("_ScrollSpeed", 0.0f), seconds, number("_FadeDistanceClose", 0.0f)));
+    const std::shared_ptr<Texture>* mask = values ? values->FindTexture("_PaintMask") : nullptr;
+    if (!mask || !*mask) {
+        mask = material.values.FindTexture("_PaintMask");
+    }
+    bool paint = mask && *mask;
+    surface.Set("u_HasPaint", paint ? 1.0f : 0.0f);
+    if (paint) {
+        surface.Set("u_PrimaryColor", colour("_PrimaryColor", glm::vec4(1.0f)));
+        surface.Set("u_SecondaryColor", colour("_SecondaryColor", glm::vec4(1.0f)));
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, TextureOf(**mask));
+    }
     glActiveTexture(GL_TEXTURE0);
     if (texture && *texture) {
         glBindTexture(GL_TEXTURE_2D, TextureOf(**texture));
@@ -832,6 +849,7 @@ void Renderer::Impl::DrawSky(const Camera& camera) {
     sky.Set("u_SunDir", light.towardsSun);
     sky.Set("u_FogColour", light.fogColour);
     sky.Set("u_Time", static_cast<float>(std::fmod(Time::RealTime(), 10000.0)));
+    glUniformMatrix3fv(sky.Location("u_SkyRotation"), 1, GL_FALSE, glm::value_ptr(skyRotation));
     for (const char* name : {"_ColorZenith", "_ColorHorizon", "_ColorNadir", "_ColorCloud", "_SunMoonColor", "_SunMoonColor2"}) {
         sky.Set(name, material.GetColour(name, defaultSky.GetColour(name)));
     }
@@ -1013,6 +1031,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     surface.Set("u_ShadowParams", shadowParams);
     surface.Set("u_MainTex", 0);
     surface.Set("u_ShadowMap", 1);
+    surface.Set("u_PaintMask", 2);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
     glActiveTexture(GL_TEXTURE0);

@@ -53,6 +53,11 @@ uniform float u_Emission;
 uniform float u_Smoothness;
 uniform float u_Cutoff;
 uniform float u_Reflection;
+uniform vec4 u_Scroll;  // u tiling, u speed per second, seconds, fade-in distance near the camera (m)
+uniform sampler2D u_PaintMask;
+uniform float u_HasPaint;
+uniform vec4 u_PrimaryColor;
+uniform vec4 u_SecondaryColor;
 uniform vec3 u_CameraPos;
 uniform vec3 u_SunDir;
 uniform vec3 u_SunColour;
@@ -98,12 +103,19 @@ vec3 SkyAlong(vec3 d) {
 }
 
 void main() {
-    vec2 uv = vec2(v_Uv.x, u_TexFlip > 0.5 ? 1.0 - v_Uv.y : v_Uv.y);
+    vec2 uv = vec2(v_Uv.x * u_Scroll.x + u_Scroll.y * u_Scroll.z, u_TexFlip > 0.5 ? 1.0 - v_Uv.y : v_Uv.y);
     vec4 albedo = u_Color * v_Colour;
     if (u_HasTex > 0.5) albedo *= texture(u_MainTex, uv);
-    if (albedo.a < u_Cutoff) discard;
+    if (u_HasPaint > 0.5) {
+        // Red marks the first paint colour, green the second; the vertex colour still shades both.
+        vec2 mask = texture(u_PaintMask, v_Uv).rg;
+        albedo.rgb = mix(albedo.rgb, u_PrimaryColor.rgb * v_Colour.rgb, mask.r);
+        albedo.rgb = mix(albedo.rgb, u_SecondaryColor.rgb * v_Colour.rgb, mask.g);
+    }
     vec3 toCamera = u_CameraPos - v_World;
     float distance = length(toCamera);
+    if (u_Scroll.w > 0.0) albedo.a *= smoothstep(0.0, u_Scroll.w, distance);
+    if (albedo.a < u_Cutoff) discard;
     vec3 V = toCamera / max(distance, 1e-4);
     vec3 emission = u_EmissionColor.rgb * max(u_NightGlow, u_Emission);
     float fog = clamp((distance - u_Fog.x) / max(u_Fog.y - u_Fog.x, 1e-3), 0.0, 1.0);
@@ -147,8 +159,9 @@ void main() {
         alpha = clamp(mix(albedo.a, 1.0, amount * 0.8), 0.0, 1.0);
     }
     lit += emission;
-    lit = mix(lit, u_FogColour, fog * (1.0 - clamp(length(emission), 0.0, 0.7)));
-    o_Colour = vec4(Encode(Tonemap(lit)), alpha);
+    // Fog after tone mapping, so that the far distance meets the sky's haze in exactly its colour.
+    vec3 shown = mix(Tonemap(lit), u_FogColour, fog * (1.0 - clamp(length(emission), 0.0, 0.7)));
+    o_Colour = vec4(Encode(shown), alpha);
 }
 )";
 
@@ -179,6 +192,7 @@ const char* const kSkyFragment = R"(#version 300 es
 precision highp float;
 in vec2 v_Ndc;
 uniform mat4 u_InvViewProj;
+uniform mat3 u_SkyRotation;  // world to sky: turns the clouds and stars with the time of day
 uniform vec3 u_SunDir;
 uniform vec3 u_FogColour;
 uniform float u_Time;
@@ -230,17 +244,18 @@ void main() {
     float toSun = dot(d, u_SunDir);
     float disc = smoothstep(0.9993, 0.9997, toSun);
     c += _SunMoonColor2.rgb * pow(max(toSun, 0.0), 6.0) * 0.35 + _SunMoonColor.rgb * (pow(max(toSun, 0.0), 90.0) * 0.6);
-    if (_StarVisibility > 0.0 && y > 0.0) {
-        vec2 cell = floor(d.xz / (y + 0.3) * 180.0);
+    vec3 r = u_SkyRotation * d;
+    if (_StarVisibility > 0.0 && r.y > 0.0) {
+        vec2 cell = floor(r.xz / (r.y + 0.3) * 180.0);
         float star = step(0.997, Hash(cell)) * Hash(cell + 3.1);
         c += vec3(star * _StarVisibility * smoothstep(0.0, 0.3, y));
     }
     if (y > 0.0) {
-        vec2 p = d.xz / (y + 0.12);
+        vec2 p = r.xz / (abs(r.y) + 0.12);
         float n = Clouds(p * max(_Scaling, 0.01) + vec2(u_Time * 0.004, u_Time * 0.002));
         n = mix(n, Clouds(p * max(_Scaling2, 0.01) - vec2(u_Time * 0.002, 0.0)), 0.35);
         float cover = clamp(_CloudCover, 0.0, 1.0);
-        float cloud = smoothstep(1.0 - cover - 0.05, 1.0 - cover + 0.3, n) * smoothstep(0.0, 0.12, y);
+        float cloud = smoothstep(1.0 - cover, 1.0 - cover + 0.2, n) * smoothstep(0.0, 0.12, y);
         vec3 cloudColour = _ColorCloud.rgb * (0.82 + 0.25 * max(toSun, 0.0)) * (0.9 + 0.2 * n);
         c = mix(c, cloudColour, cloud * _ColorCloud.a);
     }

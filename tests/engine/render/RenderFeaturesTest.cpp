@@ -105,6 +105,27 @@ TEST_F(RenderFeatures, TexturesAndVertexColoursMultiplyAndTheImageIsUpright) {
     EXPECT_TRUE(Near(At(image, {1.0f, 0.0f, -1.0f}), {0.0f, 0.0f, 0.73f})) << "bottom right";
 }
 
+TEST_F(RenderFeatures, APaintMaskTakesTheRenderersTwoColours) {
+    Image mask;
+    mask.width = 2;
+    mask.height = 1;
+    mask.pixels = {255, 0, 0, 255, 0, 255, 0, 255};  // left primary, right secondary
+    auto material = Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit);
+    auto texture = Texture::FromImage(std::move(mask), "mask");
+    texture->smooth = false;
+    material->SetTexture("_PaintMask", texture);
+    Object& body = scene->CreateObject("Body");
+    auto& plane = body.AddComponent<MeshRenderer>();
+    plane.mesh = Mesh::Plane(4.0f, glm::vec4(1.0f), 0.25f);
+    plane.materials = {material};
+    plane.Values().SetColour("_PrimaryColor", {0.0f, 0.0f, 1.0f, 1.0f});
+    plane.Values().SetColour("_SecondaryColor", {1.0f, 1.0f, 0.0f, 1.0f});
+    LookDown(3.0f);
+    Image image = Frame();
+    EXPECT_TRUE(Near(At(image, {-1.0f, 0.0f, 0.0f}), {0.0f, 0.0f, 1.0f}));
+    EXPECT_TRUE(Near(At(image, {1.0f, 0.0f, 0.0f}), {1.0f, 1.0f, 0.0f}));
+}
+
 TEST_F(RenderFeatures, RenderTargetsShowTheirCameraUprightAndKeepTheLastImage) {
     // A mirror camera looks at a red box above a green ground; the screen looks down at a plane showing it.
     auto target = Texture::RenderTarget(64, 64, "mirror");
