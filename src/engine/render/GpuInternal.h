@@ -17,6 +17,7 @@ struct GpuMesh {
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
+    size_t indexCount = 0;  ///< as uploaded; none for a mesh whose indices were bad
     uint32_t version = 0;
     ~GpuMesh();
 };

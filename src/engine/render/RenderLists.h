@@ -10,6 +10,7 @@ class MeshRenderer;
 class LineRenderer;
 class ParticleSystem;
 class Light;
+class Camera;
 
 /// Every enabled drawable, kept up to date by their OnEnable and OnDisable so that the renderer need not walk the
 /// scenes. Process-wide.
@@ -18,6 +19,7 @@ struct RenderLists {
     std::vector<Ref<LineRenderer>> lines;
     std::vector<Ref<ParticleSystem>> particles;
     std::vector<Ref<Light>> lights;
+    std::vector<Ref<Camera>> cameras;
 
     [[nodiscard]] static RenderLists& Get();
 

@@ -414,6 +414,7 @@ void Renderer::Impl::UploadMesh(Mesh& mesh) {
     static const std::vector<uint32_t> none;
     const auto& indices = valid ? mesh.indices : none;
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+    mesh.gpu->indexCount = indices.size();
     GLsizei stride = kFloatsPerVertex * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -687,7 +688,7 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& progra
         const DrawItem& first = list[start];
         UploadMesh(*first.mesh);
         Mesh::SubMesh sub = first.mesh->SubMeshAt(first.subMesh);
-        if (sub.indexCount > 0 && static_cast<size_t>(sub.firstIndex) + sub.indexCount <= first.mesh->indices.size()) {
+        if (sub.indexCount > 0 && static_cast<size_t>(sub.firstIndex) + sub.indexCount <= first.mesh->gpu->indexCount) {
             if (!shadowPass && (first.material != bound || first.values != boundValues)) {
                 BindMaterial(*first.material, first.values);
                 bound = first.material;
@@ -1146,8 +1147,8 @@ void Renderer::Render() {
     r.ReadScene(*world);
 
     std::vector<Ref<Camera>> cameras;
-    for (const auto& camera : world->FindComponents<Camera>()) {
-        if (camera->IsActiveAndEnabled()) {
+    for (const auto& camera : RenderLists::Get().cameras) {
+        if (camera && camera->IsActiveAndEnabled()) {
             cameras.push_back(camera);
         }
     }

@@ -70,6 +70,25 @@ TEST_F(RenderFeatures, MeshesAndTexturesOutliveTheirRenderer) {
     (void)box;
 }
 
+TEST_F(RenderFeatures, AMeshWithBadIndicesIsAnErrorThatNamesItNotACrash) {
+    auto& box = Box("Box", {0.0f, 0.0f, 10.0f}, {2.0f, 2.0f, 2.0f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}));
+    box.mesh->name = "Crumpled";
+    box.mesh->indices.insert(box.mesh->indices.end(), {0, 1, 999});
+    box.mesh->MarkChanged();
+    std::vector<std::string> errors;
+    int hook = Log::AddHook([&](LogLevel level, std::string_view message) {
+        if (level == LogLevel::Error) {
+            errors.emplace_back(message);
+        }
+    });
+    Frame();
+    Frame();
+    Log::RemoveHook(hook);
+    ASSERT_EQ(errors.size(), 1u) << "once, not every frame";
+    EXPECT_NE(errors[0].find("Crumpled"), std::string::npos) << errors[0];
+    Log::ResetErrorCount();
+}
+
 TEST_F(RenderFeatures, RendererValuesOverrideTheSharedMaterialForThatRendererAlone) {
     auto white = Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit);
     Box("Plain", {-2.0f, 0.0f, 10.0f}, {2.0f, 2.0f, 0.2f}, white);
