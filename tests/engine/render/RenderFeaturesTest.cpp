@@ -252,6 +252,27 @@ TEST_F(RenderFeatures, SpotLightsLightTheirConeAtNight) {
     EXPECT_LT(Brightness(At(Frame(), {-3.4f, 0.0f, 0.0f})), 0.1f);
 }
 
+TEST_F(RenderFeatures, TheSkyTakesItsMaterialsColours) {
+    auto sky = std::make_shared<Material>(Shading::Sky);
+    sky->SetColour("_ColorZenith", {1.0f, 0.0f, 0.0f, 1.0f});
+    sky->SetColour("_ColorHorizon", {0.0f, 1.0f, 0.0f, 1.0f});
+    sky->SetColour("_ColorNadir", {0.0f, 0.0f, 1.0f, 1.0f});
+    sky->SetColour("_ColorCloud", {1.0f, 1.0f, 1.0f, 0.0f});
+    sky->SetColour("_SunMoonColor", {0.0f, 0.0f, 0.0f, 1.0f});
+    sky->SetColour("_SunMoonColor2", {0.0f, 0.0f, 0.0f, 1.0f});
+    sky->SetFloat("_DistanceFadePower", 400.0f);  // no haze but at the very horizon
+    scene->CreateObject("Sky").AddComponent<Skybox>().material = sky;
+    struct Case {
+        float pitch;
+        glm::vec3 colour;
+    };
+    for (const auto& c : {Case{-90.0f, {1, 0, 0}}, Case{90.0f, {0, 0, 1}}}) {  // the horizon itself melts into the haze
+        camera->GetTransform().SetRotation(Maths::Euler({c.pitch, 0.0f, 0.0f}));
+        Image image = Frame();
+        EXPECT_TRUE(Near(image.Pixel(image.width / 2, image.height / 2), c.colour)) << "pitch " << c.pitch;
+    }
+}
+
 TEST_F(RenderFeatures, GlassTintsWhatLiesBehindIt) {
     Box("Behind", {0.0f, 0.0f, 12.0f}, {6.0f, 6.0f, 1.0f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
     auto glass = Colour({0.2f, 0.4f, 0.5f, 0.4f}, Shading::Glass);
