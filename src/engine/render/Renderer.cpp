@@ -1115,6 +1115,8 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
     grade.Set("u_Source", 0);
+    grade.Set("u_Texel", 1.0f / glm::vec2(sourceSize));
+    grade.Set("u_Smooth", effects && renderer.smoothEdges ? 1.0f : 0.0f);
     const ColourGrading& g = renderer.grading;
     grade.Set("u_Grade", effects ? glm::vec4(g.saturation, g.contrast, g.vignette, g.brightness) : glm::vec4(1.0f, 1.0f, 0.0f, 1.0f));
     FullScreen();

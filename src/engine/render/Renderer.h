@@ -52,7 +52,7 @@ struct ColourGrading {
 class Renderer {
 public:
     /// With no device it draws only into its own buffers, for tools and tests that read pictures back (a GL
-    /// context must still be current).
+    /// context must still be current). Destroy it before the world and the device.
     Renderer(World& world, RenderDevice* device);
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -69,6 +69,8 @@ public:
 
     std::vector<std::shared_ptr<PostEffect>> postEffects;
     ColourGrading grading;
+    /// Smooths stair-stepped edges in the final pass, when the quality level has post effects.
+    bool smoothEdges = true;
     /// After the 3D picture is in the screen buffer, at full resolution: the interface draws here.
     Event<> overlay;
     /// Show each frame on the device's window.
