@@ -63,6 +63,16 @@ TEST_F(CameraTest, CullsWhatLiesOutsideTheViewVolume) {
     }
     EXPECT_FALSE(camera.Sees(Bounds{})) << "an empty box is never seen";
 
+    Object& thing = scene.CreateObject("Thing");
+    thing.GetTransform().SetPosition({0.0f, 0.0f, 10.0f});
+    auto& renderer = thing.AddComponent<MeshRenderer>();
+    renderer.mesh = Mesh::Box({1.0f, 1.0f, 1.0f});
+    EXPECT_TRUE(renderer.IsVisibleFrom(camera));
+    thing.SetLayer(5);
+    camera.cullingMask = ~(1u << 5);
+    EXPECT_FALSE(renderer.IsVisibleFrom(camera)) << "its layer is not drawn";
+    camera.cullingMask = ~0u;
+
     camera.projection = Camera::Projection::Orthographic;
     camera.orthographicSize = 5.0f;
     EXPECT_TRUE(camera.Sees(Bounds{{7.0f, 4.0f, 50.0f}, {8.0f, 4.5f, 51.0f}})) << "inside the 16:9 box";
