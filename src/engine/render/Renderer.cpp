@@ -677,6 +677,17 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
 }
 
 void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& program, bool shadowPass) {
+    if (list.empty()) {
+        return;
+    }
+    // Every pose of the pass goes up in one buffer; each batch then points its instance attributes at its own
+    // part. Refilling the buffer for every batch would make the driver wait for the draws before it.
+    instances.clear();
+    for (const auto& item : list) {
+        instances.push_back(item.matrix);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(glm::mat4)), instances.data(), GL_STREAM_DRAW);
     size_t start = 0;
     const Material* bound = nullptr;
     const MaterialValues* boundValues = nullptr;
@@ -695,21 +706,20 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& progra
                 boundValues = first.values;
                 glUseProgram(program.id);
             }
-            instances.clear();
-            for (size_t i = start; i < end; ++i) {
-                instances.push_back(list[i].matrix);
-            }
-            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(glm::mat4)), instances.data(), GL_STREAM_DRAW);
             glBindVertexArray(first.mesh->gpu->vertexArray);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+            for (int column = 0; column < 4; ++column) {
+                size_t offset = start * sizeof(glm::mat4) + static_cast<size_t>(column) * sizeof(glm::vec4);
+                glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(offset));
+            }
+            auto count = static_cast<GLsizei>(end - start);
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                                    reinterpret_cast<void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)),
-                                    static_cast<GLsizei>(instances.size()));
+                                    reinterpret_cast<void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)), count);
             ++stats.drawCalls;
             if (shadowPass) {
                 ++stats.shadowDrawCalls;
             }
-            stats.triangles += static_cast<int>(sub.indexCount / 3 * instances.size());
+            stats.triangles += static_cast<int>(sub.indexCount / 3) * count;
         }
         start = end;
     }
