@@ -465,6 +465,15 @@ AssetLoader::AssetLoader(World& world) : world(world) {
     system = world.AddSystem(FramePhase::Loads, [] { Assets::RunCompletions(); });
 }
 
-AssetLoader::~AssetLoader() { world.RemoveSystem(system); }
+AssetLoader::~AssetLoader() {
+    world.RemoveSystem(system);
+    // What was asked of this world goes with it; a later world must not receive its copies and scenes.
+    auto pending = std::move(state->queue);
+    state->queue.clear();
+    for (auto& request : pending) {
+        request->references = 1;
+        AssetHandle<>(request).Release();
+    }
+}
 
 }  // namespace Engine

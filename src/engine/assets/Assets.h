@@ -225,7 +225,8 @@ AssetHandle<T> LoadFile(std::string path, std::function<T(std::string_view bytes
 }  // namespace Assets
 
 /// Hooks the asset completions into the Loads step of a world's frame while it lives. The host keeps one for its
-/// world; a test that loads keeps its own.
+/// world; a test that loads keeps its own. Make it after the world and end it before; requests still pending then
+/// are released, so that they never complete into another world.
 class AssetLoader {
 public:
     explicit AssetLoader(World& world);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <latch>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,26 @@ TEST_F(AssetsTest, AFailingBuildOrCallbackIsLoggedAndTheRestGoesOn) {
     EXPECT_EQ(log.errors[0], "loading 'Broken' failed: no title");
     Frame();
     EXPECT_EQ(world.ObjectCount(), 2u) << "the half-built copy is gone; the popup and its title stay";
+}
+
+Engine::Routine Announce(AssetHandle<Object> handle) {
+    co_await handle;
+    calls.push_back(handle.Result() ? "routine saw " + handle.Result()->Name() : "routine saw nothing");
+}
+
+TEST_F(AssetsTest, ARoutineWaitsForALoadAndRequestsDieWithTheirLoader) {
+    auto popup = Assets::Instantiate("Popup");
+    world.StartRoutine(Announce(popup));
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"Awake Popup", "Awake Title", "routine saw Popup"}));
+
+    std::optional<Engine::AssetLoader> second;
+    Engine::World other;
+    second.emplace(other);
+    auto orphan = Assets::Instantiate("Popup", &other.PersistentScene());
+    second.reset();
+    EXPECT_FALSE(orphan.IsValid());
+    EXPECT_EQ(Assets::PendingCount(), 0u);
 }
 
 Engine::Task<int> CountBuses(AssetHandle<Fleet> handle) {
