@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <variant>  // engine/core/Task.h needs it and does not include it
 #include <vector>
 
 #include "engine/assets/Template.h"
