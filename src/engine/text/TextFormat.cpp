@@ -1,6 +1,7 @@
 #include "engine/text/TextFormat.h"
 
 #include <array>
+#include <charconv>
 #include <map>
 #include <memory>
 #include <vector>
@@ -163,8 +164,9 @@ private:
             return current;
         }
         if (std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; })) {
-            size_t index = std::stoul(std::string(name));
-            return index < args.positional.size() ? &args.positional[index] : nullptr;
+            size_t index = 0;
+            auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), index);
+            return error == std::errc() && index < args.positional.size() ? &args.positional[index] : nullptr;
         }
         if (const TextArg* named = args.Named(name)) {
             return named;
