@@ -7,6 +7,7 @@
 
 #include <boost/describe/enum.hpp>
 
+#include "app/CameraUtils.h"
 #include "app/EnumHelper.h"
 #include "app/ListExtensions.h"
 #include "app/MathUtils.h"
@@ -153,6 +154,15 @@ TEST(InspectorDictionary, RemovingBeforeASkippedRowKeepsTheRightPositions) {
     EXPECT_EQ(table.Rows()[0].Value, 20);
     EXPECT_EQ(table.Rows()[1].Value, 3) << "the skipped row is left alone";
     EXPECT_EQ(table.Rows()[2].Value, 40);
+}
+
+TEST(CameraUtils, ViewportOfAProjectedPoint) {
+    glm::mat4 projection(1.0f);
+    projection[3][3] = 2.0f;  // w = 2
+    glm::mat4 view(1.0f);
+    view[3] = glm::vec4(1, 0, 0, 1);  // moves x by 1
+    glm::vec3 viewport = CameraUtils::WorldToViewport(CameraUtils::GetWorldToNDCMatrix(projection, view), {1, 2, 0});
+    EXPECT_EQ(viewport, glm::vec3(0.0f, 0.0f, -2.0f));
 }
 
 }  // namespace
