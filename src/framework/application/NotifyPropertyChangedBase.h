@@ -11,6 +11,12 @@ namespace Taviq::Application {
 /// `NotifyPropertyChanged` raises exactly one notification; whether a value really changed is the subclass's call.
 class NotifyPropertyChangedBase : public Engine::Trackable, public INotifyPropertyChanged {
 public:
+    NotifyPropertyChangedBase() = default;
+    /// A copy is a new object: it starts with no subscribers.
+    NotifyPropertyChangedBase(const NotifyPropertyChangedBase& other) : Engine::Trackable(other) {}
+    NotifyPropertyChangedBase& operator=(const NotifyPropertyChangedBase&) { return *this; }
+    ~NotifyPropertyChangedBase() override = default;
+
     [[nodiscard]] PropertyChangedEvent& PropertyChanged() override { return propertyChanged; }
 
 protected:

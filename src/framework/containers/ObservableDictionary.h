@@ -43,6 +43,12 @@ class ObservableDictionary : public IReadOnlyObservableDictionary<K, V> {
 public:
     ObservableDictionary() = default;
     explicit ObservableDictionary(Equal equal) : data(std::move(equal)) {}
+    /// A copy holds the same entries and none of the subscribers.
+    ObservableDictionary(const ObservableDictionary& other) : IReadOnlyObservableDictionary<K, V>(other), data(other.data) {}
+    ObservableDictionary& operator=(const ObservableDictionary& other) {
+        data = other.data;
+        return *this;
+    }
 
     /// A key that is present throws std::invalid_argument; nothing changes and nothing is reported.
     void Add(const K& key, V value) {

@@ -78,6 +78,13 @@ template <class T>
 class ObservableList : public IReadOnlyObservableList<T> {
 public:
     ObservableList() = default;
+    /// A copy holds the same items and none of the subscribers.
+    ObservableList(const ObservableList& other) : IReadOnlyObservableList<T>(other), list(other.list) {}
+    ObservableList& operator=(const ObservableList& other) {
+        list = other.list;
+        ++version;
+        return *this;
+    }
     /// Reserves room for `size` items; a negative size throws std::out_of_range.
     explicit ObservableList(int size) {
         if (size < 0) {
@@ -102,6 +109,7 @@ public:
             return;
         }
         T old = std::exchange(slot, std::move(value));
+        ++version;
         onChange.Raise(ObservableListChange::Removed, index, old);
         if (!onChange.Empty()) {
             T added = list.at(static_cast<size_t>(index));
@@ -111,6 +119,7 @@ public:
 
     void Add(T item) {
         list.push_back(std::move(item));
+        ++version;
         ReportLogged(ObservableListChange::Added, Count() - 1);
     }
     template <std::ranges::input_range R>
@@ -123,12 +132,14 @@ public:
     void Insert(int index, T item) {
         CheckIndex(index, Count());
         list.insert(list.begin() + index, std::move(item));
+        ++version;
         ReportLogged(ObservableListChange::Added, index);
     }
     void RemoveAt(int index) {
         CheckIndex(index, Count() - 1);
         T item = std::move(list[static_cast<size_t>(index)]);
         list.erase(list.begin() + index);
+        ++version;
         Report(ObservableListChange::Removed, index, item);
     }
     /// Removes the first equal item; false when there is none.
@@ -153,6 +164,7 @@ public:
             }
         }
         list.clear();
+        ++version;
     }
 
     [[nodiscard]] bool Contains(const T& item) const { return IndexOf(item) >= 0; }
@@ -192,8 +204,44 @@ public:
         std::ranges::copy(list.begin() + index, list.begin() + index + count, target.begin() + targetIndex);
     }
 
-    [[nodiscard]] auto begin() const { return list.begin(); }
-    [[nodiscard]] auto end() const { return list.end(); }
+    /// In index order. A change of the list makes the enumeration throw std::logic_error at its next step.
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const T*;
+        using reference = const T&;
+        Iterator() = default;
+        Iterator(const ObservableList* owner, size_t index) : owner(owner), index(index), version(owner->version) {}
+        const T& operator*() const {
+            Check();
+            return owner->list[index];
+        }
+        Iterator& operator++() {
+            Check();
+            ++index;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return index == other.index; }
+
+    private:
+        void Check() const {
+            if (owner->version != version) {
+                throw std::logic_error("an observable list changed while it was enumerated");
+            }
+        }
+        const ObservableList* owner = nullptr;
+        size_t index = 0;
+        uint64_t version = 0;
+    };
+    [[nodiscard]] Iterator begin() const { return Iterator(this, 0); }
+    [[nodiscard]] Iterator end() const { return Iterator(this, list.size()); }
 
 private:
     static void CheckIndex(int index, int last) {
@@ -219,6 +267,7 @@ private:
 
     std::vector<T> list;
     ObservableListEvent<T> onChange;
+    uint64_t version = 0;  // counts changes, so that an enumeration can tell
 };
 
 /// Replaying a list's content to one handler as it subscribes or unsubscribes.

@@ -187,4 +187,44 @@ TEST(ObservableListCollection, ASourceOutlivingTheCollectionNoLongerReachesIt) {
     EXPECT_EQ(source.OnChange().Count(), 0u);
 }
 
+TEST_F(ObservableLists, ChangingTheListWhileEnumeratingItThrowsAtTheNextStep) {
+    EXPECT_THROW(
+        {
+            for (const std::string& item : list) {
+                if (item == "a") {
+                    list.Add("d");
+                }
+            }
+        },
+        std::logic_error);
+    ObservableList<std::string> copy = list;
+    EXPECT_EQ(copy.Count(), 4);
+    EXPECT_EQ(copy.OnChange().Count(), 0u) << "a copy has none of the subscribers";
+}
+
+/// Shows one of two lists, switched by a flag.
+struct Either : Taviq::Core::Containers::ReadOnlyObservableListBase<std::string> {
+    ObservableList<std::string> first;
+    ObservableList<std::string> second;
+    bool useSecond = false;
+
+protected:
+    [[nodiscard]] Taviq::Core::Containers::IReadOnlyObservableList<std::string>& List() const override {
+        return const_cast<ObservableList<std::string>&>(useSecond ? second : first);
+    }
+};
+
+TEST(ReadOnlyObservableListBase, ForwardsToTheListOfTheMoment) {
+    Either either;
+    either.first.Add("a");
+    Recorder recorder;
+    either.OnChange().Add(recorder, &Recorder::Hear);
+    either.first.Add("b");
+    either.useSecond = true;
+    EXPECT_EQ(either.Count(), 0);
+    either.second.Add("c");
+    EXPECT_EQ(either.At(0), "c");
+    EXPECT_EQ(recorder.reports, (std::vector<Report>{{kAdded, 1, "b"}})) << "the subscription stayed with the first list";
+}
+
 }  // namespace
