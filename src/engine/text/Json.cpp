@@ -147,7 +147,26 @@ void ReadString(const Value& value, std::string& out, const Path& path) {
     out = value.get<std::string>();
 }
 
+/// 24.0 is a whole number too; 2.5 is not.
+std::optional<double> WholeFloat(const Value& value, const Path& path) {
+    if (!value.is_number_float()) {
+        return std::nullopt;
+    }
+    double number = value.get<double>();
+    if (std::trunc(number) != number) {
+        path.Fail(fmt::format("expected a whole number, found {}", number));
+    }
+    return number;
+}
+
 int64_t ReadSigned(const Value& value, int64_t low, int64_t high, const Path& path) {
+    if (auto whole = WholeFloat(value, path)) {
+        // Against high + 1: the largest 64-bit values round up as doubles and must be refused, not overflow.
+        if (*whole < static_cast<double>(low) || *whole >= static_cast<double>(high) + 1.0) {
+            path.Fail(fmt::format("{} is out of range ({} to {})", *whole, low, high));
+        }
+        return static_cast<int64_t>(*whole);
+    }
     if (value.is_number_unsigned()) {
         auto number = value.get<uint64_t>();
         if (number > static_cast<uint64_t>(high)) {
@@ -162,13 +181,16 @@ int64_t ReadSigned(const Value& value, int64_t low, int64_t high, const Path& pa
         }
         return number;
     }
-    if (value.is_number_float()) {
-        path.Fail(fmt::format("expected a whole number, found {}", value.get<double>()));
-    }
     Expected("a whole number", value, path);
 }
 
 uint64_t ReadUnsigned(const Value& value, uint64_t high, const Path& path) {
+    if (auto whole = WholeFloat(value, path)) {
+        if (*whole < 0 || *whole >= static_cast<double>(high) + 1.0) {
+            path.Fail(fmt::format("{} is out of range (0 to {})", *whole, high));
+        }
+        return static_cast<uint64_t>(*whole);
+    }
     if (value.is_number_unsigned()) {
         auto number = value.get<uint64_t>();
         if (number > high) {
@@ -178,9 +200,6 @@ uint64_t ReadUnsigned(const Value& value, uint64_t high, const Path& path) {
     }
     if (value.is_number_integer()) {
         path.Fail(fmt::format("{} is out of range (0 to {})", value.get<int64_t>(), high));
-    }
-    if (value.is_number_float()) {
-        path.Fail(fmt::format("expected a whole number, found {}", value.get<double>()));
     }
     Expected("a whole number", value, path);
 }

@@ -36,7 +36,7 @@ using Catalogue = std::vector<std::pair<std::string, Model>>;
 
 TEST(Json, ReadsNestedRecordsInFileOrderAndKeepsDefaultsOfMissingMembers) {
     auto catalogue = Engine::Json::Parse<Catalogue>(R"({
-        "Pellby9": {"maker": "Vessen", "seats": 24, "drive": "Gas", "doors": [{"width": 0.9}], "colour": [0.5, 0.25, 1]},
+        "Pellby9": {"maker": "Vessen", "seats": 24.0, "drive": "Gas", "doors": [{"width": 0.9}], "colour": [0.5, 0.25, 1]},
         "Aldern12": {"maxSpeed": 22.5, "note": null, "unknown": "ignored"}
     })",
                                                     "catalogues/buses.json");
@@ -66,6 +66,8 @@ TEST(Json, AWrongValueNamesTheFileAndTheMember) {
         {R"({"Aldern12": {"seats": -1}})", "catalogues/buses.json: Aldern12.seats: -1 is out of range (0 to 255)"},
         {R"({"Aldern12": {"seats": 2.5}})", "catalogues/buses.json: Aldern12.seats: expected a whole number, found 2.5"},
         {R"({"Aldern12": {"price": 3000000000}})",
+         "catalogues/buses.json: Aldern12.price: 3000000000 is out of range (-2147483648 to 2147483647)"},
+        {R"({"Aldern12": {"price": 3e9}})",
          "catalogues/buses.json: Aldern12.price: 3000000000 is out of range (-2147483648 to 2147483647)"},
         {R"({"Aldern12": {"maxSpeed": 1e300}})", "catalogues/buses.json: Aldern12.maxSpeed: number out of range"},
         {R"({"Aldern12": {"drive": "Steam"}})", "catalogues/buses.json: Aldern12.drive: \"Steam\" is none of Diesel, Gas, Electric"},
