@@ -41,15 +41,17 @@ std::string Simplify(const char* mangled) {
 
 }  // namespace
 
-const std::string& TypeNameOf(const std::type_info& type) {
+const std::string& TypeNameOf(std::type_index type) {
     static std::mutex mutex;
     static std::map<std::type_index, std::string> names;
     std::scoped_lock lock(mutex);
-    auto [it, added] = names.try_emplace(std::type_index(type));
+    auto [it, added] = names.try_emplace(type);
     if (added) {
         it->second = Simplify(type.name());
     }
     return it->second;
 }
+
+const std::string& TypeNameOf(const std::type_info& type) { return TypeNameOf(std::type_index(type)); }
 
 }  // namespace Engine
