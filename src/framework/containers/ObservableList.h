@@ -244,9 +244,9 @@ public:
     [[nodiscard]] Iterator end() const { return Iterator(this, list.size()); }
 
 private:
-    static void CheckIndex(int index, int last) {
+    void CheckIndex(int index, int last) const {
         if (index < 0 || index > last) {
-            Detail::OutOfRange("index", index, last + 1);
+            Detail::OutOfRange("index", index, Count());
         }
     }
     void CheckRange(int index, int count) const {
