@@ -7,6 +7,7 @@
 
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
+#include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/RenderLists.h"
 #include "engine/scene/Object.h"
@@ -80,6 +81,9 @@ void LineRenderer::OnDisable() { RenderLists::Remove(RenderLists::Get().lines, *
 
 void ParticleSystem::OnEnable() { RenderLists::Add(RenderLists::Get().particles, *this); }
 void ParticleSystem::OnDisable() { RenderLists::Remove(RenderLists::Get().particles, *this); }
+
+void Light::OnEnable() { RenderLists::Add(RenderLists::Get().lights, *this); }
+void Light::OnDisable() { RenderLists::Remove(RenderLists::Get().lights, *this); }
 
 void ParticleSystem::LateUpdate() { Simulate(Time::Delta()); }
 

@@ -23,7 +23,7 @@ struct FrameStats {
     int shadowDrawCalls = 0;  ///< included in `drawCalls`
     int cameras = 0;
     int visibleRenderers = 0;
-    double cpuMs = 0.0;  ///< ms spent issuing the frame
+    double cpuMs = 0.0;  ///< ms spent on the frame: issuing it, and drawing it too with `waitForFinish`
 };
 
 /// One full-screen pass of the post chain, in the game's own GLSL ES 3.00: the source is `_MainTex`, the scene's
@@ -73,6 +73,10 @@ public:
     Event<> overlay;
     /// Show each frame on the device's window.
     bool present = true;
+    /// Wait until the frame is drawn, so that its time counts everything.
+    bool waitForFinish = false;
+    /// Multiplies the quality level's render scale; the dynamic resolution control lowers it under load.
+    float dynamicScale = 1.0f;
 
     struct Impl;
 
