@@ -9,8 +9,10 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
@@ -139,6 +141,7 @@ AudioSystem::AudioSystem(Options options) : previous(current) {
 }
 
 AudioSystem::~AudioSystem() {
+    *alive = false;
     for (auto& [id, instance] : instances) {
         if (instance->source != 0) {
             alSourceStop(instance->source);
@@ -184,13 +187,47 @@ bool AudioSystem::LoadBank(const std::filesystem::path& file) {
 }
 
 bool AudioSystem::LoadBank(std::string_view json, const std::filesystem::path& folder, std::string_view source) {
-    std::unique_ptr<AudioBank> bank;
+    std::shared_ptr<AudioBank> bank;
     try {
         bank = ReadAudioBank(json, folder, source);
     } catch (const std::exception& error) {
         Log::Error("the sound bank could not be loaded: {}", error.what());
         return false;
     }
+    return Register(std::move(bank));
+}
+
+Task<bool> AudioSystem::LoadBankAsync(std::filesystem::path file) {
+    TaskCompletionSource<bool> done;
+    std::thread([this, file = std::move(file), done, flag = alive] {
+        std::shared_ptr<AudioBank> bank;
+        std::string error;
+        try {
+            std::ifstream in(file, std::ios::binary);
+            if (!in) {
+                throw std::runtime_error(fmt::format("{} cannot be opened", file.string()));
+            }
+            std::stringstream text;
+            text << in.rdbuf();
+            bank = ReadAudioBank(text.str(), file.parent_path(), file.string());
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        MainThread::Post([this, done, flag, bank = std::move(bank), error = std::move(error)]() mutable {
+            if (!*flag) {
+                done.SetResult(false);  // the system is gone
+            } else if (!bank) {
+                Log::Error("the sound bank could not be loaded: {}", error);
+                done.SetResult(false);
+            } else {
+                done.SetResult(Register(std::move(bank)));
+            }
+        });
+    }).detach();
+    return done.GetTask();
+}
+
+bool AudioSystem::Register(std::shared_ptr<AudioBank> bank) {
     if (IsBankLoaded(bank->name)) {
         return true;
     }

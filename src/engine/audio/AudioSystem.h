@@ -17,6 +17,7 @@
 #include "engine/audio/AudioBank.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Task.h"
 
 namespace Engine {
 
@@ -140,6 +141,9 @@ public:
     /// error that names the file, and the bank is not loaded.
     bool LoadBank(const std::filesystem::path& file);
     bool LoadBank(std::string_view json, const std::filesystem::path& folder, std::string_view source);
+    /// The same, read and decoded on a worker thread; the bank joins on the main thread, in the frame's step of task
+    /// continuations, and the task then ends with whether it loaded.
+    Task<bool> LoadBankAsync(std::filesystem::path file);
     /// Playing instances of its events play on.
     void UnloadBank(std::string_view name);
     [[nodiscard]] bool IsBankLoaded(std::string_view name) const;
@@ -185,6 +189,7 @@ private:
     };
 
     Instance* Find(uint32_t id) const;
+    bool Register(std::shared_ptr<AudioBank> bank);
     Bus* FindBusRecord(std::string_view path);
     Bus& EnsureBus(const std::string& path);
     void Start(Instance& instance);
@@ -204,7 +209,7 @@ private:
 
     struct Device;
     std::unique_ptr<Device> device;
-    std::vector<std::unique_ptr<AudioBank>> banks;
+    std::vector<std::shared_ptr<AudioBank>> banks;
     std::map<std::string, std::shared_ptr<AudioEventDescription>, std::less<>> events;
     std::vector<AudioParameter> globals;
     std::vector<float> globalValues;
@@ -217,6 +222,7 @@ private:
     uint32_t nextId = 1;
     Random random{0x6b656c766f72ull};
     AudioSystem* previous = nullptr;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // read on the main thread by loads that finish late
 };
 
 }  // namespace Engine

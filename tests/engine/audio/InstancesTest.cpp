@@ -1,9 +1,11 @@
 // Instances, banks and callbacks, on a system with no sound card.
 
+#include <chrono>
 #include <thread>
 
 #include "AudioFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 
 namespace AudioTests {
 namespace {
@@ -136,6 +138,23 @@ TEST_F(Instances, TheDefaultDeviceOrNoneWorksTheSame) {
     loop.Start();
     system.Update(0.1f);
     EXPECT_EQ(loop.State(), PlaybackState::Playing);
+}
+
+TEST_F(Instances, BanksLoadOnAWorkerAndJoinOnTheMainThread) {
+    folder.Write("music.json",
+                 R"({"name": "Music", "events": [{"path": "event:/Menu", "bus": "bus:/Music", "sounds": [{"file": "low.wav"}]}]})");
+    folder.Write("bad.json", R"({"name": "Bad", "events": [{"path": "event:/X", "sounds": [{"file": "nothing.wav"}]}]})");
+    auto music = audio.LoadBankAsync(folder.path / "music.json");
+    auto bad = audio.LoadBankAsync(folder.path / "bad.json");
+    EXPECT_FALSE(audio.IsBankLoaded("Music")) << "never inside the requesting call";
+    for (int i = 0; i < 2000 && !(music.IsDone() && bad.IsDone()); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Engine::MainThread::RunPending(0.0);
+    }
+    ASSERT_TRUE(music.IsDone() && bad.IsDone());
+    EXPECT_TRUE(music.Result());
+    EXPECT_TRUE(audio.HasEvent("event:/Menu"));
+    EXPECT_FALSE(bad.Result());
 }
 
 TEST(AudioBanks, AFaultNamesTheFileAndTheEntry) {
