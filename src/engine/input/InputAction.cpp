@@ -19,20 +19,30 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
-/// `*` matches any run of characters.
+/// `*` matches any run of characters. Linear in practice: it goes back only to the last star.
 bool Glob(std::string_view pattern, std::string_view text) {
-    if (pattern.empty()) {
-        return text.empty();
-    }
-    if (pattern.front() == '*') {
-        for (size_t skip = 0; skip <= text.size(); ++skip) {
-            if (Glob(pattern.substr(1), text.substr(skip))) {
-                return true;
-            }
+    size_t p = 0;
+    size_t t = 0;
+    size_t star = std::string_view::npos;
+    size_t resume = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = t;
+        } else if (p < pattern.size() && Lower(pattern[p]) == Lower(text[t])) {
+            ++p;
+            ++t;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            t = ++resume;
+        } else {
+            return false;
         }
-        return false;
     }
-    return !text.empty() && Lower(pattern.front()) == Lower(text.front()) && Glob(pattern.substr(1), text.substr(1));
+    while (p < pattern.size() && pattern[p] == '*') {
+        ++p;
+    }
+    return p == pattern.size();
 }
 
 std::vector<std::string_view> Split(std::string_view path) {

@@ -1,6 +1,7 @@
 #include "engine/input/InputSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -10,6 +11,10 @@ namespace Engine {
 namespace {
 
 InputSystem* current = nullptr;
+
+/// Values from outside may be anything; the devices hold finite numbers only.
+float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
+glm::vec2 Finite(glm::vec2 value) { return {Finite(value.x), Finite(value.y)}; }
 
 InputLayout KeyboardLayout() {
     InputLayout layout("Keyboard");
@@ -333,10 +338,11 @@ void InputSystem::Apply(const MouseMoveEvent& event) {
     const InputControl& delta = *mouse->FindControl("delta");
     // Scaled to a screen of the reference height, so looking round feels the same in every window.
     float scale = screenSize.y > 0.0f ? settings.mouseReferenceHeight / screenSize.y : 1.0f;
-    mouse->SetVector(delta, delta.ReadVector() + event.delta * scale);
-    mouse->SetVector(*mouse->FindControl("position"), event.position);
+    glm::vec2 position = Finite(event.position);
+    mouse->SetVector(delta, delta.ReadVector() + Finite(event.delta) * scale);
+    mouse->SetVector(*mouse->FindControl("position"), position);
     if (auto it = std::ranges::find_if(fingers, [](const Finger& f) { return f.fromMouse; }); it != fingers.end()) {
-        Touch(kMouseFinger, TouchPhase::Moved, event.position, true);
+        Touch(kMouseFinger, TouchPhase::Moved, position, true);
     }
     Changed(mouse);
 }
@@ -357,11 +363,11 @@ void InputSystem::Apply(const MouseButtonEvent& event) {
 
 void InputSystem::Apply(const MouseWheelEvent& event) {
     const InputControl& scroll = *mouse->FindControl("scroll");
-    mouse->SetVector(scroll, scroll.ReadVector() + event.scroll);
+    mouse->SetVector(scroll, scroll.ReadVector() + Finite(event.scroll));
     Changed(mouse);
 }
 
-void InputSystem::Apply(const TouchEvent& event) { Touch(event.finger, event.phase, event.position, false); }
+void InputSystem::Apply(const TouchEvent& event) { Touch(event.finger, event.phase, Finite(event.position), false); }
 
 void InputSystem::Touch(int64_t id, TouchPhase phase, glm::vec2 position, bool fromMouse) {
     auto it = std::ranges::find_if(fingers, [id](const Finger& f) { return f.id == id && f.phase != TouchPhase::Ended; });
@@ -439,7 +445,7 @@ void InputSystem::Apply(const PadControlEvent& event) {
         if (stick && stick->Type() == ControlType::Vector2 && stick->Children().size() > 2) {
             // The raw stick state, before the dead zone.
             glm::vec2 raw = device->RawVector(*stick);
-            (control.back() == 'x' ? raw.x : raw.y) = std::clamp(event.value, -1.0f, 1.0f);
+            (control.back() == 'x' ? raw.x : raw.y) = std::clamp(Finite(event.value), -1.0f, 1.0f);
             device->SetVector(*stick, raw);
             Changed(device);
             return;
@@ -451,9 +457,9 @@ void InputSystem::Apply(const PadControlEvent& event) {
         return;
     }
     if (target->Type() == ControlType::Vector2) {
-        device->SetVector(*target, glm::clamp(event.vector, glm::vec2(-1.0f), glm::vec2(1.0f)));
+        device->SetVector(*target, glm::clamp(Finite(event.vector), glm::vec2(-1.0f), glm::vec2(1.0f)));
     } else {
-        device->SetValue(*target, std::clamp(event.value, -1.0f, 1.0f));
+        device->SetValue(*target, std::clamp(Finite(event.value), -1.0f, 1.0f));
     }
     Changed(device);
 }
@@ -464,12 +470,15 @@ void InputSystem::Apply(const TiltEvent& event) {
         tiltSensor->SetEnabled(false);
         CallLogged("device listener", [&] { onDeviceChange.Raise(*tiltSensor, true); });
     }
-    tiltSensor->SetQuaternion(*tiltSensor->FindControl("attitude"), glm::normalize(event.attitude));
+    glm::quat attitude = event.attitude;
+    float length = glm::length(attitude);
+    attitude = std::isfinite(length) && length > 1e-6f ? attitude / length : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    tiltSensor->SetQuaternion(*tiltSensor->FindControl("attitude"), attitude);
     Changed(tiltSensor);
 }
 
 void InputSystem::Apply(const ScreenSizeEvent& event) {
-    if (event.size.x > 0.0f && event.size.y > 0.0f) {
+    if (event.size.x > 0.0f && event.size.y > 0.0f && std::isfinite(event.size.x) && std::isfinite(event.size.y)) {
         screenSize = event.size;
     }
 }

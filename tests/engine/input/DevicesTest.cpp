@@ -1,4 +1,5 @@
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ TEST_F(Devices, PathsKnowLayoutsWithInheritanceSubControlsWildcardsUsagesAndChar
         {"<Keyboard>", &keyboard, {}},
         {"", &keyboard, {}},
         {"<Gamepad>/leftStick/nothing", &plain, {}},
+        {"<Keyboard>/*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*q", &keyboard, {}},
+        {"<Keyboard>/*arrow", &keyboard, {"leftArrow", "rightArrow", "upArrow", "downArrow"}},
+        {"<Keyboard>/#(", &keyboard, {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Match(c.path, *c.device), c.expected) << c.path << " on " << c.device->Name();
@@ -108,6 +112,16 @@ TEST_F(Devices, MouseMovementIsCountedPerFrameAndScaledToTheReferenceHeight) {
     EXPECT_EQ(input.Mouse().FindControl("delta")->ReadVector(), glm::vec2(10, 4)) << "40 px on a 2160 px screen are 20 reference px";
     Frame();
     EXPECT_EQ(input.Mouse().FindControl("delta")->ReadVector(), glm::vec2(0, 0));
+}
+
+TEST_F(Devices, ValuesThatAreNoNumbersReadAsRest) {
+    float nan = std::numeric_limits<float>::quiet_NaN();
+    Frame(PadConnectedEvent{1, "Pad"}, PadControlEvent{1, "leftStick/x", nan}, PadControlEvent{1, "rightTrigger", nan},
+          Engine::MouseMoveEvent{{nan, 5}, {nan, nan}}, Engine::TiltEvent{glm::quat(0, 0, 0, 0)});
+    EXPECT_EQ(input.Gamepad(1)->FindControl("leftStick")->ReadVector(), glm::vec2(0.0f));
+    EXPECT_EQ(input.Gamepad(1)->FindControl("rightTrigger")->ReadFloat(), 0.0f);
+    EXPECT_EQ(input.Mouse().FindControl("position")->ReadVector(), glm::vec2(0, 5));
+    EXPECT_EQ(input.TiltSensor()->FindControl("attitude")->ReadQuaternion(), glm::quat(1, 0, 0, 0));
 }
 
 TEST_F(Devices, TheTiltSensorMayBeAbsent) {
