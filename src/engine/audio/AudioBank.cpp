@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -204,15 +205,68 @@ struct Reader {
                     Fail(at, "a point is [parameter value, factor]");
                 }
                 float factor = point[1].get<float>();
+                if (!std::isfinite(point[0].get<float>())) {
+                    Fail(at, "a point's parameter value is out of range");
+                }
                 if (!(factor >= 0.0f && factor <= 16.0f)) {
                     Fail(at, fmt::format("the factor {} lies outside 0 to 16", factor));
                 }
                 curve.points.emplace_back(point[0].get<float>(), factor);
             }
+            if (curve.points.empty()) {
+                Fail(at, fmt::format("the curve on '{}' has no points", curve.parameter));
+            }
             std::ranges::sort(curve.points);
             curves.push_back(std::move(curve));
         }
         return curves;
+    }
+
+    /// The event's own "sounds" form a layer without curves of its own.
+    AudioLayer Layer(const Json& json, const AudioEventDescription& event, const std::string& where, bool ownCurves) {
+        AudioLayer layer;
+        const Json& sounds = List(json, "sounds", where);
+        for (size_t i = 0; i < sounds.size(); ++i) {
+            std::string at = fmt::format("{} sounds[{}]", where, i);
+            AudioSoundChoice choice;
+            choice.sound = Load(Text(sounds[i], "file", at, true), at);
+            choice.name = Text(sounds[i], "name", at);
+            if (choice.name.empty()) {
+                choice.name = choice.sound->name;
+            }
+            choice.weight = Number(sounds[i], "weight", at, 1.0f, 0.0f, 1e6f);
+            if (const Json* when = Find(sounds[i], "when", at)) {
+                if (!when->is_object()) {
+                    Fail(at, "'when' maps parameters to a label or a [min, max] range");
+                }
+                for (const auto& [name, condition] : when->items()) {
+                    int p = event.FindParameter(name);
+                    if (p < 0) {
+                        Fail(at, fmt::format("'when' names the parameter '{}', which the event lacks", name));
+                    }
+                    AudioSoundChoice::Condition c{name};
+                    if (condition.is_string()) {
+                        auto value = event.parameters[p].LabelValue(condition.get<std::string>());
+                        if (!value) {
+                            Fail(at, fmt::format("the parameter '{}' has no label '{}'", name, condition.get<std::string>()));
+                        }
+                        c.minimum = c.maximum = *value;
+                    } else if (condition.is_array() && condition.size() == 2 && condition[0].is_number() && condition[1].is_number()) {
+                        c.minimum = condition[0].get<float>();
+                        c.maximum = condition[1].get<float>();
+                    } else {
+                        Fail(at, fmt::format("the condition on '{}' is a label or a [min, max] range", name));
+                    }
+                    choice.conditions.push_back(std::move(c));
+                }
+            }
+            layer.sounds.push_back(std::move(choice));
+        }
+        if (ownCurves) {
+            layer.pitch = Curves(json, "pitch", where);
+            layer.gain = Curves(json, "gain", where);
+        }
+        return layer;
     }
 
     std::shared_ptr<AudioEventDescription> Event(const Json& json, size_t index) {
@@ -239,42 +293,12 @@ struct Reader {
         for (const auto& parameter : List(json, "parameters", where)) {
             event->parameters.push_back(Parameter(parameter, where));
         }
-        const Json& sounds = List(json, "sounds", where);
-        for (size_t i = 0; i < sounds.size(); ++i) {
-            std::string at = fmt::format("{} sounds[{}]", where, i);
-            AudioSoundChoice choice;
-            choice.sound = Load(Text(sounds[i], "file", at, true), at);
-            choice.name = Text(sounds[i], "name", at);
-            if (choice.name.empty()) {
-                choice.name = choice.sound->name;
-            }
-            choice.weight = Number(sounds[i], "weight", at, 1.0f, 0.0f, 1e6f);
-            if (const Json* when = Find(sounds[i], "when", at)) {
-                if (!when->is_object()) {
-                    Fail(at, "'when' maps parameters to a label or a [min, max] range");
-                }
-                for (const auto& [name, condition] : when->items()) {
-                    int p = event->FindParameter(name);
-                    if (p < 0) {
-                        Fail(at, fmt::format("'when' names the parameter '{}', which the event lacks", name));
-                    }
-                    AudioSoundChoice::Condition c{name};
-                    if (condition.is_string()) {
-                        auto value = event->parameters[p].LabelValue(condition.get<std::string>());
-                        if (!value) {
-                            Fail(at, fmt::format("the parameter '{}' has no label '{}'", name, condition.get<std::string>()));
-                        }
-                        c.minimum = c.maximum = *value;
-                    } else if (condition.is_array() && condition.size() == 2 && condition[0].is_number() && condition[1].is_number()) {
-                        c.minimum = condition[0].get<float>();
-                        c.maximum = condition[1].get<float>();
-                    } else {
-                        Fail(at, fmt::format("the condition on '{}' is a label or a [min, max] range", name));
-                    }
-                    choice.conditions.push_back(std::move(c));
-                }
-            }
-            event->sounds.push_back(std::move(choice));
+        if (Find(json, "sounds", where)) {
+            event->layers.push_back(Layer(json, *event, where, false));
+        }
+        const Json& layers = List(json, "layers", where);
+        for (size_t i = 0; i < layers.size(); ++i) {
+            event->layers.push_back(Layer(layers[i], *event, fmt::format("{} layers[{}]", where, i), true));
         }
         event->pitch = Curves(json, "pitch", where);
         event->gain = Curves(json, "gain", where);

@@ -66,14 +66,22 @@ struct AudioSoundChoice {
     float weight = 1.0f;
 };
 
-/// What an event path plays: its sounds, parameters, bus, and how parameters drive pitch and gain. A snapshot is
-/// an event that, while it plays, scales the volume of buses.
+/// One sound of an event: it picks one of its choices when the event starts, and its own curves scale it on top
+/// of the event's, so that layers can cross-fade (an engine's idle and its high revolutions).
+struct AudioLayer {
+    std::vector<AudioSoundChoice> sounds;
+    std::vector<AudioCurve> pitch;
+    std::vector<AudioCurve> gain;
+};
+
+/// What an event path plays: its layers of sound, parameters, bus, and how parameters drive pitch and gain. A
+/// snapshot is an event that, while it plays, scales the volume of buses.
 struct AudioEventDescription {
     std::string path;  ///< "event:/Bus/Horn", "snapshot:/FrontDoor"
     std::string bus = "bus:/";
     std::vector<AudioParameter> parameters;
-    std::vector<AudioSoundChoice> sounds;
-    std::vector<AudioCurve> pitch;
+    std::vector<AudioLayer> layers;
+    std::vector<AudioCurve> pitch;  ///< for every layer
     std::vector<AudioCurve> gain;
     float volume = 1.0f;
     float fadeOut = 0.2f;       ///< s

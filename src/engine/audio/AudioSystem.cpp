@@ -101,18 +101,24 @@ struct AudioSystem::Device {
 
 // --- Instances ------------------------------------------------------------------------------------------------
 
+/// One sound of a playing instance.
+struct AudioSystem::Voice {
+    const AudioLayer* layer = nullptr;  // null for a sound from the tables
+    std::shared_ptr<Sound> sound;
+    std::string name;
+    ALuint source = 0;
+    double elapsed = 0.0;  // s of sound played, for finding the end without a device
+    bool playing = false;
+};
+
 struct AudioSystem::Instance {
     uint32_t id = 0;
     std::shared_ptr<AudioEventDescription> event;
     PlaybackState state = PlaybackState::Stopped;
     bool released = false;
     std::vector<float> parameters;
-    std::shared_ptr<Sound> sound;       // playing now
+    std::vector<Voice> voices;          // one for each layer that found a sound
     std::shared_ptr<Sound> tableSound;  // given by key
-    std::string soundName;
-    ALuint source = 0;
-    bool soundPlaying = false;
-    double elapsed = 0.0;  // s of sound played, for finding the end without a device
     float fade = 1.0f;
     Ref<Object> attached;
     glm::vec3 position{0.0f};
@@ -143,9 +149,11 @@ AudioSystem::AudioSystem(Options options) : previous(current) {
 AudioSystem::~AudioSystem() {
     *alive = false;
     for (auto& [id, instance] : instances) {
-        if (instance->source != 0) {
-            alSourceStop(instance->source);
-            alDeleteSources(1, &instance->source);
+        for (auto& voice : instance->voices) {
+            if (voice.source != 0) {
+                alSourceStop(voice.source);
+                alDeleteSources(1, &voice.source);
+            }
         }
     }
     instances.clear();
@@ -461,14 +469,10 @@ float AudioSystem::ParameterValue(const Instance& instance, const std::string& n
     return 0.0f;
 }
 
-std::shared_ptr<Sound> AudioSystem::Choose(Instance& instance) {
-    if (instance.event->fromTable) {
-        instance.soundName = instance.tableSound ? instance.tableSound->name : "";
-        return instance.tableSound;
-    }
+const AudioSoundChoice* AudioSystem::Choose(const Instance& instance, const AudioLayer& layer) {
     std::vector<const AudioSoundChoice*> fitting;
     float total = 0.0f;
-    for (const auto& choice : instance.event->sounds) {
+    for (const auto& choice : layer.sounds) {
         bool fits = std::ranges::all_of(choice.conditions, [&](const auto& c) {
             float value = ParameterValue(instance, c.parameter);
             return value >= c.minimum - 1e-4f && value <= c.maximum + 1e-4f;
@@ -478,15 +482,11 @@ std::shared_ptr<Sound> AudioSystem::Choose(Instance& instance) {
             total += choice.weight;
         }
     }
-    if (fitting.empty()) {
-        return nullptr;
-    }
     float pick = static_cast<float>(random.NextDouble()) * total;
     for (const auto* choice : fitting) {
         pick -= choice->weight;
         if (pick < 0.0f || choice == fitting.back()) {
-            instance.soundName = choice->name;
-            return choice->sound;
+            return choice;
         }
     }
     return nullptr;
@@ -516,54 +516,73 @@ void AudioSystem::Notify(Instance& instance, AudioCallback::Kind kind, std::stri
 }
 
 void AudioSystem::Start(Instance& instance) {
-    StopSource(instance);
+    StopVoices(instance);
     instance.state = PlaybackState::Playing;
-    instance.elapsed = 0.0;
     instance.fade = 1.0f;
     Notify(instance, AudioCallback::Kind::Started);
     if (instance.event->snapshot) {
         ApplyAll();
         return;
     }
-    instance.sound = Choose(instance);
-    if (!instance.sound) {
-        return;
+    if (instance.event->fromTable) {
+        if (instance.tableSound) {
+            instance.voices.push_back({nullptr, instance.tableSound, instance.tableSound->name});
+        }
+    } else {
+        for (const auto& layer : instance.event->layers) {
+            if (const AudioSoundChoice* choice = Choose(instance, layer)) {
+                instance.voices.push_back({&layer, choice->sound, choice->name});
+            }
+        }
     }
-    instance.soundPlaying = true;
-    Notify(instance, AudioCallback::Kind::SoundPlayed, instance.soundName);
-    if (!device) {
-        return;
-    }
-    Upload(*instance.sound);
-    if (instance.sound->buffer == 0) {
-        return;
-    }
-    alGenSources(1, &instance.source);
-    const auto& event = *instance.event;
-    alSourcei(instance.source, AL_BUFFER, static_cast<ALint>(instance.sound->buffer));
-    alSourcei(instance.source, AL_LOOPING, event.loop ? AL_TRUE : AL_FALSE);
-    alSourcei(instance.source, AL_SOURCE_RELATIVE, event.spatial ? AL_FALSE : AL_TRUE);
-    alSourcef(instance.source, AL_REFERENCE_DISTANCE, event.minDistance);
-    alSourcef(instance.source, AL_MAX_DISTANCE, std::max(event.maxDistance, event.minDistance));
-    glm::vec3 place = event.spatial ? ToOpenAl(instance.position) : glm::vec3(0.0f);
-    alSource3f(instance.source, AL_POSITION, place.x, place.y, place.z);
-    Apply(instance);
-    if (!BusPaused(event.bus)) {
-        alSourcePlay(instance.source);
+    for (Voice& voice : instance.voices) {
+        voice.playing = true;
+        Notify(instance, AudioCallback::Kind::SoundPlayed, voice.name);
+        Play(instance, voice);
     }
 }
 
-void AudioSystem::StopSource(Instance& instance) {
-    if (instance.source != 0) {
-        alSourceStop(instance.source);
-        alSourcei(instance.source, AL_BUFFER, 0);
-        alDeleteSources(1, &instance.source);
-        instance.source = 0;
+void AudioSystem::Play(Instance& instance, Voice& voice) {
+    if (!device) {
+        return;
     }
-    if (instance.soundPlaying) {
-        instance.soundPlaying = false;
-        Notify(instance, AudioCallback::Kind::SoundStopped, instance.soundName);
+    Upload(*voice.sound);
+    if (voice.sound->buffer == 0) {
+        return;
     }
+    const auto& event = *instance.event;
+    alGenSources(1, &voice.source);
+    alSourcei(voice.source, AL_BUFFER, static_cast<ALint>(voice.sound->buffer));
+    alSourcei(voice.source, AL_LOOPING, event.loop ? AL_TRUE : AL_FALSE);
+    alSourcei(voice.source, AL_SOURCE_RELATIVE, event.spatial ? AL_FALSE : AL_TRUE);
+    alSourcef(voice.source, AL_REFERENCE_DISTANCE, event.minDistance);
+    alSourcef(voice.source, AL_MAX_DISTANCE, std::max(event.maxDistance, event.minDistance));
+    glm::vec3 place = event.spatial ? ToOpenAl(instance.position) : glm::vec3(0.0f);
+    alSource3f(voice.source, AL_POSITION, place.x, place.y, place.z);
+    Apply(instance);
+    if (!BusPaused(event.bus)) {
+        alSourcePlay(voice.source);
+    }
+}
+
+void AudioSystem::StopVoice(Instance& instance, Voice& voice) {
+    if (voice.source != 0) {
+        alSourceStop(voice.source);
+        alSourcei(voice.source, AL_BUFFER, 0);
+        alDeleteSources(1, &voice.source);
+        voice.source = 0;
+    }
+    if (voice.playing) {
+        voice.playing = false;
+        Notify(instance, AudioCallback::Kind::SoundStopped, voice.name);
+    }
+}
+
+void AudioSystem::StopVoices(Instance& instance) {
+    for (Voice& voice : instance.voices) {
+        StopVoice(instance, voice);
+    }
+    instance.voices.clear();
 }
 
 void AudioSystem::Stop(Instance& instance, bool allowFadeOut) {
@@ -574,7 +593,7 @@ void AudioSystem::Stop(Instance& instance, bool allowFadeOut) {
         instance.state = PlaybackState::Stopping;
         return;
     }
-    StopSource(instance);
+    StopVoices(instance);
     instance.state = PlaybackState::Stopped;
     instance.fade = 1.0f;
     Notify(instance, AudioCallback::Kind::Stopped);
@@ -583,29 +602,37 @@ void AudioSystem::Stop(Instance& instance, bool allowFadeOut) {
     }
 }
 
+float AudioSystem::CurveFactor(const Instance& instance, const std::vector<AudioCurve>& curves) const {
+    float factor = 1.0f;
+    for (const auto& curve : curves) {
+        factor *= curve.Evaluate(ParameterValue(instance, curve.parameter));
+    }
+    return factor;
+}
+
+float AudioSystem::Pitch(const Instance& instance, const Voice& voice) const {
+    float pitch = CurveFactor(instance, instance.event->pitch) * (voice.layer ? CurveFactor(instance, voice.layer->pitch) : 1.0f);
+    return std::clamp(pitch, 0.01f, 16.0f);
+}
+
 void AudioSystem::Apply(Instance& instance) {
-    if (instance.source == 0) {
-        return;
-    }
     const auto& event = *instance.event;
-    auto value = [&](const std::string& name) { return ParameterValue(instance, name); };
-    float gain = event.volume * BusGain(event.bus) * instance.fade;
-    for (const auto& curve : event.gain) {
-        gain *= curve.Evaluate(value(curve.parameter));
-    }
-    float pitch = 1.0f;
-    for (const auto& curve : event.pitch) {
-        pitch *= curve.Evaluate(value(curve.parameter));
-    }
-    alSourcef(instance.source, AL_GAIN, std::max(gain, 0.0f));
-    alSourcef(instance.source, AL_PITCH, std::clamp(pitch, 0.01f, 16.0f));
-    ALint state = 0;
-    alGetSourcei(instance.source, AL_SOURCE_STATE, &state);
+    float shared = event.volume * BusGain(event.bus) * instance.fade * CurveFactor(instance, event.gain);
     bool paused = BusPaused(event.bus);
-    if (paused && state == AL_PLAYING) {
-        alSourcePause(instance.source);
-    } else if (!paused && state == AL_PAUSED) {
-        alSourcePlay(instance.source);
+    for (Voice& voice : instance.voices) {
+        if (voice.source == 0) {
+            continue;
+        }
+        float gain = shared * (voice.layer ? CurveFactor(instance, voice.layer->gain) : 1.0f);
+        alSourcef(voice.source, AL_GAIN, std::max(gain, 0.0f));
+        alSourcef(voice.source, AL_PITCH, Pitch(instance, voice));
+        ALint state = 0;
+        alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+        if (paused && state == AL_PLAYING) {
+            alSourcePause(voice.source);
+        } else if (!paused && state == AL_PAUSED) {
+            alSourcePlay(voice.source);
+        }
     }
 }
 
@@ -617,11 +644,16 @@ void AudioSystem::ApplyAll() {
 
 void AudioSystem::Place(Instance& instance, const glm::vec3& position, const glm::vec3& velocity) {
     instance.position = position;
-    if (instance.source != 0 && instance.event->spatial) {
-        glm::vec3 p = ToOpenAl(position);
-        glm::vec3 v = ToOpenAl(velocity);
-        alSource3f(instance.source, AL_POSITION, p.x, p.y, p.z);
-        alSource3f(instance.source, AL_VELOCITY, v.x, v.y, v.z);
+    if (!instance.event->spatial) {
+        return;
+    }
+    glm::vec3 p = ToOpenAl(position);
+    glm::vec3 v = ToOpenAl(velocity);
+    for (const Voice& voice : instance.voices) {
+        if (voice.source != 0) {
+            alSource3f(voice.source, AL_POSITION, p.x, p.y, p.z);
+            alSource3f(voice.source, AL_VELOCITY, v.x, v.y, v.z);
+        }
     }
 }
 
@@ -673,22 +705,27 @@ void AudioSystem::Update(float realDelta) {
             }
         }
         if (instance.state != PlaybackState::Stopped && !instance.event->snapshot && !BusPaused(instance.event->bus)) {
+            // A one-shot ends when its last sound has; one with nothing to play ends at once.
             bool ended = false;
             if (!instance.event->loop) {
-                if (!instance.sound) {
-                    ended = true;  // nothing to play
-                } else if (instance.source != 0) {
-                    ALint state = 0;
-                    alGetSourcei(instance.source, AL_SOURCE_STATE, &state);
-                    ended = state == AL_STOPPED;
-                } else {
-                    float pitch = 1.0f;
-                    for (const auto& curve : instance.event->pitch) {
-                        pitch *= curve.Evaluate(ParameterValue(instance, curve.parameter));
+                for (Voice& voice : instance.voices) {
+                    if (!voice.playing) {
+                        continue;
                     }
-                    instance.elapsed += dt * std::clamp(pitch, 0.01f, 16.0f);
-                    ended = instance.elapsed >= instance.sound->seconds;
+                    bool done = false;
+                    if (voice.source != 0) {
+                        ALint state = 0;
+                        alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+                        done = state == AL_STOPPED;
+                    } else {
+                        voice.elapsed += dt * Pitch(instance, voice);
+                        done = voice.elapsed >= voice.sound->seconds;
+                    }
+                    if (done) {
+                        StopVoice(instance, voice);
+                    }
                 }
+                ended = std::ranges::none_of(instance.voices, [](const Voice& v) { return v.playing; });
             }
             if (ended) {
                 Stop(instance, false);

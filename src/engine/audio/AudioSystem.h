@@ -180,6 +180,7 @@ private:
     friend class AudioBus;
 
     struct Instance;
+    struct Voice;
     struct Bus {
         std::string path;
         std::string parent;
@@ -194,13 +195,17 @@ private:
     Bus& EnsureBus(const std::string& path);
     void Start(Instance& instance);
     void Stop(Instance& instance, bool allowFadeOut);
-    void StopSource(Instance& instance);
+    void Play(Instance& instance, Voice& voice);
+    void StopVoice(Instance& instance, Voice& voice);
+    void StopVoices(Instance& instance);
     void Apply(Instance& instance);
+    [[nodiscard]] float CurveFactor(const Instance& instance, const std::vector<AudioCurve>& curves) const;
+    [[nodiscard]] float Pitch(const Instance& instance, const Voice& voice) const;
     void ApplyAll();
     [[nodiscard]] float BusGain(const std::string& path) const;
     [[nodiscard]] bool BusPaused(const std::string& path) const;
     [[nodiscard]] float ParameterValue(const Instance& instance, const std::string& name) const;
-    [[nodiscard]] std::shared_ptr<Sound> Choose(Instance& instance);
+    [[nodiscard]] const AudioSoundChoice* Choose(const Instance& instance, const AudioLayer& layer);
     [[nodiscard]] std::shared_ptr<Sound> FindTableSound(std::string_view key) const;
     void Upload(Sound& sound);
     void Notify(Instance& instance, AudioCallback::Kind kind, std::string sound = {});

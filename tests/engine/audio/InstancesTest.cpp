@@ -22,7 +22,8 @@ const char* kBank = R"({
      "sounds": [{"file": "low.wav", "name": "bark_male", "when": {"Passenger": "MaleYoung"}},
                 {"file": "high.wav", "name": "bark_female", "when": {"Passenger": "FemaleOld"}}]},
     {"path": "event:/Line", "bus": "bus:/VO", "table": true},
-    {"path": "event:/Loop", "loop": true, "sounds": [{"file": "low.wav"}]}
+    {"path": "event:/Loop", "loop": true, "sounds": [{"file": "low.wav"}]},
+    {"path": "event:/Pair", "layers": [{"sounds": [{"file": "low.wav"}]}, {"sounds": [{"file": "high.wav"}]}]}
   ],
   "table": {"VO_intro": "high.wav"}
 })";
@@ -63,6 +64,18 @@ TEST_F(Instances, PlayOnASystemWithoutASoundCardAndEndByThemselves) {
     EXPECT_FALSE(bark.IsValid()) << "released and ended, it is gone";
     EXPECT_EQ(heard, (std::vector<std::string>{"Started", "SoundPlayed:bark_male", "SoundStopped:bark_male", "Stopped", "Destroyed"}));
     EXPECT_TRUE(std::ranges::all_of(threads, [](auto id) { return id == std::this_thread::get_id(); }));
+}
+
+TEST_F(Instances, AnEventEndsWithItsLongestLayer) {
+    auto pair = audio.CreateInstance("event:/Pair");
+    Record(pair);
+    pair.Start();
+    audio.Update(0.3f);
+    EXPECT_EQ(pair.State(), PlaybackState::Playing);
+    audio.Update(0.3f);
+    EXPECT_EQ(pair.State(), PlaybackState::Stopped);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Started", "SoundPlayed:low", "SoundPlayed:high", "SoundStopped:high", "SoundStopped:low",
+                                               "Stopped"}));
 }
 
 TEST_F(Instances, ALabelledParameterChoosesTheSound) {

@@ -19,7 +19,10 @@ const char* kBank = R"({
      "pitch": [{"parameter": "RPM", "points": [[0, 1.0], [1000, 2.0]]}],
      "gain": [{"parameter": "Perspective", "points": [[0, 1.0], [1, 0.25]]}]},
     {"path": "event:/Placed", "bus": "bus:/FX", "loop": true, "spatial": true, "sounds": [{"file": "tone.wav"}]},
-    {"path": "snapshot:/Quiet", "buses": {"bus:/FX": 0.5}, "fadeOut": 0}
+    {"path": "snapshot:/Quiet", "buses": {"bus:/FX": 0.5}, "fadeOut": 0},
+    {"path": "event:/Engine", "loop": true, "parameters": [{"name": "RPM", "min": 0, "max": 1000}],
+     "layers": [{"sounds": [{"file": "tone.wav"}], "gain": [{"parameter": "RPM", "points": [[0, 1], [1000, 0]]}]},
+                {"sounds": [{"file": "high.wav"}], "gain": [{"parameter": "RPM", "points": [[0, 0], [1000, 1]]}]}]}
   ]
 })";
 
@@ -27,6 +30,7 @@ class Loopback : public ::testing::Test {
 protected:
     void SetUp() override {
         folder.Sine("tone.wav", 440.0f);
+        folder.Sine("high.wav", 1320.0f);
         ASSERT_TRUE(audio.HasDevice()) << "the loopback device did not open";
         ASSERT_TRUE(audio.LoadBank(kBank, folder.path, "test.bank.json"));
     }
@@ -120,6 +124,14 @@ TEST_F(Loopback, APitchParameterChangesTheFrequency) {
     ASSERT_TRUE(tone.SetParameter("RPM", 500.0f));
     EXPECT_NEAR(Frequency(Render(), 0, kRate), 660.0f, 15.0f);
     EXPECT_FALSE(tone.SetParameter("Speed", 1.0f));
+}
+
+TEST_F(Loopback, LayersCrossFadeByAParameter) {
+    auto engine = audio.CreateInstance("event:/Engine");
+    engine.Start();
+    EXPECT_NEAR(Frequency(Render(), 0, kRate), 440.0f, 15.0f);
+    engine.SetParameter("RPM", 1000.0f);
+    EXPECT_NEAR(Frequency(Render(), 0, kRate), 1320.0f, 15.0f);
 }
 
 TEST_F(Loopback, PausingABusHoldsItsSoundsAndStoppingFadesThemOut) {
