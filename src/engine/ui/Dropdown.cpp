@@ -61,7 +61,7 @@ void Dropdown::Show() {
     Object& blocker = canvas->Owner().AddChild("DropdownBlocker");
     auto& blockerRect = blocker.AddComponent<RectTransform>();
     blockerRect.Stretch();
-    auto& shade = blocker.AddComponent<Image>();
+    auto& shade = blocker.AddComponent<UiImage>();
     shade.colour = {0.0f, 0.0f, 0.0f, 0.0f};
     auto& close = blocker.AddComponent<Button>();
     Navigation none;
@@ -81,7 +81,7 @@ void Dropdown::Show() {
     if (buildList) {
         content = &buildList(panel);
     } else {
-        panel.AddComponent<Image>().colour = {0.1f, 0.1f, 0.1f, 0.95f};
+        panel.AddComponent<UiImage>().colour = {0.1f, 0.1f, 0.1f, 0.95f};
         auto& column = panel.AddComponent<VerticalLayout>();
         column.forceExpandWidth = true;
         content = &panel;
@@ -95,7 +95,7 @@ void Dropdown::Show() {
             Object& row = content->AddChild(options[i].text);
             row.AddComponent<RectTransform>();
             row.AddComponent<LayoutElement>().preferredSize = {-1.0f, itemHeight};
-            row.AddComponent<Image>().colour = {1.0f, 1.0f, 1.0f, 0.0f};
+            row.AddComponent<UiImage>().colour = {1.0f, 1.0f, 1.0f, 0.0f};
             toggle = &row.AddComponent<Toggle>();
             Object& label = row.AddChild("Label");
             label.AddComponent<RectTransform>().Stretch(16.0f);

@@ -206,6 +206,10 @@ std::vector<Atom> Atomise(const std::vector<Run>& runs, const TextStyle& style) 
             atom.glyph.glyph = g.index;
             atom.glyph.size = size;
             atom.glyph.origin = g.offset;
+            if (run.kind == Run::Kind::Icon) {
+                // The icon set stands on the baseline; centre it on the letters' height instead.
+                atom.glyph.origin.y -= run.size * 0.2f;
+            }
             atom.glyph.colour = run.colour;
             atom.glyph.byte = run.kind == Run::Kind::Icon ? run.byte : (run.bytes.empty() ? run.byte : run.bytes[local]);
             atom.advance = g.advance;

@@ -58,10 +58,11 @@ UiSystem* UiSystem::Find(World& world) {
 
 void UiSystem::Awake() {
     layoutSystem = GetWorld().AddSystem(FramePhase::Layout, [this] { LayoutAll(); });
+    // With a renderer, the interface renderer builds the list inside the renderer's overlay; without one it is
+    // built here, so that the frame's triangles can still be looked at.
     renderSystem = GetWorld().AddSystem(FramePhase::Render, [this] {
-        BuildDrawList();
-        if (drawer) {
-            drawer(drawList);
+        if (!drawnElsewhere) {
+            BuildDrawList();
         }
     });
 }
