@@ -127,6 +127,8 @@ public:
     /// Brings Bullet up to date with the scene: attachments, shapes, layers, centres of mass, teleports and joints.
     void Sync();
     void Wake(BodyState& state);
+    /// Moves the body's centre of mass to the one its component asks for, keeping the material's motion.
+    void ApplyCentreOfMass(BodyState& state);
 
     // Systems of the frame.
     void BeginFrame();
@@ -181,7 +183,6 @@ private:
     void RemoveFromWorld(BodyState& state);
     void AddToWorld(ColliderState& state);
     void RemoveFromWorld(ColliderState& state);
-    void ApplyCentreOfMass(BodyState& state);
     void UpdateJointFrames(JointState& joint);
     void WriteBodyPose(BodyState& state, const glm::vec3& position, const glm::quat& rotation);
     void RestorePoses();

@@ -56,11 +56,11 @@ void RigidBody::SetKinematic(bool value) {
     if (kinematic == value) {
         return;
     }
-    kinematic = value;
     if (value) {
         SetVelocity(glm::vec3(0.0f));
         SetAngularVelocity(glm::vec3(0.0f));
     }
+    kinematic = value;
     if (physics) {
         physics->StructureChanged();
     }
@@ -113,10 +113,17 @@ glm::vec3 RigidBody::CentreOfMass() const {
     return glm::vec3(0.0f);
 }
 
-void RigidBody::SetCentreOfMass(const glm::vec3& local) { centreOfMass = local; }
+void RigidBody::SetCentreOfMass(const glm::vec3& local) {
+    centreOfMass = local;
+    if (physics) {
+        if (auto* state = physics->StateOf(*this); state && state->rigid) {
+            physics->ApplyCentreOfMass(*state);
+        }
+    }
+}
 
 glm::vec3 RigidBody::WorldCentreOfMass() const {
-    if (btRigidBody* rigid = Live(physics, *this); rigid && !centreOfMass) {
+    if (btRigidBody* rigid = Live(physics, *this)) {
         return Detail::FromBullet(rigid->getCenterOfMassPosition());
     }
     return Position() + Rotation() * CentreOfMass();
