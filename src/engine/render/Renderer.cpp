@@ -25,6 +25,7 @@
 #include "engine/render/Quality.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderLists.h"
+#include "engine/render/ShadowFit.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/World.h"
 
@@ -754,41 +755,10 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
         glReadBuffer(GL_NONE);
     }
 
-    // One map over the camera's view up to the shadow distance. Its size depends only on the view's shape and
-    // its centre moves in whole texels, so shadow edges stand still while the camera turns or moves.
-    const Transform& t = camera.GetTransform();
     float reach = std::min(quality.shadowDistance, camera.farClip);
-    float nearPlane = camera.nearClip;
-    glm::vec3 centre;
-    float radius;
-    if (camera.projection == Camera::Projection::Orthographic) {
-        float h = camera.orthographicSize;
-        float w = h * camera.Aspect();
-        float depth = std::min(reach, camera.farClip - nearPlane);
-        centre = t.Position() + t.Forward() * (nearPlane + depth * 0.5f);
-        radius = glm::length(glm::vec3(w, h, depth * 0.5f));
-    } else {
-        float tanY = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
-        float tanX = tanY * camera.Aspect();
-        float k2 = tanX * tanX + tanY * tanY;
-        // The smallest sphere round the slice from the near plane to `reach`.
-        float along = std::min(reach, 0.5f * (reach + nearPlane) * (1.0f + k2));
-        auto cornerDistance = [&](float z) { return glm::length(glm::vec3(tanX * z, tanY * z, z - along)); };
-        radius = std::max(cornerDistance(reach), cornerDistance(nearPlane));
-        centre = t.Position() + t.Forward() * along;
-    }
-    radius = std::ceil(radius);
-    glm::vec3 up = std::abs(light.towardsSun.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
-    glm::mat4 rotation = glm::lookAtLH(glm::vec3(0.0f), -light.towardsSun, up);
-    float texel = 2.0f * radius / static_cast<float>(resolution);
-    glm::vec3 inLight = glm::vec3(rotation * glm::vec4(centre, 1.0f));
-    inLight.x = std::floor(inLight.x / texel) * texel;
-    inLight.y = std::floor(inLight.y / texel) * texel;
-    centre = glm::vec3(glm::inverse(rotation) * glm::vec4(inLight, 1.0f));
-    float backOff = radius + 150.0f;  // room for tall casters behind the view
-    glm::mat4 view = glm::lookAtLH(centre + light.towardsSun * backOff, centre, up);
-    glm::mat4 projection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, backOff + radius);
-    glm::mat4 lightViewProj = projection * view;
+    SunShadowFit fit = SunShadowFit::For(camera, light.towardsSun, reach, resolution);
+    glm::mat4 lightViewProj = fit.worldToClip;
+    float texel = fit.texel;
     const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     shadowMatrix = bias * lightViewProj;
     float fadeEnd = reach;
