@@ -1038,8 +1038,15 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
     glDisable(GL_CULL_FACE);
     GLuint source = scene.colour;
     glm::ivec2 sourceSize = scene.size;
-    size_t tempIndex = 0;
     bool effects = Quality::Current().postEffects;
+    // Buffers of an old screen size are dropped.
+    std::erase_if(temps, [&](Target& t) {
+        bool stale = t.size.x > scene.size.x || t.size.y > scene.size.y;
+        if (stale) {
+            t.Release();
+        }
+        return stale;
+    });
     for (const auto& effect : renderer.postEffects) {
         if (!effects || !effect || !effect->enabled) {
             continue;
@@ -1052,12 +1059,15 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
                         .first;
         }
         Program& program = found->second;
-        if (temps.size() < 2) {
-            temps.resize(2);
-        }
-        Target& dest = temps[tempIndex++ % 2];
         glm::ivec2 size = glm::max(glm::ivec2(glm::vec2(scene.size) * std::clamp(effect->scale, 0.05f, 1.0f)), glm::ivec2(1));
-        dest.Ensure(size, false, false);
+        // A buffer of the pass's size that is not its source; each size keeps its own, so nothing is remade.
+        auto free = std::ranges::find_if(temps, [&](const Target& t) { return t.size == size && t.colour != source; });
+        if (free == temps.end()) {
+            temps.emplace_back();
+            free = temps.end() - 1;
+            free->Ensure(size, false, false);
+        }
+        Target& dest = *free;
         glBindFramebuffer(GL_FRAMEBUFFER, dest.framebuffer);
         glViewport(0, 0, size.x, size.y);
         glUseProgram(program.id);
@@ -1065,12 +1075,16 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
         glBindTexture(GL_TEXTURE_2D, scene.depth);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, source);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, scene.colour);
+        glActiveTexture(GL_TEXTURE0);
         program.Set("_MainTex", 0);
         program.Set("_CameraDepthTexture", 1);
+        program.Set("_SceneTex", 2);
         program.Set("_MainTex_TexelSize", glm::vec4(1.0f / glm::vec2(sourceSize), glm::vec2(sourceSize)));
         program.Set("_InvViewProj", lastInvViewProj);
         program.Set("_CameraWS", lastCameraPosition);
-        int unit = 2;
+        int unit = 3;
         for (const auto& entry : effect->values.Floats()) {
             program.Set(entry.name, entry.value);
         }

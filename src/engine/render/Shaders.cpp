@@ -322,6 +322,7 @@ precision highp float;
 in vec2 v_Uv;
 uniform sampler2D _MainTex;
 uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _SceneTex;
 uniform vec4 _MainTex_TexelSize;
 uniform mat4 _InvViewProj;
 uniform vec3 _CameraWS;

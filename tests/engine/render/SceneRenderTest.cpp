@@ -126,6 +126,7 @@ TEST_F(SceneRender, ShowsTheAxesTheShadowTheFogAndTheGlowAtNight) {
     dusk.horizonColour = {0.30f, 0.22f, 0.30f};
     dusk.groundColour = {0.05f, 0.05f, 0.06f};
     dusk.fogColour = {0.14f, 0.13f, 0.20f};
+    renderer->postEffects = MakeBloom();
     Image night = Frame();
     ASSERT_TRUE(night.SavePng((std::filesystem::temp_directory_path() / "kelvor-render-scene-night.png").string()));
     EXPECT_GT(Brightness(At(night, {5.0f, 3.5f, 15.4f})), lampByDay + 0.25f);
