@@ -238,6 +238,7 @@ struct Renderer::Impl {
     Material lineMaterial{Shading::Unlit, "Line"};
     Material particleMaterial{Shading::Transparent, "Particle"};
     FrameStats stats;
+    bool reportedGlError = false;
     std::vector<DrawItem> items;
     std::vector<glm::mat4> instances;
     std::unordered_map<const LodGroup*, int> lodChoice;
@@ -1214,6 +1215,10 @@ void Renderer::Render() {
     glBindFramebuffer(GL_FRAMEBUFFER, r.output.framebuffer);
     if (waitForFinish) {
         glFinish();
+    }
+    if (GLenum error = glGetError(); error != GL_NO_ERROR && !r.reportedGlError) {
+        r.reportedGlError = true;  // once: a fault that repeats every frame would drown the log
+        Log::Error("OpenGL reported error 0x{:x} while drawing a frame", error);
     }
     r.stats.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
