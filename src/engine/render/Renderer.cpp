@@ -63,6 +63,25 @@ namespace {
 
 constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, colour 4, uv 2
 
+/// Points the bound vertex array at the bound vertex buffer's interleaved layout, and at the instance buffer's poses.
+void SetVertexLayout(GLuint instanceBuffer) {
+    GLsizei stride = kFloatsPerVertex * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (int column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(4 + column);
+        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(column * sizeof(glm::vec4)));
+        glVertexAttribDivisor(4 + column, 1);
+    }
+}
+
 struct Program {
     GLuint id = 0;
     std::unordered_map<std::string, GLint> locations;
@@ -251,6 +270,9 @@ struct Renderer::Impl {
     GLuint TextureOf(Texture& texture);
     void EnsureRenderTarget(Texture& texture);
     void ReadScene(World& world);
+    [[nodiscard]] std::vector<Ref<Camera>> EnabledCameras();
+    [[nodiscard]] Ref<Camera> ShadowCamera(const std::vector<Ref<Camera>>& cameras);
+    void DrawCameras(const std::vector<Ref<Camera>>& cameras, glm::ivec2 sceneSize);
     void RenderShadows(const Camera& camera);
     void RenderCamera(Camera& camera);
     void Collect(const Camera& camera, const Frustum& frustum, bool shadowPass);
@@ -320,25 +342,7 @@ Renderer::Impl::Impl() {
     glBindVertexArray(streamArray);
     glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices);
-    auto layout = [this] {
-        GLsizei stride = kFloatsPerVertex * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        for (int column = 0; column < 4; ++column) {
-            glEnableVertexAttribArray(4 + column);
-            glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                                  reinterpret_cast<void*>(column * sizeof(glm::vec4)));
-            glVertexAttribDivisor(4 + column, 1);
-        }
-    };
-    layout();
+    SetVertexLayout(instanceBuffer);
     glBindVertexArray(0);
 
     defaultSky.SetFloat("_ZenithBlendPower", 2.2f);
@@ -417,21 +421,7 @@ void Renderer::Impl::UploadMesh(Mesh& mesh) {
     const auto& indices = valid ? mesh.indices : none;
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
     mesh.gpu->indexCount = indices.size();
-    GLsizei stride = kFloatsPerVertex * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    for (int column = 0; column < 4; ++column) {
-        glEnableVertexAttribArray(4 + column);
-        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(column * sizeof(glm::vec4)));
-        glVertexAttribDivisor(4 + column, 1);
-    }
+    SetVertexLayout(instanceBuffer);
     glBindVertexArray(0);
 }
 
@@ -1117,6 +1107,70 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
     FullScreen();
 }
 
+std::vector<Ref<Camera>> Renderer::Impl::EnabledCameras() {
+    std::vector<Ref<Camera>> cameras;
+    for (const auto& camera : RenderLists::Get().cameras) {
+        if (camera && camera->IsActiveAndEnabled()) {
+            cameras.push_back(camera);
+        }
+    }
+    std::ranges::stable_sort(cameras, [](const Ref<Camera>& a, const Ref<Camera>& b) { return a->depth < b->depth; });
+    stats.cameras = static_cast<int>(cameras.size());
+    return cameras;
+}
+
+Ref<Camera> Renderer::Impl::ShadowCamera(const std::vector<Ref<Camera>>& cameras) {
+    // The shadow map follows the main camera, or else the first that draws to the screen.
+    if (Ref<Camera> main = Camera::Main()) {
+        return main;
+    }
+    for (const auto& camera : cameras) {
+        if (!camera->target) {
+            return camera;
+        }
+    }
+    return {};
+}
+
+void Renderer::Impl::DrawCameras(const std::vector<Ref<Camera>>& cameras, glm::ivec2 sceneSize) {
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer);
+    glViewport(0, 0, sceneSize.x, sceneSize.y);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const auto& ref : cameras) {
+        if (!ref) {
+            continue;  // a hook may destroy a camera
+        }
+        Camera& camera = *ref;
+        CallLogged("Camera before render", [&] {
+            camera.beforeRender.Raise(camera);
+            Camera::BeforeAnyRender().Raise(camera);
+        });
+        if (!ref || !camera.IsActiveAndEnabled()) {
+            continue;
+        }
+        glm::ivec2 size = sceneSize;
+        if (camera.target) {
+            EnsureRenderTarget(*camera.target);
+            glBindFramebuffer(GL_FRAMEBUFFER, camera.target->gpu->framebuffer);
+            size = {camera.target->Width(), camera.target->Height()};
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer);
+        }
+        glm::vec4 v = glm::clamp(camera.viewport, glm::vec4(0.0f), glm::vec4(1.0f));
+        glm::ivec4 pixels(v.x * size.x, v.y * size.y, std::max(1.0f, v.z * size.x), std::max(1.0f, v.w * size.y));
+        glViewport(pixels.x, pixels.y, pixels.z, pixels.w);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(pixels.x, pixels.y, pixels.z, pixels.w);
+        RenderCamera(camera);
+        glDisable(GL_SCISSOR_TEST);
+        CallLogged("Camera after render", [&] {
+            camera.afterRender.Raise(camera);
+            Camera::AfterAnyRender().Raise(camera);
+        });
+    }
+}
+
 Renderer::Renderer(World& world, RenderDevice* device) : impl(std::make_unique<Impl>()), world(&world) {
     impl->device = device;
     systemId = world.AddSystem(FramePhase::Render, [this] { Render(); });
@@ -1143,66 +1197,12 @@ void Renderer::Render() {
     r.output.Ensure(r.screen, false);
     r.ReadScene(*world);
 
-    std::vector<Ref<Camera>> cameras;
-    for (const auto& camera : RenderLists::Get().cameras) {
-        if (camera && camera->IsActiveAndEnabled()) {
-            cameras.push_back(camera);
-        }
-    }
-    std::ranges::stable_sort(cameras, [](const Ref<Camera>& a, const Ref<Camera>& b) { return a->depth < b->depth; });
-    r.stats.cameras = static_cast<int>(cameras.size());
-
-    // The shadow map follows the main camera, or else the first that draws to the screen.
-    Ref<Camera> shadowCamera = Camera::Main();
-    if (!shadowCamera) {
-        for (const auto& camera : cameras) {
-            if (!camera->target) {
-                shadowCamera = camera;
-                break;
-            }
-        }
-    }
+    std::vector<Ref<Camera>> cameras = r.EnabledCameras();
     r.shadowOn = false;
-    if (shadowCamera && shadowCamera->drawShadows) {
+    if (Ref<Camera> shadowCamera = r.ShadowCamera(cameras); shadowCamera && shadowCamera->drawShadows) {
         r.RenderShadows(*shadowCamera);
     }
-
-    glBindFramebuffer(GL_FRAMEBUFFER, r.scene.framebuffer);
-    glViewport(0, 0, sceneSize.x, sceneSize.y);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const auto& ref : cameras) {
-        if (!ref) {
-            continue;  // a hook may destroy a camera
-        }
-        Camera& camera = *ref;
-        CallLogged("Camera before render", [&] {
-            camera.beforeRender.Raise(camera);
-            Camera::BeforeAnyRender().Raise(camera);
-        });
-        if (!ref || !camera.IsActiveAndEnabled()) {
-            continue;
-        }
-        glm::ivec2 size = sceneSize;
-        if (camera.target) {
-            r.EnsureRenderTarget(*camera.target);
-            glBindFramebuffer(GL_FRAMEBUFFER, camera.target->gpu->framebuffer);
-            size = {camera.target->Width(), camera.target->Height()};
-        } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, r.scene.framebuffer);
-        }
-        glm::vec4 v = glm::clamp(camera.viewport, glm::vec4(0.0f), glm::vec4(1.0f));
-        glm::ivec4 pixels(v.x * size.x, v.y * size.y, std::max(1.0f, v.z * size.x), std::max(1.0f, v.w * size.y));
-        glViewport(pixels.x, pixels.y, pixels.z, pixels.w);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(pixels.x, pixels.y, pixels.z, pixels.w);
-        r.RenderCamera(camera);
-        glDisable(GL_SCISSOR_TEST);
-        CallLogged("Camera after render", [&] {
-            camera.afterRender.Raise(camera);
-            Camera::AfterAnyRender().Raise(camera);
-        });
-    }
+    r.DrawCameras(cameras, sceneSize);
 
     r.PostProcess(*this);
     CallLogged("Renderer overlay", [&] { overlay.Raise(); });
