@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <tuple>
 #include <unordered_map>
 
 #include <glm/ext/matrix_clip_space.hpp>
@@ -243,6 +244,7 @@ struct Renderer::Impl {
     Target scene;
     Target output;
     std::vector<Target> temps;
+    glm::ivec2 tempsFor{0};
     GLuint shadowMap = 0;
     GLuint shadowFramebuffer = 0;
     int shadowResolution = 0;
@@ -284,6 +286,7 @@ struct Renderer::Impl {
     void DrawParticles(const Camera& camera);
     void DrawStream(const std::vector<float>& vertices, const std::vector<uint32_t>& indices, const Material& material);
     void PostProcess(Renderer& renderer);
+    std::pair<GLuint, glm::ivec2> RunEffect(const PostEffect& effect, GLuint source, glm::ivec2 sourceSize);
     void FullScreen() {
         glBindVertexArray(emptyArray);
         glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -1023,6 +1026,55 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     lastCameraPosition = t.Position();
 }
 
+std::pair<GLuint, glm::ivec2> Renderer::Impl::RunEffect(const PostEffect& effect, GLuint source, glm::ivec2 sourceSize) {
+    auto found = postPrograms.find(effect.fragmentBody);
+    if (found == postPrograms.end()) {
+        std::string fragment = std::string(Shaders::kPostPrelude) + effect.fragmentBody;
+        found = postPrograms.emplace(effect.fragmentBody, Link(Shaders::kFullScreenVertex, fragment, effect.name)).first;
+    }
+    Program& program = found->second;
+    glm::ivec2 size = glm::max(glm::ivec2(glm::vec2(scene.size) * std::clamp(effect.scale, 0.05f, 1.0f)), glm::ivec2(1));
+    // A buffer of the pass's size that is not its source; each size keeps its own, so nothing is remade.
+    auto free = std::ranges::find_if(temps, [&](const Target& t) { return t.size == size && t.colour != source; });
+    if (free == temps.end()) {
+        temps.emplace_back();
+        free = temps.end() - 1;
+        free->Ensure(size, false, false);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, free->framebuffer);
+    glViewport(0, 0, size.x, size.y);
+    glUseProgram(program.id);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, scene.depth);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, scene.colour);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    program.Set("_MainTex", 0);
+    program.Set("_CameraDepthTexture", 1);
+    program.Set("_SceneTex", 2);
+    program.Set("_MainTex_TexelSize", glm::vec4(1.0f / glm::vec2(sourceSize), glm::vec2(sourceSize)));
+    program.Set("_InvViewProj", lastInvViewProj);
+    program.Set("_CameraWS", lastCameraPosition);
+    for (const auto& entry : effect.values.Floats()) {
+        program.Set(entry.name, entry.value);
+    }
+    for (const auto& entry : effect.values.Colours()) {
+        program.Set(entry.name, entry.value);
+    }
+    int unit = 3;
+    for (const auto& entry : effect.values.Textures()) {
+        if (entry.value && unit < 8) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(GL_TEXTURE_2D, TextureOf(*entry.value));
+            program.Set(entry.name, unit++);
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+    FullScreen();
+    return {free->colour, size};
+}
+
 void Renderer::Impl::PostProcess(Renderer& renderer) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -1030,69 +1082,18 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
     GLuint source = scene.colour;
     glm::ivec2 sourceSize = scene.size;
     bool effects = Quality::Current().postEffects;
-    // Buffers of an old screen size are dropped.
-    std::erase_if(temps, [&](Target& t) {
-        bool stale = t.size.x > scene.size.x || t.size.y > scene.size.y;
-        if (stale) {
-            t.Release();
+    if (tempsFor != scene.size) {
+        // The screen changed size: the passes' buffers are made anew at the new sizes.
+        for (auto& temp : temps) {
+            temp.Release();
         }
-        return stale;
-    });
+        temps.clear();
+        tempsFor = scene.size;
+    }
     for (const auto& effect : renderer.postEffects) {
-        if (!effects || !effect || !effect->enabled) {
-            continue;
+        if (effects && effect && effect->enabled) {
+            std::tie(source, sourceSize) = RunEffect(*effect, source, sourceSize);
         }
-        auto found = postPrograms.find(effect->fragmentBody);
-        if (found == postPrograms.end()) {
-            found = postPrograms
-                        .emplace(effect->fragmentBody,
-                                 Link(Shaders::kFullScreenVertex, std::string(Shaders::kPostPrelude) + effect->fragmentBody, effect->name))
-                        .first;
-        }
-        Program& program = found->second;
-        glm::ivec2 size = glm::max(glm::ivec2(glm::vec2(scene.size) * std::clamp(effect->scale, 0.05f, 1.0f)), glm::ivec2(1));
-        // A buffer of the pass's size that is not its source; each size keeps its own, so nothing is remade.
-        auto free = std::ranges::find_if(temps, [&](const Target& t) { return t.size == size && t.colour != source; });
-        if (free == temps.end()) {
-            temps.emplace_back();
-            free = temps.end() - 1;
-            free->Ensure(size, false, false);
-        }
-        Target& dest = *free;
-        glBindFramebuffer(GL_FRAMEBUFFER, dest.framebuffer);
-        glViewport(0, 0, size.x, size.y);
-        glUseProgram(program.id);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, scene.depth);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, source);
-        glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, scene.colour);
-        glActiveTexture(GL_TEXTURE0);
-        program.Set("_MainTex", 0);
-        program.Set("_CameraDepthTexture", 1);
-        program.Set("_SceneTex", 2);
-        program.Set("_MainTex_TexelSize", glm::vec4(1.0f / glm::vec2(sourceSize), glm::vec2(sourceSize)));
-        program.Set("_InvViewProj", lastInvViewProj);
-        program.Set("_CameraWS", lastCameraPosition);
-        int unit = 3;
-        for (const auto& entry : effect->values.Floats()) {
-            program.Set(entry.name, entry.value);
-        }
-        for (const auto& entry : effect->values.Colours()) {
-            program.Set(entry.name, entry.value);
-        }
-        for (const auto& entry : effect->values.Textures()) {
-            if (entry.value && unit < 8) {
-                glActiveTexture(GL_TEXTURE0 + unit);
-                glBindTexture(GL_TEXTURE_2D, TextureOf(*entry.value));
-                program.Set(entry.name, unit++);
-            }
-        }
-        glActiveTexture(GL_TEXTURE0);
-        FullScreen();
-        source = dest.colour;
-        sourceSize = size;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
     glViewport(0, 0, output.size.x, output.size.y);
