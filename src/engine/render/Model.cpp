@@ -205,6 +205,13 @@ std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, const tinyg
             material->SetFloat("_Emission", 1.0f);
         }
     }
+    if (source.extras.IsObject()) {
+        for (auto [key, field] : {std::pair{"shader", &material->shader}, {"emissionSwitch", &material->emissionSwitch}}) {
+            if (source.extras.Has(key) && source.extras.Get(key).IsString()) {
+                *field = source.extras.Get(key).Get<std::string>();
+            }
+        }
+    }
     if (source.alphaMode == "MASK") {
         material->SetFloat("_Cutoff", static_cast<float>(source.alphaCutoff));
     }

@@ -627,7 +627,13 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
     surface.Set("u_Shading", shading);
     surface.Set("u_Color", colour("_Color", glm::vec4(1.0f)));
     surface.Set("u_EmissionColor", colour("_EmissionColor", glm::vec4(0.0f)));
-    surface.Set("u_Emission", number("_Emission", 0.0f));
+    if (material.emissionSwitch.empty()) {
+        surface.Set("u_Emission", number("_Emission", 0.0f));
+        surface.Set("u_NightGlow", light.nightGlow);
+    } else {
+        surface.Set("u_Emission", number(material.emissionSwitch, 0.0f) > 0.5f ? 1.0f : 0.0f);
+        surface.Set("u_NightGlow", 0.0f);
+    }
     surface.Set("u_Smoothness", number("_Smoothness", 0.2f));
     surface.Set("u_Cutoff", number("_Cutoff", 0.0f));
     surface.Set("u_Reflection", number("_Reflection", 0.6f));
