@@ -645,7 +645,11 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
         mask = material.values.FindTexture("_PaintMask");
     }
     bool paint = mask && *mask;
-    surface.Set("u_HasPaint", paint ? 1.0f : 0.0f);
+    bool onePaint = !paint && ((values && values->FindColour("_PrimaryColor")) || material.values.FindColour("_PrimaryColor"));
+    surface.Set("u_HasPaint", paint ? 1.0f : (onePaint ? 2.0f : 0.0f));
+    if (onePaint) {
+        surface.Set("u_PrimaryColor", colour("_PrimaryColor", glm::vec4(1.0f)));
+    }
     if (paint) {
         surface.Set("u_PrimaryColor", colour("_PrimaryColor", glm::vec4(1.0f)));
         surface.Set("u_SecondaryColor", colour("_SecondaryColor", glm::vec4(1.0f)));

@@ -143,6 +143,9 @@ TEST_F(RenderFeatures, APaintMaskTakesTheRenderersTwoColours) {
     Image image = Frame();
     EXPECT_TRUE(Near(At(image, {-1.0f, 0.0f, 0.0f}), {0.0f, 0.0f, 1.0f}));
     EXPECT_TRUE(Near(At(image, {1.0f, 0.0f, 0.0f}), {1.0f, 1.0f, 0.0f}));
+
+    material->SetTexture("_PaintMask", nullptr);
+    EXPECT_TRUE(Near(At(Frame(), {1.0f, 0.0f, 0.0f}), {0.0f, 0.0f, 1.0f})) << "without a mask the first colour paints it all";
 }
 
 TEST_F(RenderFeatures, RenderTargetsShowTheirCameraUprightAndKeepTheLastImage) {
