@@ -25,6 +25,7 @@
 #include "engine/render/Quality.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderLists.h"
+#include "engine/render/ShadowFit.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/World.h"
 
@@ -677,6 +678,17 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
 }
 
 void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& program, bool shadowPass) {
+    if (list.empty()) {
+        return;
+    }
+    // Every pose of the pass goes up in one buffer; each batch then points its instance attributes at its own
+    // part. Refilling the buffer for every batch would make the driver wait for the draws before it.
+    instances.clear();
+    for (const auto& item : list) {
+        instances.push_back(item.matrix);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(glm::mat4)), instances.data(), GL_STREAM_DRAW);
     size_t start = 0;
     const Material* bound = nullptr;
     const MaterialValues* boundValues = nullptr;
@@ -695,21 +707,20 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& progra
                 boundValues = first.values;
                 glUseProgram(program.id);
             }
-            instances.clear();
-            for (size_t i = start; i < end; ++i) {
-                instances.push_back(list[i].matrix);
-            }
-            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(glm::mat4)), instances.data(), GL_STREAM_DRAW);
             glBindVertexArray(first.mesh->gpu->vertexArray);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+            for (int column = 0; column < 4; ++column) {
+                size_t offset = start * sizeof(glm::mat4) + static_cast<size_t>(column) * sizeof(glm::vec4);
+                glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(offset));
+            }
+            auto count = static_cast<GLsizei>(end - start);
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                                    reinterpret_cast<void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)),
-                                    static_cast<GLsizei>(instances.size()));
+                                    reinterpret_cast<void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)), count);
             ++stats.drawCalls;
             if (shadowPass) {
                 ++stats.shadowDrawCalls;
             }
-            stats.triangles += static_cast<int>(sub.indexCount / 3 * instances.size());
+            stats.triangles += static_cast<int>(sub.indexCount / 3) * count;
         }
         start = end;
     }
@@ -744,41 +755,10 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
         glReadBuffer(GL_NONE);
     }
 
-    // One map over the camera's view up to the shadow distance. Its size depends only on the view's shape and
-    // its centre moves in whole texels, so shadow edges stand still while the camera turns or moves.
-    const Transform& t = camera.GetTransform();
     float reach = std::min(quality.shadowDistance, camera.farClip);
-    float nearPlane = camera.nearClip;
-    glm::vec3 centre;
-    float radius;
-    if (camera.projection == Camera::Projection::Orthographic) {
-        float h = camera.orthographicSize;
-        float w = h * camera.Aspect();
-        float depth = std::min(reach, camera.farClip - nearPlane);
-        centre = t.Position() + t.Forward() * (nearPlane + depth * 0.5f);
-        radius = glm::length(glm::vec3(w, h, depth * 0.5f));
-    } else {
-        float tanY = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
-        float tanX = tanY * camera.Aspect();
-        float k2 = tanX * tanX + tanY * tanY;
-        // The smallest sphere round the slice from the near plane to `reach`.
-        float along = std::min(reach, 0.5f * (reach + nearPlane) * (1.0f + k2));
-        auto cornerDistance = [&](float z) { return glm::length(glm::vec3(tanX * z, tanY * z, z - along)); };
-        radius = std::max(cornerDistance(reach), cornerDistance(nearPlane));
-        centre = t.Position() + t.Forward() * along;
-    }
-    radius = std::ceil(radius);
-    glm::vec3 up = std::abs(light.towardsSun.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
-    glm::mat4 rotation = glm::lookAtLH(glm::vec3(0.0f), -light.towardsSun, up);
-    float texel = 2.0f * radius / static_cast<float>(resolution);
-    glm::vec3 inLight = glm::vec3(rotation * glm::vec4(centre, 1.0f));
-    inLight.x = std::floor(inLight.x / texel) * texel;
-    inLight.y = std::floor(inLight.y / texel) * texel;
-    centre = glm::vec3(glm::inverse(rotation) * glm::vec4(inLight, 1.0f));
-    float backOff = radius + 150.0f;  // room for tall casters behind the view
-    glm::mat4 view = glm::lookAtLH(centre + light.towardsSun * backOff, centre, up);
-    glm::mat4 projection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, backOff + radius);
-    glm::mat4 lightViewProj = projection * view;
+    SunShadowFit fit = SunShadowFit::For(camera, light.towardsSun, reach, resolution);
+    glm::mat4 lightViewProj = fit.worldToClip;
+    float texel = fit.texel;
     const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     shadowMatrix = bias * lightViewProj;
     float fadeEnd = reach;
@@ -1058,8 +1038,15 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
     glDisable(GL_CULL_FACE);
     GLuint source = scene.colour;
     glm::ivec2 sourceSize = scene.size;
-    size_t tempIndex = 0;
     bool effects = Quality::Current().postEffects;
+    // Buffers of an old screen size are dropped.
+    std::erase_if(temps, [&](Target& t) {
+        bool stale = t.size.x > scene.size.x || t.size.y > scene.size.y;
+        if (stale) {
+            t.Release();
+        }
+        return stale;
+    });
     for (const auto& effect : renderer.postEffects) {
         if (!effects || !effect || !effect->enabled) {
             continue;
@@ -1072,12 +1059,15 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
                         .first;
         }
         Program& program = found->second;
-        if (temps.size() < 2) {
-            temps.resize(2);
-        }
-        Target& dest = temps[tempIndex++ % 2];
         glm::ivec2 size = glm::max(glm::ivec2(glm::vec2(scene.size) * std::clamp(effect->scale, 0.05f, 1.0f)), glm::ivec2(1));
-        dest.Ensure(size, false, false);
+        // A buffer of the pass's size that is not its source; each size keeps its own, so nothing is remade.
+        auto free = std::ranges::find_if(temps, [&](const Target& t) { return t.size == size && t.colour != source; });
+        if (free == temps.end()) {
+            temps.emplace_back();
+            free = temps.end() - 1;
+            free->Ensure(size, false, false);
+        }
+        Target& dest = *free;
         glBindFramebuffer(GL_FRAMEBUFFER, dest.framebuffer);
         glViewport(0, 0, size.x, size.y);
         glUseProgram(program.id);
@@ -1085,12 +1075,16 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
         glBindTexture(GL_TEXTURE_2D, scene.depth);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, source);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, scene.colour);
+        glActiveTexture(GL_TEXTURE0);
         program.Set("_MainTex", 0);
         program.Set("_CameraDepthTexture", 1);
+        program.Set("_SceneTex", 2);
         program.Set("_MainTex_TexelSize", glm::vec4(1.0f / glm::vec2(sourceSize), glm::vec2(sourceSize)));
         program.Set("_InvViewProj", lastInvViewProj);
         program.Set("_CameraWS", lastCameraPosition);
-        int unit = 2;
+        int unit = 3;
         for (const auto& entry : effect->values.Floats()) {
             program.Set(entry.name, entry.value);
         }
@@ -1115,6 +1109,8 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
     grade.Set("u_Source", 0);
+    grade.Set("u_Texel", 1.0f / glm::vec2(sourceSize));
+    grade.Set("u_Smooth", effects && renderer.smoothEdges ? 1.0f : 0.0f);
     const ColourGrading& g = renderer.grading;
     grade.Set("u_Grade", effects ? glm::vec4(g.saturation, g.contrast, g.vignette, g.brightness) : glm::vec4(1.0f, 1.0f, 0.0f, 1.0f));
     FullScreen();

@@ -271,11 +271,36 @@ const char* const kGradeFragment = R"(#version 300 es
 precision highp float;
 in vec2 v_Uv;
 uniform sampler2D u_Source;
-uniform vec4 u_Grade;  // saturation, contrast, vignette, brightness
+uniform vec4 u_Grade;   // saturation, contrast, vignette, brightness
+uniform vec2 u_Texel;   // of the source
+uniform float u_Smooth; // 1 smooths stair-stepped edges
 out vec4 o_Colour;
+
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+
+// Edges found by luma contrast are blended along their direction, a light form of FXAA.
+vec3 SmoothEdges(vec2 uv) {
+    vec3 centre = texture(u_Source, uv).rgb;
+    float n = Luma(texture(u_Source, uv + vec2(0.0, u_Texel.y)).rgb);
+    float s = Luma(texture(u_Source, uv - vec2(0.0, u_Texel.y)).rgb);
+    float e = Luma(texture(u_Source, uv + vec2(u_Texel.x, 0.0)).rgb);
+    float w = Luma(texture(u_Source, uv - vec2(u_Texel.x, 0.0)).rgb);
+    float m = Luma(centre);
+    float lo = min(m, min(min(n, s), min(e, w)));
+    float hi = max(m, max(max(n, s), max(e, w)));
+    if (hi - lo < max(0.04, hi * 0.12)) return centre;
+    vec2 dir = vec2(-(n - s), e - w);
+    float reduce = max((n + s + e + w) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -4.0, 4.0) * u_Texel;
+    vec3 a = 0.5 * (texture(u_Source, uv + dir * (-1.0 / 6.0)).rgb + texture(u_Source, uv + dir * (1.0 / 6.0)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(u_Source, uv - dir * 0.5).rgb + texture(u_Source, uv + dir * 0.5).rgb);
+    float lb = Luma(b);
+    return (lb < lo || lb > hi) ? a : b;
+}
+
 void main() {
-    vec3 c = texture(u_Source, v_Uv).rgb;
-    float grey = dot(c, vec3(0.299, 0.587, 0.114));
+    vec3 c = u_Smooth > 0.5 ? SmoothEdges(v_Uv) : texture(u_Source, v_Uv).rgb;
+    float grey = Luma(c);
     c = mix(vec3(grey), c, u_Grade.x);
     c = (c - 0.5) * u_Grade.y + 0.5;
     vec2 q = v_Uv - 0.5;
@@ -297,6 +322,7 @@ precision highp float;
 in vec2 v_Uv;
 uniform sampler2D _MainTex;
 uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _SceneTex;
 uniform vec4 _MainTex_TexelSize;
 uniform mat4 _InvViewProj;
 uniform vec3 _CameraWS;

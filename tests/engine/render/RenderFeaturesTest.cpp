@@ -313,6 +313,19 @@ TEST_F(RenderFeatures, LinesAndParticlesDraw) {
     EXPECT_TRUE(particles.Particles().empty()) << "they die after their lifetime";
 }
 
+TEST_F(RenderFeatures, BloomLetsBrightLightBleedIntoItsSurroundings) {
+    camera->clear = Camera::Clear::Colour;
+    camera->background = {0.0f, 0.0f, 0.0f, 1.0f};
+    Box("Lamp", {0.0f, 0.0f, 10.0f}, {1.0f, 1.0f, 1.0f}, Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit));
+    glm::vec3 beside{0.9f, 0.0f, 9.5f};
+    float dark = Brightness(At(Frame(), beside));
+    renderer->postEffects = MakeBloom();
+    Image bloomed = Frame();
+    EXPECT_LT(dark, 0.02f);
+    EXPECT_GT(Brightness(At(bloomed, beside)), dark + 0.04f);
+    EXPECT_GT(Brightness(At(bloomed, {0.0f, 0.0f, 9.5f})), 0.95f);
+}
+
 TEST_F(RenderFeatures, TheScaledBufferAndThePostChainReachTheFullSizeScreen) {
     QualityLevel low = Quality::Levels().front();
     low.renderScale = 0.5f;
