@@ -174,6 +174,9 @@ public:
                 state->Get();
             }
         } else {
+            if (!state) {
+                throw std::logic_error("the result of an empty task was asked for");
+            }
             return static_cast<const T&>(state->Get());
         }
     }
