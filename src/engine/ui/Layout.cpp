@@ -284,6 +284,7 @@ void LayoutRebuilder::Place(RectTransform& rect, std::vector<Ref<RectTransform>>
         if (p.x != child->position.x || p.y != child->position.y) {
             t.SetLocalPosition({child->position.x, child->position.y, p.z});
         }
+        child->laidOut = true;
         if (child->size != child->reportedSize) {
             resized.push_back(child);
         }
@@ -293,6 +294,7 @@ void LayoutRebuilder::Place(RectTransform& rect, std::vector<Ref<RectTransform>>
 
 void LayoutRebuilder::LayoutTree(RectTransform& root, glm::vec2 rootSize) {
     root.size = rootSize;
+    root.laidOut = true;
     for (int axis = 0; axis < 2; ++axis) {
         Measure(root, axis);
         Resolve(root, axis);

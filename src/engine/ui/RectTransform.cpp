@@ -38,6 +38,25 @@ void RectTransform::SetSize(glm::vec2 newSize) {
     sizeDelta = newSize - (anchorMax - anchorMin) * parentSize;
 }
 
+glm::vec2 RectTransform::Size() const {
+    if (laidOut) {
+        return size;
+    }
+    Ref<RectTransform> parent = ParentRect();
+    glm::vec2 parentSize = parent ? parent->Size() : glm::vec2(0.0f);
+    return glm::max(glm::vec2(0.0f), (anchorMax - anchorMin) * parentSize + sizeDelta);
+}
+
+void RectTransform::SetWorldPosition(glm::vec3 world) {
+    Transform& t = Owner().GetTransform();
+    Object* parent = Owner().ParentPointer();
+    glm::vec3 local = parent ? parent->GetTransform().InverseTransformPoint(world) : world;
+    glm::vec2 delta = glm::vec2(local) - glm::vec2(t.LocalPosition());
+    anchoredPosition += delta;
+    position += delta;
+    t.SetLocalPosition({local.x, local.y, t.LocalPosition().z});
+}
+
 void RectTransform::WorldCorners(glm::vec3 corners[4]) const {
     Rect r = LocalRect();
     const glm::mat4& m = Owner().GetTransform().LocalToWorld();

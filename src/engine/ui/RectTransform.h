@@ -61,8 +61,8 @@ public:
     /// Sets the size whatever the anchors: the span from the anchors is kept, `sizeDelta` changes.
     void SetSize(glm::vec2 size);
 
-    /// The resolved size, from the last layout.
-    [[nodiscard]] glm::vec2 Size() const { return size; }
+    /// The resolved size, from the last layout; before the first one, what the anchors and the parent's size give.
+    [[nodiscard]] glm::vec2 Size() const;
     /// The resolved rectangle around the pivot, in the element's own units.
     [[nodiscard]] Rect LocalRect() const { return {-pivot * size, (glm::vec2(1.0f) - pivot) * size}; }
     /// The four corners (lower left, upper left, upper right, lower right) in world space: screen pixels for a
@@ -70,6 +70,9 @@ public:
     void WorldCorners(glm::vec3 corners[4]) const;
     /// The bounds of the corners on the screen, px from the lower left.
     [[nodiscard]] Rect ScreenRect() const;
+    /// Moves the element so that its pivot stands at a world point (screen px for a screen canvas), by changing its
+    /// anchored position: layout keeps it there.
+    void SetWorldPosition(glm::vec3 world);
     /// A screen point (px from the lower left) in this element's own units, relative to its pivot.
     [[nodiscard]] glm::vec2 ScreenToLocal(glm::vec2 screen) const;
     [[nodiscard]] bool ContainsScreenPoint(glm::vec2 screen) const { return LocalRect().Contains(ScreenToLocal(screen)); }
@@ -102,6 +105,7 @@ private:
     glm::vec2 flexibleSize{0.0f};
     bool driven[2] = {false, false};
     glm::vec2 reportedSize{-1.0f};
+    bool laidOut = false;
 };
 
 }  // namespace Engine

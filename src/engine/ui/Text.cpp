@@ -69,10 +69,14 @@ LayoutSizes Text::CalculateLayout(int axis, const RectTransform& self) {
         return {0.0f, std::ceil(natural.x), wrap ? 0.0f : 0.0f};
     }
     float width = self.Size().x;
-    if (!wrap || width <= 0.0f) {
-        return {0.0f, std::ceil(LayoutText(text, Style(size), std::numeric_limits<float>::infinity(), 0.0f).size.y), 0.0f};
+    bool wrapped = wrap && width > 0.0f;
+    Key key = MakeKey({wrapped ? width : 0.0f, -1.0f});
+    if (!heightKey || !(*heightKey == key)) {
+        float limit = wrapped ? width : std::numeric_limits<float>::infinity();
+        preferredHeight = std::ceil(LayoutText(text, Style(size), limit, wrapped ? width : 0.0f).size.y);
+        heightKey = key;
     }
-    return {0.0f, std::ceil(LayoutText(text, Style(size), width, width).size.y), 0.0f};
+    return {0.0f, preferredHeight, 0.0f};
 }
 
 glm::vec2 Text::Offset(const TextLayoutResult& layout) const {
