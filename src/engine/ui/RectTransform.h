@@ -4,6 +4,9 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <utility>
+#include <vector>
+
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 
@@ -25,6 +28,13 @@ struct Rect {
 };
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
+class ILayoutElement;
+class LayoutElement;
+class LayoutGroup;
+class RectClip;
+class SizeFitter;
 
 /// The rectangle of an interface element, placed in its parent's rectangle. The origin is bottom left and y points
 /// up. Anchors are fractions of the parent (0 to 1); the pivot is a fraction of the element itself, the point that
@@ -80,6 +90,22 @@ public:
     /// Raised by layout after the resolved size changed, with the new size.
     Event<glm::vec2> SizeChanged;
 
+    /// The interface components of the element's object, found once and kept until its components change; layout,
+    /// drawing and hit tests ask every frame.
+    struct Parts {
+        Ref<LayoutGroup> group;
+        Ref<SizeFitter> fitter;
+        Ref<LayoutElement> element;
+        Ref<RectClip> clip;
+        std::vector<Ref<Graphic>> graphics;
+        std::vector<Ref<CanvasGroup>> groups;
+        std::vector<std::pair<Ref<Component>, ILayoutElement*>> layoutElements;
+        size_t componentCount = static_cast<size_t>(-1);
+    };
+    [[nodiscard]] const Parts& GetParts() const;
+    /// The rectangles of the children, in order (none where a child has no rectangle).
+    [[nodiscard]] const std::vector<Ref<RectTransform>>& ChildRects() const;
+
     /// The canvas this element belongs to (itself when it is one), or none.
     [[nodiscard]] Ref<Canvas> GetCanvas() const;
     /// The first child rectangle of the parent, when the parent is an element.
@@ -106,6 +132,9 @@ private:
     bool driven[2] = {false, false};
     glm::vec2 reportedSize{-1.0f};
     bool laidOut = false;
+    mutable Parts parts;
+    mutable std::vector<const void*> childKeys;  // identities of the children, only compared
+    mutable std::vector<Ref<RectTransform>> childRects;
 };
 
 }  // namespace Engine
