@@ -394,7 +394,7 @@ Node Dropdown(std::vector<std::string> options) {
         dropdown.caption = captionText;
         dropdown.itemHeight = Theme::kTouchTarget;
         dropdown.buildList = [](Object& panel) -> Object& {
-            Background(panel, Shape::Rounded, Theme::Hex(0x14213A, 0.98f));
+            Background(panel, Shape::Rounded, Theme::Hex(0x14213A));
             auto& column = panel.AddComponent<Engine::VerticalLayout>();
             column.padding = glm::vec4(Theme::kGrid);
             return panel;

@@ -38,7 +38,18 @@ void Bitmap::Set(int x, int y, glm::u8vec4 rgba) {
     p[1] = rgba.g;
     p[2] = rgba.b;
     p[3] = rgba.a;
+    MarkRows(y, y + 1);
+}
+
+void Bitmap::MarkRows(int from, int to) {
     ++version;
+    if (changedFrom == changedTo) {
+        changedFrom = from;
+        changedTo = to;
+    } else {
+        changedFrom = std::min(changedFrom, from);
+        changedTo = std::max(changedTo, to);
+    }
 }
 
 void Bitmap::Blit(int x, int y, int sourceWidth, int sourceHeight, const uint8_t* source) {
@@ -55,7 +66,7 @@ void Bitmap::Blit(int x, int y, int sourceWidth, int sourceHeight, const uint8_t
         std::memcpy(&pixels[(static_cast<size_t>(ty) * width + x + from) * 4], source + (static_cast<size_t>(row) * sourceWidth + from) * 4,
                     static_cast<size_t>(to - from) * 4);
     }
-    ++version;
+    MarkRows(std::clamp(y, 0, height), std::clamp(y + sourceHeight, 0, height));
 }
 
 Atlas& Atlas::Shared() { return *sharedAtlas; }

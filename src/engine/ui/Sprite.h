@@ -27,14 +27,22 @@ public:
     void Set(int x, int y, glm::u8vec4 rgba);
     /// Copies `source` (same layout) to (x, y) and counts as one change.
     void Blit(int x, int y, int sourceWidth, int sourceHeight, const uint8_t* source);
-    void Touch() { ++version; }
+    void Touch() { MarkRows(0, height); }
+    /// Rows changed since the last `ClearChangedRows`, [first, last); first == last when none. For the one
+    /// drawer that uploads only what changed.
+    [[nodiscard]] std::pair<int, int> ChangedRows() const { return {changedFrom, changedTo}; }
+    void ClearChangedRows() { changedFrom = changedTo = 0; }
 
 private:
     int width;
     int height;
     std::vector<uint8_t> pixels;
+    void MarkRows(int from, int to);
+
     uint32_t version = 1;
     uint64_t id;
+    int changedFrom = 0;
+    int changedTo = 0;
 };
 
 /// A rectangle of a bitmap to draw, with a border for nine-slicing.

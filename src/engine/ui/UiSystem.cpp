@@ -13,28 +13,28 @@ namespace Engine {
 namespace {
 constexpr std::string_view kObjectName = "Interface";
 
-/// Walks a canvas's tree in drawing order with the opacity and clip that apply at each object.
+/// Walks a canvas's tree in drawing order with the opacity and clip that apply at each element.
 template <class Visit>
-void Walk(Object& object, float alpha, std::optional<Rect> clip, bool clipping, Visit& visit) {
+void Walk(RectTransform& rect, float alpha, std::optional<Rect> clip, bool clipping, Visit& visit) {
+    Object& object = rect.Owner();
     if (!object.ActiveSelf() || object.IsBeingDestroyed()) {
         return;
     }
-    for (auto& group : object.GetComponents<CanvasGroup>()) {
-        if (group->Enabled()) {
+    const RectTransform::Parts& parts = rect.GetParts();
+    for (const auto& group : parts.groups) {
+        if (group && group->Enabled()) {
             alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
         }
     }
-    if (clipping) {
-        if (auto clipper = object.GetComponent<RectClip>(); clipper && clipper->Enabled()) {
-            if (auto rect = object.GetComponent<RectTransform>()) {
-                Rect r = rect->ScreenRect();
-                clip = clip ? clip->Intersect(r) : r;
-            }
-        }
+    if (clipping && parts.clip && parts.clip->Enabled()) {
+        Rect r = rect.ScreenRect();
+        clip = clip ? clip->Intersect(r) : r;
     }
-    visit(object, alpha, clip);
-    for (size_t i = 0; i < object.ChildCount(); ++i) {
-        Walk(object.Child(i), alpha, clip, clipping, visit);
+    visit(rect, parts, alpha, clip);
+    for (const auto& child : rect.ChildRects()) {
+        if (child) {
+            Walk(*child, alpha, clip, clipping, visit);
+        }
     }
 }
 }  // namespace
@@ -136,19 +136,19 @@ const DrawList& UiSystem::BuildDrawList() {
         bool screen = canvas->mode == Canvas::Mode::Screen;
         MeshBuilder mesh(drawList, screen ? drawList.screenBatches : drawList.worldBatches);
         float raster = canvas->RasterScale();
-        auto visit = [&](Object& object, float alpha, const std::optional<Rect>& clip) {
+        auto visit = [&](RectTransform& rect, const RectTransform::Parts& parts, float alpha, const std::optional<Rect>& clip) {
             if (alpha <= 0.0f) {
                 return;
             }
-            for (auto& graphic : object.GetComponents<Graphic>()) {
-                if (!graphic->Enabled() || graphic->IsBeingDestroyed() || !object.GetComponent<RectTransform>()) {
+            for (const auto& graphic : parts.graphics) {
+                if (!graphic || !graphic->Enabled() || graphic->IsBeingDestroyed()) {
                     continue;
                 }
-                mesh.Begin(object.GetTransform().LocalToWorld(), alpha, clip, screen);
+                mesh.Begin(rect.Owner().GetTransform().LocalToWorld(), alpha, clip, screen);
                 CallLogged("drawing an interface graphic", [&] { graphic->Populate(mesh, raster); });
             }
         };
-        Walk(canvas->Owner(), 1.0f, std::nullopt, screen, visit);
+        Walk(canvas->Rect(), 1.0f, std::nullopt, screen, visit);
     }
     return drawList;
 }
@@ -162,18 +162,16 @@ std::vector<UiSystem::Hit> UiSystem::Raycast(glm::vec2 screen) const {
             continue;
         }
         std::vector<Hit> inCanvas;
-        auto visit = [&](Object& object, float, const std::optional<Rect>& clip) {
+        auto visit = [&](RectTransform& r, const RectTransform::Parts& parts, float, const std::optional<Rect>& clip) {
             if (clip && !clip->Contains(screen)) {
                 return;
             }
-            for (auto& graphic : object.GetComponents<Graphic>()) {
-                if (!graphic->Enabled() || !graphic->raycastTarget || graphic->IsBeingDestroyed()) {
+            Object& object = r.Owner();
+            for (const auto& graphic : parts.graphics) {
+                if (!graphic || !graphic->Enabled() || !graphic->raycastTarget || graphic->IsBeingDestroyed()) {
                     continue;
                 }
-                auto rect = object.GetComponent<RectTransform>();
-                if (!rect) {
-                    continue;
-                }
+                RectTransform* rect = &r;
                 glm::vec2 local = rect->ScreenToLocal(screen);
                 if (!rect->LocalRect().Contains(local) || !graphic->HitTest(local) || !CanvasGroup::AllowsHits(object)) {
                     continue;
@@ -189,7 +187,7 @@ std::vector<UiSystem::Hit> UiSystem::Raycast(glm::vec2 screen) const {
                 }
             }
         };
-        Walk(canvas.Owner(), 1.0f, std::nullopt, true, visit);
+        Walk(canvas.Rect(), 1.0f, std::nullopt, true, visit);
         hits.insert(hits.end(), inCanvas.rbegin(), inCanvas.rend());
     }
     return hits;
