@@ -46,6 +46,9 @@ ColliderState* ColliderOf(const btCollisionObject* object) {
     return object->getUserIndex() == kColliderTag ? static_cast<ColliderState*>(object->getUserPointer()) : nullptr;
 }
 
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const glm::quat& q) { return std::isfinite(q.w) && Finite(glm::vec3(q.x, q.y, q.z)); }
+
 glm::vec3 WorldScale(const Transform& transform) {
     const glm::mat4& m = transform.LocalToWorld();
     return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
@@ -806,6 +809,11 @@ void PhysicsWorld::SyncPoses() {
         }
         if (uint64_t stamp = ChainStamp(owner); stamp != state->stamp) {
             Transform& transform = owner.GetTransform();
+            state->stamp = stamp;
+            if (!Finite(transform.Position()) || !Finite(transform.Rotation())) {
+                Log::Error("'{}' was moved to a pose that is not a number; its body stays where it was", owner.Name());
+                continue;
+            }
             state->rigid->setCenterOfMassTransform(ToBullet(transform.Position(), transform.Rotation()) * state->ObjectToBody());
             state->currentPosition = state->previousPosition = transform.Position();
             state->currentRotation = state->previousRotation = transform.Rotation();
@@ -847,6 +855,11 @@ void PhysicsWorld::SyncPoses() {
 
 void PhysicsWorld::PlaceObject(ColliderState& state) {
     Transform& transform = state.collider->Owner().GetTransform();
+    if (!Finite(transform.Position()) || !Finite(transform.Rotation())) {
+        state.stamp = ChainStamp(state.collider->Owner());
+        Log::Error("'{}' was moved to a pose that is not a number; its collider stays where it was", state.collider->Owner().Name());
+        return;
+    }
     if (WorldScale(transform) != state.scale) {
         state.collider->MarkShapeChanged();
     }
@@ -1004,6 +1017,10 @@ void PhysicsWorld::Step() {
                 asleep = false;
             }
         }
+        if (!Finite(body.force) || !Finite(body.torque)) {
+            Log::Error("a force that is not a number was put on '{}'; it is dropped", body.Owner().Name());
+            body.force = body.torque = glm::vec3(0.0f);
+        }
         if (!asleep) {
             rigid.applyCentralForce(ToBullet(body.force));
             rigid.applyTorque(ToBullet(body.torque));
@@ -1158,6 +1175,11 @@ void PhysicsWorld::StepWheels(BodyState& state) {
         float target = std::clamp(wheel->targetPosition, 0.0f, 1.0f) * travel;
         float force = wheel->sprungMass * weight + wheel->spring * (compressed - target) + wheel->damper * closing;
         force = std::max(force, 0.0f);
+        if (!std::isfinite(force)) {
+            Log::Error("wheel on '{}' has settings that are not numbers", wheel->Owner().Name());
+            wheel->hit.reset();
+            continue;
+        }
         rigid.applyForce(ToBullet(up * force), arm);
         if (other && !other->isStaticOrKinematicObject()) {
             other->applyForce(ToBullet(-up * force), point - other->getCenterOfMassPosition());
@@ -1451,7 +1473,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
 std::optional<RaycastHit> PhysicsWorld::Cast(const btConvexShape& shape, const btTransform& from, const glm::vec3& direction,
                                              float maxDistance, uint32_t mask, TriggerQuery triggers) {
     glm::vec3 unit = Maths::Normalise(direction);
-    if (!(maxDistance > 0.0f) || unit == glm::vec3(0.0f)) {
+    if (!(maxDistance > 0.0f) || unit == glm::vec3(0.0f) || !Finite(FromBullet(from.getOrigin())) || !Finite(FromBullet(from.getRotation()))) {
         return std::nullopt;
     }
     float length = std::min(maxDistance, kLongestQuery);
@@ -1481,6 +1503,9 @@ std::optional<RaycastHit> PhysicsWorld::Cast(const btConvexShape& shape, const b
 }
 
 std::vector<Ref<Collider>> PhysicsWorld::Overlap(btCollisionShape& shape, const btTransform& pose, uint32_t mask, TriggerQuery triggers) {
+    if (!Finite(FromBullet(pose.getOrigin())) || !Finite(FromBullet(pose.getRotation()))) {
+        return {};
+    }
     btVector3 low, high;
     shape.getAabb(pose, low, high);
     CandidateCollector collector;
