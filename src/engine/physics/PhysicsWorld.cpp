@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -57,7 +58,7 @@ glm::vec3 WorldScale(const Transform& transform) {
 /// Layer, body and trigger of a Bullet object, for the pair filter.
 struct PairInfo {
     const BodyState* owner = nullptr;
-    int layer = 0;
+    uint32_t layers = 0;
     bool trigger = false;
     bool dynamic = false;
 };
@@ -66,11 +67,11 @@ PairInfo InfoOf(const btCollisionObject* object) {
     PairInfo info;
     if (const BodyState* body = BodyOf(object)) {
         info.owner = body;
-        info.layer = body->layer;
+        info.layers = body->layers;
         info.dynamic = !object->isStaticOrKinematicObject();
     } else if (const ColliderState* collider = ColliderOf(object)) {
         info.owner = collider->body;
-        info.layer = collider->layer;
+        info.layers = 1u << collider->layer;
         info.trigger = collider->collider->IsTrigger();
     }
     return info;
@@ -85,13 +86,33 @@ public:
         if (a.owner != nullptr && a.owner == b.owner) {
             return false;
         }
-        if (!Physics::LayersCollide(a.layer, b.layer)) {
+        bool layersMeet = false;
+        for (int layer = 0; layer < Physics::kLayerCount && !layersMeet; ++layer) {
+            layersMeet = ((a.layers >> layer) & 1u) != 0 && (Physics::CollisionMask(layer) & b.layers) != 0;
+        }
+        if (!layersMeet) {
             return false;
         }
         if (a.trigger || b.trigger) {
             return a.owner != nullptr || b.owner != nullptr;
         }
         return a.dynamic || b.dynamic;
+    }
+};
+
+/// Calls back between finding contacts and solving them, where contacts between colliders whose layers do not
+/// collide are taken out: a body's colliders may sit on different layers.
+class FilteringWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    std::function<void()> beforeSolve;
+
+protected:
+    void solveConstraints(btContactSolverInfo& info) override {
+        if (beforeSolve) {
+            beforeSolve();
+        }
+        btDiscreteDynamicsWorld::solveConstraints(info);
     }
 };
 
@@ -260,7 +281,9 @@ PhysicsWorld::PhysicsWorld(World& world) : world(&world) {
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
+    auto filtering = std::make_unique<FilteringWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
+    filtering->beforeSolve = [this] { FilterContacts(); };
+    dynamics = std::move(filtering);
     filter = std::make_unique<PairFilter>();
     dynamics->getPairCache()->setOverlapFilterCallback(filter.get());
     dynamics->setForceUpdateAllAabbs(false);
@@ -726,6 +749,12 @@ void PhysicsWorld::RebuildBody(BodyState& state) {
     state.rigid->setLinearVelocity(state.kinematic ? btVector3(0, 0, 0) : ToBullet(velocity));
     state.rigid->setAngularVelocity(state.kinematic ? btVector3(0, 0, 0) : ToBullet(angular));
     state.layer = body.Owner().Layer();
+    state.layers = 0;
+    for (ColliderState* part : state.parts) {
+        part->layer = part->collider->Owner().Layer();
+        state.layers |= 1u << part->layer;
+    }
+    state.layers = state.layers != 0 ? state.layers : 1u << state.layer;
     state.stamp = ChainStamp(body.Owner());
     state.currentPosition = state.previousPosition = transform.Position();
     state.currentRotation = state.previousRotation = transform.Rotation();
@@ -800,13 +829,6 @@ void PhysicsWorld::SyncPoses() {
         }
         Object& owner = state->body->Owner();
         ApplyCentreOfMass(*state);
-        int layer = owner.Layer();
-        if (layer != state->layer) {
-            // A new proxy makes the pair filter look at it again.
-            state->layer = layer;
-            RemoveFromWorld(*state);
-            AddToWorld(*state);
-        }
         if (uint64_t stamp = ChainStamp(owner); stamp != state->stamp) {
             Transform& transform = owner.GetTransform();
             state->stamp = stamp;
@@ -840,15 +862,58 @@ void PhysicsWorld::SyncPoses() {
         if (!state->object) {
             continue;
         }
-        Object& owner = state->collider->Owner();
-        int layer = owner.Layer();
-        if (layer != state->layer) {
-            state->layer = layer;
-            RemoveFromWorld(*state);
-            AddToWorld(*state);
-        }
-        if (uint64_t stamp = ChainStamp(owner); stamp != state->stamp) {
+        if (uint64_t stamp = ChainStamp(state->collider->Owner()); stamp != state->stamp) {
             PlaceObject(*state);
+        }
+    }
+}
+
+void PhysicsWorld::SyncLayers() {
+    // Only at a step: a query may move colliders to another layer and back, and a new proxy would forget contacts.
+    for (auto& state : bodyList) {
+        uint32_t layers = 0;
+        for (ColliderState* part : state->parts) {
+            part->layer = part->collider->Owner().Layer();
+            layers |= 1u << part->layer;
+        }
+        state->layer = state->body->Owner().Layer();
+        layers = layers != 0 ? layers : 1u << state->layer;
+        if (layers != state->layers) {
+            state->layers = layers;
+            if (state->inWorld) {
+                // A new proxy makes the pair filter look at it again.
+                RemoveFromWorld(*state);
+                AddToWorld(*state);
+            }
+        }
+    }
+    for (auto& state : colliderList) {
+        if (state->object && state->collider->Owner().Layer() != state->layer) {
+            state->layer = state->collider->Owner().Layer();
+            if (state->inWorld) {
+                RemoveFromWorld(*state);
+                AddToWorld(*state);
+            }
+        }
+    }
+}
+
+void PhysicsWorld::FilterContacts() {
+    int count = dispatcher->getNumManifolds();
+    for (int m = 0; m < count; ++m) {
+        btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+        if (!BodyOf(manifold->getBody0()) && !BodyOf(manifold->getBody1())) {
+            continue;
+        }
+        for (int p = manifold->getNumContacts() - 1; p >= 0; --p) {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            Collider* a = PartAt(manifold->getBody0(), point.m_index0);
+            Collider* b = PartAt(manifold->getBody1(), point.m_index1);
+            ColliderState* sa = a ? StateOf(*a) : nullptr;
+            ColliderState* sb = b ? StateOf(*b) : nullptr;
+            if (sa && sb && !Physics::LayersCollide(sa->layer, sb->layer)) {
+                manifold->removeContactPoint(p);
+            }
         }
     }
 }
@@ -989,6 +1054,7 @@ void PhysicsWorld::Interpolate() {
 void PhysicsWorld::Step() {
     auto keep = Self();
     Sync();
+    SyncLayers();
     glm::vec3 gravity = Physics::Gravity();
     if (FromBullet(dynamics->getGravity()) != gravity) {
         dynamics->setGravity(ToBullet(gravity));

@@ -71,6 +71,7 @@ struct BodyState {
     glm::vec3 centreOfMass{0.0f};  // in the object's frame
     uint64_t sequence = 0;
     uint64_t stamp = 0;
+    uint32_t layers = 0;  // of its colliders, as the pair filter sees them
     bool kinematic = false;
     int layer = 0;
     bool inWorld = false;
@@ -169,6 +170,8 @@ private:
     std::shared_ptr<PhysicsWorld> Self();
     void SyncStructure();
     void SyncPoses();
+    void SyncLayers();
+    void FilterContacts();
     void SyncJoints();
     BodyState* NearestBody(const Object& object);
     void AttachCollider(ColliderState& state);
@@ -207,7 +210,7 @@ private:
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;  // a FilteringWorld
     std::unique_ptr<btOverlapFilterCallback> filter;
 
     // In registration order, so that every walk is the same from run to run.

@@ -135,8 +135,18 @@ TEST_F(EventTest, TheMatrixLetsLayersPassThroughEachOther) {
     RigidBody& ghost = Box("ghost", {20.0f, 0.6f, 0.0f});
     ghost.Owner().SetLayer(8);
     RigidBody& solid = Box("solid", {25.0f, 0.6f, 0.0f});
-    Run(1.0f);
+    // A body whose lower collider is a ghost rests on its upper one.
+    Object& mixed = Scene().CreateObject("mixed");
+    mixed.GetTransform().SetPosition({-20.0f, 2.2f, 0.0f});
+    Object& keel = mixed.AddChild("keel");
+    keel.SetLayer(8);
+    keel.GetTransform().SetLocalPosition({0.0f, -1.5f, 0.0f});
+    keel.AddComponent<BoxCollider>();
+    mixed.AddComponent<BoxCollider>();
+    RigidBody& mixedBody = mixed.AddComponent<RigidBody>();
+    Run(1.5f);
     EXPECT_LT(ghost.GetTransform().Position().y, -2.0f);
+    EXPECT_NEAR(mixedBody.GetTransform().Position().y, 0.5f, 0.03f);
     EXPECT_NEAR(solid.GetTransform().Position().y, 0.5f, 0.02f);
     EXPECT_EQ(Physics::Mask({"Default", "Ghosts"}), 0x101u);
 }
