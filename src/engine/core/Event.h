@@ -31,19 +31,19 @@ public:
     template <class Owner, class Class>
     requires std::derived_from<Owner, Class> && std::derived_from<Owner, Trackable>
     void Add(Owner& owner, void (Class::*method)(Args...)) {
-        Insert(Handler{owner.Lifetime(), &owner, KeyOf(method), [&owner, method](Args... args) { (owner.*method)(args...); }});
+        Insert(Handler{owner.Lifetime(), AsTrackable(owner), KeyOf(method), [&owner, method](Args... args) { (owner.*method)(args...); }});
     }
     template <class Owner, class Class>
     requires std::derived_from<Owner, Class> && std::derived_from<Owner, Trackable>
     void Add(Owner& owner, void (Class::*method)(Args...) const) {
-        Insert(Handler{owner.Lifetime(), &owner, KeyOf(method), [&owner, method](Args... args) { (owner.*method)(args...); }});
+        Insert(Handler{owner.Lifetime(), AsTrackable(owner), KeyOf(method), [&owner, method](Args... args) { (owner.*method)(args...); }});
     }
     template <class Owner, class Class>
     requires std::derived_from<Owner, Class> && std::derived_from<Owner, Trackable>
-    void Remove(const Owner& owner, void (Class::*method)(Args...)) { Erase(&owner, KeyOf(method)); }
+    void Remove(const Owner& owner, void (Class::*method)(Args...)) { Erase(AsTrackable(owner), KeyOf(method)); }
     template <class Owner, class Class>
     requires std::derived_from<Owner, Class> && std::derived_from<Owner, Trackable>
-    void Remove(const Owner& owner, void (Class::*method)(Args...) const) { Erase(&owner, KeyOf(method)); }
+    void Remove(const Owner& owner, void (Class::*method)(Args...) const) { Erase(AsTrackable(owner), KeyOf(method)); }
 
     /// A function object that lives as long as `owner`.
     HandlerId Add(const Trackable& owner, Function function) {
@@ -101,6 +101,10 @@ private:
         Function function;
         bool byId = false;
     };
+
+    // Owners are kept as their Trackable part, which is what `RemoveAll` is given; with several bases its address
+    // differs from the object's.
+    static const void* AsTrackable(const Trackable& owner) { return &owner; }
 
     template <class P>
     static Key KeyOf(P pointer) {

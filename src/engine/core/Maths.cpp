@@ -1,5 +1,6 @@
 #include "engine/core/Maths.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -62,6 +63,68 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
     glm::vec3 trueUp = glm::cross(f, right);
     glm::mat3 basis(right, trueUp, f);
     return glm::normalize(glm::quat_cast(basis));
+}
+
+glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b - a) * Clamp01(t); }
+
+float InverseLerp(float a, float b, float value) {
+    if (a == b) {
+        return 0.0f;
+    }
+    return Clamp01((value - a) / (b - a));
+}
+
+float Round(float value) {
+    // The default rounding mode rounds halves to even; std::round would round them away from zero.
+    return std::nearbyint(value);
+}
+
+int RoundToInt(float value) { return static_cast<int>(Round(value)); }
+
+Curve::Curve(std::vector<Key> keys) : keys(std::move(keys)) { std::ranges::stable_sort(this->keys, {}, &Key::time); }
+
+Curve Curve::Linear(std::span<const std::pair<float, float>> points) {
+    std::vector<Key> keys;
+    keys.reserve(points.size());
+    for (const auto& [time, value] : points) {
+        keys.push_back({time, value});
+    }
+    Curve curve(std::move(keys));
+    auto& sorted = curve.keys;
+    for (size_t i = 0; i + 1 < sorted.size(); ++i) {
+        float span = sorted[i + 1].time - sorted[i].time;
+        float slope = span > 0.0f ? (sorted[i + 1].value - sorted[i].value) / span : 0.0f;
+        sorted[i].outTangent = slope;
+        sorted[i + 1].inTangent = slope;
+    }
+    return curve;
+}
+
+float Curve::Evaluate(float time) const {
+    if (keys.empty()) {
+        return 0.0f;
+    }
+    if (!(time > keys.front().time)) {
+        return keys.front().value;  // also for NaN
+    }
+    if (time >= keys.back().time) {
+        return keys.back().value;
+    }
+    auto next = std::ranges::upper_bound(keys, time, {}, &Key::time);
+    const Key& b = *next;
+    const Key& a = *std::prev(next);
+    float span = b.time - a.time;
+    if (span <= 0.0f) {
+        return b.value;
+    }
+    float t = (time - a.time) / span;
+    float t2 = t * t;
+    float t3 = t2 * t;
+    float h00 = 2 * t3 - 3 * t2 + 1;
+    float h10 = t3 - 2 * t2 + t;
+    float h01 = -2 * t3 + 3 * t2;
+    float h11 = t3 - t2;
+    return h00 * a.value + h10 * span * a.outTangent + h01 * b.value + h11 * span * b.inTangent;
 }
 
 }  // namespace Engine::Maths

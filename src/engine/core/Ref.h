@@ -99,9 +99,10 @@ public:
         pointer = nullptr;
     }
 
+    /// Same object, through whichever class or interface; two never set are equal too.
     template <class U>
     bool operator==(const Ref<U>& other) const {
-        return static_cast<const void*>(pointer) == static_cast<const void*>(other.pointer);
+        return flag == other.flag;
     }
     bool operator==(std::nullptr_t) const { return !*this; }
     /// Same object as the plain reference, and it lives.
@@ -130,5 +131,5 @@ private:
 
 template <class T>
 struct std::hash<Engine::Ref<T>> {
-    size_t operator()(const Engine::Ref<T>& ref) const { return std::hash<const void*>()(ref.pointer); }
+    size_t operator()(const Engine::Ref<T>& ref) const { return std::hash<const void*>()(ref.flag.get()); }
 };

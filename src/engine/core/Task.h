@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "engine/core/MainThread.h"
@@ -174,6 +175,9 @@ public:
                 state->Get();
             }
         } else {
+            if (!state) {
+                throw std::logic_error("the result of an empty task was asked for");
+            }
             return static_cast<const T&>(state->Get());
         }
     }
