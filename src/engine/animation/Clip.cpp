@@ -13,7 +13,9 @@ float Clip::Length() const {
     }
     float end = 0.0f;
     for (const ClipCurve& curve : curves) {
-        end = std::max(end, curve.curve.EndTime());
+        if (!curve.curve.Empty()) {
+            end = std::max(end, curve.curve.Keys().back().time);
+        }
     }
     return end;
 }

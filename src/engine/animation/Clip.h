@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation/Curve.h"
+#include "engine/core/Maths.h"
 
 namespace Engine {
 
@@ -21,7 +21,7 @@ struct ClipCurve {
     std::string path;  ///< object below the animated one, by names joined with '/'; empty for itself
     Channel channel = Channel::PositionX;
     std::string name;  ///< the value's name, for `Channel::Value`
-    Curve curve;
+    Maths::Curve curve;
 };
 
 /// Calls the method of that name (a message, see `Object::SendMessage`) on the animated object when the clip's

@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -1418,11 +1418,11 @@ void PhysicsWorld::Deliver() {
                 continue;
             }
             if (pending.trigger && pending.other) {
-                auto& event = entering ? pending.trigger->triggerEntered : pending.trigger->triggerExited;
+                auto& event = entering ? pending.trigger->TriggerEntered : pending.trigger->TriggerExited;
                 CallLogged("trigger callback", [&] { event.Raise(*pending.other); });
             }
             if (pending.trigger && pending.other) {
-                auto& event = entering ? pending.other->triggerEntered : pending.other->triggerExited;
+                auto& event = entering ? pending.other->TriggerEntered : pending.other->TriggerExited;
                 CallLogged("trigger callback", [&] { event.Raise(*pending.trigger); });
             }
         }
@@ -1432,10 +1432,10 @@ void PhysicsWorld::Deliver() {
             continue;
         }
         if (auto body = pending.receiver.As<RigidBody>()) {
-            auto& event = pending.entered ? body->collisionEntered : body->collisionStayed;
+            auto& event = pending.entered ? body->CollisionEntered : body->CollisionStayed;
             CallLogged("collision callback", [&] { event.Raise(pending.collision); });
         } else if (auto collider = pending.receiver.As<Collider>()) {
-            auto& event = pending.entered ? collider->collisionEntered : collider->collisionStayed;
+            auto& event = pending.entered ? collider->CollisionEntered : collider->CollisionStayed;
             CallLogged("collision callback", [&] { event.Raise(pending.collision); });
         }
     }
@@ -1539,7 +1539,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
 std::optional<RaycastHit> PhysicsWorld::Cast(const btConvexShape& shape, const btTransform& from, const glm::vec3& direction,
                                              float maxDistance, uint32_t mask, TriggerQuery triggers) {
     glm::vec3 unit = Maths::Normalise(direction);
-    if (!(maxDistance > 0.0f) || unit == glm::vec3(0.0f) || !Finite(FromBullet(from.getOrigin())) || !Finite(FromBullet(from.getRotation()))) {
+    if (!(maxDistance > 0.0f) || unit == glm::vec3(0.0f) || !Finite(FromBullet(from.getOrigin())) ||
+        !Finite(FromBullet(from.getRotation()))) {
         return std::nullopt;
     }
     float length = std::min(maxDistance, kLongestQuery);

@@ -46,7 +46,7 @@ protected:
     static std::shared_ptr<Engine::Clip> Swing(const std::string& name, float from, float to, const std::string& key = "") {
         auto clip = std::make_shared<Engine::Clip>();
         clip->name = name;
-        clip->curves.push_back({"Body/Door", Engine::Channel::EulerY, "", Engine::Curve::Linear({{0.0f, from}, {1.0f, to}})});
+        clip->curves.push_back({"Body/Door", Engine::Channel::EulerY, "", Engine::Maths::Curve::Linear({{0.0f, from}, {1.0f, to}})});
         if (!key.empty()) {
             clip->events.push_back({1.0f, "HandleAnimationEvent", std::string(key)});
         }

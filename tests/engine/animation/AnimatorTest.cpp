@@ -54,8 +54,8 @@ protected:
         lamp.name = "Lamp";
         auto blink = std::make_shared<Engine::Clip>();
         blink->wrap = Engine::WrapMode::Loop;
-        blink->curves.push_back({"", Engine::Channel::Value, "Glow", Engine::Curve::Linear({{0.0f, 0.0f}, {1.0f, 1.0f}})});
-        blink->curves.push_back({"Body", Engine::Channel::ScaleY, "", Engine::Curve::Linear({{0.0f, 1.0f}, {1.0f, 2.0f}})});
+        blink->curves.push_back({"", Engine::Channel::Value, "Glow", Engine::Maths::Curve::Linear({{0.0f, 0.0f}, {1.0f, 1.0f}})});
+        blink->curves.push_back({"Body", Engine::Channel::ScaleY, "", Engine::Maths::Curve::Linear({{0.0f, 1.0f}, {1.0f, 2.0f}})});
         lamp.states = {{"Blink", blink, 1.0f, "", {}, {}}};
         controller->layers.push_back(lamp);
 

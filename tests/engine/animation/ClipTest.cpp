@@ -1,36 +1,9 @@
 #include "AnimationFixture.h"
 #include "engine/animation/ClipPlayer.h"
-#include "engine/animation/Curve.h"
 
 namespace {
 
-using Engine::Curve;
-
-struct CurveCase {
-    const char* what;
-    Curve curve;
-    float time;
-    float expected;
-};
-
-TEST(CurveTest, ClampsAtTheEndsAndIsSmoothBetween) {
-    Curve smooth({{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}});
-    Curve rising({{0.0f, 0.0f, 2.0f, 2.0f}, {2.0f, 4.0f, 2.0f, 2.0f}});
-    const CurveCase cases[] = {
-        {"empty gives 0", Curve(), 3.0f, 0.0f},
-        {"one key holds", Curve::Linear({{1.0f, 7.0f}}), -5.0f, 7.0f},
-        {"before the first key", Curve::Linear({{0.0f, 1.0f}, {1.0f, 3.0f}}), -1.0f, 1.0f},
-        {"after the last key", Curve::Linear({{0.0f, 1.0f}, {1.0f, 3.0f}}), 9.0f, 3.0f},
-        {"straight between", Curve::Linear({{0.0f, 1.0f}, {1.0f, 3.0f}}), 0.25f, 1.5f},
-        {"keys sorted", Curve::Linear({{1.0f, 3.0f}, {0.0f, 1.0f}}), 0.5f, 2.0f},
-        {"flat tangents ease", smooth, 0.25f, 0.15625f},
-        {"tangents followed", rising, 0.5f, 1.0f},
-        {"not a number", Curve::Linear({{0.0f, 1.0f}, {1.0f, 3.0f}}), std::nanf(""), 1.0f},
-    };
-    for (const CurveCase& c : cases) {
-        EXPECT_NEAR(c.curve.Evaluate(c.time), c.expected, 1e-5f) << c.what;
-    }
-}
+using Engine::Maths::Curve;
 
 class ClipPlayerTest : public AnimationTest {
 protected:

@@ -17,8 +17,8 @@ class TriggerLog : public Engine::Component {
 public:
     std::vector<std::string> seen;
     void Watch(Collider& trigger) {
-        trigger.triggerEntered.Add(*this, [this](Collider& other) { seen.push_back("enter " + other.Owner().Name()); });
-        trigger.triggerExited.Add(*this, [this](Collider& other) { seen.push_back("exit " + other.Owner().Name()); });
+        trigger.TriggerEntered.Add(*this, [this](Collider& other) { seen.push_back("enter " + other.Owner().Name()); });
+        trigger.TriggerExited.Add(*this, [this](Collider& other) { seen.push_back("exit " + other.Owner().Name()); });
     }
 };
 
@@ -98,15 +98,15 @@ TEST_F(EventTest, CollisionsBeginAndStayAfterTheSolverAndACallbackMayTeleport) {
     RigidBody& body = Box("crate", {20.0f, 1.25f + 0.5f, 0.0f}, glm::vec3(1.0f), 50.0f);  // falls 1.25 m: about 5 m/s
     std::vector<Collision> begun;
     int stays = 0;
-    body.collisionEntered.Add(body, [&](const Collision& collision) {
+    body.CollisionEntered.Add(body, [&](const Collision& collision) {
         begun.push_back(collision);
         if (begun.size() == 1) {
             body.GetTransform().SetPosition({40.0f, 5.0f, 0.0f});
         }
     });
-    body.collisionStayed.Add(body, [&](const Collision&) { ++stays; });
+    body.CollisionStayed.Add(body, [&](const Collision&) { ++stays; });
     std::vector<Collision> groundSaw;
-    groundCollider->collisionEntered.Add(*groundCollider, [&](const Collision& c) { groundSaw.push_back(c); });
+    groundCollider->CollisionEntered.Add(*groundCollider, [&](const Collision& c) { groundSaw.push_back(c); });
     Run(0.6f);
     ASSERT_EQ(begun.size(), 1u);
     const Collision& impact = begun.front();
