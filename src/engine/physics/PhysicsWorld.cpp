@@ -1052,6 +1052,16 @@ void PhysicsWorld::Interpolate() {
 }
 
 void PhysicsWorld::Step() {
+    if (!Physics::AutoSimulation()) {
+        accumulator = 0.0f;
+        return;
+    }
+    ++stepsThisFrame;
+    accumulator -= Time::kFixedDelta;
+    StepBy(Time::kFixedDelta);
+}
+
+void PhysicsWorld::StepBy(float dt) {
     auto keep = Self();
     Sync();
     SyncLayers();
@@ -1059,7 +1069,6 @@ void PhysicsWorld::Step() {
     if (FromBullet(dynamics->getGravity()) != gravity) {
         dynamics->setGravity(ToBullet(gravity));
     }
-    const float dt = Time::kFixedDelta;
     for (auto& state : bodyList) {
         if (!state->inWorld) {
             continue;
@@ -1097,8 +1106,6 @@ void PhysicsWorld::Step() {
         state->angularBefore = rigid.getAngularVelocity();
         state->positionBefore = rigid.getCenterOfMassPosition();
     }
-    ++stepsThisFrame;
-    accumulator -= dt;
     dynamics->stepSimulation(dt, 0, dt);
     AfterSolver(dt);
     CollectContacts();

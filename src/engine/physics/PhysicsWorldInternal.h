@@ -134,6 +134,8 @@ public:
     // Systems of the frame.
     void BeginFrame();
     void Step();
+    /// One step of `seconds`, whether or not steps run by themselves.
+    void StepBy(float seconds);
     void Deliver();
     void Interpolate();
 

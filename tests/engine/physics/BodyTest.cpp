@@ -154,3 +154,23 @@ TEST_F(PhysicsTest, NumbersThatAreNotNumbersAreErrorsNotCrashes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, WithoutAutomaticStepsOnlySimulateMovesBodies) {
+    RigidBody& body = Box("crate", {0.0f, 0.6f, 0.0f});
+    int touched = 0;
+    body.CollisionEntered.Add(body, [&](const Engine::Collision&) { ++touched; });
+    Engine::Physics::SetAutoSimulation(false);
+    Run(0.5f);
+    EXPECT_NEAR(body.GetTransform().Position().y, 0.6f, 1e-5f);
+    for (int i = 0; i < 10; ++i) {
+        Engine::Physics::Simulate(0.05f);
+    }
+    EXPECT_NEAR(body.GetTransform().Position().y, 0.5f, 0.02f);
+    EXPECT_EQ(touched, 1) << "callbacks come with the step";
+    Engine::Physics::Simulate(std::nanf(""));
+    Engine::Physics::SetAutoSimulation(true);
+}
+
+}  // namespace
