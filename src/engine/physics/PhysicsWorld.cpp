@@ -413,6 +413,7 @@ void PhysicsWorld::Remove(RigidBody& body) {
         part->childIndex = -1;
         part->shape.reset();  // rebuilt as a static collider
     }
+    watchDirty = true;
     for (ColliderState* trigger : state->triggers) {
         RemoveFromWorld(*trigger);
         trigger->object.reset();
@@ -558,6 +559,7 @@ void PhysicsWorld::AttachCollider(ColliderState& state) {
     if (state.body) {
         state.body->triggers.push_back(&state);
     }
+    watchDirty = true;
     state.object = std::make_unique<btCollisionObject>();
     state.object->setCollisionShape(state.shape.get());
     state.object->setUserIndex(kColliderTag);
@@ -567,6 +569,10 @@ void PhysicsWorld::AttachCollider(ColliderState& state) {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     }
     state.object->setCollisionFlags(flags);
+    if (!state.body) {
+        // Asleep, Bullet leaves its bounds alone every step; it moves only when its transform is written.
+        state.object->setActivationState(ISLAND_SLEEPING);
+    }
     if (const auto& material = state.collider->Material()) {
         state.object->setFriction(material->friction);
         state.object->setRestitution(material->bounciness);
@@ -579,6 +585,7 @@ void PhysicsWorld::AttachCollider(ColliderState& state) {
 
 void PhysicsWorld::DetachCollider(ColliderState& state) {
     if (state.object) {
+        watchDirty = true;
         RemoveFromWorld(state);
         state.object.reset();
     }
@@ -858,12 +865,21 @@ void PhysicsWorld::SyncPoses() {
             dynamics->updateSingleAabb(state->rigid.get());
         }
     }
-    for (auto& state : colliderList) {
-        if (!state->object) {
-            continue;
+    if (watchDirty) {
+        watchDirty = false;
+        watched.clear();
+        for (auto& state : colliderList) {
+            if (state->object) {
+                watched.push_back({&state->collider->Owner(), state.get(), state->stamp});
+            }
         }
-        if (uint64_t stamp = ChainStamp(state->collider->Owner()); stamp != state->stamp) {
-            PlaceObject(*state);
+    }
+    for (Watch& watch : watched) {
+        if (uint64_t stamp = ChainStamp(*watch.object); stamp != watch.stamp) {
+            watch.stamp = stamp;
+            if (stamp != watch.state->stamp) {
+                PlaceObject(*watch.state);
+            }
         }
     }
 }
@@ -887,12 +903,13 @@ void PhysicsWorld::SyncLayers() {
             }
         }
     }
-    for (auto& state : colliderList) {
-        if (state->object && state->collider->Owner().Layer() != state->layer) {
-            state->layer = state->collider->Owner().Layer();
-            if (state->inWorld) {
-                RemoveFromWorld(*state);
-                AddToWorld(*state);
+    for (Watch& watch : watched) {
+        ColliderState& state = *watch.state;
+        if (int layer = watch.object->Layer(); layer != state.layer) {
+            state.layer = layer;
+            if (state.inWorld) {
+                RemoveFromWorld(state);
+                AddToWorld(state);
             }
         }
     }

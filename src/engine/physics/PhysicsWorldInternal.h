@@ -222,6 +222,14 @@ private:
     std::unordered_map<const RigidBody*, BodyState*> bodyIndex;
     std::vector<WheelCollider*> wheels;
     std::map<const Joint*, std::unique_ptr<JointState>> joints;
+    /// Colliders with Bullet objects of their own, packed for the walk that looks for moved ones before every query.
+    struct Watch {
+        const Object* object;
+        ColliderState* state;
+        uint64_t stamp;
+    };
+    std::vector<Watch> watched;
+    bool watchDirty = true;
     bool structureDirty = true;
     bool jointsDirty = true;
 
