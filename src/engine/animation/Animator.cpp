@@ -235,19 +235,30 @@ void Animator::Begin(size_t layerIndex, int state, float seconds) {
     }
     LayerRun& now = layers[layerIndex];
     int from = now.current.state;
-    if (seconds <= 0.0f || from < 0) {
+    bool fading = seconds > 0.0f && from >= 0;
+    if (fading) {
+        now.next = Playing{state, 0.0f, true};
+        now.fade = 0.0f;
+        now.fadeLength = seconds;
+    } else {
         now.current = Playing{state, 0.0f, true};
         now.next.state = -1;
         Exit(layer, from, state);
-        if (layers.size() > layerIndex && controller == keep) {
-            Enter(layer, from, state);
+        if (layers.size() <= layerIndex || controller != keep) {
+            return;
         }
-        return;
     }
-    now.next = Playing{state, 0.0f, true};
-    now.fade = 0.0f;
-    now.fadeLength = seconds;
     Enter(layer, from, state);
+    // After the behaviours, which may set the offset as the state begins.
+    const AnimatorState& entered = layer.states[static_cast<size_t>(state)];
+    if (!entered.cycleOffset.empty() && entered.clip && layers.size() > layerIndex && controller == keep) {
+        if (const float* offset = Find(entered.cycleOffset, ParameterType::Float)) {
+            Playing& playing = fading ? layers[layerIndex].next : layers[layerIndex].current;
+            if (playing.state == state && playing.fresh) {
+                playing.time = *offset * entered.clip->Length();
+            }
+        }
+    }
 }
 
 bool Animator::TryTransitions(size_t layerIndex, const std::vector<AnimatorTransition>& transitions, bool fromAny) {

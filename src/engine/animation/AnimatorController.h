@@ -54,6 +54,9 @@ struct AnimatorState {
     std::string group;  ///< states of a group share the group's behaviours
     std::vector<AnimatorTransition> transitions;
     std::vector<std::shared_ptr<AnimatorBehaviour>> behaviours;
+    /// A float parameter that says where in its clip the state starts, in lengths, so that figures sharing a
+    /// controller do not move in step. Empty starts at 0.
+    std::string cycleOffset;
 };
 
 /// One state machine. Layers run side by side on the same parameters; a later layer overrides what an earlier one

@@ -35,14 +35,14 @@ protected:
                                   {"Speed", ParameterType::Float, 0.0f}};
         AnimatorLayer doors;
         doors.name = "Doors";
-        AnimatorState closed{"Closed", Swing("closed", 0.0f, 0.0f), 1.0f, "Rest", {}, {}};
+        AnimatorState closed{"Closed", Swing("closed", 0.0f, 0.0f), 1.0f, "Rest", {}, {}, ""};
         closed.transitions.push_back({"Open", {{"DoorOpen", ConditionMode::If, 0.0f}}, std::nullopt, 0.5f});
         closed.transitions.push_back({"Walk", {{"Speed", ConditionMode::Greater, 1.0f}}, std::nullopt, 0.0f});
-        AnimatorState open{"Open", Swing("open", 90.0f, 90.0f, "OpenBusDoorsDone"), 1.0f, "Rest", {}, {}};
+        AnimatorState open{"Open", Swing("open", 90.0f, 90.0f, "OpenBusDoorsDone"), 1.0f, "Rest", {}, {}, ""};
         open.transitions.push_back({"Closed", {{"DoorOpen", ConditionMode::IfNot, 0.0f}}, std::nullopt, 0.0f});
-        AnimatorState walk{"Walk", nullptr, 1.0f, "", {}, {}};
+        AnimatorState walk{"Walk", nullptr, 1.0f, "", {}, {}, ""};
         walk.transitions.push_back({"Closed", {{"Speed", ConditionMode::Less, 1.0f}}, std::nullopt, 0.0f});
-        AnimatorState end{"End", Swing("end", 0.0f, -30.0f, "reachedRouteEnd"), 1.0f, "", {}, {}};
+        AnimatorState end{"End", Swing("end", 0.0f, -30.0f, "reachedRouteEnd"), 1.0f, "", {}, {}, ""};
         end.transitions.push_back({"Closed", {}, 1.0f, 0.0f});
         doors.states = {closed, open, walk, end};
         doors.entry = "Closed";
@@ -56,7 +56,7 @@ protected:
         blink->wrap = Engine::WrapMode::Loop;
         blink->curves.push_back({"", Engine::Channel::Value, "Glow", Engine::Maths::Curve::Linear({{0.0f, 0.0f}, {1.0f, 1.0f}})});
         blink->curves.push_back({"Body", Engine::Channel::ScaleY, "", Engine::Maths::Curve::Linear({{0.0f, 1.0f}, {1.0f, 2.0f}})});
-        lamp.states = {{"Blink", blink, 1.0f, "", {}, {}}};
+        lamp.states = {{"Blink", blink, 1.0f, "", {}, {}, ""}};
         controller->layers.push_back(lamp);
 
         animator = &figure->AddComponent<Animator>([&](Animator& a) { a.SetController(controller); });
@@ -163,6 +163,26 @@ TEST_F(AnimatorTest, EnablingStartsAgainAtTheEntryAndKeepsParameters) {
     Frame();
     EXPECT_TRUE(animator->GetBool("DoorOpen"));
     EXPECT_EQ(animator->CurrentState(), "Open") << "from the entry state, straight on to where the parameters lead";
+}
+
+/// Picks where figures start their idle, as a group of idle states is entered.
+class StartHalfWay : public Engine::AnimatorBehaviour {
+public:
+    void OnEnter(Animator& animator) override { animator.SetFloat("FrameOffset", 0.5f); }
+};
+
+TEST_F(AnimationTest, AnEntryBehaviourSetsWhereTheStateStarts) {
+    auto controller = std::make_shared<AnimatorController>();
+    controller->parameters = {{"FrameOffset", ParameterType::Float, 0.0f}};
+    AnimatorLayer layer;
+    AnimatorState idle{"Idle", Swing("idle", 0.0f, 100.0f), 1.0f, "Idle", {}, {}, "FrameOffset"};
+    layer.states = {idle};
+    layer.groupBehaviours["Idle"] = {std::make_shared<StartHalfWay>()};
+    controller->layers.push_back(layer);
+    auto& animator = figure->AddComponent<Animator>([&](Animator& a) { a.SetController(controller); });
+    Frame();
+    EXPECT_FLOAT_EQ(animator.GetFloat("FrameOffset"), 0.5f);
+    EXPECT_NEAR(DoorYaw(), 55.0f, 0.01f) << "half way in, one frame on";
 }
 
 }  // namespace
