@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -46,6 +47,9 @@ ColliderState* ColliderOf(const btCollisionObject* object) {
     return object->getUserIndex() == kColliderTag ? static_cast<ColliderState*>(object->getUserPointer()) : nullptr;
 }
 
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const glm::quat& q) { return std::isfinite(q.w) && Finite(glm::vec3(q.x, q.y, q.z)); }
+
 glm::vec3 WorldScale(const Transform& transform) {
     const glm::mat4& m = transform.LocalToWorld();
     return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
@@ -54,7 +58,7 @@ glm::vec3 WorldScale(const Transform& transform) {
 /// Layer, body and trigger of a Bullet object, for the pair filter.
 struct PairInfo {
     const BodyState* owner = nullptr;
-    int layer = 0;
+    uint32_t layers = 0;
     bool trigger = false;
     bool dynamic = false;
 };
@@ -63,11 +67,11 @@ PairInfo InfoOf(const btCollisionObject* object) {
     PairInfo info;
     if (const BodyState* body = BodyOf(object)) {
         info.owner = body;
-        info.layer = body->layer;
+        info.layers = body->layers;
         info.dynamic = !object->isStaticOrKinematicObject();
     } else if (const ColliderState* collider = ColliderOf(object)) {
         info.owner = collider->body;
-        info.layer = collider->layer;
+        info.layers = 1u << collider->layer;
         info.trigger = collider->collider->IsTrigger();
     }
     return info;
@@ -82,13 +86,33 @@ public:
         if (a.owner != nullptr && a.owner == b.owner) {
             return false;
         }
-        if (!Physics::LayersCollide(a.layer, b.layer)) {
+        bool layersMeet = false;
+        for (int layer = 0; layer < Physics::kLayerCount && !layersMeet; ++layer) {
+            layersMeet = ((a.layers >> layer) & 1u) != 0 && (Physics::CollisionMask(layer) & b.layers) != 0;
+        }
+        if (!layersMeet) {
             return false;
         }
         if (a.trigger || b.trigger) {
             return a.owner != nullptr || b.owner != nullptr;
         }
         return a.dynamic || b.dynamic;
+    }
+};
+
+/// Calls back between finding contacts and solving them, where contacts between colliders whose layers do not
+/// collide are taken out: a body's colliders may sit on different layers.
+class FilteringWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    std::function<void()> beforeSolve;
+
+protected:
+    void solveConstraints(btContactSolverInfo& info) override {
+        if (beforeSolve) {
+            beforeSolve();
+        }
+        btDiscreteDynamicsWorld::solveConstraints(info);
     }
 };
 
@@ -257,7 +281,9 @@ PhysicsWorld::PhysicsWorld(World& world) : world(&world) {
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
+    auto filtering = std::make_unique<FilteringWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
+    filtering->beforeSolve = [this] { FilterContacts(); };
+    dynamics = std::move(filtering);
     filter = std::make_unique<PairFilter>();
     dynamics->getPairCache()->setOverlapFilterCallback(filter.get());
     dynamics->setForceUpdateAllAabbs(false);
@@ -387,6 +413,7 @@ void PhysicsWorld::Remove(RigidBody& body) {
         part->childIndex = -1;
         part->shape.reset();  // rebuilt as a static collider
     }
+    watchDirty = true;
     for (ColliderState* trigger : state->triggers) {
         RemoveFromWorld(*trigger);
         trigger->object.reset();
@@ -532,6 +559,7 @@ void PhysicsWorld::AttachCollider(ColliderState& state) {
     if (state.body) {
         state.body->triggers.push_back(&state);
     }
+    watchDirty = true;
     state.object = std::make_unique<btCollisionObject>();
     state.object->setCollisionShape(state.shape.get());
     state.object->setUserIndex(kColliderTag);
@@ -541,6 +569,10 @@ void PhysicsWorld::AttachCollider(ColliderState& state) {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     }
     state.object->setCollisionFlags(flags);
+    if (!state.body) {
+        // Asleep, Bullet leaves its bounds alone every step; it moves only when its transform is written.
+        state.object->setActivationState(ISLAND_SLEEPING);
+    }
     if (const auto& material = state.collider->Material()) {
         state.object->setFriction(material->friction);
         state.object->setRestitution(material->bounciness);
@@ -553,6 +585,7 @@ void PhysicsWorld::AttachCollider(ColliderState& state) {
 
 void PhysicsWorld::DetachCollider(ColliderState& state) {
     if (state.object) {
+        watchDirty = true;
         RemoveFromWorld(state);
         state.object.reset();
     }
@@ -723,6 +756,12 @@ void PhysicsWorld::RebuildBody(BodyState& state) {
     state.rigid->setLinearVelocity(state.kinematic ? btVector3(0, 0, 0) : ToBullet(velocity));
     state.rigid->setAngularVelocity(state.kinematic ? btVector3(0, 0, 0) : ToBullet(angular));
     state.layer = body.Owner().Layer();
+    state.layers = 0;
+    for (ColliderState* part : state.parts) {
+        part->layer = part->collider->Owner().Layer();
+        state.layers |= 1u << part->layer;
+    }
+    state.layers = state.layers != 0 ? state.layers : 1u << state.layer;
     state.stamp = ChainStamp(body.Owner());
     state.currentPosition = state.previousPosition = transform.Position();
     state.currentRotation = state.previousRotation = transform.Rotation();
@@ -797,15 +836,13 @@ void PhysicsWorld::SyncPoses() {
         }
         Object& owner = state->body->Owner();
         ApplyCentreOfMass(*state);
-        int layer = owner.Layer();
-        if (layer != state->layer) {
-            // A new proxy makes the pair filter look at it again.
-            state->layer = layer;
-            RemoveFromWorld(*state);
-            AddToWorld(*state);
-        }
         if (uint64_t stamp = ChainStamp(owner); stamp != state->stamp) {
             Transform& transform = owner.GetTransform();
+            state->stamp = stamp;
+            if (!Finite(transform.Position()) || !Finite(transform.Rotation())) {
+                Log::Error("'{}' was moved to a pose that is not a number; its body stays where it was", owner.Name());
+                continue;
+            }
             state->rigid->setCenterOfMassTransform(ToBullet(transform.Position(), transform.Rotation()) * state->ObjectToBody());
             state->currentPosition = state->previousPosition = transform.Position();
             state->currentRotation = state->previousRotation = transform.Rotation();
@@ -828,25 +865,83 @@ void PhysicsWorld::SyncPoses() {
             dynamics->updateSingleAabb(state->rigid.get());
         }
     }
-    for (auto& state : colliderList) {
-        if (!state->object) {
+    if (watchDirty) {
+        watchDirty = false;
+        watched.clear();
+        for (auto& state : colliderList) {
+            if (state->object) {
+                watched.push_back({&state->collider->Owner(), state.get(), state->stamp});
+            }
+        }
+    }
+    for (Watch& watch : watched) {
+        if (uint64_t stamp = ChainStamp(*watch.object); stamp != watch.stamp) {
+            watch.stamp = stamp;
+            if (stamp != watch.state->stamp) {
+                PlaceObject(*watch.state);
+            }
+        }
+    }
+}
+
+void PhysicsWorld::SyncLayers() {
+    // Only at a step: a query may move colliders to another layer and back, and a new proxy would forget contacts.
+    for (auto& state : bodyList) {
+        uint32_t layers = 0;
+        for (ColliderState* part : state->parts) {
+            part->layer = part->collider->Owner().Layer();
+            layers |= 1u << part->layer;
+        }
+        state->layer = state->body->Owner().Layer();
+        layers = layers != 0 ? layers : 1u << state->layer;
+        if (layers != state->layers) {
+            state->layers = layers;
+            if (state->inWorld) {
+                // A new proxy makes the pair filter look at it again.
+                RemoveFromWorld(*state);
+                AddToWorld(*state);
+            }
+        }
+    }
+    for (Watch& watch : watched) {
+        ColliderState& state = *watch.state;
+        if (int layer = watch.object->Layer(); layer != state.layer) {
+            state.layer = layer;
+            if (state.inWorld) {
+                RemoveFromWorld(state);
+                AddToWorld(state);
+            }
+        }
+    }
+}
+
+void PhysicsWorld::FilterContacts() {
+    int count = dispatcher->getNumManifolds();
+    for (int m = 0; m < count; ++m) {
+        btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+        if (!BodyOf(manifold->getBody0()) && !BodyOf(manifold->getBody1())) {
             continue;
         }
-        Object& owner = state->collider->Owner();
-        int layer = owner.Layer();
-        if (layer != state->layer) {
-            state->layer = layer;
-            RemoveFromWorld(*state);
-            AddToWorld(*state);
-        }
-        if (uint64_t stamp = ChainStamp(owner); stamp != state->stamp) {
-            PlaceObject(*state);
+        for (int p = manifold->getNumContacts() - 1; p >= 0; --p) {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            Collider* a = PartAt(manifold->getBody0(), point.m_index0);
+            Collider* b = PartAt(manifold->getBody1(), point.m_index1);
+            ColliderState* sa = a ? StateOf(*a) : nullptr;
+            ColliderState* sb = b ? StateOf(*b) : nullptr;
+            if (sa && sb && !Physics::LayersCollide(sa->layer, sb->layer)) {
+                manifold->removeContactPoint(p);
+            }
         }
     }
 }
 
 void PhysicsWorld::PlaceObject(ColliderState& state) {
     Transform& transform = state.collider->Owner().GetTransform();
+    if (!Finite(transform.Position()) || !Finite(transform.Rotation())) {
+        state.stamp = ChainStamp(state.collider->Owner());
+        Log::Error("'{}' was moved to a pose that is not a number; its collider stays where it was", state.collider->Owner().Name());
+        return;
+    }
     if (WorldScale(transform) != state.scale) {
         state.collider->MarkShapeChanged();
     }
@@ -974,13 +1069,23 @@ void PhysicsWorld::Interpolate() {
 }
 
 void PhysicsWorld::Step() {
+    if (!Physics::AutoSimulation()) {
+        accumulator = 0.0f;
+        return;
+    }
+    ++stepsThisFrame;
+    accumulator -= Time::kFixedDelta;
+    StepBy(Time::kFixedDelta);
+}
+
+void PhysicsWorld::StepBy(float dt) {
     auto keep = Self();
     Sync();
+    SyncLayers();
     glm::vec3 gravity = Physics::Gravity();
     if (FromBullet(dynamics->getGravity()) != gravity) {
         dynamics->setGravity(ToBullet(gravity));
     }
-    const float dt = Time::kFixedDelta;
     for (auto& state : bodyList) {
         if (!state->inWorld) {
             continue;
@@ -1004,6 +1109,10 @@ void PhysicsWorld::Step() {
                 asleep = false;
             }
         }
+        if (!Finite(body.force) || !Finite(body.torque)) {
+            Log::Error("a force that is not a number was put on '{}'; it is dropped", body.Owner().Name());
+            body.force = body.torque = glm::vec3(0.0f);
+        }
         if (!asleep) {
             rigid.applyCentralForce(ToBullet(body.force));
             rigid.applyTorque(ToBullet(body.torque));
@@ -1014,8 +1123,6 @@ void PhysicsWorld::Step() {
         state->angularBefore = rigid.getAngularVelocity();
         state->positionBefore = rigid.getCenterOfMassPosition();
     }
-    ++stepsThisFrame;
-    accumulator -= dt;
     dynamics->stepSimulation(dt, 0, dt);
     AfterSolver(dt);
     CollectContacts();
@@ -1158,6 +1265,11 @@ void PhysicsWorld::StepWheels(BodyState& state) {
         float target = std::clamp(wheel->targetPosition, 0.0f, 1.0f) * travel;
         float force = wheel->sprungMass * weight + wheel->spring * (compressed - target) + wheel->damper * closing;
         force = std::max(force, 0.0f);
+        if (!std::isfinite(force)) {
+            Log::Error("wheel on '{}' has settings that are not numbers", wheel->Owner().Name());
+            wheel->hit.reset();
+            continue;
+        }
         rigid.applyForce(ToBullet(up * force), arm);
         if (other && !other->isStaticOrKinematicObject()) {
             other->applyForce(ToBullet(-up * force), point - other->getCenterOfMassPosition());
@@ -1330,11 +1442,11 @@ void PhysicsWorld::Deliver() {
                 continue;
             }
             if (pending.trigger && pending.other) {
-                auto& event = entering ? pending.trigger->triggerEntered : pending.trigger->triggerExited;
+                auto& event = entering ? pending.trigger->TriggerEntered : pending.trigger->TriggerExited;
                 CallLogged("trigger callback", [&] { event.Raise(*pending.other); });
             }
             if (pending.trigger && pending.other) {
-                auto& event = entering ? pending.other->triggerEntered : pending.other->triggerExited;
+                auto& event = entering ? pending.other->TriggerEntered : pending.other->TriggerExited;
                 CallLogged("trigger callback", [&] { event.Raise(*pending.trigger); });
             }
         }
@@ -1344,10 +1456,10 @@ void PhysicsWorld::Deliver() {
             continue;
         }
         if (auto body = pending.receiver.As<RigidBody>()) {
-            auto& event = pending.entered ? body->collisionEntered : body->collisionStayed;
+            auto& event = pending.entered ? body->CollisionEntered : body->CollisionStayed;
             CallLogged("collision callback", [&] { event.Raise(pending.collision); });
         } else if (auto collider = pending.receiver.As<Collider>()) {
-            auto& event = pending.entered ? collider->collisionEntered : collider->collisionStayed;
+            auto& event = pending.entered ? collider->CollisionEntered : collider->CollisionStayed;
             CallLogged("collision callback", [&] { event.Raise(pending.collision); });
         }
     }
@@ -1451,7 +1563,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
 std::optional<RaycastHit> PhysicsWorld::Cast(const btConvexShape& shape, const btTransform& from, const glm::vec3& direction,
                                              float maxDistance, uint32_t mask, TriggerQuery triggers) {
     glm::vec3 unit = Maths::Normalise(direction);
-    if (!(maxDistance > 0.0f) || unit == glm::vec3(0.0f)) {
+    if (!(maxDistance > 0.0f) || unit == glm::vec3(0.0f) || !Finite(FromBullet(from.getOrigin())) ||
+        !Finite(FromBullet(from.getRotation()))) {
         return std::nullopt;
     }
     float length = std::min(maxDistance, kLongestQuery);
@@ -1481,6 +1594,9 @@ std::optional<RaycastHit> PhysicsWorld::Cast(const btConvexShape& shape, const b
 }
 
 std::vector<Ref<Collider>> PhysicsWorld::Overlap(btCollisionShape& shape, const btTransform& pose, uint32_t mask, TriggerQuery triggers) {
+    if (!Finite(FromBullet(pose.getOrigin())) || !Finite(FromBullet(pose.getRotation()))) {
+        return {};
+    }
     btVector3 low, high;
     shape.getAabb(pose, low, high);
     CandidateCollector collector;

@@ -71,6 +71,7 @@ struct BodyState {
     glm::vec3 centreOfMass{0.0f};  // in the object's frame
     uint64_t sequence = 0;
     uint64_t stamp = 0;
+    uint32_t layers = 0;  // of its colliders, as the pair filter sees them
     bool kinematic = false;
     int layer = 0;
     bool inWorld = false;
@@ -133,6 +134,8 @@ public:
     // Systems of the frame.
     void BeginFrame();
     void Step();
+    /// One step of `seconds`, whether or not steps run by themselves.
+    void StepBy(float seconds);
     void Deliver();
     void Interpolate();
 
@@ -169,6 +172,8 @@ private:
     std::shared_ptr<PhysicsWorld> Self();
     void SyncStructure();
     void SyncPoses();
+    void SyncLayers();
+    void FilterContacts();
     void SyncJoints();
     BodyState* NearestBody(const Object& object);
     void AttachCollider(ColliderState& state);
@@ -207,7 +212,7 @@ private:
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;  // a FilteringWorld
     std::unique_ptr<btOverlapFilterCallback> filter;
 
     // In registration order, so that every walk is the same from run to run.
@@ -217,6 +222,14 @@ private:
     std::unordered_map<const RigidBody*, BodyState*> bodyIndex;
     std::vector<WheelCollider*> wheels;
     std::map<const Joint*, std::unique_ptr<JointState>> joints;
+    /// Colliders with Bullet objects of their own, packed for the walk that looks for moved ones before every query.
+    struct Watch {
+        const Object* object;
+        ColliderState* state;
+        uint64_t stamp;
+    };
+    std::vector<Watch> watched;
+    bool watchDirty = true;
     bool structureDirty = true;
     bool jointsDirty = true;
 
