@@ -109,6 +109,26 @@ struct AudioBank {
 
 /// Reads a bank description. Sound files are found relative to `folder` and decoded at once. Throws
 /// std::runtime_error naming `source` and the entry at fault, or the sound file that cannot be read.
+///
+///     {"name": "Aldern12",
+///      "buses": ["bus:/FX/PlayerBus/Bus_Sounds"],
+///      "parameters": [{"name": "Perspective", "min": 0, "max": 1, "default": 0},
+///                     {"name": "Language", "labels": ["EN", "DE"]}],
+///      "events": [
+///        {"path": "event:/Bus/Engine", "bus": "bus:/FX/PlayerBus/Bus_Sounds", "loop": true, "spatial": true,
+///         "volume": 1, "fadeOut": 0.3, "minDistance": 2, "maxDistance": 120,
+///         "parameters": [{"name": "RPM", "min": 0, "max": 2600, "default": 700}],
+///         "pitch": [{"parameter": "RPM", "points": [[700, 1.0], [2600, 1.6]]}],
+///         "layers": [{"sounds": [{"file": "engine_idle.ogg"}], "gain": [{"parameter": "RPM", "points": [[700, 1], [1600, 0]]}]},
+///                    {"sounds": [{"file": "engine_high.ogg"}], "gain": [{"parameter": "RPM", "points": [[700, 0], [1600, 1]]}]}]},
+///        {"path": "event:/Bark", "parameters": [{"name": "Passenger", "labels": ["MaleYoung", "FemaleOld"]}],
+///         "sounds": [{"file": "bark_a.ogg", "name": "bark_male", "when": {"Passenger": "MaleYoung"}, "weight": 2}]},
+///        {"path": "event:/VO", "bus": "bus:/VO", "table": true},
+///        {"path": "snapshot:/FrontDoor", "buses": {"bus:/FX/AmbiPreSplit": 0.5}}],
+///      "table": {"VO_intro": "vo/intro.ogg"}}
+///
+/// "sounds" of an event form its first layer; "layers" add more. Curves name a parameter of the event or a global
+/// one; "when" takes a label or a [min, max] range.
 [[nodiscard]] std::unique_ptr<AudioBank> ReadAudioBank(std::string_view json, const std::filesystem::path& folder, std::string_view source);
 
 }  // namespace Engine

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
@@ -21,6 +23,8 @@ namespace Engine {
 namespace {
 
 AudioSystem* current = nullptr;
+
+constexpr float kMaxSpeed = 120.0f;  ///< m/s; faster movement of an attached object is taken for a jump
 
 /// Engine axes are left-handed (z forward); OpenAL's are right-handed (-z forward).
 glm::vec3 ToOpenAl(const glm::vec3& v) { return {v.x, v.y, -v.z}; }
@@ -690,6 +694,9 @@ void AudioSystem::Update(float realDelta) {
         if (instance.attached) {
             glm::vec3 position = instance.attached->GetTransform().Position();
             glm::vec3 velocity = instance.hasLastPosition && dt > 0.0f ? (position - instance.position) / dt : glm::vec3(0.0f);
+            if (glm::dot(velocity, velocity) > kMaxSpeed * kMaxSpeed) {
+                velocity = glm::vec3(0.0f);  // a teleport, not a pass at the speed of sound
+            }
             instance.hasLastPosition = true;
             Place(instance, position, velocity);
         }

@@ -635,8 +635,10 @@ void ReadMap(InputActionAsset& asset, const Json& json, std::string_view source,
             Fail(source, at, fmt::format("names the action '{}', which the map lacks", binding.action));
         }
         if (binding.isComposite) {
+            // "2DVector", "2D Vector" and "2DVector(mode=2)" are the same composite.
             std::string kind;
-            std::ranges::copy_if(binding.path, std::back_inserter(kind), [](char c) { return c != ' '; });
+            std::ranges::copy_if(std::string_view(binding.path).substr(0, binding.path.find('(')), std::back_inserter(kind),
+                                 [](char c) { return c != ' '; });
             if (!EqualNoCase(kind, "2DVector")) {
                 Fail(source, at, fmt::format("unknown composite '{}'", binding.path));
             }
