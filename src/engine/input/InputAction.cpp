@@ -225,15 +225,11 @@ std::vector<const InputControl*> InputAction::Controls() {
 }
 
 void InputAction::Resolve(InputSystem& input) {
-    uint64_t version = input.DeviceGeneration() * 1000003u + map->Asset().deviceFilterVersion;
-    if (resolvedGeneration == version) {
+    if (resolvedGeneration == input.DeviceGeneration() && resolvedFilter == map->Asset().deviceFilterVersion) {
         return;
     }
-    resolvedGeneration = version;
-    std::vector<glm::vec2> previous;
-    for (const auto& source : sources) {
-        previous.push_back(source.lastValue);
-    }
+    resolvedGeneration = input.DeviceGeneration();
+    resolvedFilter = map->Asset().deviceFilterVersion;
     sources.clear();
     const auto& filter = map->Asset().Devices();
     std::vector<InputDevice*> usable;
