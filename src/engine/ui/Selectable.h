@@ -1,0 +1,98 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "engine/core/Event.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+
+namespace Engine {
+
+class Selectable;
+
+enum class NavigationMode { None, Automatic, Explicit };
+
+/// Where keyboard and pad moves lead from a control.
+struct Navigation {
+    NavigationMode mode = NavigationMode::Automatic;
+    bool wrapAround = false;  ///< automatic moves off one edge come back at the other
+    Ref<Selectable> up;
+    Ref<Selectable> down;
+    Ref<Selectable> left;
+    Ref<Selectable> right;
+};
+
+/// Colours that tint a control's target graphic in each state.
+struct StateColours {
+    glm::vec4 normal{1.0f};
+    glm::vec4 highlighted{0.95f, 0.95f, 0.95f, 1.0f};
+    glm::vec4 pressed{0.78f, 0.78f, 0.78f, 1.0f};
+    glm::vec4 selected{0.95f, 0.95f, 0.95f, 1.0f};
+    glm::vec4 disabled{0.78f, 0.78f, 0.78f, 0.5f};
+    float fadeSeconds = 0.1f;
+};
+
+/// Base of every control: it can be selected (by pointer or navigation), shows its state, and is interactable
+/// only while its own flag and every group above it allow.
+class Selectable : public Component,
+                   public IPointerDownHandler,
+                   public IPointerUpHandler,
+                   public IPointerEnterHandler,
+                   public IPointerExitHandler,
+                   public ISelectHandler,
+                   public IDeselectHandler,
+                   public IMoveHandler {
+public:
+    enum class State { Normal, Highlighted, Pressed, Selected, Disabled };
+
+    Ref<Graphic> targetGraphic;
+    StateColours colours;
+
+    [[nodiscard]] bool Interactable() const { return interactable; }
+    void SetInteractable(bool value);
+    /// Own flag and every group above.
+    [[nodiscard]] bool IsInteractable() const;
+
+    [[nodiscard]] const Navigation& GetNavigation() const { return navigation; }
+    void SetNavigation(Navigation value) { navigation = std::move(value); }
+
+    [[nodiscard]] State CurrentState() const;
+    [[nodiscard]] bool IsPressed() const { return pressedBy != 0; }
+    [[nodiscard]] bool IsSelected() const { return hasSelection; }
+    /// Selects this control as navigation would.
+    void Select();
+
+    /// The control a move in that direction leads to, or none.
+    [[nodiscard]] Ref<Selectable> FindSelectable(MoveDirection direction) const;
+    /// Every enabled selectable on an active object, in the order they were enabled.
+    [[nodiscard]] static std::vector<Ref<Selectable>> All();
+
+    Event<const SelectionEvent&> Selected;
+    Event<const SelectionEvent&> Deselected;
+
+    void OnPointerDown(const PointerEvent& event) override;
+    void OnPointerUp(const PointerEvent& event) override;
+    void OnPointerEnter(const PointerEvent& event) override;
+    void OnPointerExit(const PointerEvent& event) override;
+    void OnSelect(const SelectionEvent& event) override;
+    void OnDeselect(const SelectionEvent& event) override;
+    void OnMove(const MoveEvent& event) override;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    /// Shows the state on the target graphic; controls add their own visuals.
+    virtual void ShowState(bool instant);
+
+private:
+    bool interactable = true;
+    Navigation navigation;
+    int pressedBy = 0;  // pointers holding it down
+    int hoveredBy = 0;  // pointers over it
+    bool hasSelection = false;
+};
+
+}  // namespace Engine

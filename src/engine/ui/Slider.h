@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/ui/Selectable.h"
+
+namespace Engine {
+
+/// A value between a minimum and a maximum, set by dragging (each finger apart), by tapping the track, or by left
+/// and right (up and down when vertical). Writing `SetValue` from code raises `ValueChanged`;
+/// `SetValueWithoutNotify` does not.
+class Slider : public Selectable, public IInitializeDragHandler, public IDragHandler {
+public:
+    enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+
+    Direction direction = Direction::LeftToRight;
+    /// Stretched from the start of the track to the value.
+    Ref<RectTransform> fillRect;
+    /// Placed at the value; its parent is the track that pointers are measured on.
+    Ref<RectTransform> handleRect;
+    Event<float> ValueChanged;
+
+    [[nodiscard]] float Value() const { return value; }
+    void SetValue(float newValue);
+    void SetValueWithoutNotify(float newValue);
+    [[nodiscard]] float MinValue() const { return minValue; }
+    [[nodiscard]] float MaxValue() const { return maxValue; }
+    /// Changing the range keeps the value inside it (and says so when that moves it).
+    void SetMinValue(float v);
+    void SetMaxValue(float v);
+    [[nodiscard]] bool WholeNumbers() const { return wholeNumbers; }
+    void SetWholeNumbers(bool v);
+    /// 0 to 1 along the range.
+    [[nodiscard]] float NormalizedValue() const;
+    void SetNormalizedValue(float t);
+
+    void OnPointerDown(const PointerEvent& event) override;
+    void OnInitializeDrag(const PointerEvent& event) override;
+    void OnDrag(const PointerEvent& event) override;
+    void OnMove(const MoveEvent& event) override;
+
+protected:
+    void OnEnable() override;
+
+private:
+    void Set(float newValue, bool notify);
+    [[nodiscard]] float Clamp(float v) const;
+    void UpdateVisuals();
+    void DragTo(glm::vec2 screen);
+    [[nodiscard]] int Axis() const { return direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1; }
+    [[nodiscard]] bool Reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
+
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    bool wholeNumbers = false;
+    float value = 0.0f;
+    float grabOffset = 0.0f;  // units from the handle's centre where it was grabbed
+};
+
+}  // namespace Engine

@@ -1,0 +1,131 @@
+#include "engine/ui/Sprite.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/core/Global.h"
+
+namespace Engine {
+namespace {
+std::atomic<uint64_t> nextBitmapId{1};
+Global<Atlas> sharedAtlas;
+constexpr int kGutter = 1;  // px of clear border, so filtering never bleeds a neighbour in
+}  // namespace
+
+Bitmap::Bitmap(int width, int height) : width(width), height(height), id(nextBitmapId++) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        throw std::invalid_argument(fmt::format("a bitmap of {} x {} px cannot be made", width, height));
+    }
+    pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+}
+
+glm::u8vec4 Bitmap::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) {
+        return {0, 0, 0, 0};
+    }
+    const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void Bitmap::Set(int x, int y, glm::u8vec4 rgba) {
+    if (x < 0 || y < 0 || x >= width || y >= height) {
+        return;
+    }
+    uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+    p[0] = rgba.r;
+    p[1] = rgba.g;
+    p[2] = rgba.b;
+    p[3] = rgba.a;
+    ++version;
+}
+
+void Bitmap::Blit(int x, int y, int sourceWidth, int sourceHeight, const uint8_t* source) {
+    for (int row = 0; row < sourceHeight; ++row) {
+        int ty = y + row;
+        if (ty < 0 || ty >= height) {
+            continue;
+        }
+        int from = std::max(0, -x);
+        int to = std::min(sourceWidth, width - x);
+        if (to <= from) {
+            continue;
+        }
+        std::memcpy(&pixels[(static_cast<size_t>(ty) * width + x + from) * 4], source + (static_cast<size_t>(row) * sourceWidth + from) * 4,
+                    static_cast<size_t>(to - from) * 4);
+    }
+    ++version;
+}
+
+Atlas& Atlas::Shared() { return *sharedAtlas; }
+
+Atlas::AtlasPage& Atlas::NewPage() {
+    AtlasPage page;
+    page.bitmap = std::make_shared<Bitmap>(kPageSize, kPageSize);
+    // The white texel block: 4 x 4 so that bilinear filtering in its middle stays white.
+    std::vector<uint8_t> white(4 * 4 * 4, 255);
+    page.bitmap->Blit(0, 0, 4, 4, white.data());
+    page.shelves.push_back({0, 4 + kGutter, 4 + kGutter});
+    page.top = 4 + kGutter;
+    pages.push_back(std::move(page));
+    return pages.back();
+}
+
+bool Atlas::Place(AtlasPage& page, int width, int height, int& x, int& y) {
+    for (auto& shelf : page.shelves) {
+        if (height <= shelf.height && shelf.x + width <= kPageSize && height * 2 > shelf.height) {
+            x = shelf.x;
+            y = shelf.y;
+            shelf.x += width;
+            return true;
+        }
+    }
+    if (page.top + height > kPageSize || width > kPageSize) {
+        return false;
+    }
+    page.shelves.push_back({page.top, height, width});
+    x = 0;
+    y = page.top;
+    page.top += height;
+    return true;
+}
+
+Sprite Atlas::Add(int width, int height, const uint8_t* pixels) {
+    if (width <= 0 || height <= 0 || width + kGutter > kPageSize || height + kGutter > kPageSize) {
+        return {};
+    }
+    if (pages.empty()) {
+        NewPage();
+    }
+    int x = 0;
+    int y = 0;
+    AtlasPage* page = &pages.back();
+    if (!Place(*page, width + kGutter, height + kGutter, x, y)) {
+        page = &NewPage();
+        if (!Place(*page, width + kGutter, height + kGutter, x, y)) {
+            return {};
+        }
+    }
+    page->bitmap->Blit(x, y, width, height, pixels);
+    Sprite sprite;
+    sprite.texture = page->bitmap;
+    sprite.uvMin = glm::vec2(x, y) / float(kPageSize);
+    sprite.uvMax = glm::vec2(x + width, y + height) / float(kPageSize);
+    sprite.pixelSize = {width, height};
+    return sprite;
+}
+
+Sprite Atlas::White() {
+    if (pages.empty()) {
+        NewPage();
+    }
+    Sprite sprite;
+    sprite.texture = pages.front().bitmap;
+    sprite.uvMin = glm::vec2(1.5f) / float(kPageSize);
+    sprite.uvMax = glm::vec2(2.5f) / float(kPageSize);
+    sprite.pixelSize = {1, 1};
+    return sprite;
+}
+
+}  // namespace Engine

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+namespace Engine {
+
+/// RGBA pixels in memory, rows bottom to top. They reach the GPU when first drawn; `Version` tells a drawer that
+/// the pixels changed since it uploaded them.
+class Bitmap {
+public:
+    Bitmap(int width, int height);
+
+    [[nodiscard]] int Width() const { return width; }
+    [[nodiscard]] int Height() const { return height; }
+    [[nodiscard]] const std::vector<uint8_t>& Pixels() const { return pixels; }
+    [[nodiscard]] uint32_t Version() const { return version; }
+    [[nodiscard]] uint64_t Id() const { return id; }
+
+    /// RGBA of one pixel, 0 to 255 each.
+    [[nodiscard]] glm::u8vec4 At(int x, int y) const;
+    void Set(int x, int y, glm::u8vec4 rgba);
+    /// Copies `source` (same layout) to (x, y) and counts as one change.
+    void Blit(int x, int y, int sourceWidth, int sourceHeight, const uint8_t* source);
+    void Touch() { ++version; }
+
+private:
+    int width;
+    int height;
+    std::vector<uint8_t> pixels;
+    uint32_t version = 1;
+    uint64_t id;
+};
+
+/// A rectangle of a bitmap to draw, with a border for nine-slicing.
+struct Sprite {
+    std::shared_ptr<Bitmap> texture;
+    glm::vec2 uvMin{0.0f};  ///< 0 to 1, bottom left
+    glm::vec2 uvMax{1.0f};
+    glm::vec2 pixelSize{0.0f};   ///< px of the rectangle in the bitmap
+    glm::vec4 border{0.0f};      ///< px left, bottom, right, top that nine-slicing keeps unstretched
+    float pixelsPerUnit = 1.0f;  ///< bitmap px for one canvas unit; 2 keeps a sprite sharp on a 4K screen
+    std::string name;
+
+    [[nodiscard]] bool IsValid() const { return texture != nullptr; }
+    /// Size in canvas units.
+    [[nodiscard]] glm::vec2 NativeSize() const { return pixelSize / pixelsPerUnit; }
+};
+
+/// Shared pages into which glyphs and small interface sprites are packed, so that a whole screen draws in a few
+/// calls. Each page keeps a white texel for plain colour.
+class Atlas {
+public:
+    static constexpr int kPageSize = 2048;  ///< px
+
+    /// The process-wide atlas.
+    [[nodiscard]] static Atlas& Shared();
+
+    /// Packs `pixels` (RGBA, `width` x `height`, rows bottom to top) with a clear gutter; nothing when it cannot fit.
+    [[nodiscard]] Sprite Add(int width, int height, const uint8_t* pixels);
+    /// A sprite of the white texel of the first page, for untextured quads.
+    [[nodiscard]] Sprite White();
+    [[nodiscard]] size_t PageCount() const { return pages.size(); }
+    [[nodiscard]] const std::shared_ptr<Bitmap>& Page(size_t index) const { return pages.at(index).bitmap; }
+
+private:
+    struct Shelf {
+        int y;
+        int height;
+        int x;
+    };
+    struct AtlasPage {
+        std::shared_ptr<Bitmap> bitmap;
+        std::vector<Shelf> shelves;
+        int top = 0;
+    };
+    bool Place(AtlasPage& page, int width, int height, int& x, int& y);
+    AtlasPage& NewPage();
+
+    std::vector<AtlasPage> pages;
+};
+
+}  // namespace Engine

@@ -1,0 +1,135 @@
+#include "engine/ui/Text.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Engine {
+
+TextStyle Text::Style(float at) const {
+    TextStyle style;
+    style.font = font;
+    style.icons = icons;
+    style.weight = weight;
+    style.size = at;
+    style.colour = colour;
+    style.alignment = alignment;
+    style.lineSpacing = lineSpacing;
+    style.richText = richText;
+    style.sprites = sprites;
+    return style;
+}
+
+Text::Key Text::MakeKey(glm::vec2 box) const {
+    return {text, font.get(), weight, size, alignment, wrap, richText, lineSpacing, shrinkToFit, minSize, sprites.get(), box, colour};
+}
+
+const TextLayoutResult& Text::Layout() {
+    glm::vec2 box = Rect().Size();
+    Key key = MakeKey(box);
+    if (laidKey && *laidKey == key) {
+        return laid;
+    }
+    constexpr float kNone = std::numeric_limits<float>::infinity();
+    auto at = [&](float s) { return LayoutText(text, Style(s), wrap ? box.x : kNone, box.x); };
+    auto fits = [&](const TextLayoutResult& r) { return r.size.y <= box.y + 0.5f && r.size.x <= box.x + 0.5f; };
+    laid = at(size);
+    if (shrinkToFit && !fits(laid) && minSize < size) {
+        // The largest whole size that fits, found by halving.
+        float low = std::max(1.0f, minSize);
+        float high = size;
+        TextLayoutResult best = at(low);
+        if (fits(best)) {
+            while (high - low > 0.5f) {
+                float mid = std::floor((low + high) * 0.5f);
+                if (mid <= low) {
+                    break;
+                }
+                TextLayoutResult trial = at(mid);
+                if (fits(trial)) {
+                    low = mid;
+                    best = std::move(trial);
+                } else {
+                    high = mid;
+                }
+            }
+        }
+        laid = std::move(best);
+    }
+    laidKey = key;
+    return laid;
+}
+
+LayoutSizes Text::CalculateLayout(int axis, const RectTransform& self) {
+    if (axis == 0) {
+        Key key = MakeKey({0.0f, 0.0f});
+        if (!naturalKey || !(*naturalKey == key)) {
+            natural = LayoutText(text, Style(size), std::numeric_limits<float>::infinity(), 0.0f).size;
+            naturalKey = key;
+        }
+        return {0.0f, std::ceil(natural.x), wrap ? 0.0f : 0.0f};
+    }
+    float width = self.Size().x;
+    if (!wrap || width <= 0.0f) {
+        return {0.0f, std::ceil(LayoutText(text, Style(size), std::numeric_limits<float>::infinity(), 0.0f).size.y), 0.0f};
+    }
+    return {0.0f, std::ceil(LayoutText(text, Style(size), width, width).size.y), 0.0f};
+}
+
+glm::vec2 Text::Offset(const TextLayoutResult& layout) const {
+    Engine::Rect rect = Rect().LocalRect();
+    float fraction = LayoutGroup::AlignmentFractionOf(alignment, 1);
+    float top = rect.max.y - (rect.Height() - layout.size.y) * fraction;
+    return {rect.min.x, top};
+}
+
+Engine::Rect Text::CaretRect(size_t byte) {
+    const TextLayoutResult& layout = Layout();
+    glm::vec2 offset = Offset(layout);
+    float shown = layout.appliedSize;
+    if (layout.lines.empty()) {
+        return {offset + glm::vec2(0.0f, -shown * 1.2f), offset + glm::vec2(2.0f, 0.0f)};
+    }
+    // The glyph at or after the byte gives the place; past the end, the end of the last line.
+    const TextLine* line = &layout.lines.back();
+    float x = line->left + line->width;
+    for (const auto& g : layout.glyphs) {
+        if (g.byte >= byte) {
+            line = &layout.lines[static_cast<size_t>(g.line)];
+            x = g.origin.x;
+            break;
+        }
+    }
+    return {offset + glm::vec2(x - 1.0f, line->bottom), offset + glm::vec2(x + 1.0f, line->top)};
+}
+
+void Text::Populate(MeshBuilder& mesh, float rasterScale) {
+    const TextLayoutResult& layout = Layout();
+    glm::vec2 offset = Offset(layout);
+    glm::vec4 tint = Tint();
+    float scale = std::max(0.05f, rasterScale);
+    for (const auto& g : layout.glyphs) {
+        glm::vec4 c = g.colour * tint;
+        if (g.font == nullptr) {
+            if (g.sprite.IsValid()) {
+                Engine::Rect r{offset + g.origin + g.spriteRect.min, offset + g.origin + g.spriteRect.max};
+                mesh.Quad(r, g.sprite.uvMin, g.sprite.uvMax, c, g.sprite.texture);
+            }
+            continue;
+        }
+        int pixels = static_cast<int>(std::lround(g.size * scale));
+        const Font::GlyphImage& image = g.font->Rasterise(g.weight, g.glyph, pixels);
+        if (!image.sprite.IsValid()) {
+            continue;
+        }
+        // Scale the bitmap back to units; the pen is put on a whole pixel so that glyphs stay crisp.
+        float applied = float(pixels) / (g.size * scale);
+        glm::vec2 pen = offset + g.origin;
+        pen = glm::round(pen * scale) / scale;
+        glm::vec2 size = image.sprite.pixelSize / scale;
+        glm::vec2 min = pen + glm::vec2(image.bearing.x, image.bearing.y - image.sprite.pixelSize.y) / scale;
+        (void)applied;
+        mesh.Quad({min, min + size}, image.sprite.uvMin, image.sprite.uvMax, c, image.sprite.texture, true);
+    }
+}
+
+}  // namespace Engine

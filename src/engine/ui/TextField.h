@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+
+namespace Engine {
+
+/// One line of text the player types. Tapping it or submitting it starts editing; Enter submits and ends it, as
+/// does losing the selection. Every typed character passes the validator first. Writing `SetText` from code
+/// raises `ValueChanged`; `SetTextWithoutNotify` does not.
+class TextField : public Selectable, public IPointerClickHandler, public ISubmitHandler, public ITextInputHandler {
+public:
+    enum class ContentType { Standard, Integer, Decimal, Alphanumeric, Name };
+    /// Takes the text so far, the byte the character goes in at, and the character; true lets it in.
+    using Validator = std::function<bool(std::string_view text, size_t at, char32_t character)>;
+
+    Ref<Text> textComponent;
+    Ref<Text> placeholder;  ///< shown while the text is empty
+    Ref<UiImage> caret;     ///< a thin image inside the text, placed and blinked while editing
+    ContentType contentType = ContentType::Standard;
+    /// Replaces the content type's rule when set.
+    Validator validator;
+    size_t characterLimit = 0;  ///< characters, 0 for none
+
+    Event<const std::string&> ValueChanged;
+    Event<const std::string&> EndEdit;
+    Event<const std::string&> Submitted;
+
+    [[nodiscard]] const std::string& GetText() const { return text; }
+    void SetText(std::string value);
+    void SetTextWithoutNotify(std::string value);
+    [[nodiscard]] bool IsEditing() const { return editing; }
+    void BeginEdit();
+    void StopEdit();
+    [[nodiscard]] size_t CaretByte() const { return caretByte; }
+
+    void OnPointerClick(const PointerEvent& event) override;
+    void OnSubmit() override;
+    void OnTextInput(std::string_view utf8) override;
+    void OnEditKey(EditKey key) override;
+    void OnDeselect(const SelectionEvent& event) override;
+    void OnMove(const MoveEvent& event) override;
+
+    void Update() override;
+
+protected:
+    void OnEnable() override;
+
+private:
+    [[nodiscard]] bool Accepts(char32_t c) const;
+    void Show();
+    void Assign(std::string value, bool notify);
+
+    std::string text;
+    size_t caretByte = 0;
+    bool editing = false;
+};
+
+}  // namespace Engine
