@@ -300,6 +300,16 @@ struct Reader {
         for (size_t i = 0; i < layers.size(); ++i) {
             event->layers.push_back(Layer(layers[i], *event, fmt::format("{} layers[{}]", where, i), true));
         }
+        if (event->spatial) {
+            for (const auto& layer : event->layers) {
+                for (const auto& choice : layer.sounds) {
+                    if (choice.sound->channels != 1) {
+                        Fail(where,
+                             fmt::format("is placed in the world, but {} is stereo; placed sounds are mono", choice.sound->file.string()));
+                    }
+                }
+            }
+        }
         event->pitch = Curves(json, "pitch", where);
         event->gain = Curves(json, "gain", where);
         if (const Json* buses = Find(json, "buses", where)) {

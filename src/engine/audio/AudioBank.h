@@ -19,7 +19,7 @@ struct Sound {
     int channels = 1;
     int sampleRate = 48000;  ///< Hz
     double seconds = 0.0;
-    std::vector<int16_t> samples;  ///< interleaved
+    std::vector<int16_t> samples;  ///< interleaved; emptied once the device holds them
     uint32_t buffer = 0;           ///< the audio device's buffer; 0 without a device
 
     Sound() = default;
@@ -127,8 +127,8 @@ struct AudioBank {
 ///        {"path": "snapshot:/FrontDoor", "buses": {"bus:/FX/AmbiPreSplit": 0.5}}],
 ///      "table": {"VO_intro": "vo/intro.ogg"}}
 ///
-/// "sounds" of an event form its first layer; "layers" add more. Curves name a parameter of the event or a global
-/// one; "when" takes a label or a [min, max] range.
+/// "sounds" of an event form its first layer; "layers" add more. The sounds of a placed ("spatial") event are mono. Curves name a parameter
+/// of the event or a global one; "when" takes a label or a [min, max] range.
 [[nodiscard]] std::unique_ptr<AudioBank> ReadAudioBank(std::string_view json, const std::filesystem::path& folder, std::string_view source);
 
 }  // namespace Engine

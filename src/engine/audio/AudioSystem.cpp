@@ -510,6 +510,9 @@ void AudioSystem::Upload(Sound& sound) {
         return;
     }
     sound.buffer = buffer;
+    // The device keeps its own copy; long music would otherwise be held twice.
+    sound.samples.clear();
+    sound.samples.shrink_to_fit();
 }
 
 void AudioSystem::Notify(Instance& instance, AudioCallback::Kind kind, std::string sound) {

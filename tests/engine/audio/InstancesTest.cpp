@@ -173,6 +173,7 @@ TEST_F(Instances, BanksLoadOnAWorkerAndJoinOnTheMainThread) {
 TEST(AudioBanks, AFaultNamesTheFileAndTheEntry) {
     SoundFolder folder;
     folder.Sine("ok.wav", 440.0f, 0.1);
+    folder.Sine("wide.wav", 440.0f, 0.1, 2);
     folder.Write("broken.wav", "RIFF\x10\x00\x00\x00WAVEfmt nonsense that is no sound");
     struct Case {
         std::string json;
@@ -185,6 +186,7 @@ TEST(AudioBanks, AFaultNamesTheFileAndTheEntry) {
         {R"({"name": "B", "events": [{"path": "event:/A", "volume": -1}]})", "'volume' is -1"},
         {R"({"name": "B", "events": [{"path": "event:/A", "sounds": [{"file": "ok.wav", "when": {"Gear": "R"}}]}]})", "'Gear'"},
         {R"({"name": "B", "table": {"k": 3}})", "table entry 'k'"},
+        {R"({"name": "B", "events": [{"path": "event:/A", "spatial": true, "sounds": [{"file": "wide.wav"}]}]})", "wide.wav is stereo"},
         {R"({"events": []})", "'name' is missing"},
         {"[", "not valid JSON"},
     };
