@@ -182,7 +182,11 @@ bool AudioSystem::HasCurrent() { return current != nullptr; }
 bool AudioSystem::HasDevice() const { return device != nullptr; }
 
 int AudioSystem::Attach(World& world) {
-    return world.AddSystem(FramePhase::Layout, [this] { Update(Time::UnscaledDelta()); });
+    return world.AddSystem(FramePhase::Layout, [this, flag = alive] {
+        if (*flag) {
+            Update(Time::UnscaledDelta());
+        }
+    });
 }
 
 // --- Banks ----------------------------------------------------------------------------------------------------

@@ -128,7 +128,8 @@ public:
     [[nodiscard]] static AudioSystem& Current();
     [[nodiscard]] static bool HasCurrent();
 
-    /// Updates every frame of `world`, after its late updates; returns the system id.
+    /// Updates in every frame of `world`, after its late updates, until this system is gone; returns the world's
+    /// system id.
     int Attach(World& world);
     /// Follows attached objects and the listener, ends finished sounds, fades, and runs the callbacks.
     void Update(float realDelta);

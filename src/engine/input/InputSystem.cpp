@@ -133,6 +133,7 @@ InputSystem::InputSystem() : previous(current) {
 }
 
 InputSystem::~InputSystem() {
+    *alive = false;
     for (InputAction* action : std::vector(actions)) {
         action->Disable();
     }
@@ -149,7 +150,11 @@ InputSystem& InputSystem::Current() {
 bool InputSystem::HasCurrent() { return current != nullptr; }
 
 int InputSystem::Attach(World& world) {
-    return world.AddSystem(FramePhase::Devices, [this] { Update(); });
+    return world.AddSystem(FramePhase::Devices, [this, flag = alive] {
+        if (*flag) {
+            Update();
+        }
+    });
 }
 
 void InputSystem::RegisterLayout(InputLayout layout) {
