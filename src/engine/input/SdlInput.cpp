@@ -25,15 +25,18 @@ struct SdlDevices {
     SdlDevices& operator=(const SdlDevices&) = delete;
     ~SdlDevices() { Close(); }
 
+    /// After SDL has shut down its handles are gone already.
     void Close() {
-        for (auto& [id, pad] : pads) {
-            SDL_GameControllerClose(pad);
+        if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) {
+            for (auto& [id, pad] : pads) {
+                SDL_GameControllerClose(pad);
+            }
         }
         pads.clear();
-        if (tilt) {
+        if (tilt && SDL_WasInit(SDL_INIT_SENSOR) != 0) {
             SDL_SensorClose(tilt);
-            tilt = nullptr;
         }
+        tilt = nullptr;
     }
 };
 
