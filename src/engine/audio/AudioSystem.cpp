@@ -407,10 +407,14 @@ std::optional<int> AudioSystem::FindGlobalParameter(std::string_view name) const
 
 bool AudioSystem::SetGlobalParameter(std::string_view name, float value) {
     auto index = FindGlobalParameter(name);
-    if (!index || !std::isfinite(value)) {
+    return index && SetGlobalParameter(*index, value);
+}
+
+bool AudioSystem::SetGlobalParameter(int id, float value) {
+    if (id < 0 || id >= static_cast<int>(globals.size()) || !std::isfinite(value)) {
         return false;
     }
-    globalValues[*index] = globals[*index].Clamp(value);
+    globalValues[id] = globals[id].Clamp(value);
     ApplyAll();
     return true;
 }
@@ -807,30 +811,32 @@ PlaybackState EventInstance::State() const {
 }
 
 bool EventInstance::SetParameter(std::string_view name, float value) const {
+    auto index = FindParameter(name);
+    return index && SetParameter(*index, value);
+}
+
+bool EventInstance::SetParameter(int parameter, float value) const {
     auto* instance = AudioSystem::HasCurrent() ? AudioSystem::Current().Find(id) : nullptr;
-    if (!instance || !std::isfinite(value)) {
+    if (!instance || parameter < 0 || parameter >= static_cast<int>(instance->parameters.size()) || !std::isfinite(value)) {
         return false;
     }
-    int index = instance->event->FindParameter(name);
-    if (index < 0) {
-        return false;
-    }
-    instance->parameters[index] = instance->event->parameters[index].Clamp(value);
+    instance->parameters[parameter] = instance->event->parameters[parameter].Clamp(value);
     AudioSystem::Current().Apply(*instance);
     return true;
 }
 
 bool EventInstance::SetParameterByLabel(std::string_view name, std::string_view label) const {
+    auto index = FindParameter(name);
+    return index && SetParameterByLabel(*index, label);
+}
+
+bool EventInstance::SetParameterByLabel(int parameter, std::string_view label) const {
     auto* instance = AudioSystem::HasCurrent() ? AudioSystem::Current().Find(id) : nullptr;
-    if (!instance) {
+    if (!instance || parameter < 0 || parameter >= static_cast<int>(instance->parameters.size())) {
         return false;
     }
-    int index = instance->event->FindParameter(name);
-    if (index < 0) {
-        return false;
-    }
-    auto value = instance->event->parameters[index].LabelValue(label);
-    return value && SetParameter(name, *value);
+    auto value = instance->event->parameters[parameter].LabelValue(label);
+    return value && SetParameter(parameter, *value);
 }
 
 std::optional<int> EventInstance::FindParameter(std::string_view name) const {

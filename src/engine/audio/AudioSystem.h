@@ -59,6 +59,9 @@ public:
     bool SetParameterByLabel(std::string_view name, std::string_view label) const;
     /// The index of a parameter, to set it each frame without a look-up.
     [[nodiscard]] std::optional<int> FindParameter(std::string_view name) const;
+    /// By the index that `FindParameter` gave.
+    bool SetParameter(int id, float value) const;
+    bool SetParameterByLabel(int id, std::string_view label) const;
     /// Several parameters by index at once.
     void SetParameters(std::span<const int> ids, std::span<const float> values) const;
     [[nodiscard]] std::optional<float> Parameter(std::string_view name) const;
@@ -161,6 +164,8 @@ public:
     // Global parameters.
     [[nodiscard]] std::optional<int> FindGlobalParameter(std::string_view name) const;
     bool SetGlobalParameter(std::string_view name, float value);
+    /// By the index that `FindGlobalParameter` gave.
+    bool SetGlobalParameter(int id, float value);
     bool SetGlobalParameterByLabel(std::string_view name, std::string_view label);
     [[nodiscard]] std::optional<float> GlobalParameter(std::string_view name) const;
 
