@@ -3,8 +3,10 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <sndfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -105,6 +107,55 @@ struct AudioSystem::Device {
 
 // --- Instances ------------------------------------------------------------------------------------------------
 
+/// A long sound read from its file while it plays: a few short buffers, refilled as the device uses them up.
+struct SoundStream {
+    static constexpr int kBuffers = 4;
+    static constexpr int kFramesPerBuffer = 12000;
+
+    SNDFILE* file = nullptr;
+    std::array<ALuint, kBuffers> buffers{};
+    std::vector<int16_t> chunk;
+    bool ended = false;  // the file is read to its end and does not loop
+
+    SoundStream() = default;
+    SoundStream(const SoundStream&) = delete;
+    SoundStream& operator=(const SoundStream&) = delete;
+    ~SoundStream() {
+        if (buffers[0] != 0) {
+            alDeleteBuffers(kBuffers, buffers.data());
+        }
+        if (file) {
+            sf_close(file);
+        }
+    }
+
+    /// Reads the next piece into `buffer`; false when there is nothing left.
+    bool Fill(ALuint buffer, const Sound& sound, bool loop) {
+        if (ended) {
+            return false;
+        }
+        chunk.resize(static_cast<size_t>(kFramesPerBuffer) * sound.channels);
+        sf_count_t frames = 0;
+        while (frames < kFramesPerBuffer) {
+            sf_count_t read = sf_readf_short(file, chunk.data() + frames * sound.channels, kFramesPerBuffer - frames);
+            frames += std::max<sf_count_t>(read, 0);
+            if (read > 0) {
+                continue;
+            }
+            if (!loop || sf_seek(file, 0, SEEK_SET) < 0) {
+                ended = true;
+                break;
+            }
+        }
+        if (frames == 0) {
+            return false;
+        }
+        alBufferData(buffer, sound.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, chunk.data(),
+                     static_cast<ALsizei>(frames * sound.channels * sizeof(int16_t)), sound.sampleRate);
+        return true;
+    }
+};
+
 /// One sound of a playing instance.
 struct AudioSystem::Voice {
     const AudioLayer* layer = nullptr;  // null for a sound from the tables
@@ -113,6 +164,7 @@ struct AudioSystem::Voice {
     ALuint source = 0;
     double elapsed = 0.0;  // s of sound played, for finding the end without a device
     bool playing = false;
+    std::unique_ptr<SoundStream> stream = nullptr;
 };
 
 struct AudioSystem::Instance {
@@ -561,14 +613,20 @@ void AudioSystem::Play(Instance& instance, Voice& voice) {
     if (!device) {
         return;
     }
-    Upload(*voice.sound);
-    if (voice.sound->buffer == 0) {
-        return;
-    }
     const auto& event = *instance.event;
-    alGenSources(1, &voice.source);
-    alSourcei(voice.source, AL_BUFFER, static_cast<ALint>(voice.sound->buffer));
-    alSourcei(voice.source, AL_LOOPING, event.loop ? AL_TRUE : AL_FALSE);
+    if (voice.sound->streamed) {
+        if (!OpenStream(instance, voice)) {
+            return;
+        }
+    } else {
+        Upload(*voice.sound);
+        if (voice.sound->buffer == 0) {
+            return;
+        }
+        alGenSources(1, &voice.source);
+        alSourcei(voice.source, AL_BUFFER, static_cast<ALint>(voice.sound->buffer));
+        alSourcei(voice.source, AL_LOOPING, event.loop ? AL_TRUE : AL_FALSE);
+    }
     alSourcei(voice.source, AL_SOURCE_RELATIVE, event.spatial ? AL_FALSE : AL_TRUE);
     alSourcef(voice.source, AL_REFERENCE_DISTANCE, event.minDistance);
     alSourcef(voice.source, AL_MAX_DISTANCE, std::max(event.maxDistance, event.minDistance));
@@ -580,6 +638,49 @@ void AudioSystem::Play(Instance& instance, Voice& voice) {
     }
 }
 
+bool AudioSystem::OpenStream(Instance& instance, Voice& voice) {
+    auto stream = std::make_unique<SoundStream>();
+    SF_INFO info{};
+    stream->file = sf_open(voice.sound->file.string().c_str(), SFM_READ, &info);
+    if (!stream->file) {
+        Log::Error("the sound file {} cannot be read any more: {}", voice.sound->file.string(), sf_strerror(nullptr));
+        return false;
+    }
+    alGenBuffers(SoundStream::kBuffers, stream->buffers.data());
+    alGenSources(1, &voice.source);
+    int queued = 0;
+    for (ALuint buffer : stream->buffers) {
+        if (stream->Fill(buffer, *voice.sound, instance.event->loop)) {
+            alSourceQueueBuffers(voice.source, 1, &buffer);
+            ++queued;
+        }
+    }
+    voice.stream = std::move(stream);
+    return queued > 0;
+}
+
+/// Refills what the device has played; true once a stream has played to its end.
+bool AudioSystem::Refill(Instance& instance, Voice& voice) {
+    ALint processed = 0;
+    alGetSourcei(voice.source, AL_BUFFERS_PROCESSED, &processed);
+    for (ALint i = 0; i < processed; ++i) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(voice.source, 1, &buffer);
+        if (voice.stream->Fill(buffer, *voice.sound, instance.event->loop)) {
+            alSourceQueueBuffers(voice.source, 1, &buffer);
+        }
+    }
+    ALint queued = 0;
+    ALint state = 0;
+    alGetSourcei(voice.source, AL_BUFFERS_QUEUED, &queued);
+    alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+    if (state == AL_STOPPED && queued > 0 && !BusPaused(instance.event->bus)) {
+        alSourcePlay(voice.source);  // it ran dry before it was refilled
+        return false;
+    }
+    return state == AL_STOPPED && queued == 0;
+}
+
 void AudioSystem::StopVoice(Instance& instance, Voice& voice) {
     if (voice.source != 0) {
         alSourceStop(voice.source);
@@ -587,6 +688,7 @@ void AudioSystem::StopVoice(Instance& instance, Voice& voice) {
         alDeleteSources(1, &voice.source);
         voice.source = 0;
     }
+    voice.stream.reset();
     if (voice.playing) {
         voice.playing = false;
         Notify(instance, AudioCallback::Kind::SoundStopped, voice.name);
@@ -724,27 +826,28 @@ void AudioSystem::Update(float realDelta) {
         }
         if (instance.state != PlaybackState::Stopped && !instance.event->snapshot && !BusPaused(instance.event->bus)) {
             // A one-shot ends when its last sound has; one with nothing to play ends at once.
-            bool ended = false;
-            if (!instance.event->loop) {
-                for (Voice& voice : instance.voices) {
-                    if (!voice.playing) {
-                        continue;
-                    }
-                    bool done = false;
-                    if (voice.source != 0) {
-                        ALint state = 0;
-                        alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
-                        done = state == AL_STOPPED;
-                    } else {
-                        voice.elapsed += dt * Pitch(instance, voice);
-                        done = voice.elapsed >= voice.sound->seconds;
-                    }
-                    if (done) {
-                        StopVoice(instance, voice);
-                    }
+            for (Voice& voice : instance.voices) {
+                if (!voice.playing) {
+                    continue;
                 }
-                ended = std::ranges::none_of(instance.voices, [](const Voice& v) { return v.playing; });
+                bool done = false;
+                if (voice.stream && voice.source != 0) {
+                    done = Refill(instance, voice);
+                } else if (instance.event->loop) {
+                    continue;
+                } else if (voice.source != 0) {
+                    ALint state = 0;
+                    alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+                    done = state == AL_STOPPED;
+                } else {
+                    voice.elapsed += dt * Pitch(instance, voice);
+                    done = voice.elapsed >= voice.sound->seconds;
+                }
+                if (done) {
+                    StopVoice(instance, voice);
+                }
             }
+            bool ended = !instance.event->loop && std::ranges::none_of(instance.voices, [](const Voice& v) { return v.playing; });
             if (ended) {
                 Stop(instance, false);
             }

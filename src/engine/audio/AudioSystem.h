@@ -202,6 +202,8 @@ private:
     void Start(Instance& instance);
     void Stop(Instance& instance, bool allowFadeOut);
     void Play(Instance& instance, Voice& voice);
+    bool OpenStream(Instance& instance, Voice& voice);
+    bool Refill(Instance& instance, Voice& voice);
     void StopVoice(Instance& instance, Voice& voice);
     void StopVoices(Instance& instance);
     void Apply(Instance& instance);
