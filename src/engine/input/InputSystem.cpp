@@ -30,7 +30,7 @@ InputLayout KeyboardLayout() {
     }
     layout.Key("space", " ")
         .Key("enter", "", {"Submit"})
-        .Key("escape", "", {"Back", "Cancel"})
+        .Key("escape", "", {"Cancel"})
         .Key("tab", "")
         .Key("backspace", "")
         .Key("leftArrow", "")
@@ -69,12 +69,7 @@ InputLayout KeyboardLayout() {
 
 InputLayout MouseLayout() {
     InputLayout layout("Mouse");
-    layout.Vector("position")
-        .Vector("delta")
-        .Vector("scroll")
-        .Button("leftButton", {"PrimaryAction"})
-        .Button("rightButton")
-        .Button("middleButton");
+    layout.Vector("position").Vector("delta").Vector("scroll").Button("leftButton").Button("rightButton").Button("middleButton");
     return layout;
 }
 
@@ -88,20 +83,20 @@ InputLayout TouchscreenLayout() {
 
 InputLayout GamepadLayout() {
     InputLayout layout("Gamepad");
-    layout.Button("buttonSouth", {"PrimaryAction", "Submit"})
-        .Button("buttonEast", {"Back", "Cancel"})
+    layout.Button("buttonSouth", {"Submit"})
+        .Button("buttonEast", {"Cancel"})
         .Button("buttonWest")
         .Button("buttonNorth")
         .Button("leftShoulder")
         .Button("rightShoulder")
         .Axis("leftTrigger")
         .Axis("rightTrigger")
-        .Button("start", {"Menu"})
+        .Button("start")
         .Button("select")
         .Button("leftStickPress")
         .Button("rightStickPress")
-        .Stick("leftStick", {"Primary2DMotion"})
-        .Stick("rightStick", {"Secondary2DMotion"})
+        .Stick("leftStick")
+        .Stick("rightStick")
         .DPad("dpad");
     return layout;
 }
@@ -115,8 +110,7 @@ InputSystem::InputSystem() : previous(current) {
     RegisterLayout(KeyboardLayout());
     RegisterLayout(MouseLayout());
     RegisterLayout(GamepadLayout());
-    for (const char* derived : {"AndroidGamepad", "AndroidGamepadXboxController", "iOSGameController", "NPad", "SwitchProControllerHID",
-                                "XInputController", "DualShockGamepad"}) {
+    for (const char* derived : {"AndroidGamepad", "AndroidGamepadXboxController", "iOSGameController", "NPad", "SwitchProControllerHID"}) {
         InputLayout layout = GamepadLayout();
         layout.name = derived;
         layout.base = "Gamepad";

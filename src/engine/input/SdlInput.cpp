@@ -141,13 +141,6 @@ const char* PadLayout(SDL_GameController* pad) {
     switch (SDL_GameControllerGetType(pad)) {
         case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
             return "SwitchProControllerHID";
-        case SDL_CONTROLLER_TYPE_PS3:
-        case SDL_CONTROLLER_TYPE_PS4:
-        case SDL_CONTROLLER_TYPE_PS5:
-            return "DualShockGamepad";
-        case SDL_CONTROLLER_TYPE_XBOX360:
-        case SDL_CONTROLLER_TYPE_XBOXONE:
-            return "XInputController";
         default:
             return "Gamepad";
     }
