@@ -243,9 +243,13 @@ void InputSystem::Queue(DeviceEvent event) { queue.push_back(std::move(event)); 
 
 void InputSystem::Update() {
     BeginFrame();
+    // A custom device reports its record every frame, changed or not, as the devices that send state do.
     for (const auto& device : Devices()) {
-        if (device->Format() != 0 && device->SampleRecord()) {
-            Changed(device, true);
+        if (device->Format() != 0) {
+            if (device->SampleRecord()) {
+                EvaluateActions(device);
+            }
+            CallLogged("device event listener", [&] { onDeviceEvent.Raise(*device); });
         }
     }
     for (InputAction* action : std::vector(actions)) {

@@ -84,7 +84,7 @@ public:
     [[nodiscard]] const std::vector<Finger>& Fingers() const { return fingers; }
     [[nodiscard]] glm::vec2 ScreenSize() const { return screenSize; }
 
-    /// Every device event, after it changed its device.
+    /// Every device event, after it changed its device; a custom device's record every frame.
     Event<const InputDevice&> onDeviceEvent;
     /// A device was added (true) or is about to be removed (false).
     Event<const InputDevice&, bool> onDeviceChange;
