@@ -118,7 +118,8 @@ public:
         /// Renders into memory through `RenderLoopback` instead of playing, for tests.
         bool loopback = false;
         int sampleRate = 48000;  ///< Hz, of the loopback rendering
-        /// Makes no device at all, as on a machine without a sound card.
+        /// Makes no device at all, as on a machine without a sound card. Sounds then end by the frame clock alone,
+        /// which keeps a run on a virtual clock repeatable.
         bool silent = false;
     };
 
