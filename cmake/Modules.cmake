@@ -28,6 +28,7 @@ set(KELVOR_FOLDERS
     src/app
     src/content
     tools/bake
+    tools/view
     tools/playtest
     src)
 foreach(folder ${KELVOR_FOLDERS})

@@ -1,0 +1,102 @@
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "engine/core/Global.h"
+#include "engine/render/RenderLists.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
+
+namespace Engine {
+
+namespace {
+
+struct CameraGlobals {
+    Event<Camera&> beforeAny;
+    Event<Camera&> afterAny;
+    glm::ivec2 screen{1280, 720};
+};
+Global<CameraGlobals> globals;
+
+}  // namespace
+
+Event<Camera&>& Camera::BeforeAnyRender() { return globals->beforeAny; }
+Event<Camera&>& Camera::AfterAnyRender() { return globals->afterAny; }
+glm::ivec2 Camera::ScreenSize() { return globals->screen; }
+void Camera::SetScreenSize(glm::ivec2 size) { globals->screen = glm::max(size, glm::ivec2(1)); }
+
+void Camera::OnEnable() { RenderLists::Add(RenderLists::Get().cameras, *this); }
+void Camera::OnDisable() { RenderLists::Remove(RenderLists::Get().cameras, *this); }
+
+Ref<Camera> Camera::Main() {
+    // Enabled cameras are listed, so the usual single candidate costs no walk through the scenes.
+    Ref<Camera> candidate;
+    int candidates = 0;
+    for (const auto& camera : RenderLists::Get().cameras) {
+        if (camera && camera->isMain && camera->IsActiveAndEnabled()) {
+            candidate = camera;
+            ++candidates;
+        }
+    }
+    if (candidates <= 1 || !World::HasCurrent()) {
+        return candidate;
+    }
+    for (const auto& camera : World::Current().FindComponents<Camera>()) {
+        if (camera->isMain && camera->IsActiveAndEnabled()) {
+            return camera;
+        }
+    }
+    return candidate;
+}
+
+float Camera::Aspect() const {
+    glm::vec2 size = target ? glm::vec2(target->Width(), target->Height()) : glm::vec2(ScreenSize());
+    size *= glm::vec2(viewport.z, viewport.w);
+    return size.y > 0.0f ? std::max(size.x / size.y, 1e-4f) : 1.0f;
+}
+
+glm::mat4 Camera::ViewMatrix() const {
+    const Transform& t = GetTransform();
+    glm::vec3 eye = t.Position();
+    return glm::lookAtLH(eye, eye + t.Forward(), t.Up());
+}
+
+glm::mat4 Camera::ProjectionMatrix() const {
+    float nearPlane = std::max(nearClip, 1e-3f);
+    float farPlane = std::max(farClip, nearPlane + 1e-2f);
+    if (projection == Projection::Orthographic) {
+        float h = std::max(orthographicSize, 1e-4f);
+        float w = h * Aspect();
+        return glm::orthoLH_NO(-w, w, -h, h, nearPlane, farPlane);
+    }
+    float fov = glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f));
+    return glm::perspectiveLH_NO(fov, Aspect(), nearPlane, farPlane);
+}
+
+glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
+    glm::vec4 clip = WorldToClip() * glm::vec4(world, 1.0f);
+    glm::vec3 view = glm::vec3(ViewMatrix() * glm::vec4(world, 1.0f));
+    float w = std::abs(clip.w) > 1e-8f ? clip.w : 1e-8f;
+    return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, view.z};
+}
+
+float Camera::ScreenHeightOf(const Bounds& worldBounds) const {
+    if (worldBounds.Empty()) {
+        return 0.0f;
+    }
+    float radius = glm::length(worldBounds.Size()) * 0.5f;
+    if (projection == Projection::Orthographic) {
+        return radius / std::max(orthographicSize, 1e-4f);
+    }
+    float distance = glm::length(worldBounds.Centre() - GetTransform().Position());
+    float halfHeight = std::max(distance, 1e-3f) * std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    return radius / halfHeight;
+}
+
+}  // namespace Engine

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Bounds.h"
+#include "engine/scene/Component.h"
+
+namespace Engine {
+
+class Texture;
+
+/// Looks along its object's forward (+z) and draws the objects whose layer is in its mask, into the screen's 3D
+/// buffer or into a render target. Cameras draw in ascending `depth`; the main camera is the first enabled one
+/// marked `isMain`. The interface draws with none.
+class Camera : public Component {
+public:
+    enum class Projection { Perspective, Orthographic };
+    enum class Clear { Sky, Colour, DepthOnly, Nothing };
+
+    Projection projection = Projection::Perspective;
+    float fieldOfView = 60.0f;      ///< degrees, vertical
+    float orthographicSize = 5.0f;  ///< m, half the view's height
+    float nearClip = 0.3f;          ///< m
+    float farClip = 1000.0f;        ///< m
+    /// Where it draws, as fractions of the target from the bottom left: x, y, width, height.
+    glm::vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};
+    uint32_t cullingMask = 0xFFFFFFFFu;  ///< bit n draws layer n
+    Clear clear = Clear::Sky;
+    glm::vec4 background{0.1f, 0.1f, 0.12f, 1.0f};  ///< for `Clear::Colour`
+    int depth = 0;
+    bool isMain = false;
+    bool drawShadows = true;  ///< a mirror camera may save the shadow pass
+    /// Null draws into the screen's 3D buffer (with the post chain); else into this render target.
+    std::shared_ptr<Texture> target;
+
+    /// Just before and just after this camera draws.
+    Event<Camera&> beforeRender;
+    Event<Camera&> afterRender;
+    /// The same for every camera.
+    [[nodiscard]] static Event<Camera&>& BeforeAnyRender();
+    [[nodiscard]] static Event<Camera&>& AfterAnyRender();
+
+    /// The first enabled camera marked `isMain`, in the world's search order; empty when there is none.
+    [[nodiscard]] static Ref<Camera> Main();
+
+    /// Width over height of what it draws into: its target, or the screen.
+    [[nodiscard]] float Aspect() const;
+    /// The screen's size in px, set by the renderer; 1280 x 720 without one.
+    [[nodiscard]] static glm::ivec2 ScreenSize();
+    static void SetScreenSize(glm::ivec2 size);
+
+    /// Left-handed view space: x right, y up, z into the picture.
+    [[nodiscard]] glm::mat4 ViewMatrix() const;
+    /// To OpenGL's clip space, z in -w..w.
+    [[nodiscard]] glm::mat4 ProjectionMatrix() const;
+    [[nodiscard]] glm::mat4 WorldToClip() const { return ProjectionMatrix() * ViewMatrix(); }
+    [[nodiscard]] Frustum ViewFrustum() const { return Frustum::FromMatrix(WorldToClip()); }
+    [[nodiscard]] bool Sees(const Bounds& worldBounds) const { return ViewFrustum().Intersects(worldBounds); }
+    /// (0, 0) bottom left to (1, 1) top right of the viewport, and z the distance in front in m.
+    [[nodiscard]] glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;
+    /// Height of `worldBounds` on the picture as a fraction of its height, for distance levels.
+    [[nodiscard]] float ScreenHeightOf(const Bounds& worldBounds) const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend struct RenderLists;
+    size_t listIndex = 0;
+};
+
+}  // namespace Engine

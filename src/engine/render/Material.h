@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+namespace Engine {
+
+class Texture;
+
+/// How a material is lit and blended.
+enum class Shading {
+    Lit,          ///< sun, shadows, sky light, fog; colour x vertex colour x "_MainTex"
+    Unlit,        ///< colour x vertex colour x "_MainTex", fogged: lines, markers, the map, screens
+    Transparent,  ///< lit and alpha-blended, drawn after the opaque, back to front
+    Glass,        ///< tinted, reflects the sky at grazing angles, alpha-blended
+    Sky,          ///< the sky dome: gradient, sun and clouds
+};
+
+/// Named values that a shader reads: floats, colours and textures. A material holds the shared ones; a renderer
+/// may hold its own set that overrides them for itself alone, so painting one bus copies no material.
+class MaterialValues {
+public:
+    void SetFloat(std::string_view name, float value);
+    void SetColour(std::string_view name, const glm::vec4& value);
+    void SetTexture(std::string_view name, std::shared_ptr<Texture> value);
+
+    [[nodiscard]] const float* FindFloat(std::string_view name) const;
+    [[nodiscard]] const glm::vec4* FindColour(std::string_view name) const;
+    [[nodiscard]] const std::shared_ptr<Texture>* FindTexture(std::string_view name) const;
+    [[nodiscard]] bool Empty() const { return floats.empty() && colours.empty() && textures.empty(); }
+    void Clear();
+    /// Bumped by every write; the renderer batches renderers whose values are equal.
+    [[nodiscard]] uint32_t Version() const { return version; }
+
+    template <class T>
+    struct Entry {
+        std::string name;
+        T value;
+    };
+    [[nodiscard]] const std::vector<Entry<float>>& Floats() const { return floats; }
+    [[nodiscard]] const std::vector<Entry<glm::vec4>>& Colours() const { return colours; }
+    [[nodiscard]] const std::vector<Entry<std::shared_ptr<Texture>>>& Textures() const { return textures; }
+
+private:
+    std::vector<Entry<float>> floats;
+    std::vector<Entry<glm::vec4>> colours;
+    std::vector<Entry<std::shared_ptr<Texture>>> textures;
+    uint32_t version = 1;
+};
+
+/// A shading model with its values. The names the built-in shaders read:
+/// - all: "_Color" (linear RGBA, white), "_MainTex" (texture), "_EmissionColor" (glows at night, scaled by the
+///   scene's night glow), "_Emission" (glows always, 0), "_Smoothness" (0 to 1, 0.2), "_Cutoff" (alpha test, 0).
+/// - "_ScrollTiling" (repeats of "_MainTex" along u, 1) and "_ScrollSpeed" (u a second, 0), for route lines.
+/// - "_FadeDistanceClose" (m, 0): a blended surface fades out nearer the camera than this, as markers do.
+/// - "_PaintMask" (texture): its red marks where "_PrimaryColor" replaces the colour, its green "_SecondaryColor".
+/// - glass: "_Color" alpha is its opacity, "_Reflection" (0 to 1, 0.6).
+/// - sky: "_ColorZenith", "_ColorHorizon", "_ColorNadir", "_ZenithBlendPower", "_NadirBlendPower",
+///   "_DistanceFadePower", "_Scaling", "_Scaling2", "_ColorCloud", "_SunMoonColor", "_SunMoonColor2",
+///   "_StarVisibility", "_CloudCover" (0 to 1).
+class Material {
+public:
+    explicit Material(Shading shading = Shading::Lit, std::string name = {}) : name(std::move(name)), shading(shading) {}
+
+    std::string name;
+    Shading shading;
+    bool doubleSided = false;
+    bool castShadows = true;
+    MaterialValues values;
+
+    void SetFloat(std::string_view key, float value) { values.SetFloat(key, value); }
+    void SetColour(std::string_view key, const glm::vec4& value) { values.SetColour(key, value); }
+    void SetTexture(std::string_view key, std::shared_ptr<Texture> value) { values.SetTexture(key, std::move(value)); }
+    /// The value, or `fallback` when the material lacks it.
+    [[nodiscard]] float GetFloat(std::string_view key, float fallback = 0.0f) const;
+    [[nodiscard]] glm::vec4 GetColour(std::string_view key, const glm::vec4& fallback = glm::vec4(1.0f)) const;
+
+    [[nodiscard]] bool IsBlended() const { return shading == Shading::Transparent || shading == Shading::Glass; }
+};
+
+}  // namespace Engine

@@ -1,0 +1,118 @@
+#include "engine/render/MeshRenderer.h"
+
+#include <algorithm>
+#include <random>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Global.h"
+#include "engine/core/Time.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/RenderLists.h"
+#include "engine/scene/Object.h"
+
+namespace Engine {
+
+namespace {
+Global<RenderLists> lists;
+}
+
+RenderLists& RenderLists::Get() { return *lists; }
+
+std::shared_ptr<Material> MeshRenderer::MaterialAt(size_t slot) const {
+    if (materials.empty()) {
+        return nullptr;
+    }
+    return materials[std::min(slot, materials.size() - 1)];
+}
+
+MaterialValues& MeshRenderer::Values() {
+    if (!values) {
+        values = std::make_shared<MaterialValues>();
+    }
+    return *values;
+}
+
+Bounds MeshRenderer::WorldBounds() const {
+    if (!mesh) {
+        return {};
+    }
+    return mesh->LocalBounds().Transformed(GetTransform().LocalToWorld());
+}
+
+void MeshRenderer::OnEnable() { RenderLists::Add(RenderLists::Get().meshes, *this); }
+void MeshRenderer::OnDisable() { RenderLists::Remove(RenderLists::Get().meshes, *this); }
+
+void LodGroup::Apply() {
+    for (size_t level = 0; level < levels.size(); ++level) {
+        for (auto& renderer : levels[level].renderers) {
+            if (renderer) {
+                renderer->lodGroup = *this;
+                renderer->lodLevel = static_cast<int>(level);
+            }
+        }
+    }
+}
+
+int LodGroup::LevelFor(float screenHeight, float bias) const {
+    for (size_t level = 0; level < levels.size(); ++level) {
+        if (screenHeight * bias >= levels[level].screenHeight) {
+            return static_cast<int>(level);
+        }
+    }
+    return -1;
+}
+
+Bounds LodGroup::WorldBounds() const {
+    Bounds bounds;
+    for (const auto& level : levels) {
+        for (const auto& renderer : level.renderers) {
+            if (renderer) {
+                bounds.Encapsulate(renderer->WorldBounds());
+            }
+        }
+    }
+    return bounds;
+}
+
+void LineRenderer::OnEnable() { RenderLists::Add(RenderLists::Get().lines, *this); }
+void LineRenderer::OnDisable() { RenderLists::Remove(RenderLists::Get().lines, *this); }
+
+void ParticleSystem::OnEnable() { RenderLists::Add(RenderLists::Get().particles, *this); }
+void ParticleSystem::OnDisable() { RenderLists::Remove(RenderLists::Get().particles, *this); }
+
+void Light::OnEnable() { RenderLists::Add(RenderLists::Get().lights, *this); }
+void Light::OnDisable() { RenderLists::Remove(RenderLists::Get().lights, *this); }
+
+void ParticleSystem::LateUpdate() { Simulate(Time::Delta()); }
+
+void ParticleSystem::Simulate(float seconds) {
+    if (seconds <= 0.0f) {
+        return;
+    }
+    for (auto& p : particles) {
+        p.age += seconds;
+        p.velocity += gravity * seconds;
+        p.position += p.velocity * seconds;
+    }
+    std::erase_if(particles, [this](const Particle& p) { return p.age >= lifetime; });
+    if (!emitting) {
+        return;
+    }
+    owed += std::max(rate, 0.0f) * seconds;
+    std::minstd_rand random(seed);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    const Transform& t = GetTransform();
+    while (owed >= 1.0f) {
+        owed -= 1.0f;
+        if (static_cast<int>(particles.size()) >= maxParticles) {
+            continue;
+        }
+        glm::vec3 side = t.Right() * unit(random) + t.Forward() * unit(random);
+        particles.push_back({t.Position(), t.Up() * speed + side * spread, 0.0f});
+    }
+    seed = static_cast<uint32_t>(random());
+}
+
+}  // namespace Engine

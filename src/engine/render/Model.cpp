@@ -1,0 +1,480 @@
+#include "engine/render/Model.h"
+
+#include <tiny_gltf.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+
+namespace Engine {
+
+namespace {
+
+/// An error in the file; caught once, where its name is known.
+struct BadModel : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+/// Reads `components` floats per element of an accessor, normalising integer types.
+std::vector<float> ReadAccessor(const tinygltf::Model& model, int index, int components) {
+    if (index < 0 || index >= static_cast<int>(model.accessors.size())) {
+        throw BadModel(fmt::format("accessor {} does not exist", index));
+    }
+    const auto& accessor = model.accessors[static_cast<size_t>(index)];
+    if (accessor.sparse.isSparse) {
+        throw BadModel(fmt::format("accessor {} is sparse, which is not supported", index));
+    }
+    int have = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(accessor.type));
+    if (have < components) {
+        throw BadModel(fmt::format("accessor {} has {} components, {} expected", index, have, components));
+    }
+    std::vector<float> out(accessor.count * static_cast<size_t>(components), 0.0f);
+    if (accessor.bufferView < 0) {
+        return out;  // all zero, as the format says
+    }
+    if (accessor.bufferView >= static_cast<int>(model.bufferViews.size())) {
+        throw BadModel(fmt::format("accessor {} names a missing buffer view", index));
+    }
+    const auto& view = model.bufferViews[static_cast<size_t>(accessor.bufferView)];
+    if (view.buffer < 0 || view.buffer >= static_cast<int>(model.buffers.size())) {
+        throw BadModel(fmt::format("buffer view {} names a missing buffer", accessor.bufferView));
+    }
+    const auto& buffer = model.buffers[static_cast<size_t>(view.buffer)].data;
+    int componentSize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(accessor.componentType));
+    if (componentSize <= 0) {
+        throw BadModel(fmt::format("accessor {} has an unknown component type", index));
+    }
+    size_t elementSize = static_cast<size_t>(componentSize) * have;
+    size_t stride = view.byteStride > 0 ? view.byteStride : elementSize;
+    size_t start = view.byteOffset + accessor.byteOffset;
+    if (accessor.count > 0 && (start + stride * (accessor.count - 1) + elementSize > buffer.size() ||
+                               start + stride * (accessor.count - 1) + elementSize > view.byteOffset + view.byteLength)) {
+        throw BadModel(fmt::format("accessor {} runs past its buffer", index));
+    }
+    for (size_t i = 0; i < accessor.count; ++i) {
+        const unsigned char* element = buffer.data() + start + stride * i;
+        for (int c = 0; c < components; ++c) {
+            const unsigned char* p = element + static_cast<size_t>(c) * componentSize;
+            float value = 0.0f;
+            switch (accessor.componentType) {
+                case TINYGLTF_COMPONENT_TYPE_FLOAT:
+                    std::memcpy(&value, p, 4);
+                    break;
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                    value = accessor.normalized ? *p / 255.0f : *p;
+                    break;
+                case TINYGLTF_COMPONENT_TYPE_BYTE:
+                    value = static_cast<float>(static_cast<int8_t>(*p));
+                    break;
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+                    uint16_t v;
+                    std::memcpy(&v, p, 2);
+                    value = accessor.normalized ? v / 65535.0f : v;
+                    break;
+                }
+                case TINYGLTF_COMPONENT_TYPE_SHORT: {
+                    int16_t v;
+                    std::memcpy(&v, p, 2);
+                    value = v;
+                    break;
+                }
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+                    uint32_t v;
+                    std::memcpy(&v, p, 4);
+                    value = static_cast<float>(v);
+                    break;
+                }
+                default:
+                    throw BadModel(fmt::format("accessor {} has an unknown component type", index));
+            }
+            out[i * components + c] = value;
+        }
+    }
+    return out;
+}
+
+std::vector<uint32_t> ReadIndices(const tinygltf::Model& model, int index) {
+    const auto& accessor = model.accessors.at(static_cast<size_t>(index));
+    if (accessor.type != TINYGLTF_TYPE_SCALAR) {
+        throw BadModel(fmt::format("index accessor {} is not scalar", index));
+    }
+    auto values = ReadAccessor(model, index, 1);
+    std::vector<uint32_t> out(values.size());
+    std::ranges::transform(values, out.begin(), [](float v) { return static_cast<uint32_t>(v); });
+    if (accessor.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
+        // Floats cannot hold every 32-bit index: read those exactly.
+        const auto& view = model.bufferViews[static_cast<size_t>(accessor.bufferView)];
+        const auto& buffer = model.buffers[static_cast<size_t>(view.buffer)].data;
+        size_t stride = view.byteStride > 0 ? view.byteStride : 4;
+        for (size_t i = 0; i < out.size(); ++i) {
+            std::memcpy(&out[i], buffer.data() + view.byteOffset + accessor.byteOffset + stride * i, 4);
+        }
+    }
+    return out;
+}
+
+bool ContainsGlass(std::string name) {
+    std::ranges::transform(name, name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name.find("glass") != std::string::npos;
+}
+
+std::shared_ptr<Texture> ReadTexture(const tinygltf::Model& model, int index, const std::string& path) {
+    if (index < 0 || index >= static_cast<int>(model.textures.size())) {
+        return nullptr;
+    }
+    const auto& texture = model.textures[static_cast<size_t>(index)];
+    if (texture.source < 0 || texture.source >= static_cast<int>(model.images.size())) {
+        throw BadModel(fmt::format("texture {} has no image", index));
+    }
+    const auto& source = model.images[static_cast<size_t>(texture.source)];
+    if (source.width <= 0 || source.height <= 0 || source.image.empty() || source.bits != 8) {
+        throw BadModel(fmt::format("image {} ({}) could not be read", texture.source, source.uri));
+    }
+    Image image;
+    image.width = source.width;
+    image.height = source.height;
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4, 255);
+    size_t count = static_cast<size_t>(image.width) * image.height;
+    int components = source.component;
+    if (components < 1 || components > 4 || source.image.size() < count * components) {
+        throw BadModel(fmt::format("image {} ({}) is damaged", texture.source, source.uri));
+    }
+    for (size_t i = 0; i < count; ++i) {
+        for (int c = 0; c < 4; ++c) {
+            uint8_t v = 255;
+            if (c < components) {
+                v = source.image[i * components + c];
+            } else if (c < 3) {
+                v = source.image[i * components];  // grey
+            }
+            image.pixels[i * 4 + c] = v;
+        }
+    }
+    auto result = Texture::FromImage(std::move(image), path + "#" + (source.name.empty() ? std::to_string(texture.source) : source.name));
+    if (texture.sampler >= 0 && texture.sampler < static_cast<int>(model.samplers.size())) {
+        const auto& sampler = model.samplers[static_cast<size_t>(texture.sampler)];
+        result->repeat = sampler.wrapS != TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE;
+        result->smooth = sampler.magFilter != TINYGLTF_TEXTURE_FILTER_NEAREST;
+    }
+    return result;
+}
+
+std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, const tinygltf::Material& source, Model& out) {
+    Shading shading = Shading::Lit;
+    if (source.extensions.contains("KHR_materials_unlit")) {
+        shading = Shading::Unlit;
+    } else if (ContainsGlass(source.name)) {
+        shading = Shading::Glass;
+    } else if (source.alphaMode == "BLEND") {
+        shading = Shading::Transparent;
+    }
+    auto material = std::make_shared<Material>(shading, source.name);
+    const auto& pbr = source.pbrMetallicRoughness;
+    glm::vec4 colour(1.0f);
+    for (size_t i = 0; i < 4 && i < pbr.baseColorFactor.size(); ++i) {
+        colour[static_cast<int>(i)] = static_cast<float>(pbr.baseColorFactor[i]);
+    }
+    if (shading == Shading::Glass && colour.a > 0.95f) {
+        colour.a = 0.45f;  // glass exported opaque still needs to be seen through
+    }
+    material->SetColour("_Color", colour);
+    material->SetFloat("_Smoothness", std::clamp(1.0f - static_cast<float>(pbr.roughnessFactor), 0.0f, 1.0f));
+    if (auto texture = ReadTexture(model, pbr.baseColorTexture.index, out.path)) {
+        material->SetTexture("_MainTex", texture);
+        out.textures.push_back(texture);
+    }
+    glm::vec4 emission(0.0f, 0.0f, 0.0f, 1.0f);
+    for (size_t i = 0; i < 3 && i < source.emissiveFactor.size(); ++i) {
+        emission[static_cast<int>(i)] = static_cast<float>(source.emissiveFactor[i]);
+    }
+    if (emission.r + emission.g + emission.b > 0.0f) {
+        material->SetColour("_EmissionColor", emission);
+        if (source.extras.IsObject() && source.extras.Has("glowAlways") && source.extras.Get("glowAlways").IsBool() &&
+            source.extras.Get("glowAlways").Get<bool>()) {
+            material->SetFloat("_Emission", 1.0f);
+        }
+    }
+    if (source.alphaMode == "MASK") {
+        material->SetFloat("_Cutoff", static_cast<float>(source.alphaCutoff));
+    }
+    material->doubleSided = source.doubleSided;
+    return material;
+}
+
+std::shared_ptr<Mesh> ReadMesh(const tinygltf::Model& model, const tinygltf::Mesh& source, const Model& out,
+                               std::vector<std::shared_ptr<Material>>& slots, const std::shared_ptr<Material>& fallback) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = source.name;
+    for (const auto& primitive : source.primitives) {
+        if (primitive.mode != TINYGLTF_MODE_TRIANGLES && primitive.mode != -1) {
+            continue;  // points and lines have no place in our scenes
+        }
+        auto position = primitive.attributes.find("POSITION");
+        if (position == primitive.attributes.end()) {
+            throw BadModel(fmt::format("mesh {} has a primitive without positions", source.name));
+        }
+        auto base = static_cast<uint32_t>(mesh->positions.size());
+        auto p = ReadAccessor(model, position->second, 3);
+        size_t count = p.size() / 3;
+        for (size_t i = 0; i < count; ++i) {
+            mesh->positions.emplace_back(-p[i * 3], p[i * 3 + 1], p[i * 3 + 2]);
+        }
+        if (auto found = primitive.attributes.find("NORMAL"); found != primitive.attributes.end()) {
+            auto n = ReadAccessor(model, found->second, 3);
+            for (size_t i = 0; i < count && i * 3 + 2 < n.size(); ++i) {
+                mesh->normals.emplace_back(-n[i * 3], n[i * 3 + 1], n[i * 3 + 2]);
+            }
+        }
+        mesh->normals.resize(mesh->positions.size(), glm::vec3(0.0f));
+        if (auto found = primitive.attributes.find("COLOR_0"); found != primitive.attributes.end()) {
+            int components =
+                tinygltf::GetNumComponentsInType(static_cast<uint32_t>(model.accessors.at(static_cast<size_t>(found->second)).type));
+            auto c = ReadAccessor(model, found->second, components >= 4 ? 4 : 3);
+            int k = components >= 4 ? 4 : 3;
+            for (size_t i = 0; i < count && i * k + (k - 1) < c.size(); ++i) {
+                mesh->colours.emplace_back(c[i * k], c[i * k + 1], c[i * k + 2], k == 4 ? c[i * k + 3] : 1.0f);
+            }
+        }
+        if (!mesh->colours.empty() || base > 0) {
+            mesh->colours.resize(mesh->positions.size(), glm::vec4(1.0f));
+        }
+        if (auto found = primitive.attributes.find("TEXCOORD_0"); found != primitive.attributes.end()) {
+            auto uv = ReadAccessor(model, found->second, 2);
+            for (size_t i = 0; i < count && i * 2 + 1 < uv.size(); ++i) {
+                mesh->uvs.emplace_back(uv[i * 2], uv[i * 2 + 1]);
+            }
+        }
+        if (!mesh->uvs.empty() || base > 0) {
+            mesh->uvs.resize(mesh->positions.size(), glm::vec2(0.0f));
+        }
+        auto first = static_cast<uint32_t>(mesh->indices.size());
+        if (primitive.indices >= 0) {
+            for (uint32_t index : ReadIndices(model, primitive.indices)) {
+                if (index >= count) {
+                    throw BadModel(fmt::format("mesh {} has index {} past its {} vertices", source.name, index, count));
+                }
+                mesh->indices.push_back(base + index);
+            }
+        } else {
+            for (uint32_t i = 0; i < count; ++i) {
+                mesh->indices.push_back(base + i);
+            }
+        }
+        mesh->indices.resize(first + (mesh->indices.size() - first) / 3 * 3);
+        // The mirrored model looks the same as the original, so its anticlockwise fronts stay anticlockwise on
+        // screen: turn them clockwise.
+        for (size_t i = first; i + 2 < mesh->indices.size(); i += 3) {
+            std::swap(mesh->indices[i + 1], mesh->indices[i + 2]);
+        }
+        mesh->AddSubMesh(first, static_cast<uint32_t>(mesh->indices.size() - first));
+        bool hasMaterial = primitive.material >= 0 && primitive.material < static_cast<int>(out.materials.size());
+        slots.push_back(hasMaterial ? out.materials[static_cast<size_t>(primitive.material)] : fallback);
+    }
+    // Drop the colours of a mesh whose first primitive had none while later ones did not either.
+    if (mesh->colours.size() != mesh->positions.size()) {
+        mesh->colours.clear();
+    }
+    if (mesh->uvs.size() != mesh->positions.size()) {
+        mesh->uvs.clear();
+    }
+    bool missingNormals = std::ranges::any_of(mesh->normals, [](const glm::vec3& n) { return n == glm::vec3(0.0f); });
+    if (missingNormals) {
+        mesh->RecalculateNormals();
+    }
+    mesh->MarkChanged();
+    return mesh;
+}
+
+}  // namespace
+
+std::optional<Model> Model::Load(const std::string& path) {
+    tinygltf::TinyGLTF loader;
+    tinygltf::Model source;
+    std::string error;
+    std::string warning;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        Log::Error("Cannot open the model {}", path);
+        return std::nullopt;
+    }
+    bool binary = std::filesystem::path(path).extension() == ".glb";
+    bool ok =
+        binary ? loader.LoadBinaryFromFile(&source, &error, &warning, path) : loader.LoadASCIIFromFile(&source, &error, &warning, path);
+    if (!ok) {
+        Log::Error("The model {} is damaged: {}", path, error.empty() ? warning : error);
+        return std::nullopt;
+    }
+    Model model;
+    model.path = path;
+    try {
+        for (const auto& material : source.materials) {
+            model.materials.push_back(ReadMaterial(source, material, model));
+        }
+        auto fallback = std::make_shared<Material>(Shading::Lit, "Default");
+        for (const auto& mesh : source.meshes) {
+            model.meshMaterials.emplace_back();
+            model.meshes.push_back(ReadMesh(source, mesh, model, model.meshMaterials.back(), fallback));
+        }
+        for (const auto& node : source.nodes) {
+            Node out;
+            out.name = node.name;
+            out.mesh = node.mesh >= 0 && node.mesh < static_cast<int>(model.meshes.size()) ? node.mesh : -1;
+            out.children = node.children;
+            if (node.matrix.size() == 16) {
+                glm::mat4 m(1.0f);
+                for (int i = 0; i < 16; ++i) {
+                    m[i / 4][i % 4] = static_cast<float>(node.matrix[static_cast<size_t>(i)]);
+                }
+                glm::vec3 skew;
+                glm::vec4 perspective;
+                glm::vec3 translation;
+                glm::quat rotation;
+                glm::vec3 scale;
+                // Decompose by hand: translation, column lengths, rotation of the normalised columns.
+                translation = glm::vec3(m[3]);
+                scale = {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
+                glm::mat3 r(glm::vec3(m[0]) / std::max(scale.x, 1e-8f), glm::vec3(m[1]) / std::max(scale.y, 1e-8f),
+                            glm::vec3(m[2]) / std::max(scale.z, 1e-8f));
+                rotation = glm::quat_cast(r);
+                (void)skew;
+                (void)perspective;
+                out.position = {-translation.x, translation.y, translation.z};
+                out.rotation = glm::quat(rotation.w, rotation.x, -rotation.y, -rotation.z);
+                out.scale = scale;
+            } else {
+                if (node.translation.size() == 3) {
+                    out.position = {-static_cast<float>(node.translation[0]), static_cast<float>(node.translation[1]),
+                                    static_cast<float>(node.translation[2])};
+                }
+                if (node.rotation.size() == 4) {
+                    // Mirroring x turns a rotation (x, y, z, w) into (x, -y, -z, w).
+                    out.rotation = glm::quat(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
+                                             -static_cast<float>(node.rotation[1]), -static_cast<float>(node.rotation[2]));
+                }
+                if (node.scale.size() == 3) {
+                    out.scale = {static_cast<float>(node.scale[0]), static_cast<float>(node.scale[1]), static_cast<float>(node.scale[2])};
+                }
+            }
+            for (int child : out.children) {
+                if (child < 0 || child >= static_cast<int>(source.nodes.size())) {
+                    throw BadModel(fmt::format("node {} has a missing child {}", node.name, child));
+                }
+            }
+            model.nodes.push_back(std::move(out));
+        }
+        int sceneIndex = source.defaultScene >= 0 ? source.defaultScene : 0;
+        if (sceneIndex < static_cast<int>(source.scenes.size())) {
+            model.roots = source.scenes[static_cast<size_t>(sceneIndex)].nodes;
+        } else {
+            std::vector<bool> isChild(model.nodes.size(), false);
+            for (const auto& node : model.nodes) {
+                for (int child : node.children) {
+                    isChild[static_cast<size_t>(child)] = true;
+                }
+            }
+            for (size_t i = 0; i < model.nodes.size(); ++i) {
+                if (!isChild[i]) {
+                    model.roots.push_back(static_cast<int>(i));
+                }
+            }
+        }
+        for (int root : model.roots) {
+            if (root < 0 || root >= static_cast<int>(model.nodes.size())) {
+                throw BadModel(fmt::format("the scene names a missing node {}", root));
+            }
+        }
+    } catch (const std::exception& e) {
+        Log::Error("The model {} is damaged: {}", path, e.what());
+        return std::nullopt;
+    }
+    return model;
+}
+
+namespace {
+
+void Build(const Model& model, int index, Object& object, int depth) {
+    if (depth > 64) {
+        throw std::runtime_error("its nodes nest too deep, or loop");
+    }
+    const Model::Node& node = model.nodes[static_cast<size_t>(index)];
+    Transform& t = object.GetTransform();
+    t.SetLocalPosition(node.position);
+    t.SetLocalRotation(node.rotation);
+    t.SetLocalScale(node.scale);
+    if (node.mesh >= 0) {
+        auto& renderer = object.AddComponent<MeshRenderer>();
+        renderer.mesh = model.meshes[static_cast<size_t>(node.mesh)];
+        renderer.materials = model.meshMaterials[static_cast<size_t>(node.mesh)];
+    }
+    for (int child : node.children) {
+        const auto& name = model.nodes[static_cast<size_t>(child)].name;
+        Build(model, child, object.AddChild(name.empty() ? fmt::format("node{}", child) : name), depth + 1);
+    }
+}
+
+std::string DefaultName(const Model& model, std::string name) {
+    return name.empty() ? std::filesystem::path(model.path).stem().string() : name;
+}
+
+}  // namespace
+
+Object& Model::Instantiate(Scene& scene, std::string name) const {
+    Object& root = scene.CreateObject(DefaultName(*this, std::move(name)));
+    for (int index : roots) {
+        const auto& nodeName = nodes[static_cast<size_t>(index)].name;
+        CallLogged(path, [&] { Build(*this, index, root.AddChild(nodeName.empty() ? fmt::format("node{}", index) : nodeName), 0); });
+    }
+    return root;
+}
+
+Object& Model::Instantiate(Object& parent, std::string name) const {
+    Object& root = parent.AddChild(DefaultName(*this, std::move(name)));
+    for (int index : roots) {
+        const auto& nodeName = nodes[static_cast<size_t>(index)].name;
+        CallLogged(path, [&] { Build(*this, index, root.AddChild(nodeName.empty() ? fmt::format("node{}", index) : nodeName), 0); });
+    }
+    return root;
+}
+
+Bounds Model::ModelBounds() const {
+    Bounds bounds;
+    std::function<void(int, const glm::mat4&, int)> walk = [&](int index, const glm::mat4& parent, int depth) {
+        if (depth > 64) {
+            return;
+        }
+        const Node& node = nodes[static_cast<size_t>(index)];
+        glm::mat4 m = parent * glm::translate(glm::mat4(1.0f), node.position) * glm::mat4_cast(node.rotation) *
+                      glm::scale(glm::mat4(1.0f), node.scale);
+        if (node.mesh >= 0) {
+            bounds.Encapsulate(meshes[static_cast<size_t>(node.mesh)]->LocalBounds().Transformed(m));
+        }
+        for (int child : node.children) {
+            walk(child, m, depth + 1);
+        }
+    };
+    for (int root : roots) {
+        walk(root, glm::mat4(1.0f), 0);
+    }
+    return bounds;
+}
+
+size_t Model::TriangleCount() const {
+    size_t count = 0;
+    for (const auto& mesh : meshes) {
+        count += mesh->TriangleCount();
+    }
+    return count;
+}
+
+}  // namespace Engine

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/render/Bounds.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace Engine {
+
+class Object;
+class Scene;
+class Texture;
+
+/// A glTF 2.0 file (.gltf or .glb) turned into engine meshes, materials and a tree of named nodes. glTF is
+/// right-handed with its front towards +z and its right towards -x; the engine is left-handed, so x is mirrored on
+/// reading, which keeps the front at +z and the right at +x. Triangles are turned round, since glTF's front faces
+/// are anticlockwise and the engine's clockwise. Writing glTF does the same in reverse.
+///
+/// Materials: the base colour (factor, texture and vertex colour), roughness (as smoothness), alpha modes, double
+/// sidedness and KHR_materials_unlit are read. Emission glows at night; with `"glowAlways": true` in the
+/// material's extras it glows always. A material whose name contains "glass" (any case) is glass.
+struct Model {
+    struct Node {
+        std::string name;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+        int mesh = -1;  ///< into `meshes`
+        std::vector<int> children;
+    };
+
+    std::string path;
+    std::vector<std::shared_ptr<Mesh>> meshes;
+    /// For each mesh, the material of each sub-mesh.
+    std::vector<std::vector<std::shared_ptr<Material>>> meshMaterials;
+    std::vector<std::shared_ptr<Material>> materials;
+    std::vector<std::shared_ptr<Texture>> textures;
+    std::vector<Node> nodes;
+    std::vector<int> roots;
+
+    /// Reads a file; a missing or damaged one logs an error that names it and gives nothing.
+    [[nodiscard]] static std::optional<Model> Load(const std::string& path);
+
+    /// Builds the node tree under a new root object named `name` (the file's name when empty), with a
+    /// `MeshRenderer` on each node that has a mesh. Meshes and materials are shared, not copied.
+    Object& Instantiate(Scene& scene, std::string name = {}) const;
+    Object& Instantiate(Object& parent, std::string name = {}) const;
+
+    /// Around every mesh, in the model's space.
+    [[nodiscard]] Bounds ModelBounds() const;
+    [[nodiscard]] size_t TriangleCount() const;
+};
+
+}  // namespace Engine

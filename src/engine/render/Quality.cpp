@@ -1,0 +1,62 @@
+#include "engine/render/Quality.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/Global.h"
+
+namespace Engine::Quality {
+
+namespace {
+
+struct State {
+    std::vector<QualityLevel> levels{
+        {"Low", ShadowQuality::HardOnly, 1024, 50.0f, 0.6f, 0.6f, 0.6f, 60, false},
+        {"Medium", ShadowQuality::All, 2048, 80.0f, 0.8f, 1.0f, 0.8f, 150, true},
+        {"High", ShadowQuality::All, 2048, 120.0f, 1.0f, 1.5f, 1.0f, 300, true},
+        {"Ultra", ShadowQuality::All, 4096, 160.0f, 1.0f, 2.0f, 1.2f, 500, true},
+    };
+    int index = 1;
+    ShadowQuality shadows = ShadowQuality::All;
+};
+Global<State> state;
+
+}  // namespace
+
+const std::vector<QualityLevel>& Levels() { return state->levels; }
+
+void SetLevels(std::vector<QualityLevel> levels) {
+    if (levels.empty()) {
+        return;
+    }
+    state->levels = std::move(levels);
+    SetLevel(state->index);
+}
+
+int LevelIndex() { return state->index; }
+
+void SetLevel(int index) {
+    state->index = std::clamp(index, 0, static_cast<int>(state->levels.size()) - 1);
+    state->shadows = Current().shadows;
+}
+
+int FindLevel(std::string_view name) {
+    auto lower = [](std::string_view text) {
+        std::string out(text);
+        std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return out;
+    };
+    for (size_t i = 0; i < state->levels.size(); ++i) {
+        if (lower(state->levels[i].name) == lower(name)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+const QualityLevel& Current() { return state->levels[static_cast<size_t>(state->index)]; }
+
+ShadowQuality Shadows() { return state->shadows; }
+void SetShadows(ShadowQuality shadows) { state->shadows = shadows; }
+
+}  // namespace Engine::Quality

@@ -1,0 +1,1247 @@
+#include "engine/render/Renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <unordered_map>
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Maths.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GpuInternal.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Quality.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderLists.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/World.h"
+
+namespace Engine {
+
+namespace {
+
+// Never reset: an id must not come back while old copies may still carry it.
+std::atomic<uint32_t> nextContext{1};
+std::atomic<uint32_t> liveContext{0};
+
+}  // namespace
+
+uint32_t LiveContext() { return liveContext.load(); }
+
+GpuMesh::~GpuMesh() {
+    if (context != LiveContext()) {
+        return;
+    }
+    glDeleteVertexArrays(1, &vertexArray);
+    glDeleteBuffers(1, &vertexBuffer);
+    glDeleteBuffers(1, &indexBuffer);
+}
+
+GpuTexture::~GpuTexture() {
+    if (context != LiveContext()) {
+        return;
+    }
+    glDeleteTextures(1, &texture);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &depthBuffer);
+}
+
+namespace {
+
+constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, colour 4, uv 2
+
+struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> locations;
+
+    GLint Location(const std::string& name) {
+        auto found = locations.find(name);
+        if (found != locations.end()) {
+            return found->second;
+        }
+        GLint location = glGetUniformLocation(id, name.c_str());
+        locations.emplace(name, location);
+        return location;
+    }
+    void Set(const std::string& name, float v) { glUniform1f(Location(name), v); }
+    void Set(const std::string& name, int v) { glUniform1i(Location(name), v); }
+    void Set(const std::string& name, const glm::vec2& v) { glUniform2fv(Location(name), 1, glm::value_ptr(v)); }
+    void Set(const std::string& name, const glm::vec3& v) { glUniform3fv(Location(name), 1, glm::value_ptr(v)); }
+    void Set(const std::string& name, const glm::vec4& v) { glUniform4fv(Location(name), 1, glm::value_ptr(v)); }
+    void Set(const std::string& name, const glm::mat4& v) { glUniformMatrix4fv(Location(name), 1, GL_FALSE, glm::value_ptr(v)); }
+};
+
+GLuint CompileStage(GLenum type, const std::string& source, const std::string& name) {
+    GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        std::string log(4096, '\0');
+        GLsizei length = 0;
+        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), &length, log.data());
+        log.resize(static_cast<size_t>(length));
+        Log::Error("The shader {} does not compile: {}", name, log);
+    }
+    return shader;
+}
+
+Program Link(const std::string& vertex, const std::string& fragment, const std::string& name) {
+    Program program;
+    GLuint vs = CompileStage(GL_VERTEX_SHADER, vertex, name);
+    GLuint fs = CompileStage(GL_FRAGMENT_SHADER, fragment, name);
+    program.id = glCreateProgram();
+    glAttachShader(program.id, vs);
+    glAttachShader(program.id, fs);
+    glLinkProgram(program.id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        std::string log(4096, '\0');
+        GLsizei length = 0;
+        glGetProgramInfoLog(program.id, static_cast<GLsizei>(log.size()), &length, log.data());
+        log.resize(static_cast<size_t>(length));
+        Log::Error("The shader {} does not link: {}", name, log);
+    }
+    return program;
+}
+
+/// A framebuffer with a colour texture and a depth texture or buffer.
+struct Target {
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+    GLuint depth = 0;  // texture when `depthTexture`, else a renderbuffer
+    glm::ivec2 size{0};
+    bool depthTexture = false;
+
+    void Release() {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &colour);
+        if (depthTexture) {
+            glDeleteTextures(1, &depth);
+        } else {
+            glDeleteRenderbuffers(1, &depth);
+        }
+        *this = Target{};
+    }
+
+    void Ensure(glm::ivec2 wanted, bool withDepthTexture, bool withDepth = true) {
+        wanted = glm::max(wanted, glm::ivec2(1));
+        if (framebuffer != 0 && size == wanted) {
+            return;
+        }
+        Release();
+        size = wanted;
+        depthTexture = withDepthTexture;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glGenTextures(1, &colour);
+        glBindTexture(GL_TEXTURE_2D, colour);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        if (withDepthTexture) {
+            glGenTextures(1, &depth);
+            glBindTexture(GL_TEXTURE_2D, depth);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, size.x, size.y, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+        } else if (withDepth) {
+            glGenRenderbuffers(1, &depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        }
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Error("A {} x {} render buffer is not complete", size.x, size.y);
+        }
+    }
+};
+
+/// One thing to draw: a sub-mesh with its material and values, at a pose.
+struct DrawItem {
+    Mesh* mesh;
+    uint32_t subMesh;
+    Material* material;
+    const MaterialValues* values;
+    glm::mat4 matrix;
+    float distance;  // m, for sorting the blended ones
+
+    [[nodiscard]] bool SameBatch(const DrawItem& other) const {
+        return mesh == other.mesh && subMesh == other.subMesh && material == other.material && values == other.values;
+    }
+};
+
+struct SceneLight {
+    glm::vec3 towardsSun{0.0f, 1.0f, 0.0f};
+    glm::vec3 sunColour{1.0f};
+    glm::vec3 sky{0.5f};
+    glm::vec3 horizon{0.7f};
+    glm::vec3 ground{0.3f};
+    glm::vec3 fogColour{0.8f};
+    glm::vec4 fog{150.0f, 900.0f, 1.0f, 0.02f};
+    float nightGlow = 0.0f;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+    RenderDevice* device = nullptr;
+    glm::ivec2 screen{1280, 720};
+    Program surface;
+    Program shadowCaster;
+    Program sky;
+    Program grade;
+    Program copy;
+    std::unordered_map<std::string, Program> postPrograms;
+    GLuint emptyArray = 0;
+    GLuint instanceBuffer = 0;
+    GLuint streamArray = 0;
+    GLuint streamVertices = 0;
+    GLuint streamIndices = 0;
+    GLuint whiteTexture = 0;
+    Target scene;
+    Target output;
+    std::vector<Target> temps;
+    GLuint shadowMap = 0;
+    GLuint shadowFramebuffer = 0;
+    int shadowResolution = 0;
+    glm::mat4 shadowMatrix{1.0f};
+    glm::vec4 shadowParams{0.0f};
+    float shadowNormalBias = 0.0f;
+    bool shadowOn = false;
+    SceneLight light;
+    std::shared_ptr<Material> skyMaterial;
+    glm::mat3 skyRotation{1.0f};
+    Material defaultSky{Shading::Sky, "Sky"};
+    Material lineMaterial{Shading::Unlit, "Line"};
+    Material particleMaterial{Shading::Transparent, "Particle"};
+    FrameStats stats;
+    std::vector<DrawItem> items;
+    std::vector<glm::mat4> instances;
+    std::unordered_map<const LodGroup*, int> lodChoice;
+    glm::mat4 lastInvViewProj{1.0f};
+    glm::vec3 lastCameraPosition{0.0f};
+
+    Impl();
+    ~Impl();
+    void UploadMesh(Mesh& mesh);
+    GLuint TextureOf(Texture& texture);
+    void EnsureRenderTarget(Texture& texture);
+    void ReadScene(World& world);
+    void RenderShadows(const Camera& camera);
+    void RenderCamera(Camera& camera);
+    void Collect(const Camera& camera, const Frustum& frustum, bool shadowPass);
+    void DrawBatches(std::span<const DrawItem> list, Program& program, bool shadowPass);
+    void BindMaterial(const Material& material, const MaterialValues* values);
+    void DrawSky(const Camera& camera);
+    void SetLights(const Camera& camera, const Frustum& frustum);
+    void DrawLines(const Camera& camera);
+    void DrawParticles(const Camera& camera);
+    void DrawStream(const std::vector<float>& vertices, const std::vector<uint32_t>& indices, const Material& material);
+    void PostProcess(Renderer& renderer);
+    void FullScreen() {
+        glBindVertexArray(emptyArray);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        stats.triangles += 1;
+    }
+};
+
+Renderer::Impl::Impl() {
+    liveContext = nextContext++;
+    surface = Link(Shaders::kSurfaceVertex, Shaders::kSurfaceFragment, "surface");
+    shadowCaster = Link(Shaders::kShadowVertex, Shaders::kShadowFragment, "shadow");
+    sky = Link(Shaders::kFullScreenVertex, Shaders::kSkyFragment, "sky");
+    grade = Link(Shaders::kFullScreenVertex, Shaders::kGradeFragment, "grade");
+    copy = Link(Shaders::kFullScreenVertex, Shaders::kCopyFragment, "copy");
+    glGenVertexArrays(1, &emptyArray);
+    glGenBuffers(1, &instanceBuffer);
+
+    auto makeTexture = [](int size, auto pixel) {
+        std::vector<uint8_t> pixels(static_cast<size_t>(size) * size * 4);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                glm::vec4 c = pixel(x, y);
+                for (int k = 0; k < 4; ++k) {
+                    pixels[(static_cast<size_t>(y) * size + x) * 4 + k] = static_cast<uint8_t>(std::clamp(c[k], 0.0f, 1.0f) * 255.0f);
+                }
+            }
+        }
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        return id;
+    };
+    whiteTexture = makeTexture(1, [](int, int) { return glm::vec4(1.0f); });
+    Image dot;
+    dot.width = 32;
+    dot.height = 32;
+    dot.pixels.resize(32 * 32 * 4);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            float d = glm::length(glm::vec2(x + 0.5f, y + 0.5f) / 16.0f - 1.0f);
+            float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+            dot.SetPixel(x, y, {1.0f, 1.0f, 1.0f, a * a});
+        }
+    }
+    particleMaterial.SetTexture("_MainTex", Texture::FromImage(std::move(dot), "particle"));
+
+    glGenVertexArrays(1, &streamArray);
+    glGenBuffers(1, &streamVertices);
+    glGenBuffers(1, &streamIndices);
+    glBindVertexArray(streamArray);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices);
+    auto layout = [this] {
+        GLsizei stride = kFloatsPerVertex * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        for (int column = 0; column < 4; ++column) {
+            glEnableVertexAttribArray(4 + column);
+            glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                                  reinterpret_cast<void*>(column * sizeof(glm::vec4)));
+            glVertexAttribDivisor(4 + column, 1);
+        }
+    };
+    layout();
+    glBindVertexArray(0);
+
+    defaultSky.SetFloat("_ZenithBlendPower", 2.2f);
+    defaultSky.SetFloat("_NadirBlendPower", 1.5f);
+    defaultSky.SetFloat("_DistanceFadePower", 14.0f);
+    defaultSky.SetFloat("_Scaling", 0.9f);
+    defaultSky.SetFloat("_Scaling2", 2.3f);
+    defaultSky.SetFloat("_CloudCover", 0.6f);
+    defaultSky.SetColour("_ColorCloud", {1.0f, 1.0f, 1.0f, 0.9f});
+    particleMaterial.castShadows = false;
+    lineMaterial.castShadows = false;
+}
+
+Renderer::Impl::~Impl() {
+    for (Program* program : {&surface, &shadowCaster, &sky, &grade, &copy}) {
+        glDeleteProgram(program->id);
+    }
+    for (auto& [source, program] : postPrograms) {
+        glDeleteProgram(program.id);
+    }
+    glDeleteVertexArrays(1, &emptyArray);
+    glDeleteVertexArrays(1, &streamArray);
+    glDeleteBuffers(1, &instanceBuffer);
+    glDeleteBuffers(1, &streamVertices);
+    glDeleteBuffers(1, &streamIndices);
+    glDeleteTextures(1, &whiteTexture);
+    glDeleteTextures(1, &shadowMap);
+    glDeleteFramebuffers(1, &shadowFramebuffer);
+    scene.Release();
+    output.Release();
+    for (auto& temp : temps) {
+        temp.Release();
+    }
+    liveContext = 0;
+}
+
+void Renderer::Impl::UploadMesh(Mesh& mesh) {
+    if (mesh.gpu && mesh.gpu->context != LiveContext()) {
+        mesh.gpu.reset();
+    }
+    if (mesh.gpu && mesh.gpu->version == mesh.Version()) {
+        return;
+    }
+    if (!mesh.gpu) {
+        mesh.gpu = std::make_unique<GpuMesh>();
+        glGenVertexArrays(1, &mesh.gpu->vertexArray);
+        glGenBuffers(1, &mesh.gpu->vertexBuffer);
+        glGenBuffers(1, &mesh.gpu->indexBuffer);
+    }
+    mesh.gpu->version = mesh.Version();
+    if (mesh.normals.size() != mesh.positions.size()) {
+        mesh.RecalculateNormals();
+        mesh.gpu->version = mesh.Version();
+    }
+    size_t n = mesh.positions.size();
+    std::vector<float> data(n * kFloatsPerVertex);
+    for (size_t i = 0; i < n; ++i) {
+        float* v = &data[i * kFloatsPerVertex];
+        const glm::vec3& p = mesh.positions[i];
+        const glm::vec3& nn = mesh.normals[i];
+        glm::vec4 c = i < mesh.colours.size() ? mesh.colours[i] : glm::vec4(1.0f);
+        glm::vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0.0f);
+        float values[kFloatsPerVertex] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, c.r, c.g, c.b, c.a, uv.x, uv.y};
+        std::copy(std::begin(values), std::end(values), v);
+    }
+    glBindVertexArray(mesh.gpu->vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.gpu->vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.gpu->indexBuffer);
+    // Indices out of range would read past the buffer: draw nothing for such a mesh.
+    bool valid = std::ranges::all_of(mesh.indices, [n](uint32_t index) { return index < n; });
+    if (!valid) {
+        Log::Error("Mesh {} has indices past its {} vertices; it is not drawn", mesh.name, n);
+    }
+    static const std::vector<uint32_t> none;
+    const auto& indices = valid ? mesh.indices : none;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+    mesh.gpu->indexCount = indices.size();
+    GLsizei stride = kFloatsPerVertex * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (int column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(4 + column);
+        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(column * sizeof(glm::vec4)));
+        glVertexAttribDivisor(4 + column, 1);
+    }
+    glBindVertexArray(0);
+}
+
+GLuint Renderer::Impl::TextureOf(Texture& texture) {
+    if (texture.IsRenderTarget()) {
+        EnsureRenderTarget(texture);
+        return texture.gpu->texture;
+    }
+    if (texture.image.Empty() || texture.image.pixels.size() != static_cast<size_t>(texture.image.width) * texture.image.height * 4) {
+        return whiteTexture;
+    }
+    if (texture.gpu && texture.gpu->context != LiveContext()) {
+        texture.gpu.reset();
+    }
+    if (texture.gpu && texture.gpu->version == texture.Version()) {
+        return texture.gpu->texture;
+    }
+    if (!texture.gpu) {
+        texture.gpu = std::make_unique<GpuTexture>();
+        glGenTextures(1, &texture.gpu->texture);
+    }
+    texture.gpu->version = texture.Version();
+    glBindTexture(GL_TEXTURE_2D, texture.gpu->texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, texture.image.width, texture.image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture.image.pixels.data());
+    GLint wrap = texture.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (texture.smooth) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    return texture.gpu->texture;
+}
+
+void Renderer::Impl::EnsureRenderTarget(Texture& texture) {
+    if (texture.gpu && texture.gpu->version == texture.Version() && texture.gpu->context == LiveContext()) {
+        return;
+    }
+    texture.gpu = std::make_unique<GpuTexture>();
+    GpuTexture& gpu = *texture.gpu;
+    gpu.version = texture.Version();
+    gpu.width = texture.Width();
+    gpu.height = texture.Height();
+    glGenFramebuffers(1, &gpu.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffer);
+    glGenTextures(1, &gpu.texture);
+    glBindTexture(GL_TEXTURE_2D, gpu.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, gpu.width, gpu.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu.texture, 0);
+    glGenRenderbuffers(1, &gpu.depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, gpu.depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, gpu.width, gpu.height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gpu.depthBuffer);
+    // A new target starts black rather than with whatever the driver left in it.
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::Impl::ReadScene(World& world) {
+    const SceneRenderSettings* settings = nullptr;
+    for (const auto& scene : world.Scenes()) {
+        if (scene && scene->IsActivated() && scene->renderSettings.hasSettings) {
+            settings = &scene->renderSettings;
+            break;
+        }
+    }
+    static const SceneRenderSettings defaults;
+    const SceneRenderSettings& s = settings ? *settings : defaults;
+    glm::vec3 towards = -Maths::Normalise(s.sunDirection);
+    light.towardsSun = glm::length(towards) > 0.0f ? towards : glm::vec3(0.0f, 1.0f, 0.0f);
+    light.sunColour = s.sunColour * std::max(s.sunIntensity, 0.0f);
+    light.sky = s.skyColour * 0.5f;
+    light.horizon = s.horizonColour;
+    light.ground = s.groundColour * 0.45f;
+    light.fogColour = s.fogColour;
+    light.fog = {s.fogStart, std::max(s.fogEnd, s.fogStart + 1.0f), 1.0f, 0.015f};
+    light.nightGlow = std::clamp(s.nightGlow, 0.0f, 1.0f);
+
+    auto skybox = world.FindComponent<Skybox>();
+    skyMaterial = skybox && skybox->material ? skybox->material : nullptr;
+    skyRotation = skybox ? glm::mat3_cast(glm::inverse(skybox->GetTransform().Rotation())) : glm::mat3(1.0f);
+    if (!skyMaterial) {
+        defaultSky.SetColour("_ColorZenith", glm::vec4(s.skyColour * s.skyColour * 0.8f, 1.0f));
+        defaultSky.SetColour("_ColorHorizon", glm::vec4(s.horizonColour, 1.0f));
+        defaultSky.SetColour("_ColorNadir", glm::vec4(s.groundColour, 1.0f));
+        defaultSky.SetColour("_SunMoonColor", glm::vec4(s.sunColour * s.sunIntensity, 1.0f));
+        defaultSky.SetColour("_SunMoonColor2", glm::vec4(s.sunColour * 0.5f, 1.0f));
+        defaultSky.SetFloat("_StarVisibility", s.nightGlow);
+        defaultSky.SetColour("_ColorCloud",
+                             glm::vec4(glm::mix(glm::vec3(1.0f), s.horizonColour, 0.25f) * (1.0f - 0.8f * s.nightGlow), 0.9f));
+    }
+}
+
+void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool shadowPass) {
+    items.clear();
+    lodChoice.clear();
+    const QualityLevel& quality = Quality::Current();
+    glm::vec3 eye = camera.GetTransform().Position();
+    float reach = camera.farClip * quality.drawDistance;
+    for (const auto& ref : RenderLists::Get().meshes) {
+        if (!ref) {
+            continue;
+        }
+        MeshRenderer& renderer = *ref;
+        if (!renderer.mesh || renderer.mesh->indices.empty() || (shadowPass && !renderer.castShadows)) {
+            continue;
+        }
+        if ((camera.cullingMask & (1u << (renderer.Owner().Layer() & 31))) == 0) {
+            continue;
+        }
+        if (renderer.lodGroup) {
+            const LodGroup* group = &*renderer.lodGroup;
+            auto found = lodChoice.find(group);
+            if (found == lodChoice.end()) {
+                found = lodChoice.emplace(group, group->LevelFor(camera.ScreenHeightOf(group->WorldBounds()), quality.lodBias)).first;
+            }
+            if (found->second != renderer.lodLevel) {
+                continue;
+            }
+        }
+        Bounds bounds = renderer.WorldBounds();
+        if (!frustum.Intersects(bounds)) {
+            continue;
+        }
+        glm::vec3 nearest = glm::clamp(eye, bounds.min, bounds.max);
+        float distance = glm::length(nearest - eye);
+        if (!shadowPass && distance > reach) {
+            continue;
+        }
+        if (!shadowPass) {
+            ++stats.visibleRenderers;
+        }
+        const glm::mat4& matrix = renderer.GetTransform().LocalToWorld();
+        for (size_t sub = 0; sub < renderer.mesh->SubMeshCount(); ++sub) {
+            auto material = renderer.MaterialAt(sub);
+            if (!material || material->shading == Shading::Sky) {
+                continue;
+            }
+            if (shadowPass && (!material->castShadows || material->IsBlended())) {
+                continue;
+            }
+            float centreDistance = glm::length(bounds.Centre() - eye);
+            items.push_back(
+                {renderer.mesh.get(), static_cast<uint32_t>(sub), material.get(), renderer.values.get(), matrix, centreDistance});
+        }
+    }
+}
+
+void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues* values) {
+    auto colour = [&](std::string_view name, glm::vec4 fallback) {
+        if (values) {
+            if (const auto* v = values->FindColour(name)) {
+                return *v;
+            }
+        }
+        const auto* v = material.values.FindColour(name);
+        return v ? *v : fallback;
+    };
+    auto number = [&](std::string_view name, float fallback) {
+        if (values) {
+            if (const auto* v = values->FindFloat(name)) {
+                return *v;
+            }
+        }
+        const auto* v = material.values.FindFloat(name);
+        return v ? *v : fallback;
+    };
+    const std::shared_ptr<Texture>* texture = values ? values->FindTexture("_MainTex") : nullptr;
+    if (!texture || !*texture) {
+        texture = material.values.FindTexture("_MainTex");
+    }
+    glUseProgram(surface.id);
+    int shading = 0;
+    switch (material.shading) {
+        case Shading::Lit:
+            shading = 0;
+            break;
+        case Shading::Unlit:
+            shading = 1;
+            break;
+        case Shading::Transparent:
+            shading = 2;
+            break;
+        case Shading::Glass:
+            shading = 3;
+            break;
+        case Shading::Sky:
+            shading = 1;
+            break;
+    }
+    surface.Set("u_Shading", shading);
+    surface.Set("u_Color", colour("_Color", glm::vec4(1.0f)));
+    surface.Set("u_EmissionColor", colour("_EmissionColor", glm::vec4(0.0f)));
+    surface.Set("u_Emission", number("_Emission", 0.0f));
+    surface.Set("u_Smoothness", number("_Smoothness", 0.2f));
+    surface.Set("u_Cutoff", number("_Cutoff", 0.0f));
+    surface.Set("u_Reflection", number("_Reflection", 0.6f));
+    float seconds = static_cast<float>(std::fmod(Time::RealTime(), 3600.0));
+    surface.Set("u_Scroll",
+                glm::vec4(number("_ScrollTiling", 1.0f), number("_ScrollSpeed", 0.0f), seconds, number("_FadeDistanceClose", 0.0f)));
+    const std::shared_ptr<Texture>* mask = values ? values->FindTexture("_PaintMask") : nullptr;
+    if (!mask || !*mask) {
+        mask = material.values.FindTexture("_PaintMask");
+    }
+    bool paint = mask && *mask;
+    surface.Set("u_HasPaint", paint ? 1.0f : 0.0f);
+    if (paint) {
+        surface.Set("u_PrimaryColor", colour("_PrimaryColor", glm::vec4(1.0f)));
+        surface.Set("u_SecondaryColor", colour("_SecondaryColor", glm::vec4(1.0f)));
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, TextureOf(**mask));
+    }
+    glActiveTexture(GL_TEXTURE0);
+    if (texture && *texture) {
+        glBindTexture(GL_TEXTURE_2D, TextureOf(**texture));
+        surface.Set("u_HasTex", 1.0f);
+        surface.Set("u_TexFlip", (*texture)->IsRenderTarget() ? 1.0f : 0.0f);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, whiteTexture);
+        surface.Set("u_HasTex", 0.0f);
+        surface.Set("u_TexFlip", 0.0f);
+    }
+    if (material.doubleSided || material.IsBlended()) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+    }
+    if (material.IsBlended()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+}
+
+void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& program, bool shadowPass) {
+    size_t start = 0;
+    const Material* bound = nullptr;
+    const MaterialValues* boundValues = nullptr;
+    while (start < list.size()) {
+        size_t end = start + 1;
+        while (end < list.size() && list[end].SameBatch(list[start])) {
+            ++end;
+        }
+        const DrawItem& first = list[start];
+        UploadMesh(*first.mesh);
+        Mesh::SubMesh sub = first.mesh->SubMeshAt(first.subMesh);
+        if (sub.indexCount > 0 && static_cast<size_t>(sub.firstIndex) + sub.indexCount <= first.mesh->gpu->indexCount) {
+            if (!shadowPass && (first.material != bound || first.values != boundValues)) {
+                BindMaterial(*first.material, first.values);
+                bound = first.material;
+                boundValues = first.values;
+                glUseProgram(program.id);
+            }
+            instances.clear();
+            for (size_t i = start; i < end; ++i) {
+                instances.push_back(list[i].matrix);
+            }
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(glm::mat4)), instances.data(), GL_STREAM_DRAW);
+            glBindVertexArray(first.mesh->gpu->vertexArray);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                                    reinterpret_cast<void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)),
+                                    static_cast<GLsizei>(instances.size()));
+            ++stats.drawCalls;
+            if (shadowPass) {
+                ++stats.shadowDrawCalls;
+            }
+            stats.triangles += static_cast<int>(sub.indexCount / 3 * instances.size());
+        }
+        start = end;
+    }
+    glBindVertexArray(0);
+}
+
+void Renderer::Impl::RenderShadows(const Camera& camera) {
+    const QualityLevel& quality = Quality::Current();
+    shadowOn = false;
+    if (Quality::Shadows() == ShadowQuality::Disable || glm::length(light.sunColour) < 0.01f || light.towardsSun.y <= 0.02f) {
+        return;
+    }
+    int resolution = std::clamp(quality.shadowResolution, 256, 8192);
+    if (resolution != shadowResolution) {
+        glDeleteTextures(1, &shadowMap);
+        glDeleteFramebuffers(1, &shadowFramebuffer);
+        shadowResolution = resolution;
+        glGenTextures(1, &shadowMap);
+        glBindTexture(GL_TEXTURE_2D, shadowMap);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+    }
+
+    // One map over the camera's view up to the shadow distance. Its size depends only on the view's shape and
+    // its centre moves in whole texels, so shadow edges stand still while the camera turns or moves.
+    const Transform& t = camera.GetTransform();
+    float reach = std::min(quality.shadowDistance, camera.farClip);
+    float nearPlane = camera.nearClip;
+    glm::vec3 centre;
+    float radius;
+    if (camera.projection == Camera::Projection::Orthographic) {
+        float h = camera.orthographicSize;
+        float w = h * camera.Aspect();
+        float depth = std::min(reach, camera.farClip - nearPlane);
+        centre = t.Position() + t.Forward() * (nearPlane + depth * 0.5f);
+        radius = glm::length(glm::vec3(w, h, depth * 0.5f));
+    } else {
+        float tanY = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
+        float tanX = tanY * camera.Aspect();
+        float k2 = tanX * tanX + tanY * tanY;
+        // The smallest sphere round the slice from the near plane to `reach`.
+        float along = std::min(reach, 0.5f * (reach + nearPlane) * (1.0f + k2));
+        auto cornerDistance = [&](float z) { return glm::length(glm::vec3(tanX * z, tanY * z, z - along)); };
+        radius = std::max(cornerDistance(reach), cornerDistance(nearPlane));
+        centre = t.Position() + t.Forward() * along;
+    }
+    radius = std::ceil(radius);
+    glm::vec3 up = std::abs(light.towardsSun.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+    glm::mat4 rotation = glm::lookAtLH(glm::vec3(0.0f), -light.towardsSun, up);
+    float texel = 2.0f * radius / static_cast<float>(resolution);
+    glm::vec3 inLight = glm::vec3(rotation * glm::vec4(centre, 1.0f));
+    inLight.x = std::floor(inLight.x / texel) * texel;
+    inLight.y = std::floor(inLight.y / texel) * texel;
+    centre = glm::vec3(glm::inverse(rotation) * glm::vec4(inLight, 1.0f));
+    float backOff = radius + 150.0f;  // room for tall casters behind the view
+    glm::mat4 view = glm::lookAtLH(centre + light.towardsSun * backOff, centre, up);
+    glm::mat4 projection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, backOff + radius);
+    glm::mat4 lightViewProj = projection * view;
+    const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    shadowMatrix = bias * lightViewProj;
+    float fadeEnd = reach;
+    shadowParams = {1.0f / static_cast<float>(resolution), 0.0008f, fadeEnd * 0.8f, fadeEnd};
+    shadowNormalBias = texel * 1.5f;
+
+    // Casters inside the light's box, seen with the camera's layers.
+    Collect(camera, Frustum::FromMatrix(lightViewProj), true);
+    std::ranges::sort(items,
+                      [](const DrawItem& a, const DrawItem& b) { return a.mesh != b.mesh ? a.mesh < b.mesh : a.subMesh < b.subMesh; });
+    for (auto& item : items) {
+        item.material = nullptr;  // a caster's material does not matter: batch by mesh alone
+        item.values = nullptr;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glViewport(0, 0, resolution, resolution);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(shadowCaster.id);
+    shadowCaster.Set("u_ViewProj", lightViewProj);
+    DrawBatches(items, shadowCaster, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowOn = true;
+}
+
+void Renderer::Impl::SetLights(const Camera& camera, const Frustum& frustum) {
+    glm::vec3 eye = camera.GetTransform().Position();
+    std::vector<std::pair<float, const Light*>> reaching;
+    for (const auto& ref : RenderLists::Get().lights) {
+        if (!ref || ref->intensity <= 0.0f || ref->range <= 0.0f || (camera.cullingMask & (1u << (ref->Owner().Layer() & 31))) == 0) {
+            continue;
+        }
+        glm::vec3 at = ref->GetTransform().Position();
+        if (frustum.Intersects(Bounds{at - glm::vec3(ref->range), at + glm::vec3(ref->range)})) {
+            reaching.emplace_back(glm::length(at - eye), &*ref);
+        }
+    }
+    std::ranges::sort(reaching, [](const auto& a, const auto& b) { return a.first < b.first; });
+    int count = std::min(static_cast<int>(reaching.size()), Light::kMaxLights);
+    glm::vec4 position[Light::kMaxLights]{};
+    glm::vec4 direction[Light::kMaxLights]{};
+    glm::vec4 colour[Light::kMaxLights]{};
+    for (int i = 0; i < count; ++i) {
+        const Light& light = *reaching[static_cast<size_t>(i)].second;
+        const Transform& t = light.GetTransform();
+        float half = glm::radians(std::clamp(light.spotAngle, 1.0f, 179.0f)) * 0.5f;
+        bool spot = light.type == Light::Type::Spot;
+        position[i] = glm::vec4(t.Position(), light.range);
+        direction[i] = glm::vec4(t.Forward(), spot ? std::cos(half) : -2.0f);
+        colour[i] = glm::vec4(light.colour * light.intensity, spot ? std::cos(half * 0.7f) : 1.0f);
+    }
+    surface.Set("u_LightCount", count);
+    glUniform4fv(surface.Location("u_LightPosition"), Light::kMaxLights, glm::value_ptr(position[0]));
+    glUniform4fv(surface.Location("u_LightDirection"), Light::kMaxLights, glm::value_ptr(direction[0]));
+    glUniform4fv(surface.Location("u_LightColour"), Light::kMaxLights, glm::value_ptr(colour[0]));
+}
+
+void Renderer::Impl::DrawSky(const Camera& camera) {
+    const Material& material = skyMaterial ? *skyMaterial : defaultSky;
+    glUseProgram(sky.id);
+    glm::mat4 viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
+    sky.Set("u_InvViewProj", glm::inverse(viewProj));
+    sky.Set("u_SunDir", light.towardsSun);
+    sky.Set("u_FogColour", light.fogColour);
+    sky.Set("u_Time", static_cast<float>(std::fmod(Time::RealTime(), 10000.0)));
+    glUniformMatrix3fv(sky.Location("u_SkyRotation"), 1, GL_FALSE, glm::value_ptr(skyRotation));
+    for (const char* name : {"_ColorZenith", "_ColorHorizon", "_ColorNadir", "_ColorCloud", "_SunMoonColor", "_SunMoonColor2"}) {
+        sky.Set(name, material.GetColour(name, defaultSky.GetColour(name)));
+    }
+    for (const char* name :
+         {"_ZenithBlendPower", "_NadirBlendPower", "_DistanceFadePower", "_Scaling", "_Scaling2", "_StarVisibility", "_CloudCover"}) {
+        sky.Set(name, material.GetFloat(name, defaultSky.GetFloat(name)));
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    FullScreen();
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::Impl::DrawStream(const std::vector<float>& vertices, const std::vector<uint32_t>& indices, const Material& material) {
+    if (indices.empty()) {
+        return;
+    }
+    BindMaterial(material, nullptr);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(surface.id);
+    glm::mat4 identity(1.0f);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(glm::mat4), glm::value_ptr(identity), GL_STREAM_DRAW);
+    glBindVertexArray(streamArray);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr, 1);
+    glBindVertexArray(0);
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>(indices.size() / 3);
+}
+
+namespace {
+
+void PushVertex(std::vector<float>& out, const glm::vec3& p, const glm::vec3& n, const glm::vec4& c, const glm::vec2& uv) {
+    out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y});
+}
+
+void PushQuad(std::vector<uint32_t>& out, uint32_t base) {
+    out.insert(out.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+}
+
+}  // namespace
+
+void Renderer::Impl::DrawLines(const Camera& camera) {
+    glm::vec3 eye = camera.GetTransform().Position();
+    std::vector<float> vertices;
+    std::vector<uint32_t> indices;
+    for (const auto& ref : RenderLists::Get().lines) {
+        if (!ref || ref->points.size() < 2 || (camera.cullingMask & (1u << (ref->Owner().Layer() & 31))) == 0) {
+            continue;
+        }
+        const LineRenderer& line = *ref;
+        vertices.clear();
+        indices.clear();
+        const glm::mat4& toWorld = line.GetTransform().LocalToWorld();
+        float along = 0.0f;
+        float half = std::max(line.width, 0.0f) * 0.5f;
+        for (size_t i = 0; i + 1 < line.points.size(); ++i) {
+            glm::vec3 a = line.worldSpace ? line.points[i] : glm::vec3(toWorld * glm::vec4(line.points[i], 1.0f));
+            glm::vec3 b = line.worldSpace ? line.points[i + 1] : glm::vec3(toWorld * glm::vec4(line.points[i + 1], 1.0f));
+            glm::vec3 d = b - a;
+            float length = glm::length(d);
+            if (length < 1e-5f) {
+                continue;
+            }
+            glm::vec3 facing = line.flat ? glm::vec3(0.0f, 1.0f, 0.0f) : Maths::Normalise(eye - (a + b) * 0.5f);
+            glm::vec3 side = Maths::Normalise(glm::cross(d / length, facing)) * half;
+            float u0 = along / std::max(line.width, 1e-3f);
+            along += length;
+            float u1 = along / std::max(line.width, 1e-3f);
+            auto base = static_cast<uint32_t>(vertices.size() / kFloatsPerVertex);
+            PushVertex(vertices, a + side, facing, line.colour, {u0, 0.0f});
+            PushVertex(vertices, a - side, facing, line.colour, {u0, 1.0f});
+            PushVertex(vertices, b + side, facing, line.colour, {u1, 0.0f});
+            PushVertex(vertices, b - side, facing, line.colour, {u1, 1.0f});
+            PushQuad(indices, base);
+        }
+        DrawStream(vertices, indices, line.material ? *line.material : lineMaterial);
+    }
+}
+
+void Renderer::Impl::DrawParticles(const Camera& camera) {
+    const Transform& t = camera.GetTransform();
+    glm::vec3 right = t.Right();
+    glm::vec3 up = t.Up();
+    int limit = Quality::Current().particleLimit;
+    std::vector<float> vertices;
+    std::vector<uint32_t> indices;
+    for (const auto& ref : RenderLists::Get().particles) {
+        if (!ref || ref->Particles().empty() || (camera.cullingMask & (1u << (ref->Owner().Layer() & 31))) == 0) {
+            continue;
+        }
+        const ParticleSystem& system = *ref;
+        vertices.clear();
+        indices.clear();
+        int count = 0;
+        for (const auto& p : system.Particles()) {
+            if (++count > limit) {
+                break;
+            }
+            float k = system.lifetime > 0.0f ? std::clamp(p.age / system.lifetime, 0.0f, 1.0f) : 1.0f;
+            float size = glm::mix(system.startSize, system.endSize, k) * 0.5f;
+            glm::vec4 colour = glm::mix(system.startColour, system.endColour, k);
+            auto base = static_cast<uint32_t>(vertices.size() / kFloatsPerVertex);
+            glm::vec3 n = -t.Forward();
+            PushVertex(vertices, p.position + (-right + up) * size, n, colour, {0.0f, 0.0f});
+            PushVertex(vertices, p.position + (right + up) * size, n, colour, {1.0f, 0.0f});
+            PushVertex(vertices, p.position + (-right - up) * size, n, colour, {0.0f, 1.0f});
+            PushVertex(vertices, p.position + (right - up) * size, n, colour, {1.0f, 1.0f});
+            PushQuad(indices, base);
+        }
+        const Material& material = system.material ? *system.material : particleMaterial;
+        DrawStream(vertices, indices, material);
+    }
+}
+
+void Renderer::Impl::RenderCamera(Camera& camera) {
+    const Transform& t = camera.GetTransform();
+    glm::mat4 viewProj = camera.WorldToClip();
+    Frustum frustum = Frustum::FromMatrix(viewProj);
+    Collect(camera, frustum, false);
+    std::vector<DrawItem> blended;
+    std::erase_if(items, [&](const DrawItem& item) {
+        if (item.material->IsBlended()) {
+            blended.push_back(item);
+            return true;
+        }
+        return false;
+    });
+    std::ranges::sort(items, [](const DrawItem& a, const DrawItem& b) {
+        if (a.material != b.material)
+            return a.material < b.material;
+        if (a.values != b.values)
+            return a.values < b.values;
+        if (a.mesh != b.mesh)
+            return a.mesh < b.mesh;
+        return a.subMesh < b.subMesh;
+    });
+    std::ranges::stable_sort(blended, [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glm::vec4 clearColour = camera.clear == Camera::Clear::Colour ? camera.background : glm::vec4(light.fogColour, 1.0f);
+    glClearColor(clearColour.r, clearColour.g, clearColour.b, clearColour.a);
+    switch (camera.clear) {
+        case Camera::Clear::Sky:
+        case Camera::Clear::Colour:
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case Camera::Clear::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case Camera::Clear::Nothing:
+            break;
+    }
+
+    glUseProgram(surface.id);
+    surface.Set("u_ViewProj", viewProj);
+    surface.Set("u_ShadowMatrix", shadowMatrix);
+    surface.Set("u_ShadowNormalBias", shadowNormalBias);
+    surface.Set("u_CameraPos", t.Position());
+    surface.Set("u_SunDir", light.towardsSun);
+    surface.Set("u_SunColour", light.sunColour);
+    surface.Set("u_SkyColour", light.sky);
+    surface.Set("u_HorizonColour", light.horizon);
+    surface.Set("u_GroundColour", light.ground);
+    surface.Set("u_FogColour", light.fogColour);
+    surface.Set("u_Fog", light.fog);
+    surface.Set("u_NightGlow", light.nightGlow);
+    bool shadows = shadowOn && camera.drawShadows && Quality::Shadows() != ShadowQuality::Disable;
+    surface.Set("u_ShadowOn", shadows ? 1.0f : 0.0f);
+    surface.Set("u_ShadowParams", shadowParams);
+    surface.Set("u_MainTex", 0);
+    surface.Set("u_ShadowMap", 1);
+    surface.Set("u_PaintMask", 2);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glActiveTexture(GL_TEXTURE0);
+    SetLights(camera, frustum);
+
+    DrawBatches(items, surface, false);
+    if (camera.clear == Camera::Clear::Sky) {
+        DrawSky(camera);
+        glUseProgram(surface.id);
+    }
+    DrawBatches(blended, surface, false);
+    DrawLines(camera);
+    DrawParticles(camera);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    lastInvViewProj = glm::inverse(viewProj);
+    lastCameraPosition = t.Position();
+}
+
+void Renderer::Impl::PostProcess(Renderer& renderer) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    GLuint source = scene.colour;
+    glm::ivec2 sourceSize = scene.size;
+    size_t tempIndex = 0;
+    bool effects = Quality::Current().postEffects;
+    for (const auto& effect : renderer.postEffects) {
+        if (!effects || !effect || !effect->enabled) {
+            continue;
+        }
+        auto found = postPrograms.find(effect->fragmentBody);
+        if (found == postPrograms.end()) {
+            found = postPrograms
+                        .emplace(effect->fragmentBody,
+                                 Link(Shaders::kFullScreenVertex, std::string(Shaders::kPostPrelude) + effect->fragmentBody, effect->name))
+                        .first;
+        }
+        Program& program = found->second;
+        if (temps.size() < 2) {
+            temps.resize(2);
+        }
+        Target& dest = temps[tempIndex++ % 2];
+        glm::ivec2 size = glm::max(glm::ivec2(glm::vec2(scene.size) * std::clamp(effect->scale, 0.05f, 1.0f)), glm::ivec2(1));
+        dest.Ensure(size, false, false);
+        glBindFramebuffer(GL_FRAMEBUFFER, dest.framebuffer);
+        glViewport(0, 0, size.x, size.y);
+        glUseProgram(program.id);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, scene.depth);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, source);
+        program.Set("_MainTex", 0);
+        program.Set("_CameraDepthTexture", 1);
+        program.Set("_MainTex_TexelSize", glm::vec4(1.0f / glm::vec2(sourceSize), glm::vec2(sourceSize)));
+        program.Set("_InvViewProj", lastInvViewProj);
+        program.Set("_CameraWS", lastCameraPosition);
+        int unit = 2;
+        for (const auto& entry : effect->values.Floats()) {
+            program.Set(entry.name, entry.value);
+        }
+        for (const auto& entry : effect->values.Colours()) {
+            program.Set(entry.name, entry.value);
+        }
+        for (const auto& entry : effect->values.Textures()) {
+            if (entry.value && unit < 8) {
+                glActiveTexture(GL_TEXTURE0 + unit);
+                glBindTexture(GL_TEXTURE_2D, TextureOf(*entry.value));
+                program.Set(entry.name, unit++);
+            }
+        }
+        glActiveTexture(GL_TEXTURE0);
+        FullScreen();
+        source = dest.colour;
+        sourceSize = size;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
+    glViewport(0, 0, output.size.x, output.size.y);
+    glUseProgram(grade.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    grade.Set("u_Source", 0);
+    const ColourGrading& g = renderer.grading;
+    grade.Set("u_Grade", effects ? glm::vec4(g.saturation, g.contrast, g.vignette, g.brightness) : glm::vec4(1.0f, 1.0f, 0.0f, 1.0f));
+    FullScreen();
+}
+
+Renderer::Renderer(World& world, RenderDevice* device) : impl(std::make_unique<Impl>()), world(&world) {
+    impl->device = device;
+    systemId = world.AddSystem(FramePhase::Render, [this] { Render(); });
+}
+
+Renderer::~Renderer() { world->RemoveSystem(systemId); }
+
+void Renderer::SetScreenSize(glm::ivec2 size) { impl->screen = glm::max(size, glm::ivec2(1)); }
+glm::ivec2 Renderer::ScreenSize() const { return impl->screen; }
+const FrameStats& Renderer::LastFrame() const { return impl->stats; }
+
+void Renderer::Render() {
+    auto started = std::chrono::steady_clock::now();
+    Impl& r = *impl;
+    r.stats = FrameStats{};
+    if (r.device) {
+        r.screen = r.device->DrawableSize();
+    }
+    Camera::SetScreenSize(r.screen);
+    const QualityLevel& quality = Quality::Current();
+    float scale = std::clamp(quality.renderScale * dynamicScale, 0.25f, 1.0f);
+    glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(r.screen) * scale), glm::ivec2(1));
+    r.scene.Ensure(sceneSize, true);
+    r.output.Ensure(r.screen, false);
+    r.ReadScene(*world);
+
+    std::vector<Ref<Camera>> cameras;
+    for (const auto& camera : RenderLists::Get().cameras) {
+        if (camera && camera->IsActiveAndEnabled()) {
+            cameras.push_back(camera);
+        }
+    }
+    std::ranges::stable_sort(cameras, [](const Ref<Camera>& a, const Ref<Camera>& b) { return a->depth < b->depth; });
+    r.stats.cameras = static_cast<int>(cameras.size());
+
+    // The shadow map follows the main camera, or else the first that draws to the screen.
+    Ref<Camera> shadowCamera = Camera::Main();
+    if (!shadowCamera) {
+        for (const auto& camera : cameras) {
+            if (!camera->target) {
+                shadowCamera = camera;
+                break;
+            }
+        }
+    }
+    r.shadowOn = false;
+    if (shadowCamera && shadowCamera->drawShadows) {
+        r.RenderShadows(*shadowCamera);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, r.scene.framebuffer);
+    glViewport(0, 0, sceneSize.x, sceneSize.y);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const auto& ref : cameras) {
+        if (!ref) {
+            continue;  // a hook may destroy a camera
+        }
+        Camera& camera = *ref;
+        CallLogged("Camera before render", [&] {
+            camera.beforeRender.Raise(camera);
+            Camera::BeforeAnyRender().Raise(camera);
+        });
+        if (!ref || !camera.IsActiveAndEnabled()) {
+            continue;
+        }
+        glm::ivec2 size = sceneSize;
+        if (camera.target) {
+            r.EnsureRenderTarget(*camera.target);
+            glBindFramebuffer(GL_FRAMEBUFFER, camera.target->gpu->framebuffer);
+            size = {camera.target->Width(), camera.target->Height()};
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, r.scene.framebuffer);
+        }
+        glm::vec4 v = glm::clamp(camera.viewport, glm::vec4(0.0f), glm::vec4(1.0f));
+        glm::ivec4 pixels(v.x * size.x, v.y * size.y, std::max(1.0f, v.z * size.x), std::max(1.0f, v.w * size.y));
+        glViewport(pixels.x, pixels.y, pixels.z, pixels.w);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(pixels.x, pixels.y, pixels.z, pixels.w);
+        r.RenderCamera(camera);
+        glDisable(GL_SCISSOR_TEST);
+        CallLogged("Camera after render", [&] {
+            camera.afterRender.Raise(camera);
+            Camera::AfterAnyRender().Raise(camera);
+        });
+    }
+
+    r.PostProcess(*this);
+    CallLogged("Renderer overlay", [&] { overlay.Raise(); });
+    if (r.device && present) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.output.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, r.screen.x, r.screen.y, 0, 0, r.screen.x, r.screen.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        r.device->Present();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, r.output.framebuffer);
+    if (waitForFinish) {
+        glFinish();
+    }
+    r.stats.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+Image Renderer::Capture() const {
+    Image image;
+    const Target& output = impl->output;
+    if (output.framebuffer == 0) {
+        return image;
+    }
+    image.width = output.size.x;
+    image.height = output.size.y;
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    // OpenGL's rows run from the bottom; an image's from the top.
+    size_t row = static_cast<size_t>(image.width) * 4;
+    for (int y = 0; y < image.height / 2; ++y) {
+        std::swap_ranges(image.pixels.begin() + static_cast<ptrdiff_t>(y * row),
+                         image.pixels.begin() + static_cast<ptrdiff_t>((y + 1) * row),
+                         image.pixels.begin() + static_cast<ptrdiff_t>((image.height - 1 - y) * row));
+    }
+    return image;
+}
+
+}  // namespace Engine

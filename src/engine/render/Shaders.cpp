@@ -1,0 +1,306 @@
+// The built-in shaders. Engine space is left-handed; the matrices given to these shaders already map it into
+// OpenGL's clip space, so nothing here needs to know.
+
+#include "engine/render/GpuInternal.h"
+
+namespace Engine::Shaders {
+
+const char* const kSurfaceVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec4 a_Colour;
+layout(location = 3) in vec2 a_Uv;
+layout(location = 4) in mat4 a_Model;
+uniform mat4 u_ViewProj;
+uniform mat4 u_ShadowMatrix;
+uniform float u_ShadowNormalBias;
+out vec3 v_World;
+out vec3 v_Normal;
+out vec4 v_Colour;
+out vec2 v_Uv;
+out vec4 v_Shadow;
+void main() {
+    vec4 world = a_Model * vec4(a_Position, 1.0);
+    mat3 m = mat3(a_Model);
+    // Exact for rotation times scale, without an inverse for every vertex.
+    vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vec3 n = m * (a_Normal / max(s2, vec3(1e-8)));
+    float len = length(n);
+    v_Normal = len > 1e-8 ? n / len : vec3(0.0, 1.0, 0.0);
+    v_World = world.xyz;
+    v_Colour = a_Colour;
+    v_Uv = a_Uv;
+    v_Shadow = u_ShadowMatrix * vec4(world.xyz + v_Normal * u_ShadowNormalBias, 1.0);
+    gl_Position = u_ViewProj * world;
+}
+)";
+
+const char* const kSurfaceFragment = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 v_World;
+in vec3 v_Normal;
+in vec4 v_Colour;
+in vec2 v_Uv;
+in vec4 v_Shadow;
+uniform int u_Shading;  // 0 lit, 1 unlit, 2 transparent, 3 glass
+uniform vec4 u_Color;
+uniform sampler2D u_MainTex;
+uniform float u_HasTex;
+uniform float u_TexFlip;
+uniform vec4 u_EmissionColor;
+uniform float u_Emission;
+uniform float u_Smoothness;
+uniform float u_Cutoff;
+uniform float u_Reflection;
+uniform vec4 u_Scroll;  // u tiling, u speed per second, seconds, fade-in distance near the camera (m)
+uniform sampler2D u_PaintMask;
+uniform float u_HasPaint;
+uniform vec4 u_PrimaryColor;
+uniform vec4 u_SecondaryColor;
+uniform vec3 u_CameraPos;
+uniform vec3 u_SunDir;
+uniform vec3 u_SunColour;
+uniform vec3 u_SkyColour;
+uniform vec3 u_HorizonColour;
+uniform vec3 u_GroundColour;
+uniform vec3 u_FogColour;
+uniform vec4 u_Fog;  // start, end, strength, height falloff
+uniform float u_NightGlow;
+uniform sampler2DShadow u_ShadowMap;
+uniform float u_ShadowOn;
+uniform vec4 u_ShadowParams;  // texel, depth bias, fade start, fade end
+uniform int u_LightCount;
+uniform vec4 u_LightPosition[4];   // xyz, range
+uniform vec4 u_LightDirection[4];  // xyz, cosine of the outer half angle (-2 for a point light)
+uniform vec4 u_LightColour[4];     // rgb times intensity, cosine of the inner half angle
+out vec4 o_Colour;
+
+vec3 Tonemap(vec3 x) {
+    x *= 0.85;  // exposure
+    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+vec3 Encode(vec3 c) { return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)); }
+
+float Shadow(float distance) {
+    if (u_ShadowOn < 0.5) return 1.0;
+    vec3 p = v_Shadow.xyz / v_Shadow.w;
+    if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float t = u_ShadowParams.x * 0.75;
+    float z = p.z - u_ShadowParams.y;
+    float s = texture(u_ShadowMap, vec3(p.xy + vec2(-t, -t), z));
+    s += texture(u_ShadowMap, vec3(p.xy + vec2(t, -t), z));
+    s += texture(u_ShadowMap, vec3(p.xy + vec2(-t, t), z));
+    s += texture(u_ShadowMap, vec3(p.xy + vec2(t, t), z));
+    s *= 0.25;
+    float fade = clamp((distance - u_ShadowParams.z) / max(u_ShadowParams.w - u_ShadowParams.z, 1e-3), 0.0, 1.0);
+    return mix(s, 1.0, fade);
+}
+
+vec3 SkyAlong(vec3 d) {
+    float up = d.y;
+    return up >= 0.0 ? mix(u_HorizonColour, u_SkyColour, pow(up, 0.6)) : mix(u_HorizonColour, u_GroundColour, pow(-up, 0.5));
+}
+
+void main() {
+    vec2 uv = vec2(v_Uv.x * u_Scroll.x + u_Scroll.y * u_Scroll.z, u_TexFlip > 0.5 ? 1.0 - v_Uv.y : v_Uv.y);
+    vec4 albedo = u_Color * v_Colour;
+    if (u_HasTex > 0.5) albedo *= texture(u_MainTex, uv);
+    if (u_HasPaint > 0.5) {
+        // Red marks the first paint colour, green the second; the vertex colour still shades both.
+        vec2 mask = texture(u_PaintMask, v_Uv).rg;
+        albedo.rgb = mix(albedo.rgb, u_PrimaryColor.rgb * v_Colour.rgb, mask.r);
+        albedo.rgb = mix(albedo.rgb, u_SecondaryColor.rgb * v_Colour.rgb, mask.g);
+    }
+    vec3 toCamera = u_CameraPos - v_World;
+    float distance = length(toCamera);
+    if (u_Scroll.w > 0.0) albedo.a *= smoothstep(0.0, u_Scroll.w, distance);
+    if (albedo.a < u_Cutoff) discard;
+    vec3 V = toCamera / max(distance, 1e-4);
+    vec3 emission = u_EmissionColor.rgb * max(u_NightGlow, u_Emission);
+    float fog = clamp((distance - u_Fog.x) / max(u_Fog.y - u_Fog.x, 1e-3), 0.0, 1.0);
+    fog = fog * (2.0 - fog) * u_Fog.z;
+    // Haze gathers low down: high ground and roofs stay clearer.
+    fog *= mix(1.0, exp(-max(v_World.y, 0.0) * u_Fog.w), 0.5);
+    if (u_Shading == 1) {
+        vec3 c = albedo.rgb + emission;
+        o_Colour = vec4(Encode(mix(c, u_FogColour, fog)), albedo.a);
+        return;
+    }
+    vec3 n = normalize(v_Normal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 L = u_SunDir;
+    float ndl = dot(n, L);
+    float sun = max(ndl, 0.0);
+    float shadow = sun > 0.0 ? Shadow(distance) : 1.0;
+    vec3 ambient = mix(u_GroundColour, u_SkyColour, n.y * 0.5 + 0.5);
+    // A little light wraps round into the shade, as a sky full of light would give.
+    ambient *= 0.85 + 0.15 * clamp(-ndl, 0.0, 1.0);
+    vec3 H = normalize(L + V);
+    float smoothness = clamp(u_Smoothness, 0.0, 1.0);
+    float spec = pow(max(dot(n, H), 0.0), mix(8.0, 256.0, smoothness)) * smoothness * smoothness * sun;
+    vec3 lamps = vec3(0.0);
+    for (int i = 0; i < u_LightCount; ++i) {
+        vec3 d = u_LightPosition[i].xyz - v_World;
+        float len = length(d);
+        vec3 l = d / max(len, 1e-4);
+        float fade = clamp(1.0 - len / u_LightPosition[i].w, 0.0, 1.0);
+        fade *= fade;
+        float cone = u_LightDirection[i].w < -1.0 ? 1.0 : smoothstep(u_LightDirection[i].w, u_LightColour[i].w, dot(-l, u_LightDirection[i].xyz));
+        lamps += u_LightColour[i].rgb * max(dot(n, l), 0.0) * fade * cone;
+    }
+    vec3 lit = albedo.rgb * (u_SunColour * sun * shadow + ambient + lamps) + u_SunColour * spec * shadow;
+    float alpha = albedo.a;
+    if (u_Shading == 3) {
+        vec3 r = reflect(-V, n);
+        float fresnel = 0.06 + 0.94 * pow(1.0 - clamp(dot(n, V), 0.0, 1.0), 4.0);
+        float amount = clamp(u_Reflection * (0.35 + fresnel), 0.0, 1.0);
+        lit = mix(lit, SkyAlong(r) * (0.6 + 0.4 * shadow), amount) + u_SunColour * spec * shadow * 2.0;
+        alpha = clamp(mix(albedo.a, 1.0, amount * 0.8), 0.0, 1.0);
+    }
+    lit += emission;
+    // Fog after tone mapping, so that the far distance meets the sky's haze in exactly its colour.
+    vec3 shown = mix(Tonemap(lit), u_FogColour, fog * (1.0 - clamp(length(emission), 0.0, 0.7)));
+    o_Colour = vec4(Encode(shown), alpha);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_Position;
+layout(location = 4) in mat4 a_Model;
+uniform mat4 u_ViewProj;
+void main() { gl_Position = u_ViewProj * (a_Model * vec4(a_Position, 1.0)); }
+)";
+
+const char* const kShadowFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+const char* const kFullScreenVertex = R"(#version 300 es
+out vec2 v_Uv;
+out vec2 v_Ndc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_Uv = p;
+    v_Ndc = p * 2.0 - 1.0;
+    gl_Position = vec4(v_Ndc, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_Ndc;
+uniform mat4 u_InvViewProj;
+uniform mat3 u_SkyRotation;  // world to sky: turns the clouds and stars with the time of day
+uniform vec3 u_SunDir;
+uniform vec3 u_FogColour;
+uniform float u_Time;
+uniform vec4 _ColorZenith;
+uniform vec4 _ColorHorizon;
+uniform vec4 _ColorNadir;
+uniform float _ZenithBlendPower;
+uniform float _NadirBlendPower;
+uniform float _DistanceFadePower;
+uniform float _Scaling;
+uniform float _Scaling2;
+uniform vec4 _ColorCloud;
+uniform vec4 _SunMoonColor;
+uniform vec4 _SunMoonColor2;
+uniform float _StarVisibility;
+uniform float _CloudCover;
+out vec4 o_Colour;
+
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+float Clouds(vec2 p) {
+    float v = 0.0;
+    float a = 0.5;
+    for (int i = 0; i < 5; ++i) {
+        v += a * Noise(p);
+        p = p * 2.03 + vec2(17.3, 9.1);
+        a *= 0.5;
+    }
+    return v;
+}
+vec3 Encode(vec3 c) { return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)); }
+
+void main() {
+    vec4 a = u_InvViewProj * vec4(v_Ndc, -1.0, 1.0);
+    vec4 b = u_InvViewProj * vec4(v_Ndc, 1.0, 1.0);
+    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+    float y = d.y;
+    vec3 c;
+    if (y >= 0.0) {
+        c = mix(_ColorHorizon.rgb, _ColorZenith.rgb, 1.0 - pow(1.0 - y, max(_ZenithBlendPower, 0.01)));
+    } else {
+        c = mix(_ColorHorizon.rgb, _ColorNadir.rgb, 1.0 - pow(1.0 + y, max(_NadirBlendPower, 0.01)));
+    }
+    float toSun = dot(d, u_SunDir);
+    float disc = smoothstep(0.9993, 0.9997, toSun);
+    c += _SunMoonColor2.rgb * pow(max(toSun, 0.0), 6.0) * 0.35 + _SunMoonColor.rgb * (pow(max(toSun, 0.0), 90.0) * 0.6);
+    vec3 r = u_SkyRotation * d;
+    if (_StarVisibility > 0.0 && r.y > 0.0) {
+        vec2 cell = floor(r.xz / (r.y + 0.3) * 180.0);
+        float star = step(0.997, Hash(cell)) * Hash(cell + 3.1);
+        c += vec3(star * _StarVisibility * smoothstep(0.0, 0.3, y));
+    }
+    if (y > 0.0) {
+        vec2 p = r.xz / (abs(r.y) + 0.12);
+        float n = Clouds(p * max(_Scaling, 0.01) + vec2(u_Time * 0.004, u_Time * 0.002));
+        n = mix(n, Clouds(p * max(_Scaling2, 0.01) - vec2(u_Time * 0.002, 0.0)), 0.35);
+        float cover = clamp(_CloudCover, 0.0, 1.0);
+        float cloud = smoothstep(1.0 - cover, 1.0 - cover + 0.2, n) * smoothstep(0.0, 0.12, y);
+        vec3 cloudColour = _ColorCloud.rgb * (0.82 + 0.25 * max(toSun, 0.0)) * (0.9 + 0.2 * n);
+        c = mix(c, cloudColour, cloud * _ColorCloud.a);
+    }
+    c += _SunMoonColor.rgb * disc * 3.0;
+    // Towards the horizon the sky melts into the haze, so distant buildings meet it without a seam.
+    float haze = pow(1.0 - abs(y), max(_DistanceFadePower, 0.01));
+    c = mix(c, u_FogColour, haze * 0.85);
+    o_Colour = vec4(Encode(c), 1.0);
+}
+)";
+
+const char* const kGradeFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_Uv;
+uniform sampler2D u_Source;
+uniform vec4 u_Grade;  // saturation, contrast, vignette, brightness
+out vec4 o_Colour;
+void main() {
+    vec3 c = texture(u_Source, v_Uv).rgb;
+    float grey = dot(c, vec3(0.299, 0.587, 0.114));
+    c = mix(vec3(grey), c, u_Grade.x);
+    c = (c - 0.5) * u_Grade.y + 0.5;
+    vec2 q = v_Uv - 0.5;
+    c *= 1.0 - u_Grade.z * dot(q, q) * 1.6;
+    o_Colour = vec4(clamp(c * u_Grade.w, 0.0, 1.0), 1.0);
+}
+)";
+
+const char* const kCopyFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_Uv;
+uniform sampler2D u_Source;
+out vec4 o_Colour;
+void main() { o_Colour = texture(u_Source, v_Uv); }
+)";
+
+const char* const kPostPrelude = R"(#version 300 es
+precision highp float;
+in vec2 v_Uv;
+uniform sampler2D _MainTex;
+uniform sampler2D _CameraDepthTexture;
+uniform vec4 _MainTex_TexelSize;
+uniform mat4 _InvViewProj;
+uniform vec3 _CameraWS;
+out vec4 o_Colour;
+)";
+
+}  // namespace Engine::Shaders

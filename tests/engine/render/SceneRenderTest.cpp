@@ -1,0 +1,99 @@
+// A lit, shadowed, fogged street corner, rendered with no display. Its pixels would show a flipped axis, a
+// missing shadow, missing fog or a missing night glow.
+
+#include <filesystem>
+
+#include <glm/geometric.hpp>
+
+#include "RenderFixture.h"
+#include "engine/core/Maths.h"
+
+namespace Engine::Testing {
+namespace {
+
+class SceneRender : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        renderer->SetScreenSize({640, 360});
+        SceneRenderSettings& s = scene->renderSettings;
+        s.hasSettings = true;
+        s.sunDirection = {0.5f, -0.7f, 0.5f};  // shines to the right and away from the camera
+        s.fogStart = 60.0f;
+        s.fogEnd = 400.0f;
+
+        Object& ground = scene->CreateObject("Ground");
+        auto& plane = ground.AddComponent<MeshRenderer>();
+        plane.mesh = Mesh::Plane(1200.0f);
+        plane.materials = {Colour({0.20f, 0.22f, 0.17f, 1.0f})};
+
+        tower = Box("Tower", {0.0f, 6.0f, 30.0f}, {6.0f, 12.0f, 6.0f}, Colour({0.62f, 0.52f, 0.36f, 1.0f}));
+        Box("Left", {-12.0f, 1.5f, 22.0f}, {3.0f, 3.0f, 3.0f}, Colour({0.8f, 0.1f, 0.08f, 1.0f}));
+        Box("Right", {9.0f, 1.5f, 22.0f}, {3.0f, 3.0f, 3.0f}, Colour({0.1f, 0.2f, 0.85f, 1.0f}));
+        auto brick = Colour({0.40f, 0.12f, 0.07f, 1.0f});
+        Box("Near", {-6.0f, 2.0f, 14.0f}, {2.0f, 4.0f, 2.0f}, brick);
+        Box("Far", {-60.0f, 20.0f, 380.0f}, {40.0f, 40.0f, 10.0f}, brick);
+        auto lamp = Colour({0.3f, 0.3f, 0.3f, 1.0f});
+        lamp->SetColour("_EmissionColor", {1.0f, 0.8f, 0.4f, 1.0f});
+        Box("Lamp", {5.0f, 3.5f, 16.0f}, {1.0f, 1.0f, 1.0f}, lamp);
+
+        camera->GetTransform().SetPosition({0.0f, 4.0f, 0.0f});
+        camera->GetTransform().SetRotation(Maths::Euler({8.0f, 0.0f, 0.0f}));  // looks slightly down
+        camera->farClip = 1500.0f;
+    }
+
+    /// A point on the ground inside the tower's shadow, and one beside it in the sun.
+    [[nodiscard]] glm::vec3 Shaded() const {
+        glm::vec3 sun = Maths::Normalise(scene->renderSettings.sunDirection);
+        glm::vec3 top{0.0f, 9.0f, 30.0f};  // on the tower's axis, below its top
+        return top + sun * (top.y / -sun.y);
+    }
+
+    Ref<MeshRenderer> tower;
+};
+
+TEST_F(SceneRender, ShowsTheAxesTheShadowTheFogAndTheGlowAtNight) {
+    Image day = Frame();
+    ASSERT_FALSE(day.Empty());
+    ASSERT_TRUE(day.SavePng((std::filesystem::temp_directory_path() / "kelvor-render-scene.png").string()));
+
+    // x runs right and y up: the red box on the left is red, the blue one on the right blue, sky above ground.
+    glm::vec4 left = At(day, {-12.0f, 1.5f, 20.4f});
+    glm::vec4 right = At(day, {9.0f, 1.5f, 20.4f});
+    EXPECT_LT(camera->WorldToViewportPoint({-12.0f, 1.5f, 22.0f}).x, 0.5f);
+    EXPECT_GT(left.r, left.b + 0.2f);
+    EXPECT_GT(right.b, right.r + 0.2f);
+    glm::vec4 top = day.Pixel(day.width / 2, 2);
+    glm::vec4 bottom = day.Pixel(day.width / 2, day.height - 3);
+    EXPECT_GT(top.b, top.r) << "the sky is at the top";
+    EXPECT_GT(top.b - top.r, bottom.b - bottom.r + 0.05f) << "the ground is at the bottom";
+
+    // The tower's shadow darkens the ground behind it, and only the shadow does.
+    glm::vec3 shaded = Shaded();
+    glm::vec3 lit = shaded + glm::vec3(-12.0f, 0.0f, 0.0f);  // left of the tower, in the open
+    float inShadow = Brightness(At(day, shaded));
+    float inSun = Brightness(At(day, lit));
+    EXPECT_LT(inShadow, inSun * 0.75f) << "shadow " << inShadow << ", sun " << inSun;
+    Quality::SetShadows(ShadowQuality::Disable);
+    Image unshadowed = Frame();
+    EXPECT_GT(Brightness(At(unshadowed, shaded)), inSun * 0.9f);
+    Quality::SetShadows(ShadowQuality::All);
+
+    // The far brick front has faded towards the haze; the near one keeps its colour.
+    glm::vec3 fog = scene->renderSettings.fogColour;
+    glm::vec4 nearBrick = At(day, {-6.0f, 2.0f, 12.9f});
+    glm::vec4 farBrick = At(day, {-60.0f, 20.0f, 374.0f});
+    EXPECT_LT(glm::length(glm::vec3(farBrick) - fog), glm::length(glm::vec3(nearBrick) - fog) * 0.6f);
+    EXPECT_GT(nearBrick.r, nearBrick.b + 0.15f);
+
+    // At night the lamp glows.
+    float lampByDay = Brightness(At(day, {5.0f, 3.5f, 15.4f}));
+    scene->renderSettings.nightGlow = 1.0f;
+    scene->renderSettings.sunIntensity = 0.2f;
+    Image night = Frame();
+    ASSERT_TRUE(night.SavePng((std::filesystem::temp_directory_path() / "kelvor-render-scene-night.png").string()));
+    EXPECT_GT(Brightness(At(night, {5.0f, 3.5f, 15.4f})), lampByDay + 0.25f);
+}
+
+}  // namespace
+}  // namespace Engine::Testing

@@ -1,0 +1,143 @@
+#include "ModelView.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Maths.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/World.h"
+
+namespace Taviq::Kelvor {
+
+using namespace Engine;
+
+namespace {
+
+void LightTheScene(Scene& scene, bool night) {
+    SceneRenderSettings& s = scene.renderSettings;
+    s.hasSettings = true;
+    // A low sun from the front left, so that fronts, sides and roofs all read apart.
+    s.sunDirection = glm::vec3(0.55f, -0.62f, -0.55f);
+    s.fogStart = 400.0f;
+    s.fogEnd = 2000.0f;
+    if (night) {
+        s.sunColour = {0.55f, 0.6f, 0.85f};
+        s.sunIntensity = 0.35f;
+        s.skyColour = {0.10f, 0.14f, 0.28f};
+        s.horizonColour = {0.28f, 0.24f, 0.34f};
+        s.groundColour = {0.08f, 0.08f, 0.10f};
+        s.fogColour = {0.16f, 0.16f, 0.24f};
+        s.nightGlow = 1.0f;
+    }
+}
+
+void PasteInto(Image& sheet, const Image& tile, int left, int top) {
+    for (int y = 0; y < tile.height; ++y) {
+        for (int x = 0; x < tile.width; ++x) {
+            sheet.SetPixel(left + x, top + y, tile.Pixel(x, y));
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOptions& options, std::string& report) {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    std::string error;
+    RenderDevice::Settings settings;
+    settings.hidden = true;
+    settings.width = 64;
+    settings.height = 64;
+    auto device = RenderDevice::Open(settings, error);
+    if (!device) {
+        Log::Error("{}", error);
+        return std::nullopt;
+    }
+    auto model = Model::Load(modelPath);
+    if (!model) {
+        return std::nullopt;
+    }
+
+    World world;
+    Scene& scene = world.CreateScene("View");
+    LightTheScene(scene, options.night);
+    Object& root = model->Instantiate(scene);
+    Bounds bounds = model->ModelBounds();
+    if (bounds.Empty()) {
+        Log::Error("The model {} has no triangles to show", modelPath);
+        return std::nullopt;
+    }
+    glm::vec3 size = bounds.Size();
+    glm::vec3 centre = bounds.Centre();
+    float radius = std::max(glm::length(size) * 0.5f, 0.05f);
+    // Stand the model on the floor at y = 0 where it is built to; a model that floats shows it.
+    float floorY = std::min(0.0f, bounds.min.y);
+    if (options.ground) {
+        Object& floor = scene.CreateObject("Floor");
+        floor.GetTransform().SetLocalPosition({centre.x, floorY - 0.002f, centre.z});
+        auto& renderer = floor.AddComponent<MeshRenderer>();
+        renderer.mesh = Mesh::Plane(radius * 12.0f);
+        auto material = std::make_shared<Material>(Shading::Lit, "Floor");
+        material->SetColour("_Color", {0.42f, 0.42f, 0.40f, 1.0f});
+        material->SetFloat("_Smoothness", 0.05f);
+        renderer.materials = {material};
+    }
+
+    int count = static_cast<int>(options.angles.size());
+    int columns = count <= 1 ? 1 : 2;
+    int rows = (count + columns - 1) / columns;
+    glm::ivec2 tile = glm::max(options.size / glm::ivec2(columns, rows), glm::ivec2(16));
+
+    Object& eye = scene.CreateObject("Camera");
+    auto& camera = eye.AddComponent<Camera>();
+    camera.isMain = true;
+    camera.fieldOfView = 30.0f;
+    camera.nearClip = std::max(radius * 0.02f, 0.01f);
+    camera.farClip = radius * 60.0f + 100.0f;
+
+    Renderer renderer(world, nullptr);
+    renderer.SetScreenSize(tile);
+    renderer.grading.vignette = 0.15f;
+    Image sheet;
+    sheet.width = tile.x * columns;
+    sheet.height = tile.y * rows;
+    sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height * 4, 255);
+    world.Tick(0.0f);  // starts everything; the render phase draws once
+    float aspect = static_cast<float>(tile.x) / static_cast<float>(tile.y);
+    float halfFov = glm::radians(camera.fieldOfView) * 0.5f;
+    // Far enough that the bounding sphere fits the narrower side of the picture.
+    float fit = std::min(std::tan(halfFov), std::tan(halfFov) * aspect);
+    float distance = radius / std::sin(std::atan(fit)) * 1.05f;
+    int drawCalls = 0;
+    int triangles = 0;
+    for (int i = 0; i < count; ++i) {
+        float yaw = glm::radians(options.angles[static_cast<size_t>(i)]);
+        float pitch = glm::radians(options.pitch);
+        glm::vec3 direction(std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch));
+        eye.GetTransform().SetPosition(centre + direction * distance);
+        eye.GetTransform().SetRotation(Maths::LookRotation(-direction));
+        renderer.Render();
+        PasteInto(sheet, renderer.Capture(), (i % columns) * tile.x, (i / columns) * tile.y);
+        drawCalls = std::max(drawCalls, renderer.LastFrame().drawCalls);
+        triangles = std::max(triangles, renderer.LastFrame().triangles);
+    }
+    report = fmt::format(
+        "{}: {} triangles in {} meshes, {} materials; {:.2f} x {:.2f} x {:.2f} m (x, y, z), lowest point y = {:.2f} m; "
+        "{} draw calls and {} triangles a view over all passes",
+        modelPath, model->TriangleCount(), model->meshes.size(), model->materials.size(), size.x, size.y, size.z, bounds.min.y, drawCalls,
+        triangles);
+    (void)root;
+    return sheet;
+}
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/render/Image.h"
+
+namespace Taviq::Kelvor {
+
+/// What to draw and how.
+struct ViewOptions {
+    std::vector<float> angles{35.0f, 145.0f, 215.0f, 325.0f};  ///< degrees round the model; 0 looks at its front
+    float pitch = 18.0f;                                       ///< degrees looking down
+    glm::ivec2 size{1600, 1000};                               ///< px of the whole picture
+    bool night = false;                                        ///< dusk light with the night glow on
+    bool ground = true;                                        ///< a floor that catches the shadow
+};
+
+/// Renders `modelPath` from each angle into one picture, a grid when there are several. Logs and gives nothing
+/// when the model cannot be read or there is no OpenGL ES 3.0.
+[[nodiscard]] std::optional<Engine::Image> RenderModelViews(const std::string& modelPath, const ViewOptions& options, std::string& report);
+
+}  // namespace Taviq::Kelvor
