@@ -63,7 +63,8 @@ std::string BakeBus(const std::filesystem::path& source, const std::filesystem::
     CheckNodes(bus.model, file, RequiredBusNodes(description));
     std::filesystem::create_directories(outDirectory);
     auto output = outDirectory / (description.name + ".gltf");
-    bus.atlas.WritePng(outDirectory / bus.atlasFile);
+    for (const auto& [name, image] : bus.images)
+        image.WritePng(outDirectory / name);
     WriteGltf(bus.model, output);
     // Read it back as the game would: what was written must load and hold what was built.
     Preview check(output);

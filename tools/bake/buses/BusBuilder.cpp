@@ -194,8 +194,17 @@ public:
         Finish();
         BakedBus result;
         result.model = std::move(bus);
-        result.atlas = atlas.Compose();
-        result.atlasFile = atlasFile;
+        result.images.push_back({atlasFile, atlas.Compose()});
+        // Paint takes its colour from two columns of a tiny texture, chosen by UV: the factory livery for any
+        // viewer, and a red and green mask at the same place for the game's recolouring.
+        Image livery(8, 2), mask(8, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 8; ++x) {
+                livery.Set(x, y, Rgba(x < 4 ? d.primary : d.secondary));
+                mask.Set(x, y, x < 4 ? glm::vec4(1, 0, 0, 1) : glm::vec4(0, 1, 0, 1));
+            }
+        result.images.push_back({d.name + "Livery.png", livery});
+        result.images.push_back({d.name + "PaintMask.png", mask});
         return result;
     }
 
@@ -212,13 +221,13 @@ private:
             return material;
         };
         m["Paint"] = make(glm::vec4(1.0f), 0.15f, 0.32f);
-        m["Paint"].extras = {{"shader", "Kelvor/BusPaint"},
+        m["Paint"].texture = d.name + "Livery.png";
+        m["Paint"].extras = {{"paintMask", d.name + "PaintMask.png"},
                              {"primaryColor", {d.primary.r, d.primary.g, d.primary.b}},
-                             {"secondaryColor", {d.secondary.r, d.secondary.g, d.secondary.b}},
-                             {"maskAttribute", "_PAINT"}};
+                             {"secondaryColor", {d.secondary.r, d.secondary.g, d.secondary.b}}};
         m["Trim"] = make(glm::vec4(1.0f), 0.0f, 0.45f);
-        for (const char* glass : {"Glass", "Windscreen"}) {
-            bool front = std::string_view(glass) == "Windscreen";
+        for (const char* glass : {"Glass", "WindscreenGlass"}) {
+            bool front = std::string_view(glass) == "WindscreenGlass";
             m[glass] = make(front ? glm::vec4(0.04f, 0.06f, 0.07f, 0.35f) : glm::vec4(0.03f, 0.05f, 0.06f, 0.55f), 0.0f, 0.04f);
             m[glass].blend = true;
             m[glass].doubleSided = true;
@@ -242,15 +251,14 @@ private:
         for (size_t i = 0; i < d.doors.size(); ++i)
             m["Dashboard"].extras["lamps"][fmt::format("Door{}", i)] = 10 + static_cast<int>(i);
         atlasFile = d.name + "Atlas.png";
-        m["Gauges"] = make(glm::vec4(1.0f), 0.0f, 0.4f);
-        m["Gauges"].texture = atlasFile;
-        m["Badge"] = make(glm::vec4(1.0f), 0.9f, 0.2f);
-        m["Badge"].texture = atlasFile;
-        m["Badge"].alphaCutoff = 0.5f;
+        // Dials and badges: pictures from the atlas, cut out where it is clear.
+        m["Decals"] = make(glm::vec4(1.0f), 0.3f, 0.3f);
+        m["Decals"].texture = atlasFile;
+        m["Decals"].alphaCutoff = 0.5f;
         m["Display"] = make(glm::vec4(1.0f), 0.0f, 0.3f);
         m["Display"].emissive = glm::vec3(1.0f);
         m["Display"].texture = atlasFile;
-        m["Display"].extras = {{"emissiveFromTexture", true}};
+        m["Display"].extras = {{"glowAlways", true}};
         m["Mirror"] = make({0.8f, 0.85f, 0.9f, 1.0f}, 1.0f, 0.05f);
         m["Mirror"].extras = {{"flippedU", true}, {"textureSize", {256, 512}}};
         m["MirrorFallback"] = make({0.35f, 0.4f, 0.45f, 1.0f}, 1.0f, 0.2f);
@@ -400,7 +408,7 @@ private:
         if (c.y < d.windscreenBottom)
             return Paint(true);
         if (c.y < d.windowTop - BandInset())
-            return std::abs(c.x) < flat - 0.02f ? Look{"Windscreen", glm::vec3(1.0f), 1.0f} : Trim();
+            return std::abs(c.x) < flat - 0.02f ? Look{"WindscreenGlass", glm::vec3(1.0f), 1.0f} : Trim();
         if (c.y < DisplayTop())
             return Trim();
         return Paint(false);
@@ -449,7 +457,7 @@ private:
                                       d.windowTop,
                                       d.windscreenBottom,
                                       DisplayTop()};
-        std::vector<float> ys = box.Stops(1, 3, yBreaks, 0.45f);
+        std::vector<float> ys = box.Stops(1, 3, yBreaks, 0.6f);
         std::vector<float> zNose;
         for (float z = front - 1.3f; z < front - d.noseRadius; z += 0.26f)
             zNose.push_back(z);
@@ -472,7 +480,7 @@ private:
         std::vector<float> beltBreaks = zNose;
         beltBreaks.insert(beltBreaks.end(), zDoors.begin(), zDoors.end());
         auto belt = box.Stops(2, 3, beltBreaks, 1.6f);
-        auto xs = box.Stops(0, 3, std::vector<float>{0.0f, -(half - d.planRadius - 0.12f), half - d.planRadius - 0.12f}, 0.5f);
+        auto xs = box.Stops(0, 3, std::vector<float>{0.0f, -(half - d.planRadius - 0.12f), half - d.planRadius - 0.12f}, 0.7f);
 
         MeshSet windscreen;
         for (bool left : {true, false}) {
@@ -486,7 +494,7 @@ private:
         }
         ForEachFaceCell(2, true, box, xs, ys, [&](const auto& corners, glm::vec3 c) {
             Look look = FrontLook(c);
-            Cell(look.material == "Windscreen" ? windscreen : body, corners, 2, look);
+            Cell(look.material == "WindscreenGlass" ? windscreen : body, corners, 2, look);
         });
         ForEachFaceCell(2, false, box, xs, ys, [&](const auto& corners, glm::vec3 c) { Cell(body, corners, 2, RearLook(c)); });
         ForEachFaceCell(1, true, box, xs, upper, [&](const auto& corners, glm::vec3) { Cell(body, corners, 1, Paint(false)); });
@@ -531,7 +539,7 @@ private:
                 std::vector<glm::vec3> lip;
                 for (auto p : rim)
                     lip.push_back(p + glm::vec3(side * 0.012f, 0, 0));
-                details["Trim"].Append(Tube(lip, 0.022f, 5, false).Colour(Rgba(d.trim * 1.5f)));
+                details["Trim"].Append(Tube(lip, 0.022f, 4, false).Colour(Rgba(d.trim * 1.5f)));
             }
         }
         for (const auto& door : doors) {
@@ -587,12 +595,12 @@ private:
             Mesh mesh;
             std::vector<float> stops[3];
             for (int axis = 0; axis < 3; ++axis)
-                stops[axis] = bumper.Stops(axis, 2, {}, 0.8f);
+                stops[axis] = bumper.Stops(axis, 2, {}, 1.3f);
             for (int axis = 0; axis < 3; ++axis) {
                 int a = axis == 0 ? 1 : 0, b = axis == 2 ? 1 : 2;
                 for (bool high : {false, true}) {
-                    if (axis == 2 && high != atFront)
-                        continue;  // the face against the body is hidden
+                    if ((axis == 2 && high != atFront) || (axis == 1 && !high))
+                        continue;  // the faces against the body and the road are hidden
                     ForEachFaceCell(axis, high, bumper, stops[a], stops[b], [&](const auto& corners, glm::vec3) {
                         AddSurfaceCell(
                             mesh, corners, [&](const glm::vec3& p) { return bumper.Project(p, axis); }, Rgba(d.trim * 2.2f));
@@ -606,11 +614,11 @@ private:
             auto at = On(2, true, 0.0f, d.windscreenBottom - 0.16f);
             Mesh badge = FacingQuad(0.6f, 0.112f);
             Uv(badge, "Badge", true);
-            details["Badge"].Append(badge, Frame(at.position + at.normal * 0.006f, at.normal));
+            details["Decals"].Append(badge, Frame(at.position + at.normal * 0.006f, at.normal));
             auto tail = On(2, false, 0.0f, d.windowBottom - 0.2f);
             Mesh rearBadge = FacingQuad(0.45f, 0.084f);
             Uv(rearBadge, "Badge", true);
-            details["Badge"].Append(rearBadge, Frame(tail.position + tail.normal * 0.006f, tail.normal));
+            details["Decals"].Append(rearBadge, Frame(tail.position + tail.normal * 0.006f, tail.normal));
             auto plate = On(2, true, 0.0f, 0.42f);
             details["Trim"].Append(Box({0.52f, 0.11f, 0.01f}).Colour({0.85f, 0.85f, 0.8f, 1}),
                                    Frame(plate.position + plate.normal * 0.075f, plate.normal));
@@ -637,7 +645,7 @@ private:
         // Roof hatches.
         for (float z : {front - 3.2f, rear + 3.6f}) {
             float y = shape.Position({0.0f, d.height, z}, 1).y;
-            details["Trim"].Append(RoundedBox({0.7f, 0.05f, 0.8f}, 0.02f, 1).Colour({0.5f, 0.52f, 0.55f, 1}), Translate({0, y + 0.02f, z}));
+            details["Trim"].Append(Box({0.7f, 0.05f, 0.8f}).Colour({0.5f, 0.52f, 0.55f, 1}), Translate({0, y + 0.02f, z}));
         }
         // The front display above the windscreen.
         {
@@ -743,26 +751,26 @@ private:
 
     // ---- moving parts ----------------------------------------------------------------------------------------
 
-    Mesh WheelMesh(bool outward) const {
+    Mesh WheelMesh(bool outward, int segments) const {
         float r = d.wheelRadius;
         float rimR = r * 0.6f;
         const std::vector<glm::vec2> tyre = {{rimR + 0.01f, -0.13f}, {r - 0.07f, -0.145f}, {r - 0.02f, -0.13f},  {r, -0.09f}, {r, 0.09f},
                                              {r - 0.02f, 0.13f},     {r - 0.07f, 0.145f},  {rimR + 0.01f, 0.13f}};
-        Mesh wheel = Revolve(tyre, 18).Colour({0.025f, 0.025f, 0.028f, 1});
+        Mesh wheel = Revolve(tyre, segments).Colour({0.025f, 0.025f, 0.028f, 1});
         // Sidewall lettering band: a touch lighter.
         for (auto& v : wheel.vertices)
             if (std::abs(v.position.y) > 0.13f && glm::length(glm::vec2(v.position.x, v.position.z)) < r - 0.05f)
                 v.colour = {0.05f, 0.05f, 0.055f, 1};
         const std::vector<glm::vec2> rim = {{rimR + 0.012f, 0.125f}, {rimR - 0.01f, 0.1f}, {rimR * 0.75f, 0.06f},
                                             {rimR * 0.45f, 0.075f},  {rimR * 0.3f, 0.1f},  {0.0f, 0.105f}};
-        Mesh disc = Revolve(rim, 18).Colour({0.62f, 0.64f, 0.66f, 1});
+        Mesh disc = Revolve(rim, segments).Colour({0.62f, 0.64f, 0.66f, 1});
         for (auto& v : disc.vertices)
             if (glm::length(glm::vec2(v.position.x, v.position.z)) < rimR * 0.5f)
                 v.colour = {0.3f, 0.3f, 0.32f, 1};
         wheel.Append(disc);
         // The inner side is closed by a dark drum.
         const std::vector<glm::vec2> drum = {{0.0f, -0.08f}, {rimR + 0.012f, -0.08f}};
-        Mesh back = Revolve(drum, 12).Colour({0.03f, 0.03f, 0.03f, 1});
+        Mesh back = Revolve(drum, std::max(6, segments * 3 / 4)).Colour({0.03f, 0.03f, 0.03f, 1});
         wheel.Append(back);
         // Revolve is round y; the axle is x, and the rim faces outwards.
         glm::mat4 turn = glm::rotate(glm::mat4(1.0f), glm::radians(outward ? -90.0f : 90.0f), glm::vec3(0, 0, 1));
@@ -781,7 +789,11 @@ private:
                                 {"WheelRearRight", -1, -d.wheelbase / 2}};
         for (const auto& place : places) {
             Node& node = bus.root.Child(place.name, {place.side * d.track / 2, d.wheelRadius, place.axle});
-            node.meshes["Wheel"] = WheelMesh(place.side > 0);
+            node.meshes["Wheel"] = WheelMesh(place.side > 0, 16);
+            // The far level is built coarse rather than simplified: a wheel must stay round and closed.
+            MeshSet far;
+            far["Wheel"] = WheelMesh(place.side > 0, 8);
+            node.lods.push_back({kDistanceLod1, std::move(far)});
             node.extras = {{"radius", d.wheelRadius}, {"steers", place.axle > 0}};
             if (place.axle < 0) {
                 // Twin tyres on the driven axle: the inner one shows under the body.
@@ -830,7 +842,7 @@ private:
                 leaf.meshes["Glass"].Append(Box({0.01f, h - 0.62f - 0.05f, leafWidth - 0.08f}),
                                             Translate({0, 0.62f + (h - 0.67f) / 2, along}));
                 // A vertical grab handle on the inside.
-                leaf.meshes["Interior"].Append(Cylinder(0.014f, 0.9f, 6, false).Colour(Rgba(d.poles)), Translate({0.05f, 0.7f, along}));
+                leaf.meshes["Trim"].Append(Cylinder(0.014f, 0.9f, 6, false).Colour(Rgba(d.poles)), Translate({0.05f, 0.7f, along}));
                 if (slide)
                     leaf.extras = {{"slide", {0.0f, 0.0f, frontLeaf ? leafWidth : -leafWidth}}, {"seconds", 1.8}};
                 else
@@ -951,7 +963,7 @@ private:
         // Wheel housings.
         for (float axle : shape.arches)
             for (float side : {1.0f, -1.0f})
-                in.Append(RoundedBox({0.5f, 0.42f, shape.archRadius * 2 + 0.16f}, 0.08f, 1).Colour(Rgba(d.interior * 0.55f)),
+                in.Append(Box({0.5f, 0.42f, shape.archRadius * 2 + 0.16f}).Colour(Rgba(d.interior * 0.55f)),
                           Translate({side * (wall - 0.25f), d.wheelRadius + shape.archRadius - 0.11f, axle}));
         Seats();
         Poles();
@@ -1070,7 +1082,7 @@ private:
             }
             for (int k = 0; k < n; ++k)
                 face.AddTriangle(0, 1 + k, 1 + (k + 1) % n);
-            body["Gauges"].Append(face, pod * Translate({dial.x, dial.y, 0.002f}));
+            body["Decals"].Append(face, pod * Translate({dial.x, dial.y, 0.002f}));
             glm::mat4 at = pod * Translate({dial.x, dial.y, 0.008f});
             Node& needle = bus.root.Child(std::string("Needle") + dial.name, glm::vec3(at[3]));
             needle.rotation = RotationOf(pod);
@@ -1203,6 +1215,22 @@ private:
 
     // ---- finishing -------------------------------------------------------------------------------------------
 
+    /// Paint carries no colour of its own: white (times the occlusion) and a UV into the livery's column.
+    static void PaintByMask(Node& node) {
+        auto paint = [](MeshSet& set) {
+            if (auto found = set.find("Paint"); found != set.end())
+                for (auto& v : found->second.vertices) {
+                    v.uv = {v.mask > 0.5f ? 0.25f : 0.75f, 0.5f};
+                    v.colour = glm::vec4(1.0f);
+                }
+        };
+        paint(node.meshes);
+        for (auto& [distance, level] : node.lods)
+            paint(level);
+        for (auto& child : node.children)
+            PaintByMask(child);
+    }
+
     void Finish() {
         // The body's far level: the large surfaces simplified, the small details left out, the lamps kept whole
         // so that they still glow from afar.
@@ -1245,9 +1273,13 @@ private:
         // Bake in the bus's own frame: move each mesh there, bake, and move it back.
         std::vector<Mesh> world;
         std::vector<glm::mat4> frames;
+        // Small moving parts stay unshaded: alike ones then share one mesh and one draw.
+        auto shaded = [](const Node& node) { return node.name == "Body" || node.name == "Poles" || node.name.starts_with("Wheel"); };
         std::function<void(Node&, glm::mat4)> gather = [&](Node& node, glm::mat4 parent) {
             glm::mat4 m = parent * Translate(node.translation) * glm::mat4_cast(node.rotation);
             for (auto& [material, mesh] : node.meshes) {
+                if (!shaded(node))
+                    continue;
                 Mesh moved;
                 moved.Append(mesh, m);
                 world.push_back(std::move(moved));
@@ -1266,6 +1298,8 @@ private:
         size_t k = 0;
         std::function<void(Node&)> back = [&](Node& node) {
             for (auto& [material, mesh] : node.meshes) {
+                if (!shaded(node))
+                    continue;
                 const Mesh& baked = world[k++];
                 for (size_t i = 0; i < mesh.vertices.size(); ++i)
                     mesh.vertices[i].occlusion = baked.vertices[i].occlusion;
@@ -1304,6 +1338,7 @@ private:
                 lods(child);
         };
         lods(bus.root);
+        PaintByMask(bus.root);
     }
 
     const BusDescription& d;

@@ -9,11 +9,11 @@
 
 namespace Bake {
 
-/// What a bus bake makes: the model and the texture atlas that its dials and displays use.
+/// What a bus bake makes: the model and its pictures (file name beside the model, picture): the atlas of dials,
+/// displays and badges, the factory livery and the paint mask.
 struct BakedBus {
     Model model;
-    Image atlas;
-    std::string atlasFile;  ///< file name beside the model
+    std::vector<std::pair<std::string, Image>> images;
 };
 
 /// Builds a rigid bus from its description: body, glazing, doors, wheels, lamps, mirrors, roof units, interior

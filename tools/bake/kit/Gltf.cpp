@@ -72,12 +72,29 @@ public:
     }
 
     int MeshOf(const std::string& name, const MeshSet& set, const std::map<std::string, int>& materialIds) {
+        // Parts that are alike (two wheels, a row of buttons) share one mesh, so the renderer draws them in one call.
+        std::string key;
+        for (const auto& [materialName, part] : set) {
+            key += materialName;
+            key.push_back('\0');
+            key.append(reinterpret_cast<const char*>(part.vertices.data()), part.vertices.size() * sizeof(Vertex));
+            key.append(reinterpret_cast<const char*>(part.indices.data()), part.indices.size() * sizeof(uint32_t));
+        }
+        if (auto found = shared.find(key); found != shared.end())
+            return found->second;
+        int index = NewMesh(name, set, materialIds);
+        shared.emplace(std::move(key), index);
+        return index;
+    }
+
+private:
+    int NewMesh(const std::string& name, const MeshSet& set, const std::map<std::string, int>& materialIds) {
         tinygltf::Mesh mesh;
         mesh.name = name;
         for (const auto& [materialName, part] : set) {
             if (part.Empty())
                 continue;
-            mesh.primitives.push_back(Primitive(part, materialIds.at(materialName), materialName));
+            mesh.primitives.push_back(Primitive(part, materialIds.at(materialName)));
         }
         if (mesh.primitives.empty())
             return -1;
@@ -85,9 +102,8 @@ public:
         return static_cast<int>(out.meshes.size() - 1);
     }
 
-private:
-    tinygltf::Primitive Primitive(const Mesh& part, int material, const std::string& materialName) {
-        std::vector<float> positions, normals, uvs, paint, lamps;
+    tinygltf::Primitive Primitive(const Mesh& part, int material) {
+        std::vector<float> positions, normals, uvs, lamps;
         std::vector<uint8_t> colours;
         glm::vec3 lo(1e30f), hi(-1e30f);
         bool hasLamps = false;
@@ -101,7 +117,6 @@ private:
             for (int k = 0; k < 3; ++k)
                 colours.push_back(static_cast<uint8_t>(std::lround(std::clamp(shaded[k], 0.0f, 1.0f) * 255.0f)));
             colours.push_back(static_cast<uint8_t>(std::lround(std::clamp(v.colour.a, 0.0f, 1.0f) * 255.0f)));
-            paint.insert(paint.end(), {v.mask, v.occlusion});
             lamps.push_back(v.lamp);
             hasLamps = hasLamps || v.lamp != 0.0f;
         }
@@ -119,10 +134,6 @@ private:
             Accessor(uvs, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, count, TINYGLTF_TARGET_ARRAY_BUFFER);
         primitive.attributes["COLOR_0"] =
             Accessor(colours, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4, count, TINYGLTF_TARGET_ARRAY_BUFFER, true);
-        // The paint shader recolours from the mask and needs the occlusion apart from the factory colours.
-        if (materialName.starts_with("Paint"))
-            primitive.attributes["_PAINT"] =
-                Accessor(paint, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, count, TINYGLTF_TARGET_ARRAY_BUFFER);
         if (hasLamps)
             primitive.attributes["_LAMP"] =
                 Accessor(lamps, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_SCALAR, count, TINYGLTF_TARGET_ARRAY_BUFFER);
@@ -139,6 +150,7 @@ private:
     }
 
     tinygltf::Model& out;
+    std::map<std::string, int> shared;
 };
 
 }  // namespace
