@@ -152,10 +152,12 @@ struct Span {
 
 /// Puts the seat's side profile (forward u, up v) across `width` from `x0`, on the floor at `floorY`, at z.
 Mesh SeatMesh(float width, float backHeight) {
-    const std::vector<glm::vec2> profile = {{-0.24f, 0.36f},      {0.22f, 0.36f},
-                                            {0.25f, 0.42f},       {0.22f, 0.49f},
-                                            {-0.12f, 0.50f},      {-0.17f, backHeight - 0.05f},
-                                            {-0.21f, backHeight}, {-0.27f, backHeight - 0.04f}};
+    // A slim shell: cushion, then the back rising from its rear edge.
+    const std::vector<glm::vec2> profile = {{-0.22f, 0.4f},       {0.22f, 0.4f},
+                                            {0.25f, 0.44f},       {0.22f, 0.485f},
+                                            {-0.14f, 0.485f},     {-0.19f, backHeight - 0.03f},
+                                            {-0.22f, backHeight}, {-0.26f, backHeight - 0.02f},
+                                            {-0.24f, 0.45f}};
     Mesh seat = Extrude(profile, width, 0.0f);
     // Profile u runs along the bus, the extrusion across it.
     glm::mat4 m(1.0f);
@@ -226,6 +228,8 @@ private:
                              {"primaryColor", {d.primary.r, d.primary.g, d.primary.b}},
                              {"secondaryColor", {d.secondary.r, d.secondary.g, d.secondary.b}}};
         m["Trim"] = make(glm::vec4(1.0f), 0.0f, 0.45f);
+        // The window band and pillars are seen from inside too.
+        m["Trim"].doubleSided = true;
         for (const char* glass : {"Glass", "WindscreenGlass"}) {
             bool front = std::string_view(glass) == "WindscreenGlass";
             m[glass] = make(front ? glm::vec4(0.04f, 0.06f, 0.07f, 0.35f) : glm::vec4(0.03f, 0.05f, 0.06f, 0.55f), 0.0f, 0.04f);
@@ -256,9 +260,8 @@ private:
         m["Decals"].texture = atlasFile;
         m["Decals"].alphaCutoff = 0.5f;
         m["Display"] = make(glm::vec4(1.0f), 0.0f, 0.3f);
-        m["Display"].emissive = glm::vec3(1.0f);
+        m["Display"].unlit = true;
         m["Display"].texture = atlasFile;
-        m["Display"].extras = {{"glowAlways", true}};
         m["Mirror"] = make({0.8f, 0.85f, 0.9f, 1.0f}, 1.0f, 0.05f);
         m["Mirror"].extras = {{"flippedU", true}, {"textureSize", {256, 512}}};
         m["MirrorFallback"] = make({0.35f, 0.4f, 0.45f, 1.0f}, 1.0f, 0.2f);
@@ -697,6 +700,10 @@ private:
     void Lamps() {
         const glm::vec3 clear(0.85f, 0.88f, 0.9f), amber(1.0f, 0.45f, 0.02f), red(0.75f, 0.02f, 0.01f), white(0.9f);
         float flat = half - d.planRadius;
+        // A dark band joins the headlights across the nose: the bus's face.
+        auto band = On(2, true, 0.0f, 0.7f);
+        body["Trim"].Append(Plate({2 * (flat - 0.5f), 0.11f}, 0.018f, 0.04f).Colour({0.025f, 0.027f, 0.03f, 1}),
+                            Frame(band.position - band.normal * 0.006f, band.normal));
         for (float side : {1.0f, -1.0f}) {
             // Headlights: low beam outside, high beam inside, an indicator above, in a dark housing.
             float y = 0.72f;
@@ -972,16 +979,16 @@ private:
     void Seats() {
         const float wall = half - 0.08f;
         const float width = 0.44f;
-        Mesh seat = SeatMesh(width - 0.02f, 1.02f);
+        Mesh seat = SeatMesh(width - 0.04f, 1.05f);
         seat.Colour(Rgba(d.seat));
-        // Backs in a darker shell colour.
+        // The shell's back and underside in grey plastic.
         for (auto& v : seat.vertices)
-            if (v.position.z < -0.15f && v.normal.z < -0.5f)
-                v.colour = Rgba(d.seat * 0.5f);
+            if ((v.position.z < -0.18f && v.normal.z < -0.3f) || v.normal.y < -0.5f)
+                v.colour = {0.09f, 0.09f, 0.1f, 1};
         int index = 0;
         auto place = [&](float x, float z) {
             float y = FloorAt(z);
-            body["Interior"].Append(seat, Translate({x - width / 2 + 0.01f, y, z}));
+            body["Interior"].Append(seat, Translate({x - width / 2 + 0.02f, y, z}));
             bus.root.Child(fmt::format("Seat{:02}", index++), {x, y + 0.5f, z});
         };
         const Span& lastDoor = doors.back();
@@ -1102,7 +1109,7 @@ private:
         }
 
         // Steering wheel, tilted towards the driver; it turns round its local y.
-        glm::vec3 wheelAt(driverX, 1.1f, seatZ + 0.5f);
+        glm::vec3 wheelAt(driverX, 1.16f, seatZ + 0.48f);
         Node& wheel = bus.root.Child("SteeringWheel", wheelAt);
         wheel.rotation = glm::angleAxis(glm::radians(-32.0f), glm::vec3(1, 0, 0));
         {

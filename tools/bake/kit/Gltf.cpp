@@ -175,6 +175,11 @@ void WriteGltf(const Model& model, const std::filesystem::path& path) {
         if (material.alphaCutoff > 0.0f)
             m.alphaCutoff = material.alphaCutoff;
         m.doubleSided = material.doubleSided;
+        if (material.unlit) {
+            m.extensions["KHR_materials_unlit"] = tinygltf::Value(tinygltf::Value::Object());
+            if (std::find(out.extensionsUsed.begin(), out.extensionsUsed.end(), "KHR_materials_unlit") == out.extensionsUsed.end())
+                out.extensionsUsed.push_back("KHR_materials_unlit");
+        }
         if (!material.texture.empty()) {
             auto [place, inserted] = textureIds.try_emplace(material.texture, static_cast<int>(out.textures.size()));
             if (inserted) {

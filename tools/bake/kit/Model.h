@@ -21,6 +21,7 @@ struct Material {
     bool blend = false;        ///< see-through (glass)
     float alphaCutoff = 0.0f;  ///< above 0: texels below this alpha are cut out (badges, lettering)
     bool doubleSided = false;
+    bool unlit = false;   ///< shows its colour as it is, in any light (displays)
     std::string texture;  ///< PNG beside the model, or empty
     nlohmann::ordered_json extras = nlohmann::ordered_json::object();
 };

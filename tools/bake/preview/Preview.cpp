@@ -40,6 +40,7 @@ struct Surface {
     float cutoff = -1.0f;
     bool doubleSided = false;
     bool lamps = false;
+    bool unlit = false;
     int texture = -1;
 };
 
@@ -136,6 +137,7 @@ Preview::Preview(const std::filesystem::path& path) : scene(std::make_unique<Sce
             s.cutoff = static_cast<float>(material.alphaCutoff);
         s.doubleSided = material.doubleSided;
         s.lamps = material.name == "Lamps";
+        s.unlit = material.extensions.contains("KHR_materials_unlit");
         if (pbr.baseColorTexture.index >= 0)
             s.texture = model.textures[static_cast<size_t>(pbr.baseColorTexture.index)].source;
         scene->surfaces.push_back(s);
@@ -221,8 +223,8 @@ PreviewView Preview::Named(const std::string& name) const {
         v.target = {0.0f, 1.1f, lo.z + 1.0f};
         v.fieldOfView = 70.0f;
     } else if (name == "cockpit") {
-        v.eye = {0.62f, 1.75f, hi.z - 1.35f};
-        v.target = {0.3f, 1.2f, hi.z + 2.0f};
+        v.eye = {0.62f, 1.72f, hi.z - 1.5f};
+        v.target = {0.45f, 0.95f, hi.z + 2.0f};
         v.fieldOfView = 75.0f;
     } else if (name == "wheel") {
         v.eye = centre + glm::vec3(-3.2f, 0.4f, 4.2f);
@@ -351,6 +353,8 @@ Image Preview::Render(const PreviewView& view, const PreviewSettings& settings) 
         glm::vec4 tex = s.texture >= 0 ? scene->textures[static_cast<size_t>(s.texture)].Sample(uv) : glm::vec4(1.0f);
         glm::vec4 albedo = s.base * vc * tex;
         alpha = albedo.a;
+        if (s.unlit)
+            return glm::vec3(albedo) * (settings.night ? 1.6f : 1.0f);
         float sunLight = settings.night ? 0.0f : std::max(0.0f, glm::dot(n, kSunDirection)) * lit(p, n);
         glm::vec3 skyLight = settings.night ? glm::vec3(0.03f, 0.035f, 0.06f)
                                             : glm::mix(glm::vec3(0.22f, 0.2f, 0.18f), glm::vec3(0.42f, 0.5f, 0.62f), 0.5f + 0.5f * n.y);
