@@ -66,6 +66,20 @@ TEST(SaveFile, EntriesStandInCallOrderWithDuplicatesKept) {
     EXPECT_EQ(slot, 2);
 }
 
+TEST(SaveFile, AWriterDroppedHalfWayLeavesItsFileUnfinished) {
+    std::string bytes;
+    auto sink = std::make_unique<StringSink>(bytes);
+    StringSink* watched = sink.get();
+    {
+        FileStreamStorageContainerWriter writer(std::move(sink), "a", "b");
+        writer.Begin();
+        writer.WriteEntry("Value", 1);
+        EXPECT_FALSE(watched->committed);
+    }
+    FileStreamStorageContainerReader reader(bytes);
+    EXPECT_THROW(reader.Begin(), SaveFormatError) << bytes;
+}
+
 TEST(SaveFile, NumbersKeepTheirWidthAndAlwaysReadAsNumbers) {
     struct Case {
         std::function<void(IStorageContainerWrite&)> write;

@@ -324,6 +324,17 @@ TEST_F(SaveManagerTest, AThrowingSubscriberDoesNotFailTheLoad) {
     EXPECT_EQ(Load(), 1);
 }
 
+TEST(SaveManagerMissingFolder, AFolderThatIsNotCreatedFailsTheLoad) {
+    TempFolder parent;
+    Engine::World world;
+    auto& manager = world.PersistentScene().CreateObject("root").AddComponent<SaveManager>();
+    manager.InitDependencies(std::make_shared<SystemIOStorageSystem>(parent.File("absent"), false));
+    Counter counter;
+    manager.Register(SaveContext::Profile, counter);
+    EXPECT_EQ(Await(manager.LoadAsync(SaveContext::Profile, 0)), R::ErrorException);
+    EXPECT_EQ(Await(manager.SaveAsync(SaveContext::Profile, 0)), R::ErrorException);
+}
+
 TEST(SaveManagerNames, FileNames) {
     EXPECT_EQ(SaveManager::GetFileName(SaveContext::ProfileMetaData, 2), "Profile2Meta");
     EXPECT_EQ(SaveManager::GetFileName(SaveContext::AppData, -1), "AppData");
