@@ -243,6 +243,9 @@ TEST(SaveFile, AValueOfTheWrongTypeThrowsInsteadOfNarrowing) {
         EXPECT_STREQ(error.what(), "obj: R: expected a number, found \"red\"");
     }
     // Absent strings, lists and optionals are fine with null.
+    std::string text = "x";
+    EXPECT_TRUE(file.TryReadEntry("null", text));
+    EXPECT_EQ(text, "");
     std::optional<std::string> name = "x";
     EXPECT_TRUE(file.TryReadEntry("null", name));
     EXPECT_FALSE(name);
