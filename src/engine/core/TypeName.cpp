@@ -15,8 +15,10 @@ std::string Simplify(const char* mangled) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     std::string full = status == 0 ? demangled.get() : mangled;
-    for (std::string anonymous = "(anonymous namespace)::"; full.find(anonymous) != std::string::npos;) {
-        full.erase(full.find(anonymous), anonymous.size());
+    // A class in an unnamed namespace (in tests, mostly) is named as any other.
+    static constexpr std::string_view kAnonymous = "(anonymous namespace)::";
+    for (size_t at = full.find(kAnonymous); at != std::string::npos; at = full.find(kAnonymous, at)) {
+        full.erase(at, kAnonymous.size());
     }
     // Strip every namespace qualifier outside and inside template brackets.
     std::string result;

@@ -55,6 +55,9 @@ private:
 /// A shading model with its values. The names the built-in shaders read:
 /// - all: "_Color" (linear RGBA, white), "_MainTex" (texture), "_EmissionColor" (glows at night, scaled by the
 ///   scene's night glow), "_Emission" (glows always, 0), "_Smoothness" (0 to 1, 0.2), "_Cutoff" (alpha test, 0).
+/// - "_ScrollTiling" (repeats of "_MainTex" along u, 1) and "_ScrollSpeed" (u a second, 0), for route lines.
+/// - "_FadeDistanceClose" (m, 0): a blended surface fades out nearer the camera than this, as markers do.
+/// - "_PaintMask" (texture): its red marks where "_PrimaryColor" replaces the colour, its green "_SecondaryColor".
 /// - glass: "_Color" alpha is its opacity, "_Reflection" (0 to 1, 0.6).
 /// - sky: "_ColorZenith", "_ColorHorizon", "_ColorNadir", "_ZenithBlendPower", "_NadirBlendPower",
 ///   "_DistanceFadePower", "_Scaling", "_Scaling2", "_ColorCloud", "_SunMoonColor", "_SunMoonColor2",

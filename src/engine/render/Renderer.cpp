@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <unordered_map>
@@ -18,23 +19,41 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GpuInternal.h"
+#include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Quality.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderLists.h"
+#include "engine/render/ShadowFit.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/World.h"
 
 namespace Engine {
 
+namespace {
+
+// Never reset: an id must not come back while old copies may still carry it.
+std::atomic<uint32_t> nextContext{1};
+std::atomic<uint32_t> liveContext{0};
+
+}  // namespace
+
+uint32_t LiveContext() { return liveContext.load(); }
+
 GpuMesh::~GpuMesh() {
+    if (context != LiveContext()) {
+        return;
+    }
     glDeleteVertexArrays(1, &vertexArray);
     glDeleteBuffers(1, &vertexBuffer);
     glDeleteBuffers(1, &indexBuffer);
 }
 
 GpuTexture::~GpuTexture() {
+    if (context != LiveContext()) {
+        return;
+    }
     glDeleteTextures(1, &texture);
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(1, &depthBuffer);
@@ -174,7 +193,7 @@ struct DrawItem {
     }
 };
 
-struct Light {
+struct SceneLight {
     glm::vec3 towardsSun{0.0f, 1.0f, 0.0f};
     glm::vec3 sunColour{1.0f};
     glm::vec3 sky{0.5f};
@@ -212,8 +231,9 @@ struct Renderer::Impl {
     glm::vec4 shadowParams{0.0f};
     float shadowNormalBias = 0.0f;
     bool shadowOn = false;
-    Light light;
+    SceneLight light;
     std::shared_ptr<Material> skyMaterial;
+    glm::mat3 skyRotation{1.0f};
     Material defaultSky{Shading::Sky, "Sky"};
     Material lineMaterial{Shading::Unlit, "Line"};
     Material particleMaterial{Shading::Transparent, "Particle"};
@@ -236,6 +256,7 @@ struct Renderer::Impl {
     void DrawBatches(std::span<const DrawItem> list, Program& program, bool shadowPass);
     void BindMaterial(const Material& material, const MaterialValues* values);
     void DrawSky(const Camera& camera);
+    void SetLights(const Camera& camera, const Frustum& frustum);
     void DrawLines(const Camera& camera);
     void DrawParticles(const Camera& camera);
     void DrawStream(const std::vector<float>& vertices, const std::vector<uint32_t>& indices, const Material& material);
@@ -249,6 +270,7 @@ struct Renderer::Impl {
 };
 
 Renderer::Impl::Impl() {
+    liveContext = nextContext++;
     surface = Link(Shaders::kSurfaceVertex, Shaders::kSurfaceFragment, "surface");
     shadowCaster = Link(Shaders::kShadowVertex, Shaders::kShadowFragment, "shadow");
     sky = Link(Shaders::kFullScreenVertex, Shaders::kSkyFragment, "sky");
@@ -323,7 +345,7 @@ Renderer::Impl::Impl() {
     defaultSky.SetFloat("_DistanceFadePower", 14.0f);
     defaultSky.SetFloat("_Scaling", 0.9f);
     defaultSky.SetFloat("_Scaling2", 2.3f);
-    defaultSky.SetFloat("_CloudCover", 0.45f);
+    defaultSky.SetFloat("_CloudCover", 0.6f);
     defaultSky.SetColour("_ColorCloud", {1.0f, 1.0f, 1.0f, 0.9f});
     particleMaterial.castShadows = false;
     lineMaterial.castShadows = false;
@@ -349,9 +371,13 @@ Renderer::Impl::~Impl() {
     for (auto& temp : temps) {
         temp.Release();
     }
+    liveContext = 0;
 }
 
 void Renderer::Impl::UploadMesh(Mesh& mesh) {
+    if (mesh.gpu && mesh.gpu->context != LiveContext()) {
+        mesh.gpu.reset();
+    }
     if (mesh.gpu && mesh.gpu->version == mesh.Version()) {
         return;
     }
@@ -389,6 +415,7 @@ void Renderer::Impl::UploadMesh(Mesh& mesh) {
     static const std::vector<uint32_t> none;
     const auto& indices = valid ? mesh.indices : none;
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+    mesh.gpu->indexCount = indices.size();
     GLsizei stride = kFloatsPerVertex * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -414,6 +441,9 @@ GLuint Renderer::Impl::TextureOf(Texture& texture) {
     }
     if (texture.image.Empty() || texture.image.pixels.size() != static_cast<size_t>(texture.image.width) * texture.image.height * 4) {
         return whiteTexture;
+    }
+    if (texture.gpu && texture.gpu->context != LiveContext()) {
+        texture.gpu.reset();
     }
     if (texture.gpu && texture.gpu->version == texture.Version()) {
         return texture.gpu->texture;
@@ -441,7 +471,7 @@ GLuint Renderer::Impl::TextureOf(Texture& texture) {
 }
 
 void Renderer::Impl::EnsureRenderTarget(Texture& texture) {
-    if (texture.gpu && texture.gpu->version == texture.Version()) {
+    if (texture.gpu && texture.gpu->version == texture.Version() && texture.gpu->context == LiveContext()) {
         return;
     }
     texture.gpu = std::make_unique<GpuTexture>();
@@ -485,13 +515,14 @@ void Renderer::Impl::ReadScene(World& world) {
     light.horizon = s.horizonColour;
     light.ground = s.groundColour * 0.45f;
     light.fogColour = s.fogColour;
-    light.fog = {s.fogStart, std::max(s.fogEnd, s.fogStart + 1.0f), 0.85f, 0.015f};
+    light.fog = {s.fogStart, std::max(s.fogEnd, s.fogStart + 1.0f), 1.0f, 0.015f};
     light.nightGlow = std::clamp(s.nightGlow, 0.0f, 1.0f);
 
     auto skybox = world.FindComponent<Skybox>();
     skyMaterial = skybox && skybox->material ? skybox->material : nullptr;
+    skyRotation = skybox ? glm::mat3_cast(glm::inverse(skybox->GetTransform().Rotation())) : glm::mat3(1.0f);
     if (!skyMaterial) {
-        defaultSky.SetColour("_ColorZenith", glm::vec4(s.skyColour * 0.55f, 1.0f));
+        defaultSky.SetColour("_ColorZenith", glm::vec4(s.skyColour * s.skyColour * 0.8f, 1.0f));
         defaultSky.SetColour("_ColorHorizon", glm::vec4(s.horizonColour, 1.0f));
         defaultSky.SetColour("_ColorNadir", glm::vec4(s.groundColour, 1.0f));
         defaultSky.SetColour("_SunMoonColor", glm::vec4(s.sunColour * s.sunIntensity, 1.0f));
@@ -606,6 +637,21 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
     surface.Set("u_Smoothness", number("_Smoothness", 0.2f));
     surface.Set("u_Cutoff", number("_Cutoff", 0.0f));
     surface.Set("u_Reflection", number("_Reflection", 0.6f));
+    float seconds = static_cast<float>(std::fmod(Time::RealTime(), 3600.0));
+    surface.Set("u_Scroll",
+                glm::vec4(number("_ScrollTiling", 1.0f), number("_ScrollSpeed", 0.0f), seconds, number("_FadeDistanceClose", 0.0f)));
+    const std::shared_ptr<Texture>* mask = values ? values->FindTexture("_PaintMask") : nullptr;
+    if (!mask || !*mask) {
+        mask = material.values.FindTexture("_PaintMask");
+    }
+    bool paint = mask && *mask;
+    surface.Set("u_HasPaint", paint ? 1.0f : 0.0f);
+    if (paint) {
+        surface.Set("u_PrimaryColor", colour("_PrimaryColor", glm::vec4(1.0f)));
+        surface.Set("u_SecondaryColor", colour("_SecondaryColor", glm::vec4(1.0f)));
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, TextureOf(**mask));
+    }
     glActiveTexture(GL_TEXTURE0);
     if (texture && *texture) {
         glBindTexture(GL_TEXTURE_2D, TextureOf(**texture));
@@ -632,6 +678,17 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
 }
 
 void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& program, bool shadowPass) {
+    if (list.empty()) {
+        return;
+    }
+    // Every pose of the pass goes up in one buffer; each batch then points its instance attributes at its own
+    // part. Refilling the buffer for every batch would make the driver wait for the draws before it.
+    instances.clear();
+    for (const auto& item : list) {
+        instances.push_back(item.matrix);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(glm::mat4)), instances.data(), GL_STREAM_DRAW);
     size_t start = 0;
     const Material* bound = nullptr;
     const MaterialValues* boundValues = nullptr;
@@ -643,28 +700,27 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& progra
         const DrawItem& first = list[start];
         UploadMesh(*first.mesh);
         Mesh::SubMesh sub = first.mesh->SubMeshAt(first.subMesh);
-        if (sub.indexCount > 0 && static_cast<size_t>(sub.firstIndex) + sub.indexCount <= first.mesh->indices.size()) {
+        if (sub.indexCount > 0 && static_cast<size_t>(sub.firstIndex) + sub.indexCount <= first.mesh->gpu->indexCount) {
             if (!shadowPass && (first.material != bound || first.values != boundValues)) {
                 BindMaterial(*first.material, first.values);
                 bound = first.material;
                 boundValues = first.values;
                 glUseProgram(program.id);
             }
-            instances.clear();
-            for (size_t i = start; i < end; ++i) {
-                instances.push_back(list[i].matrix);
-            }
-            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(glm::mat4)), instances.data(), GL_STREAM_DRAW);
             glBindVertexArray(first.mesh->gpu->vertexArray);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+            for (int column = 0; column < 4; ++column) {
+                size_t offset = start * sizeof(glm::mat4) + static_cast<size_t>(column) * sizeof(glm::vec4);
+                glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(offset));
+            }
+            auto count = static_cast<GLsizei>(end - start);
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                                    reinterpret_cast<void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)),
-                                    static_cast<GLsizei>(instances.size()));
+                                    reinterpret_cast<void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)), count);
             ++stats.drawCalls;
             if (shadowPass) {
                 ++stats.shadowDrawCalls;
             }
-            stats.triangles += static_cast<int>(sub.indexCount / 3 * instances.size());
+            stats.triangles += static_cast<int>(sub.indexCount / 3) * count;
         }
         start = end;
     }
@@ -699,41 +755,10 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
         glReadBuffer(GL_NONE);
     }
 
-    // One map over the camera's view up to the shadow distance. Its size depends only on the view's shape and
-    // its centre moves in whole texels, so shadow edges stand still while the camera turns or moves.
-    const Transform& t = camera.GetTransform();
     float reach = std::min(quality.shadowDistance, camera.farClip);
-    float nearPlane = camera.nearClip;
-    glm::vec3 centre;
-    float radius;
-    if (camera.projection == Camera::Projection::Orthographic) {
-        float h = camera.orthographicSize;
-        float w = h * camera.Aspect();
-        float depth = std::min(reach, camera.farClip - nearPlane);
-        centre = t.Position() + t.Forward() * (nearPlane + depth * 0.5f);
-        radius = glm::length(glm::vec3(w, h, depth * 0.5f));
-    } else {
-        float tanY = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
-        float tanX = tanY * camera.Aspect();
-        float k2 = tanX * tanX + tanY * tanY;
-        // The smallest sphere round the slice from the near plane to `reach`.
-        float along = std::min(reach, 0.5f * (reach + nearPlane) * (1.0f + k2));
-        auto cornerDistance = [&](float z) { return glm::length(glm::vec3(tanX * z, tanY * z, z - along)); };
-        radius = std::max(cornerDistance(reach), cornerDistance(nearPlane));
-        centre = t.Position() + t.Forward() * along;
-    }
-    radius = std::ceil(radius);
-    glm::vec3 up = std::abs(light.towardsSun.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
-    glm::mat4 rotation = glm::lookAtLH(glm::vec3(0.0f), -light.towardsSun, up);
-    float texel = 2.0f * radius / static_cast<float>(resolution);
-    glm::vec3 inLight = glm::vec3(rotation * glm::vec4(centre, 1.0f));
-    inLight.x = std::floor(inLight.x / texel) * texel;
-    inLight.y = std::floor(inLight.y / texel) * texel;
-    centre = glm::vec3(glm::inverse(rotation) * glm::vec4(inLight, 1.0f));
-    float backOff = radius + 150.0f;  // room for tall casters behind the view
-    glm::mat4 view = glm::lookAtLH(centre + light.towardsSun * backOff, centre, up);
-    glm::mat4 projection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, backOff + radius);
-    glm::mat4 lightViewProj = projection * view;
+    SunShadowFit fit = SunShadowFit::For(camera, light.towardsSun, reach, resolution);
+    glm::mat4 lightViewProj = fit.worldToClip;
+    float texel = fit.texel;
     const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     shadowMatrix = bias * lightViewProj;
     float fadeEnd = reach;
@@ -765,6 +790,38 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
     shadowOn = true;
 }
 
+void Renderer::Impl::SetLights(const Camera& camera, const Frustum& frustum) {
+    glm::vec3 eye = camera.GetTransform().Position();
+    std::vector<std::pair<float, const Light*>> reaching;
+    for (const auto& ref : RenderLists::Get().lights) {
+        if (!ref || ref->intensity <= 0.0f || ref->range <= 0.0f || (camera.cullingMask & (1u << (ref->Owner().Layer() & 31))) == 0) {
+            continue;
+        }
+        glm::vec3 at = ref->GetTransform().Position();
+        if (frustum.Intersects(Bounds{at - glm::vec3(ref->range), at + glm::vec3(ref->range)})) {
+            reaching.emplace_back(glm::length(at - eye), &*ref);
+        }
+    }
+    std::ranges::sort(reaching, [](const auto& a, const auto& b) { return a.first < b.first; });
+    int count = std::min(static_cast<int>(reaching.size()), Light::kMaxLights);
+    glm::vec4 position[Light::kMaxLights]{};
+    glm::vec4 direction[Light::kMaxLights]{};
+    glm::vec4 colour[Light::kMaxLights]{};
+    for (int i = 0; i < count; ++i) {
+        const Light& light = *reaching[static_cast<size_t>(i)].second;
+        const Transform& t = light.GetTransform();
+        float half = glm::radians(std::clamp(light.spotAngle, 1.0f, 179.0f)) * 0.5f;
+        bool spot = light.type == Light::Type::Spot;
+        position[i] = glm::vec4(t.Position(), light.range);
+        direction[i] = glm::vec4(t.Forward(), spot ? std::cos(half) : -2.0f);
+        colour[i] = glm::vec4(light.colour * light.intensity, spot ? std::cos(half * 0.7f) : 1.0f);
+    }
+    surface.Set("u_LightCount", count);
+    glUniform4fv(surface.Location("u_LightPosition"), Light::kMaxLights, glm::value_ptr(position[0]));
+    glUniform4fv(surface.Location("u_LightDirection"), Light::kMaxLights, glm::value_ptr(direction[0]));
+    glUniform4fv(surface.Location("u_LightColour"), Light::kMaxLights, glm::value_ptr(colour[0]));
+}
+
 void Renderer::Impl::DrawSky(const Camera& camera) {
     const Material& material = skyMaterial ? *skyMaterial : defaultSky;
     glUseProgram(sky.id);
@@ -773,6 +830,7 @@ void Renderer::Impl::DrawSky(const Camera& camera) {
     sky.Set("u_SunDir", light.towardsSun);
     sky.Set("u_FogColour", light.fogColour);
     sky.Set("u_Time", static_cast<float>(std::fmod(Time::RealTime(), 10000.0)));
+    glUniformMatrix3fv(sky.Location("u_SkyRotation"), 1, GL_FALSE, glm::value_ptr(skyRotation));
     for (const char* name : {"_ColorZenith", "_ColorHorizon", "_ColorNadir", "_ColorCloud", "_SunMoonColor", "_SunMoonColor2"}) {
         sky.Set(name, material.GetColour(name, defaultSky.GetColour(name)));
     }
@@ -954,9 +1012,11 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     surface.Set("u_ShadowParams", shadowParams);
     surface.Set("u_MainTex", 0);
     surface.Set("u_ShadowMap", 1);
+    surface.Set("u_PaintMask", 2);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
     glActiveTexture(GL_TEXTURE0);
+    SetLights(camera, frustum);
 
     DrawBatches(items, surface, false);
     if (camera.clear == Camera::Clear::Sky) {
@@ -978,8 +1038,15 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
     glDisable(GL_CULL_FACE);
     GLuint source = scene.colour;
     glm::ivec2 sourceSize = scene.size;
-    size_t tempIndex = 0;
     bool effects = Quality::Current().postEffects;
+    // Buffers of an old screen size are dropped.
+    std::erase_if(temps, [&](Target& t) {
+        bool stale = t.size.x > scene.size.x || t.size.y > scene.size.y;
+        if (stale) {
+            t.Release();
+        }
+        return stale;
+    });
     for (const auto& effect : renderer.postEffects) {
         if (!effects || !effect || !effect->enabled) {
             continue;
@@ -992,12 +1059,15 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
                         .first;
         }
         Program& program = found->second;
-        if (temps.size() < 2) {
-            temps.resize(2);
-        }
-        Target& dest = temps[tempIndex++ % 2];
         glm::ivec2 size = glm::max(glm::ivec2(glm::vec2(scene.size) * std::clamp(effect->scale, 0.05f, 1.0f)), glm::ivec2(1));
-        dest.Ensure(size, false, false);
+        // A buffer of the pass's size that is not its source; each size keeps its own, so nothing is remade.
+        auto free = std::ranges::find_if(temps, [&](const Target& t) { return t.size == size && t.colour != source; });
+        if (free == temps.end()) {
+            temps.emplace_back();
+            free = temps.end() - 1;
+            free->Ensure(size, false, false);
+        }
+        Target& dest = *free;
         glBindFramebuffer(GL_FRAMEBUFFER, dest.framebuffer);
         glViewport(0, 0, size.x, size.y);
         glUseProgram(program.id);
@@ -1005,12 +1075,16 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
         glBindTexture(GL_TEXTURE_2D, scene.depth);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, source);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, scene.colour);
+        glActiveTexture(GL_TEXTURE0);
         program.Set("_MainTex", 0);
         program.Set("_CameraDepthTexture", 1);
+        program.Set("_SceneTex", 2);
         program.Set("_MainTex_TexelSize", glm::vec4(1.0f / glm::vec2(sourceSize), glm::vec2(sourceSize)));
         program.Set("_InvViewProj", lastInvViewProj);
         program.Set("_CameraWS", lastCameraPosition);
-        int unit = 2;
+        int unit = 3;
         for (const auto& entry : effect->values.Floats()) {
             program.Set(entry.name, entry.value);
         }
@@ -1035,6 +1109,8 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
     grade.Set("u_Source", 0);
+    grade.Set("u_Texel", 1.0f / glm::vec2(sourceSize));
+    grade.Set("u_Smooth", effects && renderer.smoothEdges ? 1.0f : 0.0f);
     const ColourGrading& g = renderer.grading;
     grade.Set("u_Grade", effects ? glm::vec4(g.saturation, g.contrast, g.vignette, g.brightness) : glm::vec4(1.0f, 1.0f, 0.0f, 1.0f));
     FullScreen();
@@ -1045,15 +1121,7 @@ Renderer::Renderer(World& world, RenderDevice* device) : impl(std::make_unique<I
     systemId = world.AddSystem(FramePhase::Render, [this] { Render(); });
 }
 
-Renderer::~Renderer() {
-    world->RemoveSystem(systemId);
-    // Meshes and textures outlive the renderer; their GPU copies must go while the context still exists.
-    for (const auto& ref : RenderLists::Get().meshes) {
-        if (ref && ref->mesh) {
-            ref->mesh->gpu.reset();
-        }
-    }
-}
+Renderer::~Renderer() { world->RemoveSystem(systemId); }
 
 void Renderer::SetScreenSize(glm::ivec2 size) { impl->screen = glm::max(size, glm::ivec2(1)); }
 glm::ivec2 Renderer::ScreenSize() const { return impl->screen; }
@@ -1068,14 +1136,15 @@ void Renderer::Render() {
     }
     Camera::SetScreenSize(r.screen);
     const QualityLevel& quality = Quality::Current();
-    glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(r.screen) * std::clamp(quality.renderScale, 0.25f, 1.0f)), glm::ivec2(1));
+    float scale = std::clamp(quality.renderScale * dynamicScale, 0.25f, 1.0f);
+    glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(r.screen) * scale), glm::ivec2(1));
     r.scene.Ensure(sceneSize, true);
     r.output.Ensure(r.screen, false);
     r.ReadScene(*world);
 
     std::vector<Ref<Camera>> cameras;
-    for (const auto& camera : world->FindComponents<Camera>()) {
-        if (camera->IsActiveAndEnabled()) {
+    for (const auto& camera : RenderLists::Get().cameras) {
+        if (camera && camera->IsActiveAndEnabled()) {
             cameras.push_back(camera);
         }
     }
@@ -1143,6 +1212,9 @@ void Renderer::Render() {
         r.device->Present();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, r.output.framebuffer);
+    if (waitForFinish) {
+        glFinish();
+    }
     r.stats.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 

@@ -207,11 +207,19 @@ void Object::MoveToScene(Scene& target) {
     if (&target == scene) {
         return;
     }
+    bool wasActive = ActiveInHierarchy();
     auto it = std::ranges::find_if(scene->roots, [this](const auto& o) { return o.get() == this; });
     std::unique_ptr<Object> self = std::move(*it);
     scene->roots.erase(it);
     SetSceneRecursively(*this, target, [](Object& o, Scene& s) { o.scene = &s; });
     target.roots.push_back(std::move(self));
+    // From a scene that waits for activation into a running one, or into one being unloaded.
+    bool nowActive = ActiveInHierarchy();
+    if (!wasActive && nowActive) {
+        GetWorld().Activated(*this);
+    } else if (wasActive && !nowActive) {
+        GetWorld().Deactivated(*this);
+    }
 }
 
 void Object::Destroy() { GetWorld().QueueDestroy(*this); }

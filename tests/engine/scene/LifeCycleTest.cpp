@@ -244,4 +244,21 @@ TEST_F(LifeCycle, TwoPhaseSceneWaitsForActivation) {
     EXPECT_EQ(calls.size(), 3u);
 }
 
+TEST_F(LifeCycle, MovingToASceneOfAnotherStateActivatesOrDeactivates) {
+    auto& waiting = world.CreateScene("Later", false);
+    Object& object = waiting.CreateObject("o");
+    object.AddComponent<Recorder>();
+    object.MoveToScene(world.PersistentScene());
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.Validate", "r.Awake", "r.OnEnable"})) << "it arrived in an active scene";
+    Frame();
+    EXPECT_EQ(calls.back(), "r.Update");
+
+    calls.clear();
+    auto& leaving = world.CreateScene("Leaving");
+    world.UnloadScene(leaving);
+    object.MoveToScene(leaving);
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.OnDisable"}));
+    EXPECT_FALSE(object.ActiveInHierarchy());
+}
+
 }  // namespace

@@ -1,0 +1,124 @@
+#include "engine/host/App.h"
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include "engine/core/Global.h"
+#include "engine/core/Log.h"
+
+namespace Engine::App {
+namespace {
+
+DeviceInfo ReadDevice() {
+    DeviceInfo device;
+    device.cpuCount = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    long pages = sysconf(_SC_PHYS_PAGES);
+    long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && pageSize > 0) {
+        device.memoryBytes = static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+    }
+    utsname name{};
+    if (uname(&name) == 0) {
+        device.operatingSystem = fmt::format("{} {}", name.sysname, name.release);
+    }
+    return device;
+}
+
+std::filesystem::path SaveFolderPath() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    // A relative value is to be ignored, as if it were unset.
+    if (dataHome != nullptr && std::filesystem::path(dataHome).is_absolute()) {
+        return std::filesystem::path(dataHome) / "kelvor";
+    }
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home != nullptr ? home : ".") / ".local" / "share" / "kelvor";
+}
+
+struct State {
+    CommandLine commandLine;
+    std::filesystem::path dataFolder = "data";
+    std::optional<std::filesystem::path> saveFolder;
+    DeviceInfo device = ReadDevice();
+    bool paused = false;
+    bool focus = true;
+    bool quitting = false;
+    Event<bool> pauseChanged;
+    Event<bool> focusChanged;
+    Event<QuitRequest&> quitRequested;
+};
+
+Global<State> state;
+
+}  // namespace
+
+const CommandLine& Arguments() { return state->commandLine; }
+
+bool HasArgument(std::string_view argument) { return state->commandLine.Has(argument); }
+
+const std::filesystem::path& DataFolder() { return state->dataFolder; }
+
+const std::filesystem::path& SaveFolder() {
+    if (!state->saveFolder) {
+        std::filesystem::path folder = SaveFolderPath();
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            Log::Error("the save folder {} cannot be made: {}", folder.string(), error.message());
+            static std::filesystem::path unusable;
+            unusable = folder;
+            return unusable;  // asked again next time
+        }
+        state->saveFolder = std::move(folder);
+    }
+    return *state->saveFolder;
+}
+
+const DeviceInfo& Device() { return state->device; }
+
+void SetScreenSize(glm::ivec2 size) { state->device.screenSize = size; }
+
+Event<bool>& PauseChanged() { return state->pauseChanged; }
+bool IsPaused() { return state->paused; }
+void SetPaused(bool paused) {
+    if (state->paused != paused) {
+        state->paused = paused;
+        state->pauseChanged.Raise(paused);
+    }
+}
+
+Event<bool>& FocusChanged() { return state->focusChanged; }
+bool HasFocus() { return state->focus; }
+void SetFocus(bool focus) {
+    if (state->focus != focus) {
+        state->focus = focus;
+        state->focusChanged.Raise(focus);
+    }
+}
+
+Event<QuitRequest&>& QuitRequested() { return state->quitRequested; }
+
+bool RequestQuit() {
+    QuitRequest request;
+    // A listener that throws is logged and does not veto.
+    CallLogged("quit request", [&] { state->quitRequested.Raise(request); });
+    if (request.IsVetoed()) {
+        Log::Info("quitting was vetoed");
+        return false;
+    }
+    state->quitting = true;
+    return true;
+}
+
+bool IsQuitting() { return state->quitting; }
+
+void SetUp(CommandLine commandLine, std::filesystem::path dataFolder) {
+    state->commandLine = std::move(commandLine);
+    state->dataFolder = std::move(dataFolder);
+}
+
+}  // namespace Engine::App

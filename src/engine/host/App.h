@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Event.h"
+#include "engine/host/CommandLine.h"
+
+namespace Engine {
+
+/// What is known of the machine the game runs on.
+struct DeviceInfo {
+    int cpuCount = 1;
+    uint64_t memoryBytes = 0;
+    std::string operatingSystem;  ///< "Linux 6.1.0"
+    glm::ivec2 screenSize{0, 0};  ///< px; 0 until a window reports it
+};
+
+/// Handed to the listeners of `App::QuitRequested`; any of them may keep the game running.
+class QuitRequest {
+public:
+    void Veto() { vetoed = true; }
+    [[nodiscard]] bool IsVetoed() const { return vetoed; }
+
+private:
+    bool vetoed = false;
+};
+
+/// The application as the game sees it: its command line, folders and device, pause, focus and quitting. The host
+/// sets it up; the window reports to it. Everything here is reset when the host shuts down.
+namespace App {
+
+[[nodiscard]] const CommandLine& Arguments();
+/// Exactly this argument was given, for instance "-bench".
+[[nodiscard]] bool HasArgument(std::string_view argument);
+
+/// The read-only folder of baked data.
+[[nodiscard]] const std::filesystem::path& DataFolder();
+/// Where saves go: `$XDG_DATA_HOME/kelvor/` (or `~/.local/share/kelvor/`), created when first asked for. A folder
+/// that cannot be made logs one error naming it; the path is returned all the same.
+[[nodiscard]] const std::filesystem::path& SaveFolder();
+
+[[nodiscard]] const DeviceInfo& Device();
+void SetScreenSize(glm::ivec2 size);
+
+/// The game was sent to the background (true) or came back; raised only on a change.
+[[nodiscard]] Event<bool>& PauseChanged();
+[[nodiscard]] bool IsPaused();
+void SetPaused(bool paused);
+/// The window gained (true) or lost the keyboard focus; raised only on a change.
+[[nodiscard]] Event<bool>& FocusChanged();
+[[nodiscard]] bool HasFocus();
+void SetFocus(bool focus);
+
+/// Raised by `RequestQuit`; a listener that vetoes keeps the game running.
+[[nodiscard]] Event<QuitRequest&>& QuitRequested();
+/// Asks to quit; returns true when nobody vetoed, after which the host ends at the end of the frame.
+bool RequestQuit();
+[[nodiscard]] bool IsQuitting();
+
+/// Called by the host at start.
+void SetUp(CommandLine commandLine, std::filesystem::path dataFolder);
+
+}  // namespace App
+}  // namespace Engine

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/LogCapture.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Time.h"
+#include "engine/host/App.h"
+#include "engine/host/Host.h"
+#include "engine/scene/World.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Engine::CommandLine;
+using Engine::Host;
+using Engine::App::RequestQuit;
+
+TEST(CommandLine, ReadsItsOptionsAndKeepsEverythingElseForTheGame) {
+    auto line = CommandLine::Parse({"--data", "baked", "-bench", "--log-level", "warning", "--seed=4", "-benchmark"});
+    EXPECT_EQ(line.dataFolder, fs::path("baked"));
+    EXPECT_EQ(line.logLevel, Engine::LogLevel::Warning);
+    EXPECT_TRUE(line.Has("-bench"));
+    EXPECT_TRUE(line.Has("-benchmark"));
+    EXPECT_TRUE(line.Has("--seed=4"));
+    EXPECT_FALSE(line.Has("-Bench")) << "arguments are matched exactly";
+    EXPECT_FALSE(CommandLine::Parse({}).Has("-bench"));
+
+    try {
+        (void)CommandLine::Parse({"--log-level", "loud"});
+        ADD_FAILURE() << "an unknown level was accepted";
+    } catch (const Engine::CommandLineError& error) {
+        EXPECT_FALSE(error.IsHelp());
+        EXPECT_EQ(error.ExitCode(), 2);
+        EXPECT_NE(std::string(error.what()).find("loud"), std::string::npos) << error.what();
+    }
+    try {
+        (void)CommandLine::Parse({"--help"});
+        ADD_FAILURE() << "--help gave no help";
+    } catch (const Engine::CommandLineError& error) {
+        EXPECT_TRUE(error.IsHelp());
+        EXPECT_NE(std::string(error.what()).find("--data"), std::string::npos);
+    }
+}
+
+TEST(Host, RunsFramesOnAVirtualClockWithTheDateDerivedFromIt) {
+    Engine::HostSettings settings;
+    settings.virtualClock = true;
+    Host host(CommandLine::Parse({"--data", "baked"}), settings);
+    EXPECT_EQ(Engine::App::DataFolder(), fs::path("baked"));
+    EXPECT_EQ(Engine::Assets::DataFolder(), fs::path("baked"));
+
+    Engine::Assets::RegisterTemplate("Service", [](Engine::Object&) {});
+    auto service = Engine::Assets::Instantiate("Service");
+    for (int i = 0; i < 60; ++i) {
+        host.RunFrame();
+    }
+    EXPECT_TRUE(service.Succeeded()) << "the host's world completes loads";
+    EXPECT_EQ(Engine::Time::Frame(), 60);
+    EXPECT_NEAR(Engine::Time::RealTime(), 1.0, 1e-4);
+    auto elapsed = Engine::Time::UtcNow() - settings.virtualStart;
+    EXPECT_NEAR(std::chrono::duration<double>(elapsed).count(), 1.0, 1e-4);
+}
+
+TEST(Host, StartsAfreshAfterAnotherHostInTheSameProcess) {
+    {
+        Host first(CommandLine::Parse({"-bench"}));
+        Engine::Assets::RegisterTemplate("Service", [](Engine::Object&) {});
+        first.GetWorld().PersistentScene().CreateObject("Root");
+        first.RunFrame();
+        EXPECT_TRUE(RequestQuit());
+    }
+    Host second;
+    EXPECT_FALSE(Engine::App::IsQuitting());
+    EXPECT_FALSE(Engine::App::HasArgument("-bench"));
+    EXPECT_FALSE(Engine::Assets::IsRegistered("Service"));
+    EXPECT_EQ(second.GetWorld().ObjectCount(), 0u);
+    EXPECT_EQ(Engine::Time::Frame(), 0);
+}
+
+TEST(Host, AQuitRequestMayBeVetoedAndOtherwiseEndsTheRun) {
+    Engine::HostSettings settings;
+    settings.virtualClock = true;
+    Host host({}, settings);
+    Engine::Trackable listener;
+    int asked = 0;
+    Engine::App::QuitRequested().Add(listener, [&](Engine::QuitRequest& request) {
+        if (++asked == 1) {
+            request.Veto();
+        }
+    });
+    host.GetWorld().AddSystem(Engine::FramePhase::Layout, [&] {
+        if (host.Frames() == 2 || host.Frames() == 4) {
+            RequestQuit();
+        }
+    });
+    EXPECT_EQ(host.Run(), 0);
+    EXPECT_EQ(asked, 2) << "the first request was vetoed";
+    EXPECT_EQ(host.Frames(), 5);
+}
+
+TEST(Host, CtrlCAsksToQuitWhileTheHostRuns) {
+    Engine::HostSettings settings;
+    settings.virtualClock = true;
+    Host host({}, settings);
+    int asked = 0;
+    Engine::Trackable listener;
+    Engine::App::QuitRequested().Add(listener, [&](Engine::QuitRequest&) { ++asked; });
+    host.GetWorld().AddSystem(Engine::FramePhase::Layout, [&] {
+        if (host.Frames() == 1) {
+            std::raise(SIGINT);
+        }
+    });
+    EXPECT_EQ(host.Run(), 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(host.Frames(), 3) << "the request comes at the start of the next frame";
+}
+
+TEST(Host, PauseAndFocusAreRaisedOnlyWhenTheyChange) {
+    Host host;
+    Engine::Trackable listener;
+    std::vector<std::string> seen;
+    Engine::App::PauseChanged().Add(listener, [&](bool paused) { seen.push_back(paused ? "paused" : "resumed"); });
+    Engine::App::FocusChanged().Add(listener, [&](bool focus) { seen.push_back(focus ? "focus" : "blur"); });
+    Engine::App::SetPaused(true);
+    Engine::App::SetPaused(true);
+    Engine::App::SetFocus(false);
+    Engine::App::SetFocus(true);
+    Engine::App::SetPaused(false);
+    EXPECT_EQ(seen, (std::vector<std::string>{"paused", "blur", "focus", "resumed"}));
+    const auto& device = Engine::App::Device();
+    EXPECT_GE(device.cpuCount, 1);
+    EXPECT_GT(device.memoryBytes, 0u);
+    EXPECT_FALSE(device.operatingSystem.empty());
+}
+
+TEST(Host, TheSaveFolderIsMadeWhenFirstAskedFor) {
+    fs::path home = fs::temp_directory_path() / ("kelvor-host-" + std::to_string(getpid()));
+    fs::remove_all(home);
+    const char* before = std::getenv("XDG_DATA_HOME");
+    std::string saved = before ? before : "";
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    {
+        Host host;
+        EXPECT_FALSE(fs::exists(home / "kelvor"));
+        EXPECT_EQ(Engine::App::SaveFolder(), home / "kelvor");
+        EXPECT_TRUE(fs::is_directory(home / "kelvor"));
+    }
+    setenv("XDG_DATA_HOME", "/proc/kelvor-cannot-be-here", 1);
+    {
+        Host host;
+        Testing::LogCapture log;
+        EXPECT_EQ(Engine::App::SaveFolder(), fs::path("/proc/kelvor-cannot-be-here/kelvor"));
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find("/proc/kelvor-cannot-be-here/kelvor"), std::string::npos) << log.errors[0];
+    }
+    if (before) {
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+    fs::remove_all(home);
+}
+
+}  // namespace
