@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
@@ -265,6 +266,39 @@ TEST_F(Scrolling, PulledPastTheTopItSpringsBack) {
         Frame();
     }
     EXPECT_NEAR(ContentY(), 0.0f, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Engine;
+
+class WorldHits : public UiTest::UiFixture {};
+
+TEST_F(WorldHits, ATapReachesAWorldCanvasWhereTheCameraSeesIt) {
+    Object& eye = world.PersistentScene().CreateObject("Eye");
+    eye.AddComponent<Camera>().isMain = true;
+    Object& sign = world.PersistentScene().CreateObject("Sign");
+    auto& worldCanvas = sign.AddComponent<Canvas>();
+    worldCanvas.mode = Canvas::Mode::World;
+    sign.GetComponent<RectTransform>()->SetSizeDelta({400, 100});
+    sign.GetTransform().SetPosition({1.0f, 0.0f, 5.0f});
+    sign.GetTransform().SetLocalScale(glm::vec3(0.01f));
+    Object& button = Element(sign, "Marker", {0.5f, 0.5f}, {400, 100});
+    Panel(button);
+    std::vector<std::string> clicks;
+    button.AddComponent<Button>().Clicked.Add(button, [&] { clicks.push_back("marker"); });
+    Frame();
+
+    glm::vec3 seen = eye.GetComponent<Camera>()->WorldToViewportPoint({1.0f, 0.0f, 5.0f});
+    glm::vec2 onScreen = glm::vec2(seen) * glm::vec2(1920, 1080);
+    Events().PointerDown(0, onScreen);
+    Events().PointerUp(0, onScreen);
+    EXPECT_EQ(clicks, std::vector<std::string>{"marker"});
+    Events().PointerDown(0, {200, 540});
+    Events().PointerUp(0, {200, 540});
+    EXPECT_EQ(clicks.size(), 1u) << "beside it, nothing";
 }
 
 }  // namespace
