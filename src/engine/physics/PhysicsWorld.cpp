@@ -540,6 +540,9 @@ void PhysicsWorld::SyncStructure() {
         if (body->shapeDirty) {
             RebuildBody(*body);
         }
+        if (body->rigid) {
+            ComputeSprungMasses(*body);
+        }
     }
 }
 

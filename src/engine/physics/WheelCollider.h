@@ -45,7 +45,7 @@ public:
     float motorTorque = 0.0f;
 
     /// kg of the body that this wheel carries at rest, from where the wheels stand against the centre of mass.
-    [[nodiscard]] float SprungMass() const { return sprungMass; }
+    [[nodiscard]] float SprungMass() const;
     [[nodiscard]] bool IsGrounded() const { return hit.has_value(); }
     [[nodiscard]] const std::optional<WheelHit>& GroundHit() const { return hit; }
     /// 0 extended .. 1 compressed, at the last step.
