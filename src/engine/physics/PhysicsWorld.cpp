@@ -783,8 +783,32 @@ void PhysicsWorld::AddToWorld(BodyState& state) {
     }
 }
 
+void PhysicsWorld::WakeTouching(const btCollisionObject* object) {
+    // Bullet leaves a sleeping body standing on what is taken away; wake it, and wheels forget that ground.
+    for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
+        btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+        const btCollisionObject* other = manifold->getBody0() == object   ? manifold->getBody1()
+                                         : manifold->getBody1() == object ? manifold->getBody0()
+                                                                          : nullptr;
+        if (BodyState* body = other ? BodyOf(other) : nullptr) {
+            Wake(*body);
+        }
+    }
+    ForEachPart(object, [&](ColliderState& part) {
+        for (auto& body : bodyList) {
+            for (WheelCollider* wheel : body->wheels) {
+                if (wheel->hit && wheel->hit->collider == *part.collider) {
+                    wheel->hit.reset();
+                    Wake(*body);
+                }
+            }
+        }
+    });
+}
+
 void PhysicsWorld::RemoveFromWorld(BodyState& state) {
     if (state.inWorld) {
+        WakeTouching(state.rigid.get());
         dynamics->removeRigidBody(state.rigid.get());
         state.inWorld = false;
     }
@@ -799,6 +823,7 @@ void PhysicsWorld::AddToWorld(ColliderState& state) {
 
 void PhysicsWorld::RemoveFromWorld(ColliderState& state) {
     if (state.inWorld) {
+        WakeTouching(state.object.get());
         dynamics->removeCollisionObject(state.object.get());
         state.inWorld = false;
     }

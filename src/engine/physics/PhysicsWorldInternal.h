@@ -188,6 +188,7 @@ private:
     void RemoveFromWorld(BodyState& state);
     void AddToWorld(ColliderState& state);
     void RemoveFromWorld(ColliderState& state);
+    void WakeTouching(const btCollisionObject* object);
     void UpdateJointFrames(JointState& joint);
     void WriteBodyPose(BodyState& state, const glm::vec3& position, const glm::quat& rotation);
     void RestorePoses();

@@ -119,6 +119,17 @@ TEST_F(WheelTest, ContactHeadsWhereTheWheelIsSteered) {
     EXPECT_NEAR(straight->forward.z, 1.0f, 1e-4f);
 }
 
+TEST_F(WheelTest, ASleepingVehicleFallsWhenItsGroundGoes) {
+    RigidBody& body = Vehicle(0.0f);
+    Run(8.0f);
+    ASSERT_TRUE(body.IsSleeping());
+    groundCollider->Owner().Destroy();
+    Run(0.5f);
+    EXPECT_FALSE(body.IsSleeping());
+    EXPECT_LT(body.Position().y, 0.0f);
+    EXPECT_FALSE(wheels[0]->IsGrounded());
+}
+
 TEST_F(WheelTest, WheelsInTheAirReportNoContact) {
     RigidBody& body = Vehicle(1e-5f);
     body.GetTransform().SetPosition({0.0f, 50.0f, 0.0f});
