@@ -303,62 +303,65 @@ uint64_t PhysicsWorld::SequenceOf(const btCollisionObject* object) {
     return 0;
 }
 
-void PhysicsWorld::CollectContacts() {
-    std::map<PairKey, std::pair<Ref<Collider>, Ref<Collider>>> triggersNow;
-    std::map<PairKey, Touch> touchesNow;
-    int count = dispatcher->getNumManifolds();
-    for (int m = 0; m < count; ++m) {
-        btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
-        const btCollisionObject* a = manifold->getBody0();
-        const btCollisionObject* b = manifold->getBody1();
-        const ColliderState* ca = ColliderOf(a);
-        const ColliderState* cb = ColliderOf(b);
-        bool aTrigger = ca && ca->collider->IsTrigger();
-        bool bTrigger = cb && cb->collider->IsTrigger();
-        if (aTrigger || bTrigger) {
-            for (int p = 0; p < manifold->getNumContacts(); ++p) {
-                const btManifoldPoint& point = manifold->getContactPoint(p);
-                if (point.getDistance() > 0) {
-                    continue;
-                }
-                Collider* trigger = aTrigger ? ca->collider : cb->collider;
-                Collider* other = aTrigger ? PartAt(b, point.m_index1) : PartAt(a, point.m_index0);
-                ColliderState* os = other ? StateOf(*other) : nullptr;
-                if (os) {
-                    triggersNow.try_emplace(PairKey{StateOf(*trigger)->sequence, os->sequence}, Ref<Collider>(*trigger),
-                                            Ref<Collider>(*other));
-                }
-            }
+void PhysicsWorld::CollectTriggerPoints(const btPersistentManifold& manifold, TriggerMap& now) {
+    const ColliderState* ca = ColliderOf(manifold.getBody0());
+    bool aTrigger = ca && ca->collider->IsTrigger();
+    for (int p = 0; p < manifold.getNumContacts(); ++p) {
+        const btManifoldPoint& point = manifold.getContactPoint(p);
+        if (point.getDistance() > 0) {
             continue;
         }
-        Touch touch;
-        for (int p = 0; p < manifold->getNumContacts(); ++p) {
-            const btManifoldPoint& point = manifold->getContactPoint(p);
-            if (point.getDistance() > kContactSlop) {
-                continue;
-            }
-            Collider* pa = PartAt(a, point.m_index0);
-            Collider* pb = PartAt(b, point.m_index1);
-            if (!pa || !pb) {
-                continue;
-            }
-            ContactPoint contact;
-            contact.point = FromBullet((point.m_positionWorldOnA + point.m_positionWorldOnB) * 0.5f);
-            contact.normal = FromBullet(point.m_normalWorldOnB);
-            contact.separation = point.getDistance();
-            contact.thisCollider = Ref<Collider>(*pa);
-            contact.otherCollider = Ref<Collider>(*pb);
-            touch.contacts.push_back(std::move(contact));
+        Collider* trigger = aTrigger ? ca->collider : ColliderOf(manifold.getBody1())->collider;
+        Collider* other = aTrigger ? PartAt(manifold.getBody1(), point.m_index1) : PartAt(manifold.getBody0(), point.m_index0);
+        ColliderState* os = other ? StateOf(*other) : nullptr;
+        if (os) {
+            now.try_emplace(PairKey{StateOf(*trigger)->sequence, os->sequence}, Ref<Collider>(*trigger), Ref<Collider>(*other));
         }
-        if (!touch.contacts.empty()) {
-            touch.a = a;
-            touch.b = b;
-            auto key = PairKey{SequenceOf(a), SequenceOf(b)};
-            auto [entry, added] = touchesNow.try_emplace(key, std::move(touch));
-            if (!added) {
-                auto& more = touch.contacts;
-                entry->second.contacts.insert(entry->second.contacts.end(), more.begin(), more.end());
-            }
+    }
+}
+
+void PhysicsWorld::CollectTouch(const btPersistentManifold& manifold, std::map<PairKey, Touch>& now) {
+    const btCollisionObject* a = manifold.getBody0();
+    const btCollisionObject* b = manifold.getBody1();
+    Touch touch;
+    for (int p = 0; p < manifold.getNumContacts(); ++p) {
+        const btManifoldPoint& point = manifold.getContactPoint(p);
+        Collider* pa = PartAt(a, point.m_index0);
+        Collider* pb = PartAt(b, point.m_index1);
+        if (point.getDistance() > kContactSlop || !pa || !pb) {
+            continue;
+        }
+        ContactPoint contact;
+        contact.point = FromBullet((point.m_positionWorldOnA + point.m_positionWorldOnB) * 0.5f);
+        contact.normal = FromBullet(point.m_normalWorldOnB);
+        contact.separation = point.getDistance();
+        contact.thisCollider = Ref<Collider>(*pa);
+        contact.otherCollider = Ref<Collider>(*pb);
+        touch.contacts.push_back(std::move(contact));
+    }
+    if (touch.contacts.empty()) {
+        return;
+    }
+    touch.a = a;
+    touch.b = b;
+    // A body's colliders each have a manifold of their own: one collision gathers them.
+    auto [entry, added] = now.try_emplace(PairKey{SequenceOf(a), SequenceOf(b)}, touch);
+    if (!added) {
+        entry->second.contacts.insert(entry->second.contacts.end(), touch.contacts.begin(), touch.contacts.end());
+    }
+}
+
+void PhysicsWorld::CollectContacts() {
+    TriggerMap triggersNow;
+    std::map<PairKey, Touch> touchesNow;
+    for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
+        const btPersistentManifold& manifold = *dispatcher->getManifoldByIndexInternal(m);
+        const ColliderState* ca = ColliderOf(manifold.getBody0());
+        const ColliderState* cb = ColliderOf(manifold.getBody1());
+        if ((ca && ca->collider->IsTrigger()) || (cb && cb->collider->IsTrigger())) {
+            CollectTriggerPoints(manifold, triggersNow);
+        } else {
+            CollectTouch(manifold, touchesNow);
         }
     }
     for (auto& [key, pair] : triggerPairs) {

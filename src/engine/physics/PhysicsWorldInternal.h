@@ -204,7 +204,10 @@ private:
     void StepWheels(BodyState& state);
     void ComputeSprungMasses(BodyState& state);
     void AfterSolver(float dt);
+    using TriggerMap = std::map<PairKey, std::pair<Ref<Collider>, Ref<Collider>>>;
     void CollectContacts();
+    void CollectTriggerPoints(const btPersistentManifold& manifold, TriggerMap& now);
+    void CollectTouch(const btPersistentManifold& manifold, std::map<PairKey, Touch>& now);
     void QueueCollision(const Touch& touch, bool sideA, bool entered);
     void DropPairsOf(uint64_t sequence);
     [[nodiscard]] Collider* PartAt(const btCollisionObject* object, int index) const;
@@ -243,8 +246,8 @@ private:
     bool structureDirty = true;
     bool jointsDirty = true;
 
-    std::map<PairKey, std::pair<Ref<Collider>, Ref<Collider>>> triggerPairs;  // (trigger, other) by sequence
-    std::set<PairKey> collisionPairs;                                         // Bullet objects by sequence
+    TriggerMap triggerPairs;           // (trigger, other) by sequence
+    std::set<PairKey> collisionPairs;  // Bullet objects by sequence
     std::vector<PendingTrigger> pendingTriggers;
     std::vector<PendingCollision> pendingCollisions;
     float accumulator = 0.0f;  // s of game time not yet stepped, counted as the frame counts it
