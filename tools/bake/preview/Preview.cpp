@@ -165,6 +165,10 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
         if (pose.steer != 0.0f && extras.IsObject() && extras.Has("steers") && extras.Get("steers").IsBool() &&
             extras.Get("steers").Get<bool>())
             local *= glm::rotate(glm::mat4(1.0f), glm::radians(pose.steer), glm::vec3(0, 1, 0));
+        if (pose.bend != 0.0f && node.name == "Rear")
+            local *= glm::rotate(glm::mat4(1.0f), glm::radians(pose.bend), glm::vec3(0, 1, 0));
+        if (pose.bend != 0.0f && extras.IsObject() && extras.Has("follows"))
+            local *= glm::rotate(glm::mat4(1.0f), glm::radians(pose.bend * number(extras.Get("follows"))), glm::vec3(0, 1, 0));
         glm::mat4 world = parent * local;
         glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
         if (node.mesh >= 0) {

@@ -29,6 +29,7 @@ struct PreviewSettings {
 struct PreviewPose {
     bool openDoors = false;  ///< door leaves swung or slid open by their extras
     float steer = 0.0f;      ///< degrees, front wheels (positive turns left)
+    float bend = 0.0f;       ///< degrees, an articulated bus's rear about its joint
 };
 
 /// A small software renderer for looking at what the bake made: it loads a glTF file as the game would (nodes,
