@@ -137,6 +137,9 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
     renderer.SetScreenSize(tile * kSupersample);
     Quality::SetLevel(Quality::FindLevel("Ultra"));
     renderer.grading.vignette = 0.15f;
+    if (options.night) {
+        renderer.postEffects = MakeBloom();  // lamps and displays bleed light, as they will in the game at night
+    }
     Image sheet;
     sheet.width = tile.x * columns;
     sheet.height = tile.y * rows;
