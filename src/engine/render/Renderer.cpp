@@ -83,25 +83,32 @@ void SetVertexLayout(GLuint instanceBuffer) {
     }
 }
 
+/// Hashes names as views, so that looking one up allocates nothing.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 struct Program {
     GLuint id = 0;
-    std::unordered_map<std::string, GLint> locations;
+    std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> locations;
 
-    GLint Location(const std::string& name) {
+    GLint Location(std::string_view name) {
         auto found = locations.find(name);
         if (found != locations.end()) {
             return found->second;
         }
-        GLint location = glGetUniformLocation(id, name.c_str());
-        locations.emplace(name, location);
+        std::string key(name);
+        GLint location = glGetUniformLocation(id, key.c_str());
+        locations.emplace(std::move(key), location);
         return location;
     }
-    void Set(const std::string& name, float v) { glUniform1f(Location(name), v); }
-    void Set(const std::string& name, int v) { glUniform1i(Location(name), v); }
-    void Set(const std::string& name, const glm::vec2& v) { glUniform2fv(Location(name), 1, glm::value_ptr(v)); }
-    void Set(const std::string& name, const glm::vec3& v) { glUniform3fv(Location(name), 1, glm::value_ptr(v)); }
-    void Set(const std::string& name, const glm::vec4& v) { glUniform4fv(Location(name), 1, glm::value_ptr(v)); }
-    void Set(const std::string& name, const glm::mat4& v) { glUniformMatrix4fv(Location(name), 1, GL_FALSE, glm::value_ptr(v)); }
+    void Set(std::string_view name, float v) { glUniform1f(Location(name), v); }
+    void Set(std::string_view name, int v) { glUniform1i(Location(name), v); }
+    void Set(std::string_view name, const glm::vec2& v) { glUniform2fv(Location(name), 1, glm::value_ptr(v)); }
+    void Set(std::string_view name, const glm::vec3& v) { glUniform3fv(Location(name), 1, glm::value_ptr(v)); }
+    void Set(std::string_view name, const glm::vec4& v) { glUniform4fv(Location(name), 1, glm::value_ptr(v)); }
+    void Set(std::string_view name, const glm::mat4& v) { glUniformMatrix4fv(Location(name), 1, GL_FALSE, glm::value_ptr(v)); }
 };
 
 GLuint CompileStage(GLenum type, const std::string& source, const std::string& name) {
