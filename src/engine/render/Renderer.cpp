@@ -214,9 +214,11 @@ struct DrawItem {
     const MaterialValues* values;
     glm::mat4 matrix;
     float distance;  // m, for sorting the blended ones
+    bool mirrored;   // a negative scale turns the winding round on screen
 
     [[nodiscard]] bool SameBatch(const DrawItem& other) const {
-        return mesh == other.mesh && subMesh == other.subMesh && material == other.material && values == other.values;
+        return mesh == other.mesh && subMesh == other.subMesh && material == other.material && values == other.values &&
+               mirrored == other.mirrored;
     }
 };
 
@@ -574,6 +576,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             ++stats.visibleRenderers;
         }
         const glm::mat4& matrix = renderer.GetTransform().LocalToWorld();
+        bool mirrored = glm::determinant(glm::mat3(matrix)) < 0.0f;
         for (size_t sub = 0; sub < renderer.mesh->SubMeshCount(); ++sub) {
             auto material = renderer.MaterialAt(sub);
             if (!material || material->shading == Shading::Sky) {
@@ -584,7 +587,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             }
             float centreDistance = glm::length(bounds.Centre() - eye);
             items.push_back(
-                {renderer.mesh.get(), static_cast<uint32_t>(sub), material.get(), renderer.values.get(), matrix, centreDistance});
+                {renderer.mesh.get(), static_cast<uint32_t>(sub), material.get(), renderer.values.get(), matrix, centreDistance, mirrored});
         }
     }
 }
@@ -718,6 +721,7 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& progra
                 boundValues = first.values;
                 glUseProgram(program.id);
             }
+            glFrontFace(first.mirrored ? GL_CCW : GL_CW);
             glBindVertexArray(first.mesh->gpu->vertexArray);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
             for (int column = 0; column < 4; ++column) {
@@ -735,6 +739,7 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& progra
         }
         start = end;
     }
+    glFrontFace(GL_CW);
     glBindVertexArray(0);
 }
 
@@ -778,8 +783,11 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
 
     // Casters inside the light's box, seen with the camera's layers.
     Collect(camera, Frustum::FromMatrix(lightViewProj), true);
-    std::ranges::sort(items,
-                      [](const DrawItem& a, const DrawItem& b) { return a.mesh != b.mesh ? a.mesh < b.mesh : a.subMesh < b.subMesh; });
+    std::ranges::sort(items, [](const DrawItem& a, const DrawItem& b) {
+        if (a.mesh != b.mesh)
+            return a.mesh < b.mesh;
+        return a.subMesh != b.subMesh ? a.subMesh < b.subMesh : a.mirrored < b.mirrored;
+    });
     for (auto& item : items) {
         item.material = nullptr;  // a caster's material does not matter: batch by mesh alone
         item.values = nullptr;
@@ -982,7 +990,9 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
             return a.values < b.values;
         if (a.mesh != b.mesh)
             return a.mesh < b.mesh;
-        return a.subMesh < b.subMesh;
+        if (a.subMesh != b.subMesh)
+            return a.subMesh < b.subMesh;
+        return a.mirrored < b.mirrored;
     });
     std::ranges::stable_sort(blended, [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
