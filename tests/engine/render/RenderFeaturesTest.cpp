@@ -59,6 +59,11 @@ TEST_F(RenderFeatures, SharedMeshesDrawInOneCallAndUnseenOnesCostNothing) {
 TEST_F(RenderFeatures, MeshesAndTexturesOutliveTheirRenderer) {
     auto& box = Box("Box", {0.0f, 0.0f, 10.0f}, {6.0f, 6.0f, 1.0f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
     Frame();
+    const GpuMesh* copy = box.mesh->gpu.get();
+    renderer = std::make_unique<Renderer>(*world, nullptr);  // the same context: the copy stays
+    renderer->SetScreenSize({320, 180});
+    Frame();
+    EXPECT_EQ(box.mesh->gpu.get(), copy);
     renderer.reset();
     device.reset();
     std::string error;
