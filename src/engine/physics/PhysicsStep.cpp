@@ -26,6 +26,7 @@ void PhysicsWorld::BeginFrame() {
     stepsThisFrame = 0;
     accumulator += Time::Delta();
     RestorePoses();
+    Sync();  // teleports since the last step are in place, wheels on the new ground, before FixedUpdate reads them
 }
 
 void PhysicsWorld::RestorePoses() {
@@ -105,7 +106,7 @@ void PhysicsWorld::StepBy(float dt) {
         if (!asleep) {
             rigid.applyCentralForce(ToBullet(body.force));
             rigid.applyTorque(ToBullet(body.torque));
-            StepWheels(*state);
+            StepWheels(*state, true);
         }
         body.force = body.torque = glm::vec3(0.0f);
         state->velocityBefore = rigid.getLinearVelocity();
@@ -215,7 +216,7 @@ void PhysicsWorld::ComputeSprungMasses(BodyState& state) {
     }
 }
 
-void PhysicsWorld::StepWheels(BodyState& state) {
+void PhysicsWorld::StepWheels(BodyState& state, bool push) {
     if (state.wheels.empty()) {
         return;
     }
@@ -259,8 +260,10 @@ void PhysicsWorld::StepWheels(BodyState& state) {
             wheel->hit.reset();
             continue;
         }
-        rigid.applyForce(ToBullet(up * force), arm);
-        if (other && !other->isStaticOrKinematicObject()) {
+        if (push) {
+            rigid.applyForce(ToBullet(up * force), arm);
+        }
+        if (push && other && !other->isStaticOrKinematicObject()) {
             other->applyForce(ToBullet(-up * force), point - other->getCenterOfMassPosition());
         }
         glm::vec3 heading = glm::angleAxis(glm::radians(wheel->steerAngle), up) * transform.Forward();

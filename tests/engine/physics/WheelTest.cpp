@@ -142,3 +142,33 @@ TEST_F(WheelTest, WheelsInTheAirReportNoContact) {
 }
 
 }  // namespace
+
+namespace {
+
+using Engine::Object;
+
+/// What the first wheel stands on, as FixedUpdate sees it.
+class WheelWatch : public Engine::Component {
+public:
+    WheelCollider* wheel = nullptr;
+    std::vector<glm::vec3> seen;
+    void FixedUpdate() override {
+        if (wheel->IsGrounded()) {
+            seen.push_back(wheel->GroundHit()->point);
+        }
+    }
+};
+
+TEST_F(WheelTest, AfterATeleportFixedUpdateSeesTheNewGround) {
+    RigidBody& body = Vehicle(1e-5f);
+    auto& watch = body.Owner().AddComponent<WheelWatch>([&](WheelWatch& w) { w.wheel = wheels[0]; });
+    Run(2.0f);
+    body.GetTransform().SetPosition({50.0f, 0.65f, 20.0f});
+    watch.seen.clear();
+    Frame(0.02f);
+    ASSERT_FALSE(watch.seen.empty());
+    EXPECT_NEAR(watch.seen.front().x, 50.0f - 1.1f, 0.01f);
+    EXPECT_NEAR(watch.seen.front().z, 24.0f, 0.01f);
+}
+
+}  // namespace
