@@ -141,12 +141,6 @@ TEST_F(WheelTest, WheelsInTheAirReportNoContact) {
     EXPECT_LT(body.Velocity().y, 0.0f) << "nothing carries it";
 }
 
-}  // namespace
-
-namespace {
-
-using Engine::Object;
-
 /// What the first wheel stands on, as FixedUpdate sees it.
 class WheelWatch : public Engine::Component {
 public:
