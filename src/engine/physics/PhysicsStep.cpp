@@ -189,7 +189,8 @@ void PhysicsWorld::ComputeSprungMasses(BodyState& state) {
         if (!useZ) {
             aat[2][2] = 1.0f;
         }
-        if (std::abs(glm::determinant(aat)) < 1e-6f) {
+        // Relative to its size: wheels in a line leave it singular, give or take rounding of the body's rotation.
+        if (std::abs(glm::determinant(aat)) <= 1e-4f * std::abs(aat[0][0] * aat[1][1] * aat[2][2])) {
             return std::nullopt;
         }
         glm::vec3 lambda = glm::inverse(aat) * glm::vec3(mass, 0.0f, 0.0f);
