@@ -494,9 +494,13 @@ private:
         std::vector<float> lowerBreaks = zNose, bandBreaks = zNose, upperBreaks = zNose;
         lowerBreaks.insert(lowerBreaks.end(), zDoors.begin(), zDoors.end());
         bandBreaks.insert(bandBreaks.end(), zDoors.begin(), zDoors.end());
-        for (float axle : shape.arches)
+        for (float axle : shape.arches) {
             for (int k = -7; k <= 7; ++k)
                 lowerBreaks.push_back(axle + shape.archRadius * std::sin(glm::half_pi<float>() * static_cast<float>(k) / 7.0f));
+            // The arch drops straight to the skirt at its ends.
+            lowerBreaks.push_back(axle - shape.archRadius - 0.01f);
+            lowerBreaks.push_back(axle + shape.archRadius + 0.01f);
+        }
         for (float pillar : pillars)
             for (float offset : {-0.06f, 0.06f})
                 bandBreaks.push_back(pillar + offset);
@@ -527,7 +531,8 @@ private:
             ForEachFaceCell(2, false, box, xs, ys, [&](const auto& corners, glm::vec3 c) { Cell(body, corners, 2, RearLook(c)); });
         ForEachFaceCell(1, true, box, xs, upper, [&](const auto& corners, glm::vec3) { Cell(body, corners, 1, Paint(false)); });
         // The underside, dark, so that nothing shows through from below.
-        Mesh under = FacingQuad(d.width - 0.1f, front - rear - 0.6f, {0.02f, 0.02f, 0.02f, 1});
+        // Narrower than the track, so that it does not cut through the tyres.
+        Mesh under = FacingQuad(d.track - 0.5f, front - rear - 0.6f, {0.02f, 0.02f, 0.02f, 1});
         under.Transform(Translate({0, d.skirtHeight, (front + rear) / 2}) *
                         glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), glm::vec3(1, 0, 0)));
         body["Trim"].Append(under);
@@ -826,6 +831,18 @@ private:
         for (auto& v : disc.vertices)
             if (glm::length(glm::vec2(v.position.x, v.position.z)) < rimR * 0.5f)
                 v.colour = {0.3f, 0.3f, 0.32f, 1};
+        // Ventilation holes: every other cell of the dish, dark. Revolve gives each cell its own four corners.
+        for (size_t q = 0; q + 3 < disc.vertices.size(); q += 4) {
+            glm::vec3 c = (disc.vertices[q].position + disc.vertices[q + 1].position + disc.vertices[q + 2].position +
+                           disc.vertices[q + 3].position) /
+                          4.0f;
+            float r = glm::length(glm::vec2(c.x, c.z));
+            auto sector = static_cast<int>(
+                std::floor((std::atan2(c.z, c.x) + glm::pi<float>()) / glm::two_pi<float>() * static_cast<float>(segments)));
+            if (r > rimR * 0.5f && r < rimR * 0.78f && sector % 2 == 0)
+                for (size_t k = 0; k < 4; ++k)
+                    disc.vertices[q + k].colour = {0.04f, 0.04f, 0.045f, 1};
+        }
         wheel.Append(disc);
         // The inner side is closed by a dark drum.
         const std::vector<glm::vec2> drum = {{0.0f, -0.08f}, {rimR + 0.012f, -0.08f}};
