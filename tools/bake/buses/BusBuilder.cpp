@@ -672,7 +672,7 @@ private:
             float z = nose - unit.centre;
             if (z > front || z < rear)
                 continue;  // on the other part
-            Mesh mesh = RoundedBox({unit.width, unit.height, unit.length}, std::min(0.08f, unit.height * 0.45f), 2);
+            Mesh mesh = RoundedBox({unit.width, unit.height, unit.length}, std::min(0.08f, unit.height * 0.45f), 1);
             mesh.Colour(Rgba(d.secondary)).Mask(0.0f);
             float y = shape.Position({0.0f, d.height, z}, 1).y;
             body["Paint"].Append(mesh, Translate({0, y + unit.height / 2 - 0.01f, z}));
@@ -1139,7 +1139,7 @@ private:
         glm::vec3 podAt(driverX, 1.12f, front - 0.7f);
         glm::vec3 podNormal = glm::normalize(glm::vec3(0, 0.9f, -1.0f));
         glm::mat4 pod = Frame(podAt, podNormal);
-        dash.Append(RoundedBox({0.56f, 0.24f, 0.1f}, 0.04f, 2).Colour(Rgba(dark * 0.7f)), pod * Translate({0, 0, -0.05f}));
+        dash.Append(RoundedBox({0.56f, 0.24f, 0.1f}, 0.04f, 1).Colour(Rgba(dark * 0.7f)), pod * Translate({0, 0, -0.05f}));
         struct Dial {
             const char* name;
             float x, y, radius, sweep, max;
