@@ -660,6 +660,31 @@ private:
             Uv(rearBadge, "Badge", true);
             details["Decals"].Append(rearBadge, Frame(tail.position + tail.normal * 0.006f, tail.normal));
         }
+        if (section.tail) {
+            auto plate = On(2, false, 0.0f, 0.42f);
+            details["Trim"].Append(Box({0.52f, 0.11f, 0.01f}).Colour({0.85f, 0.85f, 0.8f, 1}),
+                                   Frame(plate.position + plate.normal * 0.075f, plate.normal));
+        }
+        // The maker's name on each flank, behind the front wheel, and panel seams below the windows.
+        for (float side : {1.0f, -1.0f}) {
+            if (section.nose) {
+                float z = shape.arches.front() - shape.archRadius - 0.75f;
+                auto at = On(0, side > 0, z, BeltBottom() - 0.16f);
+                Mesh badge = FacingQuad(0.5f, 0.094f);
+                Uv(badge, "Badge", true);
+                details["Decals"].Append(badge, Frame(at.position + at.normal * 0.004f, at.normal));
+            }
+            for (size_t i = 1; i + 1 < pillars.size(); i += 2) {
+                float z = pillars[i];
+                if (DoorAt(z) || std::any_of(shape.arches.begin(), shape.arches.end(),
+                                             [&](float a) { return std::abs(z - a) < shape.archRadius + 0.05f; }))
+                    continue;
+                auto top = On(0, side > 0, z, BeltBottom() - 0.01f);
+                float h = BeltBottom() - Bumper() - 0.02f;
+                details["Trim"].Append(Box({0.004f, h, 0.012f}).Colour(Rgba(d.primary * 0.45f)),
+                                       Translate(top.position + glm::vec3(side * 0.001f, -h / 2, 0)));
+            }
+        }
         for (int k = 0; section.tail && k < 7; ++k) {
             float y = 0.62f + 0.06f * static_cast<float>(k);
             auto at = On(2, false, 0.0f, y);
@@ -728,7 +753,8 @@ private:
     static Mesh Plate(glm::vec2 size, float depth, float radius) {
         int segments = std::min(size.x, size.y) > 0.1f ? 2 : 1;
         auto outline = RoundedRectangle(size.x, size.y, std::min(radius, std::min(size.x, size.y) * 0.45f), segments);
-        return Extrude(outline, depth, std::min(depth * 0.5f, std::min(size.x, size.y) * 0.2f), false);
+        float bevel = segments > 1 ? std::min(depth * 0.5f, std::min(size.x, size.y) * 0.2f) : 0.0f;  // tiny ones need none
+        return Extrude(outline, depth, bevel, false);
     }
 
     void Lamp(const glm::mat4& frame, glm::vec2 size, LampKind kind, const glm::vec3& lens, float depth = 0.03f) {

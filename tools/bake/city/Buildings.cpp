@@ -159,14 +159,14 @@ public:
         node.extras = {{"length", x}};
         auto& m = result.model.materials;
         std::string file = street.name + "Atlas.png";
-        for (const char* name : {"Facade", "Roof", "Awning"}) {
+        // Walls, roofs and signs share one material and one draw; awnings are seen from below too.
+        for (const char* name : {"Facade", "Awning"}) {
             Material material;
-            material.roughness = std::string_view(name) == "Roof" ? 0.7f : 0.85f;
+            material.roughness = 0.8f;
             material.texture = file;
             material.doubleSided = std::string_view(name) == "Awning";
             m[name] = material;
         }
-        m["Sign"] = m["Facade"];
         result.images.push_back({file, atlas.Compose()});
         return result;
     }
@@ -237,7 +237,7 @@ private:
             // The name over the shop, and a striped awning.
             float y = sh - 0.62f;
             std::string sign = fmt::format("Sign{}", index);
-            Quad("Sign", sign, {x0 + 0.2f, y, 0.06f}, {x0 + width - 0.2f, y, 0.06f}, {x0 + width - 0.2f, y + 0.5f, 0.06f},
+            Quad("Facade", sign, {x0 + 0.2f, y, 0.06f}, {x0 + width - 0.2f, y, 0.06f}, {x0 + width - 0.2f, y + 0.5f, 0.06f},
                  {x0 + 0.2f, y + 0.5f, 0.06f}, glm::vec3(1.0f));
             for (int k = 0; k < b.bays; ++k) {
                 float xa = x0 + bw * static_cast<float>(k) + 0.05f, xb = xa + bw - 0.1f;
@@ -262,7 +262,7 @@ private:
                  b.wall * 0.92f);
             Quad("Facade", wall, {x0, height, -depth}, {x0, height, 0}, {x0, height + p, 0}, {x0, height + p, -depth}, b.wall * 0.92f);
             Quad("Facade", wall, {x1, height, 0}, {x1, height, -depth}, {x1, height + p, -depth}, {x1, height + p, 0}, b.wall * 0.92f);
-            Quad("Roof", "Roof", {x0, height + 0.05f, 0}, {x0, height + 0.05f, -depth}, {x1, height + 0.05f, -depth},
+            Quad("Facade", "Roof", {x0, height + 0.05f, 0}, {x0, height + 0.05f, -depth}, {x1, height + 0.05f, -depth},
                  {x1, height + 0.05f, 0}, glm::vec3(0.25f));
             return;
         }
@@ -275,9 +275,9 @@ private:
             float drop = overhang * pitch;
             for (int k = 0; k < b.bays; ++k) {
                 float xa = x0 + style.bayWidth * static_cast<float>(k), xb = xa + style.bayWidth;
-                Quad("Roof", "Roof", {xa, height - drop, overhang}, {xb, height - drop, overhang}, {xb, ridge, zm}, {xa, ridge, zm},
+                Quad("Facade", "Roof", {xa, height - drop, overhang}, {xb, height - drop, overhang}, {xb, ridge, zm}, {xa, ridge, zm},
                      b.roof);
-                Quad("Roof", "Roof", {xb, height - drop, -depth - overhang}, {xa, height - drop, -depth - overhang}, {xa, ridge, zm},
+                Quad("Facade", "Roof", {xb, height - drop, -depth - overhang}, {xa, height - drop, -depth - overhang}, {xa, ridge, zm},
                      {xb, ridge, zm}, b.roof);
             }
             Triangle(wall, {x0, height, -depth}, {x0, height, 0}, {x0, ridge, zm}, b.wall);
@@ -287,10 +287,10 @@ private:
         // A gable facing the street, as warehouses have: ridge from front to back.
         float ridge = height + width / 2 * pitch;
         float xm = x0 + width / 2;
-        Quad("Roof", "Roof", {x0, height, overhang}, {x0, height, -depth - overhang}, {xm, ridge, -depth - overhang}, {xm, ridge, overhang},
-             b.roof, {1.0f, 1.0f});
-        Quad("Roof", "Roof", {x1, height, -depth - overhang}, {x1, height, overhang}, {xm, ridge, overhang}, {xm, ridge, -depth - overhang},
-             b.roof);
+        Quad("Facade", "Roof", {x0, height, overhang}, {x0, height, -depth - overhang}, {xm, ridge, -depth - overhang},
+             {xm, ridge, overhang}, b.roof, {1.0f, 1.0f});
+        Quad("Facade", "Roof", {x1, height, -depth - overhang}, {x1, height, overhang}, {xm, ridge, overhang},
+             {xm, ridge, -depth - overhang}, b.roof);
         Triangle(wall, {x0, height, 0}, {x1, height, 0}, {xm, ridge, 0}, b.wall);
         Triangle(wall, {x1, height, -depth}, {x0, height, -depth}, {xm, ridge, -depth}, b.wall);
     }
