@@ -155,6 +155,9 @@ struct DebugCornerViz {
 };
 
 /// Every lane of the network, road by road, left lanes before right ones, excluded lanes too.
+/// The junction lanes as the shortest-path search walks them, worked out on its first run.
+struct PathfindingGraph;
+
 class RoadLaneSequence {
 public:
     class Iterator {
@@ -208,6 +211,8 @@ public:
     mutable ERIRoadDistanceMap roadDistanceMap;
     std::vector<ERIRuntimeRoadData> runtimeRoads;            ///< one per road, built after reading
     std::vector<ERIRuntimeConnectorData> runtimeConnectors;  ///< one per junction
+    /// Made by the first shortest-path search from the roads and junctions above, which must not change after it.
+    mutable std::shared_ptr<const PathfindingGraph> pathfindingGraph;
 
     /// The game's network, read from the baked data folder on first use. A missing or broken file throws an error
     /// naming it, on this and every later call until a read succeeds.

@@ -286,8 +286,13 @@ void CheckReferences(const ERINetwork& network, const Checker& check) {
     for (int32_t c = 0; c < connectorCount; ++c) {
         const ERIConnectorData& connector = network.connectors[static_cast<size_t>(c)];
         std::string where = fmt::format("connectors[{}]", c);
-        for (int32_t id : connector.connectedRoadIds) {
+        for (size_t slot = 0; slot < connector.connectedRoadIds.size(); ++slot) {
+            int32_t id = connector.connectedRoadIds[slot];
             check.Require(id >= 0 && id < roadCount, where, fmt::format("joins road {} of {}", id, roadCount));
+            const ERIRoadData& road = network.roads[static_cast<size_t>(id)];
+            bool atStart = connector.connectedRoadEnds[slot] == ERIRoadEnd::Start;
+            check.Require((atStart ? road.connectionStartId : road.connectionEndId) == c, where,
+                          fmt::format("joins the {} of road {}, which names another junction there", atStart ? "start" : "end", id));
         }
         for (const auto& cell : connector.roadConnectionMatrix) {
             for (const auto& lane : cell) {

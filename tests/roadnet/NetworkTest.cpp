@@ -136,6 +136,8 @@ TEST(NetworkFile, AMissingOrDamagedFileIsAClearError) {
              {replaced("\"connectionEndId\": -1", "\"connectionEndId\": 4"), "eri_network.json: roads[0]: names junction 4 of 1"},
              {replaced("\"connectionEndId\": -1", "\"connectionEndId\": 0"),
               "eri_network.json: roads[0]: ends at junction 0, which does not list that end"},
+             {replaced("\"connectedRoadEnds\": [\n    0,", "\"connectedRoadEnds\": [\n    1,"),
+              "eri_network.json: connectors[0]: joins the end of road 0, which names another junction there"},
              {replaced("\"connectedRoadEnds\": [\n    0,\n    1,\n    0\n   ]", "\"connectedRoadEnds\": [0, 1]"),
               "eri_network.json: connectors[0]: connectedRoadEnds has 2 entries for 3 roads"},
              {replaced("\"centerSplineDescriptor\": {\n    \"splineType\": 1", "\"centerSplineDescriptor\": {\n    \"splineType\": 0"),
