@@ -49,6 +49,19 @@ void ShortestPathAcross(benchmark::State& state) {
 }
 BENCHMARK(ShortestPathAcross)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
 
+/// The first search of a network, which makes the table of junction lanes the later ones walk.
+void FirstShortestPath(benchmark::State& state) {
+    ERINetwork network = City(static_cast<int>(state.range(0)));
+    RoadPositionProviderPassthrough start(RoadPosition({0, ERIRoadSide::Right, 0}, 0.1f));
+    RoadPositionProviderPassthrough end(RoadPosition({1, ERIRoadSide::Right, 0}, 0.5f));
+    const IRoadPositionProvider* ends[] = {&end};
+    for (auto _ : state) {
+        network.pathfindingGraph.reset();
+        benchmark::DoNotOptimize(PathfindingHelper::FindShortestPath(network, start, ends));
+    }
+}
+BENCHMARK(FirstShortestPath)->Arg(20)->Unit(benchmark::kMicrosecond);
+
 /// Between random lane positions, as navigation asks for the next stop.
 void ShortestPathRandom(benchmark::State& state) {
     ERINetwork network = City(static_cast<int>(state.range(0)));
