@@ -49,7 +49,7 @@ void ShortestPathAcross(benchmark::State& state) {
 }
 BENCHMARK(ShortestPathAcross)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
 
-/// The first search of a network, which makes the table of junction lanes the later ones walk.
+/// Making the table of junction lanes that searches walk, as reading the network does, with one short search.
 void FirstShortestPath(benchmark::State& state) {
     ERINetwork network = City(static_cast<int>(state.range(0)));
     RoadPositionProviderPassthrough start(RoadPosition({0, ERIRoadSide::Right, 0}, 0.1f));

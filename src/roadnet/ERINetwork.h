@@ -211,7 +211,7 @@ public:
     mutable ERIRoadDistanceMap roadDistanceMap;
     std::vector<ERIRuntimeRoadData> runtimeRoads;            ///< one per road, built after reading
     std::vector<ERIRuntimeConnectorData> runtimeConnectors;  ///< one per junction
-    /// Made by the first shortest-path search from the roads and junctions above, which must not change after it.
+    /// Made when the file is read, or by the first shortest-path search; the roads and junctions must not change after.
     mutable std::shared_ptr<const PathfindingGraph> pathfindingGraph;
 
     /// The game's network, read from the baked data folder on first use. A missing or broken file throws an error

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/host/App.h"
 #include "engine/text/Json.h"
+#include "roadnet/PathfindingHelper.h"
 
 namespace Taviq::Kelvor {
 
@@ -484,6 +485,7 @@ ERINetwork ERISerialization::ParseNetwork(std::string_view text, const std::stri
     ReadGrid(doc.roadDistanceMap, network.roadDistanceMap);
     CheckReferences(network, check);
     BuildRuntimeHolders(network);
+    PathfindingHelper::PrepareShortestPaths(network);  // so that no drive waits for the first search's table
     return network;
 }
 

@@ -358,6 +358,12 @@ PosDir PathfindingHelper::GetPosDir(const ERINetwork& network, const RoadPositio
 
 glm::vec3 PathfindingHelper::GetPos(const ERINetwork& network, const RoadPosition& position) { return GetPosDir(network, position).pos; }
 
+void PathfindingHelper::PrepareShortestPaths(const ERINetwork& network) {
+    if (!network.pathfindingGraph) {
+        network.pathfindingGraph = std::make_shared<const PathfindingGraph>(network);
+    }
+}
+
 int PathfindingHelper::GetConnectorSourceRoadIndex(const ERIConnectorData& connector, const RoadWithSide& previousRoad) {
     return connector.GetRoadConnectionIndexFromId(previousRoad.RoadId, ArrivalEnd(previousRoad.Side));
 }
@@ -439,9 +445,7 @@ std::optional<ERIPath> PathfindingHelper::FindShortestPath(const ERINetwork& net
     if (c0 < 0) {
         return std::nullopt;
     }
-    if (!network.pathfindingGraph) {
-        network.pathfindingGraph = std::make_shared<const PathfindingGraph>(network);
-    }
+    PrepareShortestPaths(network);
     const PathfindingGraph& graph = *network.pathfindingGraph;
     PathFindingNodeMap nodes(network.roads.size() * 2, network.connectors.size());
     const int startRecord = nodes.GetOrCreateNode({c0, RoadWithSide(start)});
