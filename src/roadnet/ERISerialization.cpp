@@ -280,6 +280,14 @@ void CheckReferences(const ERINetwork& network, const Checker& check) {
         std::string where = fmt::format("roads[{}]", r);
         check.Require(road.centerSpline && road.centerSpline->ControlPoints().size() >= 2, where,
                       "has no centre line of two points or more");
+        auto lines = [&](const std::vector<ERIRoadLaneData>& lanes, std::string_view side) {
+            for (size_t l = 0; l < lanes.size(); ++l) {
+                check.Require(!lanes[l].spline || lanes[l].spline->ControlPoints().size() >= 2, where,
+                              fmt::format("{} lane {} is a line of fewer than two points", side, l));
+            }
+        };
+        lines(road.laneDatasLeft, "left");
+        lines(road.laneDatasRight, "right");
         for (int32_t id : {road.connectionStartId, road.connectionEndId}) {
             check.Require(id >= -1 && id < connectorCount, where, fmt::format("names junction {} of {}", id, connectorCount));
         }
@@ -297,6 +305,8 @@ void CheckReferences(const ERINetwork& network, const Checker& check) {
         }
         for (const auto& cell : connector.roadConnectionMatrix) {
             for (const auto& lane : cell) {
+                check.Require(!lane.spline || lane.spline->ControlPoints().size() >= 2, where,
+                              "has a junction lane of fewer than two points");
                 for (const auto& ref : {lane.fromRef, lane.toRef}) {
                     check.Require((ref.side == ERIRoadSide::Left || ref.side == ERIRoadSide::Right) && network.HasRoadLane(ref), where,
                                   "has a junction lane to or from lane " + ref.ToString() + ", which does not exist");

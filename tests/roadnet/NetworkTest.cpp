@@ -140,6 +140,9 @@ TEST(NetworkFile, AMissingOrDamagedFileIsAClearError) {
               "eri_network.json: connectors[0]: joins the end of road 0, which names another junction there"},
              {replaced("\"connectedRoadEnds\": [\n    0,\n    1,\n    0\n   ]", "\"connectedRoadEnds\": [0, 1]"),
               "eri_network.json: connectors[0]: connectedRoadEnds has 2 entries for 3 roads"},
+             {replaced("\"controlPoints\": [\n       {\n        \"x\": 100,\n        \"y\": 0,\n        \"z\": 1.75\n       },",
+                       "\"controlPoints\": ["),
+              "eri_network.json: roads[0]: left lane 0 is a line of fewer than two points"},
              {replaced("\"centerSplineDescriptor\": {\n    \"splineType\": 1", "\"centerSplineDescriptor\": {\n    \"splineType\": 0"),
               "eri_network.json: roads[0]: has no centre line"},
          }) {
