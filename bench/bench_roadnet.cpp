@@ -12,6 +12,7 @@
 
 #include <glm/common.hpp>
 
+#include "roadnet/ERISerialization.h"
 #include "roadnet/NetworkBuilder.h"
 #include "roadnet/PathfindingHelper.h"
 
@@ -61,6 +62,17 @@ void FirstShortestPath(benchmark::State& state) {
     }
 }
 BENCHMARK(FirstShortestPath)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+/// Reading the network file of a generated city: parsing, building the splines, checking the references and making
+/// the search's table.
+void ReadNetworkFile(benchmark::State& state) {
+    std::string text = ERISerialization::ToJson(City(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ERISerialization::ParseNetwork(text, "eri_network.json"));
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(ReadNetworkFile)->Arg(20)->Unit(benchmark::kMillisecond);
 
 /// Between random lane positions, as navigation asks for the next stop.
 void ShortestPathRandom(benchmark::State& state) {
