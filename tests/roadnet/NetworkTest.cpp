@@ -160,7 +160,10 @@ TEST(NetworkFile, AMissingOrDamagedFileIsAClearError) {
 
 TEST(Network, TheKeptNetworkIsReadOnceAndReplaceable) {
     ERINetwork::SetInstance(nullptr);
+    int errors = Engine::Log::ErrorCount();
     EXPECT_THROW((void)ERINetwork::Instance(), Engine::Json::Error) << "no data folder here: an error, not a hang";
+    EXPECT_THROW((void)ERINetwork::Instance(), Engine::Json::Error);
+    EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1) << "reported once";
     auto network = std::make_shared<ERINetwork>(Testing::GridNetwork(2, 100.0f));
     ERINetwork::SetInstance(network);
     EXPECT_EQ(&ERINetwork::Instance(), network.get());
