@@ -298,6 +298,15 @@ void CheckReferences(const ERINetwork& network, const Checker& check) {
             }
         }
     }
+    // the search finds a road's slot at the junction it arrives at
+    for (int32_t r = 0; r < roadCount; ++r) {
+        const ERIRoadData& road = network.roads[static_cast<size_t>(r)];
+        for (auto [id, end, name] :
+             {std::tuple{road.connectionStartId, ERIRoadEnd::Start, "starts"}, std::tuple{road.connectionEndId, ERIRoadEnd::End, "ends"}}) {
+            check.Require(id < 0 || network.GetConnector(id).GetRoadConnectionIndexFromId(r, end) >= 0, fmt::format("roads[{}]", r),
+                          fmt::format("{} at junction {}, which does not list that end", name, id));
+        }
+    }
     for (const auto& [cell, roads] : network.roadDistanceMap.Cells()) {
         for (int32_t id : *roads) {
             check.Require(id >= 0 && id < roadCount, fmt::format("roadDistanceMap {}/{}", cell.cX, cell.cZ),

@@ -102,6 +102,24 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
         renderer.materials = {material};
     }
 
+    if (options.figure) {
+        // A plain grey figure at the model's front left corner, so that its size reads at a glance.
+        auto grey = std::make_shared<Material>(Shading::Lit, "Figure");
+        grey->SetColour("_Color", {0.55f, 0.55f, 0.58f, 1.0f});
+        Object& figure = scene.CreateObject("Figure");
+        figure.GetTransform().SetLocalPosition({bounds.min.x - 0.6f, floorY, bounds.max.z - 0.6f});
+        auto part = [&](const std::string& name, std::shared_ptr<Mesh> mesh, const glm::vec3& at) {
+            Object& piece = figure.AddChild(name);
+            piece.GetTransform().SetLocalPosition(at);
+            auto& renderer = piece.AddComponent<MeshRenderer>();
+            renderer.mesh = std::move(mesh);
+            renderer.materials = {grey};
+        };
+        part("Legs", Mesh::Box({0.34f, 0.85f, 0.22f}), {0.0f, 0.425f, 0.0f});
+        part("Body", Mesh::Box({0.44f, 0.62f, 0.26f}), {0.0f, 1.16f, 0.0f});
+        part("Head", Mesh::Sphere(0.13f, 12), {0.0f, 1.62f, 0.0f});
+    }
+
     int count = static_cast<int>(options.angles.size());
     int columns = count <= 1 ? 1 : 2;
     int rows = (count + columns - 1) / columns;

@@ -68,6 +68,11 @@ public:
 
     std::string name;
     Shading shading;
+    /// The shader's name as game code knows it, to pick out the materials it drives ("Kelvor/BusLightsControlled").
+    std::string shader;
+    /// When set, the name of a float value that switches this material's glow: above 0.5 it glows with
+    /// "_EmissionColor" by day and night, else not at all. A headlight's material might name "_isNearActive".
+    std::string emissionSwitch;
     bool doubleSided = false;
     bool castShadows = true;
     MaterialValues values;

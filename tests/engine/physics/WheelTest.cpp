@@ -45,6 +45,7 @@ class SettleTest : public WheelTest, public ::testing::WithParamInterface<float>
 
 TEST_P(SettleTest, TwelveTonnesSettleAtRestHeightAndStayStill) {
     RigidBody& body = Vehicle(GetParam());
+    EXPECT_NEAR(wheels[0]->SprungMass(), kMass / 4.0f, 1.0f) << "right before the first step";
     Run(10.0f);
     // At rest each wheel carries its quarter at half compression: centre 0.5 m up, 0.15 m of travel left below the top.
     const float restHeight = 0.5f + 0.3f * (1.0f - 0.5f);
@@ -116,6 +117,17 @@ TEST_F(WheelTest, ContactHeadsWhereTheWheelIsSteered) {
     const auto& straight = wheels[1]->GroundHit();
     ASSERT_TRUE(straight);
     EXPECT_NEAR(straight->forward.z, 1.0f, 1e-4f);
+}
+
+TEST_F(WheelTest, ASleepingVehicleFallsWhenItsGroundGoes) {
+    RigidBody& body = Vehicle(0.0f);
+    Run(8.0f);
+    ASSERT_TRUE(body.IsSleeping());
+    groundCollider->Owner().Destroy();
+    Run(0.5f);
+    EXPECT_FALSE(body.IsSleeping());
+    EXPECT_LT(body.Position().y, 0.0f);
+    EXPECT_FALSE(wheels[0]->IsGrounded());
 }
 
 TEST_F(WheelTest, WheelsInTheAirReportNoContact) {

@@ -273,6 +273,19 @@ TEST_F(RenderFeatures, TheSkyTakesItsMaterialsColours) {
     }
 }
 
+TEST_F(RenderFeatures, ALampGlowsWhenItsSwitchIsOnWhateverTheHour) {
+    auto lamp = Colour({0.0f, 0.0f, 0.0f, 1.0f});
+    lamp->SetColour("_EmissionColor", {1.0f, 0.9f, 0.6f, 1.0f});
+    lamp->emissionSwitch = "_isNearActive";
+    auto& headlight = Box("Headlight", {0.0f, 0.0f, 10.0f}, {4.0f, 4.0f, 0.2f}, lamp);
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.nightGlow = 1.0f;
+    EXPECT_LT(Brightness(At(Frame(), {0.0f, 0.0f, 9.8f})), 0.3f) << "off at night while its switch is off";
+    headlight.Values().SetFloat("_isNearActive", 1.0f);
+    scene->renderSettings.nightGlow = 0.0f;
+    EXPECT_GT(Brightness(At(Frame(), {0.0f, 0.0f, 9.8f})), 0.7f) << "on by day once switched on";
+}
+
 TEST_F(RenderFeatures, GlassTintsWhatLiesBehindIt) {
     Box("Behind", {0.0f, 0.0f, 12.0f}, {6.0f, 6.0f, 1.0f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
     auto glass = Colour({0.2f, 0.4f, 0.5f, 0.4f}, Shading::Glass);

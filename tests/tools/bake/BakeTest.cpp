@@ -133,6 +133,29 @@ TEST(Bake, OnlyChangedSourcesAreBakedAgain) {
     EXPECT_EQ(Bake::BakeAll(options).errors.size(), 1u);
 }
 
+TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {
+    for (const auto& entry : fs::directory_iterator(kBusSource.parent_path())) {
+        if (entry.path().extension() != ".json")
+            continue;
+        std::string name = entry.path().stem().string();
+        TempFolder folder("every-" + name);
+        ASSERT_NO_THROW(Bake::BakeBus(entry.path(), folder.path)) << name;
+        auto gltf = nlohmann::json::parse(Bytes(folder.path / (name + ".gltf")));
+        const auto& root = gltf["nodes"][gltf["scenes"][0]["nodes"][0].get<int>()];
+        EXPECT_EQ(root["name"], name);
+        EXPECT_GE(root["extras"]["seats"].get<int>(), 24) << name;
+        EXPECT_LE(root["extras"]["width"].get<double>(), 2.65) << name;
+        // Every wheel stands on the ground: its node sits one radius up.
+        int wheels = 0;
+        for (const auto& node : gltf["nodes"])
+            if (node["name"].get<std::string>().starts_with("Wheel")) {
+                ++wheels;
+                EXPECT_NEAR(node["translation"][1].get<double>(), node["extras"]["radius"].get<double>(), 1e-4) << name;
+            }
+        EXPECT_GE(wheels, 4) << name;
+    }
+}
+
 TEST(Kit, ShapesFaceOutwards) {
     const std::vector<std::pair<std::string, Bake::Mesh>> shapes = {
         {"RoundedBox", Bake::RoundedBox({1.0f, 0.5f, 2.0f}, 0.15f, 3)},

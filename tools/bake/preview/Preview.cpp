@@ -106,7 +106,7 @@ struct Preview::Scene {
     std::string file;
 };
 
-Preview::Preview(const std::filesystem::path& path) : scene(std::make_unique<Scene>()) {
+Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : scene(std::make_unique<Scene>()) {
     scene->file = path.string();
     tinygltf::Model model;
     tinygltf::TinyGLTF loader;
@@ -150,6 +150,25 @@ Preview::Preview(const std::filesystem::path& path) : scene(std::make_unique<Sce
         if (node.rotation.size() == 4)
             local *= glm::mat4_cast(glm::quat(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
                                               static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2])));
+        auto number = [](const tinygltf::Value& value) { return value.IsNumber() ? static_cast<float>(value.GetNumberAsDouble()) : 0.0f; };
+        const auto& extras = node.extras;
+        if (pose.openDoors && extras.IsObject() && extras.Has("openAngle") && extras.Has("axis")) {
+            const auto& axis = extras.Get("axis");
+            glm::vec3 a(number(axis.Get(0)), number(axis.Get(1)), number(axis.Get(2)));
+            local *= glm::rotate(glm::mat4(1.0f), glm::radians(number(extras.Get("openAngle"))), a);
+        }
+        if (pose.openDoors && extras.IsObject() && extras.Has("slide")) {
+            const auto& slide = extras.Get("slide");
+            // A sliding leaf first steps out of the opening, then runs along the side.
+            local = glm::translate(glm::mat4(1.0f), glm::vec3(-0.08f, 0.0f, number(slide.Get(2)))) * local;
+        }
+        if (pose.steer != 0.0f && extras.IsObject() && extras.Has("steers") && extras.Get("steers").IsBool() &&
+            extras.Get("steers").Get<bool>())
+            local *= glm::rotate(glm::mat4(1.0f), glm::radians(pose.steer), glm::vec3(0, 1, 0));
+        if (pose.bend != 0.0f && node.name == "Rear")
+            local *= glm::rotate(glm::mat4(1.0f), glm::radians(pose.bend), glm::vec3(0, 1, 0));
+        if (pose.bend != 0.0f && extras.IsObject() && extras.Has("follows"))
+            local *= glm::rotate(glm::mat4(1.0f), glm::radians(pose.bend * number(extras.Get("follows"))), glm::vec3(0, 1, 0));
         glm::mat4 world = parent * local;
         glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
         if (node.mesh >= 0) {
