@@ -136,8 +136,13 @@ TEST(NetworkFile, AMissingOrDamagedFileIsAClearError) {
              {replaced("\"connectionEndId\": -1", "\"connectionEndId\": 4"), "eri_network.json: roads[0]: names junction 4 of 1"},
              {replaced("\"connectionEndId\": -1", "\"connectionEndId\": 0"),
               "eri_network.json: roads[0]: ends at junction 0, which does not list that end"},
+             {replaced("\"connectedRoadEnds\": [\n    0,", "\"connectedRoadEnds\": [\n    1,"),
+              "eri_network.json: connectors[0]: joins the end of road 0, which names another junction there"},
              {replaced("\"connectedRoadEnds\": [\n    0,\n    1,\n    0\n   ]", "\"connectedRoadEnds\": [0, 1]"),
               "eri_network.json: connectors[0]: connectedRoadEnds has 2 entries for 3 roads"},
+             {replaced("\"controlPoints\": [\n       {\n        \"x\": 100,\n        \"y\": 0,\n        \"z\": 1.75\n       },",
+                       "\"controlPoints\": ["),
+              "eri_network.json: roads[0]: left lane 0 is a line of fewer than two points"},
              {replaced("\"centerSplineDescriptor\": {\n    \"splineType\": 1", "\"centerSplineDescriptor\": {\n    \"splineType\": 0"),
               "eri_network.json: roads[0]: has no centre line"},
          }) {
@@ -155,7 +160,10 @@ TEST(NetworkFile, AMissingOrDamagedFileIsAClearError) {
 
 TEST(Network, TheKeptNetworkIsReadOnceAndReplaceable) {
     ERINetwork::SetInstance(nullptr);
+    int errors = Engine::Log::ErrorCount();
     EXPECT_THROW((void)ERINetwork::Instance(), Engine::Json::Error) << "no data folder here: an error, not a hang";
+    EXPECT_THROW((void)ERINetwork::Instance(), Engine::Json::Error);
+    EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1) << "reported once";
     auto network = std::make_shared<ERINetwork>(Testing::GridNetwork(2, 100.0f));
     ERINetwork::SetInstance(network);
     EXPECT_EQ(&ERINetwork::Instance(), network.get());

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include <glm/geometric.hpp>
 
@@ -714,6 +715,7 @@ void PhysicsWorld::SyncPoses() {
             state->stamp = stamp;
             Wake(*state);
             dynamics->updateSingleAabb(state->rigid.get());
+            teleported.push_back(state.get());
         }
         bool moved = false;
         for (ColliderState* part : state->parts) {
@@ -728,6 +730,10 @@ void PhysicsWorld::SyncPoses() {
             state->compound->recalculateLocalAabb();
             dynamics->updateSingleAabb(state->rigid.get());
         }
+    }
+    // The wheels of a teleported body stand on the ground they find there, not on the one they left.
+    for (BodyState* state : std::exchange(teleported, {})) {
+        StepWheels(*state, false);
     }
     if (watchDirty) {
         watchDirty = false;

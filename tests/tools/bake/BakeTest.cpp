@@ -105,6 +105,23 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
     }
 }
 
+TEST(Bake, TheStreetsBakeAndABadBuildingIsNamed) {
+    const fs::path source = fs::path(KELVOR_SOURCE_DIR) / "assets" / "city" / "buildings.json";
+    TempFolder folder("city");
+    ASSERT_NO_THROW(Bake::BakeCity(source, folder.path));
+    EXPECT_TRUE(fs::exists(folder.path / "SampleStreet.gltf"));
+    nlohmann::json spoilt = nlohmann::json::parse(Bytes(source));
+    spoilt["streets"][0]["buildings"][1]["style"] = "Castle";
+    auto file = folder.path / "buildings.json";
+    std::ofstream(file) << spoilt.dump(2);
+    try {
+        Bake::BakeCity(file, folder.path / "out");
+        ADD_FAILURE() << "an unknown style baked";
+    } catch (const Bake::BakeError& error) {
+        EXPECT_EQ(error.Entry(), "streets[0].buildings[1].style");
+    }
+}
+
 TEST(Bake, OnlyChangedSourcesAreBakedAgain) {
     TempFolder folder("incremental");
     auto assets = folder.path / "assets", out = folder.path / "data";

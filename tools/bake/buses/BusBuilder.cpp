@@ -494,9 +494,13 @@ private:
         std::vector<float> lowerBreaks = zNose, bandBreaks = zNose, upperBreaks = zNose;
         lowerBreaks.insert(lowerBreaks.end(), zDoors.begin(), zDoors.end());
         bandBreaks.insert(bandBreaks.end(), zDoors.begin(), zDoors.end());
-        for (float axle : shape.arches)
+        for (float axle : shape.arches) {
             for (int k = -7; k <= 7; ++k)
                 lowerBreaks.push_back(axle + shape.archRadius * std::sin(glm::half_pi<float>() * static_cast<float>(k) / 7.0f));
+            // The arch drops straight to the skirt at its ends.
+            lowerBreaks.push_back(axle - shape.archRadius - 0.01f);
+            lowerBreaks.push_back(axle + shape.archRadius + 0.01f);
+        }
         for (float pillar : pillars)
             for (float offset : {-0.06f, 0.06f})
                 bandBreaks.push_back(pillar + offset);
@@ -527,7 +531,8 @@ private:
             ForEachFaceCell(2, false, box, xs, ys, [&](const auto& corners, glm::vec3 c) { Cell(body, corners, 2, RearLook(c)); });
         ForEachFaceCell(1, true, box, xs, upper, [&](const auto& corners, glm::vec3) { Cell(body, corners, 1, Paint(false)); });
         // The underside, dark, so that nothing shows through from below.
-        Mesh under = FacingQuad(d.width - 0.1f, front - rear - 0.6f, {0.02f, 0.02f, 0.02f, 1});
+        // Narrower than the track, so that it does not cut through the tyres.
+        Mesh under = FacingQuad(d.track - 0.5f, front - rear - 0.6f, {0.02f, 0.02f, 0.02f, 1});
         under.Transform(Translate({0, d.skirtHeight, (front + rear) / 2}) *
                         glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), glm::vec3(1, 0, 0)));
         body["Trim"].Append(under);
@@ -655,6 +660,31 @@ private:
             Uv(rearBadge, "Badge", true);
             details["Decals"].Append(rearBadge, Frame(tail.position + tail.normal * 0.006f, tail.normal));
         }
+        if (section.tail) {
+            auto plate = On(2, false, 0.0f, 0.42f);
+            details["Trim"].Append(Box({0.52f, 0.11f, 0.01f}).Colour({0.85f, 0.85f, 0.8f, 1}),
+                                   Frame(plate.position + plate.normal * 0.075f, plate.normal));
+        }
+        // The maker's name on each flank, behind the front wheel, and panel seams below the windows.
+        for (float side : {1.0f, -1.0f}) {
+            if (section.nose) {
+                float z = shape.arches.front() - shape.archRadius - 0.75f;
+                auto at = On(0, side > 0, z, BeltBottom() - 0.16f);
+                Mesh badge = FacingQuad(0.5f, 0.094f);
+                Uv(badge, "Badge", true);
+                details["Decals"].Append(badge, Frame(at.position + at.normal * 0.004f, at.normal));
+            }
+            for (size_t i = 1; i + 1 < pillars.size(); i += 2) {
+                float z = pillars[i];
+                if (DoorAt(z) || std::any_of(shape.arches.begin(), shape.arches.end(),
+                                             [&](float a) { return std::abs(z - a) < shape.archRadius + 0.05f; }))
+                    continue;
+                auto top = On(0, side > 0, z, BeltBottom() - 0.01f);
+                float h = BeltBottom() - Bumper() - 0.02f;
+                details["Trim"].Append(Box({0.004f, h, 0.012f}).Colour(Rgba(d.primary * 0.45f)),
+                                       Translate(top.position + glm::vec3(side * 0.001f, -h / 2, 0)));
+            }
+        }
         for (int k = 0; section.tail && k < 7; ++k) {
             float y = 0.62f + 0.06f * static_cast<float>(k);
             auto at = On(2, false, 0.0f, y);
@@ -667,7 +697,7 @@ private:
             float z = nose - unit.centre;
             if (z > front || z < rear)
                 continue;  // on the other part
-            Mesh mesh = RoundedBox({unit.width, unit.height, unit.length}, std::min(0.08f, unit.height * 0.45f), 2);
+            Mesh mesh = RoundedBox({unit.width, unit.height, unit.length}, std::min(0.08f, unit.height * 0.45f), 1);
             mesh.Colour(Rgba(d.secondary)).Mask(0.0f);
             float y = shape.Position({0.0f, d.height, z}, 1).y;
             body["Paint"].Append(mesh, Translate({0, y + unit.height / 2 - 0.01f, z}));
@@ -723,7 +753,8 @@ private:
     static Mesh Plate(glm::vec2 size, float depth, float radius) {
         int segments = std::min(size.x, size.y) > 0.1f ? 2 : 1;
         auto outline = RoundedRectangle(size.x, size.y, std::min(radius, std::min(size.x, size.y) * 0.45f), segments);
-        return Extrude(outline, depth, std::min(depth * 0.5f, std::min(size.x, size.y) * 0.2f), false);
+        float bevel = segments > 1 ? std::min(depth * 0.5f, std::min(size.x, size.y) * 0.2f) : 0.0f;  // tiny ones need none
+        return Extrude(outline, depth, bevel, false);
     }
 
     void Lamp(const glm::mat4& frame, glm::vec2 size, LampKind kind, const glm::vec3& lens, float depth = 0.03f) {
@@ -826,6 +857,18 @@ private:
         for (auto& v : disc.vertices)
             if (glm::length(glm::vec2(v.position.x, v.position.z)) < rimR * 0.5f)
                 v.colour = {0.3f, 0.3f, 0.32f, 1};
+        // Ventilation holes: every other cell of the dish, dark. Revolve gives each cell its own four corners.
+        for (size_t q = 0; q + 3 < disc.vertices.size(); q += 4) {
+            glm::vec3 c = (disc.vertices[q].position + disc.vertices[q + 1].position + disc.vertices[q + 2].position +
+                           disc.vertices[q + 3].position) /
+                          4.0f;
+            float r = glm::length(glm::vec2(c.x, c.z));
+            auto sector = static_cast<int>(
+                std::floor((std::atan2(c.z, c.x) + glm::pi<float>()) / glm::two_pi<float>() * static_cast<float>(segments)));
+            if (r > rimR * 0.5f && r < rimR * 0.78f && sector % 2 == 0)
+                for (size_t k = 0; k < 4; ++k)
+                    disc.vertices[q + k].colour = {0.04f, 0.04f, 0.045f, 1};
+        }
         wheel.Append(disc);
         // The inner side is closed by a dark drum.
         const std::vector<glm::vec2> drum = {{0.0f, -0.08f}, {rimR + 0.012f, -0.08f}};
@@ -1122,7 +1165,7 @@ private:
         glm::vec3 podAt(driverX, 1.12f, front - 0.7f);
         glm::vec3 podNormal = glm::normalize(glm::vec3(0, 0.9f, -1.0f));
         glm::mat4 pod = Frame(podAt, podNormal);
-        dash.Append(RoundedBox({0.56f, 0.24f, 0.1f}, 0.04f, 2).Colour(Rgba(dark * 0.7f)), pod * Translate({0, 0, -0.05f}));
+        dash.Append(RoundedBox({0.56f, 0.24f, 0.1f}, 0.04f, 1).Colour(Rgba(dark * 0.7f)), pod * Translate({0, 0, -0.05f}));
         struct Dial {
             const char* name;
             float x, y, radius, sweep, max;

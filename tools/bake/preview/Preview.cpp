@@ -249,6 +249,18 @@ PreviewView Preview::Named(const std::string& name) const {
         v.eye = centre + glm::vec3(-3.2f, 0.4f, 4.2f);
         v.target = {lo.x, 0.7f, hi.z - 2.5f};
         v.fieldOfView = 40.0f;
+    } else if (name == "chase") {
+        // The driving camera: behind and above, looking over the roof.
+        v.eye = {0.0f, 5.0f, lo.z - 11.0f};
+        v.target = {0.0f, 2.5f, hi.z + 4.0f};
+        v.fieldOfView = 55.0f;
+    } else if (name == "street" || name == "aerial") {
+        // Along a row of buildings whose fronts face +z, as a pedestrian or a bird sees it.
+        float width = hi.x - lo.x;
+        bool bird = name == "aerial";
+        v.eye = {lo.x + width * 0.15f, bird ? width * 0.45f : 1.7f, hi.z + (bird ? width * 0.5f : 9.0f)};
+        v.target = {lo.x + width * 0.6f, bird ? 0.0f : 5.0f, lo.z * 0.3f};
+        v.fieldOfView = 60.0f;
     } else if (name == "frontal") {
         v.eye = centre + glm::vec3(-0.15f * length, 0.02f * length, 1.2f * length);
         v.target.z = hi.z;
