@@ -9,9 +9,7 @@
 
 namespace Taviq::Kelvor {
 
-FleetBus::FleetBus(BusID model)
-    : Guid(model == BusID::None ? Taviq::Kelvor::Guid() : Guid::NewGuid()),
-      ID(model) {
+FleetBus::FleetBus(BusID model) : Guid(model == BusID::None ? Taviq::Kelvor::Guid() : Guid::NewGuid()), ID(model) {
     Customization.Name = model == BusID::None ? std::string() : EnumText(model);
 }
 

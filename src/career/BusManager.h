@@ -27,8 +27,10 @@ struct BusCustomization {
 
     bool operator==(const BusCustomization&) const = default;
     static constexpr auto JsonFields() {
-        return std::tuple{JsonField("Name", &BusCustomization::Name), JsonField("OverrideCompanySkin", &BusCustomization::OverrideCompanySkin),
-                          JsonField("SkinId", &BusCustomization::SkinId), JsonField("OverrideColor", &BusCustomization::OverrideColor),
+        return std::tuple{JsonField("Name", &BusCustomization::Name),
+                          JsonField("OverrideCompanySkin", &BusCustomization::OverrideCompanySkin),
+                          JsonField("SkinId", &BusCustomization::SkinId),
+                          JsonField("OverrideColor", &BusCustomization::OverrideColor),
                           JsonField("PrimaryColor", &BusCustomization::PrimaryColor),
                           JsonField("SecondaryColor", &BusCustomization::SecondaryColor)};
     }
@@ -51,9 +53,12 @@ struct FleetBus {
     [[nodiscard]] bool IsValid() const { return !Guid.IsEmpty() && ID != BusID::None; }
     bool operator==(const FleetBus&) const = default;
     static constexpr auto JsonFields() {
-        return std::tuple{JsonField("Guid", &FleetBus::Guid),         JsonField("ID", &FleetBus::ID),
-                          JsonField("Level", &FleetBus::Level),       JsonField("Experience", &FleetBus::Experience),
-                          JsonField("Customization", &FleetBus::Customization), JsonGetter("IsValid", &FleetBus::IsValid)};
+        return std::tuple{JsonField("Guid", &FleetBus::Guid),
+                          JsonField("ID", &FleetBus::ID),
+                          JsonField("Level", &FleetBus::Level),
+                          JsonField("Experience", &FleetBus::Experience),
+                          JsonField("Customization", &FleetBus::Customization),
+                          JsonGetter("IsValid", &FleetBus::IsValid)};
     }
 };
 

@@ -32,8 +32,8 @@ struct CompanyCustomization {
 
 /// The look catalogues a new company picks from: identifiers of the drawn portraits and logos, and the colours.
 struct CompanyLookCatalogues {
-    std::vector<int32_t> avatarIds;  ///< "CompanyAvatarDatabase", table order
-    std::vector<int32_t> logoIds;    ///< "CompanyLogoDatabase", table order
+    std::vector<int32_t> avatarIds;         ///< "CompanyAvatarDatabase", table order
+    std::vector<int32_t> logoIds;           ///< "CompanyLogoDatabase", table order
     std::vector<SerializableColor> colors;  ///< "CompanyColorDatabase"; an entry's identifier is its index
 
     /// White for an index outside the table.

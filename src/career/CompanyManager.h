@@ -13,7 +13,7 @@ namespace Taviq::Kelvor {
 struct CompanyData {
     static constexpr std::string_view MoneyStringFromat = "N0";
 
-    int64_t Money = 0;  ///< money units
+    int64_t Money = 0;         ///< money units
     bool SandboxMode = false;  ///< purchases cost nothing; everything counts as unlocked and bought
 
     bool operator==(const CompanyData&) const = default;

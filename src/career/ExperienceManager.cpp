@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "career/CompanyManager.h"
-#include "engine/core/Log.h"
 #include "career/GameProgressionTracker.h"
+#include "engine/core/Log.h"
 #include "persistence/EnumNames.h"
 #include "persistence/JsonCodec.h"
 #include "routes/RouteManager.h"
@@ -206,8 +206,8 @@ int64_t ExperienceManager::CalculateAverageRatingFromAssignedBusses() const {
     int64_t count = 0;
     for (const Route& route : services.routes->GetAvailableRoutes(false)) {
         if (route.MaxNumberOfAssignedBussesValue() >= 1) {
-            sum += static_cast<float>(
-                static_cast<int32_t>(services.tracker->GetValueRaw(TrackType::RouteRatingSpecific, TrackMode::Highest, route.ID().ToString())));
+            sum += static_cast<float>(static_cast<int32_t>(
+                services.tracker->GetValueRaw(TrackType::RouteRatingSpecific, TrackMode::Highest, route.ID().ToString())));
             ++count;
         }
     }
@@ -224,8 +224,8 @@ int64_t ExperienceManager::CalculateReputationFromAssignedBusses() const {
         ++count;
         int32_t slots = route.MaxNumberOfAssignedBussesValue();
         if (slots >= 1) {
-            auto rating = static_cast<float>(
-                static_cast<int32_t>(services.tracker->GetValueRaw(TrackType::RouteRatingSpecific, TrackMode::Highest, route.ID().ToString())));
+            auto rating = static_cast<float>(static_cast<int32_t>(
+                services.tracker->GetValueRaw(TrackType::RouteRatingSpecific, TrackMode::Highest, route.ID().ToString())));
             int32_t staffed = services.routes->GetAmountOfAssignedBussesOnRoute(route.ID()) / slots;
             sum += (settings.scaleFactor + static_cast<float>(staffed)) * rating;
         }
@@ -312,7 +312,8 @@ void ExperienceManager::OnProfileLoaded() {
     if (!services.tracker) {
         return;
     }
-    for (auto [type, level] : {std::pair{TrackType::DriverLevel, driverInfo.Level()}, std::pair{TrackType::ManagementLevel, managmentInfo.Level()}}) {
+    for (auto [type, level] :
+         {std::pair{TrackType::DriverLevel, driverInfo.Level()}, std::pair{TrackType::ManagementLevel, managmentInfo.Level()}}) {
         if (!services.tracker->GetValue(type, TrackMode::Increment, "")) {
             services.tracker->TrackValue(type, "", TrackMode::Increment, level);
         }

@@ -64,10 +64,10 @@ private:
 
 /// Tuning of the experience tracks.
 struct ExperienceSettings {
-    XPTable commonXPTable;        ///< the driver, every bus model and every district
-    XPTable reputationXPTable;    ///< the management
+    XPTable commonXPTable;         ///< the driver, every bus model and every district
+    XPTable reputationXPTable;     ///< the management
     int32_t levelUpMoney = 50000;  ///< money units paid per management level gained
-    float scaleFactor = 0.5f;     ///< weight of a route that is not fully staffed in the reputation
+    float scaleFactor = 0.5f;      ///< weight of a route that is not fully staffed in the reputation
 
     /// Reads the tables' JSON form; what cannot be read is logged and keeps its default.
     [[nodiscard]] static ExperienceSettings FromJson(std::string_view text);

@@ -27,9 +27,7 @@ bool IsMode(TrackMode mode) {
 
 }  // namespace
 
-std::string GameProgressionTracker::MakeKey(TrackType type, std::string_view param) {
-    return fmt::format("{}[{}]", EnumText(type), param);
-}
+std::string GameProgressionTracker::MakeKey(TrackType type, std::string_view param) { return fmt::format("{}[{}]", EnumText(type), param); }
 
 void GameProgressionTracker::Init(SaveManager& saveManager) { saveManager.Register(SaveContext::Profile, *this); }
 
@@ -41,18 +39,18 @@ void GameProgressionTracker::TrackValue(TrackType type, std::string_view param, 
     }
     auto& slots = found->second.value;
     switch (mode) {
-    case TrackMode::Increment:
-        slots[0] += value;
-        break;
-    case TrackMode::Highest:
-        slots[1] = std::max(slots[1], value);
-        break;
-    case TrackMode::Lowest:
-        slots[2] = std::min(slots[2], value);
-        break;
-    case TrackMode::Latest:
-        slots[3] = value;
-        break;
+        case TrackMode::Increment:
+            slots[0] += value;
+            break;
+        case TrackMode::Highest:
+            slots[1] = std::max(slots[1], value);
+            break;
+        case TrackMode::Lowest:
+            slots[2] = std::min(slots[2], value);
+            break;
+        case TrackMode::Latest:
+            slots[3] = value;
+            break;
     }
     NotifyPropertyChanged("tracks");
 }

@@ -62,10 +62,10 @@ enum class TrackType : int32_t {
 };
 BOOST_DESCRIBE_ENUM(TrackType, RouteDriven, RouteRating, MissionCompleted, DriverLevel, ManagementLevel, DistrictLevel,
                     DistrictLevelSpecific, BusLevel, BusLevelSpecific, BuyBus, BuyBusSpecific, BuyBusType, BuyBusEngineType, OwnBus,
-                    OwnBusType, BuyRoute, BuyRouteSpecific, BuyRouteTag, BuyRouteDistrict, ServeStop, ServeStopSpecific,
-                    ServeStopDistrict, RouteDrivenSpecific, RouteDrivenTag, RouteDrivenDistrict, RouteDrivenBus, RouteDrivenBusType,
-                    RouteDrivenBusEngineType, RouteRatingSpecific, RouteRatingTag, RouteRatingDistrict, OwnBusSpecific,
-                    OwnBusEngineType, OwnBusTypePercentage, OwnBusEngineTypePercentage, AssignBus, AssignSpecificBus, OwnBusUnique)
+                    OwnBusType, BuyRoute, BuyRouteSpecific, BuyRouteTag, BuyRouteDistrict, ServeStop, ServeStopSpecific, ServeStopDistrict,
+                    RouteDrivenSpecific, RouteDrivenTag, RouteDrivenDistrict, RouteDrivenBus, RouteDrivenBusType, RouteDrivenBusEngineType,
+                    RouteRatingSpecific, RouteRatingTag, RouteRatingDistrict, OwnBusSpecific, OwnBusEngineType, OwnBusTypePercentage,
+                    OwnBusEngineTypePercentage, AssignBus, AssignSpecificBus, OwnBusUnique)
 
 /// The one store of a profile's progress values: a keyed table of 64-bit counters, saved whole with the profile.
 class GameProgressionTracker : public Application::NotifyPropertyChangedBase, public IAsyncSaveLoadHandler {

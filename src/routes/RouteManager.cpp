@@ -19,9 +19,7 @@ void RouteManager::InitDependencies(BusRouteDatabase database, Services wired) {
 
 void RouteManager::Init(SaveManager& saveManager) { saveManager.Register(SaveContext::Profile, *this); }
 
-std::optional<Route> RouteManager::ActiveRouteExcludeHidden() const {
-    return IsActiveVisible() ? activeRouteData : std::nullopt;
-}
+std::optional<Route> RouteManager::ActiveRouteExcludeHidden() const { return IsActiveVisible() ? activeRouteData : std::nullopt; }
 
 bool RouteManager::CanPlayerStartRoute() const { return IsActiveVisible(); }
 

@@ -20,8 +20,7 @@ enum class BusID : int32_t {
     Lumera12 = 8,
     Tessaro12 = 9,
 };
-BOOST_DESCRIBE_ENUM(BusID, None, Highline11, Voltara18, Corvane10, Pellby9, Brenner18, Nordvik12, Halden18, Aldern12, Lumera12,
-                    Tessaro12)
+BOOST_DESCRIBE_ENUM(BusID, None, Highline11, Voltara18, Corvane10, Pellby9, Brenner18, Nordvik12, Halden18, Aldern12, Lumera12, Tessaro12)
 
 /// Rigid or articulated.
 enum class BusType : int32_t { NotBendy = 0, Bendy = 1 };

@@ -39,7 +39,8 @@ protected:
 TEST_F(TrackerFiles, SavedAndLoadedWhole) {
     career.tracker.TrackValue(TrackType::BuyBusSpecific, "Aldern12", TrackMode::Increment, 2);
     ASSERT_EQ(career.Save(), SaveOperationResult::Sucess);
-    EXPECT_NE(career.folder->Read("Profile0.save").find(R"("BuyBusSpecific[Aldern12]":{"trackType":10,"param":"Aldern12","value":[2,0,9223372036854775807,0])"),
+    EXPECT_NE(career.folder->Read("Profile0.save")
+                  .find(R"("BuyBusSpecific[Aldern12]":{"trackType":10,"param":"Aldern12","value":[2,0,9223372036854775807,0])"),
               std::string::npos);
     career.tracker.TrackValue(TrackType::BuyBus, "", TrackMode::Increment, 1);
     ASSERT_EQ(career.Load(), SaveOperationResult::Sucess);
