@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,8 +11,10 @@
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
+#include "career/MissionManager.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "persistence/EnumNames.h"
 #include "persistence/FileStorageSystem.h"
 #include "persistence/SaveManager.h"
 #include "persistence/TestSupport.h"
@@ -28,10 +31,13 @@ inline std::string ReadAsset(const std::string& name) {
 
 /// The models on sale, with their prices.
 inline std::vector<BusData> TestBusCatalogue() {
-    return {{BusID::Aldern12, 40000, BusType::NotBendy, BusEngineType::Diesel},
-            {BusID::Highline11, 60000, BusType::NotBendy, BusEngineType::CNG},
-            {BusID::Voltara18, 90000, BusType::Bendy, BusEngineType::Electric},
-            {BusID::Tessaro12, 70000, BusType::NotBendy, BusEngineType::Electric}};
+    using enum BusType;
+    using enum BusEngineType;
+    return {{BusID::Highline11, 60000, NotBendy, CNG},    {BusID::Voltara18, 95000, Bendy, Electric},
+            {BusID::Corvane10, 35000, NotBendy, Diesel},  {BusID::Pellby9, 30000, NotBendy, Diesel},
+            {BusID::Brenner18, 85000, Bendy, Diesel},     {BusID::Nordvik12, 55000, NotBendy, CNG},
+            {BusID::Halden18, 90000, Bendy, CNG},         {BusID::Aldern12, 40000, NotBendy, Diesel},
+            {BusID::Lumera12, 65000, NotBendy, Electric}, {BusID::Tessaro12, 75000, NotBendy, Electric}};
 }
 
 /// Every manager of the long game, wired as the application wires them, over save files in a fresh folder.
@@ -48,12 +54,15 @@ struct Career {
         routes.InitDependencies(BusRouteDatabase::FromJson(ReadAsset("BusRouteDatabase.json")),
                                 {&company, experience.get(), &tracker, &buses});
         experience->InitDependencies({&tracker, &company, &routes});
+        missions = std::make_unique<MissionManager>(MissionSettings::FromJson(ReadAsset("MissionDatabase.json")));
+        missions->InitDependencies({&tracker, &company, experience.get(), &routes, &buses, {}, [this] { return now; }});
 
         tracker.Init(*save);
         company.Init(*save);
         customization.Init(*save);
         buses.Init(*save);
         routes.Init(*save);
+        missions->Init(*save);
         experience->Init(*save);
     }
 
@@ -64,6 +73,84 @@ struct Career {
         customization.SetDefaultData();
         buses.SetDefaultData();
         routes.SetDefaultData();
+        missions->StartStory();
+    }
+
+    /// What the route-end screen reports and pays for a completed drive of the active bus.
+    void Drive(const Route& route, int64_t rank = 3, int64_t satisfaction = 70) {
+        std::string id = route.ID().ToString();
+        BusID model = buses.ActiveBus().ID;
+        for (auto [type, param] : {std::pair{TrackType::RouteDriven, std::string()},
+                                   {TrackType::RouteDrivenSpecific, id},
+                                   {TrackType::RouteDrivenTag, EnumText(route.Tag)},
+                                   {TrackType::RouteDrivenDistrict, EnumText(route.District)},
+                                   {TrackType::RouteDrivenBus, EnumText(model)}}) {
+            tracker.TrackValue(type, param, TrackMode::Increment, 1);
+        }
+        for (auto [type, param] : {std::pair{TrackType::RouteRatingSpecific, id},
+                                   {TrackType::RouteRatingTag, EnumText(route.Tag)},
+                                   {TrackType::RouteRatingDistrict, EnumText(route.District)},
+                                   {TrackType::RouteRating, std::string()}}) {
+            tracker.TrackValue(type, param, TrackMode::Highest, rank);
+            tracker.TrackValue(type, param, TrackMode::Latest, rank);
+        }
+        int64_t base = rank * rank * satisfaction / 10;
+        auto driverXP = static_cast<int64_t>(std::nearbyint(0.1 * static_cast<double>(base) + 100.0));
+        int64_t managerXP = 100 * experience->CalculateReputationFromAssignedBusses() + 50;
+        experience->ApplyXP(ExperienceTarget::Managment, managerXP);
+        experience->ApplyXP(ExperienceTarget::Driver, driverXP);
+        experience->ApplyXP(model, driverXP);
+        missions->UpdateMissionState();
+    }
+
+    /// What route selection does to buy a route; false when it is refused.
+    bool BuyRoute(const Route& route) {
+        if (!company.TryBuy(route.RoutePrice, route.DebugName)) {
+            return false;
+        }
+        if (routes.SetRoutePurchased(route) != RouteManager::RouteAddResult::Success) {
+            company.Payout(route.RoutePrice);
+            return false;
+        }
+        auto owned = [&](auto matches) {
+            return static_cast<int64_t>(std::ranges::count_if(
+                routes.PurchasedRoutes(), [&](const Guid& id) { return matches(*routes.RouteDB().TryGetRouteByGUID(id)); }));
+        };
+        tracker.TrackValue(TrackType::BuyRouteSpecific, route.ID().ToString(), TrackMode::Increment, 1);
+        tracker.TrackValue(TrackType::BuyRoute, "", TrackMode::Increment, 1);
+        tracker.TrackValue(TrackType::BuyRoute, "", TrackMode::Highest, routes.RouteCount());
+        tracker.TrackValue(TrackType::BuyRouteTag, EnumText(route.Tag), TrackMode::Increment, 1);
+        tracker.TrackValue(TrackType::BuyRouteTag, EnumText(route.Tag), TrackMode::Highest,
+                           owned([&](const Route& r) { return r.Tag == route.Tag; }));
+        tracker.TrackValue(TrackType::BuyRouteDistrict, EnumText(route.District), TrackMode::Increment, 1);
+        tracker.TrackValue(TrackType::BuyRouteDistrict, EnumText(route.District), TrackMode::Highest,
+                           owned([&](const Route& r) { return r.District == route.District; }));
+        missions->UpdateMissionState();
+        return true;
+    }
+
+    /// What the dealership does; false when it is refused.
+    bool BuyBus(const BusData& model) {
+        if (!company.TryBuy(model.Cost, EnumText(model.ID))) {
+            return false;
+        }
+        if (buses.AddNewBusToFleet(model.ID, false, false) != BusManager::BusAddResult::Sucess) {
+            company.Payout(model.Cost);
+            return false;
+        }
+        tracker.TrackValue(TrackType::BuyBusSpecific, EnumText(model.ID), TrackMode::Increment, 1);
+        tracker.TrackValue(TrackType::BuyBusType, EnumText(model.Type), TrackMode::Increment, 1);
+        tracker.TrackValue(TrackType::BuyBusEngineType, EnumText(model.EngineType), TrackMode::Increment, 1);
+        tracker.TrackValue(TrackType::BuyBus, "", TrackMode::Increment, 1);
+        tracker.TrackValue(TrackType::OwnBusSpecific, EnumText(model.ID), TrackMode::Latest, buses.GetFleetBusCount(model.ID));
+        tracker.TrackValue(TrackType::OwnBusType, EnumText(model.Type), TrackMode::Latest, buses.GetFleetBusCount(model.Type));
+        tracker.TrackValue(TrackType::OwnBusEngineType, EnumText(model.EngineType), TrackMode::Latest,
+                           buses.GetFleetBusCount(model.EngineType));
+        tracker.TrackValue(TrackType::OwnBus, "", TrackMode::Latest, buses.FleetBusCount());
+        tracker.TrackValue(TrackType::OwnBusUnique, "", TrackMode::Latest, buses.FleetBusCountUnique());
+        buses.NotifyBusAddedToFleet();
+        missions->UpdateMissionState();
+        return true;
     }
     SaveOperationResult Save() { return Await(save->SaveAsync(SaveContext::Profile, slot)); }
     SaveOperationResult Load() { return Await(save->LoadCleanAsync(SaveContext::Profile, slot, true)); }
@@ -79,6 +166,8 @@ struct Career {
     BusManager buses;
     RouteManager routes;
     std::unique_ptr<ExperienceManager> experience;
+    std::unique_ptr<MissionManager> missions;
+    DateTime now = *DateTime::FromParts(2026, 3, 1, 8, 0, 0, 0, DateTimeKind::Utc);
 };
 
 }  // namespace Taviq::Kelvor::Testing
