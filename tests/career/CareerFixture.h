@@ -42,7 +42,10 @@ inline std::vector<BusData> TestBusCatalogue() {
 
 /// Every manager of the long game, wired as the application wires them, over save files in a fresh folder.
 struct Career {
-    explicit Career(std::shared_ptr<TempFolder> shared = std::make_shared<TempFolder>()) : folder(std::move(shared)) {
+    /// `tune` changes the shipped story and daily-quest settings before the managers start.
+    explicit Career(std::shared_ptr<TempFolder> shared = std::make_shared<TempFolder>(),
+                    const std::function<void(MissionSettings&)>& tune = {})
+        : folder(std::move(shared)) {
         Engine::Log::SetConsoleLevel(Engine::LogLevel::Warning);
         storage = std::make_shared<FileStorageSystemBase>(std::make_unique<SystemIOFunctionLibrary>(), folder->Path(), true);
         save = &world.PersistentScene().CreateObject("root").AddComponent<SaveManager>();
@@ -54,7 +57,11 @@ struct Career {
         routes.InitDependencies(BusRouteDatabase::FromJson(ReadAsset("BusRouteDatabase.json")),
                                 {&company, experience.get(), &tracker, &buses});
         experience->InitDependencies({&tracker, &company, &routes});
-        missions = std::make_unique<MissionManager>(MissionSettings::FromJson(ReadAsset("MissionDatabase.json")));
+        auto story = MissionSettings::FromJson(ReadAsset("MissionDatabase.json"));
+        if (tune) {
+            tune(story);
+        }
+        missions = std::make_unique<MissionManager>(std::move(story));
         missions->InitDependencies({&tracker, &company, experience.get(), &routes, &buses, {}, [this] { return now; }});
 
         tracker.Init(*save);
