@@ -339,25 +339,25 @@ bool MissionManager::UpdateDailyState() {
 
 ObjectiveData MissionManager::ObjectiveFromConfig(const DailyConfig& config) {
     ObjectiveData objective{config.trackType, "", config.trackMode,
-                            config.minTargetValue + random.Below(std::max(1, config.maxTargetValue - config.minTargetValue + 1))};
+                            config.minTargetValue + Random().Below(std::max(1, config.maxTargetValue - config.minTargetValue + 1))};
     switch (config.trackType) {
         case TrackType::DistrictLevelSpecific:
         case TrackType::ServeStopDistrict:
         case TrackType::RouteDrivenDistrict:
         case TrackType::RouteRatingDistrict:
-            if (auto district = services.routes ? services.routes->GetRandomAvailableRouteDistrict(random) : std::nullopt) {
+            if (auto district = services.routes ? services.routes->GetRandomAvailableRouteDistrict(Random()) : std::nullopt) {
                 objective.Param = EnumText(*district);
             }
             break;
         case TrackType::RouteDrivenSpecific:
         case TrackType::RouteRatingSpecific:
-            if (auto route = services.routes ? services.routes->GetRandomAvailableRoute(random) : std::nullopt) {
+            if (auto route = services.routes ? services.routes->GetRandomAvailableRoute(Random()) : std::nullopt) {
                 objective.Param = route->ID().ToString();
             }
             break;
         case TrackType::RouteDrivenTag:
         case TrackType::RouteRatingTag:
-            if (auto tag = services.routes ? services.routes->GetRandomAvailableRouteTag(random) : std::nullopt) {
+            if (auto tag = services.routes ? services.routes->GetRandomAvailableRouteTag(Random()) : std::nullopt) {
                 objective.Param = EnumText(*tag);
             }
             break;
@@ -366,7 +366,7 @@ ObjectiveData MissionManager::ObjectiveFromConfig(const DailyConfig& config) {
         case TrackType::RouteDrivenBus:
             if (services.buses && !services.buses->BusList().empty()) {
                 const auto& list = services.buses->BusList();
-                objective.Param = EnumText(list[static_cast<size_t>(random.Below(static_cast<int>(list.size())))].ID);
+                objective.Param = EnumText(list[static_cast<size_t>(Random().Below(static_cast<int>(list.size())))].ID);
             }
             break;
         default:
@@ -378,16 +378,16 @@ ObjectiveData MissionManager::ObjectiveFromConfig(const DailyConfig& config) {
 void MissionManager::GenerateNewDailyQuests() {
     std::vector<DailyConfig> configs = settings.possibleObjectives;
     for (size_t i = configs.size(); i > 1; --i) {
-        std::swap(configs[i - 1], configs[static_cast<size_t>(random.Below(static_cast<int>(i)))]);
+        std::swap(configs[i - 1], configs[static_cast<size_t>(Random().Below(static_cast<int>(i)))]);
     }
     DateTime deadline(Now().TickCount() + int64_t{settings.timeLimitDailyQuests} * 3600 * DateTime::kTicksPerSecond, DateTimeKind::Utc);
     for (size_t k = 0; static_cast<int32_t>(dailySlots.size()) < settings.maxAmountDailyQuests; ++k) {
         std::vector<Reward::Kind> templates = settings.possibleRewards;
         for (size_t i = templates.size(); i > 1; --i) {
-            std::swap(templates[i - 1], templates[static_cast<size_t>(random.Below(static_cast<int>(i)))]);
+            std::swap(templates[i - 1], templates[static_cast<size_t>(Random().Below(static_cast<int>(i)))]);
         }
         auto count = static_cast<int32_t>(templates.size());
-        int32_t n = count < 2 ? count : 1 + random.Range(1, count);  // 2 to all of the templates
+        int32_t n = count < 2 ? count : 1 + Random().Range(1, count);  // 2 to all of the templates
         DailyQuest quest;
         ObjectiveData objective = k < configs.size() ? ObjectiveFromConfig(configs[k]) : ObjectiveData{};
         quest.objectives.push_back(ActiveObjective::CountFromNow(objective, *services.tracker));

@@ -98,6 +98,7 @@ public:
         BusManager* buses = nullptr;
         std::function<void()> saveInBackground;  ///< saves the present profile; may be empty
         std::function<DateTime()> utcNow;        ///< the clock; the engine's when empty
+        Engine::Random* random = nullptr;        ///< the game's shared generator; one of the manager's own when null
     };
 
     explicit MissionManager(MissionSettings settings = {});
@@ -127,6 +128,7 @@ public:
 
 private:
     [[nodiscard]] DateTime Now() const;
+    [[nodiscard]] Engine::Random& Random() { return services.random ? *services.random : ownRandom; }
     void SaveInBackground() const;
     [[nodiscard]] ActiveMission MakeActive(const Mission& mission) const;
     [[nodiscard]] bool CheckForCompletion(ActiveMission& mission) const;
@@ -139,7 +141,7 @@ private:
 
     MissionSettings settings;
     Services services;
-    Engine::Random random;
+    Engine::Random ownRandom;
     int32_t currentMissionIndex = 0;
     std::optional<ActiveMission> currentMission;
     std::optional<ActiveObjective> dailyRequirement;

@@ -62,7 +62,7 @@ struct Career {
             tune(story);
         }
         missions = std::make_unique<MissionManager>(std::move(story));
-        missions->InitDependencies({&tracker, &company, experience.get(), &routes, &buses, {}, [this] { return now; }});
+        missions->InitDependencies({&tracker, &company, experience.get(), &routes, &buses, {}, [this] { return now; }, &random});
 
         tracker.Init(*save);
         company.Init(*save);
@@ -174,6 +174,7 @@ struct Career {
     RouteManager routes;
     std::unique_ptr<ExperienceManager> experience;
     std::unique_ptr<MissionManager> missions;
+    Engine::Random random{7};
     DateTime now = *DateTime::FromParts(2026, 3, 1, 8, 0, 0, 0, DateTimeKind::Utc);
 };
 

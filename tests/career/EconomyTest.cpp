@@ -146,8 +146,11 @@ private:
     Testing::Career& career;
 };
 
-TEST(Economy, BRankedDrivesCarryAWholeCareer) {
+class Economy : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(Economy, BRankedDrivesCarryAWholeCareer) {
     Testing::Career career;
+    career.random.Seed(GetParam());  // the daily quests differ from seed to seed
     career.Found();
     Player player(career);
     int secondDistrictAt = 0;
@@ -176,6 +179,8 @@ TEST(Economy, BRankedDrivesCarryAWholeCareer) {
     std::cout << "first purchase after " << player.firstPurchaseAt << " drives, second district after " << secondDistrictAt
               << ", story done after " << storyDoneAt << ", everything owned after " << everythingAt << "\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Economy, ::testing::Values(1, 7, 42, 1234));
 
 }  // namespace
 }  // namespace Taviq::Kelvor
