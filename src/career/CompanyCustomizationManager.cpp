@@ -3,12 +3,44 @@
 #include "career/BusManager.h"
 #include "career/CompanyManager.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+
 namespace Taviq::Kelvor {
 
 namespace {
 const SerializableColor kWhite{1, 1, 1, 1};
 const SerializableColor kBlue{0, 0, 1, 1};
 }  // namespace
+
+CompanyLookCatalogues CompanyLookCatalogues::FromJson(std::string_view avatars, std::string_view logos, std::string_view colors) {
+    CompanyLookCatalogues looks;
+    auto ids = [](std::string_view text, const char* list, std::vector<int32_t>& into) {
+        try {
+            auto json = nlohmann::ordered_json::parse(text);
+            for (const auto& entry : json.at(list)) {
+                into.push_back(entry.at("ID").get<int32_t>());
+            }
+        } catch (const std::exception& error) {
+            Engine::Log::Error("The catalogue {} cannot be read: {}", list, error.what());
+            into.clear();
+        }
+    };
+    ids(avatars, "AvatarData", looks.avatarIds);
+    ids(logos, "LogoData", looks.logoIds);
+    try {
+        auto json = nlohmann::ordered_json::parse(colors);
+        for (const auto& entry : json.at("ColorData")) {
+            looks.colors.emplace_back(entry.at("R").get<float>(), entry.at("G").get<float>(), entry.at("B").get<float>(),
+                                      entry.at("A").get<float>());
+        }
+    } catch (const std::exception& error) {
+        Engine::Log::Error("The catalogue ColorData cannot be read: {}", error.what());
+        looks.colors.clear();
+    }
+    return looks;
+}
 
 SerializableColor CompanyLookCatalogues::GetCompanyColor(int32_t index) const {
     SerializableColor color;

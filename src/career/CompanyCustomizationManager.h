@@ -36,6 +36,9 @@ struct CompanyLookCatalogues {
     std::vector<int32_t> logoIds;           ///< "CompanyLogoDatabase", table order
     std::vector<SerializableColor> colors;  ///< "CompanyColorDatabase"; an entry's identifier is its index
 
+    /// Reads "CompanyAvatarDatabase", "CompanyLogoDatabase" and "CompanyColorDatabase"; a catalogue that cannot be
+    /// read is logged and stays empty.
+    [[nodiscard]] static CompanyLookCatalogues FromJson(std::string_view avatars, std::string_view logos, std::string_view colors);
     /// White for an index outside the table.
     [[nodiscard]] SerializableColor GetCompanyColor(int32_t index) const;
     [[nodiscard]] bool TryGetColor(int32_t index, SerializableColor& color) const;

@@ -40,6 +40,22 @@ TEST(Company, AvatarCyclingAndColours) {
     EXPECT_EQ(looks.GetCompanyColor(-1), (SerializableColor{1, 1, 1, 1}));
 }
 
+TEST(Company, TheShippedLooks) {
+    using Testing::ReadAsset;
+    auto looks = CompanyLookCatalogues::FromJson(ReadAsset("CompanyAvatarDatabase.json"), ReadAsset("CompanyLogoDatabase.json"),
+                                                 ReadAsset("CompanyColorDatabase.json"));
+    EXPECT_EQ(looks.avatarIds.size(), 8u);
+    EXPECT_EQ(looks.logoIds.size(), 12u);
+    ASSERT_EQ(looks.colors.size(), 16u);
+    CompanyCustomizationManager manager;
+    manager.InitDependencies(looks);
+    CompanyCustomization fresh = manager.CreateDefaultNewCompany();
+    EXPECT_EQ(fresh.Name, "Quenwick Bus");
+    EXPECT_EQ(fresh.Avatar, looks.avatarIds[0]);
+    EXPECT_EQ(fresh.PrimaryColor, looks.colors[0]);
+    EXPECT_EQ(fresh.SecondaryColor, looks.colors[1]);
+}
+
 class Fleet : public ::testing::Test {
 protected:
     void SetUp() override { career.Found(); }

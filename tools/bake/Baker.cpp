@@ -8,6 +8,7 @@
 #include <tbb/global_control.h>
 #include <tbb/parallel_for_each.h>
 
+#include "art/SvgBake.h"
 #include "buses/BusBuilder.h"
 #include "city/Buildings.h"
 #include "kit/BakeError.h"
@@ -25,6 +26,7 @@ struct Job {
     std::filesystem::path output;  ///< the main file made
     std::filesystem::path stamp;
     bool city = false;
+    bool art = false;  ///< a drawing turned into a picture
 };
 
 uint64_t ToolFingerprint() {
@@ -118,6 +120,20 @@ BakeReport BakeAll(const BakeOptions& options) {
         job.city = true;
         jobs.push_back(job);
     }
+    if (auto art = options.assets / "art"; std::filesystem::is_directory(art)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(art)) {
+            if (entry.path().extension() != ".svg")
+                continue;
+            Job job;
+            job.source = entry.path();
+            auto relative = std::filesystem::relative(entry.path(), options.assets).replace_extension(".png");
+            job.output = options.out / relative;
+            job.outDirectory = job.output.parent_path();
+            job.stamp = options.out / ".bake" / relative.replace_extension(".stamp");
+            job.art = true;
+            jobs.push_back(job);
+        }
+    }
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.source < b.source; });
 
     BakeReport report;
@@ -132,7 +148,9 @@ BakeReport BakeAll(const BakeOptions& options) {
                 ++report.skipped;
                 return;
             }
-            std::string note = job.city ? BakeCity(job.source, job.outDirectory) : BakeBus(job.source, job.outDirectory);
+            std::string note = job.art    ? BakeSvg(job.source, job.output)
+                               : job.city ? BakeCity(job.source, job.outDirectory)
+                                          : BakeBus(job.source, job.outDirectory);
             if (job.city)
                 std::ofstream(job.output) << "baked\n";
             std::filesystem::create_directories(job.stamp.parent_path());
