@@ -6,6 +6,7 @@
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
+#include "career/UnlockManager.h"
 #include "engine/core/Random.h"
 #include "persistence/EnumNames.h"
 #include "persistence/JsonCodec.h"
@@ -69,9 +70,13 @@ std::vector<Route> RouteManager::GetRoutes(bool includeHidden) const {
     return routes;
 }
 
-// Every route of the catalogue is open to the company; locking routes behind progress is not part of this game's
-// route list.
-std::vector<Route> RouteManager::GetAvailableRoutes(bool includeHidden) const { return GetRoutes(includeHidden); }
+std::vector<Route> RouteManager::GetAvailableRoutes(bool includeHidden) const {
+    auto routes = GetRoutes(includeHidden);
+    if (services.unlocks) {
+        std::erase_if(routes, [&](const Route& route) { return !services.unlocks->IsUnlocked(route.RouteID); });
+    }
+    return routes;
+}
 
 std::vector<Guid> RouteManager::GetAvailableRouteGuids(bool includeHidden) const {
     std::vector<Guid> ids;
@@ -148,20 +153,18 @@ bool RouteManager::TryChangeActiveRoute(const Guid& route, bool forceIgnoreUnloc
     return true;
 }
 
-// Without a visible active route every entry is a candidate, so that a single available route can be chosen.
+// Without a visible active route among the candidates every entry is tried, so that a single available route can
+// be chosen; otherwise every entry but the active one.
 bool RouteManager::TrySetNextRouteActive() {
     auto ids = GetAvailableRouteGuids(false);
     auto n = static_cast<int64_t>(ids.size());
     if (n == 0) {
         return false;
     }
-    bool visible = IsActiveVisible();
-    int64_t start = 0;
-    if (visible) {
-        auto found = std::ranges::find(ids, activeRoute);
-        start = found == ids.end() ? 0 : (found - ids.begin()) + 1;
-    }
-    int64_t tries = visible ? n - 1 : n;
+    auto found = std::ranges::find(ids, activeRoute);
+    bool listed = IsActiveVisible() && found != ids.end();
+    int64_t start = listed ? (found - ids.begin()) + 1 : 0;
+    int64_t tries = listed ? n - 1 : n;
     for (int64_t i = 0; i < tries; ++i) {
         const Guid& candidate = ids[static_cast<size_t>((start + i) % n)];
         if (!IsRouteHidden(candidate) && TryChangeActiveRoute(candidate)) {
@@ -177,13 +180,10 @@ bool RouteManager::TrySetPreviousRouteActive() {
     if (n == 0) {
         return false;
     }
-    bool visible = IsActiveVisible();
-    int64_t start = n - 1;
-    if (visible) {
-        auto found = std::ranges::find(ids, activeRoute);
-        start = found == ids.end() ? n - 1 : (found - ids.begin()) - 1;
-    }
-    int64_t tries = visible ? n - 1 : n;
+    auto found = std::ranges::find(ids, activeRoute);
+    bool listed = IsActiveVisible() && found != ids.end();
+    int64_t start = listed ? (found - ids.begin()) - 1 : n - 1;
+    int64_t tries = listed ? n - 1 : n;
     for (int64_t i = 0; i < tries; ++i) {
         int64_t k = ((start - i) % n + n) % n;
         const Guid& candidate = ids[static_cast<size_t>(k)];

@@ -17,6 +17,7 @@ class BusManager;
 class CompanyManager;
 class ExperienceManager;
 class GameProgressionTracker;
+class UnlockManager;
 
 /// The company's relation to the route catalogue: which routes it owns, which one the next drive runs on, and which
 /// fleet buses serve which route.
@@ -30,6 +31,7 @@ public:
         ExperienceManager* experience = nullptr;
         GameProgressionTracker* tracker = nullptr;
         BusManager* buses = nullptr;
+        UnlockManager* unlocks = nullptr;  ///< none: every route is open
     };
 
     void InitDependencies(BusRouteDatabase database, Services services);

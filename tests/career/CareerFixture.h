@@ -12,6 +12,7 @@
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
 #include "career/MissionManager.h"
+#include "career/UnlockManager.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "persistence/EnumNames.h"
@@ -55,7 +56,8 @@ struct Career {
         customization.InitDependencies({{0, 1, 2}, {0, 1}, {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}}});
         buses.InitDependencies(TestBusCatalogue(), {experience.get(), &customization});
         routes.InitDependencies(BusRouteDatabase::FromJson(ReadAsset("BusRouteDatabase.json")),
-                                {&company, experience.get(), &tracker, &buses});
+                                {&company, experience.get(), &tracker, &buses, &unlocks});
+        unlocks.InitDependencies(UnlockDatabase::FromJson(ReadAsset("UnlockDatabase.json")), {&tracker, &company, &routes});
         experience->InitDependencies({&tracker, &company, &routes});
         auto story = MissionSettings::FromJson(ReadAsset("MissionDatabase.json"));
         if (tune) {
@@ -69,6 +71,7 @@ struct Career {
         customization.Init(*save);
         buses.Init(*save);
         routes.Init(*save);
+        unlocks.Init(*save);
         missions->Init(*save);
         experience->Init(*save);
     }
@@ -172,6 +175,7 @@ struct Career {
     CompanyCustomizationManager customization;
     BusManager buses;
     RouteManager routes;
+    UnlockManager unlocks;
     std::unique_ptr<ExperienceManager> experience;
     std::unique_ptr<MissionManager> missions;
     Engine::Random random{7};

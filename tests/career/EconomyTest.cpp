@@ -85,7 +85,8 @@ private:
         auto unowned = [&](auto pick) {
             std::optional<Route> cheapest;
             for (const Route& route : career.routes.RouteDB().GetAllRoutes()) {
-                if (!career.routes.IsRoutePurchased(route.ID()) && pick(route) && (!cheapest || route.RoutePrice < cheapest->RoutePrice)) {
+                if (!career.routes.IsRoutePurchased(route.ID()) && career.unlocks.IsUnlocked(route.ID()) && pick(route) &&
+                    (!cheapest || route.RoutePrice < cheapest->RoutePrice)) {
                     cheapest = route;
                 }
             }
@@ -94,7 +95,7 @@ private:
         auto cheapestBus = [&](auto pick) {
             std::optional<BusData> cheapest;
             for (const BusData& bus : career.buses.BusList()) {
-                if (pick(bus) && (!cheapest || bus.Cost < cheapest->Cost)) {
+                if (pick(bus) && career.unlocks.IsUnlocked(bus.ID) && (!cheapest || bus.Cost < cheapest->Cost)) {
                     cheapest = bus;
                 }
             }

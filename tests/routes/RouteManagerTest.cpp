@@ -55,16 +55,17 @@ TEST_F(Routes, CyclingWithOneOwnedRoute) {
 
 TEST_F(Routes, CyclingWalksOwnedRoutesBothWays) {
     career.experience->ApplyXP(ExperienceTarget::Driver, 800);
-    career.routes.SetRoutePurchased(Named("Linden1"));
-    career.routes.SetRoutePurchased(Named("Harbor2"));
+    career.routes.SetRoutePurchased(Named("Meadowside1"));
+    career.routes.SetRoutePurchased(Named("Meadowside2"));
+    career.routes.SetRoutePurchased(Named("Linden1"));  // owned, but its district is still locked
     std::vector<std::string> forward;
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(career.routes.TrySetNextRouteActive());
         forward.push_back(career.routes.ActiveRoute()->DebugName);
     }
-    EXPECT_EQ(forward, (std::vector<std::string>{"Linden1", "Harbor2", "IntroRoute"}));
+    EXPECT_EQ(forward, (std::vector<std::string>{"Meadowside1", "Meadowside2", "IntroRoute"}));
     ASSERT_TRUE(career.routes.TrySetPreviousRouteActive());
-    EXPECT_EQ(career.routes.ActiveRoute()->DebugName, "Harbor2");
+    EXPECT_EQ(career.routes.ActiveRoute()->DebugName, "Meadowside2");
 }
 
 TEST_F(Routes, AssigningBuses) {
