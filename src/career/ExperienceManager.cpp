@@ -4,6 +4,7 @@
 
 #include "career/CompanyManager.h"
 #include "career/GameProgressionTracker.h"
+#include "career/RevealManager.h"
 #include "engine/core/Log.h"
 #include "persistence/EnumNames.h"
 #include "persistence/JsonCodec.h"
@@ -152,6 +153,9 @@ bool ExperienceManager::ApplyXP(ExperienceTarget target, int64_t xp) {
             TrackLevelUp(TrackType::ManagementLevel, "", gained, info.Level());
             for (int32_t i = 0; i < gained && services.company; ++i) {
                 services.company->GrantMoney(settings.levelUpMoney);
+                if (services.reveals) {
+                    services.reveals->StageRevealable({Revealable::Currency{settings.levelUpMoney, RewardSource::LevelUp}});
+                }
             }
         }
     }
@@ -243,6 +247,9 @@ void ExperienceManager::TrackLoadedLevel(TrackType type, int32_t level) {
 Engine::Task<> ExperienceManager::HandleLoad(SaveContext context, int, std::shared_ptr<IStorageContainerRead> container) {
     if (context != SaveContext::Profile) {
         co_return;
+    }
+    if (services.reveals) {
+        services.reveals->Clear();  // the last company's cards are not this one's
     }
     int64_t total = 0;
     bool found = container->TryReadEntry("DriverXP", total);

@@ -15,6 +15,7 @@ namespace Taviq::Kelvor {
 
 class CompanyManager;
 class GameProgressionTracker;
+class RevealManager;
 class RouteManager;
 enum class TrackType : int32_t;
 
@@ -80,6 +81,7 @@ public:
         GameProgressionTracker* tracker = nullptr;
         CompanyManager* company = nullptr;
         RouteManager* routes = nullptr;
+        RevealManager* reveals = nullptr;  ///< shows the money of management level-ups; may be null
     };
 
     explicit ExperienceManager(ExperienceSettings settings = {});

@@ -4,6 +4,7 @@
 
 #include "career/CompanyManager.h"
 #include "career/GameProgressionTracker.h"
+#include "career/RevealManager.h"
 #include "engine/core/Log.h"
 #include "persistence/EnumNames.h"
 #include "routes/RouteManager.h"
@@ -185,6 +186,19 @@ UnlockManager::Fresh UnlockManager::RefreshUnlocks() {
     for (auto& [key, item] : districtUnlocks) {
         if (item.State == UnlockableState::New && item.IsUnlocked(*services.tracker)) {
             fresh.districts.push_back(key);
+        }
+    }
+    if (services.reveals) {
+        for (BusID bus : fresh.buses) {
+            services.reveals->StageRevealable({std::vector<BusID>{bus}});
+        }
+        for (const Guid& id : fresh.routes) {
+            if (auto route = services.routes ? services.routes->RouteDB().TryGetRouteByGUID(id) : std::nullopt) {
+                services.reveals->StageRevealable({std::vector<Route>{*route}});
+            }
+        }
+        for (DistrictID district : fresh.districts) {
+            services.reveals->StageRevealable({std::vector<District>{{district, 1}}});
         }
     }
     return fresh;

@@ -19,6 +19,7 @@ namespace Taviq::Kelvor {
 
 class CompanyManager;
 class GameProgressionTracker;
+class RevealManager;
 class RouteManager;
 
 /// Whether the player has seen a listed item.
@@ -60,6 +61,7 @@ public:
         GameProgressionTracker* tracker = nullptr;
         CompanyManager* company = nullptr;
         RouteManager* routes = nullptr;
+        RevealManager* reveals = nullptr;  ///< where newly unlocked items are staged; may be null
     };
     /// Newly unlocked items that have not been shown yet, handed to the reveals.
     struct Fresh {
@@ -87,8 +89,9 @@ public:
     void ClearNew(const Key& key);
     template <class Key>
     void ForceUnlock(const Key& key);
-    /// Listed items that are unlocked by their own requirement and still `New`; they stay `New` until shown.
-    [[nodiscard]] Fresh RefreshUnlocks();
+    /// Stages a reveal for every listed item that its own requirement unlocks and that is still `New`, and answers
+    /// them; they stay `New` until shown.
+    Fresh RefreshUnlocks();
 
     Engine::Task<> HandleLoad(SaveContext context, int slot, std::shared_ptr<IStorageContainerRead> container) override;
     Engine::Task<> HandleSave(SaveContext context, int slot, std::shared_ptr<IStorageContainerWrite> container) override;

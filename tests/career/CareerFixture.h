@@ -12,6 +12,7 @@
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
 #include "career/MissionManager.h"
+#include "career/RevealManager.h"
 #include "career/UnlockManager.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
@@ -57,8 +58,8 @@ struct Career {
         buses.InitDependencies(TestBusCatalogue(), {experience.get(), &customization});
         routes.InitDependencies(BusRouteDatabase::FromJson(ReadAsset("BusRouteDatabase.json")),
                                 {&company, experience.get(), &tracker, &buses, &unlocks});
-        unlocks.InitDependencies(UnlockDatabase::FromJson(ReadAsset("UnlockDatabase.json")), {&tracker, &company, &routes});
-        experience->InitDependencies({&tracker, &company, &routes});
+        unlocks.InitDependencies(UnlockDatabase::FromJson(ReadAsset("UnlockDatabase.json")), {&tracker, &company, &routes, &reveals});
+        experience->InitDependencies({&tracker, &company, &routes, &reveals});
         auto story = MissionSettings::FromJson(ReadAsset("MissionDatabase.json"));
         if (tune) {
             tune(story);
@@ -176,6 +177,7 @@ struct Career {
     BusManager buses;
     RouteManager routes;
     UnlockManager unlocks;
+    RevealManager reveals;
     std::unique_ptr<ExperienceManager> experience;
     std::unique_ptr<MissionManager> missions;
     Engine::Random random{7};
