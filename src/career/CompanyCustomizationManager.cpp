@@ -106,6 +106,14 @@ CompanyCustomization CompanyCustomizationManager::CreateDefaultNewCompany() cons
     return result;
 }
 
+void CompanyCustomizationManager::UpdateMetaData(ProfileMetaInfo& meta) {
+    meta.Name = customization.Name;
+    meta.Logo = customization.Logo;
+    meta.Avatar = customization.Avatar;
+    meta.PrimaryColor = customization.PrimaryColor;
+    meta.SecondaryColor = customization.SecondaryColor;
+}
+
 void CompanyCustomizationManager::ApplyCompanyColors(BusCustomization& bus) const {
     bus.PrimaryColor = customization.PrimaryColor;
     bus.SecondaryColor = customization.SecondaryColor;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "framework/application/NotifyPropertyChangedBase.h"
+#include "persistence/ProfileMetaInfo.h"
+#include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
 #include "persistence/SerializableTypes.h"
 
@@ -47,7 +49,9 @@ struct CompanyLookCatalogues {
 };
 
 /// Holds the company's customisation and builds the default one of a new company.
-class CompanyCustomizationManager : public Application::NotifyPropertyChangedBase, public IAsyncSaveLoadHandler {
+class CompanyCustomizationManager : public Application::NotifyPropertyChangedBase,
+                                    public IAsyncSaveLoadHandler,
+                                    public IProfileMetaDataSource {
 public:
     static constexpr std::string_view SaveKey = "CompanyCustomization";
 
@@ -61,6 +65,9 @@ public:
     [[nodiscard]] CompanyCustomization CreateDefaultNewCompany() const;
     void ApplyCompanyColors(BusCustomization& bus) const;
     [[nodiscard]] const CompanyLookCatalogues& Catalogues() const { return catalogues; }
+
+    /// The slot summary shows the name, the logo, the avatar and the colours.
+    void UpdateMetaData(ProfileMetaInfo& meta) override;
 
     Engine::Task<> HandleLoad(SaveContext context, int slot, std::shared_ptr<IStorageContainerRead> container) override;
     Engine::Task<> HandleSave(SaveContext context, int slot, std::shared_ptr<IStorageContainerWrite> container) override;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "framework/application/NotifyPropertyChangedBase.h"
+#include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
 #include "vehicle/BusID.h"
 
@@ -21,7 +22,7 @@ struct CompanyData {
 
 /// Holds the company's money: every purchase goes through `TryBuy`, every refund or sale through `Payout`, every
 /// reward through `GrantMoney`.
-class CompanyManager : public Application::NotifyPropertyChangedBase, public IAsyncSaveLoadHandler {
+class CompanyManager : public Application::NotifyPropertyChangedBase, public IAsyncSaveLoadHandler, public IProfileMetaDataSource {
 public:
     static constexpr std::string_view SaveKey = "CompanyData";
     static constexpr std::string_view DefaultRouteName = "IntroRoute";
@@ -44,6 +45,9 @@ public:
     void GrantMoney(int32_t amount);
     void SetDefaultData();
     [[nodiscard]] static CompanyData CreateDefaultNewCompany() { return {DefaultCompanyMoney, false}; }
+
+    /// The slot summary shows the money.
+    void UpdateMetaData(ProfileMetaInfo& meta) override { meta.Money = companyData.Money; }
 
     Engine::Task<> HandleLoad(SaveContext context, int slot, std::shared_ptr<IStorageContainerRead> container) override;
     Engine::Task<> HandleSave(SaveContext context, int slot, std::shared_ptr<IStorageContainerWrite> container) override;

@@ -7,6 +7,7 @@
 #include <boost/describe/enum.hpp>
 
 #include "framework/application/NotifyPropertyChangedBase.h"
+#include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
 #include "routes/RouteData.h"
 #include "vehicle/BusID.h"
@@ -75,7 +76,7 @@ struct ExperienceSettings {
 };
 
 /// The XP tracks of the driver, the management, each bus model and each district, saved with the profile.
-class ExperienceManager : public Application::NotifyPropertyChangedBase, public IAsyncSaveLoadHandler {
+class ExperienceManager : public Application::NotifyPropertyChangedBase, public IAsyncSaveLoadHandler, public IProfileMetaDataSource {
 public:
     struct Services {
         GameProgressionTracker* tracker = nullptr;
@@ -106,6 +107,9 @@ public:
 
     [[nodiscard]] int64_t CalculateAverageRatingFromAssignedBusses() const;
     [[nodiscard]] int64_t CalculateReputationFromAssignedBusses() const;
+
+    /// The slot summary shows the driver level.
+    void UpdateMetaData(ProfileMetaInfo& meta) override { meta.Level = driverInfo.Level(); }
 
     Engine::Task<> HandleLoad(SaveContext context, int slot, std::shared_ptr<IStorageContainerRead> container) override;
     Engine::Task<> HandleSave(SaveContext context, int slot, std::shared_ptr<IStorageContainerWrite> container) override;

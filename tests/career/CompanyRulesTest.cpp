@@ -99,6 +99,20 @@ TEST_F(Fleet, PaintingOneBus) {
     EXPECT_EQ(career.buses.ActiveBus().Customization, painted);
 }
 
+TEST_F(Fleet, TheSlotSummary) {
+    career.company.GrantMoney(1234);
+    career.experience->ApplyXP(ExperienceTarget::Driver, 500);
+    ProfileMetaInfo meta;
+    for (IProfileMetaDataSource* source :
+         std::initializer_list<IProfileMetaDataSource*>{&career.company, &career.customization, career.experience.get()}) {
+        source->UpdateMetaData(meta);
+    }
+    EXPECT_EQ(meta.Money, 1234);
+    EXPECT_EQ(meta.Level, 3);
+    EXPECT_EQ(meta.Name, "Quenwick Bus");
+    EXPECT_EQ(meta.PrimaryColor, career.customization.Customization().PrimaryColor);
+}
+
 XPTable SmallTable(int32_t postMax = 0, int64_t perLevel = 0) { return {{0, 100, 300, 600}, postMax, perLevel}; }
 
 TEST(Experience, LevelsFromTheTable) {
