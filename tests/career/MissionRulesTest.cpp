@@ -1,0 +1,101 @@
+// Objectives against the progress table, and how the story advances.
+
+#include "CareerFixture.h"
+
+namespace Taviq::Kelvor {
+namespace {
+
+TEST(Objectives, CountingFromNowAndFromTheStart) {
+    GameProgressionTracker tracker;
+    tracker.TrackValue(TrackType::RouteDriven, "", TrackMode::Increment, 5);
+    ObjectiveData three{TrackType::RouteDriven, "", TrackMode::Increment, 3};
+    auto fromNow = ActiveObjective::CountFromNow(three, tracker);
+    ActiveObjective fromStart(three, 0);
+    EXPECT_FALSE(fromNow.CheckCompletion(tracker));
+    EXPECT_EQ(fromNow.ProgressValue(), 0);
+    EXPECT_TRUE(fromStart.CheckCompletion(tracker));
+    EXPECT_EQ(fromNow.GetRequiredTrackingValue(tracker), 3);
+    tracker.TrackValue(TrackType::RouteDriven, "", TrackMode::Increment, 3);
+    EXPECT_TRUE(fromNow.CheckCompletion(tracker));
+
+    ActiveObjective lowest({TrackType::RouteRating, "", TrackMode::Lowest, 2}, 0);
+    EXPECT_FALSE(lowest.CheckCompletion(tracker));  // never reported, even though the slot starts at the top
+    tracker.TrackValue(TrackType::RouteRating, "", TrackMode::Lowest, 2);
+    EXPECT_TRUE(lowest.CheckCompletion(tracker));
+
+    auto restored = ActiveObjective::FromSerialized(fromNow.GetSerialized());
+    EXPECT_EQ(restored.StartValue(), 5);
+    EXPECT_EQ(restored.Data().TextKey(), "objective_RouteDriven_Increment");
+}
+
+/// A story of three missions that each want one more drive, or either of two things.
+void ThreeDrives(MissionSettings& settings) {
+    settings.storyMissions.resize(3);
+    for (Mission& mission : settings.storyMissions) {
+        mission.objectives = {{TrackType::RouteDriven, "", TrackMode::Increment, 1}};
+        mission.rewards = {{Reward::Kind::currency, 1000}};
+    }
+    settings.storyMissions[1].requireAllObjectives = false;
+    settings.storyMissions[1].objectives.push_back({TrackType::BuyBus, "", TrackMode::Increment, 1});
+}
+
+TEST(Story, OneMissionPerUpdateAndTheEnd) {
+    Testing::Career career(std::make_shared<Testing::TempFolder>(), ThreeDrives);
+    career.Found();
+    ASSERT_EQ(career.missions->CurrentMissionIndex(), 0);
+    career.tracker.TrackValue(TrackType::RouteDriven, "", TrackMode::Increment, 5);
+    EXPECT_TRUE(career.missions->UpdateMissionState());
+    EXPECT_EQ(career.missions->CurrentMissionIndex(), 1);  // only one per update; the next counts from now
+    EXPECT_EQ(career.company.Money(), 1000);
+    career.tracker.TrackValue(TrackType::BuyBus, "", TrackMode::Increment, 1);  // either objective will do
+    career.missions->UpdateMissionState();
+    EXPECT_EQ(career.missions->CurrentMissionIndex(), 2);
+    career.missions->ForceCompleteCurrentMission();
+    EXPECT_TRUE(career.missions->HasCompletedAllMissions());
+    EXPECT_FALSE(career.missions->CurrentMission());
+    int64_t money = career.company.Money();
+    career.missions->UpdateMissionState();
+    EXPECT_EQ(career.company.Money(), money);
+
+    // The overlays: every completion in turn, then the next mission's briefing.
+    ASSERT_TRUE(career.missions->CurrentCompletedErrand());
+    career.missions->UserHandleMissionComplete();
+    career.missions->UserHandleMissionComplete();
+    career.missions->UserHandleMissionComplete();
+    EXPECT_FALSE(career.missions->CurrentCompletedErrand());
+}
+
+TEST(Story, ASandboxCompanyNeverAdvances) {
+    Testing::Career career(std::make_shared<Testing::TempFolder>(), ThreeDrives);
+    career.Found();
+    career.company.SetData({0, true});
+    career.tracker.TrackValue(TrackType::RouteDriven, "", TrackMode::Increment, 5);
+    EXPECT_FALSE(career.missions->UpdateMissionState());
+    EXPECT_EQ(career.missions->CurrentMissionIndex(), 0);
+}
+
+TEST(Story, TheShippedStoryHasTextsInBothLanguages) {
+    auto story = MissionSettings::FromJson(Testing::ReadAsset("MissionDatabase.json"));
+    ASSERT_GE(story.storyMissions.size(), 20u);
+    EXPECT_GE(story.possibleObjectives.size(), 3u);
+    EXPECT_EQ(story.possibleRewards.size(), 3u);
+    EXPECT_EQ(story.dailyQuestRequirement.TextKey(), "objective_DriverLevel_Highest");
+    for (const char* language : {"en", "de"}) {
+        std::ifstream in(std::filesystem::path(KELVOR_SOURCE_DIR) / "assets" / "text" / language / "Career.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string table = text.str();
+        for (const Mission& mission : story.storyMissions) {
+            for (const std::string& key :
+                 {mission.missionName, mission.missionDescription, mission.missionBriefing, mission.missionCompletion}) {
+                EXPECT_NE(table.find("\"" + key + "\""), std::string::npos) << language << " " << key;
+            }
+            for (const ObjectiveData& objective : mission.objectives) {
+                EXPECT_NE(table.find("\"" + objective.TextKey() + "_title\""), std::string::npos) << language << " " << objective.TextKey();
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Taviq::Kelvor
