@@ -18,7 +18,26 @@ void RouteManager::InitDependencies(BusRouteDatabase database, Services wired) {
     services = wired;
 }
 
-void RouteManager::Init(SaveManager& saveManager) { saveManager.Register(SaveContext::Profile, *this); }
+void RouteManager::Init(SaveManager& saveManager) {
+    saveManager.Register(SaveContext::Profile, *this);
+    // Whether a route is hidden depends on the progress table, which may load after this manager.
+    saveManager.OnLoadDone.Add(*this, [this](SaveContext context) {
+        if (context == SaveContext::Profile) {
+            ChooseVisibleActiveRoute();
+        }
+    });
+}
+
+void RouteManager::ChooseVisibleActiveRoute() {
+    if (IsActiveVisible()) {
+        return;
+    }
+    for (const Route& route : GetAvailableRoutes(false)) {
+        if (TryChangeActiveRoute(route.RouteID)) {
+            return;
+        }
+    }
+}
 
 std::optional<Route> RouteManager::ActiveRouteExcludeHidden() const { return IsActiveVisible() ? activeRouteData : std::nullopt; }
 
@@ -323,13 +342,7 @@ Engine::Task<> RouteManager::HandleLoad(SaveContext context, int, std::shared_pt
     Guid saved;
     container->TryReadEntry("ActiveRoute", saved);
     TryChangeActiveRoute(saved);
-    if (!IsActiveVisible()) {
-        for (const Route& route : GetAvailableRoutes(false)) {
-            if (TryChangeActiveRoute(route.RouteID)) {
-                break;
-            }
-        }
-    }
+    ChooseVisibleActiveRoute();
 
     routeToBusses.clear();
     container->TryReadEntry("RoutesWithAssignedBusses", routeToBusses);

@@ -85,6 +85,8 @@ public:
 
 private:
     [[nodiscard]] bool IsActiveVisible() const;
+    /// Keeps a visible active route, else takes the first owned, unlocked, visible one.
+    void ChooseVisibleActiveRoute();
     void TrackAssignments(const Guid& bus);
 
     BusRouteDatabase routeDB;

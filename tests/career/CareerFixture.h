@@ -67,14 +67,16 @@ struct Career {
         missions = std::make_unique<MissionManager>(std::move(story));
         missions->InitDependencies({&tracker, &company, experience.get(), &routes, &buses, {}, [this] { return now; }, &random});
 
-        tracker.Init(*save);
+        // The application wires its services from the last created to the first, so the long game's managers
+        // register, and load, in this order.
         company.Init(*save);
-        customization.Init(*save);
-        buses.Init(*save);
-        routes.Init(*save);
-        unlocks.Init(*save);
         missions->Init(*save);
         experience->Init(*save);
+        unlocks.Init(*save);
+        tracker.Init(*save);
+        routes.Init(*save);
+        buses.Init(*save);
+        customization.Init(*save);
     }
 
     /// What company creation does.

@@ -111,6 +111,20 @@ TEST_F(Routes, ADrivenHiddenWhenFinishedRouteIsLeftOnLoad) {
     EXPECT_EQ(career.routes.RouteCount(), 0);
 }
 
+TEST_F(Routes, AFinishedRouteIsLeftWhenTheProfileLoads) {
+    auto routes = career.routes.RouteDB().GetAllRoutes();
+    routes[1].NeedsPurchase = false;  // Meadowside1, owned from the start and gone once driven
+    routes[1].isHiddenWhenFinished = true;
+    career.routes.InitDependencies(BusRouteDatabase(routes),
+                                   {&career.company, career.experience.get(), &career.tracker, &career.buses, &career.unlocks});
+    ASSERT_TRUE(career.routes.TryChangeActiveRoute(routes[1].ID()));
+    career.Drive(routes[1]);
+    EXPECT_FALSE(career.routes.CanPlayerStartRoute());
+    ASSERT_EQ(career.Save(), SaveOperationResult::Sucess);
+    ASSERT_EQ(career.Load(), SaveOperationResult::Sucess);
+    EXPECT_EQ(career.routes.ActiveRoute()->DebugName, "IntroRoute");
+}
+
 TEST_F(Routes, UnknownRoutesAndBusesInASaveAreDropped) {
     career.folder->Write("Profile0.save", Testing::kBom + R"({"FileFormatVersion":0,
         "ActiveRoute":"11111111-2222-3333-4444-555555555555",
