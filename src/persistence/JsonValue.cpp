@@ -295,6 +295,16 @@ JsonDocument JsonDocument::ParseObject(std::string_view bytes) {
     return document;
 }
 
+JsonDocument JsonDocument::ParseValue(std::string_view text) {
+    JsonDocument document;
+    try {
+        *document.root = Json::parse(text.begin(), text.end());
+    } catch (const Json::exception& error) {
+        throw SaveFormatError(fmt::format("not a stored value: {}", error.what()));
+    }
+    return document;
+}
+
 JsonValue JsonDocument::Root() const { return JsonValue(*root); }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {

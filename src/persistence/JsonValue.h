@@ -64,6 +64,8 @@ public:
     /// comments are skipped, one object is read and what follows it is not looked at. A later member of the same
     /// name replaces an earlier one. Anything else (nothing, a cut-off text, an array) throws `SaveFormatError`.
     [[nodiscard]] static JsonDocument ParseObject(std::string_view bytes);
+    /// Reads one JSON value of any kind, UTF-8, with nothing after it.
+    [[nodiscard]] static JsonDocument ParseValue(std::string_view text);
 
     JsonDocument(JsonDocument&&) noexcept;
     JsonDocument& operator=(JsonDocument&&) noexcept;

@@ -12,13 +12,14 @@ namespace Taviq::Kelvor {
 /// How a value is kept by a store that has native slots for small numbers (the key-value store).
 enum class EntryShape {
     Text,     ///< anything, as its save-file text
-    Integer,  ///< integers of up to 32 bits
+    Integer,  ///< integers that fit a signed 32-bit number
     Float,    ///< 32-bit floats
 };
 
 template <class T>
 constexpr EntryShape ShapeOf() {
-    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> && sizeof(T) <= 4) {
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+                  (sizeof(T) < 4 || (sizeof(T) == 4 && std::is_signed_v<T>))) {
         return EntryShape::Integer;
     } else if constexpr (std::is_same_v<T, float>) {
         return EntryShape::Float;

@@ -434,6 +434,24 @@ AssetHandle<> UnloadScene(AssetHandle<Scene> handle) {
     return AssetHandle<>(request);
 }
 
+AssetHandle<> Track(std::string_view name, Task<> task) {
+    auto request = NewRequest(name, typeid(void));
+    request->ready = [task] { return task.IsDone(); };
+    request->complete = [task](LoadRequest& r) {
+        if (task.IsSucceeded()) {
+            return;
+        }
+        try {
+            task.Result();
+            r.error = fmt::format("'{}' failed", r.address);
+        } catch (const std::exception& error) {
+            r.error = fmt::format("'{}' failed: {}", r.address, error.what());
+        }
+        Log::Error("{}", r.error);
+    };
+    return AssetHandle<>(request);
+}
+
 // --- The frame ------------------------------------------------------------------------------------------------
 
 void RunCompletions() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <variant>  // engine/core/Task.h needs it and does not include it
 #include <vector>
 
 #include "engine/assets/Template.h"
@@ -202,6 +203,10 @@ void ReleaseInstance(Object& instance);
 template <class T>
 [[nodiscard]] AssetHandle<T> LoadFile(std::string path, std::function<T(std::string_view bytes, const std::string& file)> decode);
 [[nodiscard]] AssetHandle<> LoadFileUntyped(std::string path, const std::type_info& type, Decoder decode);
+
+/// Any other work that should complete among the loads, in request order: a request that completes once `task`
+/// has ended, as failed (with one error naming `name`) when the task faulted or was cancelled.
+[[nodiscard]] AssetHandle<> Track(std::string_view name, Task<> task);
 
 /// Completes what is ready, in request order, stopping at the first request still at work. `AssetLoader` calls
 /// it in the frame's Loads step.

@@ -31,7 +31,8 @@ DeviceInfo ReadDevice() {
 
 std::filesystem::path SaveFolderPath() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && *dataHome != '\0') {
+    // A relative value is to be ignored, as if it were unset.
+    if (dataHome != nullptr && std::filesystem::path(dataHome).is_absolute()) {
         return std::filesystem::path(dataHome) / "kelvor";
     }
     const char* home = std::getenv("HOME");

@@ -1,5 +1,7 @@
 #include "engine/host/Host.h"
 
+#include <atomic>
+#include <csignal>
 #include <thread>
 
 #include "engine/assets/Assets.h"
@@ -22,6 +24,11 @@ std::filesystem::path DefaultDataFolder() {
     }
     return program.parent_path().parent_path() / "data";
 }
+
+/// Set by Ctrl+C or a polite kill while `Run` runs; the next frame turns it into a quit request.
+std::atomic<bool> interrupted = false;
+
+extern "C" void OnInterrupt(int) { interrupted = true; }
 
 }  // namespace
 
@@ -72,6 +79,9 @@ float Host::NextDelta() {
 }
 
 void Host::RunFrame() {
+    if (interrupted.exchange(false)) {
+        App::RequestQuit();
+    }
     if (window) {
         CallLogged("window events", [&] { window->PumpEvents(); });
     }
@@ -80,9 +90,14 @@ void Host::RunFrame() {
 }
 
 int Host::Run() {
+    interrupted = false;
+    auto previousInterrupt = std::signal(SIGINT, OnInterrupt);
+    auto previousTerminate = std::signal(SIGTERM, OnInterrupt);
     while (!App::IsQuitting()) {
         RunFrame();
     }
+    std::signal(SIGINT, previousInterrupt);
+    std::signal(SIGTERM, previousTerminate);
     return 0;
 }
 

@@ -38,7 +38,8 @@ public:
 
     /// One frame: the window's events, then the world's frame.
     void RunFrame();
-    /// Frames until quitting was accepted (`App::RequestQuit`). Returns the exit code.
+    /// Frames until quitting was accepted (`App::RequestQuit`). Meanwhile Ctrl+C and SIGTERM ask to quit, so that
+    /// the game ends as it would by its own menu. Returns the exit code.
     int Run();
     /// Frames run so far.
     [[nodiscard]] int64_t Frames() const { return frames; }

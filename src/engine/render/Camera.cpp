@@ -8,6 +8,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "engine/core/Global.h"
+#include "engine/render/RenderLists.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
@@ -30,16 +31,28 @@ Event<Camera&>& Camera::AfterAnyRender() { return globals->afterAny; }
 glm::ivec2 Camera::ScreenSize() { return globals->screen; }
 void Camera::SetScreenSize(glm::ivec2 size) { globals->screen = glm::max(size, glm::ivec2(1)); }
 
+void Camera::OnEnable() { RenderLists::Add(RenderLists::Get().cameras, *this); }
+void Camera::OnDisable() { RenderLists::Remove(RenderLists::Get().cameras, *this); }
+
 Ref<Camera> Camera::Main() {
-    if (!World::HasCurrent()) {
-        return {};
+    // Enabled cameras are listed, so the usual single candidate costs no walk through the scenes.
+    Ref<Camera> candidate;
+    int candidates = 0;
+    for (const auto& camera : RenderLists::Get().cameras) {
+        if (camera && camera->isMain && camera->IsActiveAndEnabled()) {
+            candidate = camera;
+            ++candidates;
+        }
+    }
+    if (candidates <= 1 || !World::HasCurrent()) {
+        return candidate;
     }
     for (const auto& camera : World::Current().FindComponents<Camera>()) {
         if (camera->isMain && camera->IsActiveAndEnabled()) {
             return camera;
         }
     }
-    return {};
+    return candidate;
 }
 
 float Camera::Aspect() const {

@@ -68,6 +68,14 @@ public:
     [[nodiscard]] glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;
     /// Height of `worldBounds` on the picture as a fraction of its height, for distance levels.
     [[nodiscard]] float ScreenHeightOf(const Bounds& worldBounds) const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend struct RenderLists;
+    size_t listIndex = 0;
 };
 
 }  // namespace Engine

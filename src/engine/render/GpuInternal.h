@@ -8,15 +8,22 @@
 
 namespace Engine {
 
+/// The renderer whose context made a GPU copy; a copy from another (a renderer since destroyed) is made anew
+/// and its names are not freed, since they belonged to a context that is gone.
+[[nodiscard]] uint32_t LiveContext();
+
 struct GpuMesh {
+    uint32_t context = LiveContext();
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
+    size_t indexCount = 0;  ///< as uploaded; none for a mesh whose indices were bad
     uint32_t version = 0;
     ~GpuMesh();
 };
 
 struct GpuTexture {
+    uint32_t context = LiveContext();
     GLuint texture = 0;
     GLuint framebuffer = 0;  ///< render targets only
     GLuint depthBuffer = 0;  ///< render targets only

@@ -70,8 +70,8 @@ private:
     uint32_t seed = 12345;
 };
 
-/// The sky of the scene it is in: a `Shading::Sky` material whose values the time of day drives. Without one the
-/// sky follows the scene's render settings.
+/// The sky: a `Shading::Sky` material whose values the time of day drives; turning its object turns the clouds and
+/// stars. The first enabled one in the world is used; without one the sky follows the scene's render settings.
 class Skybox : public Component {
 public:
     std::shared_ptr<Material> material;

@@ -7,6 +7,8 @@
 
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/RenderLists.h"
 #include "engine/scene/Object.h"
@@ -38,6 +40,10 @@ Bounds MeshRenderer::WorldBounds() const {
         return {};
     }
     return mesh->LocalBounds().Transformed(GetTransform().LocalToWorld());
+}
+
+bool MeshRenderer::IsVisibleFrom(const Camera& camera) const {
+    return IsActiveAndEnabled() && mesh && (camera.cullingMask & (1u << (Owner().Layer() & 31))) != 0 && camera.Sees(WorldBounds());
 }
 
 void MeshRenderer::OnEnable() { RenderLists::Add(RenderLists::Get().meshes, *this); }
@@ -80,6 +86,9 @@ void LineRenderer::OnDisable() { RenderLists::Remove(RenderLists::Get().lines, *
 
 void ParticleSystem::OnEnable() { RenderLists::Add(RenderLists::Get().particles, *this); }
 void ParticleSystem::OnDisable() { RenderLists::Remove(RenderLists::Get().particles, *this); }
+
+void Light::OnEnable() { RenderLists::Add(RenderLists::Get().lights, *this); }
+void Light::OnDisable() { RenderLists::Remove(RenderLists::Get().lights, *this); }
 
 void ParticleSystem::LateUpdate() { Simulate(Time::Delta()); }
 

@@ -9,6 +9,8 @@ namespace Engine {
 class MeshRenderer;
 class LineRenderer;
 class ParticleSystem;
+class Light;
+class Camera;
 
 /// Every enabled drawable, kept up to date by their OnEnable and OnDisable so that the renderer need not walk the
 /// scenes. Process-wide.
@@ -16,6 +18,8 @@ struct RenderLists {
     std::vector<Ref<MeshRenderer>> meshes;
     std::vector<Ref<LineRenderer>> lines;
     std::vector<Ref<ParticleSystem>> particles;
+    std::vector<Ref<Light>> lights;
+    std::vector<Ref<Camera>> cameras;
 
     [[nodiscard]] static RenderLists& Get();
 

@@ -3,8 +3,10 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <tuple>
 #include <unordered_map>
 
 #include <glm/ext/matrix_clip_space.hpp>
@@ -18,23 +20,41 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GpuInternal.h"
+#include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Quality.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderLists.h"
+#include "engine/render/ShadowFit.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/World.h"
 
 namespace Engine {
 
+namespace {
+
+// Never reset: an id must not come back while old copies may still carry it.
+std::atomic<uint32_t> nextContext{1};
+std::atomic<uint32_t> liveContext{0};
+
+}  // namespace
+
+uint32_t LiveContext() { return liveContext.load(); }
+
 GpuMesh::~GpuMesh() {
+    if (context != LiveContext()) {
+        return;
+    }
     glDeleteVertexArrays(1, &vertexArray);
     glDeleteBuffers(1, &vertexBuffer);
     glDeleteBuffers(1, &indexBuffer);
 }
 
 GpuTexture::~GpuTexture() {
+    if (context != LiveContext()) {
+        return;
+    }
     glDeleteTextures(1, &texture);
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(1, &depthBuffer);
@@ -44,25 +64,51 @@ namespace {
 
 constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, colour 4, uv 2
 
+/// Points the bound vertex array at the bound vertex buffer's interleaved layout, and at the instance buffer's poses.
+void SetVertexLayout(GLuint instanceBuffer) {
+    GLsizei stride = kFloatsPerVertex * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (int column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(4 + column);
+        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(column * sizeof(glm::vec4)));
+        glVertexAttribDivisor(4 + column, 1);
+    }
+}
+
+/// Hashes names as views, so that looking one up allocates nothing.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 struct Program {
     GLuint id = 0;
-    std::unordered_map<std::string, GLint> locations;
+    std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> locations;
 
-    GLint Location(const std::string& name) {
+    GLint Location(std::string_view name) {
         auto found = locations.find(name);
         if (found != locations.end()) {
             return found->second;
         }
-        GLint location = glGetUniformLocation(id, name.c_str());
-        locations.emplace(name, location);
+        std::string key(name);
+        GLint location = glGetUniformLocation(id, key.c_str());
+        locations.emplace(std::move(key), location);
         return location;
     }
-    void Set(const std::string& name, float v) { glUniform1f(Location(name), v); }
-    void Set(const std::string& name, int v) { glUniform1i(Location(name), v); }
-    void Set(const std::string& name, const glm::vec2& v) { glUniform2fv(Location(name), 1, glm::value_ptr(v)); }
-    void Set(const std::string& name, const glm::vec3& v) { glUniform3fv(Location(name), 1, glm::value_ptr(v)); }
-    void Set(const std::string& name, const glm::vec4& v) { glUniform4fv(Location(name), 1, glm::value_ptr(v)); }
-    void Set(const std::string& name, const glm::mat4& v) { glUniformMatrix4fv(Location(name), 1, GL_FALSE, glm::value_ptr(v)); }
+    void Set(std::string_view name, float v) { glUniform1f(Location(name), v); }
+    void Set(std::string_view name, int v) { glUniform1i(Location(name), v); }
+    void Set(std::string_view name, const glm::vec2& v) { glUniform2fv(Location(name), 1, glm::value_ptr(v)); }
+    void Set(std::string_view name, const glm::vec3& v) { glUniform3fv(Location(name), 1, glm::value_ptr(v)); }
+    void Set(std::string_view name, const glm::vec4& v) { glUniform4fv(Location(name), 1, glm::value_ptr(v)); }
+    void Set(std::string_view name, const glm::mat4& v) { glUniformMatrix4fv(Location(name), 1, GL_FALSE, glm::value_ptr(v)); }
 };
 
 GLuint CompileStage(GLenum type, const std::string& source, const std::string& name) {
@@ -168,13 +214,15 @@ struct DrawItem {
     const MaterialValues* values;
     glm::mat4 matrix;
     float distance;  // m, for sorting the blended ones
+    bool mirrored;   // a negative scale turns the winding round on screen
 
     [[nodiscard]] bool SameBatch(const DrawItem& other) const {
-        return mesh == other.mesh && subMesh == other.subMesh && material == other.material && values == other.values;
+        return mesh == other.mesh && subMesh == other.subMesh && material == other.material && values == other.values &&
+               mirrored == other.mirrored;
     }
 };
 
-struct Light {
+struct SceneLight {
     glm::vec3 towardsSun{0.0f, 1.0f, 0.0f};
     glm::vec3 sunColour{1.0f};
     glm::vec3 sky{0.5f};
@@ -205,6 +253,7 @@ struct Renderer::Impl {
     Target scene;
     Target output;
     std::vector<Target> temps;
+    glm::ivec2 tempsFor{0};
     GLuint shadowMap = 0;
     GLuint shadowFramebuffer = 0;
     int shadowResolution = 0;
@@ -212,12 +261,14 @@ struct Renderer::Impl {
     glm::vec4 shadowParams{0.0f};
     float shadowNormalBias = 0.0f;
     bool shadowOn = false;
-    Light light;
+    SceneLight light;
     std::shared_ptr<Material> skyMaterial;
+    glm::mat3 skyRotation{1.0f};
     Material defaultSky{Shading::Sky, "Sky"};
     Material lineMaterial{Shading::Unlit, "Line"};
     Material particleMaterial{Shading::Transparent, "Particle"};
     FrameStats stats;
+    bool reportedGlError = false;
     std::vector<DrawItem> items;
     std::vector<glm::mat4> instances;
     std::unordered_map<const LodGroup*, int> lodChoice;
@@ -230,16 +281,21 @@ struct Renderer::Impl {
     GLuint TextureOf(Texture& texture);
     void EnsureRenderTarget(Texture& texture);
     void ReadScene(World& world);
+    [[nodiscard]] std::vector<Ref<Camera>> EnabledCameras();
+    [[nodiscard]] Ref<Camera> ShadowCamera(const std::vector<Ref<Camera>>& cameras);
+    void DrawCameras(const std::vector<Ref<Camera>>& cameras, glm::ivec2 sceneSize);
     void RenderShadows(const Camera& camera);
     void RenderCamera(Camera& camera);
     void Collect(const Camera& camera, const Frustum& frustum, bool shadowPass);
     void DrawBatches(std::span<const DrawItem> list, Program& program, bool shadowPass);
     void BindMaterial(const Material& material, const MaterialValues* values);
     void DrawSky(const Camera& camera);
+    void SetLights(const Camera& camera, const Frustum& frustum);
     void DrawLines(const Camera& camera);
     void DrawParticles(const Camera& camera);
     void DrawStream(const std::vector<float>& vertices, const std::vector<uint32_t>& indices, const Material& material);
     void PostProcess(Renderer& renderer);
+    std::pair<GLuint, glm::ivec2> RunEffect(const PostEffect& effect, GLuint source, glm::ivec2 sourceSize);
     void FullScreen() {
         glBindVertexArray(emptyArray);
         glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -249,6 +305,7 @@ struct Renderer::Impl {
 };
 
 Renderer::Impl::Impl() {
+    liveContext = nextContext++;
     surface = Link(Shaders::kSurfaceVertex, Shaders::kSurfaceFragment, "surface");
     shadowCaster = Link(Shaders::kShadowVertex, Shaders::kShadowFragment, "shadow");
     sky = Link(Shaders::kFullScreenVertex, Shaders::kSkyFragment, "sky");
@@ -297,25 +354,7 @@ Renderer::Impl::Impl() {
     glBindVertexArray(streamArray);
     glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices);
-    auto layout = [this] {
-        GLsizei stride = kFloatsPerVertex * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        for (int column = 0; column < 4; ++column) {
-            glEnableVertexAttribArray(4 + column);
-            glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                                  reinterpret_cast<void*>(column * sizeof(glm::vec4)));
-            glVertexAttribDivisor(4 + column, 1);
-        }
-    };
-    layout();
+    SetVertexLayout(instanceBuffer);
     glBindVertexArray(0);
 
     defaultSky.SetFloat("_ZenithBlendPower", 2.2f);
@@ -323,7 +362,7 @@ Renderer::Impl::Impl() {
     defaultSky.SetFloat("_DistanceFadePower", 14.0f);
     defaultSky.SetFloat("_Scaling", 0.9f);
     defaultSky.SetFloat("_Scaling2", 2.3f);
-    defaultSky.SetFloat("_CloudCover", 0.45f);
+    defaultSky.SetFloat("_CloudCover", 0.6f);
     defaultSky.SetColour("_ColorCloud", {1.0f, 1.0f, 1.0f, 0.9f});
     particleMaterial.castShadows = false;
     lineMaterial.castShadows = false;
@@ -349,9 +388,13 @@ Renderer::Impl::~Impl() {
     for (auto& temp : temps) {
         temp.Release();
     }
+    liveContext = 0;
 }
 
 void Renderer::Impl::UploadMesh(Mesh& mesh) {
+    if (mesh.gpu && mesh.gpu->context != LiveContext()) {
+        mesh.gpu.reset();
+    }
     if (mesh.gpu && mesh.gpu->version == mesh.Version()) {
         return;
     }
@@ -389,21 +432,8 @@ void Renderer::Impl::UploadMesh(Mesh& mesh) {
     static const std::vector<uint32_t> none;
     const auto& indices = valid ? mesh.indices : none;
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
-    GLsizei stride = kFloatsPerVertex * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    for (int column = 0; column < 4; ++column) {
-        glEnableVertexAttribArray(4 + column);
-        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(column * sizeof(glm::vec4)));
-        glVertexAttribDivisor(4 + column, 1);
-    }
+    mesh.gpu->indexCount = indices.size();
+    SetVertexLayout(instanceBuffer);
     glBindVertexArray(0);
 }
 
@@ -414,6 +444,9 @@ GLuint Renderer::Impl::TextureOf(Texture& texture) {
     }
     if (texture.image.Empty() || texture.image.pixels.size() != static_cast<size_t>(texture.image.width) * texture.image.height * 4) {
         return whiteTexture;
+    }
+    if (texture.gpu && texture.gpu->context != LiveContext()) {
+        texture.gpu.reset();
     }
     if (texture.gpu && texture.gpu->version == texture.Version()) {
         return texture.gpu->texture;
@@ -441,7 +474,7 @@ GLuint Renderer::Impl::TextureOf(Texture& texture) {
 }
 
 void Renderer::Impl::EnsureRenderTarget(Texture& texture) {
-    if (texture.gpu && texture.gpu->version == texture.Version()) {
+    if (texture.gpu && texture.gpu->version == texture.Version() && texture.gpu->context == LiveContext()) {
         return;
     }
     texture.gpu = std::make_unique<GpuTexture>();
@@ -485,13 +518,14 @@ void Renderer::Impl::ReadScene(World& world) {
     light.horizon = s.horizonColour;
     light.ground = s.groundColour * 0.45f;
     light.fogColour = s.fogColour;
-    light.fog = {s.fogStart, std::max(s.fogEnd, s.fogStart + 1.0f), 0.85f, 0.015f};
+    light.fog = {s.fogStart, std::max(s.fogEnd, s.fogStart + 1.0f), 1.0f, 0.015f};
     light.nightGlow = std::clamp(s.nightGlow, 0.0f, 1.0f);
 
     auto skybox = world.FindComponent<Skybox>();
     skyMaterial = skybox && skybox->material ? skybox->material : nullptr;
+    skyRotation = skybox ? glm::mat3_cast(glm::inverse(skybox->GetTransform().Rotation())) : glm::mat3(1.0f);
     if (!skyMaterial) {
-        defaultSky.SetColour("_ColorZenith", glm::vec4(s.skyColour * 0.55f, 1.0f));
+        defaultSky.SetColour("_ColorZenith", glm::vec4(s.skyColour * s.skyColour * 0.8f, 1.0f));
         defaultSky.SetColour("_ColorHorizon", glm::vec4(s.horizonColour, 1.0f));
         defaultSky.SetColour("_ColorNadir", glm::vec4(s.groundColour, 1.0f));
         defaultSky.SetColour("_SunMoonColor", glm::vec4(s.sunColour * s.sunIntensity, 1.0f));
@@ -542,6 +576,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             ++stats.visibleRenderers;
         }
         const glm::mat4& matrix = renderer.GetTransform().LocalToWorld();
+        bool mirrored = glm::determinant(glm::mat3(matrix)) < 0.0f;
         for (size_t sub = 0; sub < renderer.mesh->SubMeshCount(); ++sub) {
             auto material = renderer.MaterialAt(sub);
             if (!material || material->shading == Shading::Sky) {
@@ -552,7 +587,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             }
             float centreDistance = glm::length(bounds.Centre() - eye);
             items.push_back(
-                {renderer.mesh.get(), static_cast<uint32_t>(sub), material.get(), renderer.values.get(), matrix, centreDistance});
+                {renderer.mesh.get(), static_cast<uint32_t>(sub), material.get(), renderer.values.get(), matrix, centreDistance, mirrored});
         }
     }
 }
@@ -602,10 +637,35 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
     surface.Set("u_Shading", shading);
     surface.Set("u_Color", colour("_Color", glm::vec4(1.0f)));
     surface.Set("u_EmissionColor", colour("_EmissionColor", glm::vec4(0.0f)));
-    surface.Set("u_Emission", number("_Emission", 0.0f));
+    if (material.emissionSwitch.empty()) {
+        surface.Set("u_Emission", number("_Emission", 0.0f));
+        surface.Set("u_NightGlow", light.nightGlow);
+    } else {
+        surface.Set("u_Emission", number(material.emissionSwitch, 0.0f) > 0.5f ? 1.0f : 0.0f);
+        surface.Set("u_NightGlow", 0.0f);
+    }
     surface.Set("u_Smoothness", number("_Smoothness", 0.2f));
     surface.Set("u_Cutoff", number("_Cutoff", 0.0f));
     surface.Set("u_Reflection", number("_Reflection", 0.6f));
+    float seconds = static_cast<float>(std::fmod(Time::RealTime(), 3600.0));
+    surface.Set("u_Scroll",
+                glm::vec4(number("_ScrollTiling", 1.0f), number("_ScrollSpeed", 0.0f), seconds, number("_FadeDistanceClose", 0.0f)));
+    const std::shared_ptr<Texture>* mask = values ? values->FindTexture("_PaintMask") : nullptr;
+    if (!mask || !*mask) {
+        mask = material.values.FindTexture("_PaintMask");
+    }
+    bool paint = mask && *mask;
+    bool onePaint = !paint && ((values && values->FindColour("_PrimaryColor")) || material.values.FindColour("_PrimaryColor"));
+    surface.Set("u_HasPaint", paint ? 1.0f : (onePaint ? 2.0f : 0.0f));
+    if (onePaint) {
+        surface.Set("u_PrimaryColor", colour("_PrimaryColor", glm::vec4(1.0f)));
+    }
+    if (paint) {
+        surface.Set("u_PrimaryColor", colour("_PrimaryColor", glm::vec4(1.0f)));
+        surface.Set("u_SecondaryColor", colour("_SecondaryColor", glm::vec4(1.0f)));
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, TextureOf(**mask));
+    }
     glActiveTexture(GL_TEXTURE0);
     if (texture && *texture) {
         glBindTexture(GL_TEXTURE_2D, TextureOf(**texture));
@@ -632,6 +692,17 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
 }
 
 void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& program, bool shadowPass) {
+    if (list.empty()) {
+        return;
+    }
+    // Every pose of the pass goes up in one buffer; each batch then points its instance attributes at its own
+    // part. Refilling the buffer for every batch would make the driver wait for the draws before it.
+    instances.clear();
+    for (const auto& item : list) {
+        instances.push_back(item.matrix);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(glm::mat4)), instances.data(), GL_STREAM_DRAW);
     size_t start = 0;
     const Material* bound = nullptr;
     const MaterialValues* boundValues = nullptr;
@@ -643,31 +714,32 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& progra
         const DrawItem& first = list[start];
         UploadMesh(*first.mesh);
         Mesh::SubMesh sub = first.mesh->SubMeshAt(first.subMesh);
-        if (sub.indexCount > 0 && static_cast<size_t>(sub.firstIndex) + sub.indexCount <= first.mesh->indices.size()) {
+        if (sub.indexCount > 0 && static_cast<size_t>(sub.firstIndex) + sub.indexCount <= first.mesh->gpu->indexCount) {
             if (!shadowPass && (first.material != bound || first.values != boundValues)) {
                 BindMaterial(*first.material, first.values);
                 bound = first.material;
                 boundValues = first.values;
                 glUseProgram(program.id);
             }
-            instances.clear();
-            for (size_t i = start; i < end; ++i) {
-                instances.push_back(list[i].matrix);
-            }
-            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(glm::mat4)), instances.data(), GL_STREAM_DRAW);
+            glFrontFace(first.mirrored ? GL_CCW : GL_CW);
             glBindVertexArray(first.mesh->gpu->vertexArray);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+            for (int column = 0; column < 4; ++column) {
+                size_t offset = start * sizeof(glm::mat4) + static_cast<size_t>(column) * sizeof(glm::vec4);
+                glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(offset));
+            }
+            auto count = static_cast<GLsizei>(end - start);
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                                    reinterpret_cast<void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)),
-                                    static_cast<GLsizei>(instances.size()));
+                                    reinterpret_cast<void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)), count);
             ++stats.drawCalls;
             if (shadowPass) {
                 ++stats.shadowDrawCalls;
             }
-            stats.triangles += static_cast<int>(sub.indexCount / 3 * instances.size());
+            stats.triangles += static_cast<int>(sub.indexCount / 3) * count;
         }
         start = end;
     }
+    glFrontFace(GL_CW);
     glBindVertexArray(0);
 }
 
@@ -699,41 +771,10 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
         glReadBuffer(GL_NONE);
     }
 
-    // One map over the camera's view up to the shadow distance. Its size depends only on the view's shape and
-    // its centre moves in whole texels, so shadow edges stand still while the camera turns or moves.
-    const Transform& t = camera.GetTransform();
     float reach = std::min(quality.shadowDistance, camera.farClip);
-    float nearPlane = camera.nearClip;
-    glm::vec3 centre;
-    float radius;
-    if (camera.projection == Camera::Projection::Orthographic) {
-        float h = camera.orthographicSize;
-        float w = h * camera.Aspect();
-        float depth = std::min(reach, camera.farClip - nearPlane);
-        centre = t.Position() + t.Forward() * (nearPlane + depth * 0.5f);
-        radius = glm::length(glm::vec3(w, h, depth * 0.5f));
-    } else {
-        float tanY = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
-        float tanX = tanY * camera.Aspect();
-        float k2 = tanX * tanX + tanY * tanY;
-        // The smallest sphere round the slice from the near plane to `reach`.
-        float along = std::min(reach, 0.5f * (reach + nearPlane) * (1.0f + k2));
-        auto cornerDistance = [&](float z) { return glm::length(glm::vec3(tanX * z, tanY * z, z - along)); };
-        radius = std::max(cornerDistance(reach), cornerDistance(nearPlane));
-        centre = t.Position() + t.Forward() * along;
-    }
-    radius = std::ceil(radius);
-    glm::vec3 up = std::abs(light.towardsSun.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
-    glm::mat4 rotation = glm::lookAtLH(glm::vec3(0.0f), -light.towardsSun, up);
-    float texel = 2.0f * radius / static_cast<float>(resolution);
-    glm::vec3 inLight = glm::vec3(rotation * glm::vec4(centre, 1.0f));
-    inLight.x = std::floor(inLight.x / texel) * texel;
-    inLight.y = std::floor(inLight.y / texel) * texel;
-    centre = glm::vec3(glm::inverse(rotation) * glm::vec4(inLight, 1.0f));
-    float backOff = radius + 150.0f;  // room for tall casters behind the view
-    glm::mat4 view = glm::lookAtLH(centre + light.towardsSun * backOff, centre, up);
-    glm::mat4 projection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, backOff + radius);
-    glm::mat4 lightViewProj = projection * view;
+    SunShadowFit fit = SunShadowFit::For(camera, light.towardsSun, reach, resolution);
+    glm::mat4 lightViewProj = fit.worldToClip;
+    float texel = fit.texel;
     const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     shadowMatrix = bias * lightViewProj;
     float fadeEnd = reach;
@@ -742,8 +783,11 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
 
     // Casters inside the light's box, seen with the camera's layers.
     Collect(camera, Frustum::FromMatrix(lightViewProj), true);
-    std::ranges::sort(items,
-                      [](const DrawItem& a, const DrawItem& b) { return a.mesh != b.mesh ? a.mesh < b.mesh : a.subMesh < b.subMesh; });
+    std::ranges::sort(items, [](const DrawItem& a, const DrawItem& b) {
+        if (a.mesh != b.mesh)
+            return a.mesh < b.mesh;
+        return a.subMesh != b.subMesh ? a.subMesh < b.subMesh : a.mirrored < b.mirrored;
+    });
     for (auto& item : items) {
         item.material = nullptr;  // a caster's material does not matter: batch by mesh alone
         item.values = nullptr;
@@ -765,6 +809,38 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
     shadowOn = true;
 }
 
+void Renderer::Impl::SetLights(const Camera& camera, const Frustum& frustum) {
+    glm::vec3 eye = camera.GetTransform().Position();
+    std::vector<std::pair<float, const Light*>> reaching;
+    for (const auto& ref : RenderLists::Get().lights) {
+        if (!ref || ref->intensity <= 0.0f || ref->range <= 0.0f || (camera.cullingMask & (1u << (ref->Owner().Layer() & 31))) == 0) {
+            continue;
+        }
+        glm::vec3 at = ref->GetTransform().Position();
+        if (frustum.Intersects(Bounds{at - glm::vec3(ref->range), at + glm::vec3(ref->range)})) {
+            reaching.emplace_back(glm::length(at - eye), &*ref);
+        }
+    }
+    std::ranges::sort(reaching, [](const auto& a, const auto& b) { return a.first < b.first; });
+    int count = std::min(static_cast<int>(reaching.size()), Light::kMaxLights);
+    glm::vec4 position[Light::kMaxLights]{};
+    glm::vec4 direction[Light::kMaxLights]{};
+    glm::vec4 colour[Light::kMaxLights]{};
+    for (int i = 0; i < count; ++i) {
+        const Light& light = *reaching[static_cast<size_t>(i)].second;
+        const Transform& t = light.GetTransform();
+        float half = glm::radians(std::clamp(light.spotAngle, 1.0f, 179.0f)) * 0.5f;
+        bool spot = light.type == Light::Type::Spot;
+        position[i] = glm::vec4(t.Position(), light.range);
+        direction[i] = glm::vec4(t.Forward(), spot ? std::cos(half) : -2.0f);
+        colour[i] = glm::vec4(light.colour * light.intensity, spot ? std::cos(half * 0.7f) : 1.0f);
+    }
+    surface.Set("u_LightCount", count);
+    glUniform4fv(surface.Location("u_LightPosition"), Light::kMaxLights, glm::value_ptr(position[0]));
+    glUniform4fv(surface.Location("u_LightDirection"), Light::kMaxLights, glm::value_ptr(direction[0]));
+    glUniform4fv(surface.Location("u_LightColour"), Light::kMaxLights, glm::value_ptr(colour[0]));
+}
+
 void Renderer::Impl::DrawSky(const Camera& camera) {
     const Material& material = skyMaterial ? *skyMaterial : defaultSky;
     glUseProgram(sky.id);
@@ -773,6 +849,7 @@ void Renderer::Impl::DrawSky(const Camera& camera) {
     sky.Set("u_SunDir", light.towardsSun);
     sky.Set("u_FogColour", light.fogColour);
     sky.Set("u_Time", static_cast<float>(std::fmod(Time::RealTime(), 10000.0)));
+    glUniformMatrix3fv(sky.Location("u_SkyRotation"), 1, GL_FALSE, glm::value_ptr(skyRotation));
     for (const char* name : {"_ColorZenith", "_ColorHorizon", "_ColorNadir", "_ColorCloud", "_SunMoonColor", "_SunMoonColor2"}) {
         sky.Set(name, material.GetColour(name, defaultSky.GetColour(name)));
     }
@@ -913,7 +990,9 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
             return a.values < b.values;
         if (a.mesh != b.mesh)
             return a.mesh < b.mesh;
-        return a.subMesh < b.subMesh;
+        if (a.subMesh != b.subMesh)
+            return a.subMesh < b.subMesh;
+        return a.mirrored < b.mirrored;
     });
     std::ranges::stable_sort(blended, [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
@@ -954,9 +1033,11 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     surface.Set("u_ShadowParams", shadowParams);
     surface.Set("u_MainTex", 0);
     surface.Set("u_ShadowMap", 1);
+    surface.Set("u_PaintMask", 2);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
     glActiveTexture(GL_TEXTURE0);
+    SetLights(camera, frustum);
 
     DrawBatches(items, surface, false);
     if (camera.clear == Camera::Clear::Sky) {
@@ -972,62 +1053,74 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     lastCameraPosition = t.Position();
 }
 
+std::pair<GLuint, glm::ivec2> Renderer::Impl::RunEffect(const PostEffect& effect, GLuint source, glm::ivec2 sourceSize) {
+    auto found = postPrograms.find(effect.fragmentBody);
+    if (found == postPrograms.end()) {
+        std::string fragment = std::string(Shaders::kPostPrelude) + effect.fragmentBody;
+        found = postPrograms.emplace(effect.fragmentBody, Link(Shaders::kFullScreenVertex, fragment, effect.name)).first;
+    }
+    Program& program = found->second;
+    glm::ivec2 size = glm::max(glm::ivec2(glm::vec2(scene.size) * std::clamp(effect.scale, 0.05f, 1.0f)), glm::ivec2(1));
+    // A buffer of the pass's size that is not its source; each size keeps its own, so nothing is remade.
+    auto free = std::ranges::find_if(temps, [&](const Target& t) { return t.size == size && t.colour != source; });
+    if (free == temps.end()) {
+        temps.emplace_back();
+        free = temps.end() - 1;
+        free->Ensure(size, false, false);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, free->framebuffer);
+    glViewport(0, 0, size.x, size.y);
+    glUseProgram(program.id);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, scene.depth);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, scene.colour);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    program.Set("_MainTex", 0);
+    program.Set("_CameraDepthTexture", 1);
+    program.Set("_SceneTex", 2);
+    program.Set("_MainTex_TexelSize", glm::vec4(1.0f / glm::vec2(sourceSize), glm::vec2(sourceSize)));
+    program.Set("_InvViewProj", lastInvViewProj);
+    program.Set("_CameraWS", lastCameraPosition);
+    for (const auto& entry : effect.values.Floats()) {
+        program.Set(entry.name, entry.value);
+    }
+    for (const auto& entry : effect.values.Colours()) {
+        program.Set(entry.name, entry.value);
+    }
+    int unit = 3;
+    for (const auto& entry : effect.values.Textures()) {
+        if (entry.value && unit < 8) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(GL_TEXTURE_2D, TextureOf(*entry.value));
+            program.Set(entry.name, unit++);
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+    FullScreen();
+    return {free->colour, size};
+}
+
 void Renderer::Impl::PostProcess(Renderer& renderer) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     GLuint source = scene.colour;
     glm::ivec2 sourceSize = scene.size;
-    size_t tempIndex = 0;
     bool effects = Quality::Current().postEffects;
+    if (tempsFor != scene.size) {
+        // The screen changed size: the passes' buffers are made anew at the new sizes.
+        for (auto& temp : temps) {
+            temp.Release();
+        }
+        temps.clear();
+        tempsFor = scene.size;
+    }
     for (const auto& effect : renderer.postEffects) {
-        if (!effects || !effect || !effect->enabled) {
-            continue;
+        if (effects && effect && effect->enabled) {
+            std::tie(source, sourceSize) = RunEffect(*effect, source, sourceSize);
         }
-        auto found = postPrograms.find(effect->fragmentBody);
-        if (found == postPrograms.end()) {
-            found = postPrograms
-                        .emplace(effect->fragmentBody,
-                                 Link(Shaders::kFullScreenVertex, std::string(Shaders::kPostPrelude) + effect->fragmentBody, effect->name))
-                        .first;
-        }
-        Program& program = found->second;
-        if (temps.size() < 2) {
-            temps.resize(2);
-        }
-        Target& dest = temps[tempIndex++ % 2];
-        glm::ivec2 size = glm::max(glm::ivec2(glm::vec2(scene.size) * std::clamp(effect->scale, 0.05f, 1.0f)), glm::ivec2(1));
-        dest.Ensure(size, false, false);
-        glBindFramebuffer(GL_FRAMEBUFFER, dest.framebuffer);
-        glViewport(0, 0, size.x, size.y);
-        glUseProgram(program.id);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, scene.depth);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, source);
-        program.Set("_MainTex", 0);
-        program.Set("_CameraDepthTexture", 1);
-        program.Set("_MainTex_TexelSize", glm::vec4(1.0f / glm::vec2(sourceSize), glm::vec2(sourceSize)));
-        program.Set("_InvViewProj", lastInvViewProj);
-        program.Set("_CameraWS", lastCameraPosition);
-        int unit = 2;
-        for (const auto& entry : effect->values.Floats()) {
-            program.Set(entry.name, entry.value);
-        }
-        for (const auto& entry : effect->values.Colours()) {
-            program.Set(entry.name, entry.value);
-        }
-        for (const auto& entry : effect->values.Textures()) {
-            if (entry.value && unit < 8) {
-                glActiveTexture(GL_TEXTURE0 + unit);
-                glBindTexture(GL_TEXTURE_2D, TextureOf(*entry.value));
-                program.Set(entry.name, unit++);
-            }
-        }
-        glActiveTexture(GL_TEXTURE0);
-        FullScreen();
-        source = dest.colour;
-        sourceSize = size;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
     glViewport(0, 0, output.size.x, output.size.y);
@@ -1035,69 +1128,40 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
     grade.Set("u_Source", 0);
+    grade.Set("u_Texel", 1.0f / glm::vec2(sourceSize));
+    grade.Set("u_Smooth", effects && renderer.smoothEdges ? 1.0f : 0.0f);
     const ColourGrading& g = renderer.grading;
     grade.Set("u_Grade", effects ? glm::vec4(g.saturation, g.contrast, g.vignette, g.brightness) : glm::vec4(1.0f, 1.0f, 0.0f, 1.0f));
     FullScreen();
 }
 
-Renderer::Renderer(World& world, RenderDevice* device) : impl(std::make_unique<Impl>()), world(&world) {
-    impl->device = device;
-    systemId = world.AddSystem(FramePhase::Render, [this] { Render(); });
-}
-
-Renderer::~Renderer() {
-    world->RemoveSystem(systemId);
-    // Meshes and textures outlive the renderer; their GPU copies must go while the context still exists.
-    for (const auto& ref : RenderLists::Get().meshes) {
-        if (ref && ref->mesh) {
-            ref->mesh->gpu.reset();
-        }
-    }
-}
-
-void Renderer::SetScreenSize(glm::ivec2 size) { impl->screen = glm::max(size, glm::ivec2(1)); }
-glm::ivec2 Renderer::ScreenSize() const { return impl->screen; }
-const FrameStats& Renderer::LastFrame() const { return impl->stats; }
-
-void Renderer::Render() {
-    auto started = std::chrono::steady_clock::now();
-    Impl& r = *impl;
-    r.stats = FrameStats{};
-    if (r.device) {
-        r.screen = r.device->DrawableSize();
-    }
-    Camera::SetScreenSize(r.screen);
-    const QualityLevel& quality = Quality::Current();
-    glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(r.screen) * std::clamp(quality.renderScale, 0.25f, 1.0f)), glm::ivec2(1));
-    r.scene.Ensure(sceneSize, true);
-    r.output.Ensure(r.screen, false);
-    r.ReadScene(*world);
-
+std::vector<Ref<Camera>> Renderer::Impl::EnabledCameras() {
     std::vector<Ref<Camera>> cameras;
-    for (const auto& camera : world->FindComponents<Camera>()) {
-        if (camera->IsActiveAndEnabled()) {
+    for (const auto& camera : RenderLists::Get().cameras) {
+        if (camera && camera->IsActiveAndEnabled()) {
             cameras.push_back(camera);
         }
     }
     std::ranges::stable_sort(cameras, [](const Ref<Camera>& a, const Ref<Camera>& b) { return a->depth < b->depth; });
-    r.stats.cameras = static_cast<int>(cameras.size());
+    stats.cameras = static_cast<int>(cameras.size());
+    return cameras;
+}
 
+Ref<Camera> Renderer::Impl::ShadowCamera(const std::vector<Ref<Camera>>& cameras) {
     // The shadow map follows the main camera, or else the first that draws to the screen.
-    Ref<Camera> shadowCamera = Camera::Main();
-    if (!shadowCamera) {
-        for (const auto& camera : cameras) {
-            if (!camera->target) {
-                shadowCamera = camera;
-                break;
-            }
+    if (Ref<Camera> main = Camera::Main()) {
+        return main;
+    }
+    for (const auto& camera : cameras) {
+        if (!camera->target) {
+            return camera;
         }
     }
-    r.shadowOn = false;
-    if (shadowCamera && shadowCamera->drawShadows) {
-        r.RenderShadows(*shadowCamera);
-    }
+    return {};
+}
 
-    glBindFramebuffer(GL_FRAMEBUFFER, r.scene.framebuffer);
+void Renderer::Impl::DrawCameras(const std::vector<Ref<Camera>>& cameras, glm::ivec2 sceneSize) {
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer);
     glViewport(0, 0, sceneSize.x, sceneSize.y);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -1115,24 +1179,58 @@ void Renderer::Render() {
         }
         glm::ivec2 size = sceneSize;
         if (camera.target) {
-            r.EnsureRenderTarget(*camera.target);
+            EnsureRenderTarget(*camera.target);
             glBindFramebuffer(GL_FRAMEBUFFER, camera.target->gpu->framebuffer);
             size = {camera.target->Width(), camera.target->Height()};
         } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, r.scene.framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer);
         }
         glm::vec4 v = glm::clamp(camera.viewport, glm::vec4(0.0f), glm::vec4(1.0f));
         glm::ivec4 pixels(v.x * size.x, v.y * size.y, std::max(1.0f, v.z * size.x), std::max(1.0f, v.w * size.y));
         glViewport(pixels.x, pixels.y, pixels.z, pixels.w);
         glEnable(GL_SCISSOR_TEST);
         glScissor(pixels.x, pixels.y, pixels.z, pixels.w);
-        r.RenderCamera(camera);
+        RenderCamera(camera);
         glDisable(GL_SCISSOR_TEST);
         CallLogged("Camera after render", [&] {
             camera.afterRender.Raise(camera);
             Camera::AfterAnyRender().Raise(camera);
         });
     }
+}
+
+Renderer::Renderer(World& world, RenderDevice* device) : impl(std::make_unique<Impl>()), world(&world) {
+    impl->device = device;
+    systemId = world.AddSystem(FramePhase::Render, [this] { Render(); });
+}
+
+Renderer::~Renderer() { world->RemoveSystem(systemId); }
+
+void Renderer::SetScreenSize(glm::ivec2 size) { impl->screen = glm::max(size, glm::ivec2(1)); }
+glm::ivec2 Renderer::ScreenSize() const { return impl->screen; }
+const FrameStats& Renderer::LastFrame() const { return impl->stats; }
+
+void Renderer::Render() {
+    auto started = std::chrono::steady_clock::now();
+    Impl& r = *impl;
+    r.stats = FrameStats{};
+    if (r.device) {
+        r.screen = r.device->DrawableSize();
+    }
+    Camera::SetScreenSize(r.screen);
+    const QualityLevel& quality = Quality::Current();
+    float scale = std::clamp(quality.renderScale * dynamicScale, 0.25f, 1.0f);
+    glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(r.screen) * scale), glm::ivec2(1));
+    r.scene.Ensure(sceneSize, true);
+    r.output.Ensure(r.screen, false);
+    r.ReadScene(*world);
+
+    std::vector<Ref<Camera>> cameras = r.EnabledCameras();
+    r.shadowOn = false;
+    if (Ref<Camera> shadowCamera = r.ShadowCamera(cameras); shadowCamera && shadowCamera->drawShadows) {
+        r.RenderShadows(*shadowCamera);
+    }
+    r.DrawCameras(cameras, sceneSize);
 
     r.PostProcess(*this);
     CallLogged("Renderer overlay", [&] { overlay.Raise(); });
@@ -1143,6 +1241,13 @@ void Renderer::Render() {
         r.device->Present();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, r.output.framebuffer);
+    if (waitForFinish) {
+        glFinish();
+    }
+    if (GLenum error = glGetError(); error != GL_NO_ERROR && !r.reportedGlError) {
+        r.reportedGlError = true;  // once: a fault that repeats every frame would drown the log
+        Log::Error("OpenGL reported error 0x{:x} while drawing a frame", error);
+    }
     r.stats.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 

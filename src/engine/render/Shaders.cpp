@@ -53,6 +53,11 @@ uniform float u_Emission;
 uniform float u_Smoothness;
 uniform float u_Cutoff;
 uniform float u_Reflection;
+uniform vec4 u_Scroll;  // u tiling, u speed per second, seconds, fade-in distance near the camera (m)
+uniform sampler2D u_PaintMask;
+uniform float u_HasPaint;
+uniform vec4 u_PrimaryColor;
+uniform vec4 u_SecondaryColor;
 uniform vec3 u_CameraPos;
 uniform vec3 u_SunDir;
 uniform vec3 u_SunColour;
@@ -65,6 +70,10 @@ uniform float u_NightGlow;
 uniform sampler2DShadow u_ShadowMap;
 uniform float u_ShadowOn;
 uniform vec4 u_ShadowParams;  // texel, depth bias, fade start, fade end
+uniform int u_LightCount;
+uniform vec4 u_LightPosition[4];   // xyz, range
+uniform vec4 u_LightDirection[4];  // xyz, cosine of the outer half angle (-2 for a point light)
+uniform vec4 u_LightColour[4];     // rgb times intensity, cosine of the inner half angle
 out vec4 o_Colour;
 
 vec3 Tonemap(vec3 x) {
@@ -94,12 +103,21 @@ vec3 SkyAlong(vec3 d) {
 }
 
 void main() {
-    vec2 uv = vec2(v_Uv.x, u_TexFlip > 0.5 ? 1.0 - v_Uv.y : v_Uv.y);
+    vec2 uv = vec2(v_Uv.x * u_Scroll.x + u_Scroll.y * u_Scroll.z, u_TexFlip > 0.5 ? 1.0 - v_Uv.y : v_Uv.y);
     vec4 albedo = u_Color * v_Colour;
     if (u_HasTex > 0.5) albedo *= texture(u_MainTex, uv);
-    if (albedo.a < u_Cutoff) discard;
+    if (u_HasPaint > 1.5) {
+        albedo.rgb = u_PrimaryColor.rgb * v_Colour.rgb;  // one paint colour over the whole surface
+    } else if (u_HasPaint > 0.5) {
+        // Red marks the first paint colour, green the second; the vertex colour still shades both.
+        vec2 mask = texture(u_PaintMask, v_Uv).rg;
+        albedo.rgb = mix(albedo.rgb, u_PrimaryColor.rgb * v_Colour.rgb, mask.r);
+        albedo.rgb = mix(albedo.rgb, u_SecondaryColor.rgb * v_Colour.rgb, mask.g);
+    }
     vec3 toCamera = u_CameraPos - v_World;
     float distance = length(toCamera);
+    if (u_Scroll.w > 0.0) albedo.a *= smoothstep(0.0, u_Scroll.w, distance);
+    if (albedo.a < u_Cutoff) discard;
     vec3 V = toCamera / max(distance, 1e-4);
     vec3 emission = u_EmissionColor.rgb * max(u_NightGlow, u_Emission);
     float fog = clamp((distance - u_Fog.x) / max(u_Fog.y - u_Fog.x, 1e-3), 0.0, 1.0);
@@ -123,18 +141,36 @@ void main() {
     vec3 H = normalize(L + V);
     float smoothness = clamp(u_Smoothness, 0.0, 1.0);
     float spec = pow(max(dot(n, H), 0.0), mix(8.0, 256.0, smoothness)) * smoothness * smoothness * sun;
-    vec3 lit = albedo.rgb * (u_SunColour * sun * shadow + ambient) + u_SunColour * spec * shadow;
+    vec3 lamps = vec3(0.0);
+    for (int i = 0; i < u_LightCount; ++i) {
+        vec3 d = u_LightPosition[i].xyz - v_World;
+        float len = length(d);
+        vec3 l = d / max(len, 1e-4);
+        float fade = clamp(1.0 - len / u_LightPosition[i].w, 0.0, 1.0);
+        fade *= fade;
+        float cone = u_LightDirection[i].w < -1.0 ? 1.0 : smoothstep(u_LightDirection[i].w, u_LightColour[i].w, dot(-l, u_LightDirection[i].xyz));
+        lamps += u_LightColour[i].rgb * max(dot(n, l), 0.0) * fade * cone;
+    }
+    vec3 lit = albedo.rgb * (u_SunColour * sun * shadow + ambient + lamps) + u_SunColour * spec * shadow;
+    if (u_Shading != 3 && smoothness > 0.3) {
+        // Smooth paint mirrors a little of the sky at grazing angles.
+        float fresnel = pow(1.0 - clamp(dot(n, V), 0.0, 1.0), 5.0);
+        float amount = fresnel * (smoothness - 0.3) * 0.6;
+        lit = mix(lit, SkyAlong(reflect(-V, n)) * (0.7 + 0.3 * shadow), amount);
+    }
     float alpha = albedo.a;
     if (u_Shading == 3) {
         vec3 r = reflect(-V, n);
-        float fresnel = 0.06 + 0.94 * pow(1.0 - clamp(dot(n, V), 0.0, 1.0), 4.0);
-        float amount = clamp(u_Reflection * (0.35 + fresnel), 0.0, 1.0);
+        // Little of the sky head on, much of it at a glancing angle: dark glass stays dark and see-through.
+        float fresnel = 0.04 + 0.96 * pow(1.0 - clamp(dot(n, V), 0.0, 1.0), 5.0);
+        float amount = clamp(u_Reflection * (0.12 + fresnel), 0.0, 1.0);
         lit = mix(lit, SkyAlong(r) * (0.6 + 0.4 * shadow), amount) + u_SunColour * spec * shadow * 2.0;
         alpha = clamp(mix(albedo.a, 1.0, amount * 0.8), 0.0, 1.0);
     }
     lit += emission;
-    lit = mix(lit, u_FogColour, fog * (1.0 - clamp(length(emission), 0.0, 0.7)));
-    o_Colour = vec4(Encode(Tonemap(lit)), alpha);
+    // Fog after tone mapping, so that the far distance meets the sky's haze in exactly its colour.
+    vec3 shown = mix(Tonemap(lit), u_FogColour, fog * (1.0 - clamp(length(emission), 0.0, 0.7)));
+    o_Colour = vec4(Encode(shown), alpha);
 }
 )";
 
@@ -165,6 +201,7 @@ const char* const kSkyFragment = R"(#version 300 es
 precision highp float;
 in vec2 v_Ndc;
 uniform mat4 u_InvViewProj;
+uniform mat3 u_SkyRotation;  // world to sky: turns the clouds and stars with the time of day
 uniform vec3 u_SunDir;
 uniform vec3 u_FogColour;
 uniform float u_Time;
@@ -216,17 +253,18 @@ void main() {
     float toSun = dot(d, u_SunDir);
     float disc = smoothstep(0.9993, 0.9997, toSun);
     c += _SunMoonColor2.rgb * pow(max(toSun, 0.0), 6.0) * 0.35 + _SunMoonColor.rgb * (pow(max(toSun, 0.0), 90.0) * 0.6);
-    if (_StarVisibility > 0.0 && y > 0.0) {
-        vec2 cell = floor(d.xz / (y + 0.3) * 180.0);
+    vec3 r = u_SkyRotation * d;
+    if (_StarVisibility > 0.0 && r.y > 0.0) {
+        vec2 cell = floor(r.xz / (r.y + 0.3) * 180.0);
         float star = step(0.997, Hash(cell)) * Hash(cell + 3.1);
         c += vec3(star * _StarVisibility * smoothstep(0.0, 0.3, y));
     }
     if (y > 0.0) {
-        vec2 p = d.xz / (y + 0.12);
+        vec2 p = r.xz / (abs(r.y) + 0.12);
         float n = Clouds(p * max(_Scaling, 0.01) + vec2(u_Time * 0.004, u_Time * 0.002));
         n = mix(n, Clouds(p * max(_Scaling2, 0.01) - vec2(u_Time * 0.002, 0.0)), 0.35);
         float cover = clamp(_CloudCover, 0.0, 1.0);
-        float cloud = smoothstep(1.0 - cover - 0.05, 1.0 - cover + 0.3, n) * smoothstep(0.0, 0.12, y);
+        float cloud = smoothstep(1.0 - cover, 1.0 - cover + 0.2, n) * smoothstep(0.0, 0.12, y);
         vec3 cloudColour = _ColorCloud.rgb * (0.82 + 0.25 * max(toSun, 0.0)) * (0.9 + 0.2 * n);
         c = mix(c, cloudColour, cloud * _ColorCloud.a);
     }
@@ -242,11 +280,36 @@ const char* const kGradeFragment = R"(#version 300 es
 precision highp float;
 in vec2 v_Uv;
 uniform sampler2D u_Source;
-uniform vec4 u_Grade;  // saturation, contrast, vignette, brightness
+uniform vec4 u_Grade;   // saturation, contrast, vignette, brightness
+uniform vec2 u_Texel;   // of the source
+uniform float u_Smooth; // 1 smooths stair-stepped edges
 out vec4 o_Colour;
+
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+
+// Edges found by luma contrast are blended along their direction, a light form of FXAA.
+vec3 SmoothEdges(vec2 uv) {
+    vec3 centre = texture(u_Source, uv).rgb;
+    float n = Luma(texture(u_Source, uv + vec2(0.0, u_Texel.y)).rgb);
+    float s = Luma(texture(u_Source, uv - vec2(0.0, u_Texel.y)).rgb);
+    float e = Luma(texture(u_Source, uv + vec2(u_Texel.x, 0.0)).rgb);
+    float w = Luma(texture(u_Source, uv - vec2(u_Texel.x, 0.0)).rgb);
+    float m = Luma(centre);
+    float lo = min(m, min(min(n, s), min(e, w)));
+    float hi = max(m, max(max(n, s), max(e, w)));
+    if (hi - lo < max(0.04, hi * 0.12)) return centre;
+    vec2 dir = vec2(-(n - s), e - w);
+    float reduce = max((n + s + e + w) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -4.0, 4.0) * u_Texel;
+    vec3 a = 0.5 * (texture(u_Source, uv + dir * (-1.0 / 6.0)).rgb + texture(u_Source, uv + dir * (1.0 / 6.0)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(u_Source, uv - dir * 0.5).rgb + texture(u_Source, uv + dir * 0.5).rgb);
+    float lb = Luma(b);
+    return (lb < lo || lb > hi) ? a : b;
+}
+
 void main() {
-    vec3 c = texture(u_Source, v_Uv).rgb;
-    float grey = dot(c, vec3(0.299, 0.587, 0.114));
+    vec3 c = u_Smooth > 0.5 ? SmoothEdges(v_Uv) : texture(u_Source, v_Uv).rgb;
+    float grey = Luma(c);
     c = mix(vec3(grey), c, u_Grade.x);
     c = (c - 0.5) * u_Grade.y + 0.5;
     vec2 q = v_Uv - 0.5;
@@ -268,6 +331,7 @@ precision highp float;
 in vec2 v_Uv;
 uniform sampler2D _MainTex;
 uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _SceneTex;
 uniform vec4 _MainTex_TexelSize;
 uniform mat4 _InvViewProj;
 uniform vec3 _CameraWS;

@@ -1,6 +1,7 @@
 #include "engine/text/TextFormat.h"
 
 #include <array>
+#include <charconv>
 #include <map>
 #include <memory>
 #include <vector>
@@ -95,12 +96,16 @@ std::vector<std::string_view> Forms(std::string_view text) {
     return forms;
 }
 
+icu::PluralRules* PluralRulesOf(std::string_view locale) {
+    return Cached<icu::PluralRules>(locale, "plural",
+                                    [](const icu::Locale& l, UErrorCode& s) { return icu::PluralRules::forLocale(l, s); });
+}
+
 std::vector<std::string> PluralOrder(std::string_view locale) {
     static constexpr std::array<const char*, 6> kCanonical{"zero", "one", "two", "few", "many", "other"};
     std::vector<std::string> order;
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(icu::Locale(std::string(locale).c_str()), status));
-    if (U_FAILURE(status) || !rules) {
+    auto* rules = PluralRulesOf(locale);
+    if (rules == nullptr) {
         return {"one", "other"};
     }
     for (const char* keyword : kCanonical) {
@@ -159,8 +164,9 @@ private:
             return current;
         }
         if (std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; })) {
-            size_t index = std::stoul(std::string(name));
-            return index < args.positional.size() ? &args.positional[index] : nullptr;
+            size_t index = 0;
+            auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), index);
+            return error == std::errc() && index < args.positional.size() ? &args.positional[index] : nullptr;
         }
         if (const TextArg* named = args.Named(name)) {
             return named;
@@ -303,9 +309,8 @@ std::string Date(std::chrono::system_clock::time_point time, char style, std::st
 }
 
 std::string PluralCategory(double value, std::string_view locale) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(icu::Locale(std::string(locale).c_str()), status));
-    if (U_FAILURE(status) || !rules) {
+    auto* rules = PluralRulesOf(locale);
+    if (rules == nullptr) {
         return value == 1 ? "one" : "other";
     }
     return ToUtf8(rules->select(value));

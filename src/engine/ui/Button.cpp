@@ -40,7 +40,7 @@ void Toggle::SetIsOnWithoutNotify(bool value) {
 
 void Toggle::ShowCheckmark() {
     if (checkmark) {
-        checkmark->SetEnabled(isOn);
+        checkmark->SetActive(isOn);
     }
 }
 

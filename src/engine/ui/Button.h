@@ -19,8 +19,8 @@ public:
 /// does not.
 class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHandler {
 public:
-    /// Shown while on.
-    Ref<Graphic> checkmark;
+    /// Active while on: a tick, or the lit half of a switch.
+    Ref<Object> checkmark;
     Event<bool> ValueChanged;
 
     [[nodiscard]] bool IsOn() const { return isOn; }

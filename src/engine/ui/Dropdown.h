@@ -28,7 +28,7 @@ public:
     using ItemBuilder = std::function<Toggle&(Object& list, const Option& option, int index)>;
 
     Ref<Text> caption;
-    Ref<Image> captionImage;
+    Ref<UiImage> captionImage;
     ListBuilder buildList;         ///< a plain panel when none
     ItemBuilder buildItem;         ///< a plain row when none
     float itemHeight = 88.0f;      ///< units

@@ -130,7 +130,7 @@ struct Font::Face {
     hb_font_t* hb = nullptr;
     float unitsPerEm = 1000.0f;
     int pixels = 0;  // size FreeType is set to
-    std::unordered_map<uint64_t, Image> images;
+    std::unordered_map<uint64_t, GlyphImage> images;
 
     explicit Face(const std::string& path) {
         if (library->library == nullptr || FT_New_Face(library->library, path.c_str(), 0, &ft) != 0) {
@@ -240,8 +240,8 @@ std::vector<Font::Glyph> Font::Shape(std::string_view utf8, FontWeight weight, f
     return glyphs;
 }
 
-const Font::Image& Font::Rasterise(FontWeight weight, uint32_t glyph, int pixels) {
-    static const Image blank;
+const Font::GlyphImage& Font::Rasterise(FontWeight weight, uint32_t glyph, int pixels) {
+    static const GlyphImage blank;
     Face* face = FaceFor(weight);
     pixels = std::clamp(pixels, 1, 512);
     if (face == nullptr) {
@@ -251,7 +251,7 @@ const Font::Image& Font::Rasterise(FontWeight weight, uint32_t glyph, int pixels
     if (auto it = face->images.find(key); it != face->images.end()) {
         return it->second;
     }
-    Image& image = face->images[key];
+    GlyphImage& image = face->images[key];
     if (face->pixels != pixels) {
         FT_Set_Pixel_Sizes(face->ft, 0, static_cast<FT_UInt>(pixels));
         face->pixels = pixels;

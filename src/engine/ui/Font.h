@@ -34,7 +34,7 @@ public:
         uint32_t cluster = 0;  ///< byte of the shaped text it came from
     };
     /// A rasterised glyph; the sprite is empty for blank ones.
-    struct Image {
+    struct GlyphImage {
         Sprite sprite;
         glm::vec2 bearing{0.0f};  ///< px from the pen to the bitmap's left edge and top edge (up)
     };
@@ -56,7 +56,7 @@ public:
     /// Shapes UTF-8 text (invalid bytes become U+FFFD) left to right at `size` units.
     [[nodiscard]] std::vector<Glyph> Shape(std::string_view utf8, FontWeight weight, float size) const;
     /// The glyph at `pixels` px (1 to 512), rasterised once and kept.
-    [[nodiscard]] const Image& Rasterise(FontWeight weight, uint32_t glyph, int pixels);
+    [[nodiscard]] const GlyphImage& Rasterise(FontWeight weight, uint32_t glyph, int pixels);
 
 private:
     struct Face;

@@ -32,19 +32,9 @@ glm::vec4 Graphic::Tint() const {
     return tintFrom + (tintTo - tintFrom) * t;
 }
 
-// --- Image ----------------------------------------------------------------------------------------------------
+// --- UiImage --------------------------------------------------------------------------------------------------
 
-namespace {
-const Sprite& WhiteSprite() {
-    static thread_local Sprite white;
-    if (!white.texture || white.texture != Atlas::Shared().Page(0)) {
-        white = Atlas::Shared().White();
-    }
-    return white;
-}
-}  // namespace
-
-LayoutSizes Image::CalculateLayout(int axis, const RectTransform&) {
+LayoutSizes UiImage::CalculateLayout(int axis, const RectTransform&) {
     const Sprite& shown = ActiveSprite();
     if (!shown.IsValid() || type == Type::Sliced) {
         return {0.0f, 0.0f, 0.0f};
@@ -52,11 +42,15 @@ LayoutSizes Image::CalculateLayout(int axis, const RectTransform&) {
     return {0.0f, shown.NativeSize()[axis], 0.0f};
 }
 
-void Image::Populate(MeshBuilder& mesh, float) {
+void UiImage::Populate(MeshBuilder& mesh, float) {
     Engine::Rect rect = Rect().LocalRect();
     glm::vec4 tint = DrawColour();
     const Sprite& chosen = ActiveSprite();
-    const Sprite& shown = chosen.IsValid() ? chosen : WhiteSprite();
+    Sprite white;
+    if (!chosen.IsValid()) {
+        white = Atlas::Shared().White();
+    }
+    const Sprite& shown = chosen.IsValid() ? chosen : white;
     if (preserveAspect && chosen.IsValid() && type != Type::Sliced && chosen.pixelSize.x > 0 && chosen.pixelSize.y > 0) {
         float aspect = chosen.pixelSize.x / chosen.pixelSize.y;
         glm::vec2 size = rect.Size();
@@ -77,7 +71,7 @@ void Image::Populate(MeshBuilder& mesh, float) {
     }
 }
 
-void Image::PopulateSliced(MeshBuilder& mesh, const Sprite& shown, const Engine::Rect& rect, glm::vec4 tint) {
+void UiImage::PopulateSliced(MeshBuilder& mesh, const Sprite& shown, const Engine::Rect& rect, glm::vec4 tint) {
     if (shown.border == glm::vec4(0.0f) || shown.pixelSize.x <= 0 || shown.pixelSize.y <= 0) {
         mesh.Quad(rect, shown.uvMin, shown.uvMax, tint, shown.texture);
         return;
@@ -101,7 +95,7 @@ void Image::PopulateSliced(MeshBuilder& mesh, const Sprite& shown, const Engine:
     }
 }
 
-void Image::PopulateFilled(MeshBuilder& mesh, const Sprite& shown, const Engine::Rect& rect, glm::vec4 tint) {
+void UiImage::PopulateFilled(MeshBuilder& mesh, const Sprite& shown, const Engine::Rect& rect, glm::vec4 tint) {
     float amount = std::clamp(fillAmount, 0.0f, 1.0f);
     if (amount <= 0.0f) {
         return;

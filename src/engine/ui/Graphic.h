@@ -45,7 +45,7 @@ private:
 };
 
 /// A sprite, a plain colour, a nine-sliced panel or a filled bar.
-class Image : public Graphic, public ILayoutElement {
+class UiImage : public Graphic, public ILayoutElement {
 public:
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial };

@@ -135,7 +135,8 @@ void ScrollView::OnBeginDrag(const PointerEvent& event) {
     }
     dragging = true;
     dragPointer = event.pointerId;
-    pointerStart = view->ScreenToLocal(event.position);
+    // From where the finger went down, so the content stays under it through the drag threshold.
+    pointerStart = view->ScreenToLocal(event.pressPosition);
     contentStart = content->AnchoredPosition();
     previous = contentStart;
 }

@@ -75,14 +75,14 @@ void Slider::UpdateVisuals() {
         fillRect->SetOffsets({0.0f, 0.0f}, {0.0f, 0.0f});
     }
     if (handleRect) {
-        glm::vec2 min{0.0f};
-        glm::vec2 max{1.0f};
+        // Only the anchor along the track moves; the handle keeps its own size and its place across the track.
+        glm::vec2 min = handleRect->AnchorMin();
+        glm::vec2 max = handleRect->AnchorMax();
         min[axis] = max[axis] = Reversed() ? 1.0f - t : t;
-        glm::vec2 size = handleRect->SizeDelta();
         handleRect->SetAnchors(min, max);
-        handleRect->SetAnchoredPosition({0.0f, 0.0f});
-        size[1 - axis] = 0.0f;  // spans the track across
-        handleRect->SetSizeDelta(size);
+        glm::vec2 position = handleRect->AnchoredPosition();
+        position[axis] = 0.0f;
+        handleRect->SetAnchoredPosition(position);
     }
 }
 
@@ -135,15 +135,13 @@ void Slider::OnMove(const MoveEvent& event) {
         Selectable::OnMove(event);
         return;
     }
+    // Along the track the value moves; across it, navigation leads away.
     int axis = Axis();
     bool along = axis == 0 ? (event.direction == MoveDirection::Left || event.direction == MoveDirection::Right)
                            : (event.direction == MoveDirection::Up || event.direction == MoveDirection::Down);
-    if (!along || GetNavigation().mode == NavigationMode::Explicit) {
-        // Explicit links still lead away across the axis; along it the value moves.
-        if (!along) {
-            Selectable::OnMove(event);
-            return;
-        }
+    if (!along) {
+        Selectable::OnMove(event);
+        return;
     }
     bool increase = event.direction == MoveDirection::Right || event.direction == MoveDirection::Up;
     if (Reversed()) {

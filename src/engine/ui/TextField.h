@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
-#include "engine/ui/Image.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
@@ -21,7 +21,7 @@ public:
 
     Ref<Text> textComponent;
     Ref<Text> placeholder;  ///< shown while the text is empty
-    Ref<Image> caret;       ///< a thin image inside the text, placed and blinked while editing
+    Ref<UiImage> caret;     ///< a thin image inside the text, placed and blinked while editing
     ContentType contentType = ContentType::Standard;
     /// Replaces the content type's rule when set.
     Validator validator;

@@ -206,6 +206,10 @@ std::vector<Atom> Atomise(const std::vector<Run>& runs, const TextStyle& style) 
             atom.glyph.glyph = g.index;
             atom.glyph.size = size;
             atom.glyph.origin = g.offset;
+            if (run.kind == Run::Kind::Icon) {
+                // The icon set stands on the baseline; centre it on the letters' height instead.
+                atom.glyph.origin.y -= run.size * 0.2f;
+            }
             atom.glyph.colour = run.colour;
             atom.glyph.byte = run.kind == Run::Kind::Icon ? run.byte : (run.bytes.empty() ? run.byte : run.bytes[local]);
             atom.advance = g.advance;
@@ -304,7 +308,7 @@ TextLayoutResult LayoutText(std::string_view source, const TextStyle& style, flo
     }
     spans.push_back({lineStart, atoms.size()});
 
-    float fractionX = LayoutGroup::AlignmentFractionOf(style.alignment, 0);
+    float fractionX = LayoutGroup::AlignmentFraction(style.alignment, 0);
     float y = 0.0f;
     int lineIndex = 0;
     for (const Span& span : spans) {

@@ -31,7 +31,6 @@ public:
         Ref<Graphic> graphic;
         Ref<Object> object;
     };
-    using Drawer = std::function<void(const DrawList&)>;
 
     /// The system of `world`, made on first use.
     [[nodiscard]] static UiSystem& Of(World& world);
@@ -49,10 +48,12 @@ public:
     /// Builds the frame's triangles from the present layout.
     const DrawList& BuildDrawList();
     [[nodiscard]] const DrawList& LastDrawList() const { return drawList; }
-    /// Who draws the list in the render phase (the renderer); without one the list is still built.
-    void SetDrawer(Drawer drawer) { this->drawer = std::move(drawer); }
+    /// Set while an interface renderer builds the list itself, so that the render phase does not build it twice.
+    void SetDrawnElsewhere(bool value) { drawnElsewhere = value; }
 
-    /// Graphics under a screen point that take hits, topmost first.
+    /// Graphics under a screen point that take hits, topmost first: those of screen canvases, then those of world
+    /// canvases where the main camera's ray through the point crosses them (what stands in front of them in the
+    /// scene does not hide them).
     [[nodiscard]] std::vector<Hit> Raycast(glm::vec2 screen) const;
 
 protected:
@@ -67,7 +68,7 @@ private:
     std::vector<Ref<Canvas>> canvases;
     glm::ivec2 screenSize{1920, 1080};
     DrawList drawList;
-    Drawer drawer;
+    bool drawnElsewhere = false;
     int layoutSystem = 0;
     int renderSystem = 0;
     uint64_t nextEnableOrder = 1;

@@ -249,6 +249,22 @@ TEST_F(AssetsTest, AFailingBuildOrCallbackIsLoggedAndTheRestGoesOn) {
     EXPECT_EQ(world.ObjectCount(), 2u) << "the half-built copy is gone; the popup and its title stay";
 }
 
+TEST_F(AssetsTest, OtherWorkTakesItsTurnAmongTheLoads) {
+    Engine::TaskCompletionSource<> banks;
+    auto tracked = Assets::Track("sound banks", banks.GetTask());
+    auto popup = Assets::Instantiate("Popup");
+    Frame();
+    EXPECT_FALSE(tracked.IsDone());
+    EXPECT_FALSE(popup.IsDone()) << "the load waits for the work requested before it";
+    banks.SetError(std::make_exception_ptr(std::runtime_error("no sound card")));
+    Testing::LogCapture log;
+    Frame();
+    EXPECT_TRUE(tracked.IsDone());
+    EXPECT_FALSE(tracked.Succeeded());
+    EXPECT_TRUE(popup.Succeeded());
+    EXPECT_EQ(log.errors, std::vector<std::string>{"'sound banks' failed: no sound card"});
+}
+
 Engine::Routine Announce(AssetHandle<Object> handle) {
     co_await handle;
     calls.push_back(handle.Result() ? "routine saw " + handle.Result()->Name() : "routine saw nothing");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -102,6 +103,23 @@ TEST(Host, AQuitRequestMayBeVetoedAndOtherwiseEndsTheRun) {
     EXPECT_EQ(host.Run(), 0);
     EXPECT_EQ(asked, 2) << "the first request was vetoed";
     EXPECT_EQ(host.Frames(), 5);
+}
+
+TEST(Host, CtrlCAsksToQuitWhileTheHostRuns) {
+    Engine::HostSettings settings;
+    settings.virtualClock = true;
+    Host host({}, settings);
+    int asked = 0;
+    Engine::Trackable listener;
+    Engine::App::QuitRequested().Add(listener, [&](Engine::QuitRequest&) { ++asked; });
+    host.GetWorld().AddSystem(Engine::FramePhase::Layout, [&] {
+        if (host.Frames() == 1) {
+            std::raise(SIGINT);
+        }
+    });
+    EXPECT_EQ(host.Run(), 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(host.Frames(), 3) << "the request comes at the start of the next frame";
 }
 
 TEST(Host, PauseAndFocusAreRaisedOnlyWhenTheyChange) {

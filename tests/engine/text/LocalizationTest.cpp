@@ -58,6 +58,15 @@ TEST_F(Localization, FillsPositionalNamedAndGroupArgumentsAndToleratesSurplusOne
     EXPECT_EQ(Loc::Get("ui_share", {0.25, "Linden"}), "25% of Linden");
 }
 
+TEST_F(Localization, ABrokenPatternIsShownAsWritten) {
+    const char* patterns[] = {"{99999999999999999999999}", "{0", "}{", "{0:plural:}", "{0:N}", "{:x}"};
+    for (const char* pattern : patterns) {
+        EXPECT_NO_THROW((void)Loc::Format(pattern, {2})) << pattern;
+    }
+    EXPECT_EQ(Loc::Format("{3} left", {1}), "{3} left");
+    EXPECT_EQ(Loc::Format("{0", {1}), "{0");
+}
+
 TEST_F(Localization, NumbersFollowTheLocaleAndMissingKeysFallBackToEnglish) {
     int changes = 0;
     Engine::Trackable owner;

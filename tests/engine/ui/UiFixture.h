@@ -36,8 +36,8 @@ protected:
     Engine::Object& Element(std::string name, glm::vec2 anchor, glm::vec2 size, glm::vec2 position = {0, 0}) {
         return Element(Root(), std::move(name), anchor, size, position);
     }
-    Engine::Image& Panel(Engine::Object& o, glm::vec4 colour = {1, 1, 1, 1}) {
-        auto& image = o.AddComponent<Engine::Image>();
+    Engine::UiImage& Panel(Engine::Object& o, glm::vec4 colour = {1, 1, 1, 1}) {
+        auto& image = o.AddComponent<Engine::UiImage>();
         image.colour = colour;
         return image;
     }

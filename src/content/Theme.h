@@ -1,0 +1,87 @@
+#pragma once
+
+#include <glm/vec4.hpp>
+
+#include "engine/ui/Font.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Sprite.h"
+
+namespace Taviq::Kelvor {
+
+/// How a label is set: one of the theme's four sizes of Inter.
+struct LabelStyle {
+    float size = 32.0f;  ///< canvas units
+    Engine::FontWeight weight = Engine::FontWeight::Regular;
+    glm::vec4 colour{1.0f};
+    Engine::Alignment alignment = Engine::Alignment::Left;
+};
+
+/// The shape behind a box.
+enum class Shape { None, Rounded, Pill };
+
+/// How a row, a column or a panel looks and spaces its children.
+struct BoxStyle {
+    Shape shape = Shape::None;
+    glm::vec4 colour{0.0f};
+    glm::vec4 padding{0.0f};  ///< units left, bottom, right, top
+    float spacing = 0.0f;     ///< units
+    float minHeight = 0.0f;   ///< units; rows people touch are at least `kTouchTarget`
+    Engine::Alignment alignment = Engine::Alignment::Left;
+};
+
+/// The one look of every screen: deep navy panels over the live scene, white text, blue for what is selected,
+/// amber for the one main action, green and red for gain and loss, on an 8-unit grid of the 1920 x 1080 canvas.
+namespace Theme {
+
+constexpr glm::vec4 Hex(unsigned rgb, float alpha = 1.0f) {
+    return {float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f, float(rgb & 0xFF) / 255.0f, alpha};
+}
+
+// Colours.
+inline constexpr glm::vec4 kPanel = Hex(0x101B2D, 0.90f);
+inline constexpr glm::vec4 kPanelRaised = Hex(0x1C2B45, 0.96f);  ///< fields, entries and buttons on a panel
+inline constexpr glm::vec4 kText = Hex(0xFFFFFF);
+inline constexpr glm::vec4 kTextMuted = Hex(0xA9B6CC);
+inline constexpr glm::vec4 kSelection = Hex(0x1B97F7);
+inline constexpr glm::vec4 kAction = Hex(0xFFC233);
+inline constexpr glm::vec4 kOnAction = Hex(0x1A1405);  ///< text on amber
+inline constexpr glm::vec4 kGain = Hex(0x3DD68C);
+inline constexpr glm::vec4 kLoss = Hex(0xFF5C5C);
+inline constexpr glm::vec4 kTrack = Hex(0x33445F);  ///< the unlit part of sliders and switches
+
+// Sizes, in canvas units.
+inline constexpr float kGrid = 8.0f;
+inline constexpr float kTouchTarget = 88.0f;
+inline constexpr float kRadius = 24.0f;
+inline constexpr float kGap = 2.0f * kGrid;
+inline constexpr float kMargin = 4.0f * kGrid;
+inline constexpr float kFocusRing = 4.0f;  ///< width of the ring round the selected control
+
+// Motion, in seconds.
+inline constexpr float kShowSeconds = 0.18f;
+inline constexpr float kHideSeconds = 0.12f;
+inline constexpr float kStateFadeSeconds = 0.08f;
+
+// The four sizes of Inter.
+inline constexpr LabelStyle Title{64.0f, Engine::FontWeight::Bold, kText};
+inline constexpr LabelStyle Heading{40.0f, Engine::FontWeight::SemiBold, kText};
+inline constexpr LabelStyle Body{30.0f, Engine::FontWeight::Regular, kText};
+inline constexpr LabelStyle Caption{24.0f, Engine::FontWeight::Medium, kTextMuted};
+
+// Boxes.
+inline constexpr BoxStyle Screen{Shape::None, {}, {kMargin, kMargin, kMargin, kMargin}, 3.0f * kGrid};
+inline constexpr BoxStyle Panel{Shape::Rounded, kPanel, {3 * kGrid, 3 * kGrid, 3 * kGrid, 3 * kGrid}, kGap};
+inline constexpr BoxStyle ListEntry{Shape::Rounded, kPanelRaised, {3 * kGrid, kGrid, 3 * kGrid, kGrid}, kGap, kTouchTarget + kGrid};
+inline constexpr BoxStyle Bar{Shape::None, {}, {0, 0, 0, 0}, kGap, kTouchTarget};
+inline constexpr BoxStyle Stack{Shape::None, {}, {0, 0, 0, 0}, kGap};
+
+/// Nine-sliced sprites of the theme's shapes, drawn once into the shared atlas at twice the canvas density, so
+/// corners stay smooth on a 4K screen.
+[[nodiscard]] const Engine::Sprite& Rounded();
+[[nodiscard]] const Engine::Sprite& Pill();
+/// The outline drawn round the selected control.
+[[nodiscard]] const Engine::Sprite& Ring();
+[[nodiscard]] const Engine::Sprite& SpriteFor(Shape shape);
+
+}  // namespace Theme
+}  // namespace Taviq::Kelvor

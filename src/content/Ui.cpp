@@ -1,0 +1,459 @@
+#include "content/Ui.h"
+
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
+
+namespace Taviq::Kelvor::Ui {
+namespace {
+
+using Engine::Object;
+
+Engine::RectTransform& RectOf(Object& o) {
+    auto rect = o.GetComponent<Engine::RectTransform>();
+    return rect ? *rect : o.AddComponent<Engine::RectTransform>();
+}
+
+Engine::LayoutElement& ElementOf(Object& o) {
+    auto element = o.GetComponent<Engine::LayoutElement>();
+    return element ? *element : o.AddComponent<Engine::LayoutElement>();
+}
+
+/// The background of a box, nine-sliced from the theme's shapes.
+Engine::UiImage& Background(Object& o, Shape shape, glm::vec4 colour) {
+    auto& image = o.AddComponent<Engine::UiImage>();
+    image.sprite = Theme::SpriteFor(shape);
+    image.type = shape == Shape::None ? Engine::UiImage::Type::Simple : Engine::UiImage::Type::Sliced;
+    image.colour = colour;
+    return image;
+}
+
+Engine::Text& TextOf(Object& o, const LabelStyle& style, std::string text) {
+    auto& label = o.AddComponent<Engine::Text>();
+    label.text = std::move(text);
+    label.size = style.size;
+    label.weight = style.weight;
+    label.colour = style.colour;
+    label.alignment = style.alignment;
+    label.raycastTarget = false;
+    label.shrinkToFit = true;
+    label.minSize = Theme::Caption.size * 0.75f;
+    return label;
+}
+
+/// Shows the theme's blue ring round a control while it is selected: the focus that keyboard and pad follow.
+class FocusRing : public Engine::Component {
+public:
+    Engine::Ref<Object> ring;
+
+protected:
+    void Start() override {
+        auto selectable = GetComponent<Engine::Selectable>();
+        if (!selectable) {
+            return;
+        }
+        selectable->Selected.Add(*this, [this](const Engine::SelectionEvent&) { Show(true); });
+        selectable->Deselected.Add(*this, [this](const Engine::SelectionEvent&) { Show(false); });
+        Show(selectable->IsSelected());
+    }
+
+private:
+    void Show(bool on) {
+        if (ring) {
+            ring->SetActive(on);
+        }
+    }
+};
+
+/// Adds a control of type T with the theme's states and its focus ring.
+template <class T>
+T& Control(Object& o) {
+    T& s = o.AddComponent<T>();
+    s.colours = Engine::StateColours{glm::vec4(1.0f), glm::vec4(1.0f),          {0.8f, 0.8f, 0.8f, 1.0f},
+                                     glm::vec4(1.0f), {0.6f, 0.6f, 0.6f, 0.5f}, Theme::kStateFadeSeconds};
+    Object& ring = o.AddChild("FocusRing", false);
+    ring.AddComponent<Engine::RectTransform>().Stretch(-Theme::kFocusRing - 2.0f);
+    ring.AddComponent<Engine::LayoutElement>().ignoreLayout = true;
+    auto& image = ring.AddComponent<Engine::UiImage>();
+    image.sprite = Theme::Ring();
+    image.type = Engine::UiImage::Type::Sliced;
+    image.colour = Theme::kSelection;
+    image.raycastTarget = false;
+    o.AddComponent<FocusRing>().ring = ring;
+    return s;
+}
+
+void MakeSelectable(Object& o) {
+    if (!o.GetComponent<Engine::Selectable>()) {
+        Control<Engine::Button>(o);
+    }
+}
+
+Node Box(std::string name, const BoxStyle& style, std::vector<Node> children, int axis) {
+    Node node(std::move(name));
+    node = std::move(node).Do([style, axis](Object& o) {
+        if (style.shape != Shape::None || style.colour.a > 0.0f) {
+            Background(o, style.shape, style.colour).raycastTarget = style.colour.a > 0.0f;
+        }
+        if (axis >= 0) {
+            Engine::LinearLayoutGroup& group = axis == 0
+                                                   ? static_cast<Engine::LinearLayoutGroup&>(o.AddComponent<Engine::HorizontalLayout>())
+                                                   : static_cast<Engine::LinearLayoutGroup&>(o.AddComponent<Engine::VerticalLayout>());
+            group.padding = style.padding;
+            group.spacing = style.spacing;
+            group.childAlignment = style.alignment;
+            if (axis == 0) {
+                group.forceExpandHeight = true;
+            }
+        }
+        if (style.minHeight > 0.0f) {
+            ElementOf(o).minSize.y = style.minHeight;
+        }
+    });
+    for (auto& child : children) {
+        node = std::move(node).Child(std::move(child));
+    }
+    return node;
+}
+
+}  // namespace
+
+// --- Node -----------------------------------------------------------------------------------------------------
+
+Node::Node(std::string nodeName) : name(std::move(nodeName)) {}
+
+Node Node::Grow(float share) && {
+    // Along the parent's row or column only: growing across it would make the whole row grow in its own parent.
+    return std::move(*this).Do([share](Object& o) {
+        Object* parent = o.ParentPointer();
+        auto& flexible = ElementOf(o).flexibleSize;
+        if (parent != nullptr && parent->GetComponent<Engine::HorizontalLayout>()) {
+            flexible.x = share;
+        } else if (parent != nullptr && parent->GetComponent<Engine::VerticalLayout>()) {
+            flexible.y = share;
+        } else {
+            flexible = {share, share};
+        }
+    });
+}
+Node Node::Name(std::string value) && {
+    name = std::move(value);
+    return std::move(*this);
+}
+Node Node::Width(float units) && {
+    return std::move(*this).Do([units](Object& o) {
+        auto& e = ElementOf(o);
+        e.minSize.x = units;
+        e.preferredSize.x = units;
+        RectOf(o).SetSizeDelta({units, RectOf(o).SizeDelta().y});
+    });
+}
+Node Node::Height(float units) && {
+    return std::move(*this).Do([units](Object& o) {
+        auto& e = ElementOf(o);
+        e.minSize.y = units;
+        e.preferredSize.y = units;
+        RectOf(o).SetSizeDelta({RectOf(o).SizeDelta().x, units});
+    });
+}
+Node Node::Fill(float inset) && {
+    return std::move(*this).Do([inset](Object& o) {
+        RectOf(o).Stretch(inset);
+        ElementOf(o).ignoreLayout = true;
+    });
+}
+Node Node::At(glm::vec2 anchor, glm::vec2 size, glm::vec2 offset) && {
+    return std::move(*this).Do([=](Object& o) {
+        RectOf(o).Place(anchor, size, offset);
+        ElementOf(o).ignoreLayout = true;
+    });
+}
+Node Node::Selectable() && {
+    return std::move(*this).Do([](Object& o) { MakeSelectable(o); });
+}
+Node Node::OnClick(std::function<void()> action) && {
+    return std::move(*this).Do([action = std::move(action)](Object& o) {
+        MakeSelectable(o);
+        if (auto button = o.GetComponent<Engine::Button>(); button && action) {
+            button->Clicked.Add(o, action);
+        }
+    });
+}
+Node Node::Hidden() && {
+    hidden = true;
+    return std::move(*this);
+}
+Node Node::Child(Node child) && {
+    children.push_back(std::move(child));
+    return std::move(*this);
+}
+Node Node::Do(Step step) && {
+    steps.push_back(std::move(step));
+    return std::move(*this);
+}
+Node Node::After(Step step) && {
+    after.push_back(std::move(step));
+    return std::move(*this);
+}
+
+Object& Node::Build(Object& parent) const {
+    // Built inactive, so that every component is in place before anything wakes.
+    Object& o = parent.AddChild(name, false);
+    RectOf(o);
+    for (const auto& step : steps) {
+        step(o);
+    }
+    for (const auto& child : children) {
+        child.Build(o);
+    }
+    for (const auto& step : after) {
+        step(o);
+    }
+    o.SetActive(!hidden);
+    return o;
+}
+
+// --- Words ----------------------------------------------------------------------------------------------------
+
+Node Row(const BoxStyle& style, std::vector<Node> children) { return Box("Row", style, std::move(children), 0); }
+Node Column(const BoxStyle& style, std::vector<Node> children) { return Box("Column", style, std::move(children), 1); }
+Node Panel(const BoxStyle& style, std::vector<Node> children) { return Box("Panel", style, std::move(children), -1); }
+
+Node Label(const LabelStyle& style, std::string text) {
+    return Node("Label").Do([style, text = std::move(text)](Object& o) { TextOf(o, style, text); });
+}
+
+Node Icon(std::string name, float size, glm::vec4 colour) {
+    return Node("Icon")
+        .Do([=](Object& o) {
+            LabelStyle style{size * 0.87f, Engine::FontWeight::Regular, colour, Engine::Alignment::Centre};
+            TextOf(o, style, "<icon=" + name + ">").shrinkToFit = false;
+        })
+        .Width(size)
+        .Height(size);
+}
+
+Node Badge(std::string text, glm::vec4 colour) {
+    return Node("Badge").Do([text = std::move(text), colour](Object& o) {
+        Background(o, Shape::Pill, colour).raycastTarget = false;
+        auto& row = o.AddComponent<Engine::HorizontalLayout>();
+        row.padding = {2 * Theme::kGrid, Theme::kGrid * 0.5f, 2 * Theme::kGrid, Theme::kGrid * 0.5f};
+        row.childAlignment = Engine::Alignment::Centre;
+        auto& element = ElementOf(o);
+        // Wide enough for three digits, so labels after badges line up.
+        element.minSize = {10 * Theme::kGrid, 7 * Theme::kGrid};
+        element.preferredSize.y = 7 * Theme::kGrid;
+        Object& label = o.AddChild("Text");
+        LabelStyle style = Theme::Heading;
+        style.size = 32.0f;
+        style.weight = Engine::FontWeight::Bold;
+        style.alignment = Engine::Alignment::Centre;
+        TextOf(label, style, text).shrinkToFit = false;
+    });
+}
+
+Node Spacer() { return Node("Spacer").Grow(); }
+
+namespace {
+Node ButtonWith(std::string text, std::function<void()> action, bool primary) {
+    return Node(primary ? "PrimaryButton" : "Button")
+        .Do([text, primary](Object& o) {
+            Background(o, Shape::Rounded, primary ? Theme::kAction : Theme::kPanelRaised);
+            auto& row = o.AddComponent<Engine::HorizontalLayout>();
+            row.padding = {4 * Theme::kGrid, Theme::kGrid, 4 * Theme::kGrid, Theme::kGrid};
+            row.childAlignment = Engine::Alignment::Centre;
+            ElementOf(o).minSize = {Theme::kTouchTarget * 2.0f, Theme::kTouchTarget};
+            Object& label = o.AddChild("Text");
+            LabelStyle style = Theme::Heading;
+            style.size = 34.0f;
+            style.colour = primary ? Theme::kOnAction : Theme::kText;
+            style.alignment = Engine::Alignment::Centre;
+            TextOf(label, style, text).shrinkToFit = false;
+        })
+        .OnClick(std::move(action));
+}
+}  // namespace
+
+Node PrimaryButton(std::string text, std::function<void()> action) { return ButtonWith(std::move(text), std::move(action), true); }
+Node Button(std::string text, std::function<void()> action) { return ButtonWith(std::move(text), std::move(action), false); }
+
+Node IconButton(std::string icon, std::function<void()> action) {
+    return Node("IconButton")
+        .Do([icon](Object& o) {
+            Background(o, Shape::Pill, Theme::kPanelRaised);
+            Object& glyph = o.AddChild("Icon");
+            RectOf(glyph).Stretch();
+            TextOf(glyph, {40.0f, Engine::FontWeight::Regular, Theme::kText, Engine::Alignment::Centre}, "<icon=" + icon + ">")
+                .shrinkToFit = false;
+        })
+        .Width(Theme::kTouchTarget)
+        .Height(Theme::kTouchTarget)
+        .OnClick(std::move(action));
+}
+
+Node Toggle(std::string text) {
+    return Node("Toggle").Do([text](Object& o) {
+        auto& row = o.AddComponent<Engine::HorizontalLayout>();
+        row.spacing = Theme::kGap;
+        row.childAlignment = Engine::Alignment::Left;
+        row.forceExpandHeight = false;
+        ElementOf(o).minSize.y = Theme::kTouchTarget;
+        // Transparent, so the whole row takes the tap.
+        o.AddComponent<Engine::UiImage>().colour = glm::vec4(0.0f);
+        Object& label = o.AddChild("Label");
+        TextOf(label, Theme::Body, text);
+        ElementOf(label).flexibleSize.x = 1.0f;
+        Object& track = o.AddChild("Switch");
+        ElementOf(track).preferredSize = {12 * Theme::kGrid, 6 * Theme::kGrid};
+        ElementOf(track).minSize = {12 * Theme::kGrid, 6 * Theme::kGrid};
+        Background(track, Shape::Pill, Theme::kTrack).raycastTarget = false;
+        Object& knobOff = track.AddChild("Knob");
+        RectOf(knobOff).Place({0.0f, 0.5f}, {5 * Theme::kGrid, 5 * Theme::kGrid}, {0.5f * Theme::kGrid, 0.0f});
+        Background(knobOff, Shape::Pill, Theme::kTextMuted).raycastTarget = false;
+        Object& on = track.AddChild("On");
+        RectOf(on).Stretch();
+        Background(on, Shape::Pill, Theme::kSelection).raycastTarget = false;
+        Object& knobOn = on.AddChild("Knob");
+        RectOf(knobOn).Place({1.0f, 0.5f}, {5 * Theme::kGrid, 5 * Theme::kGrid}, {-0.5f * Theme::kGrid, 0.0f});
+        Background(knobOn, Shape::Pill, Theme::kText).raycastTarget = false;
+        Control<Engine::Toggle>(o).checkmark = on;
+        on.SetActive(false);
+    });
+}
+
+Node Slider(float min, float max) {
+    return Node("Slider").Do([min, max](Object& o) {
+        ElementOf(o).minSize = {Theme::kTouchTarget * 3.0f, Theme::kTouchTarget};
+        ElementOf(o).preferredSize.y = Theme::kTouchTarget;
+        o.AddComponent<Engine::UiImage>().colour = glm::vec4(0.0f);  // the whole height takes touches
+        Object& track = o.AddChild("Track");
+        RectOf(track).SetAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
+        RectOf(track).SetOffsets({3 * Theme::kGrid, -Theme::kGrid}, {-3 * Theme::kGrid, Theme::kGrid});
+        Background(track, Shape::Pill, Theme::kTrack).raycastTarget = false;
+        Object& fill = track.AddChild("Fill");
+        RectOf(fill).Stretch();
+        Background(fill, Shape::Pill, Theme::kSelection).raycastTarget = false;
+        Object& handle = track.AddChild("Handle");
+        RectOf(handle).Place({0.0f, 0.5f}, {6 * Theme::kGrid, 6 * Theme::kGrid});
+        RectOf(handle).SetPivot({0.5f, 0.5f});
+        Background(handle, Shape::Pill, Theme::kText).raycastTarget = false;
+        auto& slider = Control<Engine::Slider>(o);
+        slider.fillRect = fill.GetComponent<Engine::RectTransform>();
+        slider.handleRect = handle.GetComponent<Engine::RectTransform>();
+        slider.SetMaxValue(max);
+        slider.SetMinValue(min);
+        slider.SetValueWithoutNotify(min);
+    });
+}
+
+Node TextField(std::string placeholder) {
+    return Node("TextField").Do([placeholder](Object& o) {
+        Background(o, Shape::Rounded, Theme::kPanelRaised);
+        ElementOf(o).minSize = {Theme::kTouchTarget * 3.0f, Theme::kTouchTarget};
+        ElementOf(o).preferredSize.y = Theme::kTouchTarget;
+        Object& textObject = o.AddChild("Text");
+        RectOf(textObject).Stretch(3 * Theme::kGrid);
+        auto& text = TextOf(textObject, Theme::Body, "");
+        text.wrap = false;
+        Object& hint = o.AddChild("Placeholder");
+        RectOf(hint).Stretch(3 * Theme::kGrid);
+        LabelStyle muted = Theme::Body;
+        muted.colour = Theme::kTextMuted;
+        auto& hintText = TextOf(hint, muted, placeholder);
+        hintText.wrap = false;
+        Object& caret = textObject.AddChild("Caret");
+        auto& caretImage = caret.AddComponent<Engine::UiImage>();
+        caretImage.colour = Theme::kSelection;
+        caretImage.raycastTarget = false;
+        auto& field = Control<Engine::TextField>(o);
+        field.textComponent = text;
+        field.placeholder = hintText;
+        field.caret = caretImage;
+    });
+}
+
+Node Dropdown(std::vector<std::string> options) {
+    return Node("Dropdown").Do([options](Object& o) {
+        Background(o, Shape::Rounded, Theme::kPanelRaised);
+        ElementOf(o).minSize = {Theme::kTouchTarget * 3.0f, Theme::kTouchTarget};
+        ElementOf(o).preferredSize.y = Theme::kTouchTarget;
+        Object& caption = o.AddChild("Caption");
+        RectOf(caption).Stretch(3 * Theme::kGrid);
+        RectOf(caption).SetOffsets({3 * Theme::kGrid, Theme::kGrid}, {-Theme::kTouchTarget, -Theme::kGrid});
+        auto& captionText = TextOf(caption, Theme::Body, "");
+        Object& chevron = o.AddChild("Chevron");
+        RectOf(chevron).Place({1.0f, 0.5f}, {Theme::kTouchTarget, Theme::kTouchTarget});
+        TextOf(chevron, {40.0f, Engine::FontWeight::Regular, Theme::kTextMuted, Engine::Alignment::Centre}, "<icon=expand_more>");
+        auto& dropdown = Control<Engine::Dropdown>(o);
+        dropdown.caption = captionText;
+        dropdown.itemHeight = Theme::kTouchTarget;
+        dropdown.buildList = [](Object& panel) -> Object& {
+            Background(panel, Shape::Rounded, Theme::Hex(0x14213A));
+            auto& column = panel.AddComponent<Engine::VerticalLayout>();
+            column.padding = glm::vec4(Theme::kGrid);
+            return panel;
+        };
+        dropdown.buildItem = [](Object& list, const Engine::Dropdown::Option& option, int) -> Engine::Toggle& {
+            Object& row = list.AddChild("Option");
+            ElementOf(row).preferredSize.y = Theme::kTouchTarget;
+            Background(row, Shape::Rounded, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f));
+            Object& label = row.AddChild("Label");
+            RectOf(label).Stretch(2 * Theme::kGrid);
+            TextOf(label, Theme::Body, option.text);
+            Object& tick = row.AddChild("Tick");
+            RectOf(tick).Place({1.0f, 0.5f}, {Theme::kTouchTarget, Theme::kTouchTarget});
+            TextOf(tick, {36.0f, Engine::FontWeight::Regular, Theme::kSelection, Engine::Alignment::Centre}, "<icon=check>");
+            auto& toggle = Control<Engine::Toggle>(row);
+            toggle.checkmark = tick;
+            return toggle;
+        };
+        std::vector<Engine::Dropdown::Option> list;
+        for (const auto& text : options) {
+            list.push_back({text, {}});
+        }
+        dropdown.AddOptions(std::move(list));
+    });
+}
+
+Node ScrollList(std::vector<Node> entries, float spacing) {
+    Node content = Column(BoxStyle{Shape::None, {}, {Theme::kGrid, Theme::kGrid, Theme::kGrid, Theme::kGrid}, spacing}, std::move(entries))
+                       .Name("Content")
+                       .Do([](Object& o) {
+                           auto& rect = RectOf(o);
+                           rect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+                           rect.SetPivot({0.5f, 1.0f});
+                           rect.SetOffsets({0.0f, 0.0f}, {0.0f, 0.0f});
+                           o.AddComponent<Engine::SizeFitter>().vertical = Engine::SizeFitter::Fit::Preferred;
+                       });
+    return Node("ScrollList")
+        .Do([](Object& o) {
+            o.AddComponent<Engine::UiImage>().colour = glm::vec4(0.0f);  // drags start anywhere in the view
+            o.AddComponent<Engine::RectClip>();
+            o.AddComponent<Engine::ScrollView>();
+        })
+        .Child(std::move(content))
+        .Grow()
+        .After([](Object& o) {
+            if (auto content = o.FindChild("Content")) {
+                o.GetComponent<Engine::ScrollView>()->content = content->GetComponent<Engine::RectTransform>();
+            }
+        });
+}
+
+Engine::Object& BuildScreen(Engine::Scene& scene, const std::string& name, const Node& root, int sortingOrder) {
+    Object& canvasObject = scene.CreateObject(name, false);
+    auto& canvas = canvasObject.AddComponent<Engine::Canvas>();
+    canvas.sortingOrder = sortingOrder;
+    Object& built = root.Build(canvasObject);
+    RectOf(built).Stretch();
+    canvasObject.SetActive(true);
+    return canvasObject;
+}
+
+}  // namespace Taviq::Kelvor::Ui

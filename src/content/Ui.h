@@ -1,0 +1,115 @@
+#pragma once
+
+#include <concepts>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "content/Theme.h"
+#include "engine/scene/Object.h"
+
+namespace Engine {
+class Button;
+}
+
+namespace Taviq::Kelvor::Ui {
+
+/// A piece of a screen, described before it is built: what it is, its children, and the components added to it.
+/// Screens are functions that put nodes together; `Build` makes the objects.
+class Node {
+public:
+    using Step = std::function<void(Engine::Object&)>;
+
+    explicit Node(std::string name = "Node");
+
+    /// Adds a component of type T to the object (a binding, a behaviour), optionally set up by `init`.
+    template <class T>
+    Node With(std::function<void(T&)> init = {}) && {
+        steps.push_back([init = std::move(init)](Engine::Object& o) {
+            T& added = o.AddComponent<T>();
+            if (init) {
+                init(added);
+            }
+        });
+        return std::move(*this);
+    }
+    /// Takes the space its row or column has left over.
+    Node Grow(float share = 1.0f) &&;
+    Node Name(std::string value) &&;
+    Node Width(float units) &&;
+    Node Height(float units) &&;
+    /// Placed by its anchors inside its parent, outside the parent's layout: fills it, inset on every side.
+    Node Fill(float inset = 0.0f) &&;
+    /// Placed at a point of its parent (0 to 1, also its pivot), outside the parent's layout.
+    Node At(glm::vec2 anchor, glm::vec2 size, glm::vec2 offset = {0.0f, 0.0f}) &&;
+    /// Takes taps, mouse, keyboard and pad: it can be selected, shows a blue ring while it is, and dims while pressed.
+    Node Selectable() &&;
+    /// Selectable, and calls `action` when tapped or submitted.
+    Node OnClick(std::function<void()> action) &&;
+    Node Hidden() &&;
+    Node Child(Node child) &&;
+    /// Runs `step` on the built object (for what the vocabulary has no word for), before its children are built.
+    Node Do(Step step) &&;
+    /// Runs `step` once the children are built too.
+    Node After(Step step) &&;
+
+    /// Builds the object under `parent` and returns it.
+    Engine::Object& Build(Engine::Object& parent) const;
+
+private:
+    std::string name;
+    std::vector<Step> steps;
+    std::vector<Step> after;
+    std::vector<Node> children;
+    bool hidden = false;
+};
+
+/// Lays children out left to right, or top to bottom.
+Node Row(const BoxStyle& style, std::vector<Node> children);
+Node Column(const BoxStyle& style, std::vector<Node> children);
+/// A box with no layout of its own: children place themselves with `Fill` and `At`.
+Node Panel(const BoxStyle& style, std::vector<Node> children = {});
+
+/// The same with the children written out: `Ui::Row(Theme::ListEntry, Ui::Badge(), Ui::Label(Theme::Heading))`.
+template <class... Children>
+requires(sizeof...(Children) > 0 && (std::convertible_to<Children, Node> && ...)) Node Row(const BoxStyle& style, Children&&... children) {
+    std::vector<Node> list;
+    (list.push_back(Node(std::forward<Children>(children))), ...);
+    return Row(style, std::move(list));
+}
+template <class... Children>
+requires(sizeof...(Children) > 0 && (std::convertible_to<Children, Node> && ...)) Node
+    Column(const BoxStyle& style, Children&&... children) {
+    std::vector<Node> list;
+    (list.push_back(Node(std::forward<Children>(children))), ...);
+    return Column(style, std::move(list));
+}
+/// Text in one of the theme's styles; its data usually comes from a binding.
+Node Label(const LabelStyle& style, std::string text = "");
+/// An icon of the icon set by name ("directions_bus"), as tall as `size`.
+Node Icon(std::string name, float size = 40.0f, glm::vec4 colour = Theme::kText);
+/// A small pill with a number or word: a route's number, a count.
+Node Badge(std::string text = "", glm::vec4 colour = Theme::kSelection);
+/// Empty space that grows.
+Node Spacer();
+
+/// The one main action of a screen (amber), or an ordinary one.
+Node PrimaryButton(std::string text, std::function<void()> action = {});
+Node Button(std::string text, std::function<void()> action = {});
+Node IconButton(std::string icon, std::function<void()> action = {});
+/// A labelled switch.
+Node Toggle(std::string text);
+Node Slider(float min = 0.0f, float max = 1.0f);
+Node TextField(std::string placeholder);
+Node Dropdown(std::vector<std::string> options);
+/// A column that scrolls, with the given entries.
+Node ScrollList(std::vector<Node> entries, float spacing = Theme::kGrid);
+
+/// A screen canvas filling the screen with the screen's root box inside.
+Engine::Object& BuildScreen(Engine::Scene& scene, const std::string& name, const Node& root, int sortingOrder = 0);
+
+}  // namespace Taviq::Kelvor::Ui

@@ -1,0 +1,269 @@
+#include "engine/ui/UiRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/World.h"
+#include "engine/ui/UiSystem.h"
+
+namespace Engine {
+namespace {
+
+const char* const kVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec2 a_Uv;
+layout(location = 2) in vec4 a_Colour;
+uniform vec2 u_Screen;
+uniform mat4 u_WorldToClip;
+uniform bool u_World;
+out vec2 v_Uv;
+out vec4 v_Colour;
+void main() {
+    v_Uv = a_Uv;
+    v_Colour = a_Colour;
+    gl_Position = u_World ? u_WorldToClip * vec4(a_Position, 1.0) : vec4(a_Position.xy / u_Screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_Uv;
+in vec4 v_Colour;
+uniform sampler2D u_Texture;
+out vec4 o_Colour;
+void main() {
+    o_Colour = texture(u_Texture, v_Uv) * v_Colour;
+}
+)";
+
+GLuint Compile(GLenum kind, const char* source) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == 0) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        Log::Error("the interface shader did not compile: {}", log);
+    }
+    return shader;
+}
+
+}  // namespace
+
+struct UiRenderer::Gpu {
+    struct Texture {
+        GLuint id = 0;
+        uint32_t version = 0;
+        std::weak_ptr<Bitmap> bitmap;
+    };
+    GLuint program = 0;
+    GLint screenUniform = -1;
+    GLint worldUniform = -1;
+    GLint worldToClipUniform = -1;
+    GLuint vertexArray = 0;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    std::unordered_map<uint64_t, Texture> textures;
+    int drawCalls = 0;
+    int triangles = 0;
+    bool failed = false;
+
+    ~Gpu() {
+        for (auto& [id, t] : textures) {
+            glDeleteTextures(1, &t.id);
+        }
+        if (program != 0) {
+            glDeleteProgram(program);
+            glDeleteBuffers(1, &vertexBuffer);
+            glDeleteBuffers(1, &indexBuffer);
+            glDeleteVertexArrays(1, &vertexArray);
+        }
+    }
+
+    bool Ready() {
+        if (program != 0 || failed) {
+            return !failed;
+        }
+        GLuint vs = Compile(GL_VERTEX_SHADER, kVertex);
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragment);
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (ok == 0) {
+            Log::Error("the interface shader did not link; the interface will not show");
+            failed = true;
+            return false;
+        }
+        screenUniform = glGetUniformLocation(program, "u_Screen");
+        worldUniform = glGetUniformLocation(program, "u_World");
+        worldToClipUniform = glGetUniformLocation(program, "u_WorldToClip");
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "u_Texture"), 0);
+        glGenVertexArrays(1, &vertexArray);
+        glGenBuffers(1, &vertexBuffer);
+        glGenBuffers(1, &indexBuffer);
+        glBindVertexArray(vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, colour)));
+        glBindVertexArray(0);
+        return true;
+    }
+
+    void Bind(const std::shared_ptr<Bitmap>& bitmap) {
+        Texture& t = textures[bitmap->Id()];
+        if (t.id == 0) {
+            glGenTextures(1, &t.id);
+            glBindTexture(GL_TEXTURE_2D, t.id);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            t.bitmap = bitmap;
+        } else {
+            glBindTexture(GL_TEXTURE_2D, t.id);
+        }
+        if (t.version != bitmap->Version()) {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap->Width(), bitmap->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         bitmap->Pixels().data());
+            t.version = bitmap->Version();
+        }
+    }
+
+    void Upload(const DrawList& list) {
+        glBindVertexArray(vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)), list.vertices.data(),
+                     GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)), list.indices.data(),
+                     GL_STREAM_DRAW);
+        glBindVertexArray(0);
+    }
+
+    void DrawBatches(const std::vector<DrawBatch>& batches) {
+        glBindVertexArray(vertexArray);
+        glActiveTexture(GL_TEXTURE0);
+        for (const DrawBatch& batch : batches) {
+            if (batch.indexCount == 0 || !batch.texture) {
+                continue;
+            }
+            Bind(batch.texture);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(batch.firstIndex) * sizeof(uint32_t)));
+            ++drawCalls;
+            triangles += static_cast<int>(batch.indexCount / 3);
+        }
+        glBindVertexArray(0);
+    }
+
+    void DropUnused() {
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.bitmap.expired()) {
+                glDeleteTextures(1, &it->second.id);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+UiRenderer::UiRenderer(World& world, Renderer& renderer) : world(&world), renderer(&renderer), gpu(std::make_unique<Gpu>()) {
+    renderer.overlay.Add(*this, [this] { Draw(); });
+    Camera::AfterAnyRender().Add(*this, [this](Camera& camera) { DrawWorld(camera); });
+    UiSystem::Of(world).SetDrawnElsewhere(true);
+}
+
+UiRenderer::~UiRenderer() {
+    renderer->overlay.RemoveAll(*this);
+    Camera::AfterAnyRender().RemoveAll(*this);
+    if (auto* system = UiSystem::Find(*world)) {
+        system->SetDrawnElsewhere(false);
+    }
+}
+
+int UiRenderer::LastDrawCalls() const { return gpu->drawCalls; }
+int UiRenderer::LastTriangles() const { return gpu->triangles; }
+
+const DrawList& UiRenderer::ListOfThisFrame() {
+    UiSystem& system = UiSystem::Of(*world);
+    if (builtFrame == Time::Frame()) {
+        return system.LastDrawList();
+    }
+    builtFrame = Time::Frame();
+    gpu->drawCalls = 0;
+    gpu->triangles = 0;
+    if (system.ScreenSize() != renderer->ScreenSize()) {
+        system.SetScreenSize(renderer->ScreenSize());
+        system.LayoutAll();
+    }
+    const DrawList& list = system.BuildDrawList();
+    if (gpu->Ready()) {
+        gpu->Upload(list);
+    }
+    return list;
+}
+
+void UiRenderer::DrawWorld(const Camera& camera) {
+    if (&camera.GetWorld() != world) {
+        return;
+    }
+    const DrawList& list = ListOfThisFrame();
+    if (list.worldBatches.empty() || !gpu->Ready()) {
+        return;
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(gpu->program);
+    glUniform1i(gpu->worldUniform, 1);
+    glm::mat4 worldToClip = camera.WorldToClip();
+    glUniformMatrix4fv(gpu->worldToClipUniform, 1, GL_FALSE, &worldToClip[0][0]);
+    gpu->DrawBatches(list.worldBatches);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void UiRenderer::Draw() {
+    const DrawList& list = ListOfThisFrame();
+    if (list.screenBatches.empty() || !gpu->Ready()) {
+        return;
+    }
+    glm::ivec2 size = list.screenSize;
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(gpu->program);
+    glUniform1i(gpu->worldUniform, 0);
+    glUniform2f(gpu->screenUniform, float(size.x), float(size.y));
+    gpu->DrawBatches(list.screenBatches);
+    glDisable(GL_BLEND);
+    gpu->DropUnused();
+}
+
+}  // namespace Engine

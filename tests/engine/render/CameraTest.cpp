@@ -1,0 +1,162 @@
+// Cameras, culling and distance levels work without a renderer, as visibility tests need.
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Global.h"
+#include "engine/core/Maths.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ShadowFit.h"
+#include "engine/scene/World.h"
+
+namespace Engine {
+namespace {
+
+class CameraTest : public ::testing::Test {
+protected:
+    void TearDown() override { ResetGlobals(); }
+
+    Camera& MakeCamera(const std::string& name) { return scene.CreateObject(name).AddComponent<Camera>(); }
+
+    World world;
+    Scene& scene = world.CreateScene("Test");
+};
+
+TEST_F(CameraTest, ProjectsLeftHandedWithXRightAndYUp) {
+    Camera& camera = MakeCamera("Eye");
+    camera.GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
+    glm::vec3 right = camera.WorldToViewportPoint({2.0f, 0.0f, 0.0f});
+    glm::vec3 up = camera.WorldToViewportPoint({0.0f, 2.0f, 0.0f});
+    EXPECT_GT(right.x, 0.5f);
+    EXPECT_NEAR(right.y, 0.5f, 1e-4f);
+    EXPECT_GT(up.y, 0.5f);
+    EXPECT_NEAR(up.z, 10.0f, 1e-3f);
+
+    // Turned right by 90 degrees it looks along +x, and what was on its right is now in front.
+    camera.GetTransform().SetRotation(Maths::Euler({0.0f, 90.0f, 0.0f}));
+    camera.GetTransform().SetPosition({0.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(camera.Sees(Bounds{{9.0f, -1.0f, -1.0f}, {11.0f, 1.0f, 1.0f}}));
+    EXPECT_FALSE(camera.Sees(Bounds{{-11.0f, -1.0f, -1.0f}, {-9.0f, 1.0f, 1.0f}}));
+    // A point on its left (+z after the turn) lands left of centre.
+    EXPECT_LT(camera.WorldToViewportPoint({10.0f, 0.0f, 3.0f}).x, 0.5f);
+}
+
+TEST_F(CameraTest, CullsWhatLiesOutsideTheViewVolume) {
+    Camera& camera = MakeCamera("Eye");
+    camera.farClip = 100.0f;
+    struct Case {
+        glm::vec3 centre;
+        bool seen;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f, 10.0f}, true},    // ahead
+        {{0.0f, 0.0f, -10.0f}, false},  // behind
+        {{0.0f, 0.0f, 150.0f}, false},  // past the far plane
+        {{40.0f, 0.0f, 10.0f}, false},  // far off to the side
+        {{0.0f, 0.0f, 99.5f}, true},    // straddles the far plane
+        {{0.0f, 0.0f, 0.0f}, true},     // round the camera
+    };
+    for (const auto& c : cases) {
+        Bounds box{c.centre - glm::vec3(1.0f), c.centre + glm::vec3(1.0f)};
+        EXPECT_EQ(camera.Sees(box), c.seen) << c.centre.x << " " << c.centre.y << " " << c.centre.z;
+    }
+    EXPECT_FALSE(camera.Sees(Bounds{})) << "an empty box is never seen";
+
+    Object& thing = scene.CreateObject("Thing");
+    thing.GetTransform().SetPosition({0.0f, 0.0f, 10.0f});
+    auto& renderer = thing.AddComponent<MeshRenderer>();
+    renderer.mesh = Mesh::Box({1.0f, 1.0f, 1.0f});
+    EXPECT_TRUE(renderer.IsVisibleFrom(camera));
+    thing.SetLayer(5);
+    camera.cullingMask = ~(1u << 5);
+    EXPECT_FALSE(renderer.IsVisibleFrom(camera)) << "its layer is not drawn";
+    camera.cullingMask = ~0u;
+
+    camera.projection = Camera::Projection::Orthographic;
+    camera.orthographicSize = 5.0f;
+    EXPECT_TRUE(camera.Sees(Bounds{{7.0f, 4.0f, 50.0f}, {8.0f, 4.5f, 51.0f}})) << "inside the 16:9 box";
+    EXPECT_FALSE(camera.Sees(Bounds{{0.0f, 6.0f, 50.0f}, {1.0f, 7.0f, 51.0f}})) << "above it";
+}
+
+TEST_F(CameraTest, MainCameraIsTheFirstEnabledOneSoMarked) {
+    Camera& plain = MakeCamera("Plain");
+    EXPECT_FALSE(Camera::Main());
+    Camera& first = MakeCamera("First");
+    Camera& second = MakeCamera("Second");
+    first.isMain = true;
+    second.isMain = true;
+    EXPECT_EQ(Camera::Main(), first);
+    first.SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), second);
+    second.Owner().SetActive(false);
+    EXPECT_FALSE(Camera::Main());
+    (void)plain;
+}
+
+TEST_F(CameraTest, DistanceLevelsFollowTheHeightOnThePicture) {
+    LodGroup group;
+    group.levels = {{0.5f, {}}, {0.1f, {}}, {0.02f, {}}};
+    struct Case {
+        float height;
+        float bias;
+        int level;
+    };
+    const Case cases[] = {{0.8f, 1.0f, 0},   {0.5f, 1.0f, 0}, {0.3f, 1.0f, 1}, {0.05f, 1.0f, 2},
+                          {0.01f, 1.0f, -1}, {0.3f, 2.0f, 0}, {0.01f, 2.0f, 2}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(group.LevelFor(c.height, c.bias), c.level) << c.height << " at bias " << c.bias;
+    }
+
+    Camera& camera = MakeCamera("Eye");
+    Bounds box{{-1.0f, -1.0f, 9.0f}, {1.0f, 1.0f, 11.0f}};
+    float near = camera.ScreenHeightOf(box);
+    camera.GetTransform().SetPosition({0.0f, 0.0f, -90.0f});
+    EXPECT_NEAR(camera.ScreenHeightOf(box), near / 10.0f, near * 0.01f);
+}
+
+TEST_F(CameraTest, SunShadowsStandStillWhileTheCameraMovesAndTurns) {
+    Camera& camera = MakeCamera("Eye");
+    glm::vec3 towardsSun = Maths::Normalise({-0.4f, 0.8f, -0.45f});
+    constexpr int kResolution = 2048;
+    const glm::vec3 point{3.3f, 0.0f, 41.7f};  // a shadow edge on the road
+    auto texelOf = [&](const SunShadowFit& fit) {
+        glm::vec4 clip = fit.worldToClip * glm::vec4(point, 1.0f);
+        return (glm::vec2(clip) * 0.5f + 0.5f) * static_cast<float>(kResolution);
+    };
+    SunShadowFit first = SunShadowFit::For(camera, towardsSun, 80.0f, kResolution);
+    glm::vec2 start = texelOf(first);
+    struct Pose {
+        glm::vec3 position;
+        glm::vec3 euler;
+    };
+    const Pose poses[] = {{{0.013f, 0.0f, 0.0f}, {0, 0, 0}},
+                          {{0.4f, 1.7f, 2.21f}, {0, 0, 0}},
+                          {{0, 0, 0}, {0, 37.0f, 0}},
+                          {{5.5f, 2.0f, -3.1f}, {12, 200, 0}}};
+    for (const auto& pose : poses) {
+        camera.GetTransform().SetPose(pose.position, Maths::Euler(pose.euler));
+        SunShadowFit fit = SunShadowFit::For(camera, towardsSun, 80.0f, kResolution);
+        EXPECT_EQ(fit.radius, first.radius) << "the map keeps its size";
+        glm::vec2 moved = texelOf(fit);
+        glm::vec2 within = moved - glm::floor(moved);
+        glm::vec2 before = start - glm::floor(start);
+        EXPECT_NEAR(within.x, before.x, 2e-3f) << "the point keeps its place in its texel";
+        EXPECT_NEAR(within.y, before.y, 2e-3f);
+    }
+}
+
+TEST(Bounds, MovedBoxesStayAroundTheirCorners) {
+    Bounds box{{-1.0f, -2.0f, -3.0f}, {1.0f, 2.0f, 3.0f}};
+    glm::mat4 turned = glm::mat4_cast(Maths::Euler({0.0f, 90.0f, 0.0f}));
+    turned[3] = glm::vec4(10.0f, 0.0f, 0.0f, 1.0f);
+    Bounds moved = box.Transformed(turned);
+    EXPECT_NEAR(moved.min.x, 7.0f, 1e-4f);
+    EXPECT_NEAR(moved.max.x, 13.0f, 1e-4f);
+    EXPECT_NEAR(moved.max.z, 1.0f, 1e-4f);
+    EXPECT_TRUE(Bounds{}.Transformed(turned).Empty());
+}
+
+}  // namespace
+}  // namespace Engine

@@ -1,0 +1,193 @@
+// glTF and PNG files: the conversion into engine coordinates at the boundary, the materials, and the errors
+// that name a damaged file.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Global.h"
+#include "engine/core/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
+#include "engine/scene/World.h"
+
+namespace Engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Base64(const std::vector<uint8_t>& bytes) {
+    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t n = bytes[i] << 16 | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) | (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+        out += digits[n >> 18 & 63];
+        out += digits[n >> 12 & 63];
+        out += i + 1 < bytes.size() ? digits[n >> 6 & 63] : '=';
+        out += i + 2 < bytes.size() ? digits[n & 63] : '=';
+    }
+    return out;
+}
+
+template <class T>
+void Append(std::vector<uint8_t>& bytes, std::initializer_list<T> values) {
+    for (T v : values) {
+        size_t at = bytes.size();
+        bytes.resize(at + sizeof(T));
+        std::memcpy(&bytes[at], &v, sizeof(T));
+    }
+}
+
+class ModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        directory = fs::temp_directory_path() / fs::path("kelvor-model-test-" + std::to_string(::getpid()));
+        fs::create_directories(directory);
+        hook = Log::AddHook([this](LogLevel level, std::string_view message) {
+            if (level == LogLevel::Error) {
+                errors.emplace_back(message);
+            }
+        });
+    }
+    void TearDown() override {
+        Log::RemoveHook(hook);
+        fs::remove_all(directory);
+        ResetGlobals();
+    }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        std::string path = (directory / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    /// A model whose one triangle faces glTF's front (+z) anticlockwise, with vertex colours, under a root; a
+    /// "RightMirror" node on the model's right (glTF -x), turned 90 degrees about y.
+    std::string Sample(int indexPastTheEnd = 0) {
+        std::vector<uint8_t> bytes;
+        Append<float>(bytes, {0, 0, 0, 1, 0, 0, 0, 1, 0});  // positions: anticlockwise seen from +z
+        Append<float>(bytes, {0, 0, 1, 0, 0, 1, 0, 0, 1});  // normals
+        Append<uint8_t>(bytes, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255});
+        Append<uint16_t>(bytes, {0, 1, static_cast<uint16_t>(2 + indexPastTheEnd), 0});  // padded to 4 bytes
+        std::string json = R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+  "nodes": [{"name": "Bus", "children": [1, 2]}, {"name": "Body", "mesh": 0},
+            {"name": "RightMirror", "translation": [-1.2, 2, 5], "rotation": [0, 0.70710678, 0, 0.70710678]}],
+  "meshes": [{"name": "Body", "primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1, "COLOR_0": 2}, "indices": 3, "material": 0}]}],
+  "materials": [{"name": "Lamp", "pbrMetallicRoughness": {"baseColorFactor": [0.5, 0.25, 1, 1], "roughnessFactor": 0.25},
+                 "emissiveFactor": [1, 0.5, 0], "extras": {"glowAlways": true, "shader": "Kelvor/BusLightsControlled"}},
+                {"name": "WindowGlass"}],
+  "accessors": [
+    {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]},
+    {"bufferView": 1, "componentType": 5126, "count": 3, "type": "VEC3"},
+    {"bufferView": 2, "componentType": 5121, "normalized": true, "count": 3, "type": "VEC4"},
+    {"bufferView": 3, "componentType": 5123, "count": 3, "type": "SCALAR"}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 36},
+                  {"buffer": 0, "byteOffset": 72, "byteLength": 12}, {"buffer": 0, "byteOffset": 84, "byteLength": 6}],
+  "buffers": [{"byteLength": )" +
+                           std::to_string(bytes.size()) + R"(, "uri": "data:application/octet-stream;base64,)" + Base64(bytes) + R"("}]})";
+        return Write("sample.gltf", json);
+    }
+
+    fs::path directory;
+    int hook = 0;
+    std::vector<std::string> errors;
+};
+
+TEST_F(ModelTest, ConvertsIntoEngineSpaceAtTheBoundary) {
+    auto model = Model::Load(Sample());
+    ASSERT_TRUE(model);
+    const Mesh& mesh = *model->meshes.at(0);
+    ASSERT_EQ(mesh.indices.size(), 3u);
+    glm::vec3 a = mesh.positions[mesh.indices[0]];
+    glm::vec3 b = mesh.positions[mesh.indices[1]];
+    glm::vec3 c = mesh.positions[mesh.indices[2]];
+    // The front still faces +z, and its triangle is clockwise: (b - a) x (c - a) points out of the front.
+    EXPECT_GT(glm::dot(glm::cross(b - a, c - a), glm::vec3(0.0f, 0.0f, 1.0f)), 0.0f);
+    EXPECT_EQ(mesh.normals[0], glm::vec3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(mesh.positions[1], glm::vec3(-1.0f, 0.0f, 0.0f)) << "glTF +x is the model's left";
+    EXPECT_NEAR(mesh.colours[1].g, 1.0f, 1e-6f);
+    EXPECT_NEAR(mesh.colours[2].a, 1.0f, 1e-6f);
+
+    World world;
+    Scene& scene = world.CreateScene("Test");
+    Object& root = model->Instantiate(scene);
+    EXPECT_EQ(root.Name(), "sample");
+    auto mirror = root.FindDescendant("RightMirror");
+    ASSERT_TRUE(mirror);
+    EXPECT_NEAR(mirror->GetTransform().Position().x, 1.2f, 1e-5f) << "on the right";
+    EXPECT_NEAR(mirror->GetTransform().Position().z, 5.0f, 1e-5f) << "towards the front";
+    // Turned +90 degrees about glTF's y, its front swings to the model's left.
+    glm::vec3 forward = mirror->GetTransform().Forward();
+    EXPECT_NEAR(forward.x, -1.0f, 1e-4f);
+    auto body = root.FindDescendant("Body");
+    ASSERT_TRUE(body && body->GetComponent<MeshRenderer>());
+    EXPECT_EQ(body->GetComponent<MeshRenderer>()->mesh, model->meshes[0]) << "shared, not copied";
+}
+
+TEST_F(ModelTest, ReadsMaterials) {
+    auto model = Model::Load(Sample());
+    ASSERT_TRUE(model);
+    const Material& lamp = *model->materials.at(0);
+    EXPECT_EQ(lamp.shading, Shading::Lit);
+    EXPECT_EQ(lamp.GetColour("_Color"), glm::vec4(0.5f, 0.25f, 1.0f, 1.0f));
+    EXPECT_EQ(lamp.GetColour("_EmissionColor"), glm::vec4(1.0f, 0.5f, 0.0f, 1.0f));
+    EXPECT_EQ(lamp.GetFloat("_Emission"), 1.0f) << "glows by day too";
+    EXPECT_NEAR(lamp.GetFloat("_Smoothness"), 0.75f, 1e-6f);
+    EXPECT_EQ(lamp.shader, "Kelvor/BusLightsControlled");
+    const Material& glass = *model->materials.at(1);
+    EXPECT_EQ(glass.shading, Shading::Glass);
+    EXPECT_LT(glass.GetColour("_Color").a, 1.0f);
+}
+
+TEST_F(ModelTest, DamagedFilesAreErrorsThatNameThem) {
+    struct Case {
+        std::string name;
+        std::string path;
+    };
+    std::vector<Case> cases = {
+        {"missing", (directory / "none.gltf").string()},
+        {"not JSON", Write("broken.gltf", "{\"asset\": {\"version\": ")},
+        {"not glTF", Write("empty.glb", "glTF but not really")},
+    };
+    for (const auto& c : cases) {
+        errors.clear();
+        EXPECT_FALSE(Model::Load(c.path)) << c.name;
+        ASSERT_EQ(errors.size(), 1u) << c.name;
+        EXPECT_NE(errors[0].find(c.path), std::string::npos) << c.name << ": " << errors[0];
+    }
+    errors.clear();
+    std::string pastTheEnd = Sample(5);
+    EXPECT_FALSE(Model::Load(pastTheEnd));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(pastTheEnd), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("index 7"), std::string::npos) << errors[0];
+}
+
+TEST_F(ModelTest, ImagesRoundTripAndDamagedOnesNameTheFile) {
+    Image image;
+    image.width = 3;
+    image.height = 2;
+    image.pixels.assign(24, 0);
+    image.SetPixel(2, 0, {1.0f, 0.5f, 0.0f, 1.0f});
+    std::string path = (directory / "round.png").string();
+    ASSERT_TRUE(image.SavePng(path));
+    auto read = Image::Load(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->width, 3);
+    EXPECT_EQ(read->pixels, image.pixels);
+
+    std::string damaged = Write("damaged.png", "\x89PNG\r\n\x1a\n and then nothing");
+    EXPECT_FALSE(Image::Load(damaged));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(damaged), std::string::npos) << errors[0];
+}
+
+}  // namespace
+}  // namespace Engine

@@ -1,0 +1,407 @@
+// What the renderer offers beyond the plain scene: batching and culling counts, per-renderer values, render
+// targets, several cameras, distance levels, textures, glass, lines, particles, the post chain and the scaled
+// 3D buffer.
+
+#include <glm/geometric.hpp>
+
+#include "RenderFixture.h"
+#include "engine/core/Maths.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MergeByMaterial.h"
+#include "engine/render/Texture.h"
+
+namespace Engine::Testing {
+namespace {
+
+class RenderFeatures : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        Quality::SetShadows(ShadowQuality::Disable);
+        renderer->grading = {1.0f, 1.0f, 0.0f, 1.0f};  // neutral, so that pixels compare with colours
+    }
+
+    /// Looks straight down at the origin from `height` m; the picture's top is +z.
+    void LookDown(float height) {
+        camera->GetTransform().SetPosition({0.0f, height, 0.0f});
+        camera->GetTransform().SetRotation(Maths::Euler({90.0f, 0.0f, 0.0f}));
+    }
+
+    static bool Near(const glm::vec4& a, const glm::vec3& b, float tolerance = 0.08f) { return glm::length(glm::vec3(a) - b) < tolerance; }
+};
+
+TEST_F(RenderFeatures, SharedMeshesDrawInOneCallAndUnseenOnesCostNothing) {
+    auto mesh = Mesh::Box({1.0f, 1.0f, 1.0f});
+    auto material = Colour({0.5f, 0.5f, 0.5f, 1.0f});
+    for (int i = 0; i < 50; ++i) {
+        for (float z : {20.0f, -20.0f}) {  // half in front, half behind the camera
+            auto& box = Box("Box", {static_cast<float>(i % 10) - 5.0f, static_cast<float>(i / 10) - 2.0f, z}, {1.0f, 1.0f, 1.0f}, material);
+            box.mesh = mesh;
+        }
+    }
+    EXPECT_FALSE(mesh->gpu) << "nothing reaches the GPU before it is drawn";
+    Frame();
+    EXPECT_TRUE(mesh->gpu);
+    const FrameStats& stats = renderer->LastFrame();
+    // The boxes, the sky and the final grading pass: three calls; the boxes' 12 triangles each, one for each
+    // full-screen pass.
+    EXPECT_EQ(stats.drawCalls, 3);
+    EXPECT_EQ(stats.triangles, 50 * 12 + 2);
+    EXPECT_EQ(stats.visibleRenderers, 50);
+
+    Quality::SetShadows(ShadowQuality::All);
+    Frame();
+    EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, 1) << "the shadow pass batches by mesh too";
+    EXPECT_EQ(renderer->LastFrame().drawCalls, 4);
+}
+
+TEST_F(RenderFeatures, MeshesAndTexturesOutliveTheirRenderer) {
+    auto& box = Box("Box", {0.0f, 0.0f, 10.0f}, {6.0f, 6.0f, 1.0f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
+    Frame();
+    renderer.reset();
+    device.reset();
+    std::string error;
+    device = RenderDevice::Open({.width = 32, .height = 32, .hidden = true}, error);
+    ASSERT_TRUE(device) << error;
+    renderer = std::make_unique<Renderer>(*world, nullptr);
+    renderer->SetScreenSize({320, 180});
+    Image image = Frame();
+    EXPECT_TRUE(Near(image.Pixel(160, 90), {1.0f, 0.0f, 0.0f})) << "drawn again through the new context";
+    (void)box;
+}
+
+TEST_F(RenderFeatures, AMeshWithBadIndicesIsAnErrorThatNamesItNotACrash) {
+    auto& box = Box("Box", {0.0f, 0.0f, 10.0f}, {2.0f, 2.0f, 2.0f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}));
+    box.mesh->name = "Crumpled";
+    box.mesh->indices.insert(box.mesh->indices.end(), {0, 1, 999});
+    box.mesh->MarkChanged();
+    std::vector<std::string> errors;
+    int hook = Log::AddHook([&](LogLevel level, std::string_view message) {
+        if (level == LogLevel::Error) {
+            errors.emplace_back(message);
+        }
+    });
+    Frame();
+    Frame();
+    Log::RemoveHook(hook);
+    ASSERT_EQ(errors.size(), 1u) << "once, not every frame";
+    EXPECT_NE(errors[0].find("Crumpled"), std::string::npos) << errors[0];
+    Log::ResetErrorCount();
+}
+
+TEST_F(RenderFeatures, MergingByMaterialDrawsTheSamePictureInFewerCalls) {
+    Object& building = scene->CreateObject("Building");
+    building.GetTransform().SetPosition({0.0f, 0.0f, 12.0f});
+    building.GetTransform().SetRotation(Maths::Euler({0.0f, 20.0f, 0.0f}));
+    auto wall = Colour({0.7f, 0.3f, 0.2f, 1.0f});
+    auto roof = Colour({0.2f, 0.2f, 0.25f, 1.0f});
+    struct Piece {
+        glm::vec3 at;
+        glm::vec3 scale;
+        std::shared_ptr<Material> material;
+    };
+    for (const auto& piece :
+         {Piece{{-2, 0, 0}, {1, 1, 1}, wall}, Piece{{2, 0, 0}, {-1, 1, 1}, wall}, Piece{{0, 2, 0}, {3, 0.5f, 1}, roof}}) {
+        Object& part = building.AddChild("Part");
+        part.GetTransform().SetLocalPosition(piece.at);
+        part.GetTransform().SetLocalScale(piece.scale);  // one of them mirrored
+        auto& renderer = part.AddComponent<MeshRenderer>();
+        renderer.mesh = Mesh::Box({2.0f, 2.0f, 2.0f});
+        renderer.materials = {piece.material};
+    }
+    Image before = Frame();
+    int callsBefore = renderer->LastFrame().drawCalls;
+    EXPECT_EQ(MergeByMaterial(building), 3);
+    Image after = Frame();
+    EXPECT_EQ(renderer->LastFrame().drawCalls, callsBefore - 1) << "two materials, two calls for three parts";
+    int differing = 0;
+    for (size_t i = 0; i < before.pixels.size(); ++i) {
+        differing += std::abs(before.pixels[i] - after.pixels[i]) > 3;
+    }
+    EXPECT_LT(differing, 40) << "the same picture, the mirrored part the right way out in both";
+}
+
+TEST_F(RenderFeatures, RendererValuesOverrideTheSharedMaterialForThatRendererAlone) {
+    auto white = Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit);
+    Box("Plain", {-2.0f, 0.0f, 10.0f}, {2.0f, 2.0f, 0.2f}, white);
+    auto& painted = Box("Painted", {2.0f, 0.0f, 10.0f}, {2.0f, 2.0f, 0.2f}, white);
+    painted.Values().SetColour("_Color", {1.0f, 0.0f, 0.0f, 1.0f});
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.fogStart = 500.0f;
+    Image image = Frame();
+    EXPECT_TRUE(Near(At(image, {-2.0f, 0.0f, 9.8f}), {1.0f, 1.0f, 1.0f}));
+    EXPECT_TRUE(Near(At(image, {2.0f, 0.0f, 9.8f}), {1.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(white->GetColour("_Color"), glm::vec4(1.0f)) << "the material is not copied or changed";
+}
+
+TEST_F(RenderFeatures, TexturesAndVertexColoursMultiplyAndTheImageIsUpright) {
+    Image checker;
+    checker.width = 2;
+    checker.height = 2;
+    checker.pixels.assign(16, 255);
+    checker.SetPixel(0, 0, {1.0f, 0.0f, 0.0f, 1.0f});  // top left red
+    checker.SetPixel(1, 1, {0.0f, 0.0f, 1.0f, 1.0f});  // bottom right blue
+    auto texture = Texture::FromImage(std::move(checker), "checker");
+    texture->smooth = false;
+    auto material = Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit);
+    material->SetTexture("_MainTex", texture);
+    Object& floor = scene->CreateObject("Floor");
+    auto& plane = floor.AddComponent<MeshRenderer>();
+    plane.mesh = Mesh::Plane(4.0f, {1.0f, 1.0f, 0.5f, 1.0f}, 0.25f);  // yellowish vertex colour, one repeat
+    plane.materials = {material};
+    LookDown(3.0f);
+    Image image = Frame();
+    EXPECT_TRUE(Near(At(image, {-1.0f, 0.0f, 1.0f}), {1.0f, 0.0f, 0.0f})) << "top left";
+    EXPECT_TRUE(Near(At(image, {1.0f, 0.0f, 1.0f}), {1.0f, 1.0f, 0.73f})) << "top right: white times the vertex colour";
+    EXPECT_TRUE(Near(At(image, {1.0f, 0.0f, -1.0f}), {0.0f, 0.0f, 0.73f})) << "bottom right";
+}
+
+TEST_F(RenderFeatures, APaintMaskTakesTheRenderersTwoColours) {
+    Image mask;
+    mask.width = 2;
+    mask.height = 1;
+    mask.pixels = {255, 0, 0, 255, 0, 255, 0, 255};  // left primary, right secondary
+    auto material = Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit);
+    auto texture = Texture::FromImage(std::move(mask), "mask");
+    texture->smooth = false;
+    material->SetTexture("_PaintMask", texture);
+    Object& body = scene->CreateObject("Body");
+    auto& plane = body.AddComponent<MeshRenderer>();
+    plane.mesh = Mesh::Plane(4.0f, glm::vec4(1.0f), 0.25f);
+    plane.materials = {material};
+    plane.Values().SetColour("_PrimaryColor", {0.0f, 0.0f, 1.0f, 1.0f});
+    plane.Values().SetColour("_SecondaryColor", {1.0f, 1.0f, 0.0f, 1.0f});
+    LookDown(3.0f);
+    Image image = Frame();
+    EXPECT_TRUE(Near(At(image, {-1.0f, 0.0f, 0.0f}), {0.0f, 0.0f, 1.0f}));
+    EXPECT_TRUE(Near(At(image, {1.0f, 0.0f, 0.0f}), {1.0f, 1.0f, 0.0f}));
+
+    material->SetTexture("_PaintMask", nullptr);
+    EXPECT_TRUE(Near(At(Frame(), {1.0f, 0.0f, 0.0f}), {0.0f, 0.0f, 1.0f})) << "without a mask the first colour paints it all";
+}
+
+TEST_F(RenderFeatures, RenderTargetsShowTheirCameraUprightAndKeepTheLastImage) {
+    // A mirror camera looks at a red box above a green ground; the screen looks down at a plane showing it.
+    auto target = Texture::RenderTarget(64, 64, "mirror");
+    Object& mirrorObject = scene->CreateObject("MirrorCamera");
+    mirrorObject.GetTransform().SetPosition({100.0f, 0.0f, 0.0f});
+    auto& mirror = mirrorObject.AddComponent<Camera>();
+    mirror.target = target;
+    mirror.depth = -1;
+    mirror.clear = Camera::Clear::Colour;
+    mirror.background = {0.0f, 1.0f, 0.0f, 1.0f};
+    Box("Red", {100.0f, 3.0f, 10.0f}, {20.0f, 6.0f, 1.0f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
+    auto screen = Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit);
+    screen->SetTexture("_MainTex", target);
+    Object& surface = scene->CreateObject("Surface");
+    auto& plane = surface.AddComponent<MeshRenderer>();
+    plane.mesh = Mesh::Plane(4.0f, glm::vec4(1.0f), 0.25f);
+    plane.materials = {screen};
+    LookDown(3.0f);
+
+    Image first = Frame();
+    EXPECT_TRUE(Near(At(first, {0.0f, 0.0f, 1.2f}), {1.0f, 0.0f, 0.0f})) << "the red box above shows at the top";
+    EXPECT_TRUE(Near(At(first, {0.0f, 0.0f, -1.2f}), {0.0f, 1.0f, 0.0f}));
+
+    mirror.background = {1.0f, 0.0f, 1.0f, 1.0f};
+    mirror.SetEnabled(false);
+    Image kept = Frame();
+    EXPECT_TRUE(Near(At(kept, {0.0f, 0.0f, -1.2f}), {0.0f, 1.0f, 0.0f})) << "a camera that is off leaves its last image";
+    mirror.SetEnabled(true);
+    Image redrawn = Frame();
+    EXPECT_TRUE(Near(At(redrawn, {0.0f, 0.0f, -1.2f}), {1.0f, 0.0f, 1.0f}));
+}
+
+TEST_F(RenderFeatures, CamerasDrawInDepthOrderIntoTheirViewportsWithTheirLayers) {
+    auto& box = Box("OnLayer3", {1.5f, 0.0f, 10.0f}, {6.0f, 6.0f, 1.0f}, Colour({1.0f, 1.0f, 0.0f, 1.0f}, Shading::Unlit));
+    box.Owner().SetLayer(3);
+    Object& secondObject = scene->CreateObject("Second");
+    auto& second = secondObject.AddComponent<Camera>();
+    second.depth = 1;
+    second.viewport = {0.5f, 0.0f, 0.5f, 1.0f};
+    second.clear = Camera::Clear::Colour;
+    second.background = {0.0f, 0.0f, 0.0f, 1.0f};
+    second.cullingMask = ~(1u << 3);
+    std::vector<std::string> order;
+    camera->beforeRender.Add(*camera, [&](Camera&) { order.push_back("main before"); });
+    camera->afterRender.Add(*camera, [&](Camera&) { order.push_back("main after"); });
+    second.beforeRender.Add(second, [&](Camera&) { order.push_back("second before"); });
+    Camera::AfterAnyRender().Add(second, [&](Camera& c) { order.push_back(c.Owner().Name() + " done"); });
+
+    Image image = Frame();
+    EXPECT_EQ(order, (std::vector<std::string>{"main before", "main after", "Camera done", "second before", "Second done"}));
+    EXPECT_TRUE(Near(image.Pixel(image.width / 2 - 4, image.height / 2), {1.0f, 1.0f, 0.0f})) << "the main camera draws layer 3";
+    EXPECT_TRUE(Near(image.Pixel(image.width * 3 / 4, image.height / 2), {0.0f, 0.0f, 0.0f})) << "the second camera leaves it out";
+}
+
+TEST_F(RenderFeatures, DistanceLevelsSwapMeshesAsTheObjectRecedes) {
+    Object& tree = scene->CreateObject("Tree");
+    auto& lod = tree.AddComponent<LodGroup>();
+    Object& detailed = tree.AddChild("Detailed");
+    auto& near = detailed.AddComponent<MeshRenderer>();
+    near.mesh = Mesh::Box({2.0f, 2.0f, 2.0f});
+    near.materials = {Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit)};
+    Object& rough = tree.AddChild("Rough");
+    auto& far = rough.AddComponent<MeshRenderer>();
+    far.mesh = Mesh::Box({2.0f, 2.0f, 2.0f});
+    far.materials = {Colour({0.0f, 0.0f, 1.0f, 1.0f}, Shading::Unlit)};
+    lod.levels = {{0.3f, {near}}, {0.02f, {far}}};
+    lod.Apply();
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.fogStart = 900.0f;
+    scene->renderSettings.fogEnd = 1000.0f;
+
+    for (auto [distance, colour] : {std::pair{6.0f, glm::vec3(1, 0, 0)}, {40.0f, glm::vec3(0, 0, 1)}}) {
+        camera->GetTransform().SetPosition({0.0f, 0.0f, -distance});
+        Image image = Frame();
+        EXPECT_TRUE(Near(image.Pixel(image.width / 2, image.height / 2), colour)) << "at " << distance << " m";
+        EXPECT_EQ(renderer->LastFrame().visibleRenderers, 1);
+    }
+    camera->GetTransform().SetPosition({0.0f, 0.0f, -600.0f});
+    Frame();
+    EXPECT_EQ(renderer->LastFrame().visibleRenderers, 0) << "past the last level nothing is drawn";
+}
+
+TEST_F(RenderFeatures, SpotLightsLightTheirConeAtNight) {
+    SceneRenderSettings& night = scene->renderSettings;
+    night.hasSettings = true;
+    night.sunIntensity = 0.0f;
+    night.skyColour = night.groundColour = {0.02f, 0.02f, 0.03f};
+    Object& ground = scene->CreateObject("Ground");
+    auto& plane = ground.AddComponent<MeshRenderer>();
+    plane.mesh = Mesh::Plane(100.0f);
+    plane.materials = {Colour({0.5f, 0.5f, 0.5f, 1.0f})};
+    LookDown(20.0f);
+    Object& lamp = scene->CreateObject("Headlight");
+    lamp.GetTransform().SetPosition({-4.0f, 2.0f, 0.0f});
+    lamp.GetTransform().SetRotation(Maths::LookRotation({0.3f, -1.0f, 0.0f}));
+    auto& light = lamp.AddComponent<Light>();
+    light.intensity = 3.0f;
+    light.spotAngle = 50.0f;
+    Image image = Frame();
+    float lit = Brightness(At(image, {-3.4f, 0.0f, 0.0f}));
+    float outside = Brightness(At(image, {4.0f, 0.0f, 0.0f}));
+    EXPECT_GT(lit, 0.3f);
+    EXPECT_LT(outside, 0.1f) << "outside the cone it stays dark";
+    light.SetEnabled(false);
+    EXPECT_LT(Brightness(At(Frame(), {-3.4f, 0.0f, 0.0f})), 0.1f);
+}
+
+TEST_F(RenderFeatures, TheSkyTakesItsMaterialsColours) {
+    auto sky = std::make_shared<Material>(Shading::Sky);
+    sky->SetColour("_ColorZenith", {1.0f, 0.0f, 0.0f, 1.0f});
+    sky->SetColour("_ColorHorizon", {0.0f, 1.0f, 0.0f, 1.0f});
+    sky->SetColour("_ColorNadir", {0.0f, 0.0f, 1.0f, 1.0f});
+    sky->SetColour("_ColorCloud", {1.0f, 1.0f, 1.0f, 0.0f});
+    sky->SetColour("_SunMoonColor", {0.0f, 0.0f, 0.0f, 1.0f});
+    sky->SetColour("_SunMoonColor2", {0.0f, 0.0f, 0.0f, 1.0f});
+    sky->SetFloat("_DistanceFadePower", 400.0f);  // no haze but at the very horizon
+    scene->CreateObject("Sky").AddComponent<Skybox>().material = sky;
+    struct Case {
+        float pitch;
+        glm::vec3 colour;
+    };
+    for (const auto& c : {Case{-90.0f, {1, 0, 0}}, Case{90.0f, {0, 0, 1}}}) {  // the horizon itself melts into the haze
+        camera->GetTransform().SetRotation(Maths::Euler({c.pitch, 0.0f, 0.0f}));
+        Image image = Frame();
+        EXPECT_TRUE(Near(image.Pixel(image.width / 2, image.height / 2), c.colour)) << "pitch " << c.pitch;
+    }
+}
+
+TEST_F(RenderFeatures, ALampGlowsWhenItsSwitchIsOnWhateverTheHour) {
+    auto lamp = Colour({0.0f, 0.0f, 0.0f, 1.0f});
+    lamp->SetColour("_EmissionColor", {1.0f, 0.9f, 0.6f, 1.0f});
+    lamp->emissionSwitch = "_isNearActive";
+    auto& headlight = Box("Headlight", {0.0f, 0.0f, 10.0f}, {4.0f, 4.0f, 0.2f}, lamp);
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.nightGlow = 1.0f;
+    EXPECT_LT(Brightness(At(Frame(), {0.0f, 0.0f, 9.8f})), 0.3f) << "off at night while its switch is off";
+    headlight.Values().SetFloat("_isNearActive", 1.0f);
+    scene->renderSettings.nightGlow = 0.0f;
+    EXPECT_GT(Brightness(At(Frame(), {0.0f, 0.0f, 9.8f})), 0.7f) << "on by day once switched on";
+}
+
+TEST_F(RenderFeatures, GlassTintsWhatLiesBehindIt) {
+    Box("Behind", {0.0f, 0.0f, 12.0f}, {6.0f, 6.0f, 1.0f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
+    auto glass = Colour({0.2f, 0.4f, 0.5f, 0.4f}, Shading::Glass);
+    Box("Pane", {-1.5f, 0.0f, 8.0f}, {3.0f, 6.0f, 0.05f}, glass);
+    Image image = Frame();
+    glm::vec4 clear = At(image, {1.5f, 0.0f, 11.4f});
+    glm::vec4 throughGlass = At(image, {-1.5f, 0.0f, 11.4f});
+    EXPECT_TRUE(Near(clear, {1.0f, 0.0f, 0.0f}));
+    EXPECT_GT(throughGlass.r, 0.3f) << "the red shows through";
+    EXPECT_GT(throughGlass.b, clear.b + 0.1f) << "tinted";
+}
+
+TEST_F(RenderFeatures, LinesAndParticlesDraw) {
+    LookDown(10.0f);
+    Object& route = scene->CreateObject("Route");
+    auto& line = route.AddComponent<LineRenderer>();
+    line.points = {{-5.0f, 0.0f, 0.0f}, {5.0f, 0.0f, 0.0f}};
+    line.width = 1.0f;
+    line.flat = true;
+    line.colour = {0.0f, 0.5f, 1.0f, 1.0f};
+    Image image = Frame();
+    EXPECT_TRUE(Near(At(image, {2.0f, 0.0f, 0.0f}), {0.0f, 0.73f, 1.0f}));
+    EXPECT_FALSE(Near(At(image, {2.0f, 0.0f, 2.0f}), {0.0f, 0.73f, 1.0f}));
+    int calls = renderer->LastFrame().drawCalls;
+
+    Object& smoke = scene->CreateObject("Smoke");
+    smoke.GetTransform().SetPosition({0.0f, 0.0f, 2.0f});
+    auto& particles = smoke.AddComponent<ParticleSystem>();
+    particles.rate = 50.0f;
+    particles.startColour = {1.0f, 1.0f, 1.0f, 1.0f};
+    particles.Simulate(0.5f);
+    EXPECT_EQ(particles.Particles().size(), 25u);
+    Frame();
+    EXPECT_EQ(renderer->LastFrame().drawCalls, calls + 1);
+    particles.Simulate(5.0f);
+    particles.emitting = false;
+    particles.Simulate(2.5f);
+    EXPECT_TRUE(particles.Particles().empty()) << "they die after their lifetime";
+}
+
+TEST_F(RenderFeatures, BloomLetsBrightLightBleedIntoItsSurroundings) {
+    camera->clear = Camera::Clear::Colour;
+    camera->background = {0.0f, 0.0f, 0.0f, 1.0f};
+    Box("Lamp", {0.0f, 0.0f, 10.0f}, {1.0f, 1.0f, 1.0f}, Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit));
+    glm::vec3 beside{0.9f, 0.0f, 9.5f};
+    float dark = Brightness(At(Frame(), beside));
+    renderer->postEffects = MakeBloom();
+    Image bloomed = Frame();
+    EXPECT_LT(dark, 0.02f);
+    EXPECT_GT(Brightness(At(bloomed, beside)), dark + 0.04f);
+    EXPECT_GT(Brightness(At(bloomed, {0.0f, 0.0f, 9.5f})), 0.95f);
+}
+
+TEST_F(RenderFeatures, TheScaledBufferAndThePostChainReachTheFullSizeScreen) {
+    QualityLevel low = Quality::Levels().front();
+    low.renderScale = 0.5f;
+    low.postEffects = true;
+    Quality::SetLevels({low});
+    int overlays = 0;
+    renderer->overlay.Add(*camera, [&] { ++overlays; });
+    Image plain = Frame();
+    EXPECT_EQ(plain.width, 320);
+    EXPECT_EQ(plain.height, 180);
+    EXPECT_EQ(overlays, 1);
+
+    auto invert = std::make_shared<PostEffect>();
+    invert->name = "Invert";
+    invert->fragmentBody =
+        "uniform float _Amount;\nvoid main() { vec4 c = texture(_MainTex, v_Uv); o_Colour = vec4(mix(c.rgb, 1.0 - c.rgb, _Amount), 1.0); "
+        "}\n";
+    invert->values.SetFloat("_Amount", 1.0f);
+    renderer->postEffects.push_back(invert);
+    Image inverted = Frame();
+    glm::vec4 before = plain.Pixel(160, 10);
+    glm::vec4 after = inverted.Pixel(160, 10);
+    EXPECT_NEAR(after.r, 1.0f - before.r, 0.02f);
+    EXPECT_NEAR(after.b, 1.0f - before.b, 0.02f);
+    invert->enabled = false;
+    EXPECT_NEAR(Frame().Pixel(160, 10).r, before.r, 0.02f);
+}
+
+}  // namespace
+}  // namespace Engine::Testing

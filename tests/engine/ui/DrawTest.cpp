@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "engine/render/RenderFixture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRenderer.h"
+#include "engine/ui/UiSystem.h"
+
+namespace {
+
+using namespace Engine;
+
+class Drawing : public Engine::Testing::RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        renderer->SetScreenSize({1280, 720});
+        ui = std::make_unique<UiRenderer>(*world, *renderer);
+        canvas = &scene->CreateObject("Canvas").AddComponent<Canvas>();
+    }
+    void TearDown() override {
+        ui.reset();
+        RenderFixture::TearDown();
+    }
+    Object& Element(Object& parent, glm::vec2 anchor, glm::vec2 size, glm::vec2 position = {0, 0}) {
+        Object& o = parent.AddChild("Element");
+        o.AddComponent<RectTransform>().Place(anchor, size, position);
+        return o;
+    }
+    std::unique_ptr<UiRenderer> ui;
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(Drawing, InterfaceDrawsOverThePictureTheRightWayUpInFewCalls) {
+    Object& root = canvas->Owner();
+    Object& corner = Element(root, {0.0f, 1.0f}, {300, 150});
+    corner.AddComponent<UiImage>().colour = {0.9f, 0.1f, 0.1f, 1.0f};
+    Object& panel = Element(root, {0.5f, 0.5f}, {1000, 200});
+    panel.AddComponent<UiImage>().colour = {0.063f, 0.106f, 0.176f, 1.0f};
+    Object& label = Element(panel, {0.5f, 0.5f}, {1000, 200});
+    auto& text = label.AddComponent<Text>();
+    text.text = "Fahrgäste: 42 <icon=directions_bus>";
+    text.size = 96;
+    text.alignment = Alignment::Centre;
+
+    Image frame = Frame();
+    frame = Frame();  // the first frame uploads the glyphs it rasterised
+    ASSERT_EQ(frame.width, 1280);
+    (void)frame.SavePng("ui-draw.png");
+
+    glm::vec4 topLeft = frame.Pixel(20, 20);  // rows from the top
+    EXPECT_GT(topLeft.r, 0.8f);
+    EXPECT_LT(topLeft.g, 0.2f) << "the panel anchored to the top left shows at the top left";
+    glm::vec4 bottomLeft = frame.Pixel(20, 700);
+    EXPECT_LT(bottomLeft.r - bottomLeft.b, 0.3f) << "and not at the bottom";
+
+    // The label's box on the screen: 1000 x 200 units at 2/3 px a unit, centred.
+    int bright = 0;
+    for (int y = 294; y < 426; ++y) {
+        for (int x = 307; x < 973; ++x) {
+            glm::vec4 c = frame.Pixel(x, y);
+            bright += (c.r > 0.8f && c.g > 0.8f && c.b > 0.8f) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(bright, 3000) << "the text shows";
+    EXPECT_LE(ui->LastDrawCalls(), 2) << "panels and glyphs share the atlas";
+}
+
+TEST_F(Drawing, WorldCanvasTextStandsInTheSceneBehindWhatIsInFront) {
+    canvas->Owner().SetActive(false);
+    Object& sign = scene->CreateObject("Destination");
+    auto& worldCanvas = sign.AddComponent<Canvas>();
+    worldCanvas.mode = Canvas::Mode::World;
+    worldCanvas.worldPixelsPerUnit = 2.0f;
+    sign.GetComponent<RectTransform>()->SetSizeDelta({400, 100});
+    sign.GetTransform().SetPosition({0.0f, 0.0f, 6.0f});
+    sign.GetTransform().SetLocalScale(glm::vec3(0.01f));  // a unit is a centimetre
+    Object& board = Element(sign, {0.5f, 0.5f}, {400, 100});
+    board.AddComponent<UiImage>().colour = {0.1f, 0.6f, 0.2f, 1.0f};
+    Object& label = Element(sign, {0.5f, 0.5f}, {400, 100});
+    auto& text = label.AddComponent<Text>();
+    text.text = "12 Hafen";
+    text.size = 70;
+    text.alignment = Alignment::Centre;
+    Box("Pillar", {1.5f, 0.0f, 4.0f}, {0.6f, 3.0f, 0.6f}, Colour({0.9f, 0.1f, 0.1f, 1.0f}, Shading::Unlit));
+
+    Image frame = Frame();
+    frame = Frame();
+    (void)frame.SavePng("ui-world.png");
+    glm::vec4 board_ = At(frame, {-1.7f, 0.4f, 6.0f});
+    EXPECT_GT(board_.g, board_.r + 0.2f) << "the board shows where the scene puts it";
+    glm::vec4 hidden = At(frame, {1.5f * 6.0f / 4.0f, 0.0f, 6.0f});
+    EXPECT_GT(hidden.r, hidden.g + 0.3f) << "the pillar in front hides the board";
+    int bright = 0;
+    for (int y = 300; y < 420; ++y) {
+        for (int x = 380; x < 800; ++x) {
+            glm::vec4 c = frame.Pixel(x, y);
+            bright += (c.r > 0.8f && c.g > 0.8f && c.b > 0.8f) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(bright, 500) << "the letters show in 3D";
+}
+
+}  // namespace
