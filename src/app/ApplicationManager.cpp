@@ -1,7 +1,7 @@
 #include "app/ApplicationManager.h"
 
-#include "app/AsyncHelper.h"
-#include "app/PauseManager.h"
+#include "app/common/AsyncHelper.h"
+#include "app/common/PauseManager.h"
 #include "app/loading/LoadingManager.h"
 #include "app/platform/LoadingOptimizer.h"
 #include "app/platform/PlatformSystem.h"

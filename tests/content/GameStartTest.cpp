@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/ApplicationManager.h"
-#include "app/PauseManager.h"
+#include "app/common/PauseManager.h"
 #include "app/loading/LoadingManager.h"
 #include "app/platform/PlatformSystem.h"
 #include "app/states/GameStateManager.h"
