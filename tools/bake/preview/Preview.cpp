@@ -249,6 +249,11 @@ PreviewView Preview::Named(const std::string& name) const {
         v.eye = centre + glm::vec3(-3.2f, 0.4f, 4.2f);
         v.target = {lo.x, 0.7f, hi.z - 2.5f};
         v.fieldOfView = 40.0f;
+    } else if (name == "prop") {
+        float size = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+        v.eye = centre + glm::vec3(-0.8f, 0.35f, 1.3f) * size * 1.4f;
+        v.target = centre;
+        v.fieldOfView = 35.0f;
     } else if (name == "chase") {
         // The driving camera: behind and above, looking over the roof.
         v.eye = {0.0f, 5.0f, lo.z - 11.0f};
