@@ -151,11 +151,17 @@ BakeReport BakeAll(const BakeOptions& options) {
             std::lock_guard lock(guard);
             ++report.baked;
             report.notes.push_back(note);
-        } catch (const std::exception& error) {
+        } catch (const BakeError& error) {
             std::error_code ignored;
             std::filesystem::remove(job.stamp, ignored);
             std::lock_guard lock(guard);
             report.errors.push_back(error.what());
+        } catch (const std::exception& error) {
+            // Anything else (a full atlas, a disk that refuses a file) still names the source that was baking.
+            std::error_code ignored;
+            std::filesystem::remove(job.stamp, ignored);
+            std::lock_guard lock(guard);
+            report.errors.push_back(fmt::format("{}: (bake): {}", job.source.string(), error.what()));
         }
     });
     std::sort(report.errors.begin(), report.errors.end());
