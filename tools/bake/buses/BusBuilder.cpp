@@ -973,9 +973,10 @@ private:
             std::vector<glm::vec3> path = {
                 b + glm::vec3(0, 0.02f, 0), b + glm::vec3(side * 0.12f, 0.08f, 0.08f), b + glm::vec3(side * 0.2f, 0.06f, 0.25f),
                 glm::vec3(head.x - side * 0.02f, head.y + 0.32f, head.z), glm::vec3(head.x, head.y + 0.18f, head.z)};
-            details["Trim"].Append(Tube(path, 0.02f, 6, true).Colour({0.03f, 0.03f, 0.03f, 1}));
             Node& node = bus.root.Child("Mirror" + name, head);
             node.meshes["Trim"].Append(RoundedBox({0.22f, 0.38f, 0.08f}, 0.035f, 1).Colour({0.03f, 0.03f, 0.035f, 1}));
+            // The arm goes with the head, so that both stay at every distance.
+            node.meshes["Trim"].Append(Tube(path, 0.02f, 6, true).Colour({0.03f, 0.03f, 0.03f, 1}), Translate(-head));
             Node& surface = node.Child("Mirror" + name + "Surface", {0, 0, -0.042f});
             // The glass faces back to the driver; u runs mirrored, as a mirror shows the world.
             surface.meshes["Mirror"].Append(MirrorQuad(0.19f, 0.34f), Frame(glm::vec3(0), {0, 0, -1}));

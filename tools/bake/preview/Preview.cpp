@@ -171,8 +171,14 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
             local *= glm::rotate(glm::mat4(1.0f), glm::radians(pose.bend * number(extras.Get("follows"))), glm::vec3(0, 1, 0));
         glm::mat4 world = parent * local;
         glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
-        if (node.mesh >= 0) {
-            for (const auto& primitive : model.meshes[static_cast<size_t>(node.mesh)].primitives) {
+        int meshIndex = node.mesh;
+        if (pose.lod > 0 && extras.IsObject() && extras.Has("lods")) {
+            const auto& levels = extras.Get("lods");
+            int level = std::min(pose.lod, static_cast<int>(levels.ArrayLen())) - 1;
+            meshIndex = static_cast<int>(number(levels.Get(level).Get("mesh")));
+        }
+        if (meshIndex >= 0) {
+            for (const auto& primitive : model.meshes[static_cast<size_t>(meshIndex)].primitives) {
                 auto find = [&](const char* name) {
                     auto it = primitive.attributes.find(name);
                     return it == primitive.attributes.end() ? -1 : it->second;

@@ -30,6 +30,7 @@ struct PreviewPose {
     bool openDoors = false;  ///< door leaves swung or slid open by their extras
     float steer = 0.0f;      ///< degrees, front wheels (positive turns left)
     float bend = 0.0f;       ///< degrees, an articulated bus's rear about its joint
+    int lod = 0;             ///< which distance level to draw
 };
 
 /// A small software renderer for looking at what the bake made: it loads a glTF file as the game would (nodes,
