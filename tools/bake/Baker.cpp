@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <mutex>
+#include <tuple>
 
 #include <fmt/format.h>
 #include <tbb/global_control.h>
@@ -73,6 +74,14 @@ std::string BakeBus(const std::filesystem::path& source, const std::filesystem::
     Preview check(output);
     if (check.TriangleCount() != bus.model.TriangleCount(0))
         throw BakeError(output.string(), description.name, "the written file does not hold the triangles that were built");
+    // The dealership's pictures of the model: a small and a large icon, from the front quarter, on nothing.
+    PreviewSettings icon;
+    icon.transparent = true;
+    for (auto [suffix, width, height] : {std::tuple{"IconSmall", 256, 144}, std::tuple{"IconLarge", 768, 432}}) {
+        icon.width = width;
+        icon.height = height;
+        check.Render(check.Named("icon"), icon).WritePng(outDirectory / (description.name + suffix + ".png"));
+    }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return fmt::format("{}: {} triangles near, {} far, {:.2f} s", output.filename().string(), bus.model.TriangleCount(0),
                        bus.model.TriangleCount(1), seconds);

@@ -58,7 +58,7 @@ TEST(Bake, SameSourceGivesTheSameFilesOnAnyNumberOfThreads) {
         ASSERT_TRUE(fs::exists(other)) << other;
         EXPECT_TRUE(Bytes(entry.path()) == Bytes(other)) << entry.path().filename() << " differs between two bakes";
     }
-    EXPECT_EQ(files, 5u);  // model, buffer, atlas, livery, paint mask
+    EXPECT_EQ(files, 7u);  // model, buffer, atlas, livery, paint mask, two icons
 }
 
 TEST(Bake, BadSourceNamesTheFileAndTheEntry) {

@@ -255,6 +255,12 @@ PreviewView Preview::Named(const std::string& name) const {
         v.eye = centre + glm::vec3(-3.2f, 0.4f, 4.2f);
         v.target = {lo.x, 0.7f, hi.z - 2.5f};
         v.fieldOfView = 40.0f;
+    } else if (name == "icon") {
+        // The front quarter, framed tight round the model.
+        float radius = glm::length(hi - lo) * 0.5f;
+        v.fieldOfView = 24.0f;
+        v.target = centre;
+        v.eye = centre + glm::normalize(glm::vec3(-0.62f, 0.2f, 0.76f)) * (radius / std::sin(glm::radians(v.fieldOfView * 0.5f)) * 0.62f);
     } else if (name == "prop") {
         float size = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
         v.eye = centre + glm::vec3(-0.8f, 0.35f, 1.3f) * size * 1.4f;
@@ -315,7 +321,7 @@ Image Preview::Render(const PreviewView& view, const PreviewSettings& settings) 
     ground.base = settings.night ? glm::vec4(0.05f, 0.05f, 0.055f, 1) : glm::vec4(0.2f, 0.2f, 0.21f, 1);
     ground.roughness = 0.9f;
     surfaces.push_back(ground);
-    {
+    if (!settings.transparent) {
         float s = 60.0f;
         Corner a{{-s, 0, -s}, {0, 1, 0}, glm::vec4(1), {0, 0}}, b{{s, 0, -s}, {0, 1, 0}, glm::vec4(1), {0, 0}};
         Corner c{{s, 0, s}, {0, 1, 0}, glm::vec4(1), {0, 0}}, d{{-s, 0, s}, {0, 1, 0}, glm::vec4(1), {0, 0}};
@@ -377,6 +383,7 @@ Image Preview::Render(const PreviewView& view, const PreviewSettings& settings) 
 
     Raster raster{w, h, std::vector<float>(static_cast<size_t>(w * h), std::numeric_limits<float>::max()),
                   std::vector<glm::vec3>(static_cast<size_t>(w * h))};
+    std::vector<float> coverage(static_cast<size_t>(w * h), settings.transparent ? 0.0f : 1.0f);
     glm::mat4 inverse = glm::inverse(viewProjection);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -491,10 +498,12 @@ Image Preview::Render(const PreviewView& view, const PreviewSettings& settings) 
                         if (alpha < s.cutoff)
                             continue;
                         if (blendPass) {
-                            raster.colour[pixel] = glm::mix(raster.colour[pixel], colour, alpha);
+                            raster.colour[pixel] = glm::mix(raster.colour[pixel], colour, coverage[pixel] > 0.0f ? alpha : 1.0f);
+                            coverage[pixel] = std::max(coverage[pixel], alpha);
                         } else {
                             raster.colour[pixel] = colour;
                             raster.depth[pixel] = depth;
+                            coverage[pixel] = 1.0f;
                         }
                     }
                 });
@@ -509,12 +518,16 @@ Image Preview::Render(const PreviewView& view, const PreviewSettings& settings) 
     for (int y = 0; y < settings.height; ++y)
         for (int x = 0; x < settings.width; ++x) {
             glm::vec3 sum(0.0f);
+            float covered = 0.0f;
             for (int j = 0; j < ss; ++j)
-                for (int i = 0; i < ss; ++i)
-                    sum += raster.colour[static_cast<size_t>((y * ss + j) * w + x * ss + i)];
-            glm::vec3 c = sum / static_cast<float>(ss * ss);
+                for (int i = 0; i < ss; ++i) {
+                    auto pixel = static_cast<size_t>((y * ss + j) * w + x * ss + i);
+                    sum += raster.colour[pixel] * coverage[pixel];
+                    covered += coverage[pixel];
+                }
+            glm::vec3 c = covered > 0.0f ? sum / covered : glm::vec3(0.0f);
             c = c / (1.0f + c * 0.25f);  // soft shoulder for highlights
-            image.Set(x, y, glm::vec4(c, 1.0f));
+            image.Set(x, y, glm::vec4(c, covered / static_cast<float>(ss * ss)));
         }
     return image;
 }

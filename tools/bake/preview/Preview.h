@@ -23,6 +23,7 @@ struct PreviewSettings {
     int supersample = 2;
     bool night = false;         ///< dark sky; lamps and displays glow
     bool cullBackFaces = true;  ///< one-sided materials show holes where the winding is wrong
+    bool transparent = false;   ///< no sky and no ground: a picture to put over something else (icons)
 };
 
 /// Moving parts posed before drawing, as the game would move them.
