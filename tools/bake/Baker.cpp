@@ -77,6 +77,7 @@ std::string BakeBus(const std::filesystem::path& source, const std::filesystem::
     // The dealership's pictures of the model: a small and a large icon, from the front quarter, on nothing.
     PreviewSettings icon;
     icon.transparent = true;
+    icon.shadowSize = 1024;
     for (auto [suffix, width, height] : {std::tuple{"IconSmall", 256, 144}, std::tuple{"IconLarge", 768, 432}}) {
         icon.width = width;
         icon.height = height;

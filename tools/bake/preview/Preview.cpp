@@ -331,7 +331,7 @@ Image Preview::Render(const PreviewView& view, const PreviewSettings& settings) 
     }
 
     // Shadow map, looking down the sun over the model's bounds.
-    const int shadowSize = 2048;
+    const int shadowSize = std::clamp(settings.shadowSize, 256, 4096);
     glm::vec3 centre = (scene->lo + scene->hi) * 0.5f;
     float radius = glm::length(scene->hi - scene->lo) * 0.5f + 1.0f;
     glm::mat4 sunView = glm::lookAt(centre + kSunDirection * radius * 2.0f, centre, glm::vec3(0, 1, 0));
@@ -385,7 +385,7 @@ Image Preview::Render(const PreviewView& view, const PreviewSettings& settings) 
                   std::vector<glm::vec3>(static_cast<size_t>(w * h))};
     std::vector<float> coverage(static_cast<size_t>(w * h), settings.transparent ? 0.0f : 1.0f);
     glm::mat4 inverse = glm::inverse(viewProjection);
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h && !settings.transparent; ++y)
         for (int x = 0; x < w; ++x) {
             glm::vec4 far = inverse * glm::vec4((x + 0.5f) / w * 2 - 1, 1 - (y + 0.5f) / h * 2, 1, 1);
             glm::vec3 direction = glm::normalize(glm::vec3(far) / far.w - view.eye);

@@ -24,6 +24,7 @@ struct PreviewSettings {
     bool night = false;         ///< dark sky; lamps and displays glow
     bool cullBackFaces = true;  ///< one-sided materials show holes where the winding is wrong
     bool transparent = false;   ///< no sky and no ground: a picture to put over something else (icons)
+    int shadowSize = 2048;      ///< texels of the sun's shadow map
 };
 
 /// Moving parts posed before drawing, as the game would move them.
