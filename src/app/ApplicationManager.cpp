@@ -22,6 +22,7 @@
 #include "services/AuthSystem.h"
 #include "services/RemoteConfig.h"
 #include "services/RemoteDatabase.h"
+#include "settings/SettingsManager.h"
 
 namespace Taviq::Kelvor {
 
@@ -142,7 +143,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     LoadAsyncComponentDep<PlatformSystem>("PlatformSystem", context);  // 1 L
     // 2 AssetResolverSystem (C)
     // 3 PerformanceMonitorSystem (M)
-    // 4 SettingsManager (C)
+    CreateDep<SettingsManager>(context);                           // 4 C
     auto& saveManager = CreateComponentDep<SaveManager>(context);  // 5 M
     Wire(
         context, [&saveManager](ApplicationManager& registry) { saveManager.InitDependencies(registry.StorageSystem()); },
