@@ -21,3 +21,6 @@ pkg_check_modules(HarfBuzz REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(OpenAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(SndFile REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+# The bake tool's own; never linked into the game.
+find_package(TBB REQUIRED)
+find_package(meshoptimizer REQUIRED)

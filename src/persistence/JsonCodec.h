@@ -1,5 +1,7 @@
 #pragma once
 
+#include <charconv>
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -97,26 +99,12 @@ std::string DictionaryKeyText(const K& key) {
 
 template <class I>
 bool ParseInteger(std::string_view text, I& out) {
-    if (text.empty()) {
+    I value{};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
         return false;
     }
-    bool negative = text.front() == '-';
-    size_t at = negative || text.front() == '+' ? 1 : 0;
-    if (at == text.size()) {
-        return false;
-    }
-    __int128 v = 0;
-    for (; at < text.size(); ++at) {
-        if (text[at] < '0' || text[at] > '9' || v > (__int128{1} << 70)) {
-            return false;
-        }
-        v = v * 10 + (text[at] - '0');
-    }
-    v = negative ? -v : v;
-    if (v < std::numeric_limits<I>::min() || v > std::numeric_limits<I>::max()) {
-        return false;
-    }
-    out = static_cast<I>(v);
+    out = value;
     return true;
 }
 
@@ -246,7 +234,8 @@ void WriteJson(JsonWriter& out, const T& value) {
 }
 
 /// Reads `value` from its save-file form; throws `SaveFormatError` on a wrong type, a number out of range or null
-/// where a value type is asked for. A record keeps what it was made with for members that are not stored.
+/// where a number, flag, date or record is asked for (null is an empty text, list or dictionary). A record keeps what it was made with for
+/// members that are not stored.
 template <class T>
 void ReadJson(JsonValue in, T& value) {
     if constexpr (std::is_same_v<T, bool>) {
@@ -270,7 +259,8 @@ void ReadJson(JsonValue in, T& value) {
         }
         value = static_cast<T>(number);
     } else if constexpr (std::is_same_v<T, std::string>) {
-        value = in.GetString();
+        // An absent text reads as an empty one rather than failing the whole file.
+        value = in.IsNull() ? std::string() : in.GetString();
     } else if constexpr (std::is_enum_v<T>) {
         using U = std::underlying_type_t<T>;
         if (in.Kind() == JsonKind::String) {

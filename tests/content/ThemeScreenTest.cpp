@@ -6,6 +6,7 @@
 #include "content/Ui.h"
 #include "engine/render/RenderFixture.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -157,6 +158,42 @@ TEST_F(ThemeScreen, TheSelectionIsRingedInBlue) {
     };
     EXPECT_GT(ringStrip(second), 60);
     EXPECT_EQ(ringStrip(Find("Content").Child(0)), 0) << "only the selected entry";
+}
+
+TEST_F(ThemeScreen, AnOpenDropDownListsItsOptionsOverTheScreen) {
+    renderer->SetScreenSize({1280, 720});
+    Frame();
+    auto& events = Engine::EventSystem::Current();
+    Object& field = Find("TextField");
+    events.SetSelected(&field);
+    events.Submit();
+    events.TypeText("Nordhafen Süd");
+    Frame();
+    Frame();
+    auto caret = field.FindDescendant("Caret");
+    ASSERT_TRUE(caret);
+    EXPECT_TRUE(caret->GetComponent<Engine::UiImage>()->Enabled()) << "the caret shows while editing";
+    Engine::Rect caretRect = caret->GetComponent<Engine::RectTransform>()->ScreenRect();
+    Engine::Rect textRect = field.FindDescendant("Text")->GetComponent<Engine::RectTransform>()->ScreenRect();
+    float written = field.FindDescendant("Text")->GetComponent<Engine::Text>()->Layout().size.x * (720.0f / 1080.0f);
+    EXPECT_NEAR(caretRect.Centre().x, textRect.min.x + written, 3.0f) << "after the last letter";
+    EXPECT_NEAR(caretRect.Centre().y, textRect.Centre().y, 4.0f);
+    Object& choice = Find("Dropdown");
+    auto dropdown = choice.GetComponent<Engine::Dropdown>();
+    dropdown->Show();
+    Engine::Image image = Shot({1280, 720}, "theme-open.png");
+    ASSERT_TRUE(dropdown->IsExpanded());
+    EXPECT_EQ(field.FindDescendant("Text")->GetComponent<Engine::Text>()->text, "Nordhafen Süd");
+    auto list = screen->FindDescendant("DropdownList");
+    ASSERT_TRUE(list);
+    Engine::Rect box = ImageBox(list->GetComponent<Engine::RectTransform>()->ScreenRect(), image.height);
+    Engine::Rect below = ImageBox(choice.GetComponent<Engine::RectTransform>()->ScreenRect(), image.height);
+    EXPECT_GE(box.min.y, below.max.y - 1.0f) << "the list opens under its control";
+    EXPECT_GT(CountNear(image, box, glm::vec3(1.0f), 0.2f), 400) << "its options' texts show";
+    EXPECT_GT(CountNear(image, box, glm::vec3(Theme::kSelection), 0.2f), 100) << "the present option is ticked and ringed";
+    for (auto& option : list->GetComponentsInChildren<Engine::Toggle>()) {
+        EXPECT_GE(option->GetComponent<Engine::RectTransform>()->Size().y, Theme::kTouchTarget) << "options are big enough to touch";
+    }
 }
 
 TEST_F(ThemeScreen, NothingIsCutOffFromFourByThreeToTwentyOneByNine) {

@@ -66,6 +66,20 @@ TEST(SaveFile, EntriesStandInCallOrderWithDuplicatesKept) {
     EXPECT_EQ(slot, 2);
 }
 
+TEST(SaveFile, AWriterDroppedHalfWayLeavesItsFileUnfinished) {
+    std::string bytes;
+    auto sink = std::make_unique<StringSink>(bytes);
+    StringSink* watched = sink.get();
+    {
+        FileStreamStorageContainerWriter writer(std::move(sink), "a", "b");
+        writer.Begin();
+        writer.WriteEntry("Value", 1);
+        EXPECT_FALSE(watched->committed);
+    }
+    FileStreamStorageContainerReader reader(bytes);
+    EXPECT_THROW(reader.Begin(), SaveFormatError) << bytes;
+}
+
 TEST(SaveFile, NumbersKeepTheirWidthAndAlwaysReadAsNumbers) {
     struct Case {
         std::function<void(IStorageContainerWrite&)> write;
@@ -229,6 +243,9 @@ TEST(SaveFile, AValueOfTheWrongTypeThrowsInsteadOfNarrowing) {
         EXPECT_STREQ(error.what(), "obj: R: expected a number, found \"red\"");
     }
     // Absent strings, lists and optionals are fine with null.
+    std::string text = "x";
+    EXPECT_TRUE(file.TryReadEntry("null", text));
+    EXPECT_EQ(text, "");
     std::optional<std::string> name = "x";
     EXPECT_TRUE(file.TryReadEntry("null", name));
     EXPECT_FALSE(name);

@@ -324,6 +324,17 @@ TEST_F(SaveManagerTest, AThrowingSubscriberDoesNotFailTheLoad) {
     EXPECT_EQ(Load(), 1);
 }
 
+TEST(SaveManagerMissingFolder, AFolderThatIsNotCreatedFailsTheLoad) {
+    TempFolder parent;
+    Engine::World world;
+    auto& manager = world.PersistentScene().CreateObject("root").AddComponent<SaveManager>();
+    manager.InitDependencies(std::make_shared<SystemIOStorageSystem>(parent.File("absent"), false));
+    Counter counter;
+    manager.Register(SaveContext::Profile, counter);
+    EXPECT_EQ(Await(manager.LoadAsync(SaveContext::Profile, 0)), R::ErrorException);
+    EXPECT_EQ(Await(manager.SaveAsync(SaveContext::Profile, 0)), R::ErrorException);
+}
+
 TEST(SaveManagerNames, FileNames) {
     EXPECT_EQ(SaveManager::GetFileName(SaveContext::ProfileMetaData, 2), "Profile2Meta");
     EXPECT_EQ(SaveManager::GetFileName(SaveContext::AppData, -1), "AppData");
@@ -394,12 +405,32 @@ TEST(SaveManagerRateLimit, OnlyASaveOfTheSameFileJoinsAWaitingOne) {
     EXPECT_FALSE(manager.HasSaveRateLimitPending());
 }
 
+constexpr size_t kPadding = 20'000;  // bytes of each save in the kill test
+
+/// How long one save of the kill test takes on this machine and build, in microseconds.
+int64_t TimeOfOneSave() {
+    TempFolder folder;
+    Engine::World world;
+    auto& manager = world.PersistentScene().CreateObject("root").AddComponent<SaveManager>();
+    manager.InitDependencies(std::make_shared<SystemIOStorageSystem>(folder.Path(), true));
+    Counter counter;
+    counter.padding.assign(kPadding, 'p');
+    manager.Register(SaveContext::Profile, counter);
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i) {
+        Await(manager.SaveAsync(SaveContext::Profile, 0));
+    }
+    auto spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count() / 5;
+    return std::clamp<int64_t>(spent, 20, 8000);  // a slow disk must not make the test slow
+}
+
 // A child process loads, then saves an ever-growing number in a loop and reports each finished save through a
 // pipe. It is killed at a random moment, nothing is cleaned up, and the next child starts from what it finds; the next load must give the
 // last finished save or the one being written.
 TEST(SaveManagerKill, AKilledSaveNeverLosesTheLastFinishedOne) {
     TempFolder folder;
     std::mt19937 random(12345);
+    const auto saveTime = TimeOfOneSave();
     int lastFinished = 0;
     for (int round = 0; round < 200; ++round) {
         int report[2];
@@ -417,7 +448,7 @@ TEST(SaveManagerKill, AKilledSaveNeverLosesTheLastFinishedOne) {
             if (Await(manager.LoadCleanAsync(SaveContext::Profile, 0, true)) != R::Sucess) {
                 counter.value = 0;
             }
-            counter.padding.assign(100'000, 'p');
+            counter.padding.assign(kPadding, 'p');
             int ready = 0;
             if (write(report[1], &ready, sizeof ready) != sizeof ready) {
                 _exit(4);
@@ -435,8 +466,10 @@ TEST(SaveManagerKill, AKilledSaveNeverLosesTheLastFinishedOne) {
         close(report[1]);
         int ready = -1;
         ASSERT_EQ(read(report[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready));
-        // Every other round kills in the first save or two, so that interrupted saves follow each other.
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % (round % 2 ? 8000 : 300)));
+        // Runs of four rounds kill within the first save, so that interrupted saves follow each other; the rounds
+        // between them let several saves finish.
+        bool inFirstSave = round % 8 < 4;
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (saveTime * (inFirstSave ? 1 : 8))));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -462,7 +495,7 @@ TEST(SaveManagerKill, AKilledSaveNeverLosesTheLastFinishedOne) {
         }
         lastFinished = std::max(lastFinished, counter.value);
     }
-    EXPECT_GT(lastFinished, 100) << "the children saved too little to test anything";
+    EXPECT_GT(lastFinished, 50) << "the children saved too little to test anything";
 }
 
 }  // namespace

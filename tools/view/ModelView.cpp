@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
+#include "engine/render/Quality.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
@@ -21,13 +22,14 @@ using namespace Engine;
 
 namespace {
 
-void LightTheScene(Scene& scene, bool night) {
+void LightTheScene(Scene& scene, bool night, float radius) {
     SceneRenderSettings& s = scene.renderSettings;
     s.hasSettings = true;
     // A low sun from the front left, so that fronts, sides and roofs all read apart.
     s.sunDirection = glm::vec3(0.55f, -0.62f, -0.55f);
-    s.fogStart = 400.0f;
-    s.fogEnd = 2000.0f;
+    // The floor dissolves into the haze well behind the model, so that no edge of it shows.
+    s.fogStart = radius * 6.0f;
+    s.fogEnd = radius * 16.0f;
     if (night) {
         s.sunColour = {0.55f, 0.6f, 0.85f};
         s.sunIntensity = 0.35f;
@@ -39,12 +41,38 @@ void LightTheScene(Scene& scene, bool night) {
     }
 }
 
-void PasteInto(Image& sheet, const Image& tile, int left, int top) {
-    for (int y = 0; y < tile.height; ++y) {
-        for (int x = 0; x < tile.width; ++x) {
-            sheet.SetPixel(left + x, top + y, tile.Pixel(x, y));
+/// Pastes `tile`, drawn at `factor` times the size, averaging each block of pixels: edges come out smooth.
+void PasteInto(Image& sheet, const Image& tile, int left, int top, int factor) {
+    for (int y = 0; y < tile.height / factor; ++y) {
+        for (int x = 0; x < tile.width / factor; ++x) {
+            glm::vec4 sum(0.0f);
+            for (int dy = 0; dy < factor; ++dy) {
+                for (int dx = 0; dx < factor; ++dx) {
+                    sum += tile.Pixel(x * factor + dx, y * factor + dy);
+                }
+            }
+            sheet.SetPixel(left + x, top + y, sum / static_cast<float>(factor * factor));
         }
     }
+}
+
+/// Triangles whose winding disagrees with their vertex normals: they are culled from the side they should show.
+size_t CountInsideOut(const Model& model) {
+    size_t count = 0;
+    for (const auto& mesh : model.meshes) {
+        if (mesh->normals.size() != mesh->positions.size()) {
+            continue;
+        }
+        for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+            uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
+            glm::vec3 facing = glm::cross(mesh->positions[b] - mesh->positions[a], mesh->positions[c] - mesh->positions[a]);
+            glm::vec3 normal = mesh->normals[a] + mesh->normals[b] + mesh->normals[c];
+            if (glm::dot(facing, normal) < 0.0f) {
+                ++count;
+            }
+        }
+    }
+    return count;
 }
 
 }  // namespace
@@ -70,7 +98,6 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
 
     World world;
     Scene& scene = world.CreateScene("View");
-    LightTheScene(scene, options.night);
     Object& root = model->Instantiate(scene);
     Bounds bounds = model->ModelBounds();
     if (bounds.Empty()) {
@@ -80,17 +107,36 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
     glm::vec3 size = bounds.Size();
     glm::vec3 centre = bounds.Centre();
     float radius = std::max(glm::length(size) * 0.5f, 0.05f);
+    LightTheScene(scene, options.night, radius);
     // Stand the model on the floor at y = 0 where it is built to; a model that floats shows it.
     float floorY = std::min(0.0f, bounds.min.y);
     if (options.ground) {
         Object& floor = scene.CreateObject("Floor");
         floor.GetTransform().SetLocalPosition({centre.x, floorY - 0.002f, centre.z});
         auto& renderer = floor.AddComponent<MeshRenderer>();
-        renderer.mesh = Mesh::Plane(radius * 12.0f);
+        renderer.mesh = Mesh::Plane(radius * 40.0f);
         auto material = std::make_shared<Material>(Shading::Lit, "Floor");
-        material->SetColour("_Color", {0.42f, 0.42f, 0.40f, 1.0f});
+        material->SetColour("_Color", {0.30f, 0.29f, 0.27f, 1.0f});
         material->SetFloat("_Smoothness", 0.05f);
         renderer.materials = {material};
+    }
+
+    if (options.figure) {
+        // A plain grey figure at the model's front left corner, so that its size reads at a glance.
+        auto grey = std::make_shared<Material>(Shading::Lit, "Figure");
+        grey->SetColour("_Color", {0.55f, 0.55f, 0.58f, 1.0f});
+        Object& figure = scene.CreateObject("Figure");
+        figure.GetTransform().SetLocalPosition({bounds.min.x - 0.6f, floorY, bounds.max.z - 0.6f});
+        auto part = [&](const std::string& name, std::shared_ptr<Mesh> mesh, const glm::vec3& at) {
+            Object& piece = figure.AddChild(name);
+            piece.GetTransform().SetLocalPosition(at);
+            auto& renderer = piece.AddComponent<MeshRenderer>();
+            renderer.mesh = std::move(mesh);
+            renderer.materials = {grey};
+        };
+        part("Legs", Mesh::Box({0.34f, 0.85f, 0.22f}), {0.0f, 0.425f, 0.0f});
+        part("Body", Mesh::Box({0.44f, 0.62f, 0.26f}), {0.0f, 1.16f, 0.0f});
+        part("Head", Mesh::Sphere(0.13f, 12), {0.0f, 1.62f, 0.0f});
     }
 
     int count = static_cast<int>(options.angles.size());
@@ -106,8 +152,13 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
     camera.farClip = radius * 60.0f + 100.0f;
 
     Renderer renderer(world, nullptr);
-    renderer.SetScreenSize(tile);
+    constexpr int kSupersample = 2;
+    renderer.SetScreenSize(tile * kSupersample);
+    Quality::SetLevel(Quality::FindLevel("Ultra"));
     renderer.grading.vignette = 0.15f;
+    if (options.night) {
+        renderer.postEffects = MakeBloom();  // lamps and displays bleed light, as they will in the game at night
+    }
     Image sheet;
     sheet.width = tile.x * columns;
     sheet.height = tile.y * rows;
@@ -127,7 +178,7 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
         eye.GetTransform().SetPosition(centre + direction * distance);
         eye.GetTransform().SetRotation(Maths::LookRotation(-direction));
         renderer.Render();
-        PasteInto(sheet, renderer.Capture(), (i % columns) * tile.x, (i / columns) * tile.y);
+        PasteInto(sheet, renderer.Capture(), (i % columns) * tile.x, (i / columns) * tile.y, kSupersample);
         drawCalls = std::max(drawCalls, renderer.LastFrame().drawCalls);
         triangles = std::max(triangles, renderer.LastFrame().triangles);
     }
@@ -136,6 +187,9 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
         "{} draw calls and {} triangles a view over all passes",
         modelPath, model->TriangleCount(), model->meshes.size(), model->materials.size(), size.x, size.y, size.z, bounds.min.y, drawCalls,
         triangles);
+    if (size_t insideOut = CountInsideOut(*model); insideOut > 0) {
+        report += fmt::format("\n{} triangles wind against their normals, so they are hidden from the side they face", insideOut);
+    }
     (void)root;
     return sheet;
 }

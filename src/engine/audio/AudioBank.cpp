@@ -20,7 +20,7 @@ Sound::~Sound() {
     }
 }
 
-std::shared_ptr<Sound> DecodeSoundFile(const std::filesystem::path& file) {
+std::shared_ptr<Sound> DecodeSoundFile(const std::filesystem::path& file, bool stream) {
     SF_INFO info{};
     SNDFILE* handle = sf_open(file.string().c_str(), SFM_READ, &info);
     if (!handle) {
@@ -39,13 +39,23 @@ std::shared_ptr<Sound> DecodeSoundFile(const std::filesystem::path& file) {
     sound->name = file.stem().string();
     sound->channels = info.channels;
     sound->sampleRate = info.samplerate;
+    sound->seconds = static_cast<double>(info.frames) / info.samplerate;
+    if (stream) {
+        sound->streamed = true;
+        int16_t frame[2];
+        bool starts = sf_readf_short(handle, frame, 1) == 1;
+        bool ends = sf_seek(handle, info.frames - 1, SEEK_SET) >= 0 && sf_readf_short(handle, frame, 1) == 1;
+        if (!starts || !ends) {
+            throw std::runtime_error(fmt::format("the sound file {} is damaged: its end cannot be read", file.string()));
+        }
+        return sound;
+    }
     sound->samples.resize(static_cast<size_t>(info.frames) * info.channels);
     sf_count_t read = sf_readf_short(handle, sound->samples.data(), info.frames);
     if (read != info.frames || sf_error(handle) != SF_ERR_NO_ERROR) {
         throw std::runtime_error(
             fmt::format("the sound file {} is damaged: it ends after {} of {} frames", file.string(), read, info.frames));
     }
-    sound->seconds = static_cast<double>(info.frames) / info.samplerate;
     return sound;
 }
 
@@ -159,20 +169,21 @@ struct Reader {
         return *value;
     }
 
-    std::shared_ptr<Sound> Load(const std::string& file, const std::string& where) {
+    std::shared_ptr<Sound> Load(const std::string& file, const std::string& where, bool stream = false) {
         if (file.empty()) {
             Fail(where, "names no sound file");
         }
-        if (auto it = decoded.find(file); it != decoded.end()) {
+        std::string key = (stream ? "stream:" : "") + file;
+        if (auto it = decoded.find(key); it != decoded.end()) {
             return it->second;
         }
         std::shared_ptr<Sound> sound;
         try {
-            sound = DecodeSoundFile(folder / file);
+            sound = DecodeSoundFile(folder / file, stream);
         } catch (const std::runtime_error& error) {
             Fail(where, error.what());
         }
-        decoded[file] = sound;
+        decoded[key] = sound;
         return sound;
     }
 
@@ -229,7 +240,7 @@ struct Reader {
         for (size_t i = 0; i < sounds.size(); ++i) {
             std::string at = fmt::format("{} sounds[{}]", where, i);
             AudioSoundChoice choice;
-            choice.sound = Load(Text(sounds[i], "file", at, true), at);
+            choice.sound = Load(Text(sounds[i], "file", at, true), at, event.stream);
             choice.name = Text(sounds[i], "name", at);
             if (choice.name.empty()) {
                 choice.name = choice.sound->name;
@@ -290,6 +301,7 @@ struct Reader {
         event->loop = Flag(json, "loop", where);
         event->spatial = Flag(json, "spatial", where);
         event->fromTable = Flag(json, "table", where);
+        event->stream = Flag(json, "stream", where);
         for (const auto& parameter : List(json, "parameters", where)) {
             event->parameters.push_back(Parameter(parameter, where));
         }
@@ -299,6 +311,16 @@ struct Reader {
         const Json& layers = List(json, "layers", where);
         for (size_t i = 0; i < layers.size(); ++i) {
             event->layers.push_back(Layer(layers[i], *event, fmt::format("{} layers[{}]", where, i), true));
+        }
+        if (event->spatial) {
+            for (const auto& layer : event->layers) {
+                for (const auto& choice : layer.sounds) {
+                    if (choice.sound->channels != 1) {
+                        Fail(where,
+                             fmt::format("is placed in the world, but {} is stereo; placed sounds are mono", choice.sound->file.string()));
+                    }
+                }
+            }
         }
         event->pitch = Curves(json, "pitch", where);
         event->gain = Curves(json, "gain", where);

@@ -19,7 +19,8 @@ struct Sound {
     int channels = 1;
     int sampleRate = 48000;  ///< Hz
     double seconds = 0.0;
-    std::vector<int16_t> samples;  ///< interleaved
+    std::vector<int16_t> samples;  ///< interleaved; emptied once the device holds them, and never read when streamed
+    bool streamed = false;         ///< read from its file while it plays
     uint32_t buffer = 0;           ///< the audio device's buffer; 0 without a device
 
     Sound() = default;
@@ -29,8 +30,9 @@ struct Sound {
 };
 
 /// Reads a sound file (WAV, FLAC, Ogg Vorbis and the rest that libsndfile knows); throws std::runtime_error naming
-/// the file when it is missing, damaged or not mono or stereo.
-[[nodiscard]] std::shared_ptr<Sound> DecodeSoundFile(const std::filesystem::path& file);
+/// the file when it is missing, damaged or not mono or stereo. A streamed sound is only checked: its start and its
+/// end are read, and the rest waits until it plays.
+[[nodiscard]] std::shared_ptr<Sound> DecodeSoundFile(const std::filesystem::path& file, bool stream = false);
 
 /// A number that instances or the whole game set; labelled parameters take one of their labels, stored as its index.
 struct AudioParameter {
@@ -90,6 +92,7 @@ struct AudioEventDescription {
     bool loop = false;
     bool spatial = false;    ///< placed in the world; otherwise it plays at the listener
     bool fromTable = false;  ///< its sound is given by key from the loaded tables when it starts
+    bool stream = false;     ///< its sounds are read from their files while they play, as music is
     bool snapshot = false;
     std::map<std::string, float> busVolumes;  ///< of a snapshot: bus path to factor
 
@@ -109,6 +112,27 @@ struct AudioBank {
 
 /// Reads a bank description. Sound files are found relative to `folder` and decoded at once. Throws
 /// std::runtime_error naming `source` and the entry at fault, or the sound file that cannot be read.
+///
+///     {"name": "Aldern12",
+///      "buses": ["bus:/FX/PlayerBus/Bus_Sounds"],
+///      "parameters": [{"name": "Perspective", "min": 0, "max": 1, "default": 0},
+///                     {"name": "Language", "labels": ["EN", "DE"]}],
+///      "events": [
+///        {"path": "event:/Bus/Engine", "bus": "bus:/FX/PlayerBus/Bus_Sounds", "loop": true, "spatial": true,
+///         "volume": 1, "fadeOut": 0.3, "minDistance": 2, "maxDistance": 120,
+///         "parameters": [{"name": "RPM", "min": 0, "max": 2600, "default": 700}],
+///         "pitch": [{"parameter": "RPM", "points": [[700, 1.0], [2600, 1.6]]}],
+///         "layers": [{"sounds": [{"file": "engine_idle.ogg"}], "gain": [{"parameter": "RPM", "points": [[700, 1], [1600, 0]]}]},
+///                    {"sounds": [{"file": "engine_high.ogg"}], "gain": [{"parameter": "RPM", "points": [[700, 0], [1600, 1]]}]}]},
+///        {"path": "event:/Bark", "parameters": [{"name": "Passenger", "labels": ["MaleYoung", "FemaleOld"]}],
+///         "sounds": [{"file": "bark_a.ogg", "name": "bark_male", "when": {"Passenger": "MaleYoung"}, "weight": 2}]},
+///        {"path": "event:/VO", "bus": "bus:/VO", "table": true},
+///        {"path": "snapshot:/FrontDoor", "buses": {"bus:/FX/AmbiPreSplit": 0.5}}],
+///      "table": {"VO_intro": "vo/intro.ogg"}}
+///
+/// "sounds" of an event form its first layer; "layers" add more. The sounds of a placed ("spatial") event are mono.
+/// Curves name a parameter of the event or a global one; "when" takes a label or a [min, max] range. `"stream": true`
+/// reads an event's long sounds (music) while they play.
 [[nodiscard]] std::unique_ptr<AudioBank> ReadAudioBank(std::string_view json, const std::filesystem::path& folder, std::string_view source);
 
 }  // namespace Engine

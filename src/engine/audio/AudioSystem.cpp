@@ -3,13 +3,17 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <sndfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include <glm/geometric.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
@@ -21,6 +25,8 @@ namespace Engine {
 namespace {
 
 AudioSystem* current = nullptr;
+
+constexpr float kMaxSpeed = 120.0f;  ///< m/s; faster movement of an attached object is taken for a jump
 
 /// Engine axes are left-handed (z forward); OpenAL's are right-handed (-z forward).
 glm::vec3 ToOpenAl(const glm::vec3& v) { return {v.x, v.y, -v.z}; }
@@ -101,6 +107,55 @@ struct AudioSystem::Device {
 
 // --- Instances ------------------------------------------------------------------------------------------------
 
+/// A long sound read from its file while it plays: a few short buffers, refilled as the device uses them up.
+struct SoundStream {
+    static constexpr int kBuffers = 4;
+    static constexpr int kFramesPerBuffer = 12000;
+
+    SNDFILE* file = nullptr;
+    std::array<ALuint, kBuffers> buffers{};
+    std::vector<int16_t> chunk;
+    bool ended = false;  // the file is read to its end and does not loop
+
+    SoundStream() = default;
+    SoundStream(const SoundStream&) = delete;
+    SoundStream& operator=(const SoundStream&) = delete;
+    ~SoundStream() {
+        if (buffers[0] != 0) {
+            alDeleteBuffers(kBuffers, buffers.data());
+        }
+        if (file) {
+            sf_close(file);
+        }
+    }
+
+    /// Reads the next piece into `buffer`; false when there is nothing left.
+    bool Fill(ALuint buffer, const Sound& sound, bool loop) {
+        if (ended) {
+            return false;
+        }
+        chunk.resize(static_cast<size_t>(kFramesPerBuffer) * sound.channels);
+        sf_count_t frames = 0;
+        while (frames < kFramesPerBuffer) {
+            sf_count_t read = sf_readf_short(file, chunk.data() + frames * sound.channels, kFramesPerBuffer - frames);
+            frames += std::max<sf_count_t>(read, 0);
+            if (read > 0) {
+                continue;
+            }
+            if (!loop || sf_seek(file, 0, SEEK_SET) < 0) {
+                ended = true;
+                break;
+            }
+        }
+        if (frames == 0) {
+            return false;
+        }
+        alBufferData(buffer, sound.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, chunk.data(),
+                     static_cast<ALsizei>(frames * sound.channels * sizeof(int16_t)), sound.sampleRate);
+        return true;
+    }
+};
+
 /// One sound of a playing instance.
 struct AudioSystem::Voice {
     const AudioLayer* layer = nullptr;  // null for a sound from the tables
@@ -109,6 +164,7 @@ struct AudioSystem::Voice {
     ALuint source = 0;
     double elapsed = 0.0;  // s of sound played, for finding the end without a device
     bool playing = false;
+    std::unique_ptr<SoundStream> stream = nullptr;
 };
 
 struct AudioSystem::Instance {
@@ -178,7 +234,11 @@ bool AudioSystem::HasCurrent() { return current != nullptr; }
 bool AudioSystem::HasDevice() const { return device != nullptr; }
 
 int AudioSystem::Attach(World& world) {
-    return world.AddSystem(FramePhase::Layout, [this] { Update(Time::UnscaledDelta()); });
+    return world.AddSystem(FramePhase::Layout, [this, flag = alive] {
+        if (*flag) {
+            Update(Time::UnscaledDelta());
+        }
+    });
 }
 
 // --- Banks ----------------------------------------------------------------------------------------------------
@@ -399,10 +459,14 @@ std::optional<int> AudioSystem::FindGlobalParameter(std::string_view name) const
 
 bool AudioSystem::SetGlobalParameter(std::string_view name, float value) {
     auto index = FindGlobalParameter(name);
-    if (!index || !std::isfinite(value)) {
+    return index && SetGlobalParameter(*index, value);
+}
+
+bool AudioSystem::SetGlobalParameter(int id, float value) {
+    if (id < 0 || id >= static_cast<int>(globals.size()) || !std::isfinite(value)) {
         return false;
     }
-    globalValues[*index] = globals[*index].Clamp(value);
+    globalValues[id] = globals[id].Clamp(value);
     ApplyAll();
     return true;
 }
@@ -506,6 +570,9 @@ void AudioSystem::Upload(Sound& sound) {
         return;
     }
     sound.buffer = buffer;
+    // The device keeps its own copy; long music would otherwise be held twice.
+    sound.samples.clear();
+    sound.samples.shrink_to_fit();
 }
 
 void AudioSystem::Notify(Instance& instance, AudioCallback::Kind kind, std::string sound) {
@@ -546,14 +613,20 @@ void AudioSystem::Play(Instance& instance, Voice& voice) {
     if (!device) {
         return;
     }
-    Upload(*voice.sound);
-    if (voice.sound->buffer == 0) {
-        return;
-    }
     const auto& event = *instance.event;
-    alGenSources(1, &voice.source);
-    alSourcei(voice.source, AL_BUFFER, static_cast<ALint>(voice.sound->buffer));
-    alSourcei(voice.source, AL_LOOPING, event.loop ? AL_TRUE : AL_FALSE);
+    if (voice.sound->streamed) {
+        if (!OpenStream(instance, voice)) {
+            return;
+        }
+    } else {
+        Upload(*voice.sound);
+        if (voice.sound->buffer == 0) {
+            return;
+        }
+        alGenSources(1, &voice.source);
+        alSourcei(voice.source, AL_BUFFER, static_cast<ALint>(voice.sound->buffer));
+        alSourcei(voice.source, AL_LOOPING, event.loop ? AL_TRUE : AL_FALSE);
+    }
     alSourcei(voice.source, AL_SOURCE_RELATIVE, event.spatial ? AL_FALSE : AL_TRUE);
     alSourcef(voice.source, AL_REFERENCE_DISTANCE, event.minDistance);
     alSourcef(voice.source, AL_MAX_DISTANCE, std::max(event.maxDistance, event.minDistance));
@@ -565,6 +638,49 @@ void AudioSystem::Play(Instance& instance, Voice& voice) {
     }
 }
 
+bool AudioSystem::OpenStream(Instance& instance, Voice& voice) {
+    auto stream = std::make_unique<SoundStream>();
+    SF_INFO info{};
+    stream->file = sf_open(voice.sound->file.string().c_str(), SFM_READ, &info);
+    if (!stream->file) {
+        Log::Error("the sound file {} cannot be read any more: {}", voice.sound->file.string(), sf_strerror(nullptr));
+        return false;
+    }
+    alGenBuffers(SoundStream::kBuffers, stream->buffers.data());
+    alGenSources(1, &voice.source);
+    int queued = 0;
+    for (ALuint buffer : stream->buffers) {
+        if (stream->Fill(buffer, *voice.sound, instance.event->loop)) {
+            alSourceQueueBuffers(voice.source, 1, &buffer);
+            ++queued;
+        }
+    }
+    voice.stream = std::move(stream);
+    return queued > 0;
+}
+
+/// Refills what the device has played; true once a stream has played to its end.
+bool AudioSystem::Refill(Instance& instance, Voice& voice) {
+    ALint processed = 0;
+    alGetSourcei(voice.source, AL_BUFFERS_PROCESSED, &processed);
+    for (ALint i = 0; i < processed; ++i) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(voice.source, 1, &buffer);
+        if (voice.stream->Fill(buffer, *voice.sound, instance.event->loop)) {
+            alSourceQueueBuffers(voice.source, 1, &buffer);
+        }
+    }
+    ALint queued = 0;
+    ALint state = 0;
+    alGetSourcei(voice.source, AL_BUFFERS_QUEUED, &queued);
+    alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+    if (state == AL_STOPPED && queued > 0 && !BusPaused(instance.event->bus)) {
+        alSourcePlay(voice.source);  // it ran dry before it was refilled
+        return false;
+    }
+    return state == AL_STOPPED && queued == 0;
+}
+
 void AudioSystem::StopVoice(Instance& instance, Voice& voice) {
     if (voice.source != 0) {
         alSourceStop(voice.source);
@@ -572,6 +688,7 @@ void AudioSystem::StopVoice(Instance& instance, Voice& voice) {
         alDeleteSources(1, &voice.source);
         voice.source = 0;
     }
+    voice.stream.reset();
     if (voice.playing) {
         voice.playing = false;
         Notify(instance, AudioCallback::Kind::SoundStopped, voice.name);
@@ -690,6 +807,9 @@ void AudioSystem::Update(float realDelta) {
         if (instance.attached) {
             glm::vec3 position = instance.attached->GetTransform().Position();
             glm::vec3 velocity = instance.hasLastPosition && dt > 0.0f ? (position - instance.position) / dt : glm::vec3(0.0f);
+            if (glm::dot(velocity, velocity) > kMaxSpeed * kMaxSpeed) {
+                velocity = glm::vec3(0.0f);  // a teleport, not a pass at the speed of sound
+            }
             instance.hasLastPosition = true;
             Place(instance, position, velocity);
         }
@@ -706,27 +826,28 @@ void AudioSystem::Update(float realDelta) {
         }
         if (instance.state != PlaybackState::Stopped && !instance.event->snapshot && !BusPaused(instance.event->bus)) {
             // A one-shot ends when its last sound has; one with nothing to play ends at once.
-            bool ended = false;
-            if (!instance.event->loop) {
-                for (Voice& voice : instance.voices) {
-                    if (!voice.playing) {
-                        continue;
-                    }
-                    bool done = false;
-                    if (voice.source != 0) {
-                        ALint state = 0;
-                        alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
-                        done = state == AL_STOPPED;
-                    } else {
-                        voice.elapsed += dt * Pitch(instance, voice);
-                        done = voice.elapsed >= voice.sound->seconds;
-                    }
-                    if (done) {
-                        StopVoice(instance, voice);
-                    }
+            for (Voice& voice : instance.voices) {
+                if (!voice.playing) {
+                    continue;
                 }
-                ended = std::ranges::none_of(instance.voices, [](const Voice& v) { return v.playing; });
+                bool done = false;
+                if (voice.stream && voice.source != 0) {
+                    done = Refill(instance, voice);
+                } else if (instance.event->loop) {
+                    continue;
+                } else if (voice.source != 0) {
+                    ALint state = 0;
+                    alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+                    done = state == AL_STOPPED;
+                } else {
+                    voice.elapsed += dt * Pitch(instance, voice);
+                    done = voice.elapsed >= voice.sound->seconds;
+                }
+                if (done) {
+                    StopVoice(instance, voice);
+                }
             }
+            bool ended = !instance.event->loop && std::ranges::none_of(instance.voices, [](const Voice& v) { return v.playing; });
             if (ended) {
                 Stop(instance, false);
             }
@@ -793,30 +914,32 @@ PlaybackState EventInstance::State() const {
 }
 
 bool EventInstance::SetParameter(std::string_view name, float value) const {
+    auto index = FindParameter(name);
+    return index && SetParameter(*index, value);
+}
+
+bool EventInstance::SetParameter(int parameter, float value) const {
     auto* instance = AudioSystem::HasCurrent() ? AudioSystem::Current().Find(id) : nullptr;
-    if (!instance || !std::isfinite(value)) {
+    if (!instance || parameter < 0 || parameter >= static_cast<int>(instance->parameters.size()) || !std::isfinite(value)) {
         return false;
     }
-    int index = instance->event->FindParameter(name);
-    if (index < 0) {
-        return false;
-    }
-    instance->parameters[index] = instance->event->parameters[index].Clamp(value);
+    instance->parameters[parameter] = instance->event->parameters[parameter].Clamp(value);
     AudioSystem::Current().Apply(*instance);
     return true;
 }
 
 bool EventInstance::SetParameterByLabel(std::string_view name, std::string_view label) const {
+    auto index = FindParameter(name);
+    return index && SetParameterByLabel(*index, label);
+}
+
+bool EventInstance::SetParameterByLabel(int parameter, std::string_view label) const {
     auto* instance = AudioSystem::HasCurrent() ? AudioSystem::Current().Find(id) : nullptr;
-    if (!instance) {
+    if (!instance || parameter < 0 || parameter >= static_cast<int>(instance->parameters.size())) {
         return false;
     }
-    int index = instance->event->FindParameter(name);
-    if (index < 0) {
-        return false;
-    }
-    auto value = instance->event->parameters[index].LabelValue(label);
-    return value && SetParameter(name, *value);
+    auto value = instance->event->parameters[parameter].LabelValue(label);
+    return value && SetParameter(parameter, *value);
 }
 
 std::optional<int> EventInstance::FindParameter(std::string_view name) const {

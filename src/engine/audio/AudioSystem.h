@@ -59,6 +59,9 @@ public:
     bool SetParameterByLabel(std::string_view name, std::string_view label) const;
     /// The index of a parameter, to set it each frame without a look-up.
     [[nodiscard]] std::optional<int> FindParameter(std::string_view name) const;
+    /// By the index that `FindParameter` gave.
+    bool SetParameter(int id, float value) const;
+    bool SetParameterByLabel(int id, std::string_view label) const;
     /// Several parameters by index at once.
     void SetParameters(std::span<const int> ids, std::span<const float> values) const;
     [[nodiscard]] std::optional<float> Parameter(std::string_view name) const;
@@ -115,7 +118,8 @@ public:
         /// Renders into memory through `RenderLoopback` instead of playing, for tests.
         bool loopback = false;
         int sampleRate = 48000;  ///< Hz, of the loopback rendering
-        /// Makes no device at all, as on a machine without a sound card.
+        /// Makes no device at all, as on a machine without a sound card. Sounds then end by the frame clock alone,
+        /// which keeps a run on a virtual clock repeatable.
         bool silent = false;
     };
 
@@ -128,7 +132,8 @@ public:
     [[nodiscard]] static AudioSystem& Current();
     [[nodiscard]] static bool HasCurrent();
 
-    /// Updates every frame of `world`, after its late updates; returns the system id.
+    /// Updates in every frame of `world`, after its late updates, until this system is gone; returns the world's
+    /// system id.
     int Attach(World& world);
     /// Follows attached objects and the listener, ends finished sounds, fades, and runs the callbacks.
     void Update(float realDelta);
@@ -160,6 +165,8 @@ public:
     // Global parameters.
     [[nodiscard]] std::optional<int> FindGlobalParameter(std::string_view name) const;
     bool SetGlobalParameter(std::string_view name, float value);
+    /// By the index that `FindGlobalParameter` gave.
+    bool SetGlobalParameter(int id, float value);
     bool SetGlobalParameterByLabel(std::string_view name, std::string_view label);
     [[nodiscard]] std::optional<float> GlobalParameter(std::string_view name) const;
 
@@ -196,6 +203,8 @@ private:
     void Start(Instance& instance);
     void Stop(Instance& instance, bool allowFadeOut);
     void Play(Instance& instance, Voice& voice);
+    bool OpenStream(Instance& instance, Voice& voice);
+    bool Refill(Instance& instance, Voice& voice);
     void StopVoice(Instance& instance, Voice& voice);
     void StopVoices(Instance& instance);
     void Apply(Instance& instance);

@@ -225,15 +225,11 @@ std::vector<const InputControl*> InputAction::Controls() {
 }
 
 void InputAction::Resolve(InputSystem& input) {
-    uint64_t version = input.DeviceGeneration() * 1000003u + map->Asset().deviceFilterVersion;
-    if (resolvedGeneration == version) {
+    if (resolvedGeneration == input.DeviceGeneration() && resolvedFilter == map->Asset().deviceFilterVersion) {
         return;
     }
-    resolvedGeneration = version;
-    std::vector<glm::vec2> previous;
-    for (const auto& source : sources) {
-        previous.push_back(source.lastValue);
-    }
+    resolvedGeneration = input.DeviceGeneration();
+    resolvedFilter = map->Asset().deviceFilterVersion;
     sources.clear();
     const auto& filter = map->Asset().Devices();
     std::vector<InputDevice*> usable;
@@ -635,8 +631,10 @@ void ReadMap(InputActionAsset& asset, const Json& json, std::string_view source,
             Fail(source, at, fmt::format("names the action '{}', which the map lacks", binding.action));
         }
         if (binding.isComposite) {
+            // "2DVector", "2D Vector" and "2DVector(mode=2)" are the same composite.
             std::string kind;
-            std::ranges::copy_if(binding.path, std::back_inserter(kind), [](char c) { return c != ' '; });
+            std::ranges::copy_if(std::string_view(binding.path).substr(0, binding.path.find('(')), std::back_inserter(kind),
+                                 [](char c) { return c != ' '; });
             if (!EqualNoCase(kind, "2DVector")) {
                 Fail(source, at, fmt::format("unknown composite '{}'", binding.path));
             }

@@ -120,7 +120,8 @@ private:
     bool enabled = false;
     InputActionPhase phase = InputActionPhase::Disabled;
     std::vector<Source> sources;
-    uint64_t resolvedGeneration = 0;
+    uint64_t resolvedGeneration = 0;  // of the devices and the asset's device list last bound to
+    uint64_t resolvedFilter = 0;
     const InputControl* activeControl = nullptr;
     glm::vec2 value{0.0f};
     int64_t performedFrame = -1;

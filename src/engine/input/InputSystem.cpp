@@ -30,7 +30,7 @@ InputLayout KeyboardLayout() {
     }
     layout.Key("space", " ")
         .Key("enter", "", {"Submit"})
-        .Key("escape", "", {"Back", "Cancel"})
+        .Key("escape", "", {"Cancel"})
         .Key("tab", "")
         .Key("backspace", "")
         .Key("leftArrow", "")
@@ -69,12 +69,7 @@ InputLayout KeyboardLayout() {
 
 InputLayout MouseLayout() {
     InputLayout layout("Mouse");
-    layout.Vector("position")
-        .Vector("delta")
-        .Vector("scroll")
-        .Button("leftButton", {"PrimaryAction"})
-        .Button("rightButton")
-        .Button("middleButton");
+    layout.Vector("position").Vector("delta").Vector("scroll").Button("leftButton").Button("rightButton").Button("middleButton");
     return layout;
 }
 
@@ -88,20 +83,20 @@ InputLayout TouchscreenLayout() {
 
 InputLayout GamepadLayout() {
     InputLayout layout("Gamepad");
-    layout.Button("buttonSouth", {"PrimaryAction", "Submit"})
-        .Button("buttonEast", {"Back", "Cancel"})
+    layout.Button("buttonSouth", {"Submit"})
+        .Button("buttonEast", {"Cancel"})
         .Button("buttonWest")
         .Button("buttonNorth")
         .Button("leftShoulder")
         .Button("rightShoulder")
         .Axis("leftTrigger")
         .Axis("rightTrigger")
-        .Button("start", {"Menu"})
+        .Button("start")
         .Button("select")
         .Button("leftStickPress")
         .Button("rightStickPress")
-        .Stick("leftStick", {"Primary2DMotion"})
-        .Stick("rightStick", {"Secondary2DMotion"})
+        .Stick("leftStick")
+        .Stick("rightStick")
         .DPad("dpad");
     return layout;
 }
@@ -115,8 +110,7 @@ InputSystem::InputSystem() : previous(current) {
     RegisterLayout(KeyboardLayout());
     RegisterLayout(MouseLayout());
     RegisterLayout(GamepadLayout());
-    for (const char* derived : {"AndroidGamepad", "AndroidGamepadXboxController", "iOSGameController", "NPad", "SwitchProControllerHID",
-                                "XInputController", "DualShockGamepad"}) {
+    for (const char* derived : {"AndroidGamepad", "AndroidGamepadXboxController", "iOSGameController", "NPad", "SwitchProControllerHID"}) {
         InputLayout layout = GamepadLayout();
         layout.name = derived;
         layout.base = "Gamepad";
@@ -133,6 +127,7 @@ InputSystem::InputSystem() : previous(current) {
 }
 
 InputSystem::~InputSystem() {
+    *alive = false;
     for (InputAction* action : std::vector(actions)) {
         action->Disable();
     }
@@ -149,7 +144,11 @@ InputSystem& InputSystem::Current() {
 bool InputSystem::HasCurrent() { return current != nullptr; }
 
 int InputSystem::Attach(World& world) {
-    return world.AddSystem(FramePhase::Devices, [this] { Update(); });
+    return world.AddSystem(FramePhase::Devices, [this, flag = alive] {
+        if (*flag) {
+            Update();
+        }
+    });
 }
 
 void InputSystem::RegisterLayout(InputLayout layout) {
@@ -244,9 +243,13 @@ void InputSystem::Queue(DeviceEvent event) { queue.push_back(std::move(event)); 
 
 void InputSystem::Update() {
     BeginFrame();
+    // A custom device reports its record every frame, changed or not, as the devices that send state do.
     for (const auto& device : Devices()) {
-        if (device->Format() != 0 && device->SampleRecord()) {
-            Changed(device, true);
+        if (device->Format() != 0) {
+            if (device->SampleRecord()) {
+                EvaluateActions(device);
+            }
+            CallLogged("device event listener", [&] { onDeviceEvent.Raise(*device); });
         }
     }
     for (InputAction* action : std::vector(actions)) {

@@ -50,7 +50,8 @@ public:
     [[nodiscard]] static InputSystem& Current();
     [[nodiscard]] static bool HasCurrent();
 
-    /// Reads the devices in the devices step of every frame of `world`; returns the system id.
+    /// Reads the devices in the devices step of every frame of `world`, until this system is gone; returns the
+    /// world's system id.
     int Attach(World& world);
 
     void Queue(DeviceEvent event);
@@ -83,7 +84,7 @@ public:
     [[nodiscard]] const std::vector<Finger>& Fingers() const { return fingers; }
     [[nodiscard]] glm::vec2 ScreenSize() const { return screenSize; }
 
-    /// Every device event, after it changed its device.
+    /// Every device event, after it changed its device; a custom device's record every frame.
     Event<const InputDevice&> onDeviceEvent;
     /// A device was added (true) or is about to be removed (false).
     Event<const InputDevice&, bool> onDeviceChange;
@@ -130,6 +131,7 @@ private:
     uint64_t generation = 1;
     int nextDeviceId = 1;
     InputSystem* previous = nullptr;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // a world may outlive the system it was given
 };
 
 }  // namespace Engine

@@ -25,15 +25,18 @@ struct SdlDevices {
     SdlDevices& operator=(const SdlDevices&) = delete;
     ~SdlDevices() { Close(); }
 
+    /// After SDL has shut down its handles are gone already.
     void Close() {
-        for (auto& [id, pad] : pads) {
-            SDL_GameControllerClose(pad);
+        if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) {
+            for (auto& [id, pad] : pads) {
+                SDL_GameControllerClose(pad);
+            }
         }
         pads.clear();
-        if (tilt) {
+        if (tilt && SDL_WasInit(SDL_INIT_SENSOR) != 0) {
             SDL_SensorClose(tilt);
-            tilt = nullptr;
         }
+        tilt = nullptr;
     }
 };
 
@@ -138,13 +141,6 @@ const char* PadLayout(SDL_GameController* pad) {
     switch (SDL_GameControllerGetType(pad)) {
         case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
             return "SwitchProControllerHID";
-        case SDL_CONTROLLER_TYPE_PS3:
-        case SDL_CONTROLLER_TYPE_PS4:
-        case SDL_CONTROLLER_TYPE_PS5:
-            return "DualShockGamepad";
-        case SDL_CONTROLLER_TYPE_XBOX360:
-        case SDL_CONTROLLER_TYPE_XBOXONE:
-            return "XInputController";
         default:
             return "Gamepad";
     }

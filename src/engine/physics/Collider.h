@@ -58,11 +58,11 @@ public:
     [[nodiscard]] Bounds WorldBounds() const;
 
     /// A collider entered or left this trigger; or this collider entered or left the trigger given.
-    Event<Collider&> triggerEntered;
-    Event<Collider&> triggerExited;
+    Event<Collider&> TriggerEntered;
+    Event<Collider&> TriggerExited;
     /// For colliders without a body; a body's colliders report through the body.
-    Event<const Collision&> collisionEntered;
-    Event<const Collision&> collisionStayed;
+    Event<const Collision&> CollisionEntered;
+    Event<const Collision&> CollisionStayed;
 
     /// Recomputes the shape at the next physics step or query. Setters call it; the engine's own code too.
     void MarkShapeChanged();

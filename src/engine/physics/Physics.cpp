@@ -1,5 +1,6 @@
 #include "engine/physics/Physics.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/Global.h"
@@ -12,6 +13,7 @@ namespace {
 
 struct Settings {
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+    bool autoSimulation = true;
     std::array<std::string, kLayerCount> names;
     std::array<uint32_t, kLayerCount> matrix;
 
@@ -105,6 +107,19 @@ uint32_t CollisionMask(int layer) {
 }
 
 void ResetSettings() { *settings = Settings(); }
+
+bool AutoSimulation() { return settings->autoSimulation; }
+void SetAutoSimulation(bool on) { settings->autoSimulation = on; }
+
+void Simulate(float seconds) {
+    if (!(seconds > 0.0f) || !std::isfinite(seconds) || !World::HasCurrent()) {
+        return;
+    }
+    if (Detail::PhysicsWorld* physics = Detail::PhysicsWorld::Find(World::Current())) {
+        physics->StepBy(seconds);
+        physics->Deliver();
+    }
+}
 
 std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
                                   TriggerQuery triggers) {

@@ -57,7 +57,13 @@ void SetLayersCollide(int a, int b, bool collide);
 /// The layers that `layer` collides with.
 [[nodiscard]] uint32_t CollisionMask(int layer);
 
-/// Back to the start: gravity, names and matrix.
+/// Whether the world's physics steps run by themselves (on at the start). Off, only `Simulate` moves bodies.
+[[nodiscard]] bool AutoSimulation();
+void SetAutoSimulation(bool on);
+/// Advances the current world's physics by `seconds` at once, trigger and collision callbacks included.
+void Simulate(float seconds);
+
+/// Back to the start: gravity, names, matrix and automatic simulation.
 void ResetSettings();
 
 /// The nearest hit along the ray. A ray ignores every collider that contains its origin.

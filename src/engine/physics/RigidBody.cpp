@@ -1,5 +1,7 @@
 #include "engine/physics/RigidBody.h"
 
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/Log.h"
@@ -39,7 +41,7 @@ void RigidBody::OnDisable() {
 }
 
 void RigidBody::SetMass(float kg) {
-    if (!(kg > 0.0f)) {
+    if (!(kg > 0.0f) || !std::isfinite(kg)) {
         Log::Error("rigid body on '{}' was given a mass of {} kg; it keeps {} kg", Owner().Name(), kg, mass);
         return;
     }

@@ -75,8 +75,8 @@ public:
     void WakeUp();
 
     /// A collision of one of its colliders began in this step, or goes on.
-    Event<const Collision&> collisionEntered;
-    Event<const Collision&> collisionStayed;
+    Event<const Collision&> CollisionEntered;
+    Event<const Collision&> CollisionStayed;
 
 protected:
     void OnEnable() override;

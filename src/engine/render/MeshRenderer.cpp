@@ -7,6 +7,7 @@
 
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/RenderLists.h"
@@ -39,6 +40,10 @@ Bounds MeshRenderer::WorldBounds() const {
         return {};
     }
     return mesh->LocalBounds().Transformed(GetTransform().LocalToWorld());
+}
+
+bool MeshRenderer::IsVisibleFrom(const Camera& camera) const {
+    return IsActiveAndEnabled() && mesh && (camera.cullingMask & (1u << (Owner().Layer() & 31))) != 0 && camera.Sees(WorldBounds());
 }
 
 void MeshRenderer::OnEnable() { RenderLists::Add(RenderLists::Get().meshes, *this); }

@@ -11,6 +11,7 @@
 
 namespace Engine {
 
+class Camera;
 class LodGroup;
 
 /// Draws a mesh with one material for each of its sub-meshes (the last material serves the rest). Renderers that
@@ -28,6 +29,8 @@ public:
     /// The renderer's own values, made on first use.
     [[nodiscard]] MaterialValues& Values();
     [[nodiscard]] Bounds WorldBounds() const;
+    /// Whether `camera` would draw it this frame, as far as its layers and view volume say; needs no renderer.
+    [[nodiscard]] bool IsVisibleFrom(const Camera& camera) const;
 
     /// Set by a `LodGroup` that lists this renderer: it then draws only while its level is the chosen one.
     Ref<LodGroup> lodGroup;

@@ -3,23 +3,36 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
+#include <atomic>
+
 #include <glm/common.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/GpuInternal.h"
 
 namespace Engine {
 
 namespace {
 
+// Never reset: an id must not come back while GPU copies may still carry it.
+std::atomic<uint32_t> nextContext{1};
+std::atomic<uint32_t> liveContext{0};
+
 std::string Text(const GLubyte* text) { return text ? reinterpret_cast<const char*>(text) : "?"; }
 
 }  // namespace
 
+uint32_t LiveContext() { return liveContext.load(); }
+
 std::unique_ptr<RenderDevice> RenderDevice::Open(const Settings& settings, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // Video stays up once started, and the OpenGL library loaded: restarting the driver for every window, as tests
+    // do, costs time and leaves the driver's own allocations behind.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = fmt::format("No display could be opened ({}). Without one, set SDL_VIDEODRIVER=offscreen.", SDL_GetError());
         return nullptr;
     }
+    static const bool libraryLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)libraryLoaded;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -32,14 +45,12 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(const Settings& settings, std::
                                           std::max(1, settings.width), std::max(1, settings.height), flags);
     if (window == nullptr) {
         error = fmt::format("No window could be opened: {}", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context == nullptr) {
         error = fmt::format("OpenGL ES 3.0 is not available: {}", SDL_GetError());
         SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     int major = 0;
@@ -48,7 +59,6 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(const Settings& settings, std::
         error = fmt::format("OpenGL ES 3.0 is not available: only {}", Text(glGetString(GL_VERSION)));
         SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
@@ -56,6 +66,8 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(const Settings& settings, std::
     device->window = window;
     device->context = context;
     device->description = Text(glGetString(GL_VERSION)) + " | " + Text(glGetString(GL_RENDERER));
+    device->contextId = nextContext++;
+    liveContext = device->contextId;
     Log::Info("Graphics: {}", device->description);
     return device;
 }
@@ -72,9 +84,11 @@ std::string RenderDevice::Problem() {
 }
 
 RenderDevice::~RenderDevice() {
+    if (liveContext == contextId) {
+        liveContext = 0;  // GPU copies made in this context are not freed from now on, only made anew
+    }
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
     SDL_DestroyWindow(static_cast<SDL_Window*>(window));
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 glm::ivec2 RenderDevice::DrawableSize() const {

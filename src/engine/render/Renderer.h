@@ -22,13 +22,14 @@ struct FrameStats {
     int drawCalls = 0;
     int shadowDrawCalls = 0;  ///< included in `drawCalls`
     int cameras = 0;
-    int visibleRenderers = 0;
-    double cpuMs = 0.0;  ///< ms spent on the frame: issuing it, and drawing it too with `waitForFinish`
+    int visibleRenderers = 0;  ///< renderers drawn, counted once for each camera that drew them
+    double cpuMs = 0.0;        ///< ms spent on the frame: issuing it, and drawing it too with `waitForFinish`
 };
 
-/// One full-screen pass of the post chain, in the game's own GLSL ES 3.00: the source is `_MainTex`, the scene's
-/// depth `_CameraDepthTexture`, and `_MainTex_TexelSize`, `_InvViewProj` and `_CameraWS` are set; the effect
-/// writes `o_Colour` from `v_Uv`. Its values become uniforms of the same names.
+/// One full-screen pass of the post chain, in the game's own GLSL ES 3.00: the source is `_MainTex` (the pass
+/// before, or the 3D picture), the 3D picture itself `_SceneTex`, its depth `_CameraDepthTexture`, and
+/// `_MainTex_TexelSize`, `_InvViewProj` and `_CameraWS` are set; the effect writes `o_Colour` from `v_Uv`. Its
+/// values become uniforms of the same names.
 struct PostEffect {
     std::string name;
     std::string fragmentBody;  ///< declarations and `void main()`, after the prelude
@@ -36,6 +37,10 @@ struct PostEffect {
     float scale = 1.0f;  ///< of the 3D buffer's size that this pass writes
     bool enabled = true;
 };
+
+/// Bright parts of the picture bleed light round themselves, as lamps and windows at night do: four passes to
+/// append to the post chain. `threshold` is the brightness (0 to 1) above which light bleeds.
+[[nodiscard]] std::vector<std::shared_ptr<PostEffect>> MakeBloom(float threshold = 0.72f, float intensity = 0.7f);
 
 /// Colour grading of the final picture.
 struct ColourGrading {
@@ -52,7 +57,7 @@ struct ColourGrading {
 class Renderer {
 public:
     /// With no device it draws only into its own buffers, for tools and tests that read pictures back (a GL
-    /// context must still be current).
+    /// context must still be current). Destroy it before the world and the device.
     Renderer(World& world, RenderDevice* device);
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -69,6 +74,8 @@ public:
 
     std::vector<std::shared_ptr<PostEffect>> postEffects;
     ColourGrading grading;
+    /// Smooths stair-stepped edges in the final pass, when the quality level has post effects.
+    bool smoothEdges = true;
     /// After the 3D picture is in the screen buffer, at full resolution: the interface draws here.
     Event<> overlay;
     /// Show each frame on the device's window.

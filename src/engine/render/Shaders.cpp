@@ -106,7 +106,9 @@ void main() {
     vec2 uv = vec2(v_Uv.x * u_Scroll.x + u_Scroll.y * u_Scroll.z, u_TexFlip > 0.5 ? 1.0 - v_Uv.y : v_Uv.y);
     vec4 albedo = u_Color * v_Colour;
     if (u_HasTex > 0.5) albedo *= texture(u_MainTex, uv);
-    if (u_HasPaint > 0.5) {
+    if (u_HasPaint > 1.5) {
+        albedo.rgb = u_PrimaryColor.rgb * v_Colour.rgb;  // one paint colour over the whole surface
+    } else if (u_HasPaint > 0.5) {
         // Red marks the first paint colour, green the second; the vertex colour still shades both.
         vec2 mask = texture(u_PaintMask, v_Uv).rg;
         albedo.rgb = mix(albedo.rgb, u_PrimaryColor.rgb * v_Colour.rgb, mask.r);
@@ -150,11 +152,18 @@ void main() {
         lamps += u_LightColour[i].rgb * max(dot(n, l), 0.0) * fade * cone;
     }
     vec3 lit = albedo.rgb * (u_SunColour * sun * shadow + ambient + lamps) + u_SunColour * spec * shadow;
+    if (u_Shading != 3 && smoothness > 0.3) {
+        // Smooth paint mirrors a little of the sky at grazing angles.
+        float fresnel = pow(1.0 - clamp(dot(n, V), 0.0, 1.0), 5.0);
+        float amount = fresnel * (smoothness - 0.3) * 0.6;
+        lit = mix(lit, SkyAlong(reflect(-V, n)) * (0.7 + 0.3 * shadow), amount);
+    }
     float alpha = albedo.a;
     if (u_Shading == 3) {
         vec3 r = reflect(-V, n);
-        float fresnel = 0.06 + 0.94 * pow(1.0 - clamp(dot(n, V), 0.0, 1.0), 4.0);
-        float amount = clamp(u_Reflection * (0.35 + fresnel), 0.0, 1.0);
+        // Little of the sky head on, much of it at a glancing angle: dark glass stays dark and see-through.
+        float fresnel = 0.04 + 0.96 * pow(1.0 - clamp(dot(n, V), 0.0, 1.0), 5.0);
+        float amount = clamp(u_Reflection * (0.12 + fresnel), 0.0, 1.0);
         lit = mix(lit, SkyAlong(r) * (0.6 + 0.4 * shadow), amount) + u_SunColour * spec * shadow * 2.0;
         alpha = clamp(mix(albedo.a, 1.0, amount * 0.8), 0.0, 1.0);
     }
@@ -271,11 +280,36 @@ const char* const kGradeFragment = R"(#version 300 es
 precision highp float;
 in vec2 v_Uv;
 uniform sampler2D u_Source;
-uniform vec4 u_Grade;  // saturation, contrast, vignette, brightness
+uniform vec4 u_Grade;   // saturation, contrast, vignette, brightness
+uniform vec2 u_Texel;   // of the source
+uniform float u_Smooth; // 1 smooths stair-stepped edges
 out vec4 o_Colour;
+
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+
+// Edges found by luma contrast are blended along their direction, a light form of FXAA.
+vec3 SmoothEdges(vec2 uv) {
+    vec3 centre = texture(u_Source, uv).rgb;
+    float n = Luma(texture(u_Source, uv + vec2(0.0, u_Texel.y)).rgb);
+    float s = Luma(texture(u_Source, uv - vec2(0.0, u_Texel.y)).rgb);
+    float e = Luma(texture(u_Source, uv + vec2(u_Texel.x, 0.0)).rgb);
+    float w = Luma(texture(u_Source, uv - vec2(u_Texel.x, 0.0)).rgb);
+    float m = Luma(centre);
+    float lo = min(m, min(min(n, s), min(e, w)));
+    float hi = max(m, max(max(n, s), max(e, w)));
+    if (hi - lo < max(0.04, hi * 0.12)) return centre;
+    vec2 dir = vec2(-(n - s), e - w);
+    float reduce = max((n + s + e + w) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -4.0, 4.0) * u_Texel;
+    vec3 a = 0.5 * (texture(u_Source, uv + dir * (-1.0 / 6.0)).rgb + texture(u_Source, uv + dir * (1.0 / 6.0)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(u_Source, uv - dir * 0.5).rgb + texture(u_Source, uv + dir * 0.5).rgb);
+    float lb = Luma(b);
+    return (lb < lo || lb > hi) ? a : b;
+}
+
 void main() {
-    vec3 c = texture(u_Source, v_Uv).rgb;
-    float grey = dot(c, vec3(0.299, 0.587, 0.114));
+    vec3 c = u_Smooth > 0.5 ? SmoothEdges(v_Uv) : texture(u_Source, v_Uv).rgb;
+    float grey = Luma(c);
     c = mix(vec3(grey), c, u_Grade.x);
     c = (c - 0.5) * u_Grade.y + 0.5;
     vec2 q = v_Uv - 0.5;
@@ -297,6 +331,7 @@ precision highp float;
 in vec2 v_Uv;
 uniform sampler2D _MainTex;
 uniform sampler2D _CameraDepthTexture;
+uniform sampler2D _SceneTex;
 uniform vec4 _MainTex_TexelSize;
 uniform mat4 _InvViewProj;
 uniform vec3 _CameraWS;

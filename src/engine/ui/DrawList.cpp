@@ -23,7 +23,8 @@ void MeshBuilder::Begin(const glm::mat4& localToWorld, float groupAlpha, const s
     clip = clipRect;
     pixelSnap = snapToPixels;
     // Only an unrotated element can be clipped exactly; a turned one inside a clip is drawn whole or not at all.
-    axisAligned = std::abs(matrix[0][1]) < 1e-5f && std::abs(matrix[1][0]) < 1e-5f && matrix[0][0] > 0.0f && matrix[1][1] > 0.0f;
+    axisAligned = std::abs(matrix[0][1]) < 1e-5f && std::abs(matrix[1][0]) < 1e-5f && std::abs(matrix[0][2]) < 1e-5f &&
+                  std::abs(matrix[1][2]) < 1e-5f && matrix[0][0] > 0.0f && matrix[1][1] > 0.0f;
 }
 
 void MeshBuilder::UseTexture(const std::shared_ptr<Bitmap>& texture) {

@@ -34,16 +34,6 @@ glm::vec4 Graphic::Tint() const {
 
 // --- UiImage --------------------------------------------------------------------------------------------------
 
-namespace {
-const Sprite& WhiteSprite() {
-    static thread_local Sprite white;
-    if (!white.texture || white.texture != Atlas::Shared().Page(0)) {
-        white = Atlas::Shared().White();
-    }
-    return white;
-}
-}  // namespace
-
 LayoutSizes UiImage::CalculateLayout(int axis, const RectTransform&) {
     const Sprite& shown = ActiveSprite();
     if (!shown.IsValid() || type == Type::Sliced) {
@@ -56,7 +46,11 @@ void UiImage::Populate(MeshBuilder& mesh, float) {
     Engine::Rect rect = Rect().LocalRect();
     glm::vec4 tint = DrawColour();
     const Sprite& chosen = ActiveSprite();
-    const Sprite& shown = chosen.IsValid() ? chosen : WhiteSprite();
+    Sprite white;
+    if (!chosen.IsValid()) {
+        white = Atlas::Shared().White();
+    }
+    const Sprite& shown = chosen.IsValid() ? chosen : white;
     if (preserveAspect && chosen.IsValid() && type != Type::Sliced && chosen.pixelSize.x > 0 && chosen.pixelSize.y > 0) {
         float aspect = chosen.pixelSize.x / chosen.pixelSize.y;
         glm::vec2 size = rect.Size();

@@ -16,31 +16,23 @@ float PaddingSum(const glm::vec4& padding, int axis) { return axis == 0 ? paddin
 /// Padding at the start of an axis: the left, or the top (children run downwards).
 float PaddingStart(const glm::vec4& padding, int axis) { return axis == 0 ? padding.x : padding.w; }
 
-std::vector<Ref<RectTransform>> ActiveChildRects(const Object& object) {
+std::vector<Ref<RectTransform>> ActiveChildRects(const RectTransform& rect) {
     std::vector<Ref<RectTransform>> list;
-    for (size_t i = 0; i < object.ChildCount(); ++i) {
-        Object& child = object.Child(i);
-        if (!child.ActiveSelf() || child.IsBeingDestroyed()) {
-            continue;
-        }
-        if (auto rect = child.GetComponent<RectTransform>()) {
-            list.push_back(rect);
+    for (const auto& child : rect.ChildRects()) {
+        if (child && child->Owner().ActiveSelf() && !child->Owner().IsBeingDestroyed()) {
+            list.push_back(child);
         }
     }
     return list;
 }
 
-Ref<LayoutGroup> GroupOf(const Object& object) {
-    for (auto& group : object.GetComponents<LayoutGroup>()) {
-        if (group->Enabled()) {
-            return group;
-        }
-    }
-    return {};
+Ref<LayoutGroup> GroupOf(const RectTransform& rect) {
+    const auto& group = rect.GetParts().group;
+    return group && group->Enabled() ? group : Ref<LayoutGroup>();
 }
 
-std::optional<SizeFitter::Fit> FitOf(const Object& object, int axis) {
-    auto fitter = object.GetComponent<SizeFitter>();
+std::optional<SizeFitter::Fit> FitOf(const RectTransform& rect, int axis) {
+    const auto& fitter = rect.GetParts().fitter;
     if (!fitter || !fitter->Enabled()) {
         return std::nullopt;
     }
@@ -75,11 +67,8 @@ LayoutSizes LayoutRebuilder::SizesOf(const RectTransform& rect, int axis) {
     Best min;
     Best preferred;
     Best flexible;
-    const Object& object = rect.Owner();
-    for (size_t i = 0; i < object.ComponentCount(); ++i) {
-        Component& component = object.ComponentAt(i);
-        auto* element = dynamic_cast<ILayoutElement*>(&component);
-        if (element == nullptr || !component.Enabled() || component.IsBeingDestroyed()) {
+    for (const auto& [component, element] : rect.GetParts().layoutElements) {
+        if (!component || !component->Enabled() || component->IsBeingDestroyed()) {
             continue;
         }
         LayoutSizes sizes = element->CalculateLayout(axis, rect);
@@ -96,9 +85,13 @@ LayoutSizes LayoutRebuilder::SizesOf(const RectTransform& rect, int axis) {
 // --- Groups ---------------------------------------------------------------------------------------------------
 
 std::vector<Ref<RectTransform>> LayoutGroup::LayoutChildren() const {
-    auto list = ActiveChildRects(Owner());
+    auto self = GetComponent<RectTransform>();
+    if (!self) {
+        return {};
+    }
+    auto list = ActiveChildRects(*self);
     std::erase_if(list, [](const Ref<RectTransform>& r) {
-        auto element = r->GetComponent<LayoutElement>();
+        const auto& element = r->GetParts().element;
         return element && element->Enabled() && element->ignoreLayout;
     });
     return list;
@@ -243,7 +236,7 @@ void GridLayout::SetChildren(int axis, RectTransform& self) {
 // --- The rebuild ----------------------------------------------------------------------------------------------
 
 void LayoutRebuilder::Measure(RectTransform& rect, int axis) {
-    for (auto& child : ActiveChildRects(rect.Owner())) {
+    for (auto& child : ActiveChildRects(rect)) {
         Measure(*child, axis);
     }
     LayoutSizes sizes = SizesOf(rect, axis);
@@ -253,20 +246,20 @@ void LayoutRebuilder::Measure(RectTransform& rect, int axis) {
 }
 
 void LayoutRebuilder::Resolve(RectTransform& rect, int axis) {
-    if (auto group = GroupOf(rect.Owner())) {
-        for (auto& child : ActiveChildRects(rect.Owner())) {
+    if (auto group = GroupOf(rect)) {
+        for (auto& child : ActiveChildRects(rect)) {
             child->driven[axis] = false;
         }
         group->SetChildren(axis, rect);
     }
-    for (auto& child : ActiveChildRects(rect.Owner())) {
+    for (auto& child : ActiveChildRects(rect)) {
         RectTransform& c = *child;
         if (!c.driven[axis]) {
             float parentSize = rect.size[axis];
             float parentMin = -rect.pivot[axis] * parentSize;
             float span = (c.anchorMax[axis] - c.anchorMin[axis]) * parentSize;
             float length = span + c.sizeDelta[axis];
-            if (auto fit = FitOf(c.Owner(), axis)) {
+            if (auto fit = FitOf(c, axis)) {
                 length = *fit == SizeFitter::Fit::Min ? c.minSize[axis] : c.preferredSize[axis];
             }
             c.size[axis] = std::max(0.0f, length);
@@ -278,12 +271,13 @@ void LayoutRebuilder::Resolve(RectTransform& rect, int axis) {
 }
 
 void LayoutRebuilder::Place(RectTransform& rect, std::vector<Ref<RectTransform>>& resized) {
-    for (auto& child : ActiveChildRects(rect.Owner())) {
+    for (auto& child : ActiveChildRects(rect)) {
         Transform& t = child->Owner().GetTransform();
         glm::vec3 p = t.LocalPosition();
         if (p.x != child->position.x || p.y != child->position.y) {
             t.SetLocalPosition({child->position.x, child->position.y, p.z});
         }
+        child->laidOut = true;
         if (child->size != child->reportedSize) {
             resized.push_back(child);
         }
@@ -293,6 +287,7 @@ void LayoutRebuilder::Place(RectTransform& rect, std::vector<Ref<RectTransform>>
 
 void LayoutRebuilder::LayoutTree(RectTransform& root, glm::vec2 rootSize) {
     root.size = rootSize;
+    root.laidOut = true;
     for (int axis = 0; axis < 2; ++axis) {
         Measure(root, axis);
         Resolve(root, axis);

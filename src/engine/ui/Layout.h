@@ -50,14 +50,13 @@ public:
     Alignment childAlignment = Alignment::TopLeft;
 
     /// Where on an axis an alignment puts things: 0 left or top, 0.5 centre, 1 right or bottom.
-    [[nodiscard]] static float AlignmentFractionOf(Alignment alignment, int axis) { return AlignmentFraction(alignment, axis); }
+    [[nodiscard]] static float AlignmentFraction(Alignment alignment, int axis);
 
     /// Sets the children's sizes and positions along one axis; the size of this element is resolved already.
     virtual void SetChildren(int axis, RectTransform& self) = 0;
 
 protected:
     [[nodiscard]] std::vector<Ref<RectTransform>> LayoutChildren() const;
-    [[nodiscard]] static float AlignmentFraction(Alignment alignment, int axis);
     static void PlaceChild(RectTransform& child, int axis, float start, float length, const RectTransform& self);
 };
 

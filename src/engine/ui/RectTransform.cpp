@@ -6,6 +6,8 @@
 
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 
 namespace Engine {
 
@@ -38,6 +40,25 @@ void RectTransform::SetSize(glm::vec2 newSize) {
     sizeDelta = newSize - (anchorMax - anchorMin) * parentSize;
 }
 
+glm::vec2 RectTransform::Size() const {
+    if (laidOut) {
+        return size;
+    }
+    Ref<RectTransform> parent = ParentRect();
+    glm::vec2 parentSize = parent ? parent->Size() : glm::vec2(0.0f);
+    return glm::max(glm::vec2(0.0f), (anchorMax - anchorMin) * parentSize + sizeDelta);
+}
+
+void RectTransform::SetWorldPosition(glm::vec3 world) {
+    Transform& t = Owner().GetTransform();
+    Object* parent = Owner().ParentPointer();
+    glm::vec3 local = parent ? parent->GetTransform().InverseTransformPoint(world) : world;
+    glm::vec2 delta = glm::vec2(local) - glm::vec2(t.LocalPosition());
+    anchoredPosition += delta;
+    position += delta;
+    t.SetLocalPosition({local.x, local.y, t.LocalPosition().z});
+}
+
 void RectTransform::WorldCorners(glm::vec3 corners[4]) const {
     Rect r = LocalRect();
     const glm::mat4& m = Owner().GetTransform().LocalToWorld();
@@ -60,6 +81,63 @@ Rect RectTransform::ScreenRect() const {
 
 glm::vec2 RectTransform::ScreenToLocal(glm::vec2 screen) const {
     return glm::vec2(Owner().GetTransform().InverseTransformPoint(glm::vec3(screen, 0.0f)));
+}
+
+const RectTransform::Parts& RectTransform::GetParts() const {
+    const Object& o = Owner();
+    bool stale = parts.componentCount != o.ComponentCount();
+    auto dead = [](const auto& ref) { return ref.IsDead(); };
+    stale = stale || dead(parts.group) || dead(parts.fitter) || dead(parts.element) || dead(parts.clip) ||
+            std::ranges::any_of(parts.graphics, dead) || std::ranges::any_of(parts.groups, dead);
+    if (!stale) {
+        return parts;
+    }
+    parts = Parts{};
+    parts.componentCount = o.ComponentCount();
+    for (size_t i = 0; i < o.ComponentCount(); ++i) {
+        Component& c = o.ComponentAt(i);
+        if (auto* group = dynamic_cast<LayoutGroup*>(&c); group && !parts.group) {
+            parts.group = *group;
+        }
+        if (auto* fitter = dynamic_cast<SizeFitter*>(&c); fitter && !parts.fitter) {
+            parts.fitter = *fitter;
+        }
+        if (auto* element = dynamic_cast<LayoutElement*>(&c); element && !parts.element) {
+            parts.element = *element;
+        }
+        if (auto* clip = dynamic_cast<RectClip*>(&c); clip && !parts.clip) {
+            parts.clip = *clip;
+        }
+        if (auto* graphic = dynamic_cast<Graphic*>(&c)) {
+            parts.graphics.emplace_back(*graphic);
+        }
+        if (auto* group = dynamic_cast<CanvasGroup*>(&c)) {
+            parts.groups.emplace_back(*group);
+        }
+        if (auto* element = dynamic_cast<ILayoutElement*>(&c)) {
+            parts.layoutElements.emplace_back(Ref<Component>(c), element);
+        }
+    }
+    return parts;
+}
+
+const std::vector<Ref<RectTransform>>& RectTransform::ChildRects() const {
+    const Object& o = Owner();
+    bool same = childKeys.size() == o.ChildCount();
+    for (size_t i = 0; same && i < childKeys.size(); ++i) {
+        same = childKeys[i] == &o.Child(i) && !childRects[i].IsDead();
+        // A child that gained a rectangle since.
+        same = same && (childRects[i] || o.Child(i).ComponentCount() == 0 || !o.Child(i).GetComponent<RectTransform>());
+    }
+    if (!same) {
+        childKeys.clear();
+        childRects.clear();
+        for (size_t i = 0; i < o.ChildCount(); ++i) {
+            childKeys.push_back(&o.Child(i));
+            childRects.push_back(o.Child(i).GetComponent<RectTransform>());
+        }
+    }
+    return childRects;
 }
 
 Ref<Canvas> RectTransform::GetCanvas() const {

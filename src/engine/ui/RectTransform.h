@@ -4,6 +4,9 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <utility>
+#include <vector>
+
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 
@@ -25,6 +28,13 @@ struct Rect {
 };
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
+class ILayoutElement;
+class LayoutElement;
+class LayoutGroup;
+class RectClip;
+class SizeFitter;
 
 /// The rectangle of an interface element, placed in its parent's rectangle. The origin is bottom left and y points
 /// up. Anchors are fractions of the parent (0 to 1); the pivot is a fraction of the element itself, the point that
@@ -61,8 +71,8 @@ public:
     /// Sets the size whatever the anchors: the span from the anchors is kept, `sizeDelta` changes.
     void SetSize(glm::vec2 size);
 
-    /// The resolved size, from the last layout.
-    [[nodiscard]] glm::vec2 Size() const { return size; }
+    /// The resolved size, from the last layout; before the first one, what the anchors and the parent's size give.
+    [[nodiscard]] glm::vec2 Size() const;
     /// The resolved rectangle around the pivot, in the element's own units.
     [[nodiscard]] Rect LocalRect() const { return {-pivot * size, (glm::vec2(1.0f) - pivot) * size}; }
     /// The four corners (lower left, upper left, upper right, lower right) in world space: screen pixels for a
@@ -70,12 +80,31 @@ public:
     void WorldCorners(glm::vec3 corners[4]) const;
     /// The bounds of the corners on the screen, px from the lower left.
     [[nodiscard]] Rect ScreenRect() const;
+    /// Moves the element so that its pivot stands at a world point (screen px for a screen canvas), by changing its
+    /// anchored position: layout keeps it there.
+    void SetWorldPosition(glm::vec3 world);
     /// A screen point (px from the lower left) in this element's own units, relative to its pivot.
     [[nodiscard]] glm::vec2 ScreenToLocal(glm::vec2 screen) const;
     [[nodiscard]] bool ContainsScreenPoint(glm::vec2 screen) const { return LocalRect().Contains(ScreenToLocal(screen)); }
 
     /// Raised by layout after the resolved size changed, with the new size.
     Event<glm::vec2> SizeChanged;
+
+    /// The interface components of the element's object, found once and kept until its components change; layout,
+    /// drawing and hit tests ask every frame.
+    struct Parts {
+        Ref<LayoutGroup> group;
+        Ref<SizeFitter> fitter;
+        Ref<LayoutElement> element;
+        Ref<RectClip> clip;
+        std::vector<Ref<Graphic>> graphics;
+        std::vector<Ref<CanvasGroup>> groups;
+        std::vector<std::pair<Ref<Component>, ILayoutElement*>> layoutElements;
+        size_t componentCount = static_cast<size_t>(-1);
+    };
+    [[nodiscard]] const Parts& GetParts() const;
+    /// The rectangles of the children, in order (none where a child has no rectangle).
+    [[nodiscard]] const std::vector<Ref<RectTransform>>& ChildRects() const;
 
     /// The canvas this element belongs to (itself when it is one), or none.
     [[nodiscard]] Ref<Canvas> GetCanvas() const;
@@ -102,6 +131,10 @@ private:
     glm::vec2 flexibleSize{0.0f};
     bool driven[2] = {false, false};
     glm::vec2 reportedSize{-1.0f};
+    bool laidOut = false;
+    mutable Parts parts;
+    mutable std::vector<const void*> childKeys;  // identities of the children, only compared
+    mutable std::vector<Ref<RectTransform>> childRects;
 };
 
 }  // namespace Engine

@@ -135,15 +135,13 @@ void Slider::OnMove(const MoveEvent& event) {
         Selectable::OnMove(event);
         return;
     }
+    // Along the track the value moves; across it, navigation leads away.
     int axis = Axis();
     bool along = axis == 0 ? (event.direction == MoveDirection::Left || event.direction == MoveDirection::Right)
                            : (event.direction == MoveDirection::Up || event.direction == MoveDirection::Down);
-    if (!along || GetNavigation().mode == NavigationMode::Explicit) {
-        // Explicit links still lead away across the axis; along it the value moves.
-        if (!along) {
-            Selectable::OnMove(event);
-            return;
-        }
+    if (!along) {
+        Selectable::OnMove(event);
+        return;
     }
     bool increase = event.direction == MoveDirection::Right || event.direction == MoveDirection::Up;
     if (Reversed()) {

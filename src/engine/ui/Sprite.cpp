@@ -38,7 +38,18 @@ void Bitmap::Set(int x, int y, glm::u8vec4 rgba) {
     p[1] = rgba.g;
     p[2] = rgba.b;
     p[3] = rgba.a;
+    MarkRows(y, y + 1);
+}
+
+void Bitmap::MarkRows(int from, int to) {
     ++version;
+    if (changedFrom == changedTo) {
+        changedFrom = from;
+        changedTo = to;
+    } else {
+        changedFrom = std::min(changedFrom, from);
+        changedTo = std::max(changedTo, to);
+    }
 }
 
 void Bitmap::Blit(int x, int y, int sourceWidth, int sourceHeight, const uint8_t* source) {
@@ -55,7 +66,29 @@ void Bitmap::Blit(int x, int y, int sourceWidth, int sourceHeight, const uint8_t
         std::memcpy(&pixels[(static_cast<size_t>(ty) * width + x + from) * 4], source + (static_cast<size_t>(row) * sourceWidth + from) * 4,
                     static_cast<size_t>(to - from) * 4);
     }
-    ++version;
+    MarkRows(std::clamp(y, 0, height), std::clamp(y + sourceHeight, 0, height));
+}
+
+Sprite Sprite::Of(std::shared_ptr<Bitmap> bitmap, float pixelsPerUnit) {
+    Sprite sprite;
+    if (!bitmap) {
+        return sprite;
+    }
+    sprite.pixelSize = {bitmap->Width(), bitmap->Height()};
+    sprite.texture = std::move(bitmap);
+    sprite.pixelsPerUnit = pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f;
+    return sprite;
+}
+
+Sprite Sprite::FromTopDownPixels(int width, int height, const uint8_t* rgba, float pixelsPerUnit) {
+    if (rgba == nullptr || width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        return {};
+    }
+    auto bitmap = std::make_shared<Bitmap>(width, height);
+    for (int y = 0; y < height; ++y) {
+        bitmap->Blit(0, height - 1 - y, width, 1, rgba + static_cast<size_t>(y) * width * 4);
+    }
+    return Of(std::move(bitmap), pixelsPerUnit);
 }
 
 Atlas& Atlas::Shared() { return *sharedAtlas; }

@@ -27,14 +27,22 @@ public:
     void Set(int x, int y, glm::u8vec4 rgba);
     /// Copies `source` (same layout) to (x, y) and counts as one change.
     void Blit(int x, int y, int sourceWidth, int sourceHeight, const uint8_t* source);
-    void Touch() { ++version; }
+    void Touch() { MarkRows(0, height); }
+    /// Rows changed since the last `ClearChangedRows`, [first, last); first == last when none. For the one
+    /// drawer that uploads only what changed.
+    [[nodiscard]] std::pair<int, int> ChangedRows() const { return {changedFrom, changedTo}; }
+    void ClearChangedRows() { changedFrom = changedTo = 0; }
 
 private:
     int width;
     int height;
     std::vector<uint8_t> pixels;
+    void MarkRows(int from, int to);
+
     uint32_t version = 1;
     uint64_t id;
+    int changedFrom = 0;
+    int changedTo = 0;
 };
 
 /// A rectangle of a bitmap to draw, with a border for nine-slicing.
@@ -48,6 +56,10 @@ struct Sprite {
     std::string name;
 
     [[nodiscard]] bool IsValid() const { return texture != nullptr; }
+    /// A whole bitmap as a sprite (a picture loaded from a file, a company's logo).
+    [[nodiscard]] static Sprite Of(std::shared_ptr<Bitmap> bitmap, float pixelsPerUnit = 1.0f);
+    /// Copies a picture whose rows run from the top (as image files store them) into a new bitmap.
+    [[nodiscard]] static Sprite FromTopDownPixels(int width, int height, const uint8_t* rgba, float pixelsPerUnit = 1.0f);
     /// Size in canvas units.
     [[nodiscard]] glm::vec2 NativeSize() const { return pixelSize / pixelsPerUnit; }
 };

@@ -66,18 +66,22 @@ LayoutSizes Text::CalculateLayout(int axis, const RectTransform& self) {
             natural = LayoutText(text, Style(size), std::numeric_limits<float>::infinity(), 0.0f).size;
             naturalKey = key;
         }
-        return {0.0f, std::ceil(natural.x), wrap ? 0.0f : 0.0f};
+        return {0.0f, std::ceil(natural.x), 0.0f};
     }
     float width = self.Size().x;
-    if (!wrap || width <= 0.0f) {
-        return {0.0f, std::ceil(LayoutText(text, Style(size), std::numeric_limits<float>::infinity(), 0.0f).size.y), 0.0f};
+    bool wrapped = wrap && width > 0.0f;
+    Key key = MakeKey({wrapped ? width : 0.0f, -1.0f});
+    if (!heightKey || !(*heightKey == key)) {
+        float limit = wrapped ? width : std::numeric_limits<float>::infinity();
+        preferredHeight = std::ceil(LayoutText(text, Style(size), limit, wrapped ? width : 0.0f).size.y);
+        heightKey = key;
     }
-    return {0.0f, std::ceil(LayoutText(text, Style(size), width, width).size.y), 0.0f};
+    return {0.0f, preferredHeight, 0.0f};
 }
 
 glm::vec2 Text::Offset(const TextLayoutResult& layout) const {
     Engine::Rect rect = Rect().LocalRect();
-    float fraction = LayoutGroup::AlignmentFractionOf(alignment, 1);
+    float fraction = LayoutGroup::AlignmentFraction(alignment, 1);
     float top = rect.max.y - (rect.Height() - layout.size.y) * fraction;
     return {rect.min.x, top};
 }
@@ -122,12 +126,10 @@ void Text::Populate(MeshBuilder& mesh, float rasterScale) {
             continue;
         }
         // Scale the bitmap back to units; the pen is put on a whole pixel so that glyphs stay crisp.
-        float applied = float(pixels) / (g.size * scale);
         glm::vec2 pen = offset + g.origin;
         pen = glm::round(pen * scale) / scale;
         glm::vec2 size = image.sprite.pixelSize / scale;
         glm::vec2 min = pen + glm::vec2(image.bearing.x, image.bearing.y - image.sprite.pixelSize.y) / scale;
-        (void)applied;
         mesh.Quad({min, min + size}, image.sprite.uvMin, image.sprite.uvMax, c, image.sprite.texture, true);
     }
 }

@@ -63,6 +63,8 @@ private:
     TextLayoutResult laid;
     std::optional<Key> naturalKey;
     glm::vec2 natural{0.0f};
+    std::optional<Key> heightKey;
+    float preferredHeight = 0.0f;
 };
 
 }  // namespace Engine

@@ -308,7 +308,7 @@ TextLayoutResult LayoutText(std::string_view source, const TextStyle& style, flo
     }
     spans.push_back({lineStart, atoms.size()});
 
-    float fractionX = LayoutGroup::AlignmentFractionOf(style.alignment, 0);
+    float fractionX = LayoutGroup::AlignmentFraction(style.alignment, 0);
     float y = 0.0f;
     int lineIndex = 0;
     for (const Span& span : spans) {

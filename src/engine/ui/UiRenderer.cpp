@@ -5,6 +5,8 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiSystem.h"
@@ -17,12 +19,14 @@ layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec2 a_Uv;
 layout(location = 2) in vec4 a_Colour;
 uniform vec2 u_Screen;
+uniform mat4 u_WorldToClip;
+uniform bool u_World;
 out vec2 v_Uv;
 out vec4 v_Colour;
 void main() {
     v_Uv = a_Uv;
     v_Colour = a_Colour;
-    gl_Position = vec4(a_Position.xy / u_Screen * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = u_World ? u_WorldToClip * vec4(a_Position, 1.0) : vec4(a_Position.xy / u_Screen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
@@ -61,6 +65,8 @@ struct UiRenderer::Gpu {
     };
     GLuint program = 0;
     GLint screenUniform = -1;
+    GLint worldUniform = -1;
+    GLint worldToClipUniform = -1;
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
@@ -101,6 +107,8 @@ struct UiRenderer::Gpu {
             return false;
         }
         screenUniform = glGetUniformLocation(program, "u_Screen");
+        worldUniform = glGetUniformLocation(program, "u_World");
+        worldToClipUniform = glGetUniformLocation(program, "u_WorldToClip");
         glUseProgram(program);
         glUniform1i(glGetUniformLocation(program, "u_Texture"), 0);
         glGenVertexArrays(1, &vertexArray);
@@ -140,6 +148,33 @@ struct UiRenderer::Gpu {
         }
     }
 
+    void Upload(const DrawList& list) {
+        glBindVertexArray(vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)), list.vertices.data(),
+                     GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)), list.indices.data(),
+                     GL_STREAM_DRAW);
+        glBindVertexArray(0);
+    }
+
+    void DrawBatches(const std::vector<DrawBatch>& batches) {
+        glBindVertexArray(vertexArray);
+        glActiveTexture(GL_TEXTURE0);
+        for (const DrawBatch& batch : batches) {
+            if (batch.indexCount == 0 || !batch.texture) {
+                continue;
+            }
+            Bind(batch.texture);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(batch.firstIndex) * sizeof(uint32_t)));
+            ++drawCalls;
+            triangles += static_cast<int>(batch.indexCount / 3);
+        }
+        glBindVertexArray(0);
+    }
+
     void DropUnused() {
         for (auto it = textures.begin(); it != textures.end();) {
             if (it->second.bitmap.expired()) {
@@ -154,11 +189,13 @@ struct UiRenderer::Gpu {
 
 UiRenderer::UiRenderer(World& world, Renderer& renderer) : world(&world), renderer(&renderer), gpu(std::make_unique<Gpu>()) {
     renderer.overlay.Add(*this, [this] { Draw(); });
+    Camera::AfterAnyRender().Add(*this, [this](Camera& camera) { DrawWorld(camera); });
     UiSystem::Of(world).SetDrawnElsewhere(true);
 }
 
 UiRenderer::~UiRenderer() {
     renderer->overlay.RemoveAll(*this);
+    Camera::AfterAnyRender().RemoveAll(*this);
     if (auto* system = UiSystem::Find(*world)) {
         system->SetDrawnElsewhere(false);
     }
@@ -167,15 +204,50 @@ UiRenderer::~UiRenderer() {
 int UiRenderer::LastDrawCalls() const { return gpu->drawCalls; }
 int UiRenderer::LastTriangles() const { return gpu->triangles; }
 
-void UiRenderer::Draw() {
+const DrawList& UiRenderer::ListOfThisFrame() {
     UiSystem& system = UiSystem::Of(*world);
+    if (builtFrame == Time::Frame()) {
+        return system.LastDrawList();
+    }
+    builtFrame = Time::Frame();
+    gpu->drawCalls = 0;
+    gpu->triangles = 0;
     if (system.ScreenSize() != renderer->ScreenSize()) {
         system.SetScreenSize(renderer->ScreenSize());
         system.LayoutAll();
     }
     const DrawList& list = system.BuildDrawList();
-    gpu->drawCalls = 0;
-    gpu->triangles = 0;
+    if (gpu->Ready()) {
+        gpu->Upload(list);
+    }
+    return list;
+}
+
+void UiRenderer::DrawWorld(const Camera& camera) {
+    if (&camera.GetWorld() != world) {
+        return;
+    }
+    const DrawList& list = ListOfThisFrame();
+    if (list.worldBatches.empty() || !gpu->Ready()) {
+        return;
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(gpu->program);
+    glUniform1i(gpu->worldUniform, 1);
+    glm::mat4 worldToClip = camera.WorldToClip();
+    glUniformMatrix4fv(gpu->worldToClipUniform, 1, GL_FALSE, &worldToClip[0][0]);
+    gpu->DrawBatches(list.worldBatches);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void UiRenderer::Draw() {
+    const DrawList& list = ListOfThisFrame();
     if (list.screenBatches.empty() || !gpu->Ready()) {
         return;
     }
@@ -187,25 +259,9 @@ void UiRenderer::Draw() {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(gpu->program);
+    glUniform1i(gpu->worldUniform, 0);
     glUniform2f(gpu->screenUniform, float(size.x), float(size.y));
-    glBindVertexArray(gpu->vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu->vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)), list.vertices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)), list.indices.data(),
-                 GL_STREAM_DRAW);
-    glActiveTexture(GL_TEXTURE0);
-    for (const DrawBatch& batch : list.screenBatches) {
-        if (batch.indexCount == 0 || !batch.texture) {
-            continue;
-        }
-        gpu->Bind(batch.texture);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<uintptr_t>(batch.firstIndex) * sizeof(uint32_t)));
-        ++gpu->drawCalls;
-        gpu->triangles += static_cast<int>(batch.indexCount / 3);
-    }
-    glBindVertexArray(0);
+    gpu->DrawBatches(list.screenBatches);
     glDisable(GL_BLEND);
     gpu->DropUnused();
 }

@@ -6,12 +6,15 @@
 
 namespace Engine {
 
+class Camera;
 class Renderer;
 class World;
+struct DrawList;
 
 /// Draws the screen canvases over the renderer's finished picture, at full resolution and with no camera: one
 /// draw call for each run of triangles that share a texture (usually one for a whole screen, since glyphs and
-/// the theme's sprites share the atlas). It keeps the interface's screen size equal to the renderer's.
+/// the theme's sprites share the atlas). World canvases (text in 3D) draw after each camera, hidden by what
+/// stands in front of them. It keeps the interface's screen size equal to the renderer's.
 class UiRenderer : public Trackable {
 public:
     UiRenderer(World& world, Renderer& renderer);
@@ -26,10 +29,13 @@ public:
 
 private:
     void Draw();
+    void DrawWorld(const Camera& camera);
+    const DrawList& ListOfThisFrame();
 
     World* world;
     Renderer* renderer;
     std::unique_ptr<Gpu> gpu;
+    int64_t builtFrame = -1;
 };
 
 }  // namespace Engine

@@ -29,19 +29,22 @@ public:
         fs::remove_all(path, ignored);
     }
 
-    /// A mono sine of `hertz`, `seconds` long, at half of full scale.
-    void Sine(const std::string& name, float hertz, double seconds = 1.0, int rate = 48000) const {
+    /// A sine of `hertz`, `seconds` long, at half of full scale, at 48 kHz.
+    void Sine(const std::string& name, float hertz, double seconds = 1.0, int channels = 1) const {
+        const int rate = 48000;
         SF_INFO info{};
         info.samplerate = rate;
-        info.channels = 1;
+        info.channels = channels;
         info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
         SNDFILE* file = sf_open((path / name).string().c_str(), SFM_WRITE, &info);
         ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-        std::vector<float> samples(static_cast<size_t>(seconds * rate));
+        size_t frames = static_cast<size_t>(seconds * rate);
+        std::vector<float> samples(frames * channels);
         for (size_t i = 0; i < samples.size(); ++i) {
-            samples[i] = 0.5f * std::sin(2.0f * 3.14159265f * hertz * static_cast<float>(i) / static_cast<float>(rate));
+            size_t frame = i / channels;
+            samples[i] = 0.5f * std::sin(2.0f * 3.14159265f * hertz * static_cast<float>(frame) / static_cast<float>(rate));
         }
-        sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+        sf_writef_float(file, samples.data(), static_cast<sf_count_t>(frames));
         sf_close(file);
     }
 

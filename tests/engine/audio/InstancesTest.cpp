@@ -84,6 +84,12 @@ TEST_F(Instances, ALabelledParameterChoosesTheSound) {
     ASSERT_TRUE(bark.SetParameterByLabel("Passenger", "FemaleOld"));
     EXPECT_EQ(bark.Parameter("Passenger"), 1.0f);
     EXPECT_FALSE(bark.SetParameterByLabel("Passenger", "Robot"));
+    auto passenger = bark.FindParameter("Passenger");
+    ASSERT_TRUE(passenger);
+    EXPECT_TRUE(bark.SetParameterByLabel(*passenger, "MaleYoung"));
+    EXPECT_EQ(bark.Parameter("Passenger"), 0.0f);
+    EXPECT_FALSE(bark.SetParameter(7, 1.0f));
+    EXPECT_TRUE(bark.SetParameterByLabel(*passenger, "FemaleOld"));
     bark.Start();
     audio.Update(0.0f);
     EXPECT_EQ(heard, (std::vector<std::string>{"Started", "SoundPlayed:bark_female"}));
@@ -128,6 +134,9 @@ TEST_F(Instances, GlobalParametersTakeValuesAndLabels) {
     EXPECT_EQ(audio.GlobalParameter("Language"), 1.0f);
     EXPECT_FALSE(audio.SetGlobalParameterByLabel("Language", "FR"));
     EXPECT_FALSE(audio.SetGlobalParameter("Weather", 1.0f));
+    EXPECT_TRUE(audio.SetGlobalParameter(*audio.FindGlobalParameter("Language"), 0.0f));
+    EXPECT_FALSE(audio.SetGlobalParameter(-1, 1.0f));
+    audio.SetGlobalParameterByLabel("Language", "DE");
     EXPECT_EQ(audio.GlobalParameter("Language"), 1.0f);
 }
 
@@ -173,6 +182,7 @@ TEST_F(Instances, BanksLoadOnAWorkerAndJoinOnTheMainThread) {
 TEST(AudioBanks, AFaultNamesTheFileAndTheEntry) {
     SoundFolder folder;
     folder.Sine("ok.wav", 440.0f, 0.1);
+    folder.Sine("wide.wav", 440.0f, 0.1, 2);
     folder.Write("broken.wav", "RIFF\x10\x00\x00\x00WAVEfmt nonsense that is no sound");
     struct Case {
         std::string json;
@@ -185,6 +195,7 @@ TEST(AudioBanks, AFaultNamesTheFileAndTheEntry) {
         {R"({"name": "B", "events": [{"path": "event:/A", "volume": -1}]})", "'volume' is -1"},
         {R"({"name": "B", "events": [{"path": "event:/A", "sounds": [{"file": "ok.wav", "when": {"Gear": "R"}}]}]})", "'Gear'"},
         {R"({"name": "B", "table": {"k": 3}})", "table entry 'k'"},
+        {R"({"name": "B", "events": [{"path": "event:/A", "spatial": true, "sounds": [{"file": "wide.wav"}]}]})", "wide.wav is stereo"},
         {R"({"events": []})", "'name' is missing"},
         {"[", "not valid JSON"},
     };

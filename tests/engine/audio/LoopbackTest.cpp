@@ -20,6 +20,8 @@ const char* kBank = R"({
      "gain": [{"parameter": "Perspective", "points": [[0, 1.0], [1, 0.25]]}]},
     {"path": "event:/Placed", "bus": "bus:/FX", "loop": true, "spatial": true, "sounds": [{"file": "tone.wav"}]},
     {"path": "snapshot:/Quiet", "buses": {"bus:/FX": 0.5}, "fadeOut": 0},
+    {"path": "event:/Music", "bus": "bus:/Music", "loop": true, "stream": true, "sounds": [{"file": "tone.wav"}]},
+    {"path": "event:/Jingle", "bus": "bus:/Music", "stream": true, "sounds": [{"file": "short.wav"}]},
     {"path": "event:/Engine", "loop": true, "parameters": [{"name": "RPM", "min": 0, "max": 1000}],
      "layers": [{"sounds": [{"file": "tone.wav"}], "gain": [{"parameter": "RPM", "points": [[0, 1], [1000, 0]]}]},
                 {"sounds": [{"file": "high.wav"}], "gain": [{"parameter": "RPM", "points": [[0, 0], [1000, 1]]}]}]}
@@ -31,6 +33,7 @@ protected:
     void SetUp() override {
         folder.Sine("tone.wav", 440.0f);
         folder.Sine("high.wav", 1320.0f);
+        folder.Sine("short.wav", 440.0f, 0.5);
         ASSERT_TRUE(audio.HasDevice()) << "the loopback device did not open";
         ASSERT_TRUE(audio.LoadBank(kBank, folder.path, "test.bank.json"));
     }
@@ -132,6 +135,31 @@ TEST_F(Loopback, LayersCrossFadeByAParameter) {
     EXPECT_NEAR(Frequency(Render(), 0, kRate), 440.0f, 15.0f);
     engine.SetParameter("RPM", 1000.0f);
     EXPECT_NEAR(Frequency(Render(), 0, kRate), 1320.0f, 15.0f);
+}
+
+TEST_F(Loopback, StreamedSoundsPlayOnAndLoopWhileTheFrameRefillsThem) {
+    auto music = audio.CreateInstance("event:/Music");
+    auto jingle = audio.CreateInstance("event:/Jingle");
+    music.Start();
+    std::vector<float> piece(2 * 4800);
+    float quietest = 1.0f;
+    for (int i = 0; i < 30; ++i) {  // three times the sound's length
+        audio.RenderLoopback(piece);
+        audio.Update(0.1f);
+        if (i > 0) {
+            quietest = std::min(quietest, Rms(piece, 0));
+        }
+    }
+    EXPECT_GT(quietest, 0.1f) << "never ran dry";
+    EXPECT_NEAR(Frequency(piece, 0, kRate), 440.0f, 15.0f);
+    music.Stop(false);
+
+    jingle.Start();
+    for (int i = 0; i < 8; ++i) {
+        audio.RenderLoopback(piece);
+        audio.Update(0.1f);
+    }
+    EXPECT_EQ(jingle.State(), Engine::PlaybackState::Stopped) << "half a second long, it ends";
 }
 
 TEST_F(Loopback, PausingABusHoldsItsSoundsAndStoppingFadesThemOut) {

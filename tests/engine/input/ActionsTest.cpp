@@ -241,7 +241,14 @@ TEST(ActionAsset, FaultsNameTheFileAndTheEntry) {
 
 TEST(ActionAsset, FindsMapsAndActionsByNameOrIdWithoutThrowing) {
     Engine::InputSystem input;
-    auto asset = Engine::InputActionAsset::FromJson(MapJson(Action("Steer", "Value", "Vector2"), ""), "a.json");
+    std::string json = MapJson(Action("Steer", "Value", "Vector2"), "");
+    json.pop_back();
+    json += R"(, "controlSchemes": [{"name": "Default", "bindingGroup": "Default", "devices": [
+        {"devicePath": "<Gamepad>", "isOptional": true, "isOR": false},
+        {"devicePath": "<OnScreenInputDevice>", "isOptional": false, "isOR": false}]}]})";
+    auto asset = Engine::InputActionAsset::FromJson(json, "a.json");
+    ASSERT_EQ(asset->ControlSchemes().size(), 1u);
+    EXPECT_EQ(asset->ControlSchemes()[0].devices, (std::vector<std::string>{"<Gamepad>", "<OnScreenInputDevice>"}));
     EXPECT_EQ(asset->FindMap("m-1"), asset->FindMap("M"));
     EXPECT_EQ(asset->FindAction("M/Steer"), asset->FindAction("id-Steer"));
     EXPECT_EQ(asset->FindAction("M/Brake"), nullptr);

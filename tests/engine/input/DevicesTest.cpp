@@ -156,6 +156,8 @@ TEST_F(Devices, CustomDevicesSampleTheirRecordOnceAFrameAndDeferAQuickRelease) {
         Binding("Horn", "<Panel>/Horn") + "," + Binding("Accelerate", "<Panel>/Accelerate") + "," + Binding("Steer", "<Panel>/Steer")));
     Watch(*asset->FindAction("Horn"));
     asset->Enable();
+    int reports = 0;
+    input.onDeviceEvent.Add(*this, [&](const Engine::InputDevice& d) { reports += &d == &device ? 1 : 0; });
     auto write = [&](const PanelRecord& record) { device.WriteRecord(std::as_bytes(std::span(&record, 1))); };
 
     PanelRecord record;
@@ -172,6 +174,8 @@ TEST_F(Devices, CustomDevicesSampleTheirRecordOnceAFrameAndDeferAQuickRelease) {
     EXPECT_EQ(asset->FindAction("Steer")->ReadVector(), glm::vec2(-0.25f, 0.0f));
     Frame();
     EXPECT_EQ(heard, (Strings{"Horn.started", "Horn.performed", "Horn.canceled"})) << "the release comes one frame later";
+    Frame();
+    EXPECT_EQ(reports, 3) << "it reports its state every frame";
 }
 
 TEST_F(Devices, EveryEventReachesListenersWithItsDeviceAfterTheStateChanged) {

@@ -80,3 +80,60 @@ TEST_F(SdlInput, AFingerFromSdlIsATouchAndATouchMadeMouseIsIgnored) {
 
 }  // namespace
 }  // namespace InputTests
+
+namespace InputTests {
+namespace {
+
+TEST_F(SdlInput, StartsWithoutADisplayAndKeepsKeyCharacters) {
+    ASSERT_TRUE(Engine::StartSdlInput()) << SDL_GetError();
+    SDL_Event keymap{};
+    keymap.type = SDL_KEYMAPCHANGED;
+    Feed(keymap);
+    EXPECT_EQ(Engine::MatchControlPath("<Keyboard>/#(1)", input.Keyboard()).size(), 1u);
+    EXPECT_EQ(Engine::MatchControlPath("<Keyboard>/#(q)", input.Keyboard()).front()->Name(), "q");
+    Engine::StopSdlInput();
+    SDL_Quit();
+}
+
+}  // namespace
+}  // namespace InputTests
+
+namespace InputTests {
+namespace {
+
+/// Plugs a pad into SDL itself, presses a button, and pulls it out again.
+TEST_F(SdlInput, APadPluggedIntoSdlDrivesActionsAndIsCancelledWhenPulledOut) {
+    ASSERT_TRUE(Engine::StartSdlInput()) << SDL_GetError();
+    auto asset = Load(MapJson(Action("Horn", "Button"), Binding("Horn", "<Gamepad>/buttonSouth")));
+    Watch(*asset->FindAction("Horn"));
+    asset->Enable();
+    auto pump = [&] {
+        SDL_JoystickUpdate();
+        SDL_PumpEvents();
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            Engine::HandleSdlEvent(event);
+        }
+        Frame();
+    };
+
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    pump();
+    ASSERT_NE(input.Gamepad(-1), nullptr) << "the pad arrived through SDL";
+    SDL_Joystick* joystick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+    ASSERT_NE(joystick, nullptr);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+    pump();
+    EXPECT_EQ(heard, (std::vector<std::string>{"Horn.started", "Horn.performed"}));
+
+    SDL_JoystickDetachVirtual(index);
+    pump();
+    EXPECT_EQ(input.Gamepad(-1), nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Horn.started", "Horn.performed", "Horn.canceled"}));
+    Engine::StopSdlInput();
+    SDL_Quit();
+}
+
+}  // namespace
+}  // namespace InputTests

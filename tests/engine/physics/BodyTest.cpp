@@ -135,3 +135,42 @@ TEST_F(PhysicsTest, AJointSurvivesBothBodiesBeingTeleported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, NumbersThatAreNotNumbersAreErrorsNotCrashes) {
+    RigidBody& body = Box("crate", {0.0f, 0.5f, 0.0f});
+    Run(0.2f);
+    const float nan = std::nanf("");
+    body.GetTransform().SetPosition({nan, 0.0f, 0.0f});
+    body.AddForce({nan, 0.0f, 0.0f});
+    body.SetMass(nan);
+    Run(0.2f);
+    EXPECT_EQ(Engine::Log::ErrorCount(), 3);
+    EXPECT_NEAR(body.GetTransform().Position().x, 0.0f, 1e-3f) << "physics puts it back where it was";
+    EXPECT_EQ(body.Mass(), 1.0f);
+    EXPECT_FALSE(Engine::Physics::Raycast({nan, 1.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 5.0f));
+    EXPECT_FALSE(Engine::Physics::SphereCast({0.0f, 1.0f, 0.0f}, nan, {0.0f, -1.0f, 0.0f}, 5.0f));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, WithoutAutomaticStepsOnlySimulateMovesBodies) {
+    RigidBody& body = Box("crate", {0.0f, 0.6f, 0.0f});
+    int touched = 0;
+    body.CollisionEntered.Add(body, [&](const Engine::Collision&) { ++touched; });
+    Engine::Physics::SetAutoSimulation(false);
+    Run(0.5f);
+    EXPECT_NEAR(body.GetTransform().Position().y, 0.6f, 1e-5f);
+    for (int i = 0; i < 10; ++i) {
+        Engine::Physics::Simulate(0.05f);
+    }
+    EXPECT_NEAR(body.GetTransform().Position().y, 0.5f, 0.02f);
+    EXPECT_EQ(touched, 1) << "callbacks come with the step";
+    Engine::Physics::Simulate(std::nanf(""));
+    Engine::Physics::SetAutoSimulation(true);
+}
+
+}  // namespace

@@ -17,8 +17,8 @@ class TriggerLog : public Engine::Component {
 public:
     std::vector<std::string> seen;
     void Watch(Collider& trigger) {
-        trigger.triggerEntered.Add(*this, [this](Collider& other) { seen.push_back("enter " + other.Owner().Name()); });
-        trigger.triggerExited.Add(*this, [this](Collider& other) { seen.push_back("exit " + other.Owner().Name()); });
+        trigger.TriggerEntered.Add(*this, [this](Collider& other) { seen.push_back("enter " + other.Owner().Name()); });
+        trigger.TriggerExited.Add(*this, [this](Collider& other) { seen.push_back("exit " + other.Owner().Name()); });
     }
 };
 
@@ -81,6 +81,20 @@ TEST_F(EventTest, DestructionInsideATriggerIsNoExit) {
     EXPECT_EQ(log->seen.size(), 2u);
 }
 
+TEST_F(EventTest, ACallbackMayDeactivateWhatEntered) {
+    RigidBody& body = TwoPartBody(20.0f);
+    trigger->TriggerEntered.Add(*log, [&](Collider&) { body.Owner().SetActive(false); });
+    Run(0.1f);
+    body.GetTransform().SetPosition({0.0f, 0.5f, 0.0f});
+    Run(0.5f);
+    EXPECT_FALSE(body.Owner().ActiveSelf());
+    EXPECT_EQ(log->seen, (std::vector<std::string>{"enter back", "enter front"})) << "both were inside when the step ended";
+    body.Owner().SetActive(true);
+    Run(0.1f);
+    EXPECT_EQ(log->seen.size(), 4u) << "active again, inside again";
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
 TEST_F(EventTest, KinematicBodiesTriggerAndStaticOnesDoNot) {
     Object& wall = Scene().CreateObject("wall");
     wall.GetTransform().SetPosition({0.0f, 1.0f, 0.0f});
@@ -98,15 +112,15 @@ TEST_F(EventTest, CollisionsBeginAndStayAfterTheSolverAndACallbackMayTeleport) {
     RigidBody& body = Box("crate", {20.0f, 1.25f + 0.5f, 0.0f}, glm::vec3(1.0f), 50.0f);  // falls 1.25 m: about 5 m/s
     std::vector<Collision> begun;
     int stays = 0;
-    body.collisionEntered.Add(body, [&](const Collision& collision) {
+    body.CollisionEntered.Add(body, [&](const Collision& collision) {
         begun.push_back(collision);
         if (begun.size() == 1) {
             body.GetTransform().SetPosition({40.0f, 5.0f, 0.0f});
         }
     });
-    body.collisionStayed.Add(body, [&](const Collision&) { ++stays; });
+    body.CollisionStayed.Add(body, [&](const Collision&) { ++stays; });
     std::vector<Collision> groundSaw;
-    groundCollider->collisionEntered.Add(*groundCollider, [&](const Collision& c) { groundSaw.push_back(c); });
+    groundCollider->CollisionEntered.Add(*groundCollider, [&](const Collision& c) { groundSaw.push_back(c); });
     Run(0.6f);
     ASSERT_EQ(begun.size(), 1u);
     const Collision& impact = begun.front();
@@ -135,8 +149,18 @@ TEST_F(EventTest, TheMatrixLetsLayersPassThroughEachOther) {
     RigidBody& ghost = Box("ghost", {20.0f, 0.6f, 0.0f});
     ghost.Owner().SetLayer(8);
     RigidBody& solid = Box("solid", {25.0f, 0.6f, 0.0f});
-    Run(1.0f);
+    // A body whose lower collider is a ghost rests on its upper one.
+    Object& mixed = Scene().CreateObject("mixed");
+    mixed.GetTransform().SetPosition({-20.0f, 2.2f, 0.0f});
+    Object& keel = mixed.AddChild("keel");
+    keel.SetLayer(8);
+    keel.GetTransform().SetLocalPosition({0.0f, -1.5f, 0.0f});
+    keel.AddComponent<BoxCollider>();
+    mixed.AddComponent<BoxCollider>();
+    RigidBody& mixedBody = mixed.AddComponent<RigidBody>();
+    Run(1.5f);
     EXPECT_LT(ghost.GetTransform().Position().y, -2.0f);
+    EXPECT_NEAR(mixedBody.GetTransform().Position().y, 0.5f, 0.03f);
     EXPECT_NEAR(solid.GetTransform().Position().y, 0.5f, 0.02f);
     EXPECT_EQ(Physics::Mask({"Default", "Ghosts"}), 0x101u);
 }

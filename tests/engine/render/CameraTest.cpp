@@ -8,6 +8,7 @@
 #include "engine/core/Maths.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ShadowFit.h"
 #include "engine/scene/World.h"
 
 namespace Engine {
@@ -63,6 +64,16 @@ TEST_F(CameraTest, CullsWhatLiesOutsideTheViewVolume) {
     }
     EXPECT_FALSE(camera.Sees(Bounds{})) << "an empty box is never seen";
 
+    Object& thing = scene.CreateObject("Thing");
+    thing.GetTransform().SetPosition({0.0f, 0.0f, 10.0f});
+    auto& renderer = thing.AddComponent<MeshRenderer>();
+    renderer.mesh = Mesh::Box({1.0f, 1.0f, 1.0f});
+    EXPECT_TRUE(renderer.IsVisibleFrom(camera));
+    thing.SetLayer(5);
+    camera.cullingMask = ~(1u << 5);
+    EXPECT_FALSE(renderer.IsVisibleFrom(camera)) << "its layer is not drawn";
+    camera.cullingMask = ~0u;
+
     camera.projection = Camera::Projection::Orthographic;
     camera.orthographicSize = 5.0f;
     EXPECT_TRUE(camera.Sees(Bounds{{7.0f, 4.0f, 50.0f}, {8.0f, 4.5f, 51.0f}})) << "inside the 16:9 box";
@@ -103,6 +114,37 @@ TEST_F(CameraTest, DistanceLevelsFollowTheHeightOnThePicture) {
     float near = camera.ScreenHeightOf(box);
     camera.GetTransform().SetPosition({0.0f, 0.0f, -90.0f});
     EXPECT_NEAR(camera.ScreenHeightOf(box), near / 10.0f, near * 0.01f);
+}
+
+TEST_F(CameraTest, SunShadowsStandStillWhileTheCameraMovesAndTurns) {
+    Camera& camera = MakeCamera("Eye");
+    glm::vec3 towardsSun = Maths::Normalise({-0.4f, 0.8f, -0.45f});
+    constexpr int kResolution = 2048;
+    const glm::vec3 point{3.3f, 0.0f, 41.7f};  // a shadow edge on the road
+    auto texelOf = [&](const SunShadowFit& fit) {
+        glm::vec4 clip = fit.worldToClip * glm::vec4(point, 1.0f);
+        return (glm::vec2(clip) * 0.5f + 0.5f) * static_cast<float>(kResolution);
+    };
+    SunShadowFit first = SunShadowFit::For(camera, towardsSun, 80.0f, kResolution);
+    glm::vec2 start = texelOf(first);
+    struct Pose {
+        glm::vec3 position;
+        glm::vec3 euler;
+    };
+    const Pose poses[] = {{{0.013f, 0.0f, 0.0f}, {0, 0, 0}},
+                          {{0.4f, 1.7f, 2.21f}, {0, 0, 0}},
+                          {{0, 0, 0}, {0, 37.0f, 0}},
+                          {{5.5f, 2.0f, -3.1f}, {12, 200, 0}}};
+    for (const auto& pose : poses) {
+        camera.GetTransform().SetPose(pose.position, Maths::Euler(pose.euler));
+        SunShadowFit fit = SunShadowFit::For(camera, towardsSun, 80.0f, kResolution);
+        EXPECT_EQ(fit.radius, first.radius) << "the map keeps its size";
+        glm::vec2 moved = texelOf(fit);
+        glm::vec2 within = moved - glm::floor(moved);
+        glm::vec2 before = start - glm::floor(start);
+        EXPECT_NEAR(within.x, before.x, 2e-3f) << "the point keeps its place in its texel";
+        EXPECT_NEAR(within.y, before.y, 2e-3f);
+    }
 }
 
 TEST(Bounds, MovedBoxesStayAroundTheirCorners) {

@@ -37,9 +37,39 @@ protected:
         lamp->SetColour("_EmissionColor", {1.0f, 0.8f, 0.4f, 1.0f});
         Box("Lamp", {5.0f, 3.5f, 16.0f}, {1.0f, 1.0f, 1.0f}, lamp);
 
+        AddStreet();
+
         camera->GetTransform().SetPosition({0.0f, 4.0f, 0.0f});
         camera->GetTransform().SetRotation(Maths::Euler({8.0f, 0.0f, 0.0f}));  // looks slightly down
         camera->farClip = 1500.0f;
+    }
+
+    /// A road across the view, trees, and a skyline of offices whose windows glow at night, placed clear of the
+    /// points that the test reads.
+    void AddStreet() {
+        Box("Road", {0.0f, 0.01f, 9.0f}, {200.0f, 0.02f, 6.0f}, Colour({0.05f, 0.05f, 0.055f, 1.0f}));
+        auto paint = Colour({0.9f, 0.9f, 0.85f, 1.0f});
+        for (int i = -8; i <= 8; ++i) {
+            Box("Line", {static_cast<float>(i) * 4.0f, 0.025f, 9.0f}, {2.0f, 0.02f, 0.15f}, paint);
+        }
+        auto leaves = Colour({0.10f, 0.25f, 0.06f, 1.0f});
+        auto bark = Colour({0.18f, 0.10f, 0.05f, 1.0f});
+        for (glm::vec3 at : {glm::vec3(-15.0f, 0.0f, 40.0f), glm::vec3(16.0f, 0.0f, 46.0f), glm::vec3(-22.0f, 0.0f, 60.0f)}) {
+            Box("Trunk", at + glm::vec3(0.0f, 1.5f, 0.0f), {0.4f, 3.0f, 0.4f}, bark);
+            auto& crown = Box("Crown", at + glm::vec3(0.0f, 4.5f, 0.0f), {1.0f, 1.0f, 1.0f}, leaves);
+            crown.mesh = Mesh::Sphere(2.4f, 16);
+        }
+        auto windows = Colour({0.08f, 0.10f, 0.14f, 1.0f});
+        windows->SetColour("_EmissionColor", {0.9f, 0.7f, 0.35f, 1.0f});
+        const glm::vec4 fronts[] = {{0.55f, 0.45f, 0.35f, 1}, {0.35f, 0.40f, 0.45f, 1}, {0.60f, 0.55f, 0.45f, 1}, {0.30f, 0.18f, 0.12f, 1}};
+        for (int i = 0; i < 8; ++i) {
+            float x = i < 5 ? 26.0f + static_cast<float>(i) * 22.0f : -150.0f + static_cast<float>(i - 5) * 24.0f;
+            float height = 18.0f + static_cast<float>((i * 7) % 5) * 7.0f;
+            Box("Office", {x, height * 0.5f, 150.0f}, {18.0f, height, 14.0f}, Colour(fronts[i % 4]));
+            for (float y = 4.0f; y < height - 2.0f; y += 4.0f) {
+                Box("Windows", {x, y, 142.9f}, {15.0f, 1.6f, 0.2f}, windows);
+            }
+        }
     }
 
     /// A point on the ground inside the tower's shadow, and one beside it in the sun.
@@ -88,8 +118,15 @@ TEST_F(SceneRender, ShowsTheAxesTheShadowTheFogAndTheGlowAtNight) {
 
     // At night the lamp glows.
     float lampByDay = Brightness(At(day, {5.0f, 3.5f, 15.4f}));
-    scene->renderSettings.nightGlow = 1.0f;
-    scene->renderSettings.sunIntensity = 0.2f;
+    SceneRenderSettings& dusk = scene->renderSettings;
+    dusk.nightGlow = 1.0f;
+    dusk.sunIntensity = 0.25f;
+    dusk.sunColour = {0.6f, 0.65f, 0.9f};
+    dusk.skyColour = {0.10f, 0.13f, 0.26f};
+    dusk.horizonColour = {0.30f, 0.22f, 0.30f};
+    dusk.groundColour = {0.05f, 0.05f, 0.06f};
+    dusk.fogColour = {0.14f, 0.13f, 0.20f};
+    renderer->postEffects = MakeBloom();
     Image night = Frame();
     ASSERT_TRUE(night.SavePng((std::filesystem::temp_directory_path() / "kelvor-render-scene-night.png").string()));
     EXPECT_GT(Brightness(At(night, {5.0f, 3.5f, 15.4f})), lampByDay + 0.25f);

@@ -68,4 +68,39 @@ TEST_F(Drawing, InterfaceDrawsOverThePictureTheRightWayUpInFewCalls) {
     EXPECT_LE(ui->LastDrawCalls(), 2) << "panels and glyphs share the atlas";
 }
 
+TEST_F(Drawing, WorldCanvasTextStandsInTheSceneBehindWhatIsInFront) {
+    canvas->Owner().SetActive(false);
+    Object& sign = scene->CreateObject("Destination");
+    auto& worldCanvas = sign.AddComponent<Canvas>();
+    worldCanvas.mode = Canvas::Mode::World;
+    worldCanvas.worldPixelsPerUnit = 2.0f;
+    sign.GetComponent<RectTransform>()->SetSizeDelta({400, 100});
+    sign.GetTransform().SetPosition({0.0f, 0.0f, 6.0f});
+    sign.GetTransform().SetLocalScale(glm::vec3(0.01f));  // a unit is a centimetre
+    Object& board = Element(sign, {0.5f, 0.5f}, {400, 100});
+    board.AddComponent<UiImage>().colour = {0.1f, 0.6f, 0.2f, 1.0f};
+    Object& label = Element(sign, {0.5f, 0.5f}, {400, 100});
+    auto& text = label.AddComponent<Text>();
+    text.text = "12 Hafen";
+    text.size = 70;
+    text.alignment = Alignment::Centre;
+    Box("Pillar", {1.5f, 0.0f, 4.0f}, {0.6f, 3.0f, 0.6f}, Colour({0.9f, 0.1f, 0.1f, 1.0f}, Shading::Unlit));
+
+    Image frame = Frame();
+    frame = Frame();
+    (void)frame.SavePng("ui-world.png");
+    glm::vec4 board_ = At(frame, {-1.7f, 0.4f, 6.0f});
+    EXPECT_GT(board_.g, board_.r + 0.2f) << "the board shows where the scene puts it";
+    glm::vec4 hidden = At(frame, {1.5f * 6.0f / 4.0f, 0.0f, 6.0f});
+    EXPECT_GT(hidden.r, hidden.g + 0.3f) << "the pillar in front hides the board";
+    int bright = 0;
+    for (int y = 300; y < 420; ++y) {
+        for (int x = 380; x < 800; ++x) {
+            glm::vec4 c = frame.Pixel(x, y);
+            bright += (c.r > 0.8f && c.g > 0.8f && c.b > 0.8f) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(bright, 500) << "the letters show in 3D";
+}
+
 }  // namespace

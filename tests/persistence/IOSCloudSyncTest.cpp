@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "engine/core/Global.h"
 #include "engine/core/Log.h"
-#include "persistence/GameCenterCloudSync.h"
+#include "persistence/IOSCloudSync.h"
 
 namespace Taviq::Kelvor {
 namespace {

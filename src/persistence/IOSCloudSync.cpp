@@ -1,4 +1,4 @@
-#include "persistence/GameCenterCloudSync.h"
+#include "persistence/IOSCloudSync.h"
 
 #include <map>
 

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/DataValue.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeName.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+
+namespace Taviq::Application::UI {
+
+/// Holds one item for the bindings on its object and below it; they find it by walking up the hierarchy. A copy of a
+/// template gets its item here before it becomes active.
+class DataContext : public Engine::Component {
+public:
+    [[nodiscard]] const Engine::DataValue& Value() const { return value; }
+
+    /// Stores `item` on `object`: in the first data context there whose item has exactly the class of `item`, or in a
+    /// new one (always a new one for no item).
+    static DataContext& AssignData(Engine::Object& object, Engine::DataValue item);
+    template <class T>
+    static DataContext& AssignData(Engine::Object& object, std::shared_ptr<T> item) {
+        return AssignData(object, Engine::DataValue::Own(std::move(item)));
+    }
+    /// Stores a reference to `item`, which its owner keeps alive while it is shown.
+    template <class T>
+    static DataContext& AssignReference(Engine::Object& object, T& item) {
+        return AssignData(object, Engine::DataValue::Borrow(item));
+    }
+
+    /// The nearest data context of `object` or its ancestors (inactive ones included) whose item is a `T`.
+    template <class T>
+    [[nodiscard]] static Engine::Ref<DataContext> FindDataContext(const Engine::Object& object) {
+        for (const Engine::Object* at = &object; at != nullptr; at = at->ParentPointer()) {
+            for (auto& context : at->GetComponents<DataContext>()) {
+                if (context->value.Is<T>()) {
+                    return context;
+                }
+            }
+        }
+        return {};
+    }
+
+private:
+    Engine::DataValue value;
+};
+
+/// The item of type `T` that the nearest data context above `component` holds, or null with one error naming both
+/// classes when there is none.
+template <class T>
+[[nodiscard]] T* GetData(const Engine::Component& component) {
+    if (auto context = DataContext::FindDataContext<T>(component.Owner())) {
+        return context->Value().template As<T>();
+    }
+    Engine::Log::Error("Couldn't find any DataContext with type \"{}\" for \"{}\".", Engine::TypeName<T>(), component.ClassName());
+    return nullptr;
+}
+
+}  // namespace Taviq::Application::UI

@@ -1,0 +1,257 @@
+// The bake: the same sources make the same bytes, a bad source fails naming its file and entry, only what changed is
+// baked again, and the kit's shapes face outwards.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <tbb/global_control.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
+
+#include "Baker.h"
+#include "buses/BusDescription.h"
+#include "kit/BakeError.h"
+#include "kit/Check.h"
+#include "kit/Occlusion.h"
+#include "kit/Shapes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kBusSource = fs::path(KELVOR_SOURCE_DIR) / "assets" / "buses" / "Aldern12.json";
+
+/// A fresh folder under the system's temporary folder, removed afterwards.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& name) : path(fs::temp_directory_path() / ("kelvor-bake-test-" + name)) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempFolder() { fs::remove_all(path); }
+    fs::path path;
+};
+
+std::string Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(Bake, SameSourceGivesTheSameFilesOnAnyNumberOfThreads) {
+    TempFolder one("same-one"), two("same-two");
+    Bake::BakeBus(kBusSource, one.path);
+    {
+        tbb::global_control single(tbb::global_control::max_allowed_parallelism, 1);
+        Bake::BakeBus(kBusSource, two.path);
+    }
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(one.path)) {
+        ++files;
+        auto other = two.path / entry.path().filename();
+        ASSERT_TRUE(fs::exists(other)) << other;
+        EXPECT_TRUE(Bytes(entry.path()) == Bytes(other)) << entry.path().filename() << " differs between two bakes";
+    }
+    EXPECT_EQ(files, 5u);  // model, buffer, atlas, livery, paint mask
+}
+
+TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
+    struct Case {
+        std::string what;
+        std::function<void(nlohmann::json&)> spoil;
+        std::string entry;
+    };
+    const std::vector<Case> cases = {
+        {"too wide", [](auto& j) { j["size"]["width"] = 3.1; }, "size.width"},
+        {"width as text", [](auto& j) { j["size"]["width"] = "wide"; }, "size.width"},
+        {"no maker", [](auto& j) { j.erase("maker"); }, "maker"},
+        {"colour", [](auto& j) { j["colours"]["primary"] = "#12"; }, "colours.primary"},
+        {"door over the axle", [](auto& j) { j["doors"][1]["centre"] = 2.7; }, "doors[1].centre"},
+        {"door kind", [](auto& j) { j["doors"][0]["kind"] = "fold"; }, "doors[0].kind"},
+        {"one door", [](auto& j) { j["doors"].erase(1); }, "doors"},
+        {"name and file differ", [](auto& j) { j["name"] = "Other12"; }, "name"},
+        {"over budget", [](auto& j) { j["triangleBudget"] = 1000; }, "Aldern12"},
+    };
+    nlohmann::json good = nlohmann::json::parse(Bytes(kBusSource));
+    for (const auto& c : cases) {
+        TempFolder folder("bad");
+        nlohmann::json spoilt = good;
+        c.spoil(spoilt);
+        auto file = folder.path / "Aldern12.json";
+        std::ofstream(file) << spoilt.dump(2);
+        try {
+            Bake::BakeBus(file, folder.path / "out");
+            ADD_FAILURE() << c.what << ": baked without complaint";
+        } catch (const Bake::BakeError& error) {
+            EXPECT_EQ(error.File(), file.string()) << c.what;
+            EXPECT_EQ(error.Entry(), c.entry) << c.what << ": " << error.what();
+        }
+    }
+    TempFolder folder("damaged");
+    auto file = folder.path / "Aldern12.json";
+    std::ofstream(file) << "{ \"name\": \"Aldern12\", ";
+    try {
+        Bake::BakeBus(file, folder.path / "out");
+        ADD_FAILURE() << "a damaged file baked";
+    } catch (const Bake::BakeError& error) {
+        EXPECT_EQ(error.File(), file.string());
+        EXPECT_EQ(error.Entry(), "(file)");
+    }
+}
+
+TEST(Bake, TheStreetsBakeAndABadBuildingIsNamed) {
+    const fs::path source = fs::path(KELVOR_SOURCE_DIR) / "assets" / "city" / "buildings.json";
+    TempFolder folder("city");
+    ASSERT_NO_THROW(Bake::BakeCity(source, folder.path));
+    EXPECT_TRUE(fs::exists(folder.path / "SampleStreet.gltf"));
+    nlohmann::json spoilt = nlohmann::json::parse(Bytes(source));
+    spoilt["streets"][0]["buildings"][1]["style"] = "Castle";
+    auto file = folder.path / "buildings.json";
+    std::ofstream(file) << spoilt.dump(2);
+    try {
+        Bake::BakeCity(file, folder.path / "out");
+        ADD_FAILURE() << "an unknown style baked";
+    } catch (const Bake::BakeError& error) {
+        EXPECT_EQ(error.Entry(), "streets[0].buildings[1].style");
+    }
+}
+
+TEST(Bake, OnlyChangedSourcesAreBakedAgain) {
+    TempFolder folder("incremental");
+    auto assets = folder.path / "assets", out = folder.path / "data";
+    fs::create_directories(assets / "buses");
+    fs::copy_file(kBusSource, assets / "buses" / "Aldern12.json");
+    Bake::BakeOptions options{assets, out, false, 0};
+
+    auto first = Bake::BakeAll(options);
+    EXPECT_EQ(first.baked, 1);
+    EXPECT_TRUE(first.errors.empty());
+    auto second = Bake::BakeAll(options);
+    EXPECT_EQ(second.baked, 0);
+    EXPECT_EQ(second.skipped, 1);
+
+    nlohmann::json changed = nlohmann::json::parse(Bytes(assets / "buses" / "Aldern12.json"));
+    changed["colours"]["primary"] = "#8A2020";
+    std::ofstream(assets / "buses" / "Aldern12.json") << changed.dump(2);
+    EXPECT_EQ(Bake::BakeAll(options).baked, 1);
+
+    // A broken source fails, leaves no stamp, and is tried again next time.
+    changed["size"]["width"] = 9.0;
+    std::ofstream(assets / "buses" / "Aldern12.json") << changed.dump(2);
+    auto broken = Bake::BakeAll(options);
+    ASSERT_EQ(broken.errors.size(), 1u);
+    EXPECT_NE(broken.errors[0].find("size.width"), std::string::npos) << broken.errors[0];
+    EXPECT_EQ(Bake::BakeAll(options).errors.size(), 1u);
+}
+
+TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {
+    for (const auto& entry : fs::directory_iterator(kBusSource.parent_path())) {
+        if (entry.path().extension() != ".json")
+            continue;
+        std::string name = entry.path().stem().string();
+        TempFolder folder("every-" + name);
+        ASSERT_NO_THROW(Bake::BakeBus(entry.path(), folder.path)) << name;
+        auto gltf = nlohmann::json::parse(Bytes(folder.path / (name + ".gltf")));
+        const auto& root = gltf["nodes"][gltf["scenes"][0]["nodes"][0].get<int>()];
+        EXPECT_EQ(root["name"], name);
+        EXPECT_GE(root["extras"]["seats"].get<int>(), 24) << name;
+        EXPECT_LE(root["extras"]["width"].get<double>(), 2.65) << name;
+        // Every wheel stands on the ground: its node sits one radius up.
+        int wheels = 0;
+        for (const auto& node : gltf["nodes"])
+            if (node["name"].get<std::string>().starts_with("Wheel")) {
+                ++wheels;
+                EXPECT_NEAR(node["translation"][1].get<double>(), node["extras"]["radius"].get<double>(), 1e-4) << name;
+            }
+        EXPECT_GE(wheels, 4) << name;
+    }
+}
+
+TEST(Kit, ShapesFaceOutwards) {
+    const std::vector<std::pair<std::string, Bake::Mesh>> shapes = {
+        {"RoundedBox", Bake::RoundedBox({1.0f, 0.5f, 2.0f}, 0.15f, 3)},
+        {"Box", Bake::Box({1.0f, 1.0f, 1.0f})},
+        {"Cylinder", Bake::Cylinder(0.4f, 1.0f, 12)},
+        {"Tube", Bake::Tube(std::vector<glm::vec3>{{0, 0, 0}, {0.3f, 0.5f, 0.2f}, {0.6f, 1, 0.4f}}, 0.1f, 8)},
+        {"Extrude", Bake::Extrude(Bake::RoundedRectangle(1.0f, 0.6f, 0.1f), 0.3f, 0.05f)},
+        {"Revolve", Bake::Revolve(std::vector<glm::vec2>{{0, -0.2f}, {0.5f, -0.2f}, {0.5f, 0.2f}, {0, 0.2f}}, 10)},
+    };
+    for (const auto& [name, mesh] : shapes) {
+        ASSERT_FALSE(mesh.Empty()) << name;
+        glm::vec3 centre(0.0f);
+        for (const auto& v : mesh.vertices)
+            centre += v.position;
+        centre /= static_cast<float>(mesh.vertices.size());
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            const auto& a = mesh.vertices[mesh.indices[i]];
+            const auto& b = mesh.vertices[mesh.indices[i + 1]];
+            const auto& c = mesh.vertices[mesh.indices[i + 2]];
+            glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+            if (glm::length(face) < 1e-9f)
+                continue;
+            glm::vec3 middle = (a.position + b.position + c.position) / 3.0f;
+            // Each shape is convex, so every front faces away from its middle and agrees with its normals.
+            EXPECT_GT(glm::dot(face, middle - centre), 0.0f) << name << " triangle " << i / 3;
+            EXPECT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0.0f) << name << " triangle " << i / 3;
+            EXPECT_NEAR(glm::length(a.normal), 1.0f, 1e-3f) << name;
+        }
+    }
+}
+
+TEST(Kit, CheckFindsWrongWindingAndNamesTheNode) {
+    Bake::Model model;
+    model.name = "Crate";
+    model.root.name = "Crate";
+    model.materials["Wood"] = {};
+    Bake::Mesh box = Bake::RoundedBox({1, 1, 1}, 0.1f, 2);
+    model.root.Child("Lid").meshes["Wood"] = box;
+    EXPECT_NO_THROW(Bake::CheckModel(model, "crate.json", 10000));
+
+    // Turning the triangles round but not the normals is the classic export fault.
+    Bake::Mesh inside = box;
+    for (size_t i = 0; i + 2 < inside.indices.size(); i += 3)
+        std::swap(inside.indices[i + 1], inside.indices[i + 2]);
+    model.root.Child("Side").meshes["Wood"] = inside;
+    try {
+        Bake::CheckModel(model, "crate.json", 10000);
+        ADD_FAILURE() << "an inside-out mesh passed";
+    } catch (const Bake::BakeError& error) {
+        EXPECT_EQ(error.File(), "crate.json");
+        EXPECT_EQ(error.Entry(), "Side (Wood)");
+    }
+    model.root.children.pop_back();
+    model.root.Child("lid").meshes["Wood"] = box;
+    EXPECT_THROW(Bake::CheckModel(model, "crate.json", 10000), Bake::BakeError);  // not UpperCamelCase
+    model.root.children.pop_back();
+    model.root.Child("Lid");
+    EXPECT_THROW(Bake::CheckModel(model, "crate.json", 10000), Bake::BakeError);  // two of one name
+}
+
+TEST(Kit, OcclusionDarkensWhereThingsMeet) {
+    Bake::Mesh wall = Bake::Box({4.0f, 2.0f, 0.2f});
+    wall.Transform(glm::translate(glm::mat4(1.0f), glm::vec3(0, 1, 0)));
+    Bake::RayScene scene;
+    scene.SetGround(0.0f);
+    scene.Add(wall);
+    scene.Build();
+    Bake::Mesh probes;
+    for (float z : {0.15f, 0.5f, 3.0f}) {
+        Bake::Vertex v;
+        v.position = {0, 0, z};
+        v.normal = {0, 1, 0};
+        probes.AddVertex(v);
+    }
+    Bake::Mesh* meshes[] = {&probes};
+    Bake::BakeOcclusion(meshes, scene);
+    EXPECT_LT(probes.vertices[0].occlusion, probes.vertices[1].occlusion);
+    EXPECT_LT(probes.vertices[1].occlusion, probes.vertices[2].occlusion);
+    EXPECT_NEAR(probes.vertices[2].occlusion, 1.0f, 1e-4f);
+}
+
+}  // namespace

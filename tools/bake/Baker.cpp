@@ -1,0 +1,155 @@
+#include "Baker.h"
+
+#include <chrono>
+#include <fstream>
+#include <mutex>
+
+#include <fmt/format.h>
+#include <tbb/global_control.h>
+#include <tbb/parallel_for_each.h>
+
+#include "buses/BusBuilder.h"
+#include "city/Buildings.h"
+#include "kit/BakeError.h"
+#include "kit/Check.h"
+#include "kit/Source.h"
+#include "preview/Preview.h"
+
+namespace Bake {
+
+namespace {
+
+struct Job {
+    std::filesystem::path source;
+    std::filesystem::path outDirectory;
+    std::filesystem::path output;  ///< the main file made
+    std::filesystem::path stamp;
+    bool city = false;
+};
+
+uint64_t ToolFingerprint() {
+    static const uint64_t fingerprint = [] {
+        std::error_code error;
+        auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+        uint64_t hash = Fingerprint(std::to_string(kBakeVersion));
+        if (!error) {
+            std::ifstream in(self, std::ios::binary);
+            std::vector<char> buffer(1 << 16);
+            while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+                hash = Fingerprint(std::string_view(buffer.data(), static_cast<size_t>(in.gcount())), hash);
+        }
+        return hash;
+    }();
+    return fingerprint;
+}
+
+std::string StampOf(const Job& job) { return fmt::format("{:016x}\n", Fingerprint(ReadFile(job.source), ToolFingerprint())); }
+
+bool UpToDate(const Job& job) {
+    std::error_code error;
+    if (!std::filesystem::exists(job.output, error) || !std::filesystem::exists(job.stamp, error))
+        return false;
+    std::ifstream in(job.stamp);
+    std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return stored == StampOf(job);
+}
+
+}  // namespace
+
+std::string BakeBus(const std::filesystem::path& source, const std::filesystem::path& outDirectory) {
+    auto start = std::chrono::steady_clock::now();
+    BusDescription description = ReadBusDescription(source);
+    BakedBus bus = BuildBus(description);
+    std::string file = source.string();
+    CheckModel(bus.model, file, static_cast<size_t>(description.triangleBudget));
+    CheckNodes(bus.model, file, RequiredBusNodes(description));
+    std::filesystem::create_directories(outDirectory);
+    auto output = outDirectory / (description.name + ".gltf");
+    for (const auto& [name, image] : bus.images)
+        image.WritePng(outDirectory / name);
+    WriteGltf(bus.model, output);
+    // Read it back as the game would: what was written must load and hold what was built.
+    Preview check(output);
+    if (check.TriangleCount() != bus.model.TriangleCount(0))
+        throw BakeError(output.string(), description.name, "the written file does not hold the triangles that were built");
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return fmt::format("{}: {} triangles near, {} far, {:.2f} s", output.filename().string(), bus.model.TriangleCount(0),
+                       bus.model.TriangleCount(1), seconds);
+}
+
+std::string BakeCity(const std::filesystem::path& source, const std::filesystem::path& outDirectory) {
+    auto start = std::chrono::steady_clock::now();
+    CityDescription city = ReadCityDescription(source);
+    std::filesystem::create_directories(outDirectory);
+    std::string notes;
+    for (const auto& street : city.streets) {
+        BakedStreet baked = BuildStreet(city, street);
+        CheckModel(baked.model, source.string(), 20000);
+        for (const auto& [name, image] : baked.images)
+            image.WritePng(outDirectory / name);
+        WriteGltf(baked.model, outDirectory / (street.name + ".gltf"));
+        notes += fmt::format("{}{}.gltf: {} triangles", notes.empty() ? "" : ", ", street.name, baked.model.TriangleCount());
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return fmt::format("{}, {:.2f} s", notes, seconds);
+}
+
+BakeReport BakeAll(const BakeOptions& options) {
+    std::vector<Job> jobs;
+    auto buses = options.assets / "buses";
+    if (std::filesystem::is_directory(buses)) {
+        for (const auto& entry : std::filesystem::directory_iterator(buses)) {
+            if (entry.path().extension() != ".json")
+                continue;
+            Job job;
+            job.source = entry.path();
+            job.outDirectory = options.out / "buses";
+            job.output = job.outDirectory / (entry.path().stem().string() + ".gltf");
+            job.stamp = options.out / ".bake" / "buses" / (entry.path().stem().string() + ".stamp");
+            jobs.push_back(job);
+        }
+    }
+    if (auto city = options.assets / "city" / "buildings.json"; std::filesystem::exists(city)) {
+        Job job;
+        job.source = city;
+        job.outDirectory = options.out / "city";
+        job.output = job.outDirectory / "buildings.stamp";
+        job.stamp = options.out / ".bake" / "city" / "buildings.stamp";
+        job.city = true;
+        jobs.push_back(job);
+    }
+    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.source < b.source; });
+
+    BakeReport report;
+    std::mutex guard;
+    std::unique_ptr<tbb::global_control> limit;
+    if (options.jobs > 0)
+        limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(options.jobs));
+    tbb::parallel_for_each(jobs.begin(), jobs.end(), [&](const Job& job) {
+        try {
+            if (!options.force && UpToDate(job)) {
+                std::lock_guard lock(guard);
+                ++report.skipped;
+                return;
+            }
+            std::string note = job.city ? BakeCity(job.source, job.outDirectory) : BakeBus(job.source, job.outDirectory);
+            if (job.city)
+                std::ofstream(job.output) << "baked\n";
+            std::filesystem::create_directories(job.stamp.parent_path());
+            std::ofstream(job.stamp) << StampOf(job);
+            std::lock_guard lock(guard);
+            ++report.baked;
+            report.notes.push_back(note);
+        } catch (const std::exception& error) {
+            std::error_code ignored;
+            std::filesystem::remove(job.stamp, ignored);
+            std::lock_guard lock(guard);
+            report.errors.push_back(error.what());
+        }
+    });
+    std::sort(report.errors.begin(), report.errors.end());
+    std::sort(report.notes.begin(), report.notes.end());
+    return report;
+}
+
+}  // namespace Bake

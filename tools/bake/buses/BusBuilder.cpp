@@ -1,0 +1,1627 @@
+#include "buses/BusBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "kit/Lod.h"
+#include "kit/Occlusion.h"
+#include "kit/Shapes.h"
+
+namespace Bake {
+
+namespace {
+
+// Axes are glTF's: +x is the bus's left, +y up, +z its front. The origin is on the ground, midway between the
+// axles. Doors are on the right (-x), the driver on the left (+x).
+
+constexpr float kDistanceLod1 = 40.0f;  ///< m
+
+glm::vec4 Rgba(const glm::vec3& c, float a = 1.0f) { return {c, a}; }
+
+float Smooth(float edge0, float edge1, float x) {
+    float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+glm::mat4 Translate(const glm::vec3& p) { return glm::translate(glm::mat4(1.0f), p); }
+
+/// A frame whose +z is `normal` and whose +y is as near `up` as it can be, at `origin`.
+glm::mat4 Frame(const glm::vec3& origin, const glm::vec3& normal, const glm::vec3& up = {0, 1, 0}) {
+    glm::vec3 z = glm::normalize(normal);
+    glm::vec3 x = glm::cross(up, z);
+    if (glm::length(x) < 1e-5f)
+        x = glm::cross(glm::vec3(0, 0, 1), z);
+    x = glm::normalize(x);
+    glm::vec3 y = glm::cross(z, x);
+    glm::mat4 m(1.0f);
+    m[0] = glm::vec4(x, 0);
+    m[1] = glm::vec4(y, 0);
+    m[2] = glm::vec4(z, 0);
+    m[3] = glm::vec4(origin, 1);
+    return m;
+}
+
+glm::quat RotationOf(const glm::mat4& frame) { return glm::quat_cast(glm::mat3(frame)); }
+
+/// A w x h quad in the xy plane facing +z; u runs along +x and v along +y.
+Mesh FacingQuad(float w, float h, const glm::vec4& colour = glm::vec4(1.0f)) {
+    Mesh quad;
+    const glm::vec2 corners[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    for (const auto& c : corners) {
+        Vertex v;
+        v.position = {c.x * w, c.y * h, 0.0f};
+        v.normal = {0, 0, 1};
+        v.colour = colour;
+        v.uv = c + 0.5f;
+        quad.AddVertex(v);
+    }
+    quad.indices = {0, 1, 2, 0, 2, 3};
+    return quad;
+}
+
+/// One rigid part of a bus: all of a rigid one, or the front or the rear of an articulated one.
+struct Section {
+    float front = 0, rear = 0;                         ///< z of its ends
+    bool nose = true;                                  ///< a closed front with the cockpit
+    bool tail = true;                                  ///< a closed rear
+    std::vector<std::pair<float, std::string>> axles;  ///< z, and the name of its wheels ("WheelFront")
+    std::vector<int> doors;                            ///< the description's doors on this part, front to rear
+    int firstSeat = 0;
+    std::string prefix;  ///< names its body and poles: "" or "Rear"
+};
+
+/// The outer skin: a rounded box, bent into a raked, bowed nose, narrowing slightly to the roof, with the
+/// wheel arches cut into its sides.
+class BodyShape {
+public:
+    BodyShape(const BusDescription& d, const Section& section) : d(d), nose(section.nose), tail(section.tail) {
+        front = section.front;
+        rear = section.rear;
+        half = d.width / 2;
+        box.min = {-half, d.skirtHeight, rear};
+        box.max = {half, d.height, front};
+        // An open end, where the bellows join, stays square.
+        box.radiusLow = {d.planRadius, 0.0f, tail ? d.planRadius + 0.06f : 0.0f};
+        box.radiusHigh = {d.planRadius, d.roofRadius, nose ? d.noseRadius : 0.0f};
+        archRadius = d.wheelRadius + 0.08f;
+        for (const auto& [z, name] : section.axles)
+            arches.push_back(z);
+    }
+
+    [[nodiscard]] float ArchTop() const { return d.wheelRadius + archRadius; }
+
+    /// The lowest edge of the side at z: the skirt, or the arch over a wheel.
+    [[nodiscard]] float Bottom(float z) const {
+        for (float axle : arches) {
+            float dz = z - axle;
+            if (std::abs(dz) < archRadius)
+                return d.wheelRadius + std::sqrt(archRadius * archRadius - dz * dz);
+        }
+        return d.skirtHeight;
+    }
+
+    [[nodiscard]] glm::vec3 Remap(glm::vec3 p) const {
+        float top = ArchTop();
+        if (p.y < top) {
+            float bottom = Bottom(p.z);
+            float t = (p.y - d.skirtHeight) / (top - d.skirtHeight);
+            p.y = bottom + t * (top - bottom);
+        }
+        return p;
+    }
+
+    [[nodiscard]] glm::vec3 Deform(glm::vec3 p) const {
+        float z = p.z;
+        p.x *= 1.0f - 0.02f * Smooth(d.windowBottom, d.height, p.y);
+        float across = std::clamp(p.x / half, -1.0f, 1.0f);
+        if (nose) {
+            float weight = Smooth(front - 1.3f, front - 0.05f, z);
+            p.z -= std::tan(glm::radians(d.windscreenRake)) * std::max(0.0f, p.y - (d.windscreenBottom - 0.1f)) * weight;
+            p.z += 0.05f * (1.0f - across * across) * Smooth(front - 0.6f, front, z);
+        }
+        if (tail) {
+            float weight = Smooth(rear + 1.0f, rear + 0.05f, z);
+            p.z += std::tan(glm::radians(4.0f)) * std::max(0.0f, p.y - 1.3f) * weight;
+            p.z -= 0.03f * (1.0f - across * across) * Smooth(rear + 0.5f, rear, z);
+        }
+        return p;
+    }
+
+    [[nodiscard]] glm::vec3 Position(const glm::vec3& onBox, int axis) const { return Deform(box.Project(Remap(onBox), axis).position); }
+
+    /// The surface point and normal for a point of the outer box on the face `axis`.
+    [[nodiscard]] RoundedBoxSurface::Point At(const glm::vec3& onBox, int axis) const {
+        glm::vec3 p = Position(onBox, axis);
+        glm::vec3 projected = box.Project(Remap(onBox), axis).normal;
+        int a = axis == 0 ? 1 : 0, b = axis == 2 ? 1 : 2;
+        const float e = 2e-3f;
+        glm::vec3 da(0.0f), db(0.0f);
+        da[a] = e;
+        db[b] = e;
+        glm::vec3 ta = Position(onBox + da, axis) - Position(onBox - da, axis);
+        glm::vec3 tb = Position(onBox + db, axis) - Position(onBox - db, axis);
+        glm::vec3 n = glm::cross(ta, tb);
+        if (glm::length(n) < 1e-10f)
+            return {p, projected};
+        n = glm::normalize(n);
+        if (glm::dot(n, projected) < 0.0f)
+            n = -n;
+        return {p, n};
+    }
+
+    const BusDescription& d;
+    bool nose, tail;
+    RoundedBoxSurface box;
+    float front = 0, rear = 0, half = 0;
+    float archRadius = 0.56f;
+    std::vector<float> arches;
+};
+
+struct Span {
+    float from, to;  ///< z, from < to
+    [[nodiscard]] bool Contains(float z, float margin = 0.0f) const { return z > from - margin && z < to + margin; }
+};
+
+/// Puts the seat's side profile (forward u, up v) across `width` from `x0`, on the floor at `floorY`, at z.
+Mesh SeatMesh(float width, float backHeight) {
+    // A slim shell: cushion, then the back rising from its rear edge.
+    const std::vector<glm::vec2> profile = {{-0.22f, 0.4f},       {0.22f, 0.4f},
+                                            {0.25f, 0.44f},       {0.22f, 0.485f},
+                                            {-0.14f, 0.485f},     {-0.19f, backHeight - 0.03f},
+                                            {-0.22f, backHeight}, {-0.26f, backHeight - 0.02f},
+                                            {-0.24f, 0.45f}};
+    Mesh seat = Extrude(profile, width, 0.0f);
+    // Profile u runs along the bus, the extrusion across it.
+    glm::mat4 m(1.0f);
+    m[0] = glm::vec4(0, 0, 1, 0);
+    m[1] = glm::vec4(0, 1, 0, 0);
+    m[2] = glm::vec4(1, 0, 0, 0);
+    seat.Transform(m);
+    return seat;
+}
+
+class Builder {
+public:
+    Builder(const BusDescription& d, Section section) : d(d), section(std::move(section)), shape(d, this->section) {
+        front = shape.front;
+        rear = shape.rear;
+        half = shape.half;
+        float nose = d.wheelbase / 2 + d.frontOverhang;
+        for (int index : this->section.doors) {
+            const auto& door = d.doors[static_cast<size_t>(index)];
+            doors.push_back({nose - door.centre - door.width / 2, nose - door.centre + door.width / 2});
+        }
+        bus.name = d.name;
+        bus.root.name = d.name;
+    }
+
+    BakedBus Build() {
+        Materials();
+        Atlas();
+        Shell();
+        Openings();
+        Details();
+        Lamps();
+        Wheels();
+        Doors();
+        if (section.nose) {
+            Mirrors();
+            Cockpit();
+        }
+        Interior();
+        Anchors();
+        Finish();
+        BakedBus result;
+        result.model = std::move(bus);
+        result.images.push_back({atlasFile, atlas.Compose()});
+        // Paint takes its colour from two columns of a tiny texture, chosen by UV: the factory livery for any
+        // viewer, and a red and green mask at the same place for the game's recolouring.
+        Image livery(8, 2), mask(8, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 8; ++x) {
+                livery.Set(x, y, Rgba(x < 4 ? d.primary : d.secondary));
+                mask.Set(x, y, x < 4 ? glm::vec4(1, 0, 0, 1) : glm::vec4(0, 1, 0, 1));
+            }
+        result.images.push_back({d.name + "Livery.png", livery});
+        result.images.push_back({d.name + "PaintMask.png", mask});
+        return result;
+    }
+
+private:
+    // ---- materials and textures ------------------------------------------------------------------------------
+
+    void Materials() {
+        auto& m = bus.materials;
+        auto make = [](glm::vec4 base, float metallic, float roughness) {
+            Material material;
+            material.baseColour = base;
+            material.metallic = metallic;
+            material.roughness = roughness;
+            return material;
+        };
+        m["Paint"] = make(glm::vec4(1.0f), 0.15f, 0.32f);
+        m["Paint"].texture = d.name + "Livery.png";
+        m["Paint"].extras = {{"paintMask", d.name + "PaintMask.png"},
+                             {"primaryColor", {d.primary.r, d.primary.g, d.primary.b}},
+                             {"secondaryColor", {d.secondary.r, d.secondary.g, d.secondary.b}}};
+        m["Trim"] = make(glm::vec4(1.0f), 0.0f, 0.45f);
+        // The window band and pillars are seen from inside too.
+        m["Trim"].doubleSided = true;
+        for (const char* glass : {"Glass", "WindscreenGlass"}) {
+            bool front = std::string_view(glass) == "WindscreenGlass";
+            m[glass] = make(front ? glm::vec4(0.04f, 0.06f, 0.07f, 0.35f) : glm::vec4(0.03f, 0.05f, 0.06f, 0.55f), 0.0f, 0.04f);
+            m[glass].blend = true;
+            m[glass].doubleSided = true;
+        }
+        m["Lamps"] = make(glm::vec4(1.0f), 0.0f, 0.15f);
+        m["Lamps"].extras = {{"shader", "Kelvor/BusLightsControlled"},
+                             {"lampAttribute", "_LAMP"},
+                             {"lamps",
+                              {{"Position", 1},
+                               {"LowBeam", 2},
+                               {"HighBeam", 3},
+                               {"IndicatorLeft", 4},
+                               {"IndicatorRight", 5},
+                               {"Brake", 6},
+                               {"Reverse", 7},
+                               {"Interior", 8}}}};
+        m["Interior"] = make(glm::vec4(1.0f), 0.0f, 0.8f);
+        m["Wheel"] = make(glm::vec4(1.0f), 0.1f, 0.55f);
+        m["Dashboard"] = make(glm::vec4(1.0f), 0.0f, 0.7f);
+        m["Dashboard"].extras = {{"lampAttribute", "_LAMP"}, {"lamps", {{"IndicatorLeft", 4}, {"IndicatorRight", 5}}}};
+        for (size_t i = 0; i < d.doors.size(); ++i)
+            m["Dashboard"].extras["lamps"][fmt::format("Door{}", i)] = 10 + static_cast<int>(i);
+        atlasFile = d.name + "Atlas.png";
+        // Dials and badges: pictures from the atlas, cut out where it is clear.
+        m["Decals"] = make(glm::vec4(1.0f), 0.3f, 0.3f);
+        m["Decals"].texture = atlasFile;
+        m["Decals"].alphaCutoff = 0.5f;
+        m["Display"] = make(glm::vec4(1.0f), 0.0f, 0.3f);
+        m["Display"].unlit = true;
+        m["Display"].texture = atlasFile;
+        m["Mirror"] = make({0.8f, 0.85f, 0.9f, 1.0f}, 1.0f, 0.05f);
+        m["Mirror"].extras = {{"flippedU", true}, {"textureSize", {256, 512}}};
+        m["MirrorFallback"] = make({0.35f, 0.4f, 0.45f, 1.0f}, 1.0f, 0.2f);
+    }
+
+    void Atlas() {
+        Gauge("Speed", 120, 20, 0);
+        Gauge("Rpm", 30, 5, 25);
+        SmallGauge("Fuel", {0.9f, 0.6f, 0.05f});
+        SmallGauge("Heat", {0.2f, 0.5f, 1.0f});
+        Display("DisplayFront", d.destination, 256, 40, 3);
+        Display("DisplaySide", d.destination, 192, 32, 2);
+        std::string number = d.destination.substr(0, d.destination.find(' '));
+        Display("DisplayRear", number, 64, 40, 4);
+        Image badge(128, 24, glm::vec4(0.0f));
+        int w = Image::TextWidth(d.maker, 3);
+        badge.Text((128 - w) / 2, 2, d.maker, 3, {0.85f, 0.87f, 0.9f, 1.0f});
+        atlas.Add("Badge", badge);
+    }
+
+    void Gauge(const std::string& name, int top, int step, int red) {
+        Image dial(128, 128, glm::vec4(0.0f));
+        dial.FillCircle(64, 64, 63, {0.015f, 0.017f, 0.02f, 1.0f});
+        dial.FillCircle(64, 64, 63, {0.5f, 0.52f, 0.55f, 1.0f}, 60);
+        // 240 degrees of sweep, from bottom left round to bottom right.
+        for (int value = 0; value <= top; value += step / (step >= 10 ? 2 : 1)) {
+            float angle = glm::radians(210.0f - 240.0f * static_cast<float>(value) / static_cast<float>(top));
+            glm::vec2 dir(std::cos(angle), -std::sin(angle));
+            bool major = value % step == 0;
+            glm::vec4 colour = red > 0 && value >= red ? glm::vec4(0.9f, 0.1f, 0.05f, 1.0f) : glm::vec4(0.92f, 0.92f, 0.9f, 1.0f);
+            dial.Line(glm::vec2(64) + dir * (major ? 44.0f : 50.0f), glm::vec2(64) + dir * 57.0f, major ? 3.0f : 1.5f, colour);
+            if (major) {
+                std::string label = std::to_string(value);
+                int w = Image::TextWidth(label, 1);
+                glm::vec2 at = glm::vec2(64) + dir * 34.0f;
+                dial.Text(static_cast<int>(at.x) - w / 2, static_cast<int>(at.y) - 3, label, 1, colour);
+            }
+        }
+        dial.FillCircle(64, 64, 6, {0.3f, 0.3f, 0.32f, 1.0f});
+        atlas.Add("Gauge" + name, dial);
+    }
+
+    void SmallGauge(const std::string& name, const glm::vec3& colour) {
+        Image dial(64, 64, glm::vec4(0.0f));
+        dial.FillCircle(32, 32, 31, {0.015f, 0.017f, 0.02f, 1.0f});
+        dial.FillCircle(32, 32, 31, {0.5f, 0.52f, 0.55f, 1.0f}, 29);
+        for (int k = 0; k <= 4; ++k) {
+            float angle = glm::radians(150.0f - 120.0f * static_cast<float>(k) / 4.0f);
+            glm::vec2 dir(std::cos(angle), -std::sin(angle));
+            dial.Line(glm::vec2(32) + dir * 20.0f, glm::vec2(32) + dir * 27.0f, 2.0f,
+                      k == 0 ? glm::vec4(0.9f, 0.1f, 0.05f, 1) : glm::vec4(0.9f));
+        }
+        dial.FillCircle(32, 44, 5, Rgba(colour));
+        atlas.Add("Gauge" + name, dial);
+    }
+
+    void Display(const std::string& name, const std::string& text, int width, int height, int scale) {
+        Image display(width, height, {0.01f, 0.01f, 0.01f, 1.0f});
+        int w = Image::TextWidth(text, scale);
+        Image lit(width, height, glm::vec4(0.0f));
+        lit.Text(std::max(2, (width - w) / 2), (height - 7 * scale) / 2, text, scale, {1.0f, 0.55f, 0.05f, 1.0f});
+        // Each lit pixel is a round LED, as on a real matrix display.
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (lit.At(x, y).a > 0.5f && (scale < 3 || ((x % scale) != scale - 1 && (y % scale) != scale - 1)))
+                    display.Set(x, y, {1.0f, 0.5f, 0.04f, 1.0f});
+        atlas.Add(name, display);
+    }
+
+    // ---- the skin --------------------------------------------------------------------------------------------
+
+    struct Look {
+        std::string material;  ///< empty: leave the cell out
+        glm::vec3 colour{1.0f};
+        float mask = 1.0f;
+    };
+
+    Look Paint(bool primary) const { return {"Paint", primary ? d.primary : d.secondary, primary ? 1.0f : 0.0f}; }
+    Look Trim() const { return {"Trim", d.trim, 1.0f}; }
+    Look Rubber() const { return {"Trim", d.trim * 1.6f + glm::vec3(0.02f), 1.0f}; }
+
+    [[nodiscard]] float BeltBottom() const { return d.windowBottom - 0.14f; }
+    [[nodiscard]] float BeltTop() const { return d.windowBottom - 0.06f; }
+    [[nodiscard]] float BandInset() const { return 0.04f; }
+    [[nodiscard]] float Bumper() const { return 0.5f; }
+    [[nodiscard]] float DisplayTop() const { return d.height - d.roofRadius; }
+
+    /// Pillars between the panes of the window band: door edges, and evenly spaced between them.
+    void PlanPanes() {
+        float first = section.nose ? front - d.noseRadius - 0.08f : front - 0.12f;
+        float last = section.tail ? rear + 0.34f + 0.25f : rear + 0.12f;
+        std::vector<float> fixed = {first};
+        for (const auto& door : doors) {
+            fixed.push_back(door.to);
+            fixed.push_back(door.from);
+        }
+        fixed.push_back(last);
+        std::sort(fixed.begin(), fixed.end(), std::greater<>());
+        for (size_t i = 0; i + 1 < fixed.size(); ++i) {
+            float from = fixed[i], to = fixed[i + 1];
+            int panes = std::max(1, static_cast<int>(std::lround((from - to) / d.windowPitch)));
+            for (int k = 0; k <= panes; ++k)
+                pillars.push_back(from - (from - to) * static_cast<float>(k) / static_cast<float>(panes));
+        }
+        std::sort(pillars.begin(), pillars.end());
+        pillars.erase(std::unique(pillars.begin(), pillars.end(), [](float a, float b) { return std::abs(a - b) < 0.05f; }), pillars.end());
+    }
+
+    [[nodiscard]] bool InPane(float z) const {
+        const float pillar = 0.06f;  // half a pillar
+        for (size_t i = 0; i + 1 < pillars.size(); ++i)
+            if (z > pillars[i] + pillar && z < pillars[i + 1] - pillar)
+                return true;
+        return false;
+    }
+
+    [[nodiscard]] const Span* DoorAt(float z) const {
+        for (const auto& door : doors)
+            if (door.Contains(z))
+                return &door;
+        return nullptr;
+    }
+
+    Look SideLook(glm::vec3 c, bool left) const {
+        if (!left && DoorAt(c.z) && c.y < d.windowTop)
+            return {};
+        bool corner = (section.nose && c.z > front - d.noseRadius - 0.02f) || (section.tail && c.z < rear + shape.box.radiusLow.z + 0.02f);
+        if (c.y < Bumper() - 0.05f)
+            return Rubber();
+        if (c.y < BeltBottom())
+            return Paint(true);
+        if (c.y < BeltTop())
+            return Paint(false);
+        if (c.y < d.windowBottom)
+            return Paint(true);
+        if (c.y < d.windowTop) {
+            bool pane = !corner && InPane(c.z) && c.y > d.windowBottom + BandInset() && c.y < d.windowTop - BandInset();
+            return pane ? Look{"Glass", glm::vec3(1.0f), 1.0f} : Trim();
+        }
+        return Paint(false);
+    }
+
+    Look FrontLook(glm::vec3 c) const {
+        float flat = half - d.planRadius;
+        if (c.y < Bumper())
+            return Trim();
+        if (c.y < d.windscreenBottom)
+            return Paint(true);
+        if (c.y < d.windowTop - BandInset())
+            return std::abs(c.x) < flat - 0.02f ? Look{"WindscreenGlass", glm::vec3(1.0f), 1.0f} : Trim();
+        if (c.y < DisplayTop())
+            return Trim();
+        return Paint(false);
+    }
+
+    Look RearLook(glm::vec3 c) const {
+        float flat = half - d.planRadius;
+        if (c.y < Bumper())
+            return Trim();
+        if (c.y > d.windowBottom + BandInset() && c.y < d.windowTop - BandInset() - 0.1f) {
+            bool pane = std::abs(c.x) < flat - 0.12f;
+            return pane ? Look{"Glass", glm::vec3(1.0f), 1.0f} : Trim();
+        }
+        if (c.y > d.windowBottom && c.y < d.windowTop - 0.1f)
+            return Trim();
+        if (c.y < d.windowBottom && c.y > BeltBottom())
+            return Paint(false);
+        return Paint(c.y < d.windowBottom);
+    }
+
+    void Cell(MeshSet& into, const std::array<glm::vec3, 4>& corners, int axis, const Look& look) {
+        if (look.material.empty())
+            return;
+        Mesh& mesh = into[look.material];
+        size_t before = mesh.vertices.size();
+        AddSurfaceCell(
+            mesh, corners, [&](const glm::vec3& p) { return shape.At(p, axis); }, Rgba(look.colour));
+        for (size_t i = before; i < mesh.vertices.size(); ++i)
+            mesh.vertices[i].mask = look.mask;
+    }
+
+    void Shell() {
+        PlanPanes();
+        const auto& box = shape.box;
+        std::vector<float> yBreaks = {Bumper() - 0.05f,
+                                      Bumper(),
+                                      0.72f,
+                                      shape.ArchTop() - 0.12f,
+                                      shape.ArchTop(),
+                                      BeltBottom(),
+                                      BeltTop(),
+                                      d.windowBottom,
+                                      d.windowBottom + BandInset(),
+                                      d.windowTop - BandInset(),
+                                      d.windowTop - BandInset() - 0.1f,
+                                      d.windowTop,
+                                      d.windscreenBottom,
+                                      DisplayTop()};
+        std::vector<float> ys = box.Stops(1, 3, yBreaks, 0.6f);
+        std::vector<float> zNose;
+        for (float z = front - 1.3f; section.nose && z < front - d.noseRadius; z += 0.26f)
+            zNose.push_back(z);
+        std::vector<float> zDoors;
+        for (const auto& door : doors)
+            zDoors.insert(zDoors.end(), {door.from, door.to});
+
+        std::vector<float> lowerBreaks = zNose, bandBreaks = zNose, upperBreaks = zNose;
+        lowerBreaks.insert(lowerBreaks.end(), zDoors.begin(), zDoors.end());
+        bandBreaks.insert(bandBreaks.end(), zDoors.begin(), zDoors.end());
+        for (float axle : shape.arches) {
+            for (int k = -7; k <= 7; ++k)
+                lowerBreaks.push_back(axle + shape.archRadius * std::sin(glm::half_pi<float>() * static_cast<float>(k) / 7.0f));
+            // The arch drops straight to the skirt at its ends.
+            lowerBreaks.push_back(axle - shape.archRadius - 0.01f);
+            lowerBreaks.push_back(axle + shape.archRadius + 0.01f);
+        }
+        for (float pillar : pillars)
+            for (float offset : {-0.06f, 0.06f})
+                bandBreaks.push_back(pillar + offset);
+        auto lower = box.Stops(2, 3, lowerBreaks, 1.0f);
+        auto band = box.Stops(2, 3, bandBreaks, 1.6f);
+        auto upper = box.Stops(2, 3, upperBreaks, 1.2f);
+        std::vector<float> beltBreaks = zNose;
+        beltBreaks.insert(beltBreaks.end(), zDoors.begin(), zDoors.end());
+        auto belt = box.Stops(2, 3, beltBreaks, 1.6f);
+        auto xs = box.Stops(0, 3, std::vector<float>{0.0f, -(half - d.planRadius - 0.12f), half - d.planRadius - 0.12f}, 0.7f);
+
+        MeshSet windscreen;
+        for (bool left : {true, false}) {
+            for (size_t j = 0; j + 1 < ys.size(); ++j) {
+                float mid = (ys[j] + ys[j + 1]) / 2;
+                const auto& zs = mid < shape.ArchTop() ? lower : (mid < d.windowBottom ? belt : (mid < d.windowTop ? band : upper));
+                std::vector<float> row = {ys[j], ys[j + 1]};
+                ForEachFaceCell(0, left, box, row, zs,
+                                [&](const auto& corners, glm::vec3 c) { Cell(body, corners, 0, SideLook(c, left)); });
+            }
+        }
+        if (section.nose)
+            ForEachFaceCell(2, true, box, xs, ys, [&](const auto& corners, glm::vec3 c) {
+                Look look = FrontLook(c);
+                Cell(look.material == "WindscreenGlass" ? windscreen : body, corners, 2, look);
+            });
+        if (section.tail)
+            ForEachFaceCell(2, false, box, xs, ys, [&](const auto& corners, glm::vec3 c) { Cell(body, corners, 2, RearLook(c)); });
+        ForEachFaceCell(1, true, box, xs, upper, [&](const auto& corners, glm::vec3) { Cell(body, corners, 1, Paint(false)); });
+        // The underside, dark, so that nothing shows through from below.
+        // Narrower than the track, so that it does not cut through the tyres.
+        Mesh under = FacingQuad(d.track - 0.5f, front - rear - 0.6f, {0.02f, 0.02f, 0.02f, 1});
+        under.Transform(Translate({0, d.skirtHeight, (front + rear) / 2}) *
+                        glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), glm::vec3(1, 0, 0)));
+        body["Trim"].Append(under);
+
+        if (section.nose)
+            bus.root.Child("Windscreen").meshes = std::move(windscreen);
+    }
+
+    /// Wheel wells and the reveals of the door openings, so that the skin has no visible edge of zero thickness.
+    void Openings() {
+        const int steps = 14;
+        for (float axle : shape.arches) {
+            for (float side : {1.0f, -1.0f}) {
+                std::vector<glm::vec3> rim;
+                for (int k = 0; k <= steps; ++k) {
+                    float angle = glm::pi<float>() * static_cast<float>(k) / static_cast<float>(steps);
+                    float z = axle + shape.archRadius * std::cos(angle) * 0.999f;
+                    glm::vec3 onBox(side * half, d.skirtHeight, z);
+                    onBox.y = d.skirtHeight;
+                    glm::vec3 p = shape.Position(onBox, 0);
+                    rim.push_back(p);
+                }
+                // The liner: from the arch's edge into the body.
+                std::vector<std::vector<glm::vec3>> rings(2);
+                for (const auto& p : rim) {
+                    rings[side > 0 ? 0 : 1].push_back(p);
+                    rings[side > 0 ? 1 : 0].push_back({p.x - side * 0.42f, p.y, p.z});
+                }
+                Mesh liner = Loft(rings, false);
+                // Loft faces one way; the liner must face the wheel.
+                glm::vec3 probe = liner.vertices[liner.indices[0]].position;
+                if (glm::dot(liner.vertices[liner.indices[0]].normal, glm::vec3(0, d.wheelRadius, axle) - glm::vec3(0, probe.y, probe.z)) <
+                    0)
+                    liner.Flip();
+                body["Trim"].Append(liner.Colour({0.015f, 0.015f, 0.015f, 1}));
+                // A rubber lip round the arch.
+                std::vector<glm::vec3> lip;
+                for (auto p : rim)
+                    lip.push_back(p + glm::vec3(side * 0.012f, 0, 0));
+                details["Trim"].Append(Tube(lip, 0.022f, 4, false).Colour(Rgba(d.trim * 1.5f)));
+            }
+        }
+        for (const auto& door : doors) {
+            // Reveal: the door frame from the skin 10 cm into the body, and a dark rubber seal.
+            float x = -half;
+            std::vector<glm::vec3> edge;
+            for (float y = d.skirtHeight; y < d.windowTop; y += 0.35f)
+                edge.push_back(shape.Position({x, y, door.to}, 0));
+            edge.push_back(shape.Position({x, d.windowTop, door.to}, 0));
+            edge.push_back(shape.Position({x, d.windowTop, door.from}, 0));
+            for (float y = d.windowTop - 0.35f; y > d.skirtHeight; y -= 0.35f)
+                edge.push_back(shape.Position({x, y, door.from}, 0));
+            edge.push_back(shape.Position({x, d.skirtHeight, door.from}, 0));
+            std::vector<std::vector<glm::vec3>> rings(2);
+            for (const auto& p : edge) {
+                rings[0].push_back(p);
+                rings[1].push_back(p + glm::vec3(0.1f, 0, 0));
+            }
+            Mesh reveal = Loft(rings, false);
+            glm::vec3 centre(x, (d.skirtHeight + d.windowTop) / 2, (door.from + door.to) / 2);
+            glm::vec3 p0 = reveal.vertices[reveal.indices[0]].position;
+            if (glm::dot(reveal.vertices[reveal.indices[0]].normal, centre - p0) < 0)
+                reveal.Flip();
+            details["Trim"].Append(reveal.Colour(Rgba(d.trim * 1.4f)));
+            // The step and the floor inside the door.
+            details["Interior"].Append(Box({0.12f, 0.06f, door.to - door.from}).Colour(Rgba(d.floor)),
+                                       Translate({x + 0.06f, d.floorHeight - 0.03f, (door.from + door.to) / 2}));
+        }
+    }
+
+    // ---- outside details -------------------------------------------------------------------------------------
+
+    /// The skin's point and normal on a face: for the front and rear (axis 2) `a` is x; for the sides (axis 0) `a`
+    /// is z; `b` is the height.
+    RoundedBoxSurface::Point On(int axis, bool high, float a, float b) const {
+        glm::vec3 p;
+        if (axis == 2)
+            p = {a, b, high ? front : rear};
+        else
+            p = {high ? half : -half, b, a};
+        return shape.At(p, axis);
+    }
+
+    void Details() {
+        // Bumpers: rounded bands that follow the corners.
+        for (bool atFront : {true, false}) {
+            if ((atFront && !section.nose) || (!atFront && !section.tail))
+                continue;
+            RoundedBoxSurface bumper;
+            float z0 = atFront ? front - 0.5f : rear - 0.04f, z1 = atFront ? front + 0.07f : rear + 0.5f;
+            bumper.min = {-half - 0.012f, d.skirtHeight - 0.02f, z0};
+            bumper.max = {half + 0.012f, Bumper() - 0.02f, z1};
+            bumper.radiusLow = {d.planRadius + 0.01f, 0.05f, atFront ? 0.0f : d.planRadius + 0.06f};
+            bumper.radiusHigh = {d.planRadius + 0.01f, 0.05f, atFront ? d.noseRadius : 0.0f};
+            Mesh mesh;
+            std::vector<float> stops[3];
+            for (int axis = 0; axis < 3; ++axis)
+                stops[axis] = bumper.Stops(axis, 2, {}, 1.3f);
+            for (int axis = 0; axis < 3; ++axis) {
+                int a = axis == 0 ? 1 : 0, b = axis == 2 ? 1 : 2;
+                for (bool high : {false, true}) {
+                    if ((axis == 2 && high != atFront) || (axis == 1 && !high))
+                        continue;  // the faces against the body and the road are hidden
+                    ForEachFaceCell(axis, high, bumper, stops[a], stops[b], [&](const auto& corners, glm::vec3) {
+                        AddSurfaceCell(
+                            mesh, corners, [&](const glm::vec3& p) { return bumper.Project(p, axis); }, Rgba(d.trim * 2.2f));
+                    });
+                }
+            }
+            body["Trim"].Append(mesh);
+        }
+        // Maker's badges on the nose and the tail, a number plate, and the engine grille.
+        if (section.nose) {
+            auto at = On(2, true, 0.0f, d.windscreenBottom - 0.16f);
+            Mesh badge = FacingQuad(0.6f, 0.112f);
+            Uv(badge, "Badge", true);
+            details["Decals"].Append(badge, Frame(at.position + at.normal * 0.006f, at.normal));
+            auto plate = On(2, true, 0.0f, 0.42f);
+            details["Trim"].Append(Box({0.52f, 0.11f, 0.01f}).Colour({0.85f, 0.85f, 0.8f, 1}),
+                                   Frame(plate.position + plate.normal * 0.075f, plate.normal));
+        }
+        if (section.tail) {
+            auto tail = On(2, false, 0.0f, d.windowBottom - 0.2f);
+            Mesh rearBadge = FacingQuad(0.45f, 0.084f);
+            Uv(rearBadge, "Badge", true);
+            details["Decals"].Append(rearBadge, Frame(tail.position + tail.normal * 0.006f, tail.normal));
+        }
+        if (section.tail) {
+            auto plate = On(2, false, 0.0f, 0.42f);
+            details["Trim"].Append(Box({0.52f, 0.11f, 0.01f}).Colour({0.85f, 0.85f, 0.8f, 1}),
+                                   Frame(plate.position + plate.normal * 0.075f, plate.normal));
+        }
+        // The maker's name on each flank, behind the front wheel, and panel seams below the windows.
+        for (float side : {1.0f, -1.0f}) {
+            if (section.nose) {
+                float z = shape.arches.front() - shape.archRadius - 0.75f;
+                auto at = On(0, side > 0, z, BeltBottom() - 0.16f);
+                Mesh badge = FacingQuad(0.5f, 0.094f);
+                Uv(badge, "Badge", true);
+                details["Decals"].Append(badge, Frame(at.position + at.normal * 0.004f, at.normal));
+            }
+            for (size_t i = 1; i + 1 < pillars.size(); i += 2) {
+                float z = pillars[i];
+                if (DoorAt(z) || std::any_of(shape.arches.begin(), shape.arches.end(),
+                                             [&](float a) { return std::abs(z - a) < shape.archRadius + 0.05f; }))
+                    continue;
+                auto top = On(0, side > 0, z, BeltBottom() - 0.01f);
+                float h = BeltBottom() - Bumper() - 0.02f;
+                details["Trim"].Append(Box({0.004f, h, 0.012f}).Colour(Rgba(d.primary * 0.45f)),
+                                       Translate(top.position + glm::vec3(side * 0.001f, -h / 2, 0)));
+            }
+        }
+        for (int k = 0; section.tail && k < 7; ++k) {
+            float y = 0.62f + 0.06f * static_cast<float>(k);
+            auto at = On(2, false, 0.0f, y);
+            details["Trim"].Append(Box({1.3f, 0.025f, 0.03f}).Colour(Rgba(d.trim * 1.2f)),
+                                   Frame(at.position + at.normal * 0.012f, at.normal));
+        }
+        // Roof units, in the roof's colour so that they take the company's paint too.
+        float nose = d.wheelbase / 2 + d.frontOverhang;
+        for (const auto& unit : d.roofUnits) {
+            float z = nose - unit.centre;
+            if (z > front || z < rear)
+                continue;  // on the other part
+            Mesh mesh = RoundedBox({unit.width, unit.height, unit.length}, std::min(0.08f, unit.height * 0.45f), 1);
+            mesh.Colour(Rgba(d.secondary)).Mask(0.0f);
+            float y = shape.Position({0.0f, d.height, z}, 1).y;
+            body["Paint"].Append(mesh, Translate({0, y + unit.height / 2 - 0.01f, z}));
+            // Grilles on its sides.
+            for (float side : {1.0f, -1.0f})
+                details["Trim"].Append(Box({0.01f, unit.height * 0.45f, unit.length * 0.6f}).Colour({0.05f, 0.05f, 0.05f, 1}),
+                                       Translate({side * unit.width / 2, y + unit.height / 2, z}));
+        }
+        // Roof hatches.
+        for (float z : {front - 3.2f, rear + 3.6f}) {
+            if (z > front - 0.6f || z < rear + 0.6f)
+                continue;
+            float y = shape.Position({0.0f, d.height, z}, 1).y;
+            details["Trim"].Append(Box({0.7f, 0.05f, 0.8f}).Colour({0.5f, 0.52f, 0.55f, 1}), Translate({0, y + 0.02f, z}));
+        }
+        // The front display above the windscreen.
+        if (section.nose) {
+            float y = (d.windowTop + DisplayTop()) / 2;
+            auto at = On(2, true, 0.0f, y);
+            Node& node = bus.root.Child("DestinationDisplayFront", at.position + at.normal * 0.004f);
+            float h = (DisplayTop() - d.windowTop) * 0.8f, w = (half - d.planRadius) * 2 * 0.82f;
+            Mesh quad = FacingQuad(w, h);
+            Uv(quad, "DisplayFront", true);
+            node.meshes["Display"].Append(quad, Frame(glm::vec3(0), at.normal));
+        }
+        if (section.nose && !doors.empty()) {
+            // Side display inside the first pane behind the front door.
+            float z = doors.front().from - 0.12f;
+            Node& node = bus.root.Child("DestinationDisplaySide", {-half + 0.035f, d.windowTop - 0.2f, z - 0.45f});
+            Mesh quad = FacingQuad(0.84f, 0.2f);
+            Uv(quad, "DisplaySide", true);
+            node.meshes["Display"].Append(quad, Frame(glm::vec3(0), {-1, 0, 0}));
+        }
+        if (section.tail) {
+            Node& rearNode = bus.root.Child("DestinationDisplayRear", {0.0f, d.windowTop - BandInset() - 0.22f, rear + 0.06f});
+            Mesh back = FacingQuad(0.4f, 0.2f);
+            Uv(back, "DisplayRear", true);
+            rearNode.meshes["Display"].Append(back, Frame(glm::vec3(0), {0, 0, -1}));
+        }
+    }
+
+    /// Maps a quad's corner UVs (0..1) into an atlas entry. `flipV`: image rows run downwards.
+    void Uv(Mesh& mesh, const std::string& entry, bool flipV) {
+        for (auto& v : mesh.vertices) {
+            glm::vec2 uv = v.uv;
+            if (flipV)
+                uv.y = 1.0f - uv.y;
+            v.uv = atlas.Map(entry, uv);
+        }
+    }
+
+    /// A rounded lens or housing standing `depth` out of the surface, its front edge bevelled.
+    static Mesh Plate(glm::vec2 size, float depth, float radius) {
+        int segments = std::min(size.x, size.y) > 0.1f ? 2 : 1;
+        auto outline = RoundedRectangle(size.x, size.y, std::min(radius, std::min(size.x, size.y) * 0.45f), segments);
+        float bevel = segments > 1 ? std::min(depth * 0.5f, std::min(size.x, size.y) * 0.2f) : 0.0f;  // tiny ones need none
+        return Extrude(outline, depth, bevel, false);
+    }
+
+    void Lamp(const glm::mat4& frame, glm::vec2 size, LampKind kind, const glm::vec3& lens, float depth = 0.03f) {
+        Mesh mesh = Plate(size, depth, std::min(size.x, size.y) * 0.3f);
+        mesh.Colour(Rgba(lens)).Lamp(kind);
+        lamps.Append(mesh, frame * Translate({0, 0, -depth * 0.4f}));
+    }
+
+    void Lamps() {
+        if (section.nose)
+            FrontLamps();
+        if (section.tail)
+            RearLamps();
+        const glm::vec3 amber(1.0f, 0.45f, 0.02f);
+        for (float side : {1.0f, -1.0f}) {
+            // Side repeaters behind the front wheel and amber markers along the skirt.
+            if (section.nose) {
+                auto repeater = On(0, side > 0, shape.arches.front() - shape.archRadius - 0.25f, 0.78f);
+                Lamp(Frame(repeater.position, repeater.normal), {0.14f, 0.05f},
+                     side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight, amber);
+            }
+            for (float z = front - 3.0f; z > rear + 1.0f; z -= 3.0f) {
+                if (side < 0 && DoorAt(z))
+                    continue;
+                bool nearArch = std::any_of(shape.arches.begin(), shape.arches.end(),
+                                            [&](float a) { return std::abs(z - a) < shape.archRadius + 0.1f; });
+                if (nearArch)
+                    continue;
+                auto m = On(0, side > 0, z, 0.4f);
+                Lamp(Frame(m.position, m.normal), {0.07f, 0.03f}, LampKind::Position, amber);
+            }
+        }
+    }
+
+    void FrontLamps() {
+        const glm::vec3 clear(0.85f, 0.88f, 0.9f), amber(1.0f, 0.45f, 0.02f), white(0.9f);
+        float flat = half - d.planRadius;
+        // A dark band joins the headlights across the nose: the bus's face.
+        auto band = On(2, true, 0.0f, 0.7f);
+        body["Trim"].Append(Plate({2 * (flat - 0.5f), 0.11f}, 0.018f, 0.04f).Colour({0.025f, 0.027f, 0.03f, 1}),
+                            Frame(band.position - band.normal * 0.006f, band.normal));
+        for (float side : {1.0f, -1.0f}) {
+            // Headlights: low beam outside, high beam inside, an indicator above, in a dark housing.
+            float y = 0.72f;
+            auto housing = On(2, true, side * (flat - 0.24f), y);
+            body["Trim"].Append(Plate({0.56f, 0.25f}, 0.025f, 0.06f).Colour({0.02f, 0.02f, 0.025f, 1}),
+                                Frame(housing.position - housing.normal * 0.01f, housing.normal));
+            auto low = On(2, true, side * (flat - 0.13f), y - 0.02f);
+            Lamp(Frame(low.position + low.normal * 0.015f, low.normal), {0.22f, 0.14f}, LampKind::LowBeam, clear);
+            auto high = On(2, true, side * (flat - 0.36f), y - 0.02f);
+            Lamp(Frame(high.position + high.normal * 0.015f, high.normal), {0.19f, 0.13f}, LampKind::HighBeam, clear);
+            auto indicator = On(2, true, side * (flat - 0.24f), y + 0.075f);
+            Lamp(Frame(indicator.position + indicator.normal * 0.015f, indicator.normal), {0.44f, 0.035f},
+                 side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight, amber);
+            // Position lamps high on the front corners.
+            auto marker = On(2, true, side * (flat - 0.1f), DisplayTop() + 0.06f);
+            Lamp(Frame(marker.position, marker.normal), {0.08f, 0.04f}, LampKind::Position, white);
+        }
+    }
+
+    void RearLamps() {
+        const glm::vec3 amber(1.0f, 0.45f, 0.02f), red(0.75f, 0.02f, 0.01f), white(0.9f);
+        float flat = half - d.planRadius;
+        for (float side : {1.0f, -1.0f}) {
+            // A tall strip on each corner.
+            float rx = side * (flat - 0.14f);
+            auto tail = On(2, false, rx, 1.0f);
+            body["Trim"].Append(Plate({0.26f, 0.78f}, 0.025f, 0.05f).Colour({0.02f, 0.02f, 0.02f, 1}),
+                                Frame(tail.position - tail.normal * 0.01f, tail.normal));
+            auto brake = On(2, false, rx, 1.22f);
+            Lamp(Frame(brake.position + brake.normal * 0.015f, brake.normal), {0.2f, 0.2f}, LampKind::Brake, red);
+            auto position = On(2, false, rx, 1.0f);
+            Lamp(Frame(position.position + position.normal * 0.015f, position.normal), {0.2f, 0.16f}, LampKind::Position, red * 0.8f);
+            auto turn = On(2, false, rx, 0.8f);
+            Lamp(Frame(turn.position + turn.normal * 0.015f, turn.normal), {0.2f, 0.14f},
+                 side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight, amber);
+            auto reverse = On(2, false, rx, 0.66f);
+            Lamp(Frame(reverse.position + reverse.normal * 0.015f, reverse.normal), {0.2f, 0.08f}, LampKind::Reverse, white);
+        }
+        // A high brake lamp over the rear window.
+        auto third = On(2, false, 0.0f, d.windowTop + 0.06f);
+        Lamp(Frame(third.position, third.normal), {0.5f, 0.04f}, LampKind::Brake, red);
+    }
+
+    // ---- moving parts ----------------------------------------------------------------------------------------
+
+    Mesh WheelMesh(bool outward, int segments) const {
+        float r = d.wheelRadius;
+        float rimR = r * 0.6f;
+        const std::vector<glm::vec2> tyre = {{rimR + 0.01f, -0.13f}, {r - 0.07f, -0.145f}, {r - 0.02f, -0.13f},  {r, -0.09f}, {r, 0.09f},
+                                             {r - 0.02f, 0.13f},     {r - 0.07f, 0.145f},  {rimR + 0.01f, 0.13f}};
+        Mesh wheel = Revolve(tyre, segments).Colour({0.025f, 0.025f, 0.028f, 1});
+        // Sidewall lettering band: a touch lighter.
+        for (auto& v : wheel.vertices)
+            if (std::abs(v.position.y) > 0.13f && glm::length(glm::vec2(v.position.x, v.position.z)) < r - 0.05f)
+                v.colour = {0.05f, 0.05f, 0.055f, 1};
+        const std::vector<glm::vec2> rim = {{rimR + 0.012f, 0.125f}, {rimR - 0.01f, 0.1f}, {rimR * 0.75f, 0.06f},
+                                            {rimR * 0.45f, 0.075f},  {rimR * 0.3f, 0.1f},  {0.0f, 0.105f}};
+        Mesh disc = Revolve(rim, segments).Colour({0.62f, 0.64f, 0.66f, 1});
+        for (auto& v : disc.vertices)
+            if (glm::length(glm::vec2(v.position.x, v.position.z)) < rimR * 0.5f)
+                v.colour = {0.3f, 0.3f, 0.32f, 1};
+        // Ventilation holes: every other cell of the dish, dark. Revolve gives each cell its own four corners.
+        for (size_t q = 0; q + 3 < disc.vertices.size(); q += 4) {
+            glm::vec3 c = (disc.vertices[q].position + disc.vertices[q + 1].position + disc.vertices[q + 2].position +
+                           disc.vertices[q + 3].position) /
+                          4.0f;
+            float r = glm::length(glm::vec2(c.x, c.z));
+            auto sector = static_cast<int>(
+                std::floor((std::atan2(c.z, c.x) + glm::pi<float>()) / glm::two_pi<float>() * static_cast<float>(segments)));
+            if (r > rimR * 0.5f && r < rimR * 0.78f && sector % 2 == 0)
+                for (size_t k = 0; k < 4; ++k)
+                    disc.vertices[q + k].colour = {0.04f, 0.04f, 0.045f, 1};
+        }
+        wheel.Append(disc);
+        // The inner side is closed by a dark drum.
+        const std::vector<glm::vec2> drum = {{0.0f, -0.08f}, {rimR + 0.012f, -0.08f}};
+        Mesh back = Revolve(drum, std::max(6, segments * 3 / 4)).Colour({0.03f, 0.03f, 0.03f, 1});
+        wheel.Append(back);
+        // Revolve is round y; the axle is x, and the rim faces outwards.
+        glm::mat4 turn = glm::rotate(glm::mat4(1.0f), glm::radians(outward ? -90.0f : 90.0f), glm::vec3(0, 0, 1));
+        wheel.Transform(turn);
+        return wheel;
+    }
+
+    void Wheels() {
+        struct Place {
+            std::string name;
+            float side, axle;
+            bool steers;
+        };
+        std::vector<Place> places;
+        for (const auto& [z, name] : section.axles)
+            for (float side : {1.0f, -1.0f})
+                places.push_back({name + (side > 0 ? "Left" : "Right"), side, z, name == "WheelFront"});
+        for (const auto& place : places) {
+            Node& node = bus.root.Child(place.name, {place.side * d.track / 2, d.wheelRadius, place.axle});
+            node.meshes["Wheel"] = WheelMesh(place.side > 0, 16);
+            // The far level is built coarse rather than simplified: a wheel must stay round and closed.
+            MeshSet far;
+            far["Wheel"] = WheelMesh(place.side > 0, 8);
+            node.lods.push_back({kDistanceLod1, std::move(far)});
+            node.extras = {{"radius", d.wheelRadius}, {"steers", place.steers}};
+            if (!place.steers) {
+                // Twin tyres on the driven axle: the inner one shows under the body.
+                node.meshes["Wheel"].Append(
+                    Revolve(
+                        std::vector<glm::vec2>{
+                            {d.wheelRadius * 0.6f, -0.12f}, {d.wheelRadius, -0.12f}, {d.wheelRadius, 0.12f}, {d.wheelRadius * 0.6f, 0.12f}},
+                        16)
+                        .Colour({0.025f, 0.025f, 0.028f, 1}),
+                    glm::translate(glm::mat4(1.0f), {-place.side * 0.3f, 0, 0}) *
+                        glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 0, 1)));
+            }
+        }
+    }
+
+    void Doors() {
+        for (size_t k = 0; k < doors.size(); ++k) {
+            const auto& door = doors[k];
+            auto i = static_cast<size_t>(section.doors[k]);
+            float centre = (door.from + door.to) / 2, width = door.to - door.from;
+            float bottom = d.skirtHeight + 0.02f, top = d.windowTop - 0.02f;
+            Node& node = bus.root.Child(fmt::format("Door{}", i), {-half, bottom, centre});
+            bool slide = d.doors[i].kind == DoorDescription::Kind::Slide;
+            node.extras = {{"kind", slide ? "slide" : "swing"},
+                           {"bottomCentre", {-half, d.floorHeight, centre}},
+                           {"outwards", {-1.0f, 0.0f, 0.0f}},
+                           {"width", width},
+                           {"animationParameter", fmt::format("Door{}_OpenClose", i)}};
+            float leafWidth = width / 2 - 0.015f;
+            for (int k = 0; k < 2; ++k) {
+                bool frontLeaf = k == 0;
+                float hinge = frontLeaf ? width / 2 : -width / 2;
+                Node& leaf =
+                    node.Child(frontLeaf ? fmt::format("Door{}LeafFront", i) : fmt::format("Door{}LeafRear", i), {0.02f, 0, hinge});
+                float along = frontLeaf ? -leafWidth / 2 - 0.01f : leafWidth / 2 + 0.01f;
+                // Lower panel in paint, glass above in a black frame.
+                float h = top - bottom;
+                Mesh panel = RoundedBox({0.035f, 0.62f, leafWidth}, 0.012f, 1);
+                leaf.meshes["Paint"].Append(panel.Colour(Rgba(d.primary)).Mask(1.0f), Translate({0, 0.31f, along}));
+                leaf.meshes["Trim"].Append(Box({0.04f, 0.05f, leafWidth}).Colour(Rgba(d.trim)), Translate({0, h - 0.025f, along}));
+                leaf.meshes["Trim"].Append(
+                    Box({0.04f, h - 0.62f, 0.05f}).Colour(Rgba(d.trim)),
+                    Translate({0, 0.62f + (h - 0.62f) / 2, along + (leafWidth / 2 - 0.025f) * (frontLeaf ? 1.0f : -1.0f)}));
+                leaf.meshes["Trim"].Append(
+                    Box({0.04f, h - 0.62f, 0.03f}).Colour(Rgba(d.trim)),
+                    Translate({0, 0.62f + (h - 0.62f) / 2, along - (leafWidth / 2 - 0.015f) * (frontLeaf ? 1.0f : -1.0f)}));
+                leaf.meshes["Glass"].Append(Box({0.01f, h - 0.62f - 0.05f, leafWidth - 0.08f}),
+                                            Translate({0, 0.62f + (h - 0.67f) / 2, along}));
+                // A vertical grab handle on the inside.
+                leaf.meshes["Trim"].Append(Cylinder(0.014f, 0.9f, 6, false).Colour(Rgba(d.poles)), Translate({0.05f, 0.7f, along}));
+                if (slide)
+                    leaf.extras = {{"slide", {0.0f, 0.0f, frontLeaf ? leafWidth : -leafWidth}}, {"seconds", 1.8}};
+                else
+                    leaf.extras = {{"axis", {0.0f, 1.0f, 0.0f}}, {"openAngle", frontLeaf ? 95.0f : -95.0f}, {"seconds", 1.8}};
+            }
+            node.Child(fmt::format("Door{}CenterAnchor", i), {0.45f, d.floorHeight - bottom, 0});
+        }
+    }
+
+    static Mesh MirrorQuad(float w, float h) {
+        Mesh quad = FacingQuad(w, h);
+        for (auto& v : quad.vertices)
+            v.uv.x = 1.0f - v.uv.x;
+        return quad;
+    }
+
+    void Mirrors() {
+        for (float side : {1.0f, -1.0f}) {
+            std::string name = side > 0 ? "Left" : "Right";
+            // The arm leaves the front corner, curves forward and out, and drops to the head.
+            auto base = On(0, side > 0, front - d.noseRadius - 0.15f, d.windowTop + 0.12f);
+            glm::vec3 b = base.position;
+            glm::vec3 head(side * (half + 0.26f), d.windowTop - 0.3f, front + 0.12f);
+            std::vector<glm::vec3> path = {
+                b + glm::vec3(0, 0.02f, 0), b + glm::vec3(side * 0.12f, 0.08f, 0.08f), b + glm::vec3(side * 0.2f, 0.06f, 0.25f),
+                glm::vec3(head.x - side * 0.02f, head.y + 0.32f, head.z), glm::vec3(head.x, head.y + 0.18f, head.z)};
+            details["Trim"].Append(Tube(path, 0.02f, 6, true).Colour({0.03f, 0.03f, 0.03f, 1}));
+            Node& node = bus.root.Child("Mirror" + name, head);
+            node.meshes["Trim"].Append(RoundedBox({0.22f, 0.38f, 0.08f}, 0.035f, 1).Colour({0.03f, 0.03f, 0.035f, 1}));
+            Node& surface = node.Child("Mirror" + name + "Surface", {0, 0, -0.042f});
+            // The glass faces back to the driver; u runs mirrored, as a mirror shows the world.
+            surface.meshes["Mirror"].Append(MirrorQuad(0.19f, 0.34f), Frame(glm::vec3(0), {0, 0, -1}));
+            Node& camera = bus.root.Child("MirrorCamera" + name, head + glm::vec3(0, 0, -0.06f));
+            camera.rotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
+            camera.extras = {{"textureSize", {256, 512}}};
+        }
+        // The passenger mirror over the windscreen lets the driver see down the bus.
+        glm::vec3 at(0.25f, d.windowTop - 0.1f, front - 0.55f);
+        Node& node = bus.root.Child("MirrorPassenger", at);
+        node.meshes["Trim"].Append(RoundedBox({0.4f, 0.14f, 0.04f}, 0.02f, 1).Colour({0.03f, 0.03f, 0.03f, 1}));
+        Node& surface = node.Child("MirrorPassengerSurface", {0, 0, -0.022f});
+        surface.meshes["Mirror"].Append(MirrorQuad(0.36f, 0.11f), Frame(glm::vec3(0), {0, 0, -1}));
+        Node& camera = bus.root.Child("MirrorCameraPassenger", at + glm::vec3(0, 0, -0.05f));
+        camera.rotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
+        camera.extras = {{"textureSize", {256, 512}}};
+        // Wipers rest along the bottom of the windscreen.
+        for (float side : {1.0f, -1.0f}) {
+            auto at2 = On(2, true, side * 0.55f, d.windscreenBottom + 0.04f);
+            Node& wiper = bus.root.Child(side > 0 ? "WiperLeft" : "WiperRight", at2.position + at2.normal * 0.03f);
+            glm::mat4 frame = Frame(glm::vec3(0), at2.normal);
+            wiper.rotation = RotationOf(frame);
+            Mesh arm = Box({0.9f, 0.018f, 0.015f});
+            arm.Append(Box({0.85f, 0.03f, 0.022f}), Translate({0, 0.02f, 0.0f}));
+            arm.Transform(Translate({-0.45f, 0, 0}));
+            wiper.meshes["Trim"].Append(arm.Colour({0.02f, 0.02f, 0.02f, 1}));
+            wiper.extras = {{"axis", {0.0f, 0.0f, 1.0f}}, {"sweep", -80.0f}};
+        }
+    }
+
+    // ---- inside ----------------------------------------------------------------------------------------------
+
+    /// The floor steps up behind the last axle of a closed tail, over the engine.
+    [[nodiscard]] float Podium() const { return section.tail ? shape.arches.back() + shape.archRadius + 0.5f : -1e9f; }
+    [[nodiscard]] float FloorAt(float z) const { return z < Podium() ? d.floorHeight + 0.26f : d.floorHeight; }
+
+    void Interior() {
+        const float wall = half - 0.06f;
+        Mesh& in = body["Interior"];
+        float z0 = section.tail ? rear + 0.12f : rear, z1 = section.nose ? front - 0.25f : front;
+        // Floor, with a raised podium over the rear axle and engine.
+        for (float z = z0; z < z1 - 1e-3f; z += 0.5f) {
+            float za = z, zb = std::min(z + 0.5f, z1);
+            if (za < Podium() && zb > Podium())
+                zb = Podium();
+            float y = FloorAt((za + zb) / 2);
+            for (float x = -wall; x < wall - 1e-3f; x += 0.6f) {
+                float xb = std::min(x + 0.6f, wall);
+                in.AddQuad({x, y, za}, {x, y, zb}, {xb, y, zb}, {xb, y, za}, Rgba(d.floor));
+            }
+            if (zb == Podium())
+                z = Podium() - 0.5f;
+        }
+        if (section.tail)
+            in.AddQuad({-wall, d.floorHeight, Podium()}, {wall, d.floorHeight, Podium()}, {wall, d.floorHeight + 0.26f, Podium()},
+                       {-wall, d.floorHeight + 0.26f, Podium()}, Rgba(d.floor * 1.5f));
+        // Side walls below the windows, and the frieze above them.
+        for (float side : {1.0f, -1.0f}) {
+            float x = side * wall;
+            for (float z = z0; z < z1 - 1e-3f; z += 0.6f) {
+                float zb = std::min(z + 0.6f, z1);
+                float mid = (z + zb) / 2;
+                if (side < 0 && DoorAt(mid))
+                    continue;
+                float floorY = FloorAt(mid);
+                auto quad = [&](float y0, float y1, const glm::vec3& colour) {
+                    if (side > 0)
+                        in.AddQuad({x, y0, z}, {x, y0, zb}, {x, y1, zb}, {x, y1, z}, Rgba(colour));
+                    else
+                        in.AddQuad({x, y0, zb}, {x, y0, z}, {x, y1, z}, {x, y1, zb}, Rgba(colour));
+                };
+                quad(floorY, d.windowBottom + BandInset(), d.interior * 0.8f);
+                quad(d.windowTop - BandInset(), d.windowTop + 0.18f, d.interior);
+            }
+        }
+        // Ceiling, with light strips.
+        float ceiling = d.windowTop + 0.18f;
+        for (float z = z0; z < z1 - 1e-3f; z += 0.8f) {
+            float zb = std::min(z + 0.8f, z1);
+            for (float x = -wall; x < wall - 1e-3f; x += 0.85f) {
+                float xb = std::min(x + 0.85f, wall);
+                in.AddQuad({x, ceiling, z}, {xb, ceiling, z}, {xb, ceiling, zb}, {x, ceiling, zb}, Rgba(d.interior * 1.15f));
+            }
+        }
+        for (float side : {1.0f, -1.0f})
+            lamps.Append(Box({0.08f, 0.02f, z1 - z0 - 2.5f}).Colour({0.95f, 0.95f, 0.9f, 1}).Lamp(LampKind::Interior),
+                         Translate({side * 0.62f, ceiling - 0.01f, (z0 + z1) / 2 - 0.6f}));
+        // The rear wall under the rear window.
+        if (section.tail)
+            in.AddQuad({-wall, d.floorHeight + 0.26f, z0}, {wall, d.floorHeight + 0.26f, z0}, {wall, d.windowBottom + BandInset(), z0},
+                       {-wall, d.windowBottom + BandInset(), z0}, Rgba(d.interior * 0.8f));
+        // Wheel housings.
+        for (float axle : shape.arches)
+            for (float side : {1.0f, -1.0f})
+                in.Append(Box({0.5f, 0.42f, shape.archRadius * 2 + 0.16f}).Colour(Rgba(d.interior * 0.55f)),
+                          Translate({side * (wall - 0.25f), d.wheelRadius + shape.archRadius - 0.11f, axle}));
+        Seats();
+        Poles();
+    }
+
+    void Seats() {
+        const float wall = half - 0.08f;
+        const float width = 0.44f;
+        Mesh seat = SeatMesh(width - 0.04f, 1.05f);
+        seat.Colour(Rgba(d.seat));
+        // The shell's back and underside in grey plastic.
+        for (auto& v : seat.vertices)
+            if ((v.position.z < -0.18f && v.normal.z < -0.3f) || v.normal.y < -0.5f)
+                v.colour = {0.09f, 0.09f, 0.1f, 1};
+        int index = section.firstSeat;
+        auto place = [&](float x, float z) {
+            float y = FloorAt(z);
+            body["Interior"].Append(seat, Translate({x - width / 2 + 0.02f, y, z}));
+            bus.root.Child(fmt::format("Seat{:02}", index++), {x, y + 0.5f, z});
+        };
+        // A space for wheelchairs and prams opposite the second door.
+        Span wheelchair{1e9f, 1e9f};
+        if (section.nose && doors.size() > 1)
+            wheelchair = {doors[1].from - 0.5f, doors[1].to + 0.3f};
+        for (float z = section.nose ? front - 2.3f : front - 0.6f; z > (section.tail ? rear + 1.3f : rear + 0.5f); z -= 0.78f) {
+            Span seatSpan{z - 0.28f, z + 0.26f};
+            for (float side : {1.0f, -1.0f}) {
+                bool blocked = false;
+                for (const auto& door : doors)
+                    if (side < 0 && seatSpan.from < door.to + 0.35f && seatSpan.to > door.from - 0.35f)
+                        blocked = true;
+                if (side > 0 && seatSpan.from < wheelchair.to && seatSpan.to > wheelchair.from)
+                    blocked = true;
+                if (blocked)
+                    continue;
+                place(side * (wall - width / 2), z);
+                place(side * (wall - width * 1.5f), z);
+            }
+        }
+        // The rear bench, five across.
+        for (int k = 0; section.tail && k < 5; ++k)
+            place(-wall + width * (static_cast<float>(k) + 0.5f) + 0.05f, rear + 0.5f);
+        seatCount = index - section.firstSeat;
+    }
+
+    void Poles() {
+        float ceiling = d.windowTop + 0.18f;
+        const float aisle = half - 0.08f - 0.88f - 0.04f;
+        // Thin and many: a node of their own, left out of the far level.
+        Mesh& in = bus.root.Child(section.prefix + "Poles").meshes["Interior"];
+        auto pole = [&](float x, float z) {
+            float y = FloorAt(z);
+            in.Append(Cylinder(0.018f, ceiling - y, 6, false).Colour(Rgba(d.poles)), Translate({x, y, z}));
+        };
+        for (float z = section.nose ? front - 2.6f : front - 0.4f; z > (section.tail ? rear + 1.3f : rear + 0.4f); z -= 1.56f)
+            for (float side : {1.0f, -1.0f})
+                pole(side * aisle, z);
+        for (const auto& door : doors) {
+            pole(-half + 0.32f, door.from - 0.08f);
+            pole(-half + 0.32f, door.to + 0.08f);
+        }
+        for (float side : {1.0f, -1.0f}) {
+            float from = section.nose ? front - 1.8f : front - 0.1f, to = section.tail ? rear + 1.2f : rear + 0.1f;
+            std::vector<glm::vec3> rail = {{side * aisle, ceiling - 0.02f, from},
+                                           {side * aisle, ceiling - 0.3f, from - 0.4f},
+                                           {side * aisle, ceiling - 0.3f, to + 0.4f},
+                                           {side * aisle, ceiling - 0.02f, to}};
+            in.Append(Tube(rail, 0.017f, 6, false).Colour(Rgba(d.poles)));
+        }
+    }
+
+    void Cockpit() {
+        const float driverX = half - 0.62f;
+        const float seatZ = front - 1.45f;
+        Mesh& dash = body["Dashboard"];
+        const glm::vec3 dark(0.035f, 0.037f, 0.042f);
+        // The dashboard: a wedge across the front, under the windscreen.
+        const std::vector<glm::vec2> profile = {
+            {-0.95f, 0.82f}, {-0.12f, 0.5f}, {-0.08f, d.windscreenBottom + 0.02f}, {-0.5f, d.windscreenBottom + 0.01f}, {-0.95f, 0.98f}};
+        Mesh wedge = Extrude(profile, half - 0.06f + 0.25f, 0.0f).Colour(Rgba(dark));
+        glm::mat4 across(1.0f);
+        across[0] = glm::vec4(0, 0, 1, 0);
+        across[1] = glm::vec4(0, 1, 0, 0);
+        across[2] = glm::vec4(1, 0, 0, 0);
+        across[3] = glm::vec4(-0.25f, 0, front, 1);
+        dash.Append(wedge, across);
+        // A lower dash over to the door, with the ticket printer.
+        dash.Append(RoundedBox({half - 0.35f, 0.5f, 0.5f}, 0.05f, 1).Colour(Rgba(dark * 1.3f)),
+                    Translate({-(half - 0.35f) / 2 - 0.25f, 0.75f, front - 0.5f}));
+
+        // Instrument pod facing the driver.
+        glm::vec3 podAt(driverX, 1.12f, front - 0.7f);
+        glm::vec3 podNormal = glm::normalize(glm::vec3(0, 0.9f, -1.0f));
+        glm::mat4 pod = Frame(podAt, podNormal);
+        dash.Append(RoundedBox({0.56f, 0.24f, 0.1f}, 0.04f, 1).Colour(Rgba(dark * 0.7f)), pod * Translate({0, 0, -0.05f}));
+        struct Dial {
+            const char* name;
+            float x, y, radius, sweep, max;
+        };
+        const Dial dials[] = {{"Speed", 0.15f, 0.0f, 0.085f, 240.0f, 120.0f},
+                              {"Rpm", -0.15f, 0.0f, 0.085f, 240.0f, 3000.0f},
+                              {"Fuel", 0.0f, 0.05f, 0.04f, 120.0f, 1.0f},
+                              {"Heat", 0.0f, -0.05f, 0.04f, 120.0f, 1.0f}};
+        for (const auto& dial : dials) {
+            Mesh face;
+            const int n = 20;
+            Vertex centre;
+            centre.uv = atlas.Map(std::string("Gauge") + dial.name, {0.5f, 0.5f});
+            centre.normal = {0, 0, 1};
+            face.AddVertex(centre);
+            for (int k = 0; k < n; ++k) {
+                float a = glm::two_pi<float>() * static_cast<float>(k) / n;
+                Vertex v;
+                v.position = {std::cos(a) * dial.radius, std::sin(a) * dial.radius, 0};
+                v.normal = {0, 0, 1};
+                // The pod's +x is the driver's right; image rows run downwards.
+                v.uv = atlas.Map(std::string("Gauge") + dial.name, {0.5f + std::cos(a) * 0.5f, 0.5f - std::sin(a) * 0.5f});
+                face.AddVertex(v);
+            }
+            for (int k = 0; k < n; ++k)
+                face.AddTriangle(0, 1 + k, 1 + (k + 1) % n);
+            body["Decals"].Append(face, pod * Translate({dial.x, dial.y, 0.002f}));
+            glm::mat4 at = pod * Translate({dial.x, dial.y, 0.008f});
+            Node& needle = bus.root.Child(std::string("Needle") + dial.name, glm::vec3(at[3]));
+            needle.rotation = RotationOf(pod);
+            // At rest the needle points at the dial's zero (bottom left on the big dials, top left on the small
+            // ones) and turns clockwise as the driver sees it.
+            float rest = glm::radians(dial.sweep > 200 ? 120.0f : 60.0f);
+            Mesh blade = Box({0.004f, dial.radius * 0.85f, 0.003f});
+            blade.Transform(glm::rotate(glm::mat4(1.0f), rest, glm::vec3(0, 0, 1)) * Translate({0, dial.radius * 0.4f, 0}));
+            needle.meshes["Dashboard"].Append(blade.Colour({1.0f, 0.35f, 0.05f, 1}));
+            needle.extras = {{"axis", {0.0f, 0.0f, -1.0f}}, {"maxRotation", dial.sweep}, {"maxValue", dial.max}};
+        }
+        // Indicator tell-tales on the pod.
+        for (float side : {1.0f, -1.0f}) {
+            Mesh arrow = FacingQuad(0.024f, 0.02f, {0.05f, 0.4f, 0.05f, 1});
+            arrow.Lamp(side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight);
+            dash.Append(arrow, pod * Translate({side * 0.05f, 0.095f, 0.003f}));
+        }
+
+        // Steering wheel, tilted towards the driver; it turns round its local y.
+        glm::vec3 wheelAt(driverX, 1.16f, seatZ + 0.48f);
+        Node& wheel = bus.root.Child("SteeringWheel", wheelAt);
+        wheel.rotation = glm::angleAxis(glm::radians(-32.0f), glm::vec3(1, 0, 0));
+        {
+            std::vector<glm::vec2> ring;
+            for (int k = 0; k <= 6; ++k) {
+                float a = glm::two_pi<float>() * static_cast<float>(k) / 6.0f;
+                ring.push_back({0.23f + std::cos(a) * 0.02f, std::sin(a) * 0.02f});
+            }
+            Mesh rim = Revolve(ring, 18).Colour({0.02f, 0.02f, 0.022f, 1});
+            for (int k = 0; k < 3; ++k) {
+                float a = glm::radians(90.0f + 120.0f * static_cast<float>(k));
+                Mesh spoke = Box({0.2f, 0.012f, 0.04f});
+                rim.Append(spoke, glm::rotate(glm::mat4(1.0f), a, glm::vec3(0, 1, 0)) * Translate({0.105f, 0, 0}));
+            }
+            wheel.meshes["Dashboard"].Append(rim.Colour({0.02f, 0.02f, 0.022f, 1}));
+            Node& horn = wheel.Child("ButtonHorn", {0, 0.02f, 0});
+            horn.meshes["Dashboard"].Append(Cylinder(0.055f, 0.03f, 12).Colour({0.06f, 0.06f, 0.07f, 1}));
+            horn.extras = {{"press", {0.0f, -0.008f, 0.0f}}};
+            wheel.extras = {{"axis", {0.0f, 1.0f, 0.0f}}, {"maxRotation", 450.0f}};
+            // The column down into the dash.
+            glm::vec3 axis = wheel.rotation * glm::vec3(0, 1, 0);
+            std::vector<glm::vec3> column = {wheelAt - axis * 0.02f, wheelAt - axis * 0.45f};
+            dash.Append(Tube(column, 0.04f, 8, true).Colour(Rgba(dark)));
+        }
+        // Stalks and switches: each a node so that the cockpit can move it.
+        struct Control {
+            const char* name;
+            glm::vec3 at;
+            glm::vec3 size;
+            glm::vec3 colour;
+            const char* motion;
+        };
+        const glm::vec3 grey(0.12f), green(0.1f, 0.6f, 0.15f), red(0.7f, 0.08f, 0.05f), yellow(0.9f, 0.7f, 0.05f), white(0.85f);
+        float consoleX = driverX - 0.42f, consoleZ = front - 0.72f, consoleY = d.windscreenBottom + 0.03f;
+        std::vector<Control> controls = {
+            {"SwitchIndicator", wheelAt + glm::vec3(0.12f, -0.12f, 0.06f), {0.14f, 0.018f, 0.018f}, grey, "rotateZ"},
+            {"SwitchWiper", wheelAt + glm::vec3(-0.12f, -0.12f, 0.06f), {0.14f, 0.018f, 0.018f}, grey, "rotateZ"},
+            {"SwitchIgnition", {driverX - 0.3f, 1.06f, front - 0.86f}, {0.03f, 0.03f, 0.04f}, white, "rotateZ"},
+            {"SwitchLight", {driverX + 0.32f, 1.06f, front - 0.86f}, {0.04f, 0.04f, 0.03f}, grey, "rotateZ"},
+            {"ButtonGearD", {consoleX, consoleY, consoleZ}, {0.04f, 0.02f, 0.04f}, green, "pressY"},
+            {"ButtonGearN", {consoleX - 0.05f, consoleY, consoleZ}, {0.04f, 0.02f, 0.04f}, white, "pressY"},
+            {"ButtonGearR", {consoleX - 0.1f, consoleY, consoleZ}, {0.04f, 0.02f, 0.04f}, red, "pressY"},
+            {"ButtonKneel", {consoleX, consoleY, consoleZ + 0.06f}, {0.035f, 0.02f, 0.035f}, grey, "pressY"},
+            {"ButtonRamp", {consoleX - 0.05f, consoleY, consoleZ + 0.06f}, {0.035f, 0.02f, 0.035f}, grey, "pressY"},
+            {"ButtonHandbrake", {driverX + 0.34f, 0.98f, seatZ + 0.5f}, {0.03f, 0.08f, 0.03f}, yellow, "rotateX"},
+        };
+        for (size_t i = 0; i < d.doors.size(); ++i)
+            controls.push_back({nullptr,
+                                {consoleX - 0.1f - 0.05f * static_cast<float>(i), consoleY, consoleZ + 0.06f},
+                                {0.035f, 0.02f, 0.035f},
+                                yellow,
+                                "pressY"});
+        size_t doorButton = 0;
+        for (const auto& control : controls) {
+            std::string name = control.name ? control.name : fmt::format("ButtonDoor{}", doorButton++);
+            Node& node = bus.root.Child(name, control.at);
+            node.meshes["Dashboard"].Append(Box(control.size).Colour(Rgba(control.colour)));
+            node.extras = {{"motion", control.motion}};
+        }
+        // Door lamps beside the buttons.
+        for (size_t i = 0; i < d.doors.size(); ++i) {
+            Mesh lamp = FacingQuad(0.02f, 0.02f, {0.4f, 0.25f, 0.02f, 1});
+            for (auto& v : lamp.vertices)
+                v.lamp = 10.0f + static_cast<float>(i);
+            glm::vec3 c(consoleX - 0.1f - 0.05f * static_cast<float>(i), consoleY + 0.002f, consoleZ + 0.11f);
+            dash.Append(lamp, Frame(c, {0, 1, 0}, {0, 0, 1}));
+        }
+        // Driver's seat on its pedestal, and the cab's partition with the ticket machine.
+        Mesh seat = SeatMesh(0.5f, 1.3f).Colour({0.06f, 0.065f, 0.075f, 1});
+        body["Interior"].Append(seat, Translate({driverX - 0.25f, d.floorHeight + 0.12f, seatZ}));
+        body["Interior"].Append(Box({0.3f, 0.3f, 0.3f}).Colour({0.05f, 0.05f, 0.05f, 1}),
+                                Translate({driverX, d.floorHeight + 0.3f, seatZ}));
+        float partitionZ = seatZ - 0.45f;
+        body["Interior"].Append(Box({half - 0.06f - 0.12f, 0.95f, 0.03f}).Colour(Rgba(d.interior * 0.7f)),
+                                Translate({(half - 0.06f + 0.12f) / 2, d.floorHeight + 0.475f, partitionZ}));
+        body["Glass"].Append(Box({half - 0.06f - 0.12f, 0.6f, 0.01f}),
+                             Translate({(half - 0.06f + 0.12f) / 2, d.floorHeight + 1.25f, partitionZ}));
+        body["Interior"].Append(RoundedBox({0.24f, 0.32f, 0.2f}, 0.03f, 1).Colour({0.15f, 0.16f, 0.18f, 1}),
+                                Translate({0.2f, 1.15f, partitionZ + 0.12f}));
+        ticketAt = {0.2f, 1.15f, partitionZ + 0.12f};
+        driverSeat = {driverX, d.floorHeight + 0.62f, seatZ};
+    }
+
+    void Anchors() {
+        auto& root = bus.root;
+        if (section.tail)
+            root.Child("SoundEngine", {0, 0.9f, rear + 0.8f});
+        Node& collider =
+            root.Child(section.nose ? "ColliderBody" : "ColliderRear", {0, (d.skirtHeight + d.height) / 2, (front + rear) / 2});
+        collider.extras = {{"box", {d.width, d.height - d.skirtHeight, front - rear}}};
+        root.extras = {{"seats", seatCount}, {"wheelbase", d.wheelbase}, {"track", d.track},  {"wheelRadius", d.wheelRadius},
+                       {"length", d.length}, {"width", d.width},         {"height", d.height}};
+        if (!section.nose)
+            return;
+        root.Child("DriverSeat", driverSeat);
+        glm::vec3 eye(driverSeat.x, driverSeat.y + 0.78f, driverSeat.z + 0.05f);
+        root.Child("FirstPersonPivot", eye);
+        root.Child("DriverView", eye);
+        Node& rearView = root.Child("DriverRearView", eye + glm::vec3(-0.3f, 0.1f, 0.0f));
+        rearView.rotation = glm::angleAxis(glm::radians(160.0f), glm::vec3(0, 1, 0));
+        root.Child("LookAtPoint", {0, 2.5f, 0});
+        root.Child("CenterOfMass", {0, 1.0f, -0.2f});
+        root.Child("Dashboard", {driverSeat.x, 1.05f, front - 0.6f});
+        root.Child("SoundDashboard", {driverSeat.x, 1.05f, front - 0.6f});
+        root.Child("SoundTicket", ticketAt);
+        root.Child("Wiper", On(2, true, 0.0f, d.windscreenBottom).position);
+        float flat = half - d.planRadius;
+        for (float side : {1.0f, -1.0f}) {
+            auto at = On(2, true, side * (flat - 0.22f), 0.7f);
+            root.Child(side > 0 ? "HeadlightLeft" : "HeadlightRight", at.position + at.normal * 0.05f).extras = {{"lowBeam", 1.0},
+                                                                                                                 {"highBeam", 2.0}};
+        }
+    }
+
+    // ---- finishing -------------------------------------------------------------------------------------------
+
+    /// Paint carries no colour of its own: white (times the occlusion) and a UV into the livery's column.
+    static void PaintByMask(Node& node) {
+        auto paint = [](MeshSet& set) {
+            if (auto found = set.find("Paint"); found != set.end())
+                for (auto& v : found->second.vertices) {
+                    v.uv = {v.mask > 0.5f ? 0.25f : 0.75f, 0.5f};
+                    v.colour = glm::vec4(1.0f);
+                }
+        };
+        paint(node.meshes);
+        for (auto& [distance, level] : node.lods)
+            paint(level);
+        for (auto& child : node.children)
+            PaintByMask(child);
+    }
+
+    void Finish() {
+        // The body's far level: the large surfaces simplified, the small details left out, the lamps kept whole
+        // so that they still glow from afar.
+        MeshSet far;
+        for (auto& [material, mesh] : body) {
+            mesh.Weld();
+            bool inside = material == "Interior" || material == "Dashboard";
+            MeshSet one{{material, mesh}};
+            MeshSet simplified = Simplify(one, inside ? 0.25f : 0.35f, inside ? 0.02f : 0.04f);
+            if (!simplified.empty())
+                far[material] = std::move(simplified.begin()->second);
+        }
+        Node& bodyNode = bus.root.Child(section.prefix + "Body");
+        bodyNode.meshes = std::move(body);
+        Append(bodyNode.meshes, details);
+        bodyNode.meshes["Lamps"] = std::move(lamps);
+        far["Lamps"] = bodyNode.meshes["Lamps"];
+        bodyFar = std::move(far);
+        // Weld first: shared corners give smooth occlusion and let the simplifier work.
+        std::function<void(Node&)> weld = [&](Node& node) {
+            for (auto& [material, mesh] : node.meshes)
+                mesh.Weld();
+            for (auto& child : node.children)
+                weld(child);
+        };
+        weld(bus.root);
+
+        RayScene scene;
+        scene.SetGround(0.0f);
+        std::function<void(const Node&, glm::mat4)> occluders = [&](const Node& node, glm::mat4 parent) {
+            glm::mat4 m = parent * Translate(node.translation) * glm::mat4_cast(node.rotation);
+            for (const auto& [material, mesh] : node.meshes)
+                if (!bus.materials.at(material).blend && material != "Display" && material != "Mirror")
+                    scene.Add(mesh, m);
+            for (const auto& child : node.children)
+                occluders(child, m);
+        };
+        occluders(bus.root, glm::mat4(1.0f));
+        scene.Build();
+        // Bake in the bus's own frame: move each mesh there, bake, and move it back.
+        std::vector<Mesh> world;
+        std::vector<glm::mat4> frames;
+        // Small moving parts stay unshaded: alike ones then share one mesh and one draw.
+        auto shaded = [&](const Node& node) {
+            return node.name == section.prefix + "Body" || node.name == section.prefix + "Poles" || node.name.starts_with("Wheel");
+        };
+        std::function<void(Node&, glm::mat4)> gather = [&](Node& node, glm::mat4 parent) {
+            glm::mat4 m = parent * Translate(node.translation) * glm::mat4_cast(node.rotation);
+            for (auto& [material, mesh] : node.meshes) {
+                if (!shaded(node))
+                    continue;
+                Mesh moved;
+                moved.Append(mesh, m);
+                world.push_back(std::move(moved));
+                frames.push_back(m);
+            }
+            for (auto& child : node.children)
+                gather(child, m);
+        };
+        gather(bus.root, glm::mat4(1.0f));
+        std::vector<Mesh*> targets;
+        for (auto& mesh : world)
+            targets.push_back(&mesh);
+        for (auto& [material, mesh] : bodyFar)
+            targets.push_back(&mesh);  // the body sits at the origin: its far level bakes in place
+        BakeOcclusion(targets, scene);
+        size_t k = 0;
+        std::function<void(Node&)> back = [&](Node& node) {
+            for (auto& [material, mesh] : node.meshes) {
+                if (!shaded(node))
+                    continue;
+                const Mesh& baked = world[k++];
+                for (size_t i = 0; i < mesh.vertices.size(); ++i)
+                    mesh.vertices[i].occlusion = baked.vertices[i].occlusion;
+            }
+            for (auto& child : node.children)
+                back(child);
+        };
+        back(bus.root);
+
+        // The far level: the skin and wheels simplified, the cockpit's small parts dropped.
+        bus.root.Find(section.prefix + "Body")->lods.push_back({kDistanceLod1, std::move(bodyFar)});
+        std::function<void(Node&)> lods = [&](Node& node) {
+            if (!node.meshes.empty() && node.lods.empty()) {
+                bool small = node.name.starts_with("Needle") || node.name.starts_with("Button") || node.name.starts_with("Switch") ||
+                             node.name == "SteeringWheel" || node.name.ends_with("Poles");
+                MeshSet far;
+                if (!small) {
+                    for (const auto& [material, mesh] : node.meshes) {
+                        bool inside = material == "Interior" || material == "Dashboard";
+                        if (mesh.TriangleCount() < 100) {
+                            // Too small to simplify well: keep what shows from outside, drop the rest.
+                            if (!inside)
+                                far[material] = mesh;
+                            continue;
+                        }
+                        float ratio = inside ? 0.25f : 0.35f;
+                        MeshSet one{{material, mesh}};
+                        MeshSet simplified = Simplify(one, ratio, inside ? 0.02f : 0.04f);
+                        if (!simplified.empty())
+                            far[material] = std::move(simplified.begin()->second);
+                    }
+                }
+                node.lods.push_back({kDistanceLod1, std::move(far)});
+            }
+            for (auto& child : node.children)
+                lods(child);
+        };
+        lods(bus.root);
+        PaintByMask(bus.root);
+    }
+
+    const BusDescription& d;
+    Section section;
+    BodyShape shape;
+    Model bus;
+    Bake::Atlas atlas{512};
+    std::string atlasFile;
+    float front = 0, rear = 0, half = 0;
+    std::vector<Span> doors;
+    std::vector<float> pillars;
+    MeshSet body;     ///< large surfaces, simplified for the far level
+    MeshSet details;  ///< small parts, left out of the far level
+    MeshSet bodyFar;
+    Mesh lamps;
+    int seatCount = 0;
+    glm::vec3 ticketAt{0.0f}, driverSeat{0.0f};
+};
+
+}  // namespace
+
+namespace {
+
+/// The concertina between the two parts of an articulated bus, round the joint in its own frame: rings of the
+/// body's section that step in and out.
+MeshSet Bellows(const BusDescription& d, float length) {
+    const float width = d.width - 0.12f, bottom = d.skirtHeight + 0.08f, top = d.height - 0.06f;
+    auto outline = RoundedRectangle(width, top - bottom, 0.3f, 3);
+    std::vector<std::vector<glm::vec3>> rings;
+    const int folds = 9;
+    for (int k = 0; k <= folds * 2; ++k) {
+        float z = length / 2 - length * static_cast<float>(k) / static_cast<float>(folds * 2);
+        float inset = k % 2 == 0 ? 0.0f : 0.045f;
+        std::vector<glm::vec3> ring;
+        // Counter-clockwise seen from the front, so that the skin faces outwards.
+        for (auto it = outline.rbegin(); it != outline.rend(); ++it) {
+            glm::vec2 p = *it;
+            glm::vec2 scale((width / 2 - inset) / (width / 2), ((top - bottom) / 2 - inset) / ((top - bottom) / 2));
+            ring.push_back({p.x * scale.x, (bottom + top) / 2 + p.y * scale.y, z});
+        }
+        rings.push_back(std::move(ring));
+    }
+    Mesh skin = Loft(rings, true);
+    // The loft's winding follows the rings; make sure the roof faces up.
+    size_t topmost = 0;
+    for (size_t i = 0; i < skin.vertices.size(); ++i)
+        if (skin.vertices[i].position.y > skin.vertices[topmost].position.y)
+            topmost = i;
+    if (skin.vertices[topmost].normal.y < 0.0f)
+        skin.Flip();
+    MeshSet set;
+    set["Trim"].Append(skin.Colour({0.05f, 0.05f, 0.055f, 1}));
+    // The turntable floor.
+    set["Interior"].Append(Box({width - 0.3f, 0.04f, length}).Colour(Rgba(d.floor * 0.7f)), Translate({0, d.floorHeight - 0.02f, 0}));
+    return set;
+}
+
+}  // namespace
+
+BakedBus BuildBus(const BusDescription& description) {
+    const auto& d = description;
+    float nose = d.wheelbase / 2 + d.frontOverhang;
+    auto axleAt = [&](float fromFront) { return nose - fromFront; };
+    auto doorsWithin = [&](float fromFront, float toFront) {
+        std::vector<int> found;
+        for (size_t i = 0; i < d.doors.size(); ++i)
+            if (d.doors[i].centre >= fromFront && d.doors[i].centre < toFront)
+                found.push_back(static_cast<int>(i));
+        return found;
+    };
+    if (d.joint <= 0.0f) {
+        Section whole{nose,
+                      nose - d.length,
+                      true,
+                      true,
+                      {{d.wheelbase / 2, "WheelFront"}, {-d.wheelbase / 2, "WheelRear"}},
+                      doorsWithin(0.0f, d.length),
+                      0,
+                      ""};
+        return Builder(d, whole).Build();
+    }
+    // An articulated bus: two parts on either side of the bellows. The rear hangs under a node at the joint, so
+    // that the game can turn it there.
+    const float gap = 0.62f;
+    float joint = axleAt(d.joint);
+    Section front{nose,
+                  joint + gap / 2,
+                  true,
+                  false,
+                  {{d.wheelbase / 2, "WheelFront"}, {-d.wheelbase / 2, "WheelMiddle"}},
+                  doorsWithin(0.0f, d.joint),
+                  0,
+                  ""};
+    BakedBus bus = Builder(d, front).Build();
+    int frontSeats = bus.model.root.extras["seats"].get<int>();
+    Section rear{joint - gap / 2, nose - d.length, false, true, {{axleAt(d.rearAxle), "WheelRear"}}, doorsWithin(d.joint, d.length),
+                 frontSeats,      "Rear"};
+    BakedBus back = Builder(d, rear).Build();
+    Node& hinge = bus.model.root.Child("Rear", {0, 0, joint});
+    for (auto& child : back.model.root.children) {
+        child.translation.z -= joint;
+        hinge.children.push_back(std::move(child));
+    }
+    hinge.extras = {{"axle", d.rearAxle - d.joint}};
+    Node& bellows = bus.model.root.Child("Bellows", {0, 0, joint});
+    bellows.meshes = Bellows(d, gap + 0.06f);
+    bellows.extras = {{"follows", 0.5}};
+    bus.model.root.extras["seats"] = frontSeats + back.model.root.extras["seats"].get<int>();
+    bus.model.root.extras["joint"] = d.joint;
+    return bus;
+}
+
+std::vector<std::string> RequiredBusNodes(const BusDescription& description) {
+    std::vector<std::string> names;
+    if (description.joint > 0.0f)
+        names = {"Rear", "RearBody", "Bellows", "WheelMiddleLeft", "WheelMiddleRight", "ColliderRear"};
+    names.insert(names.end(), {"Body",
+                               "Windscreen",
+                               "DestinationDisplayFront",
+                               "WheelFrontLeft",
+                               "WheelFrontRight",
+                               "WheelRearLeft",
+                               "WheelRearRight",
+                               "SteeringWheel",
+                               "NeedleSpeed",
+                               "NeedleRpm",
+                               "NeedleFuel",
+                               "NeedleHeat",
+                               "SwitchIgnition",
+                               "SwitchIndicator",
+                               "SwitchWiper",
+                               "SwitchLight",
+                               "ButtonHorn",
+                               "ButtonRamp",
+                               "ButtonKneel",
+                               "ButtonGearD",
+                               "ButtonGearN",
+                               "ButtonGearR",
+                               "ButtonHandbrake",
+                               "MirrorLeftSurface",
+                               "MirrorRightSurface",
+                               "MirrorPassengerSurface",
+                               "MirrorCameraLeft",
+                               "MirrorCameraRight",
+                               "MirrorCameraPassenger",
+                               "DriverSeat",
+                               "FirstPersonPivot",
+                               "DriverView",
+                               "DriverRearView",
+                               "LookAtPoint",
+                               "CenterOfMass",
+                               "Dashboard",
+                               "SoundDashboard",
+                               "SoundEngine",
+                               "SoundTicket",
+                               "Wiper",
+                               "HeadlightLeft",
+                               "HeadlightRight",
+                               "ColliderBody"});
+    for (size_t i = 0; i < description.doors.size(); ++i) {
+        names.push_back(fmt::format("Door{}", i));
+        names.push_back(fmt::format("Door{}CenterAnchor", i));
+        names.push_back(fmt::format("ButtonDoor{}", i));
+    }
+    for (int i = 0; i < 24; ++i)
+        names.push_back(fmt::format("Seat{:02}", i));
+    return names;
+}
+
+}  // namespace Bake

@@ -1,0 +1,107 @@
+#include "buses/BusDescription.h"
+
+#include <algorithm>
+
+#include "kit/BakeError.h"
+#include "kit/Source.h"
+
+namespace Bake {
+
+BusDescription ReadBusDescription(const std::filesystem::path& path) {
+    SourceReader source(path);
+    BusDescription d;
+    d.name = source.Text("name");
+    if (d.name != path.stem().string())
+        source.Fail("name", fmt::format("is \"{}\" but the file is named after \"{}\"", d.name, path.stem().string()));
+    d.maker = source.Text("maker");
+    d.destination = source.Text("destination", d.destination);
+
+    SourceReader size = source.At("size");
+    d.length = size.Number("length", 8.0f, 18.75f);
+    d.width = size.Number("width", 2.2f, 2.65f);
+    d.height = size.Number("height", 2.7f, 3.4f);
+    d.wheelbase = size.Number("wheelbase", 3.5f, 7.5f);
+    d.track = size.Number("track", 1.7f, 2.2f);
+    d.wheelRadius = size.Number("wheelRadius", 0.35f, 0.6f);
+    d.frontOverhang = size.Number("frontOverhang", 1.5f, 3.5f);
+    d.floorHeight = size.Number("floorHeight", 0.25f, 0.9f, d.floorHeight);
+    if (d.frontOverhang + d.wheelbase + 1.0f > d.length)
+        size.Fail("wheelbase", "leaves less than 1 m behind the rear axle");
+    if (d.track + 0.3f > d.width)
+        size.Fail("track", "puts the tyres outside the body");
+
+    if (source.Has("articulation")) {
+        SourceReader joint = source.At("articulation");
+        d.joint = joint.Number("joint", d.frontOverhang + d.wheelbase + 1.0f, d.length - 5.0f);
+        d.rearAxle = joint.Number("rearAxle", d.joint + 3.5f, d.length - 1.5f);
+    }
+
+    SourceReader shape = source.At("shape");
+    d.windscreenRake = shape.Number("windscreenRake", 0.0f, 25.0f, d.windscreenRake);
+    d.windscreenBottom = shape.Number("windscreenBottom", 0.6f, 1.4f, d.windscreenBottom);
+    d.windowBottom = shape.Number("windowBottom", 0.9f, 1.6f, d.windowBottom);
+    d.windowTop = shape.Number("windowTop", 1.8f, d.height - 0.35f, d.windowTop);
+    d.windowPitch = shape.Number("windowPitch", 0.8f, 2.5f, d.windowPitch);
+    d.planRadius = shape.Number("planRadius", 0.05f, 0.45f, d.planRadius);
+    d.noseRadius = shape.Number("noseRadius", 0.05f, 0.6f, d.noseRadius);
+    d.roofRadius = shape.Number("roofRadius", 0.05f, 0.45f, d.roofRadius);
+    if (d.wheelRadius + 0.56f > d.windowBottom - 0.1f)
+        shape.Fail("windowBottom", "leaves no room for the wheel arches below the window band");
+
+    SourceReader colours = source.At("colours");
+    d.primary = colours.Colour("primary");
+    d.secondary = colours.Colour("secondary");
+    d.trim = colours.Colour("trim");
+    d.interior = colours.Colour("interior");
+    d.floor = colours.Colour("floor");
+    d.seat = colours.Colour("seat");
+    d.poles = colours.Colour("poles");
+
+    SourceReader doors = source.At("doors");
+    if (doors.Size() < 2 || doors.Size() > 4)
+        doors.Fail("", fmt::format("holds {} doors; a bus has 2 to 4", doors.Size()));
+    for (size_t i = 0; i < doors.Size(); ++i) {
+        SourceReader door = doors.At(i);
+        DoorDescription out;
+        out.centre = door.Number("centre", 0.6f, d.length - 0.6f);
+        out.width = door.Number("width", 0.7f, 1.6f);
+        std::string kind = door.Text("kind", "swing");
+        if (kind == "swing")
+            out.kind = DoorDescription::Kind::Swing;
+        else if (kind == "slide")
+            out.kind = DoorDescription::Kind::Slide;
+        else
+            door.Fail("kind", fmt::format("is \"{}\"; a door is \"swing\" or \"slide\"", kind));
+        // Doors may not cut into a wheel arch or into each other.
+        float front = out.centre - out.width / 2, rear = out.centre + out.width / 2;
+        for (float axle : {d.frontOverhang, d.frontOverhang + d.wheelbase})
+            if (rear > axle - d.wheelRadius - 0.12f && front < axle + d.wheelRadius + 0.12f)
+                door.Fail("centre", fmt::format("puts the door over the axle at {} m", axle));
+        if (!d.doors.empty() && front < d.doors.back().centre + d.doors.back().width / 2 + 0.4f)
+            door.Fail("centre", "overlaps the door before it; list doors front to rear");
+        if (front < d.noseRadius + 0.1f || rear > d.length - d.noseRadius - 0.1f)
+            door.Fail("centre", "puts the door into the rounded corner");
+        if (d.joint > 0.0f && rear > d.joint - 0.5f && front < d.joint + 0.5f)
+            door.Fail("centre", "puts the door into the bellows");
+        if (d.joint > 0.0f && rear > d.rearAxle - d.wheelRadius - 0.12f && front < d.rearAxle + d.wheelRadius + 0.12f)
+            door.Fail("centre", fmt::format("puts the door over the axle at {} m", d.rearAxle));
+        d.doors.push_back(out);
+    }
+
+    if (source.Has("roofUnits")) {
+        SourceReader units = source.At("roofUnits");
+        for (size_t i = 0; i < units.Size(); ++i) {
+            SourceReader unit = units.At(i);
+            RoofUnitDescription out;
+            out.centre = unit.Number("centre", 0.5f, d.length - 0.5f);
+            out.length = unit.Number("length", 0.3f, 5.0f);
+            out.width = unit.Number("width", 0.3f, d.width - 0.3f);
+            out.height = unit.Number("height", 0.03f, 0.5f);
+            d.roofUnits.push_back(out);
+        }
+    }
+    d.triangleBudget = source.Integer("triangleBudget", 1000, 30000, d.triangleBudget);
+    return d;
+}
+
+}  // namespace Bake

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+namespace Bake {
+
+/// A passenger door. Positions along the bus are measured from its front end, in metres.
+struct DoorDescription {
+    float centre = 1.3f;  ///< m from the front end
+    float width = 1.2f;   ///< m, both leaves together
+    enum class Kind { Swing, Slide } kind = Kind::Swing;
+};
+
+/// A box on the roof: air conditioning, the engine's cooling, a hatch.
+struct RoofUnitDescription {
+    float centre = 5.0f;   ///< m from the front end
+    float length = 2.5f;   ///< m
+    float width = 1.8f;    ///< m
+    float height = 0.25f;  ///< m
+};
+
+/// Everything that makes one rigid bus model, read from assets/buses/NAME.json.
+struct BusDescription {
+    std::string name;                       ///< the model, e.g. "Aldern12"; also the output's name
+    std::string maker;                      ///< the invented maker, shown on the badge
+    std::string destination = "1 HARBOUR";  ///< what the factory display shows
+
+    float length = 12.0f;            ///< m, bumper to bumper
+    float width = 2.55f;             ///< m, body without mirrors
+    float height = 3.05f;            ///< m, roof without roof units
+    float wheelbase = 6.0f;          ///< m
+    float track = 2.1f;              ///< m, between the tyres' middles
+    float wheelRadius = 0.48f;       ///< m
+    float frontOverhang = 2.7f;      ///< m, front end to front axle
+    float floorHeight = 0.36f;       ///< m, floor at the doors
+    float skirtHeight = 0.3f;        ///< m, lowest edge of the body
+    float windscreenRake = 8.0f;     ///< degrees from upright
+    float windscreenBottom = 1.02f;  ///< m
+    float windowBottom = 1.16f;      ///< m, the dark window band on the sides
+    float windowTop = 2.42f;         ///< m
+    float windowPitch = 1.45f;       ///< m, roughly one pane and its pillar
+    float planRadius = 0.28f;        ///< m, corners seen from above (across)
+    float noseRadius = 0.42f;        ///< m, corners seen from above (along), and the front of the roof
+    float roofRadius = 0.3f;         ///< m, the roof's long edges
+
+    glm::vec3 primary{0.1f, 0.4f, 0.5f};  ///< linear; the factory's main colour
+    glm::vec3 secondary{0.9f};            ///< linear; roof and belt line
+    glm::vec3 trim{0.02f};                ///< linear; window band, bumpers
+    glm::vec3 interior{0.6f};             ///< linear; walls and ceiling
+    glm::vec3 floor{0.1f};                ///< linear
+    glm::vec3 seat{0.1f, 0.2f, 0.5f};     ///< linear; cushions
+    glm::vec3 poles{0.9f, 0.6f, 0.05f};   ///< linear
+
+    /// Articulated buses: where the turntable sits and where the rear axle is, m from the front end; 0 for a rigid
+    /// bus. `wheelbase` is then the front part's, from the front axle to the middle one.
+    float joint = 0.0f;
+    float rearAxle = 0.0f;
+
+    std::vector<DoorDescription> doors;
+    std::vector<RoofUnitDescription> roofUnits;
+    int triangleBudget = 12000;  ///< nearest level, whole model
+};
+
+/// Reads and checks a description; a wrong member throws a BakeError naming the file and the member.
+[[nodiscard]] BusDescription ReadBusDescription(const std::filesystem::path& path);
+
+}  // namespace Bake

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kit/Model.h"
+
+namespace Bake {
+
+/// Checks a model before it is written: unique UpperCamelCase node names, known materials, finite positions, unit
+/// normals, triangles that face the way their normals say, and the triangle budget of its nearest level. Throws a
+/// BakeError naming `file` and the node at fault.
+void CheckModel(const Model& model, const std::string& file, size_t triangleBudget);
+
+/// Throws unless every name in `required` is a node of the model.
+void CheckNodes(const Model& model, const std::string& file, const std::vector<std::string>& required);
+
+}  // namespace Bake

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "kit/Mesh.h"
+
+namespace Bake {
+
+/// How a surface is drawn. Written as a glTF material; `extras` carries what the game's shaders need beyond it.
+struct Material {
+    glm::vec4 baseColour{1.0f};  ///< linear RGBA; multiplied by the vertex colour
+    float metallic = 0.0f;
+    float roughness = 0.6f;
+    glm::vec3 emissive{0.0f};  ///< linear
+    bool blend = false;        ///< see-through (glass)
+    float alphaCutoff = 0.0f;  ///< above 0: texels below this alpha are cut out (badges, lettering)
+    bool doubleSided = false;
+    bool unlit = false;   ///< shows its colour as it is, in any light (displays)
+    std::string texture;  ///< PNG beside the model, or empty
+    nlohmann::ordered_json extras = nlohmann::ordered_json::object();
+};
+
+/// One named node: a pivot, its meshes in its own frame, and its children.
+struct Node {
+    std::string name;
+    glm::vec3 translation{0.0f};  ///< m, in the parent's frame
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    MeshSet meshes;
+    /// Lower distance levels of `meshes`, coarsest last, with the distance (m) from which each is used.
+    std::vector<std::pair<float, MeshSet>> lods;
+    nlohmann::ordered_json extras = nlohmann::ordered_json::object();
+    std::vector<Node> children;
+
+    Node& Child(std::string childName, glm::vec3 at = glm::vec3(0.0f));
+    [[nodiscard]] Node* Find(std::string_view wanted);
+    [[nodiscard]] const Node* Find(std::string_view wanted) const;
+};
+
+/// What one bake makes: a node tree with its materials and textures, written as one glTF file.
+struct Model {
+    std::string name;
+    Node root;
+    std::map<std::string, Material> materials;
+
+    /// Triangles of the nearest level, or of level `lod`, over all nodes.
+    [[nodiscard]] size_t TriangleCount(int lod = 0) const;
+};
+
+/// Writes `path` (.gltf) and its buffer beside it (.bin). Axes and units are glTF's: metres, y up, +z forward.
+void WriteGltf(const Model& model, const std::filesystem::path& path);
+
+}  // namespace Bake

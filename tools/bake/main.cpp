@@ -1,0 +1,100 @@
+// kelvor-bake: turns the hand-written sources in assets/ into the game's data, and draws previews of what it made.
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <CLI/CLI.hpp>
+
+#include "Baker.h"
+#include "kit/BakeError.h"
+#include "preview/Preview.h"
+
+namespace {
+
+int RunPreview(const std::string& model, const std::string& out, const std::string& views, const std::string& size, bool night, bool noCull,
+               const Bake::PreviewPose& pose) {
+    Bake::Preview preview(model, pose);
+    Bake::PreviewSettings settings;
+    settings.night = night;
+    settings.cullBackFaces = !noCull;
+    if (std::sscanf(size.c_str(), "%dx%d", &settings.width, &settings.height) != 2 || settings.width < 16 || settings.height < 16 ||
+        settings.width > 4096 || settings.height > 4096) {
+        fmt::print(stderr, "--size: \"{}\" is not a size like 960x540\n", size);
+        return 2;
+    }
+    std::vector<std::string> names;
+    std::stringstream list(views);
+    for (std::string name; std::getline(list, name, ',');)
+        names.push_back(name);
+    // Several views make a sheet, two across.
+    int columns = names.size() > 1 ? 2 : 1;
+    int rows = static_cast<int>((names.size() + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns));
+    Bake::Image sheet(settings.width * columns, settings.height * rows);
+    for (size_t i = 0; i < names.size(); ++i) {
+        Bake::Image picture = preview.Render(preview.Named(names[i]), settings);
+        sheet.Paste(picture, static_cast<int>(i % static_cast<size_t>(columns)) * settings.width,
+                    static_cast<int>(i / static_cast<size_t>(columns)) * settings.height);
+    }
+    sheet.WritePng(out);
+    fmt::print("{}: {} triangles drawn\n", out, preview.TriangleCount());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Bakes the game's data from the sources in assets/."};
+    Bake::BakeOptions options;
+    std::string assets = "assets", out = "build/data", stamp;
+    app.add_option("--assets", assets, "the sources");
+    app.add_option("--out", out, "where the baked data goes");
+    app.add_option("--stamp", stamp, "a file touched when everything is baked (for the build)");
+    app.add_option("--jobs", options.jobs, "parallel jobs; 0 for all cores");
+    app.add_flag("--force", options.force, "bake even what is up to date");
+
+    auto* preview = app.add_subcommand("preview", "draws a model to a PNG, from one or more views");
+    std::string model, picture = "preview.png", views = "front", size = "960x540";
+    bool night = false, noCull = false;
+    Bake::PreviewPose pose;
+    preview->add_option("model", model, "the .gltf file")->required();
+    preview->add_option("--out", picture, "the PNG to write");
+    preview->add_option("--views", views, "front, rear, side, top, interior, cockpit, wheel, frontal; comma-separated");
+    preview->add_option("--size", size, "each view's size, as WIDTHxHEIGHT");
+    preview->add_flag("--night", night, "a dark sky, with lamps and displays lit");
+    preview->add_flag("--no-cull", noCull, "draw the back faces too");
+    preview->add_flag("--open-doors", pose.openDoors, "swing or slide the doors open");
+    preview->add_option("--steer", pose.steer, "turn the front wheels, degrees");
+    preview->add_option("--bend", pose.bend, "turn an articulated bus's rear about its joint, degrees");
+    CLI11_PARSE(app, argc, argv);
+
+    try {
+        if (*preview)
+            return RunPreview(model, picture, views, size, night, noCull, pose);
+        options.assets = assets;
+        options.out = out;
+        auto start = std::chrono::steady_clock::now();
+        Bake::BakeReport report = Bake::BakeAll(options);
+        for (const auto& note : report.notes)
+            fmt::print("baked {}\n", note);
+        std::fflush(stdout);
+        for (const auto& error : report.errors)
+            fmt::print(stderr, "error: {}\n", error);
+        std::fflush(stderr);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        fmt::print("kelvor-bake: {} baked, {} up to date, {} failed, {:.2f} s\n", report.baked, report.skipped, report.errors.size(),
+                   seconds);
+        if (!report.errors.empty())
+            return 1;
+        if (!stamp.empty()) {
+            std::filesystem::create_directories(std::filesystem::path(stamp).parent_path());
+            std::ofstream(stamp) << "baked\n";
+        }
+        return 0;
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "error: {}\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "kit/Image.h"
+
+namespace Bake {
+
+/// Where the preview camera stands.
+struct PreviewView {
+    glm::vec3 eye{8.0f, 2.0f, 10.0f};  ///< m, glTF axes
+    glm::vec3 target{0.0f, 1.3f, 0.0f};
+    float fieldOfView = 40.0f;  ///< degrees, vertical
+};
+
+struct PreviewSettings {
+    int width = 960;
+    int height = 540;
+    int supersample = 2;
+    bool night = false;         ///< dark sky; lamps and displays glow
+    bool cullBackFaces = true;  ///< one-sided materials show holes where the winding is wrong
+};
+
+/// Moving parts posed before drawing, as the game would move them.
+struct PreviewPose {
+    bool openDoors = false;  ///< door leaves swung or slid open by their extras
+    float steer = 0.0f;      ///< degrees, front wheels (positive turns left)
+    float bend = 0.0f;       ///< degrees, an articulated bus's rear about its joint
+};
+
+/// A small software renderer for looking at what the bake made: it loads a glTF file as the game would (nodes,
+/// materials, vertex colours, textures) and draws it lit by a low sun with shadows, over a ground plane.
+class Preview {
+public:
+    /// Loads `model`; throws a BakeError naming the file when it cannot be read.
+    explicit Preview(const std::filesystem::path& model, const PreviewPose& pose = {});
+    ~Preview();
+    Preview(const Preview&) = delete;
+    Preview& operator=(const Preview&) = delete;
+
+    [[nodiscard]] Image Render(const PreviewView& view, const PreviewSettings& settings) const;
+    /// Standard views round a vehicle: "front", "rear", "side", "top", "interior", "cockpit", "wheel".
+    [[nodiscard]] PreviewView Named(const std::string& name) const;
+    [[nodiscard]] size_t TriangleCount() const;
+    [[nodiscard]] glm::vec3 BoundsMin() const;
+    [[nodiscard]] glm::vec3 BoundsMax() const;
+
+private:
+    struct Scene;
+    std::unique_ptr<Scene> scene;
+};
+
+}  // namespace Bake
