@@ -13,6 +13,8 @@
 #include "engine/host/App.h"
 #include "engine/text/Localization.h"
 #include "engine/ui/EventSystem.h"
+#include "framework/binding/BindBase.h"
+#include "framework/binding/Instantiator.h"
 #include "persistence/CloudSync.h"
 #include "persistence/NullStorage.h"
 #include "persistence/ProfileSlotManager.h"
@@ -50,12 +52,13 @@ ApplicationManager::ApplicationManager() = default;
 ApplicationManager::~ApplicationManager() = default;
 
 void ApplicationManager::Awake() {
-    // The binding updater joins the root object first of all, once the binding layer exists.
+    Owner().AddComponent<Taviq::Bindings::BindBaseUpdater>();
     Engine::Log::Debug("Start-up begins");
     auto context = std::make_shared<StartUpContext>();
     context->Parent = Engine::Ref<Engine::Object>(Owner());
     eventSystem = Owner().GetComponent<Engine::EventSystem>();
     Engine::App::QuitRequested().Add(*this, [](Engine::QuitRequest&) { AsyncHelper::OnApplicationQuitting(); });
+    Taviq::Bindings::IstantiatorProxy::Install(std::make_unique<Taviq::Bindings::Instantiator>());
     StartLocalisation(*context);
     CreateServices(*context);
     additionalPrefabInstances.clear();
@@ -219,15 +222,27 @@ void ApplicationManager::InstallProcessWideServices() {
     // The asset-resolver and interface-sound proxies receive their services here once those exist.
 }
 
+template <class T>
+void ApplicationManager::Publish() {
+    if (auto* service = Get<T>()) {
+        Taviq::Bindings::BindBase::SetExternal<T>(*service);
+    }
+}
+
+// The services that screens read, in this order. Bindings that asked for one earlier are served now. Those not
+// built yet join in their place: AssetResolverSystem first; CompanyManager, CompanyCustomizationManager,
+// BusManager, RouteManager, BusStopManager, RatingGameplay, UnlockManager, RevealManager, ExperienceManager,
+// MissionManager, DrivingSatisfactionGameplay, DriveEventGameplay, TutorialManager, TicketGameplay,
+// PassengerManager, DriveNotificationManager, GameProgressionTracker, DebugManager after GameStateManager;
+// InputMethodManager, PopupOrchestrator after LoadingManager; GameplayManager, UserActionManager, PopupManager,
+// OptInManager, AppRatingManager, MarkerLinkManager, PlayerInputManager, DirectBindButtonManager,
+// ButtonPromptManager after PlatformSystem.
 void ApplicationManager::PublishServices() {
-    // Publication to the binding layer: the services that screens read, in this order, each once. The binding
-    // layer's `BindBase::SetExternal` is called here when it arrives: AssetResolverSystem, SettingsManager,
-    // ProfileSlotManager, GameStateManager, CompanyManager, CompanyCustomizationManager, BusManager, RouteManager,
-    // BusStopManager, RatingGameplay, UnlockManager, RevealManager, ExperienceManager, MissionManager,
-    // DrivingSatisfactionGameplay, DriveEventGameplay, TutorialManager, TicketGameplay, PassengerManager,
-    // DriveNotificationManager, GameProgressionTracker, DebugManager, LoadingManager, InputMethodManager,
-    // PopupOrchestrator, PlatformSystem, GameplayManager, UserActionManager, PopupManager, OptInManager,
-    // AppRatingManager, MarkerLinkManager, PlayerInputManager, DirectBindButtonManager, ButtonPromptManager.
+    Publish<SettingsManager>();
+    Publish<ProfileSlotManager>();
+    Publish<GameStateManager>();
+    Publish<LoadingManager>();
+    Publish<PlatformSystem>();
 }
 
 Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> context) {

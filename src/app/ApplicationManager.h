@@ -128,6 +128,8 @@ private:
     void InstallProcessWideServices();
     /// Hands the services that screens read to the binding layer.
     void PublishServices();
+    template <class T>
+    void Publish();
     Engine::Routine StartUp(std::shared_ptr<StartUpContext> context);
     void ChooseFirstState(bool profileLoaded);
     [[nodiscard]] static bool IsBenchMarkRun();

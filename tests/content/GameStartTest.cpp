@@ -18,6 +18,7 @@
 #include "engine/core/Time.h"
 #include "engine/host/App.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Slider.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
 
@@ -148,12 +149,16 @@ TEST_F(Switching, ASwitchWithTheLoadingScreenShowsItsTextThenEntersTheTargetWith
     States().OnChangedGameState.Add(game->Registry(), [&](GameState* from, GameState* to) { heard.emplace_back(from, to); });
     game->Registry().SwitchToStateSafe<StateMainMenu>(false);
     bool contentShown = false;
+    float shownProgress = 0.0f;
     bool inputOffWhileLoading = true;
     for (int i = 0; i < 600 && !(States().IsInState<StateMainMenu>() && !Loading().IsLoading()); ++i) {
         game->Host().RunFrame();
         if (auto screen = Loading().loadingScreen;
             screen && screen->Owner().ActiveInHierarchy() && screen->loadingContainer->alpha > 0.99f) {
             contentShown = contentShown || screen->loadingText->text.starts_with("Loading ");
+            if (auto slider = screen->Owner().FindDescendant("Progress")->GetComponentInChildren<Engine::Slider>(true)) {
+                shownProgress = std::max(shownProgress, slider->Value());
+            }
         }
         if (Loading().IsLoading() && game->Registry().EventSystem()->Enabled()) {
             inputOffWhileLoading = false;
@@ -161,6 +166,7 @@ TEST_F(Switching, ASwitchWithTheLoadingScreenShowsItsTextThenEntersTheTargetWith
     }
     EXPECT_TRUE(States().IsInState<StateMainMenu>());
     EXPECT_TRUE(contentShown);
+    EXPECT_GT(shownProgress, 0.5f) << "the progress bar follows the loading manager";
     EXPECT_TRUE(inputOffWhileLoading);
     EXPECT_TRUE(game->Registry().EventSystem()->Enabled());
     EXPECT_FALSE(Loading().loadingScreen->Owner().ActiveSelf());
