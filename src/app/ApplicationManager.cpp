@@ -55,6 +55,7 @@ void ApplicationManager::Awake() {
     Owner().AddComponent<Taviq::Bindings::BindBaseUpdater>();
     Engine::Log::Debug("Start-up begins");
     auto context = std::make_shared<StartUpContext>();
+    startUpContext = context;
     context->Parent = Engine::Ref<Engine::Object>(Owner());
     eventSystem = Owner().GetComponent<Engine::EventSystem>();
     Engine::App::QuitRequested().Add(*this, [](Engine::QuitRequest&) { AsyncHelper::OnApplicationQuitting(); });
@@ -107,7 +108,7 @@ template <class T>
 void ApplicationManager::LoadAsyncComponentDep(const std::string& address, StartUpContext& context) {
     auto handle = Engine::Assets::Instantiate(address, *context.Parent);
     context.LoadHandleList.push_back(handle);
-    handle.OnCompleted(*this, [this, address, &context](const Engine::AssetHandle<Engine::Object>& done) {
+    handle.OnCompleted(*this, [this, address, weak = startUpContext](const Engine::AssetHandle<Engine::Object>& done) {
         Engine::Ref<T> found;
         if (!done.Succeeded() || !done.Result()) {
             Engine::Log::Error("Failed to load {} in ApplicationManager", address);
@@ -115,8 +116,9 @@ void ApplicationManager::LoadAsyncComponentDep(const std::string& address, Start
             Engine::Log::Error("Failed to Get Target Component type of {} after loading {}", Engine::TypeName<T>(), address);
         }
         services[std::type_index(typeid(T))].part = found ? Engine::Ref<Engine::Component>(*found) : Engine::Ref<Engine::Component>();
-        if (found) {
-            HandleDepInterfaces(*found, context);
+        // Start-up waits for this load, so its context is there; should it have ended, nobody would wire the service.
+        if (auto context = weak.lock(); found && context) {
+            HandleDepInterfaces(*found, *context);
         }
     });
 }

@@ -134,6 +134,7 @@ private:
     void ChooseFirstState(bool profileLoaded);
     [[nodiscard]] static bool IsBenchMarkRun();
 
+    std::weak_ptr<StartUpContext> startUpContext;  ///< while start-up runs
     std::unordered_map<std::type_index, Entry> services;
     std::vector<std::unique_ptr<Wiring>> wirings;
     std::unordered_map<std::string, Engine::Ref<Engine::Object>> additionalPrefabInstances;
