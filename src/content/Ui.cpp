@@ -401,13 +401,13 @@ Node Dropdown(std::vector<std::string> options) {
         };
         dropdown.buildItem = [](Object& list, const Engine::Dropdown::Option& option, int) -> Engine::Toggle& {
             Object& row = list.AddChild("Option");
-            ElementOf(row).preferredSize.y = Theme::kTouchTarget - Theme::kGrid;
+            ElementOf(row).preferredSize.y = Theme::kTouchTarget;
             Background(row, Shape::Rounded, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f));
             Object& label = row.AddChild("Label");
             RectOf(label).Stretch(2 * Theme::kGrid);
             TextOf(label, Theme::Body, option.text);
             Object& tick = row.AddChild("Tick");
-            RectOf(tick).Place({1.0f, 0.5f}, {Theme::kTouchTarget, Theme::kTouchTarget - Theme::kGrid});
+            RectOf(tick).Place({1.0f, 0.5f}, {Theme::kTouchTarget, Theme::kTouchTarget});
             TextOf(tick, {36.0f, Engine::FontWeight::Regular, Theme::kSelection, Engine::Alignment::Centre}, "<icon=check>");
             auto& toggle = Control<Engine::Toggle>(row);
             toggle.checkmark = tick;

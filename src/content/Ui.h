@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -72,6 +73,21 @@ Node Row(const BoxStyle& style, std::vector<Node> children);
 Node Column(const BoxStyle& style, std::vector<Node> children);
 /// A box with no layout of its own: children place themselves with `Fill` and `At`.
 Node Panel(const BoxStyle& style, std::vector<Node> children = {});
+
+/// The same with the children written out: `Ui::Row(Theme::ListEntry, Ui::Badge(), Ui::Label(Theme::Heading))`.
+template <class... Children>
+requires(sizeof...(Children) > 0 && (std::convertible_to<Children, Node> && ...)) Node Row(const BoxStyle& style, Children&&... children) {
+    std::vector<Node> list;
+    (list.push_back(Node(std::forward<Children>(children))), ...);
+    return Row(style, std::move(list));
+}
+template <class... Children>
+requires(sizeof...(Children) > 0 && (std::convertible_to<Children, Node> && ...)) Node
+    Column(const BoxStyle& style, Children&&... children) {
+    std::vector<Node> list;
+    (list.push_back(Node(std::forward<Children>(children))), ...);
+    return Column(style, std::move(list));
+}
 /// Text in one of the theme's styles; its data usually comes from a binding.
 Node Label(const LabelStyle& style, std::string text = "");
 /// An icon of the icon set by name ("directions_bus"), as tall as `size`.

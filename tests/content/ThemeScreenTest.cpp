@@ -191,6 +191,9 @@ TEST_F(ThemeScreen, AnOpenDropDownListsItsOptionsOverTheScreen) {
     EXPECT_GE(box.min.y, below.max.y - 1.0f) << "the list opens under its control";
     EXPECT_GT(CountNear(image, box, glm::vec3(1.0f), 0.2f), 400) << "its options' texts show";
     EXPECT_GT(CountNear(image, box, glm::vec3(Theme::kSelection), 0.2f), 100) << "the present option is ticked and ringed";
+    for (auto& option : list->GetComponentsInChildren<Engine::Toggle>()) {
+        EXPECT_GE(option->GetComponent<Engine::RectTransform>()->Size().y, Theme::kTouchTarget) << "options are big enough to touch";
+    }
 }
 
 TEST_F(ThemeScreen, NothingIsCutOffFromFourByThreeToTwentyOneByNine) {

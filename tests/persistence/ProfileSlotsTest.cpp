@@ -143,6 +143,7 @@ protected:
 
 TEST_F(ProfileSlots, AFirstStartHasNoProfile) {
     Game game(folder.Path(), nullptr, clock);
+    EXPECT_FALSE(game.slots.Sync().SyncEnabled) << "without a real cloud sync every request runs at once";
     EXPECT_FALSE(game.Run(game.slots.LoadAllMetaData()));
     EXPECT_FALSE(game.Run(game.slots.LoadLastUsedProfileSlot()));
     EXPECT_FALSE(game.slots.HasValidSlots());

@@ -9,6 +9,7 @@
 #include <tbb/parallel_for_each.h>
 
 #include "buses/BusBuilder.h"
+#include "city/Buildings.h"
 #include "kit/BakeError.h"
 #include "kit/Check.h"
 #include "kit/Source.h"
@@ -23,6 +24,7 @@ struct Job {
     std::filesystem::path outDirectory;
     std::filesystem::path output;  ///< the main file made
     std::filesystem::path stamp;
+    bool city = false;
 };
 
 uint64_t ToolFingerprint() {
@@ -75,6 +77,23 @@ std::string BakeBus(const std::filesystem::path& source, const std::filesystem::
                        bus.model.TriangleCount(1), seconds);
 }
 
+std::string BakeCity(const std::filesystem::path& source, const std::filesystem::path& outDirectory) {
+    auto start = std::chrono::steady_clock::now();
+    CityDescription city = ReadCityDescription(source);
+    std::filesystem::create_directories(outDirectory);
+    std::string notes;
+    for (const auto& street : city.streets) {
+        BakedStreet baked = BuildStreet(city, street);
+        CheckModel(baked.model, source.string(), 20000);
+        for (const auto& [name, image] : baked.images)
+            image.WritePng(outDirectory / name);
+        WriteGltf(baked.model, outDirectory / (street.name + ".gltf"));
+        notes += fmt::format("{}{}.gltf: {} triangles", notes.empty() ? "" : ", ", street.name, baked.model.TriangleCount());
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return fmt::format("{}, {:.2f} s", notes, seconds);
+}
+
 BakeReport BakeAll(const BakeOptions& options) {
     std::vector<Job> jobs;
     auto buses = options.assets / "buses";
@@ -90,6 +109,15 @@ BakeReport BakeAll(const BakeOptions& options) {
             jobs.push_back(job);
         }
     }
+    if (auto city = options.assets / "city" / "buildings.json"; std::filesystem::exists(city)) {
+        Job job;
+        job.source = city;
+        job.outDirectory = options.out / "city";
+        job.output = job.outDirectory / "buildings.stamp";
+        job.stamp = options.out / ".bake" / "city" / "buildings.stamp";
+        job.city = true;
+        jobs.push_back(job);
+    }
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.source < b.source; });
 
     BakeReport report;
@@ -104,7 +132,9 @@ BakeReport BakeAll(const BakeOptions& options) {
                 ++report.skipped;
                 return;
             }
-            std::string note = BakeBus(job.source, job.outDirectory);
+            std::string note = job.city ? BakeCity(job.source, job.outDirectory) : BakeBus(job.source, job.outDirectory);
+            if (job.city)
+                std::ofstream(job.output) << "baked\n";
             std::filesystem::create_directories(job.stamp.parent_path());
             std::ofstream(job.stamp) << StampOf(job);
             std::lock_guard lock(guard);

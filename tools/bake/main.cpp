@@ -14,9 +14,9 @@
 
 namespace {
 
-int RunPreview(const std::string& model, const std::string& out, const std::string& views, const std::string& size, bool night,
-               bool noCull) {
-    Bake::Preview preview(model);
+int RunPreview(const std::string& model, const std::string& out, const std::string& views, const std::string& size, bool night, bool noCull,
+               const Bake::PreviewPose& pose) {
+    Bake::Preview preview(model, pose);
     Bake::PreviewSettings settings;
     settings.night = night;
     settings.cullBackFaces = !noCull;
@@ -58,25 +58,31 @@ int main(int argc, char** argv) {
     auto* preview = app.add_subcommand("preview", "draws a model to a PNG, from one or more views");
     std::string model, picture = "preview.png", views = "front", size = "960x540";
     bool night = false, noCull = false;
+    Bake::PreviewPose pose;
     preview->add_option("model", model, "the .gltf file")->required();
     preview->add_option("--out", picture, "the PNG to write");
     preview->add_option("--views", views, "front, rear, side, top, interior, cockpit, wheel, frontal; comma-separated");
     preview->add_option("--size", size, "each view's size, as WIDTHxHEIGHT");
     preview->add_flag("--night", night, "a dark sky, with lamps and displays lit");
     preview->add_flag("--no-cull", noCull, "draw the back faces too");
+    preview->add_flag("--open-doors", pose.openDoors, "swing or slide the doors open");
+    preview->add_option("--steer", pose.steer, "turn the front wheels, degrees");
+    preview->add_option("--bend", pose.bend, "turn an articulated bus's rear about its joint, degrees");
     CLI11_PARSE(app, argc, argv);
 
     try {
         if (*preview)
-            return RunPreview(model, picture, views, size, night, noCull);
+            return RunPreview(model, picture, views, size, night, noCull, pose);
         options.assets = assets;
         options.out = out;
         auto start = std::chrono::steady_clock::now();
         Bake::BakeReport report = Bake::BakeAll(options);
         for (const auto& note : report.notes)
             fmt::print("baked {}\n", note);
+        std::fflush(stdout);
         for (const auto& error : report.errors)
             fmt::print(stderr, "error: {}\n", error);
+        std::fflush(stderr);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         fmt::print("kelvor-bake: {} baked, {} up to date, {} failed, {:.2f} s\n", report.baked, report.skipped, report.errors.size(),
                    seconds);

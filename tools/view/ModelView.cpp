@@ -56,6 +56,25 @@ void PasteInto(Image& sheet, const Image& tile, int left, int top, int factor) {
     }
 }
 
+/// Triangles whose winding disagrees with their vertex normals: they are culled from the side they should show.
+size_t CountInsideOut(const Model& model) {
+    size_t count = 0;
+    for (const auto& mesh : model.meshes) {
+        if (mesh->normals.size() != mesh->positions.size()) {
+            continue;
+        }
+        for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+            uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
+            glm::vec3 facing = glm::cross(mesh->positions[b] - mesh->positions[a], mesh->positions[c] - mesh->positions[a]);
+            glm::vec3 normal = mesh->normals[a] + mesh->normals[b] + mesh->normals[c];
+            if (glm::dot(facing, normal) < 0.0f) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOptions& options, std::string& report) {
@@ -102,6 +121,24 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
         renderer.materials = {material};
     }
 
+    if (options.figure) {
+        // A plain grey figure at the model's front left corner, so that its size reads at a glance.
+        auto grey = std::make_shared<Material>(Shading::Lit, "Figure");
+        grey->SetColour("_Color", {0.55f, 0.55f, 0.58f, 1.0f});
+        Object& figure = scene.CreateObject("Figure");
+        figure.GetTransform().SetLocalPosition({bounds.min.x - 0.6f, floorY, bounds.max.z - 0.6f});
+        auto part = [&](const std::string& name, std::shared_ptr<Mesh> mesh, const glm::vec3& at) {
+            Object& piece = figure.AddChild(name);
+            piece.GetTransform().SetLocalPosition(at);
+            auto& renderer = piece.AddComponent<MeshRenderer>();
+            renderer.mesh = std::move(mesh);
+            renderer.materials = {grey};
+        };
+        part("Legs", Mesh::Box({0.34f, 0.85f, 0.22f}), {0.0f, 0.425f, 0.0f});
+        part("Body", Mesh::Box({0.44f, 0.62f, 0.26f}), {0.0f, 1.16f, 0.0f});
+        part("Head", Mesh::Sphere(0.13f, 12), {0.0f, 1.62f, 0.0f});
+    }
+
     int count = static_cast<int>(options.angles.size());
     int columns = count <= 1 ? 1 : 2;
     int rows = (count + columns - 1) / columns;
@@ -119,6 +156,9 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
     renderer.SetScreenSize(tile * kSupersample);
     Quality::SetLevel(Quality::FindLevel("Ultra"));
     renderer.grading.vignette = 0.15f;
+    if (options.night) {
+        renderer.postEffects = MakeBloom();  // lamps and displays bleed light, as they will in the game at night
+    }
     Image sheet;
     sheet.width = tile.x * columns;
     sheet.height = tile.y * rows;
@@ -147,6 +187,9 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
         "{} draw calls and {} triangles a view over all passes",
         modelPath, model->TriangleCount(), model->meshes.size(), model->materials.size(), size.x, size.y, size.z, bounds.min.y, drawCalls,
         triangles);
+    if (size_t insideOut = CountInsideOut(*model); insideOut > 0) {
+        report += fmt::format("\n{} triangles wind against their normals, so they are hidden from the side they face", insideOut);
+    }
     (void)root;
     return sheet;
 }

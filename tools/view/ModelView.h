@@ -17,6 +17,7 @@ struct ViewOptions {
     glm::ivec2 size{1600, 1000};                               ///< px of the whole picture
     bool night = false;                                        ///< dusk light with the night glow on
     bool ground = true;                                        ///< a floor that catches the shadow
+    bool figure = true;                                        ///< a 1.75 m figure beside the model, for scale
 };
 
 /// Renders `modelPath` from each angle into one picture, a grid when there are several. Logs and gives nothing

@@ -1,4 +1,4 @@
-// kelvor-view MODEL.gltf OUT.png [--angle N]... [--size WxH] [--night]
+// kelvor-view MODEL.gltf OUT.png [--angle N]... [--pitch N] [--size WxH] [--night] [--no-floor] [--no-figure]
 // Renders a model in daylight from a few angles (or the ones given) into one PNG, and prints its size and cost.
 
 #include <cstdio>
@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     app.add_option("--size", size, "picture size WxH (1600x1000)");
     app.add_flag("--night", options.night, "dusk light, with the night glow on");
     app.add_flag("!--no-floor", options.ground, "leave out the floor");
+    app.add_flag("!--no-figure", options.figure, "leave out the 1.75 m figure that shows the scale");
     CLI11_PARSE(app, argc, argv);
 
     std::smatch match;

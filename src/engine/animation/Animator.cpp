@@ -1,6 +1,7 @@
 #include "engine/animation/Animator.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/animation/AnimationSystem.h"
 #include "engine/core/Log.h"
@@ -288,73 +289,58 @@ bool Animator::TryTransitions(size_t layerIndex, const std::vector<AnimatorTrans
     return false;
 }
 
-void Animator::RunState(const AnimatorLayer& layer, Playing& playing, float seconds) {
+void Animator::RunState(size_t layerIndex, bool fadingIn, float seconds) {
+    const AnimatorLayer& layer = controller->layers[layerIndex];
+    Playing& playing = fadingIn ? layers[layerIndex].next : layers[layerIndex].current;
     const AnimatorState& state = layer.states[static_cast<size_t>(playing.state)];
     float before = playing.time;
     playing.time += seconds * speed * state.speed;
-    bool fresh = playing.fresh;
-    playing.fresh = false;
+    float after = playing.time;
+    bool fresh = std::exchange(playing.fresh, false);
     if (auto clip = state.clip) {
-        Detail::FireEvents(*clip, clip->wrap, before, playing.time, fresh, Owner());
+        // Last, as its messages may call back into this animator.
+        Detail::FireEvents(*clip, clip->wrap, before, after, fresh, Owner());
     }
 }
 
-void Animator::Advance(float seconds) {
-    if (!controller) {
-        return;
-    }
-    if (!bound) {
-        binder.Reset(Owner());
-        bound = true;
-    }
+bool Animator::AdvanceLayer(size_t layerIndex, float seconds) {
     auto keep = controller;
-    auto stillOurs = [&](size_t layerIndex) { return controller == keep && layerIndex < layers.size(); };
-    for (size_t i = 0; i < keep->layers.size() && stillOurs(i); ++i) {
-        const AnimatorLayer& layer = keep->layers[i];
-        if (layer.states.empty()) {
-            continue;
-        }
-        if (!layers[i].started) {
-            layers[i].started = true;
-            int entry = std::max(StateIndex(layer, layer.entry), 0);
-            Begin(i, entry, 0.0f);
-            if (!stillOurs(i)) {
-                return;
-            }
-        }
-        // Events may call back into this animator; take the layer afresh after each.
-        Playing current = layers[i].current;
-        RunState(layer, current, seconds);
-        if (!stillOurs(i)) {
-            return;
-        }
-        layers[i].current.time = current.time;
-        layers[i].current.fresh = false;
-        if (layers[i].next.state >= 0) {
-            Playing next = layers[i].next;
-            RunState(layer, next, seconds);
-            if (!stillOurs(i)) {
-                return;
-            }
-            LayerRun& run = layers[i];
-            run.next.time = next.time;
-            run.next.fresh = false;
-            run.fade += seconds;
-            if (run.fade >= run.fadeLength) {
-                int old = run.current.state;
-                run.current = run.next;
-                run.next.state = -1;
-                Exit(layer, old, run.current.state);
-            }
-        } else if (!TryTransitions(i, keep->layers[i].fromAnyState, true)) {
-            TryTransitions(i, layer.states[static_cast<size_t>(layers[i].current.state)].transitions, false);
+    auto stillOurs = [&] { return controller == keep && layerIndex < layers.size(); };
+    const AnimatorLayer& layer = keep->layers[layerIndex];
+    if (!layers[layerIndex].started) {
+        layers[layerIndex].started = true;
+        Begin(layerIndex, std::max(StateIndex(layer, layer.entry), 0), 0.0f);
+        if (!stillOurs()) {
+            return false;
         }
     }
-    if (!stillOurs(0) && !keep->layers.empty()) {
-        return;
+    int fadingTo = layers[layerIndex].next.state;
+    RunState(layerIndex, false, seconds);
+    if (!stillOurs()) {
+        return false;
     }
-    for (size_t i = 0; i < keep->layers.size() && i < layers.size(); ++i) {
-        const AnimatorLayer& layer = keep->layers[i];
+    if (fadingTo >= 0 && layers[layerIndex].next.state == fadingTo) {
+        RunState(layerIndex, true, seconds);
+        if (!stillOurs()) {
+            return false;
+        }
+        LayerRun& run = layers[layerIndex];
+        run.fade += seconds;
+        if (run.next.state >= 0 && run.fade >= run.fadeLength) {
+            int old = run.current.state;
+            run.current = run.next;
+            run.next.state = -1;
+            Exit(layer, old, run.current.state);
+        }
+    } else if (layers[layerIndex].next.state < 0 && !TryTransitions(layerIndex, layer.fromAnyState, true)) {
+        TryTransitions(layerIndex, layer.states[static_cast<size_t>(layers[layerIndex].current.state)].transitions, false);
+    }
+    return stillOurs();
+}
+
+void Animator::ApplyPoses() {
+    for (size_t i = 0; i < controller->layers.size() && i < layers.size(); ++i) {
+        const AnimatorLayer& layer = controller->layers[i];
         const LayerRun& run = layers[i];
         if (run.current.state < 0) {
             continue;
@@ -374,11 +360,29 @@ void Animator::Advance(float seconds) {
         }
         binder.Apply(pose, 1.0f, values);
     }
+    // A curve on a value of a float parameter's name drives the parameter.
     for (const auto& [name, value] : values) {
         if (float* p = Find(name, ParameterType::Float, false)) {
             *p = value;
         }
     }
+}
+
+void Animator::Advance(float seconds) {
+    if (!controller) {
+        return;
+    }
+    if (!bound) {
+        binder.Reset(Owner());
+        bound = true;
+    }
+    auto keep = controller;
+    for (size_t i = 0; i < keep->layers.size(); ++i) {
+        if (!keep->layers[i].states.empty() && !AdvanceLayer(i, seconds)) {
+            return;  // a callback changed the controller
+        }
+    }
+    ApplyPoses();
 }
 
 }  // namespace Engine

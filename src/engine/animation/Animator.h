@@ -85,7 +85,9 @@ private:
     void Exit(const AnimatorLayer& layer, int from, int to);
     void Restart();
     [[nodiscard]] float Normalised(const AnimatorLayer& layer, const Playing& playing) const;
-    void RunState(const AnimatorLayer& layer, Playing& playing, float seconds);
+    void RunState(size_t layerIndex, bool fadingIn, float seconds);
+    bool AdvanceLayer(size_t layerIndex, float seconds);
+    void ApplyPoses();
 
     std::shared_ptr<Detail::AnimationSystem> system;
     std::shared_ptr<const AnimatorController> controller;

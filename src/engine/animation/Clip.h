@@ -14,8 +14,24 @@ class Object;
 enum class WrapMode { Once, Loop, PingPong, ClampForever };
 
 /// What a curve of a clip drives: a component of a transform (local position in m, local Euler angles in degrees,
-/// local scale) or a named float value.
-enum class Channel { PositionX, PositionY, PositionZ, EulerX, EulerY, EulerZ, ScaleX, ScaleY, ScaleZ, Value };
+/// local scale, or the local rotation as a quaternion, which wins over Euler angles on the same part) or a named
+/// float value.
+enum class Channel {
+    PositionX,
+    PositionY,
+    PositionZ,
+    EulerX,
+    EulerY,
+    EulerZ,
+    ScaleX,
+    ScaleY,
+    ScaleZ,
+    RotationX,
+    RotationY,
+    RotationZ,
+    RotationW,
+    Value
+};
 
 struct ClipCurve {
     std::string path;  ///< object below the animated one, by names joined with '/'; empty for itself

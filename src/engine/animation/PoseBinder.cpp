@@ -4,6 +4,9 @@
 #include <cmath>
 #include <string_view>
 
+#include <glm/geometric.hpp>
+#include <glm/vec4.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/scene/Object.h"
 
@@ -53,6 +56,7 @@ int PoseBinder::BindCurve(const ClipCurve& curve) {
         added.position = transform.LocalPosition();
         added.euler = transform.LocalEulerAngles();
         added.scale = transform.LocalScale();
+        added.rotation = transform.LocalRotation();
         targets.push_back(added);
         target = targets.end() - 1;
     }
@@ -127,8 +131,21 @@ void PoseBinder::Apply(const Pose& pose, float total, std::map<std::string, floa
             }
         };
         group(0, target.position, [&](const glm::vec3& v) { transform.SetLocalPosition(v); });
-        group(3, target.euler, [&](const glm::vec3& v) { transform.SetLocalEulerAngles(v); });
         group(6, target.scale, [&](const glm::vec3& v) { transform.SetLocalScale(v); });
+        glm::vec4 q(target.rotation.x, target.rotation.y, target.rotation.z, target.rotation.w);
+        bool turned = false;
+        for (int axis = 0; axis < 4; ++axis) {
+            int index = target.channels[static_cast<size_t>(9 + axis)];
+            if (index >= 0 && static_cast<size_t>(index) < pose.weight.size() && pose.weight[static_cast<size_t>(index)] > 0.0f) {
+                q[axis] = blended(static_cast<size_t>(index), q[axis]);
+                turned = true;
+            }
+        }
+        if (turned && glm::dot(q, q) > 1e-12f) {
+            transform.SetLocalRotation(glm::quat(q.w, q.x, q.y, q.z));  // normalised by the transform
+        } else {
+            group(3, target.euler, [&](const glm::vec3& v) { transform.SetLocalEulerAngles(v); });
+        }
     }
 }
 

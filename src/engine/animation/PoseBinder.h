@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/animation/Clip.h"
@@ -36,8 +37,9 @@ public:
 private:
     struct Target {
         Ref<Object> object;
-        std::array<int, 9> channels;  // position, Euler angles, scale; -1 where unbound
+        std::array<int, 13> channels;  // position, Euler angles, scale, quaternion; -1 where unbound
         glm::vec3 position{0.0f}, euler{0.0f}, scale{1.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
     struct Bound {
         int target = -1;  // -1 for a named value

@@ -1,37 +1,23 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include <glm/geometric.hpp>
-#include <glm/gtc/matrix_inverse.hpp>
-#include <glm/mat3x3.hpp>
-
-#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
-#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
-#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include "engine/core/Global.h"
 #include "engine/core/Log.h"
 #include "engine/core/Maths.h"
-#include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorldInternal.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
+
+// The physics scene's life, its components, and how it follows the scene: shapes, bodies, poses and joints.
 
 static_assert(sizeof(btScalar) == sizeof(float), "the physics scene expects single-precision Bullet");
 
 namespace Engine::Detail {
 namespace {
-
-constexpr int kBodyTag = 1;
-constexpr int kColliderTag = 2;
-constexpr float kSleepLinear = 0.1f;   // m/s
-constexpr float kSleepAngular = 0.1f;  // rad/s
-constexpr float kContactSlop = 0.01f;  // m: points closer than this count as touching
-constexpr float kLongestQuery = 1e5f;  // m
 
 struct Registry {
     std::vector<std::pair<const World*, std::weak_ptr<PhysicsWorld>>> worlds;
@@ -39,16 +25,6 @@ struct Registry {
 Global<Registry> registry;
 
 uint64_t nextSequence = 1;
-
-BodyState* BodyOf(const btCollisionObject* object) {
-    return object->getUserIndex() == kBodyTag ? static_cast<BodyState*>(object->getUserPointer()) : nullptr;
-}
-ColliderState* ColliderOf(const btCollisionObject* object) {
-    return object->getUserIndex() == kColliderTag ? static_cast<ColliderState*>(object->getUserPointer()) : nullptr;
-}
-
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(const glm::quat& q) { return std::isfinite(q.w) && Finite(glm::vec3(q.x, q.y, q.z)); }
 
 glm::vec3 WorldScale(const Transform& transform) {
     const glm::mat4& m = transform.LocalToWorld();
@@ -113,145 +89,6 @@ protected:
             beforeSolve();
         }
         btDiscreteDynamicsWorld::solveConstraints(info);
-    }
-};
-
-class CandidateCollector : public btBroadphaseRayCallback {
-public:
-    std::vector<btCollisionObject*> found;
-    bool process(const btBroadphaseProxy* proxy) override {
-        found.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        return true;
-    }
-};
-
-bool ContainsPoint(const btCollisionShape& shape, const btTransform& pose, const btVector3& world) {
-    btVector3 p = pose.invXform(world);
-    switch (shape.getShapeType()) {
-        case BOX_SHAPE_PROXYTYPE: {
-            btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
-            return std::abs(p.x()) <= half.x() && std::abs(p.y()) <= half.y() && std::abs(p.z()) <= half.z();
-        }
-        case SPHERE_SHAPE_PROXYTYPE:
-            return p.length() <= static_cast<const btSphereShape&>(shape).getRadius();
-        case CAPSULE_SHAPE_PROXYTYPE: {
-            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
-            int axis = capsule.getUpAxis();
-            btVector3 q = p;
-            q[axis] = std::max(btScalar(0), std::abs(p[axis]) - capsule.getHalfHeight());
-            return q.length() <= capsule.getRadius();
-        }
-        default:
-            break;
-    }
-    if (!shape.isConvex()) {
-        return false;  // a mesh has no inside
-    }
-    btSphereShape point(1e-4f);
-    btVoronoiSimplexSolver simplex;
-    btGjkEpaPenetrationDepthSolver depth;
-    btGjkPairDetector gjk(&point, static_cast<const btConvexShape*>(&shape), &simplex, &depth);
-    btGjkPairDetector::ClosestPointInput input;
-    input.m_transformA = btTransform(btQuaternion::getIdentity(), world);
-    input.m_transformB = pose;
-    btPointCollector result;
-    gjk.getClosestPoints(input, result, nullptr);
-    return result.m_hasResult && result.m_distance < 0;
-}
-
-struct RayHit {
-    float fraction;
-    btVector3 normal;  // local
-};
-
-std::optional<RayHit> RaySphere(const btVector3& o, const btVector3& d, const btVector3& centre, btScalar radius) {
-    btVector3 m = o - centre;
-    btScalar a = d.dot(d), b = m.dot(d), c = m.dot(m) - radius * radius;
-    btScalar disc = b * b - a * c;
-    if (a <= 0 || disc < 0) {
-        return std::nullopt;
-    }
-    btScalar t = (-b - std::sqrt(disc)) / a;
-    if (t < 0 || t > 1) {
-        return std::nullopt;
-    }
-    return RayHit{t, (m + d * t).normalized()};
-}
-
-/// Exact ray tests in the shape's frame for the shapes that have one; Bullet's general convex cast is off by
-/// millimetres, which a wheel standing on the ground would show.
-std::optional<std::optional<RayHit>> RayPrimitive(const btCollisionShape& shape, const btVector3& o, const btVector3& d) {
-    switch (shape.getShapeType()) {
-        case BOX_SHAPE_PROXYTYPE: {
-            btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
-            btScalar enter = 0, leave = 1;
-            int axis = -1;
-            for (int i = 0; i < 3; ++i) {
-                if (std::abs(d[i]) < 1e-12f) {
-                    if (std::abs(o[i]) > half[i]) {
-                        return std::optional<RayHit>();
-                    }
-                    continue;
-                }
-                btScalar t0 = (-half[i] - o[i]) / d[i], t1 = (half[i] - o[i]) / d[i];
-                if (t0 > t1) {
-                    std::swap(t0, t1);
-                }
-                if (t0 > enter) {
-                    enter = t0;
-                    axis = i;
-                }
-                leave = std::min(leave, t1);
-                if (enter > leave) {
-                    return std::optional<RayHit>();
-                }
-            }
-            if (axis < 0) {
-                return std::optional<RayHit>();
-            }
-            btVector3 normal(0, 0, 0);
-            normal[axis] = d[axis] > 0 ? -1 : 1;
-            return std::optional<RayHit>(RayHit{enter, normal});
-        }
-        case SPHERE_SHAPE_PROXYTYPE:
-            return RaySphere(o, d, btVector3(0, 0, 0), static_cast<const btSphereShape&>(shape).getRadius());
-        case CAPSULE_SHAPE_PROXYTYPE: {
-            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
-            int up = capsule.getUpAxis();
-            btScalar r = capsule.getRadius(), h = capsule.getHalfHeight();
-            btVector3 tip(0, 0, 0);
-            tip[up] = h;
-            std::optional<RayHit> best;
-            auto keep = [&](std::optional<RayHit> hit) {
-                if (hit && (!best || hit->fraction < best->fraction)) {
-                    best = hit;
-                }
-            };
-            keep(RaySphere(o, d, tip, r));
-            keep(RaySphere(o, d, -tip, r));
-            // The side: the same test with the axis squeezed out.
-            btVector3 o2 = o, d2 = d;
-            o2[up] = 0;
-            d2[up] = 0;
-            if (auto side = RaySphere(o2, d2, btVector3(0, 0, 0), r)) {
-                btScalar along = o[up] + d[up] * side->fraction;
-                if (std::abs(along) <= h) {
-                    keep(side);
-                }
-            }
-            return best;
-        }
-        default:
-            return std::nullopt;
-    }
-}
-
-struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-    bool touching = false;
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*, int,
-                             int) override {
-        touching = touching || point.getDistance() <= 0;
-        return 0;
     }
 };
 
@@ -540,6 +377,9 @@ void PhysicsWorld::SyncStructure() {
         if (body->shapeDirty) {
             RebuildBody(*body);
         }
+        if (body->rigid) {
+            ComputeSprungMasses(*body);
+        }
     }
 }
 
@@ -780,8 +620,32 @@ void PhysicsWorld::AddToWorld(BodyState& state) {
     }
 }
 
+void PhysicsWorld::WakeTouching(const btCollisionObject* object) {
+    // Bullet leaves a sleeping body standing on what is taken away; wake it, and wheels forget that ground.
+    for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
+        btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+        const btCollisionObject* other = manifold->getBody0() == object   ? manifold->getBody1()
+                                         : manifold->getBody1() == object ? manifold->getBody0()
+                                                                          : nullptr;
+        if (BodyState* body = other ? BodyOf(other) : nullptr) {
+            Wake(*body);
+        }
+    }
+    ForEachPart(object, [&](ColliderState& part) {
+        for (auto& body : bodyList) {
+            for (WheelCollider* wheel : body->wheels) {
+                if (wheel->hit && wheel->hit->collider == *part.collider) {
+                    wheel->hit.reset();
+                    Wake(*body);
+                }
+            }
+        }
+    });
+}
+
 void PhysicsWorld::RemoveFromWorld(BodyState& state) {
     if (state.inWorld) {
+        WakeTouching(state.rigid.get());
         dynamics->removeRigidBody(state.rigid.get());
         state.inWorld = false;
     }
@@ -796,6 +660,7 @@ void PhysicsWorld::AddToWorld(ColliderState& state) {
 
 void PhysicsWorld::RemoveFromWorld(ColliderState& state) {
     if (state.inWorld) {
+        WakeTouching(state.object.get());
         dynamics->removeCollisionObject(state.object.get());
         state.inWorld = false;
     }
@@ -850,6 +715,7 @@ void PhysicsWorld::SyncPoses() {
             state->stamp = stamp;
             Wake(*state);
             dynamics->updateSingleAabb(state->rigid.get());
+            teleported.push_back(state.get());
         }
         bool moved = false;
         for (ColliderState* part : state->parts) {
@@ -864,6 +730,10 @@ void PhysicsWorld::SyncPoses() {
             state->compound->recalculateLocalAabb();
             dynamics->updateSingleAabb(state->rigid.get());
         }
+    }
+    // The wheels of a teleported body stand on the ground they find there, not on the one they left.
+    for (BodyState* state : std::exchange(teleported, {})) {
+        StepWheels(*state, false);
     }
     if (watchDirty) {
         watchDirty = false;
@@ -1029,605 +899,6 @@ void PhysicsWorld::SyncJoints() {
         Wake(*a);
         Wake(*b);
     }
-}
-
-// --- The step ----------------------------------------------------------------------------------------------------
-
-void PhysicsWorld::BeginFrame() {
-    stepsThisFrame = 0;
-    accumulator += Time::Delta();
-    RestorePoses();
-}
-
-void PhysicsWorld::RestorePoses() {
-    for (auto& state : bodyList) {
-        if (state->interpolated) {
-            state->interpolated = false;
-            if (ChainStamp(state->body->Owner()) == state->stamp) {
-                WriteBodyPose(*state, state->currentPosition, state->currentRotation);
-            }
-        }
-    }
-}
-
-void PhysicsWorld::Interpolate() {
-    if (stepsThisFrame >= world->maxStepsPerFrame && accumulator >= Time::kFixedDelta - 1e-6f) {
-        accumulator = 0.0f;  // the frame dropped that time
-    }
-    float alpha = std::clamp(accumulator / Time::kFixedDelta, 0.0f, 1.0f);
-    for (auto& state : bodyList) {
-        if (!state->inWorld || state->kinematic || !state->body->Interpolates() || ChainStamp(state->body->Owner()) != state->stamp) {
-            continue;
-        }
-        glm::vec3 position = glm::mix(state->previousPosition, state->currentPosition, alpha);
-        glm::quat rotation = glm::slerp(state->previousRotation, state->currentRotation, alpha);
-        Object& owner = state->body->Owner();
-        owner.GetTransform().SetPose(position, rotation);
-        state->stamp = ChainStamp(owner);
-        state->interpolated = true;
-    }
-}
-
-void PhysicsWorld::Step() {
-    if (!Physics::AutoSimulation()) {
-        accumulator = 0.0f;
-        return;
-    }
-    ++stepsThisFrame;
-    accumulator -= Time::kFixedDelta;
-    StepBy(Time::kFixedDelta);
-}
-
-void PhysicsWorld::StepBy(float dt) {
-    auto keep = Self();
-    Sync();
-    SyncLayers();
-    glm::vec3 gravity = Physics::Gravity();
-    if (FromBullet(dynamics->getGravity()) != gravity) {
-        dynamics->setGravity(ToBullet(gravity));
-    }
-    for (auto& state : bodyList) {
-        if (!state->inWorld) {
-            continue;
-        }
-        RigidBody& body = *state->body;
-        btRigidBody& rigid = *state->rigid;
-        if (state->kinematic) {
-            body.force = body.torque = glm::vec3(0.0f);
-            continue;
-        }
-        if (std::ranges::any_of(state->wheels, [](const WheelCollider* w) { return w->motorTorque != 0.0f && w->IsActiveAndEnabled(); })) {
-            rigid.activate(true);
-        }
-        bool asleep = rigid.getActivationState() == ISLAND_SLEEPING;
-        if (asleep) {
-            // Too small a push to move it past the sleep speed within one step leaves it asleep.
-            btVector3 inverseInertia = rigid.getInvInertiaDiagLocal();
-            float spin = glm::length(body.torque) * dt * std::max({inverseInertia.x(), inverseInertia.y(), inverseInertia.z()});
-            if (glm::length(body.force) * dt / body.mass > kSleepLinear || spin > kSleepAngular) {
-                rigid.activate(true);
-                asleep = false;
-            }
-        }
-        if (!Finite(body.force) || !Finite(body.torque)) {
-            Log::Error("a force that is not a number was put on '{}'; it is dropped", body.Owner().Name());
-            body.force = body.torque = glm::vec3(0.0f);
-        }
-        if (!asleep) {
-            rigid.applyCentralForce(ToBullet(body.force));
-            rigid.applyTorque(ToBullet(body.torque));
-            StepWheels(*state);
-        }
-        body.force = body.torque = glm::vec3(0.0f);
-        state->velocityBefore = rigid.getLinearVelocity();
-        state->angularBefore = rigid.getAngularVelocity();
-        state->positionBefore = rigid.getCenterOfMassPosition();
-    }
-    dynamics->stepSimulation(dt, 0, dt);
-    AfterSolver(dt);
-    CollectContacts();
-}
-
-void PhysicsWorld::AfterSolver(float dt) {
-    for (auto& state : bodyList) {
-        if (!state->inWorld || state->kinematic) {
-            continue;
-        }
-        btRigidBody& rigid = *state->rigid;
-        RigidBody& body = *state->body;
-        if (rigid.getActivationState() == ISLAND_SLEEPING) {
-            state->previousPosition = state->currentPosition;
-            state->previousRotation = state->currentRotation;
-            continue;
-        }
-        btVector3 angular = rigid.getAngularVelocity();
-        if (angular.length() > body.maxAngularVelocity) {
-            rigid.setAngularVelocity(angular * (body.maxAngularVelocity / angular.length()));
-        }
-        // What contacts pushed beyond the velocity is the depenetration; cap its speed.
-        btVector3 push = (rigid.getCenterOfMassPosition() - state->positionBefore) / dt - rigid.getLinearVelocity();
-        if (push.length() > body.maxDepenetrationVelocity) {
-            btTransform pose = rigid.getWorldTransform();
-            pose.setOrigin(state->positionBefore +
-                           (rigid.getLinearVelocity() + push * (body.maxDepenetrationVelocity / push.length())) * dt);
-            rigid.setCenterOfMassTransform(pose);
-        }
-        btTransform objectPose = rigid.getWorldTransform() * state->ObjectToBody().inverse();
-        glm::vec3 position = FromBullet(objectPose.getOrigin());
-        glm::quat rotation = FromBullet(objectPose.getRotation());
-        state->previousPosition = state->currentPosition;
-        state->previousRotation = state->currentRotation;
-        state->currentPosition = position;
-        state->currentRotation = rotation;
-        WriteBodyPose(*state, position, rotation);
-    }
-}
-
-// --- Wheels ------------------------------------------------------------------------------------------------------
-
-void PhysicsWorld::ComputeSprungMasses(BodyState& state) {
-    std::vector<WheelCollider*> active;
-    for (WheelCollider* wheel : state.wheels) {
-        if (wheel->IsActiveAndEnabled()) {
-            active.push_back(wheel);
-        } else {
-            wheel->sprungMass = 0.0f;
-        }
-    }
-    if (active.empty()) {
-        return;
-    }
-    // The least-squares split that carries the whole mass with no turning moment about the centre of mass.
-    Transform& transform = state.body->GetTransform();
-    glm::quat inverse = glm::inverse(transform.Rotation());
-    glm::vec3 centre = transform.TransformPoint(state.centreOfMass);
-    std::vector<glm::vec2> at;
-    for (WheelCollider* wheel : active) {
-        glm::vec3 local = inverse * (wheel->WorldCentre() - centre);
-        at.emplace_back(local.x, local.z);
-    }
-    float mass = state.body->mass;
-    auto solve = [&](bool useX, bool useZ) -> std::optional<std::vector<float>> {
-        glm::mat3 aat(0.0f);
-        auto row = [&](size_t i) { return glm::vec3(1.0f, useX ? at[i].x : 0.0f, useZ ? at[i].y : 0.0f); };
-        for (size_t i = 0; i < at.size(); ++i) {
-            aat += glm::outerProduct(row(i), row(i));
-        }
-        if (!useX) {
-            aat[1][1] = 1.0f;
-        }
-        if (!useZ) {
-            aat[2][2] = 1.0f;
-        }
-        if (std::abs(glm::determinant(aat)) < 1e-6f) {
-            return std::nullopt;
-        }
-        glm::vec3 lambda = glm::inverse(aat) * glm::vec3(mass, 0.0f, 0.0f);
-        std::vector<float> masses;
-        float sum = 0.0f;
-        for (size_t i = 0; i < at.size(); ++i) {
-            masses.push_back(std::max(0.0f, glm::dot(row(i), lambda)));
-            sum += masses.back();
-        }
-        if (sum <= 0.0f) {
-            return std::nullopt;
-        }
-        for (float& m : masses) {
-            m *= mass / sum;
-        }
-        return masses;
-    };
-    auto masses = solve(true, true);
-    masses = masses ? masses : solve(false, true);
-    masses = masses ? masses : solve(true, false);
-    masses = masses ? masses : std::optional(std::vector<float>(at.size(), mass / static_cast<float>(at.size())));
-    for (size_t i = 0; i < active.size(); ++i) {
-        active[i]->sprungMass = (*masses)[i];
-    }
-}
-
-void PhysicsWorld::StepWheels(BodyState& state) {
-    if (state.wheels.empty()) {
-        return;
-    }
-    ComputeSprungMasses(state);
-    btRigidBody& rigid = *state.rigid;
-    float weight = glm::length(Physics::Gravity());
-    for (WheelCollider* wheel : state.wheels) {
-        if (!wheel->IsActiveAndEnabled()) {
-            wheel->hit.reset();
-            continue;
-        }
-        Transform& transform = wheel->GetTransform();
-        glm::vec3 up = Maths::Normalise(transform.Up());
-        float travel = std::max(wheel->suspensionDistance, 0.0f);
-        float radius = std::max(wheel->radius, 0.0f);
-        glm::vec3 top = wheel->WorldCentre();
-        auto ground = Raycast(top, -up, travel + radius, Physics::CollisionMask(wheel->Owner().Layer()), TriggerQuery::Ignore, &state);
-        if (!ground) {
-            wheel->hit.reset();
-            wheel->compression = 0.0f;
-            continue;
-        }
-        float compressed = std::clamp(travel + radius - ground->distance, 0.0f, travel);
-        wheel->compression = travel > 0.0f ? compressed / travel : 1.0f;
-        btVector3 point = ToBullet(ground->point);
-        btVector3 arm = point - rigid.getCenterOfMassPosition();
-        glm::vec3 pointVelocity = FromBullet(rigid.getVelocityInLocalPoint(arm));
-        btRigidBody* other = nullptr;
-        if (ground->rigidBody) {
-            if (BodyState* os = StateOf(*ground->rigidBody); os && os->rigid) {
-                other = os->rigid.get();
-                pointVelocity -= FromBullet(other->getVelocityInLocalPoint(point - other->getCenterOfMassPosition()));
-            }
-        }
-        float closing = -glm::dot(pointVelocity, up);
-        float target = std::clamp(wheel->targetPosition, 0.0f, 1.0f) * travel;
-        float force = wheel->sprungMass * weight + wheel->spring * (compressed - target) + wheel->damper * closing;
-        force = std::max(force, 0.0f);
-        if (!std::isfinite(force)) {
-            Log::Error("wheel on '{}' has settings that are not numbers", wheel->Owner().Name());
-            wheel->hit.reset();
-            continue;
-        }
-        rigid.applyForce(ToBullet(up * force), arm);
-        if (other && !other->isStaticOrKinematicObject()) {
-            other->applyForce(ToBullet(-up * force), point - other->getCenterOfMassPosition());
-        }
-        glm::vec3 heading = glm::angleAxis(glm::radians(wheel->steerAngle), up) * transform.Forward();
-        glm::vec3 normal = ground->normal;
-        glm::vec3 forward = Maths::Normalise(heading - normal * glm::dot(heading, normal));
-        WheelHit hit;
-        hit.point = ground->point;
-        hit.normal = normal;
-        hit.force = force;
-        hit.forward = forward;
-        hit.sideways = Maths::Normalise(glm::cross(normal, forward));
-        hit.collider = ground->collider;
-        wheel->hit = hit;
-    }
-}
-
-// --- Contacts ----------------------------------------------------------------------------------------------------
-
-Collider* PhysicsWorld::PartAt(const btCollisionObject* object, int index) const {
-    if (const BodyState* body = BodyOf(object)) {
-        if (body->parts.empty()) {
-            return nullptr;
-        }
-        size_t i = index >= 0 && static_cast<size_t>(index) < body->parts.size() ? static_cast<size_t>(index) : 0;
-        return body->parts[i]->collider;
-    }
-    if (const ColliderState* collider = ColliderOf(object)) {
-        return collider->collider;
-    }
-    return nullptr;
-}
-
-uint64_t PhysicsWorld::SequenceOf(const btCollisionObject* object) {
-    if (const BodyState* body = BodyOf(object)) {
-        return body->sequence;
-    }
-    if (const ColliderState* collider = ColliderOf(object)) {
-        return collider->sequence;
-    }
-    return 0;
-}
-
-void PhysicsWorld::CollectContacts() {
-    std::map<PairKey, std::pair<Ref<Collider>, Ref<Collider>>> triggersNow;
-    std::map<PairKey, Touch> touchesNow;
-    int count = dispatcher->getNumManifolds();
-    for (int m = 0; m < count; ++m) {
-        btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
-        const btCollisionObject* a = manifold->getBody0();
-        const btCollisionObject* b = manifold->getBody1();
-        const ColliderState* ca = ColliderOf(a);
-        const ColliderState* cb = ColliderOf(b);
-        bool aTrigger = ca && ca->collider->IsTrigger();
-        bool bTrigger = cb && cb->collider->IsTrigger();
-        if (aTrigger || bTrigger) {
-            for (int p = 0; p < manifold->getNumContacts(); ++p) {
-                const btManifoldPoint& point = manifold->getContactPoint(p);
-                if (point.getDistance() > 0) {
-                    continue;
-                }
-                Collider* trigger = aTrigger ? ca->collider : cb->collider;
-                Collider* other = aTrigger ? PartAt(b, point.m_index1) : PartAt(a, point.m_index0);
-                ColliderState* os = other ? StateOf(*other) : nullptr;
-                if (os) {
-                    triggersNow.try_emplace(PairKey{StateOf(*trigger)->sequence, os->sequence}, Ref<Collider>(*trigger),
-                                            Ref<Collider>(*other));
-                }
-            }
-            continue;
-        }
-        Touch touch;
-        for (int p = 0; p < manifold->getNumContacts(); ++p) {
-            const btManifoldPoint& point = manifold->getContactPoint(p);
-            if (point.getDistance() > kContactSlop) {
-                continue;
-            }
-            Collider* pa = PartAt(a, point.m_index0);
-            Collider* pb = PartAt(b, point.m_index1);
-            if (!pa || !pb) {
-                continue;
-            }
-            ContactPoint contact;
-            contact.point = FromBullet((point.m_positionWorldOnA + point.m_positionWorldOnB) * 0.5f);
-            contact.normal = FromBullet(point.m_normalWorldOnB);
-            contact.separation = point.getDistance();
-            contact.thisCollider = Ref<Collider>(*pa);
-            contact.otherCollider = Ref<Collider>(*pb);
-            touch.contacts.push_back(std::move(contact));
-        }
-        if (!touch.contacts.empty()) {
-            touch.a = a;
-            touch.b = b;
-            auto key = PairKey{SequenceOf(a), SequenceOf(b)};
-            auto [entry, added] = touchesNow.try_emplace(key, std::move(touch));
-            if (!added) {
-                auto& more = touch.contacts;
-                entry->second.contacts.insert(entry->second.contacts.end(), more.begin(), more.end());
-            }
-        }
-    }
-    for (auto& [key, pair] : triggerPairs) {
-        if (!triggersNow.contains(key)) {
-            pendingTriggers.push_back({pair.first, pair.second, false});
-        }
-    }
-    for (auto& [key, pair] : triggersNow) {
-        if (!triggerPairs.contains(key)) {
-            pendingTriggers.push_back({pair.first, pair.second, true});
-        }
-    }
-    triggerPairs = std::move(triggersNow);
-    std::set<PairKey> touchingNow;
-    for (auto& [key, touch] : touchesNow) {
-        bool entered = !collisionPairs.contains(key);
-        touchingNow.insert(key);
-        QueueCollision(touch, true, entered);
-        QueueCollision(touch, false, entered);
-    }
-    collisionPairs = std::move(touchingNow);
-}
-
-void PhysicsWorld::QueueCollision(const Touch& touch, bool sideA, bool entered) {
-    const btCollisionObject* self = sideA ? touch.a : touch.b;
-    const btCollisionObject* other = sideA ? touch.b : touch.a;
-    PendingCollision pending;
-    pending.entered = entered;
-    if (const BodyState* body = BodyOf(self)) {
-        pending.receiver = Ref<Component>(*body->body);
-    } else if (const ColliderState* collider = ColliderOf(self)) {
-        pending.receiver = Ref<Component>(*collider->collider);
-    }
-    Collision& collision = pending.collision;
-    for (const ContactPoint& contact : touch.contacts) {
-        ContactPoint seen = contact;
-        if (!sideA) {
-            std::swap(seen.thisCollider, seen.otherCollider);
-            seen.normal = -seen.normal;
-        }
-        collision.contacts.push_back(std::move(seen));
-    }
-    collision.collider = collision.contacts.front().otherCollider;
-    auto velocityOf = [](const btCollisionObject* object) {
-        const BodyState* body = BodyOf(object);
-        return body ? body->velocityBefore : btVector3(0, 0, 0);
-    };
-    collision.relativeVelocity = FromBullet(velocityOf(other) - velocityOf(self));
-    if (const BodyState* body = BodyOf(other)) {
-        collision.rigidBody = Ref<RigidBody>(*body->body);
-    }
-    pendingCollisions.push_back(std::move(pending));
-}
-
-void PhysicsWorld::DropPairsOf(uint64_t sequence) {
-    std::erase_if(triggerPairs, [&](const auto& entry) { return entry.first.a == sequence || entry.first.b == sequence; });
-    std::erase_if(collisionPairs, [&](const PairKey& key) { return key.a == sequence || key.b == sequence; });
-    // Parts of a body show in collision pairs under the body; the body's own removal drops those.
-}
-
-void PhysicsWorld::Deliver() {
-    auto keep = Self();  // a callback may release the last user
-    auto triggersToSend = std::move(pendingTriggers);
-    pendingTriggers.clear();
-    auto collisionsToSend = std::move(pendingCollisions);
-    pendingCollisions.clear();
-    for (bool entering : {false, true}) {
-        for (auto& pending : triggersToSend) {
-            if (pending.entered != entering) {
-                continue;
-            }
-            if (pending.trigger && pending.other) {
-                auto& event = entering ? pending.trigger->TriggerEntered : pending.trigger->TriggerExited;
-                CallLogged("trigger callback", [&] { event.Raise(*pending.other); });
-            }
-            if (pending.trigger && pending.other) {
-                auto& event = entering ? pending.other->TriggerEntered : pending.other->TriggerExited;
-                CallLogged("trigger callback", [&] { event.Raise(*pending.trigger); });
-            }
-        }
-    }
-    for (auto& pending : collisionsToSend) {
-        if (!pending.receiver) {
-            continue;
-        }
-        if (auto body = pending.receiver.As<RigidBody>()) {
-            auto& event = pending.entered ? body->CollisionEntered : body->CollisionStayed;
-            CallLogged("collision callback", [&] { event.Raise(pending.collision); });
-        } else if (auto collider = pending.receiver.As<Collider>()) {
-            auto& event = pending.entered ? collider->CollisionEntered : collider->CollisionStayed;
-            CallLogged("collision callback", [&] { event.Raise(pending.collision); });
-        }
-    }
-}
-
-// --- Queries -----------------------------------------------------------------------------------------------------
-
-bool PhysicsWorld::Accepts(const ColliderState& state, uint32_t mask, TriggerQuery triggers) const {
-    if (!state.shape || (state.collider->IsTrigger() && triggers == TriggerQuery::Ignore)) {
-        return false;
-    }
-    int layer = state.collider->Owner().Layer();
-    return ((mask >> layer) & 1u) != 0;
-}
-
-template <class Visit>
-void PhysicsWorld::ForEachPart(const btCollisionObject* object, Visit&& visit) {
-    if (const BodyState* body = BodyOf(object)) {
-        for (ColliderState* part : body->parts) {
-            visit(*part);
-        }
-    } else if (ColliderState* collider = ColliderOf(object)) {
-        visit(*collider);
-    }
-}
-
-std::vector<ColliderState*> PhysicsWorld::PartsOf(const std::vector<btCollisionObject*>& objects, uint32_t mask, TriggerQuery triggers,
-                                                  const BodyState* ignore) {
-    std::vector<ColliderState*> parts;
-    for (btCollisionObject* object : objects) {
-        ForEachPart(object, [&](ColliderState& part) {
-            if (Accepts(part, mask, triggers) && (ignore == nullptr || part.body != ignore)) {
-                parts.push_back(&part);
-            }
-        });
-    }
-    std::ranges::sort(parts, [](const ColliderState* a, const ColliderState* b) { return a->sequence < b->sequence; });
-    parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
-    return parts;
-}
-
-RaycastHit PhysicsWorld::HitOn(const ColliderState& part, const glm::vec3& point, const glm::vec3& normal, float distance) const {
-    RaycastHit hit;
-    hit.point = point;
-    hit.normal = Maths::Normalise(normal);
-    hit.distance = distance;
-    hit.collider = Ref<Collider>(*part.collider);
-    if (part.body) {
-        hit.rigidBody = Ref<RigidBody>(*part.body->body);
-    }
-    return hit;
-}
-
-std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t mask,
-                                                TriggerQuery triggers, const BodyState* ignore) {
-    glm::vec3 unit = Maths::Normalise(direction);
-    if (!(maxDistance > 0.0f) || unit == glm::vec3(0.0f) || !std::isfinite(origin.x + origin.y + origin.z)) {
-        return std::nullopt;
-    }
-    float length = std::min(maxDistance, kLongestQuery);
-    btVector3 from = ToBullet(origin);
-    btVector3 to = ToBullet(origin + unit * length);
-    CandidateCollector collector;
-    btVector3 along = ToBullet(unit);
-    for (int i = 0; i < 3; ++i) {
-        collector.m_rayDirectionInverse[i] = along[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / along[i];
-        collector.m_signs[i] = collector.m_rayDirectionInverse[i] < 0.0;
-    }
-    collector.m_lambda_max = length;
-    broadphase->rayTest(from, to, collector);
-    std::optional<RaycastHit> best;
-    btTransform fromPose(btQuaternion::getIdentity(), from);
-    btTransform toPose(btQuaternion::getIdentity(), to);
-    for (ColliderState* part : PartsOf(collector.found, mask, triggers, ignore)) {
-        btTransform pose = part->WorldTransform();
-        if (ContainsPoint(*part->shape, pose, from)) {
-            continue;
-        }
-        btTransform inverse = pose.inverse();
-        btVector3 localFrom = inverse * from;
-        if (auto exact = RayPrimitive(*part->shape, localFrom, inverse.getBasis() * (to - from))) {
-            float distance = (*exact) ? (*exact)->fraction * length : 0.0f;
-            if (*exact && (!best || distance < best->distance)) {
-                best = HitOn(*part, FromBullet(from + (to - from) * (*exact)->fraction), FromBullet(pose.getBasis() * (*exact)->normal),
-                             distance);
-            }
-            continue;
-        }
-        btCollisionWorld::ClosestRayResultCallback result(from, to);
-        result.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-        btCollisionObject* object = part->object ? part->object.get() : part->body->rigid.get();
-        btCollisionWorld::rayTestSingle(fromPose, toPose, object, part->shape.get(), pose, result);
-        float distance = result.m_closestHitFraction * length;
-        if (result.hasHit() && (!best || distance < best->distance)) {
-            best = HitOn(*part, FromBullet(result.m_hitPointWorld), FromBullet(result.m_hitNormalWorld), distance);
-        }
-    }
-    return best;
-}
-
-std::optional<RaycastHit> PhysicsWorld::Cast(const btConvexShape& shape, const btTransform& from, const glm::vec3& direction,
-                                             float maxDistance, uint32_t mask, TriggerQuery triggers) {
-    glm::vec3 unit = Maths::Normalise(direction);
-    if (!(maxDistance > 0.0f) || unit == glm::vec3(0.0f) || !Finite(FromBullet(from.getOrigin())) ||
-        !Finite(FromBullet(from.getRotation()))) {
-        return std::nullopt;
-    }
-    float length = std::min(maxDistance, kLongestQuery);
-    btTransform to = from;
-    to.setOrigin(from.getOrigin() + ToBullet(unit * length));
-    btVector3 minA, maxA, minB, maxB;
-    shape.getAabb(from, minA, maxA);
-    shape.getAabb(to, minB, maxB);
-    minA.setMin(minB);
-    maxA.setMax(maxB);
-    CandidateCollector collector;
-    broadphase->aabbTest(minA, maxA, collector);
-    std::optional<RaycastHit> best;
-    for (ColliderState* part : PartsOf(collector.found, mask, triggers, nullptr)) {
-        btCollisionWorld::ClosestConvexResultCallback result(from.getOrigin(), to.getOrigin());
-        btCollisionObject* object = part->object ? part->object.get() : part->body->rigid.get();
-        btCollisionWorld::objectQuerySingle(&shape, from, to, object, part->shape.get(), part->WorldTransform(), result, 0);
-        if (!result.hasHit() || result.m_closestHitFraction <= 1e-6f) {
-            continue;  // none, or overlapping at the start
-        }
-        float distance = result.m_closestHitFraction * length;
-        if (!best || distance < best->distance) {
-            best = HitOn(*part, FromBullet(result.m_hitPointWorld), FromBullet(result.m_hitNormalWorld), distance);
-        }
-    }
-    return best;
-}
-
-std::vector<Ref<Collider>> PhysicsWorld::Overlap(btCollisionShape& shape, const btTransform& pose, uint32_t mask, TriggerQuery triggers) {
-    if (!Finite(FromBullet(pose.getOrigin())) || !Finite(FromBullet(pose.getRotation()))) {
-        return {};
-    }
-    btVector3 low, high;
-    shape.getAabb(pose, low, high);
-    CandidateCollector collector;
-    broadphase->aabbTest(low, high, collector);
-    btCollisionObject probe;
-    probe.setCollisionShape(&shape);
-    probe.setWorldTransform(pose);
-    std::vector<Ref<Collider>> found;
-    for (ColliderState* part : PartsOf(collector.found, mask, triggers, nullptr)) {
-        btCollisionObject target;
-        target.setCollisionShape(part->shape.get());
-        target.setWorldTransform(part->WorldTransform());
-        OverlapCallback result;
-        dynamics->contactPairTest(&probe, &target, result);
-        if (result.touching) {
-            found.emplace_back(*part->collider);
-        }
-    }
-    return found;
-}
-
-Bounds PhysicsWorld::BoundsOf(const Collider& collider) {
-    Sync();
-    ColliderState* state = StateOf(collider);
-    if (!state || !state->shape || (!state->object && !state->body)) {
-        glm::vec3 at = collider.Owner().GetTransform().TransformPoint(collider.Centre());
-        return {at, at};
-    }
-    btVector3 low, high;
-    state->shape->getAabb(state->WorldTransform(), low, high);
-    return {FromBullet(low), FromBullet(high)};
 }
 
 }  // namespace Engine::Detail

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
+#include <cmath>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
@@ -29,6 +30,14 @@ inline glm::vec3 FromBullet(const btVector3& v) { return {v.x(), v.y(), v.z()}; 
 inline btQuaternion ToBullet(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::quat FromBullet(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 inline btTransform ToBullet(const glm::vec3& p, const glm::quat& q) { return btTransform(ToBullet(q), ToBullet(p)); }
+
+inline constexpr int kBodyTag = 1;            // user index of a body's Bullet object
+inline constexpr int kColliderTag = 2;        // and of a collider's own
+inline constexpr float kSleepLinear = 0.1f;   // m/s below which a body may fall asleep
+inline constexpr float kSleepAngular = 0.1f;  // rad/s
+
+inline bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool Finite(const glm::quat& q) { return std::isfinite(q.w) && Finite(glm::vec3(q.x, q.y, q.z)); }
 
 /// Sum of the transform versions from `object` up to, not including, `stop`: it grows whenever any of those
 /// transforms is written.
@@ -188,13 +197,18 @@ private:
     void RemoveFromWorld(BodyState& state);
     void AddToWorld(ColliderState& state);
     void RemoveFromWorld(ColliderState& state);
+    void WakeTouching(const btCollisionObject* object);
     void UpdateJointFrames(JointState& joint);
     void WriteBodyPose(BodyState& state, const glm::vec3& position, const glm::quat& rotation);
     void RestorePoses();
-    void StepWheels(BodyState& state);
+    /// Casts the wheels and, with `push`, applies their suspension forces.
+    void StepWheels(BodyState& state, bool push);
     void ComputeSprungMasses(BodyState& state);
     void AfterSolver(float dt);
+    using TriggerMap = std::map<PairKey, std::pair<Ref<Collider>, Ref<Collider>>>;
     void CollectContacts();
+    void CollectTriggerPoints(const btPersistentManifold& manifold, TriggerMap& now);
+    void CollectTouch(const btPersistentManifold& manifold, std::map<PairKey, Touch>& now);
     void QueueCollision(const Touch& touch, bool sideA, bool entered);
     void DropPairsOf(uint64_t sequence);
     [[nodiscard]] Collider* PartAt(const btCollisionObject* object, int index) const;
@@ -229,16 +243,35 @@ private:
         uint64_t stamp;
     };
     std::vector<Watch> watched;
+    std::vector<BodyState*> teleported;  // in this sync
     bool watchDirty = true;
     bool structureDirty = true;
     bool jointsDirty = true;
 
-    std::map<PairKey, std::pair<Ref<Collider>, Ref<Collider>>> triggerPairs;  // (trigger, other) by sequence
-    std::set<PairKey> collisionPairs;                                         // Bullet objects by sequence
+    TriggerMap triggerPairs;           // (trigger, other) by sequence
+    std::set<PairKey> collisionPairs;  // Bullet objects by sequence
     std::vector<PendingTrigger> pendingTriggers;
     std::vector<PendingCollision> pendingCollisions;
     float accumulator = 0.0f;  // s of game time not yet stepped, counted as the frame counts it
     int stepsThisFrame = 0;
 };
+
+inline BodyState* BodyOf(const btCollisionObject* object) {
+    return object->getUserIndex() == kBodyTag ? static_cast<BodyState*>(object->getUserPointer()) : nullptr;
+}
+inline ColliderState* ColliderOf(const btCollisionObject* object) {
+    return object->getUserIndex() == kColliderTag ? static_cast<ColliderState*>(object->getUserPointer()) : nullptr;
+}
+
+template <class Visit>
+void PhysicsWorld::ForEachPart(const btCollisionObject* object, Visit&& visit) {
+    if (const BodyState* body = BodyOf(object)) {
+        for (ColliderState* part : body->parts) {
+            visit(*part);
+        }
+    } else if (ColliderState* collider = ColliderOf(object)) {
+        visit(*collider);
+    }
+}
 
 }  // namespace Engine::Detail

@@ -17,6 +17,13 @@ void WheelCollider::OnDisable() {
     }
 }
 
+float WheelCollider::SprungMass() const {
+    if (physics) {
+        physics->Sync();  // right from the start
+    }
+    return sprungMass;
+}
+
 glm::vec3 WheelCollider::WorldCentre() const { return GetTransform().TransformPoint(centre); }
 
 }  // namespace Engine

@@ -28,8 +28,12 @@ struct WheelHit {
 
 /// A suspended wheel on the body above it: a ray down the object's -y from `centre`, over the travel and the radius,
 /// with a spring and a damper. It gives no tire friction and no drive: it carries the body and reports the contact,
-/// and the game applies the tire forces. The suspension rests at `targetPosition` when it carries its sprung mass
-/// on level ground. Every setting may change at any time.
+/// and the game applies the tire forces. Its push along the object's up is
+///
+///     sprung mass × g + spring × (compression − targetPosition) × travel + damper × compression speed
+///
+/// (never a pull), so it rests at `targetPosition` when it carries its sprung mass on level ground. Every setting
+/// may change at any time.
 ///
 /// A body all of whose wheels have a motor torque of 0 may fall asleep; its wheels then keep their last contact.
 class WheelCollider : public Component {
@@ -45,7 +49,7 @@ public:
     float motorTorque = 0.0f;
 
     /// kg of the body that this wheel carries at rest, from where the wheels stand against the centre of mass.
-    [[nodiscard]] float SprungMass() const { return sprungMass; }
+    [[nodiscard]] float SprungMass() const;
     [[nodiscard]] bool IsGrounded() const { return hit.has_value(); }
     [[nodiscard]] const std::optional<WheelHit>& GroundHit() const { return hit; }
     /// 0 extended .. 1 compressed, at the last step.

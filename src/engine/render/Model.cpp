@@ -205,6 +205,13 @@ std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, const tinyg
             material->SetFloat("_Emission", 1.0f);
         }
     }
+    if (source.extras.IsObject()) {
+        for (auto [key, field] : {std::pair{"shader", &material->shader}, {"emissionSwitch", &material->emissionSwitch}}) {
+            if (source.extras.Has(key) && source.extras.Get(key).IsString()) {
+                *field = source.extras.Get(key).Get<std::string>();
+            }
+        }
+    }
     if (source.alphaMode == "MASK") {
         material->SetFloat("_Cutoff", static_cast<float>(source.alphaCutoff));
     }
@@ -296,6 +303,74 @@ std::shared_ptr<Mesh> ReadMesh(const tinygltf::Model& model, const tinygltf::Mes
     return mesh;
 }
 
+Model::Node ReadNode(const tinygltf::Node& node, int meshCount, int nodeCount) {
+    Model::Node out;
+    out.name = node.name;
+    out.mesh = node.mesh >= 0 && node.mesh < meshCount ? node.mesh : -1;
+    out.children = node.children;
+    for (int child : out.children) {
+        if (child < 0 || child >= nodeCount) {
+            throw BadModel(fmt::format("node {} has a missing child {}", node.name, child));
+        }
+    }
+    glm::vec3 translation(0.0f);
+    glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+    if (node.matrix.size() == 16) {
+        glm::mat4 m(1.0f);
+        for (int i = 0; i < 16; ++i) {
+            m[i / 4][i % 4] = static_cast<float>(node.matrix[static_cast<size_t>(i)]);
+        }
+        // Translation, the columns' lengths, and the rotation of the normalised columns.
+        translation = glm::vec3(m[3]);
+        out.scale = {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
+        rotation = glm::quat_cast(glm::mat3(glm::vec3(m[0]) / std::max(out.scale.x, 1e-8f), glm::vec3(m[1]) / std::max(out.scale.y, 1e-8f),
+                                            glm::vec3(m[2]) / std::max(out.scale.z, 1e-8f)));
+    } else {
+        if (node.translation.size() == 3) {
+            translation = {static_cast<float>(node.translation[0]), static_cast<float>(node.translation[1]),
+                           static_cast<float>(node.translation[2])};
+        }
+        if (node.rotation.size() == 4) {
+            rotation = glm::quat(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
+                                 static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2]));
+        }
+        if (node.scale.size() == 3) {
+            out.scale = {static_cast<float>(node.scale[0]), static_cast<float>(node.scale[1]), static_cast<float>(node.scale[2])};
+        }
+    }
+    // Mirroring x negates a translation's x and turns a rotation (x, y, z, w) into (x, -y, -z, w).
+    out.position = {-translation.x, translation.y, translation.z};
+    out.rotation = glm::quat(rotation.w, rotation.x, -rotation.y, -rotation.z);
+    return out;
+}
+
+/// The default scene's nodes, or every node that is nobody's child.
+std::vector<int> FindRoots(const tinygltf::Model& source, const std::vector<Model::Node>& nodes) {
+    std::vector<int> roots;
+    int sceneIndex = source.defaultScene >= 0 ? source.defaultScene : 0;
+    if (sceneIndex < static_cast<int>(source.scenes.size())) {
+        roots = source.scenes[static_cast<size_t>(sceneIndex)].nodes;
+    } else {
+        std::vector<bool> isChild(nodes.size(), false);
+        for (const auto& node : nodes) {
+            for (int child : node.children) {
+                isChild[static_cast<size_t>(child)] = true;
+            }
+        }
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            if (!isChild[i]) {
+                roots.push_back(static_cast<int>(i));
+            }
+        }
+    }
+    for (int root : roots) {
+        if (root < 0 || root >= static_cast<int>(nodes.size())) {
+            throw BadModel(fmt::format("the scene names a missing node {}", root));
+        }
+    }
+    return roots;
+}
+
 }  // namespace
 
 std::optional<Model> Model::Load(const std::string& path) {
@@ -327,73 +402,9 @@ std::optional<Model> Model::Load(const std::string& path) {
             model.meshes.push_back(ReadMesh(source, mesh, model, model.meshMaterials.back(), fallback));
         }
         for (const auto& node : source.nodes) {
-            Node out;
-            out.name = node.name;
-            out.mesh = node.mesh >= 0 && node.mesh < static_cast<int>(model.meshes.size()) ? node.mesh : -1;
-            out.children = node.children;
-            if (node.matrix.size() == 16) {
-                glm::mat4 m(1.0f);
-                for (int i = 0; i < 16; ++i) {
-                    m[i / 4][i % 4] = static_cast<float>(node.matrix[static_cast<size_t>(i)]);
-                }
-                glm::vec3 skew;
-                glm::vec4 perspective;
-                glm::vec3 translation;
-                glm::quat rotation;
-                glm::vec3 scale;
-                // Decompose by hand: translation, column lengths, rotation of the normalised columns.
-                translation = glm::vec3(m[3]);
-                scale = {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
-                glm::mat3 r(glm::vec3(m[0]) / std::max(scale.x, 1e-8f), glm::vec3(m[1]) / std::max(scale.y, 1e-8f),
-                            glm::vec3(m[2]) / std::max(scale.z, 1e-8f));
-                rotation = glm::quat_cast(r);
-                (void)skew;
-                (void)perspective;
-                out.position = {-translation.x, translation.y, translation.z};
-                out.rotation = glm::quat(rotation.w, rotation.x, -rotation.y, -rotation.z);
-                out.scale = scale;
-            } else {
-                if (node.translation.size() == 3) {
-                    out.position = {-static_cast<float>(node.translation[0]), static_cast<float>(node.translation[1]),
-                                    static_cast<float>(node.translation[2])};
-                }
-                if (node.rotation.size() == 4) {
-                    // Mirroring x turns a rotation (x, y, z, w) into (x, -y, -z, w).
-                    out.rotation = glm::quat(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
-                                             -static_cast<float>(node.rotation[1]), -static_cast<float>(node.rotation[2]));
-                }
-                if (node.scale.size() == 3) {
-                    out.scale = {static_cast<float>(node.scale[0]), static_cast<float>(node.scale[1]), static_cast<float>(node.scale[2])};
-                }
-            }
-            for (int child : out.children) {
-                if (child < 0 || child >= static_cast<int>(source.nodes.size())) {
-                    throw BadModel(fmt::format("node {} has a missing child {}", node.name, child));
-                }
-            }
-            model.nodes.push_back(std::move(out));
+            model.nodes.push_back(ReadNode(node, static_cast<int>(model.meshes.size()), static_cast<int>(source.nodes.size())));
         }
-        int sceneIndex = source.defaultScene >= 0 ? source.defaultScene : 0;
-        if (sceneIndex < static_cast<int>(source.scenes.size())) {
-            model.roots = source.scenes[static_cast<size_t>(sceneIndex)].nodes;
-        } else {
-            std::vector<bool> isChild(model.nodes.size(), false);
-            for (const auto& node : model.nodes) {
-                for (int child : node.children) {
-                    isChild[static_cast<size_t>(child)] = true;
-                }
-            }
-            for (size_t i = 0; i < model.nodes.size(); ++i) {
-                if (!isChild[i]) {
-                    model.roots.push_back(static_cast<int>(i));
-                }
-            }
-        }
-        for (int root : model.roots) {
-            if (root < 0 || root >= static_cast<int>(model.nodes.size())) {
-                throw BadModel(fmt::format("the scene names a missing node {}", root));
-            }
-        }
+        model.roots = FindRoots(source, model.nodes);
     } catch (const std::exception& e) {
         Log::Error("The model {} is damaged: {}", path, e.what());
         return std::nullopt;

@@ -25,7 +25,8 @@ class Texture;
 ///
 /// Materials: the base colour (factor, texture and vertex colour), roughness (as smoothness), alpha modes, double
 /// sidedness and KHR_materials_unlit are read. Emission glows at night; with `"glowAlways": true` in the
-/// material's extras it glows always. A material whose name contains "glass" (any case) is glass.
+/// material's extras it glows always, and with `"emissionSwitch": "_isNearActive"` while that value is on. Extras
+/// may also name its `"shader"`. A material whose name contains "glass" (any case) is glass.
 struct Model {
     struct Node {
         std::string name;

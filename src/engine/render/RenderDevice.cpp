@@ -16,10 +16,14 @@ std::string Text(const GLubyte* text) { return text ? reinterpret_cast<const cha
 }  // namespace
 
 std::unique_ptr<RenderDevice> RenderDevice::Open(const Settings& settings, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // Video stays up once started, and the OpenGL library loaded: restarting the driver for every window, as tests
+    // do, costs time and leaves the driver's own allocations behind.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = fmt::format("No display could be opened ({}). Without one, set SDL_VIDEODRIVER=offscreen.", SDL_GetError());
         return nullptr;
     }
+    static const bool libraryLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)libraryLoaded;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -32,14 +36,12 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(const Settings& settings, std::
                                           std::max(1, settings.width), std::max(1, settings.height), flags);
     if (window == nullptr) {
         error = fmt::format("No window could be opened: {}", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context == nullptr) {
         error = fmt::format("OpenGL ES 3.0 is not available: {}", SDL_GetError());
         SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     int major = 0;
@@ -48,7 +50,6 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(const Settings& settings, std::
         error = fmt::format("OpenGL ES 3.0 is not available: only {}", Text(glGetString(GL_VERSION)));
         SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
@@ -74,7 +75,6 @@ std::string RenderDevice::Problem() {
 RenderDevice::~RenderDevice() {
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
     SDL_DestroyWindow(static_cast<SDL_Window*>(window));
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 glm::ivec2 RenderDevice::DrawableSize() const {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <tuple>
 #include <unordered_map>
 
 #include <glm/ext/matrix_clip_space.hpp>
@@ -63,25 +64,51 @@ namespace {
 
 constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, colour 4, uv 2
 
+/// Points the bound vertex array at the bound vertex buffer's interleaved layout, and at the instance buffer's poses.
+void SetVertexLayout(GLuint instanceBuffer) {
+    GLsizei stride = kFloatsPerVertex * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (int column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(4 + column);
+        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(column * sizeof(glm::vec4)));
+        glVertexAttribDivisor(4 + column, 1);
+    }
+}
+
+/// Hashes names as views, so that looking one up allocates nothing.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 struct Program {
     GLuint id = 0;
-    std::unordered_map<std::string, GLint> locations;
+    std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> locations;
 
-    GLint Location(const std::string& name) {
+    GLint Location(std::string_view name) {
         auto found = locations.find(name);
         if (found != locations.end()) {
             return found->second;
         }
-        GLint location = glGetUniformLocation(id, name.c_str());
-        locations.emplace(name, location);
+        std::string key(name);
+        GLint location = glGetUniformLocation(id, key.c_str());
+        locations.emplace(std::move(key), location);
         return location;
     }
-    void Set(const std::string& name, float v) { glUniform1f(Location(name), v); }
-    void Set(const std::string& name, int v) { glUniform1i(Location(name), v); }
-    void Set(const std::string& name, const glm::vec2& v) { glUniform2fv(Location(name), 1, glm::value_ptr(v)); }
-    void Set(const std::string& name, const glm::vec3& v) { glUniform3fv(Location(name), 1, glm::value_ptr(v)); }
-    void Set(const std::string& name, const glm::vec4& v) { glUniform4fv(Location(name), 1, glm::value_ptr(v)); }
-    void Set(const std::string& name, const glm::mat4& v) { glUniformMatrix4fv(Location(name), 1, GL_FALSE, glm::value_ptr(v)); }
+    void Set(std::string_view name, float v) { glUniform1f(Location(name), v); }
+    void Set(std::string_view name, int v) { glUniform1i(Location(name), v); }
+    void Set(std::string_view name, const glm::vec2& v) { glUniform2fv(Location(name), 1, glm::value_ptr(v)); }
+    void Set(std::string_view name, const glm::vec3& v) { glUniform3fv(Location(name), 1, glm::value_ptr(v)); }
+    void Set(std::string_view name, const glm::vec4& v) { glUniform4fv(Location(name), 1, glm::value_ptr(v)); }
+    void Set(std::string_view name, const glm::mat4& v) { glUniformMatrix4fv(Location(name), 1, GL_FALSE, glm::value_ptr(v)); }
 };
 
 GLuint CompileStage(GLenum type, const std::string& source, const std::string& name) {
@@ -187,9 +214,11 @@ struct DrawItem {
     const MaterialValues* values;
     glm::mat4 matrix;
     float distance;  // m, for sorting the blended ones
+    bool mirrored;   // a negative scale turns the winding round on screen
 
     [[nodiscard]] bool SameBatch(const DrawItem& other) const {
-        return mesh == other.mesh && subMesh == other.subMesh && material == other.material && values == other.values;
+        return mesh == other.mesh && subMesh == other.subMesh && material == other.material && values == other.values &&
+               mirrored == other.mirrored;
     }
 };
 
@@ -224,6 +253,7 @@ struct Renderer::Impl {
     Target scene;
     Target output;
     std::vector<Target> temps;
+    glm::ivec2 tempsFor{0};
     GLuint shadowMap = 0;
     GLuint shadowFramebuffer = 0;
     int shadowResolution = 0;
@@ -238,6 +268,7 @@ struct Renderer::Impl {
     Material lineMaterial{Shading::Unlit, "Line"};
     Material particleMaterial{Shading::Transparent, "Particle"};
     FrameStats stats;
+    bool reportedGlError = false;
     std::vector<DrawItem> items;
     std::vector<glm::mat4> instances;
     std::unordered_map<const LodGroup*, int> lodChoice;
@@ -250,6 +281,9 @@ struct Renderer::Impl {
     GLuint TextureOf(Texture& texture);
     void EnsureRenderTarget(Texture& texture);
     void ReadScene(World& world);
+    [[nodiscard]] std::vector<Ref<Camera>> EnabledCameras();
+    [[nodiscard]] Ref<Camera> ShadowCamera(const std::vector<Ref<Camera>>& cameras);
+    void DrawCameras(const std::vector<Ref<Camera>>& cameras, glm::ivec2 sceneSize);
     void RenderShadows(const Camera& camera);
     void RenderCamera(Camera& camera);
     void Collect(const Camera& camera, const Frustum& frustum, bool shadowPass);
@@ -261,6 +295,7 @@ struct Renderer::Impl {
     void DrawParticles(const Camera& camera);
     void DrawStream(const std::vector<float>& vertices, const std::vector<uint32_t>& indices, const Material& material);
     void PostProcess(Renderer& renderer);
+    std::pair<GLuint, glm::ivec2> RunEffect(const PostEffect& effect, GLuint source, glm::ivec2 sourceSize);
     void FullScreen() {
         glBindVertexArray(emptyArray);
         glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -319,25 +354,7 @@ Renderer::Impl::Impl() {
     glBindVertexArray(streamArray);
     glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices);
-    auto layout = [this] {
-        GLsizei stride = kFloatsPerVertex * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        for (int column = 0; column < 4; ++column) {
-            glEnableVertexAttribArray(4 + column);
-            glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                                  reinterpret_cast<void*>(column * sizeof(glm::vec4)));
-            glVertexAttribDivisor(4 + column, 1);
-        }
-    };
-    layout();
+    SetVertexLayout(instanceBuffer);
     glBindVertexArray(0);
 
     defaultSky.SetFloat("_ZenithBlendPower", 2.2f);
@@ -416,21 +433,7 @@ void Renderer::Impl::UploadMesh(Mesh& mesh) {
     const auto& indices = valid ? mesh.indices : none;
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
     mesh.gpu->indexCount = indices.size();
-    GLsizei stride = kFloatsPerVertex * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    for (int column = 0; column < 4; ++column) {
-        glEnableVertexAttribArray(4 + column);
-        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(column * sizeof(glm::vec4)));
-        glVertexAttribDivisor(4 + column, 1);
-    }
+    SetVertexLayout(instanceBuffer);
     glBindVertexArray(0);
 }
 
@@ -573,6 +576,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             ++stats.visibleRenderers;
         }
         const glm::mat4& matrix = renderer.GetTransform().LocalToWorld();
+        bool mirrored = glm::determinant(glm::mat3(matrix)) < 0.0f;
         for (size_t sub = 0; sub < renderer.mesh->SubMeshCount(); ++sub) {
             auto material = renderer.MaterialAt(sub);
             if (!material || material->shading == Shading::Sky) {
@@ -583,7 +587,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             }
             float centreDistance = glm::length(bounds.Centre() - eye);
             items.push_back(
-                {renderer.mesh.get(), static_cast<uint32_t>(sub), material.get(), renderer.values.get(), matrix, centreDistance});
+                {renderer.mesh.get(), static_cast<uint32_t>(sub), material.get(), renderer.values.get(), matrix, centreDistance, mirrored});
         }
     }
 }
@@ -633,7 +637,13 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
     surface.Set("u_Shading", shading);
     surface.Set("u_Color", colour("_Color", glm::vec4(1.0f)));
     surface.Set("u_EmissionColor", colour("_EmissionColor", glm::vec4(0.0f)));
-    surface.Set("u_Emission", number("_Emission", 0.0f));
+    if (material.emissionSwitch.empty()) {
+        surface.Set("u_Emission", number("_Emission", 0.0f));
+        surface.Set("u_NightGlow", light.nightGlow);
+    } else {
+        surface.Set("u_Emission", number(material.emissionSwitch, 0.0f) > 0.5f ? 1.0f : 0.0f);
+        surface.Set("u_NightGlow", 0.0f);
+    }
     surface.Set("u_Smoothness", number("_Smoothness", 0.2f));
     surface.Set("u_Cutoff", number("_Cutoff", 0.0f));
     surface.Set("u_Reflection", number("_Reflection", 0.6f));
@@ -645,7 +655,11 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
         mask = material.values.FindTexture("_PaintMask");
     }
     bool paint = mask && *mask;
-    surface.Set("u_HasPaint", paint ? 1.0f : 0.0f);
+    bool onePaint = !paint && ((values && values->FindColour("_PrimaryColor")) || material.values.FindColour("_PrimaryColor"));
+    surface.Set("u_HasPaint", paint ? 1.0f : (onePaint ? 2.0f : 0.0f));
+    if (onePaint) {
+        surface.Set("u_PrimaryColor", colour("_PrimaryColor", glm::vec4(1.0f)));
+    }
     if (paint) {
         surface.Set("u_PrimaryColor", colour("_PrimaryColor", glm::vec4(1.0f)));
         surface.Set("u_SecondaryColor", colour("_SecondaryColor", glm::vec4(1.0f)));
@@ -707,6 +721,7 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& progra
                 boundValues = first.values;
                 glUseProgram(program.id);
             }
+            glFrontFace(first.mirrored ? GL_CCW : GL_CW);
             glBindVertexArray(first.mesh->gpu->vertexArray);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
             for (int column = 0; column < 4; ++column) {
@@ -724,6 +739,7 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& progra
         }
         start = end;
     }
+    glFrontFace(GL_CW);
     glBindVertexArray(0);
 }
 
@@ -767,8 +783,11 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
 
     // Casters inside the light's box, seen with the camera's layers.
     Collect(camera, Frustum::FromMatrix(lightViewProj), true);
-    std::ranges::sort(items,
-                      [](const DrawItem& a, const DrawItem& b) { return a.mesh != b.mesh ? a.mesh < b.mesh : a.subMesh < b.subMesh; });
+    std::ranges::sort(items, [](const DrawItem& a, const DrawItem& b) {
+        if (a.mesh != b.mesh)
+            return a.mesh < b.mesh;
+        return a.subMesh != b.subMesh ? a.subMesh < b.subMesh : a.mirrored < b.mirrored;
+    });
     for (auto& item : items) {
         item.material = nullptr;  // a caster's material does not matter: batch by mesh alone
         item.values = nullptr;
@@ -971,7 +990,9 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
             return a.values < b.values;
         if (a.mesh != b.mesh)
             return a.mesh < b.mesh;
-        return a.subMesh < b.subMesh;
+        if (a.subMesh != b.subMesh)
+            return a.subMesh < b.subMesh;
+        return a.mirrored < b.mirrored;
     });
     std::ranges::stable_sort(blended, [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
@@ -1032,6 +1053,55 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     lastCameraPosition = t.Position();
 }
 
+std::pair<GLuint, glm::ivec2> Renderer::Impl::RunEffect(const PostEffect& effect, GLuint source, glm::ivec2 sourceSize) {
+    auto found = postPrograms.find(effect.fragmentBody);
+    if (found == postPrograms.end()) {
+        std::string fragment = std::string(Shaders::kPostPrelude) + effect.fragmentBody;
+        found = postPrograms.emplace(effect.fragmentBody, Link(Shaders::kFullScreenVertex, fragment, effect.name)).first;
+    }
+    Program& program = found->second;
+    glm::ivec2 size = glm::max(glm::ivec2(glm::vec2(scene.size) * std::clamp(effect.scale, 0.05f, 1.0f)), glm::ivec2(1));
+    // A buffer of the pass's size that is not its source; each size keeps its own, so nothing is remade.
+    auto free = std::ranges::find_if(temps, [&](const Target& t) { return t.size == size && t.colour != source; });
+    if (free == temps.end()) {
+        temps.emplace_back();
+        free = temps.end() - 1;
+        free->Ensure(size, false, false);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, free->framebuffer);
+    glViewport(0, 0, size.x, size.y);
+    glUseProgram(program.id);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, scene.depth);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, scene.colour);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    program.Set("_MainTex", 0);
+    program.Set("_CameraDepthTexture", 1);
+    program.Set("_SceneTex", 2);
+    program.Set("_MainTex_TexelSize", glm::vec4(1.0f / glm::vec2(sourceSize), glm::vec2(sourceSize)));
+    program.Set("_InvViewProj", lastInvViewProj);
+    program.Set("_CameraWS", lastCameraPosition);
+    for (const auto& entry : effect.values.Floats()) {
+        program.Set(entry.name, entry.value);
+    }
+    for (const auto& entry : effect.values.Colours()) {
+        program.Set(entry.name, entry.value);
+    }
+    int unit = 3;
+    for (const auto& entry : effect.values.Textures()) {
+        if (entry.value && unit < 8) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(GL_TEXTURE_2D, TextureOf(*entry.value));
+            program.Set(entry.name, unit++);
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+    FullScreen();
+    return {free->colour, size};
+}
+
 void Renderer::Impl::PostProcess(Renderer& renderer) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -1039,69 +1109,18 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
     GLuint source = scene.colour;
     glm::ivec2 sourceSize = scene.size;
     bool effects = Quality::Current().postEffects;
-    // Buffers of an old screen size are dropped.
-    std::erase_if(temps, [&](Target& t) {
-        bool stale = t.size.x > scene.size.x || t.size.y > scene.size.y;
-        if (stale) {
-            t.Release();
+    if (tempsFor != scene.size) {
+        // The screen changed size: the passes' buffers are made anew at the new sizes.
+        for (auto& temp : temps) {
+            temp.Release();
         }
-        return stale;
-    });
+        temps.clear();
+        tempsFor = scene.size;
+    }
     for (const auto& effect : renderer.postEffects) {
-        if (!effects || !effect || !effect->enabled) {
-            continue;
+        if (effects && effect && effect->enabled) {
+            std::tie(source, sourceSize) = RunEffect(*effect, source, sourceSize);
         }
-        auto found = postPrograms.find(effect->fragmentBody);
-        if (found == postPrograms.end()) {
-            found = postPrograms
-                        .emplace(effect->fragmentBody,
-                                 Link(Shaders::kFullScreenVertex, std::string(Shaders::kPostPrelude) + effect->fragmentBody, effect->name))
-                        .first;
-        }
-        Program& program = found->second;
-        glm::ivec2 size = glm::max(glm::ivec2(glm::vec2(scene.size) * std::clamp(effect->scale, 0.05f, 1.0f)), glm::ivec2(1));
-        // A buffer of the pass's size that is not its source; each size keeps its own, so nothing is remade.
-        auto free = std::ranges::find_if(temps, [&](const Target& t) { return t.size == size && t.colour != source; });
-        if (free == temps.end()) {
-            temps.emplace_back();
-            free = temps.end() - 1;
-            free->Ensure(size, false, false);
-        }
-        Target& dest = *free;
-        glBindFramebuffer(GL_FRAMEBUFFER, dest.framebuffer);
-        glViewport(0, 0, size.x, size.y);
-        glUseProgram(program.id);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, scene.depth);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, source);
-        glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, scene.colour);
-        glActiveTexture(GL_TEXTURE0);
-        program.Set("_MainTex", 0);
-        program.Set("_CameraDepthTexture", 1);
-        program.Set("_SceneTex", 2);
-        program.Set("_MainTex_TexelSize", glm::vec4(1.0f / glm::vec2(sourceSize), glm::vec2(sourceSize)));
-        program.Set("_InvViewProj", lastInvViewProj);
-        program.Set("_CameraWS", lastCameraPosition);
-        int unit = 3;
-        for (const auto& entry : effect->values.Floats()) {
-            program.Set(entry.name, entry.value);
-        }
-        for (const auto& entry : effect->values.Colours()) {
-            program.Set(entry.name, entry.value);
-        }
-        for (const auto& entry : effect->values.Textures()) {
-            if (entry.value && unit < 8) {
-                glActiveTexture(GL_TEXTURE0 + unit);
-                glBindTexture(GL_TEXTURE_2D, TextureOf(*entry.value));
-                program.Set(entry.name, unit++);
-            }
-        }
-        glActiveTexture(GL_TEXTURE0);
-        FullScreen();
-        source = dest.colour;
-        sourceSize = size;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
     glViewport(0, 0, output.size.x, output.size.y);
@@ -1114,6 +1133,70 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
     const ColourGrading& g = renderer.grading;
     grade.Set("u_Grade", effects ? glm::vec4(g.saturation, g.contrast, g.vignette, g.brightness) : glm::vec4(1.0f, 1.0f, 0.0f, 1.0f));
     FullScreen();
+}
+
+std::vector<Ref<Camera>> Renderer::Impl::EnabledCameras() {
+    std::vector<Ref<Camera>> cameras;
+    for (const auto& camera : RenderLists::Get().cameras) {
+        if (camera && camera->IsActiveAndEnabled()) {
+            cameras.push_back(camera);
+        }
+    }
+    std::ranges::stable_sort(cameras, [](const Ref<Camera>& a, const Ref<Camera>& b) { return a->depth < b->depth; });
+    stats.cameras = static_cast<int>(cameras.size());
+    return cameras;
+}
+
+Ref<Camera> Renderer::Impl::ShadowCamera(const std::vector<Ref<Camera>>& cameras) {
+    // The shadow map follows the main camera, or else the first that draws to the screen.
+    if (Ref<Camera> main = Camera::Main()) {
+        return main;
+    }
+    for (const auto& camera : cameras) {
+        if (!camera->target) {
+            return camera;
+        }
+    }
+    return {};
+}
+
+void Renderer::Impl::DrawCameras(const std::vector<Ref<Camera>>& cameras, glm::ivec2 sceneSize) {
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer);
+    glViewport(0, 0, sceneSize.x, sceneSize.y);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const auto& ref : cameras) {
+        if (!ref) {
+            continue;  // a hook may destroy a camera
+        }
+        Camera& camera = *ref;
+        CallLogged("Camera before render", [&] {
+            camera.beforeRender.Raise(camera);
+            Camera::BeforeAnyRender().Raise(camera);
+        });
+        if (!ref || !camera.IsActiveAndEnabled()) {
+            continue;
+        }
+        glm::ivec2 size = sceneSize;
+        if (camera.target) {
+            EnsureRenderTarget(*camera.target);
+            glBindFramebuffer(GL_FRAMEBUFFER, camera.target->gpu->framebuffer);
+            size = {camera.target->Width(), camera.target->Height()};
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer);
+        }
+        glm::vec4 v = glm::clamp(camera.viewport, glm::vec4(0.0f), glm::vec4(1.0f));
+        glm::ivec4 pixels(v.x * size.x, v.y * size.y, std::max(1.0f, v.z * size.x), std::max(1.0f, v.w * size.y));
+        glViewport(pixels.x, pixels.y, pixels.z, pixels.w);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(pixels.x, pixels.y, pixels.z, pixels.w);
+        RenderCamera(camera);
+        glDisable(GL_SCISSOR_TEST);
+        CallLogged("Camera after render", [&] {
+            camera.afterRender.Raise(camera);
+            Camera::AfterAnyRender().Raise(camera);
+        });
+    }
 }
 
 Renderer::Renderer(World& world, RenderDevice* device) : impl(std::make_unique<Impl>()), world(&world) {
@@ -1142,66 +1225,12 @@ void Renderer::Render() {
     r.output.Ensure(r.screen, false);
     r.ReadScene(*world);
 
-    std::vector<Ref<Camera>> cameras;
-    for (const auto& camera : RenderLists::Get().cameras) {
-        if (camera && camera->IsActiveAndEnabled()) {
-            cameras.push_back(camera);
-        }
-    }
-    std::ranges::stable_sort(cameras, [](const Ref<Camera>& a, const Ref<Camera>& b) { return a->depth < b->depth; });
-    r.stats.cameras = static_cast<int>(cameras.size());
-
-    // The shadow map follows the main camera, or else the first that draws to the screen.
-    Ref<Camera> shadowCamera = Camera::Main();
-    if (!shadowCamera) {
-        for (const auto& camera : cameras) {
-            if (!camera->target) {
-                shadowCamera = camera;
-                break;
-            }
-        }
-    }
+    std::vector<Ref<Camera>> cameras = r.EnabledCameras();
     r.shadowOn = false;
-    if (shadowCamera && shadowCamera->drawShadows) {
+    if (Ref<Camera> shadowCamera = r.ShadowCamera(cameras); shadowCamera && shadowCamera->drawShadows) {
         r.RenderShadows(*shadowCamera);
     }
-
-    glBindFramebuffer(GL_FRAMEBUFFER, r.scene.framebuffer);
-    glViewport(0, 0, sceneSize.x, sceneSize.y);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const auto& ref : cameras) {
-        if (!ref) {
-            continue;  // a hook may destroy a camera
-        }
-        Camera& camera = *ref;
-        CallLogged("Camera before render", [&] {
-            camera.beforeRender.Raise(camera);
-            Camera::BeforeAnyRender().Raise(camera);
-        });
-        if (!ref || !camera.IsActiveAndEnabled()) {
-            continue;
-        }
-        glm::ivec2 size = sceneSize;
-        if (camera.target) {
-            r.EnsureRenderTarget(*camera.target);
-            glBindFramebuffer(GL_FRAMEBUFFER, camera.target->gpu->framebuffer);
-            size = {camera.target->Width(), camera.target->Height()};
-        } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, r.scene.framebuffer);
-        }
-        glm::vec4 v = glm::clamp(camera.viewport, glm::vec4(0.0f), glm::vec4(1.0f));
-        glm::ivec4 pixels(v.x * size.x, v.y * size.y, std::max(1.0f, v.z * size.x), std::max(1.0f, v.w * size.y));
-        glViewport(pixels.x, pixels.y, pixels.z, pixels.w);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(pixels.x, pixels.y, pixels.z, pixels.w);
-        r.RenderCamera(camera);
-        glDisable(GL_SCISSOR_TEST);
-        CallLogged("Camera after render", [&] {
-            camera.afterRender.Raise(camera);
-            Camera::AfterAnyRender().Raise(camera);
-        });
-    }
+    r.DrawCameras(cameras, sceneSize);
 
     r.PostProcess(*this);
     CallLogged("Renderer overlay", [&] { overlay.Raise(); });
@@ -1214,6 +1243,10 @@ void Renderer::Render() {
     glBindFramebuffer(GL_FRAMEBUFFER, r.output.framebuffer);
     if (waitForFinish) {
         glFinish();
+    }
+    if (GLenum error = glGetError(); error != GL_NO_ERROR && !r.reportedGlError) {
+        r.reportedGlError = true;  // once: a fault that repeats every frame would drown the log
+        Log::Error("OpenGL reported error 0x{:x} while drawing a frame", error);
     }
     r.stats.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }

@@ -106,7 +106,9 @@ void main() {
     vec2 uv = vec2(v_Uv.x * u_Scroll.x + u_Scroll.y * u_Scroll.z, u_TexFlip > 0.5 ? 1.0 - v_Uv.y : v_Uv.y);
     vec4 albedo = u_Color * v_Colour;
     if (u_HasTex > 0.5) albedo *= texture(u_MainTex, uv);
-    if (u_HasPaint > 0.5) {
+    if (u_HasPaint > 1.5) {
+        albedo.rgb = u_PrimaryColor.rgb * v_Colour.rgb;  // one paint colour over the whole surface
+    } else if (u_HasPaint > 0.5) {
         // Red marks the first paint colour, green the second; the vertex colour still shades both.
         vec2 mask = texture(u_PaintMask, v_Uv).rg;
         albedo.rgb = mix(albedo.rgb, u_PrimaryColor.rgb * v_Colour.rgb, mask.r);
@@ -150,11 +152,18 @@ void main() {
         lamps += u_LightColour[i].rgb * max(dot(n, l), 0.0) * fade * cone;
     }
     vec3 lit = albedo.rgb * (u_SunColour * sun * shadow + ambient + lamps) + u_SunColour * spec * shadow;
+    if (u_Shading != 3 && smoothness > 0.3) {
+        // Smooth paint mirrors a little of the sky at grazing angles.
+        float fresnel = pow(1.0 - clamp(dot(n, V), 0.0, 1.0), 5.0);
+        float amount = fresnel * (smoothness - 0.3) * 0.6;
+        lit = mix(lit, SkyAlong(reflect(-V, n)) * (0.7 + 0.3 * shadow), amount);
+    }
     float alpha = albedo.a;
     if (u_Shading == 3) {
         vec3 r = reflect(-V, n);
-        float fresnel = 0.06 + 0.94 * pow(1.0 - clamp(dot(n, V), 0.0, 1.0), 4.0);
-        float amount = clamp(u_Reflection * (0.35 + fresnel), 0.0, 1.0);
+        // Little of the sky head on, much of it at a glancing angle: dark glass stays dark and see-through.
+        float fresnel = 0.04 + 0.96 * pow(1.0 - clamp(dot(n, V), 0.0, 1.0), 5.0);
+        float amount = clamp(u_Reflection * (0.12 + fresnel), 0.0, 1.0);
         lit = mix(lit, SkyAlong(r) * (0.6 + 0.4 * shadow), amount) + u_SunColour * spec * shadow * 2.0;
         alpha = clamp(mix(albedo.a, 1.0, amount * 0.8), 0.0, 1.0);
     }

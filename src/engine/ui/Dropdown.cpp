@@ -123,19 +123,26 @@ void Dropdown::Show() {
         items[i]->SetNavigation(nav);
     }
 
-    // Under the control where it fits, above it otherwise.
+    // As tall as its options want (measured once they are built), under the control where it fits, above it
+    // otherwise.
     float scale = std::max(0.0001f, canvas->ScaleFactor());
     Rect own = GetComponent<RectTransform>()->ScreenRect();
     glm::vec2 canvasSize = canvas->Rect().Size();
-    float height = std::min(maxListHeight, itemHeight * float(options.size()));
-    glm::vec2 bottomLeft = own.min / scale;
-    glm::vec2 topLeft = glm::vec2(own.min.x, own.max.y) / scale;
-    bool below = bottomLeft.y - height >= 0.0f || topLeft.y + height > canvasSize.y;
-    panelRect.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
-    panelRect.SetPivot({0.0f, below ? 1.0f : 0.0f});
-    panelRect.SetSizeDelta({own.Width() / scale, height});
-    panelRect.SetAnchoredPosition(below ? bottomLeft : topLeft);
-    LayoutRebuilder::Rebuild(blocker);
+    auto place = [&](float height) {
+        glm::vec2 bottomLeft = own.min / scale;
+        glm::vec2 topLeft = glm::vec2(own.min.x, own.max.y) / scale;
+        bool below = bottomLeft.y - height >= 0.0f || topLeft.y + height > canvasSize.y;
+        panelRect.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+        panelRect.SetPivot({0.0f, below ? 1.0f : 0.0f});
+        panelRect.SetSizeDelta({own.Width() / scale, height});
+        panelRect.SetAnchoredPosition(below ? bottomLeft : topLeft);
+        LayoutRebuilder::Rebuild(blocker);
+    };
+    place(std::min(maxListHeight, itemHeight * float(options.size())));
+    float wanted = LayoutRebuilder::SizesOf(panelRect, 1).preferred;
+    if (wanted > 0.0f) {
+        place(std::min(maxListHeight, wanted));
+    }
     if (value >= 0 && value < static_cast<int>(items.size())) {
         EventSystem::Current().SetSelected(&items[static_cast<size_t>(value)]->Owner(), false);
     }

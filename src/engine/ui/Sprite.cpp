@@ -69,6 +69,28 @@ void Bitmap::Blit(int x, int y, int sourceWidth, int sourceHeight, const uint8_t
     MarkRows(std::clamp(y, 0, height), std::clamp(y + sourceHeight, 0, height));
 }
 
+Sprite Sprite::Of(std::shared_ptr<Bitmap> bitmap, float pixelsPerUnit) {
+    Sprite sprite;
+    if (!bitmap) {
+        return sprite;
+    }
+    sprite.pixelSize = {bitmap->Width(), bitmap->Height()};
+    sprite.texture = std::move(bitmap);
+    sprite.pixelsPerUnit = pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f;
+    return sprite;
+}
+
+Sprite Sprite::FromTopDownPixels(int width, int height, const uint8_t* rgba, float pixelsPerUnit) {
+    if (rgba == nullptr || width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        return {};
+    }
+    auto bitmap = std::make_shared<Bitmap>(width, height);
+    for (int y = 0; y < height; ++y) {
+        bitmap->Blit(0, height - 1 - y, width, 1, rgba + static_cast<size_t>(y) * width * 4);
+    }
+    return Of(std::move(bitmap), pixelsPerUnit);
+}
+
 Atlas& Atlas::Shared() { return *sharedAtlas; }
 
 Atlas::AtlasPage& Atlas::NewPage() {

@@ -56,6 +56,10 @@ struct Sprite {
     std::string name;
 
     [[nodiscard]] bool IsValid() const { return texture != nullptr; }
+    /// A whole bitmap as a sprite (a picture loaded from a file, a company's logo).
+    [[nodiscard]] static Sprite Of(std::shared_ptr<Bitmap> bitmap, float pixelsPerUnit = 1.0f);
+    /// Copies a picture whose rows run from the top (as image files store them) into a new bitmap.
+    [[nodiscard]] static Sprite FromTopDownPixels(int width, int height, const uint8_t* rgba, float pixelsPerUnit = 1.0f);
     /// Size in canvas units.
     [[nodiscard]] glm::vec2 NativeSize() const { return pixelSize / pixelsPerUnit; }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
@@ -153,42 +154,96 @@ const DrawList& UiSystem::BuildDrawList() {
     return drawList;
 }
 
+namespace {
+
+struct Ray {
+    glm::vec3 origin{0.0f};
+    glm::vec3 direction{0.0f};
+};
+
+/// The main camera's ray through a screen point, when there is a main camera.
+std::optional<Ray> RayThrough(glm::vec2 screen, glm::ivec2 screenSize) {
+    auto camera = Camera::Main();
+    if (!camera) {
+        return std::nullopt;
+    }
+    glm::vec4 v = camera->viewport;
+    glm::vec2 fraction = screen / glm::vec2(screenSize);
+    glm::vec2 ndc = ((fraction - glm::vec2(v.x, v.y)) / glm::max(glm::vec2(v.z, v.w), glm::vec2(1e-6f))) * 2.0f - 1.0f;
+    glm::mat4 toWorld = glm::inverse(camera->WorldToClip());
+    glm::vec4 near = toWorld * glm::vec4(ndc, -1.0f, 1.0f);
+    glm::vec4 far = toWorld * glm::vec4(ndc, 1.0f, 1.0f);
+    if (near.w == 0.0f || far.w == 0.0f) {
+        return std::nullopt;
+    }
+    Ray ray{glm::vec3(near) / near.w, glm::vec3(far) / far.w - glm::vec3(near) / near.w};
+    return ray;
+}
+
+}  // namespace
+
 std::vector<UiSystem::Hit> UiSystem::Raycast(glm::vec2 screen) const {
     std::vector<Hit> hits;
     auto list = Canvases();
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        Canvas& canvas = **it;
-        if (canvas.mode != Canvas::Mode::Screen) {
-            continue;
-        }
-        std::vector<Hit> inCanvas;
-        auto visit = [&](RectTransform& r, const RectTransform::Parts& parts, float, const std::optional<Rect>& clip) {
-            if (clip && !clip->Contains(screen)) {
-                return;
+    // Screen canvases lie over the scene; world canvases are met where the main camera's ray crosses them.
+    std::optional<Ray> ray;
+    bool rayMade = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto it = list.rbegin(); it != list.rend(); ++it) {
+            Canvas& canvas = **it;
+            bool world = canvas.mode == Canvas::Mode::World;
+            if (world != (pass == 1)) {
+                continue;
             }
-            Object& object = r.Owner();
-            for (const auto& graphic : parts.graphics) {
-                if (!graphic || !graphic->Enabled() || !graphic->raycastTarget || graphic->IsBeingDestroyed()) {
+            glm::vec3 point(screen, 0.0f);
+            if (world) {
+                if (!rayMade) {
+                    ray = RayThrough(screen, screenSize);
+                    rayMade = true;
+                }
+                if (!ray) {
                     continue;
                 }
-                RectTransform* rect = &r;
-                glm::vec2 local = rect->ScreenToLocal(screen);
-                if (!rect->LocalRect().Contains(local) || !graphic->HitTest(local) || !CanvasGroup::AllowsHits(object)) {
+                const Transform& t = canvas.Owner().GetTransform();
+                glm::vec3 normal = t.Forward();
+                float along = glm::dot(normal, ray->direction);
+                if (std::abs(along) < 1e-8f) {
                     continue;
                 }
-                bool refused = false;
-                for (auto& filter : object.GetComponents<IHitTestFilter>()) {
-                    if (!filter->IsHitValid(screen, local)) {
-                        refused = true;
+                float distance = glm::dot(normal, t.Position() - ray->origin) / along;
+                if (distance < 0.0f || distance > 1.0f) {
+                    continue;  // behind the camera or beyond its far plane
+                }
+                point = ray->origin + ray->direction * distance;
+            }
+            std::vector<Hit> inCanvas;
+            auto visit = [&](RectTransform& r, const RectTransform::Parts& parts, float, const std::optional<Rect>& clip) {
+                if (clip && !clip->Contains(screen)) {
+                    return;
+                }
+                Object& object = r.Owner();
+                for (const auto& graphic : parts.graphics) {
+                    if (!graphic || !graphic->Enabled() || !graphic->raycastTarget || graphic->IsBeingDestroyed()) {
+                        continue;
+                    }
+                    glm::vec2 local = glm::vec2(object.GetTransform().InverseTransformPoint(point));
+                    if (!r.LocalRect().Contains(local) || !graphic->HitTest(local) || !CanvasGroup::AllowsHits(object)) {
+                        continue;
+                    }
+                    bool refused = false;
+                    for (auto& filter : object.GetComponents<IHitTestFilter>()) {
+                        if (!filter->IsHitValid(screen, local)) {
+                            refused = true;
+                        }
+                    }
+                    if (!refused) {
+                        inCanvas.push_back({graphic, Ref<Object>(object)});
                     }
                 }
-                if (!refused) {
-                    inCanvas.push_back({graphic, Ref<Object>(object)});
-                }
-            }
-        };
-        Walk(canvas.Rect(), 1.0f, std::nullopt, true, visit);
-        hits.insert(hits.end(), inCanvas.rbegin(), inCanvas.rend());
+            };
+            Walk(canvas.Rect(), 1.0f, std::nullopt, !world, visit);
+            hits.insert(hits.end(), inCanvas.rbegin(), inCanvas.rend());
+        }
     }
     return hits;
 }

@@ -51,7 +51,9 @@ public:
     /// Set while an interface renderer builds the list itself, so that the render phase does not build it twice.
     void SetDrawnElsewhere(bool value) { drawnElsewhere = value; }
 
-    /// Graphics under a screen point that take hits, topmost first.
+    /// Graphics under a screen point that take hits, topmost first: those of screen canvases, then those of world
+    /// canvases where the main camera's ray through the point crosses them (what stands in front of them in the
+    /// scene does not hide them).
     [[nodiscard]] std::vector<Hit> Raycast(glm::vec2 screen) const;
 
 protected:

@@ -101,6 +101,28 @@ TEST_F(AnimatorTest, TriggersAreUsedUpAndExitTimesReturn) {
     EXPECT_EQ(idle->left, 1);
 }
 
+/// Answers an event by sending the animator elsewhere, as the drive does when a camera move ends.
+class Director : public Engine::Component {
+public:
+    Animator* animator = nullptr;
+
+protected:
+    void Awake() override {
+        OnMessage("HandleAnimationEvent", [this](const std::any&) { animator->Play("Open"); });
+    }
+};
+
+TEST_F(AnimatorTest, AnEventMaySendTheAnimatorElsewhere) {
+    figure->AddComponent<Director>([&](Director& d) { d.animator = animator; });
+    animator->SetBool("DoorOpen", true);  // so that Open stays
+    animator->SetTrigger("RouteEnd");
+    Run(1.2f);
+    EXPECT_EQ(animator->CurrentState(), "Open");
+    EXPECT_FALSE(animator->IsInTransition());
+    EXPECT_NEAR(DoorYaw(), 90.0f, 0.01f);
+    EXPECT_LT(animator->NormalizedTime(), 0.5f) << "the new state runs from its own start";
+}
+
 TEST_F(AnimatorTest, EventsFireWithoutGameTimeOnRealTime) {
     animator->useRealTime = true;
     Engine::Time::SetScale(0.0f);

@@ -1,3 +1,8 @@
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "AnimationFixture.h"
 #include "engine/animation/ClipPlayer.h"
 
@@ -67,6 +72,19 @@ TEST_F(ClipPlayerTest, ClipsCanBeSampledAndMissingPartsAreSkipped) {
     EXPECT_NEAR(DoorYaw(), 20.0f, 0.01f);
     EXPECT_NEAR(figure->GetTransform().LocalPosition().y, 1.0f, 1e-5f);
     EXPECT_NEAR(figure->GetTransform().LocalPosition().x, 5.0f, 1e-5f) << "what the clip does not key stays";
+
+    // A quarter turn right as a quaternion, keyed over the Euler angles of the same part.
+    Engine::Clip turn;
+    const float half = std::sqrt(0.5f);
+    turn.curves.push_back({"Body/Door", Engine::Channel::EulerY, "", Curve::Linear({{0.0f, 45.0f}})});
+    turn.curves.push_back({"Body/Door", Engine::Channel::RotationY, "", Curve::Linear({{0.0f, 0.0f}, {1.0f, half}})});
+    turn.curves.push_back({"Body/Door", Engine::Channel::RotationW, "", Curve::Linear({{0.0f, 1.0f}, {1.0f, half}})});
+    turn.Sample(*figure, 1.0f);
+    glm::vec3 forward = door->GetTransform().LocalRotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(forward.x, 1.0f, 1e-4f);
+    turn.Sample(*figure, 0.5f);
+    forward = door->GetTransform().LocalRotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(forward.x, half, 1e-3f) << "half way, an eighth of a turn";
 }
 
 }  // namespace

@@ -81,6 +81,20 @@ TEST_F(EventTest, DestructionInsideATriggerIsNoExit) {
     EXPECT_EQ(log->seen.size(), 2u);
 }
 
+TEST_F(EventTest, ACallbackMayDeactivateWhatEntered) {
+    RigidBody& body = TwoPartBody(20.0f);
+    trigger->TriggerEntered.Add(*log, [&](Collider&) { body.Owner().SetActive(false); });
+    Run(0.1f);
+    body.GetTransform().SetPosition({0.0f, 0.5f, 0.0f});
+    Run(0.5f);
+    EXPECT_FALSE(body.Owner().ActiveSelf());
+    EXPECT_EQ(log->seen, (std::vector<std::string>{"enter back", "enter front"})) << "both were inside when the step ended";
+    body.Owner().SetActive(true);
+    Run(0.1f);
+    EXPECT_EQ(log->seen.size(), 4u) << "active again, inside again";
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
 TEST_F(EventTest, KinematicBodiesTriggerAndStaticOnesDoNot) {
     Object& wall = Scene().CreateObject("wall");
     wall.GetTransform().SetPosition({0.0f, 1.0f, 0.0f});

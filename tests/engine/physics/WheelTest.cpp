@@ -45,6 +45,7 @@ class SettleTest : public WheelTest, public ::testing::WithParamInterface<float>
 
 TEST_P(SettleTest, TwelveTonnesSettleAtRestHeightAndStayStill) {
     RigidBody& body = Vehicle(GetParam());
+    EXPECT_NEAR(wheels[0]->SprungMass(), kMass / 4.0f, 1.0f) << "right before the first step";
     Run(10.0f);
     // At rest each wheel carries its quarter at half compression: centre 0.5 m up, 0.15 m of travel left below the top.
     const float restHeight = 0.5f + 0.3f * (1.0f - 0.5f);
@@ -99,6 +100,25 @@ TEST_F(WheelTest, SprungMassFollowsTheCentreOfMassAndSettingsChangeAtAnyTime) {
     EXPECT_NEAR(body.Position().y, 0.6f + 0.3f * 0.8f, 0.003f);
 }
 
+TEST_F(WheelTest, TwoWheelsOnOneAxleShareTheMassHoweverTheBodyIsTurned) {
+    // Wheels in a line cannot balance the body on their own; they carry half each, whatever rounding the turn brings.
+    for (float degrees : {0.0f, 45.0f, 90.0f, 180.0f, 271.0f}) {
+        Engine::Object& object = Scene().CreateObject("trailer");
+        object.GetTransform().SetPose({0.0f, 5.0f, 0.0f}, glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)));
+        object.AddComponent<RigidBody>([](RigidBody& b) { b.SetMass(6000.0f); });
+        std::vector<WheelCollider*> pair;
+        for (float x : {-1.1f, 1.1f}) {
+            Engine::Object& child = object.AddChild("wheel");
+            child.GetTransform().SetLocalPosition({x, 0.0f, -2.0f});
+            pair.push_back(&child.AddComponent<WheelCollider>());
+        }
+        EXPECT_NEAR(pair[0]->SprungMass(), 3000.0f, 1.0f) << degrees;
+        EXPECT_NEAR(pair[1]->SprungMass(), 3000.0f, 1.0f) << degrees;
+        object.Destroy();
+        Frame();
+    }
+}
+
 TEST_F(WheelTest, ContactHeadsWhereTheWheelIsSteered) {
     Vehicle(1e-5f);
     wheels[0]->steerAngle = 30.0f;
@@ -118,6 +138,17 @@ TEST_F(WheelTest, ContactHeadsWhereTheWheelIsSteered) {
     EXPECT_NEAR(straight->forward.z, 1.0f, 1e-4f);
 }
 
+TEST_F(WheelTest, ASleepingVehicleFallsWhenItsGroundGoes) {
+    RigidBody& body = Vehicle(0.0f);
+    Run(8.0f);
+    ASSERT_TRUE(body.IsSleeping());
+    groundCollider->Owner().Destroy();
+    Run(0.5f);
+    EXPECT_FALSE(body.IsSleeping());
+    EXPECT_LT(body.Position().y, 0.0f);
+    EXPECT_FALSE(wheels[0]->IsGrounded());
+}
+
 TEST_F(WheelTest, WheelsInTheAirReportNoContact) {
     RigidBody& body = Vehicle(1e-5f);
     body.GetTransform().SetPosition({0.0f, 50.0f, 0.0f});
@@ -127,6 +158,30 @@ TEST_F(WheelTest, WheelsInTheAirReportNoContact) {
         EXPECT_EQ(wheel->Compression(), 0.0f);
     }
     EXPECT_LT(body.Velocity().y, 0.0f) << "nothing carries it";
+}
+
+/// What the first wheel stands on, as FixedUpdate sees it.
+class WheelWatch : public Engine::Component {
+public:
+    WheelCollider* wheel = nullptr;
+    std::vector<glm::vec3> seen;
+    void FixedUpdate() override {
+        if (wheel->IsGrounded()) {
+            seen.push_back(wheel->GroundHit()->point);
+        }
+    }
+};
+
+TEST_F(WheelTest, AfterATeleportFixedUpdateSeesTheNewGround) {
+    RigidBody& body = Vehicle(1e-5f);
+    auto& watch = body.Owner().AddComponent<WheelWatch>([&](WheelWatch& w) { w.wheel = wheels[0]; });
+    Run(2.0f);
+    body.GetTransform().SetPosition({50.0f, 0.65f, 20.0f});
+    watch.seen.clear();
+    Frame(0.02f);
+    ASSERT_FALSE(watch.seen.empty());
+    EXPECT_NEAR(watch.seen.front().x, 50.0f - 1.1f, 0.01f);
+    EXPECT_NEAR(watch.seen.front().z, 24.0f, 0.01f);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ protected:
             {"name": "RightMirror", "translation": [-1.2, 2, 5], "rotation": [0, 0.70710678, 0, 0.70710678]}],
   "meshes": [{"name": "Body", "primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1, "COLOR_0": 2}, "indices": 3, "material": 0}]}],
   "materials": [{"name": "Lamp", "pbrMetallicRoughness": {"baseColorFactor": [0.5, 0.25, 1, 1], "roughnessFactor": 0.25},
-                 "emissiveFactor": [1, 0.5, 0], "extras": {"glowAlways": true}},
+                 "emissiveFactor": [1, 0.5, 0], "extras": {"glowAlways": true, "shader": "Kelvor/BusLightsControlled"}},
                 {"name": "WindowGlass"}],
   "accessors": [
     {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]},
@@ -140,6 +140,7 @@ TEST_F(ModelTest, ReadsMaterials) {
     EXPECT_EQ(lamp.GetColour("_EmissionColor"), glm::vec4(1.0f, 0.5f, 0.0f, 1.0f));
     EXPECT_EQ(lamp.GetFloat("_Emission"), 1.0f) << "glows by day too";
     EXPECT_NEAR(lamp.GetFloat("_Smoothness"), 0.75f, 1e-6f);
+    EXPECT_EQ(lamp.shader, "Kelvor/BusLightsControlled");
     const Material& glass = *model->materials.at(1);
     EXPECT_EQ(glass.shading, Shading::Glass);
     EXPECT_LT(glass.GetColour("_Color").a, 1.0f);

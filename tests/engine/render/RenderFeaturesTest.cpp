@@ -8,6 +8,7 @@
 #include "engine/core/Maths.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/MergeByMaterial.h"
 #include "engine/render/Texture.h"
 
 namespace Engine::Testing {
@@ -89,6 +90,38 @@ TEST_F(RenderFeatures, AMeshWithBadIndicesIsAnErrorThatNamesItNotACrash) {
     Log::ResetErrorCount();
 }
 
+TEST_F(RenderFeatures, MergingByMaterialDrawsTheSamePictureInFewerCalls) {
+    Object& building = scene->CreateObject("Building");
+    building.GetTransform().SetPosition({0.0f, 0.0f, 12.0f});
+    building.GetTransform().SetRotation(Maths::Euler({0.0f, 20.0f, 0.0f}));
+    auto wall = Colour({0.7f, 0.3f, 0.2f, 1.0f});
+    auto roof = Colour({0.2f, 0.2f, 0.25f, 1.0f});
+    struct Piece {
+        glm::vec3 at;
+        glm::vec3 scale;
+        std::shared_ptr<Material> material;
+    };
+    for (const auto& piece :
+         {Piece{{-2, 0, 0}, {1, 1, 1}, wall}, Piece{{2, 0, 0}, {-1, 1, 1}, wall}, Piece{{0, 2, 0}, {3, 0.5f, 1}, roof}}) {
+        Object& part = building.AddChild("Part");
+        part.GetTransform().SetLocalPosition(piece.at);
+        part.GetTransform().SetLocalScale(piece.scale);  // one of them mirrored
+        auto& renderer = part.AddComponent<MeshRenderer>();
+        renderer.mesh = Mesh::Box({2.0f, 2.0f, 2.0f});
+        renderer.materials = {piece.material};
+    }
+    Image before = Frame();
+    int callsBefore = renderer->LastFrame().drawCalls;
+    EXPECT_EQ(MergeByMaterial(building), 3);
+    Image after = Frame();
+    EXPECT_EQ(renderer->LastFrame().drawCalls, callsBefore - 1) << "two materials, two calls for three parts";
+    int differing = 0;
+    for (size_t i = 0; i < before.pixels.size(); ++i) {
+        differing += std::abs(before.pixels[i] - after.pixels[i]) > 3;
+    }
+    EXPECT_LT(differing, 40) << "the same picture, the mirrored part the right way out in both";
+}
+
 TEST_F(RenderFeatures, RendererValuesOverrideTheSharedMaterialForThatRendererAlone) {
     auto white = Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit);
     Box("Plain", {-2.0f, 0.0f, 10.0f}, {2.0f, 2.0f, 0.2f}, white);
@@ -143,6 +176,9 @@ TEST_F(RenderFeatures, APaintMaskTakesTheRenderersTwoColours) {
     Image image = Frame();
     EXPECT_TRUE(Near(At(image, {-1.0f, 0.0f, 0.0f}), {0.0f, 0.0f, 1.0f}));
     EXPECT_TRUE(Near(At(image, {1.0f, 0.0f, 0.0f}), {1.0f, 1.0f, 0.0f}));
+
+    material->SetTexture("_PaintMask", nullptr);
+    EXPECT_TRUE(Near(At(Frame(), {1.0f, 0.0f, 0.0f}), {0.0f, 0.0f, 1.0f})) << "without a mask the first colour paints it all";
 }
 
 TEST_F(RenderFeatures, RenderTargetsShowTheirCameraUprightAndKeepTheLastImage) {
@@ -271,6 +307,19 @@ TEST_F(RenderFeatures, TheSkyTakesItsMaterialsColours) {
         Image image = Frame();
         EXPECT_TRUE(Near(image.Pixel(image.width / 2, image.height / 2), c.colour)) << "pitch " << c.pitch;
     }
+}
+
+TEST_F(RenderFeatures, ALampGlowsWhenItsSwitchIsOnWhateverTheHour) {
+    auto lamp = Colour({0.0f, 0.0f, 0.0f, 1.0f});
+    lamp->SetColour("_EmissionColor", {1.0f, 0.9f, 0.6f, 1.0f});
+    lamp->emissionSwitch = "_isNearActive";
+    auto& headlight = Box("Headlight", {0.0f, 0.0f, 10.0f}, {4.0f, 4.0f, 0.2f}, lamp);
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.nightGlow = 1.0f;
+    EXPECT_LT(Brightness(At(Frame(), {0.0f, 0.0f, 9.8f})), 0.3f) << "off at night while its switch is off";
+    headlight.Values().SetFloat("_isNearActive", 1.0f);
+    scene->renderSettings.nightGlow = 0.0f;
+    EXPECT_GT(Brightness(At(Frame(), {0.0f, 0.0f, 9.8f})), 0.7f) << "on by day once switched on";
 }
 
 TEST_F(RenderFeatures, GlassTintsWhatLiesBehindIt) {

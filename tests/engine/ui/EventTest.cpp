@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
@@ -219,6 +220,85 @@ TEST_F(Pointers, DraggingAListCancelsTheEntryAndFlingsOn) {
     Events().PointerDown(0, {960, 1000});
     Events().PointerUp(0, {960, 1000});
     EXPECT_TRUE(clicks.empty());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Engine;
+
+class Scrolling : public UiTest::UiFixture {
+protected:
+    Scrolling() {
+        Object& view = Element("View", {0.5f, 0.5f}, {400, 300});
+        Panel(view);
+        scroll = &view.AddComponent<ScrollView>();
+        Object& content = Element(view, "Content", {0.5f, 1.0f}, {400, 1000});
+        scroll->content = content.GetComponent<RectTransform>();
+        Frame();
+    }
+    float ContentY() { return scroll->content->AnchoredPosition().y; }
+    ScrollView* scroll = nullptr;
+};
+
+TEST_F(Scrolling, WheelAndNormalisedPositionMoveTheContentWithinItsEnds) {
+    EXPECT_FLOAT_EQ(scroll->NormalizedPosition().y, 1.0f) << "it starts at the top";
+    Events().Scroll(EventSystem::kMousePointer, {960, 540}, {0.0f, -2.0f});
+    EXPECT_FLOAT_EQ(ContentY(), 2.0f * scroll->scrollSensitivity) << "turning the wheel towards you shows what is below";
+    scroll->SetNormalizedPosition({0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(ContentY(), 700.0f);
+    Events().Scroll(EventSystem::kMousePointer, {960, 540}, {0.0f, -5.0f});
+    EXPECT_FLOAT_EQ(ContentY(), 700.0f) << "not past the end";
+}
+
+TEST_F(Scrolling, PulledPastTheTopItSpringsBack) {
+    Events().PointerDown(0, {960, 600});
+    for (int i = 1; i <= 5; ++i) {
+        Events().PointerMove(0, {960, 600.0f - 40.0f * float(i)});
+        Frame();
+    }
+    float pulled = ContentY();
+    EXPECT_LT(pulled, 0.0f);
+    EXPECT_GT(pulled, -200.0f) << "the pull stretches less than the finger moves";
+    Events().PointerUp(0, {960, 400});
+    for (int i = 0; i < 60; ++i) {
+        Frame();
+    }
+    EXPECT_NEAR(ContentY(), 0.0f, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Engine;
+
+class WorldHits : public UiTest::UiFixture {};
+
+TEST_F(WorldHits, ATapReachesAWorldCanvasWhereTheCameraSeesIt) {
+    Object& eye = world.PersistentScene().CreateObject("Eye");
+    eye.AddComponent<Camera>().isMain = true;
+    Object& sign = world.PersistentScene().CreateObject("Sign");
+    auto& worldCanvas = sign.AddComponent<Canvas>();
+    worldCanvas.mode = Canvas::Mode::World;
+    sign.GetComponent<RectTransform>()->SetSizeDelta({400, 100});
+    sign.GetTransform().SetPosition({1.0f, 0.0f, 5.0f});
+    sign.GetTransform().SetLocalScale(glm::vec3(0.01f));
+    Object& button = Element(sign, "Marker", {0.5f, 0.5f}, {400, 100});
+    Panel(button);
+    std::vector<std::string> clicks;
+    button.AddComponent<Button>().Clicked.Add(button, [&] { clicks.push_back("marker"); });
+    Frame();
+
+    glm::vec3 seen = eye.GetComponent<Camera>()->WorldToViewportPoint({1.0f, 0.0f, 5.0f});
+    glm::vec2 onScreen = glm::vec2(seen) * glm::vec2(1920, 1080);
+    Events().PointerDown(0, onScreen);
+    Events().PointerUp(0, onScreen);
+    EXPECT_EQ(clicks, std::vector<std::string>{"marker"});
+    Events().PointerDown(0, {200, 540});
+    Events().PointerUp(0, {200, 540});
+    EXPECT_EQ(clicks.size(), 1u) << "beside it, nothing";
 }
 
 }  // namespace

@@ -96,3 +96,20 @@ TEST_F(Graphics, CanvasesDrawAndTakeHitsBySortingOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Engine;
+
+TEST(Sprites, PicturesFromFilesKeepTheirTopAtTheTop) {
+    // Two rows, the top one red: files store the top row first.
+    const uint8_t pixels[] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    Sprite sprite = Sprite::FromTopDownPixels(2, 2, pixels, 2.0f);
+    ASSERT_TRUE(sprite.IsValid());
+    EXPECT_EQ(sprite.texture->At(0, 1), glm::u8vec4(255, 0, 0, 255)) << "bitmap rows run upwards";
+    EXPECT_EQ(sprite.texture->At(0, 0), glm::u8vec4(0, 0, 255, 255));
+    EXPECT_EQ(sprite.NativeSize(), glm::vec2(1.0f));
+    EXPECT_FALSE(Sprite::FromTopDownPixels(0, 5, pixels).IsValid());
+}
+
+}  // namespace

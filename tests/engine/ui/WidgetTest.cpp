@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,45 @@ TEST_F(Widgets, DropDownOpensOverEverythingAndPicksByNavigation) {
     dropdown.SetValueWithoutNotify(0);
     dropdown.SetValue(7);
     EXPECT_EQ(dropdown.Value(), 2) << "an index past the end is the last option";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Engine;
+
+class BadInput : public UiTest::UiFixture {};
+
+TEST_F(BadInput, NeverCrashesOrHangs) {
+    Object& o = Element("Label", {0.5f, 0.5f}, {200, 60});
+    auto& text = o.AddComponent<Text>();
+    text.shrinkToFit = true;
+    for (std::string value : {std::string("\xff\xfe broken \xc3"), std::string(5000, 'W'), std::string("<size=0>x</size><color=#>"),
+                              std::string("<sprite name=\"nowhere\"> <icon=no_such_icon> <b><b><b>"), std::string("\n\n\n")}) {
+        text.text = value;
+        for (float size : {0.0f, -5.0f, 1e7f, std::numeric_limits<float>::quiet_NaN()}) {
+            text.size = size;
+            Frame();
+        }
+    }
+    o.GetComponent<RectTransform>()->SetSizeDelta({-50, std::numeric_limits<float>::infinity()});
+    Frame();
+
+    auto& slider = o.AddComponent<Slider>();
+    slider.SetMinValue(5.0f);
+    slider.SetMaxValue(-5.0f);
+    slider.SetValue(100.0f);
+    EXPECT_EQ(slider.Value(), 5.0f) << "a reversed range still holds the value inside it";
+    auto& dropdown = Element("Empty", {0.5f, 0.5f}, {200, 88}).AddComponent<Dropdown>();
+    dropdown.Show();
+    EXPECT_FALSE(dropdown.IsExpanded()) << "nothing to choose from opens nothing";
+    dropdown.SetValue(-3);
+    EXPECT_EQ(dropdown.Value(), 0);
+    Events().PointerUp(42, {1, 1});  // a finger that never went down
+    Events().PointerMove(42, {std::numeric_limits<float>::quiet_NaN(), 0.0f});
+    Events().Navigate(glm::vec2(std::numeric_limits<float>::quiet_NaN()));
+    Frame();
 }
 
 }  // namespace

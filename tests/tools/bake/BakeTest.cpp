@@ -105,6 +105,23 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
     }
 }
 
+TEST(Bake, TheStreetsBakeAndABadBuildingIsNamed) {
+    const fs::path source = fs::path(KELVOR_SOURCE_DIR) / "assets" / "city" / "buildings.json";
+    TempFolder folder("city");
+    ASSERT_NO_THROW(Bake::BakeCity(source, folder.path));
+    EXPECT_TRUE(fs::exists(folder.path / "SampleStreet.gltf"));
+    nlohmann::json spoilt = nlohmann::json::parse(Bytes(source));
+    spoilt["streets"][0]["buildings"][1]["style"] = "Castle";
+    auto file = folder.path / "buildings.json";
+    std::ofstream(file) << spoilt.dump(2);
+    try {
+        Bake::BakeCity(file, folder.path / "out");
+        ADD_FAILURE() << "an unknown style baked";
+    } catch (const Bake::BakeError& error) {
+        EXPECT_EQ(error.Entry(), "streets[0].buildings[1].style");
+    }
+}
+
 TEST(Bake, OnlyChangedSourcesAreBakedAgain) {
     TempFolder folder("incremental");
     auto assets = folder.path / "assets", out = folder.path / "data";
@@ -131,6 +148,29 @@ TEST(Bake, OnlyChangedSourcesAreBakedAgain) {
     ASSERT_EQ(broken.errors.size(), 1u);
     EXPECT_NE(broken.errors[0].find("size.width"), std::string::npos) << broken.errors[0];
     EXPECT_EQ(Bake::BakeAll(options).errors.size(), 1u);
+}
+
+TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {
+    for (const auto& entry : fs::directory_iterator(kBusSource.parent_path())) {
+        if (entry.path().extension() != ".json")
+            continue;
+        std::string name = entry.path().stem().string();
+        TempFolder folder("every-" + name);
+        ASSERT_NO_THROW(Bake::BakeBus(entry.path(), folder.path)) << name;
+        auto gltf = nlohmann::json::parse(Bytes(folder.path / (name + ".gltf")));
+        const auto& root = gltf["nodes"][gltf["scenes"][0]["nodes"][0].get<int>()];
+        EXPECT_EQ(root["name"], name);
+        EXPECT_GE(root["extras"]["seats"].get<int>(), 24) << name;
+        EXPECT_LE(root["extras"]["width"].get<double>(), 2.65) << name;
+        // Every wheel stands on the ground: its node sits one radius up.
+        int wheels = 0;
+        for (const auto& node : gltf["nodes"])
+            if (node["name"].get<std::string>().starts_with("Wheel")) {
+                ++wheels;
+                EXPECT_NEAR(node["translation"][1].get<double>(), node["extras"]["radius"].get<double>(), 1e-4) << name;
+            }
+        EXPECT_GE(wheels, 4) << name;
+    }
 }
 
 TEST(Kit, ShapesFaceOutwards) {

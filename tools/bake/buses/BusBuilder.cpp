@@ -65,20 +65,33 @@ Mesh FacingQuad(float w, float h, const glm::vec4& colour = glm::vec4(1.0f)) {
     return quad;
 }
 
+/// One rigid part of a bus: all of a rigid one, or the front or the rear of an articulated one.
+struct Section {
+    float front = 0, rear = 0;                         ///< z of its ends
+    bool nose = true;                                  ///< a closed front with the cockpit
+    bool tail = true;                                  ///< a closed rear
+    std::vector<std::pair<float, std::string>> axles;  ///< z, and the name of its wheels ("WheelFront")
+    std::vector<int> doors;                            ///< the description's doors on this part, front to rear
+    int firstSeat = 0;
+    std::string prefix;  ///< names its body and poles: "" or "Rear"
+};
+
 /// The outer skin: a rounded box, bent into a raked, bowed nose, narrowing slightly to the roof, with the
 /// wheel arches cut into its sides.
 class BodyShape {
 public:
-    explicit BodyShape(const BusDescription& d) : d(d) {
-        front = d.wheelbase / 2 + d.frontOverhang;
-        rear = front - d.length;
+    BodyShape(const BusDescription& d, const Section& section) : d(d), nose(section.nose), tail(section.tail) {
+        front = section.front;
+        rear = section.rear;
         half = d.width / 2;
         box.min = {-half, d.skirtHeight, rear};
         box.max = {half, d.height, front};
-        box.radiusLow = {d.planRadius, 0.0f, d.planRadius + 0.06f};
-        box.radiusHigh = {d.planRadius, d.roofRadius, d.noseRadius};
+        // An open end, where the bellows join, stays square.
+        box.radiusLow = {d.planRadius, 0.0f, tail ? d.planRadius + 0.06f : 0.0f};
+        box.radiusHigh = {d.planRadius, d.roofRadius, nose ? d.noseRadius : 0.0f};
         archRadius = d.wheelRadius + 0.08f;
-        arches = {d.wheelbase / 2, -d.wheelbase / 2};
+        for (const auto& [z, name] : section.axles)
+            arches.push_back(z);
     }
 
     [[nodiscard]] float ArchTop() const { return d.wheelRadius + archRadius; }
@@ -106,13 +119,17 @@ public:
     [[nodiscard]] glm::vec3 Deform(glm::vec3 p) const {
         float z = p.z;
         p.x *= 1.0f - 0.02f * Smooth(d.windowBottom, d.height, p.y);
-        float nose = Smooth(front - 1.3f, front - 0.05f, z);
-        p.z -= std::tan(glm::radians(d.windscreenRake)) * std::max(0.0f, p.y - (d.windscreenBottom - 0.1f)) * nose;
         float across = std::clamp(p.x / half, -1.0f, 1.0f);
-        p.z += 0.05f * (1.0f - across * across) * Smooth(front - 0.6f, front, z);
-        float tail = Smooth(rear + 1.0f, rear + 0.05f, z);
-        p.z += std::tan(glm::radians(4.0f)) * std::max(0.0f, p.y - 1.3f) * tail;
-        p.z -= 0.03f * (1.0f - across * across) * Smooth(rear + 0.5f, rear, z);
+        if (nose) {
+            float weight = Smooth(front - 1.3f, front - 0.05f, z);
+            p.z -= std::tan(glm::radians(d.windscreenRake)) * std::max(0.0f, p.y - (d.windscreenBottom - 0.1f)) * weight;
+            p.z += 0.05f * (1.0f - across * across) * Smooth(front - 0.6f, front, z);
+        }
+        if (tail) {
+            float weight = Smooth(rear + 1.0f, rear + 0.05f, z);
+            p.z += std::tan(glm::radians(4.0f)) * std::max(0.0f, p.y - 1.3f) * weight;
+            p.z -= 0.03f * (1.0f - across * across) * Smooth(rear + 0.5f, rear, z);
+        }
         return p;
     }
 
@@ -139,6 +156,7 @@ public:
     }
 
     const BusDescription& d;
+    bool nose, tail;
     RoundedBoxSurface box;
     float front = 0, rear = 0, half = 0;
     float archRadius = 0.56f;
@@ -170,12 +188,15 @@ Mesh SeatMesh(float width, float backHeight) {
 
 class Builder {
 public:
-    explicit Builder(const BusDescription& d) : d(d), shape(d) {
+    Builder(const BusDescription& d, Section section) : d(d), section(std::move(section)), shape(d, this->section) {
         front = shape.front;
         rear = shape.rear;
         half = shape.half;
-        for (const auto& door : d.doors)
-            doors.push_back({front - door.centre - door.width / 2, front - door.centre + door.width / 2});
+        float nose = d.wheelbase / 2 + d.frontOverhang;
+        for (int index : this->section.doors) {
+            const auto& door = d.doors[static_cast<size_t>(index)];
+            doors.push_back({nose - door.centre - door.width / 2, nose - door.centre + door.width / 2});
+        }
         bus.name = d.name;
         bus.root.name = d.name;
     }
@@ -189,9 +210,11 @@ public:
         Lamps();
         Wheels();
         Doors();
-        Mirrors();
+        if (section.nose) {
+            Mirrors();
+            Cockpit();
+        }
         Interior();
-        Cockpit();
         Anchors();
         Finish();
         BakedBus result;
@@ -351,8 +374,8 @@ private:
 
     /// Pillars between the panes of the window band: door edges, and evenly spaced between them.
     void PlanPanes() {
-        float first = front - d.noseRadius - 0.08f;
-        float last = rear + 0.34f + 0.25f;
+        float first = section.nose ? front - d.noseRadius - 0.08f : front - 0.12f;
+        float last = section.tail ? rear + 0.34f + 0.25f : rear + 0.12f;
         std::vector<float> fixed = {first};
         for (const auto& door : doors) {
             fixed.push_back(door.to);
@@ -388,7 +411,7 @@ private:
     Look SideLook(glm::vec3 c, bool left) const {
         if (!left && DoorAt(c.z) && c.y < d.windowTop)
             return {};
-        bool corner = c.z > front - d.noseRadius - 0.02f || c.z < rear + shape.box.radiusLow.z + 0.02f;
+        bool corner = (section.nose && c.z > front - d.noseRadius - 0.02f) || (section.tail && c.z < rear + shape.box.radiusLow.z + 0.02f);
         if (c.y < Bumper() - 0.05f)
             return Rubber();
         if (c.y < BeltBottom())
@@ -462,7 +485,7 @@ private:
                                       DisplayTop()};
         std::vector<float> ys = box.Stops(1, 3, yBreaks, 0.6f);
         std::vector<float> zNose;
-        for (float z = front - 1.3f; z < front - d.noseRadius; z += 0.26f)
+        for (float z = front - 1.3f; section.nose && z < front - d.noseRadius; z += 0.26f)
             zNose.push_back(z);
         std::vector<float> zDoors;
         for (const auto& door : doors)
@@ -471,9 +494,13 @@ private:
         std::vector<float> lowerBreaks = zNose, bandBreaks = zNose, upperBreaks = zNose;
         lowerBreaks.insert(lowerBreaks.end(), zDoors.begin(), zDoors.end());
         bandBreaks.insert(bandBreaks.end(), zDoors.begin(), zDoors.end());
-        for (float axle : shape.arches)
+        for (float axle : shape.arches) {
             for (int k = -7; k <= 7; ++k)
                 lowerBreaks.push_back(axle + shape.archRadius * std::sin(glm::half_pi<float>() * static_cast<float>(k) / 7.0f));
+            // The arch drops straight to the skirt at its ends.
+            lowerBreaks.push_back(axle - shape.archRadius - 0.01f);
+            lowerBreaks.push_back(axle + shape.archRadius + 0.01f);
+        }
         for (float pillar : pillars)
             for (float offset : {-0.06f, 0.06f})
                 bandBreaks.push_back(pillar + offset);
@@ -495,20 +522,23 @@ private:
                                 [&](const auto& corners, glm::vec3 c) { Cell(body, corners, 0, SideLook(c, left)); });
             }
         }
-        ForEachFaceCell(2, true, box, xs, ys, [&](const auto& corners, glm::vec3 c) {
-            Look look = FrontLook(c);
-            Cell(look.material == "WindscreenGlass" ? windscreen : body, corners, 2, look);
-        });
-        ForEachFaceCell(2, false, box, xs, ys, [&](const auto& corners, glm::vec3 c) { Cell(body, corners, 2, RearLook(c)); });
+        if (section.nose)
+            ForEachFaceCell(2, true, box, xs, ys, [&](const auto& corners, glm::vec3 c) {
+                Look look = FrontLook(c);
+                Cell(look.material == "WindscreenGlass" ? windscreen : body, corners, 2, look);
+            });
+        if (section.tail)
+            ForEachFaceCell(2, false, box, xs, ys, [&](const auto& corners, glm::vec3 c) { Cell(body, corners, 2, RearLook(c)); });
         ForEachFaceCell(1, true, box, xs, upper, [&](const auto& corners, glm::vec3) { Cell(body, corners, 1, Paint(false)); });
         // The underside, dark, so that nothing shows through from below.
-        Mesh under = FacingQuad(d.width - 0.1f, d.length - 0.6f, {0.02f, 0.02f, 0.02f, 1});
+        // Narrower than the track, so that it does not cut through the tyres.
+        Mesh under = FacingQuad(d.track - 0.5f, front - rear - 0.6f, {0.02f, 0.02f, 0.02f, 1});
         under.Transform(Translate({0, d.skirtHeight, (front + rear) / 2}) *
                         glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), glm::vec3(1, 0, 0)));
         body["Trim"].Append(under);
 
-        Node& node = bus.root.Child("Windscreen");
-        node.meshes = std::move(windscreen);
+        if (section.nose)
+            bus.root.Child("Windscreen").meshes = std::move(windscreen);
     }
 
     /// Wheel wells and the reveals of the door openings, so that the skin has no visible edge of zero thickness.
@@ -589,6 +619,8 @@ private:
     void Details() {
         // Bumpers: rounded bands that follow the corners.
         for (bool atFront : {true, false}) {
+            if ((atFront && !section.nose) || (!atFront && !section.tail))
+                continue;
             RoundedBoxSurface bumper;
             float z0 = atFront ? front - 0.5f : rear - 0.04f, z1 = atFront ? front + 0.07f : rear + 0.5f;
             bumper.min = {-half - 0.012f, d.skirtHeight - 0.02f, z0};
@@ -612,31 +644,60 @@ private:
             }
             body["Trim"].Append(mesh);
         }
-        // Maker's badge on the nose, and a number plate.
-        {
+        // Maker's badges on the nose and the tail, a number plate, and the engine grille.
+        if (section.nose) {
             auto at = On(2, true, 0.0f, d.windscreenBottom - 0.16f);
             Mesh badge = FacingQuad(0.6f, 0.112f);
             Uv(badge, "Badge", true);
             details["Decals"].Append(badge, Frame(at.position + at.normal * 0.006f, at.normal));
-            auto tail = On(2, false, 0.0f, d.windowBottom - 0.2f);
-            Mesh rearBadge = FacingQuad(0.45f, 0.084f);
-            Uv(rearBadge, "Badge", true);
-            details["Decals"].Append(rearBadge, Frame(tail.position + tail.normal * 0.006f, tail.normal));
             auto plate = On(2, true, 0.0f, 0.42f);
             details["Trim"].Append(Box({0.52f, 0.11f, 0.01f}).Colour({0.85f, 0.85f, 0.8f, 1}),
                                    Frame(plate.position + plate.normal * 0.075f, plate.normal));
         }
-        // Rear engine grille: dark slats.
-        for (int k = 0; k < 7; ++k) {
+        if (section.tail) {
+            auto tail = On(2, false, 0.0f, d.windowBottom - 0.2f);
+            Mesh rearBadge = FacingQuad(0.45f, 0.084f);
+            Uv(rearBadge, "Badge", true);
+            details["Decals"].Append(rearBadge, Frame(tail.position + tail.normal * 0.006f, tail.normal));
+        }
+        if (section.tail) {
+            auto plate = On(2, false, 0.0f, 0.42f);
+            details["Trim"].Append(Box({0.52f, 0.11f, 0.01f}).Colour({0.85f, 0.85f, 0.8f, 1}),
+                                   Frame(plate.position + plate.normal * 0.075f, plate.normal));
+        }
+        // The maker's name on each flank, behind the front wheel, and panel seams below the windows.
+        for (float side : {1.0f, -1.0f}) {
+            if (section.nose) {
+                float z = shape.arches.front() - shape.archRadius - 0.75f;
+                auto at = On(0, side > 0, z, BeltBottom() - 0.16f);
+                Mesh badge = FacingQuad(0.5f, 0.094f);
+                Uv(badge, "Badge", true);
+                details["Decals"].Append(badge, Frame(at.position + at.normal * 0.004f, at.normal));
+            }
+            for (size_t i = 1; i + 1 < pillars.size(); i += 2) {
+                float z = pillars[i];
+                if (DoorAt(z) || std::any_of(shape.arches.begin(), shape.arches.end(),
+                                             [&](float a) { return std::abs(z - a) < shape.archRadius + 0.05f; }))
+                    continue;
+                auto top = On(0, side > 0, z, BeltBottom() - 0.01f);
+                float h = BeltBottom() - Bumper() - 0.02f;
+                details["Trim"].Append(Box({0.004f, h, 0.012f}).Colour(Rgba(d.primary * 0.45f)),
+                                       Translate(top.position + glm::vec3(side * 0.001f, -h / 2, 0)));
+            }
+        }
+        for (int k = 0; section.tail && k < 7; ++k) {
             float y = 0.62f + 0.06f * static_cast<float>(k);
             auto at = On(2, false, 0.0f, y);
             details["Trim"].Append(Box({1.3f, 0.025f, 0.03f}).Colour(Rgba(d.trim * 1.2f)),
                                    Frame(at.position + at.normal * 0.012f, at.normal));
         }
         // Roof units, in the roof's colour so that they take the company's paint too.
+        float nose = d.wheelbase / 2 + d.frontOverhang;
         for (const auto& unit : d.roofUnits) {
-            float z = front - unit.centre;
-            Mesh mesh = RoundedBox({unit.width, unit.height, unit.length}, std::min(0.08f, unit.height * 0.45f), 2);
+            float z = nose - unit.centre;
+            if (z > front || z < rear)
+                continue;  // on the other part
+            Mesh mesh = RoundedBox({unit.width, unit.height, unit.length}, std::min(0.08f, unit.height * 0.45f), 1);
             mesh.Colour(Rgba(d.secondary)).Mask(0.0f);
             float y = shape.Position({0.0f, d.height, z}, 1).y;
             body["Paint"].Append(mesh, Translate({0, y + unit.height / 2 - 0.01f, z}));
@@ -647,11 +708,13 @@ private:
         }
         // Roof hatches.
         for (float z : {front - 3.2f, rear + 3.6f}) {
+            if (z > front - 0.6f || z < rear + 0.6f)
+                continue;
             float y = shape.Position({0.0f, d.height, z}, 1).y;
             details["Trim"].Append(Box({0.7f, 0.05f, 0.8f}).Colour({0.5f, 0.52f, 0.55f, 1}), Translate({0, y + 0.02f, z}));
         }
         // The front display above the windscreen.
-        {
+        if (section.nose) {
             float y = (d.windowTop + DisplayTop()) / 2;
             auto at = On(2, true, 0.0f, y);
             Node& node = bus.root.Child("DestinationDisplayFront", at.position + at.normal * 0.004f);
@@ -660,13 +723,15 @@ private:
             Uv(quad, "DisplayFront", true);
             node.meshes["Display"].Append(quad, Frame(glm::vec3(0), at.normal));
         }
-        {
+        if (section.nose && !doors.empty()) {
             // Side display inside the first pane behind the front door.
             float z = doors.front().from - 0.12f;
             Node& node = bus.root.Child("DestinationDisplaySide", {-half + 0.035f, d.windowTop - 0.2f, z - 0.45f});
             Mesh quad = FacingQuad(0.84f, 0.2f);
             Uv(quad, "DisplaySide", true);
             node.meshes["Display"].Append(quad, Frame(glm::vec3(0), {-1, 0, 0}));
+        }
+        if (section.tail) {
             Node& rearNode = bus.root.Child("DestinationDisplayRear", {0.0f, d.windowTop - BandInset() - 0.22f, rear + 0.06f});
             Mesh back = FacingQuad(0.4f, 0.2f);
             Uv(back, "DisplayRear", true);
@@ -688,7 +753,8 @@ private:
     static Mesh Plate(glm::vec2 size, float depth, float radius) {
         int segments = std::min(size.x, size.y) > 0.1f ? 2 : 1;
         auto outline = RoundedRectangle(size.x, size.y, std::min(radius, std::min(size.x, size.y) * 0.45f), segments);
-        return Extrude(outline, depth, std::min(depth * 0.5f, std::min(size.x, size.y) * 0.2f), false);
+        float bevel = segments > 1 ? std::min(depth * 0.5f, std::min(size.x, size.y) * 0.2f) : 0.0f;  // tiny ones need none
+        return Extrude(outline, depth, bevel, false);
     }
 
     void Lamp(const glm::mat4& frame, glm::vec2 size, LampKind kind, const glm::vec3& lens, float depth = 0.03f) {
@@ -698,7 +764,33 @@ private:
     }
 
     void Lamps() {
-        const glm::vec3 clear(0.85f, 0.88f, 0.9f), amber(1.0f, 0.45f, 0.02f), red(0.75f, 0.02f, 0.01f), white(0.9f);
+        if (section.nose)
+            FrontLamps();
+        if (section.tail)
+            RearLamps();
+        const glm::vec3 amber(1.0f, 0.45f, 0.02f);
+        for (float side : {1.0f, -1.0f}) {
+            // Side repeaters behind the front wheel and amber markers along the skirt.
+            if (section.nose) {
+                auto repeater = On(0, side > 0, shape.arches.front() - shape.archRadius - 0.25f, 0.78f);
+                Lamp(Frame(repeater.position, repeater.normal), {0.14f, 0.05f},
+                     side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight, amber);
+            }
+            for (float z = front - 3.0f; z > rear + 1.0f; z -= 3.0f) {
+                if (side < 0 && DoorAt(z))
+                    continue;
+                bool nearArch = std::any_of(shape.arches.begin(), shape.arches.end(),
+                                            [&](float a) { return std::abs(z - a) < shape.archRadius + 0.1f; });
+                if (nearArch)
+                    continue;
+                auto m = On(0, side > 0, z, 0.4f);
+                Lamp(Frame(m.position, m.normal), {0.07f, 0.03f}, LampKind::Position, amber);
+            }
+        }
+    }
+
+    void FrontLamps() {
+        const glm::vec3 clear(0.85f, 0.88f, 0.9f), amber(1.0f, 0.45f, 0.02f), white(0.9f);
         float flat = half - d.planRadius;
         // A dark band joins the headlights across the nose: the bus's face.
         auto band = On(2, true, 0.0f, 0.7f);
@@ -720,8 +812,14 @@ private:
             // Position lamps high on the front corners.
             auto marker = On(2, true, side * (flat - 0.1f), DisplayTop() + 0.06f);
             Lamp(Frame(marker.position, marker.normal), {0.08f, 0.04f}, LampKind::Position, white);
+        }
+    }
 
-            // Rear cluster: tall strip on each corner.
+    void RearLamps() {
+        const glm::vec3 amber(1.0f, 0.45f, 0.02f), red(0.75f, 0.02f, 0.01f), white(0.9f);
+        float flat = half - d.planRadius;
+        for (float side : {1.0f, -1.0f}) {
+            // A tall strip on each corner.
             float rx = side * (flat - 0.14f);
             auto tail = On(2, false, rx, 1.0f);
             body["Trim"].Append(Plate({0.26f, 0.78f}, 0.025f, 0.05f).Colour({0.02f, 0.02f, 0.02f, 1}),
@@ -735,21 +833,6 @@ private:
                  side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight, amber);
             auto reverse = On(2, false, rx, 0.66f);
             Lamp(Frame(reverse.position + reverse.normal * 0.015f, reverse.normal), {0.2f, 0.08f}, LampKind::Reverse, white);
-
-            // Side repeaters behind the front wheel and amber markers along the skirt.
-            auto repeater = On(0, side > 0, d.wheelbase / 2 - shape.archRadius - 0.25f, 0.78f);
-            Lamp(Frame(repeater.position, repeater.normal), {0.14f, 0.05f}, side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight,
-                 amber);
-            for (float z = front - 3.0f; z > rear + 1.0f; z -= 3.0f) {
-                if (side < 0 && DoorAt(z))
-                    continue;
-                bool nearArch = std::any_of(shape.arches.begin(), shape.arches.end(),
-                                            [&](float a) { return std::abs(z - a) < shape.archRadius + 0.1f; });
-                if (nearArch)
-                    continue;
-                auto m = On(0, side > 0, z, 0.4f);
-                Lamp(Frame(m.position, m.normal), {0.07f, 0.03f}, LampKind::Position, amber);
-            }
         }
         // A high brake lamp over the rear window.
         auto third = On(2, false, 0.0f, d.windowTop + 0.06f);
@@ -774,6 +857,18 @@ private:
         for (auto& v : disc.vertices)
             if (glm::length(glm::vec2(v.position.x, v.position.z)) < rimR * 0.5f)
                 v.colour = {0.3f, 0.3f, 0.32f, 1};
+        // Ventilation holes: every other cell of the dish, dark. Revolve gives each cell its own four corners.
+        for (size_t q = 0; q + 3 < disc.vertices.size(); q += 4) {
+            glm::vec3 c = (disc.vertices[q].position + disc.vertices[q + 1].position + disc.vertices[q + 2].position +
+                           disc.vertices[q + 3].position) /
+                          4.0f;
+            float r = glm::length(glm::vec2(c.x, c.z));
+            auto sector = static_cast<int>(
+                std::floor((std::atan2(c.z, c.x) + glm::pi<float>()) / glm::two_pi<float>() * static_cast<float>(segments)));
+            if (r > rimR * 0.5f && r < rimR * 0.78f && sector % 2 == 0)
+                for (size_t k = 0; k < 4; ++k)
+                    disc.vertices[q + k].colour = {0.04f, 0.04f, 0.045f, 1};
+        }
         wheel.Append(disc);
         // The inner side is closed by a dark drum.
         const std::vector<glm::vec2> drum = {{0.0f, -0.08f}, {rimR + 0.012f, -0.08f}};
@@ -787,13 +882,14 @@ private:
 
     void Wheels() {
         struct Place {
-            const char* name;
+            std::string name;
             float side, axle;
+            bool steers;
         };
-        const Place places[] = {{"WheelFrontLeft", 1, d.wheelbase / 2},
-                                {"WheelFrontRight", -1, d.wheelbase / 2},
-                                {"WheelRearLeft", 1, -d.wheelbase / 2},
-                                {"WheelRearRight", -1, -d.wheelbase / 2}};
+        std::vector<Place> places;
+        for (const auto& [z, name] : section.axles)
+            for (float side : {1.0f, -1.0f})
+                places.push_back({name + (side > 0 ? "Left" : "Right"), side, z, name == "WheelFront"});
         for (const auto& place : places) {
             Node& node = bus.root.Child(place.name, {place.side * d.track / 2, d.wheelRadius, place.axle});
             node.meshes["Wheel"] = WheelMesh(place.side > 0, 16);
@@ -801,8 +897,8 @@ private:
             MeshSet far;
             far["Wheel"] = WheelMesh(place.side > 0, 8);
             node.lods.push_back({kDistanceLod1, std::move(far)});
-            node.extras = {{"radius", d.wheelRadius}, {"steers", place.axle > 0}};
-            if (place.axle < 0) {
+            node.extras = {{"radius", d.wheelRadius}, {"steers", place.steers}};
+            if (!place.steers) {
                 // Twin tyres on the driven axle: the inner one shows under the body.
                 node.meshes["Wheel"].Append(
                     Revolve(
@@ -817,8 +913,9 @@ private:
     }
 
     void Doors() {
-        for (size_t i = 0; i < d.doors.size(); ++i) {
-            const auto& door = doors[i];
+        for (size_t k = 0; k < doors.size(); ++k) {
+            const auto& door = doors[k];
+            auto i = static_cast<size_t>(section.doors[k]);
             float centre = (door.from + door.to) / 2, width = door.to - door.from;
             float bottom = d.skirtHeight + 0.02f, top = d.windowTop - 0.02f;
             Node& node = bus.root.Child(fmt::format("Door{}", i), {-half, bottom, centre});
@@ -911,13 +1008,14 @@ private:
 
     // ---- inside ----------------------------------------------------------------------------------------------
 
-    [[nodiscard]] float Podium() const { return -d.wheelbase / 2 + shape.archRadius + 0.5f; }
+    /// The floor steps up behind the last axle of a closed tail, over the engine.
+    [[nodiscard]] float Podium() const { return section.tail ? shape.arches.back() + shape.archRadius + 0.5f : -1e9f; }
     [[nodiscard]] float FloorAt(float z) const { return z < Podium() ? d.floorHeight + 0.26f : d.floorHeight; }
 
     void Interior() {
         const float wall = half - 0.06f;
         Mesh& in = body["Interior"];
-        float z0 = rear + 0.12f, z1 = front - 0.25f;
+        float z0 = section.tail ? rear + 0.12f : rear, z1 = section.nose ? front - 0.25f : front;
         // Floor, with a raised podium over the rear axle and engine.
         for (float z = z0; z < z1 - 1e-3f; z += 0.5f) {
             float za = z, zb = std::min(z + 0.5f, z1);
@@ -931,8 +1029,9 @@ private:
             if (zb == Podium())
                 z = Podium() - 0.5f;
         }
-        in.AddQuad({-wall, d.floorHeight, Podium()}, {wall, d.floorHeight, Podium()}, {wall, d.floorHeight + 0.26f, Podium()},
-                   {-wall, d.floorHeight + 0.26f, Podium()}, Rgba(d.floor * 1.5f));
+        if (section.tail)
+            in.AddQuad({-wall, d.floorHeight, Podium()}, {wall, d.floorHeight, Podium()}, {wall, d.floorHeight + 0.26f, Podium()},
+                       {-wall, d.floorHeight + 0.26f, Podium()}, Rgba(d.floor * 1.5f));
         // Side walls below the windows, and the frieze above them.
         for (float side : {1.0f, -1.0f}) {
             float x = side * wall;
@@ -965,8 +1064,9 @@ private:
             lamps.Append(Box({0.08f, 0.02f, z1 - z0 - 2.5f}).Colour({0.95f, 0.95f, 0.9f, 1}).Lamp(LampKind::Interior),
                          Translate({side * 0.62f, ceiling - 0.01f, (z0 + z1) / 2 - 0.6f}));
         // The rear wall under the rear window.
-        in.AddQuad({-wall, d.floorHeight + 0.26f, z0}, {wall, d.floorHeight + 0.26f, z0}, {wall, d.windowBottom + BandInset(), z0},
-                   {-wall, d.windowBottom + BandInset(), z0}, Rgba(d.interior * 0.8f));
+        if (section.tail)
+            in.AddQuad({-wall, d.floorHeight + 0.26f, z0}, {wall, d.floorHeight + 0.26f, z0}, {wall, d.windowBottom + BandInset(), z0},
+                       {-wall, d.windowBottom + BandInset(), z0}, Rgba(d.interior * 0.8f));
         // Wheel housings.
         for (float axle : shape.arches)
             for (float side : {1.0f, -1.0f})
@@ -985,15 +1085,17 @@ private:
         for (auto& v : seat.vertices)
             if ((v.position.z < -0.18f && v.normal.z < -0.3f) || v.normal.y < -0.5f)
                 v.colour = {0.09f, 0.09f, 0.1f, 1};
-        int index = 0;
+        int index = section.firstSeat;
         auto place = [&](float x, float z) {
             float y = FloorAt(z);
             body["Interior"].Append(seat, Translate({x - width / 2 + 0.02f, y, z}));
             bus.root.Child(fmt::format("Seat{:02}", index++), {x, y + 0.5f, z});
         };
-        const Span& lastDoor = doors.back();
-        Span wheelchair{lastDoor.from - 0.5f, lastDoor.to + 0.3f};
-        for (float z = front - 2.3f; z > rear + 1.3f; z -= 0.78f) {
+        // A space for wheelchairs and prams opposite the second door.
+        Span wheelchair{1e9f, 1e9f};
+        if (section.nose && doors.size() > 1)
+            wheelchair = {doors[1].from - 0.5f, doors[1].to + 0.3f};
+        for (float z = section.nose ? front - 2.3f : front - 0.6f; z > (section.tail ? rear + 1.3f : rear + 0.5f); z -= 0.78f) {
             Span seatSpan{z - 0.28f, z + 0.26f};
             for (float side : {1.0f, -1.0f}) {
                 bool blocked = false;
@@ -1009,21 +1111,21 @@ private:
             }
         }
         // The rear bench, five across.
-        for (int k = 0; k < 5; ++k)
+        for (int k = 0; section.tail && k < 5; ++k)
             place(-wall + width * (static_cast<float>(k) + 0.5f) + 0.05f, rear + 0.5f);
-        seatCount = index;
+        seatCount = index - section.firstSeat;
     }
 
     void Poles() {
         float ceiling = d.windowTop + 0.18f;
         const float aisle = half - 0.08f - 0.88f - 0.04f;
         // Thin and many: a node of their own, left out of the far level.
-        Mesh& in = bus.root.Child("Poles").meshes["Interior"];
+        Mesh& in = bus.root.Child(section.prefix + "Poles").meshes["Interior"];
         auto pole = [&](float x, float z) {
             float y = FloorAt(z);
             in.Append(Cylinder(0.018f, ceiling - y, 6, false).Colour(Rgba(d.poles)), Translate({x, y, z}));
         };
-        for (float z = front - 2.6f; z > rear + 1.3f; z -= 1.56f)
+        for (float z = section.nose ? front - 2.6f : front - 0.4f; z > (section.tail ? rear + 1.3f : rear + 0.4f); z -= 1.56f)
             for (float side : {1.0f, -1.0f})
                 pole(side * aisle, z);
         for (const auto& door : doors) {
@@ -1031,10 +1133,11 @@ private:
             pole(-half + 0.32f, door.to + 0.08f);
         }
         for (float side : {1.0f, -1.0f}) {
-            std::vector<glm::vec3> rail = {{side * aisle, ceiling - 0.02f, front - 1.8f},
-                                           {side * aisle, ceiling - 0.3f, front - 2.2f},
-                                           {side * aisle, ceiling - 0.3f, rear + 1.6f},
-                                           {side * aisle, ceiling - 0.02f, rear + 1.2f}};
+            float from = section.nose ? front - 1.8f : front - 0.1f, to = section.tail ? rear + 1.2f : rear + 0.1f;
+            std::vector<glm::vec3> rail = {{side * aisle, ceiling - 0.02f, from},
+                                           {side * aisle, ceiling - 0.3f, from - 0.4f},
+                                           {side * aisle, ceiling - 0.3f, to + 0.4f},
+                                           {side * aisle, ceiling - 0.02f, to}};
             in.Append(Tube(rail, 0.017f, 6, false).Colour(Rgba(d.poles)));
         }
     }
@@ -1062,7 +1165,7 @@ private:
         glm::vec3 podAt(driverX, 1.12f, front - 0.7f);
         glm::vec3 podNormal = glm::normalize(glm::vec3(0, 0.9f, -1.0f));
         glm::mat4 pod = Frame(podAt, podNormal);
-        dash.Append(RoundedBox({0.56f, 0.24f, 0.1f}, 0.04f, 2).Colour(Rgba(dark * 0.7f)), pod * Translate({0, 0, -0.05f}));
+        dash.Append(RoundedBox({0.56f, 0.24f, 0.1f}, 0.04f, 1).Colour(Rgba(dark * 0.7f)), pod * Translate({0, 0, -0.05f}));
         struct Dial {
             const char* name;
             float x, y, radius, sweep, max;
@@ -1195,6 +1298,15 @@ private:
 
     void Anchors() {
         auto& root = bus.root;
+        if (section.tail)
+            root.Child("SoundEngine", {0, 0.9f, rear + 0.8f});
+        Node& collider =
+            root.Child(section.nose ? "ColliderBody" : "ColliderRear", {0, (d.skirtHeight + d.height) / 2, (front + rear) / 2});
+        collider.extras = {{"box", {d.width, d.height - d.skirtHeight, front - rear}}};
+        root.extras = {{"seats", seatCount}, {"wheelbase", d.wheelbase}, {"track", d.track},  {"wheelRadius", d.wheelRadius},
+                       {"length", d.length}, {"width", d.width},         {"height", d.height}};
+        if (!section.nose)
+            return;
         root.Child("DriverSeat", driverSeat);
         glm::vec3 eye(driverSeat.x, driverSeat.y + 0.78f, driverSeat.z + 0.05f);
         root.Child("FirstPersonPivot", eye);
@@ -1205,7 +1317,6 @@ private:
         root.Child("CenterOfMass", {0, 1.0f, -0.2f});
         root.Child("Dashboard", {driverSeat.x, 1.05f, front - 0.6f});
         root.Child("SoundDashboard", {driverSeat.x, 1.05f, front - 0.6f});
-        root.Child("SoundEngine", {0, 0.9f, rear + 0.8f});
         root.Child("SoundTicket", ticketAt);
         root.Child("Wiper", On(2, true, 0.0f, d.windscreenBottom).position);
         float flat = half - d.planRadius;
@@ -1214,10 +1325,6 @@ private:
             root.Child(side > 0 ? "HeadlightLeft" : "HeadlightRight", at.position + at.normal * 0.05f).extras = {{"lowBeam", 1.0},
                                                                                                                  {"highBeam", 2.0}};
         }
-        Node& collider = root.Child("ColliderBody", {0, (d.skirtHeight + d.height) / 2, (front + rear) / 2});
-        collider.extras = {{"box", {d.width, d.height - d.skirtHeight, d.length}}};
-        root.extras = {{"seats", seatCount}, {"wheelbase", d.wheelbase}, {"track", d.track},  {"wheelRadius", d.wheelRadius},
-                       {"length", d.length}, {"width", d.width},         {"height", d.height}};
     }
 
     // ---- finishing -------------------------------------------------------------------------------------------
@@ -1250,7 +1357,7 @@ private:
             if (!simplified.empty())
                 far[material] = std::move(simplified.begin()->second);
         }
-        Node& bodyNode = bus.root.Child("Body");
+        Node& bodyNode = bus.root.Child(section.prefix + "Body");
         bodyNode.meshes = std::move(body);
         Append(bodyNode.meshes, details);
         bodyNode.meshes["Lamps"] = std::move(lamps);
@@ -1281,7 +1388,9 @@ private:
         std::vector<Mesh> world;
         std::vector<glm::mat4> frames;
         // Small moving parts stay unshaded: alike ones then share one mesh and one draw.
-        auto shaded = [](const Node& node) { return node.name == "Body" || node.name == "Poles" || node.name.starts_with("Wheel"); };
+        auto shaded = [&](const Node& node) {
+            return node.name == section.prefix + "Body" || node.name == section.prefix + "Poles" || node.name.starts_with("Wheel");
+        };
         std::function<void(Node&, glm::mat4)> gather = [&](Node& node, glm::mat4 parent) {
             glm::mat4 m = parent * Translate(node.translation) * glm::mat4_cast(node.rotation);
             for (auto& [material, mesh] : node.meshes) {
@@ -1317,11 +1426,11 @@ private:
         back(bus.root);
 
         // The far level: the skin and wheels simplified, the cockpit's small parts dropped.
-        bus.root.Find("Body")->lods.push_back({kDistanceLod1, std::move(bodyFar)});
+        bus.root.Find(section.prefix + "Body")->lods.push_back({kDistanceLod1, std::move(bodyFar)});
         std::function<void(Node&)> lods = [&](Node& node) {
             if (!node.meshes.empty() && node.lods.empty()) {
                 bool small = node.name.starts_with("Needle") || node.name.starts_with("Button") || node.name.starts_with("Switch") ||
-                             node.name == "SteeringWheel" || node.name == "Poles";
+                             node.name == "SteeringWheel" || node.name.ends_with("Poles");
                 MeshSet far;
                 if (!small) {
                     for (const auto& [material, mesh] : node.meshes) {
@@ -1349,6 +1458,7 @@ private:
     }
 
     const BusDescription& d;
+    Section section;
     BodyShape shape;
     Model bus;
     Bake::Atlas atlas{512};
@@ -1366,52 +1476,144 @@ private:
 
 }  // namespace
 
-BakedBus BuildBus(const BusDescription& description) { return Builder(description).Build(); }
+namespace {
+
+/// The concertina between the two parts of an articulated bus, round the joint in its own frame: rings of the
+/// body's section that step in and out.
+MeshSet Bellows(const BusDescription& d, float length) {
+    const float width = d.width - 0.12f, bottom = d.skirtHeight + 0.08f, top = d.height - 0.06f;
+    auto outline = RoundedRectangle(width, top - bottom, 0.3f, 3);
+    std::vector<std::vector<glm::vec3>> rings;
+    const int folds = 9;
+    for (int k = 0; k <= folds * 2; ++k) {
+        float z = length / 2 - length * static_cast<float>(k) / static_cast<float>(folds * 2);
+        float inset = k % 2 == 0 ? 0.0f : 0.045f;
+        std::vector<glm::vec3> ring;
+        // Counter-clockwise seen from the front, so that the skin faces outwards.
+        for (auto it = outline.rbegin(); it != outline.rend(); ++it) {
+            glm::vec2 p = *it;
+            glm::vec2 scale((width / 2 - inset) / (width / 2), ((top - bottom) / 2 - inset) / ((top - bottom) / 2));
+            ring.push_back({p.x * scale.x, (bottom + top) / 2 + p.y * scale.y, z});
+        }
+        rings.push_back(std::move(ring));
+    }
+    Mesh skin = Loft(rings, true);
+    // The loft's winding follows the rings; make sure the roof faces up.
+    size_t topmost = 0;
+    for (size_t i = 0; i < skin.vertices.size(); ++i)
+        if (skin.vertices[i].position.y > skin.vertices[topmost].position.y)
+            topmost = i;
+    if (skin.vertices[topmost].normal.y < 0.0f)
+        skin.Flip();
+    MeshSet set;
+    set["Trim"].Append(skin.Colour({0.05f, 0.05f, 0.055f, 1}));
+    // The turntable floor.
+    set["Interior"].Append(Box({width - 0.3f, 0.04f, length}).Colour(Rgba(d.floor * 0.7f)), Translate({0, d.floorHeight - 0.02f, 0}));
+    return set;
+}
+
+}  // namespace
+
+BakedBus BuildBus(const BusDescription& description) {
+    const auto& d = description;
+    float nose = d.wheelbase / 2 + d.frontOverhang;
+    auto axleAt = [&](float fromFront) { return nose - fromFront; };
+    auto doorsWithin = [&](float fromFront, float toFront) {
+        std::vector<int> found;
+        for (size_t i = 0; i < d.doors.size(); ++i)
+            if (d.doors[i].centre >= fromFront && d.doors[i].centre < toFront)
+                found.push_back(static_cast<int>(i));
+        return found;
+    };
+    if (d.joint <= 0.0f) {
+        Section whole{nose,
+                      nose - d.length,
+                      true,
+                      true,
+                      {{d.wheelbase / 2, "WheelFront"}, {-d.wheelbase / 2, "WheelRear"}},
+                      doorsWithin(0.0f, d.length),
+                      0,
+                      ""};
+        return Builder(d, whole).Build();
+    }
+    // An articulated bus: two parts on either side of the bellows. The rear hangs under a node at the joint, so
+    // that the game can turn it there.
+    const float gap = 0.62f;
+    float joint = axleAt(d.joint);
+    Section front{nose,
+                  joint + gap / 2,
+                  true,
+                  false,
+                  {{d.wheelbase / 2, "WheelFront"}, {-d.wheelbase / 2, "WheelMiddle"}},
+                  doorsWithin(0.0f, d.joint),
+                  0,
+                  ""};
+    BakedBus bus = Builder(d, front).Build();
+    int frontSeats = bus.model.root.extras["seats"].get<int>();
+    Section rear{joint - gap / 2, nose - d.length, false, true, {{axleAt(d.rearAxle), "WheelRear"}}, doorsWithin(d.joint, d.length),
+                 frontSeats,      "Rear"};
+    BakedBus back = Builder(d, rear).Build();
+    Node& hinge = bus.model.root.Child("Rear", {0, 0, joint});
+    for (auto& child : back.model.root.children) {
+        child.translation.z -= joint;
+        hinge.children.push_back(std::move(child));
+    }
+    hinge.extras = {{"axle", d.rearAxle - d.joint}};
+    Node& bellows = bus.model.root.Child("Bellows", {0, 0, joint});
+    bellows.meshes = Bellows(d, gap + 0.06f);
+    bellows.extras = {{"follows", 0.5}};
+    bus.model.root.extras["seats"] = frontSeats + back.model.root.extras["seats"].get<int>();
+    bus.model.root.extras["joint"] = d.joint;
+    return bus;
+}
 
 std::vector<std::string> RequiredBusNodes(const BusDescription& description) {
-    std::vector<std::string> names = {"Body",
-                                      "Windscreen",
-                                      "DestinationDisplayFront",
-                                      "WheelFrontLeft",
-                                      "WheelFrontRight",
-                                      "WheelRearLeft",
-                                      "WheelRearRight",
-                                      "SteeringWheel",
-                                      "NeedleSpeed",
-                                      "NeedleRpm",
-                                      "NeedleFuel",
-                                      "NeedleHeat",
-                                      "SwitchIgnition",
-                                      "SwitchIndicator",
-                                      "SwitchWiper",
-                                      "SwitchLight",
-                                      "ButtonHorn",
-                                      "ButtonRamp",
-                                      "ButtonKneel",
-                                      "ButtonGearD",
-                                      "ButtonGearN",
-                                      "ButtonGearR",
-                                      "ButtonHandbrake",
-                                      "MirrorLeftSurface",
-                                      "MirrorRightSurface",
-                                      "MirrorPassengerSurface",
-                                      "MirrorCameraLeft",
-                                      "MirrorCameraRight",
-                                      "MirrorCameraPassenger",
-                                      "DriverSeat",
-                                      "FirstPersonPivot",
-                                      "DriverView",
-                                      "DriverRearView",
-                                      "LookAtPoint",
-                                      "CenterOfMass",
-                                      "Dashboard",
-                                      "SoundDashboard",
-                                      "SoundEngine",
-                                      "SoundTicket",
-                                      "Wiper",
-                                      "HeadlightLeft",
-                                      "HeadlightRight",
-                                      "ColliderBody"};
+    std::vector<std::string> names;
+    if (description.joint > 0.0f)
+        names = {"Rear", "RearBody", "Bellows", "WheelMiddleLeft", "WheelMiddleRight", "ColliderRear"};
+    names.insert(names.end(), {"Body",
+                               "Windscreen",
+                               "DestinationDisplayFront",
+                               "WheelFrontLeft",
+                               "WheelFrontRight",
+                               "WheelRearLeft",
+                               "WheelRearRight",
+                               "SteeringWheel",
+                               "NeedleSpeed",
+                               "NeedleRpm",
+                               "NeedleFuel",
+                               "NeedleHeat",
+                               "SwitchIgnition",
+                               "SwitchIndicator",
+                               "SwitchWiper",
+                               "SwitchLight",
+                               "ButtonHorn",
+                               "ButtonRamp",
+                               "ButtonKneel",
+                               "ButtonGearD",
+                               "ButtonGearN",
+                               "ButtonGearR",
+                               "ButtonHandbrake",
+                               "MirrorLeftSurface",
+                               "MirrorRightSurface",
+                               "MirrorPassengerSurface",
+                               "MirrorCameraLeft",
+                               "MirrorCameraRight",
+                               "MirrorCameraPassenger",
+                               "DriverSeat",
+                               "FirstPersonPivot",
+                               "DriverView",
+                               "DriverRearView",
+                               "LookAtPoint",
+                               "CenterOfMass",
+                               "Dashboard",
+                               "SoundDashboard",
+                               "SoundEngine",
+                               "SoundTicket",
+                               "Wiper",
+                               "HeadlightLeft",
+                               "HeadlightRight",
+                               "ColliderBody"});
     for (size_t i = 0; i < description.doors.size(); ++i) {
         names.push_back(fmt::format("Door{}", i));
         names.push_back(fmt::format("Door{}CenterAnchor", i));

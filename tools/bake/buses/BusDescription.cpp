@@ -17,7 +17,7 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
     d.destination = source.Text("destination", d.destination);
 
     SourceReader size = source.At("size");
-    d.length = size.Number("length", 8.0f, 13.5f);
+    d.length = size.Number("length", 8.0f, 18.75f);
     d.width = size.Number("width", 2.2f, 2.65f);
     d.height = size.Number("height", 2.7f, 3.4f);
     d.wheelbase = size.Number("wheelbase", 3.5f, 7.5f);
@@ -29,6 +29,12 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
         size.Fail("wheelbase", "leaves less than 1 m behind the rear axle");
     if (d.track + 0.3f > d.width)
         size.Fail("track", "puts the tyres outside the body");
+
+    if (source.Has("articulation")) {
+        SourceReader joint = source.At("articulation");
+        d.joint = joint.Number("joint", d.frontOverhang + d.wheelbase + 1.0f, d.length - 5.0f);
+        d.rearAxle = joint.Number("rearAxle", d.joint + 3.5f, d.length - 1.5f);
+    }
 
     SourceReader shape = source.At("shape");
     d.windscreenRake = shape.Number("windscreenRake", 0.0f, 25.0f, d.windscreenRake);
@@ -75,6 +81,10 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
             door.Fail("centre", "overlaps the door before it; list doors front to rear");
         if (front < d.noseRadius + 0.1f || rear > d.length - d.noseRadius - 0.1f)
             door.Fail("centre", "puts the door into the rounded corner");
+        if (d.joint > 0.0f && rear > d.joint - 0.5f && front < d.joint + 0.5f)
+            door.Fail("centre", "puts the door into the bellows");
+        if (d.joint > 0.0f && rear > d.rearAxle - d.wheelRadius - 0.12f && front < d.rearAxle + d.wheelRadius + 0.12f)
+            door.Fail("centre", fmt::format("puts the door over the axle at {} m", d.rearAxle));
         d.doors.push_back(out);
     }
 

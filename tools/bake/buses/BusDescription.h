@@ -55,6 +55,11 @@ struct BusDescription {
     glm::vec3 seat{0.1f, 0.2f, 0.5f};     ///< linear; cushions
     glm::vec3 poles{0.9f, 0.6f, 0.05f};   ///< linear
 
+    /// Articulated buses: where the turntable sits and where the rear axle is, m from the front end; 0 for a rigid
+    /// bus. `wheelbase` is then the front part's, from the front axle to the middle one.
+    float joint = 0.0f;
+    float rearAxle = 0.0f;
+
     std::vector<DoorDescription> doors;
     std::vector<RoofUnitDescription> roofUnits;
     int triangleBudget = 12000;  ///< nearest level, whole model

@@ -106,7 +106,7 @@ struct Preview::Scene {
     std::string file;
 };
 
-Preview::Preview(const std::filesystem::path& path) : scene(std::make_unique<Scene>()) {
+Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : scene(std::make_unique<Scene>()) {
     scene->file = path.string();
     tinygltf::Model model;
     tinygltf::TinyGLTF loader;
@@ -150,6 +150,25 @@ Preview::Preview(const std::filesystem::path& path) : scene(std::make_unique<Sce
         if (node.rotation.size() == 4)
             local *= glm::mat4_cast(glm::quat(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]),
                                               static_cast<float>(node.rotation[1]), static_cast<float>(node.rotation[2])));
+        auto number = [](const tinygltf::Value& value) { return value.IsNumber() ? static_cast<float>(value.GetNumberAsDouble()) : 0.0f; };
+        const auto& extras = node.extras;
+        if (pose.openDoors && extras.IsObject() && extras.Has("openAngle") && extras.Has("axis")) {
+            const auto& axis = extras.Get("axis");
+            glm::vec3 a(number(axis.Get(0)), number(axis.Get(1)), number(axis.Get(2)));
+            local *= glm::rotate(glm::mat4(1.0f), glm::radians(number(extras.Get("openAngle"))), a);
+        }
+        if (pose.openDoors && extras.IsObject() && extras.Has("slide")) {
+            const auto& slide = extras.Get("slide");
+            // A sliding leaf first steps out of the opening, then runs along the side.
+            local = glm::translate(glm::mat4(1.0f), glm::vec3(-0.08f, 0.0f, number(slide.Get(2)))) * local;
+        }
+        if (pose.steer != 0.0f && extras.IsObject() && extras.Has("steers") && extras.Get("steers").IsBool() &&
+            extras.Get("steers").Get<bool>())
+            local *= glm::rotate(glm::mat4(1.0f), glm::radians(pose.steer), glm::vec3(0, 1, 0));
+        if (pose.bend != 0.0f && node.name == "Rear")
+            local *= glm::rotate(glm::mat4(1.0f), glm::radians(pose.bend), glm::vec3(0, 1, 0));
+        if (pose.bend != 0.0f && extras.IsObject() && extras.Has("follows"))
+            local *= glm::rotate(glm::mat4(1.0f), glm::radians(pose.bend * number(extras.Get("follows"))), glm::vec3(0, 1, 0));
         glm::mat4 world = parent * local;
         glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
         if (node.mesh >= 0) {
@@ -230,6 +249,18 @@ PreviewView Preview::Named(const std::string& name) const {
         v.eye = centre + glm::vec3(-3.2f, 0.4f, 4.2f);
         v.target = {lo.x, 0.7f, hi.z - 2.5f};
         v.fieldOfView = 40.0f;
+    } else if (name == "chase") {
+        // The driving camera: behind and above, looking over the roof.
+        v.eye = {0.0f, 5.0f, lo.z - 11.0f};
+        v.target = {0.0f, 2.5f, hi.z + 4.0f};
+        v.fieldOfView = 55.0f;
+    } else if (name == "street" || name == "aerial") {
+        // Along a row of buildings whose fronts face +z, as a pedestrian or a bird sees it.
+        float width = hi.x - lo.x;
+        bool bird = name == "aerial";
+        v.eye = {lo.x + width * 0.15f, bird ? width * 0.45f : 1.7f, hi.z + (bird ? width * 0.5f : 9.0f)};
+        v.target = {lo.x + width * 0.6f, bird ? 0.0f : 5.0f, lo.z * 0.3f};
+        v.fieldOfView = 60.0f;
     } else if (name == "frontal") {
         v.eye = centre + glm::vec3(-0.15f * length, 0.02f * length, 1.2f * length);
         v.target.z = hi.z;

@@ -25,12 +25,19 @@ struct PreviewSettings {
     bool cullBackFaces = true;  ///< one-sided materials show holes where the winding is wrong
 };
 
+/// Moving parts posed before drawing, as the game would move them.
+struct PreviewPose {
+    bool openDoors = false;  ///< door leaves swung or slid open by their extras
+    float steer = 0.0f;      ///< degrees, front wheels (positive turns left)
+    float bend = 0.0f;       ///< degrees, an articulated bus's rear about its joint
+};
+
 /// A small software renderer for looking at what the bake made: it loads a glTF file as the game would (nodes,
 /// materials, vertex colours, textures) and draws it lit by a low sun with shadows, over a ground plane.
 class Preview {
 public:
     /// Loads `model`; throws a BakeError naming the file when it cannot be read.
-    explicit Preview(const std::filesystem::path& model);
+    explicit Preview(const std::filesystem::path& model, const PreviewPose& pose = {});
     ~Preview();
     Preview(const Preview&) = delete;
     Preview& operator=(const Preview&) = delete;

@@ -1,0 +1,369 @@
+#include "app/ApplicationManager.h"
+
+#include "app/AsyncHelper.h"
+#include "app/PauseManager.h"
+#include "app/loading/LoadingManager.h"
+#include "app/platform/LoadingOptimizer.h"
+#include "app/platform/PlatformSystem.h"
+#include "app/states/GameStateManager.h"
+#include "app/states/StateLoading.h"
+#include "app/states/States.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeName.h"
+#include "engine/host/App.h"
+#include "engine/text/Localization.h"
+#include "engine/ui/EventSystem.h"
+#include "persistence/CloudSync.h"
+#include "persistence/NullStorage.h"
+#include "persistence/ProfileSlotManager.h"
+#include "persistence/SaveManager.h"
+#include "services/AdProvider.h"
+#include "services/AnalyticsSystem.h"
+#include "services/AuthSystem.h"
+#include "services/RemoteConfig.h"
+#include "services/RemoteDatabase.h"
+
+namespace Taviq::Kelvor {
+
+class ApplicationManager::Wiring : public Engine::Trackable, public IInitWithApplicationManager {
+public:
+    Wiring(std::function<void(ApplicationManager&)> initDependencies, std::function<void(ApplicationManager&)> init)
+        : initDependencies(std::move(initDependencies)), init(std::move(init)) {}
+    void InitDependencies(ApplicationManager& manager) override {
+        if (initDependencies) {
+            initDependencies(manager);
+        }
+    }
+    void Init(ApplicationManager& manager) override {
+        if (init) {
+            init(manager);
+        }
+    }
+
+private:
+    std::function<void(ApplicationManager&)> initDependencies;
+    std::function<void(ApplicationManager&)> init;
+};
+
+ApplicationManager::ApplicationManager() = default;
+ApplicationManager::~ApplicationManager() = default;
+
+void ApplicationManager::Awake() {
+    // The binding updater joins the root object first of all, once the binding layer exists.
+    Engine::Log::Debug("Start-up begins");
+    auto context = std::make_shared<StartUpContext>();
+    context->Parent = Engine::Ref<Engine::Object>(Owner());
+    eventSystem = Owner().GetComponent<Engine::EventSystem>();
+    Engine::App::QuitRequested().Add(*this, [](Engine::QuitRequest&) { AsyncHelper::OnApplicationQuitting(); });
+    StartLocalisation(*context);
+    CreateServices(*context);
+    additionalPrefabInstances.clear();
+    for (const auto& address : AdditionalPrefabKeys) {
+        LoadAsyncAdditionalPrefab(address, *context);
+    }
+    StartRoutine(StartUp(context));
+}
+
+void ApplicationManager::StartLocalisation(StartUpContext&) {
+    // The string tables are read when a locale is chosen (by the language setting); the default table is
+    // "LocaStrings" from the first look-up on.
+    Engine::Localization::SetVariableGroup(perPlatformVariablesKey, {{"name", std::string("Desktop")}});
+}
+
+template <class T>
+void ApplicationManager::HandleDepInterfaces(T& service, StartUpContext& context) {
+    if constexpr (std::is_base_of_v<IInitWithApplicationManager, T>) {
+        context.InitList.emplace_back(service);
+    }
+    if constexpr (std::is_base_of_v<ILoadAsyncWithApplicationManager, T>) {
+        Engine::CallLogged(Engine::TypeName<T>(), [&] { service.LoadAsync(*this, context.LoadHandleList); });
+    }
+    if constexpr (std::is_base_of_v<IGameplay, T>) {
+        context.GameplayModule.emplace_back(service);
+    }
+}
+
+template <class T>
+T& ApplicationManager::CreateDep(StartUpContext& context) {
+    auto service = std::make_shared<T>();
+    services[std::type_index(typeid(T))].plain = service;
+    HandleDepInterfaces(*service, context);
+    return *service;
+}
+
+template <class T>
+T& ApplicationManager::CreateComponentDep(StartUpContext& context) {
+    T& service = Owner().AddComponent<T>();
+    services[std::type_index(typeid(T))].part = Engine::Ref<Engine::Component>(service);
+    HandleDepInterfaces(service, context);
+    return service;
+}
+
+template <class T>
+void ApplicationManager::LoadAsyncComponentDep(const std::string& address, StartUpContext& context) {
+    auto handle = Engine::Assets::Instantiate(address, *context.Parent);
+    context.LoadHandleList.push_back(handle);
+    handle.OnCompleted(*this, [this, address, &context](const Engine::AssetHandle<Engine::Object>& done) {
+        Engine::Ref<T> found;
+        if (!done.Succeeded() || !done.Result()) {
+            Engine::Log::Error("Failed to load {} in ApplicationManager", address);
+        } else if (found = done.Result()->template GetComponentInChildren<T>(true); !found) {
+            Engine::Log::Error("Failed to Get Target Component type of {} after loading {}", Engine::TypeName<T>(), address);
+        }
+        services[std::type_index(typeid(T))].part = found ? Engine::Ref<Engine::Component>(*found) : Engine::Ref<Engine::Component>();
+        if (found) {
+            HandleDepInterfaces(*found, context);
+        }
+    });
+}
+
+void ApplicationManager::Wire(StartUpContext& context, std::function<void(ApplicationManager&)> initDependencies,
+                              std::function<void(ApplicationManager&)> init) {
+    auto& wiring = *wirings.emplace_back(std::make_unique<Wiring>(std::move(initDependencies), std::move(init)));
+    context.InitList.emplace_back(wiring);
+}
+
+void ApplicationManager::LoadAsyncAdditionalPrefab(const std::string& address, StartUpContext& context) {
+    auto handle = Engine::Assets::Instantiate(address, *context.Parent);
+    context.LoadHandleList.push_back(handle);
+    handle.OnCompleted(
+        *this, [this, address](const Engine::AssetHandle<Engine::Object>& done) { additionalPrefabInstances[address] = done.Result(); });
+}
+
+Engine::Ref<Engine::Object> ApplicationManager::GetAdditionalPrefabInstance(const std::string& address) const {
+    auto found = additionalPrefabInstances.find(address);
+    return found == additionalPrefabInstances.end() ? Engine::Ref<Engine::Object>() : found->second;
+}
+
+// The services, in their fixed order. C = a plain object, M = a component on the root object, L = a template
+// instantiated under the root object from the address that is the class's name. A service whose class does not
+// exist yet stands here as a comment in its place.
+void ApplicationManager::CreateServices(StartUpContext& context) {
+    LoadAsyncComponentDep<PlatformSystem>("PlatformSystem", context);  // 1 L
+    // 2 AssetResolverSystem (C)
+    // 3 PerformanceMonitorSystem (M)
+    // 4 SettingsManager (C)
+    auto& saveManager = CreateComponentDep<SaveManager>(context);  // 5 M
+    Wire(
+        context, [&saveManager](ApplicationManager& registry) { saveManager.InitDependencies(registry.StorageSystem()); },
+        [&saveManager](ApplicationManager&) { saveManager.Init(); });
+    auto& profileSlots = CreateDep<ProfileSlotManager>(context);  // 6 C
+    Wire(
+        context,
+        [&profileSlots](ApplicationManager& registry) {
+            ProfileSlotManager::Services wired;
+            wired.saveManager = Engine::Ref<SaveManager>(*registry.Get<SaveManager>());
+            wired.storage = registry.StorageSystem();
+            wired.cloudSync = registry.CloudSync();
+            if (auto* playTime = registry.Get<PlayTimeManager>()) {
+                wired.playTime = Engine::Ref<PlayTimeManager>(*playTime);
+            }
+            profileSlots.InitDependencies(std::move(wired));
+        },
+        [&profileSlots](ApplicationManager& registry) { profileSlots.Init(registry.Owner()); });
+    auto& cloudSync = CreateDep<CloudSyncManager>(context);  // 7 C
+    Wire(
+        context, [&cloudSync](ApplicationManager&) { cloudSync.InitDependencies(); },
+        [&cloudSync](ApplicationManager& registry) { cloudSync.Init(*registry.Get<SaveManager>()); });
+    // 8 PlayerInputManager (M)
+    // 9 InputMethodManager (L)
+    // 10 UserActionManager (C)
+    CreateDep<PauseManager>(context);                               // 11 C
+    auto& playTime = CreateComponentDep<PlayTimeManager>(context);  // 12 M
+    Wire(
+        context, [&playTime](ApplicationManager&) { playTime.InitDependencies(); },
+        [&playTime](ApplicationManager& registry) { playTime.Init(*registry.Get<SaveManager>()); });
+    // 13 AdSystem (C)
+    // 14 TutorialManager (L)
+    // 15 DebugManager (L)
+    // 16 CompanyManager (L)
+    // 17 CompanyCustomizationManager (C)
+    // 18 BusManager (C)
+    // 19 RouteManager (C)
+    // 20 BusStopManager (C)
+    // 21 GameProgressionTracker (C)
+    // 22 GameDataManager (C)
+    // 23 PassengerManager (L)
+    LoadAsyncComponentDep<LoadingManager>("LoadingManager", context);  // 24 L
+    // 25 PopupManager (L)
+    // 26 DriveNotificationManager (L)
+    // 27 PedestrianManager (L)
+    // 28 AudioManager (L)
+    LoadAsyncComponentDep<GameStateManager>("GameStateManager", context);  // 29 L
+    // 30 UnlockManager (C)
+    // 31 RevealManager (C)
+    // 32 ExperienceManager (L)
+    // 33 MissionManager (L)
+    // 34 DriveFlagManager (M)
+    // 35 BarkManager (L)
+    // 36 RandomColourManager (L)
+    // 37 PopupOrchestrator (L)
+    // 38 CheatSystem (L)
+    // 39 MobileNotificationManager (L)
+    // 40 OptInManager (L)
+    // 41 AppRatingManager (L)
+    // 42 MarkerLinkManager (C)
+    // 43 DirectBindButtonManager (M)
+    // 44 ButtonPromptManager (L)
+    // 45 GameplayManager (C)
+    // 46 RatingGameplay (L)
+    // 47 DrivingNotificationGameplay (L), 48 DrivingSatisfactionGameplay from the same instance
+    // 49 DriveEventGameplay (L)
+    // 50 TicketGameplay (L)
+    // 51 SpeedCameraGameplay (L)
+    // 52 TrafficSpawnManager (M)
+}
+
+void ApplicationManager::InstallProcessWideServices() {
+    // The asset-resolver and interface-sound proxies receive their services here once those exist.
+}
+
+void ApplicationManager::PublishServices() {
+    // Publication to the binding layer: the services that screens read, in this order, each once. The binding
+    // layer's `BindBase::SetExternal` is called here when it arrives: AssetResolverSystem, SettingsManager,
+    // ProfileSlotManager, GameStateManager, CompanyManager, CompanyCustomizationManager, BusManager, RouteManager,
+    // BusStopManager, RatingGameplay, UnlockManager, RevealManager, ExperienceManager, MissionManager,
+    // DrivingSatisfactionGameplay, DriveEventGameplay, TutorialManager, TicketGameplay, PassengerManager,
+    // DriveNotificationManager, GameProgressionTracker, DebugManager, LoadingManager, InputMethodManager,
+    // PopupOrchestrator, PlatformSystem, GameplayManager, UserActionManager, PopupManager, OptInManager,
+    // AppRatingManager, MarkerLinkManager, PlayerInputManager, DirectBindButtonManager, ButtonPromptManager.
+}
+
+Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> context) {
+    // 1. Every pending load, also those that services push meanwhile, newest first.
+    while (!context->LoadHandleList.empty()) {
+        auto top = context->LoadHandleList.back();
+        if (!top.IsDone()) {
+            co_await Engine::Wait::Until([top] { return top.IsDone(); });
+            continue;
+        }
+        context->LoadHandleList.pop_back();
+    }
+    // 2. Wiring and hand-over, in one frame.
+    auto initList = context->InitList;
+    for (auto it = initList.rbegin(); it != initList.rend(); ++it) {
+        if (auto* service = it->Get()) {
+            Engine::CallLogged("InitDependencies", [&] { service->InitDependencies(*this); });
+        }
+    }
+    for (auto it = initList.rbegin(); it != initList.rend(); ++it) {
+        if (auto* service = it->Get()) {
+            Engine::CallLogged("Init", [&] { service->Init(*this); });
+        }
+    }
+    auto optimizer = LoadingOptimizer();
+    optimizer->BeginLoading(std::nullopt);
+    optimizer->PreLoadInBackground();
+    InstallProcessWideServices();
+    PublishServices();
+
+    // 3 to 7. Sign-in, device-wide data, slot summaries, one frame apart; nobody waits for them.
+    (void)AsyncHelper::LogExceptionIfFaulted(AuthSystem()->StartUpAuth());
+    co_await Engine::Wait::Frames(1);
+    if (auto* saveManager = Get<SaveManager>()) {
+        (void)AsyncHelper::LogExceptionIfFaulted(saveManager->LoadCleanAsync(SaveContext::AppData, 0, true));
+    }
+    co_await Engine::Wait::Frames(1);
+    auto* profileSlots = Get<ProfileSlotManager>();
+    if (profileSlots != nullptr) {
+        (void)AsyncHelper::LogExceptionIfFaulted(profileSlots->UpdateCloudMetaData());
+    }
+    co_await Engine::Wait::Frames(1);
+    if (profileSlots != nullptr) {
+        (void)AsyncHelper::LogExceptionIfFaulted(profileSlots->LoadAllMetaData());
+    }
+    co_await Engine::Wait::Frames(1);
+    // 7. The consent answers load here once the consent manager exists.
+    co_await Engine::Wait::Frames(1);
+
+    // 8. The last profile, waited for.
+    AnalyticsSystem()->ReportAppStart();
+    bool profileLoaded = false;
+    if (profileSlots != nullptr) {
+        auto lastProfile = AsyncHelper::LogExceptionIfFaulted(profileSlots->LoadLastUsedProfileSlot());
+        co_await Engine::Wait::Until([lastProfile] { return lastProfile.IsDone(); });
+        profileLoaded = lastProfile.IsSucceeded() && lastProfile.Result();
+    }
+    // 9. The daily notifications are queued here once their manager exists.
+    LoadingOptimizer()->EndLoading();
+    // 10.
+    Engine::Log::Debug("Start-up chooses the first state");
+    ChooseFirstState(profileLoaded);
+    startUpDone = true;
+}
+
+void ApplicationManager::ChooseFirstState(bool profileLoaded) {
+    if (IsBenchMarkRun()) {
+        if (auto* states = Get<GameStateManager>()) {
+            states->ScheduleSwitchToState<StateLoading>().SetTargetState<StateDriveBenchmark>(false);
+        }
+    } else if (profileLoaded) {
+        OnProfileSelectionMoveToNextState();
+    } else {
+        GoToFirstState<StateCompanySelection>(true);
+    }
+}
+
+bool ApplicationManager::IsBenchMarkRun() { return Engine::App::HasArgument("-bench") || Engine::App::HasArgument("-benchmark"); }
+
+void ApplicationManager::SwitchToStateSafe(std::type_index target, bool fadeOnly) {
+    auto* states = Get<GameStateManager>();
+    if (states == nullptr) {
+        Engine::Log::Error("No game-state manager to switch to {}", Engine::TypeNameOf(target));
+        return;
+    }
+    states->ScheduleSwitchToState<StateLoading>().SetTargetState(target, fadeOnly);
+}
+
+void ApplicationManager::SwitchToStateSafe(const ITypeStateBase& state, bool fadeOnly) {
+    SwitchToStateSafe(std::type_index(typeid(state)), fadeOnly);
+}
+
+void ApplicationManager::GoToFirstState(std::type_index target, bool fadeOnly) {
+    // With no consent manager no consent is due: the consent screen is skipped.
+    SwitchToStateSafe(target, fadeOnly);
+}
+
+void ApplicationManager::OnProfileSelectionMoveToNextState() {
+    // Without a tutorial manager the tutorial counts as off.
+    GoToFirstState<StateMainMenu>(true);
+}
+
+void ApplicationManager::OnCompanyCreationMoveToNextState() { SwitchToStateSafe<StateMainMenu>(true); }
+
+void ApplicationManager::OnEndOfDrive() { SwitchToStateSafe<StateMainMenu>(false); }
+
+std::shared_ptr<IAuthSystem> ApplicationManager::AuthSystem() const {
+    auto* platform = Get<PlatformSystem>();
+    return platform && platform->Platform() ? platform->Platform()->AuthSystem() : std::make_shared<NullAuthSystem>();
+}
+std::shared_ptr<IAnalyticsSystem> ApplicationManager::AnalyticsSystem() const {
+    auto* platform = Get<PlatformSystem>();
+    return platform && platform->Platform() ? platform->Platform()->AnalyticsSystem() : std::make_shared<NullAnalytics>();
+}
+std::shared_ptr<IAdProvider> ApplicationManager::AdProvider() const {
+    auto* platform = Get<PlatformSystem>();
+    return platform && platform->Platform() ? platform->Platform()->AdProvider() : std::make_shared<NullAdProvider>();
+}
+std::shared_ptr<IStorageSystem> ApplicationManager::StorageSystem() const {
+    auto* platform = Get<PlatformSystem>();
+    return platform && platform->Platform() ? platform->Platform()->StorageSystem() : std::make_shared<NullStorageSystem>();
+}
+std::shared_ptr<ILoadingOptimizer> ApplicationManager::LoadingOptimizer() const {
+    auto* platform = Get<PlatformSystem>();
+    return platform && platform->Platform() ? platform->Platform()->LoadingOptimizer() : std::make_shared<GenericLoadingOptimizer>();
+}
+std::shared_ptr<IRemoteConfig> ApplicationManager::RemoteConfig() const {
+    auto* platform = Get<PlatformSystem>();
+    return platform && platform->Platform() ? platform->Platform()->RemoteConfig() : std::make_shared<NullRemoteConfig>();
+}
+std::shared_ptr<IRemoteDatabase> ApplicationManager::RemoteDatabase() const {
+    auto* platform = Get<PlatformSystem>();
+    return platform && platform->Platform() ? platform->Platform()->RemoteDatabase() : std::shared_ptr<IRemoteDatabase>();
+}
+std::shared_ptr<ICloudSync> ApplicationManager::CloudSync() const {
+    auto* platform = Get<PlatformSystem>();
+    return platform && platform->Platform() ? platform->Platform()->CloudSync() : std::make_shared<NullCloudSync>();
+}
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Component.h"
+
+namespace Taviq::Kelvor {
+
+/// Marks a scene camera that stays off while a loading is under way (and until the first one has finished).
+class LoadingAwareCamera : public Engine::Component {
+public:
+    /// The camera on the same object.
+    Engine::Ref<Engine::Camera> cam;
+
+    /// Process-wide: true lets the marked cameras render.
+    static void SetCameraLoadingState(bool loaded);
+    [[nodiscard]] static bool CameraLoadingState();
+    void SetInstanceState(bool on);
+
+protected:
+    void Validate() override;
+    void OnEnable() override;
+};
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/platform/IPlatform.h"
+
+namespace Taviq::Kelvor {
+
+/// What the editor platform is made from.
+struct PlatformOverride {
+    bool OverrideActive = false;
+    bool HasAuth = false;
+    bool RequiresAuth = false;
+    bool HasPrivacyPolicy = false;
+    bool AllowBugReports = false;
+    bool HasCloudSync = false;
+    InputMethod DefaultInputMethod = InputMethod::Touch;
+    InputDisplayType DefaultDisplayType = InputDisplayType::Automatic;
+    bool NullStorage = false;
+
+    [[nodiscard]] PlatformOverride Clone() const { return *this; }
+};
+
+/// The services every variant starts from: null ones, kept for the platform's life.
+class PlatformBase : public IPlatform {
+public:
+    PlatformBase();
+    [[nodiscard]] std::shared_ptr<IStorageSystem> StorageSystem() override { return storage; }
+    [[nodiscard]] std::shared_ptr<IAnalyticsSystem> AnalyticsSystem() override { return analytics; }
+    [[nodiscard]] std::shared_ptr<IAuthSystem> AuthSystem() override { return auth; }
+    [[nodiscard]] std::shared_ptr<ILoadingOptimizer> LoadingOptimizer() override { return loadingOptimizer; }
+    [[nodiscard]] std::shared_ptr<IRemoteConfig> RemoteConfig() override { return remoteConfig; }
+    [[nodiscard]] std::shared_ptr<IRemoteDatabase> RemoteDatabase() override { return remoteDatabase; }
+    [[nodiscard]] std::shared_ptr<ICloudSync> CloudSync() override { return cloudSync; }
+    [[nodiscard]] std::shared_ptr<IAdProvider> AdProvider() override { return adProvider; }
+    [[nodiscard]] std::shared_ptr<IAppReviewSystem> AppReviewSystem() override { return appReview; }
+    void LoadAsync(ApplicationManager&, LoadHandleStack&) override {}
+    void Init(ApplicationManager&) override {}
+
+protected:
+    std::shared_ptr<IStorageSystem> storage;
+    std::shared_ptr<IAnalyticsSystem> analytics;
+    std::shared_ptr<IAuthSystem> auth;
+    std::shared_ptr<ILoadingOptimizer> loadingOptimizer;
+    std::shared_ptr<IRemoteConfig> remoteConfig;
+    std::shared_ptr<IRemoteDatabase> remoteDatabase;
+    std::shared_ptr<ICloudSync> cloudSync;
+    std::shared_ptr<IAdProvider> adProvider;
+    std::shared_ptr<IAppReviewSystem> appReview;
+};
+
+/// When no platform is located: every flag false, and a fresh null service on each read of storage, analytics and
+/// sign-in. It saves nothing.
+class FallBackPlatform final : public PlatformBase {
+public:
+    [[nodiscard]] bool HasAuth() const override { return false; }
+    [[nodiscard]] bool RequiresAuth() const override { return false; }
+    [[nodiscard]] bool HasPrivacyPolicy() const override { return false; }
+    [[nodiscard]] bool AllowBugReports() const override { return false; }
+    [[nodiscard]] bool HasCloudSync() const override { return false; }
+    [[nodiscard]] InputMethod DefaultInputMethod() const override { return InputMethod::Touch; }
+    [[nodiscard]] InputDisplayType DefaultDisplayType() const override { return InputDisplayType::Automatic; }
+    [[nodiscard]] std::shared_ptr<IStorageSystem> StorageSystem() override;
+    [[nodiscard]] std::shared_ptr<IAnalyticsSystem> AnalyticsSystem() override;
+    [[nodiscard]] std::shared_ptr<IAuthSystem> AuthSystem() override;
+};
+
+/// The desktop: saves in the save folder, steered by pad or keyboard; no cloud.
+class WindowsPlatform final : public PlatformBase {
+public:
+    [[nodiscard]] bool HasAuth() const override { return true; }
+    [[nodiscard]] bool RequiresAuth() const override { return false; }
+    [[nodiscard]] bool HasPrivacyPolicy() const override { return true; }
+    [[nodiscard]] bool AllowBugReports() const override { return true; }
+    [[nodiscard]] bool HasCloudSync() const override { return false; }
+    [[nodiscard]] InputMethod DefaultInputMethod() const override { return InputMethod::GamePad; }
+    [[nodiscard]] InputDisplayType DefaultDisplayType() const override { return InputDisplayType::Automatic; }
+    /// Makes the file storage, sign-in and analytics.
+    void LoadAsync(ApplicationManager& applicationManager, LoadHandleStack& loadHandles) override;
+};
+
+/// The phone: touch first, with a cloud copy of the slots. Its online services arrive with their own work; until
+/// then they are the null ones.
+class AndroidPlatform final : public PlatformBase {
+public:
+    AndroidPlatform();
+    [[nodiscard]] bool HasAuth() const override { return true; }
+    [[nodiscard]] bool RequiresAuth() const override { return false; }
+    [[nodiscard]] bool HasPrivacyPolicy() const override { return true; }
+    [[nodiscard]] bool AllowBugReports() const override { return true; }
+    [[nodiscard]] bool HasCloudSync() const override { return true; }
+    [[nodiscard]] InputMethod DefaultInputMethod() const override { return InputMethod::Touch; }
+    [[nodiscard]] InputDisplayType DefaultDisplayType() const override { return InputDisplayType::Automatic; }
+};
+
+/// The developers' variant: flags from an override, saves beside the data folder unless told to keep none.
+class EditorPlatform final : public PlatformBase {
+public:
+    explicit EditorPlatform(PlatformOverride settings);
+    [[nodiscard]] bool HasAuth() const override { return active && settings.HasAuth; }
+    [[nodiscard]] bool RequiresAuth() const override { return active && settings.RequiresAuth; }
+    [[nodiscard]] bool HasPrivacyPolicy() const override { return active && settings.HasPrivacyPolicy; }
+    [[nodiscard]] bool AllowBugReports() const override { return active && settings.AllowBugReports; }
+    [[nodiscard]] bool HasCloudSync() const override { return active && settings.HasCloudSync; }
+    [[nodiscard]] InputMethod DefaultInputMethod() const override { return active ? settings.DefaultInputMethod : InputMethod::Touch; }
+    [[nodiscard]] InputDisplayType DefaultDisplayType() const override {
+        return active ? settings.DefaultDisplayType : InputDisplayType::Automatic;
+    }
+
+private:
+    PlatformOverride settings;
+    bool active;
+};
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,38 @@
+#include "app/states/GameState.h"
+
+#include "app/ApplicationManager.h"
+#include "app/EnumHelper.h"
+#include "app/states/GameStateManager.h"
+#include "engine/core/Log.h"
+
+namespace Taviq::Kelvor {
+
+void GameState::Validate() {
+    if (!canvas) {
+        canvas = Owner().GetComponentInChildren<Engine::Canvas>(true);
+    }
+}
+
+void GameState::Enter(ITypeStateBase* from) {
+    TypeStateBaseComponent::Enter(from);
+    // The focus observer and the music join here once the navigation and the audio manager exist.
+}
+
+void GameState::Exit(ITypeStateBase* to) { TypeStateBaseComponent::Exit(to); }
+
+void GameState::InitDependencies(ApplicationManager& registry) { applicationManager = Engine::Ref<ApplicationManager>(registry); }
+
+void GameState::UserSwitchGameState(EGameStateType target, bool fadeOnly) {
+    auto* manager = dynamic_cast<GameStateManager*>(StateOwner());
+    std::string_view name = "?";
+    EnumHelper::TryEncodeString(target, name);
+    if (manager == nullptr || !manager->HasState(target)) {
+        Engine::Log::Error("Unable to handle user switch State to '{}' as is not present in the stateMashine", name);
+        return;
+    }
+    if (auto* registry = Registry()) {
+        registry->SwitchToStateSafe(manager->GetStateType(target), fadeOnly);
+    }
+}
+
+}  // namespace Taviq::Kelvor

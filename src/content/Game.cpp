@@ -1,0 +1,84 @@
+#include "content/Game.h"
+
+#include "app/ApplicationManager.h"
+#include "content/Services.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/host/App.h"
+#include "engine/host/GameWindow.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/World.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiRenderer.h"
+
+namespace Taviq::Kelvor {
+
+std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostSettings settings, const Options& options,
+                                  std::string& problem) {
+    std::unique_ptr<Game> game(new Game());
+    game->size = options.size;
+    game->host = std::make_unique<Engine::Host>(std::move(commandLine), settings);
+    Engine::RenderDevice::Settings window;
+    window.title = options.title;
+    window.width = options.size.x;
+    window.height = options.size.y;
+    window.hidden = !options.window;
+    game->device = Engine::RenderDevice::Open(window, problem);
+    if (!game->device) {
+        return nullptr;
+    }
+    Engine::Log::Info("{}", game->device->Description());
+    game->input = std::make_unique<Engine::InputSystem>();
+    game->input->Attach(game->host->GetWorld());
+    game->audio = std::make_unique<Engine::AudioSystem>();
+    game->audio->Attach(game->host->GetWorld());
+    if (options.window) {
+        game->host->SetWindow(std::make_unique<Engine::GameWindow>(*game->device));
+        game->renderer = std::make_unique<Engine::Renderer>(game->host->GetWorld(), game->device.get());
+        game->uiRenderer = std::make_unique<Engine::UiRenderer>(game->host->GetWorld(), *game->renderer);
+    }
+    Content::RegisterServices();
+    game->BuildFirstScene();
+    return game;
+}
+
+Game::~Game() {
+    if (host) {
+        host->SetWindow(nullptr);
+    }
+    uiRenderer.reset();
+    renderer.reset();
+    host.reset();
+    audio.reset();
+    input.reset();
+    device.reset();
+}
+
+void Game::BuildFirstScene() {
+    Engine::Object& root = host->GetWorld().PersistentScene().CreateObject("ApplicationManager", false);
+    root.AddComponent<Engine::EventSystem>();
+    registry = Engine::Ref<ApplicationManager>(root.AddComponent<ApplicationManager>());
+    root.SetActive(true);
+}
+
+void Game::SetRendering(bool on) {
+    if (!on) {
+        uiRenderer.reset();
+        renderer.reset();
+        return;
+    }
+    if (!renderer) {
+        renderer = std::make_unique<Engine::Renderer>(host->GetWorld(), nullptr);
+        renderer->SetScreenSize(size);
+        renderer->present = false;
+        uiRenderer = std::make_unique<Engine::UiRenderer>(host->GetWorld(), *renderer);
+    }
+}
+
+int Game::Run() { return host->Run(); }
+
+ApplicationManager& Game::Registry() const { return *registry; }
+
+}  // namespace Taviq::Kelvor

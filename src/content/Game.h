@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Ref.h"
+#include "engine/host/Host.h"
+
+namespace Engine {
+class AudioSystem;
+class InputSystem;
+class RenderDevice;
+class Renderer;
+class UiRenderer;
+}  // namespace Engine
+
+namespace Taviq::Kelvor {
+
+class ApplicationManager;
+
+/// The game started: the host with its world, input and sound, the renderer, the content, and the first scene with
+/// the root object. Both the game and the playtest tool start it this way.
+class Game {
+public:
+    struct Options {
+        /// Open a window that shows each frame; without one, the picture is drawn only when asked for.
+        bool window = true;
+        glm::ivec2 size{1280, 720};  ///< px
+        /// Shown on the window's title and in the log.
+        std::string title = "Kelvor";
+    };
+
+    /// Opens everything; on failure gives null and puts one line for the player into `problem`.
+    [[nodiscard]] static std::unique_ptr<Game> Start(Engine::CommandLine commandLine, Engine::HostSettings settings, const Options& options,
+                                                     std::string& problem);
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+    ~Game();
+
+    [[nodiscard]] Engine::Host& Host() { return *host; }
+    [[nodiscard]] ApplicationManager& Registry() const;
+    /// Null while nothing is drawn (the playtest tool without `render on`).
+    [[nodiscard]] Engine::Renderer* Renderer() const { return renderer.get(); }
+    [[nodiscard]] Engine::UiRenderer* InterfaceRenderer() const { return uiRenderer.get(); }
+    /// Draws every frame (true), or nothing (false). Only without a window.
+    void SetRendering(bool on);
+    /// Runs until the game is quit; returns the exit code.
+    int Run();
+
+private:
+    Game() = default;
+    void BuildFirstScene();
+
+    std::unique_ptr<Engine::Host> host;
+    std::unique_ptr<Engine::InputSystem> input;
+    std::unique_ptr<Engine::AudioSystem> audio;
+    std::unique_ptr<Engine::RenderDevice> device;
+    std::unique_ptr<Engine::Renderer> renderer;
+    std::unique_ptr<Engine::UiRenderer> uiRenderer;
+    Engine::Ref<ApplicationManager> registry;
+    glm::ivec2 size{1280, 720};
+};
+
+}  // namespace Taviq::Kelvor

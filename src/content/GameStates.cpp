@@ -1,0 +1,126 @@
+#include "content/GameStates.h"
+
+#include <memory>
+
+#include "app/loading/LoadingScreen.h"
+#include "app/states/GameStateManager.h"
+#include "app/states/StateLoading.h"
+#include "app/states/States.h"
+#include "content/Theme.h"
+#include "content/Ui.h"
+#include "engine/core/Global.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+namespace Taviq::Kelvor::Content {
+namespace {
+
+struct LoadingLook {
+    float fadeTime = 0.25f;  ///< s; the default of 1 would cost 4 s a loading
+};
+Engine::Global<LoadingLook> look;
+
+constexpr int kLoadingScreenOrder = 1000;  ///< above every screen and popup
+
+/// The state's top canvas, empty until its screen is built.
+Engine::Object& StateCanvas(Engine::Object& root, int sortingOrder = 0) {
+    Engine::Object& canvasObject = root.AddChild("Canvas");
+    canvasObject.AddComponent<Engine::Canvas>().sortingOrder = sortingOrder;
+    return canvasObject;
+}
+
+/// The cover and the loading content: an inactive child of the loading state, drawn above everything.
+LoadingScreen& BuildLoadingScreen(Engine::Object& parent) {
+    Engine::Object& screenObject = parent.AddChild("LoadingScreen", false);
+    screenObject.AddComponent<Engine::Canvas>().sortingOrder = kLoadingScreenOrder;
+    auto& screen = screenObject.AddComponent<LoadingScreen>();
+    screen.useFadeContainer = true;
+    screen.fadeTime = look->fadeTime;
+    screen.minDisplayTime = 0.5f;
+
+    Engine::Object& content =
+        Ui::Panel({Shape::None, Theme::Hex(0x0B1322), {0, 0, 0, 0}, 0.0f}, {})
+            .Name("Content")
+            .Fill()
+            .Child(Ui::Column(Theme::Panel, {Ui::Label(Theme::Title, "Quenwick Transit"),
+                                             Ui::Label(Theme::Heading, "Loading .").Name("LoadingText"), Ui::Slider().Name("Progress")})
+                       .Width(760)
+                       .At({0.5f, 0.5f}, {760.0f, 300.0f}))
+            .Build(screenObject);
+    screen.loadingContainer = Engine::Ref<Engine::CanvasGroup>(content.AddComponent<Engine::CanvasGroup>());
+    if (auto text = content.FindDescendant("LoadingText")) {
+        screen.loadingText = text->GetComponentInChildren<Engine::Text>(true);
+    }
+    if (auto progress = content.FindDescendant("Progress")) {
+        if (auto slider = progress->GetComponentInChildren<Engine::Slider>(true)) {
+            slider->SetInteractable(false);
+            // The progress binding (BindSlider_Loading_Progress) joins here with the binding layer.
+        }
+    }
+
+    Engine::Object& cover = Ui::Panel({Shape::None, Theme::Hex(0x050A14), {0, 0, 0, 0}, 0.0f}, {}).Name("Cover").Fill().Build(screenObject);
+    screen.fadeContainer = Engine::Ref<Engine::CanvasGroup>(cover.AddComponent<Engine::CanvasGroup>());
+    return screen;
+}
+
+template <class T>
+std::shared_ptr<const Engine::Template> State(const char* name, MusicParameter music = {true, "Menu"}) {
+    return std::make_shared<const Engine::Template>(name, [name, music](Engine::Object& root) {
+        root.SetName(name);
+        auto& state = root.AddComponent<T>();
+        state.musicParameter = music;
+        StateCanvas(root);
+    });
+}
+
+std::shared_ptr<const Engine::Template> LoadingState() {
+    return std::make_shared<const Engine::Template>("Loading", [](Engine::Object& root) {
+        root.SetName("Loading");
+        auto& state = root.AddComponent<StateLoading>();
+        state.musicParameter = {true, "Loading"};
+        state.loadingScreen = Engine::Ref<LoadingScreen>(BuildLoadingScreen(root));
+    });
+}
+
+}  // namespace
+
+void SetLoadingFadeTime(float seconds) { look->fadeTime = seconds; }
+
+void BuildGameStateManager(Engine::Object& root) {
+    root.SetName("GameStateManager");
+    const MusicParameter drive{true, "Drive"};
+    root.AddComponent<GameStateManager>([&](GameStateManager& manager) {
+        using T = EGameStateType;
+        manager.gameStates = {
+            {T::Loading, LoadingState()},
+            {T::SignIn, State<StateSignIn>("SignIn")},
+            {T::StartUp, State<StateStartUp>("StartUp", {false, ""})},
+            {T::DriveDebug, State<StateDebugDrive>("DriveDebug", drive)},
+            {T::CompanyCreation, State<StateCompanyCreation>("CompanyCreation")},
+            {T::CompanySelection, State<StateCompanySelection>("CompanySelection")},
+            {T::MainMenu, State<StateMainMenu>("MainMenu")},
+            {T::MainMenuSubmenu, State<StateMainMenuSubmenu>("MainMenuSubmenu")},
+            {T::RouteSelection, State<StateRouteSelection>("RouteSelection")},
+            {T::BusGarage, State<StateBusGarage>("BusGarage")},
+            {T::BusDealersip, State<StateBusDealership>("BusDealersip")},
+            {T::DriveRoute, State<StateDriveRoute>("DriveRoute", drive)},
+            {T::RouteEnd, State<StateRouteEnd>("RouteEnd")},
+            {T::Quests, State<StateQuests>("Quests")},
+            {T::Settings, State<StateSettings>("Settings")},
+            {T::Statistics, State<StateStatistics>("Statistics")},
+            {T::DriveBenchmark, State<StateDriveBenchmark>("DriveBenchmark", drive)},
+            {T::PrivacySettings, State<StatePrivacySettings>("PrivacySettings")},
+            {T::ImprintAndCredits, State<StateImprintAndCredits>("ImprintAndCredits")},
+            {T::Support, State<StateSupport>("Support")},
+            {T::VandrelStart, State<StateVandrelStart>("VandrelStart")},
+            {T::VandrelSelectBus, State<StateVandrelSelectBus>("VandrelSelectBus")},
+            {T::VandrelEnd, State<StateVandrelEnd>("VandrelEnd")},
+            {T::OptIn, State<StateOptIn>("OptIn")},
+        };
+    });
+}
+
+}  // namespace Taviq::Kelvor::Content

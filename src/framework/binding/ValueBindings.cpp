@@ -1,0 +1,376 @@
+#include "framework/binding/ValueBindings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Slider.h"
+
+namespace Taviq::Bindings {
+
+// BindActive
+
+void BindActive::Awake() {
+    BindBase::Awake();
+    hasTarget = static_cast<bool>(target);
+    if (!hasTarget) {
+        Engine::Log::Error("{}.target has not been assigned. ('{}')", ClassName(), Owner().Name());
+        return;
+    }
+    target->SetActive(false);
+    if (!inOutAnimation) {
+        inOutAnimation = target->GetComponent<InOutAnimation>();
+    }
+}
+
+void BindActive::OnEnable() {
+    forceInactive = false;
+    if (target) {
+        target->SetActive(IsVisible() != invert && !playInAnimationInitially);
+    }
+    BindBase::OnEnable();
+}
+
+void BindActive::OnDisable() {
+    forceInactive = true;
+    ForceEvaluate();  // never leave the target shown while the binding is off
+    BindBase::OnDisable();
+}
+
+bool BindActive::BindingUpdate() {
+    if (!target) {
+        return false;
+    }
+    bool active = IsActive();
+    if (!inOutAnimation) {
+        target->SetActive(active);
+        return true;
+    }
+    if (!active) {
+        InOutAnimation::PlayOutAndDeactivate(target.Get());
+        return false;
+    }
+    if (!target->ActiveSelf()) {
+        target->SetActive(true);
+        InOutAnimation::PlayIn(target.Get());
+        return true;
+    }
+    if (inOutAnimation->Enabled() && inOutAnimation->IsPlayingOut()) {
+        inOutAnimation->PlayIn();  // shown again while it was leaving: turn it round, or it would end hidden
+        return true;
+    }
+    return false;
+}
+
+// BindActives
+
+bool BindActives::BindingUpdate() {
+    if (targets.empty()) {
+        return false;
+    }
+    int shown = VisibleCount();
+    int length = static_cast<int>(targets.size());
+    for (int i = 0; i < length; ++i) {
+        bool visible = invertOrder ? i >= length - shown : i < shown;
+        if (targets[static_cast<size_t>(i)]) {
+            targets[static_cast<size_t>(i)]->SetActive(visible != invertActive);
+        }
+    }
+    return true;
+}
+
+// BindEnabled
+
+void BindEnabled::Awake() {
+    BindBase::Awake();
+    hasTarget = static_cast<bool>(target);
+    if (!hasTarget) {
+        Engine::Log::Error("{}.target has not been assigned. ('{}')", ClassName(), Owner().Name());
+        return;
+    }
+    target->SetEnabled(false);
+}
+
+void BindEnabled::OnEnable() {
+    forceInactive = false;
+    if (target) {
+        target->SetEnabled(IsActive());
+    }
+    BindBase::OnEnable();
+}
+
+void BindEnabled::OnDisable() {
+    forceInactive = true;
+    ForceEvaluate();
+    BindBase::OnDisable();
+}
+
+bool BindEnabled::BindingUpdate() {
+    if (!target) {
+        return false;
+    }
+    target->SetEnabled(IsActive());
+    return true;
+}
+
+// BindButton
+
+void BindButton::Awake() {
+    BindBase::Awake();
+    button = GetComponent<Engine::Button>();
+}
+
+void BindButton::OnEnable() {
+    BindBase::OnEnable();
+    if (button) {
+        button->Clicked.Add(*this, &BindButton::Clicked);
+    }
+}
+
+void BindButton::OnDisable() {
+    BindBase::OnDisable();
+    if (button) {
+        button->Clicked.Remove(*this, &BindButton::Clicked);
+    }
+}
+
+void BindButton::Clicked() {
+    OnClick();
+    if (soundPlayer != nullptr) {
+        soundPlayer->Play(SelectSound());
+    }
+}
+
+void BindButton_SetActive::Start() {
+    BindButton::Start();
+    if (setOffOnStart && target) {
+        target->SetActive(!active);
+    }
+}
+
+void BindButton_SetActive::OnClick() {
+    if (target) {
+        target->SetActive(active);
+    }
+}
+
+// BindSelectable
+
+void BindSelectable::Awake() {
+    BindBase::Awake();
+    selectable = GetComponent<Engine::Selectable>();
+}
+
+void BindSelectable::OnEnable() {
+    BindBase::OnEnable();
+    if (selectable) {
+        selectable->Selected.Add(*this, &BindSelectable::Selected);
+        selectable->Deselected.Add(*this, &BindSelectable::Deselected);
+    }
+}
+
+void BindSelectable::OnDisable() {
+    BindBase::OnDisable();
+    if (selectable) {
+        selectable->Selected.Remove(*this, &BindSelectable::Selected);
+        selectable->Deselected.Remove(*this, &BindSelectable::Deselected);
+    }
+}
+
+// BindInteractable, BindGroup
+
+void BindInteractable::Awake() {
+    BindBase::Awake();
+    selectable = GetComponent<Engine::Selectable>();
+}
+
+bool BindInteractable::BindingUpdate() {
+    bool wanted = IsInteractable() != invert;
+    if (!selectable || selectable->Interactable() == wanted) {
+        return false;
+    }
+    selectable->SetInteractable(wanted);
+    return true;
+}
+
+void BindGroup::Awake() {
+    BindBase::Awake();
+    group = GetComponent<Engine::CanvasGroup>();
+}
+
+bool BindGroup::BindingUpdate() {
+    if (group) {
+        group->interactable = Interactable();
+    }
+    return false;
+}
+
+// BindToggle
+
+void BindToggle::Awake() {
+    BindBase::Awake();
+    toggle = GetComponent<Engine::Toggle>();
+}
+
+void BindToggle::OnEnable() {
+    BindBase::OnEnable();
+    if (toggle) {
+        toggle->ValueChanged.Add(*this, &BindToggle::Changed);
+    }
+}
+
+void BindToggle::OnDisable() {
+    if (toggle) {
+        toggle->ValueChanged.Remove(*this, &BindToggle::Changed);
+    }
+    BindBase::OnDisable();
+}
+
+void BindToggle::Changed(bool value) {
+    if (ignoreChanges) {
+        return;
+    }
+    OnToggleChanged(value);
+    if (soundPlayer != nullptr) {
+        soundPlayer->Play(SelectSound());
+    }
+    Evaluate();
+}
+
+bool BindToggle::BindingUpdate() {
+    ignoreChanges = true;
+    try {
+        toggle->SetIsOn(GetIsOn());
+        toggle->SetInteractable(IsInteractable());
+    } catch (...) {
+        ignoreChanges = false;
+        throw;
+    }
+    ignoreChanges = false;
+    return false;
+}
+
+// BindSlider, BindProgressSlider
+
+void BindSlider::Awake() {
+    BindBase::Awake();
+    slider = GetComponent<Engine::Slider>();
+}
+
+void BindSlider::OnEnable() {
+    BindBase::OnEnable();
+    if (slider) {
+        slider->ValueChanged.Add(*this, &BindSlider::Changed);
+    }
+}
+
+void BindSlider::OnDisable() {
+    if (slider) {
+        slider->ValueChanged.Remove(*this, &BindSlider::Changed);
+    }
+    BindBase::OnDisable();
+}
+
+void BindSlider::Changed(float value) {
+    if (ignoreChanges) {
+        return;
+    }
+    SetValue(value);
+    Evaluate();
+}
+
+bool BindSlider::BindingUpdate() {
+    ignoreChanges = true;
+    try {
+        slider->SetWholeNumbers(false);
+        slider->SetMinValue(MinValue());
+        slider->SetMaxValue(MaxValue());
+        slider->SetValue(Value());
+    } catch (...) {
+        ignoreChanges = false;
+        throw;
+    }
+    ignoreChanges = false;
+    return false;
+}
+
+void BindProgressSlider::Awake() {
+    BindBase::Awake();
+    slider = GetComponent<Engine::Slider>();
+}
+
+bool BindProgressSlider::BindingUpdate() {
+    if (!slider) {
+        return false;
+    }
+    slider->SetInteractable(false);
+    slider->SetWholeNumbers(false);
+    slider->SetMinValue(MinValue());
+    slider->SetMaxValue(MaxValue());
+    slider->SetValueWithoutNotify(Value());
+    return true;
+}
+
+// Images, names, scale, animators
+
+void BindImageColor::Awake() {
+    BindBase::Awake();
+    image = GetComponent<Engine::UiImage>();
+}
+
+bool BindImageColor::BindingUpdate() {
+    image->colour = Color();
+    return false;
+}
+
+void BindImageFill::Awake() {
+    BindBase::Awake();
+    image = GetComponent<Engine::UiImage>();
+}
+
+bool BindImageFill::BindingUpdate() {
+    image->fillAmount = std::clamp(Value(), 0.0f, 1.0f);
+    return false;
+}
+
+bool BindName::BindingUpdate() {
+    Owner().SetName(Name());
+    return false;
+}
+
+bool BindScale::BindingUpdate() {
+    GetTransform().SetLocalScale(Scale());
+    return true;
+}
+
+bool BindAnimationBool::BindingUpdate() {
+    animator->SetBool(parameterName, AnimationParameterValue());
+    return false;
+}
+
+void BindAnimationTrigger::OnEnable() {
+    BindBase::OnEnable();
+    lastSet = startSet;
+}
+
+bool BindAnimationTrigger::BindingUpdate() {
+    bool set = IsTriggerSet();
+    if (set == lastSet) {
+        return false;
+    }
+    if (set) {
+        animator->SetTrigger(parameterNameOn);
+    } else if (!parameterNameOff.empty()) {
+        animator->SetTrigger(parameterNameOff);
+    }
+    lastSet = set;
+    return false;
+}
+
+}  // namespace Taviq::Bindings

@@ -1,0 +1,320 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/Ref.h"
+#include "framework/binding/BindBase.h"
+#include "framework/binding/InOutAnimation.h"
+#include "framework/binding/UISoundPlayer.h"
+
+namespace Engine {
+class Animator;
+class Button;
+class CanvasGroup;
+class Selectable;
+class Slider;
+class Toggle;
+class UiImage;
+struct SelectionEvent;
+}  // namespace Engine
+
+namespace Taviq::Bindings {
+
+/// Shows and hides another object, with its show and hide animation when it has one. The target is hidden from the
+/// binding's creation until it is first evaluated, and hidden again at once when the binding is disabled. It must
+/// not be the binding's own object, which would switch the binding off with it.
+class BindActive : public BindBase {
+public:
+    Engine::Ref<Engine::Object> target;
+    bool invert = false;
+    /// The target starts hidden and plays in at the first update.
+    bool playInAnimationInitially = false;
+    Engine::Ref<InOutAnimation> inOutAnimation;  ///< the target's own when not set
+
+    /// The state the target should have.
+    [[nodiscard]] bool IsActive() { return IsVisible() != invert && !forceInactive; }
+
+protected:
+    BindActive() : BindBase(UpdatePass::Visibility) {}
+    void Init(Engine::Object& newTarget, bool newInvert) {
+        target = Engine::Ref<Engine::Object>::Of(newTarget);
+        invert = newInvert;
+    }
+    [[nodiscard]] const Engine::Ref<Engine::Object>& Target() const { return target; }
+
+    [[nodiscard]] virtual bool IsVisible() = 0;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    bool BindingUpdate() override;
+
+private:
+    bool forceInactive = true;
+    bool hasTarget = false;
+};
+
+/// Shows the first `VisibleCount` of its targets (the last ones with `invertOrder`; swapped with `invertActive`).
+class BindActives : public BindBase {
+public:
+    std::vector<Engine::Ref<Engine::Object>> targets;
+    bool invertActive = false;
+    bool invertOrder = false;
+
+protected:
+    BindActives() : BindBase(UpdatePass::Visibility) {}
+    [[nodiscard]] virtual int VisibleCount() = 0;
+    bool BindingUpdate() override;
+};
+
+/// Switches another component on and off; off from creation and again at once when the binding is disabled.
+class BindEnabled : public BindBase {
+public:
+    Engine::Ref<Engine::Component> target;
+    bool invert = false;
+
+    [[nodiscard]] bool IsActive() { return IsEnabled() != invert && !forceInactive; }
+
+protected:
+    BindEnabled() : BindBase(UpdatePass::Visibility) {}
+    [[nodiscard]] virtual bool IsEnabled() = 0;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    bool BindingUpdate() override;
+
+private:
+    bool forceInactive = true;
+    bool hasTarget = false;
+};
+
+/// Runs `OnClick` when the button on its object is clicked, and plays the click and hover sounds.
+class BindButton : public BindBase {
+public:
+    IUISoundPlayer* soundPlayer = &soundProxy;
+    UISoundEvent ButtonClickSoundEvent = UISoundEvent::Accept01;
+    UISoundEvent ButtonHoverSoundEvent = UISoundEvent::HoverCursor;
+
+protected:
+    BindButton() : BindBase(UpdatePass::Content) {}
+    virtual void OnClick() = 0;
+    [[nodiscard]] virtual UISoundEvent SelectSound() { return ButtonClickSoundEvent; }
+    [[nodiscard]] virtual UISoundEvent HoverSound() { return ButtonHoverSoundEvent; }
+    [[nodiscard]] virtual bool IsInteractible() { return true; }
+    [[nodiscard]] const Engine::Ref<Engine::Button>& GetButton() const { return button; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    bool BindingUpdate() override { return false; }
+
+private:
+    void Clicked();
+
+    UISoundPlayerProxy soundProxy;
+    Engine::Ref<Engine::Button> button;
+};
+
+/// A button that sets another object's active flag.
+class BindButton_SetActive final : public BindButton {
+public:
+    Engine::Ref<Engine::Object> target;
+    bool active = true;
+    /// At start the target takes the opposite state.
+    bool setOffOnStart = false;
+
+protected:
+    void BindData() override {}
+    void Start() override;
+    void OnClick() override;
+};
+
+/// Tells the subclass when the selectable on its object gains or loses the selection.
+class BindSelectable : public BindBase {
+protected:
+    BindSelectable() : BindBase(UpdatePass::Content) {}
+    virtual void OnSelectionChange(bool selected) = 0;
+    [[nodiscard]] virtual bool IsInteractible() { return true; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    bool BindingUpdate() override { return false; }
+
+private:
+    void Selected(const Engine::SelectionEvent&) { OnSelectionChange(true); }
+    void Deselected(const Engine::SelectionEvent&) { OnSelectionChange(false); }
+
+    Engine::Ref<Engine::Selectable> selectable;
+};
+
+/// Makes the control on its object interactable or not; writes only on a change.
+class BindInteractable : public BindBase {
+public:
+    bool invert = false;
+
+protected:
+    BindInteractable() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual bool IsInteractable() = 0;
+    void Awake() override;
+    bool BindingUpdate() override;
+
+private:
+    Engine::Ref<Engine::Selectable> selectable;
+};
+
+/// Makes the canvas group on its object interactable or not.
+class BindGroup : public BindBase {
+protected:
+    BindGroup() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual bool Interactable() { return true; }
+    void Awake() override;
+    bool BindingUpdate() override;
+
+private:
+    Engine::Ref<Engine::CanvasGroup> group;
+};
+
+/// A toggle that shows a value of the data and hands the player's changes back to it. Writing the value from the
+/// data never echoes back as a change.
+class BindToggle : public BindBase {
+public:
+    IUISoundPlayer* soundPlayer = &soundProxy;
+
+protected:
+    BindToggle() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual bool GetIsOn() = 0;
+    virtual void OnToggleChanged(bool value) = 0;
+    [[nodiscard]] virtual bool IsInteractable() { return true; }
+    [[nodiscard]] virtual UISoundEvent SelectSound() { return UISoundEvent::Accept01; }
+    [[nodiscard]] virtual UISoundEvent HoverSound() { return UISoundEvent::HoverCursor; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    bool BindingUpdate() override;
+
+private:
+    void Changed(bool value);
+
+    UISoundPlayerProxy soundProxy;
+    Engine::Ref<Engine::Toggle> toggle;
+    bool ignoreChanges = false;
+};
+
+/// A slider over a value of the data, with the player's moves written back. The range is written before the value,
+/// so a value outside the old range is not clamped to it.
+class BindSlider : public BindBase {
+protected:
+    BindSlider() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual float Value() = 0;
+    virtual void SetValue(float value) = 0;
+    [[nodiscard]] virtual float MinValue() = 0;
+    [[nodiscard]] virtual float MaxValue() = 0;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    bool BindingUpdate() override;
+
+private:
+    void Changed(float value);
+
+    Engine::Ref<Engine::Slider> slider;
+    bool ignoreChanges = false;
+};
+
+/// A value shown on a slider that the player cannot move, such as loading progress.
+class BindProgressSlider : public BindBase {
+protected:
+    BindProgressSlider() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual float Value() = 0;
+    [[nodiscard]] virtual float MinValue() { return 0.0f; }
+    [[nodiscard]] virtual float MaxValue() { return 1.0f; }
+
+    void Awake() override;
+    bool BindingUpdate() override;
+
+private:
+    Engine::Ref<Engine::Slider> slider;
+};
+
+/// The colour of the image on its object.
+class BindImageColor : public BindBase {
+public:
+    static constexpr glm::vec4 DefaultColor{1.0f, 1.0f, 1.0f, 1.0f};
+
+protected:
+    BindImageColor() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual glm::vec4 Color() = 0;
+    void Awake() override;
+    bool BindingUpdate() override;
+
+private:
+    Engine::Ref<Engine::UiImage> image;
+};
+
+/// How much of the filled image on its object is shown, 0 to 1.
+class BindImageFill : public BindBase {
+protected:
+    BindImageFill() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual float Value() = 0;
+    void Awake() override;
+    bool BindingUpdate() override;
+
+private:
+    Engine::Ref<Engine::UiImage> image;
+};
+
+/// The name of its object.
+class BindName : public BindBase {
+protected:
+    BindName() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual std::string Name() = 0;
+    bool BindingUpdate() override;
+};
+
+/// The local scale of its object.
+class BindScale : public BindBase {
+protected:
+    BindScale() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual glm::vec3 Scale() = 0;
+    bool BindingUpdate() override;
+};
+
+/// A bool parameter of an animator.
+class BindAnimationBool : public BindBase {
+public:
+    Engine::Ref<Engine::Animator> animator;
+    std::string parameterName;
+
+protected:
+    BindAnimationBool() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual bool AnimationParameterValue() = 0;
+    bool BindingUpdate() override;
+};
+
+/// Fires `parameterNameOn` when the data's flag is set and `parameterNameOff` when it is cleared.
+class BindAnimationTrigger : public BindBase {
+public:
+    Engine::Ref<Engine::Animator> animator;
+    std::string parameterNameOn;
+    std::string parameterNameOff;
+    bool startSet = false;
+
+protected:
+    BindAnimationTrigger() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual bool IsTriggerSet() = 0;
+    void OnEnable() override;
+    bool BindingUpdate() override;
+
+private:
+    bool lastSet = false;
+};
+
+}  // namespace Taviq::Bindings

@@ -1,0 +1,440 @@
+#include "Playtest.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/ApplicationManager.h"
+#include "app/EnumHelper.h"
+#include "app/states/GameStateManager.h"
+#include "app/states/StateLoading.h"
+#include "content/Game.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/host/App.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRenderer.h"
+#include "engine/ui/UiSystem.h"
+
+namespace Taviq::Kelvor {
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr float kDefaultStateWait = 30.0f;  ///< s of game clock
+
+/// Splits a line into words; "quoted text" is one word.
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false;
+    bool inWord = false;
+    for (char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+            continue;
+        }
+        if (!quoted && c == '#') {
+            break;
+        }
+        if (!quoted && std::isspace(static_cast<unsigned char>(c))) {
+            if (inWord) {
+                words.push_back(word);
+                word.clear();
+                inWord = false;
+            }
+            continue;
+        }
+        word += c;
+        inWord = true;
+    }
+    if (inWord) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::optional<double> Number(const std::string& text) {
+    try {
+        size_t used = 0;
+        double value = std::stod(text, &used);
+        if (used != text.size() || !std::isfinite(value) || value < 0) {
+            return std::nullopt;
+        }
+        return value;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+bool Visible(const Engine::Object& object) { return object.ActiveInHierarchy() && Engine::CanvasGroup::AlphaOf(object) > 0.01f; }
+
+nlohmann::ordered_json RectJson(const Engine::Rect& rect) {
+    return {std::lround(rect.min.x), std::lround(rect.min.y), std::lround(rect.Width()), std::lround(rect.Height())};
+}
+
+/// The words of the first visible text on or below a control.
+std::string LabelOf(const Engine::Object& control) {
+    for (auto& text : control.GetComponentsInChildren<Engine::Text>()) {
+        if (text && !text->text.empty()) {
+            return text->text;
+        }
+    }
+    return {};
+}
+
+struct Timings {
+    std::vector<double> ms;
+    [[nodiscard]] nlohmann::ordered_json Json() const {
+        if (ms.empty()) {
+            return {{"median", 0}, {"p99", 0}};
+        }
+        auto sorted = ms;
+        std::ranges::sort(sorted);
+        auto at = [&](double share) {
+            return sorted[std::min(sorted.size() - 1, static_cast<size_t>(share * static_cast<double>(sorted.size())))];
+        };
+        auto round = [](double v) { return std::round(v * 100.0) / 100.0; };
+        return {{"median", round(at(0.5))}, {"p99", round(at(0.99))}};
+    }
+};
+
+}  // namespace
+
+struct Playtest::Stats {
+    Timings simulation;
+    Timings rendered;
+    int trianglesMax = 0;
+    int drawCallsMax = 0;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+
+Playtest::Playtest(Options givenOptions) : options(std::move(givenOptions)), stats(std::make_unique<Stats>()) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("KELVOR_PLATFORM", options.platform.c_str(), 1);
+    Engine::CommandLine commandLine;
+    commandLine.dataFolder = options.data;
+    commandLine.logLevel = Engine::LogLevel::Warning;
+    Engine::HostSettings settings;
+    settings.virtualClock = true;
+    settings.frameSeconds = kFrameSeconds;
+    Game::Options gameOptions;
+    gameOptions.window = false;
+    gameOptions.size = options.size;
+    std::string problem;
+    Engine::Log::ResetErrorCount();
+    game = Game::Start(std::move(commandLine), settings, gameOptions, problem);
+    if (!game) {
+        failure = "the game cannot start: " + problem;
+        return;
+    }
+    Engine::UiSystem::Of(game->Host().GetWorld()).SetScreenSize(options.size);
+}
+
+Playtest::~Playtest() = default;
+
+int Playtest::Errors() const { return Engine::Log::ErrorCount(); }
+
+void Playtest::Frame() {
+    auto begin = std::chrono::steady_clock::now();
+    game->Host().RunFrame();
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    if (rendering && game->Renderer() != nullptr) {
+        stats->rendered.ms.push_back(ms);
+        const auto& frame = game->Renderer()->LastFrame();
+        int uiCalls = game->InterfaceRenderer() ? game->InterfaceRenderer()->LastDrawCalls() : 0;
+        int uiTriangles = game->InterfaceRenderer() ? game->InterfaceRenderer()->LastTriangles() : 0;
+        stats->trianglesMax = std::max(stats->trianglesMax, frame.triangles + uiTriangles);
+        stats->drawCallsMax = std::max(stats->drawCallsMax, frame.drawCalls + uiCalls);
+    } else {
+        stats->simulation.ms.push_back(ms);
+    }
+}
+
+void Playtest::Frames(int count) {
+    for (int i = 0; i < count && !Engine::App::IsQuitting(); ++i) {
+        Frame();
+    }
+}
+
+std::string Playtest::StateName() const {
+    auto* states = game->Registry().Get<GameStateManager>();
+    if (states == nullptr) {
+        return "None";
+    }
+    std::string_view name = "None";
+    EnumHelper::TryEncodeString(states->GetCurrentEGameStateType(), name);
+    return std::string(name);
+}
+
+bool Playtest::TakesInput() const {
+    auto* states = game->Registry().Get<GameStateManager>();
+    if (states == nullptr) {
+        return false;
+    }
+    auto* loading = states->GetState<StateLoading>();
+    auto events = game->Registry().EventSystem();
+    return (loading == nullptr || !loading->IsLoading()) && events && events->Enabled();
+}
+
+std::string Playtest::Dump() const {
+    nlohmann::ordered_json dump;
+    dump["state"] = StateName();
+    auto texts = nlohmann::ordered_json::array();
+    auto controls = nlohmann::ordered_json::array();
+    auto& ui = Engine::UiSystem::Of(game->Host().GetWorld());
+    ui.LayoutAll();
+    for (auto& canvas : ui.Canvases()) {
+        for (auto& text : canvas->Owner().GetComponentsInChildren<Engine::Text>()) {
+            if (text && Visible(text->Owner()) && !text->text.empty()) {
+                texts.push_back({{"text", text->text}, {"rect", RectJson(text->Rect().ScreenRect())}});
+            }
+        }
+        for (auto& control : canvas->Owner().GetComponentsInChildren<Engine::Selectable>()) {
+            if (control && Visible(control->Owner())) {
+                auto rect = control->Owner().GetComponent<Engine::RectTransform>();
+                controls.push_back({{"name", control->Owner().Name()},
+                                    {"label", LabelOf(control->Owner())},
+                                    {"rect", rect ? RectJson(rect->ScreenRect()) : nlohmann::ordered_json::array()}});
+            }
+        }
+    }
+    dump["texts"] = texts;
+    dump["controls"] = controls;
+    return dump.dump();
+}
+
+bool Playtest::Expect(const std::string& wanted) const {
+    auto& ui = Engine::UiSystem::Of(game->Host().GetWorld());
+    ui.LayoutAll();
+    for (auto& canvas : ui.Canvases()) {
+        for (auto& text : canvas->Owner().GetComponentsInChildren<Engine::Text>()) {
+            if (text && Visible(text->Owner()) && text->text.find(wanted) != std::string::npos) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool Playtest::Shot(const std::string& file) {
+    bool wasRendering = rendering;
+    game->SetRendering(true);
+    game->Renderer()->Render();
+    auto picture = game->Renderer()->Capture();
+    if (!wasRendering) {
+        game->SetRendering(false);
+    }
+    if (picture.Empty()) {
+        return Fail("the picture is empty");
+    }
+    if (!picture.SavePng(file)) {
+        return Fail("cannot write " + file);
+    }
+    return true;
+}
+
+bool Playtest::Tap(const std::string& target, bool byText) {
+    auto& ui = Engine::UiSystem::Of(game->Host().GetWorld());
+    ui.LayoutAll();
+    for (auto& canvas : ui.Canvases()) {
+        for (auto& control : canvas->Owner().GetComponentsInChildren<Engine::Selectable>()) {
+            if (!control || !Visible(control->Owner())) {
+                continue;
+            }
+            bool match = byText ? LabelOf(control->Owner()) == target : control->Owner().Name() == target;
+            if (!match) {
+                continue;
+            }
+            auto rect = control->Owner().GetComponent<Engine::RectTransform>();
+            glm::vec2 point = rect->ScreenRect().Centre();
+            auto hits = ui.Raycast(point);
+            if (hits.empty() || !hits.front().object ||
+                !(hits.front().object == control->Owner() || hits.front().object->IsDescendantOf(control->Owner()))) {
+                return Fail("\"" + target + "\" is covered");
+            }
+            auto& events = Engine::EventSystem::Current();
+            events.PointerDown(0, point);
+            Frame();
+            events.PointerUp(0, point);
+            Frame();
+            return true;
+        }
+    }
+    return Fail("no visible control \"" + target + "\"");
+}
+
+bool Playtest::Fail(std::string why) {
+    failure = std::move(why);
+    return false;
+}
+
+bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::path& source) {
+    const std::string& command = w[0];
+    auto arguments = [&](size_t min, size_t max) {
+        if (w.size() - 1 < min || w.size() - 1 > max) {
+            return Fail(command + " takes " + (min == max ? std::to_string(min) : std::to_string(min) + " to " + std::to_string(max)) +
+                        " arguments");
+        }
+        return true;
+    };
+    if (command == "wait") {
+        if (!arguments(1, 1)) {
+            return false;
+        }
+        auto seconds = Number(w[1]);
+        if (!seconds || *seconds > 3600) {
+            return Fail("wait needs seconds from 0 to 3600, not \"" + w[1] + "\"");
+        }
+        Frames(static_cast<int>(std::lround(*seconds / kFrameSeconds)));
+        return true;
+    }
+    if (command == "wait-state") {
+        if (!arguments(1, 2)) {
+            return false;
+        }
+        EGameStateType wanted{};
+        if (!EnumHelper::TryParseString(w[1], wanted) || wanted == EGameStateType::None) {
+            return Fail("no state is called \"" + w[1] + "\"");
+        }
+        auto seconds = w.size() > 2 ? Number(w[2]) : std::optional<double>(kDefaultStateWait);
+        if (!seconds || *seconds > 3600) {
+            return Fail("wait-state needs seconds from 0 to 3600");
+        }
+        int frames = static_cast<int>(std::lround(*seconds / kFrameSeconds));
+        for (int i = 0; i <= frames; ++i) {
+            if (StateName() == w[1] && TakesInput()) {
+                return true;
+            }
+            if (Engine::App::IsQuitting()) {
+                break;
+            }
+            Frame();
+        }
+        return Fail("the state is " + StateName() + (TakesInput() ? "" : ", not taking input") + ", not " + w[1]);
+    }
+    if (command == "dump") {
+        std::printf("%s\n", Dump().c_str());
+        return arguments(0, 0);
+    }
+    if (command == "shot") {
+        return arguments(1, 1) && Shot(w[1]);
+    }
+    if (command == "render") {
+        if (!arguments(1, 1) || (w[1] != "on" && w[1] != "off")) {
+            return Fail("render takes on or off");
+        }
+        rendering = w[1] == "on";
+        game->SetRendering(rendering);
+        return true;
+    }
+    if (command == "expect") {
+        if (!arguments(1, 1)) {
+            return false;
+        }
+        return Expect(w[1]) || Fail("\"" + w[1] + "\" is not visible");
+    }
+    if (command == "tap") {
+        if (!arguments(1, 1)) {
+            return false;
+        }
+        return Tap(w[1], false) || (failure.starts_with("no visible") && Tap(w[1], true));
+    }
+    if (command == "key") {
+        if (!arguments(2, 2) || (w[2] != "down" && w[2] != "up" && w[2] != "press")) {
+            return Fail("key takes a key name and down, up or press");
+        }
+        auto& input = Engine::InputSystem::Current();
+        if (w[2] == "press") {
+            input.Queue(Engine::KeyEvent{w[1], true});
+            Frame();
+            input.Queue(Engine::KeyEvent{w[1], false});
+        } else {
+            input.Queue(Engine::KeyEvent{w[1], w[2] == "down"});
+        }
+        Frame();
+        return true;
+    }
+    if (command == "include") {
+        if (!arguments(1, 1)) {
+            return false;
+        }
+        if (includeDepth >= 16) {
+            return Fail("includes nest too deep");
+        }
+        auto path = source.parent_path() / w[1];
+        std::ifstream in(path);
+        if (!in) {
+            return Fail("cannot read " + path.string());
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        ++includeDepth;
+        bool ok = RunScript(text.str(), path);
+        --includeDepth;
+        return ok;
+    }
+    return Fail("unknown command \"" + command + "\"");
+}
+
+bool Playtest::RunScript(const std::string& text, const std::filesystem::path& source) {
+    if (!game) {
+        return false;
+    }
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        auto words = Words(line);
+        if (words.empty()) {
+            continue;
+        }
+        int errorsBefore = Errors();
+        bool ok = Run(words, source);
+        if (ok && Errors() > errorsBefore) {
+            ok = Fail(std::to_string(Errors() - errorsBefore) + " error(s) logged");
+        }
+        if (!ok) {
+            if (!failure.starts_with(source.filename().string() + ":") || includeDepth == 0) {
+                failure = source.filename().string() + ":" + std::to_string(number) + ": " + line + ": " + failure;
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Playtest::Summary() const {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    nlohmann::ordered_json summary;
+    summary["state"] = game ? StateName() : "None";
+    summary["errors"] = Errors();
+    summary["frames"] = game ? game->Host().Frames() : 0;
+    summary["game_s"] = std::round(Engine::Time::GameTime() * 100.0) / 100.0;
+    summary["wall_s"] = std::round(std::chrono::duration<double>(std::chrono::steady_clock::now() - stats->start).count() * 100.0) / 100.0;
+    summary["peak_mb"] = usage.ru_maxrss / 1024;
+    summary["simulation_ms"] = stats->simulation.Json();
+    summary["rendered_ms"] = stats->rendered.Json();
+    summary["triangles_max"] = stats->trianglesMax;
+    summary["draw_calls_max"] = stats->drawCallsMax;
+    summary["drives"] = nlohmann::ordered_json::array();
+    return summary.dump();
+}
+
+}  // namespace Taviq::Kelvor

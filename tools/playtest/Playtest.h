@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace Taviq::Kelvor {
+
+class Game;
+
+/// Runs play scripts against the real game on a virtual clock: one command a line, `#` starts a comment.
+class Playtest {
+public:
+    struct Options {
+        std::filesystem::path data;  ///< empty: beside the program
+        uint64_t seed = 1;
+        glm::ivec2 size{1280, 720};
+        std::string platform = "desktop";
+    };
+
+    explicit Playtest(Options options);
+    ~Playtest();
+
+    /// Runs a script (its text, and where it came from for messages and includes). Returns false at the first
+    /// failed command, with `Failure` saying which line and why.
+    bool RunScript(const std::string& text, const std::filesystem::path& source);
+    [[nodiscard]] const std::string& Failure() const { return failure; }
+    /// The errors logged so far.
+    [[nodiscard]] int Errors() const;
+    /// The closing summary, one JSON line.
+    [[nodiscard]] std::string Summary() const;
+    /// Set up, or why not.
+    [[nodiscard]] bool Started() const { return game != nullptr; }
+
+private:
+    struct Stats;
+    bool Run(const std::vector<std::string>& words, const std::filesystem::path& source);
+    void Frame();
+    void Frames(int count);
+    [[nodiscard]] std::string StateName() const;
+    [[nodiscard]] bool TakesInput() const;
+    [[nodiscard]] std::string Dump() const;
+    bool Shot(const std::string& file);
+    bool Tap(const std::string& target, bool byText);
+    bool Expect(const std::string& text) const;
+    bool Fail(std::string why);
+
+    Options options;
+    std::unique_ptr<Game> game;
+    std::unique_ptr<Stats> stats;
+    bool rendering = false;
+    std::string failure;
+    int includeDepth = 0;
+};
+
+}  // namespace Taviq::Kelvor
