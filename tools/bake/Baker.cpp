@@ -9,6 +9,7 @@
 #include <tbb/parallel_for_each.h>
 
 #include "buses/BusBuilder.h"
+#include "city/CityBake.h"
 #include "kit/BakeError.h"
 #include "kit/Check.h"
 #include "kit/Source.h"
@@ -90,6 +91,15 @@ BakeReport BakeAll(const BakeOptions& options) {
             jobs.push_back(job);
         }
     }
+    auto plan = options.assets / "city" / "plan.json";
+    if (std::filesystem::exists(plan)) {
+        Job job;
+        job.source = plan;
+        job.outDirectory = options.out;
+        job.output = options.out / "eri_network.json";
+        job.stamp = options.out / ".bake" / "city" / "plan.stamp";
+        jobs.push_back(job);
+    }
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.source < b.source; });
 
     BakeReport report;
@@ -104,7 +114,8 @@ BakeReport BakeAll(const BakeOptions& options) {
                 ++report.skipped;
                 return;
             }
-            std::string note = BakeBus(job.source, job.outDirectory);
+            std::string note = job.source.parent_path().filename() == "city" ? BakeCity(job.source, job.outDirectory)
+                                                                             : BakeBus(job.source, job.outDirectory);
             std::filesystem::create_directories(job.stamp.parent_path());
             std::ofstream(job.stamp) << StampOf(job);
             std::lock_guard lock(guard);
