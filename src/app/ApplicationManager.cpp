@@ -252,7 +252,8 @@ Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> cont
     while (!context->LoadHandleList.empty()) {
         auto top = context->LoadHandleList.back();
         if (!top.IsDone()) {
-            co_await Engine::Wait::Until([top] { return top.IsDone(); });
+            auto loaded = Engine::Wait::Until([top] { return top.IsDone(); });
+            co_await loaded;
             continue;
         }
         context->LoadHandleList.pop_back();
@@ -299,7 +300,8 @@ Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> cont
     bool profileLoaded = false;
     if (profileSlots != nullptr) {
         auto lastProfile = AsyncHelper::LogExceptionIfFaulted(profileSlots->LoadLastUsedProfileSlot());
-        co_await Engine::Wait::Until([lastProfile] { return lastProfile.IsDone(); });
+        auto profileDone = Engine::Wait::Until([lastProfile] { return lastProfile.IsDone(); });
+        co_await profileDone;
         profileLoaded = lastProfile.IsSucceeded() && lastProfile.Result();
     }
     // 9. The daily notifications are queued here once their manager exists.

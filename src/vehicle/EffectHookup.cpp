@@ -73,20 +73,22 @@ Engine::Routine EffectHookup::PlayEffect(EffectType type) {
     if (!effect) {
         co_return;
     }
-    co_await Engine::Wait::Until([this, type] {
+    auto templateLoaded = Engine::Wait::Until([this, type] {
         Effect* e = Find(type);
         return !e || e->Handle.IsDone();
     });
+    co_await templateLoaded;
     effect = Find(type);
     if (!effect || !effect->Handle.Succeeded()) {
         co_return;
     }
     Engine::Object& parent = effect->SpawnPos ? *effect->SpawnPos : Owner();
     effect->Instancing = Engine::Assets::Instantiate(effect->Template, parent);
-    co_await Engine::Wait::Until([this, type] {
+    auto instanceMade = Engine::Wait::Until([this, type] {
         Effect* e = Find(type);
         return !e || e->Instancing.IsDone();
     });
+    co_await instanceMade;
     effect = Find(type);
     if (!effect) {
         co_return;

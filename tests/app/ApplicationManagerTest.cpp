@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ApplicationManager.h"
-#include "app/PauseManager.h"
+#include "app/common/PauseManager.h"
 #include "app/loading/LoadingManager.h"
 #include "app/platform/LoadingOptimizer.h"
 #include "app/platform/PlatformSystem.h"

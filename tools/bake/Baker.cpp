@@ -11,6 +11,7 @@
 
 #include "buses/BusBuilder.h"
 #include "city/Buildings.h"
+#include "city/CityBake.h"
 #include "city/Props.h"
 #include "kit/BakeError.h"
 #include "kit/Check.h"
@@ -26,7 +27,7 @@ struct Job {
     std::filesystem::path outDirectory;
     std::filesystem::path output;  ///< the main file made
     std::filesystem::path stamp;
-    bool city = false;
+    enum class Kind { Bus, Streets, City } kind = Kind::Bus;
 };
 
 uint64_t ToolFingerprint() {
@@ -88,7 +89,7 @@ std::string BakeBus(const std::filesystem::path& source, const std::filesystem::
                        bus.model.TriangleCount(1), seconds);
 }
 
-std::string BakeCity(const std::filesystem::path& source, const std::filesystem::path& outDirectory) {
+std::string BakeStreets(const std::filesystem::path& source, const std::filesystem::path& outDirectory) {
     auto start = std::chrono::steady_clock::now();
     CityDescription city = ReadCityDescription(source);
     std::filesystem::create_directories(outDirectory);
@@ -136,7 +137,16 @@ BakeReport BakeAll(const BakeOptions& options) {
         job.outDirectory = options.out / "city";
         job.output = job.outDirectory / "buildings.stamp";
         job.stamp = options.out / ".bake" / "city" / "buildings.stamp";
-        job.city = true;
+        job.kind = Job::Kind::Streets;
+        jobs.push_back(job);
+    }
+    if (auto plan = options.assets / "city" / "plan.json"; std::filesystem::exists(plan)) {
+        Job job;
+        job.source = plan;
+        job.outDirectory = options.out;
+        job.output = options.out / "eri_network.json";
+        job.stamp = options.out / ".bake" / "city" / "plan.stamp";
+        job.kind = Job::Kind::City;
         jobs.push_back(job);
     }
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.source < b.source; });
@@ -153,9 +163,19 @@ BakeReport BakeAll(const BakeOptions& options) {
                 ++report.skipped;
                 return;
             }
-            std::string note = job.city ? BakeCity(job.source, job.outDirectory) : BakeBus(job.source, job.outDirectory);
-            if (job.city)
-                std::ofstream(job.output) << "baked\n";
+            std::string note;
+            switch (job.kind) {
+                case Job::Kind::Bus:
+                    note = BakeBus(job.source, job.outDirectory);
+                    break;
+                case Job::Kind::Streets:
+                    note = BakeStreets(job.source, job.outDirectory);
+                    std::ofstream(job.output) << "baked\n";
+                    break;
+                case Job::Kind::City:
+                    note = BakeCity(job.source, job.outDirectory);
+                    break;
+            }
             std::filesystem::create_directories(job.stamp.parent_path());
             std::ofstream(job.stamp) << StampOf(job);
             std::lock_guard lock(guard);
