@@ -248,6 +248,7 @@ void ApplicationManager::PublishServices() {
 }
 
 Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> context) {
+    const auto frame = Engine::Wait::Frames(1);
     // 1. Every pending load, also those that services push meanwhile, newest first.
     while (!context->LoadHandleList.empty()) {
         auto top = context->LoadHandleList.back();
@@ -278,30 +279,30 @@ Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> cont
 
     // 3 to 7. Sign-in, device-wide data, slot summaries, one frame apart; nobody waits for them.
     (void)AsyncHelper::LogExceptionIfFaulted(AuthSystem()->StartUpAuth());
-    co_await Engine::Wait::Frames(1);
+    co_await frame;
     if (auto* saveManager = Get<SaveManager>()) {
         (void)AsyncHelper::LogExceptionIfFaulted(saveManager->LoadCleanAsync(SaveContext::AppData, 0, true));
     }
-    co_await Engine::Wait::Frames(1);
+    co_await frame;
     auto* profileSlots = Get<ProfileSlotManager>();
     if (profileSlots != nullptr) {
         (void)AsyncHelper::LogExceptionIfFaulted(profileSlots->UpdateCloudMetaData());
     }
-    co_await Engine::Wait::Frames(1);
+    co_await frame;
     if (profileSlots != nullptr) {
         (void)AsyncHelper::LogExceptionIfFaulted(profileSlots->LoadAllMetaData());
     }
-    co_await Engine::Wait::Frames(1);
+    co_await frame;
     // 7. The consent answers load here once the consent manager exists.
-    co_await Engine::Wait::Frames(1);
+    co_await frame;
 
     // 8. The last profile, waited for.
     AnalyticsSystem()->ReportAppStart();
     bool profileLoaded = false;
     if (profileSlots != nullptr) {
         auto lastProfile = AsyncHelper::LogExceptionIfFaulted(profileSlots->LoadLastUsedProfileSlot());
-        auto profileDone = Engine::Wait::Until([lastProfile] { return lastProfile.IsDone(); });
-        co_await profileDone;
+        auto profileLoad = Engine::Wait::Until([lastProfile] { return lastProfile.IsDone(); });
+        co_await profileLoad;
         profileLoaded = lastProfile.IsSucceeded() && lastProfile.Result();
     }
     // 9. The daily notifications are queued here once their manager exists.

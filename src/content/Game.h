@@ -13,6 +13,7 @@ class AudioSystem;
 class InputSystem;
 class RenderDevice;
 class Renderer;
+class UiInput;
 class UiRenderer;
 }  // namespace Engine
 
@@ -55,6 +56,7 @@ private:
 
     std::unique_ptr<Engine::Host> host;
     std::unique_ptr<Engine::InputSystem> input;
+    std::unique_ptr<Engine::UiInput> uiInput;
     std::unique_ptr<Engine::AudioSystem> audio;
     std::unique_ptr<Engine::RenderDevice> device;
     std::unique_ptr<Engine::Renderer> renderer;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/loading/LoadingAwareCamera.h"
 #include "app/loading/LoadingManager.h"
 #include "app/loading/LoadingProgress.h"
 #include "app/loading/LoadingScreen.h"
@@ -140,6 +141,19 @@ TEST_F(LoadingScreenTest, WithContentTheCoverClearsOverItAndWithNoFadeModeNothin
     }
     EXPECT_FALSE(show.IsRunning()) << "no fade mode: nothing to wait for";
     EXPECT_FLOAT_EQ(screen->loadingContainer->alpha, 1.0f);
+}
+
+TEST_F(LoadingScreenTest, MarkedCamerasStayOffUntilTheFirstLoadingHasFinishedAndFollowEveryLaterOne) {
+    Engine::Object& eye = world->PersistentScene().CreateObject("SceneCamera", false);
+    auto& sceneCamera = eye.AddComponent<Engine::Camera>();
+    eye.AddComponent<LoadingAwareCamera>();
+    eye.SetActive(true);
+    EXPECT_FALSE(sceneCamera.Enabled()) << "a scene loaded before the first loading ends starts dark";
+    LoadingAwareCamera::SetCameraLoadingState(true);
+    EXPECT_TRUE(sceneCamera.Enabled());
+    LoadingAwareCamera::SetCameraLoadingState(false);
+    EXPECT_FALSE(sceneCamera.Enabled());
+    EXPECT_TRUE(camera->Enabled()) << "an unmarked camera is left alone";
 }
 
 }  // namespace

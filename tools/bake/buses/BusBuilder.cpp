@@ -427,6 +427,9 @@ private:
         if (c.y < d.windowBottom)
             return Paint(true);
         if (c.y < d.windowTop) {
+            bool nose = section.nose && c.z > front - d.noseRadius - 0.02f;
+            if (nose && c.y > d.windscreenBottom && c.y < d.windowTop - BandInset())
+                return Look{"WindscreenGlass", glm::vec3(1.0f), 1.0f};  // the windscreen's wrapped edge
             bool pane = !corner && InPane(c.z) && c.y > d.windowBottom + BandInset() && c.y < d.windowTop - BandInset();
             return pane ? Look{"Glass", glm::vec3(1.0f), 1.0f} : Trim();
         }
@@ -441,13 +444,13 @@ private:
     }
 
     Look FrontLook(glm::vec3 c) const {
-        float flat = half - d.planRadius;
         if (c.y < Bumper())
             return Trim();
         if (c.y < d.windscreenBottom)
             return Paint(true);
+        // The windscreen wraps round the corners, so that the driver's pillar is a slim one on the side.
         if (c.y < d.windowTop - BandInset())
-            return std::abs(c.x) < flat - 0.02f ? Look{"WindscreenGlass", glm::vec3(1.0f), 1.0f} : Trim();
+            return Look{"WindscreenGlass", glm::vec3(1.0f), 1.0f};
         if (c.y < DisplayTop())
             return Trim();
         if (InUpperBand(c.y))
@@ -542,8 +545,10 @@ private:
                                  : InUpperBand(mid)     ? band
                                                         : upper;
                 std::vector<float> row = {ys[j], ys[j + 1]};
-                ForEachFaceCell(0, left, box, row, zs,
-                                [&](const auto& corners, glm::vec3 c) { Cell(body, corners, 0, SideLook(c, left)); });
+                ForEachFaceCell(0, left, box, row, zs, [&](const auto& corners, glm::vec3 c) {
+                    Look look = SideLook(c, left);
+                    Cell(look.material == "WindscreenGlass" ? windscreen : body, corners, 0, look);
+                });
             }
         }
         if (section.nose)
@@ -1350,30 +1355,35 @@ private:
         };
         const glm::vec3 grey(0.12f), green(0.1f, 0.6f, 0.15f), red(0.7f, 0.08f, 0.05f), yellow(0.9f, 0.7f, 0.05f), white(0.85f);
         float consoleX = driverX - 0.42f, consoleZ = front - 0.72f, consoleY = d.windscreenBottom + 0.03f;
+        // Alike controls share one mesh, so the renderer draws each kind in one call; their colours sit on the
+        // dashboard under them.
+        const glm::vec3 button(0.035f, 0.02f, 0.035f), knob(0.035f, 0.035f, 0.035f), stalk(0.14f, 0.018f, 0.018f);
         std::vector<Control> controls = {
-            {"SwitchIndicator", wheelAt + glm::vec3(0.12f, -0.12f, 0.06f), {0.14f, 0.018f, 0.018f}, grey, "rotateZ"},
-            {"SwitchWiper", wheelAt + glm::vec3(-0.12f, -0.12f, 0.06f), {0.14f, 0.018f, 0.018f}, grey, "rotateZ"},
-            {"SwitchIgnition", {driverX - 0.3f, 1.06f, front - 0.86f}, {0.03f, 0.03f, 0.04f}, white, "rotateZ"},
-            {"SwitchLight", {driverX + 0.32f, 1.06f, front - 0.86f}, {0.04f, 0.04f, 0.03f}, grey, "rotateZ"},
-            {"ButtonGearD", {consoleX, consoleY, consoleZ}, {0.04f, 0.02f, 0.04f}, green, "pressY"},
-            {"ButtonGearN", {consoleX - 0.05f, consoleY, consoleZ}, {0.04f, 0.02f, 0.04f}, white, "pressY"},
-            {"ButtonGearR", {consoleX - 0.1f, consoleY, consoleZ}, {0.04f, 0.02f, 0.04f}, red, "pressY"},
-            {"ButtonKneel", {consoleX, consoleY, consoleZ + 0.06f}, {0.035f, 0.02f, 0.035f}, grey, "pressY"},
-            {"ButtonRamp", {consoleX - 0.05f, consoleY, consoleZ + 0.06f}, {0.035f, 0.02f, 0.035f}, grey, "pressY"},
+            {"SwitchIndicator", wheelAt + glm::vec3(0.12f, -0.12f, 0.06f), stalk, grey, "rotateZ"},
+            {"SwitchWiper", wheelAt + glm::vec3(-0.12f, -0.12f, 0.06f), stalk, grey, "rotateZ"},
+            {"SwitchIgnition", {driverX - 0.3f, 1.06f, front - 0.86f}, knob, white, "rotateZ"},
+            {"SwitchLight", {driverX + 0.32f, 1.06f, front - 0.86f}, knob, grey, "rotateZ"},
+            {"ButtonGearD", {consoleX, consoleY, consoleZ}, button, green, "pressY"},
+            {"ButtonGearN", {consoleX - 0.05f, consoleY, consoleZ}, button, white, "pressY"},
+            {"ButtonGearR", {consoleX - 0.1f, consoleY, consoleZ}, button, red, "pressY"},
+            {"ButtonKneel", {consoleX, consoleY, consoleZ + 0.06f}, button, grey, "pressY"},
+            {"ButtonRamp", {consoleX - 0.05f, consoleY, consoleZ + 0.06f}, button, grey, "pressY"},
             {"ButtonHandbrake", {driverX + 0.34f, 0.98f, seatZ + 0.5f}, {0.03f, 0.08f, 0.03f}, yellow, "rotateX"},
         };
         for (size_t i = 0; i < d.doors.size(); ++i)
-            controls.push_back({nullptr,
-                                {consoleX - 0.1f - 0.05f * static_cast<float>(i), consoleY, consoleZ + 0.06f},
-                                {0.035f, 0.02f, 0.035f},
-                                yellow,
-                                "pressY"});
+            controls.push_back(
+                {nullptr, {consoleX - 0.1f - 0.05f * static_cast<float>(i), consoleY, consoleZ + 0.06f}, button, yellow, "pressY"});
         size_t doorButton = 0;
         for (const auto& control : controls) {
             std::string name = control.name ? control.name : fmt::format("ButtonDoor{}", doorButton++);
             Node& node = bus.root.Child(name, control.at);
-            node.meshes["Dashboard"].Append(Box(control.size).Colour(Rgba(control.colour)));
+            bool shared = control.size == button || control.size == knob || control.size == stalk;
+            node.meshes["Dashboard"].Append(Box(control.size).Colour(shared ? glm::vec4(0.16f, 0.16f, 0.17f, 1) : Rgba(control.colour)));
             node.extras = {{"motion", control.motion}};
+            if (control.size == button) {
+                Mesh ring = FacingQuad(0.05f, 0.05f, Rgba(control.colour));
+                dash.Append(ring, Frame(control.at + glm::vec3(0, -0.008f, 0), {0, 1, 0}, {0, 0, 1}));
+            }
         }
         // Door lamps beside the buttons.
         for (size_t i = 0; i < d.doors.size(); ++i) {
