@@ -19,6 +19,7 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
                                   std::string& problem) {
     std::unique_ptr<Game> game(new Game());
     game->size = options.size;
+    game->windowed = options.window;
     game->host = std::make_unique<Engine::Host>(std::move(commandLine), settings);
     Engine::RenderDevice::Settings window;
     window.title = options.title;
@@ -64,6 +65,9 @@ void Game::BuildFirstScene() {
 }
 
 void Game::SetRendering(bool on) {
+    if (windowed) {
+        return;  // the window's renderer draws every frame
+    }
     if (!on) {
         uiRenderer.reset();
         renderer.reset();

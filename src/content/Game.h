@@ -61,6 +61,7 @@ private:
     std::unique_ptr<Engine::UiRenderer> uiRenderer;
     Engine::Ref<ApplicationManager> registry;
     glm::ivec2 size{1280, 720};
+    bool windowed = false;
 };
 
 }  // namespace Taviq::Kelvor

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <mutex>
+#include <tuple>
 
 #include <fmt/format.h>
 #include <tbb/global_control.h>
@@ -10,6 +11,7 @@
 
 #include "buses/BusBuilder.h"
 #include "city/Buildings.h"
+#include "city/Props.h"
 #include "kit/BakeError.h"
 #include "kit/Check.h"
 #include "kit/Source.h"
@@ -72,6 +74,15 @@ std::string BakeBus(const std::filesystem::path& source, const std::filesystem::
     Preview check(output);
     if (check.TriangleCount() != bus.model.TriangleCount(0))
         throw BakeError(output.string(), description.name, "the written file does not hold the triangles that were built");
+    // The dealership's pictures of the model: a small and a large icon, from the front quarter, on nothing.
+    PreviewSettings icon;
+    icon.transparent = true;
+    icon.shadowSize = 1024;
+    for (auto [suffix, width, height] : {std::tuple{"IconSmall", 256, 144}, std::tuple{"IconLarge", 768, 432}}) {
+        icon.width = width;
+        icon.height = height;
+        check.Render(check.Named("icon"), icon).WritePng(outDirectory / (description.name + suffix + ".png"));
+    }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return fmt::format("{}: {} triangles near, {} far, {:.2f} s", output.filename().string(), bus.model.TriangleCount(0),
                        bus.model.TriangleCount(1), seconds);
@@ -90,6 +101,16 @@ std::string BakeCity(const std::filesystem::path& source, const std::filesystem:
         WriteGltf(baked.model, outDirectory / (street.name + ".gltf"));
         notes += fmt::format("{}{}.gltf: {} triangles", notes.empty() ? "" : ", ", street.name, baked.model.TriangleCount());
     }
+    BakedProps props = BuildProps();
+    std::filesystem::create_directories(outDirectory / "props");
+    props.atlas.WritePng(outDirectory / "props" / "PropsAtlas.png");
+    size_t propTriangles = 0;
+    for (const auto& prop : props.props) {
+        CheckModel(prop.model, source.string(), 2000);
+        WriteGltf(prop.model, outDirectory / "props" / (prop.model.name + ".gltf"));
+        propTriangles += prop.model.TriangleCount();
+    }
+    notes += fmt::format(", {} props in {} triangles", props.props.size(), propTriangles);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return fmt::format("{}, {:.2f} s", notes, seconds);
 }
@@ -140,11 +161,17 @@ BakeReport BakeAll(const BakeOptions& options) {
             std::lock_guard lock(guard);
             ++report.baked;
             report.notes.push_back(note);
-        } catch (const std::exception& error) {
+        } catch (const BakeError& error) {
             std::error_code ignored;
             std::filesystem::remove(job.stamp, ignored);
             std::lock_guard lock(guard);
             report.errors.push_back(error.what());
+        } catch (const std::exception& error) {
+            // Anything else (a full atlas, a disk that refuses a file) still names the source that was baking.
+            std::error_code ignored;
+            std::filesystem::remove(job.stamp, ignored);
+            std::lock_guard lock(guard);
+            report.errors.push_back(fmt::format("{}: (bake): {}", job.source.string(), error.what()));
         }
     });
     std::sort(report.errors.begin(), report.errors.end());

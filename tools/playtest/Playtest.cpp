@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ApplicationManager.h"
-#include "app/EnumHelper.h"
+#include "app/common/EnumHelper.h"
 #include "app/states/GameStateManager.h"
 #include "app/states/StateLoading.h"
 #include "content/Game.h"

@@ -40,17 +40,26 @@ Engine::Routine LoadingScreen::HideRoutine() {
 }
 
 Engine::Routine LoadingScreen::Fade(bool in) {
-    if (!useFadeContainer) {
-        co_return;
+    if (useFadeContainer) {
+        float elapsed = 0.0f;
+        while (elapsed < fadeTime) {
+            float value = fadeCurve.Evaluate(elapsed / fadeTime);
+            SetCoverAlpha(in ? value : 1.0f - value);
+            elapsed += Engine::Time::UnscaledDelta();
+            co_await Engine::Wait::Frames(1);
+        }
+        SetCoverAlpha(in ? 1.0f : 0.0f);
+    } else if (useFadeAnimation) {
+        if (fadeAnimation) {
+            fadeAnimation->Play(in ? inAnimation : outAnimation);
+        }
+        co_await Engine::Wait::RealSeconds(fadeTime);
+    } else if (useFadeAnimator) {
+        if (fadeAnimator) {
+            fadeAnimator->SetBool(showAnimatorName, in);
+        }
+        co_await Engine::Wait::RealSeconds(fadeTime);
     }
-    float elapsed = 0.0f;
-    while (elapsed < fadeTime) {
-        float value = fadeCurve.Evaluate(elapsed / fadeTime);
-        SetCoverAlpha(in ? value : 1.0f - value);
-        elapsed += Engine::Time::UnscaledDelta();
-        co_await Engine::Wait::Frames(1);
-    }
-    SetCoverAlpha(in ? 1.0f : 0.0f);
 }
 
 void LoadingScreen::Update() {

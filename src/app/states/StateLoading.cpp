@@ -93,11 +93,13 @@ Engine::Routine StateLoading::Loading(ITypeStateBase* from) {
         auto show = loadingScreen->Show(fade);
         co_await show;
     }
+    // The city's cell streaming is suspended here, and the screen resolution set for the target, once they exist.
     LoadingAwareCamera::SetCameraLoadingState(false);
     optimizer->BeginLoading(target);
     co_await Engine::Wait::Frames(1);
 
     double startTime = Engine::Time::RealTime();
+    // Vegetation stays off from here until the cameras come back, once it exists.
     auto* left = dynamic_cast<GameState*>(FromState());
     GameState* next = nullptr;
     if (machine != nullptr) {

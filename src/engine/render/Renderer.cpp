@@ -3,7 +3,6 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <tuple>
@@ -31,16 +30,6 @@
 #include "engine/scene/World.h"
 
 namespace Engine {
-
-namespace {
-
-// Never reset: an id must not come back while old copies may still carry it.
-std::atomic<uint32_t> nextContext{1};
-std::atomic<uint32_t> liveContext{0};
-
-}  // namespace
-
-uint32_t LiveContext() { return liveContext.load(); }
 
 GpuMesh::~GpuMesh() {
     if (context != LiveContext()) {
@@ -305,7 +294,6 @@ struct Renderer::Impl {
 };
 
 Renderer::Impl::Impl() {
-    liveContext = nextContext++;
     surface = Link(Shaders::kSurfaceVertex, Shaders::kSurfaceFragment, "surface");
     shadowCaster = Link(Shaders::kShadowVertex, Shaders::kShadowFragment, "shadow");
     sky = Link(Shaders::kFullScreenVertex, Shaders::kSkyFragment, "sky");
@@ -388,7 +376,6 @@ Renderer::Impl::~Impl() {
     for (auto& temp : temps) {
         temp.Release();
     }
-    liveContext = 0;
 }
 
 void Renderer::Impl::UploadMesh(Mesh& mesh) {

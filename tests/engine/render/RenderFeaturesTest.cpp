@@ -56,9 +56,24 @@ TEST_F(RenderFeatures, SharedMeshesDrawInOneCallAndUnseenOnesCostNothing) {
     EXPECT_EQ(renderer->LastFrame().drawCalls, 4);
 }
 
+TEST_F(RenderFeatures, TheFacesTowardsTheCameraAreTheOnesDrawn) {
+    auto& box = Box("Box", {0.0f, 0.0f, 10.0f}, {4.0f, 4.0f, 4.0f}, Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit));
+    for (size_t i = 0; i < box.mesh->positions.size(); ++i) {
+        bool front = box.mesh->normals[i].z < -0.5f;  // the face towards the camera, at -z
+        box.mesh->colours[i] = front ? glm::vec4(0.0f, 1.0f, 0.0f, 1.0f) : glm::vec4(1.0f, 0.0f, 0.0f, 1.0f);
+    }
+    box.mesh->MarkChanged();
+    EXPECT_TRUE(Near(Frame().Pixel(160, 90), {0.0f, 1.0f, 0.0f})) << "the near face, not the far one seen from inside";
+}
+
 TEST_F(RenderFeatures, MeshesAndTexturesOutliveTheirRenderer) {
     auto& box = Box("Box", {0.0f, 0.0f, 10.0f}, {6.0f, 6.0f, 1.0f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
     Frame();
+    const GpuMesh* copy = box.mesh->gpu.get();
+    renderer = std::make_unique<Renderer>(*world, nullptr);  // the same context: the copy stays
+    renderer->SetScreenSize({320, 180});
+    Frame();
+    EXPECT_EQ(box.mesh->gpu.get(), copy);
     renderer.reset();
     device.reset();
     std::string error;

@@ -7,12 +7,12 @@
 
 #include <boost/describe/enum.hpp>
 
-#include "app/CameraUtils.h"
-#include "app/EnumHelper.h"
-#include "app/ListExtensions.h"
-#include "app/MathUtils.h"
-#include "app/NotifyingProperty.h"
-#include "app/SerializableDictionary.h"
+#include "app/common/CameraUtils.h"
+#include "app/common/EnumHelper.h"
+#include "app/common/ListExtensions.h"
+#include "app/common/MathUtils.h"
+#include "app/common/NotifyingProperty.h"
+#include "app/common/SerializableDictionary.h"
 #include "framework/application/NotifyPropertyChangedBase.h"
 
 namespace Taviq::Kelvor {

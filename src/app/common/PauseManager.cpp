@@ -1,4 +1,4 @@
-#include "app/PauseManager.h"
+#include "app/common/PauseManager.h"
 
 #include <algorithm>
 

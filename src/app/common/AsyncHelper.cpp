@@ -1,4 +1,4 @@
-#include "app/AsyncHelper.h"
+#include "app/common/AsyncHelper.h"
 
 #include <fmt/format.h>
 

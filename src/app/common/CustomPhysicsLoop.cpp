@@ -1,4 +1,4 @@
-#include "app/CustomPhysicsLoop.h"
+#include "app/common/CustomPhysicsLoop.h"
 
 #include "engine/core/Time.h"
 

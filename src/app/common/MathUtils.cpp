@@ -1,4 +1,4 @@
-#include "app/MathUtils.h"
+#include "app/common/MathUtils.h"
 
 #include <cmath>
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AsyncHelper.h"
-#include "app/CustomPhysicsLoop.h"
-#include "app/PauseManager.h"
+#include "app/common/AsyncHelper.h"
+#include "app/common/CustomPhysicsLoop.h"
+#include "app/common/PauseManager.h"
 #include "engine/core/Global.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"

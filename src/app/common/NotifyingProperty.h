@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PropertyChangedEventArgsCache.h"
+#include "app/common/PropertyChangedEventArgsCache.h"
 #include "framework/application/NotifyingProperty.h"
 
 namespace Taviq::Kelvor {

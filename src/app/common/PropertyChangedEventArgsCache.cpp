@@ -1,4 +1,4 @@
-#include "app/PropertyChangedEventArgsCache.h"
+#include "app/common/PropertyChangedEventArgsCache.h"
 
 #include <map>
 #include <memory>
