@@ -25,6 +25,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "vehicle/Bus.h"
+#include "vehicle/Mirror.h"
 
 namespace {
 
@@ -101,6 +102,36 @@ TEST(BusShotTest, Aldern12WithItsLightsOn) {
     std::filesystem::create_directories(source / "build" / "shots");
     EXPECT_TRUE(picture.SavePng((source / "build" / "shots" / "Aldern12_lights.png").string()));
     EXPECT_GT(renderer.LastFrame().triangles, 1000);
+
+    // From the driver's seat, with both outside mirrors rendering.
+    MirrorSettingsOption::ApplySetting(static_cast<int>(MirrorSetting::DualMirror));
+    bus->setWarningLightsOn(false);
+    look.sunIntensity = 1.0f;
+    look.sunColour = {1.0f, 0.95f, 0.88f};
+    look.skyColour = {0.45f, 0.62f, 0.88f};
+    look.horizonColour = {0.78f, 0.84f, 0.9f};
+    look.nightGlow = 0.0f;
+    Engine::Object& post = scene.CreateObject("Post");
+    post.GetTransform().SetPosition({-3.0f, 1.5f, -10.0f});
+    auto& postRenderer = post.AddComponent<Engine::MeshRenderer>();
+    postRenderer.mesh = Engine::Mesh::Box({0.6f, 3.0f, 0.6f});
+    auto red = std::make_shared<Engine::Material>(Engine::Shading::Lit, "Red");
+    red->SetColour("_Color", {0.8f, 0.1f, 0.1f, 1.0f});
+    postRenderer.materials = {red};
+    auto seat = root.Child(0).FindDescendant("DriverView");
+    ASSERT_TRUE(seat);
+    eye.GetTransform().SetPose(seat->GetTransform().Position(), seat->GetTransform().Rotation());
+    camera.fieldOfView = 75.0f;
+    camera.nearClip = 0.05f;
+    for (int i = 0; i < 3; ++i) {
+        world.Tick(1.0f / 60.0f);
+        renderer.Render();
+    }
+    Engine::Image driver = renderer.Capture();
+    EXPECT_TRUE(driver.SavePng((source / "build" / "shots" / "Aldern12_driver.png").string()));
+    auto mirrors = root.Child(0).GetComponent<Mirror>();
+    ASSERT_TRUE(mirrors);
+    EXPECT_EQ(mirrors->CameraRotation().size(), 2u);
 }
 
 }  // namespace

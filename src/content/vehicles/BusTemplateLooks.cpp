@@ -1,13 +1,16 @@
 #include "content/vehicles/BusTemplateLooks.h"
 
 #include "engine/assets/Assets.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Object.h"
 #include "vehicle/BusCustomizationHookup.h"
 #include "vehicle/BusLightHookup.h"
+#include "vehicle/Mirror.h"
 
 namespace Taviq::Kelvor {
 
@@ -51,6 +54,69 @@ void AddPaint(Engine::Object& bus) {
     }
 }
 
+/// The renderer on `node` and the slot of its material `name`; none when missing.
+std::pair<Engine::Ref<Engine::MeshRenderer>, int> FindSlot(Engine::Object& bus, const std::string& node, std::string_view name,
+                                                           std::shared_ptr<Engine::Material>& found) {
+    Engine::Ref<Engine::Object> object = bus.FindDescendant(node);
+    if (!object) {
+        return {{}, 0};
+    }
+    for (const auto& renderer : object->GetComponentsInChildren<Engine::MeshRenderer>(true)) {
+        for (size_t slot = 0; slot < renderer->materials.size(); ++slot) {
+            if (renderer->materials[slot] && renderer->materials[slot]->name == name) {
+                found = renderer->materials[slot];
+                return {renderer, static_cast<int>(slot)};
+            }
+        }
+    }
+    return {{}, 0};
+}
+
+/// A camera looking back from each mirror into a 256 x 512 picture that the mirror's surface shows.
+void AddMirrors(Engine::Object& bus) {
+    auto& mirror = bus.AddComponent<Mirror>();
+    auto camera = [&](const char* node) -> Engine::Ref<Engine::Camera> {
+        Engine::Ref<Engine::Object> anchor = bus.FindDescendant(node);
+        if (!anchor) {
+            return {};
+        }
+        return anchor->AddComponent<Engine::Camera>([&](Engine::Camera& c) {
+            c.target = Engine::Texture::RenderTarget(256, 512, node);
+            c.fieldOfView = 40.0f;
+            c.nearClip = 0.3f;
+            c.farClip = 150.0f;
+        });
+    };
+    mirror.cameraLeft = camera("MirrorCameraLeft");
+    mirror.cameraRight = camera("MirrorCameraRight");
+    mirror.cameraPassangers = camera("MirrorCameraPassenger");
+    std::shared_ptr<Engine::Material> base;
+    std::shared_ptr<Engine::Material> unused;
+    auto [left, leftSlot] = FindSlot(bus, "MirrorLeftSurface", "Mirror", base);
+    auto [right, rightSlot] = FindSlot(bus, "MirrorRightSurface", "Mirror", unused);
+    auto [passenger, passengerSlot] = FindSlot(bus, "MirrorPassengerSurface", "Mirror", unused);
+    mirror.mirrorLeft = left;
+    mirror.mirrorLeftMaterialIndex = leftSlot;
+    mirror.mirrorRight = right;
+    mirror.mirrorRightMaterialIndex = rightSlot;
+    mirror.mirrorPassangers = passenger;
+    mirror.mirrorPassangersMaterialIndex = passengerSlot;
+    // Each mirror shows its own picture, so each gets its own copy of the mirror material.
+    if (base) {
+        mirror.mirrorLeftMaterial = std::make_shared<Engine::Material>(*base);
+        mirror.mirrorRightMaterial = std::make_shared<Engine::Material>(*base);
+        mirror.mirrorPassangersMaterial = std::make_shared<Engine::Material>(*base);
+        mirror.baseMirrorMaterial = base;
+    }
+    for (const auto& renderer : bus.GetComponentsInChildren<Engine::MeshRenderer>(true)) {
+        for (const auto& material : renderer->materials) {
+            if (material && material->name == "MirrorFallback") {
+                mirror.fallBackMaterial = material;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 Engine::Object* InstantiateBusModel(Engine::Object& root, const std::string& modelName, BusModelExtent& extent) {
@@ -67,6 +133,7 @@ Engine::Object* InstantiateBusModel(Engine::Object& root, const std::string& mod
 void AddBusLooks(Engine::Object& bus) {
     AddLamps(bus);
     AddPaint(bus);
+    AddMirrors(bus);
 }
 
 }  // namespace Taviq::Kelvor
