@@ -26,6 +26,7 @@
 #include "engine/scene/World.h"
 #include "vehicle/Bus.h"
 #include "vehicle/Mirror.h"
+#include "vehicle/VehicleCameraRig.h"
 
 namespace {
 
@@ -129,6 +130,23 @@ TEST(BusShotTest, Aldern12WithItsLightsOn) {
     }
     Engine::Image driver = renderer.Capture();
     EXPECT_TRUE(driver.SavePng((source / "build" / "shots" / "Aldern12_driver.png").string()));
+
+    // The chase view of the drive's camera rig, which shows the road over the roof.
+    eye.SetActive(false);
+    Engine::Object& rigRoot = scene.CreateObject("CameraRig");
+    BuildCameraRig(rigRoot);
+    auto rig = rigRoot.GetComponent<TaviqVehicleCameraController>();
+    rig->target = root.Child(0);
+    for (int i = 0; i < 30; ++i) {
+        world.Tick(1.0f / 60.0f);
+    }
+    EXPECT_EQ(rig->CurrentMode(), TaviqVehicleCameraMode::ThirdPerson);
+    glm::vec3 behind = rigRoot.GetTransform().Position();
+    EXPECT_LT(behind.z, -8.0f);
+    EXPECT_GT(behind.y, 4.0f);
+    renderer.Render();
+    EXPECT_TRUE(renderer.Capture().SavePng((source / "build" / "shots" / "Aldern12_chase.png").string()));
+
     auto mirrors = root.Child(0).GetComponent<Mirror>();
     ASSERT_TRUE(mirrors);
     EXPECT_EQ(mirrors->CameraRotation().size(), 2u);

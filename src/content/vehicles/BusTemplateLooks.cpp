@@ -1,5 +1,6 @@
 #include "content/vehicles/BusTemplateLooks.h"
 
+#include "content/vehicles/BusTemplates.h"
 #include "engine/assets/Assets.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -11,6 +12,7 @@
 #include "vehicle/BusCustomizationHookup.h"
 #include "vehicle/BusLightHookup.h"
 #include "vehicle/Mirror.h"
+#include "vehicle/VehicleCameraRig.h"
 
 namespace Taviq::Kelvor {
 
@@ -128,6 +130,23 @@ Engine::Object* InstantiateBusModel(Engine::Object& root, const std::string& mod
     extent.min = bounds.min;
     extent.max = bounds.max;
     return &model->Instantiate(root, modelName);
+}
+
+void BuildCameraRig(Engine::Object& root) {
+    Engine::Object& eye = root.AddChild("Camera");
+    eye.AddComponent<Engine::Camera>([](Engine::Camera& camera) {
+        camera.isMain = true;
+        camera.fieldOfView = 60.0f;
+        camera.nearClip = 0.1f;
+        camera.farClip = 1500.0f;
+    });
+    root.AddComponent<TaviqVehicleCameraController>([](TaviqVehicleCameraController& rig) {
+        rig.firstPerson.enabled = true;
+        rig.thirdPerson.enabled = true;
+        rig.thirdPerson.audioListenerDistance = 0.6f;
+        rig.freeCam.enableMovement = true;
+        rig.freeCam.movementSpeed = 15.0f;
+    });
 }
 
 void AddBusLooks(Engine::Object& bus) {

@@ -16,6 +16,7 @@
 #include "vehicle/BusDriveTuning.h"
 #include "vehicle/EffectHookup.h"
 #include "vehicle/Transmission.h"
+#include "vehicle/VehicleCameraRig.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleInput.h"
 #include "vehicle/VehicleStandardInput.h"
@@ -138,10 +139,19 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
     });
     AddBusLooks(bus);
     bus.AddComponent<EffectHookup>();
+    bus.AddComponent<VehicleViewConfig>([&](VehicleViewConfig& views) {
+        views.lookAtPoint = bus.FindDescendant("LookAtPoint");
+        views.driverView = bus.FindDescendant("DriverView");
+        views.driverRearView = bus.FindDescendant("DriverRearView");
+        views.viewDistance = views.rearViewDistance = 14.0f;
+        views.viewHeight = views.rearViewHeight = 5.0f;
+        views.viewDamping = 3.0f;
+    });
 }
 
 void RegisterBusTemplates() {
     Engine::Assets::RegisterTemplate("Aldern12", [](Engine::Object& root) { BuildRigidBus(root, "Aldern12"); });
+    Engine::Assets::RegisterTemplate("TaviqVehicleCameraController", BuildCameraRig);
 }
 
 }  // namespace Taviq::Kelvor

@@ -12,7 +12,11 @@ namespace Taviq::Kelvor {
 /// root, with its body, wheels, physics, doors, lamps, gearbox and paint wired onto the model's named nodes.
 void BuildRigidBus(Engine::Object& root, const std::string& model);
 
-/// Registers the bus templates under their model names ("Aldern12").
+/// The drive's camera rig: the controller on the root, the camera below it. Only the first- and third-person views
+/// take part in cycling.
+void BuildCameraRig(Engine::Object& root);
+
+/// Registers the bus templates and the camera rig under their model names ("Aldern12").
 void RegisterBusTemplates();
 
 }  // namespace Taviq::Kelvor
