@@ -1,4 +1,4 @@
-// The Aldern12 template on a flat physics ground: one level below its root, standing level at rest on its wheels.
+// The rigid bus templates on a flat physics ground: one level below its root, standing level at rest on its wheels.
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,12 @@ namespace {
 
 using namespace Taviq::Kelvor;
 
-TEST(BusTemplateTest, Aldern12StandsLevelOnItsWheelsAndDrives) {
+class BusTemplateTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BusTemplateTest, StandsLevelOnItsWheelsAndDrives) {
+    const std::string model = GetParam();
     std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
-    ASSERT_TRUE(std::filesystem::exists(data / "buses" / "Aldern12.gltf")) << "bake the data first";
+    ASSERT_TRUE(std::filesystem::exists(data / "buses" / (model + ".gltf"))) << "bake the data first";
     Engine::ResetGlobals();
     Engine::Time::Reset();
     Engine::Physics::ResetSettings();
@@ -39,7 +42,7 @@ TEST(BusTemplateTest, Aldern12StandsLevelOnItsWheelsAndDrives) {
     ground.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({400.0f, 1.0f, 400.0f}); });
 
     Engine::Object& root = world.PersistentScene().CreateObject("root");
-    BuildRigidBus(root, "Aldern12");
+    BuildRigidBus(root, model);
     ASSERT_EQ(root.ChildCount(), 1u);
     Engine::Object& object = root.Child(0);
     auto bus = object.GetComponent<Bus>();
@@ -70,5 +73,7 @@ TEST(BusTemplateTest, Aldern12StandsLevelOnItsWheelsAndDrives) {
     EXPECT_GT(bus->GetVehicleController()->Speed(), 1.0f) << "it pulls away";
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(RigidBuses, BusTemplateTest, ::testing::Values("Aldern12", "Tessaro12"));
 
 }  // namespace

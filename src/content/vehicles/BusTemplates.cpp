@@ -150,7 +150,9 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
 }
 
 void RegisterBusTemplates() {
-    Engine::Assets::RegisterTemplate("Aldern12", [](Engine::Object& root) { BuildRigidBus(root, "Aldern12"); });
+    for (const char* model : {"Aldern12", "Tessaro12"}) {
+        Engine::Assets::RegisterTemplate(model, [name = std::string(model)](Engine::Object& root) { BuildRigidBus(root, name); });
+    }
     Engine::Assets::RegisterTemplate("TaviqVehicleCameraController", BuildCameraRig);
 }
 
