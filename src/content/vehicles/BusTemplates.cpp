@@ -6,6 +6,7 @@
 #include "content/vehicles/BusTemplateLooks.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/Maths.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "vehicle/Bus.h"
+#include "vehicle/BusArmatureHookup.h"
 #include "vehicle/BusDriveTuning.h"
 #include "vehicle/EffectHookup.h"
 #include "vehicle/Transmission.h"
@@ -139,6 +141,55 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
     });
     AddBusLooks(bus);
     bus.AddComponent<EffectHookup>();
+    bus.AddComponent<BusArmatureHookup>([&](BusArmatureHookup& cockpit) {
+        cockpit.wheel.Transform = bus.FindDescendant("SteeringWheel");
+        cockpit.wheel.MaxRotation = {0.0f, 450.0f, 0.0f};
+        auto needle = [&](ArmatureGage& gage, const char* node, float maxValue) {
+            gage.Transform = bus.FindDescendant(node);
+            gage.MaxValue = maxValue;
+            if (gage.Transform) {
+                gage.BaseRot = Engine::Maths::EulerAngles(gage.Transform->GetTransform().LocalRotation());
+            }
+        };
+        needle(cockpit.speedGage, "NeedleSpeed", 120.0f);
+        needle(cockpit.rpmGage, "NeedleRpm", 3000.0f);
+        needle(cockpit.fuelGage, "NeedleFuel", 1.0f);
+        needle(cockpit.heatGage, "NeedleHeat", 1.0f);
+        auto stalk = [&](ArmatureMultiButton& button, const char* node, int steps) {
+            button.Transform = bus.FindDescendant(node);
+            button.Steps = steps;
+            if (button.Transform) {
+                button.Base = Engine::Maths::EulerAngles(button.Transform->GetTransform().LocalRotation());
+            }
+        };
+        stalk(cockpit.egnitionButton, "SwitchIgnition", 3);
+        stalk(cockpit.indicatorButton, "SwitchIndicator", 1);
+        stalk(cockpit.wiperButton, "SwitchWiper", 2);
+        stalk(cockpit.lightButton, "SwitchLight", 2);
+        auto button = [&](ArmatureButton& pushed, const std::string& node) {
+            pushed.Transform = bus.FindDescendant(node);
+            pushed.Animation = ButtonAnimation::TranslateAxis;
+            pushed.Axis = {0.0f, 0.0f, 1.0f};
+            if (pushed.Transform) {
+                pushed.Base = pushed.Transform->GetTransform().LocalPosition();
+            }
+        };
+        button(cockpit.hornButton, "ButtonHorn");
+        button(cockpit.rampButton, "ButtonRamp");
+        button(cockpit.kneelButton, "ButtonKneel");
+        button(cockpit.gearDButton, "ButtonGearD");
+        button(cockpit.gearNButton, "ButtonGearN");
+        button(cockpit.gearRButton, "ButtonGearR");
+        button(cockpit.handBreakButton, "ButtonHandbrake");
+        for (int i = 0; i < logic.GetDoorCount(); ++i) {
+            ArmatureButton door;
+            button(door, fmt::format("ButtonDoor{}", i));
+            cockpit.doorButtons.push_back(door);
+            cockpit.doorLights.push_back({fmt::format("_DoorLamp{}", i)});
+        }
+        cockpit.indicatorLightLeft = {"_IndicatorLampLeft"};
+        cockpit.indicatorLightRight = {"_IndicatorLampRight"};
+    });
     bus.AddComponent<VehicleViewConfig>([&](VehicleViewConfig& views) {
         views.lookAtPoint = bus.FindDescendant("LookAtPoint");
         views.driverView = bus.FindDescendant("DriverView");
