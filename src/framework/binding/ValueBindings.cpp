@@ -319,6 +319,34 @@ bool BindProgressSlider::BindingUpdate() {
 
 // Images, names, scale, animators
 
+void BindImage::Awake() {
+    BindBase::Awake();
+    image = GetComponent<Engine::UiImage>();
+}
+
+void BindImage::OnDisable() {
+    BindBase::OnDisable();
+    if (image) {
+        image->overrideSprite.reset();
+    }
+}
+
+bool BindImage::BindingUpdate() {
+    std::optional<Engine::Sprite> sprite = Sprite();
+    if (!sprite) {
+        image->SetEnabled(false);
+        return false;
+    }
+    image->SetEnabled(true);
+    image->overrideSprite = *sprite;
+    if (OverrideImageColor) {
+        if (auto colour = Color()) {
+            image->colour = *colour;
+        }
+    }
+    return false;
+}
+
 void BindImageColor::Awake() {
     BindBase::Awake();
     image = GetComponent<Engine::UiImage>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Ref.h"
+#include "engine/ui/Sprite.h"
 #include "framework/binding/BindBase.h"
 #include "framework/binding/InOutAnimation.h"
 #include "framework/binding/UISoundPlayer.h"
@@ -242,6 +244,25 @@ protected:
 
 private:
     Engine::Ref<Engine::Slider> slider;
+};
+
+/// The sprite of the image on its object, shown as its override; no sprite switches the image off.
+class BindImage : public BindBase {
+public:
+    bool OverrideImageColor = true;
+
+protected:
+    BindImage() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual std::optional<Engine::Sprite> Sprite() = 0;
+    [[nodiscard]] virtual std::optional<glm::vec4> Color() { return std::nullopt; }
+    [[nodiscard]] const Engine::Ref<Engine::UiImage>& Image() const { return image; }
+
+    void Awake() override;
+    void OnDisable() override;
+    bool BindingUpdate() override;
+
+private:
+    Engine::Ref<Engine::UiImage> image;
 };
 
 /// The colour of the image on its object.
