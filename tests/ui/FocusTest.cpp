@@ -32,6 +32,7 @@
 #include "ui/navigation/NavigationContainer.h"
 #include "ui/navigation/NavigationList.h"
 #include "ui/navigation/NavigationManager.h"
+#include "ui/navigation/NavigationSources.h"
 #include "ui/navigation/SelectionMarker.h"
 #include "ui/widgets/PopupBindings.h"
 
@@ -99,6 +100,7 @@ struct MenuWithPopup {
         Ui::Node screen = Ui::Column(Theme::Panel, Ui::Label(Theme::Title, "Routes"),
                                      Ui::ScrollList({}).Name("RouteList").Grow().After([this](Engine::Object& list) {
                                          Engine::Object& content = *list.FindDescendant("Content");
+                                         content.AddComponent<NavigationUpdaterBindListMessage>();  // new lines are wired in
                                          auto& lines = content.AddComponent<BindList_Routes>();
                                          lines.prefab = &RouteLine;
                                          lines.instantiator = &instantiator;
@@ -309,6 +311,12 @@ TEST_F(Focus, TheListFollowsItsRoutesAndTheFocusSurvivesLosingItsLine) {
         shown.push_back(screen->LineText(line));
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"Market loop", "Harbour line 4", "Harbour line 1", "Harbour line 2", "Harbour line 3"}));
+    EXPECT_EQ(SelectedLine(), "Harbour line 2");
+    Press("upArrow");
+    Press("upArrow");
+    EXPECT_EQ(SelectedLine(), "Harbour line 4") << "the links follow the new order";
+    Press("downArrow");
+    Press("downArrow");
 
     screen->routes.RemoveAt(3);  // the selected line goes
     Frames(8);

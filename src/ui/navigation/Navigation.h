@@ -38,6 +38,13 @@ public:
     [[nodiscard]] virtual Engine::Event<INavigationSource&>& NavigationChanged() = 0;
 };
 
+/// Something that asks lists to wire their links again.
+class INavigationUpdater {
+public:
+    virtual ~INavigationUpdater() = default;
+    [[nodiscard]] virtual Engine::Event<INavigationUpdater&>& OnNavigationUpdate() = 0;
+};
+
 /// A navigation root as the manager sees it: a screen, a menu, a map, a popup.
 class INavigationContainer {
 public:

@@ -157,6 +157,16 @@ void NavigationList::UpdateNavigation() {
 void NavigationList::OnEnable() {
     scrollTarget.Reset();
     framesUntilWiring = 3;  // list bindings have built their lines by then
+    if (navigationSource) {
+        navigationSource->NavigationChanged().Remove(*this, &NavigationList::SourceChanged);
+        navigationSource->NavigationChanged().Add(*this, &NavigationList::SourceChanged);
+    }
+    for (auto& updater : EntryParent().GetComponents<INavigationUpdater>()) {
+        if (updater) {
+            updater->OnNavigationUpdate().Add(*this, &NavigationList::UpdaterFired);
+            registeredUpdateReceivers.push_back(updater);
+        }
+    }
     if (scrollRect) {
         if (NavigationObserver* observer = NavigationObserver::Instance()) {
             observer->PropertyChanged().Add(*this, &NavigationList::OnObserverChanged);
@@ -171,8 +181,13 @@ void NavigationList::OnDisable() {
     }
     if (navigationSource) {
         navigationSource->NavigationChanged().Remove(*this, &NavigationList::SourceChanged);
-        navigationSource.Reset();
     }
+    for (auto& updater : registeredUpdateReceivers) {
+        if (updater) {
+            updater->OnNavigationUpdate().Remove(*this, &NavigationList::UpdaterFired);
+        }
+    }
+    registeredUpdateReceivers.clear();
 }
 
 void NavigationList::OnObserverChanged(const Taviq::Application::INotifyPropertyChanged&, std::string_view property) {

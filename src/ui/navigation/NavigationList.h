@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
@@ -55,6 +56,7 @@ protected:
 
 private:
     void SourceChanged(INavigationSource&) { UpdateNavigation(); }
+    void UpdaterFired(INavigationUpdater&) { UpdateNavigation(); }
     void OnObserverChanged(const Taviq::Application::INotifyPropertyChanged&, std::string_view property);
     void TakeSelection();
     void ScrollStep();
@@ -62,6 +64,7 @@ private:
     [[nodiscard]] Engine::Object& EntryParent() const { return container ? *container : Owner(); }
 
     Engine::Ref<INavigationSource> navigationSource;
+    std::vector<Engine::Ref<INavigationUpdater>> registeredUpdateReceivers;
     Engine::Ref<Engine::RectTransform> scrollTarget;
     int framesUntilWiring = -1;
 };
