@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
 #include "framework/binding/BindList.h"
+#include "framework/binding/BindPrefab.h"
 #include "framework/binding/InOutAnimation.h"
 
 namespace {
@@ -185,6 +186,40 @@ TEST_F(Lists, CountedCopiesFollowTheNumberAndANegativeOneShowsNone) {
         }
         EXPECT_EQ(alive, c.shown) << "count " << c.count;
     }
+}
+
+/// The panel of the chosen item; `Engine::Template` copies count themselves in `made`.
+class ChosenPanel : public BindPrefab<std::shared_ptr<std::string>> {
+public:
+    std::shared_ptr<std::string> chosen;
+    bool Refresh() { return BindingUpdate(); }
+
+protected:
+    std::shared_ptr<std::string> Data() override { return chosen; }
+};
+
+Engine::Template Empty("Empty", [](Engine::Object& root) { root.SetName("Empty"); });
+
+TEST_F(Lists, APanelFollowsTheChosenItemAndShowsItsEmptyFormWithout) {
+    auto& panel = screen->AddChild("panel").AddComponent<ChosenPanel>();
+    panel.instantiator = &instantiator;
+    panel.prefab = &Line;
+    panel.prefabNull = &Empty;
+    auto a = std::make_shared<std::string>("a");
+    panel.chosen = a;
+    Frame();
+    ASSERT_NE(panel.Instance(), nullptr);
+    Engine::Object* first = panel.Instance();
+    EXPECT_FALSE(panel.Refresh()) << "the same item keeps its panel";
+    panel.chosen = std::make_shared<std::string>("b");
+    EXPECT_TRUE(panel.Refresh());
+    EXPECT_NE(panel.Instance(), first);
+    EXPECT_TRUE(first->IsBeingDestroyed());
+    EXPECT_EQ(*Taviq::Application::UI::DataContext::FindDataContext<std::string>(*panel.Instance())->Value().As<std::string>(), "b");
+    panel.chosen = nullptr;
+    EXPECT_TRUE(panel.Refresh());
+    EXPECT_EQ(panel.Instance()->Name(), "Empty");
+    EXPECT_EQ(made, 2);
 }
 
 TEST(Animations, TheSlideLandsOnItsLastFrame) {
