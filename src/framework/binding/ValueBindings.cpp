@@ -5,6 +5,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
@@ -157,6 +158,57 @@ void BindButton_SetActive::Start() {
 void BindButton_SetActive::OnClick() {
     if (target) {
         target->SetActive(active);
+    }
+}
+
+// BindSelectableButton
+
+void BindSelectableButton::Awake() {
+    BindBase::Awake();
+    button = GetComponent<Engine::Button>();
+}
+
+void BindSelectableButton::OnEnable() {
+    BindBase::OnEnable();
+    if (button) {
+        button->Clicked.Add(*this, &BindSelectableButton::Clicked);
+    }
+}
+
+void BindSelectableButton::OnDisable() {
+    BindBase::OnDisable();
+    if (button) {
+        button->Clicked.Remove(*this, &BindSelectableButton::Clicked);
+    }
+}
+
+void BindSelectableButton::OnSelect(const Engine::SelectionEvent& event) {
+    if (!event.byPointer) {
+        Select();
+    }
+}
+
+void BindSelectableButton::Select() {
+    selectFrame = Engine::Time::Frame();
+    selectTime = Engine::Time::RealTime();
+    everSelected = true;
+    if (soundPlayer != nullptr && !IsSelected()) {
+        soundPlayer->Play(SelectSound());
+    }
+    OnSelect();
+}
+
+void BindSelectableButton::Clicked() {
+    if (!IsSelected()) {
+        Select();  // the first tap only selects
+        return;
+    }
+    if (everSelected && (Engine::Time::Frame() == selectFrame || Engine::Time::RealTime() - selectTime < timeClickDelay)) {
+        return;
+    }
+    OnClick();
+    if (soundPlayer != nullptr) {
+        soundPlayer->Play(ClickSound());
     }
 }
 
@@ -355,6 +407,32 @@ void BindImageColor::Awake() {
 bool BindImageColor::BindingUpdate() {
     image->colour = Color();
     return false;
+}
+
+bool BindMultiImageColor::BindingUpdate() {
+    glm::vec4 colour = Color();
+    for (auto& image : targets) {
+        if (image) {
+            image->colour = colour;
+        }
+    }
+    return false;
+}
+
+bool BindVoiceOver::BindingUpdate() {
+    auto key = LocalizedSoundKey();
+    if (key && !key->empty() && soundPlayer != nullptr) {
+        soundPlayer->PlayVoiceOver("Yelka_VO_" + *key);
+    }
+    return false;
+}
+
+void BindVoiceOver::OnDisable() {
+    BindBase::OnDisable();
+    auto key = LocalizedSoundKey();
+    if (key && !key->empty() && soundPlayer != nullptr) {
+        soundPlayer->StopVoiceOver("Yelka_VO_" + *key);
+    }
 }
 
 void BindImageFill::Awake() {

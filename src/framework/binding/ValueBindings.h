@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Ref.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Sprite.h"
 #include "framework/binding/BindBase.h"
 #include "framework/binding/InOutAnimation.h"
@@ -134,6 +136,43 @@ protected:
     void BindData() override {}
     void Start() override;
     void OnClick() override;
+};
+
+/// A button that must be selected before a click acts, for lists where the first tap selects a line and a second
+/// opens it. A click within 0.2 s of real time after the selection, or in its frame, is ignored.
+class BindSelectableButton : public BindBase, public Engine::ISelectHandler {
+public:
+    static constexpr double timeClickDelay = 0.2;  ///< s
+    IUISoundPlayer* soundPlayer = &soundProxy;
+    UISoundEvent ButtonClickSoundEvent = UISoundEvent::Accept01;
+    UISoundEvent ButtonHoverSoundEvent = UISoundEvent::HoverCursor;
+    UISoundEvent ButtonSelectSoundEvent = UISoundEvent::Accept02;
+
+    void OnSelect(const Engine::SelectionEvent& event) override;
+
+protected:
+    BindSelectableButton() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual bool IsSelected() = 0;
+    virtual void OnClick() = 0;
+    virtual void OnSelect() = 0;
+    [[nodiscard]] virtual UISoundEvent ClickSound() { return ButtonClickSoundEvent; }
+    [[nodiscard]] virtual UISoundEvent SelectSound() { return ButtonSelectSoundEvent; }
+    [[nodiscard]] virtual UISoundEvent HoverSound() { return ButtonHoverSoundEvent; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    bool BindingUpdate() override { return false; }
+
+private:
+    void Clicked();
+    void Select();
+
+    UISoundPlayerProxy soundProxy;
+    Engine::Ref<Engine::Button> button;
+    int64_t selectFrame = -1;
+    double selectTime = -1.0;  ///< s of real time
+    bool everSelected = false;
 };
 
 /// Tells the subclass when the selectable on its object gains or loses the selection.
@@ -278,6 +317,33 @@ protected:
 
 private:
     Engine::Ref<Engine::UiImage> image;
+};
+
+/// One colour for several images.
+class BindMultiImageColor : public BindBase {
+public:
+    std::vector<Engine::Ref<Engine::UiImage>> targets;
+
+protected:
+    BindMultiImageColor() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual glm::vec4 Color() = 0;
+    bool BindingUpdate() override;
+};
+
+/// Plays the assistant's spoken line for a text key, and stops it when disabled.
+class BindVoiceOver : public BindBase {
+public:
+    IUISoundPlayer* soundPlayer = &soundProxy;
+
+protected:
+    BindVoiceOver() : BindBase(UpdatePass::Content) {}
+    /// The key of the text that is spoken; none or empty speaks nothing.
+    [[nodiscard]] virtual std::optional<std::string> LocalizedSoundKey() = 0;
+    void OnDisable() override;
+    bool BindingUpdate() override;
+
+private:
+    UISoundPlayerProxy soundProxy;
 };
 
 /// How much of the filled image on its object is shown, 0 to 1.

@@ -90,4 +90,38 @@ TEST_F(ValueBindings, WritingAToggleFromTheDataIsNoChangeOfThePlayer) {
     EXPECT_FALSE(binding.on);
 }
 
+class RouteLine : public BindSelectableButton {
+public:
+    bool selected = false;
+    int selects = 0;
+    int opens = 0;
+
+protected:
+    void BindData() override {}
+    bool IsSelected() override { return selected; }
+    void OnSelect() override {
+        ++selects;
+        selected = true;
+    }
+    void OnClick() override { ++opens; }
+};
+
+TEST_F(ValueBindings, ALineIsSelectedByTheFirstTapAndOpenedByALaterOne) {
+    Engine::Object& object = world.PersistentScene().CreateObject("line", false);
+    auto& button = object.AddComponent<Engine::Button>();
+    auto& line = object.AddComponent<RouteLine>();
+    object.SetActive(true);
+    Frames(1);
+    button.OnSubmit();
+    EXPECT_EQ(line.selects, 1);
+    EXPECT_EQ(line.opens, 0) << "the first tap only selects";
+    world.Tick(0.1f);
+    button.OnSubmit();
+    EXPECT_EQ(line.opens, 0) << "too soon after the selection";
+    world.Tick(0.2f);
+    button.OnSubmit();
+    EXPECT_EQ(line.opens, 1);
+    EXPECT_EQ(line.selects, 1);
+}
+
 }  // namespace
