@@ -159,10 +159,12 @@ protected:
     }
     void OnEnable() override {
         BindText::OnEnable();
-        if (auto* list = List()) {
-            subscribed = Engine::Ref<Core::Containers::IReadOnlyObservableList<T>>::Of(*list);
-            list->OnChange().Add(*this, &BindCount::Changed);
-        }
+        Follow();
+    }
+    /// The list is usually fetched after the first enabling: each update follows the present one.
+    bool BindingUpdate() override {
+        Follow();
+        return BindText::BindingUpdate();
     }
     void OnDisable() override {
         if (subscribed) {
@@ -173,6 +175,20 @@ protected:
     }
 
 private:
+    void Follow() {
+        auto* list = List();
+        if (list == subscribed.Get() && (list != nullptr || !subscribed.IsSet())) {
+            return;
+        }
+        if (subscribed) {
+            subscribed->OnChange().Remove(*this, &BindCount::Changed);
+        }
+        subscribed.Reset();
+        if (list != nullptr) {
+            subscribed = Engine::Ref<Core::Containers::IReadOnlyObservableList<T>>::Of(*list);
+            list->OnChange().Add(*this, &BindCount::Changed);
+        }
+    }
     void Changed(Core::Containers::ObservableListChange, int, const T&) { this->Evaluate(); }
     Engine::Ref<Core::Containers::IReadOnlyObservableList<T>> subscribed;
 };

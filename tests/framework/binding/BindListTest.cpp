@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
+#include "framework/binding/BindDictionary.h"
 #include "framework/binding/BindList.h"
 #include "framework/binding/BindPrefab.h"
 #include "framework/binding/InOutAnimation.h"
@@ -219,6 +220,39 @@ TEST_F(Lists, APanelFollowsTheChosenItemAndShowsItsEmptyFormWithout) {
     panel.chosen = nullptr;
     EXPECT_TRUE(panel.Refresh());
     EXPECT_EQ(panel.Instance()->Name(), "Empty");
+    EXPECT_EQ(made, 2);
+}
+
+/// One card per bus; a card shows the name it was made with.
+class BusCards : public BindObservableDictionary<std::string, int, std::string> {
+public:
+    Taviq::Core::Containers::ObservableDictionary<std::string, int>* fleet = nullptr;
+
+protected:
+    Taviq::Core::Containers::ObservableDictionary<std::string, int>* ObservableDictionary() override { return fleet; }
+    std::string GetDataContext(const std::string& key, const int& value) override { return key + " " + std::to_string(value); }
+};
+
+TEST_F(Lists, DictionaryCardsFollowTheKeysAndKeepTheirFirstData) {
+    Taviq::Core::Containers::ObservableDictionary<std::string, int> fleet;
+    fleet.Add("Aldern12", 1);
+    auto& cards = screen->AddChild("cards").AddComponent<BusCards>();
+    cards.instantiator = &instantiator;
+    cards.prefab = &Line;
+    cards.fleet = &fleet;
+    Frame();
+    fleet.Add("Voltara18", 2);
+    fleet.Set("Aldern12", 5);
+    Frame();
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < cards.Owner().ChildCount(); ++i) {
+        shown.push_back(
+            *Taviq::Application::UI::DataContext::FindDataContext<std::string>(cards.Owner().Child(i))->Value().As<std::string>());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Aldern12 1", "Voltara18 2"}));
+    fleet.Remove("Aldern12");
+    Frame();
+    EXPECT_TRUE(cards.Owner().Child(0).IsBeingDestroyed() || cards.Owner().ChildCount() == 1);
     EXPECT_EQ(made, 2);
 }
 
