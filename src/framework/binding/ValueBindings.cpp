@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 
 namespace Taviq::Bindings {
@@ -374,6 +376,9 @@ bool BindProgressSlider::BindingUpdate() {
 void BindImage::Awake() {
     BindBase::Awake();
     image = GetComponent<Engine::UiImage>();
+    if (image) {
+        defaultColor = image->colour;
+    }
 }
 
 void BindImage::OnDisable() {
@@ -392,11 +397,62 @@ bool BindImage::BindingUpdate() {
     image->SetEnabled(true);
     image->overrideSprite = *sprite;
     if (OverrideImageColor) {
-        if (auto colour = Color()) {
-            image->colour = *colour;
-        }
+        image->colour = Color().value_or(defaultColor);
     }
     return false;
+}
+
+void BindProgress::Awake() {
+    BindBase::Awake();
+    bar = GetComponent<Engine::RectTransform>();
+    if (bar && std::abs(maxWidthHeight.x) < 1e-6f && std::abs(maxWidthHeight.y) < 1e-6f) {
+        maxWidthHeight = bar->Size();  // the size it has in its screen is its full size
+    }
+}
+
+bool BindProgress::BindingUpdate() {
+    if (!bar) {
+        return false;
+    }
+    float v = Invert ? 1.0f - Value() : Value();
+    glm::vec2 size = maxWidthHeight;
+    int axis = orientation == Orientation::Horizontal ? 0 : 1;
+    size[axis] = std::nearbyint(v * maxWidthHeight[axis]);  // half to even
+    glm::vec2 present = bar->Size();
+    auto close = [](float a, float b) {
+        return std::abs(a - b) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)), 8.0f * std::numeric_limits<float>::min());
+    };
+    if (!close(size.x, present.x) || !close(size.y, present.y)) {
+        bar->SetSize(size);
+    }
+    return false;
+}
+
+void BindProgressAni::OnEnable() {
+    current = Progress();
+    velocity = 0.0f;
+    BindProgress::OnEnable();
+}
+
+void BindProgressAni::Update() {
+    float target = Progress();
+    float delta = Engine::Time::Delta();
+    if (delta > 0.0f) {
+        float s = std::max(0.0001f, smoothTime);
+        float omega = 2.0f / s;
+        float x = omega * delta;
+        float k = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+        float change = current - target;
+        float temp = (velocity + omega * change) * delta;
+        velocity = (velocity - omega * temp) * k;
+        float result = target + (change + temp) * k;
+        if ((target - current > 0.0f) == (result > target)) {
+            result = target;
+            velocity = 0.0f;
+        }
+        current = result;
+    }
+    Evaluate();
 }
 
 void BindImageColor::Awake() {

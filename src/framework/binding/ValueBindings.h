@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -302,6 +303,43 @@ protected:
 
 private:
     Engine::Ref<Engine::UiImage> image;
+    glm::vec4 defaultColor{1.0f};
+};
+
+/// A bar whose width (or height) is a share of its full size, 0 to 1; the full size is the one it has in its screen
+/// unless set.
+class BindProgress : public BindBase {
+public:
+    enum class Orientation { Horizontal = 0, Vertical = 1 };
+    bool Invert = false;
+    Orientation orientation = Orientation::Horizontal;
+    glm::vec2 maxWidthHeight{0.0f};  ///< units
+
+protected:
+    BindProgress() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual float Value() = 0;
+    void Awake() override;
+    bool BindingUpdate() override;
+
+private:
+    Engine::Ref<Engine::RectTransform> bar;
+};
+
+/// The bar runs smoothly towards its progress.
+class BindProgressAni : public BindProgress {
+public:
+    float smoothTime = 0.5f;  ///< s
+
+    void Update() override;
+
+protected:
+    [[nodiscard]] virtual float Progress() = 0;
+    [[nodiscard]] float Value() final { return current; }
+    void OnEnable() override;
+
+private:
+    float current = 0.0f;
+    float velocity = 0.0f;
 };
 
 /// The colour of the image on its object.

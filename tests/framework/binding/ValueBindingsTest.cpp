@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/binding/InOutAnimation.h"
 #include "framework/binding/ValueBindings.h"
 
@@ -122,6 +123,33 @@ TEST_F(ValueBindings, ALineIsSelectedByTheFirstTapAndOpenedByALaterOne) {
     button.OnSubmit();
     EXPECT_EQ(line.opens, 1);
     EXPECT_EQ(line.selects, 1);
+}
+
+class Fuel : public BindProgress {
+public:
+    float value = 0.0f;
+    void Show(float v) {
+        value = v;
+        Evaluate();
+    }
+
+protected:
+    void BindData() override {}
+    float Value() override { return value; }
+};
+
+TEST_F(ValueBindings, ABarTakesItsShareOfTheFullWidthRoundedHalfToEven) {
+    Engine::Object& object = world.PersistentScene().CreateObject("fuel", false);
+    auto& rect = object.AddComponent<Engine::RectTransform>();
+    rect.Place({0.0f, 0.0f}, {101.0f, 20.0f});
+    auto& bar = object.AddComponent<Fuel>();
+    object.SetActive(true);
+    for (auto [value, width] : {std::pair{0.5f, 50.0f}, std::pair{0.505f, 51.0f}, std::pair{1.0f, 101.0f}, std::pair{0.0f, 0.0f}}) {
+        bar.Show(value);
+        Frames(1);
+        EXPECT_FLOAT_EQ(rect.SizeDelta().x, width) << value;
+        EXPECT_FLOAT_EQ(rect.SizeDelta().y, 20.0f);
+    }
 }
 
 }  // namespace
