@@ -56,6 +56,25 @@ void PasteInto(Image& sheet, const Image& tile, int left, int top, int factor) {
     }
 }
 
+/// Triangles whose winding disagrees with their vertex normals: they are culled from the side they should show.
+size_t CountInsideOut(const Model& model) {
+    size_t count = 0;
+    for (const auto& mesh : model.meshes) {
+        if (mesh->normals.size() != mesh->positions.size()) {
+            continue;
+        }
+        for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+            uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
+            glm::vec3 facing = glm::cross(mesh->positions[b] - mesh->positions[a], mesh->positions[c] - mesh->positions[a]);
+            glm::vec3 normal = mesh->normals[a] + mesh->normals[b] + mesh->normals[c];
+            if (glm::dot(facing, normal) < 0.0f) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOptions& options, std::string& report) {
@@ -80,6 +99,15 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
     World world;
     Scene& scene = world.CreateScene("View");
     Object& root = model->Instantiate(scene);
+    std::vector<Model> others;
+    for (const auto& path : options.also) {
+        auto other = Model::Load(path);
+        if (!other) {
+            return std::nullopt;
+        }
+        other->Instantiate(scene);
+        others.push_back(std::move(*other));
+    }
     Bounds bounds = model->ModelBounds();
     if (bounds.Empty()) {
         Log::Error("The model {} has no triangles to show", modelPath);
@@ -89,9 +117,14 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
     glm::vec3 centre = bounds.Centre();
     float radius = std::max(glm::length(size) * 0.5f, 0.05f);
     LightTheScene(scene, options.night, radius);
+    if (options.eye) {
+        // A street view: the haze of a town, not of a model on a table.
+        scene.renderSettings.fogStart = 180.0f + options.eye->y * 2.0f;
+        scene.renderSettings.fogEnd = 1600.0f + options.eye->y * 3.0f;
+    }
     // Stand the model on the floor at y = 0 where it is built to; a model that floats shows it.
     float floorY = std::min(0.0f, bounds.min.y);
-    if (options.ground) {
+    if (options.ground && !options.eye) {
         Object& floor = scene.CreateObject("Floor");
         floor.GetTransform().SetLocalPosition({centre.x, floorY - 0.002f, centre.z});
         auto& renderer = floor.AddComponent<MeshRenderer>();
@@ -102,7 +135,7 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
         renderer.materials = {material};
     }
 
-    if (options.figure) {
+    if (options.figure && !options.eye) {
         // A plain grey figure at the model's front left corner, so that its size reads at a glance.
         auto grey = std::make_shared<Material>(Shading::Lit, "Figure");
         grey->SetColour("_Color", {0.55f, 0.55f, 0.58f, 1.0f});
@@ -120,7 +153,7 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
         part("Head", Mesh::Sphere(0.13f, 12), {0.0f, 1.62f, 0.0f});
     }
 
-    int count = static_cast<int>(options.angles.size());
+    int count = options.eye ? 1 : static_cast<int>(options.angles.size());
     int columns = count <= 1 ? 1 : 2;
     int rows = (count + columns - 1) / columns;
     glm::ivec2 tile = glm::max(options.size / glm::ivec2(columns, rows), glm::ivec2(16));
@@ -131,12 +164,20 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
     camera.fieldOfView = 30.0f;
     camera.nearClip = std::max(radius * 0.02f, 0.01f);
     camera.farClip = radius * 60.0f + 100.0f;
+    if (options.eye) {
+        camera.fieldOfView = options.fieldOfView;
+        camera.nearClip = 0.3f;
+        camera.farClip = 3000.0f;
+    }
 
     Renderer renderer(world, nullptr);
     constexpr int kSupersample = 2;
     renderer.SetScreenSize(tile * kSupersample);
     Quality::SetLevel(Quality::FindLevel("Ultra"));
     renderer.grading.vignette = 0.15f;
+    if (options.night) {
+        renderer.postEffects = MakeBloom();  // lamps and displays bleed light, as they will in the game at night
+    }
     Image sheet;
     sheet.width = tile.x * columns;
     sheet.height = tile.y * rows;
@@ -153,8 +194,13 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
         float yaw = glm::radians(options.angles[static_cast<size_t>(i)]);
         float pitch = glm::radians(options.pitch);
         glm::vec3 direction(std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch));
-        eye.GetTransform().SetPosition(centre + direction * distance);
-        eye.GetTransform().SetRotation(Maths::LookRotation(-direction));
+        if (options.eye) {
+            eye.GetTransform().SetPosition(*options.eye);
+            eye.GetTransform().SetRotation(Maths::LookRotation(glm::normalize(options.look - *options.eye)));
+        } else {
+            eye.GetTransform().SetPosition(centre + direction * distance);
+            eye.GetTransform().SetRotation(Maths::LookRotation(-direction));
+        }
         renderer.Render();
         PasteInto(sheet, renderer.Capture(), (i % columns) * tile.x, (i / columns) * tile.y, kSupersample);
         drawCalls = std::max(drawCalls, renderer.LastFrame().drawCalls);
@@ -165,6 +211,9 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
         "{} draw calls and {} triangles a view over all passes",
         modelPath, model->TriangleCount(), model->meshes.size(), model->materials.size(), size.x, size.y, size.z, bounds.min.y, drawCalls,
         triangles);
+    if (size_t insideOut = CountInsideOut(*model); insideOut > 0) {
+        report += fmt::format("\n{} triangles wind against their normals, so they are hidden from the side they face", insideOut);
+    }
     (void)root;
     return sheet;
 }

@@ -21,8 +21,8 @@ class PhysicsWorld;
 /// What a surface is made of. Colliders share one by pointer, so identity tells two surfaces apart.
 struct PhysicsMaterial {
     std::string name;
-    float friction = 0.6f;    ///< Coulomb coefficient for contacts between bodies
-    float bounciness = 0.0f;  ///< 0 .. 1
+    float friction = 0.6f;    ///< Coulomb coefficient; a contact takes the mean of its two sides
+    float bounciness = 0.0f;  ///< 0 .. 1; a contact takes the larger of its two sides
 };
 
 /// Axis-aligned box in world space.
