@@ -46,8 +46,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         int cx = static_cast<int>(std::floor(options.eye->x / 100.0f)), cz = static_cast<int>(std::floor(options.eye->z / 100.0f));
-        for (int x = cx - 2; x <= cx + 2; ++x) {
-            for (int z = cz - 2; z <= cz + 2; ++z) {
+        // From above, more of the city is in view than the game streams round a bus.
+        int reach = 2 + static_cast<int>(options.eye->y / 60.0f);
+        for (int x = cx - reach; x <= cx + reach; ++x) {
+            for (int z = cz - reach; z <= cz + reach; ++z) {
                 std::string cell = city + "/cell_" + std::to_string(x) + "_" + std::to_string(z) + ".gltf";
                 if (std::filesystem::exists(cell)) {
                     also.push_back(cell);
