@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     app.add_option("--also", also, "another model drawn with the first; may repeat");
     app.add_option("--eye", eye, "one view from this point, x y z (m)")->expected(3);
     app.add_option("--look", look, "the point the eye looks at, x y z (m)")->expected(3);
+    app.add_option("--quality", options.quality, "the quality level to draw with (Ultra)");
     app.add_option("--fov", options.fieldOfView, "degrees of the view from an eye (55)");
     app.add_option("--city", city, "a baked city folder: draws its ground and the 5 x 5 cells round the eye, as the game streams them");
     CLI11_PARSE(app, argc, argv);

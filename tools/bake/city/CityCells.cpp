@@ -392,8 +392,7 @@ private:
         Anchor hold(*this, at);
         at.y = kKerbHeight;
         Block(Near("Metal"), at, out, {0.14f, 6.2f, 0.14f}, Rgb(0x3a4048));
-        Block(Near("Metal"), at + glm::vec3(0, 6.05f, 0) + out * 0.7f, out, {1.5f, 0.1f, 0.12f}, Rgb(0x3a4048));
-        Block(Near("Metal"), at + glm::vec3(0, 5.95f, 0) + out * 1.35f, out, {0.6f, 0.16f, 0.3f}, Rgb(0x2c3138));
+        Block(Near("Metal"), at + glm::vec3(0, 5.95f, 0) + out * 0.85f, out, {1.8f, 0.16f, 0.3f}, Rgb(0x2c3138));
         glm::vec3 c = at + glm::vec3(0, 5.94f, 0) + out * 1.35f;
         glm::vec3 s = Left(out);
         Quad(Near("LampGlow"), c - out * 0.27f - s * 0.12f, c + out * 0.27f - s * 0.12f, c + out * 0.27f + s * 0.12f,
@@ -413,7 +412,7 @@ private:
                                           {radius * 0.85f, 1.4f * radius},
                                           {radius * 0.4f, 1.85f * radius},
                                           {0.0f, 2.0f * radius}};
-        Mesh crown = Revolve(profile, 7);
+        Mesh crown = Revolve(profile, 6);
         crown.ComputeNormals();
         float tint = Uniform(0.0f, 1.0f);
         glm::vec4 green = glm::mix(Rgb(0x4c7a3a), Rgb(0x6f8f3c), tint);
@@ -429,8 +428,6 @@ private:
         at.y = kKerbHeight;
         Block(Near("Props"), at + glm::vec3(0, 0.42f, 0), along, {1.7f, 0.06f, 0.45f}, Rgb(0x8a5a3a));
         Block(Near("Props"), at + glm::vec3(0, 0.5f, 0) - facing * 0.22f, along, {1.7f, 0.4f, 0.05f}, Rgb(0x8a5a3a));
-        for (float s : {-0.7f, 0.7f})
-            Block(Near("Props"), at + along * s, along, {0.06f, 0.42f, 0.4f}, Rgb(0x2f3338));
         Block(Near("Props"), at + along * 1.3f, along, {0.4f, 0.8f, 0.4f}, Rgb(0x2e5a48));
     }
 
@@ -572,7 +569,7 @@ private:
     /// the harbour, trees in the yards; so that a view between two houses ends in more town.
     void Infill(const PlanDistrict& district) {
         District::Kind kind = KindOf(district.name);
-        float step = kind == District::Harbor ? 34.0f : 22.0f;
+        float step = kind == District::Harbor ? 38.0f : 28.0f;
         for (float x = district.min.x + step * 0.5f; x < district.max.x; x += step) {
             for (float z = district.min.y + step * 0.5f; z < district.max.y; z += step) {
                 glm::vec2 at(x + Uniform(-3.0f, 3.0f), z + Uniform(-3.0f, 3.0f));
@@ -598,7 +595,7 @@ private:
                 plots.push_back(plot);
                 glm::vec3 out = Left(dir);
                 glm::vec3 front = glm::vec3(at.x, 0.0f, at.y) - out * (depth * 0.5f);
-                Building(kind, front, dir, out, width, depth);
+                Building(kind, front, dir, out, width, depth, false);
                 if (kind != District::Harbor && Chance(0.6f))
                     Tree(glm::vec3(at.x, 0.0f, at.y) + dir * (width * 0.5f + 3.0f), Uniform(0.8f, 1.2f));
             }
@@ -713,7 +710,7 @@ private:
     }
 
     /// One building, its front on the line through `front`, `along` the street, `out` away from it.
-    void Building(District::Kind kind, glm::vec3 front, glm::vec3 along, glm::vec3 out, float width, float depth) {
+    void Building(District::Kind kind, glm::vec3 front, glm::vec3 along, glm::vec3 out, float width, float depth, bool onStreet = true) {
         Anchor hold(*this, front + out * (depth * 0.5f));
         Style s = StyleFor(kind);
         float height = static_cast<float>(s.floors) * s.floorHeight + 0.6f;
@@ -757,18 +754,20 @@ private:
         for (float face : {1.0f, -1.0f}) {
             glm::vec3 wallPoint = base - out * face * (depth * 0.5f + 0.02f);
             glm::vec3 facing = -out * face;
-            Facade(s, wallPoint, along, facing, width, face > 0.0f && s.shop, kind);
+            Facade(s, wallPoint, along, facing, width, onStreet && face > 0.0f && s.shop, kind, onStreet && face > 0.0f);
         }
         // The gable or side walls get a column of windows too, where a neighbour might not cover them.
-        if (s.floors >= 2 && !s.glassy) {
+        if (s.floors >= 2 && !s.glassy && kind != District::OldTown && onStreet) {
             for (float sd : {1.0f, -1.0f}) {
                 glm::vec3 wallPoint = base + along * sd * (width * 0.5f + 0.02f);
-                Facade(s, wallPoint, -out * sd, along * sd, depth * 0.5f, false, kind);
+                Facade(s, wallPoint, -out * sd, along * sd, depth * 0.5f, false, kind, false);
             }
         }
     }
 
-    void Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, bool shop, District::Kind kind) {
+    /// Windows, a door and perhaps a shop front on one wall; only a street front gets window frames.
+    void Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, bool shop, District::Kind kind,
+                bool street) {
         float pitch = s.glassy ? 3.0f : kind == District::Harbor ? 4.0f : 2.6f;
         int columns = std::max(1, static_cast<int>(width / pitch));
         float step = width / static_cast<float>(columns);
@@ -790,7 +789,7 @@ private:
                 float h = s.glassy ? s.floorHeight - 0.7f : kind == District::Harbor ? 2.4f : 1.6f;
                 float bottom = s.glassy ? 0.35f : 0.9f;
                 glm::vec3 lo = centre + glm::vec3(0, bottom, 0);
-                if (!s.glassy)
+                if (!s.glassy && street)
                     Pane(Both("Walls"), lo - glm::vec3(0, 0.12f, 0), along, facing, w + 0.26f, h + 0.24f, 0.0f, s.trim);
                 bool lit = Chance(0.35f);
                 Pane(Both(lit ? "GlassLit" : "Glass"), lo, along, facing, w, h, 0.015f,
@@ -962,7 +961,7 @@ private:
     /// The land round and under the city, the open sea to the south and green hills on the other sides. It is one
     /// piece, kept out of the cells.
     void Ground() {
-        constexpr float kStep = 50.0f;
+        constexpr float kStep = 100.0f;
         auto height = [&](float x, float z) {
             float out = std::max({0.0f, 60.0f - x, x - 1440.0f, z - 1940.0f});
             float wave = std::sin(x * 0.011f) * std::cos(z * 0.013f) * 0.5f + 0.5f;
@@ -1003,8 +1002,8 @@ private:
                     mesh.AddTriangle(base, base + 3, base + 2);
                 }
                 // Woods on the hills, so that the view out of town ends in trees.
-                if (height(mid.x, mid.y) > 4.0f && std::fmod(std::abs(mid.x * 0.37f + mid.y * 0.61f), 3.0f) < 1.6f) {
-                    Mesh fir = Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {4.0f, 2.0f}, {0.0f, 16.0f}}, 5);
+                if (height(mid.x, mid.y) > 4.0f && std::fmod(std::abs(mid.x * 0.37f + mid.y * 0.61f), 3.0f) < 0.7f) {
+                    Mesh fir = Revolve(std::vector<glm::vec2>{{4.5f, 0.0f}, {0.0f, 18.0f}}, 5);
                     fir.Colour(Rgb(0x2f4f2f));
                     ground["Foliage"].Append(fir, glm::translate(glm::mat4(1.0f), glm::vec3(mid.x, height(mid.x, mid.y) - 1.0f, mid.y)));
                 }
