@@ -54,7 +54,7 @@ protected:
     std::string Fails(const nlohmann::json& plan) { return Fails(plan.dump()); }
     std::string Fails(const std::string& text) {
         try {
-            (void)Bake::BakeCity(Write(text), root / "data");
+            (void)Bake::BakeCityPlan(Write(text), root / "data");
         } catch (const Bake::BakeError& error) {
             return error.what();
         }
@@ -66,7 +66,7 @@ protected:
 
 TEST_F(CityBake, WritesANetworkTheGameLoadsWithStableCatalogues) {
     auto plan = Write(SmallPlan().dump());
-    (void)Bake::BakeCity(plan, root / "data");
+    (void)Bake::BakeCityPlan(plan, root / "data");
     auto network = Taviq::Kelvor::ERISerialization::LoadNetwork(root / "data" / "eri_network.json");
     ASSERT_EQ(network.roads.size(), 6u);
     ASSERT_EQ(network.connectors.size(), 4u);
@@ -84,7 +84,7 @@ TEST_F(CityBake, WritesANetworkTheGameLoadsWithStableCatalogues) {
     ASSERT_EQ(stops["stops"].size(), 2u);
     EXPECT_EQ(routes["routes"][0]["stops"][1], stops["stops"][1]["guid"]);
     EXPECT_NE(stops["stops"][0]["guid"], stops["stops"][1]["guid"]);
-    (void)Bake::BakeCity(plan, root / "data");
+    (void)Bake::BakeCityPlan(plan, root / "data");
     EXPECT_EQ(read("stops.json"), stops) << "the GUIDs follow from the names, not from the bake";
     EXPECT_TRUE(fs::exists(root / "data" / "city" / "cell_3_2.gltf"));
     EXPECT_TRUE(fs::exists(root / "data" / "city" / "city_ground.gltf"));
