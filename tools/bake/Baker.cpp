@@ -27,7 +27,8 @@ struct Job {
     std::filesystem::path outDirectory;
     std::filesystem::path output;  ///< the main file made
     std::filesystem::path stamp;
-    enum class Kind { Bus, Streets, City } kind = Kind::Bus;
+    bool city = false;  ///< the building kit's sample streets
+    bool plan = false;  ///< the city plan: network, catalogues and cells
 };
 
 uint64_t ToolFingerprint() {
@@ -89,7 +90,7 @@ std::string BakeBus(const std::filesystem::path& source, const std::filesystem::
                        bus.model.TriangleCount(1), seconds);
 }
 
-std::string BakeStreets(const std::filesystem::path& source, const std::filesystem::path& outDirectory) {
+std::string BakeCity(const std::filesystem::path& source, const std::filesystem::path& outDirectory) {
     auto start = std::chrono::steady_clock::now();
     CityDescription city = ReadCityDescription(source);
     std::filesystem::create_directories(outDirectory);
@@ -137,7 +138,7 @@ BakeReport BakeAll(const BakeOptions& options) {
         job.outDirectory = options.out / "city";
         job.output = job.outDirectory / "buildings.stamp";
         job.stamp = options.out / ".bake" / "city" / "buildings.stamp";
-        job.kind = Job::Kind::Streets;
+        job.city = true;
         jobs.push_back(job);
     }
     if (auto plan = options.assets / "city" / "plan.json"; std::filesystem::exists(plan)) {
@@ -146,7 +147,7 @@ BakeReport BakeAll(const BakeOptions& options) {
         job.outDirectory = options.out;
         job.output = options.out / "eri_network.json";
         job.stamp = options.out / ".bake" / "city" / "plan.stamp";
-        job.kind = Job::Kind::City;
+        job.plan = true;
         jobs.push_back(job);
     }
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.source < b.source; });
@@ -163,19 +164,11 @@ BakeReport BakeAll(const BakeOptions& options) {
                 ++report.skipped;
                 return;
             }
-            std::string note;
-            switch (job.kind) {
-                case Job::Kind::Bus:
-                    note = BakeBus(job.source, job.outDirectory);
-                    break;
-                case Job::Kind::Streets:
-                    note = BakeStreets(job.source, job.outDirectory);
-                    std::ofstream(job.output) << "baked\n";
-                    break;
-                case Job::Kind::City:
-                    note = BakeCity(job.source, job.outDirectory);
-                    break;
-            }
+            std::string note = job.plan   ? BakeCityPlan(job.source, job.outDirectory)
+                               : job.city ? BakeCity(job.source, job.outDirectory)
+                                          : BakeBus(job.source, job.outDirectory);
+            if (job.city)
+                std::ofstream(job.output) << "baked\n";
             std::filesystem::create_directories(job.stamp.parent_path());
             std::ofstream(job.stamp) << StampOf(job);
             std::lock_guard lock(guard);
