@@ -40,14 +40,10 @@ constexpr float kTwoPi = 6.2831855f;
 
 void KelvorOnScreenControl::SetControlPath(std::string path) {
     controlPath = std::move(path);
-    Validate();
+    onScreenButtonName = controlPath.starts_with(kDevicePrefix) ? controlPath.substr(kDevicePrefix.size()) : std::string();
 }
 
-void KelvorOnScreenControl::Validate() {
-    if (controlPath.starts_with(kDevicePrefix)) {
-        onScreenButtonName = controlPath.substr(kDevicePrefix.size());
-    }
-}
+void KelvorOnScreenControl::Validate() {}
 
 void KelvorOnScreenControl::SetValue(float v) const {
     const float raw = std::trunc(Clamp01Signed(v) * 32767.0f);
@@ -91,10 +87,12 @@ void OnScreenDragControl::Start() {
 }
 
 glm::vec2 OnScreenDragControl::Local(const Engine::PointerEvent& event) const {
-    if (parentTrans) {
-        return parentTrans->ScreenToLocal(event.position);
+    // Relative to the middle of the parent's rectangle, wherever its pivot is.
+    if (const Engine::RectTransform* frame = parentTrans ? parentTrans.Get() : trans.Get()) {
+        Engine::Rect rect = frame->LocalRect();
+        return frame->ScreenToLocal(event.position) - (rect.min + rect.max) * 0.5f;
     }
-    return trans ? trans->ScreenToLocal(event.position) : event.position;
+    return event.position;
 }
 
 void OnScreenDragControl::OnPointerDown(const Engine::PointerEvent& event) { StartDrag(Local(event)); }
@@ -112,11 +110,7 @@ void OnScreenDragControl::OnDrag(const Engine::PointerEvent& event) {
 
 void OnScreenDragControl::OnPointerUp(const Engine::PointerEvent&) { EndDrag(); }
 
-void OnScreenDragControl::OnPointerExit(const Engine::PointerEvent&) {
-    if (EndsOnExit()) {
-        EndDrag();
-    }
-}
+void OnScreenDragControl::OnPointerExit(const Engine::PointerEvent&) {}
 
 void OnScreenDragControl::EndDrag() {
     if (!dragging) {

@@ -64,9 +64,9 @@ private:
     Engine::Routine Click();
 };
 
-/// A control that follows a dragging pointer. Releasing the pointer, leaving (where the control says so), the last
-/// finger lifting and the control being disabled or hidden all end the drag and write the rest value, so nothing
-/// stays held.
+/// A control that follows a dragging pointer. Releasing the pointer, the last finger lifting and the control being
+/// disabled or hidden all end the drag and write the rest value, so nothing stays held. A finger that slides off
+/// keeps the drag: a pedal pressed past the end of its travel stays pressed.
 class OnScreenDragControl : public KelvorOnScreenControl,
                             public Engine::IPointerDownHandler,
                             public Engine::IPointerUpHandler,
@@ -94,7 +94,6 @@ public:
     virtual void Begin(glm::vec2 local) = 0;
     virtual void Move(glm::vec2 local) = 0;
     virtual void End() = 0;
-    [[nodiscard]] virtual bool EndsOnExit() const { return true; }
 
     Engine::Ref<Engine::RectTransform> trans;
     Engine::Ref<Engine::RectTransform> parentTrans;
@@ -173,8 +172,6 @@ public:
     void Begin(glm::vec2 local) override;
     void Move(glm::vec2 local) override;
     void End() override;
-    /// The wheel keeps turning while the finger is outside it.
-    [[nodiscard]] bool EndsOnExit() const override { return false; }
 
 private:
     [[nodiscard]] bool InRing(glm::vec2 local) const;

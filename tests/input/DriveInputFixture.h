@@ -55,7 +55,14 @@ protected:
         input.Attach(world);
         bridge = std::make_unique<Engine::UiInput>(world, input);
     }
-    ~DriveInput() override { Engine::ResetGlobals(); }
+    ~DriveInput() override {
+        // Held actions are cancelled when the input system goes; their handlers must not reach this fixture's
+        // records, which go first.
+        if (players != nullptr && players->Input() != nullptr) {
+            players->Input()->Disable();
+        }
+        Engine::ResetGlobals();
+    }
 
     /// Builds the services; a test may first plug in a tilt sensor or set options.
     void Start() {
