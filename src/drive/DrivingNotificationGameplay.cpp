@@ -1,0 +1,202 @@
+#include "drive/DrivingNotificationGameplay.h"
+
+#include <algorithm>
+
+#include <boost/mp11/algorithm.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace Taviq::Kelvor {
+
+std::string_view NameOf(DrivingNotificationsType type) {
+    std::string_view name;
+    boost::mp11::mp_for_each<boost::describe::describe_enumerators<DrivingNotificationsType>>([&](auto member) {
+        if (member.value == type) {
+            name = member.name;
+        }
+    });
+    return name;
+}
+
+void DrivingNotificationGameplay::InitDependencies(ApplicationManager&) {}
+
+void DrivingNotificationGameplay::Init(ApplicationManager&) { ApplySettings(); }
+
+void DrivingNotificationGameplay::HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> bus, std::shared_ptr<BusRoute> route) {
+    switch (gameplayEvent) {
+        case GameplayEvent::Reset:
+            ResetGameplay();
+            break;
+        case GameplayEvent::BusSpawn:
+            targetBus = bus;
+            targetRoute = std::move(route);
+            break;
+        case GameplayEvent::Start:
+            pauseNotifications = false;
+            break;
+        case GameplayEvent::Clear:
+            pauseNotifications = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void DrivingNotificationGameplay::ApplySettings() {
+    mapCooldowns.clear();
+    for (const auto& entry : settings.cooldownOverrides) {
+        if (mapCooldowns.contains(entry.type)) {
+            Engine::Log::Warning("There are multiple cooldown overrides for DrivingEventType {}", NameOf(entry.type));
+        }
+        mapCooldowns[entry.type] = entry.cooldown;
+    }
+    boost::mp11::mp_for_each<boost::describe::describe_enumerators<DrivingNotificationsType>>(
+        [&](auto member) { mapCooldowns.try_emplace(member.value, settings.defaultCooldown); });
+}
+
+void DrivingNotificationGameplay::ResetGameplay() {
+    blockEnterEvents = true;
+    currentStop.Reset();
+    // A drive that ended inside the stop whose departure would have lifted the block must not leave it on.
+    if (autoUnblockStop.IsSet()) {
+        BlockNotification(DrivingNotificationsType::WrongBusStop, false);
+        autoUnblockStop.Reset();
+    }
+    mapCurrentCooldowns.clear();
+    mapContextHistory.clear();
+    correctCount = 0;
+    errorCount = 0;
+    pauseNotifications = true;
+}
+
+bool DrivingNotificationGameplay::AddGenericNotification(DrivingNotificationsType type, float severity,
+                                                         Engine::Ref<Engine::Trackable> context) {
+    if (pauseNotifications || IsBlocked(type)) {
+        return false;
+    }
+    // The context is remembered before the cooldown is tested, so one refused by its cooldown still counts as seen.
+    if (context) {
+        auto seen = mapContextHistory.find(type);
+        if (seen != mapContextHistory.end() && seen->second == context) {
+            return false;
+        }
+        mapContextHistory[type] = context;
+    }
+    if (auto running = mapCurrentCooldowns.find(type); running != mapCurrentCooldowns.end() && running->second > 0.0f) {
+        return false;
+    }
+    auto cooldown = mapCooldowns.find(type);
+    mapCurrentCooldowns[type] = cooldown != mapCooldowns.end() ? cooldown->second : settings.defaultCooldown;
+    DrivingNotification notification{type, severity, std::move(context)};
+    OnDrivingNotification.Raise(*this, notification);
+    if (severity >= 0.0f) {
+        ++correctCount;
+    } else {
+        ++errorCount;
+    }
+    return true;
+}
+
+void DrivingNotificationGameplay::BlockNotification(DrivingNotificationsType type, bool blocked) {
+    if (!blocked) {
+        std::erase(blockedNotifications, type);
+    } else if (!IsBlocked(type)) {
+        blockedNotifications.push_back(type);
+    }
+}
+
+bool DrivingNotificationGameplay::IsBlocked(DrivingNotificationsType type) const {
+    return std::ranges::find(blockedNotifications, type) != blockedNotifications.end();
+}
+
+bool DrivingNotificationGameplay::AutoUnblockCurrentBusStop() {
+    autoUnblockStop = currentStop;
+    return bool(currentStop);
+}
+
+void DrivingNotificationGameplay::OnStopEntered(Engine::Ref<Engine::Trackable> stop) {
+    if (!stop) {
+        return;
+    }
+    currentStop = stop;
+}
+
+void DrivingNotificationGameplay::OnStopLeft(Engine::Ref<Engine::Trackable> stop) {
+    if (!stop) {
+        return;
+    }
+    if (autoUnblockStop.IsSet() && autoUnblockStop == stop) {
+        BlockNotification(DrivingNotificationsType::WrongBusStop, false);
+        autoUnblockStop.Reset();
+    }
+    currentStop.Reset();
+    blockEnterEvents = false;
+}
+
+void DrivingNotificationGameplay::StartedServing(Engine::Ref<Engine::Trackable> stop, float secondsLeft, float distanceToStoppingPoint,
+                                                 bool kneeling) {
+    if (!kneeling) {
+        AddGenericNotification(DrivingNotificationsType::BusStopKneeling, -1.0f, stop);
+    }
+    if (blockEnterEvents) {
+        return;
+    }
+    AddGenericNotification(DrivingNotificationsType::StoppedAtBusStopTime, StopTimeSeverity(secondsLeft), stop);
+    AddGenericNotification(DrivingNotificationsType::StoppedAtBusStopPosition, StopPositionSeverity(distanceToStoppingPoint), stop);
+}
+
+float DrivingNotificationGameplay::StopTimeSeverity(float secondsLeft) const {
+    if (secondsLeft > 0.0f && secondsLeft < settings.stopTimeEarly) {
+        return 1.0f;
+    }
+    return secondsLeft < -settings.stopTimeLate ? -1.0f : 0.0f;
+}
+
+float DrivingNotificationGameplay::StopPositionSeverity(float distance) const {
+    if (distance <= settings.stopDistanceGood) {
+        return 1.0f;
+    }
+    return distance >= settings.stopDistanceBad ? -1.0f : 0.0f;
+}
+
+float DrivingNotificationGameplay::CollisionSeverity(float relativeSpeed) const {
+    const float minimum = static_cast<float>(settings.collisionMinimumKPH) / 3.6f;
+    const float maximum = static_cast<float>(settings.collisionMaximumSeverityKPH) / 3.6f;
+    if (relativeSpeed <= minimum) {
+        return 0.0f;
+    }
+    if (maximum <= minimum) {
+        return -1.0f;
+    }
+    return -std::min((relativeSpeed - minimum) / (maximum - minimum), 1.0f);
+}
+
+void DrivingNotificationGameplay::OnCollisionTraffic(float relativeSpeed) {
+    if (relativeSpeed > static_cast<float>(settings.collisionMinimumKPH) / 3.6f) {
+        AddGenericNotification(DrivingNotificationsType::HitNPV, CollisionSeverity(relativeSpeed));
+    }
+}
+
+void DrivingNotificationGameplay::OnCollisionPedestrian() { AddGenericNotification(DrivingNotificationsType::HitPedestrian, -1.0f); }
+
+void DrivingNotificationGameplay::OnCollisionEnvironment(float relativeSpeed, bool ownPart, bool road) {
+    if (ownPart || road) {
+        return;
+    }
+    if (relativeSpeed > static_cast<float>(settings.collisionMinimumKPH) / 3.6f) {
+        AddGenericNotification(DrivingNotificationsType::HitObject, CollisionSeverity(relativeSpeed));
+    }
+}
+
+void DrivingNotificationGameplay::AdvanceCooldowns(float seconds) {
+    for (auto& [type, left] : mapCurrentCooldowns) {
+        if (left > 0.0f) {
+            left -= seconds;
+        }
+    }
+}
+
+void DrivingNotificationGameplay::Update() { AdvanceCooldowns(Engine::Time::Delta()); }
+
+}  // namespace Taviq::Kelvor
