@@ -6,6 +6,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Transform.h"
+#include "routes/BusStop.h"
+#include "vehicle/Bus.h"
+
+#include <glm/geometric.hpp>
 
 namespace Taviq::Kelvor {
 
@@ -144,6 +149,14 @@ void DrivingNotificationGameplay::StartedServing(Engine::Ref<Engine::Trackable> 
     }
     AddGenericNotification(DrivingNotificationsType::StoppedAtBusStopTime, StopTimeSeverity(secondsLeft), stop);
     AddGenericNotification(DrivingNotificationsType::StoppedAtBusStopPosition, StopPositionSeverity(distanceToStoppingPoint), stop);
+}
+
+void DrivingNotificationGameplay::StartedServing(Engine::Ref<BusStop> stop, float secondsLeft) {
+    if (!stop || !targetBus) {
+        return;
+    }
+    const float distance = glm::distance(stop->GetBusStopPoint(), targetBus->GetTransform().Position());
+    StartedServing(Engine::Ref<Engine::Trackable>(stop), secondsLeft, distance, targetBus->IsKneeling());
 }
 
 float DrivingNotificationGameplay::StopTimeSeverity(float secondsLeft) const {

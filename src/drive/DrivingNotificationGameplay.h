@@ -8,6 +8,7 @@
 #include "drive/DrivingNotification.h"
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
+#include "routes/IRoutePassengers.h"
 
 namespace Taviq::Kelvor {
 
@@ -35,7 +36,7 @@ struct DrivingNotificationSettings {
 
 /// Judges the driving and turns each judged moment into a notification: a pause, blocks, the same context twice
 /// and a cooldown per type decide which are accepted. Accepted ones are counted and announced.
-class DrivingNotificationGameplay : public Engine::Component, public IInitWithApplicationManager, public IGameplay {
+class DrivingNotificationGameplay : public Engine::Component, public IInitWithApplicationManager, public IGameplay, public IServingJudge {
 public:
     DrivingNotificationSettings settings;
 
@@ -63,6 +64,8 @@ public:
     void OnStopEntered(Engine::Ref<Engine::Trackable> stop);
     void OnStopLeft(Engine::Ref<Engine::Trackable> stop);
 
+    /// Serving of the route's current stop begins, judged against the bus's pose.
+    void StartedServing(Engine::Ref<BusStop> stop, float secondsLeft) override;
     /// Serving of the current stop begins: the kneeling, the time and the position are judged.
     void StartedServing(Engine::Ref<Engine::Trackable> stop, float secondsLeft, float distanceToStoppingPoint, bool kneeling);
     /// +1 early enough, -1 late, else 0.

@@ -4,8 +4,9 @@
 
 #include "app/ApplicationManager.h"
 #include "drive/DrivingNotificationGameplay.h"
-#include "drive/GameRandom.h"
 #include "routes/BusRoute.h"
+#include "routes/BusStop.h"
+#include "routes/GameRandom.h"
 #include "vehicle/Bus.h"
 
 namespace Taviq::Kelvor {
@@ -53,7 +54,7 @@ void TicketGameplay::HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Re
         playerBus = bus;
         playerRoute = std::move(route);
         if (playerRoute) {
-            playerRoute->OnStopChange.Add(*this, [this] { ResetGameplay(false); });
+            playerRoute->OnStopChange.Add(*this, [this](Engine::Ref<BusStop>) { ResetGameplay(false); });
         }
     }
 }

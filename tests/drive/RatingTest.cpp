@@ -1,4 +1,5 @@
 #include "ScoringFixture.h"
+#include "routes/BusStop.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ protected:
             if (i + 1 < stops.size()) {
                 notifications->OnStopLeft(stop);
                 notifications->AddGenericNotification(T::IndicatorBusStopLeaving, how.indicate ? 1.0f : -1.0f, stop);
-                route->OnStopChange.Raise();
+                route->OnStopChange.Raise(Engine::Ref<Taviq::Kelvor::BusStop>());
             }
         }
         notifications->AddGenericNotification(T::RouteEnded, 0.0f);

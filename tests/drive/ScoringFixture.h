@@ -6,7 +6,6 @@
 
 #include "drive/DrivingNotificationGameplay.h"
 #include "drive/DrivingSatisfactionGameplay.h"
-#include "drive/GameRandom.h"
 #include "drive/GameplayManager.h"
 #include "drive/RatingGameplay.h"
 #include "drive/TicketGameplay.h"
@@ -15,6 +14,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 #include "routes/BusRoute.h"
+#include "routes/GameRandom.h"
 
 /// The scoring modules of a drive on one object, wired as start-up wires them, and a route with a start value.
 class ScoringTest : public ::testing::Test {

@@ -1,4 +1,5 @@
 #include "ScoringFixture.h"
+#include "routes/BusStop.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ protected:
     void OpenRequest() {
         tickets->settings.propability = 1.0f;
         for (int attempt = 0; attempt < 50 && !tickets->Request(); ++attempt) {
-            route->OnStopChange.Raise();
+            route->OnStopChange.Raise(Engine::Ref<Taviq::Kelvor::BusStop>());
             BoardUntilRequest(*tickets, 6);
         }
         ASSERT_TRUE(tickets->Request());
@@ -40,7 +41,7 @@ TEST_F(TicketTest, WithNoChanceThereIsNeverARequest) {
     tickets->settings.propability = 0.0f;
     StartDrive();
     for (int stop = 0; stop < 20; ++stop) {
-        route->OnStopChange.Raise();
+        route->OnStopChange.Raise(Engine::Ref<Taviq::Kelvor::BusStop>());
         EXPECT_FALSE(BoardUntilRequest(*tickets, 5));
     }
 }
@@ -79,10 +80,10 @@ TEST_F(TicketTest, AWrongTypeOrAnUnansweredRequestIsAFault) {
     EXPECT_EQ(notifications->ErrorCount(), 1);
 
     OpenRequest();
-    route->OnStopChange.Raise();  // the bus moves on with the request open
+    route->OnStopChange.Raise(Engine::Ref<Taviq::Kelvor::BusStop>());  // the bus moves on with the request open
     EXPECT_EQ(notifications->ErrorCount(), 2);
     EXPECT_FALSE(tickets->AreDoorsBlocked());
-    route->OnStopChange.Raise();  // nothing open any more
+    route->OnStopChange.Raise(Engine::Ref<Taviq::Kelvor::BusStop>());  // nothing open any more
     EXPECT_EQ(notifications->ErrorCount(), 2);
 
     // A new drive drops an open request silently and counts the sales from 0.
@@ -103,7 +104,7 @@ TEST_F(TicketTest, NoMoreRequestsOnceTheDrivesTicketsAreSold) {
     }
     ASSERT_EQ(tickets->TicketsSold(), 2);
     for (int stop = 0; stop < 20; ++stop) {
-        route->OnStopChange.Raise();
+        route->OnStopChange.Raise(Engine::Ref<Taviq::Kelvor::BusStop>());
         EXPECT_FALSE(BoardUntilRequest(*tickets, 5));
     }
 }
@@ -113,7 +114,7 @@ TEST_F(TicketTest, ADrawnPassengerWhoNeverBoardsMakesNoRequest) {
     StartDrive();
     int without = 0;
     for (int stop = 0; stop < 200; ++stop) {
-        route->OnStopChange.Raise();
+        route->OnStopChange.Raise(Engine::Ref<Taviq::Kelvor::BusStop>());
         without += BoardUntilRequest(*tickets, 1) ? 0 : 1;
         if (tickets->Request()) {
             tickets->PerformTicketSell();

@@ -1,4 +1,4 @@
-#include "drive/GameRandom.h"
+#include "routes/GameRandom.h"
 
 #include "engine/core/Global.h"
 
