@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Transform.h"
+#include "routes/BusRoute.h"
 #include "routes/BusStop.h"
 #include "vehicle/Bus.h"
 
@@ -35,7 +36,7 @@ void DrivingNotificationGameplay::HandleGameplayEvent(GameplayEvent gameplayEven
             break;
         case GameplayEvent::BusSpawn:
             targetBus = bus;
-            targetRoute = std::move(route);
+            SetTargetRoute(std::move(route));
             break;
         case GameplayEvent::Start:
             pauseNotifications = false;
@@ -45,6 +46,16 @@ void DrivingNotificationGameplay::HandleGameplayEvent(GameplayEvent gameplayEven
             break;
         default:
             break;
+    }
+}
+
+void DrivingNotificationGameplay::SetTargetRoute(std::shared_ptr<BusRoute> route) {
+    if (targetRoute) {
+        targetRoute->OnRouteEnd.RemoveAll(*this);
+    }
+    targetRoute = std::move(route);
+    if (targetRoute) {
+        targetRoute->OnRouteEnd.Add(*this, [this] { AddGenericNotification(DrivingNotificationsType::RouteEnded, 0.0f); });
     }
 }
 
@@ -120,11 +131,36 @@ bool DrivingNotificationGameplay::AutoUnblockCurrentBusStop() {
     return bool(currentStop);
 }
 
+void DrivingNotificationGameplay::OnEnable() {
+    BusStopTrigger::OnBusEnterdStop().Add(*this, [this](Engine::Ref<Bus>, Engine::Ref<BusStop> stop) { OnStopEntered(stop); });
+    BusStopTrigger::OnBusLeftStop().Add(*this, [this](Engine::Ref<Bus>, Engine::Ref<BusStop> stop) { OnStopLeft(stop); });
+}
+
+void DrivingNotificationGameplay::OnDisable() {
+    if (targetRoute) {
+        targetRoute->OnRouteEnd.RemoveAll(*this);
+    }
+    BusStopTrigger::OnBusEnterdStop().RemoveAll(*this);
+    BusStopTrigger::OnBusLeftStop().RemoveAll(*this);
+}
+
+bool DrivingNotificationGameplay::Indicated(int side) const { return targetBus && targetBus->HasCorrectlyIndicated(side, 5.0f); }
+
 void DrivingNotificationGameplay::OnStopEntered(Engine::Ref<Engine::Trackable> stop) {
     if (!stop) {
         return;
     }
     currentStop = stop;
+    Engine::Ref<BusStop> busStop = stop.As<BusStop>();
+    if (blockEnterEvents || !targetRoute || !busStop) {
+        return;
+    }
+    if (targetRoute->GetCurrentStop() == busStop) {
+        AddGenericNotification(DrivingNotificationsType::IndicatorBusStopEntering, Indicated(Vehicle::IndicatorStateRight) ? 1.0f : -1.0f,
+                               stop);
+    } else if (targetRoute->IsStopLaterInRoute(busStop)) {
+        AddGenericNotification(DrivingNotificationsType::MissedBusStop, -1.0f, stop);
+    }
 }
 
 void DrivingNotificationGameplay::OnStopLeft(Engine::Ref<Engine::Trackable> stop) {
@@ -137,18 +173,20 @@ void DrivingNotificationGameplay::OnStopLeft(Engine::Ref<Engine::Trackable> stop
     }
     currentStop.Reset();
     blockEnterEvents = false;
-}
-
-void DrivingNotificationGameplay::StartedServing(Engine::Ref<Engine::Trackable> stop, float secondsLeft, float distanceToStoppingPoint,
-                                                 bool kneeling) {
-    if (!kneeling) {
-        AddGenericNotification(DrivingNotificationsType::BusStopKneeling, -1.0f, stop);
-    }
-    if (blockEnterEvents) {
+    Engine::Ref<BusStop> busStop = stop.As<BusStop>();
+    if (!targetRoute || !busStop) {
         return;
     }
-    AddGenericNotification(DrivingNotificationsType::StoppedAtBusStopTime, StopTimeSeverity(secondsLeft), stop);
-    AddGenericNotification(DrivingNotificationsType::StoppedAtBusStopPosition, StopPositionSeverity(distanceToStoppingPoint), stop);
+    // The route has already moved on when the bus leaves a stop it served: the stop left is the previous one.
+    if (targetRoute->GetPreviousStop() == busStop) {
+        AddGenericNotification(DrivingNotificationsType::IndicatorBusStopLeaving, Indicated(Vehicle::IndicatorStateLeft) ? 1.0f : -1.0f,
+                               stop);
+        if (targetRoute->GetPreviousStopForgotPassengers()) {
+            AddGenericNotification(DrivingNotificationsType::PassengerForgotten, -1.0f, stop);
+        }
+    } else if (targetRoute->NumberOfRemainingStops() > 0 && targetRoute->GetCurrentStop() == busStop && targetRoute->IsFirstStop()) {
+        AddGenericNotification(DrivingNotificationsType::MissedBusStop, -1.0f, stop);
+    }
 }
 
 void DrivingNotificationGameplay::StartedServing(Engine::Ref<BusStop> stop, float secondsLeft) {
@@ -157,6 +195,19 @@ void DrivingNotificationGameplay::StartedServing(Engine::Ref<BusStop> stop, floa
     }
     const float distance = glm::distance(stop->GetBusStopPoint(), targetBus->GetTransform().Position());
     StartedServing(Engine::Ref<Engine::Trackable>(stop), secondsLeft, distance, targetBus->IsKneeling());
+}
+
+void DrivingNotificationGameplay::StartedServing(Engine::Ref<Engine::Trackable> stop, float secondsLeft, float distanceToStoppingPoint,
+                                                 bool kneeling) {
+    if (!kneeling) {
+        AddGenericNotification(DrivingNotificationsType::BusStopKneeling, -1.0f, stop);
+    }
+    // The bus begins the drive inside its first stop: nothing but the kneeling is judged there.
+    if (blockEnterEvents) {
+        return;
+    }
+    AddGenericNotification(DrivingNotificationsType::StoppedAtBusStopTime, StopTimeSeverity(secondsLeft), stop);
+    AddGenericNotification(DrivingNotificationsType::StoppedAtBusStopPosition, StopPositionSeverity(distanceToStoppingPoint), stop);
 }
 
 float DrivingNotificationGameplay::StopTimeSeverity(float secondsLeft) const {

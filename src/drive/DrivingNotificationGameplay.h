@@ -47,6 +47,8 @@ public:
     void Init(ApplicationManager& applicationManager) override;
     void HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> bus, std::shared_ptr<BusRoute> route) override;
 
+    /// Hears the end of this route instead of the previous one's.
+    void SetTargetRoute(std::shared_ptr<BusRoute> route);
     /// Builds the cooldown table from the settings; warns of a type given twice (the later one wins).
     void ApplySettings();
     /// Back to the start of a drive, notifications paused. A block held back until the bus leaves a stop is lifted.
@@ -60,7 +62,7 @@ public:
     void SetPauseNotifications(bool paused) { pauseNotifications = paused; }
     [[nodiscard]] bool PauseNotifications() const { return pauseNotifications; }
 
-    /// The bus entered or left a stop of the scene (any stop). Empty stops are ignored.
+    /// The bus entered or left a stop of the scene (any stop); stops of the route are judged. Empty ones are ignored.
     void OnStopEntered(Engine::Ref<Engine::Trackable> stop);
     void OnStopLeft(Engine::Ref<Engine::Trackable> stop);
 
@@ -90,7 +92,14 @@ public:
     [[nodiscard]] bool IsBlocked(DrivingNotificationsType type) const;
     [[nodiscard]] const Engine::Ref<Engine::Trackable>& CurrentStop() const { return currentStop; }
 
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
+    /// The indicator shows that side, or showed it less than 5 s ago.
+    [[nodiscard]] bool Indicated(int side) const;
+
     std::map<DrivingNotificationsType, float> mapCooldowns;         ///< s
     std::map<DrivingNotificationsType, float> mapCurrentCooldowns;  ///< s left
     std::map<DrivingNotificationsType, Engine::Ref<Engine::Trackable>> mapContextHistory;
