@@ -22,6 +22,8 @@ public:
     virtual void UnboardPassengers(int count, Engine::Ref<BusStop> stop) = 0;
     [[nodiscard]] virtual int GetAmountOfPassengersAtBusStop(const Engine::Ref<BusStop>& stop) const = 0;
     [[nodiscard]] virtual int AmountOfPassengersInBus() const = 0;
+    /// Of the stop's passengers: how many that board are not seated yet, and how many that alight are still aboard.
+    virtual void GetPassengersNotDone(const Engine::Ref<BusStop>& stop, int& notSeated, int& notAlighted) const = 0;
     /// The alighting at the current stop has finished.
     [[nodiscard]] virtual Engine::Event<>& UnboardPassengersDone() = 0;
     /// A passenger got on.

@@ -58,6 +58,11 @@ public:
         return found == waiting.end() ? 0 : found->second;
     }
     int AmountOfPassengersInBus() const override { return inBus; }
+    void GetPassengersNotDone(const StopRef& stop, int& notSeated, int& notAlighted) const override {
+        notSeated = GetAmountOfPassengersAtBusStop(stop);
+        notAlighted = alighting;
+    }
+    int alighting = 0;  ///< passengers still to get off at the current stop
     Engine::Event<>& UnboardPassengersDone() override { return unboardDone; }
     Engine::Event<>& PassengerEnteredBus() override { return enteredBus; }
 
