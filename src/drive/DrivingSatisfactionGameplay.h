@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/IInitWithApplicationManager.h"
+#include "drive/DriveEvent.h"
 #include "drive/DrivingNotification.h"
 #include "framework/application/NotifyPropertyChangedComponent.h"
 #include "framework/containers/ObservableList.h"
@@ -13,9 +14,6 @@
 namespace Taviq::Kelvor {
 
 class DrivingNotificationGameplay;
-
-/// How a drive event ended; `None` marks a change that came from a notification.
-enum class DriveEvent : int32_t { None = 0 };
 
 /// What one type of notification does to the satisfaction. Impacts are signed as they are added.
 struct DrivingEventRatingImpactSatisfaction {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/IInitWithApplicationManager.h"
+#include "drive/DriveEvent.h"
 #include "framework/application/NotifyPropertyChangedComponent.h"
 
 namespace Taviq::Kelvor {
@@ -24,12 +25,15 @@ struct TicketData {
 };
 
 /// A passenger's wish for a ticket, shown in the drive's notice list until the player opens it.
-class TicketRequest : public Engine::Trackable {
+class TicketRequest : public Engine::Trackable, public IDriveNotification {
 public:
-    TicketRequest(std::function<void()> callback, float satisfaction) : InteractCallback(std::move(callback)), Satisfaction(satisfaction) {}
-    std::function<void()> InteractCallback;
+    TicketRequest(std::function<void()> callback, float satisfaction) : Satisfaction(satisfaction), callback(std::move(callback)) {}
     float Satisfaction = 0.0f;  ///< satisfaction points at stake
-    [[nodiscard]] bool Interactable() const { return true; }
+    [[nodiscard]] bool Interactable() const override { return true; }
+    [[nodiscard]] const std::function<void()>& InteractCallback() const override { return callback; }
+
+private:
+    std::function<void()> callback;
 };
 
 /// Tuning of the ticket sales.

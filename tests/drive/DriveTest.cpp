@@ -92,7 +92,7 @@ protected:
         if (!tickets->Request()) {
             return;
         }
-        tickets->Request()->InteractCallback();
+        tickets->Request()->InteractCallback()();
         const TicketData wanted = *tickets->CurrentTicket();
         const auto duration = right ? wanted.Duration : EPassengerTicketDuration((static_cast<int>(wanted.Duration) + 1) % 3);
         tickets->HandlePlayerTicketChoice(duration, wanted.Type);

@@ -62,7 +62,7 @@ protected:
             notifications->StartedServing(stop, how.secondsLeft, how.distance, false);
             BoardUntilRequest(4);
             if (tickets->Request()) {
-                tickets->Request()->InteractCallback();
+                tickets->Request()->InteractCallback()();
                 const TicketData wanted = *tickets->CurrentTicket();
                 tickets->HandlePlayerTicketChoice(
                     how.sellRight ? wanted.Duration : EPassengerTicketDuration((int(wanted.Duration) + 1) % 3), wanted.Type);

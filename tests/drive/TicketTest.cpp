@@ -51,7 +51,7 @@ TEST_F(TicketTest, TheRightTicketSellsAndBlocksTheDoorsOnlyWhileTheRequestIsOpen
     OpenRequest();
     EXPECT_TRUE(tickets->AreDoorsBlocked());
     EXPECT_EQ(tickets->Request()->Satisfaction, 3.0f);
-    tickets->Request()->InteractCallback();
+    tickets->Request()->InteractCallback()();
     ASSERT_TRUE(tickets->CurrentTicket());
     const TicketData wanted = *tickets->CurrentTicket();
     EXPECT_FLOAT_EQ(wanted.Price, tickets->PriceOf(wanted.Duration, wanted.Type));
