@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/ApplicationManager.h"
 #include "drive/DriveFlagManager.h"
 #include "drive/DrivingSatisfactionGameplay.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Object.h"
 #include "routes/GameRandom.h"
 
 namespace Taviq::Kelvor {
@@ -20,20 +20,6 @@ std::map<DriveEvent, DriveEventConfig> DriveEventSettings::DefaultConfigs() {
     return configs;
 }
 
-void DriveEventGameplay::InitDependencies(ApplicationManager& applicationManager) {
-    auto* found = applicationManager.Get<DrivingSatisfactionGameplay>();
-    SetSatisfaction(found ? Engine::Ref<DrivingSatisfactionGameplay>(*found) : Engine::Ref<DrivingSatisfactionGameplay>());
-}
-
-void DriveEventGameplay::Init(ApplicationManager& applicationManager) {
-    for (const auto& handler : Owner().GetComponents<IDriveEventHandler>()) {
-        RegisterDriveEvent(handler, &applicationManager);
-    }
-    if (auto* flags = applicationManager.Get<DriveFlagManager>()) {
-        ListenToFlags(*flags);
-    }
-}
-
 void DriveEventGameplay::ListenToFlags(DriveFlagManager& flags) {
     flags.OnDriveFlagChanged.Add(*this, [this](DriveFlag, DriveFlag now) {
         if (HasFlag(now, DriveFlag::BusStopLastStop)) {
@@ -42,7 +28,13 @@ void DriveEventGameplay::ListenToFlags(DriveFlagManager& flags) {
     });
 }
 
-void DriveEventGameplay::RegisterDriveEvent(Engine::Ref<IDriveEventHandler> handler, ApplicationManager* applicationManager) {
+void DriveEventGameplay::RegisterHandlers() {
+    for (const auto& handler : Owner().GetComponents<IDriveEventHandler>()) {
+        RegisterDriveEvent(handler);
+    }
+}
+
+void DriveEventGameplay::RegisterDriveEvent(Engine::Ref<IDriveEventHandler> handler) {
     if (!handler) {
         return;
     }
@@ -50,9 +42,6 @@ void DriveEventGameplay::RegisterDriveEvent(Engine::Ref<IDriveEventHandler> hand
     handler->OnEventStarted().Add(*this, [this](DriveEvent driveEvent) { EventStarted(driveEvent); });
     handler->OnEventEnded().Add(*this,
                                 [this](DriveEvent driveEvent, bool started, bool success) { EndOfEvent(driveEvent, started, success); });
-    if (applicationManager) {
-        handler->GetDependencies(*applicationManager);
-    }
 }
 
 void DriveEventGameplay::HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> bus, std::shared_ptr<BusRoute>) {

@@ -29,7 +29,7 @@ struct DriveEventSettings {
 
 /// Decides when the next incident comes and which one, hands it to the handler that runs it, charges or rewards the
 /// passengers' satisfaction with its outcome and counts the results. At most one incident runs at a time.
-class DriveEventGameplay : public Application::NotifyPropertyChangedComponent, public IInitWithApplicationManager, public IGameplay {
+class DriveEventGameplay : public Application::NotifyPropertyChangedComponent, public IGameplay {
 public:
     DriveEventSettings settings;
     /// No incident is generated while set.
@@ -39,15 +39,15 @@ public:
     Engine::Event<DriveEvent> OnEventStarted;
     Engine::Event<DriveEvent, bool> OnEventEnded;
 
-    void InitDependencies(ApplicationManager& applicationManager) override;
-    void Init(ApplicationManager& applicationManager) override;
     void HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> bus, std::shared_ptr<BusRoute> route) override;
 
     void SetSatisfaction(Engine::Ref<DrivingSatisfactionGameplay> target) { satisfaction = std::move(target); }
     /// Stops everything once the bus arrives at the last stop.
     void ListenToFlags(DriveFlagManager& flags);
     /// Adds a handler; an empty one is ignored.
-    void RegisterDriveEvent(Engine::Ref<IDriveEventHandler> handler, ApplicationManager* applicationManager = nullptr);
+    void RegisterDriveEvent(Engine::Ref<IDriveEventHandler> handler);
+    /// Registers the handlers on this object, in the order they were added.
+    void RegisterHandlers();
     void StopAllEvents();
     void ForceEvent(DriveEvent driveEvent);
     void ForceComplited(bool success);

@@ -9,10 +9,6 @@
 
 namespace Taviq::Kelvor {
 
-void DriveFlagManager::InitDependencies(ApplicationManager&) {}
-
-void DriveFlagManager::Init(ApplicationManager&) {}
-
 void DriveFlagManager::HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus>, std::shared_ptr<BusRoute>) {
     if (gameplayEvent == GameplayEvent::Reset) {
         driveFlag = DriveFlag::None;

@@ -38,15 +38,13 @@ enum class DriveFlag : int32_t {
 
 /// Sums up once a frame where the player's bus stands in the life of a stop and announces every change; the
 /// tutorial waits on these flags and the drive events stop at the last stop.
-class DriveFlagManager : public Engine::Component, public IInitWithApplicationManager, public IGameplay {
+class DriveFlagManager : public Engine::Component, public IGameplay {
 public:
     static constexpr float StandingSpeed = 1.0f;  ///< m/s of forward speed at or below which the bus stands
 
     /// (previous flags, new flags)
     Engine::Event<DriveFlag, DriveFlag> OnDriveFlagChanged;
 
-    void InitDependencies(ApplicationManager& applicationManager) override;
-    void Init(ApplicationManager& applicationManager) override;
     void HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> bus, std::shared_ptr<BusRoute> route) override;
 
     /// What the flags are read from; the drive state sets them when the bus is placed.

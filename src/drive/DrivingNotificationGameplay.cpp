@@ -25,10 +25,6 @@ std::string_view NameOf(DrivingNotificationsType type) {
     return name;
 }
 
-void DrivingNotificationGameplay::InitDependencies(ApplicationManager&) {}
-
-void DrivingNotificationGameplay::Init(ApplicationManager&) { ApplySettings(); }
-
 void DrivingNotificationGameplay::HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> bus, std::shared_ptr<BusRoute> route) {
     switch (gameplayEvent) {
         case GameplayEvent::Reset:

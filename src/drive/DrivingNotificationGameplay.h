@@ -36,15 +36,13 @@ struct DrivingNotificationSettings {
 
 /// Judges the driving and turns each judged moment into a notification: a pause, blocks, the same context twice
 /// and a cooldown per type decide which are accepted. Accepted ones are counted and announced.
-class DrivingNotificationGameplay : public Engine::Component, public IInitWithApplicationManager, public IGameplay, public IServingJudge {
+class DrivingNotificationGameplay : public Engine::Component, public IGameplay, public IServingJudge {
 public:
     DrivingNotificationSettings settings;
 
     /// Every accepted notification.
     Engine::Event<DrivingNotificationGameplay&, const DrivingNotification&> OnDrivingNotification;
 
-    void InitDependencies(ApplicationManager& applicationManager) override;
-    void Init(ApplicationManager& applicationManager) override;
     void HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> bus, std::shared_ptr<BusRoute> route) override;
 
     /// Hears the end of this route instead of the previous one's.

@@ -4,7 +4,6 @@
 
 #include <boost/mp11/algorithm.hpp>
 
-#include "app/ApplicationManager.h"
 #include "drive/DrivingNotificationGameplay.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -24,15 +23,6 @@ std::vector<DrivingEventRatingImpactSatisfaction> SatisfactionSettings::DefaultI
             // No control makes the bus kneel, so not kneeling costs nothing.
             hidden(T::BusStopKneeling), fault(T::PassengerForgotten, -6.0f), fault(T::MissedBusStop, -8.0f), fault(T::WrongBusStop, -4.0f),
             fault(T::BentTooFar, -3.0f), both(T::TicketSold, 3.0f, -3.0f), hidden(T::RouteEnded)};
-}
-
-void DrivingSatisfactionGameplay::InitDependencies(ApplicationManager&) {}
-
-void DrivingSatisfactionGameplay::Init(ApplicationManager& applicationManager) {
-    ApplySettings();
-    if (auto* notifications = applicationManager.Get<DrivingNotificationGameplay>()) {
-        SetNotificationSource(*notifications);
-    }
 }
 
 void DrivingSatisfactionGameplay::SetNotificationSource(DrivingNotificationGameplay& notifications) {

@@ -55,14 +55,10 @@ struct SatisfactionSettings {
 
 /// The passengers' satisfaction, the score of a drive: it starts at the route's start value and moves with every
 /// accepted notification and every finished drive event, within its limits.
-class DrivingSatisfactionGameplay : public Application::NotifyPropertyChangedComponent,
-                                    public IInitWithApplicationManager,
-                                    public IGameplay {
+class DrivingSatisfactionGameplay : public Application::NotifyPropertyChangedComponent, public IGameplay {
 public:
     SatisfactionSettings settings;
 
-    void InitDependencies(ApplicationManager& applicationManager) override;
-    void Init(ApplicationManager& applicationManager) override;
     void HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> bus, std::shared_ptr<BusRoute> route) override;
 
     /// Builds the impact table; warns of a type given twice (the later wins) and of every type without a record.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/ApplicationManager.h"
 #include "drive/DrivingNotificationGameplay.h"
 #include "drive/DrivingSatisfactionGameplay.h"
 #include "drive/TicketGameplay.h"
@@ -13,20 +12,7 @@ namespace Taviq::Kelvor {
 namespace {
 /// To the nearest whole number, halves to the even one.
 int64_t RoundHalfEven(double value) { return static_cast<int64_t>(std::nearbyint(value)); }
-
-template <class T>
-Engine::Ref<T> Find(ApplicationManager& registry) {
-    auto* found = registry.Get<T>();
-    return found ? Engine::Ref<T>(*found) : Engine::Ref<T>();
-}
 }  // namespace
-
-void RatingGameplay::InitDependencies(ApplicationManager& applicationManager) {
-    SetSources(Find<DrivingSatisfactionGameplay>(applicationManager), Find<DrivingNotificationGameplay>(applicationManager),
-               Find<TicketGameplay>(applicationManager));
-}
-
-void RatingGameplay::Init(ApplicationManager&) { SortRanks(); }
 
 void RatingGameplay::SortRanks() {
     sortedRanks = settings.ExperienceToRating;

@@ -49,12 +49,9 @@ struct RatingSettings {
 };
 
 /// Rates a finished drive: the final satisfaction gives the rank, rank and satisfaction the driver's experience.
-class RatingGameplay : public Application::NotifyPropertyChangedComponent, public IInitWithApplicationManager {
+class RatingGameplay : public Application::NotifyPropertyChangedComponent {
 public:
     RatingSettings settings;
-
-    void InitDependencies(ApplicationManager& applicationManager) override;
-    void Init(ApplicationManager& applicationManager) override;
 
     /// Sorts the threshold table; call again after changing the settings.
     void SortRanks();

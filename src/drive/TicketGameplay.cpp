@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "app/ApplicationManager.h"
 #include "drive/DrivingNotificationGameplay.h"
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
@@ -37,13 +36,6 @@ const char* NameOf(EPassengerTicketType type) {
 }  // namespace
 
 std::string TicketData::ToString() const { return fmt::format("TicketData({} {} {})", NameOf(Duration), NameOf(Type), Price); }
-
-void TicketGameplay::InitDependencies(ApplicationManager& applicationManager) {
-    auto* found = applicationManager.Get<DrivingNotificationGameplay>();
-    SetNotifications(found ? Engine::Ref<DrivingNotificationGameplay>(*found) : Engine::Ref<DrivingNotificationGameplay>());
-}
-
-void TicketGameplay::Init(ApplicationManager&) {}
 
 void TicketGameplay::SetNotifications(Engine::Ref<DrivingNotificationGameplay> source) { notifications = std::move(source); }
 

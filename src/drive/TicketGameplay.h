@@ -50,14 +50,12 @@ struct TicketSettings {
 
 /// At some stops one boarding passenger asks the driver for a ticket; the right choice is a sale and a merit, a
 /// wrong one or a request left unanswered when the bus moves on is a fault.
-class TicketGameplay : public Application::NotifyPropertyChangedComponent, public IInitWithApplicationManager, public IGameplay {
+class TicketGameplay : public Application::NotifyPropertyChangedComponent, public IGameplay {
 public:
     TicketSettings settings;
     /// No request while set.
     bool SupressTickedGamePlay = false;
 
-    void InitDependencies(ApplicationManager& applicationManager) override;
-    void Init(ApplicationManager& applicationManager) override;
     void HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> bus, std::shared_ptr<BusRoute> route) override;
 
     void SetNotifications(Engine::Ref<DrivingNotificationGameplay> notifications);

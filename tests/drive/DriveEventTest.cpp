@@ -16,7 +16,6 @@ public:
     Engine::Event<DriveEvent>& OnEventStarted() override { return startedEvent; }
     Engine::Event<DriveEvent, bool, bool>& OnEventEnded() override { return endedEvent; }
     bool IsStarted() const override { return started; }
-    void GetDependencies(ApplicationManager&) override {}
     void SetTargetBus(Engine::Ref<Bus>) override { CancelEvent(DriveEvent::Any, true); }
     std::vector<DriveEvent> ListValidEvents() override { return events; }
     bool PrepareEvent(DriveEvent driveEvent) override {
@@ -65,7 +64,7 @@ protected:
         events->SetSatisfaction(Engine::Ref<DrivingSatisfactionGameplay>(*satisfaction));
         gameplay.AddModule(Engine::Ref<IGameplay>(*events));
     }
-    void Register() { events->RegisterDriveEvent(Engine::Ref<IDriveEventHandler>(*handler)); }
+    void Register() { events->RegisterHandlers(); }
     /// Lets the pause before the next incident run out.
     void EndCooldown() {
         ASSERT_TRUE(events->IsCoolingDown());
