@@ -257,6 +257,22 @@ void DrivingNotificationGameplay::AdvanceCooldowns(float seconds) {
     }
 }
 
-void DrivingNotificationGameplay::Update() { AdvanceCooldowns(Engine::Time::Delta()); }
+void DrivingNotificationGameplay::JudgeStopDoors() {
+    if (!targetBus || !targetRoute || !currentStop || targetRoute->NumberOfRemainingStops() <= 0) {
+        return;
+    }
+    Engine::Ref<BusStop> stop = currentStop.As<BusStop>();
+    if (!stop || targetRoute->GetCurrentStop() == stop || targetRoute->GetPreviousStop() == stop) {
+        return;
+    }
+    if (targetBus->IsAnyDoorOpen()) {
+        AddGenericNotification(DrivingNotificationsType::WrongBusStop, -1.0f, currentStop);
+    }
+}
+
+void DrivingNotificationGameplay::Update() {
+    AdvanceCooldowns(Engine::Time::Delta());
+    JudgeStopDoors();
+}
 
 }  // namespace Taviq::Kelvor

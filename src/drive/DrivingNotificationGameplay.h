@@ -81,6 +81,8 @@ public:
     /// 0 up to the minimum speed, then falling to -1 at the maximum.
     [[nodiscard]] float CollisionSeverity(float relativeSpeed) const;
 
+    /// Doors opened at a stop that is neither the route's current nor its previous one.
+    void JudgeStopDoors();
     /// Lowers the running cooldowns by `seconds` of game time.
     void AdvanceCooldowns(float seconds);
     void Update() override;

@@ -37,6 +37,13 @@ const char* NameOf(EPassengerTicketType type) {
 
 std::string TicketData::ToString() const { return fmt::format("TicketData({} {} {})", NameOf(Duration), NameOf(Type), Price); }
 
+void TicketGameplay::OnEnable() {
+    // Leaving any stop rolls the next one; a request left open is a fault.
+    BusStopTrigger::OnBusLeftStop().Add(*this, [this](Engine::Ref<Bus>, Engine::Ref<BusStop>) { ResetGameplay(false); });
+}
+
+void TicketGameplay::OnDisable() { BusStopTrigger::OnBusLeftStop().RemoveAll(*this); }
+
 void TicketGameplay::SetNotifications(Engine::Ref<DrivingNotificationGameplay> source) { notifications = std::move(source); }
 
 void TicketGameplay::HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> bus, std::shared_ptr<BusRoute> route) {

@@ -77,6 +77,10 @@ public:
     [[nodiscard]] int TicketsSold() const { return ticketsSold; }
     [[nodiscard]] int FaresDoged() const { return faresDoged; }
 
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     void SetCurrentTicket(std::optional<TicketData> value);
     void BlockDoors();

@@ -130,3 +130,38 @@ TEST_F(DriveTest, ARecklessDriveRanksLowAndASecondDriveStartsAfresh) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Taviq::Kelvor;
+
+TEST_F(DriveTest, OpeningTheDoorsAtAStopOffTheRouteIsAFault) {
+    tickets->settings.propability = 0.0f;
+    MakeRoute(Engine::Ref<IServingJudge>(*notifications));
+    gameplay.RaiseEvent(GameplayEvent::Reset, {}, nullptr);
+    gameplay.RaiseEvent(GameplayEvent::BusSpawn, bus, route);
+    Enter(0);
+    route->StartRoute();
+    gameplay.RaiseEvent(GameplayEvent::Start, bus, route);
+    Serve(0);
+    Leave(0);
+    bus->doors.emplace_back();
+    bus->doors.back().open = true;
+
+    Enter(0);  // the stop just left: no fault
+    notifications->JudgeStopDoors();
+    Leave(0);
+    Enter(2);  // a later stop, with the doors open
+    notifications->JudgeStopDoors();
+    // Left the first stop without indicating, missed the stop before this one, and opened the doors here.
+    EXPECT_EQ(satisfaction->NegativeSatisfaction(), -2.0f - 8.0f - 4.0f);
+    EXPECT_EQ(notifications->ErrorCount(), 4) << "with the kneeling at the first stop";
+    notifications->BlockNotification(DrivingNotificationsType::WrongBusStop, true);
+    notifications->AdvanceCooldowns(10.0f);
+    Leave(2);
+    Enter(3);
+    notifications->JudgeStopDoors();
+    EXPECT_EQ(notifications->ErrorCount(), 5) << "the missed stop is noted, the blocked type is not";
+}
+
+}  // namespace
