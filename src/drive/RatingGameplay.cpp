@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drive/DriveEventGameplay.h"
 #include "drive/DrivingNotificationGameplay.h"
 #include "drive/DrivingSatisfactionGameplay.h"
 #include "drive/TicketGameplay.h"
@@ -45,6 +46,9 @@ RatingResult RatingGameplay::RateRoute() const {
     }
     if (notifications) {
         result.DriveError = notifications->ErrorCount();
+    }
+    if (driveEvents) {
+        result.DriveEvents = driveEvents->SucessfullDriveEventCount();
     }
     result.Rank = RankFor(static_cast<float>(result.PassengerSatisfaction));
     result.DiverXP = DriverExperience(result.Rank, result.PassengerSatisfaction);

@@ -58,6 +58,7 @@ public:
     /// The modules whose values the rating reads; any may be missing, and then counts nothing.
     void SetSources(Engine::Ref<DrivingSatisfactionGameplay> satisfaction, Engine::Ref<DrivingNotificationGameplay> notifications,
                     Engine::Ref<TicketGameplay> tickets);
+    void SetDriveEvents(Engine::Ref<DriveEventGameplay> source) { driveEvents = std::move(source); }
     /// `CurrentResult` becomes the rating of the drive just ended.
     void CreateResult();
     [[nodiscard]] RatingResult RateRoute() const;
@@ -76,6 +77,7 @@ private:
     Engine::Ref<DrivingSatisfactionGameplay> satisfaction;
     Engine::Ref<DrivingNotificationGameplay> notifications;
     Engine::Ref<TicketGameplay> tickets;
+    Engine::Ref<DriveEventGameplay> driveEvents;
 };
 
 }  // namespace Taviq::Kelvor

@@ -176,6 +176,8 @@ TEST_F(DriveEventTest, ATimeLimitFailsTheIncidentAndTheDriveEndsAfterItsLastOne)
     events->CurrentInstance()->InteractCallback()();
     EXPECT_EQ(events->SucessfullDriveEventCount(), 1);
     EXPECT_EQ(satisfaction->CurrentSatisfaction(), 60.0f);
+    rating->SetDriveEvents(Engine::Ref<DriveEventGameplay>(*events));
+    EXPECT_EQ(rating->RateRoute().DriveEvents, 1);
     EndCooldown();
     EXPECT_EQ(events->CurrentEvent(), DriveEvent::None) << "two finished: nothing more this drive";
     EXPECT_FALSE(events->IsCoolingDown());
