@@ -26,7 +26,7 @@ public:
     virtual void GetPassengersNotDone(const Engine::Ref<BusStop>& stop, int& notSeated, int& notAlighted) const = 0;
     /// The alighting at the current stop has finished.
     [[nodiscard]] virtual Engine::Event<>& UnboardPassengersDone() = 0;
-    /// A passenger got on.
+    /// A passenger got on, or was turned away at a full bus: the stop's waiting list changed.
     [[nodiscard]] virtual Engine::Event<>& PassengerEnteredBus() = 0;
 };
 
