@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/common/GameplayEvent.h"
 #include "engine/core/Ref.h"
 #include "framework/application/NotifyPropertyChangedComponent.h"
 #include "input/DriveInputHooks.h"
@@ -15,9 +16,6 @@ class InputActionMap;
 namespace Taviq::Kelvor {
 
 class IPlayerControlledBus;
-
-/// How the drive's events reach the driving input.
-enum class GameplayEvent : int32_t { Reset = 0, BusSpawn = 1, Start = 2, Complited = 3, Canceled = 4, Clear = 5 };
 
 /// The service through which the player's driving buttons reach the bus. It holds the game's actions (the
 /// "Controls" asset), makes sure the on-screen device exists, binds the bus buttons of "InGame" to the player's
