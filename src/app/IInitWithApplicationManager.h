@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-#include "app/common/GameplayEvent.h"
 
+#include "app/common/GameplayEvent.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Ref.h"
 
