@@ -8,6 +8,8 @@
 #include <functional>
 #include <sstream>
 
+#include <unistd.h>
+
 #include <tbb/global_control.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -26,10 +28,12 @@ namespace fs = std::filesystem;
 
 const fs::path kBusSource = fs::path(KELVOR_SOURCE_DIR) / "assets" / "buses" / "Aldern12.json";
 
-/// A fresh folder under the system's temporary folder, removed afterwards.
+/// A fresh folder under the system's temporary folder, removed afterwards. The process id keeps test runs that go on
+/// at the same time (a sanitizer build beside the plain one) out of each other's way.
 class TempFolder {
 public:
-    explicit TempFolder(const std::string& name) : path(fs::temp_directory_path() / ("kelvor-bake-test-" + name)) {
+    explicit TempFolder(const std::string& name)
+        : path(fs::temp_directory_path() / ("kelvor-bake-test-" + std::to_string(::getpid()) + "-" + name)) {
         fs::remove_all(path);
         fs::create_directories(path);
     }
