@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/ClipPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Object.h"
@@ -170,6 +171,89 @@ float InOutAnimation_Pivot_Hermite::Hermite(float progress) {
     // Past the end the cubic falls back (1.5 gives 0): the last frame must land on 1.
     float t = std::clamp(progress, 0.0f, 1.0f);
     return t * t * (3.0f - 2.0f * t);
+}
+
+void InOutAnimation_Clip::Awake() {
+    InOutAnimation::Awake();
+    player = GetComponent<Engine::ClipPlayer>();
+    if (!inClip && !outClip) {
+        Engine::Log::Warning("InOutAnimation_Clip component has neither inClip nor outClip set to an animation. ('{}')", Owner().Name());
+    }
+    if (!player) {
+        return;
+    }
+    if (inClip) {
+        player->AddClip(inClip, "in");
+    }
+    if (outClip) {
+        player->AddClip(outClip, "out");
+    }
+    for (Engine::ClipState* state : player->States()) {
+        state->wrap = Engine::WrapMode::Once;
+    }
+}
+
+void InOutAnimation_Clip::StartIn() {
+    if (DelayAnimationStart) {
+        delayLeft = AnimationDelay;
+        return;
+    }
+    PlayInClip();
+}
+
+void InOutAnimation_Clip::PlayInClip() {
+    delayLeft = -1.0f;
+    if (!player) {
+        return;
+    }
+    if (!inClip && UseReversedOutClipForMissingInClip) {
+        if (player->Play("out")) {
+            Engine::ClipState* state = player->State("out");
+            state->time = state->Length();
+            state->speed = -1.0f;
+        }
+        return;
+    }
+    if (player->Play("in")) {
+        player->State("in")->speed = 1.0f;
+    }
+}
+
+bool InOutAnimation_Clip::UpdateIn() {
+    if (delayLeft >= 0.0f) {
+        return true;  // still waiting to start
+    }
+    return player && player->IsPlaying();
+}
+
+void InOutAnimation_Clip::Update() {
+    if (delayLeft >= 0.0f) {
+        delayLeft -= Engine::Time::Delta();
+        if (delayLeft < 0.0f) {
+            PlayInClip();
+        }
+    }
+    InOutAnimation::Update();
+}
+
+bool InOutAnimation_Clip::UpdateOut() { return player && player->IsPlaying(); }
+
+void InOutAnimation_Clip::StartOut() {
+    delayLeft = -1.0f;
+    if (!player) {
+        return;
+    }
+    if (!outClip) {
+        if (player->Play("in")) {
+            Engine::ClipState* state = player->State("in");
+            state->time = state->Length();
+            state->speed = -1.0f;
+        }
+        return;
+    }
+    if (player->Play("out")) {
+        player->State("out")->speed = 1.0f;
+    }
 }
 
 void InOutAnimation_Trigger::Awake() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -10,6 +11,8 @@
 
 namespace Engine {
 class Animator;
+struct Clip;
+class ClipPlayer;
 class CanvasGroup;
 class Object;
 class RectTransform;
@@ -140,6 +143,32 @@ public:
 
 protected:
     [[nodiscard]] float Ease(float progress, bool) const override { return Hermite(progress); }
+};
+
+/// Plays clips of the clip player on its object: "in" to show, "out" to hide; a missing clip is the other one run
+/// backwards (for the in phase only with `UseReversedOutClipForMissingInClip`).
+class InOutAnimation_Clip final : public InOutAnimation {
+public:
+    std::shared_ptr<const Engine::Clip> inClip;
+    std::shared_ptr<const Engine::Clip> outClip;
+    bool UseReversedOutClipForMissingInClip = true;
+    bool DelayAnimationStart = false;
+    float AnimationDelay = 4.0f;  ///< s of game time before the in clip starts
+
+    void Update() override;
+
+protected:
+    void Awake() override;
+    void StartIn() override;
+    bool UpdateIn() override;
+    void StartOut() override;
+    bool UpdateOut() override;
+
+private:
+    void PlayInClip();
+
+    Engine::Ref<Engine::ClipPlayer> player;
+    float delayLeft = -1.0f;  ///< s; below 0 when no start is waiting
 };
 
 /// Sets triggers of an animator; a phase lasts until the animator's clip calls `FinishInAnimation` or

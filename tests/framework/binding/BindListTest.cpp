@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/Clip.h"
+#include "engine/animation/ClipPlayer.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -254,6 +256,32 @@ TEST_F(Lists, DictionaryCardsFollowTheKeysAndKeepTheirFirstData) {
     Frame();
     EXPECT_TRUE(cards.Owner().Child(0).IsBeingDestroyed() || cards.Owner().ChildCount() == 1);
     EXPECT_EQ(made, 2);
+}
+
+TEST(Animations, AnOutClipAloneShowsByRunningBackwards) {
+    Engine::Time::Reset();
+    Engine::World world;
+    Engine::Object& card = world.PersistentScene().CreateObject("card", false);
+    card.AddComponent<Engine::ClipPlayer>();
+    auto slide = std::make_shared<Engine::Clip>();
+    slide->curves.push_back({"", Engine::Channel::PositionX, "", Engine::Maths::Curve::Linear({{0.0f, 0.0f}, {0.5f, 1.0f}})});
+    auto& animation = card.AddComponent<InOutAnimation_Clip>();
+    animation.outClip = slide;
+    card.SetActive(true);
+    animation.PlayIn();
+    world.Tick(0.1f);
+    EXPECT_NEAR(card.GetTransform().LocalPosition().x, 0.8f, 0.01f) << "the out clip runs backwards";
+    for (int i = 0; i < 6; ++i) {
+        world.Tick(0.1f);
+    }
+    EXPECT_EQ(animation.CurrentState(), InOutAnimation::State::None);
+    animation.PlayOutAndDeactivate();
+    for (int i = 0; i < 7; ++i) {
+        world.Tick(0.1f);
+    }
+    EXPECT_FALSE(card.ActiveSelf());
+    EXPECT_NEAR(card.GetTransform().LocalPosition().x, 1.0f, 0.01f);
+    Engine::ResetGlobals();
 }
 
 TEST(Animations, TheSlideLandsOnItsLastFrame) {
