@@ -289,4 +289,47 @@ void InOutAnimation_Trigger::StartOut() {
     }
 }
 
+void ContinuousAnimation::Play(Engine::Object* object) {
+    if (object == nullptr) {
+        return;
+    }
+    if (auto animation = object->GetComponent<ContinuousAnimation>()) {
+        animation->PlayContinuous();
+    }
+}
+
+void ContinuousAnimation::Update() {
+    if (Owner().ActiveInHierarchy()) {
+        Play(&Owner());
+    }
+}
+
+void ContinuousAnimation_Pivot_Curve::Awake() { rect = GetComponent<Engine::RectTransform>(); }
+
+void ContinuousAnimation_Pivot_Curve::SetPivot(float progress) {
+    if (!rect) {
+        return;
+    }
+    float eased = std::clamp(curve.Empty() ? progress : curve.Evaluate(progress), 0.0f, 1.0f);
+    rect->SetPivot(minPivot + (maxPivot - minPivot) * eased);
+}
+
+void ContinuousAnimation_Pivot_Curve::PlayContinuous() {
+    seconds += Engine::Time::Delta();
+    if (state == State::Pause) {
+        if (seconds > pauseDuration) {
+            seconds = 0.0f;
+            state = State::Playing;
+            SetPivot(0.0f);
+        }
+        return;
+    }
+    if (seconds > activeDuration) {
+        seconds = 0.0f;
+        state = State::Pause;  // the last pivot holds through the pause
+        return;
+    }
+    SetPivot(activeDuration > 0.0f ? seconds / activeDuration : 1.0f);
+}
+
 }  // namespace Taviq::Bindings

@@ -195,4 +195,38 @@ private:
     bool outAnimationFinished = false;
 };
 
+/// An animation that runs every frame while its object is active, such as a pulsing marker.
+class ContinuousAnimation : public Engine::Component {
+public:
+    /// Runs the first continuous animation on `object` one step.
+    static void Play(Engine::Object* object);
+    void Update() override;
+
+protected:
+    virtual void PlayContinuous() = 0;
+};
+
+/// Sweeps the pivot from `minPivot` towards `maxPivot` in `activeDuration`, holds for `pauseDuration`, and starts
+/// again.
+class ContinuousAnimation_Pivot_Curve final : public ContinuousAnimation {
+public:
+    enum class State { Playing = 0, Pause = 1 };
+    float activeDuration = 0.25f;  ///< s
+    float pauseDuration = 1.0f;    ///< s
+    glm::vec2 minPivot{0.0f, 0.0f};
+    glm::vec2 maxPivot{0.0f, 0.0f};
+    Engine::Maths::Curve curve;  ///< linear when empty
+
+protected:
+    void Awake() override;
+    void PlayContinuous() override;
+
+private:
+    void SetPivot(float progress);
+
+    Engine::Ref<Engine::RectTransform> rect;
+    State state = State::Playing;
+    float seconds = 0.0f;  ///< s
+};
+
 }  // namespace Taviq::Bindings

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/binding/BindDictionary.h"
 #include "framework/binding/BindList.h"
 #include "framework/binding/BindPrefab.h"
@@ -281,6 +282,27 @@ TEST(Animations, AnOutClipAloneShowsByRunningBackwards) {
     }
     EXPECT_FALSE(card.ActiveSelf());
     EXPECT_NEAR(card.GetTransform().LocalPosition().x, 1.0f, 0.01f);
+    Engine::ResetGlobals();
+}
+
+TEST(Animations, APulseHoldsThroughItsPauseAndStartsAgainFromItsStart) {
+    Engine::Time::Reset();
+    Engine::World world;
+    Engine::Object& marker = world.PersistentScene().CreateObject("marker", false);
+    auto& rect = marker.AddComponent<Engine::RectTransform>();
+    auto& pulse = marker.AddComponent<ContinuousAnimation_Pivot_Curve>();
+    pulse.maxPivot = {0.0f, 1.0f};
+    pulse.pauseDuration = 0.5f;
+    marker.SetActive(true);
+    std::vector<float> pivots;
+    for (int i = 0; i < 10; ++i) {
+        world.Tick(0.1f);
+        pivots.push_back(rect.Pivot().y);
+    }
+    std::vector<float> expected{0.4f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.0f, 0.4f};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(pivots[i], expected[i], 1e-4f) << "frame " << i;
+    }
     Engine::ResetGlobals();
 }
 
