@@ -108,7 +108,7 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
 TEST(Bake, TheStreetsBakeAndABadBuildingIsNamed) {
     const fs::path source = fs::path(KELVOR_SOURCE_DIR) / "assets" / "city" / "buildings.json";
     TempFolder folder("city");
-    ASSERT_NO_THROW(Bake::BakeStreets(source, folder.path));
+    ASSERT_NO_THROW(Bake::BakeCity(source, folder.path));
     EXPECT_TRUE(fs::exists(folder.path / "SampleStreet.gltf"));
     for (const char* prop : {"Bench", "Bin", "Bollard", "StreetLamp", "Tree", "Hedge", "Shelter", "SpeedSign30", "SpeedSign50"})
         EXPECT_TRUE(fs::exists(folder.path / "props" / (std::string(prop) + ".gltf"))) << prop;
@@ -117,7 +117,7 @@ TEST(Bake, TheStreetsBakeAndABadBuildingIsNamed) {
     auto file = folder.path / "buildings.json";
     std::ofstream(file) << spoilt.dump(2);
     try {
-        Bake::BakeStreets(file, folder.path / "out");
+        Bake::BakeCity(file, folder.path / "out");
         ADD_FAILURE() << "an unknown style baked";
     } catch (const Bake::BakeError& error) {
         EXPECT_EQ(error.Entry(), "streets[0].buildings[1].style");

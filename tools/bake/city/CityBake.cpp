@@ -25,7 +25,7 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 
 }  // namespace
 
-std::string BakeCity(const std::filesystem::path& source, const std::filesystem::path& dataDirectory) {
+std::string BakeCityPlan(const std::filesystem::path& source, const std::filesystem::path& dataDirectory) {
     auto start = std::chrono::steady_clock::now();
     CityPlan plan = ReadCityPlan(source);
     CityNetwork city = BuildCityNetwork(plan);
