@@ -10,6 +10,7 @@
 #include "engine/text/TextFormat.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 
 namespace Taviq::Bindings {
 namespace {
@@ -141,6 +142,45 @@ std::string LongMagnitudeStringHelper::GetString(int64_t value) {
         text = Engine::TextFormat::Number(static_cast<double>(value) / 1000000.0, 1, locale) + "M";
     }
     return showPlusSign && value >= 0 ? "+" + text : text;
+}
+
+void BindTMPInput::Awake() {
+    BindBase::Awake();
+    inputField = GetComponent<Engine::TextField>();
+}
+
+void BindTMPInput::OnEnable() {
+    BindBase::OnEnable();
+    if (inputField) {
+        inputField->ValueChanged.Add(*this, &BindTMPInput::Changed);
+    }
+}
+
+void BindTMPInput::OnDisable() {
+    if (inputField) {
+        inputField->ValueChanged.Remove(*this, &BindTMPInput::Changed);
+    }
+    BindBase::OnDisable();
+}
+
+void BindTMPInput::Changed(const std::string& value) {
+    if (ignoreChanges) {
+        return;
+    }
+    SetText(value);
+    Evaluate();
+}
+
+bool BindTMPInput::BindingUpdate() {
+    ignoreChanges = true;
+    try {
+        inputField->SetText(Text());
+    } catch (...) {
+        ignoreChanges = false;
+        throw;
+    }
+    ignoreChanges = false;
+    return false;
 }
 
 std::string BindFormattedText::LocalizedText() { return Engine::Localization::Get(locaKey, InsertedVariables()); }

@@ -14,6 +14,7 @@
 namespace Engine {
 class Button;
 class Text;
+class TextField;
 }  // namespace Engine
 
 namespace Taviq::Bindings {
@@ -114,6 +115,26 @@ protected:
 
 private:
     Engine::Ref<Engine::Text> textMesh;
+};
+
+/// A text field over a text of the data, with the player's typing written back. Writing from the data never
+/// echoes back as typing.
+class BindTMPInput : public BindBase {
+protected:
+    BindTMPInput() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual std::string Text() = 0;
+    virtual void SetText(const std::string& value) = 0;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    bool BindingUpdate() override;
+
+private:
+    void Changed(const std::string& value);
+
+    Engine::Ref<Engine::TextField> inputField;
+    bool ignoreChanges = false;
 };
 
 /// Shortens large numbers to thousands (K) and millions (M). The unit is sticky: it grows only when a value has two

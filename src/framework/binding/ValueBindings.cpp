@@ -7,6 +7,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
@@ -509,6 +510,57 @@ bool BindName::BindingUpdate() {
 bool BindScale::BindingUpdate() {
     GetTransform().SetLocalScale(Scale());
     return true;
+}
+
+bool BindPosition::BindingUpdate() {
+    GetTransform().SetPosition(Position());
+    return false;
+}
+
+bool BindRotation::BindingUpdate() {
+    GetTransform().SetRotation(Rotation());
+    return false;
+}
+
+bool BindTransform::BindingUpdate() {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    GetPositionRotation(position, rotation);
+    if (isGlobal) {
+        GetTransform().SetPosition(position);
+        GetTransform().SetRotation(rotation);
+    } else {
+        GetTransform().SetLocalPose(position, rotation);
+    }
+    return false;
+}
+
+bool BindRect::BindingUpdate() {
+    auto rect = GetComponent<Engine::RectTransform>();
+    glm::vec4 wanted = GetRect();
+    rect->SetSize({wanted.z, wanted.w});
+    rect->SetAnchoredPosition({wanted.x, wanted.y});
+    return true;
+}
+
+void BindRect::OnDisable() {
+    BindBase::OnDisable();
+    if (auto rect = GetComponent<Engine::RectTransform>()) {
+        rect->SetSize({0.0f, 0.0f});
+    }
+}
+
+bool BindMaterialColor::BindingUpdate() {
+    GetComponent<Engine::MeshRenderer>()->Values().SetColour(propertyName, Color());
+    return false;
+}
+
+bool BindMaterialColors::BindingUpdate() {
+    auto& values = GetComponent<Engine::MeshRenderer>()->Values();
+    for (const auto& [name, colour] : Colors()) {
+        values.SetColour(name, colour);
+    }
+    return false;
 }
 
 bool BindAnimationBool::BindingUpdate() {

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -409,6 +411,62 @@ class BindScale : public BindBase {
 protected:
     BindScale() : BindBase(UpdatePass::Content) {}
     [[nodiscard]] virtual glm::vec3 Scale() = 0;
+    bool BindingUpdate() override;
+};
+
+/// The world position of its object.
+class BindPosition : public BindBase {
+protected:
+    BindPosition() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual glm::vec3 Position() = 0;
+    bool BindingUpdate() override;
+};
+
+/// The world rotation of its object.
+class BindRotation : public BindBase {
+protected:
+    BindRotation() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual glm::quat Rotation() = 0;
+    bool BindingUpdate() override;
+};
+
+/// The position and rotation of its object, in the world or relative to its parent.
+class BindTransform : public BindBase {
+public:
+    bool isGlobal = true;
+
+protected:
+    BindTransform() : BindBase(UpdatePass::Content) {}
+    virtual void GetPositionRotation(glm::vec3& position, glm::quat& rotation) = 0;
+    bool BindingUpdate() override;
+};
+
+/// The size and position of its object's rectangle; back to no size when disabled.
+class BindRect : public BindBase {
+protected:
+    BindRect() : BindBase(UpdatePass::Content) {}
+    /// x, y, width, height in units.
+    [[nodiscard]] virtual glm::vec4 GetRect() = 0;
+    void OnDisable() override;
+    bool BindingUpdate() override;
+};
+
+/// A colour of the renderer on its object, written into the renderer's own values (materials stay shared).
+class BindMaterialColor : public BindBase {
+public:
+    std::string propertyName = "_Color";
+
+protected:
+    BindMaterialColor() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual glm::vec4 Color() = 0;
+    bool BindingUpdate() override;
+};
+
+/// Several colours of the renderer on its object, by value name.
+class BindMaterialColors : public BindBase {
+protected:
+    BindMaterialColors() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual std::vector<std::pair<std::string, glm::vec4>> Colors() = 0;
     bool BindingUpdate() override;
 };
 

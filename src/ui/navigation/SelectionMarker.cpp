@@ -78,4 +78,71 @@ void SelectionMarker::UpdateOverlay() {
     Owner().SetActive(valid);
 }
 
+// BindSelectionMarkerOverride
+
+void BindSelectionMarkerOverride::Awake() {
+    BindBase::Awake();
+    if (!target) {
+        target = Engine::Ref<Engine::Object>(Owner());
+    }
+}
+
+void BindSelectionMarkerOverride::ReadStartState() {
+    currentRedirect = target ? target->GetComponent<SelectionMarkerRedirect>() : Engine::Ref<SelectionMarkerRedirect>();
+    appliedOverrideOnStart = currentRedirect && !currentRedirect->disableRedirect;
+    overrideOnStart = appliedOverrideOnStart ? currentRedirect->newTarget : Engine::Ref<Engine::Object>();
+}
+
+void BindSelectionMarkerOverride::OnEnable() {
+    BindBase::OnEnable();
+    ReadStartState();
+}
+
+void BindSelectionMarkerOverride::OnDisable() {
+    BindBase::OnDisable();
+    SetRedirectState(appliedOverrideOnStart, overrideOnStart.Get(), true);
+}
+
+bool BindSelectionMarkerOverride::BindingUpdate() {
+    SetRedirectState(ApplyOverride(), Override(), false);
+    return false;
+}
+
+void BindSelectionMarkerOverride::SetTarget(Engine::Object* newTarget) {
+    SetRedirectState(appliedOverrideOnStart, overrideOnStart.Get(), false);
+    target = newTarget != nullptr ? Engine::Ref<Engine::Object>(*newTarget) : Engine::Ref<Engine::Object>();
+    ReadStartState();
+}
+
+void BindSelectionMarkerOverride::SetRedirectState(bool apply, Engine::Object* redirect, bool suppressUpdate) {
+    if (!target) {
+        return;
+    }
+    bool changed = false;
+    auto existing = target->GetComponent<SelectionMarkerRedirect>();
+    if (apply) {
+        if (!existing) {
+            existing = Engine::Ref<SelectionMarkerRedirect>(target->AddComponent<SelectionMarkerRedirect>());
+            changed = true;
+        }
+        if (existing->disableRedirect) {
+            existing->disableRedirect = false;
+            changed = true;
+        }
+        if (existing->newTarget.Get() != redirect) {
+            existing->newTarget = redirect != nullptr ? Engine::Ref<Engine::Object>(*redirect) : Engine::Ref<Engine::Object>();
+            changed = true;
+        }
+    } else if (existing) {
+        existing->disableRedirect = true;
+        changed = true;
+    }
+    if (changed && !suppressUpdate) {
+        NavigationObserver* observer = NavigationObserver::Instance();
+        if (observer != nullptr && observer->CachedSelectedObject() == &Owner()) {
+            observer->ForceUpdate();  // the marker reads the redirection again at once
+        }
+    }
+}
+
 }  // namespace Orbin::Input

@@ -3,6 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "framework/application/INotifyPropertyChanged.h"
+#include "framework/binding/BindBase.h"
 
 namespace Engine {
 class RectTransform;
@@ -39,6 +40,34 @@ private:
     Engine::Ref<Engine::Object> target;
     Engine::Ref<Engine::RectTransform> targetRect;
     bool valid = false;
+};
+
+/// Switches the marker redirection of `target` from the data: the state found at enabling is put back on
+/// disabling.
+class BindSelectionMarkerOverride : public Taviq::Bindings::BindBase {
+public:
+    Engine::Ref<Engine::Object> target;  ///< the binding's own object when not set
+
+    /// Puts the state found at enabling back on the old target and takes the new one.
+    void SetTarget(Engine::Object* newTarget);
+
+protected:
+    BindSelectionMarkerOverride() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual bool ApplyOverride() = 0;
+    [[nodiscard]] virtual Engine::Object* Override() = 0;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    bool BindingUpdate() override;
+
+private:
+    void ReadStartState();
+    void SetRedirectState(bool apply, Engine::Object* redirect, bool suppressUpdate);
+
+    Engine::Ref<SelectionMarkerRedirect> currentRedirect;
+    bool appliedOverrideOnStart = false;
+    Engine::Ref<Engine::Object> overrideOnStart;
 };
 
 }  // namespace Orbin::Input

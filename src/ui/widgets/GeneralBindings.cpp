@@ -1,5 +1,11 @@
 #include "ui/widgets/GeneralBindings.h"
 
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "app/platform/IPlatform.h"
+#include "app/platform/PlatformSystem.h"
 #include "app/states/GameState.h"
 #include "engine/core/Time.h"
 #include "engine/host/App.h"
@@ -43,6 +49,35 @@ void BindButton_ToggleCounter::Update() {
     if (resetTimer <= 0.0f) {
         counter = 0;
     }
+}
+
+bool BindActive_Platform::IsVisible() {
+    bool inMask = PlatformHelper::IsCurrentPlatformInMask(platformMask);
+    bool inEditor = PlatformHelper::IsInEditor();
+    switch (editorRule) {
+        case EditorRule::OnlyShowInEditor:
+            return inEditor && inMask;
+        case EditorRule::AdditionallyShowInEditor:
+            return inEditor || inMask;
+        case EditorRule::NeverShowInEditor:
+            return !inEditor && inMask;
+    }
+    throw std::invalid_argument(fmt::format("EditorRule {} is not valid!", static_cast<int>(editorRule)));
+}
+
+void BindActive_Platfrom_HasPrivacyPolicy::Bindings() {
+    BindActive::Bindings();
+    BindExternal<PlatformSystem>([this](PlatformSystem* system) { platformSystem = system; });
+}
+
+bool BindActive_Platfrom_HasPrivacyPolicy::IsVisible() {
+    IPlatform* platform = platformSystem != nullptr ? platformSystem->Platform() : nullptr;
+    return platform == nullptr || platform->HasPrivacyPolicy();
+}
+
+void BindActive_Platfrom_AllowBugReport::Bindings() {
+    BindActive::Bindings();
+    BindExternal<PlatformSystem>([this](PlatformSystem* system) { platformSystem = system; });
 }
 
 }  // namespace Taviq::Kelvor

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/platform/PlatformHelper.h"
 #include "app/states/EGameStateType.h"
 #include "engine/core/Ref.h"
 #include "framework/binding/TextBindings.h"
@@ -11,6 +12,7 @@
 namespace Taviq::Kelvor {
 
 class GameState;
+class PlatformSystem;
 
 /// Switches the game to `targetState` through the state in the data context.
 class BindButton_SwitchGameState final : public Bindings::BindButton {
@@ -74,6 +76,40 @@ class BindActive_WindowsOnly final : public Bindings::BindActive {
 protected:
     void BindData() override {}
     bool IsVisible() override { return false; }
+};
+
+/// Shown only on the platforms of `platformMask`, and in the editor as `editorRule` says.
+class BindActive_Platform final : public Bindings::BindActive {
+public:
+    enum class EditorRule { NeverShowInEditor = 0, AdditionallyShowInEditor = 1, OnlyShowInEditor = 2 };
+    PlatformHelper::Platform platformMask = PlatformHelper::Platform::PC;
+    EditorRule editorRule = EditorRule::NeverShowInEditor;
+
+protected:
+    void BindData() override {}
+    bool IsVisible() override;
+};
+
+/// Shown when the platform has a privacy policy to show, and when no platform is known.
+class BindActive_Platfrom_HasPrivacyPolicy final : public Bindings::BindActive {
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    bool IsVisible() override;
+
+private:
+    PlatformSystem* platformSystem = nullptr;  // a service that outlives the screens
+};
+
+/// The bug-report element; no platform offers bug reports yet, so it stays hidden.
+class BindActive_Platfrom_AllowBugReport final : public Bindings::BindActive {
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    bool IsVisible() override { return false; }
+
+private:
+    PlatformSystem* platformSystem = nullptr;
 };
 
 }  // namespace Taviq::Kelvor

@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/Clip.h"
+#include "engine/animation/ClipPlayer.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/binding/BindDictionary.h"
 #include "framework/binding/BindList.h"
 #include "framework/binding/BindPrefab.h"
@@ -254,6 +257,53 @@ TEST_F(Lists, DictionaryCardsFollowTheKeysAndKeepTheirFirstData) {
     Frame();
     EXPECT_TRUE(cards.Owner().Child(0).IsBeingDestroyed() || cards.Owner().ChildCount() == 1);
     EXPECT_EQ(made, 2);
+}
+
+TEST(Animations, AnOutClipAloneShowsByRunningBackwards) {
+    Engine::Time::Reset();
+    Engine::World world;
+    Engine::Object& card = world.PersistentScene().CreateObject("card", false);
+    card.AddComponent<Engine::ClipPlayer>();
+    auto slide = std::make_shared<Engine::Clip>();
+    slide->curves.push_back({"", Engine::Channel::PositionX, "", Engine::Maths::Curve::Linear({{0.0f, 0.0f}, {0.5f, 1.0f}})});
+    auto& animation = card.AddComponent<InOutAnimation_Clip>();
+    animation.outClip = slide;
+    card.SetActive(true);
+    animation.PlayIn();
+    world.Tick(0.1f);
+    EXPECT_NEAR(card.GetTransform().LocalPosition().x, 0.8f, 0.01f) << "the out clip runs backwards";
+    for (int i = 0; i < 6; ++i) {
+        world.Tick(0.1f);
+    }
+    EXPECT_EQ(animation.CurrentState(), InOutAnimation::State::None);
+    animation.PlayOutAndDeactivate();
+    for (int i = 0; i < 7; ++i) {
+        world.Tick(0.1f);
+    }
+    EXPECT_FALSE(card.ActiveSelf());
+    EXPECT_NEAR(card.GetTransform().LocalPosition().x, 1.0f, 0.01f);
+    Engine::ResetGlobals();
+}
+
+TEST(Animations, APulseHoldsThroughItsPauseAndStartsAgainFromItsStart) {
+    Engine::Time::Reset();
+    Engine::World world;
+    Engine::Object& marker = world.PersistentScene().CreateObject("marker", false);
+    auto& rect = marker.AddComponent<Engine::RectTransform>();
+    auto& pulse = marker.AddComponent<ContinuousAnimation_Pivot_Curve>();
+    pulse.maxPivot = {0.0f, 1.0f};
+    pulse.pauseDuration = 0.5f;
+    marker.SetActive(true);
+    std::vector<float> pivots;
+    for (int i = 0; i < 10; ++i) {
+        world.Tick(0.1f);
+        pivots.push_back(rect.Pivot().y);
+    }
+    std::vector<float> expected{0.4f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.0f, 0.4f};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(pivots[i], expected[i], 1e-4f) << "frame " << i;
+    }
+    Engine::ResetGlobals();
 }
 
 TEST(Animations, TheSlideLandsOnItsLastFrame) {

@@ -6,9 +6,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
+#include "framework/binding/BindBase.h"
 #include "ui/navigation/NavigationContainer.h"
 #include "ui/navigation/NavigationList.h"
 #include "ui/navigation/NavigationSources.h"
+#include "ui/navigation/SelectionMarker.h"
 
 namespace {
 
@@ -94,6 +96,33 @@ TEST_F(Navigation, ARootSwitchedOffAndOnGivesEveryControlItsFlagBack) {
     container.UpdateLastSelected(&was.Owner());
     EXPECT_EQ(container.GetEntrySelection(), &was.Owner());
     EXPECT_EQ(container.GetEntrySelection(), &on.Owner()) << "a restore happens once";
+}
+
+class FrameTheWholeCard : public BindSelectionMarkerOverride {
+public:
+    bool apply = true;
+    Engine::Ref<Engine::Object> card;
+
+protected:
+    void BindData() override {}
+    bool ApplyOverride() override { return apply; }
+    Engine::Object* Override() override { return card.Get(); }
+};
+
+TEST_F(Navigation, AMarkerOverridePutsBackWhatItFound) {
+    root.AddComponent<Taviq::Bindings::BindBaseUpdater>();
+    Engine::Button& button = Control(root, "buy");
+    Engine::Object& card = root.AddChild("card");
+    auto& binding = button.Owner().AddComponent<FrameTheWholeCard>();
+    binding.card = Engine::Ref<Engine::Object>(card);
+    binding.ForceUpdate(button.Owner());
+    Frame();
+    auto redirect = button.Owner().GetComponent<SelectionMarkerRedirect>();
+    ASSERT_TRUE(redirect);
+    EXPECT_FALSE(redirect->disableRedirect);
+    EXPECT_EQ(redirect->newTarget, card);
+    binding.SetEnabled(false);
+    EXPECT_TRUE(redirect->disableRedirect) << "the redirect it added stays, switched off";
 }
 
 }  // namespace

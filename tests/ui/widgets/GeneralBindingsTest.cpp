@@ -45,4 +45,27 @@ TEST(GeneralBindings, AHiddenPanelOpensAfterEnoughQuickTaps) {
     Engine::ResetGlobals();
 }
 
+TEST(GeneralBindings, PlatformElementsShowOnlyOnTheirPlatforms) {
+    using Platform = PlatformHelper::Platform;
+    struct Case {
+        Platform mask;
+        bool shown;
+    };
+    for (Case c : {Case{Platform::PC, true},
+                   Case{static_cast<Platform>(static_cast<int32_t>(Platform::Android) | static_cast<int32_t>(Platform::IOS)), false}}) {
+        Engine::Time::Reset();
+        Engine::World world;
+        world.PersistentScene().CreateObject("root").AddComponent<Taviq::Bindings::BindBaseUpdater>();
+        Engine::Object& element = world.PersistentScene().CreateObject("element");
+        Engine::Object& holder = world.PersistentScene().CreateObject("holder", false);
+        auto& binding = holder.AddComponent<BindActive_Platform>();
+        binding.target = Engine::Ref<Engine::Object>(element);
+        binding.platformMask = c.mask;
+        holder.SetActive(true);
+        world.Tick(0.1f);
+        EXPECT_EQ(element.ActiveSelf(), c.shown) << static_cast<int32_t>(c.mask);
+        Engine::ResetGlobals();
+    }
+}
+
 }  // namespace
