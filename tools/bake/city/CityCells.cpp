@@ -548,9 +548,14 @@ private:
             glm::vec3 centre = mid + out * (front + setback + depth * 0.5f);
             Footprint plot{{centre.x, centre.z}, {midDir.x, midDir.z}, {width * 0.5f, depth * 0.5f}};
             at += width;
-            if (!Free(plot, r) || (kind == District::Park && Chance(0.7f))) {
-                if (kind == District::Park || kind == District::Meadowside)
+            if (!Free(plot, r) || kind == District::Park) {
+                if (kind == District::Park) {
+                    // The park's edge: lawn and a double row of trees.
+                    Tree(mid + out * (front + Uniform(3.0f, 6.0f)), Uniform(0.9f, 1.3f));
+                    Tree(mid + midDir * (width * 0.5f) + out * (front + Uniform(10.0f, 16.0f)), Uniform(1.0f, 1.5f));
+                } else if (kind == District::Meadowside) {
                     Tree(mid + out * (front + Uniform(3.0f, 8.0f)), Uniform(0.9f, 1.3f));
+                }
                 continue;
             }
             plots.push_back(plot);
@@ -586,6 +591,12 @@ private:
                 float depth = kind == District::Harbor ? Uniform(14.0f, 22.0f) : Uniform(8.0f, 11.0f);
                 Footprint plot{at, {dir.x, dir.z}, {width * 0.5f, depth * 0.5f}};
                 if (!Free(plot, city.roads.size())) {
+                    continue;
+                }
+                if (kind == District::Park) {
+                    // Groves on the lawns instead of houses.
+                    for (int t = 0; t < 3; ++t)
+                        Tree(glm::vec3(at.x + Uniform(-7.0f, 7.0f), 0.0f, at.y + Uniform(-7.0f, 7.0f)), Uniform(1.0f, 1.6f));
                     continue;
                 }
                 plots.push_back(plot);
@@ -756,7 +767,7 @@ private:
             Facade(s, wallPoint, along, facing, width, onStreet && face > 0.0f && s.shop, kind, onStreet && face > 0.0f);
         }
         // The gable or side walls get a column of windows too, where a neighbour might not cover them.
-        if (s.floors >= 2 && !s.glassy && kind != District::OldTown && onStreet) {
+        if (s.floors >= 2 && kind != District::OldTown && (onStreet || s.glassy)) {
             for (float sd : {1.0f, -1.0f}) {
                 glm::vec3 wallPoint = base + along * sd * (width * 0.5f + 0.02f);
                 Facade(s, wallPoint, -out * sd, along * sd, depth * 0.5f, false, kind, false);
