@@ -12,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UiInput.h"
 #include "engine/ui/UiRenderer.h"
 
 namespace Taviq::Kelvor {
@@ -20,6 +21,7 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
                                   std::string& problem) {
     std::unique_ptr<Game> game(new Game());
     game->size = options.size;
+    game->windowed = options.window;
     game->host = std::make_unique<Engine::Host>(std::move(commandLine), settings);
     Engine::RenderDevice::Settings window;
     window.title = options.title;
@@ -33,6 +35,7 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
     Engine::Log::Info("{}", game->device->Description());
     game->input = std::make_unique<Engine::InputSystem>();
     game->input->Attach(game->host->GetWorld());
+    game->uiInput = std::make_unique<Engine::UiInput>(game->host->GetWorld(), *game->input);
     game->audio = std::make_unique<Engine::AudioSystem>();
     game->audio->Attach(game->host->GetWorld());
     if (options.window) {
@@ -52,6 +55,7 @@ Game::~Game() {
     }
     uiRenderer.reset();
     renderer.reset();
+    uiInput.reset();
     host.reset();
     audio.reset();
     input.reset();
@@ -66,6 +70,9 @@ void Game::BuildFirstScene() {
 }
 
 void Game::SetRendering(bool on) {
+    if (windowed) {
+        return;  // the window's renderer draws every frame
+    }
     if (!on) {
         uiRenderer.reset();
         renderer.reset();

@@ -6,10 +6,12 @@
 
 #include <glm/geometric.hpp>
 
-#include "app/EnumHelper.h"
-#include "app/MathUtils.h"
+#include "app/common/EnumHelper.h"
+#include "app/common/MathUtils.h"
 #include "engine/core/Global.h"
+#include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
+#include "engine/text/Json.h"
 #include "roadnet/ERISerialization.h"
 
 namespace Taviq::Kelvor {
@@ -18,6 +20,7 @@ namespace {
 
 struct KeptNetwork {
     std::shared_ptr<ERINetwork> network;
+    std::optional<std::string> failure;  ///< why the file could not be read, so that it is read and reported once
 };
 
 Engine::Global<KeptNetwork> kept;
@@ -241,12 +244,24 @@ void RoadLaneSequence::Iterator::Settle() {
 
 ERINetwork& ERINetwork::Instance() {
     if (!kept->network) {
-        kept->network = std::make_shared<ERINetwork>(ERISerialization::LoadNetwork());
+        if (kept->failure) {
+            throw Engine::Json::Error(*kept->failure);
+        }
+        try {
+            kept->network = std::make_shared<ERINetwork>(ERISerialization::LoadNetwork());
+        } catch (const Engine::Json::Error& error) {
+            kept->failure = error.what();
+            Engine::Log::Error("The road network cannot be used: {}", error.what());
+            throw;
+        }
     }
     return *kept->network;
 }
 
-void ERINetwork::SetInstance(std::shared_ptr<ERINetwork> network) { kept->network = std::move(network); }
+void ERINetwork::SetInstance(std::shared_ptr<ERINetwork> network) {
+    kept->network = std::move(network);
+    kept->failure.reset();
+}
 
 const std::vector<ERIRoadLaneData>& ERINetwork::LanesOf(const ERIRoadLaneReference& lane) const {
     const ERIRoadData& road = GetRoad(lane.roadId);

@@ -155,6 +155,9 @@ struct DebugCornerViz {
 };
 
 /// Every lane of the network, road by road, left lanes before right ones, excluded lanes too.
+/// The junction lanes as the shortest-path search walks them, worked out on its first run.
+struct PathfindingGraph;
+
 class RoadLaneSequence {
 public:
     class Iterator {
@@ -208,9 +211,11 @@ public:
     mutable ERIRoadDistanceMap roadDistanceMap;
     std::vector<ERIRuntimeRoadData> runtimeRoads;            ///< one per road, built after reading
     std::vector<ERIRuntimeConnectorData> runtimeConnectors;  ///< one per junction
+    /// Made when the file is read, or by the first shortest-path search; the roads and junctions must not change after.
+    mutable std::shared_ptr<const PathfindingGraph> pathfindingGraph;
 
-    /// The game's network, read from the baked data folder on first use. A missing or broken file throws an error
-    /// naming it, on this and every later call until a read succeeds.
+    /// The game's network, read from the baked data folder on first use. A missing or broken file is logged once as
+    /// an error naming it, and this and every later call throw `Engine::Json::Error` with it until `SetInstance`.
     [[nodiscard]] static ERINetwork& Instance();
     /// Replaces the kept network (none makes the next `Instance` read the file again).
     static void SetInstance(std::shared_ptr<ERINetwork> network);

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/host/App.h"
 #include "engine/text/Json.h"
+#include "roadnet/PathfindingHelper.h"
 
 namespace Taviq::Kelvor {
 
@@ -279,18 +280,42 @@ void CheckReferences(const ERINetwork& network, const Checker& check) {
         std::string where = fmt::format("roads[{}]", r);
         check.Require(road.centerSpline && road.centerSpline->ControlPoints().size() >= 2, where,
                       "has no centre line of two points or more");
+        auto lines = [&](const std::vector<ERIRoadLaneData>& lanes, std::string_view side) {
+            for (size_t l = 0; l < lanes.size(); ++l) {
+                check.Require(!lanes[l].spline || lanes[l].spline->ControlPoints().size() >= 2, where,
+                              fmt::format("{} lane {} is a line of fewer than two points", side, l));
+            }
+        };
+        lines(road.laneDatasLeft, "left");
+        lines(road.laneDatasRight, "right");
+        for (const auto* sideWalk : {&road.sideWalkDataLeft, &road.sideWalkDataRight}) {
+            check.Require(!sideWalk->centerSpline || sideWalk->centerSpline->ControlPoints().size() >= 2, where,
+                          "has a sidewalk of fewer than two points");
+        }
         for (int32_t id : {road.connectionStartId, road.connectionEndId}) {
             check.Require(id >= -1 && id < connectorCount, where, fmt::format("names junction {} of {}", id, connectorCount));
         }
     }
+    for (size_t w = 0; w < network.sideWalks.size(); ++w) {
+        const auto& spline = network.sideWalks[w].centerSpline;
+        check.Require(!spline || spline->ControlPoints().size() >= 2, fmt::format("sideWalks[{}]", w),
+                      "is a line of fewer than two points");
+    }
     for (int32_t c = 0; c < connectorCount; ++c) {
         const ERIConnectorData& connector = network.connectors[static_cast<size_t>(c)];
         std::string where = fmt::format("connectors[{}]", c);
-        for (int32_t id : connector.connectedRoadIds) {
+        for (size_t slot = 0; slot < connector.connectedRoadIds.size(); ++slot) {
+            int32_t id = connector.connectedRoadIds[slot];
             check.Require(id >= 0 && id < roadCount, where, fmt::format("joins road {} of {}", id, roadCount));
+            const ERIRoadData& road = network.roads[static_cast<size_t>(id)];
+            bool atStart = connector.connectedRoadEnds[slot] == ERIRoadEnd::Start;
+            check.Require((atStart ? road.connectionStartId : road.connectionEndId) == c, where,
+                          fmt::format("joins the {} of road {}, which names another junction there", atStart ? "start" : "end", id));
         }
         for (const auto& cell : connector.roadConnectionMatrix) {
             for (const auto& lane : cell) {
+                check.Require(!lane.spline || lane.spline->ControlPoints().size() >= 2, where,
+                              "has a junction lane of fewer than two points");
                 for (const auto& ref : {lane.fromRef, lane.toRef}) {
                     check.Require((ref.side == ERIRoadSide::Left || ref.side == ERIRoadSide::Right) && network.HasRoadLane(ref), where,
                                   "has a junction lane to or from lane " + ref.ToString() + ", which does not exist");
@@ -479,6 +504,7 @@ ERINetwork ERISerialization::ParseNetwork(std::string_view text, const std::stri
     ReadGrid(doc.roadDistanceMap, network.roadDistanceMap);
     CheckReferences(network, check);
     BuildRuntimeHolders(network);
+    PathfindingHelper::PrepareShortestPaths(network);  // so that no drive waits for the first search's table
     return network;
 }
 

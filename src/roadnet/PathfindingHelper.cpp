@@ -7,7 +7,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "app/MathUtils.h"
+#include "app/common/MathUtils.h"
 #include "framework/containers/MinHeap.h"
 
 namespace Taviq::Kelvor {
@@ -21,57 +21,135 @@ ERIRoadEnd DepartureEnd(ERIRoadSide side) { return side == ERIRoadSide::Right ? 
 
 bool HasRoad(const ERINetwork& network, int32_t roadId) { return roadId >= 0 && static_cast<size_t>(roadId) < network.roads.size(); }
 
+bool Usable(const ERINetwork& network, const ERIConnectorLaneData& lane);
+
 /// The search's record of one node.
-struct NodeRecord {
+struct PathfindingNodeInstance {
     PathfindingNode node;
     bool visited = false;
     float distance = kFar;  ///< m from the start position; kFar while unreached
     ERIConnectorLaneReference precedingLane;
+    int32_t precedingFromLane = 0;  ///< the lane indices of precedingLane's ends
+    int32_t precedingToLane = 0;
     int precedingNode = -1;  ///< record index; -1 for the start
     int connectorRank = 0;   ///< the order in which the node's junction was first met
     int indexInConnector = 0;
-    int nextInConnector = -1;
 };
 
-/// Records grouped by junction, made as the search reaches them.
-class NodeMap {
+/// A node is a road driven one way, at the junction that way leads to: its state is 2 road + side.
+size_t StateOf(const RoadWithSide& road) { return static_cast<size_t>(road.RoadId) * 2 + (road.Side == ERIRoadSide::Right ? 1 : 0); }
+
+}  // namespace
+
+/// Every junction lane the search may take out of each road driven one way, in the order it looks at them: into a
+/// lane that is not excluded, not back onto the road it leaves, and not into a dead end.
+struct PathfindingGraph {
+    struct Edge {
+        PathfindingNode to;
+        size_t toState = 0;
+        float cost = 0.0f;  ///< m: the whole of the road entered
+        ERIConnectorLaneReference via;
+        int32_t fromLane = 0;
+        int32_t toLane = 0;
+    };
+    std::vector<size_t> firstEdge;  ///< per state, and one past the last
+    std::vector<Edge> edges;
+    std::vector<int32_t> junctionOf;  ///< per state: the junction its lanes lead to, -1 for none
+
+    explicit PathfindingGraph(const ERINetwork& network) {
+        const size_t states = network.roads.size() * 2;
+        junctionOf.assign(states, -1);
+        for (size_t state = 0; state < states; ++state) {
+            firstEdge.push_back(edges.size());
+            RoadWithSide road(static_cast<int32_t>(state / 2), state % 2 == 1 ? ERIRoadSide::Right : ERIRoadSide::Left);
+            const int32_t c = network.GetRoad(road.RoadId).GetConnectionIdAtEndForSide(road.Side);
+            junctionOf[state] = c;
+            if (c < 0) {
+                continue;
+            }
+            const ERIConnectorData& connector = network.GetConnector(c);
+            const int from = PathfindingHelper::GetConnectorSourceRoadIndex(connector, road);
+            for (int to = 0; from >= 0 && to < connector.RoadCount(); ++to) {
+                if (to == from) {
+                    continue;
+                }
+                const auto& cell = connector.Cell(from, to);
+                for (int l = 0; l < static_cast<int>(cell.size()); ++l) {
+                    const ERIConnectorLaneData& lane = cell[static_cast<size_t>(l)];
+                    if (!Usable(network, lane)) {
+                        continue;
+                    }
+                    const ERIRoadData& next = network.GetRoad(lane.toRef.roadId);
+                    const int32_t v = next.GetConnectionIdAtEndForSide(lane.toRef.side);
+                    if (v < 0) {
+                        continue;  // a dead end
+                    }
+                    RoadWithSide into(lane.toRef);
+                    edges.push_back({{v, into},
+                                     StateOf(into),
+                                     next.CenterSplineLength(),
+                                     {c, from, to, l},
+                                     lane.fromRef.laneIndex,
+                                     lane.toRef.laneIndex});
+                }
+            }
+        }
+        firstEdge.push_back(edges.size());
+    }
+
+    [[nodiscard]] std::span<const Edge> EdgesOf(const PathfindingNode& node) const {
+        size_t state = StateOf(node.PreviousRoad);
+        if (state >= junctionOf.size() || junctionOf[state] != node.ConnectorId) {
+            return {};
+        }
+        return std::span(edges).subspan(firstEdge[state], firstEdge[state + 1] - firstEdge[state]);
+    }
+};
+
+namespace {
+
+/// Records made as the search reaches nodes, found by their state.
+class PathFindingNodeMap {
 public:
-    explicit NodeMap(size_t connectorCount) : first(connectorCount, -1), last(connectorCount, -1) {}
+    PathFindingNodeMap(size_t states, size_t connectorCount)
+        : recordOfState(states, -1), connectorRank(connectorCount, -1), connectorCount(connectorCount, 0) {
+        records.reserve(256);
+    }
 
     int GetOrCreateNode(const PathfindingNode& node) {
-        auto c = static_cast<size_t>(node.ConnectorId);
-        int count = 0;
-        for (int i = first.at(c); i >= 0; i = records[static_cast<size_t>(i)].nextInConnector) {
-            if (records[static_cast<size_t>(i)].node == node) {
-                return i;
+        size_t state = StateOf(node.PreviousRoad);
+        int known = state < recordOfState.size() ? recordOfState[state] : -1;
+        if (known >= 0 && records[static_cast<size_t>(known)].node == node) {
+            return known;
+        }
+        for (size_t i = 0; known >= 0 && i < records.size(); ++i) {
+            if (records[i].node == node) {
+                return static_cast<int>(i);  // a node at a junction other than its road's: only in inconsistent data
             }
-            ++count;
         }
-        NodeRecord record;
+        auto c = static_cast<size_t>(node.ConnectorId);
+        PathfindingNodeInstance record;
         record.node = node;
-        record.indexInConnector = count;
-        if (first[c] < 0) {
-            record.connectorRank = connectorsSeen++;
-        } else {
-            record.connectorRank = records[static_cast<size_t>(first[c])].connectorRank;
+        if (connectorRank.at(c) < 0) {
+            connectorRank[c] = connectorsSeen++;
         }
+        record.connectorRank = connectorRank[c];
+        record.indexInConnector = connectorCount[c]++;
         int index = static_cast<int>(records.size());
         records.push_back(record);
-        if (last[c] >= 0) {
-            records[static_cast<size_t>(last[c])].nextInConnector = index;
-        } else {
-            first[c] = index;
+        if (known < 0 && state < recordOfState.size()) {
+            recordOfState[state] = index;
         }
-        last[c] = index;
         return index;
     }
 
-    NodeRecord& operator[](int index) { return records[static_cast<size_t>(index)]; }
+    PathfindingNodeInstance& operator[](int index) { return records[static_cast<size_t>(index)]; }
 
 private:
-    std::vector<NodeRecord> records;
-    std::vector<int> first;
-    std::vector<int> last;
+    std::vector<PathfindingNodeInstance> records;
+    std::vector<int> recordOfState;
+    std::vector<int> connectorRank;
+    std::vector<int> connectorCount;
     int connectorsSeen = 0;
 };
 
@@ -135,15 +213,15 @@ std::pair<int, int> Slots(const ERINetwork& network, const PathfindingNode& node
 }
 
 /// The road segments and junction lanes from the start to the chosen end, in driving order.
-std::vector<ERIPathSegment> BuildSegments(const ERINetwork& network, NodeMap& nodes, int startRecord, float startT, const RoadPosition& end,
-                                          const ERIConnectorLaneReference& lastLane, int endRecord) {
+std::vector<ERIPathSegment> BuildSegments(const ERINetwork& network, PathFindingNodeMap& nodes, int startRecord, float startT,
+                                          const RoadPosition& end, const ERIConnectorLaneReference& lastLane, int endRecord) {
     std::vector<ERIPathSegment> segments;
     segments.emplace_back(network, end.RoadLaneReference, network.GetConnectorLane(lastLane).toRef.laneIndex, 0.0f, end.LaneT);
     ERIConnectorLaneReference lane = lastLane;
     int record = endRecord;
     while (record >= 0) {
         segments.emplace_back(network, lane, 0.0f, 1.0f);
-        const NodeRecord& at = nodes[record];
+        const PathfindingNodeInstance& at = nodes[record];
         const RoadWithSide road = at.node.PreviousRoad;
         const int32_t feeding = network.GetConnectorLane(lane).fromRef.laneIndex;
         if (record == startRecord) {
@@ -280,6 +358,12 @@ PosDir PathfindingHelper::GetPosDir(const ERINetwork& network, const RoadPositio
 
 glm::vec3 PathfindingHelper::GetPos(const ERINetwork& network, const RoadPosition& position) { return GetPosDir(network, position).pos; }
 
+void PathfindingHelper::PrepareShortestPaths(const ERINetwork& network) {
+    if (!network.pathfindingGraph) {
+        network.pathfindingGraph = std::make_shared<const PathfindingGraph>(network);
+    }
+}
+
 int PathfindingHelper::GetConnectorSourceRoadIndex(const ERIConnectorData& connector, const RoadWithSide& previousRoad) {
     return connector.GetRoadConnectionIndexFromId(previousRoad.RoadId, ArrivalEnd(previousRoad.Side));
 }
@@ -361,7 +445,9 @@ std::optional<ERIPath> PathfindingHelper::FindShortestPath(const ERINetwork& net
     if (c0 < 0) {
         return std::nullopt;
     }
-    NodeMap nodes(network.connectors.size());
+    PrepareShortestPaths(network);
+    const PathfindingGraph& graph = *network.pathfindingGraph;
+    PathFindingNodeMap nodes(network.roads.size() * 2, network.connectors.size());
     const int startRecord = nodes.GetOrCreateNode({c0, RoadWithSide(start)});
     nodes[startRecord].visited = true;
     nodes[startRecord].distance = (1.0f - startT) * startRoad.CenterSplineLength();
@@ -388,44 +474,28 @@ std::optional<ERIPath> PathfindingHelper::FindShortestPath(const ERINetwork& net
             break;  // an end can be entered more cheaply than anything left to expand
         }
 
-        const PathfindingNode node = nodes[current].node;
-        const ERIConnectorData& connector = network.GetConnector(node.ConnectorId);
-        const int from = GetConnectorSourceRoadIndex(connector, node.PreviousRoad);
-        for (int to = 0; from >= 0 && to < connector.RoadCount(); ++to) {
-            if (to == from) {
+        for (const PathfindingGraph::Edge& edge : graph.EdgesOf(nodes[current].node)) {
+            const int n = nodes.GetOrCreateNode(edge.to);
+            PathfindingNodeInstance& target = nodes[n];
+            if (target.visited) {
                 continue;
             }
-            const auto& cell = connector.Cell(from, to);
-            for (int l = 0; l < static_cast<int>(cell.size()); ++l) {
-                const ERIConnectorLaneData& lane = cell[static_cast<size_t>(l)];
-                if (!Usable(network, lane)) {
-                    continue;
-                }
-                const ERIRoadData& next = network.GetRoad(lane.toRef.roadId);
-                const int32_t v = next.GetConnectionIdAtEndForSide(lane.toRef.side);
-                if (v < 0) {
-                    continue;  // a dead end
-                }
-                const int n = nodes.GetOrCreateNode({v, RoadWithSide(lane.toRef)});
-                NodeRecord& target = nodes[n];
-                if (target.visited) {
-                    continue;
-                }
-                const ERIConnectorLaneReference via(node.ConnectorId, from, to, l);
-                const float d = here + next.CenterSplineLength();
-                if (d < target.distance - 0.05f) {
-                    target.precedingNode = current;
-                    target.distance = d;
-                    target.precedingLane = via;
-                    open.Add({d, target.connectorRank, target.indexInConnector, n});
-                } else if (target.precedingNode == current && target.precedingLane.fromRoadIndex == from &&
-                           target.precedingLane.toRoadIndex == to) {
-                    // Among the lanes of one cell the lowest lane indices win.
-                    const ERIConnectorLaneData& chosen = network.GetConnectorLane(target.precedingLane);
-                    if (lane.fromRef.laneIndex < chosen.fromRef.laneIndex ||
-                        (lane.fromRef.laneIndex == chosen.fromRef.laneIndex && lane.toRef.laneIndex < chosen.toRef.laneIndex)) {
-                        target.precedingLane = via;
-                    }
+            const float d = here + edge.cost;
+            if (d < target.distance - 0.05f) {
+                target.precedingNode = current;
+                target.distance = d;
+                target.precedingLane = edge.via;
+                target.precedingFromLane = edge.fromLane;
+                target.precedingToLane = edge.toLane;
+                open.Add({d, target.connectorRank, target.indexInConnector, n});
+            } else if (target.precedingNode == current && target.precedingLane.fromRoadIndex == edge.via.fromRoadIndex &&
+                       target.precedingLane.toRoadIndex == edge.via.toRoadIndex) {
+                // Among the lanes of one cell the lowest lane indices win.
+                if (edge.fromLane < target.precedingFromLane ||
+                    (edge.fromLane == target.precedingFromLane && edge.toLane < target.precedingToLane)) {
+                    target.precedingLane = edge.via;
+                    target.precedingFromLane = edge.fromLane;
+                    target.precedingToLane = edge.toLane;
                 }
             }
         }
@@ -433,7 +503,7 @@ std::optional<ERIPath> PathfindingHelper::FindShortestPath(const ERINetwork& net
         int next = -1;
         while (!open.IsEmpty()) {
             Candidate candidate = open.Extract();
-            const NodeRecord& record = nodes[candidate.record];
+            const PathfindingNodeInstance& record = nodes[candidate.record];
             if (!record.visited && record.distance == candidate.distance) {
                 next = candidate.record;
                 break;
@@ -452,7 +522,7 @@ std::optional<ERIPath> PathfindingHelper::FindShortestPath(const ERINetwork& net
     for (const KeptEnd& end : ends) {
         const RoadPosition& position = end.end.roadPosition;
         for (size_t i = 0; i < end.allowedRecords.size(); ++i) {
-            const NodeRecord& record = nodes[end.allowedRecords[i]];
+            const PathfindingNodeInstance& record = nodes[end.allowedRecords[i]];
             if (!record.visited) {
                 continue;
             }

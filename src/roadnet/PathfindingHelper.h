@@ -101,6 +101,9 @@ bool FindSmallestIndex(std::span<const float> values, float& currDist, int& curr
 /// reached. The start must report a position (`std::logic_error` otherwise); ends that report none are skipped.
 [[nodiscard]] std::optional<ERIPath> FindShortestPath(const ERINetwork& network, const IRoadPositionProvider& startPositionProvider,
                                                       std::span<const IRoadPositionProvider* const> possibleEndPositionProviders);
+/// Makes the table of junction lanes that searches walk, which the first search would make otherwise. The network
+/// must not change afterwards.
+void PrepareShortestPaths(const ERINetwork& network);
 /// The slot at which a road driven that way arrives at the junction; -1 when none.
 [[nodiscard]] int GetConnectorSourceRoadIndex(const ERIConnectorData& connector, const RoadWithSide& previousRoad);
 /// The slot at which a road driven that way leaves the junction; -1 when none.

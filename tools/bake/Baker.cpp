@@ -9,6 +9,7 @@
 #include <tbb/global_control.h>
 #include <tbb/parallel_for_each.h>
 
+#include "art/SvgBake.h"
 #include "buses/BusBuilder.h"
 #include "city/Buildings.h"
 #include "city/CityBake.h"
@@ -29,6 +30,7 @@ struct Job {
     std::filesystem::path stamp;
     bool city = false;  ///< the building kit's sample streets
     bool plan = false;  ///< the city plan: network, catalogues and cells
+    bool art = false;   ///< a drawing turned into a picture
 };
 
 uint64_t ToolFingerprint() {
@@ -150,6 +152,20 @@ BakeReport BakeAll(const BakeOptions& options) {
         job.plan = true;
         jobs.push_back(job);
     }
+    if (auto art = options.assets / "art"; std::filesystem::is_directory(art)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(art)) {
+            if (entry.path().extension() != ".svg")
+                continue;
+            Job job;
+            job.source = entry.path();
+            auto relative = std::filesystem::relative(entry.path(), options.assets).replace_extension(".png");
+            job.output = options.out / relative;
+            job.outDirectory = job.output.parent_path();
+            job.stamp = options.out / ".bake" / relative.replace_extension(".stamp");
+            job.art = true;
+            jobs.push_back(job);
+        }
+    }
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.source < b.source; });
 
     BakeReport report;
@@ -165,6 +181,7 @@ BakeReport BakeAll(const BakeOptions& options) {
                 return;
             }
             std::string note = job.plan   ? BakeCityPlan(job.source, job.outDirectory)
+                               : job.art  ? BakeSvg(job.source, job.output)
                                : job.city ? BakeCity(job.source, job.outDirectory)
                                           : BakeBus(job.source, job.outDirectory);
             if (job.city)

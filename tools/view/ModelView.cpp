@@ -56,6 +56,25 @@ void PasteInto(Image& sheet, const Image& tile, int left, int top, int factor) {
     }
 }
 
+/// Triangles whose winding disagrees with their vertex normals: they are culled from the side they should show.
+size_t CountInsideOut(const Model& model) {
+    size_t count = 0;
+    for (const auto& mesh : model.meshes) {
+        if (mesh->normals.size() != mesh->positions.size()) {
+            continue;
+        }
+        for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+            uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
+            glm::vec3 facing = glm::cross(mesh->positions[b] - mesh->positions[a], mesh->positions[c] - mesh->positions[a]);
+            glm::vec3 normal = mesh->normals[a] + mesh->normals[b] + mesh->normals[c];
+            if (glm::dot(facing, normal) < 0.0f) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOptions& options, std::string& report) {
@@ -156,6 +175,9 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
     renderer.SetScreenSize(tile * kSupersample);
     Quality::SetLevel(Quality::FindLevel(options.quality));
     renderer.grading.vignette = 0.15f;
+    if (options.night) {
+        renderer.postEffects = MakeBloom();  // lamps and displays bleed light, as they will in the game at night
+    }
     Image sheet;
     sheet.width = tile.x * columns;
     sheet.height = tile.y * rows;
@@ -189,6 +211,9 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
         "{} draw calls and {} triangles a view over all passes",
         modelPath, model->TriangleCount(), model->meshes.size(), model->materials.size(), size.x, size.y, size.z, bounds.min.y, drawCalls,
         triangles);
+    if (size_t insideOut = CountInsideOut(*model); insideOut > 0) {
+        report += fmt::format("\n{} triangles wind against their normals, so they are hidden from the side they face", insideOut);
+    }
     (void)root;
     return sheet;
 }

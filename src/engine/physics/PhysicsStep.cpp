@@ -26,6 +26,7 @@ void PhysicsWorld::BeginFrame() {
     stepsThisFrame = 0;
     accumulator += Time::Delta();
     RestorePoses();
+    Sync();  // teleports since the last step are in place, wheels on the new ground, before FixedUpdate reads them
 }
 
 void PhysicsWorld::RestorePoses() {
@@ -105,7 +106,7 @@ void PhysicsWorld::StepBy(float dt) {
         if (!asleep) {
             rigid.applyCentralForce(ToBullet(body.force));
             rigid.applyTorque(ToBullet(body.torque));
-            StepWheels(*state);
+            StepWheels(*state, true);
         }
         body.force = body.torque = glm::vec3(0.0f);
         state->velocityBefore = rigid.getLinearVelocity();
@@ -188,7 +189,8 @@ void PhysicsWorld::ComputeSprungMasses(BodyState& state) {
         if (!useZ) {
             aat[2][2] = 1.0f;
         }
-        if (std::abs(glm::determinant(aat)) < 1e-6f) {
+        // Relative to its size: wheels in a line leave it singular, give or take rounding of the body's rotation.
+        if (std::abs(glm::determinant(aat)) <= 1e-4f * std::abs(aat[0][0] * aat[1][1] * aat[2][2])) {
             return std::nullopt;
         }
         glm::vec3 lambda = glm::inverse(aat) * glm::vec3(mass, 0.0f, 0.0f);
@@ -215,7 +217,7 @@ void PhysicsWorld::ComputeSprungMasses(BodyState& state) {
     }
 }
 
-void PhysicsWorld::StepWheels(BodyState& state) {
+void PhysicsWorld::StepWheels(BodyState& state, bool push) {
     if (state.wheels.empty()) {
         return;
     }
@@ -259,8 +261,10 @@ void PhysicsWorld::StepWheels(BodyState& state) {
             wheel->hit.reset();
             continue;
         }
-        rigid.applyForce(ToBullet(up * force), arm);
-        if (other && !other->isStaticOrKinematicObject()) {
+        if (push) {
+            rigid.applyForce(ToBullet(up * force), arm);
+        }
+        if (push && other && !other->isStaticOrKinematicObject()) {
             other->applyForce(ToBullet(-up * force), point - other->getCenterOfMassPosition());
         }
         glm::vec3 heading = glm::angleAxis(glm::radians(wheel->steerAngle), up) * transform.Forward();
@@ -379,6 +383,9 @@ void PhysicsWorld::CollectContacts() {
     for (auto& [key, touch] : touchesNow) {
         bool entered = !collisionPairs.contains(key);
         touchingNow.insert(key);
+        if (!entered && !touch.a->isActive() && !touch.b->isActive()) {
+            continue;  // asleep against each other: still touching, nothing to report
+        }
         QueueCollision(touch, true, entered);
         QueueCollision(touch, false, entered);
     }

@@ -201,7 +201,8 @@ private:
     void UpdateJointFrames(JointState& joint);
     void WriteBodyPose(BodyState& state, const glm::vec3& position, const glm::quat& rotation);
     void RestorePoses();
-    void StepWheels(BodyState& state);
+    /// Casts the wheels and, with `push`, applies their suspension forces.
+    void StepWheels(BodyState& state, bool push);
     void ComputeSprungMasses(BodyState& state);
     void AfterSolver(float dt);
     using TriggerMap = std::map<PairKey, std::pair<Ref<Collider>, Ref<Collider>>>;
@@ -242,6 +243,7 @@ private:
         uint64_t stamp;
     };
     std::vector<Watch> watched;
+    std::vector<BodyState*> teleported;  // in this sync
     bool watchDirty = true;
     bool structureDirty = true;
     bool jointsDirty = true;

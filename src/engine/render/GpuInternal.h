@@ -8,8 +8,9 @@
 
 namespace Engine {
 
-/// The renderer whose context made a GPU copy; a copy from another (a renderer since destroyed) is made anew
-/// and its names are not freed, since they belonged to a context that is gone.
+/// The device whose context is live, or 0. A GPU copy made in another context (one since closed) is made anew,
+/// and its names are not freed, since they belonged to a context that is gone. A renderer made again on the same
+/// device keeps the copies.
 [[nodiscard]] uint32_t LiveContext();
 
 struct GpuMesh {

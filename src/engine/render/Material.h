@@ -57,7 +57,8 @@ private:
 ///   scene's night glow), "_Emission" (glows always, 0), "_Smoothness" (0 to 1, 0.2), "_Cutoff" (alpha test, 0).
 /// - "_ScrollTiling" (repeats of "_MainTex" along u, 1) and "_ScrollSpeed" (u a second, 0), for route lines.
 /// - "_FadeDistanceClose" (m, 0): a blended surface fades out nearer the camera than this, as markers do.
-/// - "_PaintMask" (texture): its red marks where "_PrimaryColor" replaces the colour, its green "_SecondaryColor".
+/// - "_PaintMask" (texture): its red marks where "_PrimaryColor" replaces the colour, its green "_SecondaryColor";
+///   without a mask, "_PrimaryColor" paints the whole surface.
 /// - glass: "_Color" alpha is its opacity, "_Reflection" (0 to 1, 0.6).
 /// - sky: "_ColorZenith", "_ColorHorizon", "_ColorNadir", "_ZenithBlendPower", "_NadirBlendPower",
 ///   "_DistanceFadePower", "_Scaling", "_Scaling2", "_ColorCloud", "_SunMoonColor", "_SunMoonColor2",

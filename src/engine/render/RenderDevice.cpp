@@ -3,17 +3,26 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
+#include <atomic>
+
 #include <glm/common.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/GpuInternal.h"
 
 namespace Engine {
 
 namespace {
 
+// Never reset: an id must not come back while GPU copies may still carry it.
+std::atomic<uint32_t> nextContext{1};
+std::atomic<uint32_t> liveContext{0};
+
 std::string Text(const GLubyte* text) { return text ? reinterpret_cast<const char*>(text) : "?"; }
 
 }  // namespace
+
+uint32_t LiveContext() { return liveContext.load(); }
 
 std::unique_ptr<RenderDevice> RenderDevice::Open(const Settings& settings, std::string& error) {
     // Video stays up once started, and the OpenGL library loaded: restarting the driver for every window, as tests
@@ -57,6 +66,8 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(const Settings& settings, std::
     device->window = window;
     device->context = context;
     device->description = Text(glGetString(GL_VERSION)) + " | " + Text(glGetString(GL_RENDERER));
+    device->contextId = nextContext++;
+    liveContext = device->contextId;
     Log::Info("Graphics: {}", device->description);
     return device;
 }
@@ -73,6 +84,9 @@ std::string RenderDevice::Problem() {
 }
 
 RenderDevice::~RenderDevice() {
+    if (liveContext == contextId) {
+        liveContext = 0;  // GPU copies made in this context are not freed from now on, only made anew
+    }
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
     SDL_DestroyWindow(static_cast<SDL_Window*>(window));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,7 @@ public:
 private:
     void* window = nullptr;
     void* context = nullptr;
+    uint32_t contextId = 0;
     std::string description;
 };
 

@@ -3,7 +3,6 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <tuple>
@@ -31,16 +30,6 @@
 #include "engine/scene/World.h"
 
 namespace Engine {
-
-namespace {
-
-// Never reset: an id must not come back while old copies may still carry it.
-std::atomic<uint32_t> nextContext{1};
-std::atomic<uint32_t> liveContext{0};
-
-}  // namespace
-
-uint32_t LiveContext() { return liveContext.load(); }
 
 GpuMesh::~GpuMesh() {
     if (context != LiveContext()) {
@@ -83,25 +72,32 @@ void SetVertexLayout(GLuint instanceBuffer) {
     }
 }
 
+/// Hashes names as views, so that looking one up allocates nothing.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 struct Program {
     GLuint id = 0;
-    std::unordered_map<std::string, GLint> locations;
+    std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> locations;
 
-    GLint Location(const std::string& name) {
+    GLint Location(std::string_view name) {
         auto found = locations.find(name);
         if (found != locations.end()) {
             return found->second;
         }
-        GLint location = glGetUniformLocation(id, name.c_str());
-        locations.emplace(name, location);
+        std::string key(name);
+        GLint location = glGetUniformLocation(id, key.c_str());
+        locations.emplace(std::move(key), location);
         return location;
     }
-    void Set(const std::string& name, float v) { glUniform1f(Location(name), v); }
-    void Set(const std::string& name, int v) { glUniform1i(Location(name), v); }
-    void Set(const std::string& name, const glm::vec2& v) { glUniform2fv(Location(name), 1, glm::value_ptr(v)); }
-    void Set(const std::string& name, const glm::vec3& v) { glUniform3fv(Location(name), 1, glm::value_ptr(v)); }
-    void Set(const std::string& name, const glm::vec4& v) { glUniform4fv(Location(name), 1, glm::value_ptr(v)); }
-    void Set(const std::string& name, const glm::mat4& v) { glUniformMatrix4fv(Location(name), 1, GL_FALSE, glm::value_ptr(v)); }
+    void Set(std::string_view name, float v) { glUniform1f(Location(name), v); }
+    void Set(std::string_view name, int v) { glUniform1i(Location(name), v); }
+    void Set(std::string_view name, const glm::vec2& v) { glUniform2fv(Location(name), 1, glm::value_ptr(v)); }
+    void Set(std::string_view name, const glm::vec3& v) { glUniform3fv(Location(name), 1, glm::value_ptr(v)); }
+    void Set(std::string_view name, const glm::vec4& v) { glUniform4fv(Location(name), 1, glm::value_ptr(v)); }
+    void Set(std::string_view name, const glm::mat4& v) { glUniformMatrix4fv(Location(name), 1, GL_FALSE, glm::value_ptr(v)); }
 };
 
 GLuint CompileStage(GLenum type, const std::string& source, const std::string& name) {
@@ -207,9 +203,11 @@ struct DrawItem {
     const MaterialValues* values;
     glm::mat4 matrix;
     float distance;  // m, for sorting the blended ones
+    bool mirrored;   // a negative scale turns the winding round on screen
 
     [[nodiscard]] bool SameBatch(const DrawItem& other) const {
-        return mesh == other.mesh && subMesh == other.subMesh && material == other.material && values == other.values;
+        return mesh == other.mesh && subMesh == other.subMesh && material == other.material && values == other.values &&
+               mirrored == other.mirrored;
     }
 };
 
@@ -296,7 +294,6 @@ struct Renderer::Impl {
 };
 
 Renderer::Impl::Impl() {
-    liveContext = nextContext++;
     surface = Link(Shaders::kSurfaceVertex, Shaders::kSurfaceFragment, "surface");
     shadowCaster = Link(Shaders::kShadowVertex, Shaders::kShadowFragment, "shadow");
     sky = Link(Shaders::kFullScreenVertex, Shaders::kSkyFragment, "sky");
@@ -379,7 +376,6 @@ Renderer::Impl::~Impl() {
     for (auto& temp : temps) {
         temp.Release();
     }
-    liveContext = 0;
 }
 
 void Renderer::Impl::UploadMesh(Mesh& mesh) {
@@ -567,6 +563,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             ++stats.visibleRenderers;
         }
         const glm::mat4& matrix = renderer.GetTransform().LocalToWorld();
+        bool mirrored = glm::determinant(glm::mat3(matrix)) < 0.0f;
         for (size_t sub = 0; sub < renderer.mesh->SubMeshCount(); ++sub) {
             auto material = renderer.MaterialAt(sub);
             if (!material || material->shading == Shading::Sky) {
@@ -577,7 +574,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             }
             float centreDistance = glm::length(bounds.Centre() - eye);
             items.push_back(
-                {renderer.mesh.get(), static_cast<uint32_t>(sub), material.get(), renderer.values.get(), matrix, centreDistance});
+                {renderer.mesh.get(), static_cast<uint32_t>(sub), material.get(), renderer.values.get(), matrix, centreDistance, mirrored});
         }
     }
 }
@@ -645,7 +642,11 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
         mask = material.values.FindTexture("_PaintMask");
     }
     bool paint = mask && *mask;
-    surface.Set("u_HasPaint", paint ? 1.0f : 0.0f);
+    bool onePaint = !paint && ((values && values->FindColour("_PrimaryColor")) || material.values.FindColour("_PrimaryColor"));
+    surface.Set("u_HasPaint", paint ? 1.0f : (onePaint ? 2.0f : 0.0f));
+    if (onePaint) {
+        surface.Set("u_PrimaryColor", colour("_PrimaryColor", glm::vec4(1.0f)));
+    }
     if (paint) {
         surface.Set("u_PrimaryColor", colour("_PrimaryColor", glm::vec4(1.0f)));
         surface.Set("u_SecondaryColor", colour("_SecondaryColor", glm::vec4(1.0f)));
@@ -707,6 +708,7 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& progra
                 boundValues = first.values;
                 glUseProgram(program.id);
             }
+            glFrontFace(first.mirrored ? GL_CCW : GL_CW);
             glBindVertexArray(first.mesh->gpu->vertexArray);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
             for (int column = 0; column < 4; ++column) {
@@ -724,6 +726,7 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& progra
         }
         start = end;
     }
+    glFrontFace(GL_CW);
     glBindVertexArray(0);
 }
 
@@ -767,8 +770,11 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
 
     // Casters inside the light's box, seen with the camera's layers.
     Collect(camera, Frustum::FromMatrix(lightViewProj), true);
-    std::ranges::sort(items,
-                      [](const DrawItem& a, const DrawItem& b) { return a.mesh != b.mesh ? a.mesh < b.mesh : a.subMesh < b.subMesh; });
+    std::ranges::sort(items, [](const DrawItem& a, const DrawItem& b) {
+        if (a.mesh != b.mesh)
+            return a.mesh < b.mesh;
+        return a.subMesh != b.subMesh ? a.subMesh < b.subMesh : a.mirrored < b.mirrored;
+    });
     for (auto& item : items) {
         item.material = nullptr;  // a caster's material does not matter: batch by mesh alone
         item.values = nullptr;
@@ -971,7 +977,9 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
             return a.values < b.values;
         if (a.mesh != b.mesh)
             return a.mesh < b.mesh;
-        return a.subMesh < b.subMesh;
+        if (a.subMesh != b.subMesh)
+            return a.subMesh < b.subMesh;
+        return a.mirrored < b.mirrored;
     });
     std::ranges::stable_sort(blended, [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 

@@ -22,8 +22,8 @@ struct FrameStats {
     int drawCalls = 0;
     int shadowDrawCalls = 0;  ///< included in `drawCalls`
     int cameras = 0;
-    int visibleRenderers = 0;
-    double cpuMs = 0.0;  ///< ms spent on the frame: issuing it, and drawing it too with `waitForFinish`
+    int visibleRenderers = 0;  ///< renderers drawn, counted once for each camera that drew them
+    double cpuMs = 0.0;        ///< ms spent on the frame: issuing it, and drawing it too with `waitForFinish`
 };
 
 /// One full-screen pass of the post chain, in the game's own GLSL ES 3.00: the source is `_MainTex` (the pass

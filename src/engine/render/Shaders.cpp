@@ -106,7 +106,9 @@ void main() {
     vec2 uv = vec2(v_Uv.x * u_Scroll.x + u_Scroll.y * u_Scroll.z, u_TexFlip > 0.5 ? 1.0 - v_Uv.y : v_Uv.y);
     vec4 albedo = u_Color * v_Colour;
     if (u_HasTex > 0.5) albedo *= texture(u_MainTex, uv);
-    if (u_HasPaint > 0.5) {
+    if (u_HasPaint > 1.5) {
+        albedo.rgb = u_PrimaryColor.rgb * v_Colour.rgb;  // one paint colour over the whole surface
+    } else if (u_HasPaint > 0.5) {
         // Red marks the first paint colour, green the second; the vertex colour still shades both.
         vec2 mask = texture(u_PaintMask, v_Uv).rg;
         albedo.rgb = mix(albedo.rgb, u_PrimaryColor.rgb * v_Colour.rgb, mask.r);

@@ -138,6 +138,8 @@ void BindBase::BindAndEvaluate(INotifyPropertyChanged* source) {
         return;
     }
     if (bindMode == BindMode::Bind) {
+        // The first enabling and the start both bind; one subscription must stand, or a disabling leaves one behind.
+        source->PropertyChanged().Remove(*this, &BindBase::OnPropertyChanged);
         source->PropertyChanged().Add(*this, &BindBase::OnPropertyChanged);
     } else {
         source->PropertyChanged().Remove(*this, &BindBase::OnPropertyChanged);

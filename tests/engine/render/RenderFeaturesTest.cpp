@@ -8,6 +8,7 @@
 #include "engine/core/Maths.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/MergeByMaterial.h"
 #include "engine/render/Texture.h"
 
 namespace Engine::Testing {
@@ -55,9 +56,24 @@ TEST_F(RenderFeatures, SharedMeshesDrawInOneCallAndUnseenOnesCostNothing) {
     EXPECT_EQ(renderer->LastFrame().drawCalls, 4);
 }
 
+TEST_F(RenderFeatures, TheFacesTowardsTheCameraAreTheOnesDrawn) {
+    auto& box = Box("Box", {0.0f, 0.0f, 10.0f}, {4.0f, 4.0f, 4.0f}, Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit));
+    for (size_t i = 0; i < box.mesh->positions.size(); ++i) {
+        bool front = box.mesh->normals[i].z < -0.5f;  // the face towards the camera, at -z
+        box.mesh->colours[i] = front ? glm::vec4(0.0f, 1.0f, 0.0f, 1.0f) : glm::vec4(1.0f, 0.0f, 0.0f, 1.0f);
+    }
+    box.mesh->MarkChanged();
+    EXPECT_TRUE(Near(Frame().Pixel(160, 90), {0.0f, 1.0f, 0.0f})) << "the near face, not the far one seen from inside";
+}
+
 TEST_F(RenderFeatures, MeshesAndTexturesOutliveTheirRenderer) {
     auto& box = Box("Box", {0.0f, 0.0f, 10.0f}, {6.0f, 6.0f, 1.0f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
     Frame();
+    const GpuMesh* copy = box.mesh->gpu.get();
+    renderer = std::make_unique<Renderer>(*world, nullptr);  // the same context: the copy stays
+    renderer->SetScreenSize({320, 180});
+    Frame();
+    EXPECT_EQ(box.mesh->gpu.get(), copy);
     renderer.reset();
     device.reset();
     std::string error;
@@ -87,6 +103,38 @@ TEST_F(RenderFeatures, AMeshWithBadIndicesIsAnErrorThatNamesItNotACrash) {
     ASSERT_EQ(errors.size(), 1u) << "once, not every frame";
     EXPECT_NE(errors[0].find("Crumpled"), std::string::npos) << errors[0];
     Log::ResetErrorCount();
+}
+
+TEST_F(RenderFeatures, MergingByMaterialDrawsTheSamePictureInFewerCalls) {
+    Object& building = scene->CreateObject("Building");
+    building.GetTransform().SetPosition({0.0f, 0.0f, 12.0f});
+    building.GetTransform().SetRotation(Maths::Euler({0.0f, 20.0f, 0.0f}));
+    auto wall = Colour({0.7f, 0.3f, 0.2f, 1.0f});
+    auto roof = Colour({0.2f, 0.2f, 0.25f, 1.0f});
+    struct Piece {
+        glm::vec3 at;
+        glm::vec3 scale;
+        std::shared_ptr<Material> material;
+    };
+    for (const auto& piece :
+         {Piece{{-2, 0, 0}, {1, 1, 1}, wall}, Piece{{2, 0, 0}, {-1, 1, 1}, wall}, Piece{{0, 2, 0}, {3, 0.5f, 1}, roof}}) {
+        Object& part = building.AddChild("Part");
+        part.GetTransform().SetLocalPosition(piece.at);
+        part.GetTransform().SetLocalScale(piece.scale);  // one of them mirrored
+        auto& renderer = part.AddComponent<MeshRenderer>();
+        renderer.mesh = Mesh::Box({2.0f, 2.0f, 2.0f});
+        renderer.materials = {piece.material};
+    }
+    Image before = Frame();
+    int callsBefore = renderer->LastFrame().drawCalls;
+    EXPECT_EQ(MergeByMaterial(building), 3);
+    Image after = Frame();
+    EXPECT_EQ(renderer->LastFrame().drawCalls, callsBefore - 1) << "two materials, two calls for three parts";
+    int differing = 0;
+    for (size_t i = 0; i < before.pixels.size(); ++i) {
+        differing += std::abs(before.pixels[i] - after.pixels[i]) > 3;
+    }
+    EXPECT_LT(differing, 40) << "the same picture, the mirrored part the right way out in both";
 }
 
 TEST_F(RenderFeatures, RendererValuesOverrideTheSharedMaterialForThatRendererAlone) {
@@ -143,6 +191,9 @@ TEST_F(RenderFeatures, APaintMaskTakesTheRenderersTwoColours) {
     Image image = Frame();
     EXPECT_TRUE(Near(At(image, {-1.0f, 0.0f, 0.0f}), {0.0f, 0.0f, 1.0f}));
     EXPECT_TRUE(Near(At(image, {1.0f, 0.0f, 0.0f}), {1.0f, 1.0f, 0.0f}));
+
+    material->SetTexture("_PaintMask", nullptr);
+    EXPECT_TRUE(Near(At(Frame(), {1.0f, 0.0f, 0.0f}), {0.0f, 0.0f, 1.0f})) << "without a mask the first colour paints it all";
 }
 
 TEST_F(RenderFeatures, RenderTargetsShowTheirCameraUprightAndKeepTheLastImage) {

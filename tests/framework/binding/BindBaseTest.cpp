@@ -153,6 +153,16 @@ TEST_F(Bindings, AThrowingBindingIsLoggedOnceAndTheOthersStillUpdate) {
     EXPECT_EQ(good.evaluations, before + 1);
 }
 
+TEST_F(Bindings, ADisabledBindingIsNoLongerSubscribed) {
+    auto& probe = Add("a");
+    Frame();
+    EXPECT_EQ(source.PropertyChanged().Count(), 1u) << "enabling and start subscribe once between them";
+    probe.SetEnabled(false);
+    EXPECT_EQ(source.PropertyChanged().Count(), 0u);
+    probe.SetEnabled(true);
+    EXPECT_EQ(source.PropertyChanged().Count(), 1u);
+}
+
 TEST_F(Bindings, ADestroyedBindingIsNoLongerSubscribed) {
     auto& probe = Add("a");
     Frame();

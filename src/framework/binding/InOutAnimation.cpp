@@ -1,0 +1,208 @@
+#include "framework/binding/InOutAnimation.h"
+
+#include <algorithm>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Taviq::Bindings {
+
+void InOutAnimation::Begin(State next) {
+    if (!Owner().ActiveInHierarchy()) {
+        return;
+    }
+    state = next;
+    SetEnabled(true);
+    if (next == State::In) {
+        StartIn();
+    } else {
+        StartOut();
+    }
+}
+
+void InOutAnimation::PlayIn() { Begin(State::In); }
+void InOutAnimation::PlayOutAndDeactivate() { Begin(State::OutAndDeactivate); }
+void InOutAnimation::PlayOutAndDestroy() { Begin(State::OutAndDestroy); }
+
+void InOutAnimation::Awake() {}
+
+void InOutAnimation::OnEnable() {}
+
+void InOutAnimation::Update() {
+    switch (state) {
+        case State::None:
+            SetEnabled(false);
+            break;
+        case State::In:
+            if (!UpdateIn()) {
+                state = State::None;
+                SetEnabled(false);
+            }
+            break;
+        case State::OutAndDeactivate:
+            if (!UpdateOut()) {
+                state = State::None;
+                SetEnabled(false);
+                Owner().SetActive(false);
+            }
+            break;
+        case State::OutAndDestroy:
+            if (!UpdateOut()) {
+                state = State::None;
+                Owner().Destroy();
+            }
+            break;
+    }
+}
+
+void InOutAnimation::OnDisable() {
+    // An interrupted out animation still ends with its effect.
+    State was = state;
+    state = State::None;
+    if (was == State::OutAndDestroy) {
+        Owner().Destroy();
+    } else if (was == State::OutAndDeactivate) {
+        Owner().SetActive(false);
+    }
+}
+
+void InOutAnimation::PlayIn(Engine::Object* object) {
+    if (object == nullptr) {
+        return;
+    }
+    if (auto animation = object->GetComponent<InOutAnimation>()) {
+        animation->PlayIn();
+    }
+}
+
+void InOutAnimation::PlayOutAndDeactivate(Engine::Object* object) {
+    if (object == nullptr) {
+        return;
+    }
+    if (auto animation = object->GetComponent<InOutAnimation>()) {
+        animation->PlayOutAndDeactivate();
+    } else {
+        object->SetActive(false);
+    }
+}
+
+void InOutAnimation::PlayOutAndDestroy(Engine::Object* object) {
+    if (object == nullptr) {
+        return;
+    }
+    if (auto animation = object->GetComponent<InOutAnimation>()) {
+        animation->PlayOutAndDestroy();
+    } else {
+        object->Destroy();
+    }
+}
+
+bool InOutAnimation::IsPlayingOut(const Engine::Object* object) {
+    if (object == nullptr) {
+        return false;
+    }
+    auto animation = object->GetComponent<InOutAnimation>();
+    return animation && animation->Enabled() && animation->IsPlayingOut();
+}
+
+void AutoStartInOutAnimation::Awake() { inOutAnimation = GetComponent<InOutAnimation>(); }
+
+void AutoStartInOutAnimation::OnEnable() {
+    if (inOutAnimation) {
+        inOutAnimation->PlayIn();
+    }
+}
+
+void AutoStartInOutAnimation::OnDisable() {
+    if (inOutAnimation) {
+        inOutAnimation->PlayOutAndDeactivate();
+    }
+}
+
+bool TimedInOutAnimation::Step(float duration, bool in) {
+    seconds += Engine::Time::Delta();
+    float progress = duration > 0.0f ? seconds / duration : 1.0f;
+    Apply(std::clamp(Ease(progress, in), 0.0f, 1.0f), in);
+    return seconds < duration;
+}
+
+void InOutAnimation_Alpha_Simple::Awake() {
+    InOutAnimation::Awake();
+    group = GetComponent<Engine::CanvasGroup>();
+    if (group) {
+        alpha = group->alpha;
+    }
+}
+
+void InOutAnimation_Alpha_Simple::Apply(float eased, bool in) {
+    if (!group) {
+        return;
+    }
+    float from = in ? hiddenAlpha : alpha;
+    float to = in ? alpha : hiddenAlpha;
+    group->alpha = from + (to - from) * eased;
+}
+
+float InOutAnimation_Alpha_Curve_Simple::Ease(float progress, bool) const { return curve.Empty() ? progress : curve.Evaluate(progress); }
+
+void InOutAnimation_Pivot_Function::Awake() {
+    InOutAnimation::Awake();
+    rect = GetComponent<Engine::RectTransform>();
+    if (rect) {
+        pivot = rect->Pivot();
+    }
+}
+
+void InOutAnimation_Pivot_Function::Apply(float eased, bool in) {
+    if (!rect) {
+        return;
+    }
+    glm::vec2 from = in ? inPivot : pivot;
+    glm::vec2 to = in ? pivot : outPivot;
+    rect->SetPivot(from + (to - from) * eased);
+}
+
+float InOutAnimation_Pivot_Hermite::Hermite(float progress) {
+    // Past the end the cubic falls back (1.5 gives 0): the last frame must land on 1.
+    float t = std::clamp(progress, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+void InOutAnimation_Trigger::Awake() {
+    InOutAnimation::Awake();
+    if (!targetAnimator) {
+        targetAnimator = GetComponent<Engine::Animator>();
+    }
+    if (triggerIn.empty() && triggerOut.empty()) {
+        Engine::Log::Warning("InOutAnimation_Trigger component has neither triggerIn nor triggerOut set. ('{}')", Owner().Name());
+    }
+    OnMessage("FinishInAnimation", [this](const std::any&) { FinishInAnimation(); });
+    OnMessage("FinishOutAnimation", [this](const std::any&) { FinishOutAnimation(); });
+}
+
+void InOutAnimation_Trigger::StartIn() {
+    if (triggerIn.empty()) {
+        return;
+    }
+    inAnimationFinished = false;
+    if (targetAnimator) {
+        targetAnimator->SetTrigger(triggerIn);
+    }
+}
+
+void InOutAnimation_Trigger::StartOut() {
+    if (triggerOut.empty()) {
+        outAnimationFinished = true;  // no animation was asked for, so none will say it ended
+        return;
+    }
+    outAnimationFinished = false;
+    if (targetAnimator) {
+        targetAnimator->SetTrigger(triggerOut);
+    }
+}
+
+}  // namespace Taviq::Bindings

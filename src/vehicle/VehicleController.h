@@ -1,0 +1,229 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Maths.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/scene/Component.h"
+
+namespace Engine {
+class Collider;
+class Object;
+class RigidBody;
+class Transform;
+}  // namespace Engine
+
+namespace Taviq::Kelvor {
+
+/// One wheel of a vehicle and the functions that act on it.
+struct Wheel {
+    Engine::Ref<Engine::WheelCollider> wheelCollider;
+    Engine::Ref<Engine::Object> wheelTransform;    ///< the visual wheel model; may be empty
+    Engine::Ref<Engine::Object> caliperTransform;  ///< optional visual brake caliper, which does not spin
+    bool steer = false;
+    bool drive = false;
+    bool brake = true;
+    bool handbrake = false;
+};
+
+/// How brake slip is limited: a fixed slip, or a share of the wheel's speed.
+enum class BrakeMode { Slip = 0, Ratio = 1 };
+enum class CenterOfMassMode { Transform = 0, Parametric = 1 };
+enum class WheelUpdateRate { OnUpdate = 0, OnFixedUpdate = 1, Disabled = 2 };
+enum class WheelPositionMode { Accurate = 0, Fast = 1 };
+
+/// The tuning of a vehicle. Forces are per wheel. The defaults suit a car; a bus sets its own.
+struct VehicleControllerSettings {
+    CenterOfMassMode centerOfMassMode = CenterOfMassMode::Parametric;
+    float centerOfMassPosition = 0.5f;      ///< 0.1 .. 0.9, between the rear (0) and the front (1) axle
+    float centerOfMassHeightOffset = 0.0f;  ///< m above the wheels' base height, -1 .. 1
+    float maxSpeedForward = 27.78f;         ///< m/s
+    float maxSpeedReverse = 12.0f;          ///< m/s
+    float tireFriction = 1.0f;              ///< 0 .. 3
+    float rollingResistance = 0.05f;        ///< 0 .. 1, share of the brake force applied while rolling; 0 disables the retarder
+    float antiRoll = 0.2f;                  ///< 0 .. 1, lifts the lateral force towards the centre of mass
+    float maxSteerAngle = 35.0f;            ///< degrees, 0 .. 89
+    float aeroDrag = 0.0f;                  ///< N per (m/s)², 0 .. 4
+    float aeroDownforce = 1.0f;             ///< N per (m/s)², 0 .. 2
+    float driveBalance = 0.5f;              ///< 0 rear .. 1 front
+    float brakeBalance = 0.5f;              ///< 0 rear .. 1 front
+    float tireFrictionBalance = 0.5f;       ///< 0.3 .. 0.7
+    float aeroBalance = 0.5f;               ///< 0 rear .. 1 front
+    float handlingBias = 0.5f;              ///< 0 .. 1, shifts the lateral force point of steered wheels
+    float maxDriveForce = 2000.0f;          ///< N per driven wheel
+    float forceCurveShape = 0.5f;           ///< 0.0001 .. 0.9999, bias of the drive force over speed
+    float maxDriveSlip = 4.0f;              ///< m/s
+    float driveForceToMaxSlip = 1000.0f;    ///< N of excess force that give the full drive slip, >= 1
+    float maxBrakeForce = 3000.0f;          ///< N per braked wheel
+    float brakeForceToMaxSlip = 1000.0f;    ///< N, >= 1
+    BrakeMode brakeMode = BrakeMode::Slip;
+    float maxBrakeSlip = 2.0f;   ///< m/s
+    float maxBrakeRatio = 0.5f;  ///< 0 .. 1
+    BrakeMode handbrakeMode = BrakeMode::Slip;
+    float maxHandbrakeSlip = 10.0f;  ///< m/s
+    float maxHandbrakeRatio = 1.0f;  ///< 0 .. 1
+    bool tractionControl = false;
+    float tractionControlRatio = 1.0f;  ///< 0 .. 1
+    bool brakeAssist = false;
+    float brakeAssistRatio = 1.0f;  ///< 0 .. 1
+    bool steeringLimit = false;
+    float steeringLimitRatio = 0.5f;  ///< 0 .. 1
+    bool steeringAssist = true;
+    float steeringAssistRatio = 0.5f;  ///< 0 .. 1
+    /// Brake factor over the seconds since the throttle was last pressed, while nothing is pressed. Empty gives 0.
+    Engine::Maths::Curve retarder;
+    WheelUpdateRate wheelUpdateRate = WheelUpdateRate::OnUpdate;
+    WheelPositionMode wheelPositionMode = WheelPositionMode::Accurate;
+    float sleepVelocity = 0.2f;  ///< m/s, 0 .. 0.5: below it a held wheel may sleep
+    float defaultGroundGrip = 1.0f;
+    float defaultGroundDrag = 0.0f;
+    bool disallowRuntimeChanges = false;  ///< skips the per-step refresh of centre of mass, springs and force points
+    bool disableSteerAngleCorrection = false;
+
+    /// Clamps what content may have set out of range.
+    void Validate();
+};
+
+/// Run-time state of one wheel.
+struct WheelData {
+    Wheel wheel;
+    Engine::Ref<Engine::WheelCollider> collider;
+    glm::vec3 origin{0.0f};      ///< world, the collider's centre
+    float forceDistance = 0.0f;  ///< m, from the contact up to the centre of mass, for the anti-roll point
+    float steerAngle = 0.0f;     ///< degrees
+    bool grounded = false;
+    Engine::WheelHit hit;
+    float suspensionCompression = 0.0f;  ///< 0 extended .. 1 compressed
+    float downforce = 0.0f;              ///< N, the contact force
+    glm::vec3 velocity{0.0f};            ///< m/s of the contact along the ground
+    glm::vec2 localVelocity{0.0f};       ///< m/s, x sideways (right), y forward
+    glm::vec2 localRigForce{0.0f};       ///< N that would hold the contact at rest
+    bool isBraking = false;
+    float finalInput = 0.0f;       ///< the signed drive or brake demand
+    glm::vec2 tireSlip{0.0f};      ///< m/s
+    glm::vec2 tireForce{0.0f};     ///< N
+    glm::vec2 dragForce{0.0f};     ///< N
+    glm::vec2 rawTireForce{0.0f};  ///< N available in each direction
+    float angularVelocity = 0.0f;  ///< rad/s
+    float angularPosition = 0.0f;  ///< rad, 0 .. 2 pi
+    float positionRatio = 0.0f;    ///< 1 front half, 0 rear half
+    bool isWheelChildOfCaliper = false;
+};
+
+/// Where the wheels stand, in the vehicle's frame (z forward, y up).
+struct VehicleFrame {
+    float frontPosition = 0.0f;  ///< m, mean z of the front wheels
+    float rearPosition = 0.0f;   ///< m, mean z of the rear wheels
+    float baseHeight = 0.0f;     ///< m, mean y of all wheels
+    float frontWidth = 0.0f;     ///< m, mean |x| of the front wheels
+    float rearWidth = 0.0f;      ///< m
+    float middlePoint = 0.0f;    ///< m, mean z of all wheels
+};
+
+/// Drives a vehicle's rigid body on its wheel colliders: per wheel it reads the suspension, computes the tire, drive
+/// and brake forces and applies them; for the whole vehicle it keeps the speed, the steering with its aids, the
+/// aerodynamic forces and the centre of mass, and places the wheel models. The engine's wheels give no friction, so
+/// these forces alone move it. The inputs are written by the standard input each step; with the engine off there is
+/// no throttle.
+class VehicleController : public Engine::Component {
+public:
+    static constexpr int kExecutionOrder = -50;  // after the standard input and the bus
+    static constexpr float RpmToW = 0.10471976f;
+    static constexpr float WToRpm = 9.549296f;
+
+    std::vector<Wheel> wheels;
+    VehicleControllerSettings settings;
+    Engine::Ref<Engine::Object> centerOfMassTransform;  ///< marker for `CenterOfMassMode::Transform`
+
+    float steerInput = 0.0f;          ///< -1 .. 1
+    float steerInputFilterd = 0.0f;   ///< -1 .. 1, for display only
+    float throttleInput = 0.0f;       ///< -1 .. 1, negative drives backwards
+    float brakeInput = 0.0f;          ///< 0 .. 1
+    float handbrakeInput = 0.0f;      ///< 0 .. 1
+    float lastThrottleInputTime = 0;  ///< s of game time
+
+    [[nodiscard]] const std::vector<WheelData>& wheelData() const { return wheelDataList; }
+    [[nodiscard]] float Speed() const { return speed; }            ///< m/s along the vehicle's forward, signed
+    [[nodiscard]] float SpeedAngle() const { return speedAngle; }  ///< degrees between motion and heading, negative to the left
+    [[nodiscard]] float SteerAngle() const { return steerAngle; }  ///< degrees
+    [[nodiscard]] bool EngineRunning() const { return engineRunning; }
+    void SetEngineRunning(bool value) { engineRunning = value; }
+    [[nodiscard]] const VehicleFrame& Frame() const { return frame; }
+    [[nodiscard]] glm::vec3 FrontAxlePosition() const;
+    [[nodiscard]] glm::vec3 RearAxlePosition() const;
+    [[nodiscard]] Engine::Ref<Engine::RigidBody> CachedRigidbody() const { return body; }
+    [[nodiscard]] bool Paused() const { return paused; }
+    void SetPaused(bool value);
+    [[nodiscard]] bool InvertVisualWheelSpinDirection() const { return invertSpin; }
+    void SetInvertVisualWheelSpinDirection(bool value) { invertSpin = value; }
+
+    /// Sets the vehicle upright at its heading, 1.6 m higher, at rest.
+    void ResetVehicle();
+    /// While paused: lets exactly one more physics step and one more frame update run.
+    void SingleStep();
+    /// The first hit of a ray from `from` towards `to` that is not this vehicle nor a trigger, or `to`.
+    [[nodiscard]] glm::vec3 RaycastOthers(const glm::vec3& from, const glm::vec3& to, uint32_t layerMask);
+    /// The distance a sphere travels before it meets something that is not this vehicle, or `maxDistance`.
+    [[nodiscard]] float SphereRaycastOthers(const glm::vec3& origin, const glm::vec3& direction, float radius, float maxDistance,
+                                            uint32_t layerMask);
+
+    /// biased(t, b): the drive curve's shape, b = 0.5 straight.
+    [[nodiscard]] float BiasedRatio(float t, float b);
+
+    void FixedUpdate() override;
+    void Update() override;
+
+protected:
+    void Validate() override { settings.Validate(); }
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void ComputeVehicleFrame();
+    void ConfigureCenterOfMass();
+    void RefreshSpring(WheelData& wd) const;
+    void ComputeForceDistance(WheelData& wd) const;
+    void ComputeSteering();
+    void UpdateWheelSteering(WheelData& wd) const;
+    void UpdateWheelVisual(WheelData& wd, float delta) const;
+    void Suspension(WheelData& wd, float delta) const;
+    void LocalFrame(WheelData& wd, float delta);
+    void TireForces(WheelData& wd);
+    void ApplyTireForces(WheelData& wd) const;
+    void WheelSleep(WheelData& wd) const;
+    void Aerodynamics();
+    [[nodiscard]] float DriveForce(float demand, float maximum);
+    [[nodiscard]] float Balance(float balance, float positionRatio) const;
+    void OnCollisionEntered(const Engine::Collision& collision);
+    void HideOwnColliders();
+    void RestoreOwnColliders();
+
+    Engine::Ref<Engine::RigidBody> body;
+    std::vector<WheelData> wheelDataList;
+    std::vector<Engine::Ref<Engine::Collider>> colliders;  // own non-trigger colliders
+    std::vector<int> colliderLayers;
+    Engine::Ref<Engine::RigidBody> referenceBody;
+    Engine::Ref<Engine::RigidBody> referenceCandidate;
+    int referenceCandidateCount = 0;
+    VehicleFrame frame;
+    float speed = 0.0f;
+    float speedAngle = 0.0f;
+    float steerAngle = 0.0f;
+    bool usesHandbrake = false;
+    bool engineRunning = false;
+    bool paused = false;
+    bool singleFixedStep = false;
+    bool singleUpdateStep = false;
+    bool invertSpin = false;
+    double lastStrongImpactTime = -1000.0;  // s of game time
+    float cachedBias = -1.0f;
+    float cachedBiasExponent = 0.0f;
+};
+
+}  // namespace Taviq::Kelvor
