@@ -115,7 +115,8 @@ void CellStreamingManager::OnDisable() {
     loadsPending = 0;
     lastLoadDone = -1;
     forceCheck = false;
-    flags->stable = true;
+    if (publishesStability)
+        flags->stable = true;
     for (auto& scene : scenes) {
         if (scene.Handle.IsValid())
             (void)Engine::Assets::UnloadScene(std::exchange(scene.Handle, {}));
@@ -142,7 +143,8 @@ void CellStreamingManager::DetectCellScenes() {
 
 void CellStreamingManager::Update() {
     if (flags->suspend) {
-        flags->stable = false;
+        if (publishesStability)
+            flags->stable = false;
         return;
     }
     std::optional<glm::vec3> position = flags->overridePos;
@@ -195,7 +197,8 @@ void CellStreamingManager::RequestLoad(size_t index) {
     CellScene& scene = scenes[index];
     if (scene.State == LoadState::Loading || scene.State == LoadState::Activating || scene.State == LoadState::Loaded)
         return;
-    flags->stable = false;
+    if (publishesStability)
+        flags->stable = false;
     if (loadsPending >= maxSimultaniusLoads)
         return;  // asked again at the next check, which follows every finished load
     ++loadsPending;
@@ -237,6 +240,8 @@ void CellStreamingManager::RequestUnload(size_t index) {
 }
 
 void CellStreamingManager::StableTest() {
+    if (!publishesStability)
+        return;
     // Stable only with nothing pending, before the first load has finished as well: otherwise the loading screen
     // could end before any cell exists.
     flags->stable = loadsPending <= 0 && (lastLoadDone < 0 || Engine::Time::Frame() - lastLoadDone > minStableFrames);

@@ -54,6 +54,9 @@ public:
     int32_t loadsPending = 0;
     int64_t lastLoadDone = -1;  ///< frame at which the last load finished activating; -1 before any
     bool forceCheck = false;
+    /// Off for a second manager beside the main one (the distant ring of cells): only the main one tells the loading
+    /// screen when streaming has settled.
+    bool publishesStability = true;
 
     /// Process-wide switches: updates stop while suspended, `OverridePos` replaces the camera, and `IsStable` says
     /// that no load is pending and the last one finished a few frames ago.

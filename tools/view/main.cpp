@@ -51,7 +51,9 @@ int main(int argc, char** argv) {
         int reach = 2 + static_cast<int>(options.eye->y / 60.0f);
         for (int x = cx - reach; x <= cx + reach; ++x) {
             for (int z = cz - reach; z <= cz + reach; ++z) {
-                std::string cell = city + "/cell_" + std::to_string(x) + "_" + std::to_string(z) + ".gltf";
+                // As the game streams them: the full cells round the eye, the distant level in the ring beyond.
+                bool near = std::abs(x - cx) <= 1 && std::abs(z - cz) <= 1;
+                std::string cell = city + "/cell_" + std::to_string(x) + "_" + std::to_string(z) + (near ? ".gltf" : "_lod.gltf");
                 if (std::filesystem::exists(cell)) {
                     also.push_back(cell);
                 }

@@ -1,5 +1,6 @@
 #include "content/scenes/CityScene.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -20,7 +21,8 @@ namespace {
 constexpr int kColumns = 15;
 constexpr int kRows = 20;
 constexpr float kCellWidth = 100.0f;
-constexpr int kReach = 2;  ///< each cell sees 5 x 5
+constexpr int kReach = 1;         ///< the full cells: 3 x 3 round the camera
+constexpr int kDistantReach = 2;  ///< and their distant level in the ring beyond, to 5 x 5
 
 /// Adds a baked model to the scene when the file is there; a cell with nothing in it was not written.
 void AddModel(Engine::Scene& scene, const std::filesystem::path& file) {
@@ -39,6 +41,9 @@ void RegisterCityScenes() {
             Engine::Assets::RegisterScene(CellStreamingManager::CellScene::AddressOf(x, y), [x, y](Engine::Scene& scene) {
                 AddModel(scene, Engine::Assets::DataFolder() / "city" / fmt::format("cell_{}_{}.gltf", x, y));
             });
+            Engine::Assets::RegisterScene(CellStreamingManager::CellScene::AddressOf(x, y) + "_lod", [x, y](Engine::Scene& scene) {
+                AddModel(scene, Engine::Assets::DataFolder() / "city" / fmt::format("cell_{}_{}_lod.gltf", x, y));
+            });
         }
     }
     Engine::Assets::RegisterScene("City", [](Engine::Scene& scene) {
@@ -50,6 +55,19 @@ void RegisterCityScenes() {
 
         auto& streaming = scene.CreateObject("CellStreaming").AddComponent<CellStreamingManager>();
         streaming.ApplyGrid(kColumns, kRows, kCellWidth, kReach);
+        // The ring beyond the full cells shows their distant level; the loading screen waits for the full ones.
+        auto& distant = scene.CreateObject("CellStreamingDistant").AddComponent<CellStreamingManager>();
+        distant.ApplyGrid(kColumns, kRows, kCellWidth, kDistantReach);
+        distant.publishesStability = false;
+        for (size_t i = 0; i < distant.cells.size(); ++i) {
+            auto& visible = distant.cells[i].VisibleCells;
+            const auto& own = distant.scenes[i];
+            std::erase_if(visible, [&](int32_t cell) {
+                const auto& other = distant.scenes[static_cast<size_t>(cell)];
+                return std::abs(other.X - own.X) <= kReach && std::abs(other.Y - own.Y) <= kReach;
+            });
+            distant.scenes[i].Path += "_lod";
+        }
 
         // A camera over the harbour front, until the drive puts its own.
         Engine::Object& eye = scene.CreateObject("Main Camera");

@@ -276,7 +276,7 @@ private:
         }
         bool avenue = kind == District::Linden || kind == District::Park || kind == District::Meadowside || source.main;
         if (avenue) {
-            for (size_t at = 3; at + 3 < c.size(); at += kind == District::Park ? 2 : 3) {
+            for (size_t at = 3; at + 3 < c.size(); at += kind == District::Park ? 3 : 4) {
                 glm::vec3 d = glm::normalize(c[at + 1] - c[at - 1]);
                 for (float side : {1.0f, -1.0f})
                     Tree(c[at] + Left(d) * side * (half + 1.6f), Uniform(0.8f, 1.15f));
@@ -406,13 +406,9 @@ private:
         trunk.Colour(Rgb(0x5b4636));
         Both("Bark").Append(trunk, glm::translate(glm::mat4(1.0f), at));
         float radius = Uniform(2.0f, 2.8f) * scale;
-        std::vector<glm::vec2> profile = {{0.0f, 0.0f},
-                                          {radius * 0.7f, 0.25f * radius},
-                                          {radius, 0.8f * radius},
-                                          {radius * 0.85f, 1.4f * radius},
-                                          {radius * 0.4f, 1.85f * radius},
-                                          {0.0f, 2.0f * radius}};
-        Mesh crown = Revolve(profile, 6);
+        std::vector<glm::vec2> profile = {
+            {0.0f, 0.0f}, {radius * 0.9f, 0.45f * radius}, {radius * 0.8f, 1.4f * radius}, {0.0f, 2.0f * radius}};
+        Mesh crown = Revolve(profile, 5);
         crown.ComputeNormals();
         float tint = Uniform(0.0f, 1.0f);
         glm::vec4 green = glm::mix(Rgb(0x4c7a3a), Rgb(0x6f8f3c), tint);
@@ -552,9 +548,14 @@ private:
             glm::vec3 centre = mid + out * (front + setback + depth * 0.5f);
             Footprint plot{{centre.x, centre.z}, {midDir.x, midDir.z}, {width * 0.5f, depth * 0.5f}};
             at += width;
-            if (!Free(plot, r) || (kind == District::Park && Chance(0.7f))) {
-                if (kind == District::Park || kind == District::Meadowside)
+            if (!Free(plot, r) || kind == District::Park) {
+                if (kind == District::Park) {
+                    // The park's edge: lawn and a double row of trees.
+                    Tree(mid + out * (front + Uniform(3.0f, 6.0f)), Uniform(0.9f, 1.3f));
+                    Tree(mid + midDir * (width * 0.5f) + out * (front + Uniform(10.0f, 16.0f)), Uniform(1.0f, 1.5f));
+                } else if (kind == District::Meadowside) {
                     Tree(mid + out * (front + Uniform(3.0f, 8.0f)), Uniform(0.9f, 1.3f));
+                }
                 continue;
             }
             plots.push_back(plot);
@@ -590,6 +591,12 @@ private:
                 float depth = kind == District::Harbor ? Uniform(14.0f, 22.0f) : Uniform(8.0f, 11.0f);
                 Footprint plot{at, {dir.x, dir.z}, {width * 0.5f, depth * 0.5f}};
                 if (!Free(plot, city.roads.size())) {
+                    continue;
+                }
+                if (kind == District::Park) {
+                    // Groves on the lawns instead of houses.
+                    for (int t = 0; t < 3; ++t)
+                        Tree(glm::vec3(at.x + Uniform(-7.0f, 7.0f), 0.0f, at.y + Uniform(-7.0f, 7.0f)), Uniform(1.0f, 1.6f));
                     continue;
                 }
                 plots.push_back(plot);
@@ -752,12 +759,15 @@ private:
         }
         // Windows on the street front and the back, a door, and a shop front with an awning and a name board.
         for (float face : {1.0f, -1.0f}) {
+            // The back of a street front in a terrace is seen from nowhere much: it keeps a plain wall.
+            if (face < 0.0f && onStreet && kind != District::Meadowside && kind != District::Harbor)
+                continue;
             glm::vec3 wallPoint = base - out * face * (depth * 0.5f + 0.02f);
             glm::vec3 facing = -out * face;
             Facade(s, wallPoint, along, facing, width, onStreet && face > 0.0f && s.shop, kind, onStreet && face > 0.0f);
         }
         // The gable or side walls get a column of windows too, where a neighbour might not cover them.
-        if (s.floors >= 2 && !s.glassy && kind != District::OldTown && onStreet) {
+        if (s.floors >= 2 && kind != District::OldTown && (onStreet || s.glassy)) {
             for (float sd : {1.0f, -1.0f}) {
                 glm::vec3 wallPoint = base + along * sd * (width * 0.5f + 0.02f);
                 Facade(s, wallPoint, -out * sd, along * sd, depth * 0.5f, false, kind, false);
@@ -790,10 +800,10 @@ private:
                 float bottom = s.glassy ? 0.35f : 0.9f;
                 glm::vec3 lo = centre + glm::vec3(0, bottom, 0);
                 if (!s.glassy && street)
-                    Pane(Both("Walls"), lo - glm::vec3(0, 0.12f, 0), along, facing, w + 0.26f, h + 0.24f, 0.0f, s.trim);
+                    Pane(Near("Walls"), lo - glm::vec3(0, 0.12f, 0), along, facing, w + 0.26f, h + 0.24f, 0.0f, s.trim);
                 bool lit = Chance(0.35f);
                 Pane(Both(lit ? "GlassLit" : "Glass"), lo, along, facing, w, h, 0.015f,
-                     s.glassy ? Rgb(0x4f6d84) : Rgb(lit ? 0xf3d9a0 : 0x26323c));
+                     s.glassy ? Rgb(0x4f6d84) : Rgb(lit ? 0x3a4048 : 0x26323c));
             }
         }
         if (shop) {
@@ -842,9 +852,13 @@ private:
         glm::vec4 hedge = Rgb(0x3f6a34);
         Block(Both("Foliage"), front + out * 0.5f - along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
         Block(Both("Foliage"), front + out * 0.5f + along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
-        glm::vec3 lawn = front + out * (setback * 0.5f) + glm::vec3(0, 0.02f, 0);
-        Block(Both("Stone"), lawn, along, {width, 0.02f, setback}, Rgb(0x5f8a45));
-        Block(Both("Stone"), lawn + glm::vec3(0, 0.02f, 0), along, {1.2f, 0.02f, setback}, Rgb(0xb4a58e));
+        glm::vec3 lawn = front + out * (setback * 0.5f) + glm::vec3(0, 0.04f, 0);
+        auto flat = [&](glm::vec3 centre, float w, float d, const glm::vec4& colour) {
+            glm::vec3 a = along * (w * 0.5f), b = out * (d * 0.5f);
+            Quad(Both("Stone"), centre - a - b, centre + a - b, centre + a + b, centre - a + b, colour, {0, 1, 0});
+        };
+        flat(lawn, width, setback, Rgb(0x5f8a45));
+        flat(lawn + glm::vec3(0, 0.02f, 0), 1.2f, setback, Rgb(0xb4a58e));
     }
 
     void Landmark(const PlanLandmark& landmark) {
@@ -1015,8 +1029,12 @@ private:
 
     CityCells Cut() {
         CityCells cells;
-        auto split = [&](const MeshSet& set, std::map<std::pair<int, int>, MeshSet>& into) {
+        // From afar a cell keeps its shapes, its lit windows and its trees; the dark panes and the trunks go.
+        auto distantSkips = [](const std::string& material) { return material == "Glass" || material == "Bark"; };
+        auto split = [&](const MeshSet& set, std::map<std::pair<int, int>, MeshSet>& into, bool distant) {
             for (const auto& [material, mesh] : set) {
+                if (distant && distantSkips(material))
+                    continue;
                 for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
                     const Vertex* v[3] = {&mesh.vertices[mesh.indices[i]], &mesh.vertices[mesh.indices[i + 1]],
                                           &mesh.vertices[mesh.indices[i + 2]]};
@@ -1035,13 +1053,15 @@ private:
                 }
             }
         };
-        split(both, cells.near);
-        split(near, cells.near);
-        split(both, cells.far);
-        auto place = [&](const std::map<std::pair<int, int>, MeshSet>& sets, std::map<std::pair<int, int>, MeshSet>& into) {
+        split(both, cells.near, false);
+        split(near, cells.near, false);
+        split(both, cells.far, true);
+        auto place = [&](const std::map<std::pair<int, int>, MeshSet>& sets, std::map<std::pair<int, int>, MeshSet>& into, bool distant) {
             for (const auto& [cell, set] : sets) {
                 glm::vec3 origin(static_cast<float>(cell.first) * kCellSize, 0.0f, static_cast<float>(cell.second) * kCellSize);
                 for (const auto& [material, mesh] : set) {
+                    if (distant && distantSkips(material))
+                        continue;
                     Mesh& target = into[cell][material];
                     auto base = static_cast<uint32_t>(target.vertices.size());
                     for (Vertex v : mesh.vertices) {
@@ -1053,9 +1073,9 @@ private:
                 }
             }
         };
-        place(anchoredBoth, cells.near);
-        place(anchoredNear, cells.near);
-        place(anchoredBoth, cells.far);
+        place(anchoredBoth, cells.near, false);
+        place(anchoredNear, cells.near, false);
+        place(anchoredBoth, cells.far, true);
         for (auto* level : {&cells.near, &cells.far})
             for (auto& [cell, set] : *level)
                 for (auto& [material, mesh] : set)
