@@ -6,8 +6,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "app/EnumHelper.h"
-#include "app/MathUtils.h"
+#include "app/common/EnumHelper.h"
+#include "app/common/MathUtils.h"
 #include "engine/core/Global.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"

@@ -288,9 +288,18 @@ void CheckReferences(const ERINetwork& network, const Checker& check) {
         };
         lines(road.laneDatasLeft, "left");
         lines(road.laneDatasRight, "right");
+        for (const auto* sideWalk : {&road.sideWalkDataLeft, &road.sideWalkDataRight}) {
+            check.Require(!sideWalk->centerSpline || sideWalk->centerSpline->ControlPoints().size() >= 2, where,
+                          "has a sidewalk of fewer than two points");
+        }
         for (int32_t id : {road.connectionStartId, road.connectionEndId}) {
             check.Require(id >= -1 && id < connectorCount, where, fmt::format("names junction {} of {}", id, connectorCount));
         }
+    }
+    for (size_t w = 0; w < network.sideWalks.size(); ++w) {
+        const auto& spline = network.sideWalks[w].centerSpline;
+        check.Require(!spline || spline->ControlPoints().size() >= 2, fmt::format("sideWalks[{}]", w),
+                      "is a line of fewer than two points");
     }
     for (int32_t c = 0; c < connectorCount; ++c) {
         const ERIConnectorData& connector = network.connectors[static_cast<size_t>(c)];

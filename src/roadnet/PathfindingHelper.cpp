@@ -7,7 +7,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "app/MathUtils.h"
+#include "app/common/MathUtils.h"
 #include "framework/containers/MinHeap.h"
 
 namespace Taviq::Kelvor {

@@ -6,7 +6,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "app/MathUtils.h"
+#include "app/common/MathUtils.h"
 #include "engine/core/Maths.h"
 #include "roadnet/SplineIterator.h"
 

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/host/App.h"
 #include "engine/text/Json.h"
 #include "roadnet/ERINetwork.h"
 #include "roadnet/ERISerialization.h"
 #include "roadnet/NetworkBuilder.h"
+#include "roadnet/PathfindingHelper.h"
 
 namespace {
 
@@ -159,9 +161,10 @@ TEST(NetworkFile, AMissingOrDamagedFileIsAClearError) {
 }
 
 TEST(Network, TheKeptNetworkIsReadOnceAndReplaceable) {
+    Engine::App::SetUp({}, std::filesystem::temp_directory_path() / "kelvor-roadnet-no-data");
     ERINetwork::SetInstance(nullptr);
     int errors = Engine::Log::ErrorCount();
-    EXPECT_THROW((void)ERINetwork::Instance(), Engine::Json::Error) << "no data folder here: an error, not a hang";
+    EXPECT_THROW((void)ERINetwork::Instance(), Engine::Json::Error) << "no network in this data folder: an error, not a hang";
     EXPECT_THROW((void)ERINetwork::Instance(), Engine::Json::Error);
     EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1) << "reported once";
     auto network = std::make_shared<ERINetwork>(Testing::GridNetwork(2, 100.0f));
@@ -169,6 +172,27 @@ TEST(Network, TheKeptNetworkIsReadOnceAndReplaceable) {
     EXPECT_EQ(&ERINetwork::Instance(), network.get());
     EXPECT_EQ(&ERINetwork::Instance(), network.get());
     ERINetwork::SetInstance(nullptr);
+    Engine::App::SetUp({}, {});
+}
+
+TEST(Network, TheGameReadsItsNetworkFromTheDataFolder) {
+    auto folder = std::filesystem::temp_directory_path() / "kelvor-roadnet-data";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(kFixture, folder / "eri_network.json", std::filesystem::copy_options::overwrite_existing);
+    Engine::App::SetUp({}, folder);
+    ERINetwork::SetInstance(nullptr);
+    const ERINetwork& network = ERINetwork::Instance();
+    EXPECT_EQ(network.roads.size(), 3u);
+    EXPECT_TRUE(network.pathfindingGraph) << "ready for the first search";
+    RoadPositionProviderPassthrough start(RoadPosition({2, ERIRoadSide::Left, 0}, 0.5f));
+    RoadPositionProviderPassthrough end(RoadPosition({0, ERIRoadSide::Right, 0}, 0.5f));
+    const IRoadPositionProvider* ends[] = {&end};
+    auto path = PathfindingHelper::FindShortestPath(network, start, ends);
+    ASSERT_TRUE(path) << "from the stem of the T into its east arm";
+    EXPECT_EQ(path->Segments().size(), 3u);
+    ERINetwork::SetInstance(nullptr);
+    Engine::App::SetUp({}, {});
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Network, LanesAndTheirExclusion) {

@@ -19,6 +19,8 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "roadnet/ERINetwork.h"
+#include "vehicle/Bus.h"
 #include "vehicle/BusDriveTuning.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleInput.h"
@@ -45,8 +47,12 @@ protected:
         Engine::Time::Reset();
         Engine::Physics::ResetSettings();
         Engine::Log::ResetErrorCount();
+        Taviq::Kelvor::ERINetwork::SetInstance(std::make_shared<Taviq::Kelvor::ERINetwork>());  // no road anywhere
     }
-    void TearDown() override { Engine::Physics::ResetSettings(); }
+    void TearDown() override {
+        Engine::Physics::ResetSettings();
+        Taviq::Kelvor::ERINetwork::SetInstance(nullptr);
+    }
 
     Engine::Scene& Scene() { return world.PersistentScene(); }
     void Frame() { world.Tick(1.0f / 60.0f); }
@@ -112,6 +118,28 @@ protected:
         controller->SetEngineRunning(true);
     }
 
+    /// The bus component on the fixture's bus, with two doors on the right side and a level rest pose.
+    Taviq::Kelvor::Bus& WithBus() {
+        Engine::Object& object = body->Owner();
+        bus = &object.AddComponent<Taviq::Kelvor::Bus>([&](Taviq::Kelvor::Bus& b) {
+            for (float z : {4.5f, 0.0f}) {
+                Engine::Object& door = object.AddChild("door");
+                door.GetTransform().SetLocalPosition({1.3f, 1.0f, z});
+                Taviq::Kelvor::Bus::BusDoor record;
+                record.door = door;
+                record.animParam = z > 0.0f ? "Door_Front" : "Door_Middle";
+                record.doorOutwardsDir = {1.0f, 0.0f, 0.0f};
+                b.doors.push_back(record);
+            }
+            const Taviq::Kelvor::BusWheelTuning tuning;
+            b.resetConfig.Body.BodyLocalPositionOffset = {0.0f, 0.0f, tuning.radius + tuning.suspensionDistance * 0.5f};
+            for (const Taviq::Kelvor::Wheel& wheel : controller->wheels) {
+                b.resetConfig.WheelPosition.push_back(wheel.wheelCollider->GetTransform().LocalPosition());
+            }
+        });
+        return *bus;
+    }
+
     [[nodiscard]] glm::vec3 Position() const { return body->Position(); }
     [[nodiscard]] float Speed() const { return controller->Speed(); }
     /// Degrees the nose points down (positive) against the bus's heading in the ground plane.
@@ -130,4 +158,5 @@ protected:
     Engine::RigidBody* body = nullptr;
     Taviq::Kelvor::VehicleController* controller = nullptr;
     HeldInput* input = nullptr;
+    Taviq::Kelvor::Bus* bus = nullptr;
 };

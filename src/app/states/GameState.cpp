@@ -1,7 +1,7 @@
 #include "app/states/GameState.h"
 
 #include "app/ApplicationManager.h"
-#include "app/EnumHelper.h"
+#include "app/common/EnumHelper.h"
 #include "app/states/GameStateManager.h"
 #include "engine/core/Log.h"
 

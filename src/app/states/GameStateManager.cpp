@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "app/ApplicationManager.h"
-#include "app/EnumHelper.h"
+#include "app/common/EnumHelper.h"
 #include "app/states/States.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

@@ -383,6 +383,9 @@ void PhysicsWorld::CollectContacts() {
     for (auto& [key, touch] : touchesNow) {
         bool entered = !collisionPairs.contains(key);
         touchingNow.insert(key);
+        if (!entered && !touch.a->isActive() && !touch.b->isActive()) {
+            continue;  // asleep against each other: still touching, nothing to report
+        }
         QueueCollision(touch, true, entered);
         QueueCollision(touch, false, entered);
     }

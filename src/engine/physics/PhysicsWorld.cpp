@@ -793,14 +793,24 @@ void PhysicsWorld::FilterContacts() {
             continue;
         }
         for (int p = manifold->getNumContacts() - 1; p >= 0; --p) {
-            const btManifoldPoint& point = manifold->getContactPoint(p);
+            btManifoldPoint& point = manifold->getContactPoint(p);
             Collider* a = PartAt(manifold->getBody0(), point.m_index0);
             Collider* b = PartAt(manifold->getBody1(), point.m_index1);
             ColliderState* sa = a ? StateOf(*a) : nullptr;
             ColliderState* sb = b ? StateOf(*b) : nullptr;
-            if (sa && sb && !Physics::LayersCollide(sa->layer, sb->layer)) {
-                manifold->removeContactPoint(p);
+            if (!sa || !sb) {
+                continue;
             }
+            if (!Physics::LayersCollide(sa->layer, sb->layer)) {
+                manifold->removeContactPoint(p);
+                continue;
+            }
+            // Each collider's own material: friction averaged, the bouncier one bounces.
+            static const PhysicsMaterial plain;
+            const PhysicsMaterial& ma = a->Material() ? *a->Material() : plain;
+            const PhysicsMaterial& mb = b->Material() ? *b->Material() : plain;
+            point.m_combinedFriction = 0.5f * (ma.friction + mb.friction);
+            point.m_combinedRestitution = std::max(ma.bounciness, mb.bounciness);
         }
     }
 }

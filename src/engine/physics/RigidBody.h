@@ -74,7 +74,7 @@ public:
     void Sleep();
     void WakeUp();
 
-    /// A collision of one of its colliders began in this step, or goes on.
+    /// A collision of one of its colliders began in this step, or goes on (not while both sides sleep).
     Event<const Collision&> CollisionEntered;
     Event<const Collision&> CollisionStayed;
 

@@ -174,3 +174,24 @@ TEST_F(PhysicsTest, WithoutAutomaticStepsOnlySimulateMovesBodies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, EachColliderRubsWithItsOwnMaterial) {
+    auto ice = std::make_shared<Engine::PhysicsMaterial>(Engine::PhysicsMaterial{"ice", 0.0f, 0.0f});
+    auto rubber = std::make_shared<Engine::PhysicsMaterial>(Engine::PhysicsMaterial{"rubber", 1.0f, 0.0f});
+    groundCollider->SetMaterial(ice);
+    RigidBody& sliding = Box("sliding", {0.0f, 0.5f, 0.0f});
+    RigidBody& gripping = Box("gripping", {0.0f, 0.5f, 10.0f});
+    sliding.GetComponent<Engine::Collider>()->SetMaterial(ice);
+    gripping.GetComponent<Engine::Collider>()->SetMaterial(rubber);
+    Run(0.2f);
+    sliding.SetVelocity({5.0f, 0.0f, 0.0f});
+    gripping.SetVelocity({5.0f, 0.0f, 0.0f});
+    Run(1.5f);
+    EXPECT_GT(sliding.GetTransform().Position().x, 7.0f) << "ice on ice slides on";
+    // Rubber on ice averages to 0.5: it stops within 5² / (2 × 0.5 × 9.81) = 2.55 m.
+    EXPECT_NEAR(gripping.GetTransform().Position().x, 2.55f, 0.3f);
+}
+
+}  // namespace

@@ -139,6 +139,15 @@ TEST_F(EventTest, CollisionsBeginAndStayAfterTheSolverAndACallbackMayTeleport) {
     Run(1.5f);
     EXPECT_EQ(begun.size(), 2u) << "landing again is a new collision";
     EXPECT_GT(stays, 10);
+    Run(4.0f);
+    ASSERT_TRUE(body.IsSleeping());
+    int asleep = stays;
+    Run(1.0f);
+    EXPECT_EQ(stays, asleep) << "a sleeping body reports nothing";
+    body.WakeUp();
+    Run(0.1f);
+    EXPECT_EQ(begun.size(), 2u) << "woken, it was touching all along";
+    EXPECT_GT(stays, asleep);
 }
 
 TEST_F(EventTest, TheMatrixLetsLayersPassThroughEachOther) {

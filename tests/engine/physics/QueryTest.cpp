@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "PhysicsFixture.h"
@@ -54,6 +56,49 @@ TEST_F(QueryTest, ARayIgnoresTheColliderItStartsIn) {
     ASSERT_TRUE(hit);
     EXPECT_TRUE(hit->collider == beyond);
     EXPECT_NEAR(hit->distance, 5.5f, 1e-4f);
+}
+
+TEST_F(QueryTest, RaysMeetEveryShapeWhereItIs) {
+    // A sphere of radius 1 at x = 5; a capsule along z of radius 0.5 and length 4 at x = 10, turned a quarter about y
+    // so that it lies along x; a box scaled twice along x at x = 20.
+    Object& ball = Scene().CreateObject("ball");
+    ball.GetTransform().SetPosition({5.0f, 1.0f, 0.0f});
+    ball.AddComponent<Engine::SphereCollider>([](Engine::SphereCollider& c) { c.SetRadius(1.0f); });
+    Object& pill = Scene().CreateObject("pill");
+    pill.GetTransform().SetPose({10.0f, 1.0f, 30.0f}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    pill.AddComponent<Engine::CapsuleCollider>([](Engine::CapsuleCollider& c) {
+        c.SetRadius(0.5f);
+        c.SetHeight(4.0f);
+        c.SetDirection(Engine::CapsuleCollider::Axis::Z);
+    });
+    Object& block = Scene().CreateObject("block");
+    block.GetTransform().SetPosition({20.0f, 1.0f, -30.0f});
+    block.GetTransform().SetLocalScale({2.0f, 1.0f, 1.0f});
+    block.AddComponent<BoxCollider>();
+    struct Case {
+        const char* what;
+        glm::vec3 origin, direction;
+        float distance;  // -1: no hit
+    };
+    const Case cases[] = {
+        {"sphere, straight on", {0, 1, 0}, {1, 0, 0}, 4.0f},
+        {"sphere, from above", {5, 10, 0}, {0, -1, 0}, 8.0f},
+        {"sphere, missed", {0, 2.1f, 0}, {1, 0, 0}, -1.0f},
+        {"capsule, along its axis", {0, 1, 30}, {1, 0, 0}, 8.0f},
+        {"capsule, across its side", {11, 5, 30}, {0, -1, 0}, 3.5f},
+        {"capsule, on a cap", {11.75f, 5, 30}, {0, -1, 0}, 4.0f - std::sqrt(0.25f - 0.0625f)},
+        {"capsule, from inside: the ground", {10, 1, 30}, {0, -1, 0}, 1.0f},
+        {"scaled box", {0, 1, -30}, {1, 0, 0}, 19.0f},
+    };
+    for (const Case& c : cases) {
+        auto hit = Engine::Physics::Raycast(c.origin, c.direction, 50.0f);
+        if (c.distance < 0.0f) {
+            EXPECT_FALSE(hit) << c.what;
+        } else {
+            ASSERT_TRUE(hit) << c.what;
+            EXPECT_NEAR(hit->distance, c.distance, 1e-3f) << c.what;
+        }
+    }
 }
 
 TEST_F(QueryTest, TriggersAnswerOnlyWhenAskedFor) {

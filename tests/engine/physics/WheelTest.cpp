@@ -1,7 +1,9 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 
 #include "PhysicsFixture.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/WheelCollider.h"
 
 namespace {
@@ -182,6 +184,75 @@ TEST_F(WheelTest, AfterATeleportFixedUpdateSeesTheNewGround) {
     ASSERT_FALSE(watch.seen.empty());
     EXPECT_NEAR(watch.seen.front().x, 50.0f - 1.1f, 0.01f);
     EXPECT_NEAR(watch.seen.front().z, 24.0f, 0.01f);
+}
+
+/// Damps each wheel's slide along the ground, as tires would; the wheel colliders have no friction of their own.
+class Grip : public Engine::Component {
+public:
+    void FixedUpdate() override {
+        Engine::Ref<RigidBody> body = GetComponent<RigidBody>();
+        for (const auto& wheel : Owner().GetComponentsInChildren<WheelCollider>()) {
+            if (const auto& hit = wheel->GroundHit()) {
+                glm::vec3 v = body->PointVelocity(hit->point);
+                v -= hit->normal * glm::dot(v, hit->normal);
+                // At the height of the centre of mass, so that it does not roll the body.
+                glm::vec3 at = hit->point + hit->normal * glm::dot(body->WorldCentreOfMass() - hit->point, hit->normal);
+                body->AddForceAtPosition(-0.2f * wheel->SprungMass() * v / Engine::Time::kFixedDelta, at);
+            }
+        }
+    }
+};
+
+TEST_F(WheelTest, AnArticulatedPairCarriesOnUnshakenWhenBothPartsAreTeleported) {
+    auto part = [&](const std::string& name, float z, std::vector<glm::vec3> wheelsAt, float mass) -> RigidBody& {
+        Engine::Object& object = Scene().CreateObject(name);
+        object.GetTransform().SetPosition({0.0f, 0.65f, z});
+        object.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) {
+            box.SetSize({2.5f, 2.6f, 6.0f});
+            box.SetCentre({0.0f, 1.6f, 0.0f});
+        });
+        RigidBody& body = object.AddComponent<RigidBody>([&](RigidBody& b) { b.SetMass(mass); });
+        object.AddComponent<Grip>();
+        for (const glm::vec3& at : wheelsAt) {
+            Engine::Object& child = object.AddChild("wheel");
+            child.GetTransform().SetLocalPosition(at);
+            child.AddComponent<WheelCollider>([](WheelCollider& w) {
+                w.spring = 150000.0f;
+                w.damper = 20000.0f;
+                w.motorTorque = 1e-5f;
+            });
+        }
+        return body;
+    };
+    RigidBody& front = part("front", 0.0f, {{-1.1f, 0, 2}, {1.1f, 0, 2}, {-1.1f, 0, -2}, {1.1f, 0, -2}}, 10000.0f);
+    RigidBody& rear = part("rear", -6.5f, {{-1.1f, 0, -2}, {1.1f, 0, -2}}, 6000.0f);  // its front rests on the hitch
+    front.Owner().AddComponent<Engine::Joint>([&](Engine::Joint& joint) {
+        joint.connectedBody = rear;
+        joint.anchor = {0.0f, 0.8f, -3.25f};
+        joint.lowerAngles = {-10.0f, -75.0f, -5.0f};
+        joint.upperAngles = {10.0f, 75.0f, 5.0f};
+    });
+    auto gap = [&] {
+        return glm::length(front.GetTransform().TransformPoint({0, 0.8f, -3.25f}) - rear.GetTransform().TransformPoint({0, 0.8f, 3.25f}));
+    };
+    Run(6.0f);
+    EXPECT_LT(gap(), 0.01f);
+    glm::vec3 drift = glm::inverse(front.Rotation()) * front.Velocity();  // the rig's slow slide on frictionless wheels
+
+    glm::quat turn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    glm::vec3 frontAt = front.Position(), rearAt = rear.Position();
+    glm::vec3 place(60.0f, frontAt.y, -80.0f);
+    front.GetTransform().SetPose(place, turn * front.Rotation());
+    rear.GetTransform().SetPose(place + turn * (rearAt - frontAt), turn * rear.Rotation());
+    front.SetVelocity(turn * front.Velocity());
+    rear.SetVelocity(turn * rear.Velocity());
+    Run(3.0f);
+    EXPECT_LT(gap(), 0.01f);
+    EXPECT_LT(glm::length(glm::inverse(front.Rotation()) * front.Velocity() - drift), 0.002f) << "as it went before";
+    EXPECT_LT(glm::length(front.AngularVelocity()) + glm::length(rear.AngularVelocity()), 0.002f);
+    EXPECT_NEAR(front.Position().x, 60.0f, 0.1f);
+    glm::vec3 heading = front.GetTransform().Forward();
+    EXPECT_GT(heading.x / glm::length(glm::vec2(heading.x, heading.z)), 0.99999f) << "still heading where it was turned";
 }
 
 }  // namespace

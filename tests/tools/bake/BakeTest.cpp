@@ -8,6 +8,8 @@
 #include <functional>
 #include <sstream>
 
+#include <unistd.h>
+
 #include <tbb/global_control.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -26,10 +28,12 @@ namespace fs = std::filesystem;
 
 const fs::path kBusSource = fs::path(KELVOR_SOURCE_DIR) / "assets" / "buses" / "Aldern12.json";
 
-/// A fresh folder under the system's temporary folder, removed afterwards.
+/// A fresh folder under the system's temporary folder, removed afterwards. The process id keeps test runs that go on
+/// at the same time (a sanitizer build beside the plain one) out of each other's way.
 class TempFolder {
 public:
-    explicit TempFolder(const std::string& name) : path(fs::temp_directory_path() / ("kelvor-bake-test-" + name)) {
+    explicit TempFolder(const std::string& name)
+        : path(fs::temp_directory_path() / ("kelvor-bake-test-" + std::to_string(::getpid()) + "-" + name)) {
         fs::remove_all(path);
         fs::create_directories(path);
     }
@@ -58,7 +62,7 @@ TEST(Bake, SameSourceGivesTheSameFilesOnAnyNumberOfThreads) {
         ASSERT_TRUE(fs::exists(other)) << other;
         EXPECT_TRUE(Bytes(entry.path()) == Bytes(other)) << entry.path().filename() << " differs between two bakes";
     }
-    EXPECT_EQ(files, 5u);  // model, buffer, atlas, livery, paint mask
+    EXPECT_EQ(files, 7u);  // model, buffer, atlas, livery, paint mask, two icons
 }
 
 TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
@@ -110,6 +114,8 @@ TEST(Bake, TheStreetsBakeAndABadBuildingIsNamed) {
     TempFolder folder("city");
     ASSERT_NO_THROW(Bake::BakeCity(source, folder.path));
     EXPECT_TRUE(fs::exists(folder.path / "SampleStreet.gltf"));
+    for (const char* prop : {"Bench", "Bin", "Bollard", "StreetLamp", "Tree", "Hedge", "Shelter", "SpeedSign30", "SpeedSign50"})
+        EXPECT_TRUE(fs::exists(folder.path / "props" / (std::string(prop) + ".gltf"))) << prop;
     nlohmann::json spoilt = nlohmann::json::parse(Bytes(source));
     spoilt["streets"][0]["buildings"][1]["style"] = "Castle";
     auto file = folder.path / "buildings.json";

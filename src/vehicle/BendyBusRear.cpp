@@ -1,0 +1,84 @@
+#include "vehicle/BendyBusRear.h"
+
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+#include "vehicle/Bus.h"
+#include "vehicle/VehicleController.h"
+
+namespace Taviq::Kelvor {
+
+namespace {
+
+/// The shortest rotation that turns unit vector `from` into `to`.
+glm::quat FromToRotation(const glm::vec3& from, const glm::vec3& to) {
+    float d = glm::dot(from, to);
+    if (d > 0.999999f) {
+        return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+    if (d < -0.999999f) {
+        glm::vec3 axis = std::abs(from.x) < 0.9f ? glm::cross(from, glm::vec3(1, 0, 0)) : glm::cross(from, glm::vec3(0, 1, 0));
+        return glm::angleAxis(glm::pi<float>(), glm::normalize(axis));
+    }
+    return glm::angleAxis(std::acos(d), glm::normalize(glm::cross(from, to)));
+}
+
+}  // namespace
+
+void BendyBusRear::Validate() {
+    if (busRoot && !bus) {
+        bus = busRoot->GetComponentInChildren<Bus>(true);
+    }
+}
+
+Engine::Ref<Engine::RigidBody> BendyBusRear::Body() const { return GetComponent<Engine::RigidBody>(); }
+
+Engine::Ref<VehicleController> BendyBusRear::GetVehicleController() const { return GetComponent<VehicleController>(); }
+
+void BendyBusRear::LateUpdate() {
+    if (!bus) {
+        Validate();
+    }
+    const Engine::Transform& rear = GetTransform();
+    glm::vec3 frontForward = busRoot ? busRoot->GetTransform().Forward() : (bus ? bus->GetTransform().Forward() : rear.Forward());
+    glm::vec3 rearForward = rear.Forward();
+    glm::quat bend = FromToRotation(frontForward, rearForward);
+
+    if (busRearBone) {
+        Engine::Transform& bone = busRearBone->GetTransform();
+        Engine::Object* parent = busRearBone->ParentPointer();
+        glm::quat parentRotation = parent ? parent->GetTransform().Rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        bone.SetPose(rear.Position(), bend * parentRotation);
+    }
+
+    if (bus) {
+        // The bend as seen from above, positive when the rear swings to the right of the front's heading.
+        glm::vec3 up = bus->GetTransform().Up();
+        glm::vec3 a = glm::normalize(frontForward - up * glm::dot(frontForward, up));
+        glm::vec3 b = rearForward - up * glm::dot(rearForward, up);
+        float angle = 0.0f;
+        if (glm::length(b) > 1e-5f) {
+            b = glm::normalize(b);
+            angle = glm::degrees(std::atan2(glm::dot(glm::cross(b, a), up), glm::dot(a, b)));
+        }
+        bus->SetBendyBusRearAngle(angle);
+    }
+
+    auto rearController = GetVehicleController();
+    auto front = bus ? bus->GetVehicleController() : Engine::Ref<VehicleController>();
+    auto body = Body();
+    if (!rearController || !front || !body) {
+        return;
+    }
+    // The rear's engine runs with the front's, or the physics would zero its throttle and it would never push.
+    rearController->SetEngineRunning(front->EngineRunning());
+    glm::vec3 velocity = body->Velocity();
+    rearController->throttleInput = front->throttleInput > 0.0f && glm::dot(velocity, velocity) < 1.0f ? 1.0f : 0.0f;
+}
+
+}  // namespace Taviq::Kelvor

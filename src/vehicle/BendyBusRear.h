@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+
+namespace Engine {
+class Object;
+class RigidBody;
+}  // namespace Engine
+
+namespace Taviq::Kelvor {
+
+class Bus;
+class VehicleController;
+
+/// The rear part of an articulated bus: a separate object with its own body, wheels and controller, joined to the
+/// front by a joint. After each frame's physics it bends the articulation bone to the angle between the parts and
+/// lets its own drive help the bus pull away: while the front throttles forward and the rear is almost still, the
+/// rear gets full throttle.
+class BendyBusRear : public Engine::Component {
+public:
+    Engine::Ref<Engine::Object> busRearBone;  ///< the articulation bone that follows the rear
+    Engine::Ref<Engine::Object> busRoot;      ///< the front bus's object
+
+    [[nodiscard]] Engine::Transform& Trans() const { return GetTransform(); }
+    [[nodiscard]] Engine::Ref<Engine::RigidBody> Body() const;
+    [[nodiscard]] Engine::Ref<VehicleController> GetVehicleController() const;
+    void setOwningBus(const Engine::Ref<Bus>& owner) { bus = owner; }
+    [[nodiscard]] const Engine::Ref<Bus>& getOwningBus() const { return bus; }
+
+    void LateUpdate() override;
+
+protected:
+    void Validate() override;
+
+private:
+    Engine::Ref<Bus> bus;
+};
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,60 @@
+#include "vehicle/BusCollisionHandler.h"
+
+#include "engine/core/Global.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Object.h"
+
+namespace Taviq::Kelvor {
+
+namespace {
+
+struct CollisionEvents {
+    BusCollisionHandler::CarEvent npv;
+    BusCollisionHandler::HitEvent pedestrian;
+    BusCollisionHandler::HitEvent environment;
+};
+
+Engine::Global<CollisionEvents> events;
+
+}  // namespace
+
+BusCollisionHandler::CarEvent& BusCollisionHandler::OnCollisonNPV() { return events->npv; }
+BusCollisionHandler::HitEvent& BusCollisionHandler::OnCollisonPedestrian() { return events->pedestrian; }
+BusCollisionHandler::HitEvent& BusCollisionHandler::OnCollisonEnvironment() { return events->environment; }
+
+void BusCollisionHandler::OnEnable() {
+    if (auto body = GetComponent<Engine::RigidBody>()) {
+        body->CollisionEntered.Add(*this, &BusCollisionHandler::HandleCollision);
+    }
+}
+
+void BusCollisionHandler::OnDisable() {
+    if (auto body = GetComponent<Engine::RigidBody>()) {
+        body->CollisionEntered.Remove(*this, &BusCollisionHandler::HandleCollision);
+    }
+}
+
+void BusCollisionHandler::HandleCollision(const Engine::Collision& collision) {
+    if (!collision.collider) {
+        return;
+    }
+    Engine::Object& hit = collision.collider->Owner();
+    if (auto car = hit.GetComponent<IBusCollisionCar>()) {
+        if (!OnCollisonNPV().Empty()) {
+            OnCollisonNPV().Raise(Owner(), collision, car);
+        }
+        return;
+    }
+    if (hit.GetComponentInParent<IBusCollisionPedestrian>()) {
+        if (!OnCollisonPedestrian().Empty()) {
+            OnCollisonPedestrian().Raise(Owner(), collision);
+        }
+        return;
+    }
+    if (!OnCollisonEnvironment().Empty()) {
+        OnCollisonEnvironment().Raise(Owner(), collision);
+    }
+}
+
+}  // namespace Taviq::Kelvor
