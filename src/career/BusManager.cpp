@@ -13,6 +13,28 @@ FleetBus::FleetBus(BusID model) : Guid(model == BusID::None ? Taviq::Kelvor::Gui
     Customization.Name = model == BusID::None ? std::string() : EnumText(model);
 }
 
+bool FleetBus::operator==(const FleetBus& other) const {
+    const BusCustomization& a = Customization;
+    const BusCustomization& b = other.Customization;
+    return Guid == other.Guid && ID == other.ID && Level == other.Level && Experience == other.Experience && a.Name == b.Name &&
+           a.OverrideCompanySkin == b.OverrideCompanySkin && a.SkinId == b.SkinId && a.OverrideColor == b.OverrideColor &&
+           a.PrimaryColor == b.PrimaryColor && a.SecondaryColor == b.SecondaryColor;
+}
+
+StoredBusCustomization FleetBus::StoredLook() const {
+    return {Customization.Name,          Customization.OverrideCompanySkin, Customization.SkinId,
+            Customization.OverrideColor, Customization.PrimaryColor,        Customization.SecondaryColor};
+}
+
+void FleetBus::SetStoredLook(StoredBusCustomization look) {
+    Customization.Name = std::move(look.Name);
+    Customization.OverrideCompanySkin = look.OverrideCompanySkin;
+    Customization.SkinId = look.SkinId;
+    Customization.OverrideColor = look.OverrideColor;
+    Customization.PrimaryColor = look.PrimaryColor.value_or(SerializableColor());
+    Customization.SecondaryColor = look.SecondaryColor.value_or(SerializableColor());
+}
+
 FleetBus::FleetBus(BusID model, BusCustomization customization) : FleetBus(model) { Customization = std::move(customization); }
 
 void BusManager::InitDependencies(std::vector<BusData> catalogue, Services wired) {
@@ -23,7 +45,7 @@ void BusManager::InitDependencies(std::vector<BusData> catalogue, Services wired
 void BusManager::Init(SaveManager& saveManager) { saveManager.Register(SaveContext::Profile, *this); }
 
 std::optional<BusData> BusManager::GetBusData(BusID bus) const {
-    auto found = std::ranges::find(busDB, bus, &BusData::ID);
+    auto found = std::ranges::find(busDB, bus, &BusData::busID);
     return found == busDB.end() ? std::nullopt : std::optional<BusData>(*found);
 }
 
@@ -70,14 +92,14 @@ int32_t BusManager::GetFleetBusCount(BusID bus) const {
 int32_t BusManager::GetFleetBusCount(BusType type) const {
     return static_cast<int32_t>(std::ranges::count_if(fleetData.FleetBuses, [&](const FleetBus& bus) {
         auto data = GetBusData(bus.ID);
-        return data && data->Type == type;
+        return data && data->busType == type;
     }));
 }
 
 int32_t BusManager::GetFleetBusCount(BusEngineType type) const {
     return static_cast<int32_t>(std::ranges::count_if(fleetData.FleetBuses, [&](const FleetBus& bus) {
         auto data = GetBusData(bus.ID);
-        return data && data->EngineType == type;
+        return data && data->busEngineType == type;
     }));
 }
 

@@ -9,30 +9,30 @@
 #include "persistence/Guid.h"
 #include "persistence/SaveManager.h"
 #include "persistence/SerializableTypes.h"
-#include "vehicle/BusID.h"
+#include "vehicle/BusCustomization.h"
+#include "vehicle/BusData.h"
 
 namespace Taviq::Kelvor {
 
 class CompanyCustomizationManager;
 class ExperienceManager;
 
-/// The look of one fleet bus.
-struct BusCustomization {
+/// The save form of a bus's look; the colours may be absent in older files.
+struct StoredBusCustomization {
     std::string Name;
     bool OverrideCompanySkin = false;
     int32_t SkinId = 0;
-    bool OverrideColor = false;  ///< painted in the two colours below instead of the maker's paint
+    bool OverrideColor = false;
     std::optional<SerializableColor> PrimaryColor;
     std::optional<SerializableColor> SecondaryColor;
 
-    bool operator==(const BusCustomization&) const = default;
     static constexpr auto JsonFields() {
-        return std::tuple{JsonField("Name", &BusCustomization::Name),
-                          JsonField("OverrideCompanySkin", &BusCustomization::OverrideCompanySkin),
-                          JsonField("SkinId", &BusCustomization::SkinId),
-                          JsonField("OverrideColor", &BusCustomization::OverrideColor),
-                          JsonField("PrimaryColor", &BusCustomization::PrimaryColor),
-                          JsonField("SecondaryColor", &BusCustomization::SecondaryColor)};
+        return std::tuple{JsonField("Name", &StoredBusCustomization::Name),
+                          JsonField("OverrideCompanySkin", &StoredBusCustomization::OverrideCompanySkin),
+                          JsonField("SkinId", &StoredBusCustomization::SkinId),
+                          JsonField("OverrideColor", &StoredBusCustomization::OverrideColor),
+                          JsonField("PrimaryColor", &StoredBusCustomization::PrimaryColor),
+                          JsonField("SecondaryColor", &StoredBusCustomization::SecondaryColor)};
     }
 };
 
@@ -51,13 +51,15 @@ struct FleetBus {
     [[nodiscard]] static FleetBus Empty() { return FleetBus(BusID::None); }
 
     [[nodiscard]] bool IsValid() const { return !Guid.IsEmpty() && ID != BusID::None; }
-    bool operator==(const FleetBus&) const = default;
+    bool operator==(const FleetBus& other) const;
+    [[nodiscard]] StoredBusCustomization StoredLook() const;
+    void SetStoredLook(StoredBusCustomization look);
     static constexpr auto JsonFields() {
         return std::tuple{JsonField("Guid", &FleetBus::Guid),
                           JsonField("ID", &FleetBus::ID),
                           JsonField("Level", &FleetBus::Level),
                           JsonField("Experience", &FleetBus::Experience),
-                          JsonField("Customization", &FleetBus::Customization),
+                          JsonProperty("Customization", &FleetBus::StoredLook, &FleetBus::SetStoredLook),
                           JsonGetter("IsValid", &FleetBus::IsValid)};
     }
 };

@@ -115,8 +115,8 @@ void CompanyCustomizationManager::UpdateMetaData(ProfileMetaInfo& meta) {
 }
 
 void CompanyCustomizationManager::ApplyCompanyColors(BusCustomization& bus) const {
-    bus.PrimaryColor = customization.PrimaryColor;
-    bus.SecondaryColor = customization.SecondaryColor;
+    bus.PrimaryColor = customization.PrimaryColor.value_or(kWhite);
+    bus.SecondaryColor = customization.SecondaryColor.value_or(kWhite);
 }
 
 Engine::Task<> CompanyCustomizationManager::HandleLoad(SaveContext context, int, std::shared_ptr<IStorageContainerRead> container) {

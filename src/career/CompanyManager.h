@@ -6,7 +6,7 @@
 #include "framework/application/NotifyPropertyChangedBase.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
-#include "vehicle/BusID.h"
+#include "vehicle/BusData.h"
 
 namespace Taviq::Kelvor {
 

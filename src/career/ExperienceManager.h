@@ -10,7 +10,7 @@
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
 #include "routes/RouteData.h"
-#include "vehicle/BusID.h"
+#include "vehicle/BusData.h"
 
 namespace Taviq::Kelvor {
 

@@ -10,6 +10,7 @@
 #include "career/GameProgressionTracker.h"
 #include "engine/core/Log.h"
 #include "persistence/EnumNames.h"
+#include "routes/GameRandom.h"
 #include "routes/RouteManager.h"
 
 namespace Taviq::Kelvor {
@@ -165,6 +166,8 @@ void MissionManager::Init(SaveManager& saveManager) {
     currentMission.reset();
     dailyRequirement = ActiveObjective(settings.dailyQuestRequirement, 0);
 }
+
+Engine::Random& MissionManager::Random() { return services.random ? *services.random : GameRandom(); }
 
 DateTime MissionManager::Now() const { return services.utcNow ? services.utcNow() : DateTime::UtcNow(); }
 
@@ -366,7 +369,7 @@ ObjectiveData MissionManager::ObjectiveFromConfig(const DailyConfig& config) {
         case TrackType::RouteDrivenBus:
             if (services.buses && !services.buses->BusList().empty()) {
                 const auto& list = services.buses->BusList();
-                objective.Param = EnumText(list[static_cast<size_t>(Random().Below(static_cast<int>(list.size())))].ID);
+                objective.Param = EnumText(list[static_cast<size_t>(Random().Below(static_cast<int>(list.size())))].busID);
             }
             break;
         default:

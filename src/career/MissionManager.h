@@ -98,7 +98,7 @@ public:
         BusManager* buses = nullptr;
         std::function<void()> saveInBackground;  ///< saves the present profile; may be empty
         std::function<DateTime()> utcNow;        ///< the clock; the engine's when empty
-        Engine::Random* random = nullptr;        ///< the game's shared generator; one of the manager's own when null
+        Engine::Random* random = nullptr;        ///< the game's shared generator when null
     };
 
     explicit MissionManager(MissionSettings settings = {});
@@ -128,7 +128,7 @@ public:
 
 private:
     [[nodiscard]] DateTime Now() const;
-    [[nodiscard]] Engine::Random& Random() { return services.random ? *services.random : ownRandom; }
+    [[nodiscard]] Engine::Random& Random();
     void SaveInBackground() const;
     [[nodiscard]] ActiveMission MakeActive(const Mission& mission) const;
     [[nodiscard]] bool CheckForCompletion(ActiveMission& mission) const;
@@ -141,7 +141,6 @@ private:
 
     MissionSettings settings;
     Services services;
-    Engine::Random ownRandom;
     int32_t currentMissionIndex = 0;
     std::optional<ActiveMission> currentMission;
     std::optional<ActiveObjective> dailyRequirement;

@@ -13,7 +13,7 @@
 #include "career/Reward.h"
 #include "framework/application/NotifyPropertyChangedBase.h"
 #include "routes/RouteData.h"
-#include "vehicle/BusID.h"
+#include "vehicle/BusData.h"
 
 namespace Taviq::Kelvor {
 

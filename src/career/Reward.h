@@ -6,7 +6,7 @@
 #include <boost/describe/enum.hpp>
 
 #include "routes/RouteData.h"
-#include "vehicle/BusID.h"
+#include "vehicle/BusData.h"
 
 namespace Taviq::Kelvor {
 

@@ -13,7 +13,7 @@
 #include "persistence/Guid.h"
 #include "persistence/SaveManager.h"
 #include "routes/RouteData.h"
-#include "vehicle/BusID.h"
+#include "vehicle/BusData.h"
 
 namespace Taviq::Kelvor {
 

@@ -35,11 +35,19 @@ inline std::string ReadAsset(const std::string& name) {
 inline std::vector<BusData> TestBusCatalogue() {
     using enum BusType;
     using enum BusEngineType;
-    return {{BusID::Highline11, 60000, NotBendy, CNG},    {BusID::Voltara18, 95000, Bendy, Electric},
-            {BusID::Corvane10, 35000, NotBendy, Diesel},  {BusID::Pellby9, 30000, NotBendy, Diesel},
-            {BusID::Brenner18, 85000, Bendy, Diesel},     {BusID::Nordvik12, 55000, NotBendy, CNG},
-            {BusID::Halden18, 90000, Bendy, CNG},         {BusID::Aldern12, 40000, NotBendy, Diesel},
-            {BusID::Lumera12, 65000, NotBendy, Electric}, {BusID::Tessaro12, 75000, NotBendy, Electric}};
+    auto model = [](BusID id, int64_t cost, BusType type, BusEngineType engine) {
+        BusData data;
+        data.busID = id;
+        data.cost = cost;
+        data.busType = type;
+        data.busEngineType = engine;
+        return data;
+    };
+    return {model(BusID::Highline11, 60000, NotBendy, CNG),    model(BusID::Voltara18, 95000, Bendy, Electric),
+            model(BusID::Corvane10, 35000, NotBendy, Diesel),  model(BusID::Pellby9, 30000, NotBendy, Diesel),
+            model(BusID::Brenner18, 85000, Bendy, Diesel),     model(BusID::Nordvik12, 55000, NotBendy, CNG),
+            model(BusID::Halden18, 90000, Bendy, CNG),         model(BusID::Aldern12, 40000, NotBendy, Diesel),
+            model(BusID::Lumera12, 65000, NotBendy, Electric), model(BusID::Tessaro12, 75000, NotBendy, Electric)};
 }
 
 /// Every manager of the long game, wired as the application wires them, over save files in a fresh folder.
@@ -144,21 +152,21 @@ struct Career {
 
     /// What the dealership does; false when it is refused.
     bool BuyBus(const BusData& model) {
-        if (!company.TryBuy(model.Cost, EnumText(model.ID))) {
+        if (!company.TryBuy(model.cost, EnumText(model.busID))) {
             return false;
         }
-        if (buses.AddNewBusToFleet(model.ID, false, false) != BusManager::BusAddResult::Sucess) {
-            company.Payout(model.Cost);
+        if (buses.AddNewBusToFleet(model.busID, false, false) != BusManager::BusAddResult::Sucess) {
+            company.Payout(model.cost);
             return false;
         }
-        tracker.TrackValue(TrackType::BuyBusSpecific, EnumText(model.ID), TrackMode::Increment, 1);
-        tracker.TrackValue(TrackType::BuyBusType, EnumText(model.Type), TrackMode::Increment, 1);
-        tracker.TrackValue(TrackType::BuyBusEngineType, EnumText(model.EngineType), TrackMode::Increment, 1);
+        tracker.TrackValue(TrackType::BuyBusSpecific, EnumText(model.busID), TrackMode::Increment, 1);
+        tracker.TrackValue(TrackType::BuyBusType, EnumText(model.busType), TrackMode::Increment, 1);
+        tracker.TrackValue(TrackType::BuyBusEngineType, EnumText(model.busEngineType), TrackMode::Increment, 1);
         tracker.TrackValue(TrackType::BuyBus, "", TrackMode::Increment, 1);
-        tracker.TrackValue(TrackType::OwnBusSpecific, EnumText(model.ID), TrackMode::Latest, buses.GetFleetBusCount(model.ID));
-        tracker.TrackValue(TrackType::OwnBusType, EnumText(model.Type), TrackMode::Latest, buses.GetFleetBusCount(model.Type));
-        tracker.TrackValue(TrackType::OwnBusEngineType, EnumText(model.EngineType), TrackMode::Latest,
-                           buses.GetFleetBusCount(model.EngineType));
+        tracker.TrackValue(TrackType::OwnBusSpecific, EnumText(model.busID), TrackMode::Latest, buses.GetFleetBusCount(model.busID));
+        tracker.TrackValue(TrackType::OwnBusType, EnumText(model.busType), TrackMode::Latest, buses.GetFleetBusCount(model.busType));
+        tracker.TrackValue(TrackType::OwnBusEngineType, EnumText(model.busEngineType), TrackMode::Latest,
+                           buses.GetFleetBusCount(model.busEngineType));
         tracker.TrackValue(TrackType::OwnBus, "", TrackMode::Latest, buses.FleetBusCount());
         tracker.TrackValue(TrackType::OwnBusUnique, "", TrackMode::Latest, buses.FleetBusCountUnique());
         buses.NotifyBusAddedToFleet();

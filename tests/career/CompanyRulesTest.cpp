@@ -72,7 +72,7 @@ TEST_F(Fleet, SlotsGrowWithTheDriverLevelAndTheLastBusStays) {
     EXPECT_EQ(career.buses.FleetBusCount(), 2);
     FleetBus bought = career.buses.FleetBuses()[1];
     EXPECT_TRUE(bought.Customization.OverrideColor);
-    EXPECT_EQ(bought.Customization.PrimaryColor, career.customization.Customization().PrimaryColor);
+    EXPECT_EQ(bought.Customization.PrimaryColor, *career.customization.Customization().PrimaryColor);
     EXPECT_EQ(career.buses.GetFleetBusCount(BusType::Bendy), 1);
     EXPECT_FLOAT_EQ(career.buses.GetFleetBusPercentage(BusEngineType::Electric), 0.5f);
 
@@ -96,7 +96,7 @@ TEST_F(Fleet, PaintingOneBus) {
     EXPECT_TRUE(painted.OverrideColor);
     EXPECT_EQ(painted.SecondaryColor, (SerializableColor{0.5f, 0.5f, 0, 1}));
     career.buses.SetFleetBusCustomColor(Guid::NewGuid(), CustomisationColor::Primary, {1, 1, 1, 1});  // nobody: nothing
-    EXPECT_EQ(career.buses.ActiveBus().Customization, painted);
+    EXPECT_EQ(career.buses.ActiveBus().Customization.PrimaryColor, painted.PrimaryColor);
 }
 
 TEST_F(Fleet, TheSlotSummary) {

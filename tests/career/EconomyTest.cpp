@@ -95,7 +95,7 @@ private:
         auto cheapestBus = [&](auto pick) {
             std::optional<BusData> cheapest;
             for (const BusData& bus : career.buses.BusList()) {
-                if (pick(bus) && career.unlocks.IsUnlocked(bus.ID) && (!cheapest || bus.Cost < cheapest->Cost)) {
+                if (pick(bus) && career.unlocks.IsUnlocked(bus.busID) && (!cheapest || bus.cost < cheapest->cost)) {
                     cheapest = bus;
                 }
             }
@@ -108,13 +108,13 @@ private:
             return;  // saving up for the story comes first
         }
         if (goal && goal->Type == TrackType::OwnBusType) {
-            if (auto bus =
-                    cheapestBus([&](const BusData& b) { return b.Type == BusType::Bendy && career.buses.GetFleetBusCount(b.ID) == 0; })) {
+            if (auto bus = cheapestBus(
+                    [&](const BusData& b) { return b.busType == BusType::Bendy && career.buses.GetFleetBusCount(b.busID) == 0; })) {
                 Buy(*bus);
             }
         }
         if (goal && (goal->Type == TrackType::BuyBus || goal->Type == TrackType::OwnBus)) {
-            if (auto bus = cheapestBus([&](const BusData& b) { return career.buses.GetFleetBusCount(b.ID) == 0; })) {
+            if (auto bus = cheapestBus([&](const BusData& b) { return career.buses.GetFleetBusCount(b.busID) == 0; })) {
                 Buy(*bus);
             }
         }
@@ -122,7 +122,7 @@ private:
         if (auto route = unowned([](const Route&) { return true; })) {
             Buy(*route);
         }
-        if (auto bus = cheapestBus([&](const BusData& b) { return career.buses.GetFleetBusCount(b.ID) == 0; })) {
+        if (auto bus = cheapestBus([&](const BusData& b) { return career.buses.GetFleetBusCount(b.busID) == 0; })) {
             Buy(*bus);
         }
         AssignIdleBuses();
