@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DriveInputFixture.h"
+#include "vehicle/Vehicle.h"
 
 namespace InputTests {
 namespace {
@@ -110,6 +111,33 @@ TEST_F(DriveInput, AMissingActionLogsOneWarningAndLeavesTheRestBound) {
     EXPECT_EQ(warnings, 1);
     EXPECT_FALSE(ran);
     EXPECT_FLOAT_EQ(missing(), 0.0f);
+}
+
+class TestVehicle : public Taviq::Kelvor::Vehicle {
+public:
+    void SoundHorn(bool) override {}
+};
+
+TEST_F(DriveInput, TheIndicatorSwitchesItselfOffWhenTheWheelComesBackAfterATurn) {
+    Start();
+    Engine::Object& object = vehicleInput->Owner();
+    auto& vehicle = object.AddComponent<TestVehicle>();
+    object.AddComponent<Taviq::Kelvor::SelfCancelingIndicator>();
+
+    vehicle.setIndicator(1);
+    Send(Engine::KeyEvent{"d", true});
+    Hold(30);  // the average reaches about 0.6: no sharp turn yet
+    Send(Engine::KeyEvent{"d", false});
+    Hold(60);
+    EXPECT_EQ(vehicle.getIndicatorState(), 1) << "a gentle turn leaves the indicator on";
+
+    Send(Engine::KeyEvent{"d", true});
+    Hold(60);
+    Send(Engine::KeyEvent{"d", false});
+    Hold(20);
+    EXPECT_EQ(vehicle.getIndicatorState(), 1) << "still on while the wheel comes back";
+    Hold(40);
+    EXPECT_EQ(vehicle.getIndicatorState(), 0);
 }
 
 }  // namespace
