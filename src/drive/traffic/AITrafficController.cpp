@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -40,9 +41,17 @@ glm::quat FacingFlat(const glm::vec3& direction) {
     return glm::quatLookAtLH(glm::normalize(flat), kUp);
 }
 
+// Cars per worker job: a car's work is a few microseconds, so smaller jobs cost more to hand out than to run.
+constexpr size_t kCarsPerJob = 16;
+
 template <class F>
-void ForEachCar(size_t count, F&& body) {
-    oneapi::tbb::parallel_for(size_t{0}, count, std::forward<F>(body));
+void ForEachCar(size_t count, const F& body) {
+    oneapi::tbb::parallel_for(oneapi::tbb::blocked_range<size_t>(0, count, kCarsPerJob),
+                              [&](const oneapi::tbb::blocked_range<size_t>& range) {
+                                  for (size_t i = range.begin(); i != range.end(); ++i) {
+                                      body(i);
+                                  }
+                              });
 }
 
 }  // namespace
@@ -764,22 +773,26 @@ void AITrafficController::ScheduleSensors() {
         glm::vec3 bumper = car.position + forward * car.halfExtents.z;
         SensorResult result;
         result.distance = car.frontSensorLength;
-        // The sensor sweeps a box of the car's width; the nearest box it meets is what lies ahead.
+        // The sensor is a box of the car's width and height reaching ahead of the bumper. A box meets it where its
+        // extent in the car's frame overlaps the sensor's; the distance is to its nearest face there.
+        const glm::quat toCar = glm::inverse(car.rotation);
         auto consider = [&](const OrientedBox& box, int who) {
-            const float stepLength = 0.5f;
-            for (float d = 0; d <= car.frontSensorLength; d += stepLength) {
-                OrientedBox probe{bumper + forward * (d + stepLength * 0.5f),
-                                  {car.halfExtents.x * 0.8f, car.halfExtents.y, stepLength * 0.5f},
-                                  car.rotation};
-                if (d >= result.distance) {
-                    return;
-                }
-                if (probe.Overlaps(box)) {
-                    result.hit = true;
-                    result.distance = d;
-                    result.frontCar = who;
-                    return;
-                }
+            glm::vec3 centre = toCar * (box.centre - bumper);
+            glm::vec3 reach{0.0f};
+            glm::mat3 axes = glm::mat3_cast(toCar * box.rotation);
+            for (int k = 0; k < 3; ++k) {
+                reach += glm::abs(axes[k]) * box.halfExtents[k];
+            }
+            const float width = car.halfExtents.x * 0.8f;
+            if (centre.x - reach.x > width || centre.x + reach.x < -width || centre.y - reach.y > 2 * car.halfExtents.y ||
+                centre.y + reach.y < -2 * car.halfExtents.y || centre.z + reach.z < 0) {
+                return;
+            }
+            float distance = std::max(0.0f, centre.z - reach.z);
+            if (distance < result.distance) {
+                result.hit = true;
+                result.distance = distance;
+                result.frontCar = who;
             }
         };
         for (size_t j = 0; j < snapshot.size(); ++j) {
