@@ -141,3 +141,60 @@ TEST_F(TrafficTest, BadIndicesAreHarmless) {
 }
 
 }  // namespace
+
+namespace {
+
+using Flowmere::AITrafficController;
+
+TEST_F(TrafficTest, RoutesNearAPointAreClearedAndAskedAbout) {
+    auto left = Lane(0.0f, 0.0f, 400.0f, 0.5f);
+    auto right = Lane(8.0f, 0.0f, 400.0f, 0.5f);
+    left->spawnPoints.push_back({2});
+    right->spawnPoints.push_back({2});
+    AITrafficController& controller = Controller({left, right}, 2);
+    ASSERT_EQ(CarsOn(controller, *left).size(), 1u);
+    ASSERT_EQ(CarsOn(controller, *right).size(), 1u);
+    const glm::vec3 near{0.0f, 0.0f, 17.0f};
+    EXPECT_FALSE(controller.NoCarsNear({left}, near, 6));
+    EXPECT_TRUE(controller.NoCarsNear({right}, near, 6)) << "cars on other routes are not asked about";
+    EXPECT_TRUE(controller.NoCarsNear({left}, near + glm::vec3(0, 0, 30), 6));
+    controller.settings.density = 0;
+    controller.ReturnAllOnRoutesNear({left, right}, near, 5.0f * 5.0f);
+    EXPECT_TRUE(CarsOn(controller, *left).empty());
+    EXPECT_EQ(CarsOn(controller, *right).size(), 1u) << "8 m away";
+    EXPECT_EQ(controller.PooledCount(), 1);
+}
+
+TEST_F(TrafficTest, MassChangesCompound) {
+    AITrafficController& controller = Controller({Lane(0.0f, 0.0f, 100.0f)}, 2);
+    controller.UpdateNPVMass(0.2f);
+    controller.UpdateNPVMass(0.2f);
+    EXPECT_NEAR(controller.GetTrafficCar(1)->GetComponent<Engine::RigidBody>()->Mass(), 1200.0f * 0.04f, 0.01f);
+}
+
+TEST_F(TrafficTest, OnlyTheSpawningRoutesSpawn) {
+    auto first = Lane(0.0f, 0.0f, 400.0f);
+    auto second = Lane(8.0f, 0.0f, 400.0f);
+    first->spawnPoints.push_back({2});
+    second->spawnPoints.push_back({2});
+    AITrafficController& controller = Controller({first, second}, 4);
+    controller.SetSpawningRoutes({second});
+    controller.SetSpawningRoutes({first});
+    controller.MoveAllCarsToPool();
+    Run(1.2f);
+    EXPECT_EQ(CarsOn(controller, *first).size(), 1u);
+    EXPECT_TRUE(CarsOn(controller, *second).empty()) << "the routes of the last list were switched off";
+}
+
+TEST_F(TrafficTest, AFrameThatSkipsStepsGivesOneLongerStep) {
+    auto lane = Lane(0.0f, 0.0f, 400.0f, 10.0f);
+    lane->spawnPoints.push_back({1});
+    AITrafficController& controller = Controller({lane}, 1);
+    Run(5.0f);
+    ASSERT_NEAR(controller.CarState(0).speed, 10.0f, 0.5f);
+    world.Tick(0.1f);   // five physics steps in one frame: the controller takes the first and counts four missed
+    world.Tick(0.02f);  // whose time the next step makes up
+    EXPECT_NEAR(controller.CarState(0).speed, 10.0f, 1.0f) << "speed measured over the whole time since the last step";
+}
+
+}  // namespace
