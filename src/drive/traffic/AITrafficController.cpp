@@ -231,6 +231,12 @@ void AITrafficController::MoveAllCarsToPool() {
 }
 
 void AITrafficController::SetSpawningRoutes(const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& spawning) {
+    // Every route's points go off, not only the last list's: at the first call all of them are still on.
+    for (const auto& route : routes) {
+        for (AITrafficSpawnPoint& point : route->spawnPoints) {
+            point.active = false;
+        }
+    }
     for (const auto& route : spawningRoutes) {
         for (AITrafficSpawnPoint& point : route->spawnPoints) {
             point.active = false;

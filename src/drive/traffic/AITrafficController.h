@@ -162,6 +162,7 @@ public:
     void UpdateNPVMass(float massModifier);
     void MoveAllCarsToPool();
     void SetSpawningRoutes(const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& spawning);
+    [[nodiscard]] const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& SpawningRoutes() const { return spawningRoutes; }
     void SetBusOverrideNode(std::optional<AITrafficRoutePoint> node) { busOverrideNode = std::move(node); }
     [[nodiscard]] int PlaceStationaryVehicle(const glm::vec3& pos, const glm::vec3& dir,
                                              const std::shared_ptr<AITrafficWaypointRoute>& returnRoute);
