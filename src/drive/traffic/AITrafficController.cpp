@@ -60,6 +60,15 @@ float AITrafficCar::CurrentSpeed() const { return controller ? controller->CarSp
 
 Engine::Ref<AITrafficController> AITrafficController::Instance() { return current->controller; }
 
+void AITrafficController::Validate() {
+    // Speeds are divided by the multiplier and steps by the rate: neither may reach 0.
+    settings.speedMultiplier = std::max(settings.speedMultiplier, 1e-3f);
+    settings.carsInPool = std::max(settings.carsInPool, 0);
+    settings.spawnRate = std::max(settings.spawnRate, 0.0f);
+    settings.maxStepTime = std::max(settings.maxStepTime, Engine::Time::kFixedDelta);
+    settings.maxBoxcastsPerPhysicsFrame = std::max(settings.maxBoxcastsPerPhysicsFrame, 0);
+}
+
 void AITrafficController::Awake() {
     current->controller = *this;
     random.Seed(settings.seed);

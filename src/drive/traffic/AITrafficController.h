@@ -181,6 +181,7 @@ public:
     void FixedUpdate() override;
 
 protected:
+    void Validate() override;
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
