@@ -24,3 +24,4 @@ pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 # The bake tool's own; never linked into the game.
 find_package(TBB REQUIRED)
 find_package(meshoptimizer REQUIRED)
+pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0 cairo)

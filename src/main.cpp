@@ -15,9 +15,16 @@ int main(int argc, char** argv) {
         std::fprintf(error.IsHelp() ? stdout : stderr, "%s\n", error.what());
         return error.ExitCode();
     }
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-        std::fprintf(stderr, "kelvor cannot start: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
-        return 1;
+    // A window on the display the desktop gives, and never a silent fall-back to drawing nowhere.
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        if (std::getenv("WAYLAND_DISPLAY") != nullptr) {
+            setenv("SDL_VIDEODRIVER", "wayland,x11", 1);
+        } else if (std::getenv("DISPLAY") != nullptr) {
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+        } else {
+            std::fprintf(stderr, "kelvor cannot start: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+            return 1;
+        }
     }
     std::string problem;
     auto game = Taviq::Kelvor::Game::Start(std::move(commandLine), {}, {}, problem);

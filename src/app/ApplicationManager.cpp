@@ -13,6 +13,13 @@
 #include "engine/host/App.h"
 #include "engine/text/Localization.h"
 #include "engine/ui/EventSystem.h"
+#include "framework/binding/BindBase.h"
+#include "framework/binding/Instantiator.h"
+#include "input/ButtonPromptManager.h"
+#include "input/DirectBind.h"
+#include "input/InputData.h"
+#include "input/InputMethodManager.h"
+#include "input/PlayerInputManager.h"
 #include "persistence/CloudSync.h"
 #include "persistence/NullStorage.h"
 #include "persistence/ProfileSlotManager.h"
@@ -22,6 +29,7 @@
 #include "services/AuthSystem.h"
 #include "services/RemoteConfig.h"
 #include "services/RemoteDatabase.h"
+#include "settings/SettingsManager.h"
 
 namespace Taviq::Kelvor {
 
@@ -49,12 +57,14 @@ ApplicationManager::ApplicationManager() = default;
 ApplicationManager::~ApplicationManager() = default;
 
 void ApplicationManager::Awake() {
-    // The binding updater joins the root object first of all, once the binding layer exists.
+    Owner().AddComponent<Taviq::Bindings::BindBaseUpdater>();
     Engine::Log::Debug("Start-up begins");
     auto context = std::make_shared<StartUpContext>();
+    startUpContext = context;
     context->Parent = Engine::Ref<Engine::Object>(Owner());
     eventSystem = Owner().GetComponent<Engine::EventSystem>();
     Engine::App::QuitRequested().Add(*this, [](Engine::QuitRequest&) { AsyncHelper::OnApplicationQuitting(); });
+    Taviq::Bindings::IstantiatorProxy::Install(std::make_unique<Taviq::Bindings::Instantiator>());
     StartLocalisation(*context);
     CreateServices(*context);
     additionalPrefabInstances.clear();
@@ -103,7 +113,7 @@ template <class T>
 void ApplicationManager::LoadAsyncComponentDep(const std::string& address, StartUpContext& context) {
     auto handle = Engine::Assets::Instantiate(address, *context.Parent);
     context.LoadHandleList.push_back(handle);
-    handle.OnCompleted(*this, [this, address, &context](const Engine::AssetHandle<Engine::Object>& done) {
+    handle.OnCompleted(*this, [this, address, weak = startUpContext](const Engine::AssetHandle<Engine::Object>& done) {
         Engine::Ref<T> found;
         if (!done.Succeeded() || !done.Result()) {
             Engine::Log::Error("Failed to load {} in ApplicationManager", address);
@@ -111,8 +121,9 @@ void ApplicationManager::LoadAsyncComponentDep(const std::string& address, Start
             Engine::Log::Error("Failed to Get Target Component type of {} after loading {}", Engine::TypeName<T>(), address);
         }
         services[std::type_index(typeid(T))].part = found ? Engine::Ref<Engine::Component>(*found) : Engine::Ref<Engine::Component>();
-        if (found) {
-            HandleDepInterfaces(*found, context);
+        // Start-up waits for this load, so its context is there; should it have ended, nobody would wire the service.
+        if (auto context = weak.lock(); found && context) {
+            HandleDepInterfaces(*found, *context);
         }
     });
 }
@@ -142,7 +153,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     LoadAsyncComponentDep<PlatformSystem>("PlatformSystem", context);  // 1 L
     // 2 AssetResolverSystem (C)
     // 3 PerformanceMonitorSystem (M)
-    // 4 SettingsManager (C)
+    CreateDep<SettingsManager>(context);                           // 4 C
     auto& saveManager = CreateComponentDep<SaveManager>(context);  // 5 M
     Wire(
         context, [&saveManager](ApplicationManager& registry) { saveManager.InitDependencies(registry.StorageSystem()); },
@@ -165,8 +176,19 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     Wire(
         context, [&cloudSync](ApplicationManager&) { cloudSync.InitDependencies(); },
         [&cloudSync](ApplicationManager& registry) { cloudSync.Init(*registry.Get<SaveManager>()); });
-    // 8 PlayerInputManager (M)
-    // 9 InputMethodManager (L)
+    auto& playerInput = CreateComponentDep<PlayerInputManager>(context);  // 8 M
+    // The drive, the popups and the ticket sale answer its questions once they exist; until then nothing blocks.
+    Wire(
+        context, [&playerInput](ApplicationManager&) { playerInput.InitDependencies(InputData::LoadControls(), DriveInputHooks{}); },
+        [&playerInput](ApplicationManager&) { playerInput.Init(); });
+    LoadAsyncComponentDep<InputMethodManager>("InputMethodManager", context);  // 9 L
+    Wire(context, {}, [](ApplicationManager& registry) {
+        if (auto* methods = registry.Get<InputMethodManager>()) {
+            const IPlatform* platform = registry.Get<PlatformSystem>() ? registry.Get<PlatformSystem>()->Platform() : nullptr;
+            methods->Init(platform ? platform->DefaultInputMethod() : InputMethod::Touch,
+                          platform ? platform->DefaultDisplayType() : InputDisplayType::Automatic, {});
+        }
+    });
     // 10 UserActionManager (C)
     CreateDep<PauseManager>(context);                               // 11 C
     auto& playTime = CreateComponentDep<PlayTimeManager>(context);  // 12 M
@@ -203,8 +225,31 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     // 40 OptInManager (L)
     // 41 AppRatingManager (L)
     // 42 MarkerLinkManager (C)
-    // 43 DirectBindButtonManager (M)
-    // 44 ButtonPromptManager (L)
+    CreateComponentDep<DirectBindButtonManager>(context);                        // 43 M
+    LoadAsyncComponentDep<ButtonPromptManager>("ButtonPromptManager", context);  // 44 L
+    Wire(
+        context,
+        [](ApplicationManager& registry) {
+            auto* prompts = registry.Get<ButtonPromptManager>();
+            auto* players = registry.Get<PlayerInputManager>();
+            if (prompts == nullptr || players == nullptr) {
+                return;
+            }
+            if (players->Input() != nullptr) {
+                prompts->settings = InputData::LoadButtonPromptSettings(*players->Input());
+            }
+            auto* methods = registry.Get<InputMethodManager>();
+            auto* directBinds = registry.Get<DirectBindButtonManager>();
+            prompts->InitDependencies(
+                methods ? Engine::Ref<InputMethodManager>(*methods) : Engine::Ref<InputMethodManager>(),
+                directBinds ? Engine::Ref<DirectBindButtonManager>(*directBinds) : Engine::Ref<DirectBindButtonManager>(),
+                Engine::Ref<PlayerInputManager>(*players));
+        },
+        [](ApplicationManager& registry) {
+            if (auto* prompts = registry.Get<ButtonPromptManager>()) {
+                prompts->Init();
+            }
+        });
     // 45 GameplayManager (C)
     // 46 RatingGameplay (L)
     // 47 DrivingNotificationGameplay (L), 48 DrivingSatisfactionGameplay from the same instance
@@ -218,23 +263,37 @@ void ApplicationManager::InstallProcessWideServices() {
     // The asset-resolver and interface-sound proxies receive their services here once those exist.
 }
 
+template <class T>
+void ApplicationManager::Publish() {
+    if (auto* service = Get<T>()) {
+        Taviq::Bindings::BindBase::SetExternal<T>(*service);
+    }
+}
+
+// The services that screens read, in this order. Bindings that asked for one earlier are served now. Those not
+// built yet join in their place: AssetResolverSystem first; CompanyManager, CompanyCustomizationManager,
+// BusManager, RouteManager, BusStopManager, RatingGameplay, UnlockManager, RevealManager, ExperienceManager,
+// MissionManager, DrivingSatisfactionGameplay, DriveEventGameplay, TutorialManager, TicketGameplay,
+// PassengerManager, DriveNotificationManager, GameProgressionTracker, DebugManager after GameStateManager;
+// InputMethodManager, PopupOrchestrator after LoadingManager; GameplayManager, UserActionManager, PopupManager,
+// OptInManager, AppRatingManager, MarkerLinkManager, PlayerInputManager, DirectBindButtonManager,
+// ButtonPromptManager after PlatformSystem.
 void ApplicationManager::PublishServices() {
-    // Publication to the binding layer: the services that screens read, in this order, each once. The binding
-    // layer's `BindBase::SetExternal` is called here when it arrives: AssetResolverSystem, SettingsManager,
-    // ProfileSlotManager, GameStateManager, CompanyManager, CompanyCustomizationManager, BusManager, RouteManager,
-    // BusStopManager, RatingGameplay, UnlockManager, RevealManager, ExperienceManager, MissionManager,
-    // DrivingSatisfactionGameplay, DriveEventGameplay, TutorialManager, TicketGameplay, PassengerManager,
-    // DriveNotificationManager, GameProgressionTracker, DebugManager, LoadingManager, InputMethodManager,
-    // PopupOrchestrator, PlatformSystem, GameplayManager, UserActionManager, PopupManager, OptInManager,
-    // AppRatingManager, MarkerLinkManager, PlayerInputManager, DirectBindButtonManager, ButtonPromptManager.
+    Publish<SettingsManager>();
+    Publish<ProfileSlotManager>();
+    Publish<GameStateManager>();
+    Publish<LoadingManager>();
+    Publish<PlatformSystem>();
 }
 
 Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> context) {
+    const auto frame = Engine::Wait::Frames(1);
     // 1. Every pending load, also those that services push meanwhile, newest first.
     while (!context->LoadHandleList.empty()) {
         auto top = context->LoadHandleList.back();
         if (!top.IsDone()) {
-            co_await Engine::Wait::Until([top] { return top.IsDone(); });
+            auto loaded = Engine::Wait::Until([top] { return top.IsDone(); });
+            co_await loaded;
             continue;
         }
         context->LoadHandleList.pop_back();
@@ -259,29 +318,30 @@ Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> cont
 
     // 3 to 7. Sign-in, device-wide data, slot summaries, one frame apart; nobody waits for them.
     (void)AsyncHelper::LogExceptionIfFaulted(AuthSystem()->StartUpAuth());
-    co_await Engine::Wait::Frames(1);
+    co_await frame;
     if (auto* saveManager = Get<SaveManager>()) {
         (void)AsyncHelper::LogExceptionIfFaulted(saveManager->LoadCleanAsync(SaveContext::AppData, 0, true));
     }
-    co_await Engine::Wait::Frames(1);
+    co_await frame;
     auto* profileSlots = Get<ProfileSlotManager>();
     if (profileSlots != nullptr) {
         (void)AsyncHelper::LogExceptionIfFaulted(profileSlots->UpdateCloudMetaData());
     }
-    co_await Engine::Wait::Frames(1);
+    co_await frame;
     if (profileSlots != nullptr) {
         (void)AsyncHelper::LogExceptionIfFaulted(profileSlots->LoadAllMetaData());
     }
-    co_await Engine::Wait::Frames(1);
+    co_await frame;
     // 7. The consent answers load here once the consent manager exists.
-    co_await Engine::Wait::Frames(1);
+    co_await frame;
 
     // 8. The last profile, waited for.
     AnalyticsSystem()->ReportAppStart();
     bool profileLoaded = false;
     if (profileSlots != nullptr) {
         auto lastProfile = AsyncHelper::LogExceptionIfFaulted(profileSlots->LoadLastUsedProfileSlot());
-        co_await Engine::Wait::Until([lastProfile] { return lastProfile.IsDone(); });
+        auto profileLoad = Engine::Wait::Until([lastProfile] { return lastProfile.IsDone(); });
+        co_await profileLoad;
         profileLoaded = lastProfile.IsSucceeded() && lastProfile.Result();
     }
     // 9. The daily notifications are queued here once their manager exists.

@@ -128,10 +128,13 @@ private:
     void InstallProcessWideServices();
     /// Hands the services that screens read to the binding layer.
     void PublishServices();
+    template <class T>
+    void Publish();
     Engine::Routine StartUp(std::shared_ptr<StartUpContext> context);
     void ChooseFirstState(bool profileLoaded);
     [[nodiscard]] static bool IsBenchMarkRun();
 
+    std::weak_ptr<StartUpContext> startUpContext;  ///< while start-up runs
     std::unordered_map<std::type_index, Entry> services;
     std::vector<std::unique_ptr<Wiring>> wirings;
     std::unordered_map<std::string, Engine::Ref<Engine::Object>> additionalPrefabInstances;

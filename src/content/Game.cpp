@@ -2,6 +2,7 @@
 
 #include "app/ApplicationManager.h"
 #include "content/Services.h"
+#include "content/scenes/CityScene.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/host/App.h"
@@ -11,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UiInput.h"
 #include "engine/ui/UiRenderer.h"
 
 namespace Taviq::Kelvor {
@@ -19,6 +21,7 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
                                   std::string& problem) {
     std::unique_ptr<Game> game(new Game());
     game->size = options.size;
+    game->windowed = options.window;
     game->host = std::make_unique<Engine::Host>(std::move(commandLine), settings);
     Engine::RenderDevice::Settings window;
     window.title = options.title;
@@ -32,6 +35,7 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
     Engine::Log::Info("{}", game->device->Description());
     game->input = std::make_unique<Engine::InputSystem>();
     game->input->Attach(game->host->GetWorld());
+    game->uiInput = std::make_unique<Engine::UiInput>(game->host->GetWorld(), *game->input);
     game->audio = std::make_unique<Engine::AudioSystem>();
     game->audio->Attach(game->host->GetWorld());
     if (options.window) {
@@ -40,6 +44,7 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
         game->uiRenderer = std::make_unique<Engine::UiRenderer>(game->host->GetWorld(), *game->renderer);
     }
     Content::RegisterServices();
+    Content::RegisterCityScenes();
     game->BuildFirstScene();
     return game;
 }
@@ -50,6 +55,7 @@ Game::~Game() {
     }
     uiRenderer.reset();
     renderer.reset();
+    uiInput.reset();
     host.reset();
     audio.reset();
     input.reset();
@@ -64,6 +70,9 @@ void Game::BuildFirstScene() {
 }
 
 void Game::SetRendering(bool on) {
+    if (windowed) {
+        return;  // the window's renderer draws every frame
+    }
     if (!on) {
         uiRenderer.reset();
         renderer.reset();

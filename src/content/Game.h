@@ -13,6 +13,7 @@ class AudioSystem;
 class InputSystem;
 class RenderDevice;
 class Renderer;
+class UiInput;
 class UiRenderer;
 }  // namespace Engine
 
@@ -55,12 +56,14 @@ private:
 
     std::unique_ptr<Engine::Host> host;
     std::unique_ptr<Engine::InputSystem> input;
+    std::unique_ptr<Engine::UiInput> uiInput;
     std::unique_ptr<Engine::AudioSystem> audio;
     std::unique_ptr<Engine::RenderDevice> device;
     std::unique_ptr<Engine::Renderer> renderer;
     std::unique_ptr<Engine::UiRenderer> uiRenderer;
     Engine::Ref<ApplicationManager> registry;
     glm::ivec2 size{1280, 720};
+    bool windowed = false;
 };
 
 }  // namespace Taviq::Kelvor

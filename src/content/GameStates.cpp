@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/loading/LoadingBindings.h"
 #include "app/loading/LoadingScreen.h"
 #include "app/states/GameStateManager.h"
 #include "app/states/StateLoading.h"
@@ -41,15 +42,15 @@ LoadingScreen& BuildLoadingScreen(Engine::Object& parent) {
     screen.fadeTime = look->fadeTime;
     screen.minDisplayTime = 0.5f;
 
-    Engine::Object& content =
-        Ui::Panel({Shape::None, Theme::Hex(0x0B1322), {0, 0, 0, 0}, 0.0f}, {})
-            .Name("Content")
-            .Fill()
-            .Child(Ui::Column(Theme::Panel, {Ui::Label(Theme::Title, "Quenwick Transit"),
-                                             Ui::Label(Theme::Heading, "Loading .").Name("LoadingText"), Ui::Slider().Name("Progress")})
-                       .Width(760)
-                       .At({0.5f, 0.5f}, {760.0f, 300.0f}))
-            .Build(screenObject);
+    Engine::Object& content = Ui::Panel({Shape::None, Theme::Hex(0x0B1322), {0, 0, 0, 0}, 0.0f}, {})
+                                  .Name("Content")
+                                  .Fill()
+                                  .Child(Ui::Column(Theme::Panel, {Ui::Label(Theme::Title, "Quenwick Transit"),
+                                                                   Ui::Label(Theme::Heading, "Loading .").Name("LoadingText"),
+                                                                   Ui::Slider().Name("Progress").With<BindSlider_Loading_Progress>()})
+                                             .Width(760)
+                                             .At({0.5f, 0.5f}, {760.0f, 300.0f}))
+                                  .Build(screenObject);
     screen.loadingContainer = Engine::Ref<Engine::CanvasGroup>(content.AddComponent<Engine::CanvasGroup>());
     if (auto text = content.FindDescendant("LoadingText")) {
         screen.loadingText = text->GetComponentInChildren<Engine::Text>(true);
@@ -57,7 +58,9 @@ LoadingScreen& BuildLoadingScreen(Engine::Object& parent) {
     if (auto progress = content.FindDescendant("Progress")) {
         if (auto slider = progress->GetComponentInChildren<Engine::Slider>(true)) {
             slider->SetInteractable(false);
-            // The progress binding (BindSlider_Loading_Progress) joins here with the binding layer.
+            if (slider->handleRect) {
+                slider->handleRect->Owner().SetActive(false);  // a bar that nobody drags
+            }
         }
     }
 

@@ -7,6 +7,7 @@
 #include "app/ApplicationManager.h"
 #include "app/common/PauseManager.h"
 #include "app/loading/LoadingManager.h"
+#include "app/loading/LoadingScreen.h"
 #include "app/platform/PlatformSystem.h"
 #include "app/states/GameStateManager.h"
 #include "app/states/StateLoading.h"
@@ -17,6 +18,7 @@
 #include "engine/core/Time.h"
 #include "engine/host/App.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Slider.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
 
@@ -123,6 +125,99 @@ TEST_F(GameStart, APhonePlatformIsChosenByTheEnvironmentAndAnUnknownOneSavesNoth
     EXPECT_NE(dynamic_cast<FallBackPlatform*>(game->Registry().Get<PlatformSystem>()->Platform()), nullptr);
     EXPECT_EQ(Engine::Log::ErrorCount(), 1);
     unsetenv("KELVOR_PLATFORM");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Taviq::Kelvor;
+
+class Switching : public GameStart {
+protected:
+    void SetUp() override {
+        GameStart::SetUp();
+        Start();
+        ASSERT_TRUE(RunUntilSettled(600));
+        Engine::Log::ResetErrorCount();
+    }
+    StateLoading& Loading() { return *States().GetState<StateLoading>(); }
+};
+
+TEST_F(Switching, ASwitchWithTheLoadingScreenShowsItsTextThenEntersTheTargetWithItsPreparationDone) {
+    std::vector<std::pair<GameState*, GameState*>> heard;
+    States().OnChangedGameState.Add(game->Registry(), [&](GameState* from, GameState* to) { heard.emplace_back(from, to); });
+    game->Registry().SwitchToStateSafe<StateMainMenu>(false);
+    bool contentShown = false;
+    float shownProgress = 0.0f;
+    bool inputOffWhileLoading = true;
+    for (int i = 0; i < 600 && !(States().IsInState<StateMainMenu>() && !Loading().IsLoading()); ++i) {
+        game->Host().RunFrame();
+        if (auto screen = Loading().loadingScreen;
+            screen && screen->Owner().ActiveInHierarchy() && screen->loadingContainer->alpha > 0.99f) {
+            contentShown = contentShown || screen->loadingText->text.starts_with("Loading ");
+            if (auto slider = screen->Owner().FindDescendant("Progress")->GetComponentInChildren<Engine::Slider>(true)) {
+                shownProgress = std::max(shownProgress, slider->Value());
+            }
+        }
+        if (Loading().IsLoading() && game->Registry().EventSystem()->Enabled()) {
+            inputOffWhileLoading = false;
+        }
+    }
+    EXPECT_TRUE(States().IsInState<StateMainMenu>());
+    EXPECT_TRUE(contentShown);
+    EXPECT_GT(shownProgress, 0.5f) << "the progress bar follows the loading manager";
+    EXPECT_TRUE(inputOffWhileLoading);
+    EXPECT_TRUE(game->Registry().EventSystem()->Enabled());
+    EXPECT_FALSE(Loading().loadingScreen->Owner().ActiveSelf());
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(dynamic_cast<StateLoading*>(heard[1].first), &Loading()) << "the switch out of the loading state names it";
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+TEST_F(Switching, ALoadingAskedForDuringTheFadeOutKeepsItsTargetAndTheInput) {
+    game->Registry().SwitchToStateSafe<StateMainMenu>(false);
+    for (int i = 0; i < 600 && !States().IsInState<StateMainMenu>(); ++i) {
+        game->Host().RunFrame();
+    }
+    ASSERT_TRUE(States().IsInState<StateMainMenu>());
+    ASSERT_TRUE(Loading().IsLoading()) << "the screen still fades over the target";
+    game->Registry().SwitchToStateSafe<StateRouteSelection>(true);
+    bool keptWhileLoading = true;
+    for (int i = 0; i < 600 && !States().IsInState<StateRouteSelection>(); ++i) {
+        game->Host().RunFrame();
+        if (!States().IsInState<StateRouteSelection>()) {
+            keptWhileLoading = keptWhileLoading && !game->Registry().EventSystem()->Enabled() && Loading().TargetState() &&
+                               *Loading().TargetState() == std::type_index(typeid(StateRouteSelection));
+        }
+    }
+    EXPECT_TRUE(keptWhileLoading) << "the earlier loading's end left the target and the input alone";
+    ASSERT_TRUE(RunUntilSettled(600));
+    EXPECT_TRUE(States().IsInState<StateRouteSelection>());
+    EXPECT_FALSE(Loading().TargetState());
+    EXPECT_TRUE(game->Registry().EventSystem()->Enabled());
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+TEST_F(Switching, ALoadingWithoutATargetSaysSoAndReturnsToTheStateItCameFrom) {
+    States().ScheduleSwitchToState<StateLoading>();
+    for (int i = 0; i < 10; ++i) {
+        game->Host().RunFrame();
+    }
+    EXPECT_TRUE(States().IsInState<StateCompanySelection>());
+    EXPECT_EQ(Engine::Log::ErrorCount(), 1);
+}
+
+TEST_F(Switching, TheUserSwitchesByTypeAndATypeWithoutAStateChangesNothing) {
+    auto& current = *States().GetCurrentState<GameState>();
+    current.UserSwitchGameState(static_cast<EGameStateType>(14), true);
+    EXPECT_EQ(Engine::Log::ErrorCount(), 1);
+    EXPECT_FALSE(States().IsStateChangeScheduled());
+    current.UserSwitchGameState(EGameStateType::Settings, true);
+    ASSERT_TRUE(RunUntilSettled(600));
+    EXPECT_TRUE(States().IsInState<StateSettings>());
+    EXPECT_EQ(States().ResolveTypeToEGameState(std::type_index(typeid(StateSettings))), EGameStateType::Settings);
+    EXPECT_EQ(States().DuplicateEntry(), -1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -75,6 +76,36 @@ TEST(Floors, PlatformLibrariesStayInsideTheEngine) {
         bool inEngine = include.file.starts_with("engine/");
         bool privateFile = include.file.ends_with(".cpp") || include.file.ends_with("Internal.h");
         EXPECT_TRUE(inEngine && privateFile) << include.file << ":" << include.line << " includes " << include.target;
+    }
+}
+
+// GCC 12 destroys a capturing lambda written inside a co_await expression twice, which frees what it captured while
+// the routine still waits on it. Name the wait (or the lambda) first, then co_await the name.
+TEST(Coroutines, NoCapturingLambdaInsideACoAwait) {
+    static const std::regex lambdaInAwait(R"(co_await[^;]*\[[^\]]+\]\s*(\(|\{|mutable))");
+    for (const char* folder : {"src", "tests", "tools", "bench"}) {
+        fs::path root = fs::path(KELVOR_SOURCE_DIR) / folder;
+        if (!fs::exists(root))
+            continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            auto ext = entry.path().extension();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
+                continue;
+            // The code without its comment lines; statements may span lines, so look at each from its co_await to its
+            // semicolon.
+            std::ifstream in(entry.path());
+            std::string text;
+            for (std::string line; std::getline(in, line);) {
+                if (line.find_first_not_of(" \t") != std::string::npos && line.compare(line.find_first_not_of(" \t"), 2, "//") == 0)
+                    continue;
+                text += line + '\n';
+            }
+            for (size_t at = text.find("co_await"); at != std::string::npos; at = text.find("co_await", at + 1)) {
+                std::string statement = text.substr(at, text.find(';', at) - at + 1);
+                EXPECT_FALSE(std::regex_search(statement, lambdaInAwait))
+                    << fs::relative(entry.path(), fs::path(KELVOR_SOURCE_DIR)).string() << ": " << statement.substr(0, 80);
+            }
+        }
     }
 }
 

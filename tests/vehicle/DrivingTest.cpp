@@ -226,3 +226,39 @@ TEST_F(BusTest, BadWheelListsDisableTheController) {
 }
 
 }  // namespace
+
+namespace {
+
+/// What the standard input writes for pedals at a speed: one pedal pair drives both ways.
+struct PedalCase {
+    float speed, throttle, brake;
+    float wantThrottle, wantBrake;
+};
+
+class PedalTest : public BusTest, public ::testing::WithParamInterface<PedalCase> {};
+
+TEST_P(PedalTest, ThePedalsDriveBothWays) {
+    const PedalCase c = GetParam();
+    Ground();
+    Bus();
+    Run(3.0f);
+    input->throttle = c.throttle;
+    input->brake = c.brake;
+    // A few steps at that speed: the input reads the speed the controller measured in the step before.
+    for (int i = 0; i < 4; ++i) {
+        body->WakeUp();
+        body->SetVelocity({0.0f, 0.0f, c.speed});
+        Frame();
+    }
+    EXPECT_NEAR(controller->throttleInput, c.wantThrottle, 1e-5f);
+    EXPECT_NEAR(controller->brakeInput, c.wantBrake, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pedals, PedalTest,
+                         ::testing::Values(PedalCase{0.0f, 0.0f, 0.6f, -0.6f, 0.0f},     // standing, the brake reverses
+                                           PedalCase{-1.0f, 0.5f, 0.0f, 0.0f, 0.5f},     // rolling back, the throttle brakes
+                                           PedalCase{5.0f, 0.5f, 0.3f, 0.5f, 0.3f},      // moving forward: as pressed
+                                           PedalCase{0.0f, 1.7f, 0.0f, 1.0f, 0.0f},      // clamped
+                                           PedalCase{0.0f, 0.05f, 0.05f, 0.0f, 0.0f}));  // too light to count
+
+}  // namespace

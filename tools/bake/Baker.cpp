@@ -3,13 +3,17 @@
 #include <chrono>
 #include <fstream>
 #include <mutex>
+#include <tuple>
 
 #include <fmt/format.h>
 #include <tbb/global_control.h>
 #include <tbb/parallel_for_each.h>
 
+#include "art/SvgBake.h"
 #include "buses/BusBuilder.h"
 #include "city/Buildings.h"
+#include "city/CityBake.h"
+#include "city/Props.h"
 #include "kit/BakeError.h"
 #include "kit/Check.h"
 #include "kit/Source.h"
@@ -24,7 +28,9 @@ struct Job {
     std::filesystem::path outDirectory;
     std::filesystem::path output;  ///< the main file made
     std::filesystem::path stamp;
-    bool city = false;
+    bool city = false;  ///< the building kit's sample streets
+    bool plan = false;  ///< the city plan: network, catalogues and cells
+    bool art = false;   ///< a drawing turned into a picture
 };
 
 uint64_t ToolFingerprint() {
@@ -72,6 +78,15 @@ std::string BakeBus(const std::filesystem::path& source, const std::filesystem::
     Preview check(output);
     if (check.TriangleCount() != bus.model.TriangleCount(0))
         throw BakeError(output.string(), description.name, "the written file does not hold the triangles that were built");
+    // The dealership's pictures of the model: a small and a large icon, from the front quarter, on nothing.
+    PreviewSettings icon;
+    icon.transparent = true;
+    icon.shadowSize = 1024;
+    for (auto [suffix, width, height] : {std::tuple{"IconSmall", 256, 144}, std::tuple{"IconLarge", 768, 432}}) {
+        icon.width = width;
+        icon.height = height;
+        check.Render(check.Named("icon"), icon).WritePng(outDirectory / (description.name + suffix + ".png"));
+    }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return fmt::format("{}: {} triangles near, {} far, {:.2f} s", output.filename().string(), bus.model.TriangleCount(0),
                        bus.model.TriangleCount(1), seconds);
@@ -90,6 +105,16 @@ std::string BakeCity(const std::filesystem::path& source, const std::filesystem:
         WriteGltf(baked.model, outDirectory / (street.name + ".gltf"));
         notes += fmt::format("{}{}.gltf: {} triangles", notes.empty() ? "" : ", ", street.name, baked.model.TriangleCount());
     }
+    BakedProps props = BuildProps();
+    std::filesystem::create_directories(outDirectory / "props");
+    props.atlas.WritePng(outDirectory / "props" / "PropsAtlas.png");
+    size_t propTriangles = 0;
+    for (const auto& prop : props.props) {
+        CheckModel(prop.model, source.string(), 2000);
+        WriteGltf(prop.model, outDirectory / "props" / (prop.model.name + ".gltf"));
+        propTriangles += prop.model.TriangleCount();
+    }
+    notes += fmt::format(", {} props in {} triangles", props.props.size(), propTriangles);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return fmt::format("{}, {:.2f} s", notes, seconds);
 }
@@ -118,6 +143,29 @@ BakeReport BakeAll(const BakeOptions& options) {
         job.city = true;
         jobs.push_back(job);
     }
+    if (auto plan = options.assets / "city" / "plan.json"; std::filesystem::exists(plan)) {
+        Job job;
+        job.source = plan;
+        job.outDirectory = options.out;
+        job.output = options.out / "eri_network.json";
+        job.stamp = options.out / ".bake" / "city" / "plan.stamp";
+        job.plan = true;
+        jobs.push_back(job);
+    }
+    if (auto art = options.assets / "art"; std::filesystem::is_directory(art)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(art)) {
+            if (entry.path().extension() != ".svg")
+                continue;
+            Job job;
+            job.source = entry.path();
+            auto relative = std::filesystem::relative(entry.path(), options.assets).replace_extension(".png");
+            job.output = options.out / relative;
+            job.outDirectory = job.output.parent_path();
+            job.stamp = options.out / ".bake" / relative.replace_extension(".stamp");
+            job.art = true;
+            jobs.push_back(job);
+        }
+    }
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.source < b.source; });
 
     BakeReport report;
@@ -132,7 +180,10 @@ BakeReport BakeAll(const BakeOptions& options) {
                 ++report.skipped;
                 return;
             }
-            std::string note = job.city ? BakeCity(job.source, job.outDirectory) : BakeBus(job.source, job.outDirectory);
+            std::string note = job.plan   ? BakeCityPlan(job.source, job.outDirectory)
+                               : job.art  ? BakeSvg(job.source, job.output)
+                               : job.city ? BakeCity(job.source, job.outDirectory)
+                                          : BakeBus(job.source, job.outDirectory);
             if (job.city)
                 std::ofstream(job.output) << "baked\n";
             std::filesystem::create_directories(job.stamp.parent_path());
@@ -140,11 +191,17 @@ BakeReport BakeAll(const BakeOptions& options) {
             std::lock_guard lock(guard);
             ++report.baked;
             report.notes.push_back(note);
-        } catch (const std::exception& error) {
+        } catch (const BakeError& error) {
             std::error_code ignored;
             std::filesystem::remove(job.stamp, ignored);
             std::lock_guard lock(guard);
             report.errors.push_back(error.what());
+        } catch (const std::exception& error) {
+            // Anything else (a full atlas, a disk that refuses a file) still names the source that was baking.
+            std::error_code ignored;
+            std::filesystem::remove(job.stamp, ignored);
+            std::lock_guard lock(guard);
+            report.errors.push_back(fmt::format("{}: (bake): {}", job.source.string(), error.what()));
         }
     });
     std::sort(report.errors.begin(), report.errors.end());

@@ -267,10 +267,11 @@ bool Playtest::Tap(const std::string& target, bool byText) {
                 !(hits.front().object == control->Owner() || hits.front().object->IsDescendantOf(control->Owner()))) {
                 return Fail("\"" + target + "\" is covered");
             }
-            auto& events = Engine::EventSystem::Current();
-            events.PointerDown(0, point);
+            // A finger, as the player's: through the devices, the interface's input and its hit test.
+            auto& input = Engine::InputSystem::Current();
+            input.Queue(Engine::TouchEvent{1, Engine::TouchPhase::Began, point});
             Frame();
-            events.PointerUp(0, point);
+            input.Queue(Engine::TouchEvent{1, Engine::TouchPhase::Ended, point});
             Frame();
             return true;
         }

@@ -99,6 +99,15 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
     World world;
     Scene& scene = world.CreateScene("View");
     Object& root = model->Instantiate(scene);
+    std::vector<Model> others;
+    for (const auto& path : options.also) {
+        auto other = Model::Load(path);
+        if (!other) {
+            return std::nullopt;
+        }
+        other->Instantiate(scene);
+        others.push_back(std::move(*other));
+    }
     Bounds bounds = model->ModelBounds();
     if (bounds.Empty()) {
         Log::Error("The model {} has no triangles to show", modelPath);
@@ -108,9 +117,14 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
     glm::vec3 centre = bounds.Centre();
     float radius = std::max(glm::length(size) * 0.5f, 0.05f);
     LightTheScene(scene, options.night, radius);
+    if (options.eye) {
+        // A street view: the haze of a town, not of a model on a table.
+        scene.renderSettings.fogStart = 180.0f + options.eye->y * 2.0f;
+        scene.renderSettings.fogEnd = 1600.0f + options.eye->y * 3.0f;
+    }
     // Stand the model on the floor at y = 0 where it is built to; a model that floats shows it.
     float floorY = std::min(0.0f, bounds.min.y);
-    if (options.ground) {
+    if (options.ground && !options.eye) {
         Object& floor = scene.CreateObject("Floor");
         floor.GetTransform().SetLocalPosition({centre.x, floorY - 0.002f, centre.z});
         auto& renderer = floor.AddComponent<MeshRenderer>();
@@ -121,7 +135,7 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
         renderer.materials = {material};
     }
 
-    if (options.figure) {
+    if (options.figure && !options.eye) {
         // A plain grey figure at the model's front left corner, so that its size reads at a glance.
         auto grey = std::make_shared<Material>(Shading::Lit, "Figure");
         grey->SetColour("_Color", {0.55f, 0.55f, 0.58f, 1.0f});
@@ -139,7 +153,7 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
         part("Head", Mesh::Sphere(0.13f, 12), {0.0f, 1.62f, 0.0f});
     }
 
-    int count = static_cast<int>(options.angles.size());
+    int count = options.eye ? 1 : static_cast<int>(options.angles.size());
     int columns = count <= 1 ? 1 : 2;
     int rows = (count + columns - 1) / columns;
     glm::ivec2 tile = glm::max(options.size / glm::ivec2(columns, rows), glm::ivec2(16));
@@ -150,11 +164,16 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
     camera.fieldOfView = 30.0f;
     camera.nearClip = std::max(radius * 0.02f, 0.01f);
     camera.farClip = radius * 60.0f + 100.0f;
+    if (options.eye) {
+        camera.fieldOfView = options.fieldOfView;
+        camera.nearClip = 0.3f;
+        camera.farClip = 3000.0f;
+    }
 
     Renderer renderer(world, nullptr);
     constexpr int kSupersample = 2;
     renderer.SetScreenSize(tile * kSupersample);
-    Quality::SetLevel(Quality::FindLevel("Ultra"));
+    Quality::SetLevel(Quality::FindLevel(options.quality));
     renderer.grading.vignette = 0.15f;
     if (options.night) {
         renderer.postEffects = MakeBloom();  // lamps and displays bleed light, as they will in the game at night
@@ -175,8 +194,13 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
         float yaw = glm::radians(options.angles[static_cast<size_t>(i)]);
         float pitch = glm::radians(options.pitch);
         glm::vec3 direction(std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch));
-        eye.GetTransform().SetPosition(centre + direction * distance);
-        eye.GetTransform().SetRotation(Maths::LookRotation(-direction));
+        if (options.eye) {
+            eye.GetTransform().SetPosition(*options.eye);
+            eye.GetTransform().SetRotation(Maths::LookRotation(glm::normalize(options.look - *options.eye)));
+        } else {
+            eye.GetTransform().SetPosition(centre + direction * distance);
+            eye.GetTransform().SetRotation(Maths::LookRotation(-direction));
+        }
         renderer.Render();
         PasteInto(sheet, renderer.Capture(), (i % columns) * tile.x, (i / columns) * tile.y, kSupersample);
         drawCalls = std::max(drawCalls, renderer.LastFrame().drawCalls);

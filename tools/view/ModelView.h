@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/render/Image.h"
 
@@ -18,6 +19,12 @@ struct ViewOptions {
     bool night = false;                                        ///< dusk light with the night glow on
     bool ground = true;                                        ///< a floor that catches the shadow
     bool figure = true;                                        ///< a 1.75 m figure beside the model, for scale
+    std::vector<std::string> also;                             ///< more models drawn with it, in their own places
+    /// When set, one view from `eye` towards `look` (m, world), as one standing in a street would see it.
+    std::optional<glm::vec3> eye;
+    glm::vec3 look{0.0f};
+    float fieldOfView = 55.0f;      ///< degrees, for a view from an eye
+    std::string quality = "Ultra";  ///< the quality level drawn with
 };
 
 /// Renders `modelPath` from each angle into one picture, a grid when there are several. Logs and gives nothing

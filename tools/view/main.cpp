@@ -1,7 +1,10 @@
-// kelvor-view MODEL.gltf OUT.png [--angle N]... [--pitch N] [--size WxH] [--night] [--no-floor] [--no-figure]
+// kelvor-view MODEL.gltf OUT.png [--angle N]... [--pitch N] [--size WxH] [--night] [--no-floor] [--no-figure] [--also MODEL]...
+//             [--eye X Y Z --look X Y Z [--fov N]] [--city DIR]
 // Renders a model in daylight from a few angles (or the ones given) into one PNG, and prints its size and cost.
 
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 
 #include <CLI/CLI.hpp>
@@ -24,7 +27,38 @@ int main(int argc, char** argv) {
     app.add_flag("--night", options.night, "dusk light, with the night glow on");
     app.add_flag("!--no-floor", options.ground, "leave out the floor");
     app.add_flag("!--no-figure", options.figure, "leave out the 1.75 m figure that shows the scale");
+    std::vector<std::string> also;
+    std::vector<float> eye, look;
+    std::string city;
+    app.add_option("--also", also, "another model drawn with the first; may repeat");
+    app.add_option("--eye", eye, "one view from this point, x y z (m)")->expected(3);
+    app.add_option("--look", look, "the point the eye looks at, x y z (m)")->expected(3);
+    app.add_option("--quality", options.quality, "the quality level to draw with (Ultra)");
+    app.add_option("--fov", options.fieldOfView, "degrees of the view from an eye (55)");
+    app.add_option("--city", city, "a baked city folder: draws its ground and the 5 x 5 cells round the eye, as the game streams them");
     CLI11_PARSE(app, argc, argv);
+    if (eye.size() == 3) {
+        options.eye = glm::vec3(eye[0], eye[1], eye[2]);
+        options.look = look.size() == 3 ? glm::vec3(look[0], look[1], look[2]) : *options.eye + glm::vec3(0.0f, 0.0f, 1.0f);
+    }
+    if (!city.empty()) {
+        if (!options.eye) {
+            std::fprintf(stderr, "--city needs --eye\n");
+            return 2;
+        }
+        int cx = static_cast<int>(std::floor(options.eye->x / 100.0f)), cz = static_cast<int>(std::floor(options.eye->z / 100.0f));
+        // From above, more of the city is in view than the game streams round a bus.
+        int reach = 2 + static_cast<int>(options.eye->y / 60.0f);
+        for (int x = cx - reach; x <= cx + reach; ++x) {
+            for (int z = cz - reach; z <= cz + reach; ++z) {
+                std::string cell = city + "/cell_" + std::to_string(x) + "_" + std::to_string(z) + ".gltf";
+                if (std::filesystem::exists(cell)) {
+                    also.push_back(cell);
+                }
+            }
+        }
+    }
+    options.also = also;
 
     std::smatch match;
     static const std::regex pattern(R"((\d+)x(\d+))");

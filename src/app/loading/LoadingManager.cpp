@@ -55,7 +55,8 @@ Engine::Routine LoadingManager::Unload(std::vector<std::string> nextScenes, std:
     // Sound banks are unloaded here once the audio manager exists.
     loadingProgress.LimitUpTo(0.3f);
     loadingProgress.AddTodoHandler(asyncLoadOperations);
-    co_await WaitForPending();
+    auto pending = WaitForPending();
+    co_await std::move(pending);
 }
 
 Engine::Routine LoadingManager::Load(Engine::Ref<GameState> state) {
@@ -76,17 +77,19 @@ Engine::Routine LoadingManager::Load(Engine::Ref<GameState> state) {
     }
     loadingProgress.LimitUpTo(0.8f);
     loadingProgress.AddTodoHandler(asyncLoadOperations);
-    co_await WaitForPending();
+    auto pending = WaitForPending();
+    co_await std::move(pending);
     ForgetFailedLoads();
 }
 
 Engine::Routine LoadingManager::WaitForPending() {
+    const auto frame = Engine::Wait::Frames(1);
     while (!asyncLoadOperations.empty()) {
         const auto& top = asyncLoadOperations.back();
         if (!top.IsValid() || top.IsDone()) {
             asyncLoadOperations.pop_back();
         }
-        co_await Engine::Wait::Frames(1);
+        co_await frame;
     }
 }
 

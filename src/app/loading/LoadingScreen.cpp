@@ -20,37 +20,54 @@ Engine::RoutineHandle LoadingScreen::Hide() {
 }
 
 Engine::Routine LoadingScreen::ShowRoutine(bool fadeOnly) {
-    co_await Fade(true);
+    auto fadeIn = Fade(true);
+    co_await std::move(fadeIn);
     if (!fadeOnly) {
         SetContentAlpha(1.0f);
-        co_await Fade(false);
+        auto fadeOut = Fade(false);
+        co_await std::move(fadeOut);
     }
 }
 
 Engine::Routine LoadingScreen::HideRoutine() {
+    const auto frame = Engine::Wait::Frames(1);
     if (minDisplayTime > 0.0f) {
-        co_await Engine::Wait::Frames(1);
+        co_await frame;
     }
     if (!onlyFade) {
-        co_await Fade(true);
+        auto fadeIn = Fade(true);
+        co_await std::move(fadeIn);
         SetContentAlpha(0.0f);
     }
-    co_await Fade(false);
+    auto fadeOut = Fade(false);
+    co_await std::move(fadeOut);
     Owner().SetActive(false);
 }
 
 Engine::Routine LoadingScreen::Fade(bool in) {
-    if (!useFadeContainer) {
-        co_return;
+    const auto frame = Engine::Wait::Frames(1);
+    if (useFadeContainer) {
+        float elapsed = 0.0f;
+        while (elapsed < fadeTime) {
+            float value = fadeCurve.Evaluate(elapsed / fadeTime);
+            SetCoverAlpha(in ? value : 1.0f - value);
+            elapsed += Engine::Time::UnscaledDelta();
+            co_await frame;
+        }
+        SetCoverAlpha(in ? 1.0f : 0.0f);
+    } else if (useFadeAnimation) {
+        if (fadeAnimation) {
+            fadeAnimation->Play(in ? inAnimation : outAnimation);
+        }
+        auto fadeWait = Engine::Wait::RealSeconds(fadeTime);
+        co_await fadeWait;
+    } else if (useFadeAnimator) {
+        if (fadeAnimator) {
+            fadeAnimator->SetBool(showAnimatorName, in);
+        }
+        auto fadeWait = Engine::Wait::RealSeconds(fadeTime);
+        co_await fadeWait;
     }
-    float elapsed = 0.0f;
-    while (elapsed < fadeTime) {
-        float value = fadeCurve.Evaluate(elapsed / fadeTime);
-        SetCoverAlpha(in ? value : 1.0f - value);
-        elapsed += Engine::Time::UnscaledDelta();
-        co_await Engine::Wait::Frames(1);
-    }
-    SetCoverAlpha(in ? 1.0f : 0.0f);
 }
 
 void LoadingScreen::Update() {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+#include "engine/animation/Animator.h"
+#include "engine/animation/ClipPlayer.h"
 #include "engine/core/Maths.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
@@ -19,8 +23,16 @@ public:
     Engine::Maths::Curve fadeCurve = Engine::Maths::Curve::Linear({{0.0f, 0.0f}, {1.0f, 1.0f}});
     Engine::Ref<Engine::Text> loadingText;
     Engine::Ref<Engine::CanvasGroup> loadingContainer;
+    // The fade is made by the first of these that is switched on; with none, showing and hiding do not fade.
     bool useFadeContainer = false;
     Engine::Ref<Engine::CanvasGroup> fadeContainer;
+    bool useFadeAnimation = false;
+    Engine::Ref<Engine::ClipPlayer> fadeAnimation;
+    std::string inAnimation;
+    std::string outAnimation;
+    bool useFadeAnimator = false;
+    Engine::Ref<Engine::Animator> fadeAnimator;
+    std::string showAnimatorName;  ///< a boolean parameter: true fades in
 
     Engine::RoutineHandle Show(bool fadeOnly);
     Engine::RoutineHandle Hide();

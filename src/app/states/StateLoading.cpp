@@ -47,20 +47,22 @@ void StateLoading::Exit(ITypeStateBase*) {
 }
 
 Engine::Routine StateLoading::WaitForPendingStreaming(float limit) {
+    const auto frame = Engine::Wait::Frames(1);
     bool limited = limit > 0.0f;
     float elapsed = 0.0f;
-    co_await Engine::Wait::Frames(1);
+    co_await frame;
     while (true) {
         bool pending = !streaming->stable();
         elapsed += Engine::Time::UnscaledDelta();
         if (!pending || (limited && elapsed >= limit)) {
             co_return;
         }
-        co_await Engine::Wait::Frames(1);
+        co_await frame;
     }
 }
 
 Engine::Routine StateLoading::Loading(ITypeStateBase* from) {
+    const auto frame = Engine::Wait::Frames(1);
     // The routine keeps its own target: a loading asked for meanwhile sets another one.
     auto target = targetState;
     bool fade = fadeOnly;
@@ -93,11 +95,13 @@ Engine::Routine StateLoading::Loading(ITypeStateBase* from) {
         auto show = loadingScreen->Show(fade);
         co_await show;
     }
+    // The city's cell streaming is suspended here, and the screen resolution set for the target, once they exist.
     LoadingAwareCamera::SetCameraLoadingState(false);
     optimizer->BeginLoading(target);
-    co_await Engine::Wait::Frames(1);
+    co_await frame;
 
     double startTime = Engine::Time::RealTime();
+    // Vegetation stays off from here until the cameras come back, once it exists.
     auto* left = dynamic_cast<GameState*>(FromState());
     GameState* next = nullptr;
     if (machine != nullptr) {
@@ -115,17 +119,19 @@ Engine::Routine StateLoading::Loading(ITypeStateBase* from) {
     }
     double sceneLoadTime = Engine::Time::RealTime() - startTime;
     progress.LimitUpTo(1.0f);
-    co_await machine->PrepareSwitchToState(*target);
+    auto preparation = machine->PrepareSwitchToState(*target);
+    co_await std::move(preparation);
     progress.CountDone(1);
-    co_await Engine::Wait::Frames(1);
+    co_await frame;
 
-    co_await WaitForPendingStreaming(0.0f);
+    auto streaming = WaitForPendingStreaming(0.0f);
+    co_await std::move(streaming);
     progress.CountDone(1);
 
     LoadingAwareCamera::SetCameraLoadingState(true);
-    co_await Engine::Wait::Frames(1);
-    co_await Engine::Wait::Frames(1);
-    co_await Engine::Wait::Frames(1);
+    co_await frame;
+    co_await frame;
+    co_await frame;
 
     progress.CountDone(1);
     if (registry) {

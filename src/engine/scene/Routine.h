@@ -84,7 +84,9 @@ private:
 ///         }
 ///     }
 ///
-/// and start it with `Component::StartRoutine`. It can `co_await` any `Wait` condition, another `Routine` (which
+/// and start it with `Component::StartRoutine`. GCC 12 destroys a capturing lambda written inside a `co_await`
+/// expression twice: name the wait first (`auto ready = Wait::Until([this] {...}); co_await ready;`). A test of the
+/// source tree keeps to this. It can `co_await` any `Wait` condition, another `Routine` (which
 /// then runs on the same owner and is waited for), a `RoutineHandle`, a `Task`, or anything with `IsDone()`.
 class [[nodiscard]] Routine {
 public:

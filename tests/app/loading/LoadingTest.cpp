@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "app/loading/LoadingAwareCamera.h"
 #include "app/loading/LoadingManager.h"
 #include "app/loading/LoadingProgress.h"
+#include "app/loading/LoadingScreen.h"
 #include "app/states/States.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 
 namespace {
@@ -93,6 +96,64 @@ TEST_F(LoadingManagerTest, ASceneListedByTheNextStateStaysAndTheOthersAreUnloade
     EXPECT_FALSE(manager->LoadedScenes().contains("Other"));
     EXPECT_FALSE(world->FindScene("Other"));
     EXPECT_TRUE(world->FindScene("Good"));
+}
+
+class LoadingScreenTest : public LoadingManagerTest {
+protected:
+    void SetUp() override {
+        LoadingManagerTest::SetUp();
+        Engine::Object& eye = world->PersistentScene().CreateObject("Camera");
+        camera = Engine::Ref<Engine::Camera>(eye.AddComponent<Engine::Camera>());
+        camera->isMain = true;
+        Engine::Object& object = world->PersistentScene().CreateObject("LoadingScreen", false);
+        screen = Engine::Ref<LoadingScreen>(object.AddComponent<LoadingScreen>());
+        screen->loadingContainer = Engine::Ref<Engine::CanvasGroup>(object.AddChild("Content").AddComponent<Engine::CanvasGroup>());
+        screen->fadeContainer = Engine::Ref<Engine::CanvasGroup>(object.AddChild("Cover").AddComponent<Engine::CanvasGroup>());
+        screen->fadeTime = 0.1f;
+    }
+    Engine::Ref<Engine::Camera> camera;
+    Engine::Ref<LoadingScreen> screen;
+};
+
+TEST_F(LoadingScreenTest, AFadeOnlyShowingCoversWithoutContentAndSwitchesTheMainCameraOffUntilHidden) {
+    screen->useFadeContainer = true;
+    RunUntil(screen->Show(true));
+    EXPECT_FLOAT_EQ(screen->fadeContainer->alpha, 1.0f);
+    EXPECT_FLOAT_EQ(screen->loadingContainer->alpha, 0.0f);
+    EXPECT_FALSE(camera->Enabled());
+    RunUntil(screen->Hide());
+    EXPECT_FLOAT_EQ(screen->fadeContainer->alpha, 0.0f);
+    EXPECT_FALSE(screen->Owner().ActiveSelf());
+    EXPECT_TRUE(camera->Enabled());
+}
+
+TEST_F(LoadingScreenTest, WithContentTheCoverClearsOverItAndWithNoFadeModeNothingWaits) {
+    screen->useFadeContainer = true;
+    RunUntil(screen->Show(false));
+    EXPECT_FLOAT_EQ(screen->fadeContainer->alpha, 0.0f);
+    EXPECT_FLOAT_EQ(screen->loadingContainer->alpha, 1.0f);
+    RunUntil(screen->Hide());
+
+    screen->useFadeContainer = false;
+    auto show = screen->Show(false);
+    for (int i = 0; i < 3 && show.IsRunning(); ++i) {
+        world->Tick(1.0f / 60.0f);
+    }
+    EXPECT_FALSE(show.IsRunning()) << "no fade mode: nothing to wait for";
+    EXPECT_FLOAT_EQ(screen->loadingContainer->alpha, 1.0f);
+}
+
+TEST_F(LoadingScreenTest, MarkedCamerasStayOffUntilTheFirstLoadingHasFinishedAndFollowEveryLaterOne) {
+    Engine::Object& eye = world->PersistentScene().CreateObject("SceneCamera", false);
+    auto& sceneCamera = eye.AddComponent<Engine::Camera>();
+    eye.AddComponent<LoadingAwareCamera>();
+    eye.SetActive(true);
+    EXPECT_FALSE(sceneCamera.Enabled()) << "a scene loaded before the first loading ends starts dark";
+    LoadingAwareCamera::SetCameraLoadingState(true);
+    EXPECT_TRUE(sceneCamera.Enabled());
+    LoadingAwareCamera::SetCameraLoadingState(false);
+    EXPECT_FALSE(sceneCamera.Enabled());
+    EXPECT_TRUE(camera->Enabled()) << "an unmarked camera is left alone";
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
+#include "framework/binding/BindDictionary.h"
 #include "framework/binding/BindList.h"
+#include "framework/binding/BindPrefab.h"
 #include "framework/binding/InOutAnimation.h"
 
 namespace {
@@ -185,6 +187,73 @@ TEST_F(Lists, CountedCopiesFollowTheNumberAndANegativeOneShowsNone) {
         }
         EXPECT_EQ(alive, c.shown) << "count " << c.count;
     }
+}
+
+/// The panel of the chosen item; `Engine::Template` copies count themselves in `made`.
+class ChosenPanel : public BindPrefab<std::shared_ptr<std::string>> {
+public:
+    std::shared_ptr<std::string> chosen;
+    bool Refresh() { return BindingUpdate(); }
+
+protected:
+    std::shared_ptr<std::string> Data() override { return chosen; }
+};
+
+Engine::Template Empty("Empty", [](Engine::Object& root) { root.SetName("Empty"); });
+
+TEST_F(Lists, APanelFollowsTheChosenItemAndShowsItsEmptyFormWithout) {
+    auto& panel = screen->AddChild("panel").AddComponent<ChosenPanel>();
+    panel.instantiator = &instantiator;
+    panel.prefab = &Line;
+    panel.prefabNull = &Empty;
+    auto a = std::make_shared<std::string>("a");
+    panel.chosen = a;
+    Frame();
+    ASSERT_NE(panel.Instance(), nullptr);
+    Engine::Object* first = panel.Instance();
+    EXPECT_FALSE(panel.Refresh()) << "the same item keeps its panel";
+    panel.chosen = std::make_shared<std::string>("b");
+    EXPECT_TRUE(panel.Refresh());
+    EXPECT_NE(panel.Instance(), first);
+    EXPECT_TRUE(first->IsBeingDestroyed());
+    EXPECT_EQ(*Taviq::Application::UI::DataContext::FindDataContext<std::string>(*panel.Instance())->Value().As<std::string>(), "b");
+    panel.chosen = nullptr;
+    EXPECT_TRUE(panel.Refresh());
+    EXPECT_EQ(panel.Instance()->Name(), "Empty");
+    EXPECT_EQ(made, 2);
+}
+
+/// One card per bus; a card shows the name it was made with.
+class BusCards : public BindObservableDictionary<std::string, int, std::string> {
+public:
+    Taviq::Core::Containers::ObservableDictionary<std::string, int>* fleet = nullptr;
+
+protected:
+    Taviq::Core::Containers::ObservableDictionary<std::string, int>* ObservableDictionary() override { return fleet; }
+    std::string GetDataContext(const std::string& key, const int& value) override { return key + " " + std::to_string(value); }
+};
+
+TEST_F(Lists, DictionaryCardsFollowTheKeysAndKeepTheirFirstData) {
+    Taviq::Core::Containers::ObservableDictionary<std::string, int> fleet;
+    fleet.Add("Aldern12", 1);
+    auto& cards = screen->AddChild("cards").AddComponent<BusCards>();
+    cards.instantiator = &instantiator;
+    cards.prefab = &Line;
+    cards.fleet = &fleet;
+    Frame();
+    fleet.Add("Voltara18", 2);
+    fleet.Set("Aldern12", 5);
+    Frame();
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < cards.Owner().ChildCount(); ++i) {
+        shown.push_back(
+            *Taviq::Application::UI::DataContext::FindDataContext<std::string>(cards.Owner().Child(i))->Value().As<std::string>());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Aldern12 1", "Voltara18 2"}));
+    fleet.Remove("Aldern12");
+    Frame();
+    EXPECT_TRUE(cards.Owner().Child(0).IsBeingDestroyed() || cards.Owner().ChildCount() == 1);
+    EXPECT_EQ(made, 2);
 }
 
 TEST(Animations, TheSlideLandsOnItsLastFrame) {

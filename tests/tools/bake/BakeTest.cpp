@@ -58,7 +58,7 @@ TEST(Bake, SameSourceGivesTheSameFilesOnAnyNumberOfThreads) {
         ASSERT_TRUE(fs::exists(other)) << other;
         EXPECT_TRUE(Bytes(entry.path()) == Bytes(other)) << entry.path().filename() << " differs between two bakes";
     }
-    EXPECT_EQ(files, 5u);  // model, buffer, atlas, livery, paint mask
+    EXPECT_EQ(files, 7u);  // model, buffer, atlas, livery, paint mask, two icons
 }
 
 TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
@@ -110,6 +110,8 @@ TEST(Bake, TheStreetsBakeAndABadBuildingIsNamed) {
     TempFolder folder("city");
     ASSERT_NO_THROW(Bake::BakeCity(source, folder.path));
     EXPECT_TRUE(fs::exists(folder.path / "SampleStreet.gltf"));
+    for (const char* prop : {"Bench", "Bin", "Bollard", "StreetLamp", "Tree", "Hedge", "Shelter", "SpeedSign30", "SpeedSign50"})
+        EXPECT_TRUE(fs::exists(folder.path / "props" / (std::string(prop) + ".gltf"))) << prop;
     nlohmann::json spoilt = nlohmann::json::parse(Bytes(source));
     spoilt["streets"][0]["buildings"][1]["style"] = "Castle";
     auto file = folder.path / "buildings.json";

@@ -370,7 +370,13 @@ private:
     [[nodiscard]] float BeltTop() const { return d.windowBottom - 0.06f; }
     [[nodiscard]] float BandInset() const { return 0.04f; }
     [[nodiscard]] float Bumper() const { return 0.5f; }
-    [[nodiscard]] float DisplayTop() const { return d.height - d.roofRadius; }
+    /// The top of the dark band over the windscreen that holds the front display: under the upper deck's front
+    /// windows on a double-decker.
+    [[nodiscard]] float DisplayTop() const { return d.TwoDecks() ? d.upperWindowBottom - 0.05f : d.height - d.roofRadius; }
+    [[nodiscard]] bool InUpperBand(float y) const { return d.TwoDecks() && y > d.upperWindowBottom && y < d.upperWindowTop; }
+    [[nodiscard]] bool InUpperPane(float y) const {
+        return d.TwoDecks() && y > d.upperWindowBottom + BandInset() && y < d.upperWindowTop - BandInset();
+    }
 
     /// Pillars between the panes of the window band: door edges, and evenly spaced between them.
     void PlanPanes() {
@@ -421,22 +427,34 @@ private:
         if (c.y < d.windowBottom)
             return Paint(true);
         if (c.y < d.windowTop) {
+            bool nose = section.nose && c.z > front - d.noseRadius - 0.02f;
+            if (nose && c.y > d.windscreenBottom && c.y < d.windowTop - BandInset())
+                return Look{"WindscreenGlass", glm::vec3(1.0f), 1.0f};  // the windscreen's wrapped edge
             bool pane = !corner && InPane(c.z) && c.y > d.windowBottom + BandInset() && c.y < d.windowTop - BandInset();
             return pane ? Look{"Glass", glm::vec3(1.0f), 1.0f} : Trim();
         }
-        return Paint(false);
+        if (InUpperBand(c.y)) {
+            // The upper deck's panes wrap round the front corners, as on a double-decker's nose.
+            bool pane = InPane(c.z) && InUpperPane(c.y) && !(section.tail && c.z < rear + shape.box.radiusLow.z + 0.02f);
+            bool nosePane = section.nose && c.z > front - d.noseRadius - 0.02f;
+            return pane || (nosePane && InUpperPane(c.y)) ? Look{"Glass", glm::vec3(1.0f), 1.0f} : Trim();
+        }
+        // Between the decks the body colour runs on; the roof takes the second colour.
+        return Paint(d.TwoDecks() && c.y < d.upperWindowBottom);
     }
 
     Look FrontLook(glm::vec3 c) const {
-        float flat = half - d.planRadius;
         if (c.y < Bumper())
             return Trim();
         if (c.y < d.windscreenBottom)
             return Paint(true);
+        // The windscreen wraps round the corners, so that the driver's pillar is a slim one on the side.
         if (c.y < d.windowTop - BandInset())
-            return std::abs(c.x) < flat - 0.02f ? Look{"WindscreenGlass", glm::vec3(1.0f), 1.0f} : Trim();
+            return Look{"WindscreenGlass", glm::vec3(1.0f), 1.0f};
         if (c.y < DisplayTop())
             return Trim();
+        if (InUpperBand(c.y))
+            return InUpperPane(c.y) ? Look{"Glass", glm::vec3(1.0f), 1.0f} : Trim();
         return Paint(false);
     }
 
@@ -452,7 +470,9 @@ private:
             return Trim();
         if (c.y < d.windowBottom && c.y > BeltBottom())
             return Paint(false);
-        return Paint(c.y < d.windowBottom);
+        if (InUpperBand(c.y))
+            return InUpperPane(c.y) && std::abs(c.x) < flat - 0.12f ? Look{"Glass", glm::vec3(1.0f), 1.0f} : Trim();
+        return Paint(c.y < d.windowBottom || (d.TwoDecks() && c.y > d.windowTop && c.y < d.upperWindowBottom));
     }
 
     void Cell(MeshSet& into, const std::array<glm::vec3, 4>& corners, int axis, const Look& look) {
@@ -483,6 +503,9 @@ private:
                                       d.windowTop,
                                       d.windscreenBottom,
                                       DisplayTop()};
+        if (d.TwoDecks())
+            yBreaks.insert(yBreaks.end(),
+                           {d.upperWindowBottom, d.upperWindowBottom + BandInset(), d.upperWindowTop - BandInset(), d.upperWindowTop});
         std::vector<float> ys = box.Stops(1, 3, yBreaks, 0.6f);
         std::vector<float> zNose;
         for (float z = front - 1.3f; section.nose && z < front - d.noseRadius; z += 0.26f)
@@ -516,10 +539,16 @@ private:
         for (bool left : {true, false}) {
             for (size_t j = 0; j + 1 < ys.size(); ++j) {
                 float mid = (ys[j] + ys[j + 1]) / 2;
-                const auto& zs = mid < shape.ArchTop() ? lower : (mid < d.windowBottom ? belt : (mid < d.windowTop ? band : upper));
+                const auto& zs = mid < shape.ArchTop()  ? lower
+                                 : mid < d.windowBottom ? belt
+                                 : mid < d.windowTop    ? band
+                                 : InUpperBand(mid)     ? band
+                                                        : upper;
                 std::vector<float> row = {ys[j], ys[j + 1]};
-                ForEachFaceCell(0, left, box, row, zs,
-                                [&](const auto& corners, glm::vec3 c) { Cell(body, corners, 0, SideLook(c, left)); });
+                ForEachFaceCell(0, left, box, row, zs, [&](const auto& corners, glm::vec3 c) {
+                    Look look = SideLook(c, left);
+                    Cell(look.material == "WindscreenGlass" ? windscreen : body, corners, 0, look);
+                });
             }
         }
         if (section.nose)
@@ -973,9 +1002,10 @@ private:
             std::vector<glm::vec3> path = {
                 b + glm::vec3(0, 0.02f, 0), b + glm::vec3(side * 0.12f, 0.08f, 0.08f), b + glm::vec3(side * 0.2f, 0.06f, 0.25f),
                 glm::vec3(head.x - side * 0.02f, head.y + 0.32f, head.z), glm::vec3(head.x, head.y + 0.18f, head.z)};
-            details["Trim"].Append(Tube(path, 0.02f, 6, true).Colour({0.03f, 0.03f, 0.03f, 1}));
             Node& node = bus.root.Child("Mirror" + name, head);
             node.meshes["Trim"].Append(RoundedBox({0.22f, 0.38f, 0.08f}, 0.035f, 1).Colour({0.03f, 0.03f, 0.035f, 1}));
+            // The arm goes with the head, so that both stay at every distance.
+            node.meshes["Trim"].Append(Tube(path, 0.02f, 6, true).Colour({0.03f, 0.03f, 0.03f, 1}), Translate(-head));
             Node& surface = node.Child("Mirror" + name + "Surface", {0, 0, -0.042f});
             // The glass faces back to the driver; u runs mirrored, as a mirror shows the world.
             surface.meshes["Mirror"].Append(MirrorQuad(0.19f, 0.34f), Frame(glm::vec3(0), {0, 0, -1}));
@@ -1057,6 +1087,8 @@ private:
             float zb = std::min(z + 0.8f, z1);
             for (float x = -wall; x < wall - 1e-3f; x += 0.85f) {
                 float xb = std::min(x + 0.85f, wall);
+                if (d.TwoDecks() && xb < -wall + 1.0f && Stairwell().Contains((z + zb) / 2))
+                    continue;  // open over the stairs
                 in.AddQuad({x, ceiling, z}, {xb, ceiling, z}, {xb, ceiling, zb}, {x, ceiling, zb}, Rgba(d.interior * 1.15f));
             }
         }
@@ -1074,6 +1106,80 @@ private:
                           Translate({side * (wall - 0.25f), d.wheelRadius + shape.archRadius - 0.11f, axle}));
         Seats();
         Poles();
+        if (d.TwoDecks())
+            UpperDeck();
+    }
+
+    /// The stairs climb along the right side behind the front door.
+    [[nodiscard]] Span Stairwell() const { return {doors.front().from - 2.2f, doors.front().from - 0.1f}; }
+
+    void UpperDeck() {
+        const float wall = half - 0.06f;
+        const float floorY = d.windowTop + 0.26f, ceiling = d.upperWindowTop + 0.16f;
+        Mesh& in = body["Interior"];
+        Span stairs = Stairwell();
+        float z0 = rear + 0.15f, z1 = front - 0.35f;
+        for (float z = z0; z < z1 - 1e-3f; z += 0.6f) {
+            float zb = std::min(z + 0.6f, z1);
+            for (float x = -wall; x < wall - 1e-3f; x += 0.6f) {
+                float xb = std::min(x + 0.6f, wall);
+                bool well = xb < -wall + 1.0f && stairs.Contains((z + zb) / 2);
+                if (!well)
+                    in.AddQuad({x, floorY, z}, {x, floorY, zb}, {xb, floorY, zb}, {xb, floorY, z}, Rgba(d.floor));
+            }
+        }
+        for (float side : {1.0f, -1.0f}) {
+            float x = side * wall;
+            for (float z = z0; z < z1 - 1e-3f; z += 0.8f) {
+                float zb = std::min(z + 0.8f, z1);
+                auto quad = [&](float y0, float y1, const glm::vec3& colour) {
+                    if (side > 0)
+                        in.AddQuad({x, y0, z}, {x, y0, zb}, {x, y1, zb}, {x, y1, z}, Rgba(colour));
+                    else
+                        in.AddQuad({x, y0, zb}, {x, y0, z}, {x, y1, z}, {x, y1, zb}, Rgba(colour));
+                };
+                quad(floorY, d.upperWindowBottom + BandInset(), d.interior * 0.8f);
+                quad(d.upperWindowTop - BandInset(), ceiling, d.interior);
+            }
+        }
+        for (float z = z0; z < z1 - 1e-3f; z += 0.8f) {
+            float zb = std::min(z + 0.8f, z1);
+            for (float x = -wall; x < wall - 1e-3f; x += 0.85f) {
+                float xb = std::min(x + 0.85f, wall);
+                in.AddQuad({x, ceiling, z}, {xb, ceiling, z}, {xb, ceiling, zb}, {x, ceiling, zb}, Rgba(d.interior * 1.15f));
+            }
+        }
+        for (float side : {1.0f, -1.0f})
+            lamps.Append(Box({0.08f, 0.02f, z1 - z0 - 1.5f}).Colour({0.95f, 0.95f, 0.9f, 1}).Lamp(LampKind::Interior),
+                         Translate({side * 0.62f, ceiling - 0.01f, (z0 + z1) / 2}));
+        // The stairs, from the lower floor up to the deck.
+        const int steps = 9;
+        for (int k = 0; k < steps; ++k) {
+            float t = static_cast<float>(k + 1) / static_cast<float>(steps);
+            float y = d.floorHeight + (floorY - d.floorHeight) * t;
+            float z = stairs.to - (stairs.to - stairs.from) * (static_cast<float>(k) + 0.5f) / static_cast<float>(steps);
+            in.Append(Box({0.8f, 0.06f, (stairs.to - stairs.from) / steps + 0.02f}).Colour(Rgba(d.floor * 1.4f)),
+                      Translate({-wall + 0.45f, y - 0.03f, z}));
+        }
+        in.Append(Box({0.04f, floorY - d.floorHeight, stairs.to - stairs.from}).Colour(Rgba(d.interior * 0.7f)),
+                  Translate({-wall + 0.87f, (floorY + d.floorHeight) / 2, (stairs.from + stairs.to) / 2}));
+        // Seats up top, two and two, all facing forward.
+        const float width = 0.44f;
+        Mesh seat = SeatMesh(width - 0.04f, 1.0f);
+        seat.Colour(Rgba(d.seat));
+        int index = section.firstSeat + seatCount;
+        for (float z = front - 1.0f; z > rear + 0.8f; z -= 0.76f) {
+            for (float side : {1.0f, -1.0f}) {
+                if (side < 0 && z - 0.3f < stairs.to + 0.2f && z + 0.3f > stairs.from - 0.1f)
+                    continue;
+                for (float k : {0.5f, 1.5f}) {
+                    float x = side * (wall - 0.02f - width * k);
+                    in.Append(seat, Translate({x - width / 2 + 0.02f, floorY, z}));
+                    bus.root.Child(fmt::format("Seat{:02}", index++), {x, floorY + 0.5f, z});
+                }
+            }
+        }
+        seatCount = index - section.firstSeat;
     }
 
     void Seats() {
@@ -1102,6 +1208,8 @@ private:
                 for (const auto& door : doors)
                     if (side < 0 && seatSpan.from < door.to + 0.35f && seatSpan.to > door.from - 0.35f)
                         blocked = true;
+                if (d.TwoDecks() && side < 0 && seatSpan.from < Stairwell().to && seatSpan.to > Stairwell().from)
+                    blocked = true;
                 if (side > 0 && seatSpan.from < wheelchair.to && seatSpan.to > wheelchair.from)
                     blocked = true;
                 if (blocked)
@@ -1247,30 +1355,35 @@ private:
         };
         const glm::vec3 grey(0.12f), green(0.1f, 0.6f, 0.15f), red(0.7f, 0.08f, 0.05f), yellow(0.9f, 0.7f, 0.05f), white(0.85f);
         float consoleX = driverX - 0.42f, consoleZ = front - 0.72f, consoleY = d.windscreenBottom + 0.03f;
+        // Alike controls share one mesh, so the renderer draws each kind in one call; their colours sit on the
+        // dashboard under them.
+        const glm::vec3 button(0.035f, 0.02f, 0.035f), knob(0.035f, 0.035f, 0.035f), stalk(0.14f, 0.018f, 0.018f);
         std::vector<Control> controls = {
-            {"SwitchIndicator", wheelAt + glm::vec3(0.12f, -0.12f, 0.06f), {0.14f, 0.018f, 0.018f}, grey, "rotateZ"},
-            {"SwitchWiper", wheelAt + glm::vec3(-0.12f, -0.12f, 0.06f), {0.14f, 0.018f, 0.018f}, grey, "rotateZ"},
-            {"SwitchIgnition", {driverX - 0.3f, 1.06f, front - 0.86f}, {0.03f, 0.03f, 0.04f}, white, "rotateZ"},
-            {"SwitchLight", {driverX + 0.32f, 1.06f, front - 0.86f}, {0.04f, 0.04f, 0.03f}, grey, "rotateZ"},
-            {"ButtonGearD", {consoleX, consoleY, consoleZ}, {0.04f, 0.02f, 0.04f}, green, "pressY"},
-            {"ButtonGearN", {consoleX - 0.05f, consoleY, consoleZ}, {0.04f, 0.02f, 0.04f}, white, "pressY"},
-            {"ButtonGearR", {consoleX - 0.1f, consoleY, consoleZ}, {0.04f, 0.02f, 0.04f}, red, "pressY"},
-            {"ButtonKneel", {consoleX, consoleY, consoleZ + 0.06f}, {0.035f, 0.02f, 0.035f}, grey, "pressY"},
-            {"ButtonRamp", {consoleX - 0.05f, consoleY, consoleZ + 0.06f}, {0.035f, 0.02f, 0.035f}, grey, "pressY"},
+            {"SwitchIndicator", wheelAt + glm::vec3(0.12f, -0.12f, 0.06f), stalk, grey, "rotateZ"},
+            {"SwitchWiper", wheelAt + glm::vec3(-0.12f, -0.12f, 0.06f), stalk, grey, "rotateZ"},
+            {"SwitchIgnition", {driverX - 0.3f, 1.06f, front - 0.86f}, knob, white, "rotateZ"},
+            {"SwitchLight", {driverX + 0.32f, 1.06f, front - 0.86f}, knob, grey, "rotateZ"},
+            {"ButtonGearD", {consoleX, consoleY, consoleZ}, button, green, "pressY"},
+            {"ButtonGearN", {consoleX - 0.05f, consoleY, consoleZ}, button, white, "pressY"},
+            {"ButtonGearR", {consoleX - 0.1f, consoleY, consoleZ}, button, red, "pressY"},
+            {"ButtonKneel", {consoleX, consoleY, consoleZ + 0.06f}, button, grey, "pressY"},
+            {"ButtonRamp", {consoleX - 0.05f, consoleY, consoleZ + 0.06f}, button, grey, "pressY"},
             {"ButtonHandbrake", {driverX + 0.34f, 0.98f, seatZ + 0.5f}, {0.03f, 0.08f, 0.03f}, yellow, "rotateX"},
         };
         for (size_t i = 0; i < d.doors.size(); ++i)
-            controls.push_back({nullptr,
-                                {consoleX - 0.1f - 0.05f * static_cast<float>(i), consoleY, consoleZ + 0.06f},
-                                {0.035f, 0.02f, 0.035f},
-                                yellow,
-                                "pressY"});
+            controls.push_back(
+                {nullptr, {consoleX - 0.1f - 0.05f * static_cast<float>(i), consoleY, consoleZ + 0.06f}, button, yellow, "pressY"});
         size_t doorButton = 0;
         for (const auto& control : controls) {
             std::string name = control.name ? control.name : fmt::format("ButtonDoor{}", doorButton++);
             Node& node = bus.root.Child(name, control.at);
-            node.meshes["Dashboard"].Append(Box(control.size).Colour(Rgba(control.colour)));
+            bool shared = control.size == button || control.size == knob || control.size == stalk;
+            node.meshes["Dashboard"].Append(Box(control.size).Colour(shared ? glm::vec4(0.16f, 0.16f, 0.17f, 1) : Rgba(control.colour)));
             node.extras = {{"motion", control.motion}};
+            if (control.size == button) {
+                Mesh ring = FacingQuad(0.05f, 0.05f, Rgba(control.colour));
+                dash.Append(ring, Frame(control.at + glm::vec3(0, -0.008f, 0), {0, 1, 0}, {0, 0, 1}));
+            }
         }
         // Door lamps beside the buttons.
         for (size_t i = 0; i < d.doors.size(); ++i) {

@@ -19,7 +19,7 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
     SourceReader size = source.At("size");
     d.length = size.Number("length", 8.0f, 18.75f);
     d.width = size.Number("width", 2.2f, 2.65f);
-    d.height = size.Number("height", 2.7f, 3.4f);
+    d.height = size.Number("height", 2.7f, 4.4f);
     d.wheelbase = size.Number("wheelbase", 3.5f, 7.5f);
     d.track = size.Number("track", 1.7f, 2.2f);
     d.wheelRadius = size.Number("wheelRadius", 0.35f, 0.6f);
@@ -41,6 +41,12 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
     d.windscreenBottom = shape.Number("windscreenBottom", 0.6f, 1.4f, d.windscreenBottom);
     d.windowBottom = shape.Number("windowBottom", 0.9f, 1.6f, d.windowBottom);
     d.windowTop = shape.Number("windowTop", 1.8f, d.height - 0.35f, d.windowTop);
+    if (shape.Has("upperWindowBottom") || shape.Has("upperWindowTop")) {
+        d.upperWindowBottom = shape.Number("upperWindowBottom", d.windowTop + 0.4f, d.height - 1.0f);
+        d.upperWindowTop = shape.Number("upperWindowTop", d.upperWindowBottom + 0.6f, d.height - 0.3f);
+    } else if (d.height > 3.4f) {
+        size.Fail("height", "is for two decks; give the shape its upperWindowBottom and upperWindowTop");
+    }
     d.windowPitch = shape.Number("windowPitch", 0.8f, 2.5f, d.windowPitch);
     d.planRadius = shape.Number("planRadius", 0.05f, 0.45f, d.planRadius);
     d.noseRadius = shape.Number("noseRadius", 0.05f, 0.6f, d.noseRadius);

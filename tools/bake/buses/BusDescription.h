@@ -59,6 +59,10 @@ struct BusDescription {
     /// bus. `wheelbase` is then the front part's, from the front axle to the middle one.
     float joint = 0.0f;
     float rearAxle = 0.0f;
+    /// Double-deckers: the upper deck's window band, m; 0 for one deck.
+    float upperWindowBottom = 0.0f;
+    float upperWindowTop = 0.0f;
+    [[nodiscard]] bool TwoDecks() const { return upperWindowTop > 0.0f; }
 
     std::vector<DoorDescription> doors;
     std::vector<RoofUnitDescription> roofUnits;

@@ -154,8 +154,8 @@ void BakeOcclusion(std::span<Mesh* const> meshes, const RayScene& scene, const O
         tbb::parallel_for(size_t{0}, mesh->vertices.size(), [&](size_t i) {
             Vertex& v = mesh->vertices[i];
             glm::vec3 n = v.normal;
-            glm::vec3 helper = std::abs(n.z) < 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0);
-            glm::vec3 t = glm::normalize(glm::cross(helper, n));
+            glm::vec3 reference = std::abs(n.z) < 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0);
+            glm::vec3 t = glm::normalize(glm::cross(reference, n));
             glm::vec3 b = glm::cross(n, t);
             glm::vec3 origin = v.position + n * 0.004f;
             float open = 0.0f;

@@ -171,8 +171,14 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
             local *= glm::rotate(glm::mat4(1.0f), glm::radians(pose.bend * number(extras.Get("follows"))), glm::vec3(0, 1, 0));
         glm::mat4 world = parent * local;
         glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
-        if (node.mesh >= 0) {
-            for (const auto& primitive : model.meshes[static_cast<size_t>(node.mesh)].primitives) {
+        int meshIndex = node.mesh;
+        if (pose.lod > 0 && extras.IsObject() && extras.Has("lods")) {
+            const auto& levels = extras.Get("lods");
+            int level = std::min(pose.lod, static_cast<int>(levels.ArrayLen())) - 1;
+            meshIndex = static_cast<int>(number(levels.Get(level).Get("mesh")));
+        }
+        if (meshIndex >= 0) {
+            for (const auto& primitive : model.meshes[static_cast<size_t>(meshIndex)].primitives) {
                 auto find = [&](const char* name) {
                     auto it = primitive.attributes.find(name);
                     return it == primitive.attributes.end() ? -1 : it->second;
@@ -249,6 +255,17 @@ PreviewView Preview::Named(const std::string& name) const {
         v.eye = centre + glm::vec3(-3.2f, 0.4f, 4.2f);
         v.target = {lo.x, 0.7f, hi.z - 2.5f};
         v.fieldOfView = 40.0f;
+    } else if (name == "icon") {
+        // The front quarter, framed tight round the model.
+        float radius = glm::length(hi - lo) * 0.5f;
+        v.fieldOfView = 24.0f;
+        v.target = centre;
+        v.eye = centre + glm::normalize(glm::vec3(-0.62f, 0.2f, 0.76f)) * (radius / std::sin(glm::radians(v.fieldOfView * 0.5f)) * 0.62f);
+    } else if (name == "prop") {
+        float size = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+        v.eye = centre + glm::vec3(-0.8f, 0.35f, 1.3f) * size * 1.4f;
+        v.target = centre;
+        v.fieldOfView = 35.0f;
     } else if (name == "chase") {
         // The driving camera: behind and above, looking over the roof.
         v.eye = {0.0f, 5.0f, lo.z - 11.0f};
@@ -304,7 +321,7 @@ Image Preview::Render(const PreviewView& view, const PreviewSettings& settings) 
     ground.base = settings.night ? glm::vec4(0.05f, 0.05f, 0.055f, 1) : glm::vec4(0.2f, 0.2f, 0.21f, 1);
     ground.roughness = 0.9f;
     surfaces.push_back(ground);
-    {
+    if (!settings.transparent) {
         float s = 60.0f;
         Corner a{{-s, 0, -s}, {0, 1, 0}, glm::vec4(1), {0, 0}}, b{{s, 0, -s}, {0, 1, 0}, glm::vec4(1), {0, 0}};
         Corner c{{s, 0, s}, {0, 1, 0}, glm::vec4(1), {0, 0}}, d{{-s, 0, s}, {0, 1, 0}, glm::vec4(1), {0, 0}};
@@ -314,7 +331,7 @@ Image Preview::Render(const PreviewView& view, const PreviewSettings& settings) 
     }
 
     // Shadow map, looking down the sun over the model's bounds.
-    const int shadowSize = 2048;
+    const int shadowSize = std::clamp(settings.shadowSize, 256, 4096);
     glm::vec3 centre = (scene->lo + scene->hi) * 0.5f;
     float radius = glm::length(scene->hi - scene->lo) * 0.5f + 1.0f;
     glm::mat4 sunView = glm::lookAt(centre + kSunDirection * radius * 2.0f, centre, glm::vec3(0, 1, 0));
@@ -366,8 +383,9 @@ Image Preview::Render(const PreviewView& view, const PreviewSettings& settings) 
 
     Raster raster{w, h, std::vector<float>(static_cast<size_t>(w * h), std::numeric_limits<float>::max()),
                   std::vector<glm::vec3>(static_cast<size_t>(w * h))};
+    std::vector<float> coverage(static_cast<size_t>(w * h), settings.transparent ? 0.0f : 1.0f);
     glm::mat4 inverse = glm::inverse(viewProjection);
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h && !settings.transparent; ++y)
         for (int x = 0; x < w; ++x) {
             glm::vec4 far = inverse * glm::vec4((x + 0.5f) / w * 2 - 1, 1 - (y + 0.5f) / h * 2, 1, 1);
             glm::vec3 direction = glm::normalize(glm::vec3(far) / far.w - view.eye);
@@ -480,10 +498,12 @@ Image Preview::Render(const PreviewView& view, const PreviewSettings& settings) 
                         if (alpha < s.cutoff)
                             continue;
                         if (blendPass) {
-                            raster.colour[pixel] = glm::mix(raster.colour[pixel], colour, alpha);
+                            raster.colour[pixel] = glm::mix(raster.colour[pixel], colour, coverage[pixel] > 0.0f ? alpha : 1.0f);
+                            coverage[pixel] = std::max(coverage[pixel], alpha);
                         } else {
                             raster.colour[pixel] = colour;
                             raster.depth[pixel] = depth;
+                            coverage[pixel] = 1.0f;
                         }
                     }
                 });
@@ -498,12 +518,16 @@ Image Preview::Render(const PreviewView& view, const PreviewSettings& settings) 
     for (int y = 0; y < settings.height; ++y)
         for (int x = 0; x < settings.width; ++x) {
             glm::vec3 sum(0.0f);
+            float covered = 0.0f;
             for (int j = 0; j < ss; ++j)
-                for (int i = 0; i < ss; ++i)
-                    sum += raster.colour[static_cast<size_t>((y * ss + j) * w + x * ss + i)];
-            glm::vec3 c = sum / static_cast<float>(ss * ss);
+                for (int i = 0; i < ss; ++i) {
+                    auto pixel = static_cast<size_t>((y * ss + j) * w + x * ss + i);
+                    sum += raster.colour[pixel] * coverage[pixel];
+                    covered += coverage[pixel];
+                }
+            glm::vec3 c = covered > 0.0f ? sum / covered : glm::vec3(0.0f);
             c = c / (1.0f + c * 0.25f);  // soft shoulder for highlights
-            image.Set(x, y, glm::vec4(c, 1.0f));
+            image.Set(x, y, glm::vec4(c, covered / static_cast<float>(ss * ss)));
         }
     return image;
 }

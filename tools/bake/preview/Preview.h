@@ -23,6 +23,8 @@ struct PreviewSettings {
     int supersample = 2;
     bool night = false;         ///< dark sky; lamps and displays glow
     bool cullBackFaces = true;  ///< one-sided materials show holes where the winding is wrong
+    bool transparent = false;   ///< no sky and no ground: a picture to put over something else (icons)
+    int shadowSize = 2048;      ///< texels of the sun's shadow map
 };
 
 /// Moving parts posed before drawing, as the game would move them.
@@ -30,6 +32,7 @@ struct PreviewPose {
     bool openDoors = false;  ///< door leaves swung or slid open by their extras
     float steer = 0.0f;      ///< degrees, front wheels (positive turns left)
     float bend = 0.0f;       ///< degrees, an articulated bus's rear about its joint
+    int lod = 0;             ///< which distance level to draw
 };
 
 /// A small software renderer for looking at what the bake made: it loads a glTF file as the game would (nodes,

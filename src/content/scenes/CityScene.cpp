@@ -1,0 +1,64 @@
+#include "content/scenes/CityScene.h"
+
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "engine/assets/Assets.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Model.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "roadnet/CellStreamingManager.h"
+#include "roadnet/Environment.h"
+
+namespace Taviq::Kelvor::Content {
+
+namespace {
+
+// The baked grid: x from 0 to 1500 m and z from 0 to 2000 m, a spare cell round the city on every side.
+constexpr int kColumns = 15;
+constexpr int kRows = 20;
+constexpr float kCellWidth = 100.0f;
+constexpr int kReach = 2;  ///< each cell sees 5 x 5
+
+/// Adds a baked model to the scene when the file is there; a cell with nothing in it was not written.
+void AddModel(Engine::Scene& scene, const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error))
+        return;
+    if (auto model = Engine::Model::Load(file.string()))
+        model->Instantiate(scene);
+}
+
+}  // namespace
+
+void RegisterCityScenes() {
+    for (int x = 0; x < kColumns; ++x) {
+        for (int y = 0; y < kRows; ++y) {
+            Engine::Assets::RegisterScene(CellStreamingManager::CellScene::AddressOf(x, y), [x, y](Engine::Scene& scene) {
+                AddModel(scene, Engine::Assets::DataFolder() / "city" / fmt::format("cell_{}_{}.gltf", x, y));
+            });
+        }
+    }
+    Engine::Assets::RegisterScene("City", [](Engine::Scene& scene) {
+        // The ground, the sea and the hills stay loaded: only what stands on them streams.
+        AddModel(scene, Engine::Assets::DataFolder() / "city" / "city_ground.gltf");
+
+        auto& environment = scene.CreateObject("Environment").AddComponent<Environment>();
+        environment.UseTownLook();
+
+        auto& streaming = scene.CreateObject("CellStreaming").AddComponent<CellStreamingManager>();
+        streaming.ApplyGrid(kColumns, kRows, kCellWidth, kReach);
+
+        // A camera over the harbour front, until the drive puts its own.
+        Engine::Object& eye = scene.CreateObject("Main Camera");
+        eye.GetTransform().SetPosition({433.0f, 1.7f, 335.0f});
+        auto& camera = eye.AddComponent<Engine::Camera>();
+        camera.isMain = true;
+        camera.fieldOfView = 55.0f;
+        camera.farClip = 3000.0f;
+    });
+}
+
+}  // namespace Taviq::Kelvor::Content

@@ -1,0 +1,79 @@
+// The registry without its content: a template service that cannot be made leaves its place empty, and start-up
+// goes on.
+
+#include <gtest/gtest.h>
+
+#include "app/ApplicationManager.h"
+#include "app/common/PauseManager.h"
+#include "app/loading/LoadingManager.h"
+#include "app/platform/LoadingOptimizer.h"
+#include "app/platform/PlatformSystem.h"
+#include "app/states/GameStateManager.h"
+#include "engine/LogCapture.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Global.h"
+#include "engine/scene/World.h"
+#include "engine/ui/EventSystem.h"
+#include "persistence/SaveManager.h"
+#include "services/AnalyticsSystem.h"
+#include "settings/SettingsManager.h"
+
+namespace {
+
+using namespace Taviq::Kelvor;
+
+class Registry : public ::testing::Test {
+protected:
+    void TearDown() override {
+        loader.reset();
+        world.reset();
+        Engine::ResetGlobals();
+    }
+    ApplicationManager& Start() {
+        world = std::make_unique<Engine::World>();
+        loader = std::make_unique<Engine::AssetLoader>(*world);
+        Engine::Object& root = world->PersistentScene().CreateObject("ApplicationManager", false);
+        root.AddComponent<Engine::EventSystem>();
+        auto& registry = root.AddComponent<ApplicationManager>();
+        root.SetActive(true);
+        for (int i = 0; i < 120 && !registry.IsStartUpDone(); ++i) {
+            world->Tick(1.0f / 60.0f);
+        }
+        return registry;
+    }
+    std::unique_ptr<Engine::World> world;
+    std::unique_ptr<Engine::AssetLoader> loader;
+};
+
+TEST_F(Registry, MissingTemplatesAreLoggedTheirPlacesStayEmptyAndStartUpCompletes) {
+    Engine::Assets::RegisterTemplate("LoadingManager", [](Engine::Object&) {});  // holds no loading manager
+    Testing::LogCapture log;
+    auto& registry = Start();
+    EXPECT_TRUE(registry.IsStartUpDone());
+    EXPECT_EQ(registry.Get<PlatformSystem>(), nullptr);
+    EXPECT_EQ(registry.Get<LoadingManager>(), nullptr);
+    EXPECT_EQ(registry.Get<GameStateManager>(), nullptr);
+    EXPECT_NE(registry.Get<SaveManager>(), nullptr);
+    EXPECT_NE(registry.Get<SettingsManager>(), nullptr);
+    EXPECT_NE(registry.Get<PauseManager>(), nullptr);
+    EXPECT_TRUE(registry.AnalyticsSystem()) << "without a platform the pass-throughs give null services";
+    EXPECT_TRUE(registry.LoadingOptimizer());
+    auto named = [&](const std::string& text) { return std::ranges::count(log.errors, text); };
+    EXPECT_EQ(named("Failed to load PlatformSystem in ApplicationManager"), 1);
+    EXPECT_EQ(named("Failed to Get Target Component type of LoadingManager after loading LoadingManager"), 1);
+    EXPECT_EQ(named("Failed to load GameStateManager in ApplicationManager"), 1);
+}
+
+TEST_F(Registry, ThePlainServicesAndComponentsAreThereWithinTheCreationCall) {
+    world = std::make_unique<Engine::World>();
+    loader = std::make_unique<Engine::AssetLoader>(*world);
+    Testing::LogCapture log;
+    Engine::Object& root = world->PersistentScene().CreateObject("ApplicationManager");
+    auto& registry = root.AddComponent<ApplicationManager>();
+    EXPECT_NE(registry.Get<SaveManager>(), nullptr);
+    EXPECT_EQ(root.GetComponent<SaveManager>().Get(), registry.Get<SaveManager>()) << "a component service sits on the root";
+    EXPECT_NE(registry.Get<SettingsManager>(), nullptr);
+    EXPECT_FALSE(registry.IsStartUpDone());
+}
+
+}  // namespace

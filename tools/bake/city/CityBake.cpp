@@ -1,0 +1,70 @@
+#include "city/CityBake.h"
+
+#include <chrono>
+#include <fstream>
+
+#include <fmt/format.h>
+
+#include "city/CityCells.h"
+#include "city/CityNetwork.h"
+#include "city/CityPlan.h"
+#include "kit/BakeError.h"
+#include "roadnet/ERISerialization.h"
+
+namespace Bake {
+
+namespace {
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out)
+        throw BakeError(path.string(), "file", "cannot be written");
+}
+
+}  // namespace
+
+std::string BakeCityPlan(const std::filesystem::path& source, const std::filesystem::path& dataDirectory) {
+    auto start = std::chrono::steady_clock::now();
+    CityPlan plan = ReadCityPlan(source);
+    CityNetwork city = BuildCityNetwork(plan);
+    std::string text = Taviq::Kelvor::ERISerialization::ToJson(city.network);
+    auto networkPath = dataDirectory / "eri_network.json";
+    CheckCityNetwork(plan, city, text, networkPath.string());
+    WriteText(networkPath, text);
+    auto cityDirectory = dataDirectory / "city";
+    WriteText(cityDirectory / "stops.json", StopCatalogue(plan, city).dump(1));
+    WriteText(cityDirectory / "routes.json", RouteCatalogue(plan).dump(1));
+
+    CityCells cells = BuildCityCells(plan, city);
+    size_t nearTriangles = 0, largest = 0;
+    for (const auto& [cell, set] : cells.near) {
+        Model model;
+        model.name = fmt::format("cell_{}_{}", cell.first, cell.second);
+        model.root.name = model.name;
+        model.root.translation = {-static_cast<float>(cell.first) * kCellSize, 0.0f, static_cast<float>(cell.second) * kCellSize};
+        model.root.meshes = set;
+        auto far = cells.far.find(cell);
+        model.root.lods.push_back({kCellFarDistance, far == cells.far.end() ? MeshSet{} : far->second});
+        for (const auto& [material, mesh] : set)
+            model.materials[material] = cells.materials.at(material);
+        WriteGltf(model, cityDirectory / (model.name + ".gltf"));
+        nearTriangles += model.TriangleCount(0);
+        largest = std::max(largest, model.TriangleCount(0));
+    }
+    Model ground;
+    ground.name = "city_ground";
+    ground.root.name = ground.name;
+    ground.root.meshes = cells.ground;
+    for (const auto& [material, mesh] : cells.ground)
+        ground.materials[material] = cells.materials.at(material);
+    WriteGltf(ground, cityDirectory / "city_ground.gltf");
+
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return fmt::format("{}: {} roads, {} junctions, {} stops, {} routes; {} cells, {} triangles near, the largest cell {}; {:.2f} s",
+                       source.filename().string(), plan.roads.size(), plan.junctions.size(), plan.stops.size(), plan.routes.size(),
+                       cells.near.size(), nearTriangles, largest, seconds);
+}
+
+}  // namespace Bake

@@ -1,0 +1,1118 @@
+#include "city/CityCells.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <random>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "kit/Shapes.h"
+#include "kit/Source.h"
+#include "roadnet/Spline.h"
+
+namespace Bake {
+
+using Taviq::Kelvor::SplineHelper::OffsetSplineInXAxis;
+
+namespace {
+
+constexpr float kKerbHeight = 0.15f;  ///< m
+constexpr float kWaterLevel = -1.4f;  ///< m below the street
+
+glm::vec4 Rgb(uint32_t hex, float shade = 1.0f) {
+    auto channel = [&](int shift) { return std::pow(static_cast<float>((hex >> shift) & 0xff) / 255.0f, 2.2f) * shade; };
+    return {channel(16), channel(8), channel(0), 1.0f};
+}
+
+glm::vec3 Left(const glm::vec3& d) { return {-d.z, 0.0f, d.x}; }
+
+/// Adds a quad, turning it to face along `facing`.
+void Quad(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, const glm::vec4& colour, const glm::vec3& facing) {
+    if (glm::dot(glm::cross(b - a, c - a), facing) < 0.0f)
+        std::swap(b, d);
+    mesh.AddQuad(a, b, c, d, colour);
+}
+
+void Triangle(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4& colour, const glm::vec3& facing) {
+    if (glm::dot(glm::cross(b - a, c - a), facing) < 0.0f)
+        std::swap(b, c);
+    glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
+    uint32_t i = mesh.AddVertex({a, n, colour});
+    uint32_t j = mesh.AddVertex({b, n, colour});
+    uint32_t k = mesh.AddVertex({c, n, colour});
+    mesh.AddTriangle(i, j, k);
+}
+
+/// A box standing on `base`, turned so that its local +x runs along `along`.
+void Block(Mesh& mesh, glm::vec3 base, glm::vec3 along, glm::vec3 size, const glm::vec4& colour, bool bottom = false) {
+    Mesh box = Box(size);
+    if (!bottom) {
+        std::vector<uint32_t> kept;
+        for (size_t i = 0; i + 2 < box.indices.size(); i += 3)
+            if (box.vertices[box.indices[i]].normal.y > -0.5f)
+                kept.insert(kept.end(), {box.indices[i], box.indices[i + 1], box.indices[i + 2]});
+        box.indices = kept;
+    }
+    box.Colour(colour);
+    glm::vec3 x = glm::normalize(glm::vec3(along.x, 0.0f, along.z));
+    glm::mat4 m(1.0f);
+    m[0] = glm::vec4(x, 0.0f);
+    m[1] = glm::vec4(0.0f, 1.0f, 0.0f, 0.0f);
+    m[2] = glm::vec4(glm::cross(x, glm::vec3(0.0f, 1.0f, 0.0f)), 0.0f);
+    m[3] = glm::vec4(base + glm::vec3(0.0f, size.y * 0.5f, 0.0f), 1.0f);
+    mesh.Append(box, m);
+}
+
+/// A strip beside a centre line, between two sideways offsets (positive to the left), at one height.
+void Strip(Mesh& mesh, std::span<const glm::vec3> centre, float from, float to, float height, const glm::vec4& colour, int every = 1,
+           int skip = 0) {
+    auto a = OffsetSplineInXAxis(centre, from), b = OffsetSplineInXAxis(centre, to);
+    for (size_t i = 0; i + 1 < centre.size(); ++i) {
+        if (every > 1 && static_cast<int>(i) % every >= every - skip)
+            continue;
+        glm::vec3 up(0.0f, height, 0.0f);
+        Quad(mesh, a[i] + up, b[i] + up, b[i + 1] + up, a[i + 1] + up, colour, {0.0f, 1.0f, 0.0f});
+    }
+}
+
+/// A vertical face along an offset line, from one height to another, facing sideways by `side`.
+void Wall(Mesh& mesh, std::span<const glm::vec3> centre, float offset, float low, float high, const glm::vec4& colour, float side) {
+    auto a = OffsetSplineInXAxis(centre, offset);
+    for (size_t i = 0; i + 1 < centre.size(); ++i) {
+        glm::vec3 d = a[i + 1] - a[i];
+        glm::vec3 facing = Left(glm::normalize(d)) * side;
+        Quad(mesh, a[i] + glm::vec3(0, low, 0), a[i + 1] + glm::vec3(0, low, 0), a[i + 1] + glm::vec3(0, high, 0),
+             a[i] + glm::vec3(0, high, 0), colour, facing);
+    }
+}
+
+struct District {
+    enum Kind { Meadowside, Linden, Park, Northgate, Harbor, OldTown, None } kind = None;
+};
+
+District::Kind KindOf(const std::string& name) {
+    static const char* names[] = {"Meadowside", "Linden", "Park", "Northgate", "Harbor", "OldTown"};
+    for (int i = 0; i < 6; ++i)
+        if (name == names[i])
+            return static_cast<District::Kind>(i);
+    return District::None;
+}
+
+/// A plot's footprint: a rectangle seen from above.
+struct Footprint {
+    glm::vec2 centre;
+    glm::vec2 axis;  ///< unit, along the street
+    glm::vec2 half;  ///< half width along the street, half depth
+
+    [[nodiscard]] bool Overlaps(const Footprint& other) const {
+        glm::vec2 axes[] = {axis, {-axis.y, axis.x}, other.axis, {-other.axis.y, other.axis.x}};
+        glm::vec2 d = other.centre - centre;
+        for (glm::vec2 a : axes) {
+            auto reach = [&](const Footprint& f) {
+                glm::vec2 n(-f.axis.y, f.axis.x);
+                return std::abs(glm::dot(f.axis, a)) * f.half.x + std::abs(glm::dot(n, a)) * f.half.y;
+            };
+            if (std::abs(glm::dot(d, a)) > reach(*this) + reach(other))
+                return false;
+        }
+        return true;
+    }
+};
+
+/// The city is laid out in the game's frame, whose x runs the other way from the file's: the file holds it mirrored,
+/// and the reader mirrors it back.
+Vertex ToFile(Vertex v) {
+    v.position.x = -v.position.x;
+    v.normal.x = -v.normal.x;
+    return v;
+}
+
+class CityMaker {
+public:
+    CityMaker(const CityPlan& plan, const CityNetwork& city) : plan(plan), city(city), random(static_cast<uint32_t>(plan.seed)) {}
+
+    CityCells Make() {
+        for (size_t r = 0; r < city.roads.size(); ++r)
+            Road(r);
+        for (size_t j = 0; j < plan.junctions.size(); ++j)
+            Junction(j);
+        for (size_t s = 0; s < city.stops.size(); ++s)
+            Shelter(city.stops[s]);
+        Water();
+        for (const auto& landmark : plan.landmarks)
+            Landmark(landmark);
+        for (size_t r = 0; r < city.roads.size(); ++r)
+            for (float side : {1.0f, -1.0f})
+                Frontage(r, side);
+        for (const auto& district : plan.districts)
+            Infill(district);
+        Ground();
+        return Cut();
+    }
+
+private:
+    /// Surfaces (streets, water) are cut into cells triangle by triangle; an object (a house, a tree, a lamp) goes
+    /// whole into the cell of the point it stands on, so that no part of it streams in without the rest.
+    Mesh& Near(const std::string& material) { return anchor ? anchoredNear[*anchor][material] : near[material]; }
+    Mesh& Both(const std::string& material) { return anchor ? anchoredBoth[*anchor][material] : both[material]; }
+
+    class Anchor {
+    public:
+        Anchor(CityMaker& maker, glm::vec3 at) : maker(maker), before(maker.anchor) {
+            if (!before)
+                maker.anchor = CellOf(at);
+        }
+        ~Anchor() { maker.anchor = before; }
+        Anchor(const Anchor&) = delete;
+        Anchor& operator=(const Anchor&) = delete;
+
+    private:
+        CityMaker& maker;
+        std::optional<std::pair<int, int>> before;
+    };
+
+    static std::pair<int, int> CellOf(glm::vec3 p) {
+        return {std::clamp(static_cast<int>(std::floor(p.x / kCellSize)), 0, kCellColumns - 1),
+                std::clamp(static_cast<int>(std::floor(p.z / kCellSize)), 0, kCellRows - 1)};
+    }
+
+    float Uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); }
+    bool Chance(float p) { return Uniform(0.0f, 1.0f) < p; }
+
+    District::Kind KindAt(glm::vec3 p) const {
+        int d = DistrictAt(plan, {p.x, p.z});
+        return d < 0 ? District::None : KindOf(plan.districts[static_cast<size_t>(d)].name);
+    }
+
+    void Road(size_t r) {
+        const CityRoadShape& shape = city.roads[r];
+        const PlanRoad& source = plan.roads[r];
+        const auto& c = shape.centre;
+        float half = shape.width * 0.5f;
+        District::Kind kind = KindAt(c[c.size() / 2]);
+        glm::vec4 asphalt = kind == District::OldTown ? Rgb(0x5a534c) : Rgb(0x3d4045);
+        glm::vec4 paving = kind == District::OldTown ? Rgb(0xb59f86) : kind == District::Harbor ? Rgb(0x9a958c) : Rgb(0xa8a49b);
+        glm::vec4 kerb = Rgb(0xc9c5bb);
+        Strip(Both("Asphalt"), c, -half, half, 0.0f, asphalt);
+        for (float side : {1.0f, -1.0f}) {
+            Strip(Both("Stone"), c, side * half, side * (half + 0.25f), kKerbHeight, kerb);
+            Wall(Both("Stone"), c, side * half, 0.0f, kKerbHeight, kerb * 0.8f, -side);
+            Strip(Both("Stone"), c, side * (half + 0.25f), side * (half + kSidewalkWidth), kKerbHeight, paving);
+            if (kind == District::Meadowside || kind == District::Park)
+                Wall(Both("Stone"), c, side * (half + kSidewalkWidth), -0.3f, kKerbHeight, paving * 0.7f, side);
+            else
+                Strip(Both("Stone"), c, side * (half + kSidewalkWidth), side * (half + kSidewalkWidth + 6.0f), kKerbHeight, paving * 0.92f);
+        }
+        // Markings: a dashed centre line between the directions, dashed lines between lanes of one direction, and
+        // solid edge lines.
+        glm::vec4 white = Rgb(0xe8e6df);
+        Mesh& paint = Near("Markings");
+        constexpr float kPaint = 0.012f;
+        if (source.left > 0) {
+            if (source.left + source.right >= 4) {
+                Strip(paint, c, -0.25f, -0.1f, kPaint, white);
+                Strip(paint, c, 0.1f, 0.25f, kPaint, white);
+            } else {
+                Strip(paint, c, -0.07f, 0.07f, kPaint, white, 2, 1);
+            }
+        }
+        float first = source.left == 0 ? static_cast<float>(source.right) * 0.5f * kLaneWidth : 0.0f;
+        for (int i = 1; i < source.right; ++i) {
+            float at = first - static_cast<float>(i) * kLaneWidth;
+            Strip(paint, c, at - 0.07f, at + 0.07f, kPaint, white, 3, 2);
+        }
+        for (int i = 1; i < source.left; ++i) {
+            float at = static_cast<float>(i) * kLaneWidth;
+            Strip(paint, c, at - 0.07f, at + 0.07f, kPaint, white, 3, 2);
+        }
+        Strip(paint, c, half - 0.45f, half - 0.3f, kPaint, white);
+        Strip(paint, c, -half + 0.3f, -half + 0.45f, kPaint, white);
+
+        // Stop lines where lanes arrive, crossings at the busier junctions.
+        for (bool atEnd : {true, false}) {
+            const PlanJunction& junction = plan.junctions[static_cast<size_t>(atEnd ? source.to : source.from)];
+            bool arriving = atEnd ? source.right > 0 : source.left > 0;
+            glm::vec3 p = atEnd ? c.back() : c.front();
+            glm::vec3 inward = glm::normalize(atEnd ? c[c.size() - 2] - c.back() : c[1] - c.front());  // into the road
+            glm::vec3 side = Left(inward);  // seen from the junction looking down the road
+            // The arriving lanes lie on the junction's left when looking down the road from it.
+            float laneFrom = source.left == 0 ? -half + 0.3f : 0.1f;
+            if (arriving && junction.kind != JunctionKind::Roundabout) {
+                float dist = junction.kind == JunctionKind::Lights || kind == District::OldTown ? 5.0f : 1.0f;
+                glm::vec3 q = p + inward * dist;
+                glm::vec3 a = q + side * laneFrom, b = q + side * (half - 0.3f);
+                glm::vec3 up(0.0f, kPaint, 0.0f);
+                Quad(paint, a + up, b + up, b + inward * 0.45f + up, a + inward * 0.45f + up, white, {0, 1, 0});
+                if (junction.kind == JunctionKind::Lights)
+                    Arrow(paint, q + inward * 6.0f + side * (laneFrom + kLaneWidth * 0.5f), -inward);
+            }
+            if (junction.kind == JunctionKind::Lights || (kind == District::OldTown && junction.kind != JunctionKind::Roundabout)) {
+                glm::vec3 q = p + inward * 1.0f;
+                for (float s = -half + 0.5f; s < half - 0.3f; s += 1.0f) {
+                    glm::vec3 a = q + side * s + glm::vec3(0.0f, kPaint, 0.0f);
+                    Quad(paint, a, a + side * 0.5f, a + side * 0.5f + inward * 3.0f, a + inward * 3.0f, white, {0, 1, 0});
+                }
+            }
+            // A speed sign where the road begins, on the kerb of the lanes that leave the junction.
+            bool leaving = atEnd ? source.left > 0 : source.right > 0;
+            if (leaving)
+                SpeedSign(p + inward * 8.0f - side * (half + 0.6f), -side);
+        }
+
+        // Street lamps every 30 m on alternate sides, trees between them where the district has them.
+        float length = 0.0f;
+        for (size_t i = 1; i < c.size(); ++i)
+            length += glm::length(c[i] - c[i - 1]);
+        int lamps = static_cast<int>(length / 30.0f);
+        for (int i = 0; i <= lamps; ++i) {
+            size_t at = std::min(c.size() - 1, static_cast<size_t>(static_cast<float>(i) / std::max(lamps, 1) * (c.size() - 1)));
+            if (at == 0 || at + 1 >= c.size())
+                continue;
+            glm::vec3 d = glm::normalize(c[at + 1] - c[at - 1]);
+            float side = i % 2 == 0 ? 1.0f : -1.0f;
+            Lamp(c[at] + Left(d) * side * (half + 0.5f), -Left(d) * side);
+        }
+        bool avenue = kind == District::Linden || kind == District::Park || kind == District::Meadowside || source.main;
+        if (avenue) {
+            for (size_t at = 3; at + 3 < c.size(); at += kind == District::Park ? 2 : 3) {
+                glm::vec3 d = glm::normalize(c[at + 1] - c[at - 1]);
+                for (float side : {1.0f, -1.0f})
+                    Tree(c[at] + Left(d) * side * (half + 1.6f), Uniform(0.8f, 1.15f));
+            }
+        }
+        // Benches and bins now and then.
+        for (size_t at = 5; at + 5 < c.size(); at += 11) {
+            glm::vec3 d = glm::normalize(c[at + 1] - c[at - 1]);
+            Bench(c[at] + Left(d) * (half + 2.0f), d, -Left(d));
+        }
+    }
+
+    /// The junction's asphalt between its road ends, and the pavement round each corner.
+    void Junction(size_t j) {
+        struct End {
+            glm::vec3 point, inward, side;  // side: to the left looking down the road from the junction
+            float half, angle;
+        };
+        std::vector<End> ends;
+        glm::vec3 centre(plan.junctions[j].at.x, 0.0f, plan.junctions[j].at.y);
+        for (size_t r = 0; r < plan.roads.size(); ++r) {
+            const auto& c = city.roads[r].centre;
+            for (bool atEnd : {false, true}) {
+                if ((atEnd ? plan.roads[r].to : plan.roads[r].from) != static_cast<int>(j))
+                    continue;
+                End e;
+                e.point = atEnd ? c.back() : c.front();
+                e.inward = glm::normalize(atEnd ? c[c.size() - 2] - c.back() : c[1] - c.front());
+                e.side = Left(e.inward);
+                e.half = city.roads[r].width * 0.5f;
+                e.angle = std::atan2(e.point.z - centre.z, e.point.x - centre.x);
+                ends.push_back(e);
+            }
+        }
+        std::ranges::sort(ends, {}, &End::angle);
+        District::Kind kind = KindAt(centre);
+        glm::vec4 asphalt = kind == District::OldTown ? Rgb(0x5a534c) : Rgb(0x3d4045);
+        glm::vec4 paving = kind == District::OldTown ? Rgb(0xb59f86) : kind == District::Harbor ? Rgb(0x9a958c) : Rgb(0xa8a49b);
+        std::vector<glm::vec3> rim;
+        for (const End& e : ends) {
+            glm::vec3 a = e.point - e.side * e.half, b = e.point + e.side * e.half;
+            // Order the two edge points by angle round the centre.
+            if (std::atan2(a.z - centre.z, a.x - centre.x) > std::atan2(b.z - centre.z, b.x - centre.x) && std::abs(e.angle) < 3.0f)
+                std::swap(a, b);
+            rim.push_back(a);
+            rim.push_back(b);
+        }
+        std::ranges::sort(rim, {}, [&](const glm::vec3& p) { return std::atan2(p.z - centre.z, p.x - centre.x); });
+        for (size_t i = 0; i < rim.size(); ++i)
+            Triangle(Both("Asphalt"), centre, rim[i], rim[(i + 1) % rim.size()], asphalt, {0, 1, 0});
+        if (plan.junctions[j].kind == JunctionKind::Roundabout) {
+            Mesh island = Cylinder(5.0f, 0.3f, 16, true);
+            island.Colour(Rgb(0x5f8a45));
+            Both("Stone").Append(island, glm::translate(glm::mat4(1.0f), centre));
+            Tree(centre, 1.3f);
+        }
+        // Corners: from each road end's edge round to the next road's edge, a kerbed pavement.
+        for (size_t i = 0; i < ends.size(); ++i) {
+            const End& e = ends[i];
+            const End& n = ends[(i + 1) % ends.size()];
+            glm::vec3 pick[2] = {e.point + e.side * e.half, e.point - e.side * e.half};
+            glm::vec3 a = glm::length(pick[0] - n.point) < glm::length(pick[1] - n.point) ? pick[0] : pick[1];
+            glm::vec3 aOut = glm::normalize(a - e.point);
+            glm::vec3 pickN[2] = {n.point + n.side * n.half, n.point - n.side * n.half};
+            glm::vec3 b = glm::length(pickN[0] - e.point) < glm::length(pickN[1] - e.point) ? pickN[0] : pickN[1];
+            glm::vec3 bOut = glm::normalize(b - n.point);
+            glm::vec3 up(0.0f, kKerbHeight, 0.0f);
+            glm::vec3 ao = a + aOut * kSidewalkWidth, bo = b + bOut * kSidewalkWidth;
+            // A rounded corner: the kerb bends from one road's edge to the other's through points pushed out
+            // from the chord.
+            glm::vec3 mid = (a + b) * 0.5f;
+            glm::vec3 bulge = glm::normalize(mid - centre + glm::vec3(1e-4f, 0, 0));
+            glm::vec3 kerbMid = mid + bulge * std::min(glm::length(b - a) * 0.12f, 3.0f);
+            glm::vec3 outerMid = kerbMid + bulge * kSidewalkWidth;
+            Quad(Both("Stone"), a + up, kerbMid + up, outerMid + up, ao + up, paving, {0, 1, 0});
+            Quad(Both("Stone"), kerbMid + up, b + up, bo + up, outerMid + up, paving, {0, 1, 0});
+            Triangle(Both("Asphalt"), a, b, kerbMid, asphalt, {0, 1, 0});
+            Quad(Both("Stone"), a, kerbMid, kerbMid + up, a + up, Rgb(0xc9c5bb) * 0.8f, centre - mid);
+            Quad(Both("Stone"), kerbMid, b, b + up, kerbMid + up, Rgb(0xc9c5bb) * 0.8f, centre - mid);
+            if (plan.junctions[j].kind == JunctionKind::Lights)
+                TrafficLight(kerbMid + bulge * 0.6f, -bulge);
+        }
+    }
+
+    void TrafficLight(glm::vec3 at, glm::vec3 facing) {
+        Anchor hold(*this, at);
+        at.y = kKerbHeight;
+        Block(Near("Metal"), at, facing, {0.14f, 3.2f, 0.14f}, Rgb(0x2c3036));
+        Block(Near("Metal"), at + glm::vec3(0, 2.2f, 0) + facing * 0.15f, Left(facing), {0.36f, 1.0f, 0.24f}, Rgb(0x1f2226));
+        glm::vec3 face = at + facing * 0.28f;
+        Pane(Near("LampGlow"), face + glm::vec3(0, 2.3f, 0), Left(facing), facing, 0.2f, 0.2f, 0.0f, glm::vec4(0.2f, 1.0f, 0.4f, 1.0f));
+    }
+
+    void Arrow(Mesh& paint, glm::vec3 tail, glm::vec3 forward) {
+        glm::vec3 side = Left(forward) * 0.15f;
+        glm::vec3 up(0.0f, 0.012f, 0.0f);
+        Quad(paint, tail - side + up, tail + side + up, tail + side + forward * 3.0f + up, tail - side + forward * 3.0f + up, Rgb(0xe8e6df),
+             {0, 1, 0});
+        glm::vec3 head = tail + forward * 3.0f;
+        Triangle(paint, head - side * 3.0f + up, head + side * 3.0f + up, head + forward * 1.6f + up, Rgb(0xe8e6df), {0, 1, 0});
+    }
+
+    void SpeedSign(glm::vec3 at, glm::vec3 facing) {
+        Anchor hold(*this, at);
+        at.y = kKerbHeight;
+        Block(Near("Metal"), at, facing, {0.07f, 2.3f, 0.07f}, Rgb(0x8a8f96));
+        glm::vec3 along = Left(facing);
+        Block(Near("Metal"), at + glm::vec3(0, 2.0f, 0) - facing * 0.05f, along, {0.62f, 0.62f, 0.04f}, Rgb(0xc4262e));
+        Block(Near("Metal"), at + glm::vec3(0, 2.07f, 0) - facing * 0.03f, along, {0.48f, 0.48f, 0.04f}, Rgb(0xf2f0ea));
+    }
+
+    void Lamp(glm::vec3 at, glm::vec3 out) {
+        Anchor hold(*this, at);
+        at.y = kKerbHeight;
+        Block(Near("Metal"), at, out, {0.14f, 6.2f, 0.14f}, Rgb(0x3a4048));
+        Block(Near("Metal"), at + glm::vec3(0, 5.95f, 0) + out * 0.85f, out, {1.8f, 0.16f, 0.3f}, Rgb(0x2c3138));
+        glm::vec3 c = at + glm::vec3(0, 5.94f, 0) + out * 1.35f;
+        glm::vec3 s = Left(out);
+        Quad(Near("LampGlow"), c - out * 0.27f - s * 0.12f, c + out * 0.27f - s * 0.12f, c + out * 0.27f + s * 0.12f,
+             c - out * 0.27f + s * 0.12f, glm::vec4(1.0f), {0, -1, 0});
+    }
+
+    void Tree(glm::vec3 at, float scale) {
+        Anchor hold(*this, at);
+        at.y = kKerbHeight;
+        Mesh trunk = Cylinder(0.16f * scale, 2.6f * scale, 5, false);
+        trunk.Colour(Rgb(0x5b4636));
+        Both("Bark").Append(trunk, glm::translate(glm::mat4(1.0f), at));
+        float radius = Uniform(2.0f, 2.8f) * scale;
+        std::vector<glm::vec2> profile = {{0.0f, 0.0f},
+                                          {radius * 0.7f, 0.25f * radius},
+                                          {radius, 0.8f * radius},
+                                          {radius * 0.85f, 1.4f * radius},
+                                          {radius * 0.4f, 1.85f * radius},
+                                          {0.0f, 2.0f * radius}};
+        Mesh crown = Revolve(profile, 6);
+        crown.ComputeNormals();
+        float tint = Uniform(0.0f, 1.0f);
+        glm::vec4 green = glm::mix(Rgb(0x4c7a3a), Rgb(0x6f8f3c), tint);
+        for (auto& v : crown.vertices)
+            v.colour = green * (0.62f + 0.38f * std::clamp(v.position.y / (2.0f * radius), 0.0f, 1.0f));
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), at + glm::vec3(0.0f, 2.0f * scale, 0.0f));
+        m = glm::rotate(m, Uniform(0.0f, 6.28f), glm::vec3(0, 1, 0));
+        Both("Foliage").Append(crown, m);
+    }
+
+    void Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing) {
+        Anchor hold(*this, at);
+        at.y = kKerbHeight;
+        Block(Near("Props"), at + glm::vec3(0, 0.42f, 0), along, {1.7f, 0.06f, 0.45f}, Rgb(0x8a5a3a));
+        Block(Near("Props"), at + glm::vec3(0, 0.5f, 0) - facing * 0.22f, along, {1.7f, 0.4f, 0.05f}, Rgb(0x8a5a3a));
+        Block(Near("Props"), at + along * 1.3f, along, {0.4f, 0.8f, 0.4f}, Rgb(0x2e5a48));
+    }
+
+    /// A shelter on the kerb with a roof, a glass back, posts and the board that carries the stop's name.
+    void Shelter(const CityStopPlace& stop) {
+        if (glm::length(stop.direction) < 0.5f)
+            return;
+        Anchor hold(*this, stop.kerb);
+        glm::vec3 along = stop.direction, out = glm::vec3(stop.direction.z, 0.0f, -stop.direction.x);  // away from the road
+        glm::vec3 at = stop.kerb + out * 0.6f;
+        at.y = kKerbHeight;
+        Block(Near("Metal"), at + glm::vec3(0, 2.5f, 0), along, {4.2f, 0.12f, 1.7f}, Rgb(0x2b3b52));
+        for (float s : {-1.95f, 1.95f})
+            for (float o : {-0.75f, 0.75f})
+                Block(Near("Metal"), at + along * s + out * o, along, {0.08f, 2.5f, 0.08f}, Rgb(0x5d6873));
+        Block(Near("Glass"), at + out * 0.78f + glm::vec3(0, 0.2f, 0), along, {3.8f, 2.1f, 0.03f}, Rgb(0x9fb6c4));
+        Block(Near("Props"), at + out * 0.5f + glm::vec3(0, 0.45f, 0), along, {2.4f, 0.05f, 0.4f}, Rgb(0x6d7780));
+        // The name board on a post at the front, in the company's navy with an amber band.
+        glm::vec3 post = stop.kerb - out * 0.3f + along * 3.0f;
+        post.y = kKerbHeight;
+        Block(Near("Metal"), post, along, {0.08f, 2.9f, 0.08f}, Rgb(0x5d6873));
+        Block(Near("Props"), post + glm::vec3(0, 2.35f, 0), out, {0.05f, 0.5f, 0.7f}, Rgb(0x101b2d));
+        Block(Near("Props"), post + glm::vec3(0, 2.7f, 0), out, {0.06f, 0.12f, 0.7f}, Rgb(0xffc233));
+        stands.push_back({{at.x, at.z}, {along.x, along.z}, {2.6f, 1.6f}});
+    }
+
+    void Water() {
+        glm::vec4 deep = Rgb(0x27505e);
+        // Water in 25 m squares, so that it falls into cells; the quays are stone walls along its edge.
+        for (float x = 0.0f; x < 1500.0f; x += 25.0f) {
+            for (float z = 0.0f; z < 2000.0f; z += 25.0f) {
+                if (!InWater(plan, {x + 12.5f, z + 12.5f}))
+                    continue;
+                glm::vec3 a(x, kWaterLevel, z);
+                Quad(Both("Water"), a, a + glm::vec3(25, 0, 0), a + glm::vec3(25, 0, 25), a + glm::vec3(0, 0, 25), deep, {0, 1, 0});
+            }
+        }
+        for (const auto& body : plan.water) {
+            for (size_t i = 0; i < body.outline.size(); ++i) {
+                glm::vec2 a2 = body.outline[i], b2 = body.outline[(i + 1) % body.outline.size()];
+                glm::vec3 a(a2.x, 0.0f, a2.y), b(b2.x, 0.0f, b2.y);
+                float length = glm::length(b - a);
+                glm::vec3 d = (b - a) / length;
+                glm::vec3 mid = (a + b) * 0.5f;
+                glm::vec3 outward = Left(d);  // towards the land
+                if (InWater(plan, {mid.x + outward.x * 2.0f, mid.z + outward.z * 2.0f}))
+                    outward = -outward;
+                // Edges outside the city are open sea.
+                if (mid.x <= 20.0f || mid.x >= 1480.0f || mid.z <= 20.0f || mid.z >= 1980.0f)
+                    continue;
+                for (float s = 0.0f; s < length; s += 20.0f) {
+                    glm::vec3 p = a + d * s, q = a + d * std::min(s + 20.0f, length);
+                    glm::vec4 stone = Rgb(0x7d776d);
+                    Quad(Both("Stone"), p + glm::vec3(0, kWaterLevel - 0.2f, 0), q + glm::vec3(0, kWaterLevel - 0.2f, 0),
+                         q + glm::vec3(0, kKerbHeight, 0), p + glm::vec3(0, kKerbHeight, 0), stone, -outward);
+                    // The quay's top: a band of stone paving along the edge, and bollards.
+                    Quad(Both("Stone"), p + glm::vec3(0, kKerbHeight, 0), q + glm::vec3(0, kKerbHeight, 0),
+                         q + outward * 6.0f + glm::vec3(0, kKerbHeight, 0), p + outward * 6.0f + glm::vec3(0, kKerbHeight, 0),
+                         Rgb(0x8d877c), {0, 1, 0});
+                    Quad(Both("Stone"), p + outward * 6.0f + glm::vec3(0, kKerbHeight, 0),
+                         q + outward * 6.0f + glm::vec3(0, kKerbHeight, 0), q + outward * 6.0f, p + outward * 6.0f, Rgb(0x6d675e), outward);
+                    Block(Near("Metal"), p + (q - p) * 0.5f + outward * 0.6f + glm::vec3(0, kKerbHeight, 0), d, {0.35f, 0.5f, 0.35f},
+                          Rgb(0x2a2d31));
+                }
+            }
+        }
+    }
+
+    /// Plots along one side of a road: a continuous street front whose houses differ in width, height, colour and roof.
+    void Frontage(size_t r, float side) {
+        const CityRoadShape& shape = city.roads[r];
+        const auto& c = shape.centre;
+        std::vector<float> distance(c.size(), 0.0f);
+        for (size_t i = 1; i < c.size(); ++i)
+            distance[i] = distance[i - 1] + glm::length(c[i] - c[i - 1]);
+        float length = distance.back();
+        auto sample = [&](float d, glm::vec3& p, glm::vec3& dir) {
+            size_t k = 1;
+            while (k + 1 < c.size() && distance[k] < d)
+                ++k;
+            float t = std::clamp((d - distance[k - 1]) / std::max(distance[k] - distance[k - 1], 1e-4f), 0.0f, 1.0f);
+            p = glm::mix(c[k - 1], c[k], t);
+            dir = glm::normalize(c[k] - c[k - 1]);
+        };
+        float front = shape.width * 0.5f + kSidewalkWidth;
+        float at = 4.0f;
+        while (at < length - 4.0f) {
+            glm::vec3 p, dir;
+            sample(at, p, dir);
+            District::Kind kind = KindAt(p);
+            float width = 8.0f, depth = 11.0f, setback = 0.0f;
+            switch (kind) {
+                case District::OldTown:
+                    width = Uniform(6.0f, 9.0f), depth = Uniform(10.0f, 13.0f);
+                    break;
+                case District::Harbor:
+                    width = Uniform(14.0f, 26.0f), depth = Uniform(16.0f, 22.0f), setback = 1.0f;
+                    break;
+                case District::Meadowside:
+                    width = Uniform(9.0f, 11.0f), depth = 9.0f, setback = 5.0f;
+                    break;
+                case District::Linden:
+                    width = Uniform(12.0f, 18.0f), depth = 13.0f, setback = 0.5f;
+                    break;
+                case District::Northgate:
+                    width = Uniform(18.0f, 30.0f), depth = Uniform(16.0f, 22.0f), setback = 2.0f;
+                    break;
+                case District::Park:
+                    width = 10.0f, depth = 10.0f, setback = 12.0f;
+                    break;
+                case District::None:
+                    width = Uniform(8.0f, 11.0f), depth = 10.0f, setback = 2.0f;
+                    break;
+            }
+            if (at + width > length - 4.0f)
+                width = length - 4.0f - at;
+            if (width < 5.0f)
+                break;
+            glm::vec3 mid, midDir;
+            sample(at + width * 0.5f, mid, midDir);
+            glm::vec3 out = Left(midDir) * side;
+            glm::vec3 centre = mid + out * (front + setback + depth * 0.5f);
+            Footprint plot{{centre.x, centre.z}, {midDir.x, midDir.z}, {width * 0.5f, depth * 0.5f}};
+            at += width;
+            if (!Free(plot, r) || (kind == District::Park && Chance(0.7f))) {
+                if (kind == District::Park || kind == District::Meadowside)
+                    Tree(mid + out * (front + Uniform(3.0f, 8.0f)), Uniform(0.9f, 1.3f));
+                continue;
+            }
+            plots.push_back(plot);
+            glm::vec3 frontCentre = mid + out * (front + setback);
+            Building(kind, frontCentre, midDir, out, width, depth);
+            if (kind == District::Meadowside)
+                Garden(mid + out * front, midDir, out, width, setback);
+        }
+    }
+
+    /// Fills the inside of the blocks behind the street fronts: back houses and sheds in the towns, warehouses in
+    /// the harbour, trees in the yards; so that a view between two houses ends in more town.
+    void Infill(const PlanDistrict& district) {
+        District::Kind kind = KindOf(district.name);
+        float step = kind == District::Harbor ? 38.0f : 28.0f;
+        for (float x = district.min.x + step * 0.5f; x < district.max.x; x += step) {
+            for (float z = district.min.y + step * 0.5f; z < district.max.y; z += step) {
+                glm::vec2 at(x + Uniform(-3.0f, 3.0f), z + Uniform(-3.0f, 3.0f));
+                // Face the nearest street.
+                float best = 1e9f;
+                glm::vec3 dir(1.0f, 0.0f, 0.0f);
+                for (const auto& road : city.roads)
+                    for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+                        float d = glm::length(glm::vec2(road.centre[i].x, road.centre[i].z) - at);
+                        if (d < best) {
+                            best = d;
+                            dir = glm::normalize(road.centre[i + 1] - road.centre[i]);
+                        }
+                    }
+                if (best > 75.0f)
+                    continue;
+                float width = kind == District::Harbor ? Uniform(18.0f, 28.0f) : Uniform(8.0f, 13.0f);
+                float depth = kind == District::Harbor ? Uniform(14.0f, 22.0f) : Uniform(8.0f, 11.0f);
+                Footprint plot{at, {dir.x, dir.z}, {width * 0.5f, depth * 0.5f}};
+                if (!Free(plot, city.roads.size())) {
+                    continue;
+                }
+                plots.push_back(plot);
+                glm::vec3 out = Left(dir);
+                glm::vec3 front = glm::vec3(at.x, 0.0f, at.y) - out * (depth * 0.5f);
+                Building(kind, front, dir, out, width, depth, false);
+                if (kind != District::Harbor && Chance(0.6f))
+                    Tree(glm::vec3(at.x, 0.0f, at.y) + dir * (width * 0.5f + 3.0f), Uniform(0.8f, 1.2f));
+            }
+        }
+    }
+
+    bool Free(const Footprint& plot, size_t road) const {
+        glm::vec2 axis2(-plot.axis.y, plot.axis.x);
+        for (float u : {-1.0f, 0.0f, 1.0f})
+            for (float v : {-1.0f, 0.0f, 1.0f}) {
+                glm::vec2 p = plot.centre + plot.axis * plot.half.x * u + axis2 * plot.half.y * v;
+                if (InWater(plan, p) || p.x < 105.0f || p.x > 1395.0f || p.y < 105.0f || p.y > 1895.0f)
+                    return false;
+            }
+        for (const auto& other : plots)
+            if (other.Overlaps(plot))
+                return false;
+        for (const auto& other : stands)
+            if (other.Overlaps(plot))
+                return false;
+        // Clear of every street and junction, the own street's pavement included.
+        for (size_t r = 0; r < city.roads.size(); ++r) {
+            const auto& c = city.roads[r].centre;
+            float clear = city.roads[r].width * 0.5f + kSidewalkWidth - (r == road ? 0.3f : -0.5f);
+            for (size_t i = 0; i + 1 < c.size(); ++i) {
+                Footprint piece{{(c[i].x + c[i + 1].x) * 0.5f, (c[i].z + c[i + 1].z) * 0.5f},
+                                glm::normalize(glm::vec2(c[i + 1].x - c[i].x, c[i + 1].z - c[i].z) + glm::vec2(1e-6f, 0.0f)),
+                                {glm::length(c[i + 1] - c[i]) * 0.5f + 0.5f, clear}};
+                if (piece.Overlaps(plot))
+                    return false;
+            }
+        }
+        for (const auto& j : plan.junctions)
+            if (glm::length(j.at - plot.centre) < kJunctionEdge + 8.0f + std::max(plot.half.x, plot.half.y))
+                return false;
+        for (const auto& l : plan.landmarks)
+            if (glm::length(l.at - plot.centre) < 30.0f)
+                return false;
+        return true;
+    }
+
+    struct Style {
+        glm::vec4 wall, trim, roof, plinth;
+        int floors;
+        float floorHeight;
+        enum RoofKind { Flat, GableAlong, GableFront } roofKind;
+        float roofPitch;  ///< rise over half depth
+        bool shop;
+        bool glassy;
+    };
+
+    Style StyleFor(District::Kind kind) {
+        static const uint32_t pastel[] = {0xe8c9a0, 0xd9a49a, 0xb8cdb5, 0xe6dba7, 0xa9c2d6, 0xd7b7cf, 0xf0e2cf, 0xc9d8c0, 0xe3b98a};
+        static const uint32_t brick[] = {0x8a4a38, 0x7a3f31, 0x955a42, 0x6e3b2f, 0x9a6a4e};
+        static const uint32_t render[] = {0xe9e2d4, 0xd8cfbd, 0xcbbfa8, 0xe2d6c0, 0xbfb6a6};
+        static const uint32_t roofs[] = {0xa0523a, 0x6a6e78, 0xb8683f, 0x7d5040, 0x8c8f96, 0x9a4a3a};
+        auto pick = [&](auto& list) { return list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(random)]; };
+        Style s{};
+        s.trim = Rgb(0xf1ece2);
+        s.roof = Rgb(pick(roofs));
+        s.floorHeight = 3.1f;
+        s.shop = false;
+        s.glassy = false;
+        switch (kind) {
+            case District::OldTown:
+                s.wall = Rgb(pick(pastel));
+                s.floors = 3 + static_cast<int>(Uniform(0.0f, 2.0f));
+                s.roofKind = Chance(0.55f) ? Style::GableFront : Style::GableAlong;
+                s.roofPitch = Uniform(1.1f, 1.5f);
+                s.shop = Chance(0.7f);
+                break;
+            case District::Harbor:
+                s.wall = Rgb(pick(brick));
+                s.trim = Rgb(0xd8cbb2);
+                s.floors = 2 + static_cast<int>(Uniform(0.0f, 2.0f));
+                s.floorHeight = 4.4f;
+                s.roofKind = Style::GableAlong;
+                s.roofPitch = 0.35f;
+                s.roof = Rgb(Chance(0.5f) ? 0x4d5257 : 0x5e4a40);
+                break;
+            case District::Meadowside:
+                s.wall = Rgb(Chance(0.5f) ? pick(render) : pick(brick));
+                s.floors = 2;
+                s.roofKind = Chance(0.5f) ? Style::GableFront : Style::GableAlong;
+                s.roofPitch = Uniform(0.8f, 1.1f);
+                break;
+            case District::Linden:
+                s.wall = Rgb(pick(render));
+                s.floors = 5;
+                s.roofKind = Chance(0.3f) ? Style::Flat : Style::GableAlong;
+                s.roofPitch = 0.6f;
+                s.shop = Chance(0.5f);
+                break;
+            case District::Northgate:
+                s.wall = Rgb(Chance(0.5f) ? 0x8fa3b3 : 0xb9c0c6);
+                s.floors = 6 + static_cast<int>(Uniform(0.0f, 7.0f));
+                s.floorHeight = 3.6f;
+                s.roofKind = Style::Flat;
+                s.roofPitch = 0.0f;
+                s.glassy = true;
+                s.shop = Chance(0.5f);
+                break;
+            default:
+                s.wall = Rgb(pick(render));
+                s.floors = 2;
+                s.roofKind = Style::GableAlong;
+                s.roofPitch = 0.9f;
+                break;
+        }
+        s.plinth = s.wall * 0.55f;
+        return s;
+    }
+
+    /// One building, its front on the line through `front`, `along` the street, `out` away from it.
+    void Building(District::Kind kind, glm::vec3 front, glm::vec3 along, glm::vec3 out, float width, float depth, bool onStreet = true) {
+        Anchor hold(*this, front + out * (depth * 0.5f));
+        Style s = StyleFor(kind);
+        float height = static_cast<float>(s.floors) * s.floorHeight + 0.6f;
+        glm::vec3 base = front + out * (depth * 0.5f);
+        base.y = 0.0f;
+        Block(Both("Walls"), base, along, {width, height, depth}, s.wall);
+        // A darker plinth where the wall meets the pavement, a shade under the eaves.
+        Block(Both("Walls"), base, along, {width + 0.06f, 0.7f, depth + 0.06f}, s.plinth);
+        float eave = height;
+        if (s.roofKind == Style::Flat) {
+            Block(Both("Roofs"), base + glm::vec3(0, height, 0), along, {width + 0.2f, 0.5f, depth + 0.2f}, s.trim * 0.9f);
+            Block(Both("Roofs"), base + glm::vec3(0, height + 0.5f, 0), along, {width * 0.4f, 1.6f, depth * 0.4f}, Rgb(0x7b8087));
+        } else {
+            bool alongStreet = s.roofKind == Style::GableAlong;
+            glm::vec3 ridgeAxis = alongStreet ? along : out;
+            glm::vec3 spanAxis = alongStreet ? out : along;
+            float span = alongStreet ? depth : width;
+            float run = alongStreet ? width : depth;
+            float rise = s.roofPitch * span * 0.5f;
+            glm::vec3 top = base + glm::vec3(0, eave, 0);
+            float o = 0.35f;
+            glm::vec3 r0 = top - ridgeAxis * (run * 0.5f + o) + glm::vec3(0, rise, 0);
+            glm::vec3 r1 = top + ridgeAxis * (run * 0.5f + o) + glm::vec3(0, rise, 0);
+            for (float sd : {1.0f, -1.0f}) {
+                glm::vec3 e = spanAxis * sd * (span * 0.5f + o) - glm::vec3(0, o * s.roofPitch, 0);
+                glm::vec3 e0 = top - ridgeAxis * (run * 0.5f + o) + e, e1 = top + ridgeAxis * (run * 0.5f + o) + e;
+                glm::vec3 facing = spanAxis * sd + glm::vec3(0, 1, 0);
+                Quad(Both("Roofs"), e0, e1, r1, r0, s.roof, facing);
+                Quad(Both("Roofs"), e0 - glm::vec3(0, 0.12f, 0), e1 - glm::vec3(0, 0.12f, 0), e1, e0, s.roof * 0.6f, spanAxis * sd);
+            }
+            for (float sd : {1.0f, -1.0f}) {
+                glm::vec3 g = top + ridgeAxis * sd * (run * 0.5f);
+                Triangle(Both("Walls"), g - spanAxis * (span * 0.5f), g + spanAxis * (span * 0.5f), g + glm::vec3(0, rise, 0), s.wall,
+                         ridgeAxis * sd);
+            }
+            if (kind == District::OldTown || kind == District::Meadowside)
+                Block(Both("Walls"), top - ridgeAxis * run * 0.25f + spanAxis * span * 0.1f, along, {0.6f, rise + 1.2f, 0.6f},
+                      Rgb(0x7a4a3a));
+        }
+        // Windows on the street front and the back, a door, and a shop front with an awning and a name board.
+        for (float face : {1.0f, -1.0f}) {
+            glm::vec3 wallPoint = base - out * face * (depth * 0.5f + 0.02f);
+            glm::vec3 facing = -out * face;
+            Facade(s, wallPoint, along, facing, width, onStreet && face > 0.0f && s.shop, kind, onStreet && face > 0.0f);
+        }
+        // The gable or side walls get a column of windows too, where a neighbour might not cover them.
+        if (s.floors >= 2 && !s.glassy && kind != District::OldTown && onStreet) {
+            for (float sd : {1.0f, -1.0f}) {
+                glm::vec3 wallPoint = base + along * sd * (width * 0.5f + 0.02f);
+                Facade(s, wallPoint, -out * sd, along * sd, depth * 0.5f, false, kind, false);
+            }
+        }
+    }
+
+    /// Windows, a door and perhaps a shop front on one wall; only a street front gets window frames.
+    void Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, bool shop, District::Kind kind,
+                bool street) {
+        float pitch = s.glassy ? 3.0f : kind == District::Harbor ? 4.0f : 2.6f;
+        int columns = std::max(1, static_cast<int>(width / pitch));
+        float step = width / static_cast<float>(columns);
+        for (int f = 0; f < s.floors; ++f) {
+            float y = 0.6f + static_cast<float>(f) * s.floorHeight;
+            for (int i = 0; i < columns; ++i) {
+                float u = -width * 0.5f + step * (static_cast<float>(i) + 0.5f);
+                glm::vec3 centre = wallPoint + along * u + glm::vec3(0, y, 0);
+                if (f == 0) {
+                    if (shop) {
+                        continue;
+                    }
+                    if (i == columns / 2 && kind != District::Northgate) {
+                        Door(centre, along, facing, s, kind);
+                        continue;
+                    }
+                }
+                float w = s.glassy ? step - 0.3f : std::min(1.3f, step * 0.55f);
+                float h = s.glassy ? s.floorHeight - 0.7f : kind == District::Harbor ? 2.4f : 1.6f;
+                float bottom = s.glassy ? 0.35f : 0.9f;
+                glm::vec3 lo = centre + glm::vec3(0, bottom, 0);
+                if (!s.glassy && street)
+                    Pane(Both("Walls"), lo - glm::vec3(0, 0.12f, 0), along, facing, w + 0.26f, h + 0.24f, 0.0f, s.trim);
+                bool lit = Chance(0.35f);
+                Pane(Both(lit ? "GlassLit" : "Glass"), lo, along, facing, w, h, 0.015f,
+                     s.glassy ? Rgb(0x4f6d84) : Rgb(lit ? 0xf3d9a0 : 0x26323c));
+            }
+        }
+        if (shop) {
+            static const uint32_t awnings[] = {0xb3343a, 0x2f6f5e, 0x274b7a, 0xd88a2a, 0x6a3d7a, 0x3f6d3a};
+            glm::vec4 awning = Rgb(awnings[std::uniform_int_distribution<size_t>(0, std::size(awnings) - 1)(random)]);
+            glm::vec3 lo = wallPoint + glm::vec3(0, 0.15f, 0);
+            Pane(Both("GlassLit"), lo + glm::vec3(0, 0.35f, 0), along, facing, width - 1.6f, 2.3f, 0.02f, Rgb(0xe9d2a2));
+            Pane(Both("Walls"), lo + glm::vec3(0, 2.75f, 0), along, facing, width - 0.8f, 0.6f, 0.04f, awning * 0.7f);
+            // The name board's lettering: light strokes of varying length, read from the street as a name.
+            float x = -width * 0.5f + 1.0f;
+            while (x < width * 0.5f - 1.4f) {
+                float letter = Uniform(0.18f, 0.32f);
+                glm::vec3 at = lo + along * (x + letter * 0.5f) + glm::vec3(0, 2.88f, 0);
+                Pane(Near("Markings"), at, along, facing, letter, Uniform(0.22f, 0.34f), 0.05f, Rgb(0xf4efe4));
+                x += letter + (Chance(0.15f) ? 0.35f : 0.08f);
+            }
+            // The awning slopes out over the pavement.
+            glm::vec3 a = wallPoint + along * (-width * 0.5f + 0.5f) + glm::vec3(0, 2.65f, 0);
+            glm::vec3 b = wallPoint + along * (width * 0.5f - 0.5f) + glm::vec3(0, 2.65f, 0);
+            Quad(Near("Props"), a, b, b + facing * 1.6f - glm::vec3(0, 0.55f, 0), a + facing * 1.6f - glm::vec3(0, 0.55f, 0), awning,
+                 facing + glm::vec3(0, 1, 0));
+            Quad(Near("Props"), a + facing * 1.6f - glm::vec3(0, 0.55f, 0), b + facing * 1.6f - glm::vec3(0, 0.55f, 0),
+                 b + facing * 1.6f - glm::vec3(0, 0.85f, 0), a + facing * 1.6f - glm::vec3(0, 0.85f, 0), awning * 0.8f, facing);
+        }
+    }
+
+    void Door(glm::vec3 centre, glm::vec3 along, glm::vec3 facing, const Style& s, District::Kind kind) {
+        static const uint32_t doors[] = {0x2f4f6f, 0x6b2f2f, 0x2f5a3f, 0x3a3a3a, 0x7a5a2a};
+        glm::vec4 colour = Rgb(doors[std::uniform_int_distribution<size_t>(0, std::size(doors) - 1)(random)]);
+        glm::vec3 lo = centre + glm::vec3(0, -0.45f, 0);
+        float w = kind == District::Harbor ? 3.6f : 1.1f, h = kind == District::Harbor ? 3.8f : 2.2f;
+        Pane(Both("Walls"), lo - glm::vec3(0, 0.0f, 0), along, facing, w + 0.3f, h + 0.15f, 0.0f, s.trim);
+        Pane(Both("Walls"), lo, along, facing, w, h, 0.02f, kind == District::Harbor ? Rgb(0x4a5a60) : colour);
+    }
+
+    /// A flat rectangle on a wall: bottom centre `lo`, in front of it by `offset`.
+    static void Pane(Mesh& mesh, glm::vec3 lo, glm::vec3 along, glm::vec3 facing, float w, float h, float offset, const glm::vec4& colour) {
+        glm::vec3 p = lo + facing * (0.02f + offset);
+        glm::vec3 a = p - along * (w * 0.5f), b = p + along * (w * 0.5f);
+        Quad(mesh, a, b, b + glm::vec3(0, h, 0), a + glm::vec3(0, h, 0), colour, facing);
+    }
+
+    void Garden(glm::vec3 front, glm::vec3 along, glm::vec3 out, float width, float setback) {
+        Anchor hold(*this, front + out * (setback + 4.5f));
+        // A hedge along the pavement with a gap for the path, and a lawn.
+        glm::vec4 hedge = Rgb(0x3f6a34);
+        Block(Both("Foliage"), front + out * 0.5f - along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
+        Block(Both("Foliage"), front + out * 0.5f + along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
+        glm::vec3 lawn = front + out * (setback * 0.5f) + glm::vec3(0, 0.02f, 0);
+        Block(Both("Stone"), lawn, along, {width, 0.02f, setback}, Rgb(0x5f8a45));
+        Block(Both("Stone"), lawn + glm::vec3(0, 0.02f, 0), along, {1.2f, 0.02f, setback}, Rgb(0xb4a58e));
+    }
+
+    void Landmark(const PlanLandmark& landmark) {
+        Anchor hold(*this, glm::vec3(landmark.at.x, 0.0f, landmark.at.y));
+        glm::vec3 at(landmark.at.x, 0.0f, landmark.at.y);
+        float h = glm::radians(landmark.heading);
+        glm::vec3 along(std::cos(h), 0.0f, std::sin(h)), out = Left(along);
+        Footprint claim{landmark.at, {along.x, along.z}, {14.0f, 14.0f}};
+        if (landmark.kind == "church") {
+            Block(Both("Walls"), at, along, {26.0f, 12.0f, 13.0f}, Rgb(0xcfc3ad));
+            Block(Both("Walls"), at, along, {26.1f, 0.9f, 13.1f}, Rgb(0x8a8276));
+            glm::vec3 top = at + glm::vec3(0, 12.0f, 0);
+            for (float sd : {1.0f, -1.0f})
+                Quad(Both("Roofs"), top - along * 13.3f + out * sd * 6.9f, top + along * 13.3f + out * sd * 6.9f,
+                     top + along * 13.3f + glm::vec3(0, 8.0f, 0), top - along * 13.3f + glm::vec3(0, 8.0f, 0), Rgb(0x4a5a5e),
+                     out * sd + glm::vec3(0, 1, 0));
+            for (float sd : {1.0f, -1.0f})
+                Triangle(Both("Walls"), top + along * sd * 13.0f - out * 6.5f, top + along * sd * 13.0f + out * 6.5f,
+                         top + along * sd * 13.0f + glm::vec3(0, 8.0f, 0), Rgb(0xcfc3ad), along * sd);
+            glm::vec3 tower = at - along * 16.0f;
+            Block(Both("Walls"), tower, along, {7.0f, 28.0f, 7.0f}, Rgb(0xc6b9a2));
+            Mesh spire = Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {5.2f, 0.0f}, {0.0f, 18.0f}}, 4);
+            spire.Colour(Rgb(0x3e6e62));
+            Both("Roofs").Append(
+                spire, glm::rotate(glm::translate(glm::mat4(1.0f), tower + glm::vec3(0, 28.0f, 0)), h + 0.785f, glm::vec3(0, 1, 0)));
+            for (float y : {6.0f, 12.0f, 20.0f})
+                for (float sd : {1.0f, -1.0f})
+                    Pane(Both("Glass"), tower + out * sd * 3.52f + glm::vec3(0, y, 0), along, out * sd, 1.2f, 3.0f, 0.0f, Rgb(0x2e3a44));
+            for (int i = -4; i <= 4; ++i)
+                for (float sd : {1.0f, -1.0f})
+                    Pane(Both("Glass"), at + along * (static_cast<float>(i) * 2.8f) + out * sd * 6.52f + glm::vec3(0, 3.0f, 0), along,
+                         out * sd, 1.1f, 5.5f, 0.0f, Rgb(0x4b5e7a));
+            claim.half = {22.0f, 10.0f};
+        } else if (landmark.kind == "market") {
+            // Cobbled square with stalls under striped roofs and a fountain.
+            Block(Both("Stone"), at, along, {44.0f, 0.16f, 30.0f}, Rgb(0xa89077));
+            Mesh fountain = Cylinder(3.0f, 0.7f, 12, true);
+            fountain.Colour(Rgb(0x9a9184));
+            Both("Stone").Append(fountain, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 0.16f, 0)));
+            Block(Both("Water"), at + glm::vec3(0, 0.5f, 0), along, {4.0f, 0.25f, 4.0f}, Rgb(0x4a8090));
+            Block(Both("Stone"), at, along, {0.6f, 3.0f, 0.6f}, Rgb(0x9a9184));
+            static const uint32_t stripes[] = {0xc23b3b, 0x2f6f9e, 0xe0a030, 0x3f8a4f};
+            for (int i = 0; i < 8; ++i) {
+                float u = -15.0f + static_cast<float>(i % 4) * 10.0f, v = i < 4 ? -9.0f : 9.0f;
+                glm::vec3 p = at + along * u + out * v + glm::vec3(0, 0.16f, 0);
+                Block(Near("Props"), p, along, {3.0f, 0.9f, 1.6f}, Rgb(0x8a5a3a));
+                for (float a : {-1.4f, 1.4f})
+                    for (float b : {-0.7f, 0.7f})
+                        Block(Near("Metal"), p + along * a + out * b, along, {0.06f, 2.4f, 0.06f}, Rgb(0xdedbd2));
+                glm::vec4 colour = Rgb(stripes[i % 4]);
+                glm::vec3 ridge = p + glm::vec3(0, 2.9f, 0);
+                for (float sd : {1.0f, -1.0f})
+                    Quad(Near("Props"), ridge - along * 1.7f, ridge + along * 1.7f,
+                         ridge + along * 1.7f + out * sd * 1.1f - glm::vec3(0, 0.5f, 0),
+                         ridge - along * 1.7f + out * sd * 1.1f - glm::vec3(0, 0.5f, 0), sd > 0 ? colour : Rgb(0xf2eee4),
+                         out * sd + glm::vec3(0, 1, 0));
+            }
+            claim.half = {24.0f, 17.0f};
+        } else if (landmark.kind == "lighthouse") {
+            std::vector<glm::vec2> profile = {{0.0f, 0.0f}, {3.2f, 0.0f}, {2.2f, 20.0f}, {0.0f, 20.0f}};
+            Mesh tower = Revolve(profile, 12);
+            for (auto& v : tower.vertices)
+                v.colour = (static_cast<int>(v.position.y / 5.0f) % 2 == 0) ? Rgb(0xf1eee6) : Rgb(0xc23b3b);
+            Both("Walls").Append(tower, glm::translate(glm::mat4(1.0f), at));
+            Mesh lantern = Cylinder(1.6f, 2.4f, 10, false);
+            lantern.Colour(Rgb(0xfff0c0));
+            Both("GlassLit").Append(lantern, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 20.0f, 0)));
+            Mesh cap = Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {2.3f, 0.0f}, {0.0f, 2.2f}}, 10);
+            cap.Colour(Rgb(0x2b3b42));
+            Both("Roofs").Append(cap, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 22.4f, 0)));
+            claim.half = {5.0f, 5.0f};
+        } else if (landmark.kind == "crane") {
+            glm::vec4 yellow = Rgb(0xe0a424);
+            for (float a : {-4.0f, 4.0f})
+                for (float b : {-4.0f, 4.0f})
+                    Block(Both("Metal"), at + along * a + out * b, along, {0.7f, 26.0f, 0.7f}, yellow);
+            Block(Both("Metal"), at + glm::vec3(0, 24.0f, 0), along, {9.6f, 1.2f, 9.6f}, yellow);
+            Block(Both("Metal"), at + glm::vec3(0, 25.2f, 0) + out * 12.0f, out, {48.0f, 1.6f, 1.6f}, yellow);
+            Block(Both("Metal"), at + glm::vec3(0, 26.8f, 0) - out * 2.0f, along, {5.0f, 3.0f, 4.0f}, Rgb(0xe9e4d8));
+            Block(Both("Metal"), at + glm::vec3(0, 12.0f, 0) + out * 20.0f, along, {0.1f, 13.0f, 0.1f}, Rgb(0x2a2d31));
+            claim.half = {10.0f, 10.0f};
+        } else if (landmark.kind == "warehouses" || landmark.kind == "depot") {
+            // Stacks of containers on the quay, or the company's depot hall.
+            if (landmark.kind == "depot") {
+                Block(Both("Walls"), at, along, {60.0f, 9.0f, 30.0f}, Rgb(0xb9bcc0));
+                Block(Both("Roofs"), at + glm::vec3(0, 9.0f, 0), along, {61.0f, 0.6f, 31.0f}, Rgb(0x4a5058));
+                for (int i = -3; i <= 3; ++i)
+                    Pane(Both("Walls"), at + along * (static_cast<float>(i) * 8.0f) + out * 15.03f, along, out, 5.5f, 6.0f, 0.0f,
+                         Rgb(0x3b4b60));
+                claim.half = {31.0f, 16.0f};
+            } else {
+                static const uint32_t boxes[] = {0x2f6f9e, 0xc23b3b, 0x3f8a4f, 0xe0a030, 0x7a7f86, 0x8a4a38};
+                for (int i = 0; i < 5; ++i)
+                    for (int k = 0; k < 3; ++k)
+                        for (int y = 0; y < 1 + (i + k) % 3; ++y)
+                            Block(Both("Metal"),
+                                  at + along * (static_cast<float>(i) * 6.6f - 13.0f) + out * (static_cast<float>(k) * 2.7f - 2.7f) +
+                                      glm::vec3(0, static_cast<float>(y) * 2.6f + kKerbHeight, 0),
+                                  out, {2.44f, 2.59f, 6.06f}, Rgb(boxes[(i * 7 + k * 3 + y) % 6]));
+                claim.half = {17.0f, 6.0f};
+            }
+        } else if (landmark.kind == "tower") {
+            Block(Both("Walls"), at, along, {22.0f, 64.0f, 22.0f}, Rgb(0x7f97ab));
+            for (float sd : {1.0f, -1.0f})
+                for (int f = 0; f < 16; ++f)
+                    Pane(Both(f % 3 == 0 ? "GlassLit" : "Glass"),
+                         at + out * sd * 11.02f + glm::vec3(0, 1.0f + static_cast<float>(f) * 3.9f, 0), along, out * sd, 20.0f, 2.8f, 0.0f,
+                         Rgb(0x59758c));
+            claim.half = {12.0f, 12.0f};
+        }
+        plots.push_back(claim);
+    }
+
+    /// The land round and under the city, the open sea to the south and green hills on the other sides. It is one
+    /// piece, kept out of the cells.
+    void Ground() {
+        constexpr float kStep = 100.0f;
+        auto height = [&](float x, float z) {
+            float out = std::max({0.0f, 60.0f - x, x - 1440.0f, z - 1940.0f});
+            float wave = std::sin(x * 0.011f) * std::cos(z * 0.013f) * 0.5f + 0.5f;
+            return out <= 0.0f ? -0.02f : std::min(out, 500.0f) * (0.12f + 0.1f * wave);
+        };
+        auto colourAt = [&](float x, float z) {
+            int d = DistrictAt(plan, {x, z});
+            glm::vec4 grass = Rgb(0x5d7f45);
+            if (d >= 0)
+                return glm::vec4(plan.districts[static_cast<size_t>(d)].ground, 1.0f);
+            float hill = height(x, z);
+            return glm::mix(grass, Rgb(0x4a6b3c), std::clamp(hill / 60.0f, 0.0f, 1.0f));
+        };
+        for (float x = -800.0f; x < 2300.0f; x += kStep) {
+            for (float z = -800.0f; z < 2800.0f; z += kStep) {
+                glm::vec2 mid(x + kStep * 0.5f, z + kStep * 0.5f);
+                bool sea = InWater(plan, mid) || z + kStep <= 0.0f;
+                if (sea && height(mid.x, mid.y) <= 0.0f) {
+                    glm::vec3 a(x, kWaterLevel, z);
+                    Quad(ground["Water"], a, a + glm::vec3(kStep, 0, 0), a + glm::vec3(kStep, 0, kStep), a + glm::vec3(0, 0, kStep),
+                         Rgb(0x27505e), {0, 1, 0});
+                    continue;
+                }
+                glm::vec3 p[4] = {{x, height(x, z), z},
+                                  {x + kStep, height(x + kStep, z), z},
+                                  {x + kStep, height(x + kStep, z + kStep), z + kStep},
+                                  {x, height(x, z + kStep), z + kStep}};
+                Mesh& mesh = ground["Ground"];
+                glm::vec4 colour = colourAt(mid.x, mid.y);
+                uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
+                for (auto& q : p)
+                    mesh.AddVertex({q, {0, 1, 0}, colour});
+                if (glm::cross(p[1] - p[0], p[2] - p[0]).y > 0.0f) {
+                    mesh.AddTriangle(base, base + 1, base + 2);
+                    mesh.AddTriangle(base, base + 2, base + 3);
+                } else {
+                    mesh.AddTriangle(base, base + 2, base + 1);
+                    mesh.AddTriangle(base, base + 3, base + 2);
+                }
+                // Woods on the hills, so that the view out of town ends in trees.
+                if (height(mid.x, mid.y) > 4.0f && std::fmod(std::abs(mid.x * 0.37f + mid.y * 0.61f), 3.0f) < 0.7f) {
+                    Mesh fir = Revolve(std::vector<glm::vec2>{{4.5f, 0.0f}, {0.0f, 18.0f}}, 5);
+                    fir.Colour(Rgb(0x2f4f2f));
+                    ground["Foliage"].Append(fir, glm::translate(glm::mat4(1.0f), glm::vec3(mid.x, height(mid.x, mid.y) - 1.0f, mid.y)));
+                }
+            }
+        }
+        for (auto& [name, mesh] : ground)
+            mesh.ComputeNormals();
+    }
+
+    CityCells Cut() {
+        CityCells cells;
+        auto split = [&](const MeshSet& set, std::map<std::pair<int, int>, MeshSet>& into) {
+            for (const auto& [material, mesh] : set) {
+                for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+                    const Vertex* v[3] = {&mesh.vertices[mesh.indices[i]], &mesh.vertices[mesh.indices[i + 1]],
+                                          &mesh.vertices[mesh.indices[i + 2]]};
+                    glm::vec3 centroid = (v[0]->position + v[1]->position + v[2]->position) / 3.0f;
+                    int cx = std::clamp(static_cast<int>(std::floor(centroid.x / kCellSize)), 0, kCellColumns - 1);
+                    int cz = std::clamp(static_cast<int>(std::floor(centroid.z / kCellSize)), 0, kCellRows - 1);
+                    Mesh& target = into[{cx, cz}][material];
+                    glm::vec3 origin(static_cast<float>(cx) * kCellSize, 0.0f, static_cast<float>(cz) * kCellSize);
+                    uint32_t base = static_cast<uint32_t>(target.vertices.size());
+                    for (const Vertex* each : v) {
+                        Vertex copy = *each;
+                        copy.position -= origin;
+                        target.vertices.push_back(ToFile(copy));
+                    }
+                    target.AddTriangle(base, base + 2, base + 1);
+                }
+            }
+        };
+        split(both, cells.near);
+        split(near, cells.near);
+        split(both, cells.far);
+        auto place = [&](const std::map<std::pair<int, int>, MeshSet>& sets, std::map<std::pair<int, int>, MeshSet>& into) {
+            for (const auto& [cell, set] : sets) {
+                glm::vec3 origin(static_cast<float>(cell.first) * kCellSize, 0.0f, static_cast<float>(cell.second) * kCellSize);
+                for (const auto& [material, mesh] : set) {
+                    Mesh& target = into[cell][material];
+                    auto base = static_cast<uint32_t>(target.vertices.size());
+                    for (Vertex v : mesh.vertices) {
+                        v.position -= origin;
+                        target.vertices.push_back(ToFile(v));
+                    }
+                    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+                        target.AddTriangle(base + mesh.indices[i], base + mesh.indices[i + 2], base + mesh.indices[i + 1]);
+                }
+            }
+        };
+        place(anchoredBoth, cells.near);
+        place(anchoredNear, cells.near);
+        place(anchoredBoth, cells.far);
+        for (auto* level : {&cells.near, &cells.far})
+            for (auto& [cell, set] : *level)
+                for (auto& [material, mesh] : set)
+                    mesh.Weld();
+        for (auto& [material, mesh] : ground) {
+            for (auto& v : mesh.vertices)
+                v = ToFile(v);
+            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+                std::swap(mesh.indices[i + 1], mesh.indices[i + 2]);
+        }
+        cells.ground = std::move(ground);
+
+        auto plain = [](float roughness) {
+            Material m;
+            m.roughness = roughness;
+            return m;
+        };
+        cells.materials["Asphalt"] = plain(0.9f);
+        cells.materials["Stone"] = plain(0.85f);
+        cells.materials["Markings"] = plain(0.7f);
+        cells.materials["Walls"] = plain(0.8f);
+        cells.materials["Roofs"] = plain(0.7f);
+        cells.materials["Bark"] = plain(0.9f);
+        cells.materials["Foliage"] = plain(0.85f);
+        cells.materials["Props"] = plain(0.6f);
+        cells.materials["Ground"] = plain(0.95f);
+        Material metal = plain(0.45f);
+        metal.metallic = 0.3f;
+        cells.materials["Metal"] = metal;
+        Material glass = plain(0.35f);
+        cells.materials["Glass"] = glass;
+        Material lit = glass;
+        lit.emissive = {1.0f, 0.6f, 0.26f};  // shows at dusk, when the night glow is up
+        cells.materials["GlassLit"] = lit;
+        Material lamp = plain(0.3f);
+        lamp.emissive = {1.0f, 0.85f, 0.55f};
+        cells.materials["LampGlow"] = lamp;
+        Material water = plain(0.08f);
+        water.metallic = 0.1f;
+        cells.materials["Water"] = water;
+        return cells;
+    }
+
+    const CityPlan& plan;
+    const CityNetwork& city;
+    std::mt19937 random;
+    MeshSet near;  ///< drawn close by only
+    MeshSet both;  ///< drawn near and far
+    std::map<std::pair<int, int>, MeshSet> anchoredNear, anchoredBoth;
+    std::optional<std::pair<int, int>> anchor;
+    MeshSet ground;
+    std::vector<Footprint> plots;
+    std::vector<Footprint> stands;
+};
+
+}  // namespace
+
+CityCells BuildCityCells(const CityPlan& plan, const CityNetwork& city) { return CityMaker(plan, city).Make(); }
+
+}  // namespace Bake

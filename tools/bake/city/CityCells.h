@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "city/CityNetwork.h"
+#include "city/CityPlan.h"
+#include "kit/Model.h"
+
+namespace Bake {
+
+inline constexpr float kCellSize = 100.0f;  ///< m
+inline constexpr int kCellColumns = 15;     ///< x from 0 to 1500: the city and a spare cell each side
+inline constexpr int kCellRows = 20;        ///< z from 0 to 2000
+
+/// What the streets, buildings and props of the city look like, cut into cells: near and far meshes of each cell in
+/// the cell's own frame (its corner at the origin), by material.
+struct CityCells {
+    std::map<std::pair<int, int>, MeshSet> near;
+    std::map<std::pair<int, int>, MeshSet> far;
+    std::map<std::string, Material> materials;
+    MeshSet ground;  ///< the land, the sea and the hills round the city; never streamed
+};
+
+/// Distance (m) from which a cell's far level is drawn.
+inline constexpr float kCellFarDistance = 160.0f;
+
+[[nodiscard]] CityCells BuildCityCells(const CityPlan& plan, const CityNetwork& city);
+
+}  // namespace Bake

@@ -1,0 +1,396 @@
+#include "city/CityNetwork.h"
+
+#include <algorithm>
+#include <cmath>
+#include <queue>
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+
+#include "kit/BakeError.h"
+#include "kit/Source.h"
+#include "roadnet/ERISerialization.h"
+#include "roadnet/PathfindingHelper.h"
+#include "roadnet/RoadPosition.h"
+
+namespace Bake {
+
+using namespace Taviq::Kelvor;
+
+namespace {
+
+constexpr float kStep = 4.0f;  ///< m between the points of a centre line
+
+glm::vec3 At(glm::vec2 p) { return {p.x, 0.0f, p.y}; }
+
+/// A Catmull-Rom curve through the points, a point every metre or so.
+std::vector<glm::vec3> Smooth(const std::vector<glm::vec3>& points) {
+    std::vector<glm::vec3> out;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        glm::vec3 p0 = points[i == 0 ? 0 : i - 1], p1 = points[i], p2 = points[i + 1];
+        glm::vec3 p3 = points[std::min(i + 2, points.size() - 1)];
+        int steps = std::max(1, static_cast<int>(glm::length(p2 - p1)));
+        for (int s = 0; s < steps; ++s) {
+            float t = static_cast<float>(s) / static_cast<float>(steps);
+            float t2 = t * t, t3 = t2 * t;
+            out.push_back(0.5f * (2.0f * p1 + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
+                                  (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3));
+        }
+    }
+    out.push_back(points.back());
+    return out;
+}
+
+/// Evenly spaced points between `from` and `to` metres along a fine polyline.
+std::vector<glm::vec3> Resample(const std::vector<glm::vec3>& fine, float from, float to) {
+    std::vector<float> distance(fine.size(), 0.0f);
+    for (size_t i = 1; i < fine.size(); ++i)
+        distance[i] = distance[i - 1] + glm::length(fine[i] - fine[i - 1]);
+    int count = std::max(2, static_cast<int>(std::round((to - from) / kStep)) + 1);
+    std::vector<glm::vec3> out;
+    size_t k = 1;
+    for (int i = 0; i < count; ++i) {
+        float d = from + (to - from) * static_cast<float>(i) / static_cast<float>(count - 1);
+        while (k + 1 < fine.size() && distance[k] < d)
+            ++k;
+        float span = std::max(distance[k] - distance[k - 1], 1e-6f);
+        out.push_back(glm::mix(fine[k - 1], fine[k], std::clamp((d - distance[k - 1]) / span, 0.0f, 1.0f)));
+    }
+    return out;
+}
+
+float Length(const std::vector<glm::vec3>& points) {
+    float length = 0.0f;
+    for (size_t i = 1; i < points.size(); ++i)
+        length += glm::length(points[i] - points[i - 1]);
+    return length;
+}
+
+float AngleOf(const glm::vec3& d) {
+    float a = std::atan2(d.z, d.x);
+    return a < 0.0f ? a + 6.2831855f : a;
+}
+
+std::shared_ptr<const LineSegmentSpline> Line(std::vector<glm::vec3> points) {
+    return std::make_shared<const LineSegmentSpline>(std::move(points));
+}
+
+/// A turn through a junction: a cubic curve leaving the one lane and meeting the other along their directions.
+std::vector<glm::vec3> Turn(const glm::vec3& a, const glm::vec3& aDir, const glm::vec3& b, const glm::vec3& bDir) {
+    float reach = glm::length(b - a) * 0.4f;
+    glm::vec3 c1 = a + aDir * reach, c2 = b - bDir * reach;
+    std::vector<glm::vec3> points;
+    constexpr int kSteps = 8;
+    for (int i = 0; i <= kSteps; ++i) {
+        float t = static_cast<float>(i) / kSteps, u = 1.0f - t;
+        points.push_back(u * u * u * a + 3.0f * u * u * t * c1 + 3.0f * u * t * t * c2 + t * t * t * b);
+    }
+    return points;
+}
+
+glm::vec3 EndDirection(std::span<const glm::vec3> points, bool atEnd) {
+    glm::vec3 d = atEnd ? points[points.size() - 1] - points[points.size() - 2] : points[1] - points[0];
+    return glm::normalize(d);
+}
+
+ERISideWalkData Sidewalk(std::vector<glm::vec3> points, int32_t id) {
+    ERISideWalkData sidewalk;
+    sidewalk.centerSpline = Line(std::move(points));
+    sidewalk.width = kSidewalkWidth;
+    sidewalk.sidewalkId = id;
+    return sidewalk;
+}
+
+}  // namespace
+
+CityNetwork BuildCityNetwork(const CityPlan& plan) {
+    CityNetwork city;
+    ERINetwork& network = city.network;
+    for (size_t r = 0; r < plan.roads.size(); ++r) {
+        const PlanRoad& source = plan.roads[r];
+        std::vector<glm::vec3> guide{At(plan.junctions[static_cast<size_t>(source.from)].at)};
+        for (glm::vec2 v : source.via)
+            guide.push_back(At(v));
+        guide.push_back(At(plan.junctions[static_cast<size_t>(source.to)].at));
+        std::vector<glm::vec3> fine = Smooth(guide);
+        float length = Length(fine);
+        std::string entry = fmt::format("roads[{}] \"{}\"", r, source.id);
+        if (length < 2.0f * kJunctionEdge + 8.0f)
+            throw BakeError(plan.file, entry,
+                            fmt::format("is {:.0f} m long; two junctions need at least {:.0f} m", length, 2.0f * kJunctionEdge + 8.0f));
+        CityRoadShape shape;
+        shape.centre = Resample(fine, kJunctionEdge, length - kJunctionEdge);
+        int lanes = source.right + source.left;
+        shape.width = kLaneWidth * static_cast<float>(std::max(2, lanes));
+
+        ERIRoadData road;
+        road.connectionStartId = source.from;
+        road.connectionEndId = source.to;
+        road.centerSpline = Line(shape.centre);
+        road.width = shape.width;
+        road.speedLimitKPH = source.speedLimitKPH;
+        road.isUnsafe = source.unsafe;
+        // A one-way road keeps its lanes about the middle; a two-way one has them either side of the centre line.
+        float first = source.left == 0 ? static_cast<float>(source.right) * 0.5f * kLaneWidth : 0.0f;
+        std::vector<glm::vec3> reversed(shape.centre.rbegin(), shape.centre.rend());
+        for (int i = 0; i < source.right; ++i) {
+            ERIRoadLaneData lane;
+            lane.spline = Line(SplineHelper::OffsetSplineInXAxis(shape.centre, first - (static_cast<float>(i) + 0.5f) * kLaneWidth));
+            road.laneDatasRight.push_back(lane);
+        }
+        for (int i = 0; i < source.left; ++i) {
+            ERIRoadLaneData lane;
+            lane.spline = Line(SplineHelper::OffsetSplineInXAxis(reversed, -(static_cast<float>(i) + 0.5f) * kLaneWidth));
+            road.laneDatasLeft.push_back(lane);
+        }
+        float kerbToWalk = shape.width * 0.5f + kSidewalkWidth * 0.5f;
+        road.sideWalkLeftId = static_cast<int32_t>(network.sideWalks.size());
+        road.sideWalkDataLeft = Sidewalk(SplineHelper::OffsetSplineInXAxis(shape.centre, kerbToWalk), road.sideWalkLeftId);
+        network.sideWalks.push_back(road.sideWalkDataLeft);
+        road.sideWalkRightId = static_cast<int32_t>(network.sideWalks.size());
+        road.sideWalkDataRight = Sidewalk(SplineHelper::OffsetSplineInXAxis(shape.centre, -kerbToWalk), road.sideWalkRightId);
+        network.sideWalks.push_back(road.sideWalkDataRight);
+        network.roads.push_back(std::move(road));
+        city.roads.push_back(std::move(shape));
+    }
+
+    for (size_t j = 0; j < plan.junctions.size(); ++j) {
+        struct Slot {
+            int road;
+            ERIRoadEnd end;
+            float angle;
+            glm::vec3 point;
+        };
+        std::vector<Slot> slots;
+        for (size_t r = 0; r < plan.roads.size(); ++r) {
+            const auto& centre = city.roads[r].centre;
+            if (plan.roads[r].from == static_cast<int>(j))
+                slots.push_back({static_cast<int>(r), ERIRoadEnd::Start, AngleOf(centre[1] - centre[0]), centre.front()});
+            if (plan.roads[r].to == static_cast<int>(j))
+                slots.push_back({static_cast<int>(r), ERIRoadEnd::End, AngleOf(centre[centre.size() - 2] - centre.back()), centre.back()});
+        }
+        std::ranges::stable_sort(slots, {}, &Slot::angle);
+        const PlanJunction& source = plan.junctions[j];
+        if (slots.size() < 2)
+            throw BakeError(plan.file, fmt::format("junctions[{}] \"{}\"", j, source.id),
+                            "is a dead end: the off-road test cannot see its end, so give it a second road");
+        ERIConnectorData connector;
+        connector.centerPoint = At(source.at);
+        connector.speedLimitKPH = 30;
+        for (const Slot& slot : slots) {
+            connector.connectedRoadIds.push_back(slot.road);
+            connector.connectedRoadEnds.push_back(slot.end);
+            connector.connectionPoints.push_back(slot.point);
+            connector.connectionPointValid.push_back(true);
+            connector.roadAnglesFromXAxisCCW.push_back(slot.angle);
+            connector.roundaboutSegments.push_back(source.kind == JunctionKind::Roundabout);
+            connector.priorities.push_back(source.kind == JunctionKind::Priority && plan.roads[static_cast<size_t>(slot.road)].main);
+        }
+        const size_t n = slots.size();
+        connector.roadConnectionMatrix.assign(n * n, {});
+        for (size_t from = 0; from < n; ++from) {
+            for (size_t to = 0; to < n; ++to) {
+                if (from == to)
+                    continue;  // no U-turns
+                ERIRoadSide in = slots[from].end == ERIRoadEnd::End ? ERIRoadSide::Right : ERIRoadSide::Left;
+                ERIRoadSide out = slots[to].end == ERIRoadEnd::Start ? ERIRoadSide::Right : ERIRoadSide::Left;
+                const auto& inLanes = network.GetRoad(slots[from].road).GetLaneDatasForSide(in);
+                const auto& outLanes = network.GetRoad(slots[to].road).GetLaneDatasForSide(out);
+                if (outLanes.empty())
+                    continue;
+                for (size_t i = 0; i < inLanes.size(); ++i) {
+                    size_t o = std::min(i, outLanes.size() - 1);
+                    ERIConnectorLaneData lane;
+                    lane.fromRef = {slots[from].road, in, static_cast<int32_t>(i)};
+                    lane.toRef = {slots[to].road, out, static_cast<int32_t>(o)};
+                    auto a = inLanes[i].spline->ControlPoints();
+                    auto b = outLanes[o].spline->ControlPoints();
+                    lane.spline = Line(Turn(a.back(), EndDirection(a, true), b.front(), EndDirection(b, false)));
+                    connector.roadConnectionMatrix[from * n + to].push_back(lane);
+                }
+            }
+        }
+        network.connectors.push_back(std::move(connector));
+    }
+    network.runtimeRoads.resize(network.roads.size());
+    network.runtimeConnectors.resize(network.connectors.size());
+
+    for (const PlanStop& stop : plan.stops) {
+        CityStopPlace place;
+        place.lane = {stop.road, stop.right ? ERIRoadSide::Right : ERIRoadSide::Left, 0};
+        place.laneT = ERINetwork::RoadTToLaneT(place.lane.side, stop.along);
+        auto posDir = network.GetPosDir(place.lane, place.laneT);
+        if (posDir) {
+            glm::vec3 right(posDir->dir.z, 0.0f, -posDir->dir.x);
+            const auto& shape = city.roads[static_cast<size_t>(stop.road)];
+            const auto& centre = shape.centre;
+            glm::vec3 mid = centre[static_cast<size_t>(stop.along * static_cast<float>(centre.size() - 1))];
+            float fromCentre = glm::dot(posDir->pos - mid, right);
+            place.kerb = posDir->pos + right * (shape.width * 0.5f - fromCentre + 1.2f);
+            place.direction = posDir->dir;
+        }
+        city.stops.push_back(place);
+    }
+    return city;
+}
+
+void CheckCityNetwork(const CityPlan& plan, const CityNetwork& city, const std::string& networkText, const std::string& file) {
+    // It must load back as the game reads it.
+    ERINetwork loaded;
+    try {
+        loaded = ERISerialization::ParseNetwork(networkText, file);
+    } catch (const std::exception& error) {
+        throw BakeError(file, "document", fmt::format("does not load back: {}", error.what()));
+    }
+    if (loaded.roads.size() != city.network.roads.size() || loaded.connectors.size() != city.network.connectors.size())
+        throw BakeError(file, "document", "loads back with other counts of roads or junctions than were written");
+
+    for (size_t r = 0; r < loaded.roads.size(); ++r) {
+        const ERIRoadData& road = loaded.roads[r];
+        std::string entry = fmt::format("roads[{}] \"{}\"", r, plan.roads[r].id);
+        if (!road.centerSpline || road.centerSpline->ControlPoints().size() < 2 || road.centerSpline->Length() < 1.0f)
+            throw BakeError(file, entry, "has no centre line of two distinct points");
+        if (road.width <= 0.0f || road.speedLimitKPH <= 0)
+            throw BakeError(file, entry, "has no width or no speed limit");
+        for (const auto* lanes : {&road.laneDatasLeft, &road.laneDatasRight})
+            for (const auto& lane : *lanes)
+                if (!lane.spline || lane.spline->ControlPoints().size() != road.centerSpline->ControlPoints().size())
+                    throw BakeError(file, entry, "has a lane whose point count differs from the centre line's");
+        for (ERIRoadSide side : {ERIRoadSide::Left, ERIRoadSide::Right}) {
+            const auto& lanes = road.GetLaneDatasForSide(side);
+            if (!lanes.empty() && lanes[0].IsExcluded())
+                throw BakeError(file, entry, fmt::format("excludes lane 0 of the {} side", ToString(side)));
+        }
+    }
+    for (size_t j = 0; j < loaded.connectors.size(); ++j) {
+        const ERIConnectorData& connector = loaded.connectors[j];
+        std::string entry = fmt::format("junctions[{}] \"{}\"", j, plan.junctions[j].id);
+        if (!std::ranges::is_sorted(connector.roadAnglesFromXAxisCCW))
+            throw BakeError(file, entry, "has its slots out of angle order");
+        for (int from = 0; from < connector.RoadCount(); ++from)
+            for (int to = 0; to < connector.RoadCount(); ++to)
+                for (const auto& lane : connector.Cell(from, to))
+                    if (!lane.spline || lane.spline->ControlPoints().size() < 2)
+                        throw BakeError(file, entry, fmt::format("has a junction lane from slot {} to {} without a line", from, to));
+    }
+
+    // Stops and routes first, so that a stop nobody can reach is named as such.
+    for (size_t s = 0; s < plan.stops.size(); ++s) {
+        const CityStopPlace& place = city.stops[s];
+        std::string entry = fmt::format("stops[{}] \"{}\"", s, plan.stops[s].name);
+        const ERIRoadData& road = loaded.GetRoad(place.lane.roadId);
+        if (!loaded.IsValid(place.lane, false))
+            throw BakeError(plan.file, entry, "lies on no usable lane");
+        if (road.GetConnectionIdAtStartForSide(place.lane.side) < 0)
+            throw BakeError(plan.file, entry, "lies on a lane that starts without a junction");
+    }
+    for (size_t r = 0; r < plan.routes.size(); ++r) {
+        const PlanRoute& route = plan.routes[r];
+        for (size_t i = 0; i + 1 < route.stops.size(); ++i) {
+            const CityStopPlace& a = city.stops[static_cast<size_t>(route.stops[i])];
+            const CityStopPlace& b = city.stops[static_cast<size_t>(route.stops[i + 1])];
+            RoadPositionProviderPassthrough from(RoadPosition(a.lane, a.laneT));
+            RoadPositionProviderPassthrough to(RoadPosition(b.lane, b.laneT));
+            const IRoadPositionProvider* ends[] = {&to};
+            if (!PathfindingHelper::FindShortestPath(loaded, from, ends))
+                throw BakeError(
+                    plan.file, fmt::format("routes[{}] \"{}\"", r, route.name),
+                    fmt::format("stop \"{}\" cannot be reached from \"{}\"", plan.stops[static_cast<size_t>(route.stops[i + 1])].name,
+                                plan.stops[static_cast<size_t>(route.stops[i])].name));
+        }
+    }
+
+    // Every direction of every road reaches every other, and is reached, without turning on the spot.
+    auto index = [&](int road, ERIRoadSide side) { return static_cast<size_t>(road) * 2 + static_cast<size_t>(side); };
+    size_t count = loaded.roads.size() * 2;
+    std::vector<std::vector<size_t>> forward(count), backward(count);
+    std::vector<bool> exists(count, false);
+    for (size_t r = 0; r < loaded.roads.size(); ++r) {
+        for (ERIRoadSide side : {ERIRoadSide::Left, ERIRoadSide::Right}) {
+            const ERIRoadData& road = loaded.roads[r];
+            if (road.GetLaneDatasForSide(side).empty())
+                continue;
+            exists[index(static_cast<int>(r), side)] = true;
+            int32_t junction = road.GetConnectionIdAtEndForSide(side);
+            if (junction < 0)
+                continue;
+            const ERIConnectorData& connector = loaded.GetConnector(junction);
+            for (int from = 0; from < connector.RoadCount(); ++from) {
+                if (connector.connectedRoadIds[static_cast<size_t>(from)] != static_cast<int>(r))
+                    continue;
+                bool arrives = (connector.connectedRoadEnds[static_cast<size_t>(from)] == ERIRoadEnd::End) == (side == ERIRoadSide::Right);
+                if (!arrives)
+                    continue;
+                for (int to = 0; to < connector.RoadCount(); ++to)
+                    for (const auto& lane : connector.Cell(from, to)) {
+                        size_t a = index(static_cast<int>(r), side), b = index(lane.toRef.roadId, lane.toRef.side);
+                        forward[a].push_back(b);
+                        backward[b].push_back(a);
+                    }
+            }
+        }
+    }
+    auto reach = [&](const std::vector<std::vector<size_t>>& edges, size_t start) {
+        std::vector<bool> seen(count, false);
+        std::queue<size_t> open;
+        open.push(start);
+        seen[start] = true;
+        while (!open.empty()) {
+            size_t at = open.front();
+            open.pop();
+            for (size_t next : edges[at])
+                if (!seen[next]) {
+                    seen[next] = true;
+                    open.push(next);
+                }
+        }
+        return seen;
+    };
+    size_t start = static_cast<size_t>(std::ranges::find(exists, true) - exists.begin());
+    auto there = reach(forward, start), back = reach(backward, start);
+    for (size_t i = 0; i < count; ++i) {
+        if (!exists[i] || (there[i] && back[i]))
+            continue;
+        size_t r = i / 2;
+        throw BakeError(plan.file, fmt::format("roads[{}] \"{}\"", r, plan.roads[r].id),
+                        fmt::format("its {} lanes {} the rest of the network", i % 2 == 0 ? "left" : "right",
+                                    there[i] ? "cannot get back to" : "cannot be reached from"));
+    }
+}
+
+std::string StableGuid(const std::string& kind, const std::string& name) {
+    uint64_t a = Fingerprint(kind + "/" + name);
+    uint64_t b = Fingerprint(name + "/" + kind, a);
+    return fmt::format("{:08x}-{:04x}-4{:03x}-{:04x}-{:012x}", a >> 32, (a >> 16) & 0xffff, a & 0xfff, 0x8000 | (b >> 48 & 0x3fff),
+                       b & 0xffffffffffffull);
+}
+
+nlohmann::ordered_json StopCatalogue(const CityPlan& plan, const CityNetwork& city) {
+    nlohmann::ordered_json stops = nlohmann::ordered_json::array();
+    for (size_t s = 0; s < plan.stops.size(); ++s) {
+        const CityStopPlace& place = city.stops[s];
+        int district = DistrictAt(plan, {place.kerb.x, place.kerb.z});
+        stops.push_back({{"guid", StableGuid("stop", plan.stops[s].name)},
+                         {"name", plan.stops[s].name},
+                         {"district", district >= 0 ? plan.districts[static_cast<size_t>(district)].name : ""},
+                         {"roadId", place.lane.roadId},
+                         {"side", static_cast<int>(place.lane.side)},
+                         {"laneIndex", place.lane.laneIndex},
+                         {"laneT", place.laneT},
+                         {"position", {{"x", place.kerb.x}, {"y", place.kerb.y}, {"z", place.kerb.z}}}});
+    }
+    return {{"stops", stops}};
+}
+
+nlohmann::ordered_json RouteCatalogue(const CityPlan& plan) {
+    nlohmann::ordered_json routes = nlohmann::ordered_json::array();
+    for (const PlanRoute& route : plan.routes) {
+        nlohmann::ordered_json stops = nlohmann::ordered_json::array();
+        for (int s : route.stops)
+            stops.push_back(StableGuid("stop", plan.stops[static_cast<size_t>(s)].name));
+        routes.push_back({{"guid", StableGuid("route", route.name)}, {"name", route.name}, {"tag", route.tag}, {"stops", stops}});
+    }
+    return {{"routes", routes}};
+}
+
+}  // namespace Bake

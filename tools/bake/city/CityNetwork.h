@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "city/CityPlan.h"
+#include "roadnet/ERINetwork.h"
+
+namespace Bake {
+
+/// The shapes the cells are built around: each road's centre line as the network holds it.
+struct CityRoadShape {
+    std::vector<glm::vec3> centre;  ///< from junction edge to junction edge, a point every few metres
+    float width = 7.0f;             ///< m, kerb to kerb
+};
+
+struct CityStopPlace {
+    Taviq::Kelvor::ERIRoadLaneReference lane;
+    float laneT = 0.5f;
+    glm::vec3 kerb{0.0f};       ///< the point on the kerb where the shelter stands
+    glm::vec3 direction{0.0f};  ///< driving direction at the stop
+};
+
+struct CityNetwork {
+    Taviq::Kelvor::ERINetwork network;
+    std::vector<CityRoadShape> roads;  ///< one per plan road, same order as network roads
+    std::vector<CityStopPlace> stops;  ///< one per plan stop
+};
+
+inline constexpr float kLaneWidth = 3.5f;      ///< m
+inline constexpr float kSidewalkWidth = 2.5f;  ///< m
+inline constexpr float kJunctionEdge = 13.0f;  ///< m from a junction's centre to where its roads begin
+
+/// Lays out lanes, junction lanes and sidewalks from the plan.
+[[nodiscard]] CityNetwork BuildCityNetwork(const CityPlan& plan);
+
+/// Checks what the game relies on: the file loads back as it was written, every lane can be reached from every other
+/// without a U-turn, every stop sits on a usable lane and every route can be driven stop to stop. Throws a BakeError
+/// naming `file` and the entry at fault.
+void CheckCityNetwork(const CityPlan& plan, const CityNetwork& city, const std::string& networkText, const std::string& file);
+
+/// The stop and route catalogues; GUIDs follow from the names, so they stay the same from bake to bake.
+[[nodiscard]] nlohmann::ordered_json StopCatalogue(const CityPlan& plan, const CityNetwork& city);
+[[nodiscard]] nlohmann::ordered_json RouteCatalogue(const CityPlan& plan);
+[[nodiscard]] std::string StableGuid(const std::string& kind, const std::string& name);
+
+}  // namespace Bake

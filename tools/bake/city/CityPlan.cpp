@@ -1,0 +1,211 @@
+#include "city/CityPlan.h"
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "kit/BakeError.h"
+#include "kit/Source.h"
+
+namespace Bake {
+
+namespace {
+
+glm::vec2 Point(const SourceReader& entry, float lowX = kCityMin, float highX = kCityMaxX, float lowZ = kCityMin, float highZ = kCityMaxZ) {
+    return {entry.Number("x", lowX, highX), entry.Number("z", lowZ, highZ)};
+}
+
+bool HasWord(const std::string& words, const std::string& word) {
+    std::stringstream list(words);
+    for (std::string each; list >> each;)
+        if (each == word)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+CityPlan ReadCityPlan(const std::filesystem::path& path) {
+    SourceReader source(path);
+    CityPlan plan;
+    plan.file = source.File();
+    plan.name = source.Text("name");
+    plan.seed = source.Integer("seed", 0, 1 << 30, 1);
+
+    std::map<std::string, int> junctionIds;
+    SourceReader junctions = source.At("junctions");
+    for (size_t i = 0; i < junctions.Size(); ++i) {
+        SourceReader entry = junctions.At(i);
+        PlanJunction junction;
+        junction.id = entry.Text("id");
+        junction.at = Point(entry);
+        std::string kind = entry.Text("kind", "plain");
+        if (kind == "plain")
+            junction.kind = JunctionKind::Plain;
+        else if (kind == "lights")
+            junction.kind = JunctionKind::Lights;
+        else if (kind == "priority")
+            junction.kind = JunctionKind::Priority;
+        else if (kind == "roundabout")
+            junction.kind = JunctionKind::Roundabout;
+        else
+            entry.Fail("kind", fmt::format("\"{}\" is none of plain, lights, priority, roundabout", kind));
+        if (!junctionIds.emplace(junction.id, static_cast<int>(i)).second)
+            entry.Fail("id", fmt::format("\"{}\" names another junction too", junction.id));
+        plan.junctions.push_back(junction);
+    }
+
+    std::map<std::string, int> roadIds;
+    SourceReader roads = source.At("roads");
+    for (size_t i = 0; i < roads.Size(); ++i) {
+        SourceReader entry = roads.At(i);
+        PlanRoad road;
+        road.id = entry.Text("id");
+        road.name = entry.Text("name", road.id);
+        for (const char* end : {"from", "to"}) {
+            std::string id = entry.Text(end);
+            auto found = junctionIds.find(id);
+            if (found == junctionIds.end())
+                entry.Fail(end, fmt::format("no junction is called \"{}\"", id));
+            (std::string(end) == "from" ? road.from : road.to) = found->second;
+        }
+        if (road.from == road.to)
+            entry.Fail("to", "a road must join two different junctions");
+        if (entry.Has("via")) {
+            SourceReader via = entry.At("via");
+            for (size_t v = 0; v < via.Size(); ++v)
+                road.via.push_back(Point(via.At(v)));
+        }
+        road.right = entry.Integer("right", 1, 3, 1);
+        road.left = entry.Integer("left", 0, 3, 1);
+        road.speedLimitKPH = entry.Integer("limit", 20, 80, 50);
+        std::string flags = entry.Text("flags", "");
+        road.unsafe = HasWord(flags, "unsafe");
+        road.main = HasWord(flags, "main");
+        if (!roadIds.emplace(road.id, static_cast<int>(i)).second)
+            entry.Fail("id", fmt::format("\"{}\" names another road too", road.id));
+        plan.roads.push_back(road);
+    }
+
+    SourceReader districts = source.At("districts");
+    for (size_t i = 0; i < districts.Size(); ++i) {
+        SourceReader entry = districts.At(i);
+        PlanDistrict district;
+        district.name = entry.Text("name");
+        district.min = Point(entry.At("min"), 0.0f, 1500.0f, 0.0f, 2000.0f);
+        district.max = Point(entry.At("max"), 0.0f, 1500.0f, 0.0f, 2000.0f);
+        district.ground = entry.Colour("ground");
+        static const char* known[] = {"Meadowside", "Linden", "Park", "Northgate", "Harbor", "OldTown"};
+        if (std::find(std::begin(known), std::end(known), district.name) == std::end(known))
+            entry.Fail("name", fmt::format("\"{}\" is not one of the six districts", district.name));
+        if (district.max.x <= district.min.x || district.max.y <= district.min.y)
+            entry.Fail("max", "lies below or left of min");
+        plan.districts.push_back(district);
+    }
+
+    if (source.Has("water")) {
+        SourceReader water = source.At("water");
+        for (size_t i = 0; i < water.Size(); ++i) {
+            SourceReader entry = water.At(i);
+            PlanWater body;
+            body.name = entry.Text("name");
+            SourceReader outline = entry.At("outline");
+            for (size_t p = 0; p < outline.Size(); ++p)
+                body.outline.push_back(Point(outline.At(p), 0.0f, 1500.0f, 0.0f, 2000.0f));
+            if (body.outline.size() < 3)
+                entry.Fail("outline", "needs at least three points");
+            plan.water.push_back(body);
+        }
+    }
+
+    if (source.Has("landmarks")) {
+        SourceReader landmarks = source.At("landmarks");
+        for (size_t i = 0; i < landmarks.Size(); ++i) {
+            SourceReader entry = landmarks.At(i);
+            PlanLandmark landmark;
+            landmark.name = entry.Text("name");
+            landmark.kind = entry.Text("kind");
+            static const char* kinds[] = {"church", "market", "lighthouse", "crane", "warehouses", "depot", "tower"};
+            if (std::find(std::begin(kinds), std::end(kinds), landmark.kind) == std::end(kinds))
+                entry.Fail("kind", fmt::format("\"{}\" is no landmark the bake can build", landmark.kind));
+            landmark.at = Point(entry);
+            landmark.heading = entry.Number("heading", -360.0f, 360.0f, 0.0f);
+            plan.landmarks.push_back(landmark);
+        }
+    }
+
+    std::map<std::string, int> stopIds;
+    SourceReader stops = source.At("stops");
+    for (size_t i = 0; i < stops.Size(); ++i) {
+        SourceReader entry = stops.At(i);
+        PlanStop stop;
+        stop.name = entry.Text("name");
+        std::string road = entry.Text("road");
+        auto found = roadIds.find(road);
+        if (found == roadIds.end())
+            entry.Fail("road", fmt::format("no road is called \"{}\"", road));
+        stop.road = found->second;
+        stop.along = entry.Number("along", 0.1f, 0.9f);
+        std::string side = entry.Text("side", "right");
+        if (side != "right" && side != "left")
+            entry.Fail("side", "is right or left");
+        stop.right = side == "right";
+        if (!stop.right && plan.roads[static_cast<size_t>(stop.road)].left == 0)
+            entry.Fail("side", fmt::format("\"{}\" is one-way: it has no left lanes", road));
+        if (!stopIds.emplace(stop.name, static_cast<int>(i)).second)
+            entry.Fail("name", fmt::format("\"{}\" names another stop too", stop.name));
+        plan.stops.push_back(stop);
+    }
+
+    SourceReader routes = source.At("routes");
+    for (size_t i = 0; i < routes.Size(); ++i) {
+        SourceReader entry = routes.At(i);
+        PlanRoute route;
+        route.name = entry.Text("name");
+        route.tag = entry.Text("tag");
+        static const char* tags[] = {"University", "Nature", "Tourism", "Commute", "Nightlife", "Sport"};
+        if (std::find(std::begin(tags), std::end(tags), route.tag) == std::end(tags))
+            entry.Fail("tag", fmt::format("\"{}\" is none of University, Nature, Tourism, Commute, Nightlife, Sport", route.tag));
+        // Stops are named in driving order, separated by "|".
+        std::stringstream list(entry.Text("stops"));
+        for (std::string name; std::getline(list, name, '|');) {
+            name.erase(0, name.find_first_not_of(' '));
+            name.erase(name.find_last_not_of(' ') + 1);
+            auto found = stopIds.find(name);
+            if (found == stopIds.end())
+                entry.Fail("stops", fmt::format("no stop is called \"{}\"", name));
+            if (std::find(route.stops.begin(), route.stops.end(), found->second) != route.stops.end())
+                entry.Fail("stops", fmt::format("holds \"{}\" twice", name));
+            route.stops.push_back(found->second);
+        }
+        if (route.stops.size() < 2)
+            entry.Fail("stops", "a route needs at least two stops");
+        plan.routes.push_back(route);
+    }
+    return plan;
+}
+
+int DistrictAt(const CityPlan& plan, glm::vec2 point) {
+    for (size_t i = 0; i < plan.districts.size(); ++i) {
+        const auto& d = plan.districts[i];
+        if (point.x >= d.min.x && point.x <= d.max.x && point.y >= d.min.y && point.y <= d.max.y)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool InWater(const CityPlan& plan, glm::vec2 point) {
+    for (const auto& body : plan.water) {
+        bool inside = false;
+        for (size_t i = 0, j = body.outline.size() - 1; i < body.outline.size(); j = i++) {
+            glm::vec2 a = body.outline[i], b = body.outline[j];
+            if ((a.y > point.y) != (b.y > point.y) && point.x < (b.x - a.x) * (point.y - a.y) / (b.y - a.y) + a.x)
+                inside = !inside;
+        }
+        if (inside)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace Bake

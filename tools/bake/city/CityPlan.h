@@ -1,0 +1,94 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+namespace Bake {
+
+/// How the traffic at a junction is ruled; it picks the markings and the furniture.
+enum class JunctionKind { Plain, Lights, Priority, Roundabout };
+
+struct PlanJunction {
+    std::string id;
+    glm::vec2 at{0.0f};  ///< m, x and z
+    JunctionKind kind = JunctionKind::Plain;
+};
+
+struct PlanRoad {
+    std::string id;
+    std::string name;
+    int from = -1;  ///< junction index; the road's right lanes run from here
+    int to = -1;
+    std::vector<glm::vec2> via;  ///< points the centre line curves through between the two junctions
+    int right = 1;               ///< lanes from `from` to `to`
+    int left = 1;                ///< lanes back; 0 makes a one-way road
+    int speedLimitKPH = 50;
+    bool unsafe = false;  ///< nowhere to put a bus back on (a quay edge, a bridge)
+    bool main = false;    ///< has priority at a priority junction
+};
+
+/// A district's look: which buildings, trees and ground its plots get.
+struct PlanDistrict {
+    std::string name;
+    glm::vec2 min{0.0f};
+    glm::vec2 max{0.0f};
+    glm::vec3 ground{0.3f};  ///< linear
+};
+
+struct PlanWater {
+    std::string name;
+    std::vector<glm::vec2> outline;  ///< counter-clockwise seen from above
+};
+
+struct PlanLandmark {
+    std::string name;
+    std::string kind;  ///< church, market, warehouse row, lighthouse, crane
+    glm::vec2 at{0.0f};
+    float heading = 0.0f;  ///< degrees from +x, counter-clockwise seen from above
+};
+
+struct PlanStop {
+    std::string name;
+    int road = -1;
+    float along = 0.5f;  ///< 0 to 1 along the road's centre line
+    bool right = true;   ///< on the kerb of the right lanes (driving from `from` to `to`)
+};
+
+struct PlanRoute {
+    std::string name;
+    std::string tag;
+    std::vector<int> stops;
+};
+
+/// The one hand-written source of the city: streets, districts, water, landmarks, stops and routes.
+struct CityPlan {
+    std::string file;
+    std::string name;
+    int seed = 1;
+    std::vector<PlanJunction> junctions;
+    std::vector<PlanRoad> roads;
+    std::vector<PlanDistrict> districts;
+    std::vector<PlanWater> water;
+    std::vector<PlanLandmark> landmarks;
+    std::vector<PlanStop> stops;
+    std::vector<PlanRoute> routes;
+};
+
+/// Reads and checks `assets/city/plan.json`; a fault throws a BakeError naming the entry.
+[[nodiscard]] CityPlan ReadCityPlan(const std::filesystem::path& path);
+
+/// The district holding a point, or -1.
+[[nodiscard]] int DistrictAt(const CityPlan& plan, glm::vec2 point);
+/// True when the point lies in water.
+[[nodiscard]] bool InWater(const CityPlan& plan, glm::vec2 point);
+
+/// Where the city must lie, m.
+inline constexpr float kCityMin = 100.0f;
+inline constexpr float kCityMaxX = 1400.0f;
+inline constexpr float kCityMaxZ = 1900.0f;
+
+}  // namespace Bake
