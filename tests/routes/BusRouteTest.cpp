@@ -6,6 +6,16 @@ namespace {
 
 using namespace Taviq::Kelvor;
 
+TEST_F(RouteTest, ARouteOfTheCatalogueStartsAtItsSatisfaction) {
+    Route record;
+    record.StartSatisfaction = 70;
+    AddStop(0.0f);
+    BusRoute fromRecord(stops, bus, record, {});
+    EXPECT_EQ(fromRecord.StartSatisfaction(), 70);
+    ASSERT_TRUE(fromRecord.RouteData());
+    EXPECT_EQ(fromRecord.RouteData()->RouteID, record.RouteID);
+}
+
 TEST_F(RouteTest, ARouteWithoutStopsCannotStart) {
     MakeRoute();
     EXPECT_FALSE(route->IsValid());
