@@ -52,7 +52,8 @@ void KelvorOnScreenControl::SetValue(float v) const {
 }
 
 void KelvorOnScreenControl::SetValue(glm::vec2 v) const {
-    (void)OnScreenInputDevice::TryHandleDirect(onScreenButtonName, Clamp01Signed(v.x), Clamp01Signed(v.y));
+    // Vectors are stored as floats and may be larger than 1 (a swipe's movement); only what is no number is dropped.
+    (void)OnScreenInputDevice::TryHandleDirect(onScreenButtonName, std::isfinite(v.x) ? v.x : 0.0f, std::isfinite(v.y) ? v.y : 0.0f);
 }
 
 // Button.

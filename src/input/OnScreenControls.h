@@ -18,8 +18,8 @@ class RectTransform;
 namespace Taviq::Kelvor {
 
 /// Base of the HUD's touch controls: feeds a value into the on-screen device's control named by the control path
-/// ("<OnScreenInputDevice>/Accelerate"). Values are kept within -1 .. 1 before they are written, so no control can
-/// wrap a pedal round to the other end.
+/// ("<OnScreenInputDevice>/Accelerate"). One-axis values are kept within -1 .. 1 before they are narrowed to 16 bits,
+/// so no control can wrap a pedal round to the other end.
 class KelvorOnScreenControl : public Engine::Component {
 public:
     static constexpr std::string_view kDevicePrefix = "<OnScreenInputDevice>/";

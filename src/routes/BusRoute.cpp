@@ -24,6 +24,11 @@ BusRoute::BusRoute(std::vector<Engine::Ref<BusStop>> routeStops, Engine::Ref<Bus
     }
 }
 
+BusRoute::BusRoute(std::vector<Engine::Ref<BusStop>> routeStops, Engine::Ref<Bus> bus, const Route& record, Services routeServices)
+    : BusRoute(std::move(routeStops), std::move(bus), record.StartSatisfaction, std::move(routeServices)) {
+    routeData = record;
+}
+
 BusRoute::~BusRoute() { Dispose(); }
 
 void BusRoute::Dispose() {

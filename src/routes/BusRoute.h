@@ -7,6 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "framework/application/NotifyPropertyChangedBase.h"
+#include "routes/RouteData.h"
 #include "vehicle/IBusRoute.h"
 
 namespace Taviq::Kelvor {
@@ -46,6 +47,8 @@ public:
     /// A route without stops, for a start value alone.
     explicit BusRoute(int startSatisfaction) : startSatisfaction(startSatisfaction) {}
     BusRoute(std::vector<Engine::Ref<BusStop>> stops, Engine::Ref<Bus> bus, int startSatisfaction, Services services);
+    /// The drive of a catalogue route; the satisfaction starts at the route's value.
+    BusRoute(std::vector<Engine::Ref<BusStop>> stops, Engine::Ref<Bus> bus, const Route& record, Services services);
     BusRoute(const BusRoute&) = delete;
     BusRoute& operator=(const BusRoute&) = delete;
     ~BusRoute() override;
@@ -67,6 +70,8 @@ public:
     [[nodiscard]] bool Active() const { return started; }
     [[nodiscard]] bool IsValid() const { return !stops.empty(); }
     [[nodiscard]] int StartSatisfaction() const { return startSatisfaction; }
+    /// The catalogue record; none for a route made without one.
+    [[nodiscard]] const std::optional<Route>& RouteData() const { return routeData; }
     [[nodiscard]] int NumberofStopsInRoute() const { return static_cast<int>(stops.size()); }
     [[nodiscard]] int NumberOfRemainingStops() const { return NumberofStopsInRoute() - currentStop; }
     [[nodiscard]] bool HasCurrentStop() const { return currentStop < NumberofStopsInRoute(); }
@@ -97,6 +102,7 @@ private:
     std::vector<StopInfo> busStopInfos;
     Engine::Ref<Bus> assignedBus;
     Services services;
+    std::optional<Route> routeData;
     int startSatisfaction = 0;
     int currentStop = 0;
     float timeToNextbusStop = 0.0f;  ///< s

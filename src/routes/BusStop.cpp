@@ -85,10 +85,32 @@ void BusStopTrigger::Enter(Engine::Ref<Bus> bus) {
     if (!bus || !AssociatedBusStop) {
         return;
     }
+    const BusStop::State before = AssociatedBusStop->ServeState();
     AssociatedBusStop->RegisterBus(bus);
     CurrentBusStop() = AssociatedBusStop;
+    if (before == BusStop::State::NeedToStop) {
+        watchedBus = bus;
+        framesToCheck = 3;
+    }
     OnBusEnterdStop().Raise(bus, AssociatedBusStop);
     inStop = true;
+}
+
+void BusStopTrigger::Update() {
+    if (!watchedBus || !inStop) {
+        watchedBus.Reset();
+        return;
+    }
+    if (--framesToCheck > 0) {
+        return;
+    }
+    framesToCheck = 3;
+    if (AssociatedBusStop && AssociatedBusStop->ServeState() == BusStop::State::Done &&
+        glm::length(watchedBus->GetVelocity()) > EarlyLeaveSpeed) {
+        Engine::Ref<Bus> leaving = watchedBus;
+        watchedBus.Reset();
+        TryExit(leaving);
+    }
 }
 
 void BusStopTrigger::TryExit(Engine::Ref<Bus> bus) {

@@ -75,12 +75,16 @@ public:
     /// A collider of `bus` left it, or a finished stop lets the bus go early.
     void TryExit(Engine::Ref<Bus> bus);
     [[nodiscard]] bool InStop() const { return inStop; }
+    /// Every third frame: a finished stop lets a bus go at once that drives off faster than `EarlyLeaveSpeed`.
+    void Update() override;
 
 protected:
     void Awake() override;
 
 private:
     bool inStop = false;
+    Engine::Ref<Bus> watchedBus;  ///< the bus that entered while the stop was still to be served
+    int framesToCheck = 0;
 };
 
 /// The enabled scene stops by their catalogue identifier; the first enabled stop of an identifier wins.

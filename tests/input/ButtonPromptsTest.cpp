@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "DriveInputFixture.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "input/ButtonPromptManager.h"
 #include "input/DirectBind.h"
 
@@ -97,6 +99,29 @@ TEST_F(ButtonPrompts, FocusAddsASelectHintThatLeavesWhenTheButtonCannotBePressed
     Frame();
     EXPECT_EQ(Bar(), (std::vector<std::string>{"-100 ui_gamepadHelp_Navigate KeyArrows", "200 ui_gamepadHelp_Submit Space"}))
         << "a shortcut whose button cannot be pressed leaves the bar";
+}
+
+TEST_F(ButtonPrompts, AHeldStickStepsASliderShortcutFourTimesASecondAlsoWhilePaused) {
+    Engine::Object& volume = Element("Volume", {0.5f, 0.8f}, {400, 88});
+    auto& slider = volume.AddComponent<Engine::Slider>();
+    slider.SetMaxValue(3.0f);
+    slider.SetValueWithoutNotify(0.0f);
+    volume.AddComponent<Taviq::Kelvor::DirectBindSlider>([this](Taviq::Kelvor::DirectBindSlider& bind) {
+        bind.action = &Action("UI/Navigate");
+        bind.directBindButtonManager = Engine::Ref<Taviq::Kelvor::DirectBindButtonManager>(*directBinds);
+    });
+    Frame();
+    Engine::Time::SetScale(0.0f);
+    Send(Engine::KeyEvent{"rightArrow", true});
+    EXPECT_FLOAT_EQ(slider.Value(), 1.0f);
+    Hold(13);
+    EXPECT_FLOAT_EQ(slider.Value(), 1.0f) << "not again within a quarter of a second";
+    Hold(3);
+    EXPECT_FLOAT_EQ(slider.Value(), 2.0f) << "again once a quarter of a second of real time has passed";
+    Hold(60);
+    EXPECT_FLOAT_EQ(slider.Value(), 3.0f) << "it stops at the maximum";
+    Send(Engine::KeyEvent{"rightArrow", false});
+    Engine::Time::SetScale(1.0f);
 }
 
 }  // namespace

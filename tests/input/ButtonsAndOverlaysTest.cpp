@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "DriveInputFixture.h"
+#include "engine/animation/ClipPlayer.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Transform.h"
+#include "input/InputPanel.h"
+#include "vehicle/Vehicle.h"
 
 namespace InputTests {
 namespace {
@@ -110,6 +115,64 @@ TEST_F(DriveInput, AMissingActionLogsOneWarningAndLeavesTheRestBound) {
     EXPECT_EQ(warnings, 1);
     EXPECT_FALSE(ran);
     EXPECT_FLOAT_EQ(missing(), 0.0f);
+}
+
+class TestVehicle : public Taviq::Kelvor::Vehicle {
+public:
+    void SoundHorn(bool) override {}
+};
+
+TEST_F(DriveInput, TheIndicatorSwitchesItselfOffWhenTheWheelComesBackAfterATurn) {
+    Start();
+    Engine::Object& object = vehicleInput->Owner();
+    auto& vehicle = object.AddComponent<TestVehicle>();
+    object.AddComponent<Taviq::Kelvor::SelfCancelingIndicator>();
+
+    vehicle.setIndicator(1);
+    Send(Engine::KeyEvent{"d", true});
+    Hold(30);  // the average reaches about 0.6: no sharp turn yet
+    Send(Engine::KeyEvent{"d", false});
+    Hold(60);
+    EXPECT_EQ(vehicle.getIndicatorState(), 1) << "a gentle turn leaves the indicator on";
+
+    Send(Engine::KeyEvent{"d", true});
+    Hold(60);
+    Send(Engine::KeyEvent{"d", false});
+    Hold(20);
+    EXPECT_EQ(vehicle.getIndicatorState(), 1) << "still on while the wheel comes back";
+    Hold(40);
+    EXPECT_EQ(vehicle.getIndicatorState(), 0);
+}
+
+TEST_F(DriveInput, TheButtonPanelSlidesByItsKeyButNotWhilePaused) {
+    Start();
+    Engine::Object& panelObject = world.PersistentScene().CreateObject("InputPanel");
+    auto& player = panelObject.AddComponent<Engine::ClipPlayer>();
+    auto clip = std::make_shared<Engine::Clip>();
+    clip->curves.push_back({"", Engine::Channel::PositionY, "", Engine::Maths::Curve::Linear({{0.0f, -200.0f}, {0.25f, 0.0f}})});
+    player.AddClip(clip, "SlideIn");
+    auto& panel = panelObject.AddComponent<Taviq::Kelvor::InputPanel>([&](Taviq::Kelvor::InputPanel& p) {
+        p.toggleAction = &Action("InGame/ToggleInputPanel");
+        p.animationName = "SlideIn";
+    });
+    Frame();
+    EXPECT_FLOAT_EQ(panelObject.GetTransform().LocalPosition().y, -200.0f) << "it starts hidden, in the clip's first pose";
+
+    Send(Engine::KeyEvent{"f11", true});
+    Send(Engine::KeyEvent{"f11", false});
+    Hold(30);
+    EXPECT_TRUE(panel.IsShown());
+    EXPECT_NEAR(panelObject.GetTransform().LocalPosition().y, 0.0f, 1e-3f);
+
+    Engine::Time::SetScale(0.0f);
+    Send(Engine::KeyEvent{"f11", true});
+    Send(Engine::KeyEvent{"f11", false});
+    EXPECT_TRUE(panel.IsShown()) << "the key does nothing while paused";
+    panel.Toggle();
+    EXPECT_FALSE(panel.IsShown()) << "a button still does";
+    Engine::Time::SetScale(1.0f);
+    Hold(30);
+    EXPECT_NEAR(panelObject.GetTransform().LocalPosition().y, -200.0f, 1e-3f);
 }
 
 }  // namespace

@@ -1,8 +1,20 @@
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 #include "routes/RouteFixture.h"
 
 namespace {
 
 using namespace Taviq::Kelvor;
+
+TEST_F(RouteTest, ARouteOfTheCatalogueStartsAtItsSatisfaction) {
+    Route record;
+    record.StartSatisfaction = 70;
+    AddStop(0.0f);
+    BusRoute fromRecord(stops, bus, record, {});
+    EXPECT_EQ(fromRecord.StartSatisfaction(), 70);
+    ASSERT_TRUE(fromRecord.RouteData());
+    EXPECT_EQ(fromRecord.RouteData()->RouteID, record.RouteID);
+}
 
 TEST_F(RouteTest, ARouteWithoutStopsCannotStart) {
     MakeRoute();
@@ -108,6 +120,26 @@ TEST_F(RouteTest, OnlyTheRegisteredBusServesAndNobodyAlightsWithOnePassengerAboa
     passengers.inBus = 1;
     ASSERT_TRUE(route->ServeCurrentStop());
     EXPECT_EQ(passengers.unboardRequests.back(), 0);
+}
+
+TEST_F(RouteTest, AFinishedStopLetsTheBusGoAtOnceWhenItDrivesOffFasterThanFiveMetresASecond) {
+    AddStop(0.0f);
+    AddStop(100.0f);
+    MakeRoute();
+    Engine::Physics::SetGravity(glm::vec3(0.0f));  // the bus glides at the speed it is given
+    auto& body = bus->Owner().AddComponent<Engine::RigidBody>();
+    route->StartRoute();
+    Enter(0);
+    Serve(0);
+    ASSERT_EQ(stops[0]->ServeState(), BusStop::State::Done);
+    body.SetVelocity({0.0f, 0.0f, 5.0f});
+    Pass(0.2f);
+    EXPECT_EQ(route->GetCurrentStopID(), 0) << "exactly 5 m/s does not count";
+    body.SetVelocity({0.0f, 0.0f, 5.1f});
+    Pass(0.1f);
+    EXPECT_EQ(route->GetCurrentStopID(), 1);
+    EXPECT_FALSE(triggers[0]->InStop());
+    Engine::Physics::ResetSettings();
 }
 
 TEST_F(RouteTest, StopsRegisterAgainForTheNextDrive) {

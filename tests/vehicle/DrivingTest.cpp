@@ -137,10 +137,15 @@ TEST_F(BusTest, FullLockAtFortyLeansButStaysUpright) {
     input->steering = 1.0f;
     float minUp = 1.0f;
     float maxLean = 0.0f;
+    float startX = Position().x;
     for (int i = 0; i < 600; ++i) {
         Frame();
         minUp = std::min(minUp, UpY());
         maxLean = std::max(maxLean, std::abs(Roll()));
+        if (i == 60) {
+            EXPECT_GT(body->AngularVelocity().y, 0.1f) << "positive steering turns right";
+            EXPECT_GT(Position().x, startX + 0.5f) << "towards +x";
+        }
     }
     RecordProperty("full_lock_lean_deg", fmt::format("{:.2f}", maxLean));
     EXPECT_GT(minUp, 0.95f) << "no roll-over";
