@@ -74,6 +74,8 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
         {"colour", [](auto& j) { j["colours"]["primary"] = "#12"; }, "colours.primary"},
         {"door over the axle", [](auto& j) { j["doors"][1]["centre"] = 2.7; }, "doors[1].centre"},
         {"door kind", [](auto& j) { j["doors"][0]["kind"] = "fold"; }, "doors[0].kind"},
+        {"engine", [](auto& j) { j["engine"] = "steam"; }, "engine"},
+        {"roof unit kind", [](auto& j) { j["roofUnits"][1]["kind"] = "sail"; }, "roofUnits[1].kind"},
         {"one door", [](auto& j) { j["doors"].erase(1); }, "doors"},
         {"name and file differ", [](auto& j) { j["name"] = "Other12"; }, "name"},
         {"over budget", [](auto& j) { j["triangleBudget"] = 1000; }, "Aldern12"},
