@@ -174,6 +174,25 @@ TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {
                 EXPECT_NEAR(node["translation"][1].get<double>(), node["extras"]["radius"].get<double>(), 1e-4) << name;
             }
         EXPECT_GE(wheels, 4) << name;
+        // Draws over the colour and shadow passes leave most of the frame's 200 to the city, traffic and people:
+        // a draw per primitive, and a shadow draw unless its node or a blended material keeps it out.
+        int draws = 0;
+        for (const auto& node : gltf["nodes"]) {
+            if (!node.contains("mesh"))
+                continue;
+            bool shadows = !node.contains("extras") || node["extras"].value("castShadows", true);
+            for (const auto& primitive : gltf["meshes"][node["mesh"].get<int>()]["primitives"]) {
+                const auto& material = gltf["materials"][primitive["material"].get<int>()];
+                draws += shadows && material.value("alphaMode", "OPAQUE") != "BLEND" ? 2 : 1;
+            }
+        }
+        EXPECT_LE(draws, root["extras"].contains("joint") ? 120 : 90) << name;
+        const std::string cockpit[] = {"SteeringWheel", "NeedleSpeed", "ButtonHorn"};
+        for (const auto& part : cockpit)
+            for (const auto& node : gltf["nodes"])
+                if (node["name"] == part) {
+                    EXPECT_FALSE(node["extras"].value("castShadows", true)) << name << ": " << part << " casts a shadow";
+                }
     }
 }
 

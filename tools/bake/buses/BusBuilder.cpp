@@ -1630,6 +1630,20 @@ private:
         };
         lods(bus.root);
         PaintByMask(bus.root);
+        MarkShadowless(bus.root);
+    }
+
+    /// Small parts whose shadows nobody would miss leave the shadow pass, a draw each: the cockpit's controls
+    /// (under the roof's shadow anyway), the poles, the displays and mirror glass set into larger parts, the wipers.
+    static void MarkShadowless(Node& node) {
+        std::string_view name = node.name;
+        bool shadowless = name.starts_with("Needle") || name.starts_with("Button") || name.starts_with("Switch") ||
+                          name == "SteeringWheel" || name.ends_with("Poles") || name.starts_with("DestinationDisplay") ||
+                          name.starts_with("Wiper") || (name.starts_with("Mirror") && name.ends_with("Surface"));
+        if (shadowless && !node.meshes.empty())
+            node.extras["castShadows"] = false;
+        for (auto& child : node.children)
+            MarkShadowless(child);
     }
 
     const BusDescription& d;
