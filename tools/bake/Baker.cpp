@@ -16,6 +16,7 @@
 #include "kit/BakeError.h"
 #include "kit/Check.h"
 #include "kit/Source.h"
+#include "people/PersonBuilder.h"
 #include "preview/Preview.h"
 
 namespace Bake {
@@ -27,7 +28,7 @@ struct Job {
     std::filesystem::path outDirectory;
     std::filesystem::path output;  ///< the main file made
     std::filesystem::path stamp;
-    enum class Kind { Bus, Streets, City } kind = Kind::Bus;
+    enum class Kind { Bus, Streets, City, Person } kind = Kind::Bus;
 };
 
 uint64_t ToolFingerprint() {
@@ -89,6 +90,19 @@ std::string BakeBus(const std::filesystem::path& source, const std::filesystem::
                        bus.model.TriangleCount(1), seconds);
 }
 
+std::string BakePerson(const std::filesystem::path& source, const std::filesystem::path& outDirectory) {
+    auto start = std::chrono::steady_clock::now();
+    PersonDescription description = ReadPersonDescription(source);
+    Model model = BuildPerson(description);
+    CheckModel(model, source.string(), 2500);
+    CheckNodes(model, source.string(), RequiredPersonNodes());
+    std::filesystem::create_directories(outDirectory);
+    auto output = outDirectory / (description.name + ".gltf");
+    WriteGltf(model, output);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return fmt::format("{}: {} triangles, {:.2f} s", output.filename().string(), model.TriangleCount(0), seconds);
+}
+
 std::string BakeStreets(const std::filesystem::path& source, const std::filesystem::path& outDirectory) {
     auto start = std::chrono::steady_clock::now();
     CityDescription city = ReadCityDescription(source);
@@ -128,6 +142,19 @@ BakeReport BakeAll(const BakeOptions& options) {
             job.outDirectory = options.out / "buses";
             job.output = job.outDirectory / (entry.path().stem().string() + ".gltf");
             job.stamp = options.out / ".bake" / "buses" / (entry.path().stem().string() + ".stamp");
+            jobs.push_back(job);
+        }
+    }
+    if (auto people = options.assets / "people"; std::filesystem::is_directory(people)) {
+        for (const auto& entry : std::filesystem::directory_iterator(people)) {
+            if (entry.path().extension() != ".json")
+                continue;
+            Job job;
+            job.source = entry.path();
+            job.outDirectory = options.out / "people";
+            job.output = job.outDirectory / (entry.path().stem().string() + ".gltf");
+            job.stamp = options.out / ".bake" / "people" / (entry.path().stem().string() + ".stamp");
+            job.kind = Job::Kind::Person;
             jobs.push_back(job);
         }
     }
@@ -174,6 +201,9 @@ BakeReport BakeAll(const BakeOptions& options) {
                     break;
                 case Job::Kind::City:
                     note = BakeCity(job.source, job.outDirectory);
+                    break;
+                case Job::Kind::Person:
+                    note = BakePerson(job.source, job.outDirectory);
                     break;
             }
             std::filesystem::create_directories(job.stamp.parent_path());

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include <tbb/global_control.h>
@@ -19,6 +20,8 @@
 #include "kit/Check.h"
 #include "kit/Occlusion.h"
 #include "kit/Shapes.h"
+#include "people/PersonBuilder.h"
+#include "preview/Preview.h"
 
 namespace {
 
@@ -193,6 +196,44 @@ TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {
                 if (node["name"] == part) {
                     EXPECT_FALSE(node["extras"].value("castShadows", true)) << name << ": " << part << " casts a shadow";
                 }
+    }
+}
+
+TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {
+    const fs::path people = fs::path(KELVOR_SOURCE_DIR) / "assets" / "people";
+    int looks = 0;
+    for (const auto& entry : fs::directory_iterator(people)) {
+        if (entry.path().extension() != ".json")
+            continue;
+        ++looks;
+        std::string name = entry.path().stem().string();
+        TempFolder folder("person-" + name);
+        ASSERT_NO_THROW(Bake::BakePerson(entry.path(), folder.path)) << name;
+        Bake::Preview model(folder.path / (name + ".gltf"));
+        EXPECT_LE(model.TriangleCount(), 2500u) << name;
+        // Soles on the ground and the crown at the figure's height, standing as built.
+        glm::vec3 low = model.BoundsMin(), high = model.BoundsMax();
+        double height = nlohmann::json::parse(Bytes(entry.path()))["height"].get<double>();
+        EXPECT_NEAR(low.y, 0.0, 0.01) << name;
+        EXPECT_NEAR(high.y, height, 0.05 * height) << name;
+        // The parts that code swings are nodes of their own.
+        std::set<std::string> nodes;
+        auto gltf = nlohmann::json::parse(Bytes(folder.path / (name + ".gltf")));
+        for (const auto& node : gltf["nodes"])
+            nodes.insert(node["name"].get<std::string>());
+        for (const auto& part : Bake::RequiredPersonNodes())
+            EXPECT_TRUE(nodes.contains(part)) << name << ": no " << part;
+    }
+    EXPECT_GE(looks, 8);
+
+    TempFolder folder("bad-person");
+    auto file = folder.path / "Odd.json";
+    std::ofstream(file) << R"({"name": "Odd", "height": 1.7, "hair": "mohawk", "colours": {}})";
+    try {
+        Bake::BakePerson(file, folder.path / "out");
+        ADD_FAILURE() << "an unknown hair style baked";
+    } catch (const Bake::BakeError& error) {
+        EXPECT_EQ(error.Entry(), "hair") << error.what();
     }
 }
 
