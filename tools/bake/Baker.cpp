@@ -10,6 +10,7 @@
 #include <tbb/parallel_for_each.h>
 
 #include "buses/BusBuilder.h"
+#include "cars/CarBuilder.h"
 #include "city/Buildings.h"
 #include "city/CityBake.h"
 #include "city/Props.h"
@@ -28,7 +29,7 @@ struct Job {
     std::filesystem::path outDirectory;
     std::filesystem::path output;  ///< the main file made
     std::filesystem::path stamp;
-    enum class Kind { Bus, Streets, City, Person } kind = Kind::Bus;
+    enum class Kind { Bus, Streets, City, Person, Car } kind = Kind::Bus;
 };
 
 uint64_t ToolFingerprint() {
@@ -103,6 +104,19 @@ std::string BakePerson(const std::filesystem::path& source, const std::filesyste
     return fmt::format("{}: {} triangles, {:.2f} s", output.filename().string(), model.TriangleCount(0), seconds);
 }
 
+std::string BakeCar(const std::filesystem::path& source, const std::filesystem::path& outDirectory) {
+    auto start = std::chrono::steady_clock::now();
+    CarDescription description = ReadCarDescription(source);
+    Model model = BuildCar(description);
+    CheckModel(model, source.string(), static_cast<size_t>(description.triangleBudget));
+    CheckNodes(model, source.string(), RequiredCarNodes());
+    std::filesystem::create_directories(outDirectory);
+    auto output = outDirectory / (description.name + ".gltf");
+    WriteGltf(model, output);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return fmt::format("{}: {} triangles, {:.2f} s", output.filename().string(), model.TriangleCount(0), seconds);
+}
+
 std::string BakeStreets(const std::filesystem::path& source, const std::filesystem::path& outDirectory) {
     auto start = std::chrono::steady_clock::now();
     CityDescription city = ReadCityDescription(source);
@@ -145,16 +159,19 @@ BakeReport BakeAll(const BakeOptions& options) {
             jobs.push_back(job);
         }
     }
-    if (auto people = options.assets / "people"; std::filesystem::is_directory(people)) {
-        for (const auto& entry : std::filesystem::directory_iterator(people)) {
+    for (auto [folder, kind] : {std::pair{"people", Job::Kind::Person}, std::pair{"cars", Job::Kind::Car}}) {
+        auto sources = options.assets / folder;
+        if (!std::filesystem::is_directory(sources))
+            continue;
+        for (const auto& entry : std::filesystem::directory_iterator(sources)) {
             if (entry.path().extension() != ".json")
                 continue;
             Job job;
             job.source = entry.path();
-            job.outDirectory = options.out / "people";
+            job.outDirectory = options.out / folder;
             job.output = job.outDirectory / (entry.path().stem().string() + ".gltf");
-            job.stamp = options.out / ".bake" / "people" / (entry.path().stem().string() + ".stamp");
-            job.kind = Job::Kind::Person;
+            job.stamp = options.out / ".bake" / folder / (entry.path().stem().string() + ".stamp");
+            job.kind = kind;
             jobs.push_back(job);
         }
     }
@@ -204,6 +221,9 @@ BakeReport BakeAll(const BakeOptions& options) {
                     break;
                 case Job::Kind::Person:
                     note = BakePerson(job.source, job.outDirectory);
+                    break;
+                case Job::Kind::Car:
+                    note = BakeCar(job.source, job.outDirectory);
                     break;
             }
             std::filesystem::create_directories(job.stamp.parent_path());

@@ -31,6 +31,8 @@ struct BakeReport {
 std::string BakeBus(const std::filesystem::path& source, const std::filesystem::path& outDirectory);
 /// Bakes one figure's description into `outDirectory`; throws a BakeError on a fault. Returns a note for the log.
 std::string BakePerson(const std::filesystem::path& source, const std::filesystem::path& outDirectory);
+/// Bakes one car's description into `outDirectory`; throws a BakeError on a fault. Returns a note for the log.
+std::string BakeCar(const std::filesystem::path& source, const std::filesystem::path& outDirectory);
 /// Bakes the building kit's sample streets from assets/city/buildings.json.
 std::string BakeStreets(const std::filesystem::path& source, const std::filesystem::path& outDirectory);
 

@@ -16,6 +16,7 @@
 
 #include "Baker.h"
 #include "buses/BusDescription.h"
+#include "cars/CarBuilder.h"
 #include "kit/BakeError.h"
 #include "kit/Check.h"
 #include "kit/Occlusion.h"
@@ -234,6 +235,48 @@ TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {
         ADD_FAILURE() << "an unknown hair style baked";
     } catch (const Bake::BakeError& error) {
         EXPECT_EQ(error.Entry(), "hair") << error.what();
+    }
+}
+
+TEST(Bake, EveryCarBakesOnItsWheelsWithItsColliderOnTheRoot) {
+    const fs::path cars = fs::path(KELVOR_SOURCE_DIR) / "assets" / "cars";
+    std::set<std::string> shapes;
+    for (const auto& entry : fs::directory_iterator(cars)) {
+        if (entry.path().extension() != ".json")
+            continue;
+        std::string name = entry.path().stem().string();
+        shapes.insert(nlohmann::json::parse(Bytes(entry.path()))["shape"].get<std::string>());
+        TempFolder folder("car-" + name);
+        ASSERT_NO_THROW(Bake::BakeCar(entry.path(), folder.path)) << name;
+        auto gltf = nlohmann::json::parse(Bytes(folder.path / (name + ".gltf")));
+        const auto& root = gltf["nodes"][gltf["scenes"][0]["nodes"][0].get<int>()];
+        EXPECT_EQ(root["name"], name);
+        // Traffic finds the collider on the car object itself, and it holds the whole body.
+        ASSERT_TRUE(root["extras"].contains("collider")) << name;
+        Bake::Preview model(folder.path / (name + ".gltf"));
+        const auto& size = root["extras"]["collider"]["size"];
+        EXPECT_GE(size[2].get<double>() + 0.01, model.BoundsMax().z - model.BoundsMin().z) << name;
+        std::set<std::string> nodes;
+        for (const auto& node : gltf["nodes"]) {
+            nodes.insert(node["name"].get<std::string>());
+            if (node["name"].get<std::string>().starts_with("Wheel")) {
+                EXPECT_NEAR(node["translation"][1].get<double>(), node["extras"]["radius"].get<double>(), 1e-4) << name;
+            }
+        }
+        for (const auto& part : Bake::RequiredCarNodes())
+            EXPECT_TRUE(nodes.contains(part)) << name << ": no " << part;
+    }
+    EXPECT_EQ(shapes, (std::set<std::string>{"hatchback", "saloon", "estate", "van", "suv"}));
+
+    TempFolder folder("bad-car");
+    auto file = folder.path / "Odd.json";
+    std::ofstream(file)
+        << R"({"name": "Odd", "shape": "coupe", "length": 4, "width": 1.8, "height": 1.4, "wheelbase": 2.6, "paint": "#FFFFFF"})";
+    try {
+        Bake::BakeCar(file, folder.path / "out");
+        ADD_FAILURE() << "an unknown car shape baked";
+    } catch (const Bake::BakeError& error) {
+        EXPECT_EQ(error.Entry(), "shape") << error.what();
     }
 }
 
