@@ -1634,12 +1634,12 @@ private:
     }
 
     /// Small parts whose shadows nobody would miss leave the shadow pass, a draw each: the cockpit's controls
-    /// (under the roof's shadow anyway), the poles, the displays and mirror glass set into larger parts, the wipers.
+    /// (under the roof's shadow anyway), the poles, the displays set into larger parts, the mirrors and the wipers.
     static void MarkShadowless(Node& node) {
         std::string_view name = node.name;
         bool shadowless = name.starts_with("Needle") || name.starts_with("Button") || name.starts_with("Switch") ||
                           name == "SteeringWheel" || name.ends_with("Poles") || name.starts_with("DestinationDisplay") ||
-                          name.starts_with("Wiper") || (name.starts_with("Mirror") && name.ends_with("Surface"));
+                          name.starts_with("Wiper") || name.starts_with("Mirror");
         if (shadowless && !node.meshes.empty())
             node.extras["castShadows"] = false;
         for (auto& child : node.children)
