@@ -773,7 +773,9 @@ private:
                                        Translate(top.position + glm::vec3(side * 0.001f, -h / 2, 0)));
             }
         }
-        for (int k = 0; section.tail && k < 7; ++k) {
+        // The engine's grille on the tail; an electric bus has a smooth one.
+        bool grille = section.tail && d.engine != BusDescription::Engine::Electric;
+        for (int k = 0; grille && k < 7; ++k) {
             float y = 0.62f + 0.06f * static_cast<float>(k);
             auto at = On(2, false, 0.0f, y);
             details["Trim"].Append(Box({1.3f, 0.025f, 0.03f}).Colour(Rgba(d.trim * 1.2f)),
