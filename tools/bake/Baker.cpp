@@ -101,7 +101,8 @@ std::string BakePerson(const std::filesystem::path& source, const std::filesyste
     auto output = outDirectory / (description.name + ".gltf");
     WriteGltf(model, output);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return fmt::format("{}: {} triangles, {:.2f} s", output.filename().string(), model.TriangleCount(0), seconds);
+    return fmt::format("{}: {} triangles near, {} far, {:.2f} s", output.filename().string(), model.TriangleCount(0),
+                       model.TriangleCount(1), seconds);
 }
 
 std::string BakeCar(const std::filesystem::path& source, const std::filesystem::path& outDirectory) {

@@ -2,11 +2,14 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "kit/Lod.h"
 #include "kit/Shapes.h"
 
 namespace Bake {
 
 namespace {
+
+constexpr float kFarFrom = 15.0f;  ///< m; beyond it a figure is a handful of pixels high
 
 glm::vec4 Rgba(const glm::vec3& c) { return {c, 1.0f}; }
 glm::mat4 Translate(const glm::vec3& p) { return glm::translate(glm::mat4(1.0f), p); }
@@ -54,10 +57,24 @@ public:
         for (float side : {1.0f, -1.0f})
             Leg(hips, side);
         model.root.extras["height"] = h;
+        FarLevel(model.root);
         return std::move(model);
     }
 
 private:
+    /// Every part simplified to about a third, for figures in the distance.
+    static void FarLevel(Node& node) {
+        for (auto& child : node.children)
+            FarLevel(child);
+        if (node.meshes.empty())
+            return;
+        for (auto& [material, mesh] : node.meshes)
+            mesh.Weld();
+        MeshSet far = Simplify(node.meshes, 0.45f, 0.015f);
+        if (!far.empty())
+            node.lods.push_back({kFarFrom, std::move(far)});
+    }
+
     [[nodiscard]] float Hip() const { return 0.056f * h * w; }       ///< half the distance between the hip joints
     [[nodiscard]] float Shoulder() const { return 0.108f * h * w; }  ///< half the distance between the shoulders
     [[nodiscard]] glm::vec4 Top() const { return Rgba(d.topColour); }
