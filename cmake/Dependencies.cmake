@@ -21,6 +21,7 @@ pkg_check_modules(HarfBuzz REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(OpenAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(SndFile REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
-# The bake tool's own; never linked into the game.
+# oneTBB runs the traffic's jobs and the bake's; meshoptimizer is the bake tool's own.
 find_package(TBB REQUIRED)
 find_package(meshoptimizer REQUIRED)
+pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0 cairo)

@@ -15,6 +15,11 @@
 #include "engine/ui/EventSystem.h"
 #include "framework/binding/BindBase.h"
 #include "framework/binding/Instantiator.h"
+#include "input/ButtonPromptManager.h"
+#include "input/DirectBind.h"
+#include "input/InputData.h"
+#include "input/InputMethodManager.h"
+#include "input/PlayerInputManager.h"
 #include "persistence/CloudSync.h"
 #include "persistence/NullStorage.h"
 #include "persistence/ProfileSlotManager.h"
@@ -171,8 +176,19 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     Wire(
         context, [&cloudSync](ApplicationManager&) { cloudSync.InitDependencies(); },
         [&cloudSync](ApplicationManager& registry) { cloudSync.Init(*registry.Get<SaveManager>()); });
-    // 8 PlayerInputManager (M)
-    // 9 InputMethodManager (L)
+    auto& playerInput = CreateComponentDep<PlayerInputManager>(context);  // 8 M
+    // The drive, the popups and the ticket sale answer its questions once they exist; until then nothing blocks.
+    Wire(
+        context, [&playerInput](ApplicationManager&) { playerInput.InitDependencies(InputData::LoadControls(), DriveInputHooks{}); },
+        [&playerInput](ApplicationManager&) { playerInput.Init(); });
+    LoadAsyncComponentDep<InputMethodManager>("InputMethodManager", context);  // 9 L
+    Wire(context, {}, [](ApplicationManager& registry) {
+        if (auto* methods = registry.Get<InputMethodManager>()) {
+            const IPlatform* platform = registry.Get<PlatformSystem>() ? registry.Get<PlatformSystem>()->Platform() : nullptr;
+            methods->Init(platform ? platform->DefaultInputMethod() : InputMethod::Touch,
+                          platform ? platform->DefaultDisplayType() : InputDisplayType::Automatic, {});
+        }
+    });
     // 10 UserActionManager (C)
     CreateDep<PauseManager>(context);                               // 11 C
     auto& playTime = CreateComponentDep<PlayTimeManager>(context);  // 12 M
@@ -209,8 +225,31 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     // 40 OptInManager (L)
     // 41 AppRatingManager (L)
     // 42 MarkerLinkManager (C)
-    // 43 DirectBindButtonManager (M)
-    // 44 ButtonPromptManager (L)
+    CreateComponentDep<DirectBindButtonManager>(context);                        // 43 M
+    LoadAsyncComponentDep<ButtonPromptManager>("ButtonPromptManager", context);  // 44 L
+    Wire(
+        context,
+        [](ApplicationManager& registry) {
+            auto* prompts = registry.Get<ButtonPromptManager>();
+            auto* players = registry.Get<PlayerInputManager>();
+            if (prompts == nullptr || players == nullptr) {
+                return;
+            }
+            if (players->Input() != nullptr) {
+                prompts->settings = InputData::LoadButtonPromptSettings(*players->Input());
+            }
+            auto* methods = registry.Get<InputMethodManager>();
+            auto* directBinds = registry.Get<DirectBindButtonManager>();
+            prompts->InitDependencies(
+                methods ? Engine::Ref<InputMethodManager>(*methods) : Engine::Ref<InputMethodManager>(),
+                directBinds ? Engine::Ref<DirectBindButtonManager>(*directBinds) : Engine::Ref<DirectBindButtonManager>(),
+                Engine::Ref<PlayerInputManager>(*players));
+        },
+        [](ApplicationManager& registry) {
+            if (auto* prompts = registry.Get<ButtonPromptManager>()) {
+                prompts->Init();
+            }
+        });
     // 45 GameplayManager (C)
     // 46 RatingGameplay (L)
     // 47 DrivingNotificationGameplay (L), 48 DrivingSatisfactionGameplay from the same instance

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "app/common/GameplayEvent.h"
 #include "engine/assets/Assets.h"
+#include "engine/core/Ref.h"
 
 namespace Taviq::Kelvor {
 
 class ApplicationManager;
+class Bus;
+class BusRoute;
 
 /// Pending asset loads that start-up waits for, newest on top.
 using LoadHandleStack = std::vector<Engine::AssetHandle<>>;
@@ -32,6 +38,8 @@ public:
 class IGameplay {
 public:
     virtual ~IGameplay() = default;
+    /// One step of a drive. The bus and the route may be empty.
+    virtual void HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> bus, std::shared_ptr<BusRoute> route) = 0;
 };
 
 }  // namespace Taviq::Kelvor

@@ -2,6 +2,7 @@
 
 #include "app/ApplicationManager.h"
 #include "content/Services.h"
+#include "content/scenes/CityScene.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/host/App.h"
@@ -43,6 +44,7 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
         game->uiRenderer = std::make_unique<Engine::UiRenderer>(game->host->GetWorld(), *game->renderer);
     }
     Content::RegisterServices();
+    Content::RegisterCityScenes();
     game->BuildFirstScene();
     return game;
 }

@@ -5,6 +5,9 @@
 #include "content/GameStates.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/Object.h"
+#include "input/ButtonPromptManager.h"
+#include "input/InputData.h"
+#include "input/InputMethodManager.h"
 
 namespace Taviq::Kelvor::Content {
 
@@ -18,6 +21,14 @@ void RegisterServices() {
         root.AddComponent<LoadingManager>();
     });
     Engine::Assets::RegisterTemplate("GameStateManager", BuildGameStateManager);
+    Engine::Assets::RegisterTemplate("InputMethodManager", [](Engine::Object& root) {
+        root.SetName("InputMethodManager");
+        root.AddComponent<InputMethodManager>().settings = InputData::LoadInputMethodSettings();
+    });
+    Engine::Assets::RegisterTemplate("ButtonPromptManager", [](Engine::Object& root) {
+        root.SetName("ButtonPromptManager");
+        root.AddComponent<ButtonPromptManager>();  // its replacement tables are read once the actions are known
+    });
 }
 
 }  // namespace Taviq::Kelvor::Content

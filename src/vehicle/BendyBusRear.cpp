@@ -40,6 +40,20 @@ Engine::Ref<Engine::RigidBody> BendyBusRear::Body() const { return GetComponent<
 
 Engine::Ref<VehicleController> BendyBusRear::GetVehicleController() const { return GetComponent<VehicleController>(); }
 
+void BendyBusRear::FixedUpdate() {
+    auto body = Body();
+    auto front = bus ? bus->GetComponent<Engine::RigidBody>() : Engine::Ref<Engine::RigidBody>();
+    if (!body || !front || articulationDamping <= 0.0f) {
+        return;
+    }
+    // Equal and opposite torques: the damper turns neither part as a whole, it only slows their turning apart.
+    glm::vec3 up = GetTransform().Up();
+    float turningApart = glm::dot(body->AngularVelocity() - front->AngularVelocity(), up);
+    glm::vec3 torque = -articulationDamping * turningApart * up;
+    body->AddTorque(torque);
+    front->AddTorque(-torque);
+}
+
 void BendyBusRear::LateUpdate() {
     if (!bus) {
         Validate();

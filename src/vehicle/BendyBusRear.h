@@ -21,6 +21,8 @@ class BendyBusRear : public Engine::Component {
 public:
     Engine::Ref<Engine::Object> busRearBone;  ///< the articulation bone that follows the rear
     Engine::Ref<Engine::Object> busRoot;      ///< the front bus's object
+    /// The articulation's damper, N·m per rad/s of turning between the parts; it keeps a reversing bus from folding.
+    float articulationDamping = 200000.0f;
 
     [[nodiscard]] Engine::Transform& Trans() const { return GetTransform(); }
     [[nodiscard]] Engine::Ref<Engine::RigidBody> Body() const;
@@ -28,6 +30,7 @@ public:
     void setOwningBus(const Engine::Ref<Bus>& owner) { bus = owner; }
     [[nodiscard]] const Engine::Ref<Bus>& getOwningBus() const { return bus; }
 
+    void FixedUpdate() override;
     void LateUpdate() override;
 
 protected:

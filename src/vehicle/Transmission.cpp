@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/scene/Object.h"
 #include "vehicle/VehicleController.h"
 
 namespace Taviq::Kelvor {

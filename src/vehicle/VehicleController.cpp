@@ -53,8 +53,9 @@ float SignedAngle(const glm::vec3& from, const glm::vec3& to, const glm::vec3& a
         return 0.0f;
     }
     float angle = glm::degrees(std::acos(ClampF(glm::dot(a, b), -1.0f, 1.0f)));
-    // Left-handed, y up: cross(forward, right) points down, so a right turn has a cross product against the axis.
-    return glm::dot(glm::cross(a, b), axis) <= 0.0f ? angle : -angle;
+    // x right, y up, z forward: cross(forward, right) points up, so a right turn (positive) has a cross product along
+    // the axis.
+    return glm::dot(glm::cross(a, b), axis) >= 0.0f ? angle : -angle;
 }
 
 }  // namespace

@@ -137,10 +137,15 @@ TEST_F(BusTest, FullLockAtFortyLeansButStaysUpright) {
     input->steering = 1.0f;
     float minUp = 1.0f;
     float maxLean = 0.0f;
+    float startX = Position().x;
     for (int i = 0; i < 600; ++i) {
         Frame();
         minUp = std::min(minUp, UpY());
         maxLean = std::max(maxLean, std::abs(Roll()));
+        if (i == 60) {
+            EXPECT_GT(body->AngularVelocity().y, 0.1f) << "positive steering turns right";
+            EXPECT_GT(Position().x, startX + 0.5f) << "towards +x";
+        }
     }
     RecordProperty("full_lock_lean_deg", fmt::format("{:.2f}", maxLean));
     EXPECT_GT(minUp, 0.95f) << "no roll-over";
@@ -224,5 +229,41 @@ TEST_F(BusTest, BadWheelListsDisableTheController) {
     EXPECT_EQ(Engine::Log::ErrorCount(), 1);
     Run(0.5f);
 }
+
+}  // namespace
+
+namespace {
+
+/// What the standard input writes for pedals at a speed: one pedal pair drives both ways.
+struct PedalCase {
+    float speed, throttle, brake;
+    float wantThrottle, wantBrake;
+};
+
+class PedalTest : public BusTest, public ::testing::WithParamInterface<PedalCase> {};
+
+TEST_P(PedalTest, ThePedalsDriveBothWays) {
+    const PedalCase c = GetParam();
+    Ground();
+    Bus();
+    Run(3.0f);
+    input->throttle = c.throttle;
+    input->brake = c.brake;
+    // A few steps at that speed: the input reads the speed the controller measured in the step before.
+    for (int i = 0; i < 4; ++i) {
+        body->WakeUp();
+        body->SetVelocity({0.0f, 0.0f, c.speed});
+        Frame();
+    }
+    EXPECT_NEAR(controller->throttleInput, c.wantThrottle, 1e-5f);
+    EXPECT_NEAR(controller->brakeInput, c.wantBrake, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pedals, PedalTest,
+                         ::testing::Values(PedalCase{0.0f, 0.0f, 0.6f, -0.6f, 0.0f},     // standing, the brake reverses
+                                           PedalCase{-1.0f, 0.5f, 0.0f, 0.0f, 0.5f},     // rolling back, the throttle brakes
+                                           PedalCase{5.0f, 0.5f, 0.3f, 0.5f, 0.3f},      // moving forward: as pressed
+                                           PedalCase{0.0f, 1.7f, 0.0f, 1.0f, 0.0f},      // clamped
+                                           PedalCase{0.0f, 0.05f, 0.05f, 0.0f, 0.0f}));  // too light to count
 
 }  // namespace

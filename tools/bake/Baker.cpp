@@ -9,6 +9,7 @@
 #include <tbb/global_control.h>
 #include <tbb/parallel_for_each.h>
 
+#include "art/SvgBake.h"
 #include "buses/BusBuilder.h"
 #include "cars/CarBuilder.h"
 #include "city/Buildings.h"
@@ -29,7 +30,11 @@ struct Job {
     std::filesystem::path outDirectory;
     std::filesystem::path output;  ///< the main file made
     std::filesystem::path stamp;
-    enum class Kind { Bus, Streets, City, Person, Car } kind = Kind::Bus;
+    bool city = false;    ///< the building kit's sample streets
+    bool plan = false;    ///< the city plan: network, catalogues and cells
+    bool art = false;     ///< a drawing turned into a picture
+    bool person = false;  ///< a figure's look
+    bool car = false;     ///< a car
 };
 
 uint64_t ToolFingerprint() {
@@ -118,7 +123,7 @@ std::string BakeCar(const std::filesystem::path& source, const std::filesystem::
     return fmt::format("{}: {} triangles, {:.2f} s", output.filename().string(), model.TriangleCount(0), seconds);
 }
 
-std::string BakeStreets(const std::filesystem::path& source, const std::filesystem::path& outDirectory) {
+std::string BakeCity(const std::filesystem::path& source, const std::filesystem::path& outDirectory) {
     auto start = std::chrono::steady_clock::now();
     CityDescription city = ReadCityDescription(source);
     std::filesystem::create_directories(outDirectory);
@@ -160,7 +165,7 @@ BakeReport BakeAll(const BakeOptions& options) {
             jobs.push_back(job);
         }
     }
-    for (auto [folder, kind] : {std::pair{"people", Job::Kind::Person}, std::pair{"cars", Job::Kind::Car}}) {
+    for (auto [folder, person] : {std::pair{"people", true}, std::pair{"cars", false}}) {
         auto sources = options.assets / folder;
         if (!std::filesystem::is_directory(sources))
             continue;
@@ -172,7 +177,8 @@ BakeReport BakeAll(const BakeOptions& options) {
             job.outDirectory = options.out / folder;
             job.output = job.outDirectory / (entry.path().stem().string() + ".gltf");
             job.stamp = options.out / ".bake" / folder / (entry.path().stem().string() + ".stamp");
-            job.kind = kind;
+            job.person = person;
+            job.car = !person;
             jobs.push_back(job);
         }
     }
@@ -182,7 +188,7 @@ BakeReport BakeAll(const BakeOptions& options) {
         job.outDirectory = options.out / "city";
         job.output = job.outDirectory / "buildings.stamp";
         job.stamp = options.out / ".bake" / "city" / "buildings.stamp";
-        job.kind = Job::Kind::Streets;
+        job.city = true;
         jobs.push_back(job);
     }
     if (auto plan = options.assets / "city" / "plan.json"; std::filesystem::exists(plan)) {
@@ -191,8 +197,22 @@ BakeReport BakeAll(const BakeOptions& options) {
         job.outDirectory = options.out;
         job.output = options.out / "eri_network.json";
         job.stamp = options.out / ".bake" / "city" / "plan.stamp";
-        job.kind = Job::Kind::City;
+        job.plan = true;
         jobs.push_back(job);
+    }
+    if (auto art = options.assets / "art"; std::filesystem::is_directory(art)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(art)) {
+            if (entry.path().extension() != ".svg")
+                continue;
+            Job job;
+            job.source = entry.path();
+            auto relative = std::filesystem::relative(entry.path(), options.assets).replace_extension(".png");
+            job.output = options.out / relative;
+            job.outDirectory = job.output.parent_path();
+            job.stamp = options.out / ".bake" / relative.replace_extension(".stamp");
+            job.art = true;
+            jobs.push_back(job);
+        }
     }
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.source < b.source; });
 
@@ -208,25 +228,14 @@ BakeReport BakeAll(const BakeOptions& options) {
                 ++report.skipped;
                 return;
             }
-            std::string note;
-            switch (job.kind) {
-                case Job::Kind::Bus:
-                    note = BakeBus(job.source, job.outDirectory);
-                    break;
-                case Job::Kind::Streets:
-                    note = BakeStreets(job.source, job.outDirectory);
-                    std::ofstream(job.output) << "baked\n";
-                    break;
-                case Job::Kind::City:
-                    note = BakeCity(job.source, job.outDirectory);
-                    break;
-                case Job::Kind::Person:
-                    note = BakePerson(job.source, job.outDirectory);
-                    break;
-                case Job::Kind::Car:
-                    note = BakeCar(job.source, job.outDirectory);
-                    break;
-            }
+            std::string note = job.plan     ? BakeCityPlan(job.source, job.outDirectory)
+                               : job.art    ? BakeSvg(job.source, job.output)
+                               : job.person ? BakePerson(job.source, job.outDirectory)
+                               : job.car    ? BakeCar(job.source, job.outDirectory)
+                               : job.city   ? BakeCity(job.source, job.outDirectory)
+                                            : BakeBus(job.source, job.outDirectory);
+            if (job.city)
+                std::ofstream(job.output) << "baked\n";
             std::filesystem::create_directories(job.stamp.parent_path());
             std::ofstream(job.stamp) << StampOf(job);
             std::lock_guard lock(guard);

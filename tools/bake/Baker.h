@@ -34,6 +34,6 @@ std::string BakePerson(const std::filesystem::path& source, const std::filesyste
 /// Bakes one car's description into `outDirectory`; throws a BakeError on a fault. Returns a note for the log.
 std::string BakeCar(const std::filesystem::path& source, const std::filesystem::path& outDirectory);
 /// Bakes the building kit's sample streets from assets/city/buildings.json.
-std::string BakeStreets(const std::filesystem::path& source, const std::filesystem::path& outDirectory);
+std::string BakeCity(const std::filesystem::path& source, const std::filesystem::path& outDirectory);
 
 }  // namespace Bake

@@ -173,7 +173,7 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
     Renderer renderer(world, nullptr);
     constexpr int kSupersample = 2;
     renderer.SetScreenSize(tile * kSupersample);
-    Quality::SetLevel(Quality::FindLevel("Ultra"));
+    Quality::SetLevel(Quality::FindLevel(options.quality));
     renderer.grading.vignette = 0.15f;
     if (options.night) {
         renderer.postEffects = MakeBloom();  // lamps and displays bleed light, as they will in the game at night

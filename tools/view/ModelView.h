@@ -23,7 +23,8 @@ struct ViewOptions {
     /// When set, one view from `eye` towards `look` (m, world), as one standing in a street would see it.
     std::optional<glm::vec3> eye;
     glm::vec3 look{0.0f};
-    float fieldOfView = 55.0f;  ///< degrees, for a view from an eye
+    float fieldOfView = 55.0f;      ///< degrees, for a view from an eye
+    std::string quality = "Ultra";  ///< the quality level drawn with
 };
 
 /// Renders `modelPath` from each angle into one picture, a grid when there are several. Logs and gives nothing

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     app.add_option("--also", also, "another model drawn with the first; may repeat");
     app.add_option("--eye", eye, "one view from this point, x y z (m)")->expected(3);
     app.add_option("--look", look, "the point the eye looks at, x y z (m)")->expected(3);
+    app.add_option("--quality", options.quality, "the quality level to draw with (Ultra)");
     app.add_option("--fov", options.fieldOfView, "degrees of the view from an eye (55)");
     app.add_option("--city", city, "a baked city folder: draws its ground and the 5 x 5 cells round the eye, as the game streams them");
     CLI11_PARSE(app, argc, argv);
@@ -46,9 +47,13 @@ int main(int argc, char** argv) {
             return 2;
         }
         int cx = static_cast<int>(std::floor(options.eye->x / 100.0f)), cz = static_cast<int>(std::floor(options.eye->z / 100.0f));
-        for (int x = cx - 2; x <= cx + 2; ++x) {
-            for (int z = cz - 2; z <= cz + 2; ++z) {
-                std::string cell = city + "/cell_" + std::to_string(x) + "_" + std::to_string(z) + ".gltf";
+        // From above, more of the city is in view than the game streams round a bus.
+        int reach = 2 + static_cast<int>(options.eye->y / 60.0f);
+        for (int x = cx - reach; x <= cx + reach; ++x) {
+            for (int z = cz - reach; z <= cz + reach; ++z) {
+                // As the game streams them: the full cells round the eye, the distant level in the ring beyond.
+                bool near = std::abs(x - cx) <= 1 && std::abs(z - cz) <= 1;
+                std::string cell = city + "/cell_" + std::to_string(x) + "_" + std::to_string(z) + (near ? ".gltf" : "_lod.gltf");
                 if (std::filesystem::exists(cell)) {
                     also.push_back(cell);
                 }

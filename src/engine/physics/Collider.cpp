@@ -7,10 +7,6 @@
 
 namespace Engine {
 
-bool Bounds::Contains(const glm::vec3& p) const {
-    return p.x >= min.x && p.y >= min.y && p.z >= min.z && p.x <= max.x && p.y <= max.y && p.z <= max.z;
-}
-
 Collider::~Collider() {
     if (physics) {
         physics->Remove(*this);

@@ -7,6 +7,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Event.h"
 #include "engine/physics/Collision.h"
 #include "engine/scene/Component.h"
@@ -23,15 +24,6 @@ struct PhysicsMaterial {
     std::string name;
     float friction = 0.6f;    ///< Coulomb coefficient; a contact takes the mean of its two sides
     float bounciness = 0.0f;  ///< 0 .. 1; a contact takes the larger of its two sides
-};
-
-/// Axis-aligned box in world space.
-struct Bounds {
-    glm::vec3 min{0.0f};  ///< m
-    glm::vec3 max{0.0f};  ///< m
-    [[nodiscard]] glm::vec3 Centre() const { return (min + max) * 0.5f; }
-    [[nodiscard]] glm::vec3 Size() const { return max - min; }
-    [[nodiscard]] bool Contains(const glm::vec3& p) const;
 };
 
 /// A shape that takes part in physics and queries while it is enabled on an active object. Colliders on a rigid

@@ -4,32 +4,6 @@
 
 namespace Engine {
 
-void Bounds::Encapsulate(const glm::vec3& point) {
-    min = glm::min(min, point);
-    max = glm::max(max, point);
-}
-
-void Bounds::Encapsulate(const Bounds& other) {
-    if (!other.Empty()) {
-        Encapsulate(other.min);
-        Encapsulate(other.max);
-    }
-}
-
-Bounds Bounds::Transformed(const glm::mat4& matrix) const {
-    if (Empty()) {
-        return *this;
-    }
-    // Centre and extent: the extent of the moved box is the absolute matrix applied to the half size.
-    glm::vec3 centre = glm::vec3(matrix * glm::vec4(Centre(), 1.0f));
-    glm::vec3 half = (max - min) * 0.5f;
-    glm::vec3 extent(0.0f);
-    for (int axis = 0; axis < 3; ++axis) {
-        extent += glm::abs(glm::vec3(matrix[axis])) * half[axis];
-    }
-    return Bounds{centre - extent, centre + extent};
-}
-
 Frustum Frustum::FromMatrix(const glm::mat4& m) {
     Frustum f;
     glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/ClipPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Object.h"
@@ -172,6 +173,89 @@ float InOutAnimation_Pivot_Hermite::Hermite(float progress) {
     return t * t * (3.0f - 2.0f * t);
 }
 
+void InOutAnimation_Clip::Awake() {
+    InOutAnimation::Awake();
+    player = GetComponent<Engine::ClipPlayer>();
+    if (!inClip && !outClip) {
+        Engine::Log::Warning("InOutAnimation_Clip component has neither inClip nor outClip set to an animation. ('{}')", Owner().Name());
+    }
+    if (!player) {
+        return;
+    }
+    if (inClip) {
+        player->AddClip(inClip, "in");
+    }
+    if (outClip) {
+        player->AddClip(outClip, "out");
+    }
+    for (Engine::ClipState* state : player->States()) {
+        state->wrap = Engine::WrapMode::Once;
+    }
+}
+
+void InOutAnimation_Clip::StartIn() {
+    if (DelayAnimationStart) {
+        delayLeft = AnimationDelay;
+        return;
+    }
+    PlayInClip();
+}
+
+void InOutAnimation_Clip::PlayInClip() {
+    delayLeft = -1.0f;
+    if (!player) {
+        return;
+    }
+    if (!inClip && UseReversedOutClipForMissingInClip) {
+        if (player->Play("out")) {
+            Engine::ClipState* state = player->State("out");
+            state->time = state->Length();
+            state->speed = -1.0f;
+        }
+        return;
+    }
+    if (player->Play("in")) {
+        player->State("in")->speed = 1.0f;
+    }
+}
+
+bool InOutAnimation_Clip::UpdateIn() {
+    if (delayLeft >= 0.0f) {
+        return true;  // still waiting to start
+    }
+    return player && player->IsPlaying();
+}
+
+void InOutAnimation_Clip::Update() {
+    if (delayLeft >= 0.0f) {
+        delayLeft -= Engine::Time::Delta();
+        if (delayLeft < 0.0f) {
+            PlayInClip();
+        }
+    }
+    InOutAnimation::Update();
+}
+
+bool InOutAnimation_Clip::UpdateOut() { return player && player->IsPlaying(); }
+
+void InOutAnimation_Clip::StartOut() {
+    delayLeft = -1.0f;
+    if (!player) {
+        return;
+    }
+    if (!outClip) {
+        if (player->Play("in")) {
+            Engine::ClipState* state = player->State("in");
+            state->time = state->Length();
+            state->speed = -1.0f;
+        }
+        return;
+    }
+    if (player->Play("out")) {
+        player->State("out")->speed = 1.0f;
+    }
+}
+
 void InOutAnimation_Trigger::Awake() {
     InOutAnimation::Awake();
     if (!targetAnimator) {
@@ -203,6 +287,49 @@ void InOutAnimation_Trigger::StartOut() {
     if (targetAnimator) {
         targetAnimator->SetTrigger(triggerOut);
     }
+}
+
+void ContinuousAnimation::Play(Engine::Object* object) {
+    if (object == nullptr) {
+        return;
+    }
+    if (auto animation = object->GetComponent<ContinuousAnimation>()) {
+        animation->PlayContinuous();
+    }
+}
+
+void ContinuousAnimation::Update() {
+    if (Owner().ActiveInHierarchy()) {
+        Play(&Owner());
+    }
+}
+
+void ContinuousAnimation_Pivot_Curve::Awake() { rect = GetComponent<Engine::RectTransform>(); }
+
+void ContinuousAnimation_Pivot_Curve::SetPivot(float progress) {
+    if (!rect) {
+        return;
+    }
+    float eased = std::clamp(curve.Empty() ? progress : curve.Evaluate(progress), 0.0f, 1.0f);
+    rect->SetPivot(minPivot + (maxPivot - minPivot) * eased);
+}
+
+void ContinuousAnimation_Pivot_Curve::PlayContinuous() {
+    seconds += Engine::Time::Delta();
+    if (state == State::Pause) {
+        if (seconds > pauseDuration) {
+            seconds = 0.0f;
+            state = State::Playing;
+            SetPivot(0.0f);
+        }
+        return;
+    }
+    if (seconds > activeDuration) {
+        seconds = 0.0f;
+        state = State::Pause;  // the last pivot holds through the pause
+        return;
+    }
+    SetPivot(activeDuration > 0.0f ? seconds / activeDuration : 1.0f);
 }
 
 }  // namespace Taviq::Bindings

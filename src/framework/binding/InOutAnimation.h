@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -10,6 +11,8 @@
 
 namespace Engine {
 class Animator;
+struct Clip;
+class ClipPlayer;
 class CanvasGroup;
 class Object;
 class RectTransform;
@@ -142,6 +145,32 @@ protected:
     [[nodiscard]] float Ease(float progress, bool) const override { return Hermite(progress); }
 };
 
+/// Plays clips of the clip player on its object: "in" to show, "out" to hide; a missing clip is the other one run
+/// backwards (for the in phase only with `UseReversedOutClipForMissingInClip`).
+class InOutAnimation_Clip final : public InOutAnimation {
+public:
+    std::shared_ptr<const Engine::Clip> inClip;
+    std::shared_ptr<const Engine::Clip> outClip;
+    bool UseReversedOutClipForMissingInClip = true;
+    bool DelayAnimationStart = false;
+    float AnimationDelay = 4.0f;  ///< s of game time before the in clip starts
+
+    void Update() override;
+
+protected:
+    void Awake() override;
+    void StartIn() override;
+    bool UpdateIn() override;
+    void StartOut() override;
+    bool UpdateOut() override;
+
+private:
+    void PlayInClip();
+
+    Engine::Ref<Engine::ClipPlayer> player;
+    float delayLeft = -1.0f;  ///< s; below 0 when no start is waiting
+};
+
 /// Sets triggers of an animator; a phase lasts until the animator's clip calls `FinishInAnimation` or
 /// `FinishOutAnimation` (an event by name). Without an out trigger the out phase finishes at once, so the object is
 /// still hidden or destroyed; without an in trigger the in phase waits for `FinishInAnimation`.
@@ -164,6 +193,40 @@ protected:
 private:
     bool inAnimationFinished = false;
     bool outAnimationFinished = false;
+};
+
+/// An animation that runs every frame while its object is active, such as a pulsing marker.
+class ContinuousAnimation : public Engine::Component {
+public:
+    /// Runs the first continuous animation on `object` one step.
+    static void Play(Engine::Object* object);
+    void Update() override;
+
+protected:
+    virtual void PlayContinuous() = 0;
+};
+
+/// Sweeps the pivot from `minPivot` towards `maxPivot` in `activeDuration`, holds for `pauseDuration`, and starts
+/// again.
+class ContinuousAnimation_Pivot_Curve final : public ContinuousAnimation {
+public:
+    enum class State { Playing = 0, Pause = 1 };
+    float activeDuration = 0.25f;  ///< s
+    float pauseDuration = 1.0f;    ///< s
+    glm::vec2 minPivot{0.0f, 0.0f};
+    glm::vec2 maxPivot{0.0f, 0.0f};
+    Engine::Maths::Curve curve;  ///< linear when empty
+
+protected:
+    void Awake() override;
+    void PlayContinuous() override;
+
+private:
+    void SetPivot(float progress);
+
+    Engine::Ref<Engine::RectTransform> rect;
+    State state = State::Playing;
+    float seconds = 0.0f;  ///< s
 };
 
 }  // namespace Taviq::Bindings

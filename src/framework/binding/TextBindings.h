@@ -7,11 +7,15 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Ref.h"
+#include "engine/text/TextArgs.h"
+#include "engine/ui/EventSystem.h"
 #include "framework/binding/BindBase.h"
 
 namespace Engine {
+class Button;
 class Text;
-}
+class TextField;
+}  // namespace Engine
 
 namespace Taviq::Bindings {
 
@@ -111,6 +115,89 @@ protected:
 
 private:
     Engine::Ref<Engine::Text> textMesh;
+};
+
+/// A text field over a text of the data, with the player's typing written back. Writing from the data never
+/// echoes back as typing.
+class BindTMPInput : public BindBase {
+protected:
+    BindTMPInput() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual std::string Text() = 0;
+    virtual void SetText(const std::string& value) = 0;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    bool BindingUpdate() override;
+
+private:
+    void Changed(const std::string& value);
+
+    Engine::Ref<Engine::TextField> inputField;
+    bool ignoreChanges = false;
+};
+
+/// Shortens large numbers to thousands (K) and millions (M). The unit is sticky: it grows only when a value has two
+/// digits more than the unit last shown, and shrinks at once.
+class LongMagnitudeStringHelper {
+public:
+    explicit LongMagnitudeStringHelper(bool plusSign = false) : showPlusSign(plusSign) {}
+    [[nodiscard]] std::string GetString(int64_t value);
+
+private:
+    int shownMagnitude = 0;
+    bool showPlusSign = false;
+};
+
+/// A text of the string tables filled with values, in order.
+class BindFormattedText : public BindText {
+public:
+    std::string locaKey;
+
+protected:
+    [[nodiscard]] virtual Engine::TextArgs InsertedVariables() = 0;
+    [[nodiscard]] std::string LocalizedText() override;
+};
+
+/// One text while the pointer is over the button on its object or above it, another otherwise.
+class BindButtonHoverText : public BindText, public Engine::IPointerEnterHandler, public Engine::IPointerExitHandler {
+public:
+    void OnPointerEnter(const Engine::PointerEvent&) override;
+    void OnPointerExit(const Engine::PointerEvent&) override;
+
+protected:
+    [[nodiscard]] virtual std::string HoveredText() = 0;
+    [[nodiscard]] virtual std::string UnHoveredText() = 0;
+    [[nodiscard]] bool Hovered() const { return hovered; }
+    [[nodiscard]] std::string LocalizedText() override { return hovered ? HoveredText() : UnHoveredText(); }
+    void Awake() override;
+
+private:
+    Engine::Ref<Engine::Button> button;
+    bool hovered = false;
+};
+
+/// A number that runs smoothly towards its value, grouped in the language's way, red below zero.
+class BindFloatAni : public BindText {
+public:
+    glm::vec4 positiveColor{1.0f, 1.0f, 1.0f, 1.0f};
+    glm::vec4 negativeColor{1.0f, 0.0f, 0.0f, 1.0f};
+    float smoothTime = 1.0f;  ///< s
+
+    void Update() override;
+
+protected:
+    [[nodiscard]] virtual float Value() = 0;
+    [[nodiscard]] virtual std::string RichTextSuffix() { return {}; }
+    [[nodiscard]] virtual std::string ToText(float value);
+    [[nodiscard]] float Current() const { return current; }
+    [[nodiscard]] std::string LocalizedText() override { return ToText(current) + RichTextSuffix(); }
+    [[nodiscard]] glm::vec4 Color() override { return current < 0.0f ? negativeColor : positiveColor; }
+    void OnEnable() override;
+
+private:
+    float current = 0.0f;
+    float velocity = 0.0f;
 };
 
 /// An amount of money, with the money sign after it, grey or red by its sign.

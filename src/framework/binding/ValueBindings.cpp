@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 
 namespace Taviq::Bindings {
@@ -157,6 +161,57 @@ void BindButton_SetActive::Start() {
 void BindButton_SetActive::OnClick() {
     if (target) {
         target->SetActive(active);
+    }
+}
+
+// BindSelectableButton
+
+void BindSelectableButton::Awake() {
+    BindBase::Awake();
+    button = GetComponent<Engine::Button>();
+}
+
+void BindSelectableButton::OnEnable() {
+    BindBase::OnEnable();
+    if (button) {
+        button->Clicked.Add(*this, &BindSelectableButton::Clicked);
+    }
+}
+
+void BindSelectableButton::OnDisable() {
+    BindBase::OnDisable();
+    if (button) {
+        button->Clicked.Remove(*this, &BindSelectableButton::Clicked);
+    }
+}
+
+void BindSelectableButton::OnSelect(const Engine::SelectionEvent& event) {
+    if (!event.byPointer) {
+        Select();
+    }
+}
+
+void BindSelectableButton::Select() {
+    selectFrame = Engine::Time::Frame();
+    selectTime = Engine::Time::RealTime();
+    everSelected = true;
+    if (soundPlayer != nullptr && !IsSelected()) {
+        soundPlayer->Play(SelectSound());
+    }
+    OnSelect();
+}
+
+void BindSelectableButton::Clicked() {
+    if (!IsSelected()) {
+        Select();  // the first tap only selects
+        return;
+    }
+    if (everSelected && (Engine::Time::Frame() == selectFrame || Engine::Time::RealTime() - selectTime < timeClickDelay)) {
+        return;
+    }
+    OnClick();
+    if (soundPlayer != nullptr) {
+        soundPlayer->Play(ClickSound());
     }
 }
 
@@ -319,6 +374,88 @@ bool BindProgressSlider::BindingUpdate() {
 
 // Images, names, scale, animators
 
+void BindImage::Awake() {
+    BindBase::Awake();
+    image = GetComponent<Engine::UiImage>();
+    if (image) {
+        defaultColor = image->colour;
+    }
+}
+
+void BindImage::OnDisable() {
+    BindBase::OnDisable();
+    if (image) {
+        image->overrideSprite.reset();
+    }
+}
+
+bool BindImage::BindingUpdate() {
+    std::optional<Engine::Sprite> sprite = Sprite();
+    if (!sprite) {
+        image->SetEnabled(false);
+        return false;
+    }
+    image->SetEnabled(true);
+    image->overrideSprite = *sprite;
+    if (OverrideImageColor) {
+        image->colour = Color().value_or(defaultColor);
+    }
+    return false;
+}
+
+void BindProgress::Awake() {
+    BindBase::Awake();
+    bar = GetComponent<Engine::RectTransform>();
+    if (bar && std::abs(maxWidthHeight.x) < 1e-6f && std::abs(maxWidthHeight.y) < 1e-6f) {
+        maxWidthHeight = bar->Size();  // the size it has in its screen is its full size
+    }
+}
+
+bool BindProgress::BindingUpdate() {
+    if (!bar) {
+        return false;
+    }
+    float v = Invert ? 1.0f - Value() : Value();
+    glm::vec2 size = maxWidthHeight;
+    int axis = orientation == Orientation::Horizontal ? 0 : 1;
+    size[axis] = std::nearbyint(v * maxWidthHeight[axis]);  // half to even
+    glm::vec2 present = bar->Size();
+    auto close = [](float a, float b) {
+        return std::abs(a - b) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)), 8.0f * std::numeric_limits<float>::min());
+    };
+    if (!close(size.x, present.x) || !close(size.y, present.y)) {
+        bar->SetSize(size);
+    }
+    return false;
+}
+
+void BindProgressAni::OnEnable() {
+    current = Progress();
+    velocity = 0.0f;
+    BindProgress::OnEnable();
+}
+
+void BindProgressAni::Update() {
+    float target = Progress();
+    float delta = Engine::Time::Delta();
+    if (delta > 0.0f) {
+        float s = std::max(0.0001f, smoothTime);
+        float omega = 2.0f / s;
+        float x = omega * delta;
+        float k = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+        float change = current - target;
+        float temp = (velocity + omega * change) * delta;
+        velocity = (velocity - omega * temp) * k;
+        float result = target + (change + temp) * k;
+        if ((target - current > 0.0f) == (result > target)) {
+            result = target;
+            velocity = 0.0f;
+        }
+        current = result;
+    }
+    Evaluate();
+}
+
 void BindImageColor::Awake() {
     BindBase::Awake();
     image = GetComponent<Engine::UiImage>();
@@ -327,6 +464,32 @@ void BindImageColor::Awake() {
 bool BindImageColor::BindingUpdate() {
     image->colour = Color();
     return false;
+}
+
+bool BindMultiImageColor::BindingUpdate() {
+    glm::vec4 colour = Color();
+    for (auto& image : targets) {
+        if (image) {
+            image->colour = colour;
+        }
+    }
+    return false;
+}
+
+bool BindVoiceOver::BindingUpdate() {
+    auto key = LocalizedSoundKey();
+    if (key && !key->empty() && soundPlayer != nullptr) {
+        soundPlayer->PlayVoiceOver("Yelka_VO_" + *key);
+    }
+    return false;
+}
+
+void BindVoiceOver::OnDisable() {
+    BindBase::OnDisable();
+    auto key = LocalizedSoundKey();
+    if (key && !key->empty() && soundPlayer != nullptr) {
+        soundPlayer->StopVoiceOver("Yelka_VO_" + *key);
+    }
 }
 
 void BindImageFill::Awake() {
@@ -347,6 +510,57 @@ bool BindName::BindingUpdate() {
 bool BindScale::BindingUpdate() {
     GetTransform().SetLocalScale(Scale());
     return true;
+}
+
+bool BindPosition::BindingUpdate() {
+    GetTransform().SetPosition(Position());
+    return false;
+}
+
+bool BindRotation::BindingUpdate() {
+    GetTransform().SetRotation(Rotation());
+    return false;
+}
+
+bool BindTransform::BindingUpdate() {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    GetPositionRotation(position, rotation);
+    if (isGlobal) {
+        GetTransform().SetPosition(position);
+        GetTransform().SetRotation(rotation);
+    } else {
+        GetTransform().SetLocalPose(position, rotation);
+    }
+    return false;
+}
+
+bool BindRect::BindingUpdate() {
+    auto rect = GetComponent<Engine::RectTransform>();
+    glm::vec4 wanted = GetRect();
+    rect->SetSize({wanted.z, wanted.w});
+    rect->SetAnchoredPosition({wanted.x, wanted.y});
+    return true;
+}
+
+void BindRect::OnDisable() {
+    BindBase::OnDisable();
+    if (auto rect = GetComponent<Engine::RectTransform>()) {
+        rect->SetSize({0.0f, 0.0f});
+    }
+}
+
+bool BindMaterialColor::BindingUpdate() {
+    GetComponent<Engine::MeshRenderer>()->Values().SetColour(propertyName, Color());
+    return false;
+}
+
+bool BindMaterialColors::BindingUpdate() {
+    auto& values = GetComponent<Engine::MeshRenderer>()->Values();
+    for (const auto& [name, colour] : Colors()) {
+        values.SetColour(name, colour);
+    }
+    return false;
 }
 
 bool BindAnimationBool::BindingUpdate() {

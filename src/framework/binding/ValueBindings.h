@@ -1,12 +1,19 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/core/Ref.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Sprite.h"
 #include "framework/binding/BindBase.h"
 #include "framework/binding/InOutAnimation.h"
 #include "framework/binding/UISoundPlayer.h"
@@ -134,6 +141,43 @@ protected:
     void OnClick() override;
 };
 
+/// A button that must be selected before a click acts, for lists where the first tap selects a line and a second
+/// opens it. A click within 0.2 s of real time after the selection, or in its frame, is ignored.
+class BindSelectableButton : public BindBase, public Engine::ISelectHandler {
+public:
+    static constexpr double timeClickDelay = 0.2;  ///< s
+    IUISoundPlayer* soundPlayer = &soundProxy;
+    UISoundEvent ButtonClickSoundEvent = UISoundEvent::Accept01;
+    UISoundEvent ButtonHoverSoundEvent = UISoundEvent::HoverCursor;
+    UISoundEvent ButtonSelectSoundEvent = UISoundEvent::Accept02;
+
+    void OnSelect(const Engine::SelectionEvent& event) override;
+
+protected:
+    BindSelectableButton() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual bool IsSelected() = 0;
+    virtual void OnClick() = 0;
+    virtual void OnSelect() = 0;
+    [[nodiscard]] virtual UISoundEvent ClickSound() { return ButtonClickSoundEvent; }
+    [[nodiscard]] virtual UISoundEvent SelectSound() { return ButtonSelectSoundEvent; }
+    [[nodiscard]] virtual UISoundEvent HoverSound() { return ButtonHoverSoundEvent; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    bool BindingUpdate() override { return false; }
+
+private:
+    void Clicked();
+    void Select();
+
+    UISoundPlayerProxy soundProxy;
+    Engine::Ref<Engine::Button> button;
+    int64_t selectFrame = -1;
+    double selectTime = -1.0;  ///< s of real time
+    bool everSelected = false;
+};
+
 /// Tells the subclass when the selectable on its object gains or loses the selection.
 class BindSelectable : public BindBase {
 protected:
@@ -244,6 +288,62 @@ private:
     Engine::Ref<Engine::Slider> slider;
 };
 
+/// The sprite of the image on its object, shown as its override; no sprite switches the image off.
+class BindImage : public BindBase {
+public:
+    bool OverrideImageColor = true;
+
+protected:
+    BindImage() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual std::optional<Engine::Sprite> Sprite() = 0;
+    [[nodiscard]] virtual std::optional<glm::vec4> Color() { return std::nullopt; }
+    [[nodiscard]] const Engine::Ref<Engine::UiImage>& Image() const { return image; }
+
+    void Awake() override;
+    void OnDisable() override;
+    bool BindingUpdate() override;
+
+private:
+    Engine::Ref<Engine::UiImage> image;
+    glm::vec4 defaultColor{1.0f};
+};
+
+/// A bar whose width (or height) is a share of its full size, 0 to 1; the full size is the one it has in its screen
+/// unless set.
+class BindProgress : public BindBase {
+public:
+    enum class Orientation { Horizontal = 0, Vertical = 1 };
+    bool Invert = false;
+    Orientation orientation = Orientation::Horizontal;
+    glm::vec2 maxWidthHeight{0.0f};  ///< units
+
+protected:
+    BindProgress() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual float Value() = 0;
+    void Awake() override;
+    bool BindingUpdate() override;
+
+private:
+    Engine::Ref<Engine::RectTransform> bar;
+};
+
+/// The bar runs smoothly towards its progress.
+class BindProgressAni : public BindProgress {
+public:
+    float smoothTime = 0.5f;  ///< s
+
+    void Update() override;
+
+protected:
+    [[nodiscard]] virtual float Progress() = 0;
+    [[nodiscard]] float Value() final { return current; }
+    void OnEnable() override;
+
+private:
+    float current = 0.0f;
+    float velocity = 0.0f;
+};
+
 /// The colour of the image on its object.
 class BindImageColor : public BindBase {
 public:
@@ -257,6 +357,33 @@ protected:
 
 private:
     Engine::Ref<Engine::UiImage> image;
+};
+
+/// One colour for several images.
+class BindMultiImageColor : public BindBase {
+public:
+    std::vector<Engine::Ref<Engine::UiImage>> targets;
+
+protected:
+    BindMultiImageColor() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual glm::vec4 Color() = 0;
+    bool BindingUpdate() override;
+};
+
+/// Plays the assistant's spoken line for a text key, and stops it when disabled.
+class BindVoiceOver : public BindBase {
+public:
+    IUISoundPlayer* soundPlayer = &soundProxy;
+
+protected:
+    BindVoiceOver() : BindBase(UpdatePass::Content) {}
+    /// The key of the text that is spoken; none or empty speaks nothing.
+    [[nodiscard]] virtual std::optional<std::string> LocalizedSoundKey() = 0;
+    void OnDisable() override;
+    bool BindingUpdate() override;
+
+private:
+    UISoundPlayerProxy soundProxy;
 };
 
 /// How much of the filled image on its object is shown, 0 to 1.
@@ -284,6 +411,62 @@ class BindScale : public BindBase {
 protected:
     BindScale() : BindBase(UpdatePass::Content) {}
     [[nodiscard]] virtual glm::vec3 Scale() = 0;
+    bool BindingUpdate() override;
+};
+
+/// The world position of its object.
+class BindPosition : public BindBase {
+protected:
+    BindPosition() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual glm::vec3 Position() = 0;
+    bool BindingUpdate() override;
+};
+
+/// The world rotation of its object.
+class BindRotation : public BindBase {
+protected:
+    BindRotation() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual glm::quat Rotation() = 0;
+    bool BindingUpdate() override;
+};
+
+/// The position and rotation of its object, in the world or relative to its parent.
+class BindTransform : public BindBase {
+public:
+    bool isGlobal = true;
+
+protected:
+    BindTransform() : BindBase(UpdatePass::Content) {}
+    virtual void GetPositionRotation(glm::vec3& position, glm::quat& rotation) = 0;
+    bool BindingUpdate() override;
+};
+
+/// The size and position of its object's rectangle; back to no size when disabled.
+class BindRect : public BindBase {
+protected:
+    BindRect() : BindBase(UpdatePass::Content) {}
+    /// x, y, width, height in units.
+    [[nodiscard]] virtual glm::vec4 GetRect() = 0;
+    void OnDisable() override;
+    bool BindingUpdate() override;
+};
+
+/// A colour of the renderer on its object, written into the renderer's own values (materials stay shared).
+class BindMaterialColor : public BindBase {
+public:
+    std::string propertyName = "_Color";
+
+protected:
+    BindMaterialColor() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual glm::vec4 Color() = 0;
+    bool BindingUpdate() override;
+};
+
+/// Several colours of the renderer on its object, by value name.
+class BindMaterialColors : public BindBase {
+protected:
+    BindMaterialColors() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual std::vector<std::pair<std::string, glm::vec4>> Colors() = 0;
     bool BindingUpdate() override;
 };
 

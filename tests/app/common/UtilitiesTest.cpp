@@ -8,6 +8,7 @@
 #include <boost/describe/enum.hpp>
 
 #include "app/common/CameraUtils.h"
+#include "app/common/CurrencyCodeMapper.h"
 #include "app/common/EnumHelper.h"
 #include "app/common/ListExtensions.h"
 #include "app/common/MathUtils.h"
@@ -163,6 +164,18 @@ TEST(CameraUtils, ViewportOfAProjectedPoint) {
     view[3] = glm::vec4(1, 0, 0, 1);  // moves x by 1
     glm::vec3 viewport = CameraUtils::WorldToViewport(CameraUtils::GetWorldToNDCMatrix(projection, view), {1, 2, 0});
     EXPECT_EQ(viewport, glm::vec3(0.0f, 0.0f, -2.0f));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CurrencyCodeMapper, KnowsTheSymbolsOfTheRegionsThatUseACode) {
+    using Taviq::Kelvor::CurrencyCodeMapper;
+    EXPECT_EQ(CurrencyCodeMapper::GetSymbol("EUR"), "€");
+    EXPECT_EQ(CurrencyCodeMapper::GetSymbol("JPY").empty(), false);
+    EXPECT_GT(CurrencyCodeMapper::SymbolsByCode().size(), 100u);
+    EXPECT_THROW((void)CurrencyCodeMapper::GetSymbol("XXQ"), std::out_of_range);
 }
 
 }  // namespace

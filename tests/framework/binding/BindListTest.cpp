@@ -4,11 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/Clip.h"
+#include "engine/animation/ClipPlayer.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/binding/BindDictionary.h"
 #include "framework/binding/BindList.h"
+#include "framework/binding/BindPrefab.h"
 #include "framework/binding/InOutAnimation.h"
 
 namespace {
@@ -185,6 +190,120 @@ TEST_F(Lists, CountedCopiesFollowTheNumberAndANegativeOneShowsNone) {
         }
         EXPECT_EQ(alive, c.shown) << "count " << c.count;
     }
+}
+
+/// The panel of the chosen item; `Engine::Template` copies count themselves in `made`.
+class ChosenPanel : public BindPrefab<std::shared_ptr<std::string>> {
+public:
+    std::shared_ptr<std::string> chosen;
+    bool Refresh() { return BindingUpdate(); }
+
+protected:
+    std::shared_ptr<std::string> Data() override { return chosen; }
+};
+
+Engine::Template Empty("Empty", [](Engine::Object& root) { root.SetName("Empty"); });
+
+TEST_F(Lists, APanelFollowsTheChosenItemAndShowsItsEmptyFormWithout) {
+    auto& panel = screen->AddChild("panel").AddComponent<ChosenPanel>();
+    panel.instantiator = &instantiator;
+    panel.prefab = &Line;
+    panel.prefabNull = &Empty;
+    auto a = std::make_shared<std::string>("a");
+    panel.chosen = a;
+    Frame();
+    ASSERT_NE(panel.Instance(), nullptr);
+    Engine::Object* first = panel.Instance();
+    EXPECT_FALSE(panel.Refresh()) << "the same item keeps its panel";
+    panel.chosen = std::make_shared<std::string>("b");
+    EXPECT_TRUE(panel.Refresh());
+    EXPECT_NE(panel.Instance(), first);
+    EXPECT_TRUE(first->IsBeingDestroyed());
+    EXPECT_EQ(*Taviq::Application::UI::DataContext::FindDataContext<std::string>(*panel.Instance())->Value().As<std::string>(), "b");
+    panel.chosen = nullptr;
+    EXPECT_TRUE(panel.Refresh());
+    EXPECT_EQ(panel.Instance()->Name(), "Empty");
+    EXPECT_EQ(made, 2);
+}
+
+/// One card per bus; a card shows the name it was made with.
+class BusCards : public BindObservableDictionary<std::string, int, std::string> {
+public:
+    Taviq::Core::Containers::ObservableDictionary<std::string, int>* fleet = nullptr;
+
+protected:
+    Taviq::Core::Containers::ObservableDictionary<std::string, int>* ObservableDictionary() override { return fleet; }
+    std::string GetDataContext(const std::string& key, const int& value) override { return key + " " + std::to_string(value); }
+};
+
+TEST_F(Lists, DictionaryCardsFollowTheKeysAndKeepTheirFirstData) {
+    Taviq::Core::Containers::ObservableDictionary<std::string, int> fleet;
+    fleet.Add("Aldern12", 1);
+    auto& cards = screen->AddChild("cards").AddComponent<BusCards>();
+    cards.instantiator = &instantiator;
+    cards.prefab = &Line;
+    cards.fleet = &fleet;
+    Frame();
+    fleet.Add("Voltara18", 2);
+    fleet.Set("Aldern12", 5);
+    Frame();
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < cards.Owner().ChildCount(); ++i) {
+        shown.push_back(
+            *Taviq::Application::UI::DataContext::FindDataContext<std::string>(cards.Owner().Child(i))->Value().As<std::string>());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Aldern12 1", "Voltara18 2"}));
+    fleet.Remove("Aldern12");
+    Frame();
+    EXPECT_TRUE(cards.Owner().Child(0).IsBeingDestroyed() || cards.Owner().ChildCount() == 1);
+    EXPECT_EQ(made, 2);
+}
+
+TEST(Animations, AnOutClipAloneShowsByRunningBackwards) {
+    Engine::Time::Reset();
+    Engine::World world;
+    Engine::Object& card = world.PersistentScene().CreateObject("card", false);
+    card.AddComponent<Engine::ClipPlayer>();
+    auto slide = std::make_shared<Engine::Clip>();
+    slide->curves.push_back({"", Engine::Channel::PositionX, "", Engine::Maths::Curve::Linear({{0.0f, 0.0f}, {0.5f, 1.0f}})});
+    auto& animation = card.AddComponent<InOutAnimation_Clip>();
+    animation.outClip = slide;
+    card.SetActive(true);
+    animation.PlayIn();
+    world.Tick(0.1f);
+    EXPECT_NEAR(card.GetTransform().LocalPosition().x, 0.8f, 0.01f) << "the out clip runs backwards";
+    for (int i = 0; i < 6; ++i) {
+        world.Tick(0.1f);
+    }
+    EXPECT_EQ(animation.CurrentState(), InOutAnimation::State::None);
+    animation.PlayOutAndDeactivate();
+    for (int i = 0; i < 7; ++i) {
+        world.Tick(0.1f);
+    }
+    EXPECT_FALSE(card.ActiveSelf());
+    EXPECT_NEAR(card.GetTransform().LocalPosition().x, 1.0f, 0.01f);
+    Engine::ResetGlobals();
+}
+
+TEST(Animations, APulseHoldsThroughItsPauseAndStartsAgainFromItsStart) {
+    Engine::Time::Reset();
+    Engine::World world;
+    Engine::Object& marker = world.PersistentScene().CreateObject("marker", false);
+    auto& rect = marker.AddComponent<Engine::RectTransform>();
+    auto& pulse = marker.AddComponent<ContinuousAnimation_Pivot_Curve>();
+    pulse.maxPivot = {0.0f, 1.0f};
+    pulse.pauseDuration = 0.5f;
+    marker.SetActive(true);
+    std::vector<float> pivots;
+    for (int i = 0; i < 10; ++i) {
+        world.Tick(0.1f);
+        pivots.push_back(rect.Pivot().y);
+    }
+    std::vector<float> expected{0.4f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.8f, 0.0f, 0.4f};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(pivots[i], expected[i], 1e-4f) << "frame " << i;
+    }
+    Engine::ResetGlobals();
 }
 
 TEST(Animations, TheSlideLandsOnItsLastFrame) {

@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/binding/InOutAnimation.h"
 #include "framework/binding/ValueBindings.h"
 
@@ -88,6 +89,67 @@ TEST_F(ValueBindings, WritingAToggleFromTheDataIsNoChangeOfThePlayer) {
     Frames(1);
     EXPECT_EQ(binding.changes, 1);
     EXPECT_FALSE(binding.on);
+}
+
+class RouteLine : public BindSelectableButton {
+public:
+    bool selected = false;
+    int selects = 0;
+    int opens = 0;
+
+protected:
+    void BindData() override {}
+    bool IsSelected() override { return selected; }
+    void OnSelect() override {
+        ++selects;
+        selected = true;
+    }
+    void OnClick() override { ++opens; }
+};
+
+TEST_F(ValueBindings, ALineIsSelectedByTheFirstTapAndOpenedByALaterOne) {
+    Engine::Object& object = world.PersistentScene().CreateObject("line", false);
+    auto& button = object.AddComponent<Engine::Button>();
+    auto& line = object.AddComponent<RouteLine>();
+    object.SetActive(true);
+    Frames(1);
+    button.OnSubmit();
+    EXPECT_EQ(line.selects, 1);
+    EXPECT_EQ(line.opens, 0) << "the first tap only selects";
+    world.Tick(0.1f);
+    button.OnSubmit();
+    EXPECT_EQ(line.opens, 0) << "too soon after the selection";
+    world.Tick(0.2f);
+    button.OnSubmit();
+    EXPECT_EQ(line.opens, 1);
+    EXPECT_EQ(line.selects, 1);
+}
+
+class Fuel : public BindProgress {
+public:
+    float value = 0.0f;
+    void Show(float v) {
+        value = v;
+        Evaluate();
+    }
+
+protected:
+    void BindData() override {}
+    float Value() override { return value; }
+};
+
+TEST_F(ValueBindings, ABarTakesItsShareOfTheFullWidthRoundedHalfToEven) {
+    Engine::Object& object = world.PersistentScene().CreateObject("fuel", false);
+    auto& rect = object.AddComponent<Engine::RectTransform>();
+    rect.Place({0.0f, 0.0f}, {101.0f, 20.0f});
+    auto& bar = object.AddComponent<Fuel>();
+    object.SetActive(true);
+    for (auto [value, width] : {std::pair{0.5f, 50.0f}, std::pair{0.505f, 51.0f}, std::pair{1.0f, 101.0f}, std::pair{0.0f, 0.0f}}) {
+        bar.Show(value);
+        Frames(1);
+        EXPECT_FLOAT_EQ(rect.SizeDelta().x, width) << value;
+        EXPECT_FLOAT_EQ(rect.SizeDelta().y, 20.0f);
+    }
 }
 
 }  // namespace

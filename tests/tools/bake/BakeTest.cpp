@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
 #include <tbb/global_control.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -30,10 +32,12 @@ namespace fs = std::filesystem;
 
 const fs::path kBusSource = fs::path(KELVOR_SOURCE_DIR) / "assets" / "buses" / "Aldern12.json";
 
-/// A fresh folder under the system's temporary folder, removed afterwards.
+/// A fresh folder under the system's temporary folder, removed afterwards. The process id keeps test runs that go on
+/// at the same time (a sanitizer build beside the plain one) out of each other's way.
 class TempFolder {
 public:
-    explicit TempFolder(const std::string& name) : path(fs::temp_directory_path() / ("kelvor-bake-test-" + name)) {
+    explicit TempFolder(const std::string& name)
+        : path(fs::temp_directory_path() / ("kelvor-bake-test-" + std::to_string(::getpid()) + "-" + name)) {
         fs::remove_all(path);
         fs::create_directories(path);
     }
@@ -114,7 +118,7 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
 TEST(Bake, TheStreetsBakeAndABadBuildingIsNamed) {
     const fs::path source = fs::path(KELVOR_SOURCE_DIR) / "assets" / "city" / "buildings.json";
     TempFolder folder("city");
-    ASSERT_NO_THROW(Bake::BakeStreets(source, folder.path));
+    ASSERT_NO_THROW(Bake::BakeCity(source, folder.path));
     EXPECT_TRUE(fs::exists(folder.path / "SampleStreet.gltf"));
     for (const char* prop : {"Bench", "Bin", "Bollard", "StreetLamp", "Tree", "Hedge", "Shelter", "SpeedSign30", "SpeedSign50"})
         EXPECT_TRUE(fs::exists(folder.path / "props" / (std::string(prop) + ".gltf"))) << prop;
@@ -123,7 +127,7 @@ TEST(Bake, TheStreetsBakeAndABadBuildingIsNamed) {
     auto file = folder.path / "buildings.json";
     std::ofstream(file) << spoilt.dump(2);
     try {
-        Bake::BakeStreets(file, folder.path / "out");
+        Bake::BakeCity(file, folder.path / "out");
         ADD_FAILURE() << "an unknown style baked";
     } catch (const Bake::BakeError& error) {
         EXPECT_EQ(error.Entry(), "streets[0].buildings[1].style");

@@ -25,7 +25,7 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 
 }  // namespace
 
-std::string BakeCity(const std::filesystem::path& source, const std::filesystem::path& dataDirectory) {
+std::string BakeCityPlan(const std::filesystem::path& source, const std::filesystem::path& dataDirectory) {
     auto start = std::chrono::steady_clock::now();
     CityPlan plan = ReadCityPlan(source);
     CityNetwork city = BuildCityNetwork(plan);
@@ -38,7 +38,7 @@ std::string BakeCity(const std::filesystem::path& source, const std::filesystem:
     WriteText(cityDirectory / "routes.json", RouteCatalogue(plan).dump(1));
 
     CityCells cells = BuildCityCells(plan, city);
-    size_t nearTriangles = 0, largest = 0;
+    size_t nearTriangles = 0, farTriangles = 0, largest = 0;
     for (const auto& [cell, set] : cells.near) {
         Model model;
         model.name = fmt::format("cell_{}_{}", cell.first, cell.second);
@@ -50,6 +50,16 @@ std::string BakeCity(const std::filesystem::path& source, const std::filesystem:
         for (const auto& [material, mesh] : set)
             model.materials[material] = cells.materials.at(material);
         WriteGltf(model, cityDirectory / (model.name + ".gltf"));
+        // The same cell seen from further off, as a scene of its own for the outer ring of the streamed cells.
+        Model distant;
+        distant.name = model.name + "_lod";
+        distant.root.name = distant.name;
+        distant.root.translation = model.root.translation;
+        distant.root.meshes = model.root.lods.front().second;
+        for (const auto& [material, mesh] : distant.root.meshes)
+            distant.materials[material] = cells.materials.at(material);
+        WriteGltf(distant, cityDirectory / (distant.name + ".gltf"));
+        farTriangles += distant.TriangleCount(0);
         nearTriangles += model.TriangleCount(0);
         largest = std::max(largest, model.TriangleCount(0));
     }
@@ -62,9 +72,10 @@ std::string BakeCity(const std::filesystem::path& source, const std::filesystem:
     WriteGltf(ground, cityDirectory / "city_ground.gltf");
 
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return fmt::format("{}: {} roads, {} junctions, {} stops, {} routes; {} cells, {} triangles near, the largest cell {}; {:.2f} s",
-                       source.filename().string(), plan.roads.size(), plan.junctions.size(), plan.stops.size(), plan.routes.size(),
-                       cells.near.size(), nearTriangles, largest, seconds);
+    return fmt::format(
+        "{}: {} roads, {} junctions, {} stops, {} routes; {} cells, {} triangles near and {} far, the largest cell {}; {:.2f} s",
+        source.filename().string(), plan.roads.size(), plan.junctions.size(), plan.stops.size(), plan.routes.size(), cells.near.size(),
+        nearTriangles, farTriangles, largest, seconds);
 }
 
 }  // namespace Bake

@@ -6,8 +6,8 @@
 namespace Bake {
 
 /// Bakes the city plan into `dataDirectory`: "eri_network.json" beside the other data, and under city/ the stop and
-/// route catalogues, one glTF a 100 m cell ("cell_X_Y") and the ground. Throws a BakeError on a fault. Returns a
-/// note for the log.
-std::string BakeCity(const std::filesystem::path& source, const std::filesystem::path& dataDirectory);
+/// route catalogues, one glTF a 100 m cell ("cell_X_Y"), its distant level ("cell_X_Y_lod") and the ground. Throws a BakeError on a fault.
+/// Returns a note for the log.
+std::string BakeCityPlan(const std::filesystem::path& source, const std::filesystem::path& dataDirectory);
 
 }  // namespace Bake

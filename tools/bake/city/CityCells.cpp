@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 
 #include <glm/geometric.hpp>
@@ -145,13 +146,37 @@ public:
         for (size_t r = 0; r < city.roads.size(); ++r)
             for (float side : {1.0f, -1.0f})
                 Frontage(r, side);
+        for (const auto& district : plan.districts)
+            Infill(district);
         Ground();
         return Cut();
     }
 
 private:
-    Mesh& Near(const std::string& material) { return near[material]; }
-    Mesh& Both(const std::string& material) { return both[material]; }
+    /// Surfaces (streets, water) are cut into cells triangle by triangle; an object (a house, a tree, a lamp) goes
+    /// whole into the cell of the point it stands on, so that no part of it streams in without the rest.
+    Mesh& Near(const std::string& material) { return anchor ? anchoredNear[*anchor][material] : near[material]; }
+    Mesh& Both(const std::string& material) { return anchor ? anchoredBoth[*anchor][material] : both[material]; }
+
+    class Anchor {
+    public:
+        Anchor(CityMaker& maker, glm::vec3 at) : maker(maker), before(maker.anchor) {
+            if (!before)
+                maker.anchor = CellOf(at);
+        }
+        ~Anchor() { maker.anchor = before; }
+        Anchor(const Anchor&) = delete;
+        Anchor& operator=(const Anchor&) = delete;
+
+    private:
+        CityMaker& maker;
+        std::optional<std::pair<int, int>> before;
+    };
+
+    static std::pair<int, int> CellOf(glm::vec3 p) {
+        return {std::clamp(static_cast<int>(std::floor(p.x / kCellSize)), 0, kCellColumns - 1),
+                std::clamp(static_cast<int>(std::floor(p.z / kCellSize)), 0, kCellRows - 1)};
+    }
 
     float Uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); }
     bool Chance(float p) { return Uniform(0.0f, 1.0f) < p; }
@@ -175,7 +200,10 @@ private:
             Strip(Both("Stone"), c, side * half, side * (half + 0.25f), kKerbHeight, kerb);
             Wall(Both("Stone"), c, side * half, 0.0f, kKerbHeight, kerb * 0.8f, -side);
             Strip(Both("Stone"), c, side * (half + 0.25f), side * (half + kSidewalkWidth), kKerbHeight, paving);
-            Wall(Both("Stone"), c, side * (half + kSidewalkWidth), -0.3f, kKerbHeight, paving * 0.7f, side);
+            if (kind == District::Meadowside || kind == District::Park)
+                Wall(Both("Stone"), c, side * (half + kSidewalkWidth), -0.3f, kKerbHeight, paving * 0.7f, side);
+            else
+                Strip(Both("Stone"), c, side * (half + kSidewalkWidth), side * (half + kSidewalkWidth + 6.0f), kKerbHeight, paving * 0.92f);
         }
         // Markings: a dashed centre line between the directions, dashed lines between lanes of one direction, and
         // solid edge lines.
@@ -248,7 +276,7 @@ private:
         }
         bool avenue = kind == District::Linden || kind == District::Park || kind == District::Meadowside || source.main;
         if (avenue) {
-            for (size_t at = 3; at + 3 < c.size(); at += kind == District::Park ? 2 : 3) {
+            for (size_t at = 3; at + 3 < c.size(); at += kind == District::Park ? 3 : 4) {
                 glm::vec3 d = glm::normalize(c[at + 1] - c[at - 1]);
                 for (float side : {1.0f, -1.0f})
                     Tree(c[at] + Left(d) * side * (half + 1.6f), Uniform(0.8f, 1.15f));
@@ -334,6 +362,7 @@ private:
     }
 
     void TrafficLight(glm::vec3 at, glm::vec3 facing) {
+        Anchor hold(*this, at);
         at.y = kKerbHeight;
         Block(Near("Metal"), at, facing, {0.14f, 3.2f, 0.14f}, Rgb(0x2c3036));
         Block(Near("Metal"), at + glm::vec3(0, 2.2f, 0) + facing * 0.15f, Left(facing), {0.36f, 1.0f, 0.24f}, Rgb(0x1f2226));
@@ -351,6 +380,7 @@ private:
     }
 
     void SpeedSign(glm::vec3 at, glm::vec3 facing) {
+        Anchor hold(*this, at);
         at.y = kKerbHeight;
         Block(Near("Metal"), at, facing, {0.07f, 2.3f, 0.07f}, Rgb(0x8a8f96));
         glm::vec3 along = Left(facing);
@@ -359,10 +389,10 @@ private:
     }
 
     void Lamp(glm::vec3 at, glm::vec3 out) {
+        Anchor hold(*this, at);
         at.y = kKerbHeight;
         Block(Near("Metal"), at, out, {0.14f, 6.2f, 0.14f}, Rgb(0x3a4048));
-        Block(Near("Metal"), at + glm::vec3(0, 6.05f, 0) + out * 0.7f, out, {1.5f, 0.1f, 0.12f}, Rgb(0x3a4048));
-        Block(Near("Metal"), at + glm::vec3(0, 5.95f, 0) + out * 1.35f, out, {0.6f, 0.16f, 0.3f}, Rgb(0x2c3138));
+        Block(Near("Metal"), at + glm::vec3(0, 5.95f, 0) + out * 0.85f, out, {1.8f, 0.16f, 0.3f}, Rgb(0x2c3138));
         glm::vec3 c = at + glm::vec3(0, 5.94f, 0) + out * 1.35f;
         glm::vec3 s = Left(out);
         Quad(Near("LampGlow"), c - out * 0.27f - s * 0.12f, c + out * 0.27f - s * 0.12f, c + out * 0.27f + s * 0.12f,
@@ -370,18 +400,15 @@ private:
     }
 
     void Tree(glm::vec3 at, float scale) {
+        Anchor hold(*this, at);
         at.y = kKerbHeight;
         Mesh trunk = Cylinder(0.16f * scale, 2.6f * scale, 5, false);
         trunk.Colour(Rgb(0x5b4636));
         Both("Bark").Append(trunk, glm::translate(glm::mat4(1.0f), at));
         float radius = Uniform(2.0f, 2.8f) * scale;
-        std::vector<glm::vec2> profile = {{0.0f, 0.0f},
-                                          {radius * 0.7f, 0.25f * radius},
-                                          {radius, 0.8f * radius},
-                                          {radius * 0.85f, 1.4f * radius},
-                                          {radius * 0.4f, 1.85f * radius},
-                                          {0.0f, 2.0f * radius}};
-        Mesh crown = Revolve(profile, 7);
+        std::vector<glm::vec2> profile = {
+            {0.0f, 0.0f}, {radius * 0.9f, 0.45f * radius}, {radius * 0.8f, 1.4f * radius}, {0.0f, 2.0f * radius}};
+        Mesh crown = Revolve(profile, 5);
         crown.ComputeNormals();
         float tint = Uniform(0.0f, 1.0f);
         glm::vec4 green = glm::mix(Rgb(0x4c7a3a), Rgb(0x6f8f3c), tint);
@@ -393,11 +420,10 @@ private:
     }
 
     void Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing) {
+        Anchor hold(*this, at);
         at.y = kKerbHeight;
         Block(Near("Props"), at + glm::vec3(0, 0.42f, 0), along, {1.7f, 0.06f, 0.45f}, Rgb(0x8a5a3a));
         Block(Near("Props"), at + glm::vec3(0, 0.5f, 0) - facing * 0.22f, along, {1.7f, 0.4f, 0.05f}, Rgb(0x8a5a3a));
-        for (float s : {-0.7f, 0.7f})
-            Block(Near("Props"), at + along * s, along, {0.06f, 0.42f, 0.4f}, Rgb(0x2f3338));
         Block(Near("Props"), at + along * 1.3f, along, {0.4f, 0.8f, 0.4f}, Rgb(0x2e5a48));
     }
 
@@ -405,6 +431,7 @@ private:
     void Shelter(const CityStopPlace& stop) {
         if (glm::length(stop.direction) < 0.5f)
             return;
+        Anchor hold(*this, stop.kerb);
         glm::vec3 along = stop.direction, out = glm::vec3(stop.direction.z, 0.0f, -stop.direction.x);  // away from the road
         glm::vec3 at = stop.kerb + out * 0.6f;
         at.y = kKerbHeight;
@@ -521,9 +548,14 @@ private:
             glm::vec3 centre = mid + out * (front + setback + depth * 0.5f);
             Footprint plot{{centre.x, centre.z}, {midDir.x, midDir.z}, {width * 0.5f, depth * 0.5f}};
             at += width;
-            if (!Free(plot, r) || (kind == District::Park && Chance(0.7f))) {
-                if (kind == District::Park || kind == District::Meadowside)
+            if (!Free(plot, r) || kind == District::Park) {
+                if (kind == District::Park) {
+                    // The park's edge: lawn and a double row of trees.
+                    Tree(mid + out * (front + Uniform(3.0f, 6.0f)), Uniform(0.9f, 1.3f));
+                    Tree(mid + midDir * (width * 0.5f) + out * (front + Uniform(10.0f, 16.0f)), Uniform(1.0f, 1.5f));
+                } else if (kind == District::Meadowside) {
                     Tree(mid + out * (front + Uniform(3.0f, 8.0f)), Uniform(0.9f, 1.3f));
+                }
                 continue;
             }
             plots.push_back(plot);
@@ -531,6 +563,49 @@ private:
             Building(kind, frontCentre, midDir, out, width, depth);
             if (kind == District::Meadowside)
                 Garden(mid + out * front, midDir, out, width, setback);
+        }
+    }
+
+    /// Fills the inside of the blocks behind the street fronts: back houses and sheds in the towns, warehouses in
+    /// the harbour, trees in the yards; so that a view between two houses ends in more town.
+    void Infill(const PlanDistrict& district) {
+        District::Kind kind = KindOf(district.name);
+        float step = kind == District::Harbor ? 38.0f : 28.0f;
+        for (float x = district.min.x + step * 0.5f; x < district.max.x; x += step) {
+            for (float z = district.min.y + step * 0.5f; z < district.max.y; z += step) {
+                glm::vec2 at(x + Uniform(-3.0f, 3.0f), z + Uniform(-3.0f, 3.0f));
+                // Face the nearest street.
+                float best = 1e9f;
+                glm::vec3 dir(1.0f, 0.0f, 0.0f);
+                for (const auto& road : city.roads)
+                    for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+                        float d = glm::length(glm::vec2(road.centre[i].x, road.centre[i].z) - at);
+                        if (d < best) {
+                            best = d;
+                            dir = glm::normalize(road.centre[i + 1] - road.centre[i]);
+                        }
+                    }
+                if (best > 75.0f)
+                    continue;
+                float width = kind == District::Harbor ? Uniform(18.0f, 28.0f) : Uniform(8.0f, 13.0f);
+                float depth = kind == District::Harbor ? Uniform(14.0f, 22.0f) : Uniform(8.0f, 11.0f);
+                Footprint plot{at, {dir.x, dir.z}, {width * 0.5f, depth * 0.5f}};
+                if (!Free(plot, city.roads.size())) {
+                    continue;
+                }
+                if (kind == District::Park) {
+                    // Groves on the lawns instead of houses.
+                    for (int t = 0; t < 3; ++t)
+                        Tree(glm::vec3(at.x + Uniform(-7.0f, 7.0f), 0.0f, at.y + Uniform(-7.0f, 7.0f)), Uniform(1.0f, 1.6f));
+                    continue;
+                }
+                plots.push_back(plot);
+                glm::vec3 out = Left(dir);
+                glm::vec3 front = glm::vec3(at.x, 0.0f, at.y) - out * (depth * 0.5f);
+                Building(kind, front, dir, out, width, depth, false);
+                if (kind != District::Harbor && Chance(0.6f))
+                    Tree(glm::vec3(at.x, 0.0f, at.y) + dir * (width * 0.5f + 3.0f), Uniform(0.8f, 1.2f));
+            }
         }
     }
 
@@ -583,7 +658,7 @@ private:
         static const uint32_t pastel[] = {0xe8c9a0, 0xd9a49a, 0xb8cdb5, 0xe6dba7, 0xa9c2d6, 0xd7b7cf, 0xf0e2cf, 0xc9d8c0, 0xe3b98a};
         static const uint32_t brick[] = {0x8a4a38, 0x7a3f31, 0x955a42, 0x6e3b2f, 0x9a6a4e};
         static const uint32_t render[] = {0xe9e2d4, 0xd8cfbd, 0xcbbfa8, 0xe2d6c0, 0xbfb6a6};
-        static const uint32_t roofs[] = {0x5a3a30, 0x3f3b3d, 0x6b4634, 0x4a4f57, 0x7a4a38};
+        static const uint32_t roofs[] = {0xa0523a, 0x6a6e78, 0xb8683f, 0x7d5040, 0x8c8f96, 0x9a4a3a};
         auto pick = [&](auto& list) { return list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(random)]; };
         Style s{};
         s.trim = Rgb(0xf1ece2);
@@ -642,7 +717,8 @@ private:
     }
 
     /// One building, its front on the line through `front`, `along` the street, `out` away from it.
-    void Building(District::Kind kind, glm::vec3 front, glm::vec3 along, glm::vec3 out, float width, float depth) {
+    void Building(District::Kind kind, glm::vec3 front, glm::vec3 along, glm::vec3 out, float width, float depth, bool onStreet = true) {
+        Anchor hold(*this, front + out * (depth * 0.5f));
         Style s = StyleFor(kind);
         float height = static_cast<float>(s.floors) * s.floorHeight + 0.6f;
         glm::vec3 base = front + out * (depth * 0.5f);
@@ -683,20 +759,25 @@ private:
         }
         // Windows on the street front and the back, a door, and a shop front with an awning and a name board.
         for (float face : {1.0f, -1.0f}) {
+            // The back of a street front in a terrace is seen from nowhere much: it keeps a plain wall.
+            if (face < 0.0f && onStreet && kind != District::Meadowside && kind != District::Harbor)
+                continue;
             glm::vec3 wallPoint = base - out * face * (depth * 0.5f + 0.02f);
             glm::vec3 facing = -out * face;
-            Facade(s, wallPoint, along, facing, width, face > 0.0f && s.shop, kind);
+            Facade(s, wallPoint, along, facing, width, onStreet && face > 0.0f && s.shop, kind, onStreet && face > 0.0f);
         }
         // The gable or side walls get a column of windows too, where a neighbour might not cover them.
-        if (s.floors >= 2 && !s.glassy) {
+        if (s.floors >= 2 && kind != District::OldTown && (onStreet || s.glassy)) {
             for (float sd : {1.0f, -1.0f}) {
                 glm::vec3 wallPoint = base + along * sd * (width * 0.5f + 0.02f);
-                Facade(s, wallPoint, -out * sd, along * sd, depth * 0.5f, false, kind);
+                Facade(s, wallPoint, -out * sd, along * sd, depth * 0.5f, false, kind, false);
             }
         }
     }
 
-    void Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, bool shop, District::Kind kind) {
+    /// Windows, a door and perhaps a shop front on one wall; only a street front gets window frames.
+    void Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, bool shop, District::Kind kind,
+                bool street) {
         float pitch = s.glassy ? 3.0f : kind == District::Harbor ? 4.0f : 2.6f;
         int columns = std::max(1, static_cast<int>(width / pitch));
         float step = width / static_cast<float>(columns);
@@ -718,11 +799,11 @@ private:
                 float h = s.glassy ? s.floorHeight - 0.7f : kind == District::Harbor ? 2.4f : 1.6f;
                 float bottom = s.glassy ? 0.35f : 0.9f;
                 glm::vec3 lo = centre + glm::vec3(0, bottom, 0);
-                if (!s.glassy)
-                    Pane(Both("Walls"), lo - glm::vec3(0, 0.12f, 0), along, facing, w + 0.26f, h + 0.24f, 0.0f, s.trim);
+                if (!s.glassy && street)
+                    Pane(Near("Walls"), lo - glm::vec3(0, 0.12f, 0), along, facing, w + 0.26f, h + 0.24f, 0.0f, s.trim);
                 bool lit = Chance(0.35f);
                 Pane(Both(lit ? "GlassLit" : "Glass"), lo, along, facing, w, h, 0.015f,
-                     s.glassy ? Rgb(0x5f7d94) : Rgb(lit ? 0xf3d9a0 : 0x3b4b57));
+                     s.glassy ? Rgb(0x4f6d84) : Rgb(lit ? 0x3a4048 : 0x26323c));
             }
         }
         if (shop) {
@@ -766,16 +847,22 @@ private:
     }
 
     void Garden(glm::vec3 front, glm::vec3 along, glm::vec3 out, float width, float setback) {
+        Anchor hold(*this, front + out * (setback + 4.5f));
         // A hedge along the pavement with a gap for the path, and a lawn.
         glm::vec4 hedge = Rgb(0x3f6a34);
         Block(Both("Foliage"), front + out * 0.5f - along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
         Block(Both("Foliage"), front + out * 0.5f + along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
-        glm::vec3 lawn = front + out * (setback * 0.5f) + glm::vec3(0, 0.02f, 0);
-        Block(Both("Stone"), lawn, along, {width, 0.02f, setback}, Rgb(0x5f8a45));
-        Block(Both("Stone"), lawn + glm::vec3(0, 0.02f, 0), along, {1.2f, 0.02f, setback}, Rgb(0xb4a58e));
+        glm::vec3 lawn = front + out * (setback * 0.5f) + glm::vec3(0, 0.04f, 0);
+        auto flat = [&](glm::vec3 centre, float w, float d, const glm::vec4& colour) {
+            glm::vec3 a = along * (w * 0.5f), b = out * (d * 0.5f);
+            Quad(Both("Stone"), centre - a - b, centre + a - b, centre + a + b, centre - a + b, colour, {0, 1, 0});
+        };
+        flat(lawn, width, setback, Rgb(0x5f8a45));
+        flat(lawn + glm::vec3(0, 0.02f, 0), 1.2f, setback, Rgb(0xb4a58e));
     }
 
     void Landmark(const PlanLandmark& landmark) {
+        Anchor hold(*this, glm::vec3(landmark.at.x, 0.0f, landmark.at.y));
         glm::vec3 at(landmark.at.x, 0.0f, landmark.at.y);
         float h = glm::radians(landmark.heading);
         glm::vec3 along(std::cos(h), 0.0f, std::sin(h)), out = Left(along);
@@ -888,7 +975,7 @@ private:
     /// The land round and under the city, the open sea to the south and green hills on the other sides. It is one
     /// piece, kept out of the cells.
     void Ground() {
-        constexpr float kStep = 50.0f;
+        constexpr float kStep = 100.0f;
         auto height = [&](float x, float z) {
             float out = std::max({0.0f, 60.0f - x, x - 1440.0f, z - 1940.0f});
             float wave = std::sin(x * 0.011f) * std::cos(z * 0.013f) * 0.5f + 0.5f;
@@ -929,8 +1016,8 @@ private:
                     mesh.AddTriangle(base, base + 3, base + 2);
                 }
                 // Woods on the hills, so that the view out of town ends in trees.
-                if (height(mid.x, mid.y) > 4.0f && std::fmod(std::abs(mid.x * 0.37f + mid.y * 0.61f), 3.0f) < 1.6f) {
-                    Mesh fir = Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {4.0f, 2.0f}, {0.0f, 16.0f}}, 5);
+                if (height(mid.x, mid.y) > 4.0f && std::fmod(std::abs(mid.x * 0.37f + mid.y * 0.61f), 3.0f) < 0.7f) {
+                    Mesh fir = Revolve(std::vector<glm::vec2>{{4.5f, 0.0f}, {0.0f, 18.0f}}, 5);
                     fir.Colour(Rgb(0x2f4f2f));
                     ground["Foliage"].Append(fir, glm::translate(glm::mat4(1.0f), glm::vec3(mid.x, height(mid.x, mid.y) - 1.0f, mid.y)));
                 }
@@ -942,8 +1029,12 @@ private:
 
     CityCells Cut() {
         CityCells cells;
-        auto split = [&](const MeshSet& set, std::map<std::pair<int, int>, MeshSet>& into) {
+        // From afar a cell keeps its shapes, its lit windows and its trees; the dark panes and the trunks go.
+        auto distantSkips = [](const std::string& material) { return material == "Glass" || material == "Bark"; };
+        auto split = [&](const MeshSet& set, std::map<std::pair<int, int>, MeshSet>& into, bool distant) {
             for (const auto& [material, mesh] : set) {
+                if (distant && distantSkips(material))
+                    continue;
                 for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
                     const Vertex* v[3] = {&mesh.vertices[mesh.indices[i]], &mesh.vertices[mesh.indices[i + 1]],
                                           &mesh.vertices[mesh.indices[i + 2]]};
@@ -962,9 +1053,29 @@ private:
                 }
             }
         };
-        split(both, cells.near);
-        split(near, cells.near);
-        split(both, cells.far);
+        split(both, cells.near, false);
+        split(near, cells.near, false);
+        split(both, cells.far, true);
+        auto place = [&](const std::map<std::pair<int, int>, MeshSet>& sets, std::map<std::pair<int, int>, MeshSet>& into, bool distant) {
+            for (const auto& [cell, set] : sets) {
+                glm::vec3 origin(static_cast<float>(cell.first) * kCellSize, 0.0f, static_cast<float>(cell.second) * kCellSize);
+                for (const auto& [material, mesh] : set) {
+                    if (distant && distantSkips(material))
+                        continue;
+                    Mesh& target = into[cell][material];
+                    auto base = static_cast<uint32_t>(target.vertices.size());
+                    for (Vertex v : mesh.vertices) {
+                        v.position -= origin;
+                        target.vertices.push_back(ToFile(v));
+                    }
+                    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+                        target.AddTriangle(base + mesh.indices[i], base + mesh.indices[i + 2], base + mesh.indices[i + 1]);
+                }
+            }
+        };
+        place(anchoredBoth, cells.near, false);
+        place(anchoredNear, cells.near, false);
+        place(anchoredBoth, cells.far, true);
         for (auto* level : {&cells.near, &cells.far})
             for (auto& [cell, set] : *level)
                 for (auto& [material, mesh] : set)
@@ -994,11 +1105,10 @@ private:
         Material metal = plain(0.45f);
         metal.metallic = 0.3f;
         cells.materials["Metal"] = metal;
-        Material glass = plain(0.15f);
-        glass.metallic = 0.2f;
+        Material glass = plain(0.35f);
         cells.materials["Glass"] = glass;
         Material lit = glass;
-        lit.emissive = {1.0f, 0.72f, 0.38f};  // shows at dusk, when the night glow is up
+        lit.emissive = {1.0f, 0.6f, 0.26f};  // shows at dusk, when the night glow is up
         cells.materials["GlassLit"] = lit;
         Material lamp = plain(0.3f);
         lamp.emissive = {1.0f, 0.85f, 0.55f};
@@ -1014,6 +1124,8 @@ private:
     std::mt19937 random;
     MeshSet near;  ///< drawn close by only
     MeshSet both;  ///< drawn near and far
+    std::map<std::pair<int, int>, MeshSet> anchoredNear, anchoredBoth;
+    std::optional<std::pair<int, int>> anchor;
     MeshSet ground;
     std::vector<Footprint> plots;
     std::vector<Footprint> stands;

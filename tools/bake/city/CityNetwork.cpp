@@ -274,6 +274,32 @@ void CheckCityNetwork(const CityPlan& plan, const CityNetwork& city, const std::
                         throw BakeError(file, entry, fmt::format("has a junction lane from slot {} to {} without a line", from, to));
     }
 
+    // Stops and routes first, so that a stop nobody can reach is named as such.
+    for (size_t s = 0; s < plan.stops.size(); ++s) {
+        const CityStopPlace& place = city.stops[s];
+        std::string entry = fmt::format("stops[{}] \"{}\"", s, plan.stops[s].name);
+        const ERIRoadData& road = loaded.GetRoad(place.lane.roadId);
+        if (!loaded.IsValid(place.lane, false))
+            throw BakeError(plan.file, entry, "lies on no usable lane");
+        if (road.GetConnectionIdAtStartForSide(place.lane.side) < 0)
+            throw BakeError(plan.file, entry, "lies on a lane that starts without a junction");
+    }
+    for (size_t r = 0; r < plan.routes.size(); ++r) {
+        const PlanRoute& route = plan.routes[r];
+        for (size_t i = 0; i + 1 < route.stops.size(); ++i) {
+            const CityStopPlace& a = city.stops[static_cast<size_t>(route.stops[i])];
+            const CityStopPlace& b = city.stops[static_cast<size_t>(route.stops[i + 1])];
+            RoadPositionProviderPassthrough from(RoadPosition(a.lane, a.laneT));
+            RoadPositionProviderPassthrough to(RoadPosition(b.lane, b.laneT));
+            const IRoadPositionProvider* ends[] = {&to};
+            if (!PathfindingHelper::FindShortestPath(loaded, from, ends))
+                throw BakeError(
+                    plan.file, fmt::format("routes[{}] \"{}\"", r, route.name),
+                    fmt::format("stop \"{}\" cannot be reached from \"{}\"", plan.stops[static_cast<size_t>(route.stops[i + 1])].name,
+                                plan.stops[static_cast<size_t>(route.stops[i])].name));
+        }
+    }
+
     // Every direction of every road reaches every other, and is reached, without turning on the spot.
     auto index = [&](int road, ERIRoadSide side) { return static_cast<size_t>(road) * 2 + static_cast<size_t>(side); };
     size_t count = loaded.roads.size() * 2;
@@ -329,31 +355,6 @@ void CheckCityNetwork(const CityPlan& plan, const CityNetwork& city, const std::
         throw BakeError(plan.file, fmt::format("roads[{}] \"{}\"", r, plan.roads[r].id),
                         fmt::format("its {} lanes {} the rest of the network", i % 2 == 0 ? "left" : "right",
                                     there[i] ? "cannot get back to" : "cannot be reached from"));
-    }
-
-    for (size_t s = 0; s < plan.stops.size(); ++s) {
-        const CityStopPlace& place = city.stops[s];
-        std::string entry = fmt::format("stops[{}] \"{}\"", s, plan.stops[s].name);
-        const ERIRoadData& road = loaded.GetRoad(place.lane.roadId);
-        if (!loaded.IsValid(place.lane, false))
-            throw BakeError(plan.file, entry, "lies on no usable lane");
-        if (road.GetConnectionIdAtStartForSide(place.lane.side) < 0)
-            throw BakeError(plan.file, entry, "lies on a lane that starts without a junction");
-    }
-    for (size_t r = 0; r < plan.routes.size(); ++r) {
-        const PlanRoute& route = plan.routes[r];
-        for (size_t i = 0; i + 1 < route.stops.size(); ++i) {
-            const CityStopPlace& a = city.stops[static_cast<size_t>(route.stops[i])];
-            const CityStopPlace& b = city.stops[static_cast<size_t>(route.stops[i + 1])];
-            RoadPositionProviderPassthrough from(RoadPosition(a.lane, a.laneT));
-            RoadPositionProviderPassthrough to(RoadPosition(b.lane, b.laneT));
-            const IRoadPositionProvider* ends[] = {&to};
-            if (!PathfindingHelper::FindShortestPath(loaded, from, ends))
-                throw BakeError(
-                    plan.file, fmt::format("routes[{}] \"{}\"", r, route.name),
-                    fmt::format("stop \"{}\" cannot be reached from \"{}\"", plan.stops[static_cast<size_t>(route.stops[i + 1])].name,
-                                plan.stops[static_cast<size_t>(route.stops[i])].name));
-        }
     }
 }
 

@@ -1,0 +1,183 @@
+#include "career/BusManager.h"
+
+#include <set>
+
+#include "career/CompanyCustomizationManager.h"
+#include "career/CompanyManager.h"
+#include "career/ExperienceManager.h"
+#include "persistence/EnumNames.h"
+
+namespace Taviq::Kelvor {
+
+FleetBus::FleetBus(BusID model) : Guid(model == BusID::None ? Taviq::Kelvor::Guid() : Guid::NewGuid()), ID(model) {
+    Customization.Name = model == BusID::None ? std::string() : EnumText(model);
+}
+
+FleetBus::FleetBus(BusID model, BusCustomization customization) : FleetBus(model) { Customization = std::move(customization); }
+
+void BusManager::InitDependencies(std::vector<BusData> catalogue, Services wired) {
+    busDB = std::move(catalogue);
+    services = wired;
+}
+
+void BusManager::Init(SaveManager& saveManager) { saveManager.Register(SaveContext::Profile, *this); }
+
+std::optional<BusData> BusManager::GetBusData(BusID bus) const {
+    auto found = std::ranges::find(busDB, bus, &BusData::ID);
+    return found == busDB.end() ? std::nullopt : std::optional<BusData>(*found);
+}
+
+void BusManager::SetActiveBusGuid(const Guid& guid) {
+    if (guid == fleetData.ActiveBus) {
+        return;
+    }
+    fleetData.ActiveBus = guid;
+    RefreshFleetData();
+    NotifyPropertyChanged("ActiveBusGuid");
+}
+
+FleetBus BusManager::ActiveBus() const {
+    if (activeBusIndex >= 0 && activeBusIndex < FleetBusCount()) {
+        return fleetData.FleetBuses[static_cast<size_t>(activeBusIndex)];
+    }
+    return FleetBus::Empty();
+}
+
+int32_t BusManager::FleetBusCountUnique() const {
+    std::set<BusID> models;
+    for (const FleetBus& bus : fleetData.FleetBuses) {
+        models.insert(bus.ID);
+    }
+    return static_cast<int32_t>(models.size());
+}
+
+int32_t BusManager::SlotCount() const { return services.experience ? services.experience->DriverInfo().Level() * 2 : 2; }
+
+FleetBus BusManager::GetFleetBusByGuid(const Guid& guid) const {
+    int32_t index = GetListPosition(guid);
+    return index < 0 ? FleetBus::Empty() : fleetData.FleetBuses[static_cast<size_t>(index)];
+}
+
+int32_t BusManager::GetListPosition(const Guid& guid) const {
+    auto found = std::ranges::find(fleetData.FleetBuses, guid, &FleetBus::Guid);
+    return found == fleetData.FleetBuses.end() ? -1 : static_cast<int32_t>(found - fleetData.FleetBuses.begin());
+}
+
+int32_t BusManager::GetFleetBusCount(BusID bus) const {
+    return static_cast<int32_t>(std::ranges::count(fleetData.FleetBuses, bus, &FleetBus::ID));
+}
+
+int32_t BusManager::GetFleetBusCount(BusType type) const {
+    return static_cast<int32_t>(std::ranges::count_if(fleetData.FleetBuses, [&](const FleetBus& bus) {
+        auto data = GetBusData(bus.ID);
+        return data && data->Type == type;
+    }));
+}
+
+int32_t BusManager::GetFleetBusCount(BusEngineType type) const {
+    return static_cast<int32_t>(std::ranges::count_if(fleetData.FleetBuses, [&](const FleetBus& bus) {
+        auto data = GetBusData(bus.ID);
+        return data && data->EngineType == type;
+    }));
+}
+
+float BusManager::GetFleetBusPercentage(BusType type) const {
+    return FleetBusCount() == 0 ? 0.0f : static_cast<float>(GetFleetBusCount(type)) / static_cast<float>(FleetBusCount());
+}
+
+float BusManager::GetFleetBusPercentage(BusEngineType type) const {
+    return FleetBusCount() == 0 ? 0.0f : static_cast<float>(GetFleetBusCount(type)) / static_cast<float>(FleetBusCount());
+}
+
+BusManager::BusAddResult BusManager::AddNewBusToFleet(BusID model, bool makeActive, bool notifyPropertyChanged) {
+    if (FleetBusCount() >= SlotCount()) {
+        return BusAddResult::OutOfSlots;
+    }
+    FleetBus bus(model);
+    bus.Customization.OverrideColor = true;
+    if (services.customization) {
+        services.customization->ApplyCompanyColors(bus.Customization);
+    }
+    fleetData.FleetBuses.push_back(bus);
+    if (makeActive) {
+        fleetData.ActiveBus = bus.Guid;
+    }
+    RefreshFleetData();
+    if (notifyPropertyChanged) {
+        NotifyPropertyChanged("AddNewBusToFleet");
+    }
+    return BusAddResult::Sucess;
+}
+
+BusManager::BusRemoveResult BusManager::RemoveBusFromFleet(const FleetBus& bus) {
+    if (fleetData.FleetBuses.size() < 2) {
+        return BusRemoveResult::LastBus;
+    }
+    bool wasActive = fleetData.ActiveBus == bus.Guid;
+    std::erase_if(fleetData.FleetBuses, [&](const FleetBus& owned) { return owned.Guid == bus.Guid; });
+    if (wasActive) {
+        fleetData.ActiveBus = fleetData.FleetBuses.front().Guid;
+    }
+    RefreshFleetData();
+    NotifyPropertyChanged("RemoveBusFromFleet");
+    return BusRemoveResult::Success;
+}
+
+bool BusManager::EnsureActiveBus(bool allowCreation, BusID createBusId) {
+    if (fleetData.FleetBuses.empty()) {
+        if (!allowCreation) {
+            return false;
+        }
+        fleetData.FleetBuses.emplace_back(createBusId);
+    }
+    SetActiveBusGuid(fleetData.FleetBuses.front().Guid);
+    RefreshFleetData();
+    return true;
+}
+
+void BusManager::SetDefaultData() {
+    fleetData = {};
+    for (BusID model : CompanyManager::DefaultBusList) {
+        fleetData.FleetBuses.emplace_back(model);
+        if (model == CompanyManager::DefaultBusActive) {
+            fleetData.ActiveBus = fleetData.FleetBuses.back().Guid;
+        }
+    }
+    RefreshFleetData();
+    NotifyPropertyChanged("SetDefaultData");
+}
+
+void BusManager::SetFleetBusCustomColor(const Guid& guid, CustomisationColor which, const SerializableColor& color) {
+    int32_t index = GetListPosition(guid);
+    if (index >= 0 && fleetData.FleetBuses[static_cast<size_t>(index)].IsValid() && which != CustomisationColor::None) {
+        BusCustomization edited = fleetData.FleetBuses[static_cast<size_t>(index)].Customization;
+        (which == CustomisationColor::Primary ? edited.PrimaryColor : edited.SecondaryColor) = color;
+        edited.OverrideColor = true;
+        fleetData.FleetBuses[static_cast<size_t>(index)].Customization = edited;
+    }
+    NotifyPropertyChanged("SetFleetBusCustomColor");
+}
+
+void BusManager::RefreshFleetData() { activeBusIndex = GetListPosition(fleetData.ActiveBus); }
+
+Engine::Task<> BusManager::HandleLoad(SaveContext context, int, std::shared_ptr<IStorageContainerRead> container) {
+    if (context != SaveContext::Profile) {
+        co_return;
+    }
+    FleetData stored;
+    container->TryReadEntry(SaveKey, stored);
+    // A model this game does not know cannot be driven or shown; such a bus is dropped rather than kept as a ghost.
+    std::erase_if(stored.FleetBuses, [](const FleetBus& bus) { return !EnumMemberName(bus.ID) || !bus.IsValid(); });
+    fleetData = std::move(stored);
+    RefreshFleetData();
+    NotifyPropertyChanged("HandleLoadProfile");
+}
+
+Engine::Task<> BusManager::HandleSave(SaveContext context, int, std::shared_ptr<IStorageContainerWrite> container) {
+    if (context != SaveContext::Profile) {
+        co_return;
+    }
+    container->WriteEntry(SaveKey, fleetData);
+}
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/application/NotifyPropertyChangedBase.h"
+#include "persistence/Guid.h"
+#include "persistence/SaveManager.h"
+#include "persistence/SerializableTypes.h"
+#include "vehicle/BusID.h"
+
+namespace Taviq::Kelvor {
+
+class CompanyCustomizationManager;
+class ExperienceManager;
+
+/// The look of one fleet bus.
+struct BusCustomization {
+    std::string Name;
+    bool OverrideCompanySkin = false;
+    int32_t SkinId = 0;
+    bool OverrideColor = false;  ///< painted in the two colours below instead of the maker's paint
+    std::optional<SerializableColor> PrimaryColor;
+    std::optional<SerializableColor> SecondaryColor;
+
+    bool operator==(const BusCustomization&) const = default;
+    static constexpr auto JsonFields() {
+        return std::tuple{JsonField("Name", &BusCustomization::Name),
+                          JsonField("OverrideCompanySkin", &BusCustomization::OverrideCompanySkin),
+                          JsonField("SkinId", &BusCustomization::SkinId),
+                          JsonField("OverrideColor", &BusCustomization::OverrideColor),
+                          JsonField("PrimaryColor", &BusCustomization::PrimaryColor),
+                          JsonField("SecondaryColor", &BusCustomization::SecondaryColor)};
+    }
+};
+
+/// One bus the company owns.
+struct FleetBus {
+    Taviq::Kelvor::Guid Guid;  ///< identity in the fleet
+    BusID ID = BusID::None;
+    int32_t Level = 1;
+    int32_t Experience = 0;
+    BusCustomization Customization;
+
+    FleetBus() = default;
+    /// A new bus of that model, named after it; the empty GUID for `None`.
+    explicit FleetBus(BusID model);
+    FleetBus(BusID model, BusCustomization customization);
+    [[nodiscard]] static FleetBus Empty() { return FleetBus(BusID::None); }
+
+    [[nodiscard]] bool IsValid() const { return !Guid.IsEmpty() && ID != BusID::None; }
+    bool operator==(const FleetBus&) const = default;
+    static constexpr auto JsonFields() {
+        return std::tuple{JsonField("Guid", &FleetBus::Guid),
+                          JsonField("ID", &FleetBus::ID),
+                          JsonField("Level", &FleetBus::Level),
+                          JsonField("Experience", &FleetBus::Experience),
+                          JsonField("Customization", &FleetBus::Customization),
+                          JsonGetter("IsValid", &FleetBus::IsValid)};
+    }
+};
+
+/// The fleet and its active bus, saved whole under "Fleet".
+struct FleetData {
+    Guid ActiveBus;
+    std::vector<FleetBus> FleetBuses;
+
+    static constexpr auto JsonFields() {
+        return std::tuple{JsonField("ActiveBus", &FleetData::ActiveBus), JsonField("FleetBuses", &FleetData::FleetBuses)};
+    }
+};
+
+enum class CustomisationColor : int32_t { None = 0, Primary = 1, Secondary = 2 };
+
+/// The buses the company owns, the active one among them, and the bus catalogue for everybody else. The fleet has
+/// two slots per driver level.
+class BusManager : public Application::NotifyPropertyChangedBase, public IAsyncSaveLoadHandler {
+public:
+    static constexpr std::string_view SaveKey = "Fleet";
+    enum class BusAddResult : int32_t { Sucess = 0, OutOfSlots = 1 };
+    enum class BusRemoveResult : int32_t { Success = 0, LastBus = 1 };
+
+    struct Services {
+        ExperienceManager* experience = nullptr;
+        CompanyCustomizationManager* customization = nullptr;
+    };
+
+    /// `catalogue`: every model on sale, in catalogue order.
+    void InitDependencies(std::vector<BusData> catalogue, Services services);
+    void Init(SaveManager& saveManager);
+
+    [[nodiscard]] const std::vector<BusData>& BusList() const { return busDB; }
+    [[nodiscard]] std::optional<BusData> GetBusData(BusID bus) const;
+
+    [[nodiscard]] bool HasActiveBus() const { return !fleetData.ActiveBus.IsEmpty(); }
+    [[nodiscard]] const Guid& ActiveBusGuid() const { return fleetData.ActiveBus; }
+    void SetActiveBusGuid(const Guid& guid);
+    [[nodiscard]] FleetBus ActiveBus() const;
+    [[nodiscard]] const std::vector<FleetBus>& FleetBuses() const { return fleetData.FleetBuses; }
+    [[nodiscard]] int32_t FleetBusCount() const { return static_cast<int32_t>(fleetData.FleetBuses.size()); }
+    [[nodiscard]] int32_t FleetBusCountUnique() const;
+    [[nodiscard]] int32_t SlotCount() const;
+    [[nodiscard]] bool IsFleetBus(const Guid& guid) const { return GetListPosition(guid) >= 0; }
+    [[nodiscard]] FleetBus GetFleetBusByGuid(const Guid& guid) const;
+    [[nodiscard]] int32_t GetListPosition(const Guid& guid) const;
+    [[nodiscard]] int32_t GetFleetBusCount(BusID bus) const;
+    [[nodiscard]] int32_t GetFleetBusCount(BusType type) const;
+    [[nodiscard]] int32_t GetFleetBusCount(BusEngineType type) const;
+    /// Share of the fleet, 0 to 1; 0 for an empty fleet.
+    [[nodiscard]] float GetFleetBusPercentage(BusType type) const;
+    [[nodiscard]] float GetFleetBusPercentage(BusEngineType type) const;
+
+    BusAddResult AddNewBusToFleet(BusID model, bool makeActive, bool notifyPropertyChanged);
+    void NotifyBusAddedToFleet() { NotifyPropertyChanged("AddNewBusToFleet"); }
+    /// The last bus cannot be sold.
+    BusRemoveResult RemoveBusFromFleet(const FleetBus& bus);
+    bool EnsureActiveBus(bool allowCreation, BusID createBusId);
+    void SetDefaultData();
+    void SetFleetBusCustomColor(const Guid& guid, CustomisationColor which, const SerializableColor& color);
+
+    Engine::Task<> HandleLoad(SaveContext context, int slot, std::shared_ptr<IStorageContainerRead> container) override;
+    Engine::Task<> HandleSave(SaveContext context, int slot, std::shared_ptr<IStorageContainerWrite> container) override;
+
+private:
+    void RefreshFleetData();
+
+    std::vector<BusData> busDB;
+    int32_t activeBusIndex = -1;
+    FleetData fleetData;
+    Services services;
+};
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "content/Ui.h"
+
+namespace Taviq::Kelvor::Content {
+
+/// The drive's touch controls along the screen edges: the steering of the player's chosen method at the left
+/// (slider, wheel, two buttons or a tilt hint; the others are built hidden), the brake and accelerator pedals at the
+/// right under the thumb, the bus buttons in a panel that slides in, and the look-round swipe area behind them all.
+/// Every control writes the on-screen device.
+Ui::Node DriveControls();
+
+}  // namespace Taviq::Kelvor::Content

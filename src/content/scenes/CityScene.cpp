@@ -1,0 +1,82 @@
+#include "content/scenes/CityScene.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "engine/assets/Assets.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Model.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "roadnet/CellStreamingManager.h"
+#include "roadnet/Environment.h"
+
+namespace Taviq::Kelvor::Content {
+
+namespace {
+
+// The baked grid: x from 0 to 1500 m and z from 0 to 2000 m, a spare cell round the city on every side.
+constexpr int kColumns = 15;
+constexpr int kRows = 20;
+constexpr float kCellWidth = 100.0f;
+constexpr int kReach = 1;         ///< the full cells: 3 x 3 round the camera
+constexpr int kDistantReach = 2;  ///< and their distant level in the ring beyond, to 5 x 5
+
+/// Adds a baked model to the scene when the file is there; a cell with nothing in it was not written.
+void AddModel(Engine::Scene& scene, const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error))
+        return;
+    if (auto model = Engine::Model::Load(file.string()))
+        model->Instantiate(scene);
+}
+
+}  // namespace
+
+void RegisterCityScenes() {
+    for (int x = 0; x < kColumns; ++x) {
+        for (int y = 0; y < kRows; ++y) {
+            Engine::Assets::RegisterScene(CellStreamingManager::CellScene::AddressOf(x, y), [x, y](Engine::Scene& scene) {
+                AddModel(scene, Engine::Assets::DataFolder() / "city" / fmt::format("cell_{}_{}.gltf", x, y));
+            });
+            Engine::Assets::RegisterScene(CellStreamingManager::CellScene::AddressOf(x, y) + "_lod", [x, y](Engine::Scene& scene) {
+                AddModel(scene, Engine::Assets::DataFolder() / "city" / fmt::format("cell_{}_{}_lod.gltf", x, y));
+            });
+        }
+    }
+    Engine::Assets::RegisterScene("City", [](Engine::Scene& scene) {
+        // The ground, the sea and the hills stay loaded: only what stands on them streams.
+        AddModel(scene, Engine::Assets::DataFolder() / "city" / "city_ground.gltf");
+
+        auto& environment = scene.CreateObject("Environment").AddComponent<Environment>();
+        environment.UseTownLook();
+
+        auto& streaming = scene.CreateObject("CellStreaming").AddComponent<CellStreamingManager>();
+        streaming.ApplyGrid(kColumns, kRows, kCellWidth, kReach);
+        // The ring beyond the full cells shows their distant level; the loading screen waits for the full ones.
+        auto& distant = scene.CreateObject("CellStreamingDistant").AddComponent<CellStreamingManager>();
+        distant.ApplyGrid(kColumns, kRows, kCellWidth, kDistantReach);
+        distant.publishesStability = false;
+        for (size_t i = 0; i < distant.cells.size(); ++i) {
+            auto& visible = distant.cells[i].VisibleCells;
+            const auto& own = distant.scenes[i];
+            std::erase_if(visible, [&](int32_t cell) {
+                const auto& other = distant.scenes[static_cast<size_t>(cell)];
+                return std::abs(other.X - own.X) <= kReach && std::abs(other.Y - own.Y) <= kReach;
+            });
+            distant.scenes[i].Path += "_lod";
+        }
+
+        // A camera over the harbour front, until the drive puts its own.
+        Engine::Object& eye = scene.CreateObject("Main Camera");
+        eye.GetTransform().SetPosition({433.0f, 1.7f, 335.0f});
+        auto& camera = eye.AddComponent<Engine::Camera>();
+        camera.isMain = true;
+        camera.fieldOfView = 55.0f;
+        camera.farClip = 3000.0f;
+    });
+}
+
+}  // namespace Taviq::Kelvor::Content

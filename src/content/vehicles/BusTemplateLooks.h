@@ -1,0 +1,27 @@
+#pragma once
+
+// The render side of the bus templates, apart from the physics side because both engine layers name a `Bounds`.
+
+#include <string>
+
+#include <glm/vec3.hpp>
+
+namespace Engine {
+class Object;
+}
+
+namespace Taviq::Kelvor {
+
+/// The model's extent in its own frame, m.
+struct BusModelExtent {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+};
+
+/// Loads `buses/{model}.gltf` and builds it under `root`; the new object is the bus object. Null when the file is
+/// missing or damaged (the load logs it).
+[[nodiscard]] Engine::Object* InstantiateBusModel(Engine::Object& root, const std::string& model, BusModelExtent& extent);
+/// The lamps driven by the bus state, the two headlight sources and the paint.
+void AddBusLooks(Engine::Object& bus);
+
+}  // namespace Taviq::Kelvor

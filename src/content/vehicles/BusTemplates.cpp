@@ -1,0 +1,210 @@
+#include "content/vehicles/BusTemplates.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "content/vehicles/BusTemplateLooks.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/Maths.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+#include "vehicle/Bus.h"
+#include "vehicle/BusArmatureHookup.h"
+#include "vehicle/BusDriveTuning.h"
+#include "vehicle/EffectHookup.h"
+#include "vehicle/Transmission.h"
+#include "vehicle/VehicleCameraRig.h"
+#include "vehicle/VehicleController.h"
+#include "vehicle/VehicleInput.h"
+#include "vehicle/VehicleStandardInput.h"
+
+namespace Taviq::Kelvor {
+
+namespace {
+
+constexpr const char* kWheels[] = {"WheelFrontLeft", "WheelFrontRight", "WheelRearLeft", "WheelRearRight"};
+
+/// The body's box from the model's extent, no wider than a bus may be.
+void AddBody(Engine::Object& bus, const BusModelExtent& extent) {
+    glm::vec3 size = extent.max - extent.min;
+    glm::vec3 centre = (extent.max + extent.min) * 0.5f;
+    size.x = std::min(size.x, 2.65f);
+    // The box leaves the wheels' lower half free, so that only the wheels touch the road.
+    float bottom = 0.35f;
+    bus.AddComponent<Engine::BoxCollider>([&](Engine::BoxCollider& box) {
+        box.SetSize({size.x, extent.max.y - bottom, size.z});
+        box.SetCentre({centre.x, (extent.max.y + bottom) / 2.0f, centre.z});
+    });
+}
+
+/// A wheel collider for each wheel model, with its suspension top above the wheel's rest centre.
+std::vector<Wheel> AddWheels(Engine::Object& bus, const BusWheelTuning& tuning, std::vector<glm::vec3>& restPositions) {
+    std::vector<Wheel> wheels;
+    // At rest each spring carries its share at about half its travel.
+    const float rise = tuning.suspensionDistance * 0.5f;
+    for (const char* name : kWheels) {
+        Engine::Ref<Engine::Object> model = bus.FindDescendant(name);
+        if (!model) {
+            Engine::Log::Error("The bus model {} has no node {}", bus.Name(), name);
+            continue;
+        }
+        glm::vec3 centre = model->GetTransform().LocalPosition();
+        Engine::Object& holder = bus.AddChild(std::string(name) + "Collider");
+        holder.GetTransform().SetLocalPosition(centre + glm::vec3(0.0f, rise, 0.0f));
+        restPositions.push_back(holder.GetTransform().LocalPosition());
+        Wheel wheel;
+        wheel.wheelCollider = holder.AddComponent<Engine::WheelCollider>([&](Engine::WheelCollider& w) {
+            w.radius = tuning.radius;
+            w.suspensionDistance = tuning.suspensionDistance;
+            w.spring = tuning.spring;
+            w.damper = tuning.damper;
+        });
+        wheel.wheelTransform = model;
+        bool front = std::string_view(name).find("Front") != std::string_view::npos;
+        wheel.steer = front;
+        wheel.drive = !front;
+        wheel.handbrake = !front;
+        wheels.push_back(wheel);
+    }
+    return wheels;
+}
+
+void AddDoors(Bus& bus) {
+    for (int i = 0; i < 4; ++i) {
+        Engine::Ref<Engine::Object> door = bus.Owner().FindDescendant(fmt::format("Door{}", i));
+        if (!door) {
+            break;
+        }
+        Bus::BusDoor record;
+        record.door = door;
+        record.doorCenterAnchor = door->FindDescendant(fmt::format("Door{}CenterAnchor", i));
+        record.animParam = fmt::format("Door{}_OpenClose", i);
+        record.doorBottomCenter = door->GetTransform().LocalPosition();
+        record.doorOutwardsDir = {1.0f, 0.0f, 0.0f};  // doors open on the kerb side, the bus's right
+        bus.doors.push_back(record);
+    }
+}
+
+}  // namespace
+
+void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
+    BusModelExtent extent;
+    Engine::Object* instance = InstantiateBusModel(root, modelName, extent);
+    if (!instance) {
+        return;  // the load has logged which file
+    }
+    Engine::Object& bus = *instance;
+    if (int layer = Engine::Physics::LayerFromName("Bus"); layer >= 0) {
+        bus.SetLayerRecursively(layer);
+    }
+    const BusWheelTuning tuning;
+    AddBody(bus, extent);
+    bus.AddComponent<Engine::RigidBody>([&](Engine::RigidBody& body) {
+        body.SetMass(tuning.mass);
+        body.SetInterpolation(true);
+    });
+    std::vector<glm::vec3> rest;
+    std::vector<Wheel> wheels = AddWheels(bus, tuning, rest);
+    bus.AddComponent<VehicleInput>();  // the player's input replaces it in a drive
+    bus.AddComponent<VehicleStandardInput>();
+    bus.AddComponent<VehicleController>([&](VehicleController& controller) {
+        controller.wheels = wheels;
+        controller.settings = BusDriveSettings();
+        controller.centerOfMassTransform = bus.FindDescendant("CenterOfMass");
+    });
+    auto& logic = bus.AddComponent<Bus>([&](Bus& b) {
+        b.resetConfig.WheelPosition = rest;  // the origin is on the road: no body offset
+        b.firstPersonCameraPos = bus.FindDescendant("FirstPersonPivot");
+        b.dashboardTransform = bus.FindDescendant("Dashboard");
+        b.driverSeatCenter = bus.FindDescendant("DriverSeat");
+        b.centerOfMass = bus.FindDescendant("CenterOfMass");
+        b.garageSpawnPosition = {0.0f, 0.0f, 0.0f};
+        for (size_t i = 0; i < wheels.size() && i < 4; ++i) {
+            // Right side first: front right, rear right, then front left, rear left.
+            static constexpr size_t kSlot[] = {3, 0, 4, 1};
+            b.allWheels[kSlot[i]] = wheels[i].wheelCollider;
+        }
+    });
+    AddDoors(logic);
+    bus.AddComponent<Transmission>([](Transmission& gearbox) {
+        gearbox.settings.idleRpm = 600.0f;
+        gearbox.settings.maxRpm = 2500.0f;
+        gearbox.settings.wheelsToEngineRatio = 12.0f;
+        gearbox.settings.gears = 6;
+        gearbox.settings.gearDownRpm = 1100.0f;
+        gearbox.settings.gearUpRpm = 1900.0f;
+    });
+    AddBusLooks(bus);
+    bus.AddComponent<EffectHookup>();
+    bus.AddComponent<BusArmatureHookup>([&](BusArmatureHookup& cockpit) {
+        cockpit.wheel.Transform = bus.FindDescendant("SteeringWheel");
+        cockpit.wheel.MaxRotation = {0.0f, 450.0f, 0.0f};
+        auto needle = [&](ArmatureGage& gage, const char* node, float maxValue) {
+            gage.Transform = bus.FindDescendant(node);
+            gage.MaxValue = maxValue;
+            if (gage.Transform) {
+                gage.BaseRot = Engine::Maths::EulerAngles(gage.Transform->GetTransform().LocalRotation());
+            }
+        };
+        needle(cockpit.speedGage, "NeedleSpeed", 120.0f);
+        needle(cockpit.rpmGage, "NeedleRpm", 3000.0f);
+        needle(cockpit.fuelGage, "NeedleFuel", 1.0f);
+        needle(cockpit.heatGage, "NeedleHeat", 1.0f);
+        auto stalk = [&](ArmatureMultiButton& button, const char* node, int steps) {
+            button.Transform = bus.FindDescendant(node);
+            button.Steps = steps;
+            if (button.Transform) {
+                button.Base = Engine::Maths::EulerAngles(button.Transform->GetTransform().LocalRotation());
+            }
+        };
+        stalk(cockpit.egnitionButton, "SwitchIgnition", 3);
+        stalk(cockpit.indicatorButton, "SwitchIndicator", 1);
+        stalk(cockpit.wiperButton, "SwitchWiper", 2);
+        stalk(cockpit.lightButton, "SwitchLight", 2);
+        auto button = [&](ArmatureButton& pushed, const std::string& node) {
+            pushed.Transform = bus.FindDescendant(node);
+            pushed.Animation = ButtonAnimation::TranslateAxis;
+            pushed.Axis = {0.0f, 0.0f, 1.0f};
+            if (pushed.Transform) {
+                pushed.Base = pushed.Transform->GetTransform().LocalPosition();
+            }
+        };
+        button(cockpit.hornButton, "ButtonHorn");
+        button(cockpit.rampButton, "ButtonRamp");
+        button(cockpit.kneelButton, "ButtonKneel");
+        button(cockpit.gearDButton, "ButtonGearD");
+        button(cockpit.gearNButton, "ButtonGearN");
+        button(cockpit.gearRButton, "ButtonGearR");
+        button(cockpit.handBreakButton, "ButtonHandbrake");
+        for (int i = 0; i < logic.GetDoorCount(); ++i) {
+            ArmatureButton door;
+            button(door, fmt::format("ButtonDoor{}", i));
+            cockpit.doorButtons.push_back(door);
+            cockpit.doorLights.push_back({fmt::format("_DoorLamp{}", i)});
+        }
+        cockpit.indicatorLightLeft = {"_IndicatorLampLeft"};
+        cockpit.indicatorLightRight = {"_IndicatorLampRight"};
+    });
+    bus.AddComponent<VehicleViewConfig>([&](VehicleViewConfig& views) {
+        views.lookAtPoint = bus.FindDescendant("LookAtPoint");
+        views.driverView = bus.FindDescendant("DriverView");
+        views.driverRearView = bus.FindDescendant("DriverRearView");
+        views.viewDistance = views.rearViewDistance = 14.0f;
+        views.viewHeight = views.rearViewHeight = 5.0f;
+        views.viewDamping = 3.0f;
+    });
+}
+
+void RegisterBusTemplates() {
+    for (const char* model : {"Aldern12", "Tessaro12"}) {
+        Engine::Assets::RegisterTemplate(model, [name = std::string(model)](Engine::Object& root) { BuildRigidBus(root, name); });
+    }
+    Engine::Assets::RegisterTemplate("TaviqVehicleCameraController", BuildCameraRig);
+}
+
+}  // namespace Taviq::Kelvor

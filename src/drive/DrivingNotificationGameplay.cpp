@@ -1,0 +1,278 @@
+#include "drive/DrivingNotificationGameplay.h"
+
+#include <algorithm>
+
+#include <boost/mp11/algorithm.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Transform.h"
+#include "routes/BusRoute.h"
+#include "routes/BusStop.h"
+#include "vehicle/Bus.h"
+
+#include <glm/geometric.hpp>
+
+namespace Taviq::Kelvor {
+
+std::string_view NameOf(DrivingNotificationsType type) {
+    std::string_view name;
+    boost::mp11::mp_for_each<boost::describe::describe_enumerators<DrivingNotificationsType>>([&](auto member) {
+        if (member.value == type) {
+            name = member.name;
+        }
+    });
+    return name;
+}
+
+void DrivingNotificationGameplay::HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> bus, std::shared_ptr<BusRoute> route) {
+    switch (gameplayEvent) {
+        case GameplayEvent::Reset:
+            ResetGameplay();
+            break;
+        case GameplayEvent::BusSpawn:
+            targetBus = bus;
+            SetTargetRoute(std::move(route));
+            break;
+        case GameplayEvent::Start:
+            pauseNotifications = false;
+            break;
+        case GameplayEvent::Clear:
+            pauseNotifications = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void DrivingNotificationGameplay::SetTargetRoute(std::shared_ptr<BusRoute> route) {
+    if (targetRoute) {
+        targetRoute->OnRouteEnd.RemoveAll(*this);
+    }
+    targetRoute = std::move(route);
+    if (targetRoute) {
+        targetRoute->OnRouteEnd.Add(*this, [this] { AddGenericNotification(DrivingNotificationsType::RouteEnded, 0.0f); });
+    }
+}
+
+void DrivingNotificationGameplay::ApplySettings() {
+    mapCooldowns.clear();
+    for (const auto& entry : settings.cooldownOverrides) {
+        if (mapCooldowns.contains(entry.type)) {
+            Engine::Log::Warning("There are multiple cooldown overrides for DrivingEventType {}", NameOf(entry.type));
+        }
+        mapCooldowns[entry.type] = entry.cooldown;
+    }
+    boost::mp11::mp_for_each<boost::describe::describe_enumerators<DrivingNotificationsType>>(
+        [&](auto member) { mapCooldowns.try_emplace(member.value, settings.defaultCooldown); });
+}
+
+void DrivingNotificationGameplay::ResetGameplay() {
+    blockEnterEvents = true;
+    currentStop.Reset();
+    // A drive that ended inside the stop whose departure would have lifted the block must not leave it on.
+    if (autoUnblockStop.IsSet()) {
+        BlockNotification(DrivingNotificationsType::WrongBusStop, false);
+        autoUnblockStop.Reset();
+    }
+    mapCurrentCooldowns.clear();
+    mapContextHistory.clear();
+    correctCount = 0;
+    errorCount = 0;
+    pauseNotifications = true;
+}
+
+bool DrivingNotificationGameplay::AddGenericNotification(DrivingNotificationsType type, float severity,
+                                                         Engine::Ref<Engine::Trackable> context) {
+    if (pauseNotifications || IsBlocked(type)) {
+        return false;
+    }
+    // The context is remembered before the cooldown is tested, so one refused by its cooldown still counts as seen.
+    if (context) {
+        auto seen = mapContextHistory.find(type);
+        if (seen != mapContextHistory.end() && seen->second == context) {
+            return false;
+        }
+        mapContextHistory[type] = context;
+    }
+    if (auto running = mapCurrentCooldowns.find(type); running != mapCurrentCooldowns.end() && running->second > 0.0f) {
+        return false;
+    }
+    auto cooldown = mapCooldowns.find(type);
+    mapCurrentCooldowns[type] = cooldown != mapCooldowns.end() ? cooldown->second : settings.defaultCooldown;
+    DrivingNotification notification{type, severity, std::move(context)};
+    OnDrivingNotification.Raise(*this, notification);
+    if (severity >= 0.0f) {
+        ++correctCount;
+    } else {
+        ++errorCount;
+    }
+    return true;
+}
+
+void DrivingNotificationGameplay::BlockNotification(DrivingNotificationsType type, bool blocked) {
+    if (!blocked) {
+        std::erase(blockedNotifications, type);
+    } else if (!IsBlocked(type)) {
+        blockedNotifications.push_back(type);
+    }
+}
+
+bool DrivingNotificationGameplay::IsBlocked(DrivingNotificationsType type) const {
+    return std::ranges::find(blockedNotifications, type) != blockedNotifications.end();
+}
+
+bool DrivingNotificationGameplay::AutoUnblockCurrentBusStop() {
+    autoUnblockStop = currentStop;
+    return bool(currentStop);
+}
+
+void DrivingNotificationGameplay::OnEnable() {
+    BusStopTrigger::OnBusEnterdStop().Add(*this, [this](Engine::Ref<Bus>, Engine::Ref<BusStop> stop) { OnStopEntered(stop); });
+    BusStopTrigger::OnBusLeftStop().Add(*this, [this](Engine::Ref<Bus>, Engine::Ref<BusStop> stop) { OnStopLeft(stop); });
+}
+
+void DrivingNotificationGameplay::OnDisable() {
+    if (targetRoute) {
+        targetRoute->OnRouteEnd.RemoveAll(*this);
+    }
+    BusStopTrigger::OnBusEnterdStop().RemoveAll(*this);
+    BusStopTrigger::OnBusLeftStop().RemoveAll(*this);
+}
+
+bool DrivingNotificationGameplay::Indicated(int side) const { return targetBus && targetBus->HasCorrectlyIndicated(side, 5.0f); }
+
+void DrivingNotificationGameplay::OnStopEntered(Engine::Ref<Engine::Trackable> stop) {
+    if (!stop) {
+        return;
+    }
+    currentStop = stop;
+    Engine::Ref<BusStop> busStop = stop.As<BusStop>();
+    if (blockEnterEvents || !targetRoute || !busStop) {
+        return;
+    }
+    if (targetRoute->GetCurrentStop() == busStop) {
+        AddGenericNotification(DrivingNotificationsType::IndicatorBusStopEntering, Indicated(Vehicle::IndicatorStateRight) ? 1.0f : -1.0f,
+                               stop);
+    } else if (targetRoute->IsStopLaterInRoute(busStop)) {
+        AddGenericNotification(DrivingNotificationsType::MissedBusStop, -1.0f, stop);
+    }
+}
+
+void DrivingNotificationGameplay::OnStopLeft(Engine::Ref<Engine::Trackable> stop) {
+    if (!stop) {
+        return;
+    }
+    if (autoUnblockStop.IsSet() && autoUnblockStop == stop) {
+        BlockNotification(DrivingNotificationsType::WrongBusStop, false);
+        autoUnblockStop.Reset();
+    }
+    currentStop.Reset();
+    blockEnterEvents = false;
+    Engine::Ref<BusStop> busStop = stop.As<BusStop>();
+    if (!targetRoute || !busStop) {
+        return;
+    }
+    // The route has already moved on when the bus leaves a stop it served: the stop left is the previous one.
+    if (targetRoute->GetPreviousStop() == busStop) {
+        AddGenericNotification(DrivingNotificationsType::IndicatorBusStopLeaving, Indicated(Vehicle::IndicatorStateLeft) ? 1.0f : -1.0f,
+                               stop);
+        if (targetRoute->GetPreviousStopForgotPassengers()) {
+            AddGenericNotification(DrivingNotificationsType::PassengerForgotten, -1.0f, stop);
+        }
+    } else if (targetRoute->NumberOfRemainingStops() > 0 && targetRoute->GetCurrentStop() == busStop && targetRoute->IsFirstStop()) {
+        AddGenericNotification(DrivingNotificationsType::MissedBusStop, -1.0f, stop);
+    }
+}
+
+void DrivingNotificationGameplay::StartedServing(Engine::Ref<BusStop> stop, float secondsLeft) {
+    if (!stop || !targetBus) {
+        return;
+    }
+    const float distance = glm::distance(stop->GetBusStopPoint(), targetBus->GetTransform().Position());
+    StartedServing(Engine::Ref<Engine::Trackable>(stop), secondsLeft, distance, targetBus->IsKneeling());
+}
+
+void DrivingNotificationGameplay::StartedServing(Engine::Ref<Engine::Trackable> stop, float secondsLeft, float distanceToStoppingPoint,
+                                                 bool kneeling) {
+    if (!kneeling) {
+        AddGenericNotification(DrivingNotificationsType::BusStopKneeling, -1.0f, stop);
+    }
+    // The bus begins the drive inside its first stop: nothing but the kneeling is judged there.
+    if (blockEnterEvents) {
+        return;
+    }
+    AddGenericNotification(DrivingNotificationsType::StoppedAtBusStopTime, StopTimeSeverity(secondsLeft), stop);
+    AddGenericNotification(DrivingNotificationsType::StoppedAtBusStopPosition, StopPositionSeverity(distanceToStoppingPoint), stop);
+}
+
+float DrivingNotificationGameplay::StopTimeSeverity(float secondsLeft) const {
+    if (secondsLeft > 0.0f && secondsLeft < settings.stopTimeEarly) {
+        return 1.0f;
+    }
+    return secondsLeft < -settings.stopTimeLate ? -1.0f : 0.0f;
+}
+
+float DrivingNotificationGameplay::StopPositionSeverity(float distance) const {
+    if (distance <= settings.stopDistanceGood) {
+        return 1.0f;
+    }
+    return distance >= settings.stopDistanceBad ? -1.0f : 0.0f;
+}
+
+float DrivingNotificationGameplay::CollisionSeverity(float relativeSpeed) const {
+    const float minimum = static_cast<float>(settings.collisionMinimumKPH) / 3.6f;
+    const float maximum = static_cast<float>(settings.collisionMaximumSeverityKPH) / 3.6f;
+    if (relativeSpeed <= minimum) {
+        return 0.0f;
+    }
+    if (maximum <= minimum) {
+        return -1.0f;
+    }
+    return -std::min((relativeSpeed - minimum) / (maximum - minimum), 1.0f);
+}
+
+void DrivingNotificationGameplay::OnCollisionTraffic(float relativeSpeed) {
+    if (relativeSpeed > static_cast<float>(settings.collisionMinimumKPH) / 3.6f) {
+        AddGenericNotification(DrivingNotificationsType::HitNPV, CollisionSeverity(relativeSpeed));
+    }
+}
+
+void DrivingNotificationGameplay::OnCollisionPedestrian() { AddGenericNotification(DrivingNotificationsType::HitPedestrian, -1.0f); }
+
+void DrivingNotificationGameplay::OnCollisionEnvironment(float relativeSpeed, bool ownPart, bool road) {
+    if (ownPart || road) {
+        return;
+    }
+    if (relativeSpeed > static_cast<float>(settings.collisionMinimumKPH) / 3.6f) {
+        AddGenericNotification(DrivingNotificationsType::HitObject, CollisionSeverity(relativeSpeed));
+    }
+}
+
+void DrivingNotificationGameplay::AdvanceCooldowns(float seconds) {
+    for (auto& [type, left] : mapCurrentCooldowns) {
+        if (left > 0.0f) {
+            left -= seconds;
+        }
+    }
+}
+
+void DrivingNotificationGameplay::JudgeStopDoors() {
+    if (!targetBus || !targetRoute || !currentStop || targetRoute->NumberOfRemainingStops() <= 0) {
+        return;
+    }
+    Engine::Ref<BusStop> stop = currentStop.As<BusStop>();
+    if (!stop || targetRoute->GetCurrentStop() == stop || targetRoute->GetPreviousStop() == stop) {
+        return;
+    }
+    if (targetBus->IsAnyDoorOpen()) {
+        AddGenericNotification(DrivingNotificationsType::WrongBusStop, -1.0f, currentStop);
+    }
+}
+
+void DrivingNotificationGameplay::Update() {
+    AdvanceCooldowns(Engine::Time::Delta());
+    JudgeStopDoors();
+}
+
+}  // namespace Taviq::Kelvor

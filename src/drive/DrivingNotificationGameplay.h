@@ -1,0 +1,117 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/IInitWithApplicationManager.h"
+#include "drive/DrivingNotification.h"
+#include "engine/core/Event.h"
+#include "engine/scene/Component.h"
+#include "routes/IRoutePassengers.h"
+
+namespace Taviq::Kelvor {
+
+/// A cooldown of its own for one type of notification.
+struct DrivingNotificationsCooldownOverride {
+    DrivingNotificationsType type = DrivingNotificationsType::None;
+    float cooldown = 0.0f;  ///< s
+};
+
+/// Tuning of the driving judgement.
+struct DrivingNotificationSettings {
+    float defaultCooldown = 3.0f;  ///< s before a type is accepted again
+    std::vector<DrivingNotificationsCooldownOverride> cooldownOverrides{
+        {DrivingNotificationsType::WrongDirection, 8.0f},
+        {DrivingNotificationsType::BentTooFar, 8.0f},
+        {DrivingNotificationsType::TicketSold, 0.0f},
+    };
+    int collisionMinimumKPH = 3;           ///< km/h; slower contacts are not hard
+    int collisionMaximumSeverityKPH = 20;  ///< km/h; from here on a contact is the worst
+    float stopTimeEarly = 10.0f;           ///< s before the scheduled time that still count as on time
+    float stopTimeLate = 30.0f;            ///< s after the scheduled time from which the bus is late
+    float stopDistanceGood = 3.0f;         ///< m from the stopping point
+    float stopDistanceBad = 5.0f;          ///< m from the stopping point
+};
+
+/// Judges the driving and turns each judged moment into a notification: a pause, blocks, the same context twice
+/// and a cooldown per type decide which are accepted. Accepted ones are counted and announced.
+class DrivingNotificationGameplay : public Engine::Component, public IGameplay, public IServingJudge {
+public:
+    DrivingNotificationSettings settings;
+
+    /// Every accepted notification.
+    Engine::Event<DrivingNotificationGameplay&, const DrivingNotification&> OnDrivingNotification;
+
+    void HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> bus, std::shared_ptr<BusRoute> route) override;
+
+    /// Hears the end of this route instead of the previous one's.
+    void SetTargetRoute(std::shared_ptr<BusRoute> route);
+    /// Builds the cooldown table from the settings; warns of a type given twice (the later one wins).
+    void ApplySettings();
+    /// Back to the start of a drive, notifications paused. A block held back until the bus leaves a stop is lifted.
+    void ResetGameplay();
+    /// Submits a notification from any source; true when it was accepted.
+    bool AddGenericNotification(DrivingNotificationsType type, float severity, Engine::Ref<Engine::Trackable> context = {});
+    /// Blocking a type twice and unblocking it once lifts the block.
+    void BlockNotification(DrivingNotificationsType type, bool blocked);
+    /// Notes the stop the bus is in, whose departure lifts the `WrongBusStop` block; true when the bus is in one.
+    bool AutoUnblockCurrentBusStop();
+    void SetPauseNotifications(bool paused) { pauseNotifications = paused; }
+    [[nodiscard]] bool PauseNotifications() const { return pauseNotifications; }
+
+    /// The bus entered or left a stop of the scene (any stop); stops of the route are judged. Empty ones are ignored.
+    void OnStopEntered(Engine::Ref<Engine::Trackable> stop);
+    void OnStopLeft(Engine::Ref<Engine::Trackable> stop);
+
+    /// Serving of the route's current stop begins, judged against the bus's pose.
+    void StartedServing(Engine::Ref<BusStop> stop, float secondsLeft) override;
+    /// Serving of the current stop begins: the kneeling, the time and the position are judged.
+    void StartedServing(Engine::Ref<Engine::Trackable> stop, float secondsLeft, float distanceToStoppingPoint, bool kneeling);
+    /// +1 early enough, -1 late, else 0.
+    [[nodiscard]] float StopTimeSeverity(float secondsLeft) const;
+    /// +1 close enough, -1 too far, else 0.
+    [[nodiscard]] float StopPositionSeverity(float distance) const;
+
+    /// Contacts of the bus, with the relative speed in m/s.
+    void OnCollisionTraffic(float relativeSpeed);
+    void OnCollisionPedestrian();
+    /// `ownPart` for a part of the bus itself, `road` for a driveable surface: both are ignored.
+    void OnCollisionEnvironment(float relativeSpeed, bool ownPart, bool road);
+    /// 0 up to the minimum speed, then falling to -1 at the maximum.
+    [[nodiscard]] float CollisionSeverity(float relativeSpeed) const;
+
+    /// Doors opened at a stop that is neither the route's current nor its previous one.
+    void JudgeStopDoors();
+    /// Lowers the running cooldowns by `seconds` of game time.
+    void AdvanceCooldowns(float seconds);
+    void Update() override;
+
+    [[nodiscard]] int CorrectCount() const { return correctCount; }
+    [[nodiscard]] int ErrorCount() const { return errorCount; }
+    [[nodiscard]] bool IsBlocked(DrivingNotificationsType type) const;
+    [[nodiscard]] const Engine::Ref<Engine::Trackable>& CurrentStop() const { return currentStop; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    /// The indicator shows that side, or showed it less than 5 s ago.
+    [[nodiscard]] bool Indicated(int side) const;
+
+    std::map<DrivingNotificationsType, float> mapCooldowns;         ///< s
+    std::map<DrivingNotificationsType, float> mapCurrentCooldowns;  ///< s left
+    std::map<DrivingNotificationsType, Engine::Ref<Engine::Trackable>> mapContextHistory;
+    std::vector<DrivingNotificationsType> blockedNotifications;
+    Engine::Ref<Bus> targetBus;
+    std::shared_ptr<BusRoute> targetRoute;
+    bool pauseNotifications = true;
+    bool blockEnterEvents = true;  ///< a drive begins inside its first stop
+    Engine::Ref<Engine::Trackable> currentStop;
+    Engine::Ref<Engine::Trackable> autoUnblockStop;
+    int correctCount = 0;
+    int errorCount = 0;
+};
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,155 @@
+#include "drive/TicketGameplay.h"
+
+#include <fmt/format.h>
+
+#include "drive/DrivingNotificationGameplay.h"
+#include "routes/BusRoute.h"
+#include "routes/BusStop.h"
+#include "routes/GameRandom.h"
+#include "vehicle/Bus.h"
+
+namespace Taviq::Kelvor {
+
+namespace {
+const char* NameOf(EPassengerTicketDuration duration) {
+    switch (duration) {
+        case EPassengerTicketDuration::Single:
+            return "Single";
+        case EPassengerTicketDuration::Day:
+            return "Day";
+        case EPassengerTicketDuration::Week:
+            return "Week";
+    }
+    return "";
+}
+const char* NameOf(EPassengerTicketType type) {
+    switch (type) {
+        case EPassengerTicketType::Regular:
+            return "Regular";
+        case EPassengerTicketType::Student:
+            return "Student";
+        case EPassengerTicketType::Senior:
+            return "Senior";
+    }
+    return "";
+}
+}  // namespace
+
+std::string TicketData::ToString() const { return fmt::format("TicketData({} {} {})", NameOf(Duration), NameOf(Type), Price); }
+
+void TicketGameplay::OnEnable() {
+    // Leaving any stop rolls the next one; a request left open is a fault.
+    BusStopTrigger::OnBusLeftStop().Add(*this, [this](Engine::Ref<Bus>, Engine::Ref<BusStop>) { ResetGameplay(false); });
+}
+
+void TicketGameplay::OnDisable() { BusStopTrigger::OnBusLeftStop().RemoveAll(*this); }
+
+void TicketGameplay::SetNotifications(Engine::Ref<DrivingNotificationGameplay> source) { notifications = std::move(source); }
+
+void TicketGameplay::HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> bus, std::shared_ptr<BusRoute> route) {
+    if (gameplayEvent == GameplayEvent::Reset) {
+        ResetGameplay(true);
+    } else if (gameplayEvent == GameplayEvent::BusSpawn) {
+        playerBus = bus;
+        playerRoute = std::move(route);
+        if (playerRoute) {
+            playerRoute->OnStopChange.Add(*this, [this](Engine::Ref<BusStop>) { ResetGameplay(false); });
+        }
+    }
+}
+
+void TicketGameplay::ResetGameplay(bool full) {
+    SetCurrentTicket(std::nullopt);
+    UnblockDoors();
+    if (ticket && !full) {
+        Submit(-1.0f);
+    }
+    ticket.reset();
+    generateTicketThisStop = GameRandom().Value() <= settings.propability;
+    targetIndexThisStop = -1;
+    currentIndex = 0;
+    if (full) {
+        ticketsSold = 0;
+    }
+}
+
+void TicketGameplay::OnPassengerEnteredBus(int waitingAtStop) {
+    if (SupressTickedGamePlay || !generateTicketThisStop || ticketsSold >= settings.maxNumberPerDrive) {
+        return;
+    }
+    if (targetIndexThisStop == -1) {
+        // One more than the listed passengers: the drawn one may never come, and then the stop has no request.
+        targetIndexThisStop = GameRandom().Range(0, std::max(waitingAtStop, 0) + 1);
+    }
+    if (currentIndex == targetIndexThisStop && !ticket) {
+        ticket = std::make_shared<TicketRequest>([this] { PerformTicketSell(); }, settings.satisfactionAccumulator);
+        BlockDoors();
+    }
+    ++currentIndex;
+}
+
+void TicketGameplay::PerformTicketSell() {
+    const auto duration = static_cast<EPassengerTicketDuration>(GameRandom().Range(0, 3));
+    const auto type = static_cast<EPassengerTicketType>(GameRandom().Range(0, 3));
+    SetCurrentTicket(TicketData{duration, type, PriceOf(duration, type)});
+}
+
+float TicketGameplay::PriceOf(EPassengerTicketDuration duration, EPassengerTicketType type) const {
+    float base = settings.priceSingle;
+    if (duration == EPassengerTicketDuration::Day) {
+        base = settings.priceDay;
+    } else if (duration == EPassengerTicketDuration::Week) {
+        base = settings.priceWeek;
+    }
+    float discount = 0.0f;
+    if (type == EPassengerTicketType::Student) {
+        discount = settings.discountStudent;
+    } else if (type == EPassengerTicketType::Senior) {
+        discount = settings.discountSenior;
+    }
+    return base - base * discount;
+}
+
+void TicketGameplay::HandlePlayerTicketChoice(EPassengerTicketDuration duration, EPassengerTicketType type) {
+    // A second tap after the answer finds no ticket.
+    if (!currentTicket) {
+        return;
+    }
+    if (currentTicket->Duration == duration && currentTicket->Type == type) {
+        Submit(1.0f);
+        ++ticketsSold;
+        NotifyPropertyChanged("TicketsSold");
+    } else {
+        Submit(-1.0f);
+    }
+    UnblockDoors();
+    SetCurrentTicket(std::nullopt);
+    ticket.reset();
+}
+
+void TicketGameplay::SetCurrentTicket(std::optional<TicketData> value) {
+    currentTicket = value;
+    NotifyPropertyChanged("CurrentTicket");
+}
+
+void TicketGameplay::BlockDoors() {
+    if (!areDoorsBlocked && playerBus) {
+        playerBus->SetAllDoorsBlocked();
+    }
+    areDoorsBlocked = true;
+}
+
+void TicketGameplay::UnblockDoors() {
+    if (areDoorsBlocked && playerBus) {
+        playerBus->UnblockAndCloseAllDoors();
+    }
+    areDoorsBlocked = false;
+}
+
+void TicketGameplay::Submit(float severity) {
+    if (notifications) {
+        notifications->AddGenericNotification(DrivingNotificationsType::TicketSold, severity);
+    }
+}
+
+}  // namespace Taviq::Kelvor

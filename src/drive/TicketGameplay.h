@@ -1,0 +1,103 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/IInitWithApplicationManager.h"
+#include "drive/DriveEvent.h"
+#include "framework/application/NotifyPropertyChangedComponent.h"
+
+namespace Taviq::Kelvor {
+
+class DrivingNotificationGameplay;
+
+enum class EPassengerTicketDuration : int32_t { Single = 0, Day = 1, Week = 2 };
+enum class EPassengerTicketType : int32_t { Regular = 0, Student = 1, Senior = 2 };
+
+/// The ticket a passenger asks for.
+struct TicketData {
+    EPassengerTicketDuration Duration = EPassengerTicketDuration::Single;
+    EPassengerTicketType Type = EPassengerTicketType::Regular;
+    float Price = 0.0f;  ///< in the game's currency
+    [[nodiscard]] std::string ToString() const;
+};
+
+/// A passenger's wish for a ticket, shown in the drive's notice list until the player opens it.
+class TicketRequest : public Engine::Trackable, public IDriveNotification {
+public:
+    TicketRequest(std::function<void()> callback, float satisfaction) : Satisfaction(satisfaction), callback(std::move(callback)) {}
+    float Satisfaction = 0.0f;  ///< satisfaction points at stake
+    [[nodiscard]] bool Interactable() const override { return true; }
+    [[nodiscard]] const std::function<void()>& InteractCallback() const override { return callback; }
+
+private:
+    std::function<void()> callback;
+};
+
+/// Tuning of the ticket sales.
+struct TicketSettings {
+    float propability = 0.5f;  ///< 0 to 1: chance that a stop has a request
+    float satisfactionAccumulator = 3.0f;
+    int maxNumberPerDrive = 5;
+    float priceSingle = 2.5f;
+    float priceDay = 6.0f;
+    float priceWeek = 20.0f;
+    float discountStudent = 0.25f;  ///< fraction off
+    float discountSenior = 0.5f;    ///< fraction off
+};
+
+/// At some stops one boarding passenger asks the driver for a ticket; the right choice is a sale and a merit, a
+/// wrong one or a request left unanswered when the bus moves on is a fault.
+class TicketGameplay : public Application::NotifyPropertyChangedComponent, public IGameplay {
+public:
+    TicketSettings settings;
+    /// No request while set.
+    bool SupressTickedGamePlay = false;
+
+    void HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> bus, std::shared_ptr<BusRoute> route) override;
+
+    void SetNotifications(Engine::Ref<DrivingNotificationGameplay> notifications);
+    /// `full` at the start of a drive: nothing is judged and the sales count starts again. Otherwise a new stop is
+    /// rolled and an open request is a fault.
+    void ResetGameplay(bool full);
+    /// A passenger got on; `waitingAtStop` is how many the stop lists at that moment.
+    void OnPassengerEnteredBus(int waitingAtStop);
+    /// The player opened the request: the wanted ticket is shown.
+    void PerformTicketSell();
+    /// The player's answer on the ticket screen; ignored while no ticket is shown.
+    void HandlePlayerTicketChoice(EPassengerTicketDuration duration, EPassengerTicketType type);
+    [[nodiscard]] float PriceOf(EPassengerTicketDuration duration, EPassengerTicketType type) const;
+
+    [[nodiscard]] const std::optional<TicketData>& CurrentTicket() const { return currentTicket; }
+    [[nodiscard]] const std::shared_ptr<TicketRequest>& Request() const { return ticket; }
+    [[nodiscard]] bool AreDoorsBlocked() const { return areDoorsBlocked; }
+    [[nodiscard]] bool GenerateTicketThisStop() const { return generateTicketThisStop; }
+    [[nodiscard]] int TicketsSold() const { return ticketsSold; }
+    [[nodiscard]] int FaresDoged() const { return faresDoged; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void SetCurrentTicket(std::optional<TicketData> value);
+    void BlockDoors();
+    void UnblockDoors();
+    void Submit(float severity);
+
+    Engine::Ref<DrivingNotificationGameplay> notifications;
+    Engine::Ref<Bus> playerBus;
+    std::shared_ptr<BusRoute> playerRoute;
+    std::optional<TicketData> currentTicket;
+    std::shared_ptr<TicketRequest> ticket;
+    bool generateTicketThisStop = false;
+    int targetIndexThisStop = -1;  ///< -1 until drawn
+    int currentIndex = 0;          ///< boarding passengers counted at this stop
+    int ticketsSold = 0;
+    int faresDoged = 0;
+    bool areDoorsBlocked = false;
+};
+
+}  // namespace Taviq::Kelvor

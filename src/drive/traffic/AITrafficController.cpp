@@ -1,0 +1,880 @@
+#include "drive/traffic/AITrafficController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Global.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+
+namespace Pellacor::Flowmere {
+
+namespace {
+
+struct Current {
+    Engine::Ref<AITrafficController> controller;
+};
+Engine::Global<Current> current;
+
+constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+
+glm::vec3 Flat(glm::vec3 v) {
+    v.y = 0;
+    return v;
+}
+
+glm::quat FacingFlat(const glm::vec3& direction) {
+    glm::vec3 flat = Flat(direction);
+    if (glm::length(flat) < 1e-5f) {
+        return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+    return glm::quatLookAtLH(glm::normalize(flat), kUp);
+}
+
+// Cars per worker job: a car's work is a few microseconds, so smaller jobs cost more to hand out than to run.
+constexpr size_t kCarsPerJob = 16;
+
+template <class F>
+void ForEachCar(size_t count, const F& body) {
+    oneapi::tbb::parallel_for(oneapi::tbb::blocked_range<size_t>(0, count, kCarsPerJob),
+                              [&](const oneapi::tbb::blocked_range<size_t>& range) {
+                                  for (size_t i = range.begin(); i != range.end(); ++i) {
+                                      body(i);
+                                  }
+                              });
+}
+
+}  // namespace
+
+float AITrafficCar::CurrentSpeed() const { return controller ? controller->CarSpeed(assignedIndex) : 0.0f; }
+
+Engine::Ref<AITrafficController> AITrafficController::Instance() { return current->controller; }
+
+void AITrafficController::Validate() {
+    // Speeds are divided by the multiplier and steps by the rate: neither may reach 0.
+    settings.speedMultiplier = std::max(settings.speedMultiplier, 1e-3f);
+    settings.carsInPool = std::max(settings.carsInPool, 0);
+    settings.spawnRate = std::max(settings.spawnRate, 0.0f);
+    settings.maxStepTime = std::max(settings.maxStepTime, Engine::Time::kFixedDelta);
+    settings.maxBoxcastsPerPhysicsFrame = std::max(settings.maxBoxcastsPerPhysicsFrame, 0);
+}
+
+void AITrafficController::Awake() {
+    current->controller = *this;
+    random.Seed(settings.seed);
+}
+
+void AITrafficController::OnDestroy() {
+    if (current->controller.Get() == this) {
+        current->controller = nullptr;
+    }
+}
+
+void AITrafficController::RegisterRoute(const std::shared_ptr<AITrafficWaypointRoute>& route) {
+    if (!route || std::ranges::find(routes, route) != routes.end()) {
+        return;
+    }
+    route->routeIndex = static_cast<int>(routes.size());
+    routes.push_back(route);
+    currentDensity.push_back(0);
+    previousDensity.push_back(0);
+    for (const AITrafficWaypoint& point : route->waypointDataList) {
+        for (const auto& trigger : point.yieldTriggers) {
+            if (trigger && std::ranges::find(yieldTriggers, trigger) == yieldTriggers.end()) {
+                yieldTriggers.push_back(trigger);
+            }
+        }
+    }
+}
+
+void AITrafficController::Start() {
+    if (trafficTemplates.empty()) {
+        Engine::Log::Error("AITrafficController has no car templates; the traffic stays empty");
+        initialised = true;
+        return;
+    }
+    CreatePool();
+    SpawnTraffic(true);
+    initialised = true;
+}
+
+void AITrafficController::CreatePool() {
+    for (int i = 0; i < settings.carsInPool; ++i) {
+        Engine::Object& object = Owner().AddChild(fmt::format("TrafficCar{}", i));
+        trafficTemplates[static_cast<size_t>(i) % trafficTemplates.size()](object);
+        Engine::Ref<AITrafficCar> car = object.GetComponent<AITrafficCar>();
+        Engine::Ref<Engine::RigidBody> body = object.GetComponent<Engine::RigidBody>();
+        if (!car || !body) {
+            Engine::Log::Error("A traffic car template made no AITrafficCar or no RigidBody; the car is left out");
+            object.SetActive(false);
+            continue;
+        }
+        car->assignedIndex = static_cast<int>(cars.size());
+        car->controller = *this;
+        cars.push_back({car, body});
+        AITrafficCarState state;
+        state.topSpeed = car->topSpeed;
+        state.accelerationPower = car->accelerationPower;
+        state.brakePower = car->brakePower;
+        state.wheelbase = car->wheelbase;
+        state.frontSensorLength = car->frontSensorLength;
+        state.halfExtents = car->halfExtents;
+        state.congestionLength = car->congestionLength;
+        states.push_back(state);
+        sensorResults.emplace_back();
+        MoveCarToPool(car->assignedIndex);
+    }
+}
+
+int AITrafficController::CurrentDensity() const {
+    return static_cast<int>(std::ranges::count_if(states, [](const AITrafficCarState& s) { return s.isActive; }));
+}
+
+glm::vec3 AITrafficController::CentrePosition() const { return centerPoint ? centerPoint->GetTransform().Position() : glm::vec3(0.0f); }
+
+Engine::Ref<AITrafficCar> AITrafficController::GetTrafficCar(int index) const {
+    if (index < 0 || index >= CarCount()) {
+        return nullptr;
+    }
+    return cars[static_cast<size_t>(index)].car;
+}
+
+float AITrafficController::CarSpeed(int index) const {
+    return index >= 0 && index < CarCount() ? states[static_cast<size_t>(index)].speed : 0.0f;
+}
+
+// ---- Pool ----
+
+void AITrafficController::MoveCarToPool(int index) {
+    AITrafficCarState& state = states[static_cast<size_t>(index)];
+    LeaveYieldAreas(index);
+    state.isActive = false;
+    state.isEnabled = false;
+    state.isDriving = false;
+    state.canProcess = false;
+    state.carStatic = false;
+    state.overrideInput = false;
+    state.routeIndex = -1;
+    state.speed = 0;
+    state.driveSpeed = 0;
+    sensorResults[static_cast<size_t>(index)] = {};
+    state.frontHit = false;
+    Car& car = cars[static_cast<size_t>(index)];
+    if (car.body) {
+        car.body->SetVelocity(glm::vec3(0.0f));
+        car.body->SetAngularVelocity(glm::vec3(0.0f));
+        car.body->Owner().GetTransform().SetPosition(settings.disabledPosition);
+        car.body->Owner().SetActive(false);
+    }
+    if (std::ranges::find(pool, index) == pool.end()) {
+        pool.push_back(index);
+    }
+}
+
+int AITrafficController::TakeFromPool() {
+    if (pool.empty()) {
+        return -1;
+    }
+    int index = pool.front();
+    pool.erase(pool.begin());
+    Car& car = cars[static_cast<size_t>(index)];
+    car.body->Owner().SetActive(true);
+    car.body->SetVelocity(glm::vec3(0.0f));
+    car.body->SetAngularVelocity(glm::vec3(0.0f));
+    AITrafficCarState& state = states[static_cast<size_t>(index)];
+    state.routeIndex = -1;
+    state.lastMovedTime = Engine::Time::GameTime();
+    state.lastWaypointDistance = std::numeric_limits<float>::max();
+    state.timeInvisible = 0;
+    return index;
+}
+
+void AITrafficController::LeaveYieldAreas(int index) {
+    for (const auto& trigger : yieldTriggers) {
+        if (trigger->Holds(index)) {
+            trigger->UnregisterCar(index);
+        }
+    }
+}
+
+void AITrafficController::EnableOnRoute(int index, int routeIndex, int waypointIndex) {
+    AITrafficCarState& state = states[static_cast<size_t>(index)];
+    const AITrafficWaypointRoute& route = *routes[static_cast<size_t>(routeIndex)];
+    const int count = static_cast<int>(route.waypointDataList.size());
+    state.routeIndex = routeIndex;
+    state.waypointCount = count;
+    state.currentWaypoint = std::clamp(waypointIndex, 0, count - 1);
+    state.routeProgress = state.currentWaypoint;
+    state.routePointPosition = route.waypointDataList[static_cast<size_t>(state.currentWaypoint)].pos;
+    state.finalPointPosition = route.waypointDataList.back().pos;
+    state.speedLimit = route.waypointDataList[static_cast<size_t>(std::max(0, state.currentWaypoint - 1))].speedLimit;
+    state.lastWaypointDistance = std::numeric_limits<float>::max();
+}
+
+// ---- Game operations ----
+
+void AITrafficController::UpdateNPVMass(float massModifier) {
+    for (Car& car : cars) {
+        if (car.body) {
+            car.body->SetMass(car.body->Mass() * massModifier);
+        }
+    }
+}
+
+void AITrafficController::MoveAllCarsToPool() {
+    for (int i = 0; i < CarCount(); ++i) {
+        if (states[static_cast<size_t>(i)].isActive) {
+            MoveCarToPool(i);
+        }
+    }
+}
+
+void AITrafficController::SetSpawningRoutes(const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& spawning) {
+    // Every route's points go off, not only the last list's: at the first call all of them are still on.
+    for (const auto& route : routes) {
+        for (AITrafficSpawnPoint& point : route->spawnPoints) {
+            point.active = false;
+        }
+    }
+    for (const auto& route : spawningRoutes) {
+        for (AITrafficSpawnPoint& point : route->spawnPoints) {
+            point.active = false;
+        }
+    }
+    spawningRoutes.clear();
+    for (const auto& route : spawning) {
+        if (route && std::ranges::find(spawningRoutes, route) == spawningRoutes.end()) {
+            spawningRoutes.push_back(route);
+            for (AITrafficSpawnPoint& point : route->spawnPoints) {
+                point.active = true;
+            }
+        }
+    }
+}
+
+int AITrafficController::PlaceStationaryVehicle(const glm::vec3& pos, const glm::vec3& dir,
+                                                const std::shared_ptr<AITrafficWaypointRoute>& returnRoute) {
+    int index = -1;
+    if (!pool.empty()) {
+        // Taken out of the pool list too, so that no spawn pass hands the parked car to a route.
+        index = TakeFromPool();
+    } else {
+        float farthest = -1;
+        const glm::vec3 centre = CentrePosition();
+        for (int i = 0; i < CarCount(); ++i) {
+            const AITrafficCarState& state = states[static_cast<size_t>(i)];
+            float distance = glm::distance(state.position, centre);
+            if (state.isEnabled && distance > farthest) {
+                farthest = distance;
+                index = i;
+            }
+        }
+        if (index >= 0) {
+            LeaveYieldAreas(index);
+        }
+    }
+    if (index < 0 || !returnRoute || returnRoute->waypointDataList.empty()) {
+        if (index >= 0) {
+            MoveCarToPool(index);
+        }
+        return -1;
+    }
+    Car& car = cars[static_cast<size_t>(index)];
+    car.body->SetVelocity(glm::vec3(0.0f));
+    car.body->SetAngularVelocity(glm::vec3(0.0f));
+    car.body->SetKinematic(false);
+    car.body->Owner().SetActive(true);
+    if (int layer = Engine::Physics::LayerFromName("Traffic"); layer >= 0) {
+        car.body->Owner().SetLayerRecursively(layer);
+    }
+    glm::vec3 ground = pos;
+    glm::vec3 normal = kUp;
+    if (auto hit = Engine::Physics::Raycast(pos + glm::vec3(0, 10, 0), -kUp, 20.0f, settings.layerMaskCarStaticSpawn)) {
+        ground = hit->point;
+        normal = hit->normal;
+    }
+    glm::vec3 forward = glm::length(dir) > 1e-5f ? glm::normalize(dir) : glm::vec3(0, 0, 1);
+    glm::quat rotation = glm::quatLookAtLH(forward, normal);
+    glm::vec3 placed = ground + settings.spawnOffset + rotation * car.car->spawnOffset;
+    car.body->Owner().GetTransform().SetPose(placed, rotation);
+    AITrafficCarState& state = states[static_cast<size_t>(index)];
+    state.position = placed;
+    state.previousPosition = placed;
+    state.rotation = rotation;
+    state.isActive = true;
+    state.isEnabled = true;
+    state.canProcess = true;
+    SetStationaryVehicleReturnRoute(index, returnRoute);
+    state.lastMovedTime = Engine::Time::GameTime();
+    state.lastWaypointDistance = std::numeric_limits<float>::max();
+    state.isDriving = false;
+    state.carStatic = true;
+    state.speed = 0;
+    state.driveSpeed = 0;
+    return index;
+}
+
+void AITrafficController::SetStationaryVehicleReturnRoute(int index, const std::shared_ptr<AITrafficWaypointRoute>& returnRoute) {
+    if (index < 0 || index >= CarCount() || !returnRoute || returnRoute->waypointDataList.empty()) {
+        return;
+    }
+    RegisterRoute(returnRoute);
+    AITrafficCarState& state = states[static_cast<size_t>(index)];
+    glm::vec3 forward = state.rotation * glm::vec3(0, 0, 1);
+    glm::vec3 from = state.position + forward * 2.0f;
+    int chosen = static_cast<int>(returnRoute->waypointDataList.size()) - 1;
+    float nearest = std::numeric_limits<float>::max();
+    for (int i = 0; i < static_cast<int>(returnRoute->waypointDataList.size()); ++i) {
+        float ahead = glm::dot(returnRoute->waypointDataList[static_cast<size_t>(i)].pos - from, forward);
+        if (ahead > 0 && ahead < nearest) {
+            nearest = ahead;
+            chosen = i;
+        }
+    }
+    EnableOnRoute(index, returnRoute->routeIndex, chosen);
+    state.speedLimit = returnRoute->waypointDataList[static_cast<size_t>(chosen)].speedLimit;
+}
+
+void AITrafficController::MakeCarKinematic(int index, bool kinematic) {
+    if (index >= 0 && index < CarCount() && cars[static_cast<size_t>(index)].body) {
+        cars[static_cast<size_t>(index)].body->SetKinematic(kinematic);
+    }
+}
+
+void AITrafficController::ReturnStationaryVehicle(int index) {
+    if (index < 0 || index >= CarCount() || !states[static_cast<size_t>(index)].carStatic) {
+        return;
+    }
+    AITrafficCarState& state = states[static_cast<size_t>(index)];
+    cars[static_cast<size_t>(index)].body->SetKinematic(false);
+    state.lastMovedTime = Engine::Time::GameTime();
+    state.lastWaypointDistance = std::numeric_limits<float>::max();
+    state.isDriving = true;
+    state.carStatic = false;
+}
+
+void AITrafficController::ReturnAllOnRoutesNear(const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& onRoutes, const glm::vec3& pos,
+                                                float maxDistSq) {
+    for (int i = 0; i < CarCount(); ++i) {
+        const AITrafficCarState& state = states[static_cast<size_t>(i)];
+        if (!state.isActive || !state.isEnabled || state.routeIndex < 0) {
+            continue;
+        }
+        const auto& route = routes[static_cast<size_t>(state.routeIndex)];
+        glm::vec3 offset = state.position - pos;
+        if (std::ranges::find(onRoutes, route) != onRoutes.end() && glm::dot(offset, offset) < maxDistSq) {
+            MoveCarToPool(i);
+        }
+    }
+}
+
+bool AITrafficController::NoCarsNear(const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& onRoutes, const glm::vec3& pos,
+                                     int dist) const {
+    const float limit = static_cast<float>(dist) * static_cast<float>(dist);
+    for (const AITrafficCarState& state : states) {
+        if (!state.isActive || !state.isEnabled || state.routeIndex < 0) {
+            continue;
+        }
+        glm::vec3 offset = state.position - pos;
+        if (std::ranges::find(onRoutes, routes[static_cast<size_t>(state.routeIndex)]) != onRoutes.end() &&
+            glm::dot(offset, offset) < limit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AITrafficController::DoesRouteAllowNewCar(const AITrafficWaypointRoute& route, float newCarCongestionLength) const {
+    return GetRouteDensity(route) + newCarCongestionLength < route.maxCongestion;
+}
+
+float AITrafficController::GetRouteDensity(const AITrafficWaypointRoute& route) const {
+    if (route.routeIndex < 0 || route.routeIndex >= static_cast<int>(previousDensity.size())) {
+        return 0;
+    }
+    return previousDensity[static_cast<size_t>(route.routeIndex)];
+}
+
+std::shared_ptr<AITrafficWaypointRoute> AITrafficController::GetCarLastStoppedForRoute(int carIndex) const {
+    if (carIndex < 0 || carIndex >= CarCount()) {
+        return nullptr;
+    }
+    int route = states[static_cast<size_t>(carIndex)].lastStoppedForRouteIndex;
+    return route >= 0 && route < static_cast<int>(routes.size()) ? routes[static_cast<size_t>(route)] : nullptr;
+}
+
+// ---- Spawning ----
+
+void AITrafficController::SpawnTraffic(bool ignoreCollisions) {
+    const int target = OverrideDensity.value_or(settings.density);
+    int wanted = target - CurrentDensity();
+    if (wanted <= 0 || pool.empty()) {
+        return;
+    }
+    const glm::vec3 centre = CentrePosition();
+    struct Candidate {
+        int route;
+        int waypoint;
+    };
+    std::vector<Candidate> candidates;
+    const float safe = settings.spawnSafeDistance * settings.spawnSafeDistance;
+    for (const auto& route : routes) {
+        if (route->waypointDataList.empty()) {
+            continue;
+        }
+        for (const AITrafficSpawnPoint& point : route->spawnPoints) {
+            if (!point.active || point.waypointIndex < 0 || point.waypointIndex >= static_cast<int>(route->waypointDataList.size())) {
+                continue;
+            }
+            glm::vec3 at = route->waypointDataList[static_cast<size_t>(point.waypointIndex)].pos;
+            glm::vec3 offset = at - centre;
+            float distanceSq = glm::dot(offset, offset);
+            bool seen = isVisible && isVisible(at, glm::length(point.halfExtents));
+            bool farEnough =
+                distanceSq > settings.actizeZone * settings.actizeZone || (distanceSq > settings.minSpawnZone * settings.minSpawnZone &&
+                                                                           distanceSq < settings.spawnZone * settings.spawnZone && !seen);
+            if (!farEnough) {
+                continue;
+            }
+            if (!ignoreCollisions) {
+                OrientedBox box{at, point.halfExtents, FacingFlat(glm::vec3(0, 0, 1))};
+                bool blocked = std::ranges::any_of(busBoundingBoxes, [&](const OrientedBox& bus) { return bus.Overlaps(box); });
+                for (const AITrafficCarState& state : states) {
+                    glm::vec3 gap = state.position - at;
+                    if (state.isActive && glm::dot(gap, gap) < safe) {
+                        blocked = true;
+                    }
+                }
+                if (blocked) {
+                    continue;
+                }
+            }
+            candidates.push_back({route->routeIndex, point.waypointIndex});
+        }
+    }
+    while (wanted > 0 && !pool.empty() && !candidates.empty()) {
+        size_t pick = static_cast<size_t>(random.Below(static_cast<int>(candidates.size())));
+        Candidate chosen = candidates[pick];
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(pick));
+        const AITrafficWaypointRoute& route = *routes[static_cast<size_t>(chosen.route)];
+        int index = TakeFromPool();
+        Car& car = cars[static_cast<size_t>(index)];
+        AITrafficCarState& state = states[static_cast<size_t>(index)];
+        int next = std::min(chosen.waypoint + 1, static_cast<int>(route.waypointDataList.size()) - 1);
+        glm::vec3 at = route.waypointDataList[static_cast<size_t>(chosen.waypoint)].pos;
+        glm::vec3 towards = route.waypointDataList[static_cast<size_t>(next)].pos - at;
+        if (next == chosen.waypoint && chosen.waypoint > 0) {
+            towards = at - route.waypointDataList[static_cast<size_t>(chosen.waypoint - 1)].pos;
+        }
+        glm::quat rotation = FacingFlat(towards);
+        glm::vec3 placed = at + settings.spawnOffset + rotation * car.car->spawnOffset;
+        car.body->Owner().GetTransform().SetPose(placed, rotation);
+        state.position = placed;
+        state.previousPosition = placed;
+        state.rotation = rotation;
+        state.isActive = true;
+        state.isEnabled = true;
+        state.canProcess = true;
+        state.isDriving = true;
+        state.carStatic = false;
+        EnableOnRoute(index, chosen.route, next);
+        state.speedLimit = route.waypointDataList[static_cast<size_t>(chosen.waypoint)].speedLimit;
+        state.driveSpeed = 0;
+        --wanted;
+    }
+}
+
+// ---- The physics step ----
+
+void AITrafficController::FixedUpdate() {
+    if (!initialised) {
+        return;
+    }
+    // At most one step a frame; steps the frame skipped make the next one longer.
+    if (Engine::Time::Frame() == lastStepFrame) {
+        ++missedSteps;
+        return;
+    }
+    if (Engine::Time::Scale() <= 0) {
+        return;
+    }
+    lastStepFrame = Engine::Time::Frame();
+    const float step = std::min(Engine::Time::kFixedDelta * static_cast<float>(missedSteps + 1), settings.maxStepTime);
+    missedSteps = 0;
+
+    ReadSensors();
+    busBoundingBoxes.clear();
+    for (const auto& collider : busColliders) {
+        if (collider && collider->IsActiveAndEnabled()) {
+            const Engine::Transform& transform = collider->GetTransform();
+            glm::vec3 scale = transform.LocalScale();
+            busBoundingBoxes.push_back(
+                {transform.LocalToWorld() * glm::vec4(collider->Centre(), 1.0f), collider->Size() * scale * 0.5f, transform.Rotation()});
+        }
+    }
+    busSpeed = busRb ? glm::length(busRb->Velocity()) : 0.0f;
+    RegisterInYieldAreas();
+    UpdateEnteredWaypoints();
+    UpdateFlags();
+    RunDrivingJob(step);
+    ApplyDriving(step);
+    ScheduleSensors();
+    RunRangeAndDensity(step);
+    RemoveCars(step);
+    spawnTimer += step;
+    if (spawnTimer >= settings.spawnRate) {
+        spawnTimer = 0;
+        SpawnTraffic();
+    }
+}
+
+void AITrafficController::RegisterInYieldAreas() {
+    for (const auto& trigger : yieldTriggers) {
+        bool busInside = std::ranges::any_of(busBoundingBoxes, [&](const OrientedBox& box) { return trigger->boundingBox.Overlaps(box); });
+        if (busInside != trigger->Holds(AITrafficYieldTrigger::kBusCar)) {
+            busInside ? trigger->RegisterCar(AITrafficYieldTrigger::kBusCar) : trigger->UnregisterCar(AITrafficYieldTrigger::kBusCar);
+        }
+        for (int i = 0; i < CarCount(); ++i) {
+            const AITrafficCarState& state = states[static_cast<size_t>(i)];
+            bool inside = state.isActive && trigger->boundingBox.Contains(state.position);
+            if (inside != trigger->Holds(i)) {
+                inside ? trigger->RegisterCar(i) : trigger->UnregisterCar(i);
+            }
+        }
+    }
+}
+
+void AITrafficController::UpdateEnteredWaypoints() {
+    for (int i = 0; i < CarCount(); ++i) {
+        AITrafficCarState& state = states[static_cast<size_t>(i)];
+        if (!state.isActive || !state.isDriving || state.routeIndex < 0) {
+            continue;
+        }
+        glm::vec3 offset = Flat(state.routePointPosition - state.position);
+        glm::vec3 forward = Flat(state.rotation * glm::vec3(0, 0, 1));
+        float distance = glm::length(offset);
+        // A car reaches its point when near it, or when it is already level with it.
+        if (distance < settings.waypointReachRadius || (distance < 2 * settings.waypointReachRadius && glm::dot(offset, forward) < 0)) {
+            OnReachedWaypoint(i);
+        }
+    }
+}
+
+void AITrafficController::OnReachedWaypoint(int index) {
+    AITrafficCarState& state = states[static_cast<size_t>(index)];
+    const AITrafficWaypointRoute& route = *routes[static_cast<size_t>(state.routeIndex)];
+    const AITrafficWaypoint& point = route.waypointDataList[static_cast<size_t>(state.currentWaypoint)];
+    state.speedLimit = point.speedLimit;
+    state.lastMovedTime = Engine::Time::GameTime();
+    state.lastWaypointDistance = std::numeric_limits<float>::max();
+    if (point.stopDriving) {
+        MoveCarToPool(index);
+        return;
+    }
+    if (state.currentWaypoint + 1 < state.waypointCount) {
+        ++state.currentWaypoint;
+        ++state.routeProgress;
+        state.routePointPosition = route.waypointDataList[static_cast<size_t>(state.currentWaypoint)].pos;
+        return;
+    }
+    std::vector<AITrafficRoutePoint> allowed;
+    for (const AITrafficRoutePoint& next : point.newRoutePoints) {
+        auto nextRoute = next.route.lock();
+        if (nextRoute && nextRoute->routeIndex >= 0 && !nextRoute->waypointDataList.empty() &&
+            DoesRouteAllowNewCar(*nextRoute, state.congestionLength)) {
+            allowed.push_back(next);
+        }
+    }
+    if (allowed.empty()) {
+        MoveCarToPool(index);
+        return;
+    }
+    const AITrafficRoutePoint& chosen = allowed[static_cast<size_t>(random.Below(static_cast<int>(allowed.size())))];
+    EnableOnRoute(index, chosen.route.lock()->routeIndex, chosen.index);
+    state.speedLimit = point.speedLimit;
+}
+
+bool AITrafficController::IsBusOverrideNode(const AITrafficCarState& state) const {
+    if (!busOverrideNode || state.routeIndex < 0) {
+        return false;
+    }
+    auto route = busOverrideNode->route.lock();
+    return route && route->routeIndex == state.routeIndex && busOverrideNode->index == state.currentWaypoint;
+}
+
+void AITrafficController::UpdateFlags() {
+    for (AITrafficCarState& state : states) {
+        if (!state.isActive || state.routeIndex < 0) {
+            state.stopForTrafficLight = true;
+            state.yieldForCrossingTraffic = false;
+            continue;
+        }
+        const AITrafficWaypointRoute& route = *routes[static_cast<size_t>(state.routeIndex)];
+        const AITrafficWaypoint& point = route.waypointDataList[static_cast<size_t>(state.currentWaypoint)];
+        state.yieldForCrossingTraffic =
+            std::ranges::any_of(point.yieldTriggers, [](const auto& trigger) { return trigger && trigger->YieldForTrafficLight(); }) ||
+            IsBusOverrideNode(state);
+        state.stopForTrafficLight = route.routeInfo.stopForTrafficLight;
+    }
+}
+
+void AITrafficController::RunDrivingJob(float step) {
+    const AITrafficSettings tuning = settings;
+    const float bus = busSpeed;
+    const std::vector<AITrafficCarState>& snapshot = states;
+    std::vector<float> aheadSpeeds(states.size());
+    for (size_t i = 0; i < states.size(); ++i) {
+        aheadSpeeds[i] = snapshot[i].speed;
+    }
+    ForEachCar(states.size(), [&](size_t i) {
+        AITrafficCarState& car = states[i];
+        if (!car.isActive || !car.canProcess) {
+            return;
+        }
+        glm::vec3 forward = car.rotation * glm::vec3(0, 0, 1);
+        float finalDistance = glm::length(Flat(car.finalPointPosition - (car.position + forward * car.halfExtents.z)));
+        bool redLightCase = false;
+        if (car.stopForTrafficLight && car.routeProgress > 0) {
+            if (car.currentWaypoint >= car.waypointCount - 1) {
+                car.overrideInput = true;
+                car.overrideBrake = 1;
+                car.overrideAcceleration = 0;
+                redLightCase = true;
+            } else if (car.currentWaypoint == car.waypointCount - 2 && !car.frontHit) {
+                car.overrideInput = true;
+                bool brake = finalDistance < 3 || car.speed > 10;
+                car.overrideBrake = brake ? 1.0f : 0.0f;
+                car.overrideAcceleration = brake ? 0.0f : 0.3f;
+                redLightCase = true;
+            }
+        }
+        if (!redLightCase && !(car.frontHit && car.frontHitDistance < tuning.stopThreshold)) {
+            if (car.yieldForCrossingTraffic) {
+                car.overrideInput = true;
+                car.overrideBrake = 1;
+                car.overrideAcceleration = 0;
+            } else if (car.overrideInput) {
+                car.overrideInput = false;
+                car.overrideBrake = 0;
+                car.overrideAcceleration = 0;
+            }
+        }
+        if (car.stopForTrafficLight && redLightCase) {
+            car.lastStoppedForRouteIndex = car.routeIndex;
+        }
+        glm::vec3 local = glm::inverse(car.rotation) * (car.routePointPosition - car.position);
+        float bearing = std::atan2(local.x, local.z) * 52.29578f;
+        float steer = std::clamp(bearing * tuning.steerSensitivity, -1.0f, 1.0f) * (car.speed < 0 ? -1.0f : 1.0f) * tuning.maxSteerAngle;
+        float accel = 0;
+        if (!car.isDriving) {
+            car.steerAngle = car.speed > 2 ? steer : 0.0f;
+            car.accelerationInput = 0;
+        } else {
+            float target = std::min(car.topSpeed, car.speedLimit);
+            if (car.frontHit) {
+                float ratio = car.frontSensorLength > 0 ? std::clamp(car.frontHitDistance / car.frontSensorLength, 0.0f, 1.0f) : 0.0f;
+                target *= ratio;
+                // Following: aim for the speed of what is ahead, closing a gap beyond the stop threshold; a far
+                // obstacle still lets the car creep up, a near one stops it.
+                float aimed = car.frontCar == -2  ? bus
+                              : car.frontCar >= 0 ? aheadSpeeds[static_cast<size_t>(car.frontCar)] / tuning.speedMultiplier
+                                                  : 0.0f;
+                if (car.frontHitDistance > tuning.stopThreshold) {
+                    float closing = std::max(aimed, tuning.creepSpeed) + 0.5f * (car.frontHitDistance - tuning.stopThreshold);
+                    target = std::max(std::min(target, closing), tuning.creepSpeed);
+                } else {
+                    target = 0;
+                }
+            }
+            car.targetSpeed = target;
+            accel = target - car.speed;
+            car.steerAngle = steer;
+            if (car.speed > car.topSpeed || car.speed > car.speedLimit) {
+                car.accelerationInput = 0;
+                if (!car.overrideInput) {
+                    car.overrideInput = true;
+                    car.overrideBrake = 0.5f;
+                    car.overrideAcceleration = 0;
+                }
+            } else {
+                car.accelerationInput = std::clamp(accel, 0.0f, 1.0f);
+            }
+        }
+        car.brakeInput = car.isDriving ? std::clamp(-accel, 0.0f, 1.0f) : 1.0f;
+        if (car.overrideInput) {
+            car.accelerationInput = car.overrideAcceleration;
+            car.brakeInput = car.overrideBrake;
+            car.braking = true;
+        } else {
+            car.braking = car.brakeInput > 0;
+        }
+        // Integrate the commanded speed along the heading; the simple model keeps the car on its wheels.
+        car.driveSpeed += (car.accelerationInput * car.accelerationPower - car.brakeInput * car.brakePower) * step;
+        car.driveSpeed = std::clamp(car.driveSpeed, 0.0f, std::max(car.topSpeed, 0.0f));
+    });
+}
+
+void AITrafficController::ApplyDriving(float step) {
+    for (size_t i = 0; i < states.size(); ++i) {
+        AITrafficCarState& state = states[i];
+        Car& car = cars[i];
+        if (!state.isActive || !car.body) {
+            continue;
+        }
+        glm::vec3 position = car.body->Owner().GetTransform().Position();
+        state.previousPosition = state.position;
+        state.position = position;
+        state.speed = glm::length(Flat(position - state.previousPosition)) / step * settings.speedMultiplier;
+        glm::quat rotation = car.body->Owner().GetTransform().Rotation();
+        state.rotation = FacingFlat(rotation * glm::vec3(0, 0, 1));
+        if (car.body->IsKinematic()) {
+            continue;
+        }
+        glm::vec3 forward = state.rotation * glm::vec3(0, 0, 1);
+        glm::vec3 velocity = car.body->Velocity();
+        if (state.carStatic) {
+            car.body->SetVelocity({0.0f, velocity.y, 0.0f});
+            car.body->SetAngularVelocity(glm::vec3(0.0f));
+            continue;
+        }
+        float yawRate = state.driveSpeed * std::tan(glm::radians(state.steerAngle)) / std::max(state.wheelbase, 0.5f);
+        car.body->SetVelocity(forward * state.driveSpeed + glm::vec3(0.0f, std::min(velocity.y, 0.0f), 0.0f));
+        car.body->SetAngularVelocity({0.0f, yawRate, 0.0f});
+        // Upright always: the simple model has no roll or pitch to give.
+        car.body->Owner().GetTransform().SetRotation(state.rotation);
+    }
+}
+
+void AITrafficController::ReadSensors() {
+    for (size_t i = 0; i < states.size(); ++i) {
+        AITrafficCarState& state = states[i];
+        if (std::ranges::find(sensorCars, static_cast<int>(i)) == sensorCars.end()) {
+            continue;
+        }
+        state.frontHit = sensorResults[i].hit;
+        state.frontHitDistance = sensorResults[i].distance;
+        state.frontCar = sensorResults[i].frontCar;
+    }
+}
+
+void AITrafficController::ScheduleSensors() {
+    // Pick this step's cars within the cast budget, round robin, and cast against the others' boxes and the bus.
+    sensorCars.clear();
+    const size_t count = states.size();
+    const size_t budget = static_cast<size_t>(std::max(0, settings.maxBoxcastsPerPhysicsFrame));
+    for (size_t n = 0; n < count && sensorCars.size() < budget; ++n) {
+        size_t i = (sensorCursor + n) % count;
+        if (states[i].isActive) {
+            sensorCars.push_back(static_cast<int>(i));
+        }
+    }
+    sensorCursor = count == 0 ? 0 : (sensorCursor + std::max<size_t>(sensorCars.size(), 1)) % count;
+    const std::vector<AITrafficCarState>& snapshot = states;
+    const std::vector<OrientedBox>& bus = busBoundingBoxes;
+    ForEachCar(sensorCars.size(), [&](size_t n) {
+        const int self = sensorCars[n];
+        const AITrafficCarState& car = snapshot[static_cast<size_t>(self)];
+        glm::vec3 forward = car.rotation * glm::vec3(0, 0, 1);
+        glm::vec3 bumper = car.position + forward * car.halfExtents.z;
+        SensorResult result;
+        result.distance = car.frontSensorLength;
+        // The sensor is a box of the car's width and height reaching ahead of the bumper. A box meets it where its
+        // extent in the car's frame overlaps the sensor's; the distance is to its nearest face there.
+        const glm::quat toCar = glm::inverse(car.rotation);
+        auto consider = [&](const OrientedBox& box, int who) {
+            glm::vec3 centre = toCar * (box.centre - bumper);
+            glm::vec3 reach{0.0f};
+            glm::mat3 axes = glm::mat3_cast(toCar * box.rotation);
+            for (int k = 0; k < 3; ++k) {
+                reach += glm::abs(axes[k]) * box.halfExtents[k];
+            }
+            const float width = car.halfExtents.x * 0.8f;
+            if (centre.x - reach.x > width || centre.x + reach.x < -width || centre.y - reach.y > 2 * car.halfExtents.y ||
+                centre.y + reach.y < -2 * car.halfExtents.y || centre.z + reach.z < 0) {
+                return;
+            }
+            float distance = std::max(0.0f, centre.z - reach.z);
+            if (distance < result.distance) {
+                result.hit = true;
+                result.distance = distance;
+                result.frontCar = who;
+            }
+        };
+        for (size_t j = 0; j < snapshot.size(); ++j) {
+            const AITrafficCarState& other = snapshot[j];
+            if (static_cast<int>(j) == self || !other.isActive) {
+                continue;
+            }
+            glm::vec3 gap = other.position - car.position;
+            if (glm::dot(gap, forward) <= 0 || glm::length(gap) > car.frontSensorLength + car.halfExtents.z + other.halfExtents.z + 1) {
+                continue;
+            }
+            consider({other.position, other.halfExtents, other.rotation}, static_cast<int>(j));
+        }
+        for (const OrientedBox& box : bus) {
+            consider(box, -2);
+        }
+        sensorResults[static_cast<size_t>(self)] = result;
+    });
+}
+
+void AITrafficController::RunRangeAndDensity(float step) {
+    const glm::vec3 centre = CentrePosition();
+    const float spawnZone = settings.spawnZone;
+    ForEachCar(states.size(), [&](size_t i) {
+        AITrafficCarState& car = states[i];
+        if (!car.canProcess || !car.isEnabled) {
+            return;
+        }
+        car.distanceToCentre = glm::distance(car.position, centre);
+        car.outOfBounds = car.distanceToCentre > spawnZone;
+    });
+    for (size_t i = 0; i < states.size(); ++i) {
+        AITrafficCarState& car = states[i];
+        if (car.isActive) {
+            car.visible = !isVisible || isVisible(car.position, glm::length(car.halfExtents));
+            car.timeInvisible = car.visible ? 0.0f : car.timeInvisible + step;
+        }
+    }
+    previousDensity = currentDensity;
+    std::ranges::fill(currentDensity, 0.0f);
+    for (const AITrafficCarState& car : states) {
+        if (car.isActive && car.routeIndex >= 0) {
+            currentDensity[static_cast<size_t>(car.routeIndex)] += car.congestionLength;
+        }
+    }
+}
+
+void AITrafficController::RemoveCars(float) {
+    const double now = Engine::Time::GameTime();
+    for (int i = 0; i < CarCount(); ++i) {
+        AITrafficCarState& car = states[static_cast<size_t>(i)];
+        // A car parked by request stays until it is handed back, wherever it is.
+        if (!car.isActive || car.carStatic) {
+            continue;
+        }
+        if (car.outOfBounds || car.timeInvisible > settings.invisibleDespawnTime) {
+            MoveCarToPool(i);
+            continue;
+        }
+        float distance = glm::distance(car.position, car.routePointPosition);
+        if (distance < car.lastWaypointDistance - 0.05f) {
+            car.lastWaypointDistance = distance;
+            car.lastMovedTime = now;
+        } else if (now - car.lastMovedTime > settings.unmovingDespawnTime) {
+            MoveCarToPool(i);
+        }
+    }
+}
+
+}  // namespace Pellacor::Flowmere

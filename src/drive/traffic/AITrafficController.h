@@ -1,0 +1,240 @@
+#pragma once
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "drive/traffic/AITrafficRoute.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+
+namespace Engine {
+class BoxCollider;
+class RigidBody;
+class Transform;
+class Object;
+}  // namespace Engine
+
+namespace Pellacor::Flowmere {
+
+class AITrafficController;
+
+/// The traffic car on a car's object: what the controller needs to know of its shape and drive.
+class AITrafficCar : public Engine::Component {
+public:
+    int assignedIndex = -1;                    ///< the car's place in its controller
+    float congestionLength = 7;                ///< m of a route that the car takes up
+    float topSpeed = 14;                       ///< m/s
+    float accelerationPower = 3;               ///< m/s² at full throttle
+    float brakePower = 8;                      ///< m/s² at full brake
+    float wheelbase = 2.6f;                    ///< m, for turning
+    float frontSensorLength = 15;              ///< m ahead of the bumper
+    glm::vec3 halfExtents{0.9f, 0.75f, 2.2f};  ///< m, the body's box round the object's origin
+    glm::vec3 spawnOffset{0.0f, 0.0f, 0.0f};   ///< m, car frame, added where the car is placed
+
+    /// m/s, as the controller measured it in the last step.
+    [[nodiscard]] float CurrentSpeed() const;
+
+private:
+    friend class AITrafficController;
+    Engine::Ref<AITrafficController> controller;
+};
+
+/// Tuning of the traffic, set with the scene.
+struct AITrafficSettings {
+    float speedMultiplier = 1;             ///< measured speed × this is the speed the rules use
+    float steerSensitivity = 0.02f;        ///< per degree of bearing to the drive target
+    float maxSteerAngle = 37;              ///< degrees
+    float stopThreshold = 4;               ///< m: an obstacle closer than this stops a car
+    float creepSpeed = 1;                  ///< m/s behind an obstacle farther than the stop threshold
+    float waypointReachRadius = 3;         ///< m: a car this close to its waypoint has reached it
+    float complexProcessingDistance = 50;  ///< m
+    float simpleProcessingDistance = 60;   ///< m
+    float unmovingDespawnTime = 60;        ///< s
+    float invisibleDespawnTime = 30;       ///< s
+    int carsInPool = 20;
+    int density = 10;              ///< cars kept active
+    float spawnRate = 1;           ///< s between spawn passes
+    float minSpawnZone = 50;       ///< m: never spawn nearer, and only out of sight below the actize zone
+    float actizeZone = 130;        ///< m: beyond this a spawn point may be in sight
+    float spawnZone = 200;         ///< m: cars beyond this leave
+    float spawnSafeDistance = 12;  ///< m between a new car and the nearest on a spawning route
+    int maxBoxcastsPerPhysicsFrame = 60;
+    float maxStepTime = 0.1f;                          ///< s
+    glm::vec3 spawnOffset{0.0f, 0.0f, 0.0f};           ///< m, world, added to every placement
+    glm::vec3 disabledPosition{0.0f, -1000.0f, 0.0f};  ///< m, where pooled cars are parked
+    uint32_t layerMaskCarStaticSpawn = 1u;             ///< ground that a car placed by request stands on
+    uint64_t seed = 1;
+};
+
+/// What the controller keeps of each car; a plain record, so that worker jobs can read and write it.
+struct AITrafficCarState {
+    // Route.
+    int routeIndex = -1;
+    int currentWaypoint = 0;
+    int waypointCount = 0;
+    int routeProgress = 0;
+    glm::vec3 routePointPosition{0.0f};
+    glm::vec3 finalPointPosition{0.0f};
+    float speedLimit = 0;  ///< m/s
+    int lastStoppedForRouteIndex = -1;
+    // Driving.
+    bool isActive = false;
+    bool isEnabled = false;
+    bool isDriving = false;
+    bool canProcess = false;
+    bool carStatic = false;
+    bool braking = false;
+    bool overrideInput = false;
+    float overrideBrake = 0;
+    float overrideAcceleration = 0;
+    bool stopForTrafficLight = false;
+    bool yieldForCrossingTraffic = false;
+    float topSpeed = 0;
+    float accelerationPower = 0;
+    float brakePower = 0;
+    float wheelbase = 2.6f;
+    float speed = 0;        ///< m/s measured
+    float driveSpeed = 0;   ///< m/s commanded along the car's heading
+    float targetSpeed = 0;  ///< m/s
+    float steerAngle = 0;   ///< degrees
+    float accelerationInput = 0;
+    float brakeInput = 0;
+    // Sensors, as read one step after their casts.
+    bool frontHit = false;
+    float frontHitDistance = 0;  ///< m from the bumper
+    int frontCar = -1;           ///< index of the car ahead; -1 another obstacle, -2 the bus
+    float frontSensorLength = 15;
+    // Pose of the last step.
+    glm::vec3 position{0.0f};
+    glm::vec3 previousPosition{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 halfExtents{0.9f, 0.75f, 2.2f};
+    float congestionLength = 7;
+    // Range.
+    float distanceToCentre = 0;
+    bool outOfBounds = false;
+    bool visible = true;
+    float timeInvisible = 0;
+    double lastMovedTime = 0;
+    float lastWaypointDistance = std::numeric_limits<float>::max();
+};
+
+/// The traffic of a drive scene: a pool of cars that drive along waypoint routes, stop at lights, give way at yield
+/// areas, follow what is ahead of them and are spawned and removed round a centre point. The per-car driving and
+/// sensor work runs on worker jobs inside the physics step; sensor results are read one step later.
+class AITrafficController : public Engine::Component {
+public:
+    static constexpr int kExecutionOrder = -50;
+    /// The controller of the loaded drive scene; empty when there is none.
+    [[nodiscard]] static Engine::Ref<AITrafficController> Instance();
+
+    AITrafficSettings settings;
+    /// Builds one traffic car on an empty object: body, box collider and `AITrafficCar`. Car i takes template
+    /// i modulo their number.
+    std::vector<std::function<void(Engine::Object&)>> trafficTemplates;
+    Engine::Ref<Engine::Object> centerPoint;   ///< what cars spawn and leave round: the bus in a drive
+    Engine::Ref<Engine::Object> busTransform;  ///< the bus's root
+    Engine::Ref<Engine::RigidBody> busRb;
+    std::vector<Engine::Ref<Engine::BoxCollider>> busColliders;
+    /// Decides whether a point with a radius (m) is in sight; without one, everything counts as in sight.
+    std::function<bool(const glm::vec3&, float)> isVisible;
+    std::optional<int> OverrideDensity;
+
+    /// Registers a route; its index is its place in the controller. Call before the controller starts.
+    void RegisterRoute(const std::shared_ptr<AITrafficWaypointRoute>& route);
+    [[nodiscard]] const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& Routes() const { return routes; }
+
+    [[nodiscard]] bool IsInitialised() const { return initialised; }
+    [[nodiscard]] int CarCount() const { return static_cast<int>(cars.size()); }
+    [[nodiscard]] int CurrentDensity() const;
+    [[nodiscard]] int PooledCount() const { return static_cast<int>(pool.size()); }
+    [[nodiscard]] const AITrafficCarState& CarState(int index) const { return states.at(static_cast<size_t>(index)); }
+
+    [[nodiscard]] Engine::Ref<AITrafficCar> GetTrafficCar(int index) const;
+    [[nodiscard]] float CarSpeed(int index) const;
+    void UpdateNPVMass(float massModifier);
+    void MoveAllCarsToPool();
+    void SetSpawningRoutes(const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& spawning);
+    [[nodiscard]] const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& SpawningRoutes() const { return spawningRoutes; }
+    void SetBusOverrideNode(std::optional<AITrafficRoutePoint> node) { busOverrideNode = std::move(node); }
+    [[nodiscard]] int PlaceStationaryVehicle(const glm::vec3& pos, const glm::vec3& dir,
+                                             const std::shared_ptr<AITrafficWaypointRoute>& returnRoute);
+    void SetStationaryVehicleReturnRoute(int index, const std::shared_ptr<AITrafficWaypointRoute>& returnRoute);
+    void MakeCarKinematic(int index, bool kinematic);
+    void ReturnStationaryVehicle(int index);
+    void ReturnAllOnRoutesNear(const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& onRoutes, const glm::vec3& pos, float maxDistSq);
+    [[nodiscard]] bool NoCarsNear(const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& onRoutes, const glm::vec3& pos,
+                                  int dist) const;
+    [[nodiscard]] bool DoesRouteAllowNewCar(const AITrafficWaypointRoute& route, float newCarCongestionLength) const;
+    [[nodiscard]] float GetRouteDensity(const AITrafficWaypointRoute& route) const;
+    [[nodiscard]] std::shared_ptr<AITrafficWaypointRoute> GetCarLastStoppedForRoute(int carIndex) const;
+    /// Spawns up to the wanted density now; the physics step does so every `spawnRate` seconds.
+    void SpawnTraffic(bool ignoreCollisions = false);
+
+    void FixedUpdate() override;
+
+protected:
+    void Validate() override;
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    struct Car {
+        Engine::Ref<AITrafficCar> car;
+        Engine::Ref<Engine::RigidBody> body;
+    };
+
+    void CreatePool();
+    void RegisterInYieldAreas();
+    void UpdateEnteredWaypoints();
+    void OnReachedWaypoint(int index);
+    void UpdateFlags();
+    void RunDrivingJob(float step);
+    void ApplyDriving(float step);
+    void ReadSensors();
+    void ScheduleSensors();
+    void RunRangeAndDensity(float step);
+    void RemoveCars(float step);
+    void EnableOnRoute(int index, int routeIndex, int waypointIndex);
+    void MoveCarToPool(int index);
+    [[nodiscard]] int TakeFromPool();
+    void LeaveYieldAreas(int index);
+    [[nodiscard]] bool IsBusOverrideNode(const AITrafficCarState& state) const;
+    [[nodiscard]] glm::vec3 CentrePosition() const;
+
+    std::vector<std::shared_ptr<AITrafficWaypointRoute>> routes;
+    std::vector<std::shared_ptr<AITrafficWaypointRoute>> spawningRoutes;
+    std::vector<std::shared_ptr<AITrafficYieldTrigger>> yieldTriggers;
+    std::vector<Car> cars;
+    std::vector<AITrafficCarState> states;
+    std::vector<int> pool;               // car indices, oldest first
+    std::vector<float> currentDensity;   // m per route
+    std::vector<float> previousDensity;  // m per route
+    std::vector<OrientedBox> busBoundingBoxes;
+    std::optional<AITrafficRoutePoint> busOverrideNode;
+    // Sensor casts of one step, read in the next: (car, hit, distance, car ahead).
+    struct SensorResult {
+        bool hit = false;
+        float distance = 0;
+        int frontCar = -1;
+    };
+    std::vector<SensorResult> sensorResults;
+    std::vector<int> sensorCars;
+    size_t sensorCursor = 0;
+    float busSpeed = 0;
+    Engine::Random random;
+    float spawnTimer = 0;
+    int64_t lastStepFrame = -1;
+    int missedSteps = 0;
+    bool initialised = false;
+};
+
+}  // namespace Pellacor::Flowmere

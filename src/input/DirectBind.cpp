@@ -1,0 +1,152 @@
+#include "input/DirectBind.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+#include "engine/core/Time.h"
+#include "engine/input/InputAction.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+
+namespace Taviq::Kelvor {
+
+void DirectBindButtonManager::Register(IDirectBind& bind) {
+    if (std::ranges::any_of(directBindButtons, [&](const auto& known) { return known.Get() == &bind; })) {
+        return;
+    }
+    directBindButtons.push_back(Engine::Ref<IDirectBind>::Of(bind));
+    bind.OnActiveChanged().Add(*this, [this](IDirectBind&) { NotifyPropertyChanged("DirectBindButtons"); });
+    NotifyPropertyChanged("DirectBindButtons");
+}
+
+void DirectBindButtonManager::Unregister(IDirectBind& bind) {
+    auto it = std::ranges::find_if(directBindButtons, [&](const auto& known) { return known.Get() == &bind; });
+    if (it == directBindButtons.end()) {
+        return;
+    }
+    directBindButtons.erase(it);
+    bind.OnActiveChanged().RemoveAll(*this);
+    NotifyPropertyChanged("DirectBindButtons");
+}
+
+Engine::Ref<Engine::Object> DirectBindBase::SceneObject() const { return Engine::Ref<Engine::Object>(Owner()); }
+
+bool DirectBindBase::IsActiveAndEnabled() const { return action != nullptr && Component::IsActiveAndEnabled() && IsTargetEnabled(); }
+
+void DirectBindBase::OnEnable() {
+    if (action != nullptr) {
+        action->Enable();
+    }
+    if (directBindButtonManager) {
+        directBindButtonManager->Register(*this);
+    }
+    lastIsActiveAndEnabled = IsActiveAndEnabled();
+}
+
+void DirectBindBase::OnDisable() {
+    if (directBindButtonManager) {
+        directBindButtonManager->Unregister(*this);
+    }
+}
+
+void DirectBindBase::Update() {
+    bool now = IsActiveAndEnabled();
+    if (now != lastIsActiveAndEnabled) {
+        lastIsActiveAndEnabled = now;
+        onActiveChanged.Raise(*this);
+    }
+}
+
+namespace {
+
+template <class T>
+[[nodiscard]] bool CanTakeInput(const Engine::Ref<T>& element) {
+    return element && element->IsActiveAndEnabled() && element->IsInteractable();
+}
+
+}  // namespace
+
+bool DirectBindButton::IsTargetEnabled() const { return CanTakeInput(button); }
+
+void DirectBindButton::Validate() {
+    if (!button) {
+        button = GetComponent<Engine::Button>();
+    }
+}
+
+void DirectBindButton::Start() {
+    if (action != nullptr) {
+        action->performed.Add(*this, &DirectBindButton::OnPerformed);
+    }
+}
+
+void DirectBindButton::OnPerformed(const Engine::InputActionContext& context) {
+    if (context.phase == Engine::InputActionPhase::Performed && IsActiveAndEnabled()) {
+        button->OnSubmit();
+    }
+}
+
+bool DirectBindToggle::IsTargetEnabled() const { return CanTakeInput(toggle); }
+
+void DirectBindToggle::Validate() {
+    if (!toggle) {
+        toggle = GetComponent<Engine::Toggle>();
+    }
+}
+
+void DirectBindToggle::Start() {
+    if (action != nullptr) {
+        action->performed.Add(*this, &DirectBindToggle::OnPerformed);
+    }
+}
+
+void DirectBindToggle::OnPerformed(const Engine::InputActionContext& context) {
+    if (context.phase == Engine::InputActionPhase::Performed && IsActiveAndEnabled()) {
+        toggle->OnSubmit();
+    }
+}
+
+void DirectBindPolling::Update() {
+    DirectBindBase::Update();
+    const double now = Engine::Time::RealTime();
+    if (IsActiveAndEnabled() && now - lastPressTime >= timeBetweenPresses && CheckAndHandlePress()) {
+        lastPressTime = now;
+    }
+}
+
+bool DirectBindButtonVector::IsTargetEnabled() const { return CanTakeInput(button); }
+
+void DirectBindButtonVector::Validate() {
+    if (!button) {
+        button = GetComponent<Engine::Button>();
+    }
+}
+
+bool DirectBindButtonVector::CheckAndHandlePress() {
+    if (glm::dot(action->ReadVector(), direction) > 0.0f) {
+        button->OnSubmit();
+        return true;
+    }
+    return false;
+}
+
+bool DirectBindSlider::IsTargetEnabled() const { return CanTakeInput(slider); }
+
+void DirectBindSlider::Validate() {
+    if (!slider) {
+        slider = GetComponent<Engine::Slider>();
+    }
+}
+
+bool DirectBindSlider::CheckAndHandlePress() {
+    glm::vec2 value = action->ReadVector();
+    float lean = direction == Direction::Horizontal ? value.x : value.y;
+    if (lean == 0.0f) {
+        return false;
+    }
+    slider->SetValue(std::clamp(slider->Value() + (lean > 0.0f ? increment : -increment), slider->MinValue(), slider->MaxValue()));
+    return true;
+}
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,275 @@
+#include "input/InputMethodManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <stdexcept>
+
+#include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/input/InputAction.h"
+#include "engine/input/InputSystem.h"
+#include "input/GyroHelper.h"
+#include "input/InputOptions.h"
+
+namespace Taviq::Kelvor {
+
+namespace {
+
+constexpr std::string_view kGamepadLayouts[] = {"<Gamepad>",           "<AndroidGamepad>", "<AndroidGamepadXboxController>",
+                                                "<iOSGameController>", "<NPad>",           "<SwitchProControllerHID>"};
+
+[[nodiscard]] bool IsGamepadPath(std::string_view path) {
+    return std::ranges::any_of(kGamepadLayouts, [&](std::string_view layout) { return path.starts_with(layout); });
+}
+
+[[nodiscard]] std::string LastSegment(std::string_view path) {
+    size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+[[nodiscard]] bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
+    auto it = std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+    return it != text.end();
+}
+
+/// The key icon's sprite name: "space" Space, "upArrow" UpArrow, "escape" Esc, "a" KeyA, "#(1)" Key1.
+[[nodiscard]] std::string KeySpriteName(std::string key) {
+    if (key.size() == 4 && key.starts_with("#(") && key.back() == ')') {
+        key = key.substr(2, 1);
+    }
+    if (key.empty()) {
+        return key;
+    }
+    key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+    if (key == "Escape") {
+        return "Esc";
+    }
+    if (key.size() == 1) {
+        return "Key" + key;
+    }
+    return key;
+}
+
+[[nodiscard]] Engine::Maths::Curve ReadCurve(const nlohmann::json& points) {
+    std::vector<std::pair<float, float>> keys;
+    for (const auto& point : points) {
+        keys.emplace_back(point.at(0).get<float>(), point.at(1).get<float>());
+    }
+    return Engine::Maths::Curve::Linear(keys);
+}
+
+}  // namespace
+
+InputMethodSettings InputMethodSettings::FromJson(std::string_view json, std::string_view source) {
+    InputMethodSettings settings;
+    std::string member = "the document";
+    try {
+        nlohmann::json root = nlohmann::json::parse(json);
+        member = "displayButtons";
+        for (const auto& row : root.at(member)) {
+            settings.displayButtons.push_back({row.at("InputName").get<std::string>(), row.at("GamePadGeneric").get<std::string>(),
+                                               row.at("GamePadSwitch").get<std::string>()});
+        }
+        member = "userActions";
+        for (const auto& row : root.at(member)) {
+            settings.userActions[static_cast<UserAction>(row.at("UserAction").get<int32_t>())] = row.at("InputAction").get<std::string>();
+        }
+        member = "keyboardAtlas";
+        settings.keyboardAtlas = root.at(member).get<std::vector<std::string>>();
+        member = "lowSensCurve";
+        settings.lowSensCurve = ReadCurve(root.at(member));
+        member = "highSensCurve";
+        settings.highSensCurve = ReadCurve(root.at(member));
+        member = "gyroMinAngleDegrees";
+        settings.gyroMinAngleDegrees = root.value(member, settings.gyroMinAngleDegrees);
+        member = "gyroMaxAngleDegrees";
+        settings.gyroMaxAngleDegrees = root.value(member, settings.gyroMaxAngleDegrees);
+    } catch (const nlohmann::json::exception& error) {
+        throw std::runtime_error(fmt::format("{}: {}: {}", source, member, error.what()));
+    }
+    return settings;
+}
+
+InputMethodManager::InputMethodManager() = default;
+InputMethodManager::~InputMethodManager() = default;
+
+InputMethod InputMethodManager::CurrentInputMethod() const {
+    switch (InputDisplaySettingsOption::DisplayType()) {
+        case InputDisplayType::ForceTouch:
+            return InputMethod::Touch;
+        case InputDisplayType::ForceGamePad:
+            return InputMethod::GamePad;
+        default:
+            break;
+    }
+    return fixedInputMethod != InputMethod::Unknown ? fixedInputMethod : lastInput;
+}
+
+void InputMethodManager::Init(InputMethod defaultMethod, InputDisplayType defaultDisplay, SteerSensitivities given) {
+    lastInput = defaultMethod;
+    if (defaultDisplay == InputDisplayType::ForceTouch || defaultDisplay == InputDisplayType::ForceGamePad) {
+        fixedInputMethod = static_cast<InputMethod>(defaultDisplay);
+    }
+    for (const auto& row : settings.displayButtons) {
+        inputDisplayLookup.try_emplace(row.InputName, row);
+    }
+    if (Engine::InputSystem::HasCurrent()) {
+        Engine::InputSystem::Current().onDeviceEvent.Add(*this, &InputMethodManager::OnDeviceEvent);
+    }
+    auto standIn = [this](const InputSensitivityOptionsBase* option, auto made) -> const InputSensitivityOptionsBase* {
+        if (option != nullptr) {
+            return option;
+        }
+        standIns.push_back(std::move(made));
+        return standIns.back().get();
+    };
+    sensitivities.global = standIn(given.global, MakeSettingsOption<InputSteerSensitivityOptions>());
+    sensitivities.touch = standIn(given.touch, MakeSettingsOption<InputSteerTouchSensitivityOptions>());
+    sensitivities.gamePad = standIn(given.gamePad, MakeSettingsOption<InputSteerGamePadSensitivityOptions>());
+    sensitivities.digital = standIn(given.digital, MakeSettingsOption<InputSteerDigitalSensitivityOptions>());
+    sensitivities.gyro = standIn(given.gyro, MakeSettingsOption<InputSteerGyroSensitivityOptions>());
+}
+
+void InputMethodManager::OnDeviceEvent(const Engine::InputDevice& device) {
+    if (device.IsA("Keyboard")) {
+        const Engine::InputControl* anyKey = device.FindControl("anyKey");
+        // Some pads announce themselves as keyboards too; their keys are no keyboard use.
+        if (anyKey && anyKey->IsPressed() && !ContainsIgnoringCase(device.ProductName(), "controller")) {
+            SetLastInput(InputMethod::Keyboard);
+        }
+        return;
+    }
+    if (device.IsA("Mouse")) {
+        const Engine::InputControl* delta = device.FindControl("delta");
+        glm::vec2 moved = delta ? delta->ReadVector() : glm::vec2(0.0f);
+        if (glm::dot(moved, moved) >= 1e-10f) {
+            SetLastInput(InputMethod::Keyboard);
+        }
+        return;
+    }
+    if (device.IsA("Touchscreen")) {
+        // The left mouse button is a finger too; a click is no touch.
+        const auto& fingers = Engine::InputSystem::Current().Fingers();
+        if (std::ranges::none_of(fingers, [](const Engine::Finger& f) { return !f.fromMouse; })) {
+            return;
+        }
+    }
+    if (device.AnyControlPressed()) {
+        SetLastInput(device.IsA("Gamepad") ? InputMethod::GamePad : InputMethod::Touch);
+    }
+}
+
+void InputMethodManager::SetLastInput(InputMethod method) {
+    if (method == lastInput) {
+        return;
+    }
+    lastInput = method;
+    NotifyPropertyChanged("SetLastInput");
+}
+
+bool InputMethodManager::TryGetActionMappedInfo(const Engine::InputAction* action, std::string& locaKey, std::string& sprite) const {
+    sprite.clear();
+    locaKey.clear();
+    if (action == nullptr) {
+        return false;
+    }
+    locaKey = "ui_gamepadHelp_" + action->Name();
+    // Read from the bindings rather than the present devices, so a forced gamepad display has icons before a pad is
+    // plugged in.
+    const auto& bindings = action->Bindings();
+    auto first = [&](auto test) -> std::string {
+        auto it = std::ranges::find_if(bindings, [&](const Engine::InputBinding& b) { return !b.path.empty() && test(b.path); });
+        return it == bindings.end() ? std::string() : LastSegment(it->path);
+    };
+    switch (CurrentInputMethod()) {
+        case InputMethod::GamePad: {
+            std::string key = first(IsGamepadPath);
+            auto it = inputDisplayLookup.find(key);
+            if (key.empty() || it == inputDisplayLookup.end()) {
+                Engine::Log::Warning("no Icon for buttonKey:{} for action {}", key, action->Name());
+                return false;
+            }
+            sprite = it->second.GamePadGeneric;
+            return !sprite.empty();
+        }
+        case InputMethod::Keyboard: {
+            std::string key = first([](std::string_view path) { return path.starts_with("<Keyboard>/"); });
+            if (key.empty()) {
+                return false;
+            }
+            std::string name = KeySpriteName(key);
+            if (std::ranges::find(settings.keyboardAtlas, name) == settings.keyboardAtlas.end()) {
+                return false;
+            }
+            sprite = name;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool InputMethodManager::TryGetUserActionSprite(UserAction action, const Engine::InputActionAsset* asset, std::string& locaKey,
+                                                std::string& sprite) const {
+    auto it = settings.userActions.find(action);
+    const Engine::InputAction* input = it != settings.userActions.end() && asset ? asset->FindAction(it->second) : nullptr;
+    if (input == nullptr) {
+        locaKey.clear();
+        sprite.clear();
+        return false;
+    }
+    return TryGetActionMappedInfo(input, locaKey, sprite);
+}
+
+float InputMethodManager::Shape(float input, float sensitivity) const {
+    input = std::clamp(input, -1.0f, 1.0f);
+    sensitivity = std::clamp(sensitivity, -1.0f, 1.0f);
+    if (sensitivity == 0.0f) {
+        return input;
+    }
+    const Engine::Maths::Curve& curve = sensitivity > 0.0f ? settings.highSensCurve : settings.lowSensCurve;
+    float weight = std::abs(sensitivity);
+    float c = std::clamp(curve.Evaluate(input), -1.0f, 1.0f);
+    return input + weight * (c - input);
+}
+
+float InputMethodManager::ApplySteerSensitivity(float input) const {
+    float sensitivity = sensitivities.global ? sensitivities.global->ValueRaw() : 0.0f;
+    const InputSensitivityOptionsBase* own = lastInput == InputMethod::Touch      ? sensitivities.touch
+                                             : lastInput == InputMethod::Keyboard ? sensitivities.digital
+                                             : lastInput == InputMethod::GamePad  ? sensitivities.gamePad
+                                                                                  : nullptr;
+    return Shape(input, sensitivity + (own ? own->ValueRaw() : 0.0f));
+}
+
+float InputMethodManager::ApplySteerSensitivityGyro(float input) const {
+    float sensitivity =
+        (sensitivities.global ? sensitivities.global->ValueRaw() : 0.0f) + (sensitivities.gyro ? sensitivities.gyro->ValueRaw() : 0.0f);
+    return Shape(input, sensitivity);
+}
+
+float InputMethodManager::RawGyroToSteerInput(float raw) const {
+    const float minimum = settings.gyroMinAngleDegrees * 0.017453292f;
+    const float maximum = settings.gyroMaxAngleDegrees * 0.017453292f;
+    float a = std::abs(raw);
+    float sign = raw < 0.0f ? -1.0f : 1.0f;
+    if (a <= minimum) {
+        return 0.0f;
+    }
+    if (a >= maximum || maximum <= minimum) {
+        return sign;
+    }
+    return sign * (a - minimum) / (maximum - minimum);
+}
+
+bool InputMethodManager::IsUsingGyroInput() const {
+    return GyroHelper::IsGyroEnabled() && CurrentInputMethod() == InputMethod::Touch &&
+           MobileSteeringMethodOption::SteeringMethod() == MobileSteeringMethodOption::MobileSteeringMethod::Gyro;
+}
+
+}  // namespace Taviq::Kelvor

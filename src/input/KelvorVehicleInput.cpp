@@ -1,0 +1,215 @@
+#include "input/KelvorVehicleInput.h"
+
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputAction.h"
+#include "engine/scene/Object.h"
+#include "input/GyroHelper.h"
+#include "input/InputMethodManager.h"
+#include "input/PlayerInputManager.h"
+#include "vehicle/Vehicle.h"
+
+namespace Taviq::Kelvor {
+
+namespace {
+
+[[nodiscard]] bool Approximately0(float v) { return std::abs(v) < std::max(1e-6f * std::abs(v), 8.0f * 1.401298e-45f); }
+[[nodiscard]] bool IsZero(glm::vec2 v) { return glm::dot(v, v) < 9.99999944e-11f; }
+
+}  // namespace
+
+float KelvorVehicleInput::SampleAverageFilter::AddSample(float value, float seconds) {
+    seconds = std::max(seconds, 0.0f);
+    samples.emplace_back(value, seconds);
+    float total = 0.0f;
+    for (const auto& sample : samples) {
+        total += sample.second;
+    }
+    // Drop what has slid out of the window; the oldest sample keeps the part that is still inside.
+    while (!samples.empty() && total - samples.front().second >= window) {
+        total -= samples.front().second;
+        samples.pop_front();
+    }
+    float sum = 0.0f;
+    float covered = 0.0f;
+    for (auto it = samples.rbegin(); it != samples.rend() && covered < window; ++it) {
+        float part = std::min(it->second, window - covered);
+        sum += it->first * part;
+        covered += part;
+    }
+    filterd = window > 0.0f ? sum / window : value;
+    return filterd;
+}
+
+void KelvorVehicleInput::InitDependencies(Engine::Ref<PlayerInputManager> players, Engine::Ref<InputMethodManager> methods) {
+    playerInput = std::move(players);
+    inputMethodManager = std::move(methods);
+}
+
+void KelvorVehicleInput::Start() {
+    TryBind();
+    GyroHelper::EnableGyro();
+}
+
+bool KelvorVehicleInput::TryBind() {
+    PlayerInputManager* players = playerInput.Get();
+    if (bound || players == nullptr || players->Input() == nullptr) {
+        return bound;
+    }
+    const Engine::InputActionMap* map = players->Input()->FindMap("InGame");
+    InputUtil::MapActionVector2ToFloat(map, "Steer", false, steeringAction);
+    InputUtil::MapActionValue(map, "Accelerate", throttleAction);
+    InputUtil::MapActionValue(map, "Break", brakeAction);
+    InputUtil::MapActionTrigger(map, "NextCamera", changeCameraAction);
+    InputUtil::MapActionValue(map, "Look", cameraOrbitAction);
+    InputUtil::MapActionValue(map, "LookRelative", cameraOrbitDeltaAction);
+    InputUtil::MapActionValue(map, "LookOptinalEnable", cameraOrbitOptionalEnableAction);
+    InputUtil::MapActionValue(map, "LookOptionalRelative", cameraOrbitOptionalDeltaAction);
+    InputUtil::MapActionTrigger(map, "Ignition", cycleIgnitionAction);
+    Engine::InputActionMap* cheat = players->Input()->FindMap("Cheat");
+    InputUtil::MapActionValue(cheat, "FreeCameraMovement", cameraMovementDeltaAction);
+    if (cheat != nullptr) {
+        cheat->Enable();
+    }
+    bound = true;
+    return true;
+}
+
+float KelvorVehicleInput::GyroSteering() const {
+    if (!GyroHelper::IsGyroEnabled() || !inputMethodManager) {
+        return 0.0f;
+    }
+    return inputMethodManager->ApplySteerSensitivityGyro(inputMethodManager->RawGyroToSteerInput(GyroHelper::GetSteerInputRaw()));
+}
+
+float KelvorVehicleInput::Steering() const {
+    if (inputMethodManager && inputMethodManager->IsUsingGyroInput()) {
+        return GyroSteering();
+    }
+    if (!steeringAction) {
+        return 0.0f;
+    }
+    float raw = steeringAction();
+    return inputMethodManager ? inputMethodManager->ApplySteerSensitivity(raw) : std::clamp(raw, -1.0f, 1.0f);
+}
+
+float KelvorVehicleInput::Throttle() const {
+    const PlayerInputManager* players = playerInput.Get();
+    if (!throttleAction || (players && DriveInputHooks::Ask(players->Hooks().blockBusThrottle))) {
+        return 0.0f;
+    }
+    return throttleAction();
+}
+
+float KelvorVehicleInput::Brake() const {
+    const PlayerInputManager* players = playerInput.Get();
+    if (!brakeAction || (players && DriveInputHooks::Ask(players->Hooks().blockBusThrottle))) {
+        return 0.0f;
+    }
+    return brakeAction();
+}
+
+void KelvorVehicleInput::Update() {
+    if (!TryBind()) {
+        return;
+    }
+    const PlayerInputManager* players = playerInput.Get();
+    if (players == nullptr || !players->Hooks().hasDriveState ||
+        players->HandleConditionalCallback(PlayerInputManager::ConditionalCallbacks::AnyOverlayOpen)) {
+        // Nothing turns the camera behind an overlay: a look held when it opened must not keep turning after release.
+        cameraOrbit = glm::vec2(0.0f);
+        cameraLook = glm::vec2(0.0f);
+        lastHasOrbitInput = false;
+        return;
+    }
+    UpdateCamera();
+    UpdateUserAction();
+    steeringFilterd.AddSample(Steering(), Engine::Time::UnscaledDelta());
+    if (logInput) {
+        Engine::Log::Info("Steering: {}\nThrottle: {}\nBreak: {}\nCameraOrbit: {}, {}\nCameraMovementDelta: {}, {}, {}\nCycleIgnition: {}",
+                          Steering(), Throttle(), Brake(), cameraOrbit.x, cameraOrbit.y, cameraMovementDelta.x, cameraMovementDelta.y,
+                          cameraMovementDelta.z, CycleIgnition());
+    }
+}
+
+void KelvorVehicleInput::UpdateCamera() {
+    const bool invert = InvertY();
+    const PlayerInputManager* players = playerInput.Get();
+    const bool radial = players && players->HandleConditionalCallback(PlayerInputManager::ConditionalCallbacks::RadialMenuOpen);
+    glm::vec2 look = !radial && cameraOrbitAction ? cameraOrbitAction() : glm::vec2(0.0f);
+    glm::vec2 delta = !radial && cameraOrbitDeltaAction ? cameraOrbitDeltaAction() : glm::vec2(0.0f);
+    if (cameraOrbitOptionalEnableAction && cameraOrbitOptionalEnableAction() > 0.0f && cameraOrbitOptionalDeltaAction) {
+        glm::vec2 mouse = cameraOrbitOptionalDeltaAction() * mouseDeltaScale;
+        delta = glm::vec2(-mouseLookScale * mouse.x, (invert ? 1.0f : -1.0f) * mouseLookScale * mouse.y);
+    }
+    if (!IsZero(look) || lastHasOrbitInput) {
+        cameraOrbit = glm::vec2(-look.x, invert ? -look.y : look.y);
+        cameraLook = glm::vec2(look.x, invert ? look.y : -look.y);
+    } else if (IsZero(delta)) {
+        cameraOrbit = cameraLook = glm::vec2(0.0f);
+    } else {
+        cameraOrbit = glm::vec2(delta.x, -delta.y);
+        cameraLook = glm::vec2(delta.x, invert ? delta.y : -delta.y);
+    }
+    lastHasOrbitInput = !IsZero(look);
+    glm::vec2 free = cameraMovementDeltaAction ? cameraMovementDeltaAction() : glm::vec2(0.0f);
+    cameraMovementDelta = glm::vec3(free.y, free.x, 0.0f);
+}
+
+void KelvorVehicleInput::UpdateUserAction() {
+    const PlayerInputManager* players = playerInput.Get();
+    if (players == nullptr || !players->Hooks().reportAction) {
+        return;
+    }
+    const auto& report = players->Hooks().reportAction;
+    if (!Approximately0(Steering())) {
+        report(UserAction::BusSteer);
+    }
+    if (!Approximately0(Throttle())) {
+        report(UserAction::BusThrottle);
+    }
+    if (!Approximately0(Brake())) {
+        report(UserAction::BusBreak);
+    }
+    if (ChangeCamera()) {
+        report(UserAction::ChangeCamera);
+    }
+    if (!Approximately0(cameraOrbit.x) || !Approximately0(cameraOrbit.y)) {
+        report(UserAction::CameraOrbit);
+    }
+    if (CycleIgnition()) {
+        report(UserAction::BusCycleIgnition);
+    }
+}
+
+void SelfCancelingIndicator::Validate() {
+    if (!vehicleInput) {
+        vehicleInput = GetComponent<KelvorVehicleInput>();
+    }
+    if (!vehicle) {
+        vehicle = GetComponent<Vehicle>();
+    }
+}
+
+void SelfCancelingIndicator::Update() {
+    if (!vehicleInput || !vehicle) {
+        return;
+    }
+    float a = std::abs(vehicleInput->SteeringFilterd());
+    if (autoCancel != 0) {
+        if (a <= centerThreshold) {
+            vehicle->setIndicator(0);
+            autoCancel = 0;
+        }
+    } else if (a > autoActivationThreshold) {
+        autoCancel = vehicle->getIndicatorState();
+    }
+}
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Taviq::Kelvor {
+
+/// What the player did, as the tutorial hears it, grouped by screen. The driving input only reports its actions
+/// (265 and up); the screens' actions are begun and ended with the user action manager.
+enum class UserAction : int32_t {
+    None = 0,
+    SwitchState = 1,
+    SelectProfileSlot = 8,
+    CreateProfileSlot = 9,
+    DeleteProfileSlot = 10,
+    SetCompanyName = 16,
+    SetCompanyPrimaryColor = 17,
+    SetCompanySecondaryColor = 18,
+    SetCompanyLogo = 19,
+    SetPlayerIcon = 20,
+    CreationNextStep = 21,
+    CreationPreviousStep = 22,
+    CreateCompany = 23,
+    QuickDrive = 32,
+    DriveRoute = 33,
+    DriveMisson = 34,
+    SelectBus = 48,
+    PreviewBus = 49,
+    SetActiveBus = 50,
+    BuyBus = 51,
+    SellBus = 52,
+    BeginCustomizeBusColor = 53,
+    CustomizeBusColor = 54,
+    SelectDistrict = 64,
+    SelectRoute = 65,
+    SetRouteActive = 66,
+    BuyRoute = 67,
+    ToggleDistrictExpand = 68,
+    SelectMission = 80,
+    TutorialNextStep = 96,
+    CameraOrbit = 265,
+    ChangeCamera = 266,
+    BusThrottle = 267,
+    BusToggleDoor = 268,
+    BusHorn = 269,
+    CameraReset = 270,
+    BusSteer = 271,
+    BusBreak = 272,
+    BusHandbreak = 273,
+    TogglePause = 274,
+    BusResetVehicle = 275,
+    BusRepairVehicle = 276,
+    BusCameraZoom = 277,
+    BusCycleIgnition = 278,
+    BusIndicatorLeft = 279,
+    BusIndicatorRight = 280,
+    BusIndicatorOff = 281,
+    BusToggleWindshieldWiper = 282,
+    BusToggleHazardWarning = 283,
+    BusToggleLights = 284,
+    BusToggleSpeedLimiter = 285,
+    BusToggleDriverDoor = 286,
+    BusToggleDriverWindow = 287,
+    BusToggleWindowBlinds = 288,
+    BusToggleRadio = 289,
+    ToggleRadialMenu = 290,
+};
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,139 @@
+#include "roadnet/Environment.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/render/Material.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
+
+namespace Taviq::Kelvor {
+
+glm::vec3 ColourGradient::Evaluate(float t) const {
+    if (keys.empty())
+        return glm::vec3(0.0f);
+    if (t <= keys.front().first)
+        return keys.front().second;
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (t <= keys[i].first) {
+            float span = std::max(keys[i].first - keys[i - 1].first, 1e-6f);
+            return glm::mix(keys[i - 1].second, keys[i].second, (t - keys[i - 1].first) / span);
+        }
+    }
+    return keys.back().second;
+}
+
+void Environment::UseTownLook() {
+    using Engine::Maths::Curve;
+    // s: 0 at midnight, 1 at noon.
+    sunLightColor = {
+        {{0.0f, {0.45f, 0.5f, 0.8f}}, {0.35f, {1.0f, 0.62f, 0.38f}}, {0.6f, {1.0f, 0.88f, 0.72f}}, {1.0f, {1.0f, 0.96f, 0.88f}}}};
+    sunLightIntensity = Curve::Linear({{0.0f, 0.3f}, {0.3f, 0.55f}, {0.5f, 1.0f}, {1.0f, 1.3f}});
+    sunLightShadowEnabled = Curve::Linear({{0.0f, 0.0f}, {0.3f, 1.0f}, {1.0f, 1.0f}});
+    // Over t, 0 to 1.
+    enviormentAmbientColor = {{{0.0f, {0.08f, 0.1f, 0.2f}},
+                               {0.3f, {0.45f, 0.5f, 0.62f}},
+                               {0.5f, {0.52f, 0.7f, 0.92f}},
+                               {0.7f, {0.5f, 0.55f, 0.7f}},
+                               {0.79f, {0.2f, 0.22f, 0.38f}},
+                               {1.0f, {0.08f, 0.1f, 0.2f}}}};
+    skyBoxMaterialColorZenith = {{{0.0f, {0.02f, 0.03f, 0.08f}},
+                                  {0.4f, {0.3f, 0.5f, 0.8f}},
+                                  {0.62f, {0.32f, 0.52f, 0.85f}},
+                                  {0.79f, {0.12f, 0.14f, 0.32f}},
+                                  {1.0f, {0.02f, 0.03f, 0.08f}}}};
+    skyBoxMaterialColorHorizon = {{{0.0f, {0.05f, 0.06f, 0.1f}},
+                                   {0.4f, {0.9f, 0.78f, 0.68f}},
+                                   {0.62f, {0.8f, 0.86f, 0.9f}},
+                                   {0.79f, {0.62f, 0.4f, 0.42f}},
+                                   {1.0f, {0.05f, 0.06f, 0.1f}}}};
+    skyBoxMaterialColorNadir = {{{0.0f, {0.03f, 0.03f, 0.04f}}, {0.5f, {0.36f, 0.34f, 0.3f}}, {1.0f, {0.03f, 0.03f, 0.04f}}}};
+    skyBoxMaterialStarVisibility = Curve::Linear({{0.0f, 1.0f}, {0.3f, 0.6f}, {0.375f, 0.0f}, {0.75f, 0.0f}, {0.79f, 0.85f}, {1.0f, 1.0f}});
+    heightFogFogEnabled = Curve::Linear({{0.0f, 1.0f}, {1.0f, 1.0f}});
+    heightFogStartDistance = Curve::Linear({{0.0f, 120.0f}, {0.4f, 150.0f}, {0.62f, 220.0f}, {0.79f, 160.0f}});
+    heightFogEndDistance = Curve::Linear({{0.0f, 900.0f}, {0.4f, 1100.0f}, {0.62f, 1600.0f}, {0.79f, 1200.0f}});
+    heightFogColor = {{{0.0f, {0.1f, 0.11f, 0.16f}},
+                       {0.4f, {0.86f, 0.8f, 0.74f}},
+                       {0.62f, {0.78f, 0.84f, 0.9f}},
+                       {0.79f, {0.4f, 0.32f, 0.4f}},
+                       {1.0f, {0.1f, 0.11f, 0.16f}}}};
+}
+
+void Environment::SetTimeOfDayWithIndex(int32_t index) {
+    // The debug switch passes -1 for "leave it": that, or any index past the presets, keeps the light as it is.
+    if (index < 0 || index >= maxTimesOfDay)
+        return;
+    timeOfDayIndex = index;
+    timeOfDay = TimeOfDayArray[static_cast<size_t>(index)];
+    Apply(timeOfDay);
+}
+
+void Environment::Apply(float t) {
+    currentTimeOfDay = t;
+    float angle = glm::radians(t * 360.0f - 180.0f);
+    if (skyRotation)
+        skyRotation->GetTransform().SetLocalRotation(glm::angleAxis(angle, glm::vec3(0.0f, 0.0f, 1.0f)));
+    float s = t < 0.5f ? 2.0f * t : 2.0f * (1.0f - t);
+    // The sun crosses the southern sky: straight down at noon turned by the hour, and tilted towards the north.
+    glm::vec3 down = glm::angleAxis(angle, glm::vec3(0.0f, 0.0f, 1.0f)) * glm::vec3(0.0f, -1.0f, 0.0f);
+    settings.sunDirection = glm::normalize(down + glm::vec3(0.0f, 0.0f, 0.55f));
+    settings.sunColour = sunLightColor.Evaluate(s);
+    settings.sunIntensity = sunLightShadowEnabled.Evaluate(s) >= 0.01f ? sunLightIntensity.Evaluate(s) : 0.0f;
+    settings.skyColour = enviormentAmbientColor.Evaluate(t);
+    settings.horizonColour = skyBoxMaterialColorHorizon.Evaluate(t);
+    settings.groundColour = shadowColor;
+    if (heightFogFogEnabled.Evaluate(t) > 0.01f) {
+        settings.fogColour = heightFogColor.Evaluate(t);
+        settings.fogStart = heightFogStartDistance.Evaluate(t);
+        settings.fogEnd = std::max(heightFogEndDistance.Evaluate(t), settings.fogStart + 1.0f);
+    } else {
+        settings.fogStart = 1e5f;
+        settings.fogEnd = 1e5f + 1.0f;
+    }
+    settings.nightGlow = std::clamp(skyBoxMaterialStarVisibility.Evaluate(t), 0.0f, 1.0f);
+    settings.hasSettings = true;
+    if (skyBoxMaterial) {
+        auto colour = [](const glm::vec3& c) { return glm::vec4(c, 1.0f); };
+        skyBoxMaterial->SetColour("_ColorZenith", colour(skyBoxMaterialColorZenith.Evaluate(t)));
+        skyBoxMaterial->SetColour("_ColorHorizon", colour(skyBoxMaterialColorHorizon.Evaluate(t)));
+        skyBoxMaterial->SetColour("_ColorNadir", colour(skyBoxMaterialColorNadir.Evaluate(t)));
+        skyBoxMaterial->SetFloat("_NadirBlendPower", skyBoxMaterialNadirBlendPower.Evaluate(t));
+        skyBoxMaterial->SetFloat("_ZenithBlendPower", skyBoxMaterialZenithBlendPower.Evaluate(t));
+        skyBoxMaterial->SetFloat("_DistanceFadePower", skyBoxMaterialDistanceFadePower.Evaluate(t));
+        skyBoxMaterial->SetFloat("_Scaling", skyBoxMaterialCloudScaling.Evaluate(t));
+        skyBoxMaterial->SetFloat("_Scaling2", skyBoxMaterialCloudScaling2.Evaluate(t));
+        skyBoxMaterial->SetColour("_ColorCloud", colour(skyBoxMaterialCloudColor.Evaluate(t)));
+        skyBoxMaterial->SetColour("_SunMoonColor", colour(skyBoxMaterialSunMoonColor.Evaluate(t)));
+        skyBoxMaterial->SetColour("_SunMoonColor2", colour(skyBoxMaterialSunMoonColor2.Evaluate(t)));
+        skyBoxMaterial->SetFloat("_StarVisibility", skyBoxMaterialStarVisibility.Evaluate(t));
+    }
+    ApplyRenderSettingsToAllScenes();
+}
+
+bool Environment::InculdeSubScene(std::string_view sceneName) {
+    for (std::string_view own : {"CompanyCreation", "BusPreview", "BusGarage", "BusDealershipThumbnails", "BasicBench"})
+        if (sceneName == own)
+            return false;
+    return true;
+}
+
+void Environment::ApplyRenderSettingsToAllScenes() {
+    auto scenes = GetWorld().Scenes();
+    knownScenes = scenes.size();
+    for (const auto& scene : scenes)
+        if (scene && InculdeSubScene(scene->Name()))
+            scene->renderSettings = settings;
+}
+
+void Environment::Start() { Apply(timeOfDay); }
+
+void Environment::LateUpdate() {
+    // A scene loaded additively since the last look (a city cell) gets the same light.
+    if (GetWorld().Scenes().size() != knownScenes)
+        ApplyRenderSettingsToAllScenes();
+}
+
+}  // namespace Taviq::Kelvor

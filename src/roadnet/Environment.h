@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Maths.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Scene.h"
+
+namespace Engine {
+class Material;
+class Object;
+}  // namespace Engine
+
+namespace Taviq::Kelvor {
+
+/// Colours through the day: straight lines between keys, the first and last colour held beyond them.
+struct ColourGradient {
+    std::vector<std::pair<float, glm::vec3>> keys;  ///< (time, linear colour), in rising time
+
+    [[nodiscard]] glm::vec3 Evaluate(float t) const;
+};
+
+/// Lights the drive for a time of day t from 0 to 1 (0 and 1 midnight, 0.5 noon): the sun's direction, colour and
+/// strength, the ambient light, the haze, the sky material and the night glow of windows and lamps. Every scene
+/// loaded additively (the city cells) gets the same settings. The three presets are morning, afternoon and evening.
+class Environment : public Engine::Component {
+public:
+    static constexpr int maxTimesOfDay = 3;
+
+    glm::vec3 shadowColor{0.36f, 0.34f, 0.30f};  ///< ambient from below, in the shade
+    Engine::Ref<Engine::Object> skyRotation;     ///< turned about z with the time of day; optional
+    ColourGradient sunLightColor;
+    Engine::Maths::Curve sunLightIntensity;
+    Engine::Maths::Curve sunLightShadowEnabled;  ///< no direct sun below 0.01
+    ColourGradient enviormentAmbientColor;
+    std::shared_ptr<Engine::Material> skyBoxMaterial;  ///< optional
+    ColourGradient skyBoxMaterialColorZenith, skyBoxMaterialColorHorizon, skyBoxMaterialColorNadir;
+    Engine::Maths::Curve skyBoxMaterialNadirBlendPower, skyBoxMaterialZenithBlendPower, skyBoxMaterialDistanceFadePower;
+    Engine::Maths::Curve skyBoxMaterialCloudScaling, skyBoxMaterialCloudScaling2;
+    ColourGradient skyBoxMaterialCloudColor, skyBoxMaterialSunMoonColor, skyBoxMaterialSunMoonColor2;
+    Engine::Maths::Curve skyBoxMaterialStarVisibility;  ///< also how strongly windows and lamps glow
+    Engine::Maths::Curve heightFogFogEnabled, heightFogStartDistance, heightFogEndDistance;
+    ColourGradient heightFogColor;
+    float timeOfDay = 0.62f;
+    int32_t timeOfDayIndex = 1;
+    std::array<float, maxTimesOfDay> TimeOfDayArray{0.4f, 0.62f, 0.79f};
+    float currentTimeOfDay = 0.62f;
+
+    /// Quenwick's light: a low northern sun, long warm evenings, blue dusk.
+    void UseTownLook();
+
+    [[nodiscard]] float TimeOfDay() const { return timeOfDay; }
+    [[nodiscard]] int32_t TimeOfDayIndex() const { return timeOfDayIndex; }
+    /// Picks preset 0 to 2 and applies it; -1, or any index outside the presets, changes nothing.
+    void SetTimeOfDayWithIndex(int32_t index);
+    void Apply() { Apply(timeOfDay); }
+    void Apply(float t);
+    /// The render settings of the last application.
+    [[nodiscard]] const Engine::SceneRenderSettings& Settings() const { return settings; }
+    /// False for the scenes that keep their own light: the company creation, the bus preview and garage, the
+    /// dealership thumbnails and the bench.
+    [[nodiscard]] static bool InculdeSubScene(std::string_view sceneName);
+
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    void ApplyRenderSettingsToAllScenes();
+
+    Engine::SceneRenderSettings settings;
+    size_t knownScenes = 0;
+};
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,154 @@
+#include "routes/BusStop.h"
+
+#include <map>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Global.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "routes/GameRandom.h"
+#include "vehicle/Bus.h"
+
+namespace Taviq::Kelvor {
+
+namespace {
+struct StopRegistry {
+    std::map<std::string, Engine::Ref<BusStop>, std::less<>> stops;
+    Engine::Event<Engine::Ref<Bus>, Engine::Ref<BusStop>> entered;
+    Engine::Event<Engine::Ref<Bus>, Engine::Ref<BusStop>> left;
+    Engine::Ref<BusStop> current;
+};
+Engine::Global<StopRegistry> registry;
+}  // namespace
+
+void BusStop::OnEnable() { RuntimeBusStopDatabase::RegisterBusStop(*this); }
+
+void BusStop::OnDisable() { RuntimeBusStopDatabase::UnRegisterBusStop(*this); }
+
+void BusStop::RegisterBus(Engine::Ref<Bus> bus) {
+    if (currentBus || !bus) {
+        return;
+    }
+    currentBus = std::move(bus);
+    serveState = State::BusInStop;
+}
+
+void BusStop::UnregisterBus(const Engine::Ref<Bus>& bus) {
+    if (!currentBus || !(currentBus == bus)) {
+        return;
+    }
+    OnBusLeftStop.Raise();
+    currentBus.Reset();
+    serveState = State::None;
+}
+
+bool BusStop::CanServeStop(const Engine::Ref<Bus>& bus) const { return bus && currentBus == bus; }
+
+void BusStop::ClearServing() {
+    currentBus.Reset();
+    serveState = State::None;
+}
+
+glm::vec3 BusStop::GetBusStopPoint() const { return GetTransform().TransformPoint(stopPoint); }
+
+bool BusStop::ArePassengersOverlapping(const glm::vec3& a, const glm::vec3& b) const {
+    return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z)) <= overlapRadius;
+}
+
+glm::vec3 BusStop::GetRandomPointInSpawnVolume() const {
+    glm::vec3 local = spawnVolumeCentre;
+    for (int axis = 0; axis < 3; ++axis) {
+        local[axis] += GameRandom().Range(-spawnVolumeSize[axis] / 2.0f, spawnVolumeSize[axis] / 2.0f);
+    }
+    return GetTransform().TransformPoint(local);
+}
+
+int BusStop::GetPassengerSpawnAmount() const { return GameRandom().Range(passengersToSpawn.x, passengersToSpawn.y); }
+
+Engine::Event<Engine::Ref<Bus>, Engine::Ref<BusStop>>& BusStopTrigger::OnBusEnterdStop() { return registry->entered; }
+
+Engine::Event<Engine::Ref<Bus>, Engine::Ref<BusStop>>& BusStopTrigger::OnBusLeftStop() { return registry->left; }
+
+Engine::Ref<BusStop>& BusStopTrigger::CurrentBusStop() { return registry->current; }
+
+void BusStopTrigger::Awake() {
+    AssociatedBusStop = Owner().GetComponentInParent<BusStop>();
+    if (!AssociatedBusStop) {
+        Engine::Log::Error("The bus stop trigger on {} finds no bus stop on its object or above it", Owner().Name());
+    }
+}
+
+void BusStopTrigger::Enter(Engine::Ref<Bus> bus) {
+    if (!bus || !AssociatedBusStop) {
+        return;
+    }
+    const BusStop::State before = AssociatedBusStop->ServeState();
+    AssociatedBusStop->RegisterBus(bus);
+    CurrentBusStop() = AssociatedBusStop;
+    if (before == BusStop::State::NeedToStop) {
+        watchedBus = bus;
+        framesToCheck = 3;
+    }
+    OnBusEnterdStop().Raise(bus, AssociatedBusStop);
+    inStop = true;
+}
+
+void BusStopTrigger::Update() {
+    if (!watchedBus || !inStop) {
+        watchedBus.Reset();
+        return;
+    }
+    if (--framesToCheck > 0) {
+        return;
+    }
+    framesToCheck = 3;
+    if (AssociatedBusStop && AssociatedBusStop->ServeState() == BusStop::State::Done &&
+        glm::length(watchedBus->GetVelocity()) > EarlyLeaveSpeed) {
+        Engine::Ref<Bus> leaving = watchedBus;
+        watchedBus.Reset();
+        TryExit(leaving);
+    }
+}
+
+void BusStopTrigger::TryExit(Engine::Ref<Bus> bus) {
+    inStop = false;
+    if (!AssociatedBusStop) {
+        return;
+    }
+    Engine::Ref<BusStop> stop = AssociatedBusStop;
+    stop->UnregisterBus(bus);
+    CurrentBusStop().Reset();
+    OnBusLeftStop().Raise(bus, stop);
+}
+
+namespace RuntimeBusStopDatabase {
+
+void RegisterBusStop(BusStop& stop) { registry->stops.try_emplace(stop.busStopID, Engine::Ref<BusStop>(stop)); }
+
+void UnRegisterBusStop(const BusStop& stop) { registry->stops.erase(stop.busStopID); }
+
+Engine::Ref<BusStop> GetBusStop(const std::string& id) {
+    auto found = registry->stops.find(id);
+    return found != registry->stops.end() && found->second ? found->second : Engine::Ref<BusStop>();
+}
+
+void ClearData() { registry->stops.clear(); }
+
+void RegisterEnabledStops() {
+    if (!Engine::World::HasCurrent()) {
+        return;
+    }
+    for (const auto& stop : Engine::World::Current().FindComponents<BusStop>()) {
+        if (stop->IsActiveAndEnabled()) {
+            stop->ClearServing();
+            RegisterBusStop(*stop);
+        }
+    }
+}
+
+}  // namespace RuntimeBusStopDatabase
+
+}  // namespace Taviq::Kelvor

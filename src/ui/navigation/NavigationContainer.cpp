@@ -1,0 +1,139 @@
+#include "ui/navigation/NavigationContainer.h"
+
+#include <algorithm>
+
+#include "engine/ui/Button.h"
+#include "ui/navigation/NavigationList.h"
+#include "ui/navigation/NavigationManager.h"
+
+namespace Orbin::Input {
+
+void NavigationContainer::SetZOrder(ZOrderDef preset) {
+    if (preset != ZOrderDef::Custom) {
+        CustomZOrder = static_cast<int>(preset);
+    }
+}
+
+void NavigationContainer::Awake() {
+    // New list lines under a root that is switched off must be switched off too.
+    OnMessage("OnBindListInstanceAdded", [this](const std::any&) {
+        if (navigationDisabled) {
+            Refresh();
+        }
+    });
+}
+
+void NavigationContainer::OnEnable() {
+    if (autoRegister) {
+        SetActive(true);
+    }
+}
+
+void NavigationContainer::OnDisable() {
+    if (autoRegister) {
+        SetActive(false);
+    }
+}
+
+void NavigationContainer::SetActive(bool state) {
+    NavigationManager* manager = NavigationManager::Instance();
+    if (manager == nullptr) {
+        return;
+    }
+    if (state) {
+        manager->Register(*this);
+    } else {
+        manager->UnRegister(*this);
+    }
+}
+
+void NavigationContainer::InsertFirstSelection(Engine::Object& object, int index) {
+    index = std::clamp(index, 0, static_cast<int>(firstSelected.size()));
+    firstSelected.insert(firstSelected.begin() + index, Engine::Ref<Engine::Object>(object));
+}
+
+Engine::Object* NavigationContainer::GetEntrySelection() {
+    if (restoreLastSelected && lastSelected && lastSelected->ActiveInHierarchy()) {
+        Engine::Object* restored = lastSelected.Get();
+        lastSelected.Reset();  // a restore happens once
+        SetEnableNavigation(true);
+        return restored;
+    }
+    return GetFirstSelected();
+}
+
+Engine::Object* NavigationContainer::GetFirstSelected() {
+    SetEnableNavigation(true);
+    for (auto& candidate : firstSelected) {
+        if (!candidate || !candidate->ActiveInHierarchy()) {
+            continue;
+        }
+        if (auto list = candidate->GetComponent<NavigationList>()) {
+            if (Engine::Selectable* first = list->TryGetFirstSelected()) {
+                return &first->Owner();
+            }
+            continue;
+        }
+        auto selectable = candidate->GetComponent<Engine::Selectable>();
+        if (!selectable || selectable->Interactable()) {
+            return candidate.Get();
+        }
+    }
+    return nullptr;
+}
+
+void NavigationContainer::UpdateLastSelected(Engine::Object* selected) {
+    if (selected != nullptr) {
+        lastSelected = Engine::Ref<Engine::Object>(*selected);
+    }
+}
+
+bool NavigationContainer::Back() {
+    if (!backButton) {
+        return false;
+    }
+    if (backButton->IsActiveAndEnabled() && backButton->IsInteractable()) {
+        backButton->OnSubmit();
+    }
+    return true;
+}
+
+void NavigationContainer::SetEnableNavigation(bool state) {
+    if (state) {
+        if (!navigationDisabled) {
+            return;
+        }
+        navigationDisabled = false;
+        for (auto& remembered : navOverrides) {
+            if (remembered.Selectable) {
+                remembered.Selectable->SetInteractable(remembered.Interactable);
+            }
+        }
+        navOverrides.clear();
+        return;
+    }
+    if (navigationDisabled) {
+        return;
+    }
+    navigationDisabled = true;
+    Refresh();
+}
+
+void NavigationContainer::Refresh() {
+    for (auto& selectable : Owner().GetComponentsInChildren<Engine::Selectable>(false)) {
+        if (!selectable) {
+            continue;
+        }
+        bool known = std::ranges::any_of(navOverrides, [&](const NavOverride& o) { return o.Selectable == selectable; });
+        if (!known) {
+            navOverrides.push_back({selectable, selectable->Interactable()});
+        }
+    }
+    for (auto& remembered : navOverrides) {
+        if (remembered.Selectable) {
+            remembered.Selectable->SetInteractable(false);
+        }
+    }
+}
+
+}  // namespace Orbin::Input

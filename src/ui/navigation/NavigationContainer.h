@@ -1,0 +1,77 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/Selectable.h"
+#include "ui/navigation/Navigation.h"
+
+namespace Engine {
+class Button;
+}
+
+namespace Orbin::Input {
+
+/// A navigation root: it knows where the focus starts, can remember where it was, has a back button, and switches
+/// its controls off while another root has the focus. Roots must not be nested: switching the outer one off would
+/// switch the inner one's controls off too.
+class NavigationContainer : public Engine::Component, public INavigationContainer {
+public:
+    enum class ZOrderDef {
+        Custom = 0,
+        Map = 20,
+        GameMenu = 40,
+        Quest = 60,
+        InGameTutorial = 80,
+        Menu = 100,
+        MenuTutorial = 120,
+        Popup = 200
+    };
+
+    bool autoRegister = true;
+    /// Candidates for the first selection, in order of preference; a list stands for its first entry.
+    std::vector<Engine::Ref<Engine::Object>> firstSelected;
+    /// On regaining the focus, go back once to the last selection.
+    bool restoreLastSelected = false;
+    Engine::Ref<Engine::Button> backButton;
+    int CustomZOrder = 0;
+
+    /// Takes the number of a preset; `Custom` keeps `CustomZOrder`.
+    void SetZOrder(ZOrderDef preset);
+    [[nodiscard]] bool NavigationDisabled() const { return navigationDisabled; }
+    void InsertFirstSelection(Engine::Object& object, int index);
+    /// Registers with the manager or leaves it.
+    void SetActive(bool state);
+
+    // INavigationContainer
+    [[nodiscard]] std::string Name() const override { return Owner().Name(); }
+    [[nodiscard]] int ZOrderValue() const override { return CustomZOrder; }
+    [[nodiscard]] bool IsActiveAndEnabled() const override { return IsAlive() && Owner().ActiveInHierarchy(); }
+    [[nodiscard]] bool HasNoSelection() const override { return false; }
+    [[nodiscard]] Engine::Object* GetEntrySelection() override;
+    void UpdateLastSelected(Engine::Object* selected) override;
+    void SetEnableNavigation(bool state) override;
+    bool Back() override;
+
+    [[nodiscard]] Engine::Object* GetFirstSelected();
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    struct NavOverride {
+        Engine::Ref<Engine::Selectable> Selectable;
+        bool Interactable = true;
+    };
+    /// Remembers and switches off every control below that is not remembered yet.
+    void Refresh();
+
+    Engine::Ref<Engine::Object> lastSelected;
+    bool navigationDisabled = false;
+    std::vector<NavOverride> navOverrides;
+};
+
+}  // namespace Orbin::Input

@@ -1,0 +1,277 @@
+#include "ui/navigation/NavigationList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
+#include "ui/navigation/NavigationManager.h"
+
+namespace Orbin::Input {
+namespace {
+
+bool IsBelow(const Engine::Object& object, const Engine::Object& root) {
+    for (const Engine::Object* at = &object; at != nullptr; at = at->ParentPointer()) {
+        if (at == &root) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Usable(const Engine::Selectable& selectable) {
+    return selectable.IsActiveAndEnabled() && selectable.Interactable() && selectable.GetNavigation().mode != Engine::NavigationMode::None;
+}
+
+}  // namespace
+
+void NavigationList::SetNavigationSource(INavigationSource* source) {
+    if (navigationSource) {
+        navigationSource->NavigationChanged().Remove(*this, &NavigationList::SourceChanged);
+    }
+    navigationSource = source != nullptr ? Engine::Ref<INavigationSource>::Of(*source) : Engine::Ref<INavigationSource>();
+    if (navigationSource) {
+        navigationSource->NavigationChanged().Add(*this, &NavigationList::SourceChanged);
+    }
+    UpdateNavigation();
+}
+
+std::vector<Engine::Selectable*> NavigationList::Entries() const {
+    std::vector<Engine::Selectable*> entries;
+    for (auto& selectable : EntryParent().GetComponentsInChildren<Engine::Selectable>(false)) {
+        if (selectable && selectable->Interactable() && &selectable->Owner() != &EntryParent()) {
+            entries.push_back(selectable.Get());
+        }
+    }
+    return entries;
+}
+
+Engine::Selectable* NavigationList::TryGetFirstSelected() const {
+    for (auto& selectable : EntryParent().GetComponentsInChildren<Engine::Selectable>(false)) {
+        if (selectable && &selectable->Owner() != &EntryParent() && Usable(*selectable)) {
+            return selectable.Get();
+        }
+    }
+    return nullptr;
+}
+
+Engine::Selectable* NavigationList::TryGetSelectable(Engine::Object* object) {
+    if (object == nullptr) {
+        return nullptr;
+    }
+    if (auto own = object->GetComponent<Engine::Selectable>()) {
+        return own.Get();
+    }
+    if (auto list = object->GetComponent<NavigationList>()) {
+        return list->TryGetFirstSelected();
+    }
+    return nullptr;
+}
+
+bool NavigationList::TryJumpToConfirm() {
+    if (!confirmJumpTarget || !confirmJumpTarget->ActiveInHierarchy()) {
+        return false;
+    }
+    Engine::Selectable* target = TryGetSelectable(confirmJumpTarget.Get());
+    if (target == nullptr || !target->IsInteractable()) {
+        return false;
+    }
+    Engine::EventSystem::Current().SetSelected(&target->Owner());
+    return true;
+}
+
+void NavigationList::UpdateNavigation() {
+    if (scrolltype == ScrollType::None || (!navigationSource && !overrideNavigation)) {
+        return;
+    }
+    Engine::Ref<Engine::Selectable> exitUp, exitDown, exitLeft, exitRight;
+    auto take = [](Engine::Ref<Engine::Selectable>& exit, Engine::Selectable& control) {
+        if (!exit) {
+            exit = Engine::Ref<Engine::Selectable>(control);
+        }
+    };
+    if (navigationSource) {
+        for (const NavigationEntry& entry : navigationSource->NavigationEntries()) {
+            Engine::Selectable* control = TryGetSelectable(entry.TargetObject());
+            if (control == nullptr || !control->IsActiveAndEnabled()) {
+                continue;
+            }
+            if (HasDirection(entry.direction, NavigationDirection::Up))
+                take(exitUp, *control);
+            if (HasDirection(entry.direction, NavigationDirection::Down))
+                take(exitDown, *control);
+            if (HasDirection(entry.direction, NavigationDirection::Left))
+                take(exitLeft, *control);
+            if (HasDirection(entry.direction, NavigationDirection::Right))
+                take(exitRight, *control);
+        }
+    }
+    if (overrideNavigation) {
+        auto replace = [](Engine::Ref<Engine::Selectable>& exit, const Engine::Ref<Engine::Object>& object) {
+            if (Engine::Selectable* control = TryGetSelectable(object.Get())) {
+                exit = Engine::Ref<Engine::Selectable>(*control);
+            }
+        };
+        replace(exitUp, overrideNavigationUp);
+        replace(exitDown, overrideNavigationDown);
+        replace(exitLeft, overrideNavigationLeft);
+        replace(exitRight, overrideNavigationRight);
+    }
+    std::vector<Engine::Selectable*> entries = Entries();
+    bool vertical = (static_cast<int>(scrolltype) & 1) != 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Engine::Navigation navigation = entries[i]->GetNavigation();
+        navigation.mode = Engine::NavigationMode::Explicit;
+        bool first = i == 0;
+        bool last = i + 1 == entries.size();
+        Engine::Ref<Engine::Selectable> previous =
+            first ? Engine::Ref<Engine::Selectable>() : Engine::Ref<Engine::Selectable>(*entries[i - 1]);
+        if (vertical) {
+            navigation.left = exitLeft;
+            navigation.right = exitRight;
+            navigation.up = first ? exitUp : previous;
+            if (last) {
+                navigation.down = exitDown;
+            }
+        } else {
+            navigation.up = exitUp;
+            navigation.down = exitDown;
+            navigation.left = first ? exitLeft : previous;
+            if (last) {
+                navigation.right = exitRight;
+            }
+        }
+        entries[i]->SetNavigation(navigation);
+        if (!first) {
+            Engine::Navigation before = entries[i - 1]->GetNavigation();
+            (vertical ? before.down : before.right) = Engine::Ref<Engine::Selectable>(*entries[i]);
+            entries[i - 1]->SetNavigation(before);
+        }
+    }
+}
+
+void NavigationList::OnEnable() {
+    scrollTarget.Reset();
+    framesUntilWiring = 3;  // list bindings have built their lines by then
+    if (navigationSource) {
+        navigationSource->NavigationChanged().Remove(*this, &NavigationList::SourceChanged);
+        navigationSource->NavigationChanged().Add(*this, &NavigationList::SourceChanged);
+    }
+    for (auto& updater : EntryParent().GetComponents<INavigationUpdater>()) {
+        if (updater) {
+            updater->OnNavigationUpdate().Add(*this, &NavigationList::UpdaterFired);
+            registeredUpdateReceivers.push_back(updater);
+        }
+    }
+    if (scrollRect) {
+        if (NavigationObserver* observer = NavigationObserver::Instance()) {
+            observer->PropertyChanged().Add(*this, &NavigationList::OnObserverChanged);
+        }
+        TakeSelection();
+    }
+}
+
+void NavigationList::OnDisable() {
+    if (NavigationObserver* observer = NavigationObserver::Instance()) {
+        observer->PropertyChanged().Remove(*this, &NavigationList::OnObserverChanged);
+    }
+    if (navigationSource) {
+        navigationSource->NavigationChanged().Remove(*this, &NavigationList::SourceChanged);
+    }
+    for (auto& updater : registeredUpdateReceivers) {
+        if (updater) {
+            updater->OnNavigationUpdate().Remove(*this, &NavigationList::UpdaterFired);
+        }
+    }
+    registeredUpdateReceivers.clear();
+}
+
+void NavigationList::OnObserverChanged(const Taviq::Application::INotifyPropertyChanged&, std::string_view property) {
+    if (property == "CachedSelectedObject") {
+        TakeSelection();
+    }
+}
+
+void NavigationList::TakeSelection() {
+    NavigationObserver* observer = NavigationObserver::Instance();
+    Engine::Object* selected = observer != nullptr ? observer->CachedSelectedObject() : nullptr;
+    if (selected != nullptr && IsBelow(*selected, Owner())) {
+        scrollTarget = selected->GetComponent<Engine::RectTransform>();
+    } else {
+        scrollTarget.Reset();
+    }
+}
+
+void NavigationList::Update() {
+    if (framesUntilWiring > 0 && --framesUntilWiring == 0) {
+        framesUntilWiring = -1;
+        UpdateNavigation();
+    }
+    if (!scrollTarget) {
+        return;
+    }
+    if (!IsBelow(scrollTarget->Owner(), Owner())) {
+        scrollTarget.Reset();
+        return;
+    }
+    ScrollStep();
+}
+
+void NavigationList::ScrollStep() {
+    if (!scrollRect || !scrollRect->content) {
+        return;
+    }
+    Engine::RectTransform& content = *scrollRect->content;
+    Engine::Ref<Engine::RectTransform> viewportRef =
+        scrollRect->viewport ? scrollRect->viewport : scrollRect->GetComponent<Engine::RectTransform>();
+    if (!viewportRef) {
+        return;
+    }
+    Engine::RectTransform& viewport = *viewportRef;
+    glm::vec2 current = content.AnchoredPosition();
+    glm::vec3 world = scrollTarget->GetTransform().Position();
+    world.z = 0.0f;
+    glm::vec3 local3 = viewport.GetTransform().InverseTransformPoint(world);
+    // Measured from the viewport's top right corner, where the visible range ends on both axes.
+    glm::vec2 p = glm::vec2(local3.x, local3.y) - viewport.LocalRect().max;
+    glm::vec2 size = scrollTarget->Size();
+    glm::vec2 view = viewport.Size();
+    glm::vec2 goal = current;
+    auto axis = [&](int index) {
+        if (p[index] > -paddingStart) {
+            goal[index] -= p[index] + paddingStart;
+        } else if (p[index] - size[index] < -view[index] + paddingEnd) {
+            goal[index] -= (p[index] - size[index]) - (-view[index] + paddingEnd);
+        }
+    };
+    int bits = static_cast<int>(scrolltype);
+    if ((bits & 2) != 0) {
+        axis(0);
+    }
+    if ((bits & 1) != 0) {
+        axis(1);
+    }
+    glm::vec2 way = goal - current;
+    float delta = Engine::Time::UnscaledDelta();
+    if (glm::dot(way, way) < 1e-10f || delta == 0.0f) {
+        return;
+    }
+    glm::vec2 step = animLerp > 0.0f ? current + way * std::clamp(delta / animLerp, 0.0f, 1.0f) : goal;
+    float remaining = glm::length(goal - step);
+    glm::vec2 next;
+    if (remaining < 1.0f) {
+        next = goal;
+    } else if (remaining >= animLerpMinDelta) {
+        next = step;
+    } else {
+        float length = glm::length(way);
+        next = length <= animLerpMinDelta ? goal : current + way / length * animLerpMinDelta;
+    }
+    content.SetAnchoredPosition(next);
+}
+
+}  // namespace Orbin::Input

@@ -1,0 +1,148 @@
+#include "ui/navigation/SelectionMarker.h"
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/navigation/NavigationManager.h"
+
+namespace Orbin::Input {
+
+void SelectionMarker::Awake() { rect = GetComponent<Engine::RectTransform>(); }
+
+void SelectionMarker::Start() {
+    if (NavigationObserver* observer = NavigationObserver::Instance()) {
+        // Kept while the marker is hidden: a new selection shows it again.
+        observer->PropertyChanged().Add(*this, &SelectionMarker::OnObserverChanged);
+        SetSelected(observer->CachedSelectedObject());
+        UpdateOverlay();
+    }
+}
+
+void SelectionMarker::OnDestroy() {
+    if (NavigationObserver* observer = NavigationObserver::Instance()) {
+        observer->PropertyChanged().Remove(*this, &SelectionMarker::OnObserverChanged);
+    }
+}
+
+void SelectionMarker::OnObserverChanged(const Taviq::Application::INotifyPropertyChanged&, std::string_view property) {
+    NavigationObserver* observer = NavigationObserver::Instance();
+    if (observer == nullptr) {
+        return;
+    }
+    if (property == "CachedSelectedObject") {
+        SetSelected(observer->CachedSelectedObject());
+        UpdateOverlay();
+    } else if (property == "MarkerEnabled") {
+        if (observer->MarkerEnabled()) {
+            UpdateOverlay();
+        } else {
+            Owner().SetActive(false);
+        }
+    }
+}
+
+void SelectionMarker::SetSelected(Engine::Object* selected) {
+    target.Reset();
+    targetRect.Reset();
+    Engine::Object* framed = selected;
+    if (selected != nullptr) {
+        auto redirect = selected->GetComponent<SelectionMarkerRedirect>();
+        if (redirect && !redirect->disableRedirect) {
+            framed = redirect->newTarget.Get();
+        }
+    }
+    if (framed != nullptr) {
+        target = Engine::Ref<Engine::Object>(*framed);
+        targetRect = framed->GetComponent<Engine::RectTransform>();
+    }
+    valid = target && targetRect;
+}
+
+void SelectionMarker::LateUpdate() {
+    NavigationObserver* observer = NavigationObserver::Instance();
+    if (observer != nullptr && observer->MarkerEnabled()) {
+        UpdateOverlay();
+    }
+}
+
+void SelectionMarker::UpdateOverlay() {
+    if (valid && (!target || !targetRect || !target->ActiveInHierarchy())) {
+        valid = false;
+    }
+    if (valid && rect) {
+        // Absolute writes: the frame's own laid-out size lags a frame behind, so growing it by a difference drifts.
+        rect->SetPivot(targetRect->Pivot());
+        rect->SetSize(targetRect->Size());
+        rect->SetWorldPosition(targetRect->GetTransform().Position());
+    }
+    Owner().SetActive(valid);
+}
+
+// BindSelectionMarkerOverride
+
+void BindSelectionMarkerOverride::Awake() {
+    BindBase::Awake();
+    if (!target) {
+        target = Engine::Ref<Engine::Object>(Owner());
+    }
+}
+
+void BindSelectionMarkerOverride::ReadStartState() {
+    currentRedirect = target ? target->GetComponent<SelectionMarkerRedirect>() : Engine::Ref<SelectionMarkerRedirect>();
+    appliedOverrideOnStart = currentRedirect && !currentRedirect->disableRedirect;
+    overrideOnStart = appliedOverrideOnStart ? currentRedirect->newTarget : Engine::Ref<Engine::Object>();
+}
+
+void BindSelectionMarkerOverride::OnEnable() {
+    BindBase::OnEnable();
+    ReadStartState();
+}
+
+void BindSelectionMarkerOverride::OnDisable() {
+    BindBase::OnDisable();
+    SetRedirectState(appliedOverrideOnStart, overrideOnStart.Get(), true);
+}
+
+bool BindSelectionMarkerOverride::BindingUpdate() {
+    SetRedirectState(ApplyOverride(), Override(), false);
+    return false;
+}
+
+void BindSelectionMarkerOverride::SetTarget(Engine::Object* newTarget) {
+    SetRedirectState(appliedOverrideOnStart, overrideOnStart.Get(), false);
+    target = newTarget != nullptr ? Engine::Ref<Engine::Object>(*newTarget) : Engine::Ref<Engine::Object>();
+    ReadStartState();
+}
+
+void BindSelectionMarkerOverride::SetRedirectState(bool apply, Engine::Object* redirect, bool suppressUpdate) {
+    if (!target) {
+        return;
+    }
+    bool changed = false;
+    auto existing = target->GetComponent<SelectionMarkerRedirect>();
+    if (apply) {
+        if (!existing) {
+            existing = Engine::Ref<SelectionMarkerRedirect>(target->AddComponent<SelectionMarkerRedirect>());
+            changed = true;
+        }
+        if (existing->disableRedirect) {
+            existing->disableRedirect = false;
+            changed = true;
+        }
+        if (existing->newTarget.Get() != redirect) {
+            existing->newTarget = redirect != nullptr ? Engine::Ref<Engine::Object>(*redirect) : Engine::Ref<Engine::Object>();
+            changed = true;
+        }
+    } else if (existing) {
+        existing->disableRedirect = true;
+        changed = true;
+    }
+    if (changed && !suppressUpdate) {
+        NavigationObserver* observer = NavigationObserver::Instance();
+        if (observer != nullptr && observer->CachedSelectedObject() == &Owner()) {
+            observer->ForceUpdate();  // the marker reads the redirection again at once
+        }
+    }
+}
+
+}  // namespace Orbin::Input

@@ -1,0 +1,83 @@
+#include "ui/widgets/GeneralBindings.h"
+
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "app/platform/IPlatform.h"
+#include "app/platform/PlatformSystem.h"
+#include "app/states/GameState.h"
+#include "engine/core/Time.h"
+#include "engine/host/App.h"
+#include "engine/scene/Object.h"
+#include "framework/binding/DataContext.h"
+
+namespace Taviq::Kelvor {
+
+void BindButton_SwitchGameState::BindData() {
+    GameState* found = Application::UI::GetData<GameState>(*this);
+    state = found != nullptr ? Engine::Ref<GameState>(*found) : Engine::Ref<GameState>();
+}
+
+void BindButton_SwitchGameState::OnClick() {
+    if (state) {
+        state->UserSwitchGameState(targetState, fadeOnly);
+    }
+}
+
+void BindButton_QuitGame::OnClick() { (void)Engine::App::RequestQuit(); }
+
+void BindButton_ToggleCounter::OnClick() {
+    ++counter;
+    if (counter >= clicksRequired) {
+        for (auto& object : toggleList) {
+            if (object) {
+                object->SetActive(!object->ActiveSelf());
+            }
+        }
+    }
+    if (resetTime > 0.0f) {
+        resetTimer = resetTime;
+    }
+}
+
+void BindButton_ToggleCounter::Update() {
+    if (resetTimer <= 0.0f) {
+        return;
+    }
+    resetTimer -= Engine::Time::Delta();  // stands still while the game is paused
+    if (resetTimer <= 0.0f) {
+        counter = 0;
+    }
+}
+
+bool BindActive_Platform::IsVisible() {
+    bool inMask = PlatformHelper::IsCurrentPlatformInMask(platformMask);
+    bool inEditor = PlatformHelper::IsInEditor();
+    switch (editorRule) {
+        case EditorRule::OnlyShowInEditor:
+            return inEditor && inMask;
+        case EditorRule::AdditionallyShowInEditor:
+            return inEditor || inMask;
+        case EditorRule::NeverShowInEditor:
+            return !inEditor && inMask;
+    }
+    throw std::invalid_argument(fmt::format("EditorRule {} is not valid!", static_cast<int>(editorRule)));
+}
+
+void BindActive_Platfrom_HasPrivacyPolicy::Bindings() {
+    BindActive::Bindings();
+    BindExternal<PlatformSystem>([this](PlatformSystem* system) { platformSystem = system; });
+}
+
+bool BindActive_Platfrom_HasPrivacyPolicy::IsVisible() {
+    IPlatform* platform = platformSystem != nullptr ? platformSystem->Platform() : nullptr;
+    return platform == nullptr || platform->HasPrivacyPolicy();
+}
+
+void BindActive_Platfrom_AllowBugReport::Bindings() {
+    BindActive::Bindings();
+    BindExternal<PlatformSystem>([this](PlatformSystem* system) { platformSystem = system; });
+}
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/platform/PlatformHelper.h"
+#include "app/states/EGameStateType.h"
+#include "engine/core/Ref.h"
+#include "framework/binding/TextBindings.h"
+#include "framework/binding/ValueBindings.h"
+
+namespace Taviq::Kelvor {
+
+class GameState;
+class PlatformSystem;
+
+/// Switches the game to `targetState` through the state in the data context.
+class BindButton_SwitchGameState final : public Bindings::BindButton {
+public:
+    EGameStateType targetState = EGameStateType::MainMenu;
+    bool fadeOnly = false;
+
+protected:
+    void BindData() override;
+    void OnClick() override;
+
+private:
+    Engine::Ref<GameState> state;
+};
+
+/// Asks the application to quit.
+class BindButton_QuitGame final : public Bindings::BindButton {
+protected:
+    void BindData() override {}
+    void OnClick() override;
+};
+
+/// Switches every object of `toggleList` after `clicksRequired` clicks that follow each other within `resetTime`
+/// seconds of game time (never reset with 0 or less); every further click switches them again.
+class BindButton_ToggleCounter final : public Bindings::BindButton {
+public:
+    std::vector<Engine::Ref<Engine::Object>> toggleList;
+    int clicksRequired = 1;
+    float resetTime = -1.0f;  ///< s
+
+    void Update() override;
+
+protected:
+    void BindData() override {}
+    void OnClick() override;
+
+private:
+    int counter = 0;
+    float resetTimer = 0.0f;  ///< s
+};
+
+/// A fixed text until the game's clock is shown here.
+class BindText_GameTime final : public Bindings::BindTMPText {
+protected:
+    void BindData() override {}
+    std::string LocalizedText() override { return "TODO Game Time Saturday, April 12th | 12:00"; }
+};
+
+/// The version text; empty in this build.
+class BindText_VersionInfo final : public Bindings::BindTMPText {
+protected:
+    void BindData() override { versionString.clear(); }
+    std::string LocalizedText() override { return versionString; }
+
+private:
+    std::string versionString;
+};
+
+/// An element that is never shown on the platforms the game runs on.
+class BindActive_WindowsOnly final : public Bindings::BindActive {
+protected:
+    void BindData() override {}
+    bool IsVisible() override { return false; }
+};
+
+/// Shown only on the platforms of `platformMask`, and in the editor as `editorRule` says.
+class BindActive_Platform final : public Bindings::BindActive {
+public:
+    enum class EditorRule { NeverShowInEditor = 0, AdditionallyShowInEditor = 1, OnlyShowInEditor = 2 };
+    PlatformHelper::Platform platformMask = PlatformHelper::Platform::PC;
+    EditorRule editorRule = EditorRule::NeverShowInEditor;
+
+protected:
+    void BindData() override {}
+    bool IsVisible() override;
+};
+
+/// Shown when the platform has a privacy policy to show, and when no platform is known.
+class BindActive_Platfrom_HasPrivacyPolicy final : public Bindings::BindActive {
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    bool IsVisible() override;
+
+private:
+    PlatformSystem* platformSystem = nullptr;  // a service that outlives the screens
+};
+
+/// The bug-report element; no platform offers bug reports yet, so it stays hidden.
+class BindActive_Platfrom_AllowBugReport final : public Bindings::BindActive {
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    bool IsVisible() override { return false; }
+
+private:
+    PlatformSystem* platformSystem = nullptr;
+};
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,217 @@
+#include "vehicle/Mirror.h"
+
+#include <algorithm>
+
+#include "engine/core/Global.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Object.h"
+#include "persistence/EnumNames.h"
+
+namespace Taviq::Kelvor {
+
+namespace {
+
+struct MirrorTableRow {
+    Mirror::MirrorState left, right, passengers;
+    int limit;
+};
+
+constexpr MirrorTableRow kTable[] = {
+    {Mirror::MirrorState::Off, Mirror::MirrorState::Off, Mirror::MirrorState::Off, -1},
+    {Mirror::MirrorState::OwnCamera, Mirror::MirrorState::Off, Mirror::MirrorState::Off, 1},
+    {Mirror::MirrorState::OwnCamera, Mirror::MirrorState::OwnCamera, Mirror::MirrorState::Off, 1},
+    {Mirror::MirrorState::OwnCamera, Mirror::MirrorState::OwnCamera, Mirror::MirrorState::Off, 2},
+    {Mirror::MirrorState::OwnCamera, Mirror::MirrorState::OwnCamera, Mirror::MirrorState::OwnCamera, 3},
+};
+
+struct MirrorRegistry {
+    MirrorSetting setting = MirrorSetting::CubeMap;
+    std::vector<Engine::Ref<Mirror>> mirrors;
+};
+
+Engine::Global<MirrorRegistry> registry;
+
+void SetMaterial(Engine::MeshRenderer& renderer, int index, const std::shared_ptr<Engine::Material>& material) {
+    if (index < 0) {
+        return;
+    }
+    auto slot = static_cast<size_t>(index);
+    if (renderer.materials.size() <= slot) {
+        renderer.materials.resize(slot + 1);
+    }
+    renderer.materials[slot] = material;
+}
+
+}  // namespace
+
+bool Mirror::UseRotation() const {
+    return simulataniusCameraLimit > 0 && simulataniusCameraLimit < static_cast<int>(cameraRotation.size());
+}
+
+void Mirror::OnEnable() {
+    if (!subscribed) {
+        shadowQuality = Engine::Quality::Shadows();
+        Engine::Camera::BeforeAnyRender().Add(*this, &Mirror::CameraOnPreRender);
+        Engine::Camera::AfterAnyRender().Add(*this, &Mirror::CameraOnPostRender);
+        subscribed = true;
+    }
+    MirrorSettingsOption::OnMirrorStart(*this);
+}
+
+void Mirror::OnDestroy() {
+    Engine::Camera::BeforeAnyRender().RemoveAll(*this);
+    Engine::Camera::AfterAnyRender().RemoveAll(*this);
+}
+
+void Mirror::SetupMirror(int setting) {
+    if (setting >= 0 && setting < static_cast<int>(std::size(kTable))) {
+        const MirrorTableRow& row = kTable[setting];
+        left = row.left;
+        right = row.right;
+        passangers = row.passengers;
+        simulataniusCameraLimit = row.limit;
+    }
+    SetupMirrors();
+    // Every set-up restarts the turns when they are needed and none run, or a later flip-flop setting would render
+    // both cameras every frame.
+    if (!cameraRotation.empty()) {
+        nextCameraIndex %= static_cast<int>(cameraRotation.size());
+    }
+    if (UseRotation() && !updateLoop.IsRunning() && Owner().ActiveInHierarchy()) {
+        updateLoop = StartRoutine(UpdateLoop());
+    }
+}
+
+void Mirror::SetupMirrors() {
+    cameraRotation.clear();
+    SetupOne(left, cameraLeft, mirrorLeft, mirrorLeftMaterialIndex, mirrorLeftMaterial ? mirrorLeftMaterial : baseMirrorMaterial);
+    SetupOne(right, cameraRight, mirrorRight, mirrorRightMaterialIndex, mirrorRightMaterial ? mirrorRightMaterial : baseMirrorMaterial);
+    SetupOne(passangers, cameraPassangers, mirrorPassangers, mirrorPassangersMaterialIndex,
+             mirrorPassangersMaterial ? mirrorPassangersMaterial : baseMirrorMaterial);
+    for (const auto& camera : {cameraLeft, cameraRight, cameraCombined, cameraPassangers}) {
+        if (camera) {
+            bool used = std::find(cameraRotation.begin(), cameraRotation.end(), camera) != cameraRotation.end();
+            camera->Owner().SetActive(used);
+        }
+    }
+}
+
+void Mirror::AddToRotation(const Engine::Ref<Engine::Camera>& camera) {
+    if (camera && std::find(cameraRotation.begin(), cameraRotation.end(), camera) == cameraRotation.end()) {
+        cameraRotation.push_back(camera);
+    }
+}
+
+void Mirror::SetupOne(MirrorState state, const Engine::Ref<Engine::Camera>& camera, Engine::Ref<Engine::MeshRenderer> surface, int index,
+                      const std::shared_ptr<Engine::Material>& material) {
+    if (!camera) {
+        return;
+    }
+    bool ownSurface = static_cast<bool>(surface);
+    if (!ownSurface) {
+        surface = combinedMeshRender;
+    }
+    if (state == MirrorState::Off) {
+        if (ownSurface) {
+            surface->SetEnabled(false);
+            SetMaterial(*surface, index, fallBackMaterial);
+        }
+        return;
+    }
+    const Engine::Ref<Engine::Camera>& source = state == MirrorState::OwnCamera ? camera : cameraCombined;
+    if (!source) {
+        return;
+    }
+    if (surface) {
+        surface->SetEnabled(true);
+        if (material) {
+            material->values.SetTexture("_MainTex", source->target);
+        }
+        SetMaterial(*surface, index, material);
+    }
+    AddToRotation(source);
+}
+
+Engine::Routine Mirror::UpdateLoop() {
+    if (!UseRotation()) {
+        co_return;
+    }
+    while (Enabled() && UseRotation()) {
+        for (const auto& camera : cameraRotation) {
+            if (camera) {
+                camera->Owner().SetActive(false);
+            }
+        }
+        int count = static_cast<int>(cameraRotation.size());
+        for (int i = 0; i < simulataniusCameraLimit && count > 0; ++i) {
+            nextCameraIndex %= count;
+            if (const auto& camera = cameraRotation[static_cast<size_t>(nextCameraIndex)]) {
+                camera->Owner().SetActive(true);
+            }
+            nextCameraIndex = (nextCameraIndex + 1) % count;
+        }
+        co_await Engine::Wait::Frames(1);
+    }
+    // Out of turns: every camera in use renders.
+    for (const auto& camera : cameraRotation) {
+        if (camera) {
+            camera->Owner().SetActive(true);
+        }
+    }
+}
+
+bool Mirror::IsOwnCamera(const Engine::Camera& camera) const {
+    for (const auto& own : {cameraLeft, cameraRight, cameraCombined, cameraPassangers}) {
+        if (own == camera) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Mirror::CameraOnPreRender(Engine::Camera& camera) {
+    if (IsOwnCamera(camera)) {
+        shadowQuality = Engine::Quality::Shadows();
+        Engine::Quality::SetShadows(Engine::ShadowQuality::Disable);
+    }
+}
+
+void Mirror::CameraOnPostRender(Engine::Camera& camera) {
+    if (IsOwnCamera(camera)) {
+        Engine::Quality::SetShadows(shadowQuality);
+    }
+}
+
+namespace MirrorSettingsOption {
+
+MirrorSetting Setting() { return registry->setting; }
+
+void ApplySetting(int index, int /*limit*/) {
+    registry->setting = static_cast<MirrorSetting>(index);
+    auto& mirrors = registry->mirrors;
+    std::erase_if(mirrors, [](const Engine::Ref<Mirror>& mirror) { return !mirror; });
+    for (const auto& mirror : mirrors) {
+        mirror->SetupMirror(index);
+    }
+}
+
+void OnMirrorStart(Mirror& mirror) {
+    mirror.SetupMirror(static_cast<int>(registry->setting));
+    auto& mirrors = registry->mirrors;
+    std::erase_if(mirrors, [](const Engine::Ref<Mirror>& m) { return !m; });
+    if (std::find(mirrors.begin(), mirrors.end(), Engine::Ref<Mirror>(mirror)) == mirrors.end()) {
+        mirrors.push_back(mirror);
+    }
+}
+
+bool TryGetParseMirrorSetting(std::string_view name, int& index) {
+    auto value = EnumFromName<MirrorSetting>(name);
+    index = value ? static_cast<int>(*value) : -1;
+    return value.has_value();
+}
+
+}  // namespace MirrorSettingsOption
+
+}  // namespace Taviq::Kelvor

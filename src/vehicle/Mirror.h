@@ -1,0 +1,91 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <boost/describe/enum.hpp>
+
+#include "engine/core/Ref.h"
+#include "engine/render/Quality.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
+
+namespace Engine {
+class Camera;
+class Material;
+class MeshRenderer;
+}  // namespace Engine
+
+namespace Taviq::Kelvor {
+
+/// The mirror quality, for all mirrors at once.
+enum class MirrorSetting : int32_t { CubeMap = 0, SingleMirror = 1, DualMirrorFlipFlop = 2, DualMirror = 3, AllMirrors = 4 };
+BOOST_DESCRIBE_ENUM(MirrorSetting, CubeMap, SingleMirror, DualMirrorFlipFlop, DualMirror, AllMirrors)
+
+/// The bus's rear-view mirrors: a camera for each that renders into the mirror surface's texture, a limit on how
+/// many render in one frame (they take turns), and no shadows while a mirror camera renders.
+class Mirror : public Engine::Component {
+public:
+    enum class MirrorState { Off = 0, OwnCamera = 1, CombinedCamera = 2 };
+
+    Engine::Ref<Engine::Camera> cameraLeft;
+    Engine::Ref<Engine::Camera> cameraRight;
+    Engine::Ref<Engine::Camera> cameraCombined;  ///< no setting uses it
+    Engine::Ref<Engine::Camera> cameraPassangers;
+    Engine::Ref<Engine::MeshRenderer> combinedMeshRender;  ///< for a mirror without its own surface
+    Engine::Ref<Engine::MeshRenderer> mirrorLeft;
+    int mirrorLeftMaterialIndex = 0;
+    std::shared_ptr<Engine::Material> mirrorLeftMaterial;
+    Engine::Ref<Engine::MeshRenderer> mirrorRight;
+    int mirrorRightMaterialIndex = 0;
+    std::shared_ptr<Engine::Material> mirrorRightMaterial;
+    Engine::Ref<Engine::MeshRenderer> mirrorPassangers;
+    int mirrorPassangersMaterialIndex = 0;
+    std::shared_ptr<Engine::Material> mirrorPassangersMaterial;
+    std::shared_ptr<Engine::Material> baseMirrorMaterial;
+    std::shared_ptr<Engine::Material> fallBackMaterial;
+
+    MirrorState left = MirrorState::Off;
+    MirrorState right = MirrorState::Off;
+    MirrorState passangers = MirrorState::Off;
+    int simulataniusCameraLimit = -1;  ///< mirror cameras rendering per frame
+
+    [[nodiscard]] bool UseRotation() const;
+    [[nodiscard]] const std::vector<Engine::Ref<Engine::Camera>>& CameraRotation() const { return cameraRotation; }
+    [[nodiscard]] int NextCameraIndex() const { return nextCameraIndex; }
+
+    /// Applies a quality level (0..4); another value keeps the mirrors as they are.
+    void SetupMirror(int setting);
+    void SetupMirrors();
+
+protected:
+    void OnEnable() override;
+    void OnDestroy() override;
+
+private:
+    void SetupOne(MirrorState state, const Engine::Ref<Engine::Camera>& camera, Engine::Ref<Engine::MeshRenderer> surface, int index,
+                  const std::shared_ptr<Engine::Material>& material);
+    void AddToRotation(const Engine::Ref<Engine::Camera>& camera);
+    Engine::Routine UpdateLoop();
+    void CameraOnPreRender(Engine::Camera& camera);
+    void CameraOnPostRender(Engine::Camera& camera);
+    [[nodiscard]] bool IsOwnCamera(const Engine::Camera& camera) const;
+
+    std::vector<Engine::Ref<Engine::Camera>> cameraRotation;
+    int nextCameraIndex = 0;
+    Engine::RoutineHandle updateLoop;
+    Engine::ShadowQuality shadowQuality = Engine::ShadowQuality::All;
+    bool subscribed = false;
+};
+
+/// The mirror quality setting, kept for the whole process, and the live mirrors it applies to.
+namespace MirrorSettingsOption {
+[[nodiscard]] MirrorSetting Setting();
+void ApplySetting(int index, int limit = -1);
+/// A mirror being enabled takes the current setting.
+void OnMirrorStart(Mirror& mirror);
+/// The member of that name, -1 for none: presets may name levels.
+[[nodiscard]] bool TryGetParseMirrorSetting(std::string_view name, int& index);
+}  // namespace MirrorSettingsOption
+
+}  // namespace Taviq::Kelvor

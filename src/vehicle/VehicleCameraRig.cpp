@@ -1,0 +1,380 @@
+#include "vehicle/VehicleCameraRig.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+#include "vehicle/IVehicleInput.h"
+#include "vehicle/VehicleController.h"
+
+namespace Taviq::Kelvor {
+
+namespace {
+
+float GameNow() { return static_cast<float>(Engine::Time::GameTime()); }
+float GameDelta() { return Engine::Time::Delta(); }
+const glm::vec3 kUp(0.0f, 1.0f, 0.0f);
+const glm::vec3 kForward(0.0f, 0.0f, 1.0f);
+
+float AngleBetween(const glm::vec3& a, const glm::vec3& b) {
+    float lengths = glm::length(a) * glm::length(b);
+    if (lengths < 1e-15f) {
+        return 0.0f;
+    }
+    return glm::degrees(std::acos(std::clamp(glm::dot(a, b) / lengths, -1.0f, 1.0f)));
+}
+
+/// Into -180 .. 180.
+float WrapDegrees(float angle) {
+    while (angle > 180.0f) {
+        angle -= 360.0f;
+    }
+    while (angle < -180.0f) {
+        angle += 360.0f;
+    }
+    return angle;
+}
+
+/// Into -180 .. 180, from the engine's 0 .. 360 read-back.
+float Signed(float degrees) { return degrees > 180.0f ? degrees - 360.0f : degrees; }
+
+}  // namespace
+
+// ---- First person --------------------------------------------------------------------------------------------
+
+void CameraAttachFirstPerson::SetViewConfig(const VehicleViewConfig& config) {
+    attachTarget = config.driverView;
+    rearViewAttachTarget = config.driverRearView;
+    currentTarget = config.driverView;
+}
+
+void CameraAttachFirstPerson::Reset(Engine::Transform& /*self*/, Engine::Transform* /*target*/) { currentTarget = attachTarget; }
+
+void CameraAttachFirstPerson::Update(Engine::Transform& self, Engine::Transform* /*target*/, float /*deltaTime*/, IVehicleInput* input,
+                                     VehicleController* vehicle, bool blockPlayerInput) {
+    if (!vehicle) {
+        return;
+    }
+    float speed = vehicle->Speed();
+    if (speed > 1.0f) {
+        currentTarget = attachTarget;
+    } else if (speed < -1.0f && rearViewAttachTarget) {
+        currentTarget = rearViewAttachTarget;
+    }
+    if (!input || !currentTarget) {
+        return;
+    }
+    float dt = GameDelta();
+    float steering = std::clamp(input->Steering(), -1.0f, 1.0f);
+    glm::vec2 look(0.0f);
+    if (!blockPlayerInput) {
+        look = input->CameraLook();
+        currentLookAngle += look * lookRotationSpeed * dt;
+        currentLookAngle = glm::clamp(currentLookAngle, -lookMaxAngle, lookMaxAngle);
+    }
+    if (blockPlayerInput || glm::dot(look, look) >= 1e-10f) {
+        lastInputTime = GameNow();
+    }
+    if (std::abs(speed) > 1.0f && GameNow() - lastInputTime > cameraReturnDelay) {
+        currentLookAngle.x = Engine::Maths::Lerp(currentLookAngle.x, 0.0f, dt);
+        currentLookAngle.y = Engine::Maths::Lerp(currentLookAngle.y, 0.0f, dt);
+    }
+    float step = lookAheadRate * dt;
+    lookAhead += std::clamp(steering - lookAhead, -step, step);
+    float yawAhead = lookAheadRotPerSpeed.Evaluate(speed / lookAheadRotMaxSpeed) * lookAheadRotScale * lookAhead;
+    const Engine::Transform& view = currentTarget->GetTransform();
+    glm::quat wanted = view.Rotation() * Engine::Maths::Euler({0.0f, yawAhead, 0.0f}) *
+                       Engine::Maths::Euler({currentLookAngle.y, currentLookAngle.x, 0.0f});
+    glm::quat smoothed = glm::normalize(glm::lerp(wanted, self.Rotation(), Engine::Maths::Clamp01(filter)));
+    glm::vec3 smoothedAngles = Engine::Maths::EulerAngles(smoothed);
+    glm::vec3 wantedAngles = Engine::Maths::EulerAngles(wanted);
+    float offset = Engine::Maths::Lerp(minYOffset, maxYOffset, static_cast<float>(CameraYOffsetOption::GlobalValue()) / 10.0f);
+    self.SetPose(view.Position() + kUp * offset, Engine::Maths::Euler({smoothedAngles.x, wantedAngles.y, 0.0f}));
+}
+
+// ---- Fixed view ----------------------------------------------------------------------------------------------
+
+void CameraAttachTo::Update(Engine::Transform& self, Engine::Transform* target, float, IVehicleInput*, VehicleController*, bool) {
+    const Engine::Transform* view = attachTarget ? &attachTarget->GetTransform() : target;
+    if (view) {
+        self.SetPose(view->Position(), view->Rotation());
+    }
+}
+
+// ---- Third person ----------------------------------------------------------------------------------------------
+
+void CameraThirdPerson::SetViewConfig(const VehicleViewConfig& config) {
+    distance = config.viewDistance;
+    rearDistance = config.rearViewDistance;
+    targetDistance = config.viewDistance;
+    height = config.viewHeight;
+    rearHeight = config.rearViewHeight;
+    targetHeight = config.viewHeight;
+    rotationDamping = config.viewDamping;
+    goToDefaultPosition = false;
+    isAtDefaultPosition = true;
+}
+
+void CameraThirdPerson::Initialize(Engine::Transform& self) { camera = self.Owner().GetComponentInChildren<Engine::Camera>(true); }
+
+float CameraThirdPerson::WantedAngle(const Engine::Transform& target) const {
+    glm::vec3 v = target.Forward() * targetDistance - kUp * targetHeight;
+    return AngleBetween(v, target.Forward());
+}
+
+void CameraThirdPerson::Reset(Engine::Transform& /*self*/, Engine::Transform* target) {
+    if (!target) {
+        return;
+    }
+    lastPos = target->Position();
+    baseRotation = glm::angleAxis(glm::radians(Engine::Maths::EulerAngles(target->Rotation()).y), kUp);
+    targetDistance = currentDistance = distance;
+    targetHeight = height;
+    orbitY = WantedAngle(*target);
+    auto vehicle = target->Owner().GetComponentInParent<VehicleController>();
+    if (vehicle && vehicle->Speed() < -1.0f) {
+        orbitX = orbitTarget = 180.0f;
+    }
+}
+
+void CameraThirdPerson::Update(Engine::Transform& self, Engine::Transform* target, float deltaTime, IVehicleInput* input,
+                               VehicleController* vehicle, bool blockPlayerInput) {
+    if (!target || !input) {
+        return;
+    }
+    float dt = GameDelta();
+    if (!blockPlayerInput) {
+        glm::vec2 orbit = input->CameraOrbit();
+        if (glm::dot(orbit, orbit) >= 1e-10f) {
+            lastInputTime = GameNow();
+        }
+        orbitX = WrapDegrees(orbitX + orbit.x * horizontalSpeed * dt);
+        orbitY = std::clamp(orbitY + orbit.y * verticalSpeed * dt, minVerticalAngle, maxVerticalAngle);
+    }
+    glm::vec3 position = target->Position();
+    glm::vec2 planar = deltaTime > 0.0f ? glm::vec2(position.x - lastPos.x, position.z - lastPos.z) / deltaTime : glm::vec2(0.0f);
+    lastPos = position;
+    float t = orbitReturnSpeed * dt;
+    if (goToDefaultPosition) {
+        orbitTarget = 0.0f;
+        targetDistance = std::clamp(distance, minDistance, maxDistance);
+        targetHeight = height;
+        orbitX = Engine::Maths::Lerp(orbitX, 0.0f, t);
+        orbitY = Engine::Maths::Lerp(orbitY, WantedAngle(*target), t);
+        currentDistance = Engine::Maths::Lerp(currentDistance, targetDistance, distanceDamping * deltaTime);
+        isAtDefaultPosition = std::abs(orbitX - orbitTarget) <= 1.0f && std::abs(orbitY - WantedAngle(*target)) <= 1.0f;
+    } else {
+        isAtDefaultPosition = false;
+        if (glm::length(planar) >= 0.3f) {
+            float speed = vehicle ? vehicle->Speed() : 0.0f;
+            if (speed < 0.1f && input->Brake() > 0.0f) {
+                orbitTarget = 180.0f;
+                targetDistance = rearDistance;
+                targetHeight = rearHeight;
+            } else {
+                orbitTarget = 0.0f;
+                targetDistance = distance;
+                targetHeight = height;
+            }
+            if (GameNow() - lastInputTime >= orbitReturnDelay) {
+                orbitX = Engine::Maths::Lerp(orbitX, orbitTarget, t);
+                orbitY = Engine::Maths::Lerp(orbitY, WantedAngle(*target), t);
+                targetDistance = std::clamp(targetDistance - input->CameraZoom() * zoomSpeed, minDistance, maxDistance);
+                currentDistance = Engine::Maths::Lerp(currentDistance, targetDistance, distanceDamping * deltaTime);
+            }
+        }
+    }
+    baseRotation = glm::slerp(baseRotation, target->Rotation(), Engine::Maths::Clamp01(rotationDamping * deltaTime));
+    glm::vec3 direction = (baseRotation * Engine::Maths::Euler({orbitY, orbitX, 0.0f})) * kForward;
+    glm::vec3 wanted = position - direction * currentDistance;
+    if (vehicle && controller && controller->cameraCollisions) {
+        uint32_t mask = controller->collisionMask;
+        if (camera) {
+            glm::vec3 d = wanted - position;
+            float length = glm::length(d);
+            glm::vec3 unit = length > 1e-5f ? d / length : glm::vec3(0.0f);
+            float radius = camera->nearClip * std::tan(glm::radians(camera->fieldOfView) / 2.0f) + 0.1f;
+            float reach = vehicle->SphereRaycastOthers(position, unit, radius, std::max(length - camera->nearClip, 0.0f), mask);
+            wanted = position + unit * reach;
+        } else {
+            wanted = vehicle->RaycastOthers(position, wanted, mask);
+        }
+    }
+    self.SetPose(wanted, Engine::Maths::LookRotation(position - wanted));
+}
+
+// ---- Free camera -----------------------------------------------------------------------------------------------
+
+void CameraFree::Initialize(Engine::Transform& self) {
+    camera = self.Owner().GetComponent<Engine::Camera>();
+    if (!camera) {
+        camera = self.Owner().GetComponentInChildren<Engine::Camera>(true);
+    }
+}
+
+void CameraFree::OnEnable(Engine::Transform& self, Engine::Transform* /*target*/) {
+    position = self.Position();
+    glm::vec3 angles = Engine::Maths::EulerAngles(self.Rotation());
+    horizontal = Signed(angles.y);
+    vertical = -Signed(angles.x);
+    if (camera) {
+        fov = savedFov = camera->fieldOfView;
+        savedNearPlane = camera->nearClip;
+    }
+}
+
+void CameraFree::OnDisable(Engine::Transform& /*self*/, Engine::Transform* /*target*/) {
+    if (camera) {
+        camera->fieldOfView = savedFov;
+        camera->nearClip = savedNearPlane;
+    }
+}
+
+void CameraFree::Update(Engine::Transform& self, Engine::Transform*, float deltaTime, IVehicleInput* input, VehicleController*,
+                        bool blockPlayerInput) {
+    if (input && !blockPlayerInput) {
+        glm::vec2 look = input->CameraLook();
+        horizontal += look.x * horizontalSpeed;
+        vertical = std::clamp(vertical + look.y * verticalSpeed, minVerticalAngle, maxVerticalAngle);
+    }
+    if (input && enableMovement) {
+        glm::vec3 delta = input->CameraMovementDelta();
+        float k = movementSpeed * deltaTime;
+        position += Engine::Maths::Normalise(self.Forward()) * k * delta.x;
+        position += self.Right() * k * delta.y;
+        position += self.Up() * k * delta.z;
+    }
+    self.SetPose(
+        Engine::Maths::Lerp(self.Position(), position, movementDamping * deltaTime),
+        glm::slerp(self.Rotation(), Engine::Maths::Euler({-vertical, horizontal, 0.0f}), Engine::Maths::Clamp01(damping * deltaTime)));
+    if (camera) {
+        if (input) {
+            fov -= input->CameraFov() * fovSpeed;
+        }
+        fov = std::clamp(fov, minFov, maxFov);
+        if (adjustFov) {
+            camera->fieldOfView = Engine::Maths::Lerp(camera->fieldOfView, fov, fovDamping * deltaTime);
+        }
+    }
+}
+
+// ---- The rig ---------------------------------------------------------------------------------------------------
+
+CameraMode& TaviqVehicleCameraController::ModeObject(Mode value) { return *cameraModes[static_cast<size_t>(value)]; }
+
+Engine::Transform* TaviqVehicleCameraController::TargetTransform() const { return target ? &target->GetTransform() : nullptr; }
+
+void TaviqVehicleCameraController::OnEnable() {
+    selfCamera = Owner().GetComponentInChildren<Engine::Camera>(true);
+    cameraModes = {&firstPerson, &attachTo, &thirdPerson, &freeCam};
+    SetCameraMode(Mode::ThirdPerson);
+    for (CameraMode* cameraMode : cameraModes) {
+        cameraMode->controller = this;
+        cameraMode->Initialize(GetTransform());
+    }
+    AdquireTarget();
+    prevTarget = target;
+    ModeObject(mode).OnEnable(GetTransform(), TargetTransform());
+    ModeObject(mode).Reset(GetTransform(), TargetTransform());
+    prevMode = mode;
+    enabledOnce = true;
+}
+
+void TaviqVehicleCameraController::OnDisable() {
+    if (enabledOnce) {
+        ModeObject(prevMode).OnDisable(GetTransform(), TargetTransform());
+    }
+}
+
+void TaviqVehicleCameraController::SetCameraMode(Mode value) {
+    if (LockCameraMode) {
+        return;
+    }
+    mode = value;
+    NotifyPropertyChanged("SetCameraMode");
+}
+
+void TaviqVehicleCameraController::NextCameraMode() {
+    if (LockCameraMode || !IsActiveAndEnabled()) {
+        return;
+    }
+    int count = static_cast<int>(cameraModes.size());
+    int current = static_cast<int>(mode);
+    for (int step = 1; step <= count; ++step) {
+        int candidate = (current + step) % count;
+        if (cameraModes[static_cast<size_t>(candidate)]->enabled) {
+            mode = static_cast<Mode>(candidate);
+            break;
+        }
+    }
+    NotifyPropertyChanged("NextCameraMode");
+}
+
+void TaviqVehicleCameraController::ToggleFreeCamera() {
+    if (LockCameraMode) {
+        return;
+    }
+    mode = mode == Mode::FreeCamera ? Mode::ThirdPerson : Mode::FreeCamera;
+    NotifyPropertyChanged("ToggleFreeCamera");
+}
+
+void TaviqVehicleCameraController::ResetCamera() {
+    if (IsActiveAndEnabled() && enabledOnce) {
+        ModeObject(mode).Reset(GetTransform(), TargetTransform());
+    }
+}
+
+void TaviqVehicleCameraController::SetViewConfig(const VehicleViewConfig& config) {
+    for (CameraMode* cameraMode : cameraModes) {
+        cameraMode->SetViewConfig(config);
+    }
+}
+
+void TaviqVehicleCameraController::GoToDefaultPosition(bool go) {
+    for (CameraMode* cameraMode : cameraModes) {
+        cameraMode->GoToDefaultPosition(go);
+    }
+}
+
+bool TaviqVehicleCameraController::HasReachedDefaultPosition() const {
+    return cameraModes[static_cast<size_t>(mode)] && cameraModes[static_cast<size_t>(mode)]->HasReachedDefaultPosition();
+}
+
+void TaviqVehicleCameraController::AdquireTarget() {
+    if (target) {
+        targetVehicle = target->GetComponentInParent<VehicleController>();
+        vehicleInput = target->GetComponentInParent<IVehicleInput>();
+        if (auto config = target->GetComponent<VehicleViewConfig>()) {
+            if (config->lookAtPoint) {
+                target = config->lookAtPoint;
+            }
+            SetViewConfig(*config);
+        }
+    }
+    ResetCamera();
+}
+
+void TaviqVehicleCameraController::LateUpdate() {
+    if (!(target == prevTarget)) {
+        AdquireTarget();
+        prevTarget = target;
+    }
+    if (vehicleInput && vehicleInput->ChangeCamera()) {
+        NextCameraMode();
+    }
+    if (mode != prevMode) {
+        ModeObject(prevMode).OnDisable(GetTransform(), TargetTransform());
+        ModeObject(mode).OnEnable(GetTransform(), TargetTransform());
+        ModeObject(mode).Reset(GetTransform(), TargetTransform());
+        prevMode = mode;
+    }
+    float deltaTime = useUnscaledTime ? Engine::Time::UnscaledDelta() : Engine::Time::Delta();
+    ModeObject(mode).Update(GetTransform(), TargetTransform(), deltaTime, vehicleInput.Get(), targetVehicle.Get(), BlockInput);
+}
+
+}  // namespace Taviq::Kelvor

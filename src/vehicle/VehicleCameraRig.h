@@ -1,0 +1,227 @@
+#pragma once
+
+#include <array>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Maths.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Component.h"
+#include "framework/application/NotifyPropertyChangedComponent.h"
+#include "vehicle/CameraOptions.h"
+
+namespace Engine {
+class Camera;
+class Object;
+class Transform;
+}  // namespace Engine
+
+namespace Taviq::Kelvor {
+
+class IVehicleInput;
+class TaviqVehicleCameraController;
+class VehicleController;
+
+/// Where a bus is seen from: the look-at point of the chase view, the driver's views, and the chase distances.
+class VehicleViewConfig : public Engine::Component {
+public:
+    Engine::Ref<Engine::Object> lookAtPoint;
+    Engine::Ref<Engine::Object> driverView;
+    Engine::Ref<Engine::Object> driverRearView;
+    float viewDistance = 14.0f;      ///< m
+    float rearViewDistance = 14.0f;  ///< m
+    float viewHeight = 5.0f;         ///< m
+    float rearViewHeight = 5.0f;     ///< m
+    float viewDamping = 3.0f;        ///< 1/s
+};
+
+/// One view of the rig. `self` is the rig's own transform.
+class CameraMode {
+public:
+    virtual ~CameraMode() = default;
+    bool enabled = false;  ///< whether cycling may select it
+    TaviqVehicleCameraController* controller = nullptr;
+
+    virtual void SetViewConfig(const VehicleViewConfig& /*config*/) {}
+    virtual void Initialize(Engine::Transform& /*self*/) {}
+    virtual void OnEnable(Engine::Transform& /*self*/, Engine::Transform* /*target*/) {}
+    virtual void Reset(Engine::Transform& /*self*/, Engine::Transform* /*target*/) {}
+    virtual void Update(Engine::Transform& /*self*/, Engine::Transform* /*target*/, float /*deltaTime*/, IVehicleInput* /*input*/,
+                        VehicleController* /*vehicle*/, bool /*blockPlayerInput*/) {}
+    virtual void GoToDefaultPosition(bool /*go*/) {}
+    [[nodiscard]] virtual bool HasReachedDefaultPosition() const { return false; }
+    virtual void OnDisable(Engine::Transform& /*self*/, Engine::Transform* /*target*/) {}
+};
+
+/// The driver's seat: looks ahead into the turn, can look round, and looks back while reversing.
+class CameraAttachFirstPerson : public CameraMode {
+public:
+    float filter = 0.9f;         ///< share of the previous pitch kept each frame
+    float lookAheadRate = 1.0f;  ///< per second
+    float lookAheadRotScale = 1.0f;
+    float lookAheadRotMaxSpeed = 20.0f;  ///< m/s
+    /// Degrees of look-ahead over speed / `lookAheadRotMaxSpeed`: 20 standing, 5 at speed.
+    Engine::Maths::Curve lookAheadRotPerSpeed = Engine::Maths::Curve::Linear({{0.0f, 20.0f}, {1.0f, 5.0f}});
+    glm::vec2 lookMaxAngle{120.0f, 45.0f};       ///< degrees, yaw and pitch
+    glm::vec2 lookRotationSpeed{120.0f, 90.0f};  ///< degrees per second per unit of look input
+    float cameraReturnDelay = 2.0f;              ///< s
+    float minYOffset = -0.2f;                    ///< m
+    float maxYOffset = 0.3f;                     ///< m
+
+    void SetViewConfig(const VehicleViewConfig& config) override;
+    void Reset(Engine::Transform& self, Engine::Transform* target) override;
+    void Update(Engine::Transform& self, Engine::Transform* target, float deltaTime, IVehicleInput* input, VehicleController* vehicle,
+                bool blockPlayerInput) override;
+    [[nodiscard]] bool UsesRearView() const { return currentTarget == rearViewAttachTarget && rearViewAttachTarget; }
+
+private:
+    Engine::Ref<Engine::Object> attachTarget;
+    Engine::Ref<Engine::Object> rearViewAttachTarget;
+    Engine::Ref<Engine::Object> currentTarget;
+    glm::vec2 currentLookAngle{0.0f};
+    float lastInputTime = 0.0f;
+    float lookAhead = 0.0f;
+};
+
+/// A fixed view from the driver's point.
+class CameraAttachTo : public CameraMode {
+public:
+    void SetViewConfig(const VehicleViewConfig& config) override { attachTarget = config.driverView; }
+    void Update(Engine::Transform& self, Engine::Transform* target, float deltaTime, IVehicleInput* input, VehicleController* vehicle,
+                bool blockPlayerInput) override;
+
+private:
+    Engine::Ref<Engine::Object> attachTarget;
+};
+
+/// The chase view: behind and above the bus, orbiting on input and swinging back, kept out of walls.
+class CameraThirdPerson : public CameraMode {
+public:
+    float minDistance = 5.0f;
+    float maxDistance = 50.0f;
+    float zoomSpeed = 10.0f;
+    float distanceDamping = 4.0f;
+    float rotationDamping = 3.0f;
+    float minVerticalAngle = -20.0f;
+    float maxVerticalAngle = 80.0f;
+    float horizontalSpeed = 150.0f;  ///< degrees per second per unit of orbit input
+    float verticalSpeed = 75.0f;
+    float orbitReturnSpeed = 4.0f;
+    float orbitReturnDelay = 2.0f;  ///< s
+    float audioListenerDistance = 0.6f;
+
+    void SetViewConfig(const VehicleViewConfig& config) override;
+    void Initialize(Engine::Transform& self) override;
+    void Reset(Engine::Transform& self, Engine::Transform* target) override;
+    void Update(Engine::Transform& self, Engine::Transform* target, float deltaTime, IVehicleInput* input, VehicleController* vehicle,
+                bool blockPlayerInput) override;
+    void GoToDefaultPosition(bool go) override { goToDefaultPosition = go; }
+    [[nodiscard]] bool HasReachedDefaultPosition() const override { return isAtDefaultPosition; }
+    [[nodiscard]] float OrbitX() const { return orbitX; }
+
+private:
+    [[nodiscard]] float WantedAngle(const Engine::Transform& target) const;
+
+    Engine::Ref<Engine::Camera> camera;
+    float distance = 14.0f;
+    float rearDistance = 14.0f;
+    float targetDistance = 14.0f;
+    float currentDistance = 14.0f;
+    float height = 5.0f;
+    float rearHeight = 5.0f;
+    float targetHeight = 5.0f;
+    float orbitX = 0.0f;
+    float orbitY = 0.0f;
+    float orbitTarget = 0.0f;
+    float lastInputTime = -1000.0f;
+    glm::vec3 lastPos{0.0f};
+    glm::quat baseRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool goToDefaultPosition = false;
+    bool isAtDefaultPosition = true;
+};
+
+/// A free-flying camera for looking round.
+class CameraFree : public CameraMode {
+public:
+    float minVerticalAngle = -60.0f;
+    float maxVerticalAngle = 60.0f;
+    float horizontalSpeed = 4.0f;
+    float verticalSpeed = 2.0f;
+    float damping = 4.0f;
+    bool adjustFov = true;
+    float minFov = 10.0f;
+    float maxFov = 60.0f;
+    float fovSpeed = 20.0f;
+    float fovDamping = 4.0f;
+    bool enableMovement = true;
+    float movementSpeed = 15.0f;  ///< m/s
+    float movementDamping = 5.0f;
+
+    void Initialize(Engine::Transform& self) override;
+    void OnEnable(Engine::Transform& self, Engine::Transform* target) override;
+    void Update(Engine::Transform& self, Engine::Transform* target, float deltaTime, IVehicleInput* input, VehicleController* vehicle,
+                bool blockPlayerInput) override;
+    void OnDisable(Engine::Transform& self, Engine::Transform* target) override;
+
+private:
+    Engine::Ref<Engine::Camera> camera;
+    glm::vec3 position{0.0f};
+    float horizontal = 0.0f;
+    float vertical = 0.0f;
+    float fov = 60.0f;
+    float savedFov = 60.0f;
+    float savedNearPlane = 0.1f;
+};
+
+/// The drive's camera rig: follows the bus in one of its views, switches views on request, and notifies when the
+/// view changes. A requested change takes effect in the next frame.
+class TaviqVehicleCameraController : public Application::NotifyPropertyChangedComponent {
+public:
+    using Mode = TaviqVehicleCameraMode;
+
+    Engine::Ref<Engine::Object> target;  ///< the bus; replaced by its look-at point when acquired
+    bool useUnscaledTime = true;
+    bool cameraCollisions = true;
+    uint32_t collisionMask = Engine::Physics::kDefaultRaycastLayers;
+    CameraAttachFirstPerson firstPerson;
+    CameraThirdPerson thirdPerson;
+    CameraAttachTo attachTo;
+    CameraFree freeCam;
+    bool BlockInput = false;
+    bool LockCameraMode = false;
+
+    [[nodiscard]] Mode CurrentMode() const { return mode; }
+    [[nodiscard]] Engine::Ref<Engine::Camera> SelfCamera() const { return selfCamera; }
+    void SetCameraMode(Mode value);
+    void NextCameraMode();
+    void ToggleFreeCamera();
+    void ResetCamera();
+    void SetViewConfig(const VehicleViewConfig& config);
+    void GoToDefaultPosition(bool go);
+    [[nodiscard]] bool HasReachedDefaultPosition() const;
+
+    void LateUpdate() override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void AdquireTarget();
+    [[nodiscard]] CameraMode& ModeObject(Mode value);
+    [[nodiscard]] Engine::Transform* TargetTransform() const;
+
+    Mode mode = Mode::ThirdPerson;
+    Mode prevMode = Mode::ThirdPerson;
+    std::array<CameraMode*, 4> cameraModes{};
+    Engine::Ref<Engine::Object> prevTarget;
+    Engine::Ref<Engine::Camera> selfCamera;
+    Engine::Ref<VehicleController> targetVehicle;
+    Engine::Ref<IVehicleInput> vehicleInput;
+    bool enabledOnce = false;
+};
+
+}  // namespace Taviq::Kelvor

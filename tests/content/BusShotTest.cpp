@@ -1,0 +1,155 @@
+// A picture of the Aldern12 template on a ground plane at dusk with its low beams and brake lamps on, written to
+// build/shots/ for a look by eye. It fails when no picture can be made or the lamps do not light.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "content/vehicles/BusTemplates.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Global.h"
+#include "engine/core/Log.h"
+#include "engine/core/Maths.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Quality.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "vehicle/Bus.h"
+#include "vehicle/Mirror.h"
+#include "vehicle/VehicleCameraRig.h"
+
+namespace {
+
+using namespace Taviq::Kelvor;
+
+TEST(BusShotTest, Aldern12WithItsLightsOn) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::filesystem::path source(KELVOR_SOURCE_DIR);
+    std::filesystem::path data = source / "build" / "data";
+    ASSERT_TRUE(std::filesystem::exists(data / "buses" / "Aldern12.gltf")) << "bake the data first";
+    Engine::ResetGlobals();
+    Engine::Time::Reset();
+    Engine::Assets::SetDataFolder(data);
+    std::string error;
+    Engine::RenderDevice::Settings settings;
+    settings.hidden = true;
+    settings.width = 64;
+    settings.height = 64;
+    auto device = Engine::RenderDevice::Open(settings, error);
+    ASSERT_TRUE(device) << error;
+
+    Engine::World world;
+    Engine::Scene& scene = world.PersistentScene();
+    Engine::SceneRenderSettings& look = scene.renderSettings;
+    look.hasSettings = true;
+    look.sunDirection = glm::vec3(0.55f, -0.35f, -0.55f);
+    look.sunColour = {0.55f, 0.6f, 0.85f};
+    look.sunIntensity = 0.35f;
+    look.skyColour = {0.10f, 0.14f, 0.28f};
+    look.horizonColour = {0.28f, 0.24f, 0.34f};
+    look.groundColour = {0.08f, 0.08f, 0.10f};
+    look.fogColour = {0.16f, 0.16f, 0.24f};
+    look.nightGlow = 1.0f;
+
+    Engine::Object& floor = scene.CreateObject("Floor");
+    auto& floorRenderer = floor.AddComponent<Engine::MeshRenderer>();
+    floorRenderer.mesh = Engine::Mesh::Plane(200.0f);
+    auto asphalt = std::make_shared<Engine::Material>(Engine::Shading::Lit, "Asphalt");
+    asphalt->SetColour("_Color", {0.22f, 0.22f, 0.23f, 1.0f});
+    floorRenderer.materials = {asphalt};
+
+    Engine::Object& root = scene.CreateObject("root");
+    BuildRigidBus(root, "Aldern12");
+    ASSERT_EQ(root.ChildCount(), 1u);
+    auto bus = root.Child(0).GetComponent<Bus>();
+    ASSERT_TRUE(bus);
+    world.Tick(1.0f / 60.0f);
+    bus->SetPosition({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, false, false);  // kinematic: it stands where it is put
+    bus->SetVehicleLightState(Vehicle::VehicleLight::LowBeam);
+    bus->setWarningLightsOn(true);
+    for (int i = 0; i < 3; ++i) {
+        world.Tick(1.0f / 60.0f);
+    }
+    auto headlight = root.Child(0).FindDescendant("HeadlightLeft");
+    ASSERT_TRUE(headlight);
+    EXPECT_TRUE(headlight->GetComponent<Engine::Light>()->Enabled()) << "the low beam is on";
+
+    Engine::Object& eye = scene.CreateObject("Camera");
+    auto& camera = eye.AddComponent<Engine::Camera>();
+    camera.isMain = true;
+    camera.fieldOfView = 35.0f;
+    glm::vec3 target(0.0f, 1.4f, 0.0f);
+    glm::vec3 from(9.0f, 3.2f, 14.0f);  // the front quarter, right side
+    eye.GetTransform().SetPosition(from);
+    eye.GetTransform().SetRotation(Engine::Maths::LookRotation(target - from));
+
+    Engine::Renderer renderer(world, nullptr);
+    renderer.SetScreenSize({1280, 720});
+    Engine::Quality::SetLevel(Engine::Quality::FindLevel("High"));
+    renderer.postEffects = Engine::MakeBloom();
+    world.Tick(0.0f);
+    renderer.Render();
+    Engine::Image picture = renderer.Capture();
+    std::filesystem::create_directories(source / "build" / "shots");
+    EXPECT_TRUE(picture.SavePng((source / "build" / "shots" / "Aldern12_lights.png").string()));
+    EXPECT_GT(renderer.LastFrame().triangles, 1000);
+
+    // From the driver's seat, with both outside mirrors rendering.
+    MirrorSettingsOption::ApplySetting(static_cast<int>(MirrorSetting::DualMirror));
+    bus->setWarningLightsOn(false);
+    look.sunIntensity = 1.0f;
+    look.sunColour = {1.0f, 0.95f, 0.88f};
+    look.skyColour = {0.45f, 0.62f, 0.88f};
+    look.horizonColour = {0.78f, 0.84f, 0.9f};
+    look.nightGlow = 0.0f;
+    Engine::Object& post = scene.CreateObject("Post");
+    post.GetTransform().SetPosition({-3.0f, 1.5f, -10.0f});
+    auto& postRenderer = post.AddComponent<Engine::MeshRenderer>();
+    postRenderer.mesh = Engine::Mesh::Box({0.6f, 3.0f, 0.6f});
+    auto red = std::make_shared<Engine::Material>(Engine::Shading::Lit, "Red");
+    red->SetColour("_Color", {0.8f, 0.1f, 0.1f, 1.0f});
+    postRenderer.materials = {red};
+    auto seat = root.Child(0).FindDescendant("DriverView");
+    ASSERT_TRUE(seat);
+    eye.GetTransform().SetPose(seat->GetTransform().Position(), seat->GetTransform().Rotation());
+    camera.fieldOfView = 75.0f;
+    camera.nearClip = 0.05f;
+    for (int i = 0; i < 3; ++i) {
+        world.Tick(1.0f / 60.0f);
+        renderer.Render();
+    }
+    Engine::Image driver = renderer.Capture();
+    EXPECT_TRUE(driver.SavePng((source / "build" / "shots" / "Aldern12_driver.png").string()));
+
+    // The chase view of the drive's camera rig, which shows the road over the roof.
+    eye.SetActive(false);
+    Engine::Object& rigRoot = scene.CreateObject("CameraRig");
+    BuildCameraRig(rigRoot);
+    auto rig = rigRoot.GetComponent<TaviqVehicleCameraController>();
+    rig->target = root.Child(0);
+    for (int i = 0; i < 30; ++i) {
+        world.Tick(1.0f / 60.0f);
+    }
+    EXPECT_EQ(rig->CurrentMode(), TaviqVehicleCameraMode::ThirdPerson);
+    glm::vec3 behind = rigRoot.GetTransform().Position();
+    EXPECT_LT(behind.z, -8.0f);
+    EXPECT_GT(behind.y, 4.0f);
+    renderer.Render();
+    EXPECT_TRUE(renderer.Capture().SavePng((source / "build" / "shots" / "Aldern12_chase.png").string()));
+
+    auto mirrors = root.Child(0).GetComponent<Mirror>();
+    ASSERT_TRUE(mirrors);
+    EXPECT_EQ(mirrors->CameraRotation().size(), 2u);
+}
+
+}  // namespace

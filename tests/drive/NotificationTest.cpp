@@ -1,0 +1,122 @@
+#include "ScoringFixture.h"
+
+namespace {
+
+using namespace Taviq::Kelvor;
+using T = DrivingNotificationsType;
+
+class Stop : public Engine::Trackable {};
+
+TEST_F(ScoringTest, NothingIsAcceptedBeforeStartOrAfterClear) {
+    gameplay.RaiseEvent(GameplayEvent::Reset, {}, nullptr);
+    EXPECT_FALSE(notifications->AddGenericNotification(T::HitObject, -1.0f));
+    gameplay.RaiseEvent(GameplayEvent::Start, {}, route);
+    EXPECT_TRUE(notifications->AddGenericNotification(T::HitObject, -1.0f));
+    gameplay.RaiseEvent(GameplayEvent::Clear, {}, nullptr);
+    EXPECT_FALSE(notifications->AddGenericNotification(T::RanRedLight, -1.0f));
+    EXPECT_EQ(notifications->ErrorCount(), 1);
+}
+
+TEST_F(ScoringTest, ACooldownRefusesButStillRecordsTheContext) {
+    StartDrive();
+    Stop first;
+    Stop second;
+    Engine::Ref<Engine::Trackable> firstStop(first);
+    Engine::Ref<Engine::Trackable> secondStop(second);
+    ASSERT_TRUE(notifications->AddGenericNotification(T::StoppedAtBusStopTime, 1.0f, firstStop));
+    EXPECT_FALSE(notifications->AddGenericNotification(T::StoppedAtBusStopTime, 1.0f, firstStop)) << "same context";
+    EXPECT_FALSE(notifications->AddGenericNotification(T::StoppedAtBusStopTime, 1.0f, secondStop)) << "cooling down";
+    notifications->AdvanceCooldowns(3.1f);
+    EXPECT_FALSE(notifications->AddGenericNotification(T::StoppedAtBusStopTime, 1.0f, secondStop))
+        << "the refused one's context was remembered";
+    EXPECT_TRUE(notifications->AddGenericNotification(T::StoppedAtBusStopTime, 1.0f, firstStop));
+
+    // Without a context only the cooldown counts; the long ones and the zero one come from the tuning.
+    ASSERT_TRUE(notifications->AddGenericNotification(T::WrongDirection, -1.0f));
+    notifications->AdvanceCooldowns(7.9f);
+    EXPECT_FALSE(notifications->AddGenericNotification(T::WrongDirection, -1.0f));
+    notifications->AdvanceCooldowns(0.2f);
+    EXPECT_TRUE(notifications->AddGenericNotification(T::WrongDirection, -1.0f));
+    EXPECT_TRUE(notifications->AddGenericNotification(T::TicketSold, 1.0f));
+    EXPECT_TRUE(notifications->AddGenericNotification(T::TicketSold, 1.0f));
+    EXPECT_TRUE(notifications->AddGenericNotification(T::RouteEnded, 0.0f));
+    EXPECT_EQ(notifications->CorrectCount(), 5) << "severity 0 counts with the merits";
+    EXPECT_EQ(notifications->ErrorCount(), 2);
+}
+
+TEST_F(ScoringTest, BlocksAreSetOnceAndAPendingOneDoesNotOutliveTheDrive) {
+    StartDrive();
+    notifications->BlockNotification(T::WrongBusStop, true);
+    notifications->BlockNotification(T::WrongBusStop, true);
+    notifications->BlockNotification(T::WrongBusStop, false);
+    EXPECT_FALSE(notifications->IsBlocked(T::WrongBusStop));
+
+    // A passenger let off at a stop off the route: the block waits for the bus to leave that stop...
+    Stop offRoute;
+    notifications->OnStopEntered(Engine::Ref<Engine::Trackable>(offRoute));
+    notifications->BlockNotification(T::WrongBusStop, true);
+    EXPECT_TRUE(notifications->AutoUnblockCurrentBusStop());
+    EXPECT_TRUE(notifications->IsBlocked(T::WrongBusStop));
+    // ...but the drive ends inside it, and the next drive judges wrong stops again.
+    StartDrive();
+    EXPECT_FALSE(notifications->IsBlocked(T::WrongBusStop));
+    EXPECT_TRUE(notifications->AddGenericNotification(T::WrongBusStop, -1.0f));
+
+    notifications->OnStopEntered(Engine::Ref<Engine::Trackable>(offRoute));
+    notifications->BlockNotification(T::WrongBusStop, true);
+    notifications->AutoUnblockCurrentBusStop();
+    notifications->OnStopLeft(Engine::Ref<Engine::Trackable>(offRoute));
+    EXPECT_FALSE(notifications->IsBlocked(T::WrongBusStop));
+}
+
+TEST_F(ScoringTest, ServingTheFirstStopJudgesOnlyTheKneelingAndLaterStopsEverything) {
+    StartDrive();
+    Stop first;
+    Stop second;
+    std::vector<DrivingNotification> heard;
+    notifications->OnDrivingNotification.Add(world.PersistentScene().CreateObject("ear").AddComponent<Engine::Component>(),
+                                             [&](DrivingNotificationGameplay&, const DrivingNotification& n) { heard.push_back(n); });
+    notifications->StartedServing(Engine::Ref<Engine::Trackable>(first), 5.0f, 0.5f, false);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].type, T::BusStopKneeling);
+
+    notifications->OnStopLeft(Engine::Ref<Engine::Trackable>(first));
+    heard.clear();
+    notifications->StartedServing(Engine::Ref<Engine::Trackable>(second), 5.0f, 0.5f, true);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].type, T::StoppedAtBusStopTime);
+    EXPECT_EQ(heard[0].severity, 1.0f);
+    EXPECT_EQ(heard[1].type, T::StoppedAtBusStopPosition);
+    EXPECT_EQ(heard[1].severity, 1.0f);
+}
+
+TEST_F(ScoringTest, StopTimeAndPositionJudgements) {
+    // Early window up to 10 s before the time, late from 30 s after it.
+    for (auto [secondsLeft, severity] : {std::pair{5.0f, 1.0f}, {0.0f, 0.0f}, {10.0f, 0.0f}, {-30.0f, 0.0f}, {-30.5f, -1.0f}}) {
+        EXPECT_EQ(notifications->StopTimeSeverity(secondsLeft), severity) << secondsLeft << " s left";
+    }
+    // Good within 3 m of the stopping point, bad from 5 m.
+    for (auto [distance, severity] : {std::pair{0.0f, 1.0f}, {3.0f, 1.0f}, {4.0f, 0.0f}, {5.0f, -1.0f}, {30.0f, -1.0f}}) {
+        EXPECT_EQ(notifications->StopPositionSeverity(distance), severity) << distance << " m";
+    }
+}
+
+TEST_F(ScoringTest, CollisionsAreHardOnlyAboveTheMinimumAndWorstFromTheMaximum) {
+    StartDrive();
+    EXPECT_EQ(notifications->CollisionSeverity(3.0f / 3.6f), 0.0f);
+    EXPECT_NEAR(notifications->CollisionSeverity(11.5f / 3.6f), -0.5f, 1e-5f);
+    EXPECT_EQ(notifications->CollisionSeverity(20.0f / 3.6f), -1.0f);
+    EXPECT_EQ(notifications->CollisionSeverity(90.0f / 3.6f), -1.0f);
+
+    notifications->OnCollisionTraffic(3.0f / 3.6f);
+    EXPECT_EQ(notifications->ErrorCount(), 0) << "a touch at the minimum is no accident";
+    notifications->OnCollisionEnvironment(40.0f / 3.6f, true, false);
+    notifications->OnCollisionEnvironment(40.0f / 3.6f, false, true);
+    EXPECT_EQ(notifications->ErrorCount(), 0) << "the bus's own parts and the road are not obstacles";
+    notifications->OnCollisionPedestrian();
+    notifications->OnCollisionTraffic(10.0f);
+    notifications->OnCollisionEnvironment(10.0f, false, false);
+    EXPECT_EQ(notifications->ErrorCount(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+#include "TrafficFixture.h"
+
+namespace {
+
+using Flowmere::AITrafficController;
+
+TEST_F(TrafficTest, ACarKeepsToItsLaneAtTheSpeedLimit) {
+    auto lane = Lane(3.0f, 0.0f, 400.0f, 12.0f);
+    lane->spawnPoints.push_back({});
+    AITrafficController& controller = Controller({lane}, 1);
+    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
+    Run(15.0f);
+    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
+    const auto& car = controller.CarState(0);
+    EXPECT_NEAR(car.speed, 12.0f, 0.6f);
+    EXPECT_LE(car.speed, 12.3f) << "never above the limit";
+    EXPECT_NEAR(car.position.x, 3.0f, 0.2f) << "on the lane";
+    EXPECT_GT(car.position.z, 120.0f);
+    EXPECT_NEAR(car.position.y, 0.0f, 0.1f) << "on its wheels";
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+TEST_F(TrafficTest, CarsQueueBehindAStandingCarWithoutTouching) {
+    auto lane = Lane(0.0f, 0.0f, 400.0f, 12.0f);
+    lane->spawnPoints.push_back({0});
+    lane->spawnPoints.push_back({2});
+    AITrafficController& controller = Controller({lane}, 3);
+    controller.settings.density = 0;
+    int parked = controller.PlaceStationaryVehicle({0.0f, 0.0f, 150.0f}, {0.0f, 0.0f, 1.0f}, lane);
+    ASSERT_GE(parked, 0);
+    controller.settings.density = 3;
+    Run(40.0f);
+    std::vector<int> queued = CarsOn(controller, *lane);
+    ASSERT_EQ(queued.size(), 3u) << "the parked car and two followers";
+    std::vector<float> fronts;
+    for (int i : queued) {
+        EXPECT_LT(controller.CarState(i).speed, 0.3f) << "car " << i << " stands";
+        fronts.push_back(controller.CarState(i).position.z);
+    }
+    std::ranges::sort(fronts);
+    EXPECT_NEAR(fronts[2], 150.0f, 0.1f) << "the parked car stays put";
+    for (size_t i = 0; i + 1 < fronts.size(); ++i) {
+        float gap = fronts[i + 1] - fronts[i] - 4.4f;
+        EXPECT_GT(gap, 0.5f) << "no car drives into the one ahead";
+        EXPECT_LT(gap, 8.0f) << "they close up to the one ahead";
+    }
+}
+
+TEST_F(TrafficTest, ACarFollowingTheBusAimsForTheBusSpeed) {
+    auto lane = Lane(0.0f, 0.0f, 600.0f, 14.0f);
+    lane->spawnPoints.push_back({1});
+    Engine::Object& bus = Scene().CreateObject("bus");
+    bus.GetTransform().SetPosition({0.0f, 1.5f, 30.0f});
+    auto& box = bus.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& b) { b.SetSize({2.5f, 3.0f, 12.0f}); });
+    auto& body = bus.AddComponent<Engine::RigidBody>([](Engine::RigidBody& b) {
+        b.SetMass(12000.0f);
+        b.SetKinematic(true);
+    });
+    AITrafficController& controller = Controller({lane}, 1);
+    controller.busColliders.push_back(box);
+    controller.busRb = body;
+    // The bus drives ahead at 6 m/s; being kinematic, it is moved by hand.
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+        bus.GetTransform().SetPosition({0.0f, 1.5f, 30.0f + 6.0f * static_cast<float>(frame) / 60.0f});
+        world.Tick(1.0f / 60.0f);
+    }
+    const auto& car = controller.CarState(0);
+    ASSERT_TRUE(car.isActive);
+    EXPECT_EQ(car.frontCar, -2) << "the bus is what lies ahead";
+    float gap = bus.GetTransform().Position().z - 6.0f - (car.position.z + 2.2f);
+    EXPECT_GT(gap, 1.0f);
+    EXPECT_LT(gap, 15.0f);
+}
+
+TEST_F(TrafficTest, AParkedCarIsNeitherRemovedNorHandedOutAgain) {
+    auto lane = Lane(0.0f, 0.0f, 400.0f);
+    lane->spawnPoints.push_back({0});
+    AITrafficController& controller = Controller({lane}, 2);
+    controller.settings.density = 0;
+    controller.MoveAllCarsToPool();
+    // Far beyond the spawn zone and never in sight: the rules that remove such cars must spare it.
+    controller.isVisible = [](const glm::vec3&, float) { return false; };
+    int parked = controller.PlaceStationaryVehicle({0.0f, 0.0f, 700.0f}, {0.0f, 0.0f, 1.0f}, lane);
+    ASSERT_GE(parked, 0);
+    EXPECT_EQ(controller.PooledCount(), 1);
+    controller.settings.density = 5;
+    Run(70.0f);
+    EXPECT_TRUE(controller.CarState(parked).isActive);
+    EXPECT_TRUE(controller.CarState(parked).carStatic);
+    EXPECT_NEAR(controller.CarState(parked).position.z, 700.0f, 0.1f);
+    controller.ReturnStationaryVehicle(parked);
+    EXPECT_FALSE(controller.CarState(parked).carStatic);
+    EXPECT_TRUE(controller.CarState(parked).isDriving);
+}
+
+TEST_F(TrafficTest, PlacingWithAnEmptyPoolTakesTheFarthestCarOrNone) {
+    auto lane = Lane(0.0f, 0.0f, 400.0f);
+    lane->spawnPoints.push_back({2});
+    lane->spawnPoints.push_back({20});
+    AITrafficController& controller = Controller({lane}, 2);
+    ASSERT_EQ(controller.PooledCount(), 0);
+    int far = controller.CarState(0).position.z > controller.CarState(1).position.z ? 0 : 1;
+    EXPECT_EQ(controller.PlaceStationaryVehicle({5.0f, 0.0f, 50.0f}, {0, 0, 1}, lane), far);
+    controller.MoveAllCarsToPool();
+    controller.settings.density = 0;
+    (void)controller.PlaceStationaryVehicle({5.0f, 0.0f, 50.0f}, {0, 0, 1}, lane);
+    (void)controller.PlaceStationaryVehicle({5.0f, 0.0f, 60.0f}, {0, 0, 1}, lane);
+    EXPECT_EQ(controller.PlaceStationaryVehicle({5.0f, 0.0f, 70.0f}, {0, 0, 1}, lane), 1) << "the farther of the two parked";
+    controller.MoveAllCarsToPool();
+    EXPECT_EQ(controller.PooledCount(), 2);
+}
+
+TEST_F(TrafficTest, NoCarIsSpawnedUnderAZeroOverrideAndActiveOnesStay) {
+    auto lane = Lane(0.0f, 0.0f, 400.0f, 5.0f);
+    lane->spawnPoints.push_back({1});
+    lane->spawnPoints.push_back({10});
+    AITrafficController& controller = Controller({lane}, 4);
+    EXPECT_EQ(controller.CurrentDensity(), 2) << "one car per free spawn point";
+    controller.OverrideDensity = 0;
+    Run(3.0f);
+    EXPECT_EQ(controller.CurrentDensity(), 2);
+    controller.MoveAllCarsToPool();
+    Run(3.0f);
+    EXPECT_EQ(controller.CurrentDensity(), 0);
+    controller.OverrideDensity.reset();
+    Run(1.5f);
+    EXPECT_EQ(controller.CurrentDensity(), 2);
+}
+
+TEST_F(TrafficTest, BadIndicesAreHarmless) {
+    auto lane = Lane(0.0f, 0.0f, 100.0f);
+    AITrafficController& controller = Controller({lane}, 1);
+    EXPECT_FALSE(controller.GetTrafficCar(-1));
+    EXPECT_FALSE(controller.GetTrafficCar(1));
+    controller.ReturnStationaryVehicle(5);
+    controller.MakeCarKinematic(-3, true);
+    controller.SetStationaryVehicleReturnRoute(7, lane);
+    EXPECT_EQ(controller.GetCarLastStoppedForRoute(9), nullptr);
+    EXPECT_EQ(controller.PlaceStationaryVehicle({0, 0, 0}, {0, 0, 0}, nullptr), -1);
+    EXPECT_EQ(controller.PooledCount(), 1) << "a refused placement leaves the car in the pool";
+}
+
+}  // namespace
+
+namespace {
+
+using Flowmere::AITrafficController;
+
+TEST_F(TrafficTest, RoutesNearAPointAreClearedAndAskedAbout) {
+    auto left = Lane(0.0f, 0.0f, 400.0f, 0.5f);
+    auto right = Lane(8.0f, 0.0f, 400.0f, 0.5f);
+    left->spawnPoints.push_back({2});
+    right->spawnPoints.push_back({2});
+    AITrafficController& controller = Controller({left, right}, 2);
+    ASSERT_EQ(CarsOn(controller, *left).size(), 1u);
+    ASSERT_EQ(CarsOn(controller, *right).size(), 1u);
+    const glm::vec3 near{0.0f, 0.0f, 17.0f};
+    EXPECT_FALSE(controller.NoCarsNear({left}, near, 6));
+    EXPECT_TRUE(controller.NoCarsNear({right}, near, 6)) << "cars on other routes are not asked about";
+    EXPECT_TRUE(controller.NoCarsNear({left}, near + glm::vec3(0, 0, 30), 6));
+    controller.settings.density = 0;
+    controller.ReturnAllOnRoutesNear({left, right}, near, 5.0f * 5.0f);
+    EXPECT_TRUE(CarsOn(controller, *left).empty());
+    EXPECT_EQ(CarsOn(controller, *right).size(), 1u) << "8 m away";
+    EXPECT_EQ(controller.PooledCount(), 1);
+}
+
+TEST_F(TrafficTest, MassChangesCompound) {
+    AITrafficController& controller = Controller({Lane(0.0f, 0.0f, 100.0f)}, 2);
+    controller.UpdateNPVMass(0.2f);
+    controller.UpdateNPVMass(0.2f);
+    EXPECT_NEAR(controller.GetTrafficCar(1)->GetComponent<Engine::RigidBody>()->Mass(), 1200.0f * 0.04f, 0.01f);
+}
+
+TEST_F(TrafficTest, OnlyTheSpawningRoutesSpawn) {
+    auto first = Lane(0.0f, 0.0f, 400.0f);
+    auto second = Lane(8.0f, 0.0f, 400.0f);
+    first->spawnPoints.push_back({2});
+    second->spawnPoints.push_back({2});
+    AITrafficController& controller = Controller({first, second}, 4);
+    controller.SetSpawningRoutes({second});
+    controller.SetSpawningRoutes({first});
+    controller.MoveAllCarsToPool();
+    Run(1.2f);
+    EXPECT_EQ(CarsOn(controller, *first).size(), 1u);
+    EXPECT_TRUE(CarsOn(controller, *second).empty()) << "the routes of the last list were switched off";
+}
+
+TEST_F(TrafficTest, AFrameThatSkipsStepsGivesOneLongerStep) {
+    auto lane = Lane(0.0f, 0.0f, 400.0f, 10.0f);
+    lane->spawnPoints.push_back({1});
+    AITrafficController& controller = Controller({lane}, 1);
+    Run(5.0f);
+    ASSERT_NEAR(controller.CarState(0).speed, 10.0f, 0.5f);
+    world.Tick(0.1f);   // five physics steps in one frame: the controller takes the first and counts four missed
+    world.Tick(0.02f);  // whose time the next step makes up
+    EXPECT_NEAR(controller.CarState(0).speed, 10.0f, 1.0f) << "speed measured over the whole time since the last step";
+}
+
+}  // namespace

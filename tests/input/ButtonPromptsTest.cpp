@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "DriveInputFixture.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "input/ButtonPromptManager.h"
+#include "input/DirectBind.h"
+
+namespace InputTests {
+namespace {
+
+using Taviq::Kelvor::ButtonPrompt;
+
+/// The prompt bar's services, and a screen with a "next route" button that the right shoulder or W presses.
+class ButtonPrompts : public DriveInput {
+protected:
+    void SetUp() override {
+        Start();
+        Engine::Object& root = players->Owner();
+        directBinds = &root.AddComponent<Taviq::Kelvor::DirectBindButtonManager>();
+        prompts = &root.AddComponent<Taviq::Kelvor::ButtonPromptManager>();
+        prompts->settings = Taviq::Kelvor::ButtonPromptSettings::FromJson(ReadAsset("ButtonPromptManager.json"), "ButtonPromptManager.json",
+                                                                          *players->Input());
+        prompts->InitDependencies(Engine::Ref<Taviq::Kelvor::InputMethodManager>(*methods),
+                                  Engine::Ref<Taviq::Kelvor::DirectBindButtonManager>(*directBinds),
+                                  Engine::Ref<Taviq::Kelvor::PlayerInputManager>(*players));
+        prompts->Init();
+        prompts->PropertyChanged().Add(root, [this](const auto&, std::string_view name) { listChanges += name == "ButtonPromptList"; });
+
+        Engine::Object& next = Element("NextRoute", {0.8f, 0.5f}, {200, 88});
+        Panel(next);
+        nextButton = &next.AddComponent<Engine::Button>();
+        nextButton->Clicked.Add(next, [this] { ++clicks; });
+        next.AddComponent<Taviq::Kelvor::DirectBindButton>([this](Taviq::Kelvor::DirectBindButton& bind) {
+            bind.action = &Action("UI/NextRoute");
+            bind.directBindButtonManager = Engine::Ref<Taviq::Kelvor::DirectBindButtonManager>(*directBinds);
+        });
+        Frame();
+    }
+
+    /// Each hint as "order label-key icon".
+    [[nodiscard]] std::vector<std::string> Bar() const {
+        std::vector<std::string> shown;
+        for (const ButtonPrompt* prompt : prompts->ButtonPromptList()) {
+            shown.push_back(std::to_string(prompt->Order()) + " " + prompt->LocaKey().value_or("-") + " " +
+                            (prompt->Sprite().empty() ? "-" : prompt->Sprite()));
+        }
+        return shown;
+    }
+
+    Taviq::Kelvor::DirectBindButtonManager* directBinds = nullptr;
+    Taviq::Kelvor::ButtonPromptManager* prompts = nullptr;
+    Engine::Button* nextButton = nullptr;
+    int clicks = 0;
+    int listChanges = 0;
+};
+
+TEST_F(ButtonPrompts, TheBarFollowsTheDeviceInUse) {
+    EXPECT_EQ(Bar(), (std::vector<std::string>{"-100 ui_gamepadHelp_Navigate KeyArrows", "100 - -"}))
+        << "on touch only a hint with both replacements keeps its label and icon";
+
+    Send(Engine::KeyEvent{"w", true});
+    Send(Engine::KeyEvent{"w", false});
+    EXPECT_EQ(Bar(), (std::vector<std::string>{"-100 ui_gamepadHelp_Navigate KeyArrows", "100 ui_gamepadHelp_NextRoute KeyW"}));
+    EXPECT_EQ(clicks, 1) << "the key pressed the button without moving the focus";
+
+    int before = listChanges;
+    Send(Engine::PadConnectedEvent{0, "Test Pad"});
+    Send(Engine::PadControlEvent{0, "rightShoulder", 1.0f});
+    Send(Engine::PadControlEvent{0, "rightShoulder", 0.0f});
+    EXPECT_EQ(Bar(),
+              (std::vector<std::string>{"-100 ui_gamepadHelp_Navigate Pad_leftStick", "100 ui_gamepadHelp_NextRoute Pad_rightShoulder"}));
+    EXPECT_EQ(clicks, 2);
+    EXPECT_GT(listChanges, before);
+}
+
+TEST_F(ButtonPrompts, FocusAddsASelectHintThatLeavesWhenTheButtonCannotBePressed) {
+    Send(Engine::KeyEvent{"tab", true});
+    Engine::Object& other = Element("Settings", {0.2f, 0.5f}, {200, 88});
+    Panel(other);
+    auto& button = other.AddComponent<Engine::Button>();
+    Frame();
+    Events().SetSelected(&other);
+    Frame();
+    ASSERT_EQ(Bar().size(), 3u);
+    EXPECT_EQ(Bar().back(), "200 ui_gamepadHelp_Submit Space");
+
+    button.SetInteractable(false);
+    Frame();
+    EXPECT_EQ(Bar().size(), 2u);
+    button.SetInteractable(true);
+    Events().SetSelected(&other);
+    Frame();
+    EXPECT_EQ(Bar().size(), 3u);
+
+    nextButton->SetInteractable(false);
+    Frame();
+    Frame();
+    EXPECT_EQ(Bar(), (std::vector<std::string>{"-100 ui_gamepadHelp_Navigate KeyArrows", "200 ui_gamepadHelp_Submit Space"}))
+        << "a shortcut whose button cannot be pressed leaves the bar";
+}
+
+TEST_F(ButtonPrompts, AHeldStickStepsASliderShortcutFourTimesASecondAlsoWhilePaused) {
+    Engine::Object& volume = Element("Volume", {0.5f, 0.8f}, {400, 88});
+    auto& slider = volume.AddComponent<Engine::Slider>();
+    slider.SetMaxValue(3.0f);
+    slider.SetValueWithoutNotify(0.0f);
+    volume.AddComponent<Taviq::Kelvor::DirectBindSlider>([this](Taviq::Kelvor::DirectBindSlider& bind) {
+        bind.action = &Action("UI/Navigate");
+        bind.directBindButtonManager = Engine::Ref<Taviq::Kelvor::DirectBindButtonManager>(*directBinds);
+    });
+    Frame();
+    Engine::Time::SetScale(0.0f);
+    Send(Engine::KeyEvent{"rightArrow", true});
+    EXPECT_FLOAT_EQ(slider.Value(), 1.0f);
+    Hold(13);
+    EXPECT_FLOAT_EQ(slider.Value(), 1.0f) << "not again within a quarter of a second";
+    Hold(3);
+    EXPECT_FLOAT_EQ(slider.Value(), 2.0f) << "again once a quarter of a second of real time has passed";
+    Hold(60);
+    EXPECT_FLOAT_EQ(slider.Value(), 3.0f) << "it stops at the maximum";
+    Send(Engine::KeyEvent{"rightArrow", false});
+    Engine::Time::SetScale(1.0f);
+}
+
+}  // namespace
+}  // namespace InputTests

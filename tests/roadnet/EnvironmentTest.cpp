@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Global.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
+#include "roadnet/Environment.h"
+
+namespace Taviq::Kelvor {
+namespace {
+
+class EnvironmentTest : public ::testing::Test {
+protected:
+    EnvironmentTest() {
+        Engine::ResetGlobals();
+        environment = &world.CreateScene("Drive").CreateObject("Environment").AddComponent<Environment>();
+        environment->UseTownLook();
+    }
+
+    Engine::World world;
+    Environment* environment = nullptr;
+};
+
+TEST_F(EnvironmentTest, PresetsPickTheTimeAndMinusOneLeavesItAlone) {
+    EXPECT_EQ(environment->TimeOfDayIndex(), 1);
+    for (int index : {0, 1, 2}) {
+        environment->SetTimeOfDayWithIndex(index);
+        EXPECT_EQ(environment->TimeOfDayIndex(), index);
+        EXPECT_FLOAT_EQ(environment->TimeOfDay(), environment->TimeOfDayArray[static_cast<size_t>(index)]);
+        EXPECT_FLOAT_EQ(environment->currentTimeOfDay, environment->TimeOfDay());
+    }
+    EXPECT_GT(environment->Settings().nightGlow, 0.5f) << "the evening preset lies past 0.75, when the lights are on";
+    for (int unchanged : {-1, 3}) {
+        environment->SetTimeOfDayWithIndex(unchanged);
+        EXPECT_EQ(environment->TimeOfDayIndex(), 2) << unchanged;
+        EXPECT_FLOAT_EQ(environment->TimeOfDay(), 0.79f) << unchanged;
+    }
+    environment->SetTimeOfDayWithIndex(0);
+    EXPECT_EQ(environment->Settings().nightGlow, 0.0f) << "morning, at 0.4, has the lights off";
+}
+
+TEST_F(EnvironmentTest, MorningAndEveningMirrorTheSunButNotItsDirection) {
+    environment->Apply(0.25f);
+    Engine::SceneRenderSettings morning = environment->Settings();
+    environment->Apply(0.75f);
+    Engine::SceneRenderSettings evening = environment->Settings();
+    EXPECT_EQ(morning.sunColour, evening.sunColour);
+    EXPECT_FLOAT_EQ(morning.sunIntensity, evening.sunIntensity);
+    EXPECT_LT(morning.sunDirection.x * evening.sunDirection.x, 0.0f) << "the sun rises on one side and sets on the other";
+    environment->Apply(0.5f);
+    EXPECT_LT(environment->Settings().sunDirection.y, -0.8f) << "high at noon";
+}
+
+TEST_F(EnvironmentTest, ScenesLoadedLaterShareTheLightExceptThoseWithTheirOwn) {
+    world.Tick(1.0f / 60.0f);  // starts the environment
+    Engine::Scene& cell = world.CreateScene("Assets/Scenes/Cells/cell_3_4");
+    Engine::Scene& garage = world.CreateScene("BusGarage");
+    garage.renderSettings.sunIntensity = 7.0f;
+    environment->SetTimeOfDayWithIndex(2);
+    world.Tick(1.0f / 60.0f);
+    EXPECT_TRUE(cell.renderSettings.hasSettings);
+    EXPECT_FLOAT_EQ(cell.renderSettings.nightGlow, environment->Settings().nightGlow);
+    EXPECT_FLOAT_EQ(garage.renderSettings.sunIntensity, 7.0f) << "the garage keeps its own light";
+
+    Engine::Scene& later = world.CreateScene("Assets/Scenes/Cells/cell_3_5");
+    world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(later.renderSettings.sunColour, environment->Settings().sunColour) << "an additive load is lit like the rest";
+}
+
+}  // namespace
+}  // namespace Taviq::Kelvor

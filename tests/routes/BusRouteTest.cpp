@@ -1,0 +1,158 @@
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "routes/RouteFixture.h"
+
+namespace {
+
+using namespace Taviq::Kelvor;
+
+TEST_F(RouteTest, ARouteOfTheCatalogueStartsAtItsSatisfaction) {
+    Route record;
+    record.StartSatisfaction = 70;
+    AddStop(0.0f);
+    BusRoute fromRecord(stops, bus, record, {});
+    EXPECT_EQ(fromRecord.StartSatisfaction(), 70);
+    ASSERT_TRUE(fromRecord.RouteData());
+    EXPECT_EQ(fromRecord.RouteData()->RouteID, record.RouteID);
+}
+
+TEST_F(RouteTest, ARouteWithoutStopsCannotStart) {
+    MakeRoute();
+    EXPECT_FALSE(route->IsValid());
+    route->StartRoute();
+    EXPECT_FALSE(route->IsStarted());
+    EXPECT_EQ(Engine::Log::ErrorCount(), 1);
+    EXPECT_FALSE(route->GetCurrentStop());
+    EXPECT_FALSE(route->CurrentStop());
+    Engine::Log::ResetErrorCount();
+}
+
+TEST_F(RouteTest, EveryStopIsPreparedServedAndLeftInOrderAndTheEndComesTwice) {
+    AddStop(0.0f);
+    AddStop(349.0f);
+    AddStop(1349.0f);
+    MakeRoute();
+    std::vector<const void*> changes;
+    int ends = 0;
+    route->OnStopChange.Add(*bus, [&](Engine::Ref<BusStop> stop) { changes.push_back(stop.Get()); });
+    route->OnRouteEnd.Add(*bus, [&] { ++ends; });
+
+    Enter(0);
+    route->StartRoute();
+    EXPECT_EQ(stops[0]->ServeState(), BusStop::State::NeedToStop) << "prepared while the bus stands in it";
+    EXPECT_EQ(route->GetRemainingTimeForCurrentStop(), 0.0f);
+    Serve(0);
+    EXPECT_EQ(stops[0]->ServeState(), BusStop::State::Done);
+    Leave(0);
+    EXPECT_EQ(route->GetCurrentStopID(), 1);
+    EXPECT_FALSE(route->GetPreviousStopForgotPassengers());
+    EXPECT_EQ(route->TimeToNextBusStop(), 60.0f) << "349 m";
+    EXPECT_EQ(stops[1]->ServeState(), BusStop::State::NeedToStop);
+
+    Pass(10.0f);
+    EXPECT_NEAR(route->GetRemainingTimeForCurrentStop(), 50.0f, 0.05f);
+    Enter(1);
+    Leave(1);  // driven past without opening a door
+    EXPECT_EQ(route->GetCurrentStopID(), 1);
+    Enter(1);
+    Serve(1);
+    Leave(1);
+    EXPECT_EQ(route->TimeToNextBusStop(), 200.0f) << "1000 m";
+    EXPECT_TRUE(route->WasStopServed("stop-349"));
+    EXPECT_FALSE(route->WasStopServed("stop-1349"));
+
+    Enter(2);
+    const int aboard = passengers.inBus;
+    ASSERT_GT(aboard, 1);
+    route->ServeCurrentStop();
+    EXPECT_EQ(passengers.unboardRequests.back(), aboard) << "everybody gets off at the last stop";
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(route->IsStarted());
+    Leave(2);
+    EXPECT_EQ(ends, 2);
+    EXPECT_FALSE(route->HasCurrentStop());
+    EXPECT_FALSE(route->GetCurrentStop()) << "none once the last stop was left";
+    EXPECT_EQ(route->NumberOfRemainingStops(), 0);
+    EXPECT_EQ(changes, (std::vector<const void*>{stops[0].Get(), stops[1].Get(), stops[2].Get()}));
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+TEST_F(RouteTest, LeavingWhilePassengersWaitForgetsThemAndTheLastStopWaitsForTheAlighting) {
+    AddStop(0.0f);
+    AddStop(100.0f);
+    MakeRoute();
+    Enter(0);
+    route->StartRoute();
+    route->ServeCurrentStop();
+    passengers.Board(stops[0]);
+    Leave(0);
+    EXPECT_TRUE(route->GetPreviousStopForgotPassengers());
+    EXPECT_EQ(passengers.inBus, 1);
+
+    passengers.alightAtOnce = false;
+    Enter(1);
+    ASSERT_TRUE(route->ServeCurrentStop());
+    EXPECT_FALSE(route->ServeCurrentStop()) << "serving began already: boarding starts again";
+    route->PauseServingStop();
+    EXPECT_TRUE(route->IsStarted()) << "doors closed before everybody is off";
+    passengers.FinishAlighting();
+    EXPECT_FALSE(route->IsStarted());
+    EXPECT_EQ(passengers.inBus, 0);
+}
+
+TEST_F(RouteTest, OnlyTheRegisteredBusServesAndNobodyAlightsWithOnePassengerAboard) {
+    AddStop(0.0f);
+    AddStop(100.0f);
+    AddStop(200.0f);
+    MakeRoute();
+    route->StartRoute();
+    EXPECT_FALSE(route->ServeCurrentStop()) << "the bus is not in the stop";
+    Engine::Object& other = world.PersistentScene().CreateObject("other bus");
+    other.AddComponent<HeldInput>();
+    Engine::Ref<Bus> second(other.AddComponent<Bus>());
+    triggers[0]->Enter(second);
+    Enter(0);
+    EXPECT_FALSE(route->ServeCurrentStop()) << "the stop holds the first bus that came";
+    Leave(0);
+    EXPECT_EQ(stops[0]->GetCurrentBus(), second) << "a bus that is not registered cannot unregister the other";
+    triggers[0]->TryExit(second);
+    Enter(0);
+    passengers.inBus = 1;
+    ASSERT_TRUE(route->ServeCurrentStop());
+    EXPECT_EQ(passengers.unboardRequests.back(), 0);
+}
+
+TEST_F(RouteTest, AFinishedStopLetsTheBusGoAtOnceWhenItDrivesOffFasterThanFiveMetresASecond) {
+    AddStop(0.0f);
+    AddStop(100.0f);
+    MakeRoute();
+    Engine::Physics::SetGravity(glm::vec3(0.0f));  // the bus glides at the speed it is given
+    auto& body = bus->Owner().AddComponent<Engine::RigidBody>();
+    route->StartRoute();
+    Enter(0);
+    Serve(0);
+    ASSERT_EQ(stops[0]->ServeState(), BusStop::State::Done);
+    body.SetVelocity({0.0f, 0.0f, 5.0f});
+    Pass(0.2f);
+    EXPECT_EQ(route->GetCurrentStopID(), 0) << "exactly 5 m/s does not count";
+    body.SetVelocity({0.0f, 0.0f, 5.1f});
+    Pass(0.1f);
+    EXPECT_EQ(route->GetCurrentStopID(), 1);
+    EXPECT_FALSE(triggers[0]->InStop());
+    Engine::Physics::ResetSettings();
+}
+
+TEST_F(RouteTest, StopsRegisterAgainForTheNextDrive) {
+    AddStop(0.0f);
+    Enter(0);
+    stops[0]->SetState(BusStop::State::Done);
+    EXPECT_EQ(RuntimeBusStopDatabase::GetBusStop("stop-0"), stops[0]);
+    RuntimeBusStopDatabase::ClearData();
+    EXPECT_FALSE(RuntimeBusStopDatabase::GetBusStop("stop-0"));
+    RuntimeBusStopDatabase::RegisterEnabledStops();
+    EXPECT_EQ(RuntimeBusStopDatabase::GetBusStop("stop-0"), stops[0]);
+    EXPECT_EQ(stops[0]->ServeState(), BusStop::State::None);
+    EXPECT_FALSE(stops[0]->GetCurrentBus());
+}
+
+}  // namespace

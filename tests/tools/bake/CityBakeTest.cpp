@@ -1,0 +1,140 @@
+// The city bake: what it writes loads as the game reads it, and a faulty plan fails with the file and the entry.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+#include <nlohmann/json.hpp>
+
+#include "city/CityBake.h"
+#include "kit/BakeError.h"
+#include "roadnet/ERISerialization.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Three junctions joined in a triangle, with a fourth in the middle so that every way can be turned into from
+/// every other; a stop on two of its sides and a route between them.
+nlohmann::json SmallPlan() {
+    return nlohmann::json::parse(R"({
+      "name": "Testwick",
+      "districts": [{ "name": "OldTown", "min": { "x": 100, "z": 100 }, "max": { "x": 600, "z": 600 }, "ground": "#807060" }],
+      "junctions": [
+        { "id": "A", "x": 200, "z": 200 }, { "id": "B", "x": 400, "z": 210, "kind": "lights" }, { "id": "C", "x": 300, "z": 400 },
+        { "id": "D", "x": 300, "z": 270 }
+      ],
+      "roads": [
+        { "id": "ab", "from": "A", "to": "B", "via": [{ "x": 300, "z": 195 }] },
+        { "id": "bc", "from": "B", "to": "C" },
+        { "id": "ca", "from": "C", "to": "A", "limit": 30 },
+        { "id": "ad", "from": "A", "to": "D" }, { "id": "bd", "from": "B", "to": "D" }, { "id": "cd", "from": "C", "to": "D" }
+      ],
+      "stops": [
+        { "name": "Quay", "road": "ab", "along": 0.5 },
+        { "name": "Hill", "road": "bc", "along": 0.5 }
+      ],
+      "routes": [{ "name": "Loop", "tag": "Commute", "stops": "Quay | Hill" }]
+    })");
+}
+
+class CityBake : public ::testing::Test {
+protected:
+    ~CityBake() override { fs::remove_all(root); }
+
+    fs::path Write(const std::string& text) {
+        fs::create_directories(root / "city");
+        auto path = root / "city" / "plan.json";
+        std::ofstream(path) << text;
+        return path;
+    }
+    std::string Fails(const nlohmann::json& plan) { return Fails(plan.dump()); }
+    std::string Fails(const std::string& text) {
+        try {
+            (void)Bake::BakeCityPlan(Write(text), root / "data");
+        } catch (const Bake::BakeError& error) {
+            return error.what();
+        }
+        return "baked without a fault";
+    }
+
+    fs::path root = fs::temp_directory_path() / ("kelvor-city-" + std::to_string(getpid()));
+};
+
+TEST_F(CityBake, WritesANetworkTheGameLoadsWithStableCatalogues) {
+    auto plan = Write(SmallPlan().dump());
+    (void)Bake::BakeCityPlan(plan, root / "data");
+    auto network = Taviq::Kelvor::ERISerialization::LoadNetwork(root / "data" / "eri_network.json");
+    ASSERT_EQ(network.roads.size(), 6u);
+    ASSERT_EQ(network.connectors.size(), 4u);
+    for (const auto& road : network.roads) {
+        ASSERT_FALSE(road.laneDatasRight.empty());
+        EXPECT_FALSE(road.laneDatasRight[0].IsExcluded());
+        EXPECT_EQ(road.laneDatasRight[0].spline->ControlPoints().size(), road.centerSpline->ControlPoints().size());
+        EXPECT_TRUE(road.HasLeftSideWalk() && road.HasRightSideWalk());
+    }
+    for (const auto& junction : network.connectors)
+        EXPECT_TRUE(std::ranges::is_sorted(junction.roadAnglesFromXAxisCCW));
+
+    auto read = [&](const char* name) { return nlohmann::json::parse(std::ifstream(root / "data" / "city" / name)); };
+    auto stops = read("stops.json"), routes = read("routes.json");
+    ASSERT_EQ(stops["stops"].size(), 2u);
+    EXPECT_EQ(routes["routes"][0]["stops"][1], stops["stops"][1]["guid"]);
+    EXPECT_NE(stops["stops"][0]["guid"], stops["stops"][1]["guid"]);
+    (void)Bake::BakeCityPlan(plan, root / "data");
+    EXPECT_EQ(read("stops.json"), stops) << "the GUIDs follow from the names, not from the bake";
+    EXPECT_TRUE(fs::exists(root / "data" / "city" / "cell_3_2.gltf"));
+    EXPECT_TRUE(fs::exists(root / "data" / "city" / "city_ground.gltf"));
+}
+
+TEST_F(CityBake, AFaultyPlanNamesTheFileAndTheEntry) {
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a one-way road makes a stop unreachable",
+         [](nlohmann::json& p) {
+             p["roads"][2] = {{"id", "ca"}, {"from", "A"}, {"to", "C"}, {"right", 1}, {"left", 0}};
+             for (auto& road : p["roads"])
+                 if (road["id"] != "ca")
+                     road["left"] = 0;
+             p["routes"][0]["stops"] = "Hill | Quay";
+         },
+         "routes[0] \"Loop\": stop \"Quay\" cannot be reached from \"Hill\""},
+        {"a route names a stop that is not there", [](nlohmann::json& p) { p["routes"][0]["stops"] = "Quay | Nowhere"; },
+         "routes[0].stops: no stop is called \"Nowhere\""},
+        {"a route holds a stop twice", [](nlohmann::json& p) { p["routes"][0]["stops"] = "Quay | Hill | Quay"; }, "holds \"Quay\" twice"},
+        {"a road names a junction that is not there", [](nlohmann::json& p) { p["roads"][1]["to"] = "Z"; },
+         "roads[1].to: no junction is called \"Z\""},
+        {"two junctions too close for a road between them",
+         [](nlohmann::json& p) { p["junctions"][2]["x"] = 395, p["junctions"][2]["z"] = 230; }, "roads[1] \"bc\": is"},
+        {"a theme the game does not know", [](nlohmann::json& p) { p["routes"][0]["tag"] = "Shopping"; }, "routes[0].tag"},
+        {"a stop on the missing side of a one-way road",
+         [](nlohmann::json& p) {
+             p["roads"][0]["left"] = 0;
+             p["stops"][0]["side"] = "left";
+         },
+         "stops[0].side"},
+        {"a junction with one road is a dead end",
+         [](nlohmann::json& p) {
+             p["junctions"].push_back({{"id", "E"}, {"x", 500}, {"z", 500}}), p["roads"][1]["to"] = "E";
+         },
+         "junctions[4] \"E\": is a dead end"},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json plan = SmallPlan();
+        c.change(plan);
+        std::string message = Fails(plan);
+        EXPECT_NE(message.find("plan.json"), std::string::npos) << c.what << ": " << message;
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
+    }
+    std::string damaged = Fails(std::string("{\"name\": \"Testwick\",\n \"junctions\": [\n"));
+    EXPECT_NE(damaged.find("plan.json"), std::string::npos) << damaged;
+}
+
+}  // namespace

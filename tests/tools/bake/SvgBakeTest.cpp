@@ -1,0 +1,59 @@
+// Drawings become pictures of their own size; a broken drawing names its file.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "art/SvgBake.h"
+#include "kit/BakeError.h"
+
+namespace {
+
+std::filesystem::path Scratch(const std::string& name) {
+    auto folder = std::filesystem::temp_directory_path() / "kelvor-svg-bake";
+    std::filesystem::create_directories(folder);
+    return folder / name;
+}
+
+TEST(SvgBake, ADrawingBecomesAPictureOfItsSize) {
+    auto source = Scratch("square.svg");
+    std::ofstream(source)
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="32"><rect width="48" height="32" fill="red"/></svg>)";
+    auto output = Scratch("out/square.png");
+    EXPECT_EQ(Bake::BakeSvg(source, output), "square.png: 48x32");
+    std::ifstream png(output, std::ios::binary);
+    char header[24] = {};
+    png.read(header, sizeof header);
+    EXPECT_EQ(std::string(header + 1, 3), "PNG");
+    EXPECT_EQ(static_cast<unsigned char>(header[19]), 48u);  // the width in the header
+}
+
+TEST(SvgBake, ABrokenDrawingNamesItsFile) {
+    auto source = Scratch("broken.svg");
+    std::ofstream(source) << "<svg";
+    try {
+        Bake::BakeSvg(source, Scratch("broken.png"));
+        FAIL() << "a broken drawing was baked";
+    } catch (const Bake::BakeError& error) {
+        EXPECT_EQ(error.File(), source.string());
+    }
+}
+
+TEST(SvgBake, EveryPortraitHasAMaskOfTheSameSize) {
+    auto folder = std::filesystem::path(KELVOR_SOURCE_DIR) / "assets" / "art" / "company";
+    int portraits = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string stem = entry.path().stem().string();
+        if (!stem.starts_with("avatar_") || stem.ends_with("_mask")) {
+            continue;
+        }
+        ++portraits;
+        auto mask = folder / (stem + "_mask.svg");
+        ASSERT_TRUE(std::filesystem::exists(mask)) << stem;
+        EXPECT_EQ(Bake::BakeSvg(entry.path(), Scratch(stem + ".png")).substr(stem.size()),
+                  Bake::BakeSvg(mask, Scratch(stem + "_mask.png")).substr(stem.size() + 5));
+    }
+    EXPECT_EQ(portraits, 8);
+}
+
+}  // namespace

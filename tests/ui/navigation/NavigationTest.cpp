@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Global.h"
+#include "engine/core/Time.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
+#include "framework/binding/BindBase.h"
+#include "ui/navigation/NavigationContainer.h"
+#include "ui/navigation/NavigationList.h"
+#include "ui/navigation/NavigationSources.h"
+#include "ui/navigation/SelectionMarker.h"
+
+namespace {
+
+using namespace Orbin::Input;
+
+class Navigation : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::Time::Reset(); }
+    void TearDown() override { Engine::ResetGlobals(); }
+    void Frame() { world.Tick(1.0f / 60.0f); }
+    Engine::Button& Control(Engine::Object& parent, const std::string& name) {
+        Engine::Object& object = parent.AddChild(name);
+        object.AddComponent<Engine::RectTransform>();
+        return object.AddComponent<Engine::Button>();
+    }
+    Engine::World world;
+    Engine::Object& root = world.PersistentScene().CreateObject("screen");
+};
+
+TEST_F(Navigation, AListChainsItsEntriesAndLeavesByTheFirstExitOfEachDirection) {
+    Engine::Object& listObject = root.AddChild("list");
+    auto& list = listObject.AddComponent<NavigationList>();
+    Engine::Button& a = Control(listObject, "a");
+    Engine::Button& off = Control(listObject, "off");
+    off.SetInteractable(false);
+    Engine::Button& b = Control(listObject, "b");
+    Engine::Button& above = Control(root, "above");
+    Engine::Button& other = Control(root, "other");
+    Engine::Button& side = Control(root, "side");
+    auto& source = root.AddComponent<NavigationSourceFixed>();
+    source.navigationEntries = {{NavigationDirection::Up, Engine::Ref<Engine::Object>(above.Owner())},
+                                {NavigationDirection::Up, Engine::Ref<Engine::Object>(other.Owner())},
+                                {NavigationDirection::All, Engine::Ref<Engine::Object>(side.Owner())}};
+    Frame();
+    list.SetNavigationSource(&source);
+
+    EXPECT_EQ(a.GetNavigation().up, above) << "the first entry for a direction wins";
+    EXPECT_EQ(a.GetNavigation().down, b) << "a control that is off is left out of the chain";
+    EXPECT_EQ(b.GetNavigation().up, a);
+    EXPECT_EQ(b.GetNavigation().down, side) << "All counts as down";
+    EXPECT_EQ(a.GetNavigation().right, side);
+    EXPECT_FALSE(a.GetNavigation().left) << "All is not left";
+
+    above.Owner().SetActive(false);  // the source sees it within a frame and the list wires again
+    Frame();
+    EXPECT_EQ(a.GetNavigation().up, other);
+}
+
+TEST_F(Navigation, AnOverrideKeepsTheLinksItHadAsFallbacks) {
+    Engine::Button& target = Control(root, "target");
+    Engine::Button& left = Control(root, "left");
+    Engine::Button& up = Control(root, "up");
+    Engine::Navigation explicitLinks;
+    explicitLinks.mode = Engine::NavigationMode::Explicit;
+    explicitLinks.left = left;
+    target.SetNavigation(explicitLinks);
+    Engine::Object& holder = root.AddChild("override", false);
+    auto& override = holder.AddComponent<NavigationOverrideSingle>();
+    override.target = target;
+    override.additionalOverrides = {{NavigationDirection::Up, Engine::Ref<Engine::Object>(up.Owner())}};
+    holder.SetActive(true);
+    EXPECT_EQ(target.GetNavigation().up, up);
+    EXPECT_EQ(target.GetNavigation().left, left);
+    holder.SetActive(false);
+    EXPECT_FALSE(target.GetNavigation().up);
+    EXPECT_EQ(target.GetNavigation().left, left);
+}
+
+TEST_F(Navigation, ARootSwitchedOffAndOnGivesEveryControlItsFlagBack) {
+    auto& container = root.AddComponent<NavigationContainer>();
+    Engine::Button& on = Control(root, "on");
+    Engine::Button& was = Control(root, "was");
+    was.SetInteractable(false);
+    container.SetEnableNavigation(false);
+    EXPECT_FALSE(on.Interactable());
+    container.SetEnableNavigation(true);
+    EXPECT_TRUE(on.Interactable());
+    EXPECT_FALSE(was.Interactable());
+
+    container.firstSelected = {Engine::Ref<Engine::Object>(was.Owner()), Engine::Ref<Engine::Object>(on.Owner())};
+    container.restoreLastSelected = true;
+    EXPECT_EQ(container.GetEntrySelection(), &on.Owner()) << "a control that is off is no first selection";
+    container.UpdateLastSelected(&was.Owner());
+    EXPECT_EQ(container.GetEntrySelection(), &was.Owner());
+    EXPECT_EQ(container.GetEntrySelection(), &on.Owner()) << "a restore happens once";
+}
+
+class FrameTheWholeCard : public BindSelectionMarkerOverride {
+public:
+    bool apply = true;
+    Engine::Ref<Engine::Object> card;
+
+protected:
+    void BindData() override {}
+    bool ApplyOverride() override { return apply; }
+    Engine::Object* Override() override { return card.Get(); }
+};
+
+TEST_F(Navigation, AMarkerOverridePutsBackWhatItFound) {
+    root.AddComponent<Taviq::Bindings::BindBaseUpdater>();
+    Engine::Button& button = Control(root, "buy");
+    Engine::Object& card = root.AddChild("card");
+    auto& binding = button.Owner().AddComponent<FrameTheWholeCard>();
+    binding.card = Engine::Ref<Engine::Object>(card);
+    binding.ForceUpdate(button.Owner());
+    Frame();
+    auto redirect = button.Owner().GetComponent<SelectionMarkerRedirect>();
+    ASSERT_TRUE(redirect);
+    EXPECT_FALSE(redirect->disableRedirect);
+    EXPECT_EQ(redirect->newTarget, card);
+    binding.SetEnabled(false);
+    EXPECT_TRUE(redirect->disableRedirect) << "the redirect it added stays, switched off";
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "engine/core/Global.h"
+#include "engine/core/Time.h"
+#include "engine/render/Material.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/widgets/Fades.h"
+
+namespace {
+
+using namespace Taviq::Kelvor;
+
+TEST(FramedAnimations, FramesFollowTimeAndHoldTheLastOne) {
+    auto material = std::make_shared<Engine::Material>(Engine::Shading::Unlit);
+    FramedAnimationController splash({{"idle", 0, 5.0f, 2}, {"splat", 1, 20.0f, 10}}, material);
+    splash.PlayAnimation("splat");
+    EXPECT_EQ(material->GetFloat("_AnimState"), 1.0f);
+    splash.Update(0.25f);
+    EXPECT_FLOAT_EQ(material->GetFloat("_CurrentAnimationFrame"), 5.0f);
+    EXPECT_TRUE(splash.CurrentAnimationRunning());
+    splash.Update(0.5f);
+    EXPECT_FLOAT_EQ(material->GetFloat("_CurrentAnimationFrame"), 9.0f);
+    EXPECT_FALSE(splash.CurrentAnimationRunning());
+
+    splash.PlayAnimation(0, true);
+    splash.Update(1.0f);
+    EXPECT_FLOAT_EQ(material->GetFloat("_CurrentAnimationFrame"), 0.0f) << "paused";
+    EXPECT_EQ(splash.CurrentAnimationKey(), "idle");
+}
+
+TEST(FramedAnimations, EveryIndexThatNamesNoAnimationIsRefused) {
+    FramedAnimationController splash({{"splat", 0, 20.0f, 10}}, std::make_shared<Engine::Material>(Engine::Shading::Unlit));
+    splash.PlayAnimation(0);
+    for (int index : {-1, -2, -100, 1, 7}) {
+        EXPECT_THROW(splash.PlayAnimation(index), std::invalid_argument) << index;
+    }
+    EXPECT_THROW(splash.PlayAnimation("missing"), std::invalid_argument);
+    EXPECT_EQ(splash.CurrentAnimationIndex(), 0) << "a refused request changes nothing";
+}
+
+TEST(Fades, AFlashWaitsFadesInRealTimeAndHidesItself) {
+    Engine::Time::Reset();
+    Engine::World world;
+    Engine::Object& flash = world.PersistentScene().CreateObject("flash", false);
+    flash.AddComponent<Engine::RectTransform>();
+    auto& image = flash.AddComponent<Engine::UiImage>();
+    auto& fade = flash.AddComponent<EnableFadeOut>();
+    fade.waitBeforeFadeSeconds = 0.5f;
+    fade.fadeTimeSeconds = 2.0f;
+    flash.SetActive(true);
+    EXPECT_FALSE(flash.ActiveSelf()) << "hidden until it is shown";
+    Engine::Time::SetScale(0.0f);  // a paused game still fades
+    flash.SetActive(true);
+    auto run = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 10.0f + 0.5f); ++i) {
+            world.Tick(0.1f);
+        }
+    };
+    run(0.5f);
+    EXPECT_FLOAT_EQ(image.colour.a, 1.0f);
+    run(1.0f);
+    EXPECT_NEAR(image.colour.a, 0.5f, 0.051f);
+    EXPECT_TRUE(flash.ActiveSelf());
+    run(1.1f);
+    EXPECT_FALSE(flash.ActiveSelf());
+    Engine::ResetGlobals();
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "BusFixture.h"
+#include "vehicle/VehicleCameraRig.h"
+
+namespace {
+
+using Taviq::Kelvor::TaviqVehicleCameraController;
+using Mode = Taviq::Kelvor::TaviqVehicleCameraMode;
+
+/// The fixture's bus with its views, and a rig with only the first- and third-person views enabled.
+class CameraRigTest : public BusTest {
+protected:
+    void SetUp() override {
+        BusTest::SetUp();
+        Ground();
+        Bus();
+        Engine::Object& object = body->Owner();
+        Engine::Object& look = object.AddChild("LookAtPoint");
+        look.GetTransform().SetLocalPosition({0.0f, 2.5f, 0.0f});
+        Engine::Object& view = object.AddChild("DriverView");
+        view.GetTransform().SetLocalPosition({-0.6f, 2.0f, 5.2f});
+        Engine::Object& rear = object.AddChild("DriverRearView");
+        rear.GetTransform().SetLocalPose({-0.6f, 2.0f, 5.2f}, Engine::Maths::Euler({0.0f, 180.0f, 0.0f}));
+        object.AddComponent<Taviq::Kelvor::VehicleViewConfig>([&](Taviq::Kelvor::VehicleViewConfig& c) {
+            c.lookAtPoint = look;
+            c.driverView = view;
+            c.driverRearView = rear;
+        });
+        Engine::Object& rigObject = Scene().CreateObject("CameraRig");
+        rigObject.AddChild("Camera");
+        rig = &rigObject.AddComponent<TaviqVehicleCameraController>([](TaviqVehicleCameraController& r) {
+            r.firstPerson.enabled = true;
+            r.thirdPerson.enabled = true;
+        });
+        rig->target = object;
+        Run(2.0f);
+    }
+    [[nodiscard]] glm::vec3 CameraPosition() const { return rig->GetTransform().Position(); }
+
+    TaviqVehicleCameraController* rig = nullptr;
+};
+
+TEST_F(CameraRigTest, TheChaseViewFollowsBehindAndAboveSmoothly) {
+    EXPECT_EQ(rig->CurrentMode(), Mode::ThirdPerson);
+    input->throttle = 1.0f;
+    glm::vec3 last = CameraPosition();
+    float largestStep = 0.0f;
+    for (int i = 0; i < 600; ++i) {
+        Frame();
+        largestStep = std::max(largestStep, glm::distance(CameraPosition(), last));
+        last = CameraPosition();
+    }
+    glm::vec3 bus = Position();
+    glm::vec3 camera = CameraPosition();
+    EXPECT_LT(camera.z, bus.z - 8.0f) << "behind the bus";
+    EXPECT_GT(camera.y, bus.y + 3.5f) << "above it, showing the road over the roof";
+    EXPECT_LT(glm::distance(camera, bus + glm::vec3(0, 2.5f, 0)), 16.0f);
+    EXPECT_LT(largestStep, Speed() / 60.0f * 1.5f + 0.05f) << "no jumps";
+    glm::vec3 toBus = Engine::Maths::Normalise(bus + glm::vec3(0, 2.5f, 0) - camera);
+    EXPECT_GT(glm::dot(rig->GetTransform().Forward(), toBus), 0.999f) << "it looks at the bus";
+}
+
+TEST_F(CameraRigTest, ModesCycleThroughTheEnabledOnesAndLockHolds) {
+    rig->NextCameraMode();
+    EXPECT_EQ(rig->CurrentMode(), Mode::FirstPerson) << "wrapping past the free camera";
+    Frame();
+    glm::vec3 seat = body->GetTransform().TransformPoint({-0.6f, 2.0f, 5.2f});
+    EXPECT_LT(glm::distance(CameraPosition(), seat), 0.05f) << "at the driver's eye";
+    rig->NextCameraMode();
+    EXPECT_EQ(rig->CurrentMode(), Mode::ThirdPerson);
+    rig->SetCameraMode(Mode::FirstPerson);
+    rig->ToggleFreeCamera();
+    EXPECT_EQ(rig->CurrentMode(), Mode::FreeCamera);
+    rig->ToggleFreeCamera();
+    EXPECT_EQ(rig->CurrentMode(), Mode::ThirdPerson) << "not back to first person";
+    rig->LockCameraMode = true;
+    rig->NextCameraMode();
+    rig->SetCameraMode(Mode::FirstPerson);
+    rig->ToggleFreeCamera();
+    EXPECT_EQ(rig->CurrentMode(), Mode::ThirdPerson);
+}
+
+TEST_F(CameraRigTest, TheDriverLooksBackWhileReversing) {
+    rig->SetCameraMode(Mode::FirstPerson);
+    input->brake = 1.0f;  // a standing bus reverses
+    Run(4.0f);
+    ASSERT_LT(Speed(), -1.0f);
+    EXPECT_TRUE(rig->firstPerson.UsesRearView());
+    EXPECT_LT(glm::dot(rig->GetTransform().Forward(), body->GetTransform().Forward()), -0.9f);
+    input->brake = 0.0f;
+    input->throttle = 1.0f;
+    RunUntil([&] { return Speed() > 0.5f; }, 10.0f);
+    EXPECT_TRUE(rig->firstPerson.UsesRearView()) << "until faster than 1 m/s forwards";
+    RunUntil([&] { return Speed() > 1.5f; }, 10.0f);
+    Frame();
+    EXPECT_FALSE(rig->firstPerson.UsesRearView());
+}
+
+}  // namespace

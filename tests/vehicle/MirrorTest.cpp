@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Global.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
+#include "vehicle/Mirror.h"
+
+namespace {
+
+using Taviq::Kelvor::Mirror;
+using Taviq::Kelvor::MirrorSetting;
+namespace MirrorSettingsOption = Taviq::Kelvor::MirrorSettingsOption;
+
+/// A bus with left, right and passenger mirror cameras and surfaces.
+class MirrorTest : public ::testing::Test {
+protected:
+    MirrorTest() {
+        Engine::ResetGlobals();
+        Engine::Object& bus = world.PersistentScene().CreateObject("bus");
+        fallback = std::make_shared<Engine::Material>();
+        mirror = &bus.AddComponent<Mirror>([&](Mirror& m) {
+            m.cameraLeft = Camera(bus, "left");
+            m.cameraRight = Camera(bus, "right");
+            m.cameraPassangers = Camera(bus, "passengers");
+            m.cameraCombined = Camera(bus, "combined");
+            m.mirrorLeft = Surface(bus);
+            m.mirrorRight = Surface(bus);
+            m.mirrorPassangers = Surface(bus);
+            m.baseMirrorMaterial = std::make_shared<Engine::Material>();
+            m.fallBackMaterial = fallback;
+        });
+    }
+    static Engine::Camera& Camera(Engine::Object& bus, const std::string& name) {
+        return bus.AddChild(name).AddComponent<Engine::Camera>([](Engine::Camera& c) { c.target = nullptr; });
+    }
+    static Engine::MeshRenderer& Surface(Engine::Object& bus) { return bus.AddChild("surface").AddComponent<Engine::MeshRenderer>(); }
+    [[nodiscard]] int ActiveCameras() const {
+        int count = 0;
+        for (const auto& camera : {mirror->cameraLeft, mirror->cameraRight, mirror->cameraPassangers, mirror->cameraCombined}) {
+            count += camera->Owner().ActiveInHierarchy() ? 1 : 0;
+        }
+        return count;
+    }
+    void Frame() { world.Tick(1.0f / 60.0f); }
+
+    Engine::World world;
+    Mirror* mirror = nullptr;
+    std::shared_ptr<Engine::Material> fallback;
+};
+
+TEST_F(MirrorTest, CubeMapShowsTheFallbackAndRendersNothing) {
+    Frame();
+    EXPECT_EQ(ActiveCameras(), 0);
+    EXPECT_EQ(mirror->mirrorLeft->materials.at(0), fallback);
+    EXPECT_FALSE(mirror->mirrorRight->Enabled());
+}
+
+TEST_F(MirrorTest, ALaterFlipFlopRendersOneCameraAFrame) {
+    Frame();
+    MirrorSettingsOption::ApplySetting(static_cast<int>(MirrorSetting::DualMirrorFlipFlop));
+    std::vector<bool> leftActive;
+    for (int i = 0; i < 6; ++i) {
+        Frame();
+        EXPECT_EQ(ActiveCameras(), 1) << "frame " << i;
+        leftActive.push_back(mirror->cameraLeft->Owner().ActiveInHierarchy());
+    }
+    EXPECT_NE(leftActive[0], leftActive[1]) << "the two take turns";
+    EXPECT_NE(leftActive[1], leftActive[2]);
+
+    MirrorSettingsOption::ApplySetting(static_cast<int>(MirrorSetting::AllMirrors));
+    Frame();
+    EXPECT_EQ(ActiveCameras(), 3);
+    MirrorSettingsOption::ApplySetting(static_cast<int>(MirrorSetting::DualMirror));
+    EXPECT_LT(mirror->NextCameraIndex(), 2);
+    Frame();
+    EXPECT_EQ(ActiveCameras(), 2);
+
+    MirrorSettingsOption::ApplySetting(7);
+    EXPECT_EQ(mirror->right, Mirror::MirrorState::OwnCamera) << "a value off the table keeps the states";
+    EXPECT_EQ(mirror->passangers, Mirror::MirrorState::Off);
+}
+
+TEST(MirrorPresetTest, LevelsByName) {
+    int index = 0;
+    EXPECT_TRUE(MirrorSettingsOption::TryGetParseMirrorSetting("SingleMirror", index));
+    EXPECT_EQ(index, 1);
+    EXPECT_FALSE(MirrorSettingsOption::TryGetParseMirrorSetting("Foo", index));
+    EXPECT_EQ(index, -1);
+}
+
+}  // namespace

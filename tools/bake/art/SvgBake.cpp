@@ -1,0 +1,46 @@
+#include "art/SvgBake.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <cmath>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "kit/BakeError.h"
+
+namespace Bake {
+
+std::string BakeSvg(const std::filesystem::path& source, const std::filesystem::path& output) {
+    GError* error = nullptr;
+    std::unique_ptr<RsvgHandle, void (*)(void*)> handle(rsvg_handle_new_from_file(source.c_str(), &error), g_object_unref);
+    if (!handle) {
+        std::string message = error ? error->message : "cannot be read";
+        g_clear_error(&error);
+        throw BakeError(source.string(), "drawing", message);
+    }
+    double width = 0;
+    double height = 0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &width, &height) || width < 1 || height < 1) {
+        throw BakeError(source.string(), "svg", "the drawing needs a width and a height");
+    }
+    int w = static_cast<int>(std::lround(width));
+    int h = static_cast<int>(std::lround(height));
+    std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h),
+                                                                         cairo_surface_destroy);
+    std::unique_ptr<cairo_t, void (*)(cairo_t*)> context(cairo_create(surface.get()), cairo_destroy);
+    RsvgRectangle viewport{0, 0, width, height};
+    if (!rsvg_handle_render_document(handle.get(), context.get(), &viewport, &error)) {
+        std::string message = error ? error->message : "cannot be drawn";
+        g_clear_error(&error);
+        throw BakeError(source.string(), "drawing", message);
+    }
+    std::filesystem::create_directories(output.parent_path());
+    if (cairo_surface_write_to_png(surface.get(), output.c_str()) != CAIRO_STATUS_SUCCESS) {
+        throw BakeError(source.string(), output.string(), "cannot be written");
+    }
+    return fmt::format("{}: {}x{}", output.filename().string(), w, h);
+}
+
+}  // namespace Bake
