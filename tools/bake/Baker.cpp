@@ -11,12 +11,14 @@
 
 #include "art/SvgBake.h"
 #include "buses/BusBuilder.h"
+#include "cars/CarBuilder.h"
 #include "city/Buildings.h"
 #include "city/CityBake.h"
 #include "city/Props.h"
 #include "kit/BakeError.h"
 #include "kit/Check.h"
 #include "kit/Source.h"
+#include "people/PersonBuilder.h"
 #include "preview/Preview.h"
 
 namespace Bake {
@@ -28,9 +30,11 @@ struct Job {
     std::filesystem::path outDirectory;
     std::filesystem::path output;  ///< the main file made
     std::filesystem::path stamp;
-    bool city = false;  ///< the building kit's sample streets
-    bool plan = false;  ///< the city plan: network, catalogues and cells
-    bool art = false;   ///< a drawing turned into a picture
+    bool city = false;    ///< the building kit's sample streets
+    bool plan = false;    ///< the city plan: network, catalogues and cells
+    bool art = false;     ///< a drawing turned into a picture
+    bool person = false;  ///< a figure's look
+    bool car = false;     ///< a car
 };
 
 uint64_t ToolFingerprint() {
@@ -92,6 +96,33 @@ std::string BakeBus(const std::filesystem::path& source, const std::filesystem::
                        bus.model.TriangleCount(1), seconds);
 }
 
+std::string BakePerson(const std::filesystem::path& source, const std::filesystem::path& outDirectory) {
+    auto start = std::chrono::steady_clock::now();
+    PersonDescription description = ReadPersonDescription(source);
+    Model model = BuildPerson(description);
+    CheckModel(model, source.string(), 2500);
+    CheckNodes(model, source.string(), RequiredPersonNodes());
+    std::filesystem::create_directories(outDirectory);
+    auto output = outDirectory / (description.name + ".gltf");
+    WriteGltf(model, output);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return fmt::format("{}: {} triangles near, {} far, {:.2f} s", output.filename().string(), model.TriangleCount(0),
+                       model.TriangleCount(1), seconds);
+}
+
+std::string BakeCar(const std::filesystem::path& source, const std::filesystem::path& outDirectory) {
+    auto start = std::chrono::steady_clock::now();
+    CarDescription description = ReadCarDescription(source);
+    Model model = BuildCar(description);
+    CheckModel(model, source.string(), static_cast<size_t>(description.triangleBudget));
+    CheckNodes(model, source.string(), RequiredCarNodes());
+    std::filesystem::create_directories(outDirectory);
+    auto output = outDirectory / (description.name + ".gltf");
+    WriteGltf(model, output);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return fmt::format("{}: {} triangles, {:.2f} s", output.filename().string(), model.TriangleCount(0), seconds);
+}
+
 std::string BakeCity(const std::filesystem::path& source, const std::filesystem::path& outDirectory) {
     auto start = std::chrono::steady_clock::now();
     CityDescription city = ReadCityDescription(source);
@@ -131,6 +162,23 @@ BakeReport BakeAll(const BakeOptions& options) {
             job.outDirectory = options.out / "buses";
             job.output = job.outDirectory / (entry.path().stem().string() + ".gltf");
             job.stamp = options.out / ".bake" / "buses" / (entry.path().stem().string() + ".stamp");
+            jobs.push_back(job);
+        }
+    }
+    for (auto [folder, person] : {std::pair{"people", true}, std::pair{"cars", false}}) {
+        auto sources = options.assets / folder;
+        if (!std::filesystem::is_directory(sources))
+            continue;
+        for (const auto& entry : std::filesystem::directory_iterator(sources)) {
+            if (entry.path().extension() != ".json")
+                continue;
+            Job job;
+            job.source = entry.path();
+            job.outDirectory = options.out / folder;
+            job.output = job.outDirectory / (entry.path().stem().string() + ".gltf");
+            job.stamp = options.out / ".bake" / folder / (entry.path().stem().string() + ".stamp");
+            job.person = person;
+            job.car = !person;
             jobs.push_back(job);
         }
     }
@@ -180,10 +228,12 @@ BakeReport BakeAll(const BakeOptions& options) {
                 ++report.skipped;
                 return;
             }
-            std::string note = job.plan   ? BakeCityPlan(job.source, job.outDirectory)
-                               : job.art  ? BakeSvg(job.source, job.output)
-                               : job.city ? BakeCity(job.source, job.outDirectory)
-                                          : BakeBus(job.source, job.outDirectory);
+            std::string note = job.plan     ? BakeCityPlan(job.source, job.outDirectory)
+                               : job.art    ? BakeSvg(job.source, job.output)
+                               : job.person ? BakePerson(job.source, job.outDirectory)
+                               : job.car    ? BakeCar(job.source, job.outDirectory)
+                               : job.city   ? BakeCity(job.source, job.outDirectory)
+                                            : BakeBus(job.source, job.outDirectory);
             if (job.city)
                 std::ofstream(job.output) << "baked\n";
             std::filesystem::create_directories(job.stamp.parent_path());

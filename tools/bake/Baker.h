@@ -29,6 +29,10 @@ struct BakeReport {
 
 /// Bakes one bus description into `outDirectory`; throws a BakeError on a fault. Returns a note for the log.
 std::string BakeBus(const std::filesystem::path& source, const std::filesystem::path& outDirectory);
+/// Bakes one figure's description into `outDirectory`; throws a BakeError on a fault. Returns a note for the log.
+std::string BakePerson(const std::filesystem::path& source, const std::filesystem::path& outDirectory);
+/// Bakes one car's description into `outDirectory`; throws a BakeError on a fault. Returns a note for the log.
+std::string BakeCar(const std::filesystem::path& source, const std::filesystem::path& outDirectory);
 /// Bakes the building kit's sample streets from assets/city/buildings.json.
 std::string BakeCity(const std::filesystem::path& source, const std::filesystem::path& outDirectory);
 

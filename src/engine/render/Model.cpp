@@ -308,6 +308,9 @@ Model::Node ReadNode(const tinygltf::Node& node, int meshCount, int nodeCount) {
     out.name = node.name;
     out.mesh = node.mesh >= 0 && node.mesh < meshCount ? node.mesh : -1;
     out.children = node.children;
+    if (node.extras.IsObject() && node.extras.Has("castShadows") && node.extras.Get("castShadows").IsBool()) {
+        out.castShadows = node.extras.Get("castShadows").Get<bool>();
+    }
     for (int child : out.children) {
         if (child < 0 || child >= nodeCount) {
             throw BadModel(fmt::format("node {} has a missing child {}", node.name, child));
@@ -427,6 +430,7 @@ void Build(const Model& model, int index, Object& object, int depth) {
         auto& renderer = object.AddComponent<MeshRenderer>();
         renderer.mesh = model.meshes[static_cast<size_t>(node.mesh)];
         renderer.materials = model.meshMaterials[static_cast<size_t>(node.mesh)];
+        renderer.castShadows = node.castShadows;
     }
     for (int child : node.children) {
         const auto& name = model.nodes[static_cast<size_t>(child)].name;

@@ -26,14 +26,16 @@ class Texture;
 /// Materials: the base colour (factor, texture and vertex colour), roughness (as smoothness), alpha modes, double
 /// sidedness and KHR_materials_unlit are read. Emission glows at night; with `"glowAlways": true` in the
 /// material's extras it glows always, and with `"emissionSwitch": "_isNearActive"` while that value is on. Extras
-/// may also name its `"shader"`. A material whose name contains "glass" (any case) is glass.
+/// may also name its `"shader"`. A material whose name contains "glass" (any case) is glass. A node with
+/// `"castShadows": false` in its extras is left out of the shadow pass.
 struct Model {
     struct Node {
         std::string name;
         glm::vec3 position{0.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 scale{1.0f};
-        int mesh = -1;  ///< into `meshes`
+        int mesh = -1;            ///< into `meshes`
+        bool castShadows = true;  ///< false with `"castShadows": false` in the node's extras
         std::vector<int> children;
     };
 

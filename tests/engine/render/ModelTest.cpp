@@ -77,7 +77,7 @@ protected:
         Append<uint8_t>(bytes, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255});
         Append<uint16_t>(bytes, {0, 1, static_cast<uint16_t>(2 + indexPastTheEnd), 0});  // padded to 4 bytes
         std::string json = R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
-  "nodes": [{"name": "Bus", "children": [1, 2]}, {"name": "Body", "mesh": 0},
+  "nodes": [{"name": "Bus", "children": [1, 2]}, {"name": "Body", "mesh": 0, "extras": {"castShadows": false}},
             {"name": "RightMirror", "translation": [-1.2, 2, 5], "rotation": [0, 0.70710678, 0, 0.70710678]}],
   "meshes": [{"name": "Body", "primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1, "COLOR_0": 2}, "indices": 3, "material": 0}]}],
   "materials": [{"name": "Lamp", "pbrMetallicRoughness": {"baseColorFactor": [0.5, 0.25, 1, 1], "roughnessFactor": 0.25},
@@ -129,6 +129,7 @@ TEST_F(ModelTest, ConvertsIntoEngineSpaceAtTheBoundary) {
     auto body = root.FindDescendant("Body");
     ASSERT_TRUE(body && body->GetComponent<MeshRenderer>());
     EXPECT_EQ(body->GetComponent<MeshRenderer>()->mesh, model->meshes[0]) << "shared, not copied";
+    EXPECT_FALSE(body->GetComponent<MeshRenderer>()->castShadows) << "its node's extras keep it out of the shadow pass";
 }
 
 TEST_F(ModelTest, ReadsMaterials) {

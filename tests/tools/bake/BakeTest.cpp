@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include <unistd.h>
@@ -17,10 +18,13 @@
 
 #include "Baker.h"
 #include "buses/BusDescription.h"
+#include "cars/CarBuilder.h"
 #include "kit/BakeError.h"
 #include "kit/Check.h"
 #include "kit/Occlusion.h"
 #include "kit/Shapes.h"
+#include "people/PersonBuilder.h"
+#include "preview/Preview.h"
 
 namespace {
 
@@ -78,6 +82,8 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
         {"colour", [](auto& j) { j["colours"]["primary"] = "#12"; }, "colours.primary"},
         {"door over the axle", [](auto& j) { j["doors"][1]["centre"] = 2.7; }, "doors[1].centre"},
         {"door kind", [](auto& j) { j["doors"][0]["kind"] = "fold"; }, "doors[0].kind"},
+        {"engine", [](auto& j) { j["engine"] = "steam"; }, "engine"},
+        {"roof unit kind", [](auto& j) { j["roofUnits"][1]["kind"] = "sail"; }, "roofUnits[1].kind"},
         {"one door", [](auto& j) { j["doors"].erase(1); }, "doors"},
         {"name and file differ", [](auto& j) { j["name"] = "Other12"; }, "name"},
         {"over budget", [](auto& j) { j["triangleBudget"] = 1000; }, "Aldern12"},
@@ -176,6 +182,105 @@ TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {
                 EXPECT_NEAR(node["translation"][1].get<double>(), node["extras"]["radius"].get<double>(), 1e-4) << name;
             }
         EXPECT_GE(wheels, 4) << name;
+        // Draws over the colour and shadow passes leave most of the frame's 200 to the city, traffic and people:
+        // a draw per primitive, and a shadow draw unless its node or a blended material keeps it out.
+        int draws = 0;
+        for (const auto& node : gltf["nodes"]) {
+            if (!node.contains("mesh"))
+                continue;
+            bool shadows = !node.contains("extras") || node["extras"].value("castShadows", true);
+            for (const auto& primitive : gltf["meshes"][node["mesh"].get<int>()]["primitives"]) {
+                const auto& material = gltf["materials"][primitive["material"].get<int>()];
+                draws += shadows && material.value("alphaMode", "OPAQUE") != "BLEND" ? 2 : 1;
+            }
+        }
+        EXPECT_LE(draws, root["extras"].contains("joint") ? 120 : 90) << name;
+        const std::string cockpit[] = {"SteeringWheel", "NeedleSpeed", "ButtonHorn"};
+        for (const auto& part : cockpit)
+            for (const auto& node : gltf["nodes"])
+                if (node["name"] == part) {
+                    EXPECT_FALSE(node["extras"].value("castShadows", true)) << name << ": " << part << " casts a shadow";
+                }
+    }
+}
+
+TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {
+    const fs::path people = fs::path(KELVOR_SOURCE_DIR) / "assets" / "people";
+    int looks = 0;
+    for (const auto& entry : fs::directory_iterator(people)) {
+        if (entry.path().extension() != ".json")
+            continue;
+        ++looks;
+        std::string name = entry.path().stem().string();
+        TempFolder folder("person-" + name);
+        ASSERT_NO_THROW(Bake::BakePerson(entry.path(), folder.path)) << name;
+        Bake::Preview model(folder.path / (name + ".gltf"));
+        EXPECT_LE(model.TriangleCount(), 2500u) << name;
+        // Soles on the ground and the crown at the figure's height, standing as built.
+        glm::vec3 low = model.BoundsMin(), high = model.BoundsMax();
+        double height = nlohmann::json::parse(Bytes(entry.path()))["height"].get<double>();
+        EXPECT_NEAR(low.y, 0.0, 0.01) << name;
+        EXPECT_NEAR(high.y, height, 0.05 * height) << name;
+        // The parts that code swings are nodes of their own.
+        std::set<std::string> nodes;
+        auto gltf = nlohmann::json::parse(Bytes(folder.path / (name + ".gltf")));
+        for (const auto& node : gltf["nodes"])
+            nodes.insert(node["name"].get<std::string>());
+        for (const auto& part : Bake::RequiredPersonNodes())
+            EXPECT_TRUE(nodes.contains(part)) << name << ": no " << part;
+    }
+    EXPECT_GE(looks, 8);
+
+    TempFolder folder("bad-person");
+    auto file = folder.path / "Odd.json";
+    std::ofstream(file) << R"({"name": "Odd", "height": 1.7, "hair": "mohawk", "colours": {}})";
+    try {
+        Bake::BakePerson(file, folder.path / "out");
+        ADD_FAILURE() << "an unknown hair style baked";
+    } catch (const Bake::BakeError& error) {
+        EXPECT_EQ(error.Entry(), "hair") << error.what();
+    }
+}
+
+TEST(Bake, EveryCarBakesOnItsWheelsWithItsColliderOnTheRoot) {
+    const fs::path cars = fs::path(KELVOR_SOURCE_DIR) / "assets" / "cars";
+    std::set<std::string> shapes;
+    for (const auto& entry : fs::directory_iterator(cars)) {
+        if (entry.path().extension() != ".json")
+            continue;
+        std::string name = entry.path().stem().string();
+        shapes.insert(nlohmann::json::parse(Bytes(entry.path()))["shape"].get<std::string>());
+        TempFolder folder("car-" + name);
+        ASSERT_NO_THROW(Bake::BakeCar(entry.path(), folder.path)) << name;
+        auto gltf = nlohmann::json::parse(Bytes(folder.path / (name + ".gltf")));
+        const auto& root = gltf["nodes"][gltf["scenes"][0]["nodes"][0].get<int>()];
+        EXPECT_EQ(root["name"], name);
+        // Traffic finds the collider on the car object itself, and it holds the whole body.
+        ASSERT_TRUE(root["extras"].contains("collider")) << name;
+        Bake::Preview model(folder.path / (name + ".gltf"));
+        const auto& size = root["extras"]["collider"]["size"];
+        EXPECT_GE(size[2].get<double>() + 0.01, model.BoundsMax().z - model.BoundsMin().z) << name;
+        std::set<std::string> nodes;
+        for (const auto& node : gltf["nodes"]) {
+            nodes.insert(node["name"].get<std::string>());
+            if (node["name"].get<std::string>().starts_with("Wheel")) {
+                EXPECT_NEAR(node["translation"][1].get<double>(), node["extras"]["radius"].get<double>(), 1e-4) << name;
+            }
+        }
+        for (const auto& part : Bake::RequiredCarNodes())
+            EXPECT_TRUE(nodes.contains(part)) << name << ": no " << part;
+    }
+    EXPECT_EQ(shapes, (std::set<std::string>{"hatchback", "saloon", "estate", "van", "suv"}));
+
+    TempFolder folder("bad-car");
+    auto file = folder.path / "Odd.json";
+    std::ofstream(file)
+        << R"({"name": "Odd", "shape": "coupe", "length": 4, "width": 1.8, "height": 1.4, "wheelbase": 2.6, "paint": "#FFFFFF"})";
+    try {
+        Bake::BakeCar(file, folder.path / "out");
+        ADD_FAILURE() << "an unknown car shape baked";
+    } catch (const Bake::BakeError& error) {
+        EXPECT_EQ(error.Entry(), "shape") << error.what();
     }
 }
 

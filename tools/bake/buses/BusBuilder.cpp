@@ -645,6 +645,65 @@ private:
         return shape.At(p, axis);
     }
 
+    /// One roof unit standing on the roof at height `y`, centred at `z`. Paintable parts are in the roof's colour
+    /// so that they take the company's paint too.
+    void RoofUnit(const RoofUnitDescription& unit, float y, float z) {
+        const glm::vec4 dark{0.05f, 0.05f, 0.05f, 1};
+        const auto along = glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0));
+        switch (unit.kind) {
+            case RoofUnitDescription::Kind::Box: {
+                Mesh mesh = RoundedBox({unit.width, unit.height, unit.length}, std::min(0.08f, unit.height * 0.45f), 1);
+                mesh.Colour(Rgba(d.secondary)).Mask(0.0f);
+                body["Paint"].Append(mesh, Translate({0, y + unit.height / 2 - 0.01f, z}));
+                for (float side : {1.0f, -1.0f})  // grilles on its sides
+                    details["Trim"].Append(Box({0.01f, unit.height * 0.45f, unit.length * 0.6f}).Colour(dark),
+                                           Translate({side * unit.width / 2, y + unit.height / 2, z}));
+                break;
+            }
+            case RoofUnitDescription::Kind::Tanks: {
+                // A row of cylinders under a rounded fairing that is shorter than they are, so their domed ends show.
+                int count = std::max(2, static_cast<int>(unit.width / 0.44f));
+                float radius = std::min(unit.height * 0.45f, unit.width / static_cast<float>(count) * 0.46f);
+                float pitch = unit.width / static_cast<float>(count);
+                for (int i = 0; i < count; ++i) {
+                    float x = -unit.width / 2 + pitch * (static_cast<float>(i) + 0.5f);
+                    const glm::vec2 profile[] = {{0.0f, 0.0f},
+                                                 {radius * 0.7f, 0.02f},
+                                                 {radius, radius * 0.35f},
+                                                 {radius, unit.length - radius * 0.35f},
+                                                 {radius * 0.7f, unit.length - 0.02f},
+                                                 {0.0f, unit.length}};
+                    Mesh tank = Revolve(profile, 10).Colour({0.72f, 0.74f, 0.76f, 1});
+                    details["Trim"].Append(tank, Translate({x, y + radius + 0.02f, z + unit.length / 2}) * along);
+                }
+                float cover = std::max(0.3f, unit.length - 0.5f);
+                Mesh fairing = RoundedBox({unit.width + 0.06f, unit.height, cover}, std::min(0.12f, unit.height * 0.45f), 2);
+                fairing.Colour(Rgba(d.secondary)).Mask(0.0f);
+                body["Paint"].Append(fairing, Translate({0, y + unit.height / 2 + 0.01f, z}));
+                for (float side : {1.0f, -1.0f})  // the fairing's seam and straps
+                    details["Trim"].Append(Box({0.012f, 0.03f, cover * 0.96f}).Colour(dark),
+                                           Translate({side * (unit.width / 2 + 0.03f), y + unit.height * 0.3f, z}));
+                break;
+            }
+            case RoofUnitDescription::Kind::Batteries: {
+                // Flat packs in a row, with dark gaps and cooling ribs across their lids.
+                int packs = std::max(1, static_cast<int>(unit.length / 1.1f + 0.5f));
+                float pitch = unit.length / static_cast<float>(packs);
+                for (int i = 0; i < packs; ++i) {
+                    float zc = z + unit.length / 2 - pitch * (static_cast<float>(i) + 0.5f);
+                    Mesh pack = RoundedBox({unit.width, unit.height, pitch - 0.08f}, std::min(0.05f, unit.height * 0.4f), 1);
+                    pack.Colour(Rgba(d.secondary)).Mask(0.0f);
+                    body["Paint"].Append(pack, Translate({0, y + unit.height / 2 - 0.01f, zc}));
+                    for (int r = -1; r <= 1; ++r)
+                        details["Trim"].Append(Box({unit.width * 0.8f, 0.012f, 0.05f}).Colour(Rgba(d.trim * 1.5f)),
+                                               Translate({0, y + unit.height, zc + 0.22f * pitch * static_cast<float>(r)}));
+                }
+                details["Trim"].Append(Box({unit.width - 0.1f, 0.02f, unit.length}).Colour(dark), Translate({0, y + 0.005f, z}));
+                break;
+            }
+        }
+    }
+
     void Details() {
         // Bumpers: rounded bands that follow the corners.
         for (bool atFront : {true, false}) {
@@ -714,7 +773,9 @@ private:
                                        Translate(top.position + glm::vec3(side * 0.001f, -h / 2, 0)));
             }
         }
-        for (int k = 0; section.tail && k < 7; ++k) {
+        // The engine's grille on the tail; an electric bus has a smooth one.
+        bool grille = section.tail && d.engine != BusDescription::Engine::Electric;
+        for (int k = 0; grille && k < 7; ++k) {
             float y = 0.62f + 0.06f * static_cast<float>(k);
             auto at = On(2, false, 0.0f, y);
             details["Trim"].Append(Box({1.3f, 0.025f, 0.03f}).Colour(Rgba(d.trim * 1.2f)),
@@ -726,19 +787,22 @@ private:
             float z = nose - unit.centre;
             if (z > front || z < rear)
                 continue;  // on the other part
-            Mesh mesh = RoundedBox({unit.width, unit.height, unit.length}, std::min(0.08f, unit.height * 0.45f), 1);
-            mesh.Colour(Rgba(d.secondary)).Mask(0.0f);
             float y = shape.Position({0.0f, d.height, z}, 1).y;
-            body["Paint"].Append(mesh, Translate({0, y + unit.height / 2 - 0.01f, z}));
-            // Grilles on its sides.
-            for (float side : {1.0f, -1.0f})
-                details["Trim"].Append(Box({0.01f, unit.height * 0.45f, unit.length * 0.6f}).Colour({0.05f, 0.05f, 0.05f, 1}),
-                                       Translate({side * unit.width / 2, y + unit.height / 2, z}));
+            RoofUnit(unit, y, z);
+        }
+        if (section.tail && d.engine != BusDescription::Engine::Electric) {
+            // The tailpipe, poking out under the tail on the kerb side's opposite corner.
+            Mesh pipe = Cylinder(0.055f, 0.34f, 10).Colour({0.16f, 0.16f, 0.17f, 1});
+            details["Trim"].Append(pipe, Translate({half - 0.5f, d.skirtHeight - 0.07f, rear + 0.28f}) *
+                                             glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0)));
         }
         // Roof hatches.
         for (float z : {front - 3.2f, rear + 3.6f}) {
             if (z > front - 0.6f || z < rear + 0.6f)
                 continue;
+            if (std::any_of(d.roofUnits.begin(), d.roofUnits.end(),
+                            [&](const auto& unit) { return std::abs(nose - unit.centre - z) < unit.length / 2 + 0.5f; }))
+                continue;  // under a roof unit
             float y = shape.Position({0.0f, d.height, z}, 1).y;
             details["Trim"].Append(Box({0.7f, 0.05f, 0.8f}).Colour({0.5f, 0.52f, 0.55f, 1}), Translate({0, y + 0.02f, z}));
         }
@@ -1568,6 +1632,20 @@ private:
         };
         lods(bus.root);
         PaintByMask(bus.root);
+        MarkShadowless(bus.root);
+    }
+
+    /// Small parts whose shadows nobody would miss leave the shadow pass, a draw each: the cockpit's controls
+    /// (under the roof's shadow anyway), the poles, the displays set into larger parts, the mirrors and the wipers.
+    static void MarkShadowless(Node& node) {
+        std::string_view name = node.name;
+        bool shadowless = name.starts_with("Needle") || name.starts_with("Button") || name.starts_with("Switch") ||
+                          name == "SteeringWheel" || name.ends_with("Poles") || name.starts_with("DestinationDisplay") ||
+                          name.starts_with("Wiper") || name.starts_with("Mirror");
+        if (shadowless && !node.meshes.empty())
+            node.extras["castShadows"] = false;
+        for (auto& child : node.children)
+            MarkShadowless(child);
     }
 
     const BusDescription& d;

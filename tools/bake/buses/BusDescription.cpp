@@ -15,6 +15,15 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
         source.Fail("name", fmt::format("is \"{}\" but the file is named after \"{}\"", d.name, path.stem().string()));
     d.maker = source.Text("maker");
     d.destination = source.Text("destination", d.destination);
+    std::string engine = source.Text("engine", "diesel");
+    if (engine == "diesel")
+        d.engine = BusDescription::Engine::Diesel;
+    else if (engine == "gas")
+        d.engine = BusDescription::Engine::Gas;
+    else if (engine == "electric")
+        d.engine = BusDescription::Engine::Electric;
+    else
+        source.Fail("engine", fmt::format("is \"{}\"; a bus runs on \"diesel\", \"gas\" or \"electric\"", engine));
 
     SourceReader size = source.At("size");
     d.length = size.Number("length", 8.0f, 18.75f);
@@ -99,6 +108,15 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
         for (size_t i = 0; i < units.Size(); ++i) {
             SourceReader unit = units.At(i);
             RoofUnitDescription out;
+            std::string kind = unit.Text("kind", "box");
+            if (kind == "box")
+                out.kind = RoofUnitDescription::Kind::Box;
+            else if (kind == "tanks")
+                out.kind = RoofUnitDescription::Kind::Tanks;
+            else if (kind == "batteries")
+                out.kind = RoofUnitDescription::Kind::Batteries;
+            else
+                unit.Fail("kind", fmt::format("is \"{}\"; a roof unit is \"box\", \"tanks\" or \"batteries\"", kind));
             out.centre = unit.Number("centre", 0.5f, d.length - 0.5f);
             out.length = unit.Number("length", 0.3f, 5.0f);
             out.width = unit.Number("width", 0.3f, d.width - 0.3f);

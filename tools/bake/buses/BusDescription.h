@@ -15,8 +15,10 @@ struct DoorDescription {
     enum class Kind { Swing, Slide } kind = Kind::Swing;
 };
 
-/// A box on the roof: air conditioning, the engine's cooling, a hatch.
+/// A unit on the roof: air conditioning, the engine's cooling, a gas bus's tanks or an electric bus's batteries.
 struct RoofUnitDescription {
+    /// A plain box with grilles; a fairing over a row of gas cylinders whose ends show; flat ribbed battery packs.
+    enum class Kind { Box, Tanks, Batteries } kind = Kind::Box;
     float centre = 5.0f;   ///< m from the front end
     float length = 2.5f;   ///< m
     float width = 1.8f;    ///< m
@@ -28,6 +30,8 @@ struct BusDescription {
     std::string name;                       ///< the model, e.g. "Aldern12"; also the output's name
     std::string maker;                      ///< the invented maker, shown on the badge
     std::string destination = "1 HARBOUR";  ///< what the factory display shows
+    /// What drives it: a combustion engine has a tailpipe under the tail, an electric one none.
+    enum class Engine { Diesel, Gas, Electric } engine = Engine::Diesel;
 
     float length = 12.0f;            ///< m, bumper to bumper
     float width = 2.55f;             ///< m, body without mirrors

@@ -1,0 +1,174 @@
+#include "people/PersonBuilder.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "kit/Lod.h"
+#include "kit/Shapes.h"
+
+namespace Bake {
+
+namespace {
+
+constexpr float kFarFrom = 15.0f;  ///< m; beyond it a figure is a handful of pixels high
+
+glm::vec4 Rgba(const glm::vec3& c) { return {c, 1.0f}; }
+glm::mat4 Translate(const glm::vec3& p) { return glm::translate(glm::mat4(1.0f), p); }
+glm::mat4 Scale(const glm::vec3& s) { return glm::scale(glm::mat4(1.0f), s); }
+
+/// A rounded rod hanging from its joint at the origin down to y = -length, thicker at the top.
+Mesh Limb(float length, float top, float bottom, int sides = 8) {
+    const glm::vec2 profile[] = {{0.0f, -length},
+                                 {bottom * 0.7f, -length + bottom * 0.05f},
+                                 {bottom, -length + bottom * 0.6f},
+                                 {top, -top * 0.6f},
+                                 {top * 0.7f, -top * 0.05f},
+                                 {0.0f, 0.0f}};
+    return Revolve(profile, sides);
+}
+
+/// A ball of `radius` round the origin.
+Mesh Ball(float radius, int sides = 10) {
+    std::vector<glm::vec2> profile;
+    for (int i = 0; i <= 6; ++i) {
+        float a = glm::pi<float>() * (static_cast<float>(i) / 6.0f - 0.5f);
+        profile.push_back({radius * std::cos(a), radius * std::sin(a)});
+    }
+    profile.front().x = profile.back().x = 0.0f;
+    return Revolve(profile, sides);
+}
+
+class PersonMaker {
+public:
+    explicit PersonMaker(const PersonDescription& d) : d(d), h(d.height), w(d.build) {}
+
+    Model Make() {
+        model.name = d.name;
+        model.root.name = d.name;
+        Material cloth;
+        cloth.roughness = 0.85f;
+        model.materials["Person"] = cloth;
+        Node& hips = model.root.Child("Hips", {0, 0.53f * h, 0});
+        Hips(hips);
+        Node& torso = hips.Child("Torso", {0, 0.07f * h, 0});
+        Torso(torso);
+        Head(torso.Child("Head", {0, 0.235f * h, 0}));
+        for (float side : {1.0f, -1.0f})
+            Arm(torso, side);
+        for (float side : {1.0f, -1.0f})
+            Leg(hips, side);
+        model.root.extras["height"] = h;
+        FarLevel(model.root);
+        return std::move(model);
+    }
+
+private:
+    /// Every part simplified to about a third, for figures in the distance.
+    static void FarLevel(Node& node) {
+        for (auto& child : node.children)
+            FarLevel(child);
+        if (node.meshes.empty())
+            return;
+        for (auto& [material, mesh] : node.meshes)
+            mesh.Weld();
+        MeshSet far = Simplify(node.meshes, 0.45f, 0.015f);
+        if (!far.empty())
+            node.lods.push_back({kFarFrom, std::move(far)});
+    }
+
+    [[nodiscard]] float Hip() const { return 0.056f * h * w; }       ///< half the distance between the hip joints
+    [[nodiscard]] float Shoulder() const { return 0.108f * h * w; }  ///< half the distance between the shoulders
+    [[nodiscard]] glm::vec4 Top() const { return Rgba(d.topColour); }
+
+    void Hips(Node& node) {
+        bool coat = d.top == PersonDescription::Top::Coat;
+        glm::vec4 colour = coat ? Top() : Rgba(d.bottomColour);
+        node.meshes["Person"].Append(RoundedBox({Hip() * 2 + 0.06f * h * w, 0.11f * h, 0.11f * h * w}, 0.03f * h, 1).Colour(colour),
+                                     Translate({0, 0.02f * h, 0}));
+        if (coat)  // its skirts over the tops of the thighs
+            node.meshes["Person"].Append(
+                RoundedBox({Hip() * 2 + 0.08f * h * w, 0.12f * h, 0.125f * h * w}, 0.03f * h, 1).Colour(Top() * 0.92f),
+                Translate({0, -0.06f * h, 0}));
+        if (d.bottom == PersonDescription::Bottom::Skirt) {
+            const glm::vec2 flare[] = {{0.0f, -0.2f * h}, {0.115f * h * w, -0.2f * h}, {0.085f * h * w, 0.04f * h}, {0.0f, 0.04f * h}};
+            node.meshes["Person"].Append(Revolve(flare, 12).Colour(Rgba(d.bottomColour)), Scale({1.0f, 1.0f, 0.8f}));
+        }
+    }
+
+    void Torso(Node& node) {
+        // Round in plan, flattened front to back: waist, chest, shoulders, the base of the neck.
+        float waist = 0.085f * h * w, chest = 0.1f * h * w, shoulder = Shoulder() * 0.92f;
+        const glm::vec2 profile[] = {{0.0f, -0.01f * h},     {waist, -0.01f * h},           {chest, 0.1f * h},
+                                     {shoulder, 0.175f * h}, {0.5f * shoulder, 0.205f * h}, {0.0f, 0.21f * h}};
+        node.meshes["Person"].Append(Revolve(profile, 12).Colour(Top()), Scale({1.0f, 1.0f, 0.6f}));
+        node.meshes["Person"].Append(Limb(0.05f * h, 0.024f * h, 0.026f * h, 8).Colour(Rgba(d.skin)),
+                                     Translate({0, 0.245f * h, 0}));  // the neck
+        if (d.top == PersonDescription::Top::Coat)                    // a collar
+            node.meshes["Person"].Append(RoundedBox({0.12f * h * w, 0.03f * h, 0.1f * h * w}, 0.012f * h, 1).Colour(Top() * 0.8f),
+                                         Translate({0, 0.2f * h, 0}));
+    }
+
+    void Head(Node& node) {
+        float r = 0.07f * h;
+        Mesh& mesh = node.meshes["Person"];
+        mesh.Append(Ball(r, 12).Colour(Rgba(d.skin)), Translate({0, r * 1.05f, 0}) * Scale({0.86f, 1.0f, 0.95f}));
+        for (float side : {1.0f, -1.0f})  // eyes
+            mesh.Append(Box({0.012f * h, 0.006f * h, 0.004f * h}).Colour({0.04f, 0.03f, 0.03f, 1}),
+                        Translate({side * 0.35f * r, r * 1.12f, 0.9f * r}));
+        mesh.Append(Box({0.01f * h, 0.014f * h, 0.01f * h}).Colour(Rgba(d.skin * 0.9f)), Translate({0, r * 0.92f, 0.95f * r}));
+        glm::vec4 hair = Rgba(d.hairColour);
+        using Hair = PersonDescription::Hair;
+        if (d.hair == Hair::Bald)
+            return;
+        // A cap of hair over the crown and the back of the head.
+        mesh.Append(Ball(r * 1.07f, 12).Colour(hair), Translate({0, r * 1.22f, -0.22f * r}) * Scale({0.93f, 0.9f, 0.95f}));
+        if (d.hair == Hair::Long)
+            mesh.Append(RoundedBox({1.5f * r, 1.5f * r, 0.6f * r}, 0.25f * r, 1).Colour(hair), Translate({0, 0.45f * r, -0.65f * r}));
+        if (d.hair == Hair::Bun)
+            mesh.Append(Ball(0.42f * r, 8).Colour(hair), Translate({0, 1.75f * r, -0.8f * r}));
+        if (d.hair == Hair::Cap) {
+            glm::vec4 cap = Top() * 0.8f;
+            mesh.Append(Ball(r * 1.1f, 12).Colour(cap), Translate({0, r * 1.35f, 0}) * Scale({0.92f, 0.7f, 1.0f}));
+            mesh.Append(RoundedBox({1.3f * r, 0.08f * r, 0.9f * r}, 0.03f * r, 1).Colour(cap), Translate({0, 1.32f * r, 0.85f * r}));
+        }
+    }
+
+    void Arm(Node& torso, float side) {
+        std::string which = side > 0 ? "Left" : "Right";
+        Node& upper = torso.Child("UpperArm" + which, {side * Shoulder(), 0.18f * h, 0});
+        upper.meshes["Person"].Append(Limb(0.18f * h, 0.033f * h * w, 0.027f * h * w).Colour(Top()));
+        Node& lower = upper.Child("LowerArm" + which, {0, -0.18f * h, 0});
+        bool sleeves = d.top == PersonDescription::Top::Coat;
+        lower.meshes["Person"].Append(Limb(0.15f * h, 0.024f * h * w, 0.02f * h).Colour(sleeves ? Top() : Rgba(d.skin)));
+        lower.meshes["Person"].Append(RoundedBox({0.028f * h, 0.09f * h, 0.05f * h}, 0.012f * h, 1).Colour(Rgba(d.skin)),
+                                      Translate({0, -0.19f * h, 0.005f * h}));  // the hand
+    }
+
+    void Leg(Node& hips, float side) {
+        std::string which = side > 0 ? "Left" : "Right";
+        bool skirt = d.bottom == PersonDescription::Bottom::Skirt;
+        glm::vec4 trousers = skirt ? Rgba(d.skin * 0.95f) : Rgba(d.bottomColour);
+        Node& upper = hips.Child("UpperLeg" + which, {side * Hip(), 0, 0});
+        upper.meshes["Person"].Append(Limb(0.245f * h, 0.05f * h * w, 0.036f * h * w).Colour(trousers));
+        Node& lower = upper.Child("LowerLeg" + which, {0, -0.245f * h, 0});
+        lower.meshes["Person"].Append(Limb(0.245f * h, 0.035f * h * w, 0.026f * h).Colour(trousers));
+        // The shoe, its sole on the ground when the leg hangs straight.
+        float shoe = 0.055f * h;
+        lower.meshes["Person"].Append(RoundedBox({0.055f * h, shoe, 0.15f * h}, 0.018f * h, 1).Colour(Rgba(d.shoes)),
+                                      Translate({0, -0.285f * h + shoe / 2, 0.03f * h}));
+    }
+
+    const PersonDescription& d;
+    float h, w;
+    Model model;
+};
+
+}  // namespace
+
+Model BuildPerson(const PersonDescription& description) { return PersonMaker(description).Make(); }
+
+std::vector<std::string> RequiredPersonNodes() {
+    return {"Hips",          "Torso",        "Head",         "UpperArmLeft",  "LowerArmLeft", "UpperArmRight",
+            "LowerArmRight", "UpperLegLeft", "LowerLegLeft", "UpperLegRight", "LowerLegRight"};
+}
+
+}  // namespace Bake
