@@ -18,6 +18,7 @@
 #include "kit/Check.h"
 #include "kit/Source.h"
 #include "preview/Preview.h"
+#include "sound/SoundBake.h"
 
 namespace Bake {
 
@@ -28,9 +29,10 @@ struct Job {
     std::filesystem::path outDirectory;
     std::filesystem::path output;  ///< the main file made
     std::filesystem::path stamp;
-    bool city = false;  ///< the building kit's sample streets
-    bool plan = false;  ///< the city plan: network, catalogues and cells
-    bool art = false;   ///< a drawing turned into a picture
+    bool city = false;   ///< the building kit's sample streets
+    bool plan = false;   ///< the city plan: network, catalogues and cells
+    bool art = false;    ///< a drawing turned into a picture
+    bool sound = false;  ///< synthesis recipes turned into sound files and a bank
 };
 
 uint64_t ToolFingerprint() {
@@ -166,6 +168,19 @@ BakeReport BakeAll(const BakeOptions& options) {
             jobs.push_back(job);
         }
     }
+    if (auto sound = options.assets / "sound"; std::filesystem::is_directory(sound)) {
+        for (const auto& entry : std::filesystem::directory_iterator(sound)) {
+            if (entry.path().extension() != ".json")
+                continue;
+            Job job;
+            job.source = entry.path();
+            job.outDirectory = options.out / "sound";
+            job.output = job.outDirectory / entry.path().filename();
+            job.stamp = options.out / ".bake" / "sound" / (entry.path().stem().string() + ".stamp");
+            job.sound = true;
+            jobs.push_back(job);
+        }
+    }
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.source < b.source; });
 
     BakeReport report;
@@ -180,7 +195,8 @@ BakeReport BakeAll(const BakeOptions& options) {
                 ++report.skipped;
                 return;
             }
-            std::string note = job.plan   ? BakeCityPlan(job.source, job.outDirectory)
+            std::string note = job.sound  ? BakeSound(job.source, job.outDirectory)
+                               : job.plan ? BakeCityPlan(job.source, job.outDirectory)
                                : job.art  ? BakeSvg(job.source, job.output)
                                : job.city ? BakeCity(job.source, job.outDirectory)
                                           : BakeBus(job.source, job.outDirectory);
