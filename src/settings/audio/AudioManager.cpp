@@ -264,9 +264,20 @@ void AudioManager::Play(std::string_view eventPath) {
 
 void AudioManager::Play(Taviq::Bindings::UISoundEvent sound) {
     auto found = defaultUISounds.find(sound);
-    if (found != defaultUISounds.end() && !found->second.empty()) {
-        Play(found->second);
+    if (found == defaultUISounds.end() || found->second.empty() || !Engine::AudioSystem::HasCurrent()) {
+        return;
     }
+    if (sound != Taviq::Bindings::UISoundEvent::RadialSelect) {
+        Play(found->second);
+        return;
+    }
+    // The radial menu asks for its sound in every frame the stick is held: it starts again only once it ended.
+    if (radialSelectInstance.IsValid() && radialSelectInstance.State() != Engine::PlaybackState::Stopped) {
+        return;
+    }
+    radialSelectInstance = Engine::AudioSystem::Current().CreateInstance(found->second);
+    radialSelectInstance.Start();
+    radialSelectInstance.Release();
 }
 
 void AudioManager::PlayVoiceOver(std::string_view key) {

@@ -184,6 +184,7 @@ private:
     Engine::PlaybackState lastBarkState = Engine::PlaybackState::Stopped;
     Engine::EventInstance voInstance;
     std::string voInstanceKey;
+    Engine::EventInstance radialSelectInstance;
     bool loadingLocale = false;
     std::deque<std::string> localeBankOperations;
     std::optional<Engine::Task<bool>> pendingVOLoad;

@@ -52,7 +52,7 @@ protected:
         manager->barkEvent = "event:/Bark";
         manager->gameMusic.SoundRef = "event:/Music";
         manager->gameMusic.ParamName = "State";
-        manager->defaultUISounds = {{UISoundEvent::Accept01, "event:/UI/Click"}};
+        manager->defaultUISounds = {{UISoundEvent::Accept01, "event:/UI/Click"}, {UISoundEvent::RadialSelect, "event:/UI/Click"}};
         manager->LoadStartUpBanks();
         Settle();
         Engine::Log::ResetErrorCount();
@@ -214,6 +214,21 @@ TEST_F(AudioManagerTest, InterfaceSoundsPlayWhenMappedAndAreSilentOtherwise) {
     Bindings::IUISoundPlayer& player = *manager;
     player.Play(UISoundEvent::Accept01);
     EXPECT_EQ(audio.InstanceCount(), before + 1);
+    audio.Update(0.3f);
+    EXPECT_EQ(audio.InstanceCount(), before);
+
+    // Held on the radial menu, the request comes in every frame; the click starts again only once it ended.
+    int started = 0;
+    size_t playing = before;
+    for (int frame = 0; frame < 30; ++frame) {  // half a second
+        player.Play(UISoundEvent::RadialSelect);
+        if (audio.InstanceCount() > playing) {
+            ++started;
+        }
+        audio.Update(1.0f / 60.0f);
+        playing = audio.InstanceCount();
+    }
+    EXPECT_EQ(started, 2) << "the click is a quarter of a second long";
 }
 
 TEST(AudioUtility, StartLogsAMissingEventOrParameterAndSetsOnlyResolvedOnes) {
