@@ -30,6 +30,7 @@
 #include "services/RemoteConfig.h"
 #include "services/RemoteDatabase.h"
 #include "settings/SettingsManager.h"
+#include "settings/audio/AudioManager.h"
 
 namespace Taviq::Kelvor {
 
@@ -210,7 +211,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     // 25 PopupManager (L)
     // 26 DriveNotificationManager (L)
     // 27 PedestrianManager (L)
-    // 28 AudioManager (L)
+    LoadAsyncComponentDep<AudioManager>("AudioManager", context);          // 28 L
     LoadAsyncComponentDep<GameStateManager>("GameStateManager", context);  // 29 L
     // 30 UnlockManager (C)
     // 31 RevealManager (C)
@@ -260,7 +261,8 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
 }
 
 void ApplicationManager::InstallProcessWideServices() {
-    // The asset-resolver and interface-sound proxies receive their services here once those exist.
+    // The asset-resolver proxy receives its service here once that exists.
+    Taviq::Bindings::UISoundPlayerProxy::Install(Get<AudioManager>());
 }
 
 template <class T>

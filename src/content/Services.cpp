@@ -8,6 +8,7 @@
 #include "input/ButtonPromptManager.h"
 #include "input/InputData.h"
 #include "input/InputMethodManager.h"
+#include "settings/audio/AudioManager.h"
 
 namespace Taviq::Kelvor::Content {
 
@@ -19,6 +20,10 @@ void RegisterServices() {
     Engine::Assets::RegisterTemplate("LoadingManager", [](Engine::Object& root) {
         root.SetName("LoadingManager");
         root.AddComponent<LoadingManager>();
+    });
+    Engine::Assets::RegisterTemplate("AudioManager", [](Engine::Object& root) {
+        root.SetName("AudioManager");
+        root.AddComponent<AudioManager>();  // silent until the baked sound banks are configured
     });
     Engine::Assets::RegisterTemplate("GameStateManager", BuildGameStateManager);
     Engine::Assets::RegisterTemplate("InputMethodManager", [](Engine::Object& root) {

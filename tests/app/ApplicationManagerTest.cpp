@@ -17,6 +17,7 @@
 #include "persistence/SaveManager.h"
 #include "services/AnalyticsSystem.h"
 #include "settings/SettingsManager.h"
+#include "settings/audio/AudioManager.h"
 
 namespace {
 
@@ -74,6 +75,22 @@ TEST_F(Registry, ThePlainServicesAndComponentsAreThereWithinTheCreationCall) {
     EXPECT_EQ(root.GetComponent<SaveManager>().Get(), registry.Get<SaveManager>()) << "a component service sits on the root";
     EXPECT_NE(registry.Get<SettingsManager>(), nullptr);
     EXPECT_FALSE(registry.IsStartUpDone());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Registry, TheAudioManagerAnswersTheInterfaceSoundsOnceStartUpIsDone) {
+    Engine::Assets::RegisterTemplate("AudioManager", [](Engine::Object& root) { root.AddComponent<AudioManager>(); });
+    auto& registry = Start();
+    ASSERT_TRUE(registry.IsStartUpDone());
+    ASSERT_NE(registry.Get<AudioManager>(), nullptr);
+    EXPECT_EQ(&Taviq::Bindings::UISoundPlayerProxy::Instance(), registry.Get<AudioManager>());
+    loader.reset();
+    world.reset();
+    EXPECT_EQ(dynamic_cast<AudioManager*>(&Taviq::Bindings::UISoundPlayerProxy::Instance()), nullptr)
+        << "gone with the manager, back to silence";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "kit/Source.h"
 #include "people/PersonBuilder.h"
 #include "preview/Preview.h"
+#include "sound/SoundBake.h"
 
 namespace Bake {
 
@@ -35,6 +36,7 @@ struct Job {
     bool art = false;     ///< a drawing turned into a picture
     bool person = false;  ///< a figure's look
     bool car = false;     ///< a car
+    bool sound = false;   ///< synthesis recipes turned into sound files and a bank
 };
 
 uint64_t ToolFingerprint() {
@@ -214,6 +216,19 @@ BakeReport BakeAll(const BakeOptions& options) {
             jobs.push_back(job);
         }
     }
+    if (auto sound = options.assets / "sound"; std::filesystem::is_directory(sound)) {
+        for (const auto& entry : std::filesystem::directory_iterator(sound)) {
+            if (entry.path().extension() != ".json")
+                continue;
+            Job job;
+            job.source = entry.path();
+            job.outDirectory = options.out / "sound";
+            job.output = job.outDirectory / entry.path().filename();
+            job.stamp = options.out / ".bake" / "sound" / (entry.path().stem().string() + ".stamp");
+            job.sound = true;
+            jobs.push_back(job);
+        }
+    }
     std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.source < b.source; });
 
     BakeReport report;
@@ -228,7 +243,8 @@ BakeReport BakeAll(const BakeOptions& options) {
                 ++report.skipped;
                 return;
             }
-            std::string note = job.plan     ? BakeCityPlan(job.source, job.outDirectory)
+            std::string note = job.sound    ? BakeSound(job.source, job.outDirectory)
+                               : job.plan   ? BakeCityPlan(job.source, job.outDirectory)
                                : job.art    ? BakeSvg(job.source, job.output)
                                : job.person ? BakePerson(job.source, job.outDirectory)
                                : job.car    ? BakeCar(job.source, job.outDirectory)
