@@ -179,6 +179,15 @@ void main() {
         float amount = clamp(u_Reflection * (0.12 + fresnel), 0.0, 1.0);
         lit = mix(lit, SkyAlong(r) * (0.6 + 0.4 * shadow), amount) + u_SunColour * spec * shadow * 2.0;
         alpha = clamp(mix(albedo.a, 1.0, amount * 0.8), 0.0, 1.0);
+        float glow = clamp(length(emission), 0.0, 1.0);
+        if (glow > 0.0) {
+            // A lit room behind the pane: head on its light fills the window, at a glancing angle the reflection
+            // takes over; slow waves over the walls make rooms brighter and dimmer, and brighter towards the
+            // ceiling, with no seam to show.
+            float room = 0.8 + 0.2 * sin(v_World.y * 1.9 + 1.3) + 0.15 * sin(dot(v_World.xz, vec2(0.73, 1.21)));
+            emission *= (0.5 + 0.9 * clamp(dot(n, V), 0.0, 1.0)) * room;
+            alpha = max(alpha, glow);
+        }
     }
     lit += emission;
     // Fog after tone mapping, so that the far distance meets the sky's haze in exactly its colour.
