@@ -832,7 +832,7 @@ void Renderer::Impl::SetLights(const Camera& camera, const Frustum& frustum) {
         bool spot = light.type == Light::Type::Spot;
         position[i] = glm::vec4(t.Position(), light.range);
         direction[i] = glm::vec4(t.Forward(), spot ? std::cos(half) : -2.0f);
-        colour[i] = glm::vec4(light.colour * light.intensity, spot ? std::cos(half * 0.7f) : 1.0f);
+        colour[i] = glm::vec4(light.colour * light.intensity, spot ? std::cos(half * 0.5f) : 1.0f);
     }
     surface.Set("u_LightCount", count);
     glUniform4fv(surface.Location("u_LightPosition"), Light::kMaxLights, glm::value_ptr(position[0]));

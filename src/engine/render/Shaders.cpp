@@ -129,7 +129,7 @@ void main() {
     if (u_HasLamps > 0.5 && v_Lamp > 0.5) {
         // A lit lamp glows in its own colour, bright enough to bleed; an unlit one is a dark lens.
         float on = u_LampOn[clamp(int(v_Lamp + 0.5), 0, 15)];
-        emission += albedo.rgb * on * 3.0;
+        emission += albedo.rgb * on * 4.0;
         albedo.rgb *= mix(0.4, 1.0, on);
     }
     float fog = clamp((distance - u_Fog.x) / max(u_Fog.y - u_Fog.x, 1e-3), 0.0, 1.0);
