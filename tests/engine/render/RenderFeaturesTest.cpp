@@ -399,6 +399,16 @@ TEST_F(RenderFeatures, ABusLampGlowsByItsGroupsSwitchAndItsLowBeamLightsTheRoad)
     std::ranges::fill(lamps->lamps, 99.0f);
     lamps->MarkChanged();
     EXPECT_LT(Brightness(At(Frame(), headlamp)), 0.4f);
+
+    // A street lamp of the usual strength, 5 m up beside the road, leaves a pool that reads at dusk.
+    const glm::vec3 underLamp{3.0f, -1.5f, 8.0f};
+    float dark = Brightness(At(Frame(), underLamp));
+    Object& post = scene->CreateObject("StreetLamp");
+    post.GetTransform().SetPosition({3.5f, 3.5f, 8.0f});
+    auto& bulb = post.AddComponent<Light>();
+    bulb.type = Light::Type::Point;
+    bulb.range = 14.0f;
+    EXPECT_GT(Brightness(At(Frame(), underLamp)), dark + 0.15f);
 }
 
 TEST_F(RenderFeatures, GlassTintsWhatLiesBehindIt) {
