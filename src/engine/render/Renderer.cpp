@@ -1082,6 +1082,7 @@ std::pair<GLuint, glm::ivec2> Renderer::Impl::RunEffect(const PostEffect& effect
     program.Set("_MainTex_TexelSize", glm::vec4(1.0f / glm::vec2(sourceSize), glm::vec2(sourceSize)));
     program.Set("_InvViewProj", lastInvViewProj);
     program.Set("_CameraWS", lastCameraPosition);
+    program.Set("_NightGlow", light.nightGlow);
     for (const auto& entry : effect.values.Floats()) {
         program.Set(entry.name, entry.value);
     }

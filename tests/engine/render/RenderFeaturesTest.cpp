@@ -464,6 +464,18 @@ TEST_F(RenderFeatures, BloomLetsBrightLightBleedIntoItsSurroundings) {
     EXPECT_GT(Brightness(At(bloomed, {0.0f, 0.0f, 9.5f})), 0.95f);
 }
 
+TEST_F(RenderFeatures, ANightBloomLeavesTheDayCrispAndBleedsAtDusk) {
+    camera->clear = Camera::Clear::Colour;
+    camera->background = {0.0f, 0.0f, 0.0f, 1.0f};
+    Box("Lamp", {0.0f, 0.0f, 10.0f}, {1.0f, 1.0f, 1.0f}, Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit));
+    glm::vec3 beside{0.9f, 0.0f, 9.5f};
+    renderer->postEffects = MakeBloom(0.72f, 0.7f, true);
+    scene->renderSettings.hasSettings = true;
+    EXPECT_LT(Brightness(At(Frame(), beside)), 0.02f) << "by day nothing bleeds";
+    scene->renderSettings.nightGlow = 1.0f;
+    EXPECT_GT(Brightness(At(Frame(), beside)), 0.04f) << "at dusk the lamp bleeds light";
+}
+
 TEST_F(RenderFeatures, TheScaledBufferAndThePostChainReachTheFullSizeScreen) {
     QualityLevel low = Quality::Levels().front();
     low.renderScale = 0.5f;
