@@ -41,6 +41,8 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
     if (options.window) {
         game->host->SetWindow(std::make_unique<Engine::GameWindow>(*game->device));
         game->renderer = std::make_unique<Engine::Renderer>(game->host->GetWorld(), game->device.get());
+        // Lamps and lit windows bleed a little light after dusk; by day the picture stays crisp.
+        game->renderer->postEffects = Engine::MakeBloom(0.72f, 0.7f, true);
         game->uiRenderer = std::make_unique<Engine::UiRenderer>(game->host->GetWorld(), *game->renderer);
     }
     Content::RegisterServices();
@@ -82,6 +84,7 @@ void Game::SetRendering(bool on) {
         renderer = std::make_unique<Engine::Renderer>(host->GetWorld(), nullptr);
         renderer->SetScreenSize(size);
         renderer->present = false;
+        renderer->postEffects = Engine::MakeBloom(0.72f, 0.7f, true);
         uiRenderer = std::make_unique<Engine::UiRenderer>(host->GetWorld(), *renderer);
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Maths.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
 #include "engine/render/Quality.h"
@@ -117,6 +118,22 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
     glm::vec3 centre = bounds.Centre();
     float radius = std::max(glm::length(size) * 0.5f, 0.05f);
     LightTheScene(scene, options.night, radius);
+    if (options.night) {
+        // At night the low beam, the position lamps and the interior are on, as on a bus in service.
+        for (const auto& part : root.GetComponentsInChildren<MeshRenderer>(true)) {
+            for (const char* name : {"_isNearActive", "_isEngineActive"}) {
+                part->Values().SetFloat(name, 1.0f);
+            }
+        }
+        for (const char* name : {"HeadlightLeft", "HeadlightRight"}) {
+            if (Ref<Object> anchor = root.FindDescendant(name)) {
+                anchor->AddComponent<Light>([](Light& l) {
+                    l.range = 40.0f;
+                    l.spotAngle = 60.0f;
+                });
+            }
+        }
+    }
     if (options.eye) {
         // A street view: the haze of a town, not of a model on a table.
         scene.renderSettings.fogStart = 180.0f + options.eye->y * 2.0f;

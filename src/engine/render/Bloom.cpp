@@ -2,7 +2,7 @@
 
 namespace Engine {
 
-std::vector<std::shared_ptr<PostEffect>> MakeBloom(float threshold, float intensity) {
+std::vector<std::shared_ptr<PostEffect>> MakeBloom(float threshold, float intensity, bool atNightOnly) {
     auto pass = [](std::string name, std::string body, float scale) {
         auto effect = std::make_shared<PostEffect>();
         effect->name = std::move(name);
@@ -36,10 +36,16 @@ void main() {
     auto down = pass("Bloom down", blur, 0.25f);
     down->values.SetColour("_Direction", {0.0f, 1.0f, 0.0f, 0.0f});
     auto combine = pass("Bloom combine", R"(uniform float _Intensity;
-void main() { o_Colour = vec4(texture(_SceneTex, v_Uv).rgb + texture(_MainTex, v_Uv).rgb * _Intensity, 1.0); }
+uniform float _NightOnly;
+uniform float _NightGlow;
+void main() {
+    float k = _Intensity * (_NightOnly > 0.5 ? _NightGlow : 1.0);
+    o_Colour = vec4(texture(_SceneTex, v_Uv).rgb + texture(_MainTex, v_Uv).rgb * k, 1.0);
+}
 )",
                         1.0f);
     combine->values.SetFloat("_Intensity", intensity);
+    combine->values.SetFloat("_NightOnly", atNightOnly ? 1.0f : 0.0f);
     return {bright, across, down, combine};
 }
 

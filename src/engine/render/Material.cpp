@@ -67,4 +67,16 @@ glm::vec4 Material::GetColour(std::string_view key, const glm::vec4& fallback) c
     return found ? *found : fallback;
 }
 
+std::vector<std::string> Material::BusLampSwitches() {
+    return {"",
+            "_isEngineActive",
+            "_isNearActive",
+            "_isFarActive",
+            "_isLeftIndicatorActive",
+            "_isRightIndicatorActive",
+            "_isBreakActive",
+            "_isReverseActive",
+            "_isEngineActive"};
+}
+
 }  // namespace Engine

@@ -74,6 +74,10 @@ public:
     /// When set, the name of a float value that switches this material's glow: above 0.5 it glows with
     /// "_EmissionColor" by day and night, else not at all. A headlight's material might name "_isNearActive".
     std::string emissionSwitch;
+    /// For a mesh whose vertices name lamp groups (`Mesh::lamps`): the float value that lights each group, by group
+    /// number; a lit group glows in its own colour, an unlit one shows a dark lens. Empty names and groups past the
+    /// end stay dark. One material so serves every lamp of a bus, each renderer with its own values.
+    std::vector<std::string> lampSwitches;
     bool doubleSided = false;
     bool castShadows = true;
     MaterialValues values;
@@ -84,6 +88,12 @@ public:
     /// The value, or `fallback` when the material lacks it.
     [[nodiscard]] float GetFloat(std::string_view key, float fallback = 0.0f) const;
     [[nodiscard]] glm::vec4 GetColour(std::string_view key, const glm::vec4& fallback = glm::vec4(1.0f)) const;
+
+    /// The bus's lamp groups: 1 position (with the engine), 2 low beam, 3 high beam, 4 and 5 the left and right
+    /// indicators, 6 brake, 7 reverse, 8 interior (with the engine).
+    [[nodiscard]] static std::vector<std::string> BusLampSwitches();
+    /// The most lamp groups a material can switch.
+    static constexpr int kMaxLampGroups = 16;
 
     [[nodiscard]] bool IsBlended() const { return shading == Shading::Transparent || shading == Shading::Glass; }
 };

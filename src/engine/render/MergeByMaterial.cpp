@@ -32,6 +32,12 @@ void Append(Mesh& out, const Part& part) {
         out.colours.push_back(i < mesh.colours.size() ? mesh.colours[i] : glm::vec4(1.0f));
         out.uvs.push_back(i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0.0f));
     }
+    if (!mesh.lamps.empty() || !out.lamps.empty()) {
+        out.lamps.resize(base, 0.0f);
+        for (size_t i = 0; i < mesh.positions.size(); ++i) {
+            out.lamps.push_back(i < mesh.lamps.size() ? mesh.lamps[i] : 0.0f);
+        }
+    }
     Mesh::SubMesh sub = mesh.SubMeshAt(part.subMesh);
     for (uint32_t k = 0; k + 2 < sub.indexCount; k += 3) {
         uint32_t a = mesh.indices[sub.firstIndex + k];

@@ -58,8 +58,8 @@ void Mesh::MarkChanged() {
 bool Mesh::Check() const {
     size_t n = positions.size();
     auto sizeOk = [n](size_t count) { return count == 0 || count == n; };
-    if (!sizeOk(normals.size()) || !sizeOk(colours.size()) || !sizeOk(uvs.size())) {
-        Log::Error("Mesh {}: its normals, colours or uvs do not match its {} positions", name, n);
+    if (!sizeOk(normals.size()) || !sizeOk(colours.size()) || !sizeOk(uvs.size()) || !sizeOk(lamps.size())) {
+        Log::Error("Mesh {}: its normals, colours, uvs or lamps do not match its {} positions", name, n);
         return false;
     }
     if (indices.size() % 3 != 0) {

@@ -35,8 +35,10 @@ public:
     std::vector<glm::vec3> normals;    ///< unit; computed by `RecalculateNormals` when missing
     std::vector<glm::vec4> colours;    ///< linear RGBA, multiplied into the material's colour; white when missing
     std::vector<glm::vec2> uvs;        ///< (0, 0) is the top-left of a texture
-    std::vector<uint32_t> indices;     ///< three for each triangle, clockwise seen from the front
-    std::vector<SubMesh> subMeshes;    ///< none means one range over all indices
+    /// The lamp group of each vertex (0 for none), which a material's `lampSwitches` turn on; empty for most meshes.
+    std::vector<float> lamps;
+    std::vector<uint32_t> indices;   ///< three for each triangle, clockwise seen from the front
+    std::vector<SubMesh> subMeshes;  ///< none means one range over all indices
 
     /// Adds a triangle range for the next material slot over `count` indices starting at `first`.
     void AddSubMesh(uint32_t first, uint32_t count) { subMeshes.push_back({first, count}); }

@@ -212,6 +212,9 @@ std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, const tinyg
             }
         }
     }
+    if (source.extras.IsObject() && source.extras.Has("lampAttribute")) {
+        material->lampSwitches = Material::BusLampSwitches();
+    }
     if (source.alphaMode == "MASK") {
         material->SetFloat("_Cutoff", static_cast<float>(source.alphaCutoff));
     }
@@ -265,6 +268,16 @@ std::shared_ptr<Mesh> ReadMesh(const tinygltf::Model& model, const tinygltf::Mes
         if (!mesh->uvs.empty() || base > 0) {
             mesh->uvs.resize(mesh->positions.size(), glm::vec2(0.0f));
         }
+        if (auto found = primitive.attributes.find("_LAMP"); found != primitive.attributes.end()) {
+            auto lamp = ReadAccessor(model, found->second, 1);
+            mesh->lamps.resize(base, 0.0f);
+            for (size_t i = 0; i < count && i < lamp.size(); ++i) {
+                mesh->lamps.push_back(lamp[i]);
+            }
+        }
+        if (!mesh->lamps.empty()) {
+            mesh->lamps.resize(mesh->positions.size(), 0.0f);
+        }
         auto first = static_cast<uint32_t>(mesh->indices.size());
         if (primitive.indices >= 0) {
             for (uint32_t index : ReadIndices(model, primitive.indices)) {
@@ -294,6 +307,9 @@ std::shared_ptr<Mesh> ReadMesh(const tinygltf::Model& model, const tinygltf::Mes
     }
     if (mesh->uvs.size() != mesh->positions.size()) {
         mesh->uvs.clear();
+    }
+    if (mesh->lamps.size() != mesh->positions.size()) {
+        mesh->lamps.clear();
     }
     bool missingNormals = std::ranges::any_of(mesh->normals, [](const glm::vec3& n) { return n == glm::vec3(0.0f); });
     if (missingNormals) {

@@ -26,8 +26,9 @@ class Texture;
 /// Materials: the base colour (factor, texture and vertex colour), roughness (as smoothness), alpha modes, double
 /// sidedness and KHR_materials_unlit are read. Emission glows at night; with `"glowAlways": true` in the
 /// material's extras it glows always, and with `"emissionSwitch": "_isNearActive"` while that value is on. Extras
-/// may also name its `"shader"`. A material whose name contains "glass" (any case) is glass. A node with
-/// `"castShadows": false` in its extras is left out of the shadow pass.
+/// may also name its `"shader"`; with a `"lampAttribute"` the vertices' `_LAMP` groups light by the bus's lamp
+/// switches. A material whose name contains "glass" (any case) is glass. A node with `"castShadows": false` in its
+/// extras is left out of the shadow pass.
 struct Model {
     struct Node {
         std::string name;

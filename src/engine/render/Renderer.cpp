@@ -51,7 +51,7 @@ GpuTexture::~GpuTexture() {
 
 namespace {
 
-constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, colour 4, uv 2
+constexpr int kFloatsPerVertex = 13;  // position 3, normal 3, colour 4, uv 2, lamp group 1
 
 /// Points the bound vertex array at the bound vertex buffer's interleaved layout, and at the instance buffer's poses.
 void SetVertexLayout(GLuint instanceBuffer) {
@@ -64,6 +64,8 @@ void SetVertexLayout(GLuint instanceBuffer) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12 * sizeof(float)));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     for (int column = 0; column < 4; ++column) {
         glEnableVertexAttribArray(4 + column);
@@ -404,7 +406,8 @@ void Renderer::Impl::UploadMesh(Mesh& mesh) {
         const glm::vec3& nn = mesh.normals[i];
         glm::vec4 c = i < mesh.colours.size() ? mesh.colours[i] : glm::vec4(1.0f);
         glm::vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0.0f);
-        float values[kFloatsPerVertex] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, c.r, c.g, c.b, c.a, uv.x, uv.y};
+        float lamp = i < mesh.lamps.size() ? mesh.lamps[i] : 0.0f;
+        float values[kFloatsPerVertex] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, c.r, c.g, c.b, c.a, uv.x, uv.y, lamp};
         std::copy(std::begin(values), std::end(values), v);
     }
     glBindVertexArray(mesh.gpu->vertexArray);
@@ -631,6 +634,15 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
         surface.Set("u_Emission", number(material.emissionSwitch, 0.0f) > 0.5f ? 1.0f : 0.0f);
         surface.Set("u_NightGlow", 0.0f);
     }
+    // Each lamp group glows while its switch is on; a material without groups leaves them all dark.
+    float lampOn[Material::kMaxLampGroups]{};
+    size_t groups = std::min(material.lampSwitches.size(), static_cast<size_t>(Material::kMaxLampGroups));
+    for (size_t group = 1; group < groups; ++group) {
+        const std::string& name = material.lampSwitches[group];
+        lampOn[group] = !name.empty() && number(name, 0.0f) > 0.5f ? 1.0f : 0.0f;
+    }
+    glUniform1fv(surface.Location("u_LampOn"), Material::kMaxLampGroups, lampOn);
+    surface.Set("u_HasLamps", groups > 1 ? 1.0f : 0.0f);
     surface.Set("u_Smoothness", number("_Smoothness", 0.2f));
     surface.Set("u_Cutoff", number("_Cutoff", 0.0f));
     surface.Set("u_Reflection", number("_Reflection", 0.6f));
@@ -820,7 +832,7 @@ void Renderer::Impl::SetLights(const Camera& camera, const Frustum& frustum) {
         bool spot = light.type == Light::Type::Spot;
         position[i] = glm::vec4(t.Position(), light.range);
         direction[i] = glm::vec4(t.Forward(), spot ? std::cos(half) : -2.0f);
-        colour[i] = glm::vec4(light.colour * light.intensity, spot ? std::cos(half * 0.7f) : 1.0f);
+        colour[i] = glm::vec4(light.colour * light.intensity, spot ? std::cos(half * 0.5f) : 1.0f);
     }
     surface.Set("u_LightCount", count);
     glUniform4fv(surface.Location("u_LightPosition"), Light::kMaxLights, glm::value_ptr(position[0]));
@@ -875,7 +887,7 @@ void Renderer::Impl::DrawStream(const std::vector<float>& vertices, const std::v
 namespace {
 
 void PushVertex(std::vector<float>& out, const glm::vec3& p, const glm::vec3& n, const glm::vec4& c, const glm::vec2& uv) {
-    out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y});
+    out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y, 0.0f});
 }
 
 void PushQuad(std::vector<uint32_t>& out, uint32_t base) {
@@ -1070,6 +1082,7 @@ std::pair<GLuint, glm::ivec2> Renderer::Impl::RunEffect(const PostEffect& effect
     program.Set("_MainTex_TexelSize", glm::vec4(1.0f / glm::vec2(sourceSize), glm::vec2(sourceSize)));
     program.Set("_InvViewProj", lastInvViewProj);
     program.Set("_CameraWS", lastCameraPosition);
+    program.Set("_NightGlow", light.nightGlow);
     for (const auto& entry : effect.values.Floats()) {
         program.Set(entry.name, entry.value);
     }

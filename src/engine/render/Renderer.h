@@ -28,8 +28,8 @@ struct FrameStats {
 
 /// One full-screen pass of the post chain, in the game's own GLSL ES 3.00: the source is `_MainTex` (the pass
 /// before, or the 3D picture), the 3D picture itself `_SceneTex`, its depth `_CameraDepthTexture`, and
-/// `_MainTex_TexelSize`, `_InvViewProj` and `_CameraWS` are set; the effect writes `o_Colour` from `v_Uv`. Its
-/// values become uniforms of the same names.
+/// `_MainTex_TexelSize`, `_InvViewProj`, `_CameraWS` and the scene's `_NightGlow` (0 by day, 1 at night) are set; the effect writes
+/// `o_Colour` from `v_Uv`. Its values become uniforms of the same names.
 struct PostEffect {
     std::string name;
     std::string fragmentBody;  ///< declarations and `void main()`, after the prelude
@@ -39,8 +39,9 @@ struct PostEffect {
 };
 
 /// Bright parts of the picture bleed light round themselves, as lamps and windows at night do: four passes to
-/// append to the post chain. `threshold` is the brightness (0 to 1) above which light bleeds.
-[[nodiscard]] std::vector<std::shared_ptr<PostEffect>> MakeBloom(float threshold = 0.72f, float intensity = 0.7f);
+/// append to the post chain. `threshold` is the brightness (0 to 1) above which light bleeds; `atNightOnly` lets it
+/// bleed as far as the scene's night glow goes, so that a bright day sky stays crisp.
+[[nodiscard]] std::vector<std::shared_ptr<PostEffect>> MakeBloom(float threshold = 0.72f, float intensity = 0.7f, bool atNightOnly = false);
 
 /// Colour grading of the final picture.
 struct ColourGrading {

@@ -11,6 +11,7 @@ layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in vec4 a_Colour;
 layout(location = 3) in vec2 a_Uv;
 layout(location = 4) in mat4 a_Model;
+layout(location = 8) in float a_Lamp;
 uniform mat4 u_ViewProj;
 uniform mat4 u_ShadowMatrix;
 uniform float u_ShadowNormalBias;
@@ -19,6 +20,7 @@ out vec3 v_Normal;
 out vec4 v_Colour;
 out vec2 v_Uv;
 out vec4 v_Shadow;
+out float v_Lamp;
 void main() {
     vec4 world = a_Model * vec4(a_Position, 1.0);
     mat3 m = mat3(a_Model);
@@ -30,6 +32,7 @@ void main() {
     v_World = world.xyz;
     v_Colour = a_Colour;
     v_Uv = a_Uv;
+    v_Lamp = a_Lamp;
     v_Shadow = u_ShadowMatrix * vec4(world.xyz + v_Normal * u_ShadowNormalBias, 1.0);
     gl_Position = u_ViewProj * world;
 }
@@ -43,6 +46,7 @@ in vec3 v_Normal;
 in vec4 v_Colour;
 in vec2 v_Uv;
 in vec4 v_Shadow;
+in float v_Lamp;
 uniform int u_Shading;  // 0 lit, 1 unlit, 2 transparent, 3 glass
 uniform vec4 u_Color;
 uniform sampler2D u_MainTex;
@@ -53,6 +57,8 @@ uniform float u_Emission;
 uniform float u_Smoothness;
 uniform float u_Cutoff;
 uniform float u_Reflection;
+uniform float u_HasLamps;
+uniform float u_LampOn[16];  // by lamp group: 1 lit
 uniform vec4 u_Scroll;  // u tiling, u speed per second, seconds, fade-in distance near the camera (m)
 uniform sampler2D u_PaintMask;
 uniform float u_HasPaint;
@@ -120,6 +126,12 @@ void main() {
     if (albedo.a < u_Cutoff) discard;
     vec3 V = toCamera / max(distance, 1e-4);
     vec3 emission = u_EmissionColor.rgb * max(u_NightGlow, u_Emission);
+    if (u_HasLamps > 0.5 && v_Lamp > 0.5) {
+        // A lit lamp glows in its own colour, bright enough to bleed; an unlit one is a dark lens.
+        float on = u_LampOn[clamp(int(v_Lamp + 0.5), 0, 15)];
+        emission += albedo.rgb * on * 4.0;
+        albedo.rgb *= mix(0.4, 1.0, on);
+    }
     float fog = clamp((distance - u_Fog.x) / max(u_Fog.y - u_Fog.x, 1e-3), 0.0, 1.0);
     fog = fog * (2.0 - fog) * u_Fog.z;
     // Haze gathers low down: high ground and roofs stay clearer.
@@ -149,7 +161,8 @@ void main() {
         float fade = clamp(1.0 - len / u_LightPosition[i].w, 0.0, 1.0);
         fade *= fade;
         float cone = u_LightDirection[i].w < -1.0 ? 1.0 : smoothstep(u_LightDirection[i].w, u_LightColour[i].w, dot(-l, u_LightDirection[i].xyz));
-        lamps += u_LightColour[i].rgb * max(dot(n, l), 0.0) * fade * cone;
+        // The softened angle keeps a lamp's pool readable on a road that it meets at a glancing angle.
+        lamps += u_LightColour[i].rgb * sqrt(max(dot(n, l), 0.0)) * fade * cone;
     }
     vec3 lit = albedo.rgb * (u_SunColour * sun * shadow + ambient + lamps) + u_SunColour * spec * shadow;
     if (u_Shading != 3 && smoothness > 0.3) {
@@ -166,6 +179,15 @@ void main() {
         float amount = clamp(u_Reflection * (0.12 + fresnel), 0.0, 1.0);
         lit = mix(lit, SkyAlong(r) * (0.6 + 0.4 * shadow), amount) + u_SunColour * spec * shadow * 2.0;
         alpha = clamp(mix(albedo.a, 1.0, amount * 0.8), 0.0, 1.0);
+        float glow = clamp(length(emission), 0.0, 1.0);
+        if (glow > 0.0) {
+            // A lit room behind the pane: head on its light fills the window, at a glancing angle the reflection
+            // takes over; slow waves over the walls make rooms brighter and dimmer, and brighter towards the
+            // ceiling, with no seam to show.
+            float room = 0.8 + 0.2 * sin(v_World.y * 1.9 + 1.3) + 0.15 * sin(dot(v_World.xz, vec2(0.73, 1.21)));
+            emission *= (0.5 + 0.9 * clamp(dot(n, V), 0.0, 1.0)) * room;
+            alpha = max(alpha, glow);
+        }
     }
     lit += emission;
     // Fog after tone mapping, so that the far distance meets the sky's haze in exactly its colour.

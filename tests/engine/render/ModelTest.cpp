@@ -76,20 +76,24 @@ protected:
         Append<float>(bytes, {0, 0, 1, 0, 0, 1, 0, 0, 1});  // normals
         Append<uint8_t>(bytes, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255});
         Append<uint16_t>(bytes, {0, 1, static_cast<uint16_t>(2 + indexPastTheEnd), 0});  // padded to 4 bytes
+        Append<float>(bytes, {2, 2, 6});                                                 // lamp groups: low beam, low beam, brake
         std::string json = R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
   "nodes": [{"name": "Bus", "children": [1, 2]}, {"name": "Body", "mesh": 0, "extras": {"castShadows": false}},
             {"name": "RightMirror", "translation": [-1.2, 2, 5], "rotation": [0, 0.70710678, 0, 0.70710678]}],
-  "meshes": [{"name": "Body", "primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1, "COLOR_0": 2}, "indices": 3, "material": 0}]}],
+  "meshes": [{"name": "Body", "primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1, "COLOR_0": 2, "_LAMP": 4}, "indices": 3, "material": 0}]}],
   "materials": [{"name": "Lamp", "pbrMetallicRoughness": {"baseColorFactor": [0.5, 0.25, 1, 1], "roughnessFactor": 0.25},
-                 "emissiveFactor": [1, 0.5, 0], "extras": {"glowAlways": true, "shader": "Kelvor/BusLightsControlled"}},
+                 "emissiveFactor": [1, 0.5, 0], "extras": {"glowAlways": true, "shader": "Kelvor/BusLightsControlled",
+                            "lampAttribute": "_LAMP"}},
                 {"name": "WindowGlass"}],
   "accessors": [
     {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]},
     {"bufferView": 1, "componentType": 5126, "count": 3, "type": "VEC3"},
     {"bufferView": 2, "componentType": 5121, "normalized": true, "count": 3, "type": "VEC4"},
-    {"bufferView": 3, "componentType": 5123, "count": 3, "type": "SCALAR"}],
+    {"bufferView": 3, "componentType": 5123, "count": 3, "type": "SCALAR"},
+    {"bufferView": 4, "componentType": 5126, "count": 3, "type": "SCALAR"}],
   "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 36},
-                  {"buffer": 0, "byteOffset": 72, "byteLength": 12}, {"buffer": 0, "byteOffset": 84, "byteLength": 6}],
+                  {"buffer": 0, "byteOffset": 72, "byteLength": 12}, {"buffer": 0, "byteOffset": 84, "byteLength": 6},
+                  {"buffer": 0, "byteOffset": 92, "byteLength": 12}],
   "buffers": [{"byteLength": )" +
                            std::to_string(bytes.size()) + R"(, "uri": "data:application/octet-stream;base64,)" + Base64(bytes) + R"("}]})";
         return Write("sample.gltf", json);
@@ -142,9 +146,15 @@ TEST_F(ModelTest, ReadsMaterials) {
     EXPECT_EQ(lamp.GetFloat("_Emission"), 1.0f) << "glows by day too";
     EXPECT_NEAR(lamp.GetFloat("_Smoothness"), 0.75f, 1e-6f);
     EXPECT_EQ(lamp.shader, "Kelvor/BusLightsControlled");
+    // Its vertices' lamp groups, and the switches that light them.
+    EXPECT_EQ(model->meshes.at(0)->lamps, (std::vector<float>{2.0f, 2.0f, 6.0f}));
+    ASSERT_GT(lamp.lampSwitches.size(), 6u);
+    EXPECT_EQ(lamp.lampSwitches[2], "_isNearActive");
+    EXPECT_EQ(lamp.lampSwitches[6], "_isBreakActive");
     const Material& glass = *model->materials.at(1);
     EXPECT_EQ(glass.shading, Shading::Glass);
     EXPECT_LT(glass.GetColour("_Color").a, 1.0f);
+    EXPECT_TRUE(glass.lampSwitches.empty());
 }
 
 TEST_F(ModelTest, DamagedFilesAreErrorsThatNameThem) {

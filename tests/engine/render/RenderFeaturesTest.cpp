@@ -337,6 +337,80 @@ TEST_F(RenderFeatures, ALampGlowsWhenItsSwitchIsOnWhateverTheHour) {
     EXPECT_GT(Brightness(At(Frame(), {0.0f, 0.0f, 9.8f})), 0.7f) << "on by day once switched on";
 }
 
+TEST_F(RenderFeatures, ABusLampGlowsByItsGroupsSwitchAndItsLowBeamLightsTheRoad) {
+    SceneRenderSettings& dusk = scene->renderSettings;
+    dusk.hasSettings = true;
+    dusk.sunIntensity = 0.05f;
+    dusk.skyColour = dusk.groundColour = {0.03f, 0.03f, 0.05f};
+    dusk.nightGlow = 1.0f;
+    Object& ground = scene->CreateObject("Road");
+    ground.GetTransform().SetPosition({0.0f, -1.5f, 0.0f});
+    auto& road = ground.AddComponent<MeshRenderer>();
+    road.mesh = Mesh::Plane(100.0f);
+    road.materials = {Colour({0.25f, 0.25f, 0.26f, 1.0f})};
+    // One mesh and one material for two lamps: the left a low beam (group 2), the right a brake lamp (group 6).
+    auto lamps = std::make_shared<Mesh>();
+    for (float side : {-1.0f, 1.0f}) {
+        auto box = Mesh::Box({1.2f, 0.6f, 0.2f});
+        auto base = static_cast<uint32_t>(lamps->positions.size());
+        for (size_t i = 0; i < box->positions.size(); ++i) {
+            lamps->positions.push_back(box->positions[i] + glm::vec3(side, 0.0f, 0.0f));
+            lamps->normals.push_back(box->normals[i]);
+            lamps->lamps.push_back(side < 0.0f ? 2.0f : 6.0f);
+        }
+        for (uint32_t index : box->indices) {
+            lamps->indices.push_back(base + index);
+        }
+    }
+    lamps->MarkChanged();
+    auto lens = Colour({0.9f, 0.9f, 0.85f, 1.0f});
+    lens->shader = "Kelvor/BusLightsControlled";
+    lens->lampSwitches = Material::BusLampSwitches();
+    Object& front = scene->CreateObject("Lamps");
+    front.GetTransform().SetPosition({0.0f, 0.0f, 12.0f});
+    auto& bus = front.AddComponent<MeshRenderer>();
+    bus.mesh = lamps;
+    bus.materials = {lens};
+    Object& beam = scene->CreateObject("LowBeam");
+    beam.GetTransform().SetPosition({-1.0f, 0.0f, 11.8f});
+    beam.GetTransform().SetRotation(Maths::LookRotation({0.0f, -0.25f, -1.0f}));
+    auto& light = beam.AddComponent<Light>();
+    light.range = 40.0f;
+    light.spotAngle = 60.0f;
+
+    const glm::vec3 headlamp{-1.0f, 0.0f, 11.9f};
+    const glm::vec3 brakeLamp{1.0f, 0.0f, 11.9f};
+    const glm::vec3 roadAhead{-1.0f, -1.5f, 6.0f};
+    bus.Values().SetFloat("_isNearActive", 1.0f);
+    Image on = Frame();
+    bus.Values().SetFloat("_isNearActive", 0.0f);
+    light.SetEnabled(false);
+    Image off = Frame();
+    EXPECT_GT(Brightness(At(on, headlamp)), 0.85f) << "the lit low beam glows";
+    EXPECT_GT(Brightness(At(on, headlamp)), Brightness(At(on, brakeLamp)) + 0.4f) << "the brake lamp of the same mesh stays dark";
+    EXPECT_GT(Brightness(At(on, headlamp)), Brightness(At(off, headlamp)) + 0.4f) << "switched off, the low beam is a dark lens";
+    EXPECT_GT(Brightness(At(on, roadAhead)), Brightness(At(off, roadAhead)) + 0.15f) << "the low beam lights the road ahead";
+    EXPECT_LT(Brightness(At(off, roadAhead)), 0.15f) << "without it the road lies in the dusk";
+
+    bus.Values().SetFloat("_isBreakActive", 1.0f);
+    glm::vec4 brake = At(Frame(), brakeLamp);
+    EXPECT_GT(Brightness(brake), Brightness(At(off, brakeLamp)) + 0.4f) << "its own switch lights the brake lamp";
+    // Groups that no switch names, or past the end, stay dark rather than reading out of bounds.
+    std::ranges::fill(lamps->lamps, 99.0f);
+    lamps->MarkChanged();
+    EXPECT_LT(Brightness(At(Frame(), headlamp)), 0.4f);
+
+    // A street lamp of the usual strength, 5 m up beside the road, leaves a pool that reads at dusk.
+    const glm::vec3 underLamp{3.0f, -1.5f, 8.0f};
+    float dark = Brightness(At(Frame(), underLamp));
+    Object& post = scene->CreateObject("StreetLamp");
+    post.GetTransform().SetPosition({3.5f, 3.5f, 8.0f});
+    auto& bulb = post.AddComponent<Light>();
+    bulb.type = Light::Type::Point;
+    bulb.range = 14.0f;
+    EXPECT_GT(Brightness(At(Frame(), underLamp)), dark + 0.15f);
+}
+
 TEST_F(RenderFeatures, GlassTintsWhatLiesBehindIt) {
     Box("Behind", {0.0f, 0.0f, 12.0f}, {6.0f, 6.0f, 1.0f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
     auto glass = Colour({0.2f, 0.4f, 0.5f, 0.4f}, Shading::Glass);
@@ -388,6 +462,18 @@ TEST_F(RenderFeatures, BloomLetsBrightLightBleedIntoItsSurroundings) {
     EXPECT_LT(dark, 0.02f);
     EXPECT_GT(Brightness(At(bloomed, beside)), dark + 0.04f);
     EXPECT_GT(Brightness(At(bloomed, {0.0f, 0.0f, 9.5f})), 0.95f);
+}
+
+TEST_F(RenderFeatures, ANightBloomLeavesTheDayCrispAndBleedsAtDusk) {
+    camera->clear = Camera::Clear::Colour;
+    camera->background = {0.0f, 0.0f, 0.0f, 1.0f};
+    Box("Lamp", {0.0f, 0.0f, 10.0f}, {1.0f, 1.0f, 1.0f}, Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit));
+    glm::vec3 beside{0.9f, 0.0f, 9.5f};
+    renderer->postEffects = MakeBloom(0.72f, 0.7f, true);
+    scene->renderSettings.hasSettings = true;
+    EXPECT_LT(Brightness(At(Frame(), beside)), 0.02f) << "by day nothing bleeds";
+    scene->renderSettings.nightGlow = 1.0f;
+    EXPECT_GT(Brightness(At(Frame(), beside)), 0.04f) << "at dusk the lamp bleeds light";
 }
 
 TEST_F(RenderFeatures, TheScaledBufferAndThePostChainReachTheFullSizeScreen) {
