@@ -301,10 +301,13 @@ private:
         }
         bool avenue = kind == District::Linden || kind == District::Park || kind == District::Meadowside || source.main;
         if (avenue) {
-            for (size_t at = 3; at + 3 < c.size(); at += kind == District::Park ? 3 : 4) {
+            // Uneven spacing: gaps of two to five points, now and then a tree missing on one side.
+            int base = kind == District::Park ? 3 : 4;
+            for (size_t at = 3; at + 3 < c.size(); at += static_cast<size_t>(base - 1 + std::uniform_int_distribution<int>(0, 2)(random))) {
                 glm::vec3 d = glm::normalize(c[at + 1] - c[at - 1]);
                 for (float side : {1.0f, -1.0f})
-                    Tree(c[at] + Left(d) * side * (half + 1.6f), Uniform(0.8f, 1.15f));
+                    if (!Chance(0.08f))
+                        Tree(c[at] + Left(d) * side * (half + 1.6f) + d * Uniform(-1.5f, 1.5f), Uniform(0.8f, 1.15f));
             }
         }
         // Benches and bins now and then.
@@ -424,22 +427,44 @@ private:
              c - out * 0.27f + s * 0.12f, glm::vec4(1.0f), {0, -1, 0});
     }
 
+    /// A tree of one of three kinds, a broad round crown, a tall narrow poplar or a dark conifer, whose size, green and
+    /// turn differ from its neighbours'.
     void Tree(glm::vec3 at, float scale) {
         Anchor hold(*this, at);
         at.y = kKerbHeight;
-        Mesh trunk = Cylinder(0.16f * scale, 2.6f * scale, 5, false);
+        scale *= Uniform(0.8f, 1.25f);
+        float pick = Uniform(0.0f, 1.0f);
+        enum { Round, Poplar, Conifer } kind = pick < 0.6f ? Round : pick < 0.8f ? Poplar : Conifer;
+        float trunkHeight = (kind == Conifer ? 1.2f : kind == Poplar ? 2.0f : 2.6f) * scale;
+        Mesh trunk = Cylinder(0.16f * scale, trunkHeight, 5, false);
         trunk.Colour(Rgb(0x5b4636));
         Both("Bark").Append(trunk, glm::translate(glm::mat4(1.0f), at));
         float radius = Uniform(2.0f, 2.8f) * scale;
-        std::vector<glm::vec2> profile = {
-            {0.0f, 0.0f}, {radius * 0.9f, 0.45f * radius}, {radius * 0.8f, 1.4f * radius}, {0.0f, 2.0f * radius}};
+        float tint = Uniform(0.0f, 1.0f);
+        std::vector<glm::vec2> profile;
+        glm::vec4 green;
+        switch (kind) {
+            case Round:
+                profile = {{0.0f, 0.0f}, {radius * 0.9f, 0.45f * radius}, {radius * 0.8f, 1.4f * radius}, {0.0f, 2.0f * radius}};
+                green = glm::mix(Rgb(0x4c7a3a), Rgb(0x7a9440), tint);
+                break;
+            case Poplar:
+                radius *= 0.45f;
+                profile = {{0.0f, 0.0f}, {radius, 1.2f * radius}, {radius * 0.8f, 5.0f * radius}, {0.0f, 6.5f * radius}};
+                green = glm::mix(Rgb(0x557f36), Rgb(0x6d8a32), tint);
+                break;
+            case Conifer:
+                radius *= 0.7f;
+                profile = {{0.0f, 0.0f}, {radius, 0.3f * radius}, {radius * 0.35f, 2.6f * radius}, {0.0f, 3.6f * radius}};
+                green = glm::mix(Rgb(0x2f5a3a), Rgb(0x3e6a40), tint);
+                break;
+        }
+        float top = profile.back().y;
         Mesh crown = Revolve(profile, 5);
         crown.ComputeNormals();
-        float tint = Uniform(0.0f, 1.0f);
-        glm::vec4 green = glm::mix(Rgb(0x4c7a3a), Rgb(0x6f8f3c), tint);
         for (auto& v : crown.vertices)
-            v.colour = green * (0.62f + 0.38f * std::clamp(v.position.y / (2.0f * radius), 0.0f, 1.0f));
-        glm::mat4 m = glm::translate(glm::mat4(1.0f), at + glm::vec3(0.0f, 2.0f * scale, 0.0f));
+            v.colour = green * (0.62f + 0.38f * std::clamp(v.position.y / top, 0.0f, 1.0f));
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), at + glm::vec3(0.0f, trunkHeight * 0.77f, 0.0f));
         m = glm::rotate(m, Uniform(0.0f, 6.28f), glm::vec3(0, 1, 0));
         Both("Foliage").Append(crown, m);
     }
