@@ -178,6 +178,9 @@ private:
                 std::clamp(static_cast<int>(std::floor(p.z / kCellSize)), 0, kCellRows - 1)};
     }
 
+    /// A warm grey road, browner on the old town's setts.
+    static glm::vec4 AsphaltOf(District::Kind kind) { return kind == District::OldTown ? Rgb(0x74695d) : Rgb(0x67635d); }
+
     float Uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); }
     bool Chance(float p) { return Uniform(0.0f, 1.0f) < p; }
 
@@ -192,7 +195,7 @@ private:
         const auto& c = shape.centre;
         float half = shape.width * 0.5f;
         District::Kind kind = KindAt(c[c.size() / 2]);
-        glm::vec4 asphalt = kind == District::OldTown ? Rgb(0x5a534c) : Rgb(0x3d4045);
+        glm::vec4 asphalt = AsphaltOf(kind);
         glm::vec4 paving = kind == District::OldTown ? Rgb(0xb59f86) : kind == District::Harbor ? Rgb(0x9a958c) : Rgb(0xa8a49b);
         glm::vec4 kerb = Rgb(0xc9c5bb);
         Strip(Both("Asphalt"), c, -half, half, 0.0f, asphalt);
@@ -207,9 +210,23 @@ private:
         }
         // Markings: a dashed centre line between the directions, dashed lines between lanes of one direction, and
         // solid edge lines.
-        glm::vec4 white = Rgb(0xe8e6df);
+        // Paint wears by road: some lines are fresh, some have faded towards the asphalt.
+        glm::vec4 white = glm::mix(Rgb(0xe8e6df), asphalt, Uniform(0.0f, 0.35f));
         Mesh& paint = Near("Markings");
         constexpr float kPaint = 0.012f;
+        // Patches of newer and older asphalt over the road, below the paint.
+        for (size_t at = 2; at + 2 < c.size(); at += 3) {
+            if (!Chance(0.35f))
+                continue;
+            glm::vec3 d = glm::normalize(c[at + 1] - c[at - 1]), l = Left(d);
+            float w = Uniform(1.2f, std::min(3.5f, half)), len = Uniform(1.5f, 5.0f);
+            float across = Uniform(-half + w * 0.5f, half - w * 0.5f);
+            glm::vec3 m = c[at] + l * across + glm::vec3(0.0f, kPaint * 0.5f, 0.0f);
+            glm::vec4 tone = asphalt * (Chance(0.5f) ? Uniform(0.8f, 0.9f) : Uniform(1.06f, 1.14f));
+            tone.a = 1.0f;
+            Quad(paint, m - l * w * 0.5f - d * len * 0.5f, m + l * w * 0.5f - d * len * 0.5f, m + l * w * 0.5f + d * len * 0.5f,
+                 m - l * w * 0.5f + d * len * 0.5f, tone, {0, 1, 0});
+        }
         if (source.left > 0) {
             if (source.left + source.right >= 4) {
                 Strip(paint, c, -0.25f, -0.1f, kPaint, white);
@@ -239,8 +256,16 @@ private:
             glm::vec3 side = Left(inward);  // seen from the junction looking down the road
             // The arriving lanes lie on the junction's left when looking down the road from it.
             float laneFrom = source.left == 0 ? -half + 0.3f : 0.1f;
+            // Crossings at every town corner where three or more roads meet, and everywhere in the old town; none at
+            // roundabouts or on the harbour. The stop line then stands back behind the crossing.
+            int meeting = 0;
+            int here = atEnd ? source.to : source.from;
+            for (const PlanRoad& other : plan.roads)
+                meeting += (other.from == here ? 1 : 0) + (other.to == here ? 1 : 0);
+            bool corner = junction.kind != JunctionKind::Roundabout &&
+                          (kind == District::OldTown || (meeting >= 3 && kind != District::Harbor && kind != District::None));
             if (arriving && junction.kind != JunctionKind::Roundabout) {
-                float dist = junction.kind == JunctionKind::Lights || kind == District::OldTown ? 5.0f : 1.0f;
+                float dist = junction.kind == JunctionKind::Lights || corner ? 5.0f : 1.0f;
                 glm::vec3 q = p + inward * dist;
                 glm::vec3 a = q + side * laneFrom, b = q + side * (half - 0.3f);
                 glm::vec3 up(0.0f, kPaint, 0.0f);
@@ -248,7 +273,7 @@ private:
                 if (junction.kind == JunctionKind::Lights)
                     Arrow(paint, q + inward * 6.0f + side * (laneFrom + kLaneWidth * 0.5f), -inward);
             }
-            if (junction.kind == JunctionKind::Lights || (kind == District::OldTown && junction.kind != JunctionKind::Roundabout)) {
+            if (junction.kind == JunctionKind::Lights || corner) {
                 glm::vec3 q = p + inward * 1.0f;
                 for (float s = -half + 0.5f; s < half - 0.3f; s += 1.0f) {
                     glm::vec3 a = q + side * s + glm::vec3(0.0f, kPaint, 0.0f);
@@ -276,10 +301,13 @@ private:
         }
         bool avenue = kind == District::Linden || kind == District::Park || kind == District::Meadowside || source.main;
         if (avenue) {
-            for (size_t at = 3; at + 3 < c.size(); at += kind == District::Park ? 3 : 4) {
+            // Uneven spacing: gaps of two to five points, now and then a tree missing on one side.
+            int base = kind == District::Park ? 3 : 4;
+            for (size_t at = 3; at + 3 < c.size(); at += static_cast<size_t>(base - 1 + std::uniform_int_distribution<int>(0, 2)(random))) {
                 glm::vec3 d = glm::normalize(c[at + 1] - c[at - 1]);
                 for (float side : {1.0f, -1.0f})
-                    Tree(c[at] + Left(d) * side * (half + 1.6f), Uniform(0.8f, 1.15f));
+                    if (!Chance(0.08f))
+                        Tree(c[at] + Left(d) * side * (half + 1.6f) + d * Uniform(-1.5f, 1.5f), Uniform(0.8f, 1.15f));
             }
         }
         // Benches and bins now and then.
@@ -313,7 +341,7 @@ private:
         }
         std::ranges::sort(ends, {}, &End::angle);
         District::Kind kind = KindAt(centre);
-        glm::vec4 asphalt = kind == District::OldTown ? Rgb(0x5a534c) : Rgb(0x3d4045);
+        glm::vec4 asphalt = AsphaltOf(kind);
         glm::vec4 paving = kind == District::OldTown ? Rgb(0xb59f86) : kind == District::Harbor ? Rgb(0x9a958c) : Rgb(0xa8a49b);
         std::vector<glm::vec3> rim;
         for (const End& e : ends) {
@@ -399,22 +427,44 @@ private:
              c - out * 0.27f + s * 0.12f, glm::vec4(1.0f), {0, -1, 0});
     }
 
+    /// A tree of one of three kinds, a broad round crown, a tall narrow poplar or a dark conifer, whose size, green and
+    /// turn differ from its neighbours'.
     void Tree(glm::vec3 at, float scale) {
         Anchor hold(*this, at);
         at.y = kKerbHeight;
-        Mesh trunk = Cylinder(0.16f * scale, 2.6f * scale, 5, false);
+        scale *= Uniform(0.8f, 1.25f);
+        float pick = Uniform(0.0f, 1.0f);
+        enum { Round, Poplar, Conifer } kind = pick < 0.6f ? Round : pick < 0.8f ? Poplar : Conifer;
+        float trunkHeight = (kind == Conifer ? 1.2f : kind == Poplar ? 2.0f : 2.6f) * scale;
+        Mesh trunk = Cylinder(0.16f * scale, trunkHeight, 5, false);
         trunk.Colour(Rgb(0x5b4636));
         Both("Bark").Append(trunk, glm::translate(glm::mat4(1.0f), at));
         float radius = Uniform(2.0f, 2.8f) * scale;
-        std::vector<glm::vec2> profile = {
-            {0.0f, 0.0f}, {radius * 0.9f, 0.45f * radius}, {radius * 0.8f, 1.4f * radius}, {0.0f, 2.0f * radius}};
+        float tint = Uniform(0.0f, 1.0f);
+        std::vector<glm::vec2> profile;
+        glm::vec4 green;
+        switch (kind) {
+            case Round:
+                profile = {{0.0f, 0.0f}, {radius * 0.9f, 0.45f * radius}, {radius * 0.8f, 1.4f * radius}, {0.0f, 2.0f * radius}};
+                green = glm::mix(Rgb(0x4c7a3a), Rgb(0x7a9440), tint);
+                break;
+            case Poplar:
+                radius *= 0.45f;
+                profile = {{0.0f, 0.0f}, {radius, 1.2f * radius}, {radius * 0.8f, 5.0f * radius}, {0.0f, 6.5f * radius}};
+                green = glm::mix(Rgb(0x557f36), Rgb(0x6d8a32), tint);
+                break;
+            case Conifer:
+                radius *= 0.7f;
+                profile = {{0.0f, 0.0f}, {radius, 0.3f * radius}, {radius * 0.35f, 2.6f * radius}, {0.0f, 3.6f * radius}};
+                green = glm::mix(Rgb(0x2f5a3a), Rgb(0x3e6a40), tint);
+                break;
+        }
+        float top = profile.back().y;
         Mesh crown = Revolve(profile, 5);
         crown.ComputeNormals();
-        float tint = Uniform(0.0f, 1.0f);
-        glm::vec4 green = glm::mix(Rgb(0x4c7a3a), Rgb(0x6f8f3c), tint);
         for (auto& v : crown.vertices)
-            v.colour = green * (0.62f + 0.38f * std::clamp(v.position.y / (2.0f * radius), 0.0f, 1.0f));
-        glm::mat4 m = glm::translate(glm::mat4(1.0f), at + glm::vec3(0.0f, 2.0f * scale, 0.0f));
+            v.colour = green * (0.62f + 0.38f * std::clamp(v.position.y / top, 0.0f, 1.0f));
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), at + glm::vec3(0.0f, trunkHeight * 0.77f, 0.0f));
         m = glm::rotate(m, Uniform(0.0f, 6.28f), glm::vec3(0, 1, 0));
         Both("Foliage").Append(crown, m);
     }
