@@ -74,6 +74,6 @@ TEST_P(BusTemplateTest, StandsLevelOnItsWheelsAndDrives) {
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(RigidBuses, BusTemplateTest, ::testing::Values("Aldern12", "Tessaro12"));
+INSTANTIATE_TEST_SUITE_P(RigidBuses, BusTemplateTest, ::testing::Values("Aldern12", "Tessaro12", "Highline11"));
 
 }  // namespace

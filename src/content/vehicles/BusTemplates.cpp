@@ -5,6 +5,7 @@
 
 #include "content/vehicles/BusTemplateLooks.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/Catalogue.h"
 #include "engine/core/Log.h"
 #include "engine/core/Maths.h"
 #include "engine/physics/Collider.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/Transform.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusArmatureHookup.h"
+#include "vehicle/BusData.h"
 #include "vehicle/BusDriveTuning.h"
 #include "vehicle/EffectHookup.h"
 #include "vehicle/Transmission.h"
@@ -201,7 +203,8 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
 }
 
 void RegisterBusTemplates() {
-    for (const char* model : {"Aldern12", "Tessaro12"}) {
+    Engine::Assets::RegisterCatalogue<BusDatabase>(BusDatabase::Address, "catalogues/BusData.json");
+    for (const char* model : {"Aldern12", "Tessaro12", "Highline11"}) {
         Engine::Assets::RegisterTemplate(model, [name = std::string(model)](Engine::Object& root) { BuildRigidBus(root, name); });
     }
     Engine::Assets::RegisterTemplate("TaviqVehicleCameraController", BuildCameraRig);
