@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <glm/geometric.hpp>
@@ -17,8 +18,11 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "engine/text/Json.h"
 #include "vehicle/BendyBusRear.h"
 #include "vehicle/Bus.h"
+#include "vehicle/BusData.h"
+#include "vehicle/Transmission.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleStandardInput.h"
 
@@ -57,6 +61,17 @@ TEST_P(BusTemplateTest, StandsLevelOnItsWheelsAndDrives) {
     }
     EXPECT_GE(bus->GetDoorCount(), 2);
     ASSERT_EQ(bus->GetVehicleController()->wheels.size(), 4u);
+    {
+        // The gearbox suits the engine the catalogue sells the model with.
+        const auto catalogue = Engine::Json::Parse<BusDatabase>(
+            Engine::Json::ReadFileText(std::filesystem::path(KELVOR_SOURCE_DIR) / "assets" / "catalogues" / "BusData.json", "BusData.json"),
+            "BusData.json");
+        auto record = std::ranges::find(catalogue.busData, model, &BusData::assetReference);
+        ASSERT_NE(record, catalogue.busData.end());
+        EXPECT_EQ(record->busType == BusType::Bendy, articulated);
+        const bool electric = record->busEngineType == BusEngineType::Electric;
+        EXPECT_EQ(object.GetComponent<Transmission>()->settings.gears, electric ? 1 : 6);
+    }
 
     world.Tick(1.0f / 60.0f);
     bus->SetPosition({10.0f, 2.0f, 5.0f}, {0.0f, 0.0f, 1.0f}, false, true);

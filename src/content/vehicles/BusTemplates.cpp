@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "content/vehicles/BusTemplateLooks.h"
 #include "engine/assets/Assets.h"
@@ -37,6 +38,8 @@ constexpr const char* kWheels[] = {"WheelFrontLeft", "WheelFrontRight", "WheelRe
 constexpr const char* kFrontPartWheels[] = {"WheelFrontLeft", "WheelFrontRight", "WheelMiddleLeft", "WheelMiddleRight"};
 constexpr const char* kRearPartWheels[] = {"WheelRearLeft", "WheelRearRight"};
 constexpr float kRearPartMass = 6000.0f;  ///< kg
+/// The models with an electric motor, as in the catalogue.
+constexpr std::string_view kElectricModels[] = {"Voltara18", "Lumera12"};
 
 /// The body's box from the model's extent, no wider than a bus may be.
 void AddBody(Engine::Object& bus, const BusModelExtent& extent) {
@@ -76,10 +79,9 @@ std::vector<Wheel> AddWheels(Engine::Object& bus, const BusWheelTuning& tuning, 
         });
         wheel.wheelTransform = model;
         bool front = std::string_view(name).find("Front") != std::string_view::npos;
-        bool rearPart = std::string_view(name).find("Rear") != std::string_view::npos && names.size() == 2;
         wheel.steer = front;
         wheel.drive = !front;
-        wheel.handbrake = !front && !rearPart;
+        wheel.handbrake = !front;
         wheels.push_back(wheel);
     }
     return wheels;
@@ -191,10 +193,17 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
     if (rearPart) {
         AddRearPart(root, logic, *rearPart, extent, tuning);
     }
-    bus.AddComponent<Transmission>([](Transmission& gearbox) {
+    bus.AddComponent<Transmission>([&](Transmission& gearbox) {
+        gearbox.settings.wheelsToEngineRatio = 12.0f;
+        if (std::ranges::find(kElectricModels, modelName) != std::end(kElectricModels)) {
+            // A motor needs no gears and turns from almost nothing to a high speed.
+            gearbox.settings.idleRpm = 10.0f;
+            gearbox.settings.maxRpm = 6000.0f;
+            gearbox.settings.gears = 1;
+            return;
+        }
         gearbox.settings.idleRpm = 600.0f;
         gearbox.settings.maxRpm = 2500.0f;
-        gearbox.settings.wheelsToEngineRatio = 12.0f;
         gearbox.settings.gears = 6;
         gearbox.settings.gearDownRpm = 1100.0f;
         gearbox.settings.gearUpRpm = 1900.0f;
@@ -254,7 +263,7 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
         views.lookAtPoint = bus.FindDescendant("LookAtPoint");
         views.driverView = bus.FindDescendant("DriverView");
         views.driverRearView = bus.FindDescendant("DriverRearView");
-        views.viewDistance = views.rearViewDistance = 14.0f;
+        views.viewDistance = views.rearViewDistance = rearPart ? 19.0f : 14.0f;  // an articulated bus is longer
         views.viewHeight = views.rearViewHeight = 5.0f;
         views.viewDamping = 3.0f;
     });
