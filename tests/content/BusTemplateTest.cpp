@@ -60,6 +60,14 @@ TEST_P(BusTemplateTest, StandsLevelOnItsWheelsAndDrives) {
         ASSERT_EQ(rear->GetVehicleController()->wheels.size(), 2u);
     }
     EXPECT_GE(bus->GetDoorCount(), 2);
+    for (size_t i = 0; i < bus->doors.size(); ++i) {
+        const glm::vec3 bottom = bus->doors[i].doorBottomCenter;
+        EXPECT_LT(std::abs(bottom.x), 1.5f) << "door " << i << " on the bus's side";
+        EXPECT_LT(std::abs(bottom.z), 10.0f) << "door " << i << " along its length";
+        if (i > 0) {
+            EXPECT_LT(bottom.z, bus->doors[i - 1].doorBottomCenter.z) << "door " << i << " behind the one before, in the bus's frame";
+        }
+    }
     ASSERT_EQ(bus->GetVehicleController()->wheels.size(), 4u);
     {
         // The gearbox suits the engine the catalogue sells the model with.

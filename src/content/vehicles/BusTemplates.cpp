@@ -97,7 +97,8 @@ void AddDoors(Bus& bus) {
         record.door = door;
         record.doorCenterAnchor = door->FindDescendant(fmt::format("Door{}CenterAnchor", i));
         record.animParam = fmt::format("Door{}_OpenClose", i);
-        record.doorBottomCenter = door->GetTransform().LocalPosition();
+        // In the bus's frame, also for a door of an articulated bus's rear part (measured with the bus straight).
+        record.doorBottomCenter = bus.GetTransform().InverseTransformPoint(door->GetTransform().Position());
         record.doorOutwardsDir = {1.0f, 0.0f, 0.0f};  // doors open on the kerb side, the bus's right
         bus.doors.push_back(record);
     }
