@@ -1,7 +1,8 @@
-// The rigid bus templates on a flat physics ground: one level below its root, standing level at rest on its wheels.
+// The bus templates on a flat physics ground: one level below its root, standing level at rest on its wheels.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <glm/geometric.hpp>
@@ -17,7 +18,11 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "engine/text/Json.h"
+#include "vehicle/BendyBusRear.h"
 #include "vehicle/Bus.h"
+#include "vehicle/BusData.h"
+#include "vehicle/Transmission.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleStandardInput.h"
 
@@ -43,12 +48,38 @@ TEST_P(BusTemplateTest, StandsLevelOnItsWheelsAndDrives) {
 
     Engine::Object& root = world.PersistentScene().CreateObject("root");
     BuildRigidBus(root, model);
-    ASSERT_EQ(root.ChildCount(), 1u);
+    const bool articulated = model.ends_with("18");
+    ASSERT_EQ(root.ChildCount(), articulated ? 2u : 1u) << "the bus, and an articulated one's rear beside it";
     Engine::Object& object = root.Child(0);
     auto bus = object.GetComponent<Bus>();
     ASSERT_TRUE(bus) << "the bus sits exactly one level below the root";
+    ASSERT_EQ(bus->IsBendyBus(), articulated);
+    Engine::Ref<BendyBusRear> rear = bus->GetBendyBusRearPart();
+    if (articulated) {
+        ASSERT_EQ(&rear->Owner(), &root.Child(1));
+        ASSERT_EQ(rear->GetVehicleController()->wheels.size(), 2u);
+    }
     EXPECT_GE(bus->GetDoorCount(), 2);
+    for (size_t i = 0; i < bus->doors.size(); ++i) {
+        const glm::vec3 bottom = bus->doors[i].doorBottomCenter;
+        EXPECT_LT(std::abs(bottom.x), 1.5f) << "door " << i << " on the bus's side";
+        EXPECT_LT(std::abs(bottom.z), 10.0f) << "door " << i << " along its length";
+        if (i > 0) {
+            EXPECT_LT(bottom.z, bus->doors[i - 1].doorBottomCenter.z) << "door " << i << " behind the one before, in the bus's frame";
+        }
+    }
     ASSERT_EQ(bus->GetVehicleController()->wheels.size(), 4u);
+    {
+        // The gearbox suits the engine the catalogue sells the model with.
+        const auto catalogue = Engine::Json::Parse<BusDatabase>(
+            Engine::Json::ReadFileText(std::filesystem::path(KELVOR_SOURCE_DIR) / "assets" / "catalogues" / "BusData.json", "BusData.json"),
+            "BusData.json");
+        auto record = std::ranges::find(catalogue.busData, model, &BusData::assetReference);
+        ASSERT_NE(record, catalogue.busData.end());
+        EXPECT_EQ(record->busType == BusType::Bendy, articulated);
+        const bool electric = record->busEngineType == BusEngineType::Electric;
+        EXPECT_EQ(object.GetComponent<Transmission>()->settings.gears, electric ? 1 : 6);
+    }
 
     world.Tick(1.0f / 60.0f);
     bus->SetPosition({10.0f, 2.0f, 5.0f}, {0.0f, 0.0f, 1.0f}, false, true);
@@ -63,6 +94,16 @@ TEST_P(BusTemplateTest, StandsLevelOnItsWheelsAndDrives) {
     for (const auto& wheel : bus->GetVehicleController()->wheelData()) {
         EXPECT_TRUE(wheel.grounded);
     }
+    if (articulated) {
+        auto rearBody = rear->Body();
+        EXPECT_NEAR(rearBody->Position().y, 0.0f, 0.05f) << "the rear on the road too";
+        EXPECT_GT((rearBody->Rotation() * glm::vec3(0, 1, 0)).y, 0.9999f) << "the rear level";
+        EXPECT_LT(glm::length(rearBody->Velocity()), 0.01f);
+        EXPECT_LT(std::abs(bus->getBendyBusRearAngle()), 0.5f) << "straight";
+        for (const auto& wheel : rear->GetVehicleController()->wheelData()) {
+            EXPECT_TRUE(wheel.grounded);
+        }
+    }
 
     bus->SetIgnitionState(3);
     object.GetComponent<VehicleStandardInput>()->SetEnabled(false);  // the test holds the pedal itself
@@ -71,9 +112,13 @@ TEST_P(BusTemplateTest, StandsLevelOnItsWheelsAndDrives) {
         world.Tick(1.0f / 60.0f);
     }
     EXPECT_GT(bus->GetVehicleController()->Speed(), 1.0f) << "it pulls away";
+    if (articulated) {
+        EXPECT_GT(glm::dot(rear->Body()->Velocity(), body->Velocity()), 0.5f) << "the rear comes along";
+        EXPECT_LT(std::abs(bus->getBendyBusRearAngle()), 1.0f) << "and stays straight behind";
+    }
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(RigidBuses, BusTemplateTest, ::testing::Values("Aldern12", "Tessaro12"));
+INSTANTIATE_TEST_SUITE_P(Buses, BusTemplateTest, ::testing::Values("Aldern12", "Tessaro12", "Highline11", "Voltara18"));
 
 }  // namespace

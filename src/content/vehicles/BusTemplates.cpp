@@ -2,19 +2,25 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
+#include <string_view>
 
 #include "content/vehicles/BusTemplateLooks.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/Catalogue.h"
 #include "engine/core/Log.h"
 #include "engine/core/Maths.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
+#include "vehicle/BendyBusRear.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusArmatureHookup.h"
+#include "vehicle/BusData.h"
 #include "vehicle/BusDriveTuning.h"
 #include "vehicle/EffectHookup.h"
 #include "vehicle/Transmission.h"
@@ -28,6 +34,12 @@ namespace Taviq::Kelvor {
 namespace {
 
 constexpr const char* kWheels[] = {"WheelFrontLeft", "WheelFrontRight", "WheelRearLeft", "WheelRearRight"};
+/// The front part of an articulated bus runs on its front and middle axles.
+constexpr const char* kFrontPartWheels[] = {"WheelFrontLeft", "WheelFrontRight", "WheelMiddleLeft", "WheelMiddleRight"};
+constexpr const char* kRearPartWheels[] = {"WheelRearLeft", "WheelRearRight"};
+constexpr float kRearPartMass = 6000.0f;  ///< kg
+/// The models with an electric motor, as in the catalogue.
+constexpr std::string_view kElectricModels[] = {"Voltara18", "Lumera12"};
 
 /// The body's box from the model's extent, no wider than a bus may be.
 void AddBody(Engine::Object& bus, const BusModelExtent& extent) {
@@ -43,11 +55,12 @@ void AddBody(Engine::Object& bus, const BusModelExtent& extent) {
 }
 
 /// A wheel collider for each wheel model, with its suspension top above the wheel's rest centre.
-std::vector<Wheel> AddWheels(Engine::Object& bus, const BusWheelTuning& tuning, std::vector<glm::vec3>& restPositions) {
+std::vector<Wheel> AddWheels(Engine::Object& bus, const BusWheelTuning& tuning, std::vector<glm::vec3>& restPositions,
+                             std::span<const char* const> names = kWheels) {
     std::vector<Wheel> wheels;
     // At rest each spring carries its share at about half its travel.
     const float rise = tuning.suspensionDistance * 0.5f;
-    for (const char* name : kWheels) {
+    for (const char* name : names) {
         Engine::Ref<Engine::Object> model = bus.FindDescendant(name);
         if (!model) {
             Engine::Log::Error("The bus model {} has no node {}", bus.Name(), name);
@@ -84,10 +97,51 @@ void AddDoors(Bus& bus) {
         record.door = door;
         record.doorCenterAnchor = door->FindDescendant(fmt::format("Door{}CenterAnchor", i));
         record.animParam = fmt::format("Door{}_OpenClose", i);
-        record.doorBottomCenter = door->GetTransform().LocalPosition();
+        // In the bus's frame, also for a door of an articulated bus's rear part (measured with the bus straight).
+        record.doorBottomCenter = bus.GetTransform().InverseTransformPoint(door->GetTransform().Position());
         record.doorOutwardsDir = {1.0f, 0.0f, 0.0f};  // doors open on the kerb side, the bus's right
         bus.doors.push_back(record);
     }
+}
+
+/// The rear part of an articulated bus: its own body, wheels and controller, joined to the front at its origin.
+void AddRearPart(Engine::Object& root, Bus& logic, Engine::Object& rear, const BusModelExtent& extent, const BusWheelTuning& tuning) {
+    const float jointZ = rear.GetTransform().LocalPosition().z;  // behind the bus's origin, so negative
+    rear.SetParent(&root, true);
+    rear.SetName(logic.Owner().Name() + "Rear");
+    const float length = std::max(jointZ - extent.min.z, 1.0f);
+    rear.AddComponent<Engine::BoxCollider>([&](Engine::BoxCollider& box) {
+        const float bottom = 0.35f;
+        box.SetSize({std::min(extent.max.x - extent.min.x, 2.65f), extent.max.y - bottom, length});
+        box.SetCentre({0.0f, (extent.max.y + bottom) / 2.0f, -length / 2.0f});
+    });
+    rear.AddComponent<Engine::RigidBody>([](Engine::RigidBody& b) {
+        b.SetMass(kRearPartMass);
+        b.SetInterpolation(true);
+    });
+    std::vector<glm::vec3> rest;
+    std::vector<Wheel> wheels = AddWheels(rear, tuning, rest, kRearPartWheels);
+    rear.AddComponent<VehicleController>([&](VehicleController& controller) {
+        controller.wheels = wheels;
+        controller.settings = BusDriveSettings();
+        controller.settings.driveBalance = 0.5f;  // its one axle counts as front
+        controller.settings.retarder = {};        // it nearly always counts as coasting
+    });
+    rear.AddComponent<Engine::Joint>([&](Engine::Joint& joint) {
+        joint.connectedBody = logic.Owner().GetComponent<Engine::RigidBody>();
+        joint.lowerAngles = {-15.0f, -55.0f, -5.0f};
+        joint.upperAngles = {15.0f, 55.0f, 5.0f};
+    });
+    auto& part = rear.AddComponent<BendyBusRear>([&](BendyBusRear& r) {
+        r.busRoot = logic.Owner();
+        r.busRearBone = logic.Owner().FindDescendant("Bellows");
+    });
+    part.setOwningBus(logic);
+    logic.bendyRearPart = part;
+    logic.resetConfig.RearOffset = {0.0f, 0.0f, jointZ};
+    // The rear stands on the front's ground hit: its offset holds the distance behind it.
+    logic.resetConfig.RearBody.BodyLocalPositionOffset = {0.0f, jointZ, 0.0f};
+    logic.resetConfig.RearWheelPosition = rest;
 }
 
 }  // namespace
@@ -103,13 +157,19 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
         bus.SetLayerRecursively(layer);
     }
     const BusWheelTuning tuning;
-    AddBody(bus, extent);
+    // An articulated model holds its rear part in the node "Rear" at the joint; it becomes the bus's sibling.
+    Engine::Ref<Engine::Object> rearPart = bus.FindDescendant("Rear");
+    BusModelExtent frontExtent = extent;
+    if (rearPart) {
+        frontExtent.min.z = rearPart->GetTransform().LocalPosition().z;
+    }
+    AddBody(bus, frontExtent);
     bus.AddComponent<Engine::RigidBody>([&](Engine::RigidBody& body) {
         body.SetMass(tuning.mass);
         body.SetInterpolation(true);
     });
     std::vector<glm::vec3> rest;
-    std::vector<Wheel> wheels = AddWheels(bus, tuning, rest);
+    std::vector<Wheel> wheels = rearPart ? AddWheels(bus, tuning, rest, kFrontPartWheels) : AddWheels(bus, tuning, rest);
     bus.AddComponent<VehicleInput>();  // the player's input replaces it in a drive
     bus.AddComponent<VehicleStandardInput>();
     bus.AddComponent<VehicleController>([&](VehicleController& controller) {
@@ -131,10 +191,20 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
         }
     });
     AddDoors(logic);
-    bus.AddComponent<Transmission>([](Transmission& gearbox) {
+    if (rearPart) {
+        AddRearPart(root, logic, *rearPart, extent, tuning);
+    }
+    bus.AddComponent<Transmission>([&](Transmission& gearbox) {
+        gearbox.settings.wheelsToEngineRatio = 12.0f;
+        if (std::ranges::find(kElectricModels, modelName) != std::end(kElectricModels)) {
+            // A motor needs no gears and turns from almost nothing to a high speed.
+            gearbox.settings.idleRpm = 10.0f;
+            gearbox.settings.maxRpm = 6000.0f;
+            gearbox.settings.gears = 1;
+            return;
+        }
         gearbox.settings.idleRpm = 600.0f;
         gearbox.settings.maxRpm = 2500.0f;
-        gearbox.settings.wheelsToEngineRatio = 12.0f;
         gearbox.settings.gears = 6;
         gearbox.settings.gearDownRpm = 1100.0f;
         gearbox.settings.gearUpRpm = 1900.0f;
@@ -194,14 +264,15 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
         views.lookAtPoint = bus.FindDescendant("LookAtPoint");
         views.driverView = bus.FindDescendant("DriverView");
         views.driverRearView = bus.FindDescendant("DriverRearView");
-        views.viewDistance = views.rearViewDistance = 14.0f;
+        views.viewDistance = views.rearViewDistance = rearPart ? 19.0f : 14.0f;  // an articulated bus is longer
         views.viewHeight = views.rearViewHeight = 5.0f;
         views.viewDamping = 3.0f;
     });
 }
 
 void RegisterBusTemplates() {
-    for (const char* model : {"Aldern12", "Tessaro12"}) {
+    Engine::Assets::RegisterCatalogue<BusDatabase>(BusDatabase::Address, "catalogues/BusData.json");
+    for (const char* model : {"Aldern12", "Tessaro12", "Highline11", "Voltara18"}) {
         Engine::Assets::RegisterTemplate(model, [name = std::string(model)](Engine::Object& root) { BuildRigidBus(root, name); });
     }
     Engine::Assets::RegisterTemplate("TaviqVehicleCameraController", BuildCameraRig);

@@ -16,7 +16,7 @@ void BuildRigidBus(Engine::Object& root, const std::string& model);
 /// take part in cycling.
 void BuildCameraRig(Engine::Object& root);
 
-/// Registers the bus templates and the camera rig under their model names ("Aldern12").
+/// Registers the bus catalogue "BusData", the bus templates and the camera rig under their model names ("Aldern12").
 void RegisterBusTemplates();
 
 }  // namespace Taviq::Kelvor
