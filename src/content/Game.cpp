@@ -3,6 +3,7 @@
 #include "app/ApplicationManager.h"
 #include "content/Services.h"
 #include "content/scenes/CityScene.h"
+#include "content/vehicles/BusTemplates.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/host/App.h"
@@ -45,6 +46,7 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
     }
     Content::RegisterServices();
     Content::RegisterCityScenes();
+    RegisterBusTemplates();
     game->BuildFirstScene();
     return game;
 }
