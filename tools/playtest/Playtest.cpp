@@ -334,7 +334,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         if (w[1] == "company" || w[1] == "route") {
             // The company and route services are not part of the game yet: nothing can be founded or made active.
-            return Fail("given " + w[1] + ": the game has no " + (w[1] == "company" ? "company" : "route") + " service yet");
+            return Fail(std::string("the game has no ") + (w[1] == "company" ? "company" : "route") + " service yet");
         }
         if (w[1] == "drive") {
             if (!arguments(1, 1)) {
@@ -342,17 +342,22 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             }
             auto* states = game->Registry().Get<GameStateManager>();
             if (states == nullptr || !states->HasState(EGameStateType::DriveRoute)) {
-                return Fail("given drive: the game has no drive state");
+                return Fail("the game has no drive state");
             }
             game->Registry().SwitchToStateSafe(states->GetStateType(EGameStateType::DriveRoute), false);
             const int frames = static_cast<int>(std::lround(kDefaultStateWait / kFrameSeconds));
+            bool entered = false;
             for (int i = 0; i <= frames && !Engine::App::IsQuitting(); ++i) {
                 if (StateName() == "DriveRoute" && TakesInput()) {
                     return true;
                 }
+                if (entered && StateName() != "DriveRoute") {
+                    break;  // the drive was left before it could be driven
+                }
+                entered = entered || StateName() == "DriveRoute";
                 Frame();
             }
-            return Fail("given drive: the state is " + StateName() + ", not DriveRoute");
+            return Fail("the drive was left: the state is " + StateName() + ", not DriveRoute");
         }
         return Fail("given knows company, route NUMBER and drive, not \"" + w[1] + "\"");
     }
