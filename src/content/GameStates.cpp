@@ -9,6 +9,7 @@
 #include "app/states/States.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "drive/state/StateDriveRoute.h"
 #include "engine/core/Global.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
@@ -79,6 +80,17 @@ std::shared_ptr<const Engine::Template> State(const char* name, MusicParameter m
     });
 }
 
+/// The route drive: the city, the player's bus at the first stop of the active route and the camera rig behind it.
+std::shared_ptr<const Engine::Template> DriveRouteState(MusicParameter music) {
+    return std::make_shared<const Engine::Template>("DriveRoute", [music](Engine::Object& root) {
+        root.SetName("DriveRoute");
+        auto& state = root.AddComponent<StateDriveRoute>();
+        state.musicParameter = music;
+        state.scenes = {"City"};
+        StateCanvas(root);
+    });
+}
+
 std::shared_ptr<const Engine::Template> LoadingState() {
     return std::make_shared<const Engine::Template>("Loading", [](Engine::Object& root) {
         root.SetName("Loading");
@@ -109,7 +121,7 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::RouteSelection, State<StateRouteSelection>("RouteSelection")},
             {T::BusGarage, State<StateBusGarage>("BusGarage")},
             {T::BusDealersip, State<StateBusDealership>("BusDealersip")},
-            {T::DriveRoute, State<StateDriveRoute>("DriveRoute", drive)},
+            {T::DriveRoute, DriveRouteState(drive)},
             {T::RouteEnd, State<StateRouteEnd>("RouteEnd")},
             {T::Quests, State<StateQuests>("Quests")},
             {T::Settings, State<StateSettings>("Settings")},

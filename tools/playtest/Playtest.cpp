@@ -328,6 +328,39 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         return Fail("the state is " + StateName() + (TakesInput() ? "" : ", not taking input") + ", not " + w[1]);
     }
+    if (command == "given") {
+        if (w.size() < 2) {
+            return Fail("given needs what: company, route NUMBER or drive");
+        }
+        if (w[1] == "company" || w[1] == "route") {
+            // The company and route services are not part of the game yet: nothing can be founded or made active.
+            return Fail(std::string("the game has no ") + (w[1] == "company" ? "company" : "route") + " service yet");
+        }
+        if (w[1] == "drive") {
+            if (!arguments(1, 1)) {
+                return false;
+            }
+            auto* states = game->Registry().Get<GameStateManager>();
+            if (states == nullptr || !states->HasState(EGameStateType::DriveRoute)) {
+                return Fail("the game has no drive state");
+            }
+            game->Registry().SwitchToStateSafe(states->GetStateType(EGameStateType::DriveRoute), false);
+            const int frames = static_cast<int>(std::lround(kDefaultStateWait / kFrameSeconds));
+            bool entered = false;
+            for (int i = 0; i <= frames && !Engine::App::IsQuitting(); ++i) {
+                if (StateName() == "DriveRoute" && TakesInput()) {
+                    return true;
+                }
+                if (entered && StateName() != "DriveRoute") {
+                    break;  // the drive was left before it could be driven
+                }
+                entered = entered || StateName() == "DriveRoute";
+                Frame();
+            }
+            return Fail("the drive was left: the state is " + StateName() + ", not DriveRoute");
+        }
+        return Fail("given knows company, route NUMBER and drive, not \"" + w[1] + "\"");
+    }
     if (command == "dump") {
         std::printf("%s\n", Dump().c_str());
         return arguments(0, 0);
