@@ -1,3 +1,4 @@
+#include "ScoringModules.h"
 #include "drive/DrivingNotificationGameplay.h"
 #include "drive/DrivingSatisfactionGameplay.h"
 #include "drive/GameplayManager.h"
@@ -16,19 +17,11 @@ protected:
     void SetUp() override {
         RouteTest::SetUp();
         Engine::Object& services = world.PersistentScene().CreateObject("services");
-        notifications = &services.AddComponent<DrivingNotificationGameplay>();
-        satisfaction = &services.AddComponent<DrivingSatisfactionGameplay>();
-        tickets = &services.AddComponent<TicketGameplay>();
-        rating = &services.AddComponent<RatingGameplay>();
-        notifications->ApplySettings();
-        satisfaction->settings.ratingImpactSatisfactions = SatisfactionSettings::DefaultImpacts();
-        satisfaction->ApplySettings();
-        satisfaction->SetNotificationSource(*notifications);
-        tickets->SetNotifications(Engine::Ref<DrivingNotificationGameplay>(*notifications));
-        tickets->settings.propability = 1.0f;
-        rating->SetSources(Engine::Ref<DrivingSatisfactionGameplay>(*satisfaction),
-                           Engine::Ref<DrivingNotificationGameplay>(*notifications), Engine::Ref<TicketGameplay>(*tickets));
-        rating->SortRanks();
+        auto scoring = ScoringModules::On(services);
+        notifications = scoring.notifications;
+        satisfaction = scoring.satisfaction;
+        tickets = scoring.tickets;
+        rating = scoring.rating;
         std::vector<Engine::Ref<IGameplay>> modules{Engine::Ref<IGameplay>(*notifications), Engine::Ref<IGameplay>(*satisfaction),
                                                     Engine::Ref<IGameplay>(*tickets)};
         gameplay.AddModules(modules);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ScoringModules.h"
 #include "drive/DrivingNotificationGameplay.h"
 #include "drive/DrivingSatisfactionGameplay.h"
 #include "drive/GameplayManager.h"
@@ -55,19 +56,11 @@ protected:
         }
         Engine::Object& services = Scene().CreateObject("services");
         passengers = &services.AddComponent<PassengerManager>();
-        notifications = &services.AddComponent<DrivingNotificationGameplay>();
-        satisfaction = &services.AddComponent<DrivingSatisfactionGameplay>();
-        tickets = &services.AddComponent<TicketGameplay>();
-        rating = &services.AddComponent<RatingGameplay>();
-        notifications->ApplySettings();
-        satisfaction->settings.ratingImpactSatisfactions = SatisfactionSettings::DefaultImpacts();
-        satisfaction->ApplySettings();
-        satisfaction->SetNotificationSource(*notifications);
-        tickets->SetNotifications(Engine::Ref<DrivingNotificationGameplay>(*notifications));
-        tickets->settings.propability = 1.0f;
-        rating->SetSources(Engine::Ref<DrivingSatisfactionGameplay>(*satisfaction),
-                           Engine::Ref<DrivingNotificationGameplay>(*notifications), Engine::Ref<TicketGameplay>(*tickets));
-        rating->SortRanks();
+        auto scoring = ScoringModules::On(services);
+        notifications = scoring.notifications;
+        satisfaction = scoring.satisfaction;
+        tickets = scoring.tickets;
+        rating = scoring.rating;
         passengers->OnPassengerEnteredBus.Add(*tickets, [this](PassengerComponent&) {
             tickets->OnPassengerEnteredBus(passengers->GetAmountOfPassengersAtBusStop(passengers->CurrentBusstop()));
         });

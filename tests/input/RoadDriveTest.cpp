@@ -16,6 +16,7 @@
 #include "input/OnScreenControls.h"
 #include "roadnet/ERINetwork.h"
 #include "vehicle/BusDriveTuning.h"
+#include "vehicle/BusFixture.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleStandardInput.h"
 
@@ -57,28 +58,7 @@ public:
     void MakeBus(Engine::Object& object) {
         const Taviq::Kelvor::BusWheelTuning tuning;
         object.GetTransform().SetPose({0.0f, tuning.radius + tuning.suspensionDistance * 0.5f, 0.0f}, glm::quat(1, 0, 0, 0));
-        object.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) {
-            box.SetSize({2.55f, 3.0f, 12.0f});
-            box.SetCentre({0.0f, 1.2f, 0.0f});
-        });
-        body = &object.AddComponent<Engine::RigidBody>([&](Engine::RigidBody& b) { b.SetMass(tuning.mass); });
-        std::vector<Taviq::Kelvor::Wheel> wheels;
-        for (glm::vec3 p :
-             {glm::vec3(-tuning.track / 2, 0, tuning.wheelbase / 2), glm::vec3(tuning.track / 2, 0, tuning.wheelbase / 2),
-              glm::vec3(-tuning.track / 2, 0, -tuning.wheelbase / 2), glm::vec3(tuning.track / 2, 0, -tuning.wheelbase / 2)}) {
-            Engine::Object& child = object.AddChild("wheel");
-            child.GetTransform().SetLocalPosition(p);
-            Taviq::Kelvor::Wheel wheel;
-            wheel.wheelCollider = child.AddComponent<Engine::WheelCollider>([&](Engine::WheelCollider& w) {
-                w.radius = tuning.radius;
-                w.suspensionDistance = tuning.suspensionDistance;
-                w.spring = tuning.spring;
-                w.damper = tuning.damper;
-            });
-            wheel.steer = p.z > 0.0f;
-            wheel.drive = wheel.handbrake = p.z < 0.0f;
-            wheels.push_back(wheel);
-        }
+        std::vector<Taviq::Kelvor::Wheel> wheels = AddBusBody(object, body);
         object.AddComponent<Taviq::Kelvor::VehicleStandardInput>();
         controller = &object.AddComponent<Taviq::Kelvor::VehicleController>([&](Taviq::Kelvor::VehicleController& c) {
             c.wheels = wheels;

@@ -26,6 +26,36 @@
 #include "vehicle/VehicleInput.h"
 #include "vehicle/VehicleStandardInput.h"
 
+/// The 12 t bus's body on `object`: its box collider, its rigid body and four wheel colliders with the bus tuning,
+/// the front ones steering, the rear ones driving and holding the handbrake. Returns the wheels for the controller.
+inline std::vector<Taviq::Kelvor::Wheel> AddBusBody(Engine::Object& object, Engine::RigidBody*& body) {
+    const Taviq::Kelvor::BusWheelTuning tuning;
+    object.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) {
+        box.SetSize({2.55f, 3.0f, 12.0f});
+        box.SetCentre({0.0f, 1.2f, 0.0f});
+    });
+    body = &object.AddComponent<Engine::RigidBody>([&](Engine::RigidBody& b) { b.SetMass(tuning.mass); });
+    std::vector<Taviq::Kelvor::Wheel> wheels;
+    const float half = tuning.wheelbase / 2.0f;
+    const float side = tuning.track / 2.0f;
+    for (glm::vec3 p : {glm::vec3(-side, 0, half), glm::vec3(side, 0, half), glm::vec3(-side, 0, -half), glm::vec3(side, 0, -half)}) {
+        Engine::Object& child = object.AddChild("wheel");
+        child.GetTransform().SetLocalPosition(p);
+        Taviq::Kelvor::Wheel wheel;
+        wheel.wheelCollider = child.AddComponent<Engine::WheelCollider>([&](Engine::WheelCollider& w) {
+            w.radius = tuning.radius;
+            w.suspensionDistance = tuning.suspensionDistance;
+            w.spring = tuning.spring;
+            w.damper = tuning.damper;
+        });
+        wheel.steer = p.z > 0.0f;
+        wheel.drive = p.z < 0.0f;
+        wheel.handbrake = p.z < 0.0f;
+        wheels.push_back(wheel);
+    }
+    return wheels;
+}
+
 /// Pedals and a wheel that a test holds.
 class HeldInput : public Taviq::Kelvor::VehicleInput {
 public:
@@ -86,29 +116,7 @@ protected:
         Engine::Object& object = Scene().CreateObject("bus");
         const float restTop = tuning.radius + tuning.suspensionDistance * 0.5f;
         object.GetTransform().SetPose(at + rotation * glm::vec3(0.0f, restTop, 0.0f), rotation);
-        object.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) {
-            box.SetSize({2.55f, 3.0f, 12.0f});
-            box.SetCentre({0.0f, 1.2f, 0.0f});
-        });
-        body = &object.AddComponent<Engine::RigidBody>([&](Engine::RigidBody& b) { b.SetMass(tuning.mass); });
-        std::vector<Taviq::Kelvor::Wheel> wheels;
-        const float half = tuning.wheelbase / 2.0f;
-        const float side = tuning.track / 2.0f;
-        for (glm::vec3 p : {glm::vec3(-side, 0, half), glm::vec3(side, 0, half), glm::vec3(-side, 0, -half), glm::vec3(side, 0, -half)}) {
-            Engine::Object& child = object.AddChild("wheel");
-            child.GetTransform().SetLocalPosition(p);
-            Taviq::Kelvor::Wheel wheel;
-            wheel.wheelCollider = child.AddComponent<Engine::WheelCollider>([&](Engine::WheelCollider& w) {
-                w.radius = tuning.radius;
-                w.suspensionDistance = tuning.suspensionDistance;
-                w.spring = tuning.spring;
-                w.damper = tuning.damper;
-            });
-            wheel.steer = p.z > 0.0f;
-            wheel.drive = p.z < 0.0f;
-            wheel.handbrake = p.z < 0.0f;
-            wheels.push_back(wheel);
-        }
+        std::vector<Taviq::Kelvor::Wheel> wheels = AddBusBody(object, body);
         input = &object.AddComponent<HeldInput>();
         object.AddComponent<Taviq::Kelvor::VehicleStandardInput>();
         controller = &object.AddComponent<Taviq::Kelvor::VehicleController>([&](Taviq::Kelvor::VehicleController& c) {
