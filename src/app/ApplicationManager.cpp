@@ -8,6 +8,16 @@
 #include "app/states/GameStateManager.h"
 #include "app/states/StateLoading.h"
 #include "app/states/States.h"
+#include "drive/DriveEventGameplay.h"
+#include "drive/DriveFlagManager.h"
+#include "drive/DrivingNotificationGameplay.h"
+#include "drive/DrivingSatisfactionGameplay.h"
+#include "drive/GameplayManager.h"
+#include "drive/RatingGameplay.h"
+#include "drive/TicketGameplay.h"
+#include "drive/passengers/PassengerComponent.h"
+#include "drive/passengers/PassengerManager.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
 #include "engine/host/App.h"
@@ -24,6 +34,8 @@
 #include "persistence/NullStorage.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
+#include "routes/BusStopManager.h"
+#include "routes/RouteManager.h"
 #include "services/AdProvider.h"
 #include "services/AnalyticsSystem.h"
 #include "services/AuthSystem.h"
@@ -203,11 +215,18 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     // 17 CompanyCustomizationManager (C)
     // 18 BusManager (C)
     // 19 RouteManager (C)
-    // 20 BusStopManager (C)
+    auto& stops = CreateDep<BusStopManager>(context);  // 20 C
+    auto stopCatalogue = Engine::Assets::Load<BusStopDatabase>(BusStopDatabase::Address);
+    context.LoadHandleList.push_back(stopCatalogue);
+    Wire(
+        context, [&stops](ApplicationManager& registry) { stops.InitDependencies(registry.Get<RouteManager>()); },
+        [&stops, stopCatalogue](ApplicationManager&) {
+            stops.Init(stopCatalogue.Succeeded() ? stopCatalogue.Result() : BusStopDatabase{});
+        });
     // 21 GameProgressionTracker (C)
     // 22 GameDataManager (C)
-    // 23 PassengerManager (L)
-    LoadAsyncComponentDep<LoadingManager>("LoadingManager", context);  // 24 L
+    LoadAsyncComponentDep<PassengerManager>("PassengerManager", context);  // 23 L
+    LoadAsyncComponentDep<LoadingManager>("LoadingManager", context);      // 24 L
     // 25 PopupManager (L)
     // 26 DriveNotificationManager (L)
     // 27 PedestrianManager (L)
@@ -217,7 +236,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     // 31 RevealManager (C)
     // 32 ExperienceManager (L)
     // 33 MissionManager (L)
-    // 34 DriveFlagManager (M)
+    CreateComponentDep<DriveFlagManager>(context);  // 34 M
     // 35 BarkManager (L)
     // 36 RandomColourManager (L)
     // 37 PopupOrchestrator (L)
@@ -251,13 +270,55 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
                 prompts->Init();
             }
         });
-    // 45 GameplayManager (C)
-    // 46 RatingGameplay (L)
-    // 47 DrivingNotificationGameplay (L), 48 DrivingSatisfactionGameplay from the same instance
-    // 49 DriveEventGameplay (L)
-    // 50 TicketGameplay (L)
+    CreateDep<GameplayManager>(context);                                                         // 45 C
+    LoadAsyncComponentDep<RatingGameplay>("RatingGameplay", context);                            // 46 L
+    LoadAsyncComponentDep<DrivingNotificationGameplay>("DrivingNotificationGameplay", context);  // 47 L
+    LoadAsyncComponentDep<DriveEventGameplay>("DriveEventGameplay", context);                    // 49 L
+    LoadAsyncComponentDep<TicketGameplay>("TicketGameplay", context);                            // 50 L
+    Wire(context, [&context](ApplicationManager& registry) { registry.WireDriveModules(context); }, {});
     // 51 SpeedCameraGameplay (L)
     // 52 TrafficSpawnManager (M)
+}
+
+// 48: the satisfaction sits on a child of the notifications' instance and joins the modules right after them. The
+// scoring modules then learn of each other, and the passengers tell the ticket sale of everybody who gets on.
+void ApplicationManager::WireDriveModules(StartUpContext& context) {
+    auto* notifications = Get<DrivingNotificationGameplay>();
+    Engine::Ref<DrivingSatisfactionGameplay> satisfaction =
+        notifications != nullptr ? notifications->Owner().GetComponentInChildren<DrivingSatisfactionGameplay>(true)
+                                 : Engine::Ref<DrivingSatisfactionGameplay>();
+    if (satisfaction) {
+        services[std::type_index(typeid(DrivingSatisfactionGameplay))].part = Engine::Ref<Engine::Component>(*satisfaction);
+        auto& modules = context.GameplayModule;
+        auto after = std::find_if(modules.begin(), modules.end(), [&](const Engine::Ref<IGameplay>& module) {
+            return module.Get() == static_cast<IGameplay*>(notifications);
+        });
+        modules.insert(after == modules.end() ? after : after + 1, Engine::Ref<IGameplay>(*satisfaction));
+    }
+    auto* tickets = Get<TicketGameplay>();
+    auto* driveEvents = Get<DriveEventGameplay>();
+    if (tickets != nullptr && notifications != nullptr) {
+        tickets->SetNotifications(Engine::Ref<DrivingNotificationGameplay>(*notifications));
+    }
+    if (driveEvents != nullptr) {
+        driveEvents->SetSatisfaction(satisfaction);
+        if (auto* flags = Get<DriveFlagManager>()) {
+            driveEvents->ListenToFlags(*flags);
+        }
+    }
+    if (auto* rating = Get<RatingGameplay>()) {
+        rating->SetSources(satisfaction,
+                           notifications != nullptr ? Engine::Ref<DrivingNotificationGameplay>(*notifications)
+                                                    : Engine::Ref<DrivingNotificationGameplay>(),
+                           tickets != nullptr ? Engine::Ref<TicketGameplay>(*tickets) : Engine::Ref<TicketGameplay>());
+        rating->SetDriveEvents(driveEvents != nullptr ? Engine::Ref<DriveEventGameplay>(*driveEvents) : Engine::Ref<DriveEventGameplay>());
+    }
+    auto* passengers = Get<PassengerManager>();
+    if (passengers != nullptr && tickets != nullptr) {
+        passengers->OnPassengerEnteredBus.Add(*tickets, [passengers, tickets](PassengerComponent&) {
+            tickets->OnPassengerEnteredBus(passengers->GetAmountOfPassengersAtBusStop(passengers->CurrentBusstop()));
+        });
+    }
 }
 
 void ApplicationManager::InstallProcessWideServices() {
@@ -311,6 +372,9 @@ Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> cont
         if (auto* service = it->Get()) {
             Engine::CallLogged("Init", [&] { service->Init(*this); });
         }
+    }
+    if (auto* gameplay = Get<GameplayManager>()) {
+        gameplay->AddModules(context->GameplayModule);
     }
     auto optimizer = LoadingOptimizer();
     optimizer->BeginLoading(std::nullopt);

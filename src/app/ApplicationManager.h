@@ -121,6 +121,8 @@ private:
     void Wire(StartUpContext& context, std::function<void(ApplicationManager&)> initDependencies,
               std::function<void(ApplicationManager&)> init);
     void LoadAsyncAdditionalPrefab(const std::string& address, StartUpContext& context);
+    /// The drive's modules that live on one instance or need each other.
+    void WireDriveModules(StartUpContext& context);
 
     /// Every service, in its fixed place.
     void CreateServices(StartUpContext& context);

@@ -2,6 +2,7 @@
 
 #include "app/ApplicationManager.h"
 #include "content/Services.h"
+#include "content/scenes/BusStops.h"
 #include "content/scenes/CityScene.h"
 #include "content/vehicles/BusTemplates.h"
 #include "engine/audio/AudioSystem.h"
@@ -48,6 +49,7 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
     }
     Content::RegisterServices();
     Content::RegisterCityScenes();
+    Content::RegisterBusStopScene();
     RegisterBusTemplates();
     game->BuildFirstScene();
     return game;

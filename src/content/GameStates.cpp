@@ -10,6 +10,7 @@
 #include "content/Theme.h"
 #include "content/Ui.h"
 #include "drive/state/StateDriveRoute.h"
+#include "drive/state/StateRouteEnd.h"
 #include "engine/core/Global.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
@@ -86,7 +87,7 @@ std::shared_ptr<const Engine::Template> DriveRouteState(MusicParameter music) {
         root.SetName("DriveRoute");
         auto& state = root.AddComponent<StateDriveRoute>();
         state.musicParameter = music;
-        state.scenes = {"City"};
+        state.scenes = {"City", "BusStops"};
         StateCanvas(root);
     });
 }

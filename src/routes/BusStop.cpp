@@ -6,6 +6,7 @@
 
 #include "engine/core/Global.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -78,6 +79,19 @@ void BusStopTrigger::Awake() {
     AssociatedBusStop = Owner().GetComponentInParent<BusStop>();
     if (!AssociatedBusStop) {
         Engine::Log::Error("The bus stop trigger on {} finds no bus stop on its object or above it", Owner().Name());
+    }
+    // Every collider of a bus reports on its own: the first one in registers the bus, the first one out lets it go.
+    if (auto volume = Owner().GetComponent<Engine::Collider>()) {
+        volume->TriggerEntered.Add(*this, [this](Engine::Collider& other) {
+            if (auto bus = other.Owner().GetComponentInParent<Bus>()) {
+                Enter(bus);
+            }
+        });
+        volume->TriggerExited.Add(*this, [this](Engine::Collider& other) {
+            if (auto bus = other.Owner().GetComponentInParent<Bus>()) {
+                TryExit(bus);
+            }
+        });
     }
 }
 

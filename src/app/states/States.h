@@ -18,7 +18,6 @@ class StateMainMenuSubmenu : public GameState {};
 class StateRouteSelection : public GameState {};
 class StateBusGarage : public GameState {};
 class StateBusDealership : public GameState {};
-class StateRouteEnd : public GameState {};
 class StateQuests : public GameState {};
 class StateSettings : public GameState {};
 class StateStatistics : public GameState {};
