@@ -1,12 +1,14 @@
 #include "app/CompanyFounding.h"
 
 #include "app/ApplicationManager.h"
+#include "app/common/AsyncHelper.h"
 #include "career/BusManager.h"
 #include "career/CompanyCustomizationManager.h"
 #include "career/CompanyManager.h"
 #include "career/MissionManager.h"
 #include "engine/core/Log.h"
 #include "persistence/ProfileSlotManager.h"
+#include "persistence/SaveManager.h"
 #include "routes/RouteManager.h"
 
 namespace Taviq::Kelvor::CompanyFounding {
@@ -52,6 +54,10 @@ void Finish(ApplicationManager& registry, const std::string& name) {
     if (auto* slots = registry.Get<ProfileSlotManager>()) {
         slots->UpdateCurrentMetaData();
         slots->SaveCurrentProfileSlotInBackground();
+    }
+    // The device remembers the new company's slot, so that the next start goes on with it.
+    if (auto* saves = registry.Get<SaveManager>()) {
+        (void)AsyncHelper::LogExceptionIfFaulted(saves->SaveAsync(SaveContext::AppData, -1));
     }
 }
 

@@ -16,7 +16,7 @@ namespace CompanyFounding {
 void ApplyDefaults(ApplicationManager& registry);
 
 /// Names the company, paints the active bus in the company's colours, starts the story, and saves the slot with its
-/// summary in the background. (The settings offer no sandbox, so a new company is never one.)
+/// summary, and the device's note of the last used slot, in the background. (The settings offer no sandbox, so a new company is never one.)
 void Finish(ApplicationManager& registry, const std::string& name);
 
 }  // namespace CompanyFounding
