@@ -1,5 +1,6 @@
 #include "app/ApplicationManager.h"
 
+#include "app/AssetResolverSystem.h"
 #include "app/common/AsyncHelper.h"
 #include "app/common/PauseManager.h"
 #include "app/loading/LoadingManager.h"
@@ -31,6 +32,9 @@
 #include "services/RemoteDatabase.h"
 #include "settings/SettingsManager.h"
 #include "settings/audio/AudioManager.h"
+#include "ui/PopupManager.h"
+#include "ui/PopupOrchestrator.h"
+#include "ui/UserActionManager.h"
 
 namespace Taviq::Kelvor {
 
@@ -152,7 +156,7 @@ Engine::Ref<Engine::Object> ApplicationManager::GetAdditionalPrefabInstance(cons
 // exist yet stands here as a comment in its place.
 void ApplicationManager::CreateServices(StartUpContext& context) {
     LoadAsyncComponentDep<PlatformSystem>("PlatformSystem", context);  // 1 L
-    // 2 AssetResolverSystem (C)
+    CreateDep<AssetResolverSystem>(context);                           // 2 C
     // 3 PerformanceMonitorSystem (M)
     CreateDep<SettingsManager>(context);                           // 4 C
     auto& saveManager = CreateComponentDep<SaveManager>(context);  // 5 M
@@ -190,7 +194,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
                           platform ? platform->DefaultDisplayType() : InputDisplayType::Automatic, {});
         }
     });
-    // 10 UserActionManager (C)
+    CreateDep<UserActionManager>(context);                          // 10 C
     CreateDep<PauseManager>(context);                               // 11 C
     auto& playTime = CreateComponentDep<PlayTimeManager>(context);  // 12 M
     Wire(
@@ -208,7 +212,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     // 22 GameDataManager (C)
     // 23 PassengerManager (L)
     LoadAsyncComponentDep<LoadingManager>("LoadingManager", context);  // 24 L
-    // 25 PopupManager (L)
+    LoadAsyncComponentDep<PopupManager>("PopupManager", context);      // 25 L
     // 26 DriveNotificationManager (L)
     // 27 PedestrianManager (L)
     LoadAsyncComponentDep<AudioManager>("AudioManager", context);          // 28 L
@@ -220,7 +224,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     // 34 DriveFlagManager (M)
     // 35 BarkManager (L)
     // 36 RandomColourManager (L)
-    // 37 PopupOrchestrator (L)
+    LoadAsyncComponentDep<PopupOrchestrator>("PopupOrchestrator", context);  // 37 L
     // 38 CheatSystem (L)
     // 39 MobileNotificationManager (L)
     // 40 OptInManager (L)
@@ -261,7 +265,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
 }
 
 void ApplicationManager::InstallProcessWideServices() {
-    // The asset-resolver proxy receives its service here once that exists.
+    Taviq::Bindings::AssetResolverProxy::Install(Get<AssetResolverSystem>());
     Taviq::Bindings::UISoundPlayerProxy::Install(Get<AudioManager>());
 }
 
@@ -273,19 +277,23 @@ void ApplicationManager::Publish() {
 }
 
 // The services that screens read, in this order. Bindings that asked for one earlier are served now. Those not
-// built yet join in their place: AssetResolverSystem first; CompanyManager, CompanyCustomizationManager,
+// built yet join in their place: CompanyManager, CompanyCustomizationManager,
 // BusManager, RouteManager, BusStopManager, RatingGameplay, UnlockManager, RevealManager, ExperienceManager,
 // MissionManager, DrivingSatisfactionGameplay, DriveEventGameplay, TutorialManager, TicketGameplay,
 // PassengerManager, DriveNotificationManager, GameProgressionTracker, DebugManager after GameStateManager;
-// InputMethodManager, PopupOrchestrator after LoadingManager; GameplayManager, UserActionManager, PopupManager,
+// InputMethodManager after LoadingManager; GameplayManager,
 // OptInManager, AppRatingManager, MarkerLinkManager, PlayerInputManager, DirectBindButtonManager,
 // ButtonPromptManager after PlatformSystem.
 void ApplicationManager::PublishServices() {
+    Publish<AssetResolverSystem>();
     Publish<SettingsManager>();
     Publish<ProfileSlotManager>();
     Publish<GameStateManager>();
     Publish<LoadingManager>();
+    Publish<PopupOrchestrator>();
     Publish<PlatformSystem>();
+    Publish<UserActionManager>();
+    Publish<PopupManager>();
 }
 
 Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> context) {

@@ -3,6 +3,8 @@
 #include "app/loading/LoadingManager.h"
 #include "app/platform/PlatformSystem.h"
 #include "content/GameStates.h"
+#include "content/services/CompanyCatalogues.h"
+#include "content/services/InterfaceServices.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/Object.h"
 #include "input/ButtonPromptManager.h"
@@ -34,6 +36,8 @@ void RegisterServices() {
         root.SetName("ButtonPromptManager");
         root.AddComponent<ButtonPromptManager>();  // its replacement tables are read once the actions are known
     });
+    RegisterInterfaceServices();
+    RegisterCompanyCatalogues();
 }
 
 }  // namespace Taviq::Kelvor::Content
