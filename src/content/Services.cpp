@@ -3,6 +3,7 @@
 #include "app/loading/LoadingManager.h"
 #include "app/platform/PlatformSystem.h"
 #include "content/GameStates.h"
+#include "content/services/CareerServices.h"
 #include "content/services/CompanyCatalogues.h"
 #include "content/services/InterfaceServices.h"
 #include "engine/assets/Assets.h"
@@ -36,6 +37,7 @@ void RegisterServices() {
         root.SetName("ButtonPromptManager");
         root.AddComponent<ButtonPromptManager>();  // its replacement tables are read once the actions are known
     });
+    RegisterCareerServices();
     RegisterInterfaceServices();
     RegisterCompanyCatalogues();
 }
