@@ -7,7 +7,11 @@
 #include "app/platform/PlatformSystem.h"
 #include "app/states/GameStateManager.h"
 #include "app/states/StateLoading.h"
+#include "app/states/StateRouteSelection.h"
 #include "app/states/States.h"
+#include "career/BusManager.h"
+#include "career/GameProgressionTracker.h"
+#include "career/MissionManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
 #include "engine/host/App.h"
@@ -24,6 +28,9 @@
 #include "persistence/NullStorage.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
+#include "routes/BusStopData.h"
+#include "routes/RouteManager.h"
+#include "routes/map/MarkerLinkManager.h"
 #include "services/AdProvider.h"
 #include "services/AnalyticsSystem.h"
 #include "services/AuthSystem.h"
@@ -225,7 +232,11 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     // 39 MobileNotificationManager (L)
     // 40 OptInManager (L)
     // 41 AppRatingManager (L)
-    // 42 MarkerLinkManager (C)
+    auto& markerLinks = CreateDep<MarkerLinkManager>(context);  // 42 C
+    auto stopCatalogue = Engine::Assets::Load<BusStopDatabase>(std::string(BusStopDatabase::Address));
+    context.LoadHandleList.push_back(stopCatalogue);
+    Wire(context, {},
+         [&markerLinks, stopCatalogue](ApplicationManager& registry) { registry.WireMarkerLinks(markerLinks, stopCatalogue); });
     CreateComponentDep<DirectBindButtonManager>(context);                        // 43 M
     LoadAsyncComponentDep<ButtonPromptManager>("ButtonPromptManager", context);  // 44 L
     Wire(
@@ -260,6 +271,51 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     // 52 TrafficSpawnManager (M)
 }
 
+namespace {
+
+/// Which map screen a state is, for the map's markers.
+MarkerMenuState MenuStateOf(const GameState* state) {
+    if (dynamic_cast<const StateMainMenu*>(state) != nullptr || dynamic_cast<const StateMainMenuSubmenu*>(state) != nullptr) {
+        return MarkerMenuState::MainMenu;
+    }
+    if (dynamic_cast<const StateRouteSelection*>(state) != nullptr) {
+        return MarkerMenuState::RouteMenu;
+    }
+    return MarkerMenuState::Unknown;
+}
+
+}  // namespace
+
+void ApplicationManager::WireMarkerLinks(MarkerLinkManager& markerLinks, const Engine::AssetHandle<BusStopDatabase>& stopCatalogue) {
+    markerLinks.Init({Get<RouteManager>(), Get<MissionManager>(), Get<BusManager>(), Get<GameProgressionTracker>()});
+    if (stopCatalogue.Succeeded()) {
+        markerLinks.PostInit(stopCatalogue.Result());
+    } else {
+        Engine::Log::Error("The map's markers have no stops: the stop catalogue did not load");
+    }
+    auto* states = Get<GameStateManager>();
+    if (states == nullptr) {
+        return;
+    }
+    // The menus tell the markers which map is open and which route the route map has selected.
+    Engine::Ref<MarkerLinkManager> links(markerLinks);
+    states->OnChangedGameState.Add(*this, [links](GameState*, GameState* current) {
+        if (links) {
+            links->UpdateMenuState(MenuStateOf(current));
+        }
+    });
+    if (auto* routeSelection = states->GetState<StateRouteSelection>()) {
+        Engine::Ref<StateRouteSelection> selection(*routeSelection);
+        routeSelection->PropertyChanged().Add(*this,
+                                              [links, selection](const Taviq::Application::INotifyPropertyChanged&, std::string_view) {
+                                                  if (links && selection) {
+                                                      links->SetSelectedRoute(selection->SelectedRoute());
+                                                  }
+                                              });
+    }
+    markerLinks.UpdateMenuState(MenuStateOf(dynamic_cast<GameState*>(states->GetCurrentState())));
+}
+
 void ApplicationManager::InstallProcessWideServices() {
     // The asset-resolver proxy receives its service here once that exists.
     Taviq::Bindings::UISoundPlayerProxy::Install(Get<AudioManager>());
@@ -278,14 +334,15 @@ void ApplicationManager::Publish() {
 // MissionManager, DrivingSatisfactionGameplay, DriveEventGameplay, TutorialManager, TicketGameplay,
 // PassengerManager, DriveNotificationManager, GameProgressionTracker, DebugManager after GameStateManager;
 // InputMethodManager, PopupOrchestrator after LoadingManager; GameplayManager, UserActionManager, PopupManager,
-// OptInManager, AppRatingManager, MarkerLinkManager, PlayerInputManager, DirectBindButtonManager,
-// ButtonPromptManager after PlatformSystem.
+// OptInManager, AppRatingManager between PlatformSystem and MarkerLinkManager; PlayerInputManager,
+// DirectBindButtonManager, ButtonPromptManager after MarkerLinkManager.
 void ApplicationManager::PublishServices() {
     Publish<SettingsManager>();
     Publish<ProfileSlotManager>();
     Publish<GameStateManager>();
     Publish<LoadingManager>();
     Publish<PlatformSystem>();
+    Publish<MarkerLinkManager>();
 }
 
 Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> context) {

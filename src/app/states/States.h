@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/states/GameState.h"
+#include "app/states/StateRouteSelection.h"
 
 namespace Taviq::Kelvor {
 
@@ -15,7 +16,6 @@ class StateCompanyCreation : public GameState {};
 class StateCompanySelection : public GameState {};
 class StateMainMenu : public GameState {};
 class StateMainMenuSubmenu : public GameState {};
-class StateRouteSelection : public GameState {};
 class StateBusGarage : public GameState {};
 class StateBusDealership : public GameState {};
 class StateRouteEnd : public GameState {};
