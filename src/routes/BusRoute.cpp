@@ -8,7 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Transform.h"
 #include "routes/BusStop.h"
-#include "routes/BusStopDatabase.h"
+#include "routes/BusStopData.h"
 #include "routes/GameRandom.h"
 #include "routes/IRoutePassengers.h"
 

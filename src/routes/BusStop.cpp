@@ -10,6 +10,8 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "roadnet/ERINetwork.h"
+#include "routes/BusStopData.h"
 #include "routes/GameRandom.h"
 #include "vehicle/Bus.h"
 
@@ -54,6 +56,15 @@ void BusStop::ClearServing() {
 }
 
 glm::vec3 BusStop::GetBusStopPoint() const { return GetTransform().TransformPoint(stopPoint); }
+
+std::optional<RoadPosition> BusStop::StopRoadPosition() const {
+    try {
+        return Kelvor::StopRoadPosition(ERINetwork::Instance(), GetBusStopPoint());
+    } catch (const std::exception& error) {
+        Engine::Log::Error("The stop {} finds no road network: {}", busStopID, error.what());
+        return std::nullopt;
+    }
+}
 
 bool BusStop::ArePassengersOverlapping(const glm::vec3& a, const glm::vec3& b) const {
     return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z)) <= overlapRadius;

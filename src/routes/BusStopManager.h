@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "framework/application/NotifyPropertyChangedBase.h"
-#include "routes/BusStopDatabase.h"
+#include "routes/BusStopData.h"
 
 namespace Engine {
 class Random;

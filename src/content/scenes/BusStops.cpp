@@ -16,7 +16,7 @@
 #include "engine/text/Json.h"
 #include "roadnet/ERINetwork.h"
 #include "routes/BusStop.h"
-#include "routes/BusStopDatabase.h"
+#include "routes/BusStopData.h"
 
 namespace Taviq::Kelvor::Content {
 
@@ -34,7 +34,8 @@ struct StopLook {
 };
 
 void BuildStop(Engine::Scene& scene, const BusStopData& data, const ERINetwork& network, const StopLook& look) {
-    const auto lane = network.GetPosDir(data.lane, data.laneT);
+    const auto place = data.GetRoadPosition(network);
+    const auto lane = place ? network.GetPosDir(place->RoadLaneReference, place->LaneT) : std::nullopt;
     if (!lane) {
         Engine::Log::Error("{}: the stop {} ({}) names a lane the road network lacks", kStopFile, data.stopName, data.stopID.ToString());
         return;
@@ -66,10 +67,6 @@ void BuildStop(Engine::Scene& scene, const BusStopData& data, const ERINetwork& 
 }  // namespace
 
 void RegisterBusStopScene() {
-    Engine::Assets::RegisterFileAsset(
-        std::string(BusStopDatabase::Address), typeid(BusStopDatabase), kStopFile, [](std::string_view bytes, const std::string& file) {
-            return std::shared_ptr<const void>(std::make_shared<const BusStopDatabase>(BusStopDatabase::FromJson(bytes, file)));
-        });
     Engine::Assets::RegisterScene("BusStops", [](Engine::Scene& scene) {
         BusStopDatabase catalogue;
         const ERINetwork* network = nullptr;

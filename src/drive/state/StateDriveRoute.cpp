@@ -5,6 +5,7 @@
 #include "app/ApplicationManager.h"
 #include "app/common/PauseManager.h"
 #include "app/states/GameStateManager.h"
+#include "career/BusManager.h"
 #include "drive/DriveFlagManager.h"
 #include "drive/DrivingNotificationGameplay.h"
 #include "drive/GameplayManager.h"
@@ -21,6 +22,7 @@
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
 #include "routes/RouteManager.h"
+#include "settings/audio/AudioManager.h"
 #include "ui/PopupManager.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusData.h"
@@ -120,8 +122,9 @@ std::vector<Engine::Ref<BusStop>> StateDriveRoute::BuildActiveRuntimeRoute() con
 }
 
 std::string StateDriveRoute::SelectedBusAddress() const {
-    // The fleet's active model once the fleet exists; the company starts with the default one.
-    return kDefaultBus;
+    auto* fleet = Registry() != nullptr ? Registry()->Get<BusManager>() : nullptr;
+    const BusID model = fleet != nullptr && fleet->HasActiveBus() ? fleet->ActiveBus().ID : BusID::None;
+    return model == BusID::None ? std::string(kDefaultBus) : EnumText(model);
 }
 
 void StateDriveRoute::RaiseGameplay(GameplayEvent gameplayEvent) {
@@ -158,6 +161,18 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
     }
     const auto stops = BuildActiveRuntimeRoute();
     const std::string address = SelectedBusAddress();
+    if (auto* audio = Registry() != nullptr ? Registry()->Get<AudioManager>() : nullptr) {
+        auto* fleet = Registry()->Get<BusManager>();
+        const BusID model = EnumFromName<BusID>(address).value_or(BusID::None);
+        const auto data = fleet != nullptr ? fleet->GetBusData(model) : std::nullopt;
+        if (data && !data->soundBank.empty()) {
+            const AudioBankRef bank{data->soundBank, Engine::Assets::DataFolder() / "sound" / (data->soundBank + ".json"), data->soundBank};
+            if (auto loading = audio->LoadBank(bank)) {
+                const auto loaded = Engine::Wait::Until([task = *loading] { return task.IsDone(); });
+                co_await loaded;
+            }
+        }
+    }
     auto handle = Engine::Assets::Instantiate(address);
     co_await handle;
     auto root = handle.Result();
