@@ -78,6 +78,11 @@ void RegisterBusStopScene() {
             Engine::Log::Error("The drive has no stops: {}", error.what());
             return;
         }
+        // The city's streets carry no colliders of their own yet: one slab at road height under the whole town holds
+        // the buses up.
+        Engine::Object& ground = scene.CreateObject("DriveGround");
+        ground.GetTransform().SetPosition({750.0f, -1.0f, 1000.0f});
+        ground.AddComponent<Engine::BoxCollider>().SetSize({4000.0f, 2.0f, 4000.0f});
         const StopLook look;
         for (const BusStopData& stop : catalogue.GetAllBusStops()) {
             BuildStop(scene, stop, *network, look);

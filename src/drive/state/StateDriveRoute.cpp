@@ -17,6 +17,8 @@
 #include "engine/input/InputAction.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
+#include "input/InputMethodManager.h"
+#include "input/KelvorVehicleInput.h"
 #include "input/PlayerInputManager.h"
 #include "persistence/EnumNames.h"
 #include "routes/BusRoute.h"
@@ -28,6 +30,7 @@
 #include "vehicle/BusData.h"
 #include "vehicle/BusResetHandler.h"
 #include "vehicle/VehicleCameraRig.h"
+#include "vehicle/VehicleStandardInput.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -222,6 +225,18 @@ void StateDriveRoute::SetPlayerBus(Engine::Ref<Engine::Object> root, const std::
     playerRoute->OnRouteEnd.Add(*this, &StateDriveRoute::OnRouteEnd);
     if (auto* players = registry != nullptr ? registry->Get<PlayerInputManager>() : nullptr) {
         players->SetPlayerBus(playerBus);
+        // The player's pedals and wheel take over from the bus's resting input.
+        Engine::Object& busObject = playerBus->Owner();
+        auto driver = busObject.GetComponent<KelvorVehicleInput>();
+        if (!driver) {
+            driver = Engine::Ref<KelvorVehicleInput>(busObject.AddComponent<KelvorVehicleInput>());
+        }
+        auto* methods = registry->Get<InputMethodManager>();
+        driver->InitDependencies(Engine::Ref<PlayerInputManager>(*players),
+                                 methods != nullptr ? Engine::Ref<InputMethodManager>(*methods) : Engine::Ref<InputMethodManager>());
+        if (auto standard = busObject.GetComponent<VehicleStandardInput>()) {
+            standard->input = Engine::Ref<IVehicleInput>(*driver);
+        }
     }
     if (cameraRig) {
         cameraRig->target = Engine::Ref<Engine::Object>(playerBus->Owner());
