@@ -137,6 +137,11 @@ Playtest::Playtest(Options givenOptions) : options(std::move(givenOptions)), sta
         saveFolder = folder;
         setenv("XDG_DATA_HOME", folder.c_str(), 1);
     }
+    Engine::Log::ResetErrorCount();
+    StartGame();
+}
+
+void Playtest::StartGame() {
     Engine::CommandLine commandLine;
     commandLine.dataFolder = options.data;
     commandLine.logLevel = Engine::LogLevel::Warning;
@@ -147,7 +152,6 @@ Playtest::Playtest(Options givenOptions) : options(std::move(givenOptions)), sta
     gameOptions.window = false;
     gameOptions.size = options.size;
     std::string problem;
-    Engine::Log::ResetErrorCount();
     game = Game::Start(std::move(commandLine), settings, gameOptions, problem);
     if (!game) {
         failure = "the game cannot start: " + problem;
@@ -475,6 +479,33 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return Fail("drive needs seconds from 0 to 3600");
         }
         return DriveCommand(w[1], *seconds);
+    }
+    if (command == "restart") {
+        // The same saves, a new process's worth of game: what was saved must be there again.
+        if (!arguments(0, 0)) {
+            return false;
+        }
+        game.reset();
+        padConnected = false;
+        StartGame();
+        return game != nullptr || Fail(failure);
+    }
+    if (command == "expect-rank") {
+        if (w.size() < 2) {
+            return Fail("expect-rank takes the ranks the last drive may have");
+        }
+        if (drives.empty()) {
+            return Fail("no drive was driven");
+        }
+        const std::string& rank = drives.back().rank;
+        return std::find(w.begin() + 1, w.end(), rank) != w.end() || Fail("the drive ranked " + rank);
+    }
+    if (command == "expect-xp") {
+        if (!arguments(2, 2) || (w[1] != "driver" && w[1] != "management")) {
+            return Fail("expect-xp takes driver or management, and the least experience");
+        }
+        auto least = Number(w[2]);
+        return least && ExpectExperience(w[1] == "driver", static_cast<int64_t>(*least));
     }
     if (command == "dump") {
         std::printf("%s\n", Dump().c_str());

@@ -9,6 +9,7 @@
 #include "Playtest.h"
 #include "app/ApplicationManager.h"
 #include "app/states/GameStateManager.h"
+#include "career/ExperienceManager.h"
 #include "content/Game.h"
 #include "drive/DrivingNotificationGameplay.h"
 #include "drive/RatingGameplay.h"
@@ -97,6 +98,15 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
     }
     drives.push_back(record);
     return true;
+}
+
+bool Playtest::ExpectExperience(bool driver, int64_t least) {
+    auto* experience = game->Registry().Get<ExperienceManager>();
+    if (experience == nullptr) {
+        return Fail("the game has no experience service");
+    }
+    const int64_t total = driver ? experience->DriverInfo().TotalXP() : experience->ManagmentInfo().TotalXP();
+    return total >= least || Fail(fmt::format("the {} experience is {}, not at least {}", driver ? "driver" : "management", total, least));
 }
 
 }  // namespace Taviq::Kelvor
