@@ -92,6 +92,21 @@ void Autopilot::PlanTo(const BusStop& stop, const Bus& bus) {
     path.push_back(stop.GetBusStopPoint());
 }
 
+int Autopilot::TurnAhead() const {
+    // The heading change over the stretch from a little behind to some way ahead: a turn to come or under way.
+    const size_t from = nearest >= 4 ? nearest - 4 : 0;
+    const size_t to = std::min(path.size() - 1, nearest + 14);
+    if (to < from + 3) {
+        return 0;
+    }
+    const glm::vec3 a = path[from + 1] - path[from];
+    const glm::vec3 b = path[to] - path[to - 1];
+    const float cross = a.z * b.x - a.x * b.z;
+    const float angle = std::atan2(cross, a.x * b.x + a.z * b.z);
+    constexpr float kTurn = 0.6f;  ///< rad
+    return angle > kTurn ? Vehicle::IndicatorStateRight : angle < -kTurn ? Vehicle::IndicatorStateLeft : 0;
+}
+
 float Autopilot::RemainingPath(const glm::vec3& position) {
     // The nearest point ahead of the last one, within a short window so a loop in the path is not cut short.
     float best = 1e9f;
@@ -248,15 +263,21 @@ Autopilot::Controls Autopilot::Step(float seconds) {
             }
             float wanted = turn > 0.5f ? manner.cornering : manner.cruise;
             wanted = std::min(wanted, std::sqrt(2.0f * manner.braking * std::max(0.0f, remaining - 0.5f)) + 0.3f);
-            if (phase == Phase::Leaving && phaseTime > 4.0f && speed > 3.0f && manner.indicates &&
-                indicator == Vehicle::IndicatorStateLeft) {
-                press(out.indicatorLeft);  // off again once out in the traffic
-            }
             if (phase == Phase::Leaving && route.GetCurrentStopID() != servedStop && phaseTime > 5.0f) {
                 enter(Phase::Driving);
             }
-            if (phase == Phase::Driving && manner.indicates && remaining < 60.0f && indicator != Vehicle::IndicatorStateRight) {
-                press(out.indicatorRight);
+            if (manner.indicates) {
+                // Out of the stop to the left, into the next one to the right, and through every turn to its side.
+                int wantedIndicator = TurnAhead();
+                if (phase == Phase::Leaving && (phaseTime < 4.0f || speed < 3.0f)) {
+                    wantedIndicator = Vehicle::IndicatorStateLeft;
+                } else if (phase == Phase::Driving && remaining < 35.0f) {
+                    wantedIndicator = Vehicle::IndicatorStateRight;
+                }
+                if (indicator != wantedIndicator) {
+                    const int side = wantedIndicator != 0 ? wantedIndicator : indicator;
+                    press(side < 0 ? out.indicatorLeft : out.indicatorRight);
+                }
             }
             Steer(out, bus, speed);
             if (phase == Phase::Driving && remaining < manner.halt) {

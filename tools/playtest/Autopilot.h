@@ -43,6 +43,8 @@ private:
 
     void PlanTo(const BusStop& stop, const Bus& bus);
     [[nodiscard]] float RemainingPath(const glm::vec3& position);
+    /// The side of a turn that is coming or under way on the path; 0 for none.
+    [[nodiscard]] int TurnAhead() const;
     void Steer(Controls& out, const Bus& bus, float speed) const;
     void Pedal(Controls& out, float speed, float wanted) const;
     void Tickets(Controls& out);

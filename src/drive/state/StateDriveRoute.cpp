@@ -21,8 +21,10 @@
 #include "input/KelvorVehicleInput.h"
 #include "input/PlayerInputManager.h"
 #include "persistence/EnumNames.h"
+#include "roadnet/ERINetwork.h"
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
+#include "routes/BusStopManager.h"
 #include "routes/RouteManager.h"
 #include "settings/audio/AudioManager.h"
 #include "ui/PopupManager.h"
@@ -217,6 +219,14 @@ void StateDriveRoute::SetPlayerBus(Engine::Ref<Engine::Object> root, const std::
     auto* notifications = registry != nullptr ? registry->Get<DrivingNotificationGameplay>() : nullptr;
     if (notifications != nullptr) {
         services.judge = Engine::Ref<IServingJudge>(*notifications);
+        try {
+            notifications->SetNetwork(&ERINetwork::Instance());
+        } catch (const std::exception&) {
+            notifications->SetNetwork(nullptr);  // the network's loader has said why it is missing
+        }
+    }
+    if (auto* stopCatalogue = registry != nullptr ? registry->Get<BusStopManager>() : nullptr) {
+        services.catalogue = &stopCatalogue->StopDatabase();
     }
     const auto* routes = registry != nullptr ? registry->Get<RouteManager>() : nullptr;
     playerRoute = routes != nullptr && routes->ActiveRoute()
