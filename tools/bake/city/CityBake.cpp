@@ -78,6 +78,16 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     for (const auto& [material, mesh] : cells.ground)
         ground.materials[material] = cells.materials.at(material);
     WriteGltf(ground, cityDirectory / "city_ground.gltf");
+    // The surfaces the scene makes its colliders of: never drawn, never streamed, so that a bus placed while the
+    // cells are still loading stands on the road.
+    Model surfaces;
+    surfaces.name = "city_surfaces";
+    surfaces.root.name = surfaces.name;
+    for (const auto& [material, mesh] : cells.surfaces) {
+        surfaces.root.Child(material == "Asphalt" ? "RoadSurface" : "Land").meshes[material] = mesh;
+        surfaces.materials[material] = cells.materials.at(material);
+    }
+    WriteGltf(surfaces, cityDirectory / "city_surfaces.gltf");
 
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return fmt::format(
