@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "city/CityCells.h"
+#include "city/CityMap.h"
 #include "city/CityNetwork.h"
 #include "city/CityPlan.h"
 #include "city/CityRoutes.h"
@@ -45,6 +46,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     WriteText(cityDirectory / "stops.json", StopCatalogue(plan, city).dump(1));
     WriteText(cityDirectory / "routes.json", RouteCatalogue(plan, career).dump(1));
     WriteText(dataDirectory / "catalogues" / "BusRouteDatabase.json", career.dump(4) + "\n");
+    WriteGltf(BuildCityMap(plan, city), cityDirectory / "city_map.gltf");
 
     CityCells cells = BuildCityCells(plan, city);
     size_t nearTriangles = 0, farTriangles = 0, largest = 0;
