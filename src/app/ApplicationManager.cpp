@@ -1,5 +1,6 @@
 #include "app/ApplicationManager.h"
 
+#include "app/AssetResolverSystem.h"
 #include "app/common/AsyncHelper.h"
 #include "app/common/PauseManager.h"
 #include "app/loading/LoadingManager.h"
@@ -7,6 +8,7 @@
 #include "app/platform/PlatformSystem.h"
 #include "app/states/GameStateManager.h"
 #include "app/states/StateLoading.h"
+#include "app/states/StateRouteSelection.h"
 #include "app/states/States.h"
 #include "career/BusManager.h"
 #include "career/CompanyCustomizationManager.h"
@@ -35,7 +37,9 @@
 #include "persistence/NullStorage.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
+#include "routes/BusStopData.h"
 #include "routes/RouteManager.h"
+#include "routes/map/MarkerLinkManager.h"
 #include "services/AdProvider.h"
 #include "services/AnalyticsSystem.h"
 #include "services/AuthSystem.h"
@@ -43,6 +47,9 @@
 #include "services/RemoteDatabase.h"
 #include "settings/SettingsManager.h"
 #include "settings/audio/AudioManager.h"
+#include "ui/PopupManager.h"
+#include "ui/PopupOrchestrator.h"
+#include "ui/UserActionManager.h"
 #include "vehicle/BusData.h"
 #include "vehicle/RandomColour.h"
 
@@ -182,7 +189,7 @@ Engine::Ref<Engine::Object> ApplicationManager::GetAdditionalPrefabInstance(cons
 // exist yet stands here as a comment in its place.
 void ApplicationManager::CreateServices(StartUpContext& context) {
     LoadAsyncComponentDep<PlatformSystem>("PlatformSystem", context);  // 1 L
-    // 2 AssetResolverSystem (C)
+    CreateDep<AssetResolverSystem>(context);                           // 2 C
     // 3 PerformanceMonitorSystem (M)
     CreateDep<SettingsManager>(context);                           // 4 C
     auto& saveManager = CreateComponentDep<SaveManager>(context);  // 5 M
@@ -226,7 +233,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
                           platform ? platform->DefaultDisplayType() : InputDisplayType::Automatic, {});
         }
     });
-    // 10 UserActionManager (C)
+    CreateDep<UserActionManager>(context);                          // 10 C
     CreateDep<PauseManager>(context);                               // 11 C
     auto& playTime = CreateComponentDep<PlayTimeManager>(context);  // 12 M
     Wire(
@@ -273,7 +280,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
          {});
     // 23 PassengerManager (L)
     LoadAsyncComponentDep<LoadingManager>("LoadingManager", context);  // 24 L
-    // 25 PopupManager (L)
+    LoadAsyncComponentDep<PopupManager>("PopupManager", context);      // 25 L
     // 26 DriveNotificationManager (L)
     // 27 PedestrianManager (L)
     LoadAsyncComponentDep<AudioManager>("AudioManager", context);          // 28 L
@@ -349,12 +356,16 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
             company->Init(*registry.Get<SaveManager>());
         }
     });
-    // 37 PopupOrchestrator (L)
+    LoadAsyncComponentDep<PopupOrchestrator>("PopupOrchestrator", context);  // 37 L
     // 38 CheatSystem (L)
     // 39 MobileNotificationManager (L)
     // 40 OptInManager (L)
     // 41 AppRatingManager (L)
-    // 42 MarkerLinkManager (C)
+    auto& markerLinks = CreateDep<MarkerLinkManager>(context);  // 42 C
+    auto stopCatalogue = Engine::Assets::Load<BusStopDatabase>(std::string(BusStopDatabase::Address));
+    context.LoadHandleList.push_back(stopCatalogue);
+    Wire(context, {},
+         [&markerLinks, stopCatalogue](ApplicationManager& registry) { registry.WireMarkerLinks(markerLinks, stopCatalogue); });
     CreateComponentDep<DirectBindButtonManager>(context);                        // 43 M
     LoadAsyncComponentDep<ButtonPromptManager>("ButtonPromptManager", context);  // 44 L
     Wire(
@@ -389,8 +400,53 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     // 52 TrafficSpawnManager (M)
 }
 
+namespace {
+
+/// Which map screen a state is, for the map's markers.
+MarkerMenuState MenuStateOf(const GameState* state) {
+    if (dynamic_cast<const StateMainMenu*>(state) != nullptr || dynamic_cast<const StateMainMenuSubmenu*>(state) != nullptr) {
+        return MarkerMenuState::MainMenu;
+    }
+    if (dynamic_cast<const StateRouteSelection*>(state) != nullptr) {
+        return MarkerMenuState::RouteMenu;
+    }
+    return MarkerMenuState::Unknown;
+}
+
+}  // namespace
+
+void ApplicationManager::WireMarkerLinks(MarkerLinkManager& markerLinks, const Engine::AssetHandle<BusStopDatabase>& stopCatalogue) {
+    markerLinks.Init({Get<RouteManager>(), Get<MissionManager>(), Get<BusManager>(), Get<GameProgressionTracker>()});
+    if (stopCatalogue.Succeeded()) {
+        markerLinks.PostInit(stopCatalogue.Result());
+    } else {
+        Engine::Log::Error("The map's markers have no stops: the stop catalogue did not load");
+    }
+    auto* states = Get<GameStateManager>();
+    if (states == nullptr) {
+        return;
+    }
+    // The menus tell the markers which map is open and which route the route map has selected.
+    Engine::Ref<MarkerLinkManager> links(markerLinks);
+    states->OnChangedGameState.Add(*this, [links](GameState*, GameState* current) {
+        if (links) {
+            links->UpdateMenuState(MenuStateOf(current));
+        }
+    });
+    if (auto* routeSelection = states->GetState<StateRouteSelection>()) {
+        Engine::Ref<StateRouteSelection> selection(*routeSelection);
+        routeSelection->PropertyChanged().Add(*this,
+                                              [links, selection](const Taviq::Application::INotifyPropertyChanged&, std::string_view) {
+                                                  if (links && selection) {
+                                                      links->SetSelectedRoute(selection->SelectedRoute());
+                                                  }
+                                              });
+    }
+    markerLinks.UpdateMenuState(MenuStateOf(dynamic_cast<GameState*>(states->GetCurrentState())));
+}
+
 void ApplicationManager::InstallProcessWideServices() {
-    // The asset-resolver proxy receives its service here once that exists.
+    Taviq::Bindings::AssetResolverProxy::Install(Get<AssetResolverSystem>());
     Taviq::Bindings::UISoundPlayerProxy::Install(Get<AudioManager>());
 }
 
@@ -402,13 +458,14 @@ void ApplicationManager::Publish() {
 }
 
 // The services that screens read, in this order. Bindings that asked for one earlier are served now. Those not
-// built yet join in their place: AssetResolverSystem first; BusStopManager after RouteManager; RatingGameplay
+// built yet join in their place: BusStopManager after RouteManager; RatingGameplay
 // after BusStopManager; DrivingSatisfactionGameplay, DriveEventGameplay, TutorialManager, TicketGameplay,
 // PassengerManager, DriveNotificationManager after MissionManager; DebugManager after GameProgressionTracker;
-// InputMethodManager, PopupOrchestrator after LoadingManager; GameplayManager, UserActionManager, PopupManager,
-// OptInManager, AppRatingManager, MarkerLinkManager, PlayerInputManager, DirectBindButtonManager,
-// ButtonPromptManager after PlatformSystem.
+// InputMethodManager after LoadingManager; GameplayManager,
+// OptInManager, AppRatingManager between PlatformSystem and MarkerLinkManager; PlayerInputManager,
+// DirectBindButtonManager, ButtonPromptManager after MarkerLinkManager.
 void ApplicationManager::PublishServices() {
+    Publish<AssetResolverSystem>();
     Publish<SettingsManager>();
     Publish<ProfileSlotManager>();
     Publish<GameStateManager>();
@@ -422,7 +479,11 @@ void ApplicationManager::PublishServices() {
     Publish<MissionManager>();
     Publish<GameProgressionTracker>();
     Publish<LoadingManager>();
+    Publish<PopupOrchestrator>();
     Publish<PlatformSystem>();
+    Publish<UserActionManager>();
+    Publish<PopupManager>();
+    Publish<MarkerLinkManager>();
 }
 
 Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> context) {
