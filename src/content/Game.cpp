@@ -3,6 +3,7 @@
 #include "app/ApplicationManager.h"
 #include "content/Services.h"
 #include "content/scenes/CityScene.h"
+#include "content/scenes/DepotScene.h"
 #include "content/vehicles/BusTemplates.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -48,6 +49,7 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
     }
     Content::RegisterServices();
     Content::RegisterCityScenes();
+    Content::RegisterDepotScene();
     RegisterBusTemplates();
     game->BuildFirstScene();
     return game;

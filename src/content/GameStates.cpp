@@ -9,6 +9,7 @@
 #include "app/states/States.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "content/screens/CompanySelectionScreen.h"
 #include "drive/state/StateDriveRoute.h"
 #include "engine/core/Global.h"
 #include "engine/scene/Object.h"
@@ -115,7 +116,7 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::StartUp, State<StateStartUp>("StartUp", {false, ""})},
             {T::DriveDebug, State<StateDebugDrive>("DriveDebug", drive)},
             {T::CompanyCreation, State<StateCompanyCreation>("CompanyCreation")},
-            {T::CompanySelection, State<StateCompanySelection>("CompanySelection")},
+            {T::CompanySelection, CompanySelectionState()},
             {T::MainMenu, State<StateMainMenu>("MainMenu")},
             {T::MainMenuSubmenu, State<StateMainMenuSubmenu>("MainMenuSubmenu")},
             {T::RouteSelection, State<StateRouteSelection>("RouteSelection")},
