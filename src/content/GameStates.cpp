@@ -9,6 +9,7 @@
 #include "app/states/States.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "content/screens/CompanyCreationScreen.h"
 #include "content/screens/CompanySelectionScreen.h"
 #include "drive/state/StateDriveRoute.h"
 #include "engine/core/Global.h"
@@ -115,7 +116,7 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::SignIn, State<StateSignIn>("SignIn")},
             {T::StartUp, State<StateStartUp>("StartUp", {false, ""})},
             {T::DriveDebug, State<StateDebugDrive>("DriveDebug", drive)},
-            {T::CompanyCreation, State<StateCompanyCreation>("CompanyCreation")},
+            {T::CompanyCreation, CompanyCreationState()},
             {T::CompanySelection, CompanySelectionState()},
             {T::MainMenu, State<StateMainMenu>("MainMenu")},
             {T::MainMenuSubmenu, State<StateMainMenuSubmenu>("MainMenuSubmenu")},

@@ -82,6 +82,9 @@ inline constexpr BoxStyle Stack{Shape::None, {}, {0, 0, 0, 0}, kGap};
 inline constexpr BoxStyle Cards{Shape::None, {}, {0, 0, 0, 0}, 3 * kGrid};
 inline constexpr BoxStyle Card{Shape::Rounded, kPanel, {0, 0, 0, 0}, 0};
 inline constexpr BoxStyle CardBody{Shape::None, {}, {4 * kGrid, 4 * kGrid, 4 * kGrid, 4 * kGrid}, 2 * kGrid};
+/// A row whose children sit in its middle; a raised square behind a picture to pick.
+inline constexpr BoxStyle Centred{Shape::None, {}, {0, 0, 0, 0}, 3 * kGrid, 0.0f, Engine::Alignment::Centre};
+inline constexpr BoxStyle TileBox{Shape::Rounded, kPanelRaised, {0, 0, 0, 0}, 0};
 /// A fact on a card: icon, name, value.
 inline constexpr BoxStyle FactRow{Shape::None, {}, {0, 0, 0, 0}, kGap, 6 * kGrid};
 /// A popup's card and its row of answers.

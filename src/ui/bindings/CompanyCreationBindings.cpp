@@ -4,6 +4,8 @@
 #include "app/states/StateCompanyCreation.h"
 #include "career/CompanyCustomizationManager.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
+#include "ui/widgets/ScreenWidgets.h"
 #include "framework/binding/AssetResolver.h"
 #include "framework/binding/DataContext.h"
 #include "ui/bindings/CompanyLook.h"
@@ -119,6 +121,24 @@ void BindImage_FromDataContext::BindData() {
 void BindImageColor_CompanyCreation_CompanyColor::BindData() {
     auto* held = Found<glm::vec4>(*this);
     colour = held != nullptr ? *held : glm::vec4(1.0f);
+}
+
+void BindText_CompanyCreation_TypedName::Awake() {
+    BindTMPText::Awake();
+    if (TextMesh()) {
+        ShowAsTyped(*TextMesh());
+    }
+}
+void BindText_CompanyCreation_TypedName::OnEnable() {
+    BindTMPText::OnEnable();
+    Evaluate();  // the page shows after the typing
+}
+void BindText_CompanyCreation_TypedName::BindData() {
+    auto* found = Found<CompanyCreation>(*this);
+    wizard = found != nullptr ? Engine::Ref<CompanyCreation>(*found) : Engine::Ref<CompanyCreation>();
+}
+std::string BindText_CompanyCreation_TypedName::LocalizedText() {
+    return wizard && wizard->CompanyNameField ? wizard->CompanyNameField->GetText() : std::string();
 }
 
 void BindText_CompanyCustomizationManager_CompanyName::Awake() {

@@ -14,6 +14,7 @@
 
 namespace Taviq::Kelvor {
 
+class CompanyCreation;
 class CompanyCustomizationManager;
 class StateCompanyCreation;
 
@@ -117,6 +118,18 @@ protected:
 
 private:
     glm::vec4 colour{1.0f};
+};
+
+/// The name as it stands in the wizard's name field, for the page that sums the company up before it is founded.
+class BindText_CompanyCreation_TypedName final : public Bindings::BindTMPText {
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void BindData() override;
+    std::string LocalizedText() override;
+
+private:
+    Engine::Ref<CompanyCreation> wizard;
 };
 
 /// The company's present look, following every change of it.
