@@ -11,6 +11,7 @@
 #include "content/Ui.h"
 #include "content/screens/CompanyCreationScreen.h"
 #include "content/screens/CompanySelectionScreen.h"
+#include "content/screens/MainMenuScreen.h"
 #include "drive/state/StateDriveRoute.h"
 #include "engine/core/Global.h"
 #include "engine/scene/Object.h"
@@ -118,7 +119,7 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::DriveDebug, State<StateDebugDrive>("DriveDebug", drive)},
             {T::CompanyCreation, CompanyCreationState()},
             {T::CompanySelection, CompanySelectionState()},
-            {T::MainMenu, State<StateMainMenu>("MainMenu")},
+            {T::MainMenu, MainMenuState()},
             {T::MainMenuSubmenu, State<StateMainMenuSubmenu>("MainMenuSubmenu")},
             {T::RouteSelection, State<StateRouteSelection>("RouteSelection")},
             {T::BusGarage, State<StateBusGarage>("BusGarage")},

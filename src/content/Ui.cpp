@@ -305,7 +305,7 @@ Node Grid(glm::vec2 cell, int columns, std::vector<Node> children) {
     node = std::move(node).Do([cell, columns](Object& o) {
         auto& grid = o.AddComponent<Engine::GridLayout>();
         grid.cellSize = cell;
-        grid.spacing = {Theme::kGap, Theme::kGap};
+        grid.spacing = {1.5f * Theme::kGrid, 1.5f * Theme::kGrid};
         grid.columns = columns;
     });
     for (auto& child : children) {

@@ -97,7 +97,9 @@ void RegisterDepotScene() {
         Point(scene, "SpawnPointCompany", company, frame.along);
         Point(scene, "SpawnPointGarage", garage, frame.along);
         const glm::vec3 centre = company + glm::vec3(0.0f, 1.6f, 0.0f);
-        Camera(scene, "CameraCompany", company + frame.out * 15.0f - frame.along * 7.0f + glm::vec3(0.0f, 3.2f, 0.0f), centre, false);
+        // Seen from the yard's far side at a slant, aimed past the bus so that it stands right of the wizard's panel.
+        Camera(scene, "CameraCompany", company + frame.out * 24.0f - frame.along * 12.0f + glm::vec3(0.0f, 3.6f, 0.0f),
+               centre - frame.along * 5.5f, false);
         Camera(scene, "CameraGarage", garage + frame.out * 14.0f + frame.along * 8.0f + glm::vec3(0.0f, 3.0f, 0.0f),
                garage + glm::vec3(0.0f, 1.6f, 0.0f), true);
         // Showroom light: a warm key from the front, a fill from the other side.

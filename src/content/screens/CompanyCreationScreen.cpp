@@ -28,11 +28,12 @@ std::shared_ptr<const Engine::Template> Tile(const char* name, bool swatch) {
     return std::make_shared<const Engine::Template>(name, [name, swatch](Engine::Object& root) {
         root.SetName(name);
         ListEntryRoot(root, {Theme::kTouchTarget, Theme::kTouchTarget});
-        Ui::Node tile = swatch ? Ui::Picture({Theme::kTouchTarget, Theme::kTouchTarget}, Theme::kText, Shape::Rounded)
-                                     .With<BindImageColor_CompanyCreation_CompanyColor>()
-                               : Ui::Panel(Theme::TileBox, {Ui::Picture({80, 80}, Theme::kText, Shape::None)
-                                                                .With<BindImage_FromDataContext>()
-                                                                .At({0.5f, 0.5f}, {80, 80})});
+        Ui::Node tile =
+            swatch ? Ui::Picture({Theme::kTouchTarget, Theme::kTouchTarget}, Theme::kText, Shape::Rounded)
+                         .With<BindImageColor_CompanyCreation_CompanyColor>()
+                   : Ui::Panel(
+                         Theme::TileBox,
+                         {Ui::Picture({80, 80}, Theme::kText, Shape::None).With<BindImage_FromDataContext>().At({0.5f, 0.5f}, {80, 80})});
         std::move(tile).Name(name).Fill().Selectable().template With<Pick>().Build(root);
     });
 }
@@ -66,49 +67,52 @@ Ui::Node NamePage() {
 }
 
 Ui::Node FacePage() {
-    return Page(1, "ui_companycreation_face_title",
-                {Ui::Row(Theme::Centred,
-                         Ui::IconButton("chevron_left").Name("AvatarPrevious").With<BindButton_CompanyCreation_CompanyAvatar_Next>(
-                             [](BindButton_CompanyCreation_CompanyAvatar_Next& b) { b.increment = -1; }),
-                         Ui::Picture({240, 240}, Theme::kText, Shape::None).With<BindImage_CompanyCreation_CompanyAvatar>(),
-                         Ui::IconButton("chevron_right").Name("AvatarNext").With<BindButton_CompanyCreation_CompanyAvatar_Next>()),
-                 Ui::Label(Theme::Heading).Key("ui_companycreation_logo_title"),
-                 Ui::Grid({Theme::kTouchTarget, Theme::kTouchTarget}, 7).Name("Logos").With<BindList_CompanyLogos>([](BindList_CompanyLogos& list) {
-                     list.prefab = look->logo.get();
-                 })});
+    return Page(
+        1, "ui_companycreation_face_title",
+        {Ui::Row(Theme::Centred,
+                 Ui::IconButton("chevron_left")
+                     .Name("AvatarPrevious")
+                     .With<BindButton_CompanyCreation_CompanyAvatar_Next>(
+                         [](BindButton_CompanyCreation_CompanyAvatar_Next& b) { b.increment = -1; }),
+                 Ui::Picture({240, 240}, Theme::kText, Shape::None).With<BindImage_CompanyCreation_CompanyAvatar>(),
+                 Ui::IconButton("chevron_right").Name("AvatarNext").With<BindButton_CompanyCreation_CompanyAvatar_Next>()),
+         Ui::Label(Theme::Heading).Key("ui_companycreation_logo_title"),
+         Ui::Grid({Theme::kTouchTarget, Theme::kTouchTarget}, 7).Name("Logos").With<BindList_CompanyLogos>([](BindList_CompanyLogos& list) {
+             list.prefab = look->logo.get();
+         })});
 }
 
 Ui::Node ColourPage() {
     return Page(2, "ui_companycreation_colours_title",
                 {Ui::Label(Theme::Heading).Key("ui_companycreation_primary"),
-                 Ui::Grid({Theme::kTouchTarget, Theme::kTouchTarget}, 7).Name("PrimaryColours").With<BindList_CompanyColors>([](BindList_CompanyColors& list) {
-                     list.prefab = look->primary.get();
-                 }),
+                 Ui::Grid({Theme::kTouchTarget, Theme::kTouchTarget}, 8)
+                     .Name("PrimaryColours")
+                     .With<BindList_CompanyColors>([](BindList_CompanyColors& list) { list.prefab = look->primary.get(); }),
                  Ui::Label(Theme::Heading).Key("ui_companycreation_secondary"),
-                 Ui::Grid({Theme::kTouchTarget, Theme::kTouchTarget}, 7)
+                 Ui::Grid({Theme::kTouchTarget, Theme::kTouchTarget}, 8)
                      .Name("SecondaryColours")
                      .With<BindList_CompanyColors>([](BindList_CompanyColors& list) { list.prefab = look->secondary.get(); })});
 }
 
 Ui::Node ReadyPage() {
-    return Page(3, "ui_companycreation_ready_title",
-                {Ui::Row(Theme::ListEntry, Ui::Picture({160, 160}, Theme::kText, Shape::None).With<BindImage_CompanyCreation_CompanyAvatar>(),
-                         Ui::Column(Theme::Stack, Ui::Label(Theme::Heading).Name("TypedName").With<BindText_CompanyCreation_TypedName>(),
-                                    Ui::Row(Theme::Stack, Ui::Picture({64, 64}, Theme::kText, Shape::Pill)
-                                                              .With<BindImageColor_CompanyCustomizationManager_PrimaryColor>(),
-                                            Ui::Picture({64, 64}, Theme::kText, Shape::Pill)
-                                                .With<BindImageColor_CompanyCustomizationManager_SecondaryColor>(),
-                                            Ui::Spacer()))
-                             .Grow(),
-                         Ui::Picture({120, 120}, Theme::kText, Shape::None).With<BindImage_CompanyCustomizationManager_CompanyLogo>()),
-                 Ui::Label(Theme::Body).Key("ui_companycreation_ready_hint").Do(Muted)});
+    return Page(
+        3, "ui_companycreation_ready_title",
+        {Ui::Row(
+             Theme::ListEntry, Ui::Picture({160, 160}, Theme::kText, Shape::None).With<BindImage_CompanyCreation_CompanyAvatar>(),
+             Ui::Column(
+                 Theme::Stack, Ui::Label(Theme::Heading).Name("TypedName").With<BindText_CompanyCreation_TypedName>(),
+                 Ui::Row(Theme::Stack,
+                         Ui::Picture({64, 64}, Theme::kText, Shape::Pill).With<BindImageColor_CompanyCustomizationManager_PrimaryColor>(),
+                         Ui::Picture({64, 64}, Theme::kText, Shape::Pill).With<BindImageColor_CompanyCustomizationManager_SecondaryColor>(),
+                         Ui::Spacer()))
+                 .Grow(),
+             Ui::Picture({120, 120}, Theme::kText, Shape::None).With<BindImage_CompanyCustomizationManager_CompanyLogo>()),
+         Ui::Label(Theme::Body).Key("ui_companycreation_ready_hint").Do(Muted)});
 }
 
 Ui::Node Screen() {
     return Ui::Panel(Theme::Stack,
                      {Ui::Panel(Theme::Stack).Name("Stage").Fill().Do([](Engine::Object& o) {
-                          auto& rect = *o.GetComponent<Engine::RectTransform>();
-                          rect.SetOffsets({Theme::kSidePanelWidth + 2 * Theme::kMargin, 0.0f}, {0.0f, 0.0f});
                           o.AddComponent<UILimitCameraViewTarget>().cameraName = "CameraCompany";
                       }),
                       Ui::Panel(Theme::Panel, {NamePage(), FacePage(), ColourPage(), ReadyPage()})

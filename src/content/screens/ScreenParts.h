@@ -51,6 +51,14 @@ inline void Muted(Engine::Object& o) {
     }
 }
 
+/// Across the top of its parent, as tall as the theme's header.
+inline void StretchTop(Engine::Object& o) {
+    auto& rect = *o.GetComponent<Engine::RectTransform>();
+    rect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    rect.SetPivot({0.5f, 1.0f});
+    rect.SetOffsets({0.0f, -Theme::kHeaderHeight}, {0.0f, 0.0f});
+}
+
 /// One line of facts: an icon, what it is, and its value on the right.
 inline Ui::Node Fact(std::string icon, std::string key, Ui::Node value) {
     return Ui::Row(Theme::FactRow, Ui::Icon(std::move(icon), 36, Theme::kTextMuted),

@@ -5,10 +5,10 @@
 #include "career/CompanyCustomizationManager.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
-#include "ui/widgets/ScreenWidgets.h"
 #include "framework/binding/AssetResolver.h"
 #include "framework/binding/DataContext.h"
 #include "ui/bindings/CompanyLook.h"
+#include "ui/widgets/ScreenWidgets.h"
 
 namespace Taviq::Kelvor {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/scene/World.h"
 #include "input/UserAction.h"
 #include "ui/UserActionManager.h"
 
