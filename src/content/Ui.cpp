@@ -99,7 +99,9 @@ public:
     bool selectNow = false;
 
     void Update() override {
-        if (!claimed) {
+        // Lists fill in after the screen shows: while nothing is selected, the start follows the first control.
+        auto* events = Engine::EventSystem::Find();
+        if (!claimed || (events != nullptr && (!events->Selected() || !events->Selected()->ActiveInHierarchy()))) {
             Claim();
         }
     }
@@ -131,11 +133,13 @@ private:
         if (events == nullptr || !first) {
             return;
         }
+        if (!claimed) {
+            previousStart = events->firstSelected;
+        }
         claimed = true;
         start = Engine::Ref<Object>(first->Owner());
-        previousStart = events->firstSelected;
         events->firstSelected = start;
-        if (selectNow) {
+        if (selectNow && events->Selected() != start) {
             previousSelection = events->Selected();
             events->SetSelected(start.Get(), false);
         }
@@ -145,6 +149,37 @@ private:
     Engine::Ref<Object> previousStart;
     Engine::Ref<Object> previousSelection;
     bool claimed = false;
+};
+
+/// Keeps left and right inside a row of controls (a page's back and next), while up and down leave it as they would:
+/// the links are set afresh whenever a control of the row takes the selection, since what lies above changes.
+class RowNavigation : public Engine::Component {
+protected:
+    void Start() override {
+        for (auto& control : Owner().GetComponentsInChildren<Engine::Selectable>(true)) {
+            control->Selected.Add(*this, [this](const Engine::SelectionEvent&) { Link(); });
+        }
+    }
+
+private:
+    void Link() {
+        auto controls = Owner().GetComponentsInChildren<Engine::Selectable>(false);
+        for (size_t i = 0; i < controls.size(); ++i) {
+            auto& control = *controls[i];
+            control.SetNavigation({});
+            Engine::Navigation links;
+            links.mode = Engine::NavigationMode::Explicit;
+            links.up = control.FindSelectable(Engine::MoveDirection::Up);
+            links.down = control.FindSelectable(Engine::MoveDirection::Down);
+            if (i > 0) {
+                links.left = controls[i - 1];
+            }
+            if (i + 1 < controls.size()) {
+                links.right = controls[i + 1];
+            }
+            control.SetNavigation(std::move(links));
+        }
+    }
 };
 
 void MakeSelectable(Object& o) {
@@ -257,6 +292,9 @@ Node Node::Key(std::string key) && {
         }
         label->AddComponent<BindText_LocalizedKey>().key = key;
     });
+}
+Node Node::RowNavigation() && {
+    return std::move(*this).After([](Object& o) { o.AddComponent<Ui::RowNavigation>(); });
 }
 Node Node::FitHeight() && {
     return std::move(*this).Do([](Object& o) { o.AddComponent<Engine::SizeFitter>().vertical = Engine::SizeFitter::Fit::Preferred; });
@@ -461,6 +499,7 @@ Node TextField(std::string placeholder) {
         RectOf(textObject).Stretch(3 * Theme::kGrid);
         auto& text = TextOf(textObject, Theme::Body, "");
         text.wrap = false;
+        text.richText = false;  // what the player types is shown as typed, never read as markup
         Object& hint = o.AddChild("Placeholder");
         RectOf(hint).Stretch(3 * Theme::kGrid);
         LabelStyle muted = Theme::Body;

@@ -54,6 +54,8 @@ public:
     /// Its text (or its "Text" child's, for a button) is the text of `key` in the string tables, in the player's
     /// language.
     Node Key(std::string key) &&;
+    /// For a row of controls: left and right stay inside the row, up and down leave it as usual.
+    Node RowNavigation() &&;
     /// As tall as its content: for a box placed with `At` whose height its children decide.
     Node FitHeight() &&;
     /// Where keyboard and pad navigation starts on this screen while nothing is selected; with `selectNow` it is

@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <stdlib.h>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -126,6 +127,22 @@ Playtest::Playtest(Options givenOptions) : options(std::move(givenOptions)), sta
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("KELVOR_PLATFORM", options.platform.c_str(), 1);
+    // Every run starts from no saves at all, whatever the player's own folder holds, so that a script gives the
+    // same run everywhere; `restart` keeps what the run saved.
+    std::string folder = (std::filesystem::temp_directory_path() / "kelvor-playtest-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) {
+        failure = "the game cannot start: no save folder can be made";
+        return;
+    }
+    saves = folder;
+    setenv("XDG_DATA_HOME", saves.c_str(), 1);
+    Engine::Log::ResetErrorCount();
+    StartGame();
+}
+
+bool Playtest::StartGame() {
+    game.reset();
+    padConnected = false;
     Engine::CommandLine commandLine;
     commandLine.dataFolder = options.data;
     commandLine.logLevel = Engine::LogLevel::Warning;
@@ -136,16 +153,24 @@ Playtest::Playtest(Options givenOptions) : options(std::move(givenOptions)), sta
     gameOptions.window = false;
     gameOptions.size = options.size;
     std::string problem;
-    Engine::Log::ResetErrorCount();
     game = Game::Start(std::move(commandLine), settings, gameOptions, problem);
     if (!game) {
-        failure = "the game cannot start: " + problem;
-        return;
+        return Fail("the game cannot start: " + problem);
     }
     Engine::UiSystem::Of(game->Host().GetWorld()).SetScreenSize(options.size);
+    if (rendering) {
+        game->SetRendering(true);
+    }
+    return true;
 }
 
-Playtest::~Playtest() = default;
+Playtest::~Playtest() {
+    game.reset();
+    if (!saves.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(saves, ignored);
+    }
+}
 
 int Playtest::Errors() const { return Engine::Log::ErrorCount(); }
 
@@ -215,6 +240,9 @@ std::string Playtest::Dump() const {
     }
     dump["texts"] = texts;
     dump["controls"] = controls;
+    auto events = game->Registry().EventSystem();
+    auto selected = events ? events->Selected() : Engine::Ref<Engine::Object>();
+    dump["selected"] = selected ? selected->Name() : "";
     return dump.dump();
 }
 
@@ -277,6 +305,28 @@ bool Playtest::Tap(const std::string& target, bool byText) {
         }
     }
     return Fail("no visible control \"" + target + "\"");
+}
+
+bool Playtest::Pad(const std::string& control, const std::string& value) {
+    auto amount = Number(value);
+    if (!amount && value != "press") {
+        return Fail("pad takes a control and a value from 0, or press, not \"" + value + "\"");
+    }
+    auto& input = Engine::InputSystem::Current();
+    if (!padConnected) {
+        input.Queue(Engine::PadConnectedEvent{0, "Playtest pad", "Gamepad"});
+        Frame();
+        padConnected = true;
+    }
+    if (value == "press") {
+        input.Queue(Engine::PadControlEvent{0, control, 1.0f, {}});
+        Frame();
+        input.Queue(Engine::PadControlEvent{0, control, 0.0f, {}});
+    } else {
+        input.Queue(Engine::PadControlEvent{0, control, static_cast<float>(*amount), {}});
+    }
+    Frame();
+    return true;
 }
 
 bool Playtest::Fail(std::string why) {
@@ -402,6 +452,21 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         Frame();
         return true;
+    }
+    if (command == "restart") {
+        // The player closes the game and starts it again: the saves stay.
+        return arguments(0, 0) && StartGame();
+    }
+    if (command == "type") {
+        if (!arguments(1, 1)) {
+            return false;
+        }
+        Engine::InputSystem::Current().Queue(Engine::TextEvent{w[1]});
+        Frame();
+        return true;
+    }
+    if (command == "pad") {
+        return arguments(2, 2) && Pad(w[1], w[2]);
     }
     if (command == "include") {
         if (!arguments(1, 1)) {

@@ -47,8 +47,13 @@ private:
     bool Tap(const std::string& target, bool byText);
     bool Expect(const std::string& text) const;
     bool Fail(std::string why);
+    /// Starts the game (again), on the run's own save folder.
+    bool StartGame();
+    bool Pad(const std::string& control, const std::string& value);
 
     Options options;
+    std::filesystem::path saves;  ///< this run's own, empty at the start, removed at the end
+    bool padConnected = false;
     std::unique_ptr<Game> game;
     std::unique_ptr<Stats> stats;
     bool rendering = false;

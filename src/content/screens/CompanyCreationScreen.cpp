@@ -6,6 +6,7 @@
 #include "content/screens/ScreenParts.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Global.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/TextField.h"
 #include "ui/bindings/CompanyCreationBindings.h"
 #include "ui/widgets/ScreenWidgets.h"
@@ -34,7 +35,13 @@ std::shared_ptr<const Engine::Template> Tile(const char* name, bool swatch) {
                    : Ui::Panel(
                          Theme::TileBox,
                          {Ui::Picture({80, 80}, Theme::kText, Shape::None).With<BindImage_FromDataContext>().At({0.5f, 0.5f}, {80, 80})});
-        std::move(tile).Name(name).Fill().Selectable().template With<Pick>().Build(root);
+        std::move(tile)
+            .Name(name)
+            .Fill()
+            .Do([](Engine::Object& o) { o.GetComponent<Engine::UiImage>()->raycastTarget = true; })  // the whole tile takes the tap
+            .Selectable()
+            .template With<Pick>()
+            .Build(root);
     });
 }
 
@@ -44,7 +51,7 @@ Ui::Node Footer(int page) {
                               : Ui::Button("").Key("ui_back").Name("Back").With<BindButton_CompanyCreation_PreviousStep>();
     Ui::Node next = page + 1 == kPageCount ? Ui::PrimaryButton("").Key("ui_companycreation_found").Name("FoundCompany")
                                            : Ui::PrimaryButton("").Key("ui_next").Name("Next");
-    return Ui::Row(Theme::Bar, std::move(back), Ui::Spacer(), std::move(next).With<BindButton_CompanyCreation_NextStep>());
+    return Ui::Row(Theme::Bar, std::move(back), Ui::Spacer(), std::move(next).With<BindButton_CompanyCreation_NextStep>()).RowNavigation();
 }
 
 /// A page: which step it is, its question, what to do, and its footer.
