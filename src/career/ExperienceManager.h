@@ -7,6 +7,7 @@
 #include <boost/describe/enum.hpp>
 
 #include "framework/application/NotifyPropertyChangedBase.h"
+#include "framework/application/NotifyPropertyChangedComponent.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
 #include "routes/RouteData.h"
@@ -76,7 +77,7 @@ struct ExperienceSettings {
 };
 
 /// The XP tracks of the driver, the management, each bus model and each district, saved with the profile.
-class ExperienceManager : public Application::NotifyPropertyChangedBase, public IAsyncSaveLoadHandler, public IProfileMetaDataSource {
+class ExperienceManager : public Application::NotifyPropertyChangedComponent, public IAsyncSaveLoadHandler, public IProfileMetaDataSource {
 public:
     struct Services {
         GameProgressionTracker* tracker = nullptr;
