@@ -1,5 +1,6 @@
 #include "app/ApplicationManager.h"
 
+#include "app/AssetResolverSystem.h"
 #include "app/common/AsyncHelper.h"
 #include "app/common/PauseManager.h"
 #include "app/loading/LoadingManager.h"
@@ -46,6 +47,9 @@
 #include "services/RemoteDatabase.h"
 #include "settings/SettingsManager.h"
 #include "settings/audio/AudioManager.h"
+#include "ui/PopupManager.h"
+#include "ui/PopupOrchestrator.h"
+#include "ui/UserActionManager.h"
 #include "vehicle/BusData.h"
 #include "vehicle/RandomColour.h"
 
@@ -185,7 +189,7 @@ Engine::Ref<Engine::Object> ApplicationManager::GetAdditionalPrefabInstance(cons
 // exist yet stands here as a comment in its place.
 void ApplicationManager::CreateServices(StartUpContext& context) {
     LoadAsyncComponentDep<PlatformSystem>("PlatformSystem", context);  // 1 L
-    // 2 AssetResolverSystem (C)
+    CreateDep<AssetResolverSystem>(context);                           // 2 C
     // 3 PerformanceMonitorSystem (M)
     CreateDep<SettingsManager>(context);                           // 4 C
     auto& saveManager = CreateComponentDep<SaveManager>(context);  // 5 M
@@ -229,7 +233,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
                           platform ? platform->DefaultDisplayType() : InputDisplayType::Automatic, {});
         }
     });
-    // 10 UserActionManager (C)
+    CreateDep<UserActionManager>(context);                          // 10 C
     CreateDep<PauseManager>(context);                               // 11 C
     auto& playTime = CreateComponentDep<PlayTimeManager>(context);  // 12 M
     Wire(
@@ -276,7 +280,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
          {});
     // 23 PassengerManager (L)
     LoadAsyncComponentDep<LoadingManager>("LoadingManager", context);  // 24 L
-    // 25 PopupManager (L)
+    LoadAsyncComponentDep<PopupManager>("PopupManager", context);      // 25 L
     // 26 DriveNotificationManager (L)
     // 27 PedestrianManager (L)
     LoadAsyncComponentDep<AudioManager>("AudioManager", context);          // 28 L
@@ -339,7 +343,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
             company->Init(*registry.Get<SaveManager>());
         }
     });
-    // 37 PopupOrchestrator (L)
+    LoadAsyncComponentDep<PopupOrchestrator>("PopupOrchestrator", context);  // 37 L
     // 38 CheatSystem (L)
     // 39 MobileNotificationManager (L)
     // 40 OptInManager (L)
@@ -429,7 +433,7 @@ void ApplicationManager::WireMarkerLinks(MarkerLinkManager& markerLinks, const E
 }
 
 void ApplicationManager::InstallProcessWideServices() {
-    // The asset-resolver proxy receives its service here once that exists.
+    Taviq::Bindings::AssetResolverProxy::Install(Get<AssetResolverSystem>());
     Taviq::Bindings::UISoundPlayerProxy::Install(Get<AudioManager>());
 }
 
@@ -441,13 +445,14 @@ void ApplicationManager::Publish() {
 }
 
 // The services that screens read, in this order. Bindings that asked for one earlier are served now. Those not
-// built yet join in their place: AssetResolverSystem first; BusStopManager after RouteManager; RatingGameplay
+// built yet join in their place: BusStopManager after RouteManager; RatingGameplay
 // after BusStopManager; DrivingSatisfactionGameplay, DriveEventGameplay, TutorialManager, TicketGameplay,
 // PassengerManager, DriveNotificationManager after MissionManager; DebugManager after GameProgressionTracker;
-// InputMethodManager, PopupOrchestrator after LoadingManager; GameplayManager, UserActionManager, PopupManager,
+// InputMethodManager after LoadingManager; GameplayManager,
 // OptInManager, AppRatingManager between PlatformSystem and MarkerLinkManager; PlayerInputManager,
 // DirectBindButtonManager, ButtonPromptManager after MarkerLinkManager.
 void ApplicationManager::PublishServices() {
+    Publish<AssetResolverSystem>();
     Publish<SettingsManager>();
     Publish<ProfileSlotManager>();
     Publish<GameStateManager>();
@@ -461,7 +466,10 @@ void ApplicationManager::PublishServices() {
     Publish<MissionManager>();
     Publish<GameProgressionTracker>();
     Publish<LoadingManager>();
+    Publish<PopupOrchestrator>();
     Publish<PlatformSystem>();
+    Publish<UserActionManager>();
+    Publish<PopupManager>();
     Publish<MarkerLinkManager>();
 }
 

@@ -5,6 +5,8 @@
 #include "content/GameStates.h"
 #include "content/services/AudioServices.h"
 #include "content/services/CareerServices.h"
+#include "content/services/CompanyCatalogues.h"
+#include "content/services/InterfaceServices.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/Object.h"
 #include "input/ButtonPromptManager.h"
@@ -33,6 +35,8 @@ void RegisterServices() {
         root.AddComponent<ButtonPromptManager>();  // its replacement tables are read once the actions are known
     });
     RegisterCareerServices();
+    RegisterInterfaceServices();
+    RegisterCompanyCatalogues();
 }
 
 }  // namespace Taviq::Kelvor::Content
