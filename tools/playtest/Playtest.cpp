@@ -18,6 +18,7 @@
 #include "career/BusManager.h"
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
+#include "career/GameProgressionTracker.h"
 #include "content/Game.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -32,6 +33,7 @@
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
 #include "persistence/ProfileSlotManager.h"
+#include "routes/RouteManager.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -378,6 +380,39 @@ bool Playtest::GivenBus(const std::vector<std::string>& w) {
     return true;
 }
 
+bool Playtest::GivenRoute(const std::vector<std::string>& w) {
+    std::optional<double> rank;
+    if (w.size() == 5 && w[3] == "rated") {
+        rank = Number(w[4]);
+    }
+    if ((w.size() != 3 && w.size() != 5) || (w.size() == 5 && (!rank || *rank < 1 || *rank > 5 || *rank != std::floor(*rank)))) {
+        return Fail("given route takes a route number and maybe a best rank: 1, or 1 rated 3 (1 to 5)");
+    }
+    auto* routes = game->Registry().Get<RouteManager>();
+    if (routes == nullptr) {
+        return Fail("the game has no route service");
+    }
+    const auto& all = routes->RouteDB().GetAllRoutes();
+    auto route = std::ranges::find(all, w[2], &Route::RouteNumber);
+    if (route == all.end()) {
+        return Fail("the catalogue has no route " + w[2]);
+    }
+    if (!routes->IsRoutePurchased(route->RouteID) && routes->SetRoutePurchased(*route) != RouteManager::RouteAddResult::Success) {
+        return Fail("the company has no free route slot for route " + w[2]);
+    }
+    if (!routes->TryChangeActiveRoute(route->RouteID, true)) {
+        return Fail("route " + w[2] + " cannot be made active");
+    }
+    if (rank) {
+        auto* tracker = game->Registry().Get<GameProgressionTracker>();
+        if (tracker == nullptr) {
+            return Fail("the game has no progress table");
+        }
+        tracker->TrackValue(TrackType::RouteRatingSpecific, route->RouteID.ToString(), TrackMode::Highest, static_cast<int64_t>(*rank));
+    }
+    return true;
+}
+
 bool Playtest::Fail(std::string why) {
     failure = std::move(why);
     return false;
@@ -429,7 +464,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     }
     if (command == "given") {
         if (w.size() < 2) {
-            return Fail("given needs what: company, bus BUSID, route NUMBER or drive");
+            return Fail("given needs what: company, bus BUSID, route NUMBER, state NAME or drive");
         }
         if (w[1] == "company") {
             return GivenCompany(w);
@@ -438,8 +473,22 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return GivenBus(w);
         }
         if (w[1] == "route") {
-            // The route service is not part of the game yet: nothing can be made active.
-            return Fail("the game has no route service yet");
+            return GivenRoute(w);
+        }
+        if (w[1] == "state") {
+            EGameStateType wanted{};
+            auto* states = game->Registry().Get<GameStateManager>();
+            if (w.size() != 3 || !EnumHelper::TryParseString(w[2], wanted) || states == nullptr || !states->HasState(wanted)) {
+                return Fail("given state takes the name of a state of the game, such as RouteSelection");
+            }
+            game->Registry().SwitchToStateSafe(states->GetStateType(wanted), false);
+            for (int i = 0; i <= static_cast<int>(std::lround(kDefaultStateWait / kFrameSeconds)); ++i) {
+                if (StateName() == w[2] && TakesInput()) {
+                    return true;
+                }
+                Frame();
+            }
+            return Fail("the state is " + StateName() + ", not " + w[2]);
         }
         if (w[1] == "drive") {
             if (!arguments(1, 1)) {
@@ -464,7 +513,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             }
             return Fail("the drive was left: the state is " + StateName() + ", not DriveRoute");
         }
-        return Fail("given knows company, bus BUSID, route NUMBER and drive, not \"" + w[1] + "\"");
+        return Fail("given knows company, bus BUSID, route NUMBER, state NAME and drive, not \"" + w[1] + "\"");
     }
     if (command == "dump") {
         std::printf("%s\n", Dump().c_str());

@@ -51,6 +51,8 @@ private:
     bool GivenCompany(const std::vector<std::string>& words);
     /// `given bus BUSID`: that model joins the fleet unless it is there, and becomes the active bus.
     bool GivenBus(const std::vector<std::string>& words);
+    /// Makes the route of that number owned and active, with `rated N` also driven to a best rank of N.
+    bool GivenRoute(const std::vector<std::string>& words);
 
     Options options;
     std::filesystem::path saveFolder;  ///< this run's own, removed at the end
