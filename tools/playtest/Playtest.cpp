@@ -2,7 +2,6 @@
 
 #include <sys/resource.h>
 
-#include <stdlib.h>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "career/BusManager.h"
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
+#include "career/GameProgressionTracker.h"
 #include "content/Game.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -33,6 +33,7 @@
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
 #include "persistence/ProfileSlotManager.h"
+#include "routes/RouteManager.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -391,241 +392,289 @@ bool Playtest::GivenBus(const std::vector<std::string>& w) {
     } else {
         buses->SetActiveBusGuid(owned->Guid);
     }
+    return true;
+}
 
-    bool Playtest::Pad(const std::string& control, const std::string& value) {
-        auto amount = Number(value);
-        if (!amount && value != "press") {
-            return Fail("pad takes a control and a value from 0, or press, not \"" + value + "\"");
+bool Playtest::GivenRoute(const std::vector<std::string>& w) {
+    std::optional<double> rank;
+    if (w.size() == 5 && w[3] == "rated") {
+        rank = Number(w[4]);
+    }
+    if ((w.size() != 3 && w.size() != 5) || (w.size() == 5 && (!rank || *rank < 1 || *rank > 5 || *rank != std::floor(*rank)))) {
+        return Fail("given route takes a route number and maybe a best rank: 1, or 1 rated 3 (1 to 5)");
+    }
+    auto* routes = game->Registry().Get<RouteManager>();
+    if (routes == nullptr) {
+        return Fail("the game has no route service");
+    }
+    const auto& all = routes->RouteDB().GetAllRoutes();
+    auto route = std::ranges::find(all, w[2], &Route::RouteNumber);
+    if (route == all.end()) {
+        return Fail("the catalogue has no route " + w[2]);
+    }
+    if (!routes->IsRoutePurchased(route->RouteID) && routes->SetRoutePurchased(*route) != RouteManager::RouteAddResult::Success) {
+        return Fail("the company has no free route slot for route " + w[2]);
+    }
+    if (!routes->TryChangeActiveRoute(route->RouteID, true)) {
+        return Fail("route " + w[2] + " cannot be made active");
+    }
+    if (rank) {
+        auto* tracker = game->Registry().Get<GameProgressionTracker>();
+        if (tracker == nullptr) {
+            return Fail("the game has no progress table");
+        }
+        tracker->TrackValue(TrackType::RouteRatingSpecific, route->RouteID.ToString(), TrackMode::Highest, static_cast<int64_t>(*rank));
+    }
+    return true;
+}
+
+bool Playtest::Pad(const std::string& control, const std::string& value) {
+    auto amount = Number(value);
+    if (!amount && value != "press") {
+        return Fail("pad takes a control and a value from 0, or press, not \"" + value + "\"");
+    }
+    auto& input = Engine::InputSystem::Current();
+    if (!padConnected) {
+        input.Queue(Engine::PadConnectedEvent{0, "Playtest pad", "Gamepad"});
+        Frame();
+        padConnected = true;
+    }
+    if (value == "press") {
+        input.Queue(Engine::PadControlEvent{0, control, 1.0f, {}});
+        Frame();
+        input.Queue(Engine::PadControlEvent{0, control, 0.0f, {}});
+    } else {
+        input.Queue(Engine::PadControlEvent{0, control, static_cast<float>(*amount), {}});
+    }
+    Frame();
+    return true;
+}
+
+bool Playtest::Fail(std::string why) {
+    failure = std::move(why);
+    return false;
+}
+
+bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::path& source) {
+    const std::string& command = w[0];
+    auto arguments = [&](size_t min, size_t max) {
+        if (w.size() - 1 < min || w.size() - 1 > max) {
+            return Fail(command + " takes " + (min == max ? std::to_string(min) : std::to_string(min) + " to " + std::to_string(max)) +
+                        " arguments");
+        }
+        return true;
+    };
+    if (command == "wait") {
+        if (!arguments(1, 1)) {
+            return false;
+        }
+        auto seconds = Number(w[1]);
+        if (!seconds || *seconds > 3600) {
+            return Fail("wait needs seconds from 0 to 3600, not \"" + w[1] + "\"");
+        }
+        Frames(static_cast<int>(std::lround(*seconds / kFrameSeconds)));
+        return true;
+    }
+    if (command == "wait-state") {
+        if (!arguments(1, 2)) {
+            return false;
+        }
+        EGameStateType wanted{};
+        if (!EnumHelper::TryParseString(w[1], wanted) || wanted == EGameStateType::None) {
+            return Fail("no state is called \"" + w[1] + "\"");
+        }
+        auto seconds = w.size() > 2 ? Number(w[2]) : std::optional<double>(kDefaultStateWait);
+        if (!seconds || *seconds > 3600) {
+            return Fail("wait-state needs seconds from 0 to 3600");
+        }
+        int frames = static_cast<int>(std::lround(*seconds / kFrameSeconds));
+        for (int i = 0; i <= frames; ++i) {
+            if (StateName() == w[1] && TakesInput()) {
+                return true;
+            }
+            if (Engine::App::IsQuitting()) {
+                break;
+            }
+            Frame();
+        }
+        return Fail("the state is " + StateName() + (TakesInput() ? "" : ", not taking input") + ", not " + w[1]);
+    }
+    if (command == "given") {
+        if (w.size() < 2) {
+            return Fail("given needs what: company, bus BUSID, route NUMBER, state NAME or drive");
+        }
+        if (w[1] == "company") {
+            return GivenCompany(w);
+        }
+        if (w[1] == "bus") {
+            return GivenBus(w);
+        }
+        if (w[1] == "route") {
+            return GivenRoute(w);
+        }
+        if (w[1] == "state") {
+            EGameStateType wanted{};
+            auto* states = game->Registry().Get<GameStateManager>();
+            if (w.size() != 3 || !EnumHelper::TryParseString(w[2], wanted) || states == nullptr || !states->HasState(wanted)) {
+                return Fail("given state takes the name of a state of the game, such as RouteSelection");
+            }
+            game->Registry().SwitchToStateSafe(states->GetStateType(wanted), false);
+            for (int i = 0; i <= static_cast<int>(std::lround(kDefaultStateWait / kFrameSeconds)); ++i) {
+                if (StateName() == w[2] && TakesInput()) {
+                    return true;
+                }
+                Frame();
+            }
+            return Fail("the state is " + StateName() + ", not " + w[2]);
+        }
+        if (w[1] == "drive") {
+            if (!arguments(1, 1)) {
+                return false;
+            }
+            auto* states = game->Registry().Get<GameStateManager>();
+            if (states == nullptr || !states->HasState(EGameStateType::DriveRoute)) {
+                return Fail("the game has no drive state");
+            }
+            game->Registry().SwitchToStateSafe(states->GetStateType(EGameStateType::DriveRoute), false);
+            const int frames = static_cast<int>(std::lround(kDefaultStateWait / kFrameSeconds));
+            bool entered = false;
+            for (int i = 0; i <= frames && !Engine::App::IsQuitting(); ++i) {
+                if (StateName() == "DriveRoute" && TakesInput()) {
+                    return true;
+                }
+                if (entered && StateName() != "DriveRoute") {
+                    break;  // the drive was left before it could be driven
+                }
+                entered = entered || StateName() == "DriveRoute";
+                Frame();
+            }
+            return Fail("the drive was left: the state is " + StateName() + ", not DriveRoute");
+        }
+        return Fail("given knows company, bus BUSID, route NUMBER, state NAME and drive, not \"" + w[1] + "\"");
+    }
+    if (command == "dump") {
+        std::printf("%s\n", Dump().c_str());
+        return arguments(0, 0);
+    }
+    if (command == "shot") {
+        return arguments(1, 1) && Shot(w[1]);
+    }
+    if (command == "render") {
+        if (!arguments(1, 1) || (w[1] != "on" && w[1] != "off")) {
+            return Fail("render takes on or off");
+        }
+        rendering = w[1] == "on";
+        game->SetRendering(rendering);
+        return true;
+    }
+    if (command == "expect") {
+        if (!arguments(1, 1)) {
+            return false;
+        }
+        return Expect(w[1]) || Fail("\"" + w[1] + "\" is not visible");
+    }
+    if (command == "restart") {
+        // The player closes the game and starts it again: the saves stay.
+        return arguments(0, 0) && StartGame();
+    }
+    if (command == "type") {
+        if (!arguments(1, 1)) {
+            return false;
+        }
+        Engine::InputSystem::Current().Queue(Engine::TextEvent{w[1]});
+        Frame();
+        return true;
+    }
+    if (command == "pad") {
+        return arguments(2, 2) && Pad(w[1], w[2]);
+    }
+    if (command == "tap") {
+        if (!arguments(1, 1)) {
+            return false;
+        }
+        return Tap(w[1], false) || (failure.starts_with("no visible") && Tap(w[1], true));
+    }
+    if (command == "key") {
+        if (!arguments(2, 2) || (w[2] != "down" && w[2] != "up" && w[2] != "press")) {
+            return Fail("key takes a key name and down, up or press");
         }
         auto& input = Engine::InputSystem::Current();
-        if (!padConnected) {
-            input.Queue(Engine::PadConnectedEvent{0, "Playtest pad", "Gamepad"});
+        if (w[2] == "press") {
+            input.Queue(Engine::KeyEvent{w[1], true});
             Frame();
-            padConnected = true;
-        }
-        if (value == "press") {
-            input.Queue(Engine::PadControlEvent{0, control, 1.0f, {}});
-            Frame();
-            input.Queue(Engine::PadControlEvent{0, control, 0.0f, {}});
+            input.Queue(Engine::KeyEvent{w[1], false});
         } else {
-            input.Queue(Engine::PadControlEvent{0, control, static_cast<float>(*amount), {}});
+            input.Queue(Engine::KeyEvent{w[1], w[2] == "down"});
         }
         Frame();
         return true;
     }
-
-    bool Playtest::Fail(std::string why) {
-        failure = std::move(why);
-        return false;
-    }
-
-    bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::path& source) {
-        const std::string& command = w[0];
-        auto arguments = [&](size_t min, size_t max) {
-            if (w.size() - 1 < min || w.size() - 1 > max) {
-                return Fail(command + " takes " + (min == max ? std::to_string(min) : std::to_string(min) + " to " + std::to_string(max)) +
-                            " arguments");
-            }
-            return true;
-        };
-        if (command == "wait") {
-            if (!arguments(1, 1)) {
-                return false;
-            }
-            auto seconds = Number(w[1]);
-            if (!seconds || *seconds > 3600) {
-                return Fail("wait needs seconds from 0 to 3600, not \"" + w[1] + "\"");
-            }
-            Frames(static_cast<int>(std::lround(*seconds / kFrameSeconds)));
-            return true;
-        }
-        if (command == "wait-state") {
-            if (!arguments(1, 2)) {
-                return false;
-            }
-            EGameStateType wanted{};
-            if (!EnumHelper::TryParseString(w[1], wanted) || wanted == EGameStateType::None) {
-                return Fail("no state is called \"" + w[1] + "\"");
-            }
-            auto seconds = w.size() > 2 ? Number(w[2]) : std::optional<double>(kDefaultStateWait);
-            if (!seconds || *seconds > 3600) {
-                return Fail("wait-state needs seconds from 0 to 3600");
-            }
-            int frames = static_cast<int>(std::lround(*seconds / kFrameSeconds));
-            for (int i = 0; i <= frames; ++i) {
-                if (StateName() == w[1] && TakesInput()) {
-                    return true;
-                }
-                if (Engine::App::IsQuitting()) {
-                    break;
-                }
-                Frame();
-            }
-            return Fail("the state is " + StateName() + (TakesInput() ? "" : ", not taking input") + ", not " + w[1]);
-        }
-        if (command == "given") {
-            if (w.size() < 2) {
-                return Fail("given needs what: company, bus BUSID, route NUMBER or drive");
-            }
-            if (w[1] == "company") {
-                return GivenCompany(w);
-            }
-            if (w[1] == "bus") {
-                return GivenBus(w);
-            }
-            if (w[1] == "route") {
-                // The route service is not part of the game yet: nothing can be made active.
-                return Fail("the game has no route service yet");
-            }
-            if (w[1] == "drive") {
-                if (!arguments(1, 1)) {
-                    return false;
-                }
-                auto* states = game->Registry().Get<GameStateManager>();
-                if (states == nullptr || !states->HasState(EGameStateType::DriveRoute)) {
-                    return Fail("the game has no drive state");
-                }
-                game->Registry().SwitchToStateSafe(states->GetStateType(EGameStateType::DriveRoute), false);
-                const int frames = static_cast<int>(std::lround(kDefaultStateWait / kFrameSeconds));
-                bool entered = false;
-                for (int i = 0; i <= frames && !Engine::App::IsQuitting(); ++i) {
-                    if (StateName() == "DriveRoute" && TakesInput()) {
-                        return true;
-                    }
-                    if (entered && StateName() != "DriveRoute") {
-                        break;  // the drive was left before it could be driven
-                    }
-                    entered = entered || StateName() == "DriveRoute";
-                    Frame();
-                }
-                return Fail("the drive was left: the state is " + StateName() + ", not DriveRoute");
-            }
-            return Fail("given knows company, bus BUSID, route NUMBER and drive, not \"" + w[1] + "\"");
-        }
-        if (command == "dump") {
-            std::printf("%s\n", Dump().c_str());
-            return arguments(0, 0);
-        }
-        if (command == "shot") {
-            return arguments(1, 1) && Shot(w[1]);
-        }
-        if (command == "render") {
-            if (!arguments(1, 1) || (w[1] != "on" && w[1] != "off")) {
-                return Fail("render takes on or off");
-            }
-            rendering = w[1] == "on";
-            game->SetRendering(rendering);
-            return true;
-        }
-        if (command == "expect") {
-            if (!arguments(1, 1)) {
-                return false;
-            }
-            return Expect(w[1]) || Fail("\"" + w[1] + "\" is not visible");
-        }
-        if (command == "tap") {
-            if (!arguments(1, 1)) {
-                return false;
-            }
-            return Tap(w[1], false) || (failure.starts_with("no visible") && Tap(w[1], true));
-        }
-        if (command == "key") {
-            if (!arguments(2, 2) || (w[2] != "down" && w[2] != "up" && w[2] != "press")) {
-                return Fail("key takes a key name and down, up or press");
-            }
-            auto& input = Engine::InputSystem::Current();
-            if (w[2] == "press") {
-                input.Queue(Engine::KeyEvent{w[1], true});
-                Frame();
-                input.Queue(Engine::KeyEvent{w[1], false});
-            } else {
-                input.Queue(Engine::KeyEvent{w[1], w[2] == "down"});
-            }
-            Frame();
-            return true;
-        }
-        if (command == "restart") {
-            // The player closes the game and starts it again: the saves stay.
-            return arguments(0, 0) && StartGame();
-        }
-        if (command == "type") {
-            if (!arguments(1, 1)) {
-                return false;
-            }
-            Engine::InputSystem::Current().Queue(Engine::TextEvent{w[1]});
-            Frame();
-            return true;
-        }
-        if (command == "pad") {
-            return arguments(2, 2) && Pad(w[1], w[2]);
-        }
-        if (command == "include") {
-            if (!arguments(1, 1)) {
-                return false;
-            }
-            if (includeDepth >= 16) {
-                return Fail("includes nest too deep");
-            }
-            auto path = source.parent_path() / w[1];
-            std::ifstream in(path);
-            if (!in) {
-                return Fail("cannot read " + path.string());
-            }
-            std::stringstream text;
-            text << in.rdbuf();
-            ++includeDepth;
-            bool ok = RunScript(text.str(), path);
-            --includeDepth;
-            return ok;
-        }
-        return Fail("unknown command \"" + command + "\"");
-    }
-
-    bool Playtest::RunScript(const std::string& text, const std::filesystem::path& source) {
-        if (!game) {
+    if (command == "include") {
+        if (!arguments(1, 1)) {
             return false;
         }
-        std::istringstream lines(text);
-        std::string line;
-        int number = 0;
-        while (std::getline(lines, line)) {
-            ++number;
-            auto words = Words(line);
-            if (words.empty()) {
-                continue;
-            }
-            int errorsBefore = Errors();
-            bool ok = Run(words, source);
-            if (ok && Errors() > errorsBefore) {
-                ok = Fail(std::to_string(Errors() - errorsBefore) + " error(s) logged");
-            }
-            if (!ok) {
-                if (!failure.starts_with(source.filename().string() + ":") || includeDepth == 0) {
-                    failure = source.filename().string() + ":" + std::to_string(number) + ": " + line + ": " + failure;
-                }
-                return false;
-            }
+        if (includeDepth >= 16) {
+            return Fail("includes nest too deep");
         }
-        return true;
+        auto path = source.parent_path() / w[1];
+        std::ifstream in(path);
+        if (!in) {
+            return Fail("cannot read " + path.string());
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        ++includeDepth;
+        bool ok = RunScript(text.str(), path);
+        --includeDepth;
+        return ok;
     }
+    return Fail("unknown command \"" + command + "\"");
+}
 
-    std::string Playtest::Summary() const {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        nlohmann::ordered_json summary;
-        summary["state"] = game ? StateName() : "None";
-        summary["errors"] = Errors();
-        summary["frames"] = game ? game->Host().Frames() : 0;
-        summary["game_s"] = std::round(Engine::Time::GameTime() * 100.0) / 100.0;
-        summary["wall_s"] =
-            std::round(std::chrono::duration<double>(std::chrono::steady_clock::now() - stats->start).count() * 100.0) / 100.0;
-        summary["peak_mb"] = usage.ru_maxrss / 1024;
-        summary["simulation_ms"] = stats->simulation.Json();
-        summary["rendered_ms"] = stats->rendered.Json();
-        summary["triangles_max"] = stats->trianglesMax;
-        summary["draw_calls_max"] = stats->drawCallsMax;
-        summary["drives"] = nlohmann::ordered_json::array();
-        return summary.dump();
+bool Playtest::RunScript(const std::string& text, const std::filesystem::path& source) {
+    if (!game) {
+        return false;
     }
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        auto words = Words(line);
+        if (words.empty()) {
+            continue;
+        }
+        int errorsBefore = Errors();
+        bool ok = Run(words, source);
+        if (ok && Errors() > errorsBefore) {
+            ok = Fail(std::to_string(Errors() - errorsBefore) + " error(s) logged");
+        }
+        if (!ok) {
+            if (!failure.starts_with(source.filename().string() + ":") || includeDepth == 0) {
+                failure = source.filename().string() + ":" + std::to_string(number) + ": " + line + ": " + failure;
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Playtest::Summary() const {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    nlohmann::ordered_json summary;
+    summary["state"] = game ? StateName() : "None";
+    summary["errors"] = Errors();
+    summary["frames"] = game ? game->Host().Frames() : 0;
+    summary["game_s"] = std::round(Engine::Time::GameTime() * 100.0) / 100.0;
+    summary["wall_s"] = std::round(std::chrono::duration<double>(std::chrono::steady_clock::now() - stats->start).count() * 100.0) / 100.0;
+    summary["peak_mb"] = usage.ru_maxrss / 1024;
+    summary["simulation_ms"] = stats->simulation.Json();
+    summary["rendered_ms"] = stats->rendered.Json();
+    summary["triangles_max"] = stats->trianglesMax;
+    summary["draw_calls_max"] = stats->drawCallsMax;
+    summary["drives"] = nlohmann::ordered_json::array();
+    return summary.dump();
+}
 
 }  // namespace Taviq::Kelvor

@@ -54,6 +54,8 @@ private:
     /// Starts the game (again), on the run's own save folder.
     bool StartGame();
     bool Pad(const std::string& control, const std::string& value);
+    /// Makes the route of that number owned and active, with `rated N` also driven to a best rank of N.
+    bool GivenRoute(const std::vector<std::string>& words);
 
     Options options;
     std::filesystem::path saves;  ///< this run's own, empty at the start, removed at the end
