@@ -56,10 +56,11 @@ BusWheelTuning TuningFor(const BusModelExtent& extent, bool articulated) {
     return tuning;
 }
 
-/// The drive tuning with its forces scaled to the mass, so that every model pulls away and stops alike.
-VehicleControllerSettings SettingsFor(const BusWheelTuning& tuning) {
+/// The drive tuning with its forces scaled to the mass it moves, kg, so that every model pulls away and stops
+/// alike. An articulated bus's front part moves its rear too, which neither drives nor brakes once rolling.
+VehicleControllerSettings SettingsFor(float mass) {
     VehicleControllerSettings settings = BusDriveSettings();
-    float scale = tuning.mass / BusWheelTuning().mass;
+    float scale = mass / BusWheelTuning().mass;
     settings.maxDriveForce *= scale;
     settings.maxBrakeForce *= scale;
     settings.driveForceToMaxSlip *= scale;
@@ -201,7 +202,7 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
     bus.AddComponent<VehicleStandardInput>();
     bus.AddComponent<VehicleController>([&](VehicleController& controller) {
         controller.wheels = wheels;
-        controller.settings = SettingsFor(tuning);
+        controller.settings = SettingsFor(tuning.mass + (rearPart ? kRearPartMass : 0.0f));
         controller.centerOfMassTransform = bus.FindDescendant("CenterOfMass");
     });
     auto& logic = bus.AddComponent<Bus>([&](Bus& b) {
