@@ -173,7 +173,7 @@ void main() {
         // Lacquer over the colour: a dielectric mirror that shows a little of the sky head on and most of it at a
         // grazing angle, the horizon as a line across curved panels, and a hard glint of the sun.
         float nv = clamp(dot(n, V), 0.0, 1.0);
-        float coat = (0.08 + 0.92 * pow(1.0 - nv, 5.0)) * u_ClearCoat;
+        float coat = (0.06 + 0.94 * pow(1.0 - nv, 5.0)) * u_ClearCoat;
         vec3 env = SkyAlong(reflect(-V, n)) * (0.55 + 0.45 * shadow);
         float glint = pow(max(dot(n, H), 0.0), 600.0) * 6.0 * sun * shadow;
         lit = lit * (1.0 - coat) + env * coat + u_SunColour * glint * u_ClearCoat;

@@ -256,7 +256,7 @@ private:
             return material;
         };
         m["Paint"] = make(glm::vec4(1.0f), 0.15f, 0.32f);
-        m["Paint"].clearCoat = 0.8f;
+        m["Paint"].clearCoat = 0.5f;
         m["Paint"].texture = d.name + "Livery.png";
         m["Paint"].extras = {{"paintMask", d.name + "PaintMask.png"},
                              {"primaryColor", {d.primary.r, d.primary.g, d.primary.b}},
@@ -286,7 +286,7 @@ private:
                                {"Interior", 8}}}};
         m["Interior"] = make(glm::vec4(1.0f), 0.0f, 0.8f);
         // The saloon under its ceiling lamps shows through the windows after dark.
-        m["Interior"].extras = {{"nightLight", 0.55}};
+        m["Interior"].extras = {{"nightLight", 0.85}};
         m["Wheel"] = make(glm::vec4(1.0f), 0.1f, 0.55f);
         m["Dashboard"] = make(glm::vec4(1.0f), 0.0f, 0.55f);
         m["Dashboard"].extras = {{"lampAttribute", "_LAMP"}, {"lamps", {{"IndicatorLeft", 4}, {"IndicatorRight", 5}}}};
@@ -297,6 +297,9 @@ private:
         m["Decals"] = make(glm::vec4(1.0f), 0.3f, 0.3f);
         m["Decals"].texture = atlasFile;
         m["Decals"].alphaCutoff = 0.5f;
+        // The dials and panels of the dashboard, backlit after dark.
+        m["Instruments"] = m["Decals"];
+        m["Instruments"].extras = {{"nightLight", 0.7}};
         m["Display"] = make(glm::vec4(1.0f), 0.0f, 0.3f);
         m["Display"].unlit = true;
         m["Display"].texture = atlasFile;
@@ -1558,7 +1561,7 @@ private:
             }
             for (int k = 0; k < n; ++k)
                 face.AddTriangle(0, 1 + k, 1 + (k + 1) % n);
-            body["Decals"].Append(face, pod * Translate({dial.x, dial.y, 0.002f}));
+            body["Instruments"].Append(face, pod * Translate({dial.x, dial.y, 0.002f}));
             glm::mat4 at = pod * Translate({dial.x, dial.y, 0.008f});
             Node& needle = bus.root.Child(std::string("Needle") + dial.name, glm::vec3(at[3]));
             needle.rotation = RotationOf(pod);
@@ -1577,7 +1580,7 @@ private:
              {std::tuple{"PanelSwitches", driverX + 0.44f, 0.34f}, std::tuple{"PanelScreen", driverX - 0.52f, 0.5f}}) {
             Mesh panel = FacingQuad(w, w * 0.375f);
             Uv(panel, entry, true);
-            body["Decals"].Append(panel, Frame({x, d.windscreenBottom + 0.008f, front - 0.66f}, slope, {0, 0, 1}));
+            body["Instruments"].Append(panel, Frame({x, d.windscreenBottom + 0.008f, front - 0.66f}, slope, {0, 0, 1}));
         }
         // Indicator tell-tales on the pod.
         for (float side : {1.0f, -1.0f}) {
@@ -1684,7 +1687,7 @@ private:
         Mesh labels = FacingQuad(0.34f, 0.17f);
         Uv(labels, "PanelConsole", true);
         float consoleX2 = driverX - 0.42f, consoleZ2 = front - 0.72f;
-        body["Decals"].Append(labels, Frame({consoleX2 - 0.1f, d.windscreenBottom + 0.019f, consoleZ2 + 0.04f}, {0, 1, 0}, {0, 0, 1}));
+        body["Instruments"].Append(labels, Frame({consoleX2 - 0.1f, d.windscreenBottom + 0.019f, consoleZ2 + 0.04f}, {0, 1, 0}, {0, 0, 1}));
         driverSeat = {driverX, d.floorHeight + 0.62f, seatZ};
     }
 
@@ -1743,6 +1746,8 @@ private:
         MeshSet far;
         for (auto& [material, mesh] : body) {
             mesh.Weld();
+            if (material == "Instruments")
+                continue;  // nobody reads a dial from afar
             bool inside = material == "Interior" || material == "Dashboard";
             MeshSet one{{material, mesh}};
             MeshSet simplified = Simplify(one, inside ? 0.25f : 0.35f, inside ? 0.02f : 0.04f);
