@@ -190,6 +190,9 @@ void main() {
         // Little of the sky head on, much of it at a glancing angle: dark glass stays dark and see-through.
         float fresnel = 0.04 + 0.96 * pow(1.0 - clamp(dot(n, V), 0.0, 1.0), 5.0);
         float amount = clamp(u_Reflection * (0.12 + fresnel), 0.0, 1.0);
+        // Seen from inside, where it is darker than out in the street, a pane mirrors far less: a driver sees the
+        // road through the windscreen, not the sky in it.
+        if (!gl_FrontFacing) amount *= 0.3;
         lit = mix(lit, SkyAlong(r) * (0.6 + 0.4 * shadow), amount) + u_SunColour * spec * shadow * 2.0;
         alpha = clamp(mix(albedo.a, 1.0, amount * 0.8), 0.0, 1.0);
         float glow = clamp(length(emission), 0.0, 1.0);
