@@ -8,6 +8,8 @@
 #include "app/states/GameStateManager.h"
 #include "app/states/StateLoading.h"
 #include "app/states/States.h"
+#include "drive/passengers/BarkManager.h"
+#include "drive/passengers/PassengerManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
 #include "engine/host/App.h"
@@ -206,7 +208,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     // 20 BusStopManager (C)
     // 21 GameProgressionTracker (C)
     // 22 GameDataManager (C)
-    // 23 PassengerManager (L)
+    LoadAsyncComponentDep<PassengerManager>("PassengerManager", context);  // 23 L
     LoadAsyncComponentDep<LoadingManager>("LoadingManager", context);  // 24 L
     // 25 PopupManager (L)
     // 26 DriveNotificationManager (L)
@@ -218,7 +220,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     // 32 ExperienceManager (L)
     // 33 MissionManager (L)
     // 34 DriveFlagManager (M)
-    // 35 BarkManager (L)
+    LoadAsyncComponentDep<BarkManager>("BarkManager", context);  // 35 L
     // 36 RandomColourManager (L)
     // 37 PopupOrchestrator (L)
     // 38 CheatSystem (L)
@@ -275,8 +277,8 @@ void ApplicationManager::Publish() {
 // The services that screens read, in this order. Bindings that asked for one earlier are served now. Those not
 // built yet join in their place: AssetResolverSystem first; CompanyManager, CompanyCustomizationManager,
 // BusManager, RouteManager, BusStopManager, RatingGameplay, UnlockManager, RevealManager, ExperienceManager,
-// MissionManager, DrivingSatisfactionGameplay, DriveEventGameplay, TutorialManager, TicketGameplay,
-// PassengerManager, DriveNotificationManager, GameProgressionTracker, DebugManager after GameStateManager;
+// MissionManager, DrivingSatisfactionGameplay, DriveEventGameplay, TutorialManager, TicketGameplay between
+// GameStateManager and PassengerManager; DriveNotificationManager, GameProgressionTracker, DebugManager after it;
 // InputMethodManager, PopupOrchestrator after LoadingManager; GameplayManager, UserActionManager, PopupManager,
 // OptInManager, AppRatingManager, MarkerLinkManager, PlayerInputManager, DirectBindButtonManager,
 // ButtonPromptManager after PlatformSystem.
@@ -284,6 +286,7 @@ void ApplicationManager::PublishServices() {
     Publish<SettingsManager>();
     Publish<ProfileSlotManager>();
     Publish<GameStateManager>();
+    Publish<PassengerManager>();
     Publish<LoadingManager>();
     Publish<PlatformSystem>();
 }

@@ -3,6 +3,7 @@
 #include "app/loading/LoadingManager.h"
 #include "app/platform/PlatformSystem.h"
 #include "content/GameStates.h"
+#include "content/services/PeopleServices.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/Object.h"
 #include "input/ButtonPromptManager.h"
@@ -34,6 +35,7 @@ void RegisterServices() {
         root.SetName("ButtonPromptManager");
         root.AddComponent<ButtonPromptManager>();  // its replacement tables are read once the actions are known
     });
+    RegisterPeopleServices();
 }
 
 }  // namespace Taviq::Kelvor::Content

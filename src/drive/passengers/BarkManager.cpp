@@ -77,7 +77,7 @@ void BarkManager::SpeakGeneric(const Engine::Ref<Bus>& bus) {
     }
     if (speaker) {
         lastRandomPassengerChosen = (*speaker)->Character();
-        if (audioManager && bus) {
+        if (audioManager && bus && !genericBark.empty()) {
             audioManager->PlayBark(bus->Owner(), genericBark, (*speaker)->Character());
         }
     } else {
