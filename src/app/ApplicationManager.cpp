@@ -209,7 +209,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     // 21 GameProgressionTracker (C)
     // 22 GameDataManager (C)
     LoadAsyncComponentDep<PassengerManager>("PassengerManager", context);  // 23 L
-    LoadAsyncComponentDep<LoadingManager>("LoadingManager", context);  // 24 L
+    LoadAsyncComponentDep<LoadingManager>("LoadingManager", context);      // 24 L
     // 25 PopupManager (L)
     // 26 DriveNotificationManager (L)
     // 27 PedestrianManager (L)

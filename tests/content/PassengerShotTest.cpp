@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -101,11 +101,13 @@ TEST(PassengerShotTest, PassengersWaitBoardAndSit) {
     bus->SetPosition({1.6f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, false, false);
 
     Engine::Object& stopObject = scene.CreateObject("Harbour Steps");
+    stopObject.GetTransform().SetRotation(Engine::Maths::LookRotation({-1.0f, 0.0f, 0.3f}));  // facing the road
+    stopObject.GetTransform().SetPosition({5.6f, 0.0f, 1.5f});
     auto stop = Engine::Ref<BusStop>(stopObject.AddComponent<BusStop>([](BusStop& s) {
         s.busStopID = "shot";
         s.passengersToSpawn = {6, 7};
-        s.spawnVolumeCentre = {5.4f, 0.14f, 1.0f};
-        s.spawnVolumeSize = {2.2f, 0.0f, 7.0f};
+        s.spawnVolumeCentre = {0.0f, 0.14f, 0.0f};
+        s.spawnVolumeSize = {6.0f, 0.0f, 2.0f};
         s.overlapRadius = 0.7f;
     }));
     stop->RegisterBus(bus);
@@ -136,11 +138,12 @@ TEST(PassengerShotTest, PassengersWaitBoardAndSit) {
         eye.GetTransform().SetPosition(from);
         eye.GetTransform().SetRotation(Engine::Maths::LookRotation(target - from));
     };
-    Engine::Renderer renderer(world, nullptr);
-    renderer.SetScreenSize({1280, 720});
     Engine::Quality::SetLevel(Engine::Quality::FindLevel("High"));
     std::filesystem::create_directories(source / "build" / "shots");
+    // A renderer draws every frame while it exists, so there is one only for each picture.
     auto shot = [&](const char* name) {
+        Engine::Renderer renderer(world, nullptr);
+        renderer.SetScreenSize({1280, 720});
         renderer.Render();
         EXPECT_TRUE(renderer.Capture().SavePng((source / "build" / "shots" / name).string()));
     };
@@ -152,10 +155,10 @@ TEST(PassengerShotTest, PassengersWaitBoardAndSit) {
 
     bus->SetAllDoorsOpen(true);
     passengers.StartBoarding(stop);
-    for (int i = 0; i < 80; ++i) {
+    for (int i = 0; i < 50; ++i) {
         world.Tick(1.0f / 60.0f);
     }
-    aim({-3.0f, 2.6f, 14.0f}, {4.0f, 1.1f, 1.0f});
+    aim({7.0f, 1.9f, 12.0f}, {3.5f, 1.0f, 2.5f});
     shot("Passengers_boarding.png");
     for (int i = 0; i < 600; ++i) {
         world.Tick(1.0f / 60.0f);

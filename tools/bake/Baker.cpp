@@ -7,9 +7,9 @@
 #include <tuple>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 #include <tbb/global_control.h>
 #include <tbb/parallel_for_each.h>
+#include <nlohmann/json.hpp>
 
 #include "art/SvgBake.h"
 #include "buses/BusBuilder.h"

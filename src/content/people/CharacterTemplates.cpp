@@ -125,9 +125,9 @@ std::shared_ptr<const Engine::AnimatorController> BuildController(const std::map
         return found == clips.end() ? nullptr : found->second;
     };
     auto controller = std::make_shared<Engine::AnimatorController>();
-    controller->parameters = {{"IsWalking", Engine::ParameterType::Bool, 0.0f},  {"IsSitting", Engine::ParameterType::Bool, 0.0f},
+    controller->parameters = {{"IsWalking", Engine::ParameterType::Bool, 0.0f},     {"IsSitting", Engine::ParameterType::Bool, 0.0f},
                               {"LookAround", Engine::ParameterType::Trigger, 0.0f}, {"IdleIndex", Engine::ParameterType::Int, 0.0f},
-                              {"WalkingIndex", Engine::ParameterType::Int, 0.0f}, {"FrameOffset", Engine::ParameterType::Float, 0.0f}};
+                              {"WalkingIndex", Engine::ParameterType::Int, 0.0f},   {"FrameOffset", Engine::ParameterType::Float, 0.0f}};
     Engine::AnimatorLayer layer;
     layer.name = "Base";
     layer.entry = "Idle";

@@ -48,21 +48,25 @@ public:
         return *this;
     }
     ClipWriter& Hold(const char* path, const char* channel, float value) {
-        return Curve(path, channel, [value](float) { return value; }, 1);
+        return Curve(
+            path, channel, [value](float) { return value; }, 1);
     }
     /// Through the given (phase, value) points, eased in and out between them.
     ClipWriter& Keys(const char* path, const char* channel, std::vector<std::pair<float, float>> points) {
-        return Curve(path, channel, [points](float phase) {
-            for (size_t i = 1; i < points.size(); ++i) {
-                if (phase <= points[i].first) {
-                    float span = points[i].first - points[i - 1].first;
-                    float t = span > 0.0f ? (phase - points[i - 1].first) / span : 1.0f;
-                    t = t * t * (3.0f - 2.0f * t);
-                    return points[i - 1].second + (points[i].second - points[i - 1].second) * t;
+        return Curve(
+            path, channel,
+            [points](float phase) {
+                for (size_t i = 1; i < points.size(); ++i) {
+                    if (phase <= points[i].first) {
+                        float span = points[i].first - points[i - 1].first;
+                        float t = span > 0.0f ? (phase - points[i - 1].first) / span : 1.0f;
+                        t = t * t * (3.0f - 2.0f * t);
+                        return points[i - 1].second + (points[i].second - points[i - 1].second) * t;
+                    }
                 }
-            }
-            return points.back().second;
-        }, 48);
+                return points.back().second;
+            },
+            48);
     }
     nlohmann::ordered_json Done() { return std::move(clip); }
 
@@ -169,9 +173,7 @@ nlohmann::ordered_json Walk(const char* name, float length, float stride, float 
     clip.Curve(kTorso, "EulerY", Wave(0.0f, 4.0f, 1.0f, 0.25f));
     clip.Hold(kTorso, "EulerX", lean);
     clip.Curve(kHips, "EulerY", Wave(0.0f, -5.0f, 1.0f, 0.25f));
-    clip.Curve(kHips, "PositionY", [hipHeight](float phase) {
-        return hipHeight - 0.018f * hipHeight * std::abs(std::cos(kTau * phase));
-    });
+    clip.Curve(kHips, "PositionY", [hipHeight](float phase) { return hipHeight - 0.018f * hipHeight * std::abs(std::cos(kTau * phase)); });
     clip.Curve(kHead, "EulerX", Wave(3.0f, 1.0f, 2.0f));
     return clip.Done();
 }
