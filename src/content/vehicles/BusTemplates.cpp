@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "content/vehicles/BusSounds.h"
 #include "content/vehicles/BusTemplateLooks.h"
 #include "drive/passengers/PassengerManager.h"
 #include "engine/assets/Assets.h"
@@ -249,6 +250,7 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
         gearbox.settings.gearUpRpm = 1900.0f;
     });
     AddBusLooks(bus);
+    AddBusSounds(bus, modelName);
     bus.AddComponent<EffectHookup>();
     bus.AddComponent<BusArmatureHookup>([&](BusArmatureHookup& cockpit) {
         cockpit.wheel.Transform = bus.FindDescendant("SteeringWheel");
