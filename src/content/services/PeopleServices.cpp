@@ -13,7 +13,7 @@ void RegisterPeopleServices() {
     Engine::Assets::RegisterTemplate("PassengerManager", [](Engine::Object& root) {
         root.SetName("PassengerManager");
         root.AddComponent<PassengerManager>([](PassengerManager& passengers) {
-            // The characters come from "CharacterDB", loaded at start-up.
+            passengers.characterDB = CharacterCatalogue();
             passengers.passengerConfig.RandomAnimationMinTime = 4;
             passengers.passengerConfig.RandomAnimationMaxTime = 9;
             passengers.passengerConfig.IdleAnimationCount = 4;
