@@ -297,7 +297,20 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
                                       registry.Get<RevealManager>()});
         },
         [&unlocks](ApplicationManager& registry) { unlocks.Init(*registry.Get<SaveManager>()); });
-    CreateDep<RevealManager>(context);                                       // 31 C
+    auto& reveals = CreateDep<RevealManager>(context);  // 31 C
+    Wire(
+        context,
+        [&reveals](ApplicationManager& registry) {
+            RevealManager::Services wired;
+            wired.experience = registry.Get<ExperienceManager>();
+            wired.company = registry.Get<CompanyManager>();
+            wired.buses = registry.Get<BusManager>();
+            if (auto* slots = registry.Get<ProfileSlotManager>()) {
+                wired.saveInBackground = [slots] { slots->SaveCurrentProfileSlotInBackground(); };
+            }
+            reveals.InitDependencies(std::move(wired));
+        },
+        [&reveals](ApplicationManager&) { reveals.Init(); });
     LoadAsyncComponentDep<ExperienceManager>("ExperienceManager", context);  // 32 L
     LoadAsyncComponentDep<MissionManager>("MissionManager", context);        // 33 L
     // 34 DriveFlagManager (M)

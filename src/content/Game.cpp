@@ -1,6 +1,7 @@
 #include "content/Game.h"
 
 #include "app/ApplicationManager.h"
+#include "content/PhysicsLayers.h"
 #include "content/Services.h"
 #include "content/scenes/CityScene.h"
 #include "content/scenes/MapScene.h"
@@ -48,6 +49,7 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
         game->renderer->postEffects = Engine::MakeBloom(0.72f, 0.7f, true);
         game->uiRenderer = std::make_unique<Engine::UiRenderer>(game->host->GetWorld(), *game->renderer);
     }
+    Content::RegisterPhysicsLayers();
     Content::RegisterServices();
     Content::RegisterCityScenes();
     Content::RegisterMapScene();
