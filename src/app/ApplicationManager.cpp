@@ -19,6 +19,8 @@
 #include "career/MissionManager.h"
 #include "career/RevealManager.h"
 #include "career/UnlockManager.h"
+#include "drive/passengers/BarkManager.h"
+#include "drive/passengers/PassengerManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
@@ -278,9 +280,9 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
              gameData.InitDependencies({registry.Get<MissionManager>(), registry.Get<RouteManager>(), registry.Get<BusManager>()});
          },
          {});
-    // 23 PassengerManager (L)
-    LoadAsyncComponentDep<LoadingManager>("LoadingManager", context);  // 24 L
-    LoadAsyncComponentDep<PopupManager>("PopupManager", context);      // 25 L
+    LoadAsyncComponentDep<PassengerManager>("PassengerManager", context);  // 23 L
+    LoadAsyncComponentDep<LoadingManager>("LoadingManager", context);      // 24 L
+    LoadAsyncComponentDep<PopupManager>("PopupManager", context);          // 25 L
     // 26 DriveNotificationManager (L)
     // 27 PedestrianManager (L)
     LoadAsyncComponentDep<AudioManager>("AudioManager", context);          // 28 L
@@ -312,7 +314,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     LoadAsyncComponentDep<ExperienceManager>("ExperienceManager", context);  // 32 L
     LoadAsyncComponentDep<MissionManager>("MissionManager", context);        // 33 L
     // 34 DriveFlagManager (M)
-    // 35 BarkManager (L)
+    LoadAsyncComponentDep<BarkManager>("BarkManager", context);                  // 35 L
     LoadAsyncComponentDep<RandomColourManager>("RandomColourManager", context);  // 36 L
     // The template services are wired before the plain ones, as if they became ready in the order experience,
     // missions, company: the company's profile data loads first, then the missions', then experience's, each
@@ -458,9 +460,9 @@ void ApplicationManager::Publish() {
 
 // The services that screens read, in this order. Bindings that asked for one earlier are served now. Those not
 // built yet join in their place: BusStopManager after RouteManager; RatingGameplay
-// after BusStopManager; DrivingSatisfactionGameplay, DriveEventGameplay, TutorialManager, TicketGameplay,
-// PassengerManager, DriveNotificationManager after MissionManager; DebugManager after GameProgressionTracker;
-// InputMethodManager after LoadingManager; GameplayManager,
+// after BusStopManager; DrivingSatisfactionGameplay, DriveEventGameplay, TutorialManager, TicketGameplay between
+// MissionManager and PassengerManager; DriveNotificationManager after PassengerManager; DebugManager after
+// GameProgressionTracker; InputMethodManager after LoadingManager; GameplayManager,
 // OptInManager, AppRatingManager between PlatformSystem and MarkerLinkManager; PlayerInputManager,
 // DirectBindButtonManager, ButtonPromptManager after MarkerLinkManager.
 void ApplicationManager::PublishServices() {
@@ -476,6 +478,7 @@ void ApplicationManager::PublishServices() {
     Publish<RevealManager>();
     Publish<ExperienceManager>();
     Publish<MissionManager>();
+    Publish<PassengerManager>();
     Publish<GameProgressionTracker>();
     Publish<LoadingManager>();
     Publish<PopupOrchestrator>();

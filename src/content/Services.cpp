@@ -7,6 +7,7 @@
 #include "content/services/CareerServices.h"
 #include "content/services/CompanyCatalogues.h"
 #include "content/services/InterfaceServices.h"
+#include "content/services/PeopleServices.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/Object.h"
 #include "input/ButtonPromptManager.h"
@@ -37,6 +38,7 @@ void RegisterServices() {
     RegisterCareerServices();
     RegisterInterfaceServices();
     RegisterCompanyCatalogues();
+    RegisterPeopleServices();
 }
 
 }  // namespace Taviq::Kelvor::Content
