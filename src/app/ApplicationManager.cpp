@@ -1,5 +1,6 @@
 #include "app/ApplicationManager.h"
 
+#include "app/AssetResolverSystem.h"
 #include "app/common/AsyncHelper.h"
 #include "app/common/PauseManager.h"
 #include "app/loading/LoadingManager.h"
@@ -7,10 +8,22 @@
 #include "app/platform/PlatformSystem.h"
 #include "app/states/GameStateManager.h"
 #include "app/states/StateLoading.h"
+#include "app/states/StateRouteSelection.h"
 #include "app/states/States.h"
+#include "career/BusManager.h"
+#include "career/CompanyCustomizationManager.h"
+#include "career/CompanyManager.h"
+#include "career/ExperienceManager.h"
+#include "career/GameDataManager.h"
+#include "career/GameProgressionTracker.h"
+#include "career/MissionManager.h"
+#include "career/RevealManager.h"
+#include "career/UnlockManager.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
 #include "engine/host/App.h"
+#include "engine/text/Json.h"
 #include "engine/text/Localization.h"
 #include "engine/ui/EventSystem.h"
 #include "framework/binding/BindBase.h"
@@ -24,6 +37,9 @@
 #include "persistence/NullStorage.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
+#include "routes/BusStopData.h"
+#include "routes/RouteManager.h"
+#include "routes/map/MarkerLinkManager.h"
 #include "services/AdProvider.h"
 #include "services/AnalyticsSystem.h"
 #include "services/AuthSystem.h"
@@ -31,8 +47,29 @@
 #include "services/RemoteDatabase.h"
 #include "settings/SettingsManager.h"
 #include "settings/audio/AudioManager.h"
+#include "ui/PopupManager.h"
+#include "ui/PopupOrchestrator.h"
+#include "ui/UserActionManager.h"
+#include "vehicle/BusData.h"
+#include "vehicle/RandomColour.h"
 
 namespace Taviq::Kelvor {
+
+namespace {
+
+/// A catalogue of the baked data as text; empty when it cannot be read, with the error logged (the catalogue's
+/// reader then logs what it misses and keeps its defaults). The catalogues are small: they are read at once.
+std::string ReadCatalogue(std::string_view name) {
+    std::string file = "catalogues/" + std::string(name) + ".json";
+    try {
+        return Engine::Json::ReadFileText(Engine::Assets::DataFolder() / file, file);
+    } catch (const std::exception& error) {
+        Engine::Log::Error("{}", error.what());
+        return {};
+    }
+}
+
+}  // namespace
 
 class ApplicationManager::Wiring : public Engine::Trackable, public IInitWithApplicationManager {
 public:
@@ -152,7 +189,7 @@ Engine::Ref<Engine::Object> ApplicationManager::GetAdditionalPrefabInstance(cons
 // exist yet stands here as a comment in its place.
 void ApplicationManager::CreateServices(StartUpContext& context) {
     LoadAsyncComponentDep<PlatformSystem>("PlatformSystem", context);  // 1 L
-    // 2 AssetResolverSystem (C)
+    CreateDep<AssetResolverSystem>(context);                           // 2 C
     // 3 PerformanceMonitorSystem (M)
     CreateDep<SettingsManager>(context);                           // 4 C
     auto& saveManager = CreateComponentDep<SaveManager>(context);  // 5 M
@@ -169,6 +206,12 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
             wired.cloudSync = registry.CloudSync();
             if (auto* playTime = registry.Get<PlayTimeManager>()) {
                 wired.playTime = Engine::Ref<PlayTimeManager>(*playTime);
+            }
+            for (IProfileMetaDataSource* source : std::initializer_list<IProfileMetaDataSource*>{
+                     registry.Get<CompanyCustomizationManager>(), registry.Get<ExperienceManager>(), registry.Get<CompanyManager>()}) {
+                if (source != nullptr) {
+                    wired.metaDataSources.push_back(source);
+                }
             }
             profileSlots.InitDependencies(std::move(wired));
         },
@@ -190,7 +233,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
                           platform ? platform->DefaultDisplayType() : InputDisplayType::Automatic, {});
         }
     });
-    // 10 UserActionManager (C)
+    CreateDep<UserActionManager>(context);                          // 10 C
     CreateDep<PauseManager>(context);                               // 11 C
     auto& playTime = CreateComponentDep<PlayTimeManager>(context);  // 12 M
     Wire(
@@ -199,33 +242,117 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     // 13 AdSystem (C)
     // 14 TutorialManager (L)
     // 15 DebugManager (L)
-    // 16 CompanyManager (L)
-    // 17 CompanyCustomizationManager (C)
-    // 18 BusManager (C)
-    // 19 RouteManager (C)
+    LoadAsyncComponentDep<CompanyManager>("CompanyManager", context);       // 16 L
+    auto& customization = CreateDep<CompanyCustomizationManager>(context);  // 17 C
+    Wire(
+        context,
+        [&customization](ApplicationManager&) {
+            customization.InitDependencies(CompanyLookCatalogues::FromJson(
+                ReadCatalogue("CompanyAvatarDatabase"), ReadCatalogue("CompanyLogoDatabase"), ReadCatalogue("CompanyColorDatabase")));
+        },
+        [&customization](ApplicationManager& registry) { customization.Init(*registry.Get<SaveManager>()); });
+    auto& buses = CreateDep<BusManager>(context);  // 18 C
+    Wire(
+        context,
+        [&buses](ApplicationManager& registry) {
+            auto catalogue = Engine::Json::Read<BusDatabase>(ReadCatalogue(BusDatabase::Address), "catalogues/BusData.json");
+            buses.InitDependencies(catalogue ? catalogue->BusList() : std::vector<BusData>{},
+                                   {registry.Get<ExperienceManager>(), registry.Get<CompanyCustomizationManager>()});
+        },
+        [&buses](ApplicationManager& registry) { buses.Init(*registry.Get<SaveManager>()); });
+    auto& routes = CreateDep<RouteManager>(context);  // 19 C
+    Wire(
+        context,
+        [&routes](ApplicationManager& registry) {
+            routes.InitDependencies(BusRouteDatabase::FromJson(ReadCatalogue("BusRouteDatabase")),
+                                    {registry.Get<CompanyManager>(), registry.Get<ExperienceManager>(),
+                                     registry.Get<GameProgressionTracker>(), registry.Get<BusManager>(), registry.Get<UnlockManager>()});
+        },
+        [&routes](ApplicationManager& registry) { routes.Init(*registry.Get<SaveManager>()); });
     // 20 BusStopManager (C)
-    // 21 GameProgressionTracker (C)
-    // 22 GameDataManager (C)
+    auto& tracker = CreateDep<GameProgressionTracker>(context);  // 21 C
+    Wire(context, {}, [&tracker](ApplicationManager& registry) { tracker.Init(*registry.Get<SaveManager>()); });
+    auto& gameData = CreateDep<GameDataManager>(context);  // 22 C
+    Wire(context,
+         [&gameData](ApplicationManager& registry) {
+             gameData.InitDependencies({registry.Get<MissionManager>(), registry.Get<RouteManager>(), registry.Get<BusManager>()});
+         },
+         {});
     // 23 PassengerManager (L)
     LoadAsyncComponentDep<LoadingManager>("LoadingManager", context);  // 24 L
-    // 25 PopupManager (L)
+    LoadAsyncComponentDep<PopupManager>("PopupManager", context);      // 25 L
     // 26 DriveNotificationManager (L)
     // 27 PedestrianManager (L)
     LoadAsyncComponentDep<AudioManager>("AudioManager", context);          // 28 L
     LoadAsyncComponentDep<GameStateManager>("GameStateManager", context);  // 29 L
-    // 30 UnlockManager (C)
-    // 31 RevealManager (C)
-    // 32 ExperienceManager (L)
-    // 33 MissionManager (L)
+    auto& unlocks = CreateDep<UnlockManager>(context);                     // 30 C
+    // Read before the first profile loads, so that the saved seen-states find their items.
+    Wire(
+        context,
+        [&unlocks](ApplicationManager& registry) {
+            unlocks.InitDependencies(UnlockDatabase::FromJson(ReadCatalogue("UnlockDatabase")),
+                                     {registry.Get<GameProgressionTracker>(), registry.Get<CompanyManager>(), registry.Get<RouteManager>(),
+                                      registry.Get<RevealManager>()});
+        },
+        [&unlocks](ApplicationManager& registry) { unlocks.Init(*registry.Get<SaveManager>()); });
+    CreateDep<RevealManager>(context);                                       // 31 C
+    LoadAsyncComponentDep<ExperienceManager>("ExperienceManager", context);  // 32 L
+    LoadAsyncComponentDep<MissionManager>("MissionManager", context);        // 33 L
     // 34 DriveFlagManager (M)
     // 35 BarkManager (L)
-    // 36 RandomColourManager (L)
-    // 37 PopupOrchestrator (L)
+    LoadAsyncComponentDep<RandomColourManager>("RandomColourManager", context);  // 36 L
+    // The template services are wired before the plain ones, as if they became ready in the order experience,
+    // missions, company: the company's profile data loads first, then the missions', then experience's, each
+    // before the progress table's, and the routes' after the company's.
+    Wire(
+        context,
+        [](ApplicationManager& registry) {
+            if (auto* experience = registry.Get<ExperienceManager>()) {
+                experience->InitDependencies({registry.Get<GameProgressionTracker>(), registry.Get<CompanyManager>(),
+                                              registry.Get<RouteManager>(), registry.Get<RevealManager>()});
+            }
+        },
+        [](ApplicationManager& registry) {
+            if (auto* experience = registry.Get<ExperienceManager>()) {
+                experience->Init(*registry.Get<SaveManager>());
+            }
+        });
+    Wire(
+        context,
+        [](ApplicationManager& registry) {
+            if (auto* missions = registry.Get<MissionManager>()) {
+                MissionManager::Services wired;
+                wired.tracker = registry.Get<GameProgressionTracker>();
+                wired.company = registry.Get<CompanyManager>();
+                wired.experience = registry.Get<ExperienceManager>();
+                wired.routes = registry.Get<RouteManager>();
+                wired.buses = registry.Get<BusManager>();
+                if (auto* slots = registry.Get<ProfileSlotManager>()) {
+                    wired.saveInBackground = [slots] { slots->SaveCurrentProfileSlotInBackground(); };
+                }
+                missions->InitDependencies(std::move(wired));
+            }
+        },
+        [](ApplicationManager& registry) {
+            if (auto* missions = registry.Get<MissionManager>()) {
+                missions->Init(*registry.Get<SaveManager>());
+            }
+        });
+    Wire(context, {}, [](ApplicationManager& registry) {
+        if (auto* company = registry.Get<CompanyManager>()) {
+            company->Init(*registry.Get<SaveManager>());
+        }
+    });
+    LoadAsyncComponentDep<PopupOrchestrator>("PopupOrchestrator", context);  // 37 L
     // 38 CheatSystem (L)
     // 39 MobileNotificationManager (L)
     // 40 OptInManager (L)
     // 41 AppRatingManager (L)
-    // 42 MarkerLinkManager (C)
+    auto& markerLinks = CreateDep<MarkerLinkManager>(context);  // 42 C
+    auto stopCatalogue = Engine::Assets::Load<BusStopDatabase>(std::string(BusStopDatabase::Address));
+    context.LoadHandleList.push_back(stopCatalogue);
+    Wire(context, {},
+         [&markerLinks, stopCatalogue](ApplicationManager& registry) { registry.WireMarkerLinks(markerLinks, stopCatalogue); });
     CreateComponentDep<DirectBindButtonManager>(context);                        // 43 M
     LoadAsyncComponentDep<ButtonPromptManager>("ButtonPromptManager", context);  // 44 L
     Wire(
@@ -260,8 +387,53 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     // 52 TrafficSpawnManager (M)
 }
 
+namespace {
+
+/// Which map screen a state is, for the map's markers.
+MarkerMenuState MenuStateOf(const GameState* state) {
+    if (dynamic_cast<const StateMainMenu*>(state) != nullptr || dynamic_cast<const StateMainMenuSubmenu*>(state) != nullptr) {
+        return MarkerMenuState::MainMenu;
+    }
+    if (dynamic_cast<const StateRouteSelection*>(state) != nullptr) {
+        return MarkerMenuState::RouteMenu;
+    }
+    return MarkerMenuState::Unknown;
+}
+
+}  // namespace
+
+void ApplicationManager::WireMarkerLinks(MarkerLinkManager& markerLinks, const Engine::AssetHandle<BusStopDatabase>& stopCatalogue) {
+    markerLinks.Init({Get<RouteManager>(), Get<MissionManager>(), Get<BusManager>(), Get<GameProgressionTracker>()});
+    if (stopCatalogue.Succeeded()) {
+        markerLinks.PostInit(stopCatalogue.Result());
+    } else {
+        Engine::Log::Error("The map's markers have no stops: the stop catalogue did not load");
+    }
+    auto* states = Get<GameStateManager>();
+    if (states == nullptr) {
+        return;
+    }
+    // The menus tell the markers which map is open and which route the route map has selected.
+    Engine::Ref<MarkerLinkManager> links(markerLinks);
+    states->OnChangedGameState.Add(*this, [links](GameState*, GameState* current) {
+        if (links) {
+            links->UpdateMenuState(MenuStateOf(current));
+        }
+    });
+    if (auto* routeSelection = states->GetState<StateRouteSelection>()) {
+        Engine::Ref<StateRouteSelection> selection(*routeSelection);
+        routeSelection->PropertyChanged().Add(*this,
+                                              [links, selection](const Taviq::Application::INotifyPropertyChanged&, std::string_view) {
+                                                  if (links && selection) {
+                                                      links->SetSelectedRoute(selection->SelectedRoute());
+                                                  }
+                                              });
+    }
+    markerLinks.UpdateMenuState(MenuStateOf(dynamic_cast<GameState*>(states->GetCurrentState())));
+}
+
 void ApplicationManager::InstallProcessWideServices() {
-    // The asset-resolver proxy receives its service here once that exists.
+    Taviq::Bindings::AssetResolverProxy::Install(Get<AssetResolverSystem>());
     Taviq::Bindings::UISoundPlayerProxy::Install(Get<AudioManager>());
 }
 
@@ -273,19 +445,32 @@ void ApplicationManager::Publish() {
 }
 
 // The services that screens read, in this order. Bindings that asked for one earlier are served now. Those not
-// built yet join in their place: AssetResolverSystem first; CompanyManager, CompanyCustomizationManager,
-// BusManager, RouteManager, BusStopManager, RatingGameplay, UnlockManager, RevealManager, ExperienceManager,
-// MissionManager, DrivingSatisfactionGameplay, DriveEventGameplay, TutorialManager, TicketGameplay,
-// PassengerManager, DriveNotificationManager, GameProgressionTracker, DebugManager after GameStateManager;
-// InputMethodManager, PopupOrchestrator after LoadingManager; GameplayManager, UserActionManager, PopupManager,
-// OptInManager, AppRatingManager, MarkerLinkManager, PlayerInputManager, DirectBindButtonManager,
-// ButtonPromptManager after PlatformSystem.
+// built yet join in their place: BusStopManager after RouteManager; RatingGameplay
+// after BusStopManager; DrivingSatisfactionGameplay, DriveEventGameplay, TutorialManager, TicketGameplay,
+// PassengerManager, DriveNotificationManager after MissionManager; DebugManager after GameProgressionTracker;
+// InputMethodManager after LoadingManager; GameplayManager,
+// OptInManager, AppRatingManager between PlatformSystem and MarkerLinkManager; PlayerInputManager,
+// DirectBindButtonManager, ButtonPromptManager after MarkerLinkManager.
 void ApplicationManager::PublishServices() {
+    Publish<AssetResolverSystem>();
     Publish<SettingsManager>();
     Publish<ProfileSlotManager>();
     Publish<GameStateManager>();
+    Publish<CompanyManager>();
+    Publish<CompanyCustomizationManager>();
+    Publish<BusManager>();
+    Publish<RouteManager>();
+    Publish<UnlockManager>();
+    Publish<RevealManager>();
+    Publish<ExperienceManager>();
+    Publish<MissionManager>();
+    Publish<GameProgressionTracker>();
     Publish<LoadingManager>();
+    Publish<PopupOrchestrator>();
     Publish<PlatformSystem>();
+    Publish<UserActionManager>();
+    Publish<PopupManager>();
+    Publish<MarkerLinkManager>();
 }
 
 Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> context) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "framework/application/NotifyPropertyChangedBase.h"
+#include "framework/application/NotifyPropertyChangedComponent.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
 #include "vehicle/BusData.h"
@@ -22,7 +22,7 @@ struct CompanyData {
 
 /// Holds the company's money: every purchase goes through `TryBuy`, every refund or sale through `Payout`, every
 /// reward through `GrantMoney`.
-class CompanyManager : public Application::NotifyPropertyChangedBase, public IAsyncSaveLoadHandler, public IProfileMetaDataSource {
+class CompanyManager : public Application::NotifyPropertyChangedComponent, public IAsyncSaveLoadHandler, public IProfileMetaDataSource {
 public:
     static constexpr std::string_view SaveKey = "CompanyData";
     static constexpr std::string_view DefaultRouteName = "IntroRoute";

@@ -7,6 +7,7 @@
 #include <boost/describe/enum.hpp>
 
 #include "framework/application/NotifyPropertyChangedBase.h"
+#include "framework/application/NotifyPropertyChangedComponent.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
 #include "routes/RouteData.h"
@@ -25,6 +26,11 @@ struct XPTable {
     std::vector<int64_t> Levels;      ///< ascending; entry i is the total at which level i + 1 begins
     int32_t PostTableMaxLevel = 0;    ///< above the entry count: levels go on past the table up to this one
     int64_t PostTableXPPerLevel = 0;  ///< XP per level past the table
+
+    /// The highest level: past the table when it goes on, else the entry count.
+    [[nodiscard]] int32_t HighestLevel() const;
+    /// The total XP at which `level` begins, `level` from 1 to `HighestLevel`.
+    [[nodiscard]] int64_t TotalForLevel(int32_t level) const;
 };
 
 /// Who gains XP in `ApplyXP`.
@@ -76,7 +82,7 @@ struct ExperienceSettings {
 };
 
 /// The XP tracks of the driver, the management, each bus model and each district, saved with the profile.
-class ExperienceManager : public Application::NotifyPropertyChangedBase, public IAsyncSaveLoadHandler, public IProfileMetaDataSource {
+class ExperienceManager : public Application::NotifyPropertyChangedComponent, public IAsyncSaveLoadHandler, public IProfileMetaDataSource {
 public:
     struct Services {
         GameProgressionTracker* tracker = nullptr;

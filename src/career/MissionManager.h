@@ -10,7 +10,7 @@
 #include "career/Objective.h"
 #include "career/Reward.h"
 #include "engine/core/Random.h"
-#include "framework/application/NotifyPropertyChangedBase.h"
+#include "framework/application/NotifyPropertyChangedComponent.h"
 #include "persistence/DateTime.h"
 #include "persistence/Guid.h"
 #include "persistence/SaveManager.h"
@@ -88,7 +88,7 @@ struct MissionSettings {
 };
 
 /// Runs the story one mission at a time and keeps the daily quests; pays what they give.
-class MissionManager : public Application::NotifyPropertyChangedBase, public IAsyncSaveLoadHandler {
+class MissionManager : public Application::NotifyPropertyChangedComponent, public IAsyncSaveLoadHandler {
 public:
     struct Services {
         GameProgressionTracker* tracker = nullptr;

@@ -9,6 +9,7 @@
 #include "app/states/States.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "content/screens/RouteSelectionScreen.h"
 #include "drive/state/StateDriveRoute.h"
 #include "engine/core/Global.h"
 #include "engine/scene/Object.h"
@@ -118,7 +119,7 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::CompanySelection, State<StateCompanySelection>("CompanySelection")},
             {T::MainMenu, State<StateMainMenu>("MainMenu")},
             {T::MainMenuSubmenu, State<StateMainMenuSubmenu>("MainMenuSubmenu")},
-            {T::RouteSelection, State<StateRouteSelection>("RouteSelection")},
+            {T::RouteSelection, RouteSelectionState({true, "Menu"})},
             {T::BusGarage, State<StateBusGarage>("BusGarage")},
             {T::BusDealersip, State<StateBusDealership>("BusDealersip")},
             {T::DriveRoute, DriveRouteState(drive)},

@@ -3,12 +3,15 @@
 #include "app/loading/LoadingManager.h"
 #include "app/platform/PlatformSystem.h"
 #include "content/GameStates.h"
+#include "content/services/AudioServices.h"
+#include "content/services/CareerServices.h"
+#include "content/services/CompanyCatalogues.h"
+#include "content/services/InterfaceServices.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/Object.h"
 #include "input/ButtonPromptManager.h"
 #include "input/InputData.h"
 #include "input/InputMethodManager.h"
-#include "settings/audio/AudioManager.h"
 
 namespace Taviq::Kelvor::Content {
 
@@ -21,10 +24,7 @@ void RegisterServices() {
         root.SetName("LoadingManager");
         root.AddComponent<LoadingManager>();
     });
-    Engine::Assets::RegisterTemplate("AudioManager", [](Engine::Object& root) {
-        root.SetName("AudioManager");
-        root.AddComponent<AudioManager>();  // silent until the baked sound banks are configured
-    });
+    RegisterAudioServices();
     Engine::Assets::RegisterTemplate("GameStateManager", BuildGameStateManager);
     Engine::Assets::RegisterTemplate("InputMethodManager", [](Engine::Object& root) {
         root.SetName("InputMethodManager");
@@ -34,6 +34,9 @@ void RegisterServices() {
         root.SetName("ButtonPromptManager");
         root.AddComponent<ButtonPromptManager>();  // its replacement tables are read once the actions are known
     });
+    RegisterCareerServices();
+    RegisterInterfaceServices();
+    RegisterCompanyCatalogues();
 }
 
 }  // namespace Taviq::Kelvor::Content

@@ -47,7 +47,8 @@ inline constexpr glm::vec4 kAction = Hex(0xFFC233);
 inline constexpr glm::vec4 kOnAction = Hex(0x1A1405);  ///< text on amber
 inline constexpr glm::vec4 kGain = Hex(0x3DD68C);
 inline constexpr glm::vec4 kLoss = Hex(0xFF5C5C);
-inline constexpr glm::vec4 kTrack = Hex(0x33445F);  ///< the unlit part of sliders and switches
+inline constexpr glm::vec4 kTrack = Hex(0x33445F);         ///< the unlit part of sliders and switches
+inline constexpr glm::vec4 kScrim = Hex(0x050A14, 0.62f);  ///< dims the screen behind a popup
 
 // Sizes, in canvas units.
 inline constexpr float kGrid = 8.0f;
@@ -56,6 +57,7 @@ inline constexpr float kRadius = 24.0f;
 inline constexpr float kGap = 2.0f * kGrid;
 inline constexpr float kMargin = 4.0f * kGrid;
 inline constexpr float kFocusRing = 4.0f;  ///< width of the ring round the selected control
+inline constexpr float kDialogWidth = 880.0f;
 
 // Motion, in seconds.
 inline constexpr float kShowSeconds = 0.18f;
@@ -74,6 +76,9 @@ inline constexpr BoxStyle Panel{Shape::Rounded, kPanel, {3 * kGrid, 3 * kGrid, 3
 inline constexpr BoxStyle ListEntry{Shape::Rounded, kPanelRaised, {3 * kGrid, kGrid, 3 * kGrid, kGrid}, kGap, kTouchTarget + kGrid};
 inline constexpr BoxStyle Bar{Shape::None, {}, {0, 0, 0, 0}, kGap, kTouchTarget};
 inline constexpr BoxStyle Stack{Shape::None, {}, {0, 0, 0, 0}, kGap};
+/// A popup's card and its row of answers.
+inline constexpr BoxStyle Dialog{Shape::Rounded, Hex(0x101B2D, 0.98f), {5 * kGrid, 4 * kGrid, 5 * kGrid, 5 * kGrid}, 3 * kGrid};
+inline constexpr BoxStyle DialogButtons{Shape::None, {}, {0, 0, 0, 0}, kGap, kTouchTarget};
 
 /// Nine-sliced sprites of the theme's shapes, drawn once into the shared atlas at twice the canvas density, so
 /// corners stay smooth on a 4K screen.

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
@@ -88,6 +89,43 @@ T& Control(Object& o) {
     o.AddComponent<FocusRing>().ring = ring;
     return s;
 }
+
+/// Makes its object the place where keyboard and pad navigation starts while it is shown and nothing is selected;
+/// with `selectNow` it takes the selection at once (a popup's answer). Hidden again, it hands both back.
+class FocusStartMark : public Engine::Component {
+public:
+    bool selectNow = false;
+
+protected:
+    void OnEnable() override {
+        auto* events = Engine::EventSystem::Find();
+        if (events == nullptr) {
+            return;
+        }
+        previousStart = events->firstSelected;
+        events->firstSelected = Engine::Ref<Object>(Owner());
+        if (selectNow) {
+            previousSelection = events->Selected();
+            events->SetSelected(&Owner(), false);
+        }
+    }
+    void OnDisable() override {
+        auto* events = Engine::EventSystem::Find();
+        if (events == nullptr) {
+            return;
+        }
+        if (events->firstSelected == Owner()) {
+            events->firstSelected = previousStart;
+        }
+        if (selectNow && events->Selected() == Owner()) {
+            events->SetSelected(previousSelection && previousSelection->ActiveInHierarchy() ? previousSelection.Get() : nullptr, false);
+        }
+    }
+
+private:
+    Engine::Ref<Object> previousStart;
+    Engine::Ref<Object> previousSelection;
+};
 
 void MakeSelectable(Object& o) {
     if (!o.GetComponent<Engine::Selectable>()) {
@@ -188,6 +226,12 @@ Node Node::OnClick(std::function<void()> action) && {
 Node Node::Hidden() && {
     hidden = true;
     return std::move(*this);
+}
+Node Node::FitHeight() && {
+    return std::move(*this).Do([](Object& o) { o.AddComponent<Engine::SizeFitter>().vertical = Engine::SizeFitter::Fit::Preferred; });
+}
+Node Node::FocusStart(bool selectNow) && {
+    return std::move(*this).Do([selectNow](Object& o) { o.AddComponent<FocusStartMark>().selectNow = selectNow; });
 }
 Node Node::Child(Node child) && {
     children.push_back(std::move(child));

@@ -51,6 +51,11 @@ public:
     /// Selectable, and calls `action` when tapped or submitted.
     Node OnClick(std::function<void()> action) &&;
     Node Hidden() &&;
+    /// As tall as its content: for a box placed with `At` whose height its children decide.
+    Node FitHeight() &&;
+    /// Where keyboard and pad navigation starts on this screen while nothing is selected; with `selectNow` it is
+    /// selected as soon as it shows (a popup's answer).
+    Node FocusStart(bool selectNow = false) &&;
     Node Child(Node child) &&;
     /// Runs `step` on the built object (for what the vocabulary has no word for), before its children are built.
     Node Do(Step step) &&;
@@ -108,6 +113,21 @@ Node TextField(std::string placeholder);
 Node Dropdown(std::vector<std::string> options);
 /// A column that scrolls, with the given entries.
 Node ScrollList(std::vector<Node> entries, float spacing = Theme::kGrid);
+
+/// `child` inside a box that carries the visibility binding `T`, whose target is the child: the binding shows and
+/// hides the child, never itself.
+template <class T>
+Node ShownBy(Node child, std::function<void(T&)> init = {}) {
+    return Column(Theme::Stack, std::move(child)).Name("Shown").After([init = std::move(init)](Engine::Object& o) {
+        T& binding = o.AddComponent<T>();
+        if (o.ChildCount() > 0) {
+            binding.target = Engine::Ref<Engine::Object>(o.Child(0));
+        }
+        if (init) {
+            init(binding);
+        }
+    });
+}
 
 /// A screen canvas filling the screen with the screen's root box inside.
 Engine::Object& BuildScreen(Engine::Scene& scene, const std::string& name, const Node& root, int sortingOrder = 0);

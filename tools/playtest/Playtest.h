@@ -47,8 +47,13 @@ private:
     bool Tap(const std::string& target, bool byText);
     bool Expect(const std::string& text) const;
     bool Fail(std::string why);
+    /// `given company [level N] [money N]`: founds one in the first free slot and ends in the main menu.
+    bool GivenCompany(const std::vector<std::string>& words);
+    /// `given bus BUSID`: that model joins the fleet unless it is there, and becomes the active bus.
+    bool GivenBus(const std::vector<std::string>& words);
 
     Options options;
+    std::filesystem::path saveFolder;  ///< this run's own, removed at the end
     std::unique_ptr<Game> game;
     std::unique_ptr<Stats> stats;
     bool rendering = false;

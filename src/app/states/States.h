@@ -1,6 +1,13 @@
 #pragma once
 
 #include "app/states/GameState.h"
+#include "app/states/StateCompanyCreation.h"
+#include "app/states/StateCompanySelection.h"
+#include "app/states/StateMainMenu.h"
+#include "app/states/StateMainMenuSubmenu.h"
+#include "app/states/StateQuests.h"
+#include "app/states/StateRouteSelection.h"
+#include "app/states/StateStatistics.h"
 
 namespace Taviq::Kelvor {
 
@@ -11,17 +18,10 @@ namespace Taviq::Kelvor {
 class StateStartUp : public GameState {};
 class StateSignIn : public GameState {};
 class StateDebugDrive : public GameState {};
-class StateCompanyCreation : public GameState {};
-class StateCompanySelection : public GameState {};
-class StateMainMenu : public GameState {};
-class StateMainMenuSubmenu : public GameState {};
-class StateRouteSelection : public GameState {};
 class StateBusGarage : public GameState {};
 class StateBusDealership : public GameState {};
 class StateRouteEnd : public GameState {};
-class StateQuests : public GameState {};
 class StateSettings : public GameState {};
-class StateStatistics : public GameState {};
 class StateDriveBenchmark : public GameState {};
 class StatePrivacySettings : public GameState {};
 class StateImprintAndCredits : public GameState {};

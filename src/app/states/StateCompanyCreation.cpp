@@ -1,0 +1,275 @@
+#include "app/states/StateCompanyCreation.h"
+
+#include <string>
+
+#include "app/ApplicationManager.h"
+#include "app/AssetResolverSystem.h"
+#include "app/common/AsyncHelper.h"
+#include "app/states/GameStateManager.h"
+#include "app/states/PendingUserAction.h"
+#include "app/states/StateCompanySelection.h"
+#include "app/states/StateLoading.h"
+#include "career/BusManager.h"
+#include "career/CompanyCustomizationManager.h"
+#include "career/CompanyManager.h"
+#include "career/ExperienceManager.h"
+#include "career/MissionManager.h"
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "engine/text/Localization.h"
+#include "engine/ui/TextField.h"
+#include "framework/binding/DataContext.h"
+#include "persistence/ProfileSlotManager.h"
+#include "routes/RouteManager.h"
+#include "settings/SettingsManager.h"
+#include "ui/UserActionManager.h"
+#include "ui/widgets/ScreenWidgets.h"
+#include "vehicle/BusSpawnUtils.h"
+
+namespace Taviq::Kelvor {
+namespace {
+
+using Application::UI::DataContext;
+
+/// The longest company name the field takes, in characters: enough for any real name, short enough for a card.
+constexpr size_t kNameCharacterLimit = 32;
+
+void SetObjectActive(Engine::World& world, std::string_view name, bool active) {
+    if (auto object = world.FindObject(name)) {
+        object->SetActive(active);
+    }
+}
+
+}  // namespace
+
+void StateCompanyCreation::InitDependencies(ApplicationManager& registry) {
+    GameState::InitDependencies(registry);
+    profileManager = registry.Get<ProfileSlotManager>();
+    assetResolverSystem = registry.Get<AssetResolverSystem>();
+    companyManager = registry.Get<CompanyManager>();
+    experienceManager = registry.Get<ExperienceManager>();
+    customizationManager = registry.Get<CompanyCustomizationManager>();
+    busManager = registry.Get<BusManager>();
+    routeManager = registry.Get<RouteManager>();
+    missionManager = registry.Get<MissionManager>();
+    settingsManager = registry.Get<SettingsManager>();
+    userActions = registry.Get<UserActionManager>();
+    if (companyCreation) {
+        companyCreation->userActionManager = userActions;
+    }
+}
+
+void StateCompanyCreation::Init(ApplicationManager&) { NotifyPropertyChanged("Init"); }
+
+void StateCompanyCreation::Enter(ITypeStateBase* from) { (void)AsyncHelper::LogExceptionIfFaulted(BeginCreation(from)); }
+
+Engine::Task<> StateCompanyCreation::BeginCreation(ITypeStateBase* from) {
+    ready = false;
+    if (profileManager != nullptr) {
+        auto reset = profileManager->ResetCurrentProfileSlot();
+        (void)co_await reset;
+        profileManager->MakeCurrentSlotValid();
+    }
+    if (companyManager != nullptr) {
+        companyManager->SetDefaultData();
+    }
+    if (customizationManager != nullptr) {
+        customizationManager->SetDefaultData();
+    }
+    if (busManager != nullptr) {
+        busManager->SetDefaultData();
+    }
+    if (routeManager != nullptr) {
+        routeManager->SetDefaultData();
+    }
+    ready = true;
+    SetObjectActive(Owner().GetWorld(), "CameraGarage", false);
+    SetObjectActive(Owner().GetWorld(), "CameraCompany", true);
+    if (companyCreation && companyCreation->CompanyNameField) {
+        companyCreation->CompanyNameField->characterLimit = kNameCharacterLimit;
+        companyCreation->CompanyNameField->SetTextWithoutNotify(Engine::Localization::Get("DefaultCompanyName"));
+    }
+    InitializeUIData(from);
+}
+
+void StateCompanyCreation::InitializeUIData(ITypeStateBase* from) {
+    DataContext::AssignReference(Owner(), *this);
+    if (companyCreation) {
+        DataContext::AssignReference(Owner(), *companyCreation);
+        companyCreation->SetPage(0);
+    }
+    UpdateBusOnDisplay();
+    GameState::Enter(from);
+}
+
+void StateCompanyCreation::Exit(ITypeStateBase* to) {
+    BusSpawnUtils::CleanupPreviewBuses();
+    if (auto* loading = dynamic_cast<StateLoading*>(to);
+        loading != nullptr && loading->TargetState() == std::type_index(typeid(StateCompanySelection))) {
+        CancelCreation();
+    }
+    GameState::Exit(to);
+}
+
+void StateCompanyCreation::CancelCreation() {
+    if (profileManager != nullptr) {
+        (void)AsyncHelper::LogExceptionIfFaulted(profileManager->ResetCurrentProfileSlot());
+    }
+}
+
+void StateCompanyCreation::UpdateBusOnDisplay() {
+    if (busManager == nullptr || customizationManager == nullptr) {
+        return;
+    }
+    auto spawn = Owner().GetWorld().FindObject("SpawnPointCompany");
+    if (!spawn) {
+        return;
+    }
+    BusCustomization look;
+    look.OverrideColor = true;
+    customizationManager->ApplyCompanyColors(look);
+    (void)AsyncHelper::LogExceptionIfFaulted(
+        BusSpawnUtils::SpawnPreviewBus(busManager->ActiveBus().ID, spawn->GetTransform(), false, look));
+}
+
+bool StateCompanyCreation::TryBegin(UserAction action, const std::string& param) {
+    return ready && userActions != nullptr && userActions->TryBeginAction(action, param);
+}
+
+void StateCompanyCreation::End(UserAction action, bool success) {
+    if (userActions != nullptr) {
+        userActions->EndAction(action, success);
+    }
+}
+
+void StateCompanyCreation::UserNextStep() {
+    if (!TryBegin(UserAction::CreationNextStep, "")) {
+        return;
+    }
+    if (companyCreation && !companyCreation->IsOnLastPage()) {
+        companyCreation->NextPage();
+        End(UserAction::CreationNextStep, true);
+        return;
+    }
+    End(UserAction::CreationNextStep, true);
+    (void)AsyncHelper::LogExceptionIfFaulted(UserCreateAndLoadCompany());
+}
+
+void StateCompanyCreation::UserPreviousStep() {
+    if (!TryBegin(UserAction::CreationPreviousStep, "")) {
+        return;
+    }
+    if (companyCreation) {
+        companyCreation->PreviousPage();
+    }
+    End(UserAction::CreationPreviousStep, true);
+}
+
+void StateCompanyCreation::UserCycleAvatar(int32_t cycles) {
+    if (customizationManager == nullptr || assetResolverSystem == nullptr) {
+        return;
+    }
+    auto look = customizationManager->Customization();
+    const int32_t avatar = CompanyLookCatalogues::GetIdByOffset(assetResolverSystem->CompanyAvatarIDs(), look.Avatar, cycles);
+    if (!TryBegin(UserAction::SetPlayerIcon, std::to_string(avatar))) {
+        return;
+    }
+    look.Avatar = avatar;
+    customizationManager->SetCustomization(std::move(look));
+    End(UserAction::SetPlayerIcon, true);
+}
+
+void StateCompanyCreation::UserSetLogo(int32_t id) {
+    if (!TryBegin(UserAction::SetCompanyLogo, std::to_string(id))) {
+        return;
+    }
+    if (customizationManager != nullptr && assetResolverSystem != nullptr && assetResolverSystem->GetCompanyLogo(id)) {
+        auto look = customizationManager->Customization();
+        look.Logo = id;
+        customizationManager->SetCustomization(std::move(look));
+    }
+    End(UserAction::SetCompanyLogo, true);
+}
+
+void StateCompanyCreation::UserSetPrimaryColor(int32_t id) {
+    if (!TryBegin(UserAction::SetCompanyPrimaryColor, std::to_string(id))) {
+        return;
+    }
+    SerializableColor colour;
+    if (customizationManager != nullptr && customizationManager->Catalogues().TryGetColor(id, colour)) {
+        auto look = customizationManager->Customization();
+        look.PrimaryColor = colour;
+        customizationManager->SetCustomization(std::move(look));
+        UpdateBusOnDisplay();
+    }
+    End(UserAction::SetCompanyPrimaryColor, true);
+}
+
+void StateCompanyCreation::UserSetSecondaryColor(int32_t id) {
+    if (!TryBegin(UserAction::SetCompanySecondaryColor, std::to_string(id))) {
+        return;
+    }
+    SerializableColor colour;
+    if (customizationManager != nullptr && customizationManager->Catalogues().TryGetColor(id, colour)) {
+        auto look = customizationManager->Customization();
+        look.SecondaryColor = colour;
+        customizationManager->SetCustomization(std::move(look));
+        UpdateBusOnDisplay();
+    }
+    End(UserAction::SetCompanySecondaryColor, true);
+}
+
+Engine::Task<> StateCompanyCreation::UserCreateAndLoadCompany() {
+    if (!TryBegin(UserAction::CreateCompany, "")) {
+        co_return;
+    }
+    PendingUserAction action(userActions, UserAction::CreateCompany);
+    if (customizationManager != nullptr) {
+        auto look = customizationManager->Customization();
+        if (companyCreation && companyCreation->CompanyNameField) {
+            look.Name = companyCreation->CompanyNameField->GetText();
+        }
+        customizationManager->SetCustomization(std::move(look));
+        if (busManager != nullptr) {
+            const auto& company = customizationManager->Customization();
+            const Guid bus = busManager->ActiveBusGuid();
+            busManager->SetFleetBusCustomColor(bus, CustomisationColor::Primary,
+                                               company.PrimaryColor.value_or(SerializableColor{1, 1, 1, 1}));
+            busManager->SetFleetBusCustomColor(bus, CustomisationColor::Secondary,
+                                               company.SecondaryColor.value_or(SerializableColor{1, 1, 1, 1}));
+        }
+    }
+    // The first drive is the intro route.
+    const auto firstRoute = Guid::Parse(CompanyManager::DefaultRouteGuid);
+    if (routeManager == nullptr || !firstRoute || !routeManager->TryChangeActiveRoute(*firstRoute, false)) {
+        Engine::Log::Error("Unable to set active route to tutorial route");
+    }
+    FinishCreation();
+    if (profileManager != nullptr) {
+        profileManager->UpdateCurrentMetaData();
+        profileManager->SaveCurrentProfileSlotInBackground();
+    }
+    action.End(true);
+    if (auto* registry = Registry()) {
+        registry->OnCompanyCreationMoveToNextState();
+    }
+}
+
+void StateCompanyCreation::FinishCreation() {
+    // The sandbox, tutorial-skip, simulation and cloud-save options are read here once the settings list them; until
+    // then a company is an ordinary one and nothing is reported.
+    if (missionManager != nullptr) {
+        missionManager->StartStory();
+    }
+}
+
+Engine::Task<> StateCompanyCreation::CancelCreateCompany() {
+    if (userActions != nullptr && userActions->IsActionPending()) {
+        co_return;
+    }
+    if (auto* registry = Registry()) {
+        registry->SwitchToStateSafe<StateCompanySelection>(true);
+    }
+}
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/states/GameState.h"
+#include "engine/scene/Routine.h"
+
+namespace Taviq::Kelvor {
+
+class CompanyManager;
+class MissionManager;
+class RouteManager;
+class UnlockManager;
+class UserActionManager;
+struct ActiveMission;
+struct DailyQuest;
+
+/// One entry of the quest list: the running story mission or one of the daily quests. Compared by identity.
+struct Errand {
+    const ActiveMission* mission = nullptr;
+    const DailyQuest* quest = nullptr;
+
+    [[nodiscard]] bool IsNone() const { return mission == nullptr && quest == nullptr; }
+    bool operator==(const Errand&) const = default;
+};
+
+/// The quest list (the story mission and the daily quests) with a selected entry, refreshed once a second, from
+/// which a drive on the active route starts.
+class StateQuests : public GameState {
+public:
+    [[nodiscard]] const Errand& SelectedErrand() const { return selectedErrand; }
+    /// Notifies "SelectedErrand" when the entry differs.
+    void SetSelectedErrand(Errand errand);
+
+    void InitDependencies(ApplicationManager& applicationManager) override;
+    void Enter(ITypeStateBase* from) override;
+    void Exit(ITypeStateBase* to) override;
+
+    /// Starts a drive on the active route. Without a route that can be started the action ends as failed, so that
+    /// the screen can still be left.
+    void UserStartQuickDrive();
+
+private:
+    Engine::Routine SlowUpdate();
+    void OnMissionsChanged(const Application::INotifyPropertyChanged& sender, std::string_view property);
+
+    CompanyManager* companyManager = nullptr;  // services outlive the states
+    MissionManager* missionManager = nullptr;
+    UnlockManager* unlockManager = nullptr;
+    RouteManager* routeManager = nullptr;
+    UserActionManager* userActions = nullptr;
+    Errand selectedErrand;
+    Engine::RoutineHandle slowUpdate;
+};
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,58 @@
+#include "content/services/CareerServices.h"
+
+#include <exception>
+#include <string>
+
+#include "career/CompanyManager.h"
+#include "career/ExperienceManager.h"
+#include "career/MissionManager.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/text/Json.h"
+#include "vehicle/RandomColour.h"
+
+namespace Taviq::Kelvor::Content {
+
+namespace {
+
+/// A catalogue of the baked data as text; empty, with the error logged, when it cannot be read (the readers then
+/// log what is missing and keep their defaults).
+std::string ReadCatalogue(const std::string& name) {
+    try {
+        return Engine::Json::ReadFileText(Engine::Assets::DataFolder() / "catalogues" / name, "catalogues/" + name);
+    } catch (const std::exception& error) {
+        Engine::Log::Error("{}", error.what());
+        return {};
+    }
+}
+
+/// Linear colours for the parked and passing things that take a random paint: muted town colours, a few bright.
+constexpr glm::vec4 kRandomPalette[] = {
+    {0.80f, 0.80f, 0.78f, 1.0f}, {0.05f, 0.05f, 0.06f, 1.0f}, {0.35f, 0.36f, 0.38f, 1.0f}, {0.55f, 0.05f, 0.04f, 1.0f},
+    {0.04f, 0.12f, 0.35f, 1.0f}, {0.06f, 0.22f, 0.10f, 1.0f}, {0.60f, 0.45f, 0.20f, 1.0f}, {0.70f, 0.62f, 0.50f, 1.0f},
+    {0.75f, 0.38f, 0.02f, 1.0f}, {0.18f, 0.42f, 0.55f, 1.0f}, {0.30f, 0.10f, 0.22f, 1.0f}, {0.85f, 0.70f, 0.08f, 1.0f},
+};
+
+}  // namespace
+
+void RegisterCareerServices() {
+    Engine::Assets::RegisterTemplate("CompanyManager", [](Engine::Object& root) {
+        root.SetName("CompanyManager");
+        root.AddComponent<CompanyManager>();
+    });
+    Engine::Assets::RegisterTemplate("ExperienceManager", [](Engine::Object& root) {
+        root.SetName("ExperienceManager");
+        root.AddComponent<ExperienceManager>(ExperienceSettings::FromJson(ReadCatalogue("ExperienceTables.json")));
+    });
+    Engine::Assets::RegisterTemplate("MissionManager", [](Engine::Object& root) {
+        root.SetName("MissionManager");
+        root.AddComponent<MissionManager>(MissionSettings::FromJson(ReadCatalogue("MissionDatabase.json")));
+    });
+    Engine::Assets::RegisterTemplate("RandomColourManager", [](Engine::Object& root) {
+        root.SetName("RandomColourManager");
+        root.AddComponent<RandomColourManager>().colours.assign(std::begin(kRandomPalette), std::end(kRandomPalette));
+    });
+}
+
+}  // namespace Taviq::Kelvor::Content

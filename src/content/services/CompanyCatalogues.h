@@ -1,0 +1,9 @@
+#pragma once
+
+namespace Taviq::Kelvor::Content {
+
+/// Registers the company catalogues (avatars with their masks, colours, logos) with their pictures, read from the
+/// baked data.
+void RegisterCompanyCatalogues();
+
+}  // namespace Taviq::Kelvor::Content

@@ -1,0 +1,80 @@
+#include "content/services/InterfaceServices.h"
+
+#include <memory>
+
+#include "content/Theme.h"
+#include "content/Ui.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Global.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Canvas.h"
+#include "ui/PopupManager.h"
+#include "ui/PopupOrchestrator.h"
+#include "ui/widgets/PopupBindings.h"
+
+namespace Taviq::Kelvor::Content {
+namespace {
+
+constexpr int kPopupCanvasOrder = 500;  ///< above every screen, below the loading screen
+
+/// A button of the popup, shown while the popup has a text for it.
+Ui::Node PopupButton(int index, bool primary) {
+    Ui::Node button = (primary ? Ui::PrimaryButton("") : Ui::Button("")).Name(primary ? "PopupConfirm" : "PopupRefuse");
+    if (primary) {
+        button = std::move(button).With<BindButton_Popup_Accept>().FocusStart(true);
+    } else {
+        button = std::move(button).With<BindButton_Popup_Cancel>();
+    }
+    button = std::move(button).Do([index](Engine::Object& o) {
+        if (auto label = o.FindChild("Text")) {
+            label->AddComponent<BindText_Popup_Button>().buttonIndex = index;
+        }
+    });
+    return Ui::ShownBy<BindActive_Popup_Button>(std::move(button), [index](BindActive_Popup_Button& shown) { shown.buttonIndex = index; });
+}
+
+/// The generic popup: a card in the middle of a dimmed screen with its title, its message and one or two answers.
+/// Its root holds the `GenericPopup` whose request the bindings read.
+void BuildGenericPopup(Engine::Object& root) {
+    root.SetName("GenericPopup");
+    root.AddComponent<Engine::RectTransform>().Stretch();
+    root.AddComponent<GenericPopup>();
+    Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f},
+              {Ui::Column(Theme::Dialog, Ui::Label(Theme::Heading).Name("Title").With<BindText_Popup_Title>(),
+                          Ui::Label(Theme::Body).Name("Message").With<BindText_Popup_Content>(),
+                          Ui::Row(Theme::DialogButtons, Ui::Spacer(), PopupButton(1, false), PopupButton(0, true)))
+                   .At({0.5f, 0.5f}, {Theme::kDialogWidth, 0.0f})
+                   .FitHeight()})
+        .Fill()
+        .Build(root);
+}
+
+struct PopupLook {
+    std::shared_ptr<const Engine::Template> genericPopup;
+};
+Engine::Global<PopupLook> popupLook;
+
+}  // namespace
+
+void RegisterInterfaceServices() {
+    Engine::Assets::RegisterTemplate("PopupManager", [](Engine::Object& root) {
+        root.SetName("PopupManager");
+        auto& canvas = root.AddComponent<Engine::Canvas>();
+        canvas.sortingOrder = kPopupCanvasOrder;
+        auto& manager = root.AddComponent<PopupManager>();
+        manager.canvas = Engine::Ref<Engine::Canvas>(canvas);
+        // One mark per popup type: information, warning, error.
+        manager.icons = {Theme::Pill(), Theme::Pill(), Theme::Pill()};
+        if (!popupLook->genericPopup) {
+            popupLook->genericPopup = std::make_shared<const Engine::Template>("GenericPopup", BuildGenericPopup);
+        }
+        manager.genericPopup = popupLook->genericPopup.get();
+    });
+    Engine::Assets::RegisterTemplate("PopupOrchestrator", [](Engine::Object& root) {
+        root.SetName("PopupOrchestrator");
+        root.AddComponent<PopupOrchestrator>();
+    });
+}
+
+}  // namespace Taviq::Kelvor::Content

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
+
+namespace Engine {
+class Camera;
+class Object;
+class RectTransform;
+class TextField;
+}  // namespace Engine
+
+namespace Taviq::Kelvor {
+
+class UserActionManager;
+
+/// The page flipper of company creation: exactly one of its pages shows; submitting the name field tells the
+/// user-action service.
+class CompanyCreation : public Engine::Component {
+public:
+    std::vector<Engine::Ref<Engine::Object>> Pages;
+    Engine::Ref<Engine::TextField> CompanyNameField;
+    /// Set by the company-creation state.
+    UserActionManager* userActionManager = nullptr;  // a service that outlives the screens
+
+    /// Clamped to the pages there are.
+    void SetPage(int index);
+    void NextPage() { SetPage(currentPage + 1); }
+    void PreviousPage() { SetPage(currentPage - 1); }
+    [[nodiscard]] bool IsOnLastPage() const { return currentPage + 1 == static_cast<int>(Pages.size()); }
+    [[nodiscard]] int CurrentPage() const { return currentPage; }
+
+protected:
+    void Start() override;
+
+private:
+    int currentPage = 0;
+};
+
+/// The submenu's three groups of panels, one shown at a time.
+class MainMenuSubmenu : public Engine::Component {
+public:
+    std::vector<Engine::Ref<Engine::Object>> SettingsPanelElements;
+    std::vector<Engine::Ref<Engine::Object>> CreditsPanelElements;
+    std::vector<Engine::Ref<Engine::Object>> PrivacyPanelElements;
+
+    void OpenSettings() { Open(SettingsPanelElements); }
+    void OpenCredtis() { Open(CreditsPanelElements); }
+    void OpenPrivacy() { Open(PrivacyPanelElements); }
+
+private:
+    void Open(const std::vector<Engine::Ref<Engine::Object>>& group);
+};
+
+/// Keeps the camera on its object inside the screen rectangle of an interface element (the free part of a screen
+/// beside its panels), again whenever the element's size changes. The full screen while the element has no size.
+class UILimitCameraViewRect : public Engine::Component {
+public:
+    [[nodiscard]] const Engine::Ref<Engine::RectTransform>& UIElement() const { return uiElement; }
+    void SetUIElement(Engine::RectTransform* element);
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+
+private:
+    /// True when the viewport now follows the element.
+    bool Adjust();
+    Engine::Routine AdjustUntilDone();
+    void StartAdjusting();
+    void Unsubscribe();
+
+    Engine::Ref<Engine::Camera> cam;
+    Engine::Ref<Engine::RectTransform> uiElement;
+    Engine::RoutineHandle adjusting;
+};
+
+}  // namespace Taviq::Kelvor
