@@ -37,6 +37,18 @@ public:
 
 private:
     struct Stats;
+    /// One drive of the autopilot, as the summary lists it.
+    struct DriveRecord {
+        int route = 0;
+        std::string bus;
+        int stops = 0;
+        int served = 0;
+        std::string rank = "None";
+        int collisions = 0;
+        int resets = 0;
+        double gameSeconds = 0.0;
+    };
+    bool DriveCommand(const std::string& manner, double seconds);
     bool Run(const std::vector<std::string>& words, const std::filesystem::path& source);
     void Frame();
     void Frames(int count);
@@ -65,6 +77,8 @@ private:
     bool rendering = false;
     std::string failure;
     int includeDepth = 0;
+    bool padConnected = false;
+    std::vector<DriveRecord> drives;
 };
 
 }  // namespace Taviq::Kelvor
