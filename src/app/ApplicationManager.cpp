@@ -26,6 +26,7 @@
 #include "drive/GameplayManager.h"
 #include "drive/RatingGameplay.h"
 #include "drive/TicketGameplay.h"
+#include "drive/passengers/BarkManager.h"
 #include "drive/passengers/PassengerComponent.h"
 #include "drive/passengers/PassengerManager.h"
 #include "engine/assets/Assets.h"
@@ -312,11 +313,24 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
                                       registry.Get<RevealManager>()});
         },
         [&unlocks](ApplicationManager& registry) { unlocks.Init(*registry.Get<SaveManager>()); });
-    CreateDep<RevealManager>(context);                                       // 31 C
-    LoadAsyncComponentDep<ExperienceManager>("ExperienceManager", context);  // 32 L
-    LoadAsyncComponentDep<MissionManager>("MissionManager", context);        // 33 L
-    CreateComponentDep<DriveFlagManager>(context);                           // 34 M
-    // 35 BarkManager (L)
+    auto& reveals = CreateDep<RevealManager>(context);  // 31 C
+    Wire(
+        context,
+        [&reveals](ApplicationManager& registry) {
+            RevealManager::Services wired;
+            wired.experience = registry.Get<ExperienceManager>();
+            wired.company = registry.Get<CompanyManager>();
+            wired.buses = registry.Get<BusManager>();
+            if (auto* slots = registry.Get<ProfileSlotManager>()) {
+                wired.saveInBackground = [slots] { slots->SaveCurrentProfileSlotInBackground(); };
+            }
+            reveals.InitDependencies(std::move(wired));
+        },
+        [&reveals](ApplicationManager&) { reveals.Init(); });
+    LoadAsyncComponentDep<ExperienceManager>("ExperienceManager", context);      // 32 L
+    LoadAsyncComponentDep<MissionManager>("MissionManager", context);            // 33 L
+    CreateComponentDep<DriveFlagManager>(context);                               // 34 M
+    LoadAsyncComponentDep<BarkManager>("BarkManager", context);                  // 35 L
     LoadAsyncComponentDep<RandomColourManager>("RandomColourManager", context);  // 36 L
     // The template services are wired before the plain ones, as if they became ready in the order experience,
     // missions, company: the company's profile data loads first, then the missions', then experience's, each
@@ -366,8 +380,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     // 40 OptInManager (L)
     // 41 AppRatingManager (L)
     auto& markerLinks = CreateDep<MarkerLinkManager>(context);  // 42 C
-    Wire(context, {},
-         [&markerLinks, stopCatalogue](ApplicationManager& registry) { registry.WireMarkerLinks(markerLinks, stopCatalogue); });
+    Wire(context, {}, [&markerLinks](ApplicationManager& registry) { registry.WireMarkerLinks(markerLinks); });
     CreateComponentDep<DirectBindButtonManager>(context);                        // 43 M
     LoadAsyncComponentDep<ButtonPromptManager>("ButtonPromptManager", context);  // 44 L
     Wire(
@@ -418,12 +431,14 @@ MarkerMenuState MenuStateOf(const GameState* state) {
 
 }  // namespace
 
-void ApplicationManager::WireMarkerLinks(MarkerLinkManager& markerLinks, const Engine::AssetHandle<BusStopDatabase>& stopCatalogue) {
+void ApplicationManager::WireMarkerLinks(MarkerLinkManager& markerLinks) {
     markerLinks.Init({Get<RouteManager>(), Get<MissionManager>(), Get<BusManager>(), Get<GameProgressionTracker>()});
-    if (stopCatalogue.Succeeded()) {
-        markerLinks.PostInit(stopCatalogue.Result());
-    } else {
-        Engine::Log::Error("The map's markers have no stops: the stop catalogue did not load");
+    // Read here, like the other catalogues, so that start-up waits for no worker.
+    const std::string file = "city/stops.json";
+    try {
+        markerLinks.PostInit(BusStopDatabase::FromJson(Engine::Json::ReadFileText(Engine::Assets::DataFolder() / file, file), file));
+    } catch (const std::exception& error) {
+        Engine::Log::Error("The map's markers have no stops: {}", error.what());
     }
     auto* states = Get<GameStateManager>();
     if (states == nullptr) {
@@ -503,9 +518,9 @@ void ApplicationManager::Publish() {
 
 // The services that screens read, in this order. Bindings that asked for one earlier are served now. Those not
 // built yet join in their place: BusStopManager after RouteManager; RatingGameplay
-// after BusStopManager; DrivingSatisfactionGameplay, DriveEventGameplay, TutorialManager, TicketGameplay,
-// PassengerManager, DriveNotificationManager after MissionManager; DebugManager after GameProgressionTracker;
-// InputMethodManager after LoadingManager; GameplayManager,
+// after BusStopManager; DrivingSatisfactionGameplay, DriveEventGameplay, TutorialManager, TicketGameplay between
+// MissionManager and PassengerManager; DriveNotificationManager after PassengerManager; DebugManager after
+// GameProgressionTracker; InputMethodManager after LoadingManager; GameplayManager,
 // OptInManager, AppRatingManager between PlatformSystem and MarkerLinkManager; PlayerInputManager,
 // DirectBindButtonManager, ButtonPromptManager after MarkerLinkManager.
 void ApplicationManager::PublishServices() {
@@ -521,6 +536,7 @@ void ApplicationManager::PublishServices() {
     Publish<RevealManager>();
     Publish<ExperienceManager>();
     Publish<MissionManager>();
+    Publish<PassengerManager>();
     Publish<GameProgressionTracker>();
     Publish<LoadingManager>();
     Publish<PopupOrchestrator>();

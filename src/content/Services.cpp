@@ -8,6 +8,7 @@
 #include "content/services/CompanyCatalogues.h"
 #include "content/services/DriveServices.h"
 #include "content/services/InterfaceServices.h"
+#include "content/services/PeopleServices.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/Object.h"
 #include "input/ButtonPromptManager.h"
@@ -38,6 +39,7 @@ void RegisterServices() {
     RegisterCareerServices();
     RegisterInterfaceServices();
     RegisterCompanyCatalogues();
+    RegisterPeopleServices();
     RegisterDriveServices();
 }
 

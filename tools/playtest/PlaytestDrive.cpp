@@ -26,7 +26,7 @@
 namespace Taviq::Kelvor {
 
 namespace {
-constexpr int kPad = 7;  ///< the autopilot's gamepad
+constexpr int kPad = 0;  ///< the virtual gamepad, shared with the `pad` command
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr const char* kRanks[] = {"None", "D", "C", "B", "A", "S"};
 
@@ -41,7 +41,7 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
     }
     auto& input = Engine::InputSystem::Current();
     if (!padConnected) {
-        input.Queue(Engine::PadConnectedEvent{kPad, "Autopilot", "Gamepad"});
+        input.Queue(Engine::PadConnectedEvent{kPad, "Playtest pad", "Gamepad"});
         Frame();
         padConnected = true;
     }
