@@ -21,6 +21,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "routes/BusStop.h"
+#include "vehicle/BusResetHandler.h"
 
 namespace Taviq::Kelvor::Content {
 namespace {
@@ -92,7 +94,11 @@ std::shared_ptr<const Engine::Template> DriveRouteState(MusicParameter music) {
         auto& state = root.AddComponent<StateDriveRoute>();
         state.musicParameter = music;
         state.scenes = {"City", "BusStops"};
+        auto& reset = root.AddChild("BusResetHandler").AddComponent<BusResetHandler>();
+        reset.insideBusStop = [] { return static_cast<bool>(BusStopTrigger::CurrentBusStop()); };
         StateCanvas(root);
+        // The drive's screen (HUD, radial menu, ticket sale, pause menu and results) is built here, below the state's
+        // canvas, by the screen's own function once it exists; with it, `state.offersTicketSale = true`.
     });
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include <glm/geometric.hpp>
 
@@ -62,7 +64,8 @@ float Hold(float speed) { return speed > 0.15f ? 1.0f : 0.0f; }
 
 }  // namespace
 
-Autopilot::Autopilot(Style style, ApplicationManager& registry) : style(style), registry(&registry) {}
+Autopilot::Autopilot(Style style, ApplicationManager& registry)
+    : style(style), registry(&registry), debug(std::getenv("KELVOR_AUTOPILOT_LOG") != nullptr) {}
 
 StateDriveRoute* Autopilot::Drive() const {
     auto* states = registry->Get<GameStateManager>();
@@ -296,6 +299,12 @@ Autopilot::Controls Autopilot::Step(float seconds) {
                 }
             }
             break;
+    }
+    if (debug && ++debugFrames % 60 == 0) {
+        const glm::vec3 p = bus.GetTransform().Position();
+        std::fprintf(stderr, "autopilot: phase %d %.1f s, %.1f m/s, stop %d (%d), doors %d, at %.1f %.1f %.1f, indicator %d\n",
+                     static_cast<int>(phase), phaseTime, speed, route.GetCurrentStopID(), static_cast<int>(stop->ServeState()),
+                     bus.IsAnyDoorOpen(), p.x, p.y, p.z, indicator);
     }
     return out;
 }

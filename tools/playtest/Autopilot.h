@@ -59,6 +59,8 @@ private:
     float phaseTime = 0.0f;        ///< s in the present phase
     float buttonCooldown = 0.0f;   ///< s until the next button press
     int servedStop = -1;
+    bool debug = false;  ///< KELVOR_AUTOPILOT_LOG set: a line a second on standard error
+    int debugFrames = 0;
 };
 
 }  // namespace Taviq::Kelvor

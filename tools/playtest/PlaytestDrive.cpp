@@ -73,10 +73,9 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
         Send(input, "leftShoulder", pad.indicatorLeft ? 1.0f : 0.0f);
         Send(input, "rightShoulder", pad.indicatorRight ? 1.0f : 0.0f);
         pressed = pad.doors || pad.indicatorLeft || pad.indicatorRight;
-        if (!pad.tap.empty() && !pressed) {
-            (void)Tap(pad.tap, false);  // not every screen offers the sale yet; a missing control is no failure
+        // Touching a control runs its own frames; a screen that does not offer the sale yet is no failure.
+        if (pad.tap.empty() || pressed || !Tap(pad.tap, false)) {
             failure.clear();
-        } else {
             Frame();
         }
     }

@@ -155,6 +155,9 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
         pause->Pause(kPauseToken);
     }
     RaiseGameplay(GameplayEvent::Reset);
+    if (busResetHandler) {
+        busResetHandler->ResetDrive();
+    }
     if (!cameraRig && cameraHandle.Succeeded()) {
         if (auto rigObject = cameraHandle.Result()) {
             cameraRig = rigObject->GetComponent<TaviqVehicleCameraController>();
@@ -260,6 +263,9 @@ void StateDriveRoute::SetPlayerBus(Engine::Ref<Engine::Object> root, const std::
     }
     if (auto* flags = registry != nullptr ? registry->Get<DriveFlagManager>() : nullptr) {
         flags->SetSources(playerBus, playerRoute, busResetHandler, services.passengers);
+    }
+    if (auto* tickets = registry != nullptr ? registry->Get<TicketGameplay>() : nullptr) {
+        tickets->SupressTickedGamePlay = !offersTicketSale;
     }
     RaiseGameplay(GameplayEvent::BusSpawn);
     SetupGameplay();

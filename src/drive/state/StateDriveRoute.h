@@ -50,6 +50,9 @@ public:
     /// The camera rig's template.
     std::string cameraController = "TaviqVehicleCameraController";
     float routeEndDelay = 3.0f;  ///< s of real time between the route's end and the end shot
+    /// The drive's screen has the ticket sale. Without it nobody could answer a passenger's request, whose doors
+    /// would then stay blocked: no ticket is asked for.
+    bool offersTicketSale = false;
 
     [[nodiscard]] Engine::Ref<Bus> PlayerBus() const { return playerBus; }
     [[nodiscard]] const std::shared_ptr<BusRoute>& PlayerRoute() const { return playerRoute; }
