@@ -110,4 +110,20 @@ TEST_F(DriveSequence, ThePauseMenuChangesOnceAFrameAndTakesOnlySingleStates) {
     EXPECT_THROW(state->SetPauseMenuState(Pause::Invalid), std::invalid_argument);
 }
 
+TEST_F(DriveSequence, GivingUpTheDriveWithNobodyToAskReleasesTheBus) {
+    state->EndDrive(false);
+    Frames(3);
+    EXPECT_FALSE(state->PlayerBus());
+}
+
+TEST_F(DriveSequence, TheRoutesEndRunsOnceThroughTheEndShotAndKeepsTheBusForTheResults) {
+    state->SwitchCameraState(Camera::RouteStart);
+    Frames(2);
+    state->EndDrive(true);
+    state->EndDrive(false);  // the end already runs: no question is asked
+    Frames(static_cast<int>(state->routeEndDelay * 60.0f) + 10);
+    EXPECT_EQ(state->CameraState(), Camera::RouteEnded);
+    EXPECT_TRUE(state->PlayerBus()) << "the results still show the bus";
+}
+
 }  // namespace
