@@ -49,6 +49,7 @@ struct State {
     std::map<std::string, std::weak_ptr<FileJob>, std::less<>> reading;    // reads under way by address
     std::vector<std::weak_ptr<LoadRequest>> instances;
     std::list<Worker> workers;  // joined when the state is reset
+    bool framesWaitForFiles = false;
 };
 
 Global<State> state;
@@ -133,6 +134,7 @@ std::shared_ptr<FileJob> StartRead(const std::string& file, Assets::Decoder deco
                                       job->error = message.find(file) == std::string::npos ? fmt::format("{}: {}", file, message) : message;
                                   }
                                   job->finished = true;
+                                  job->finished.notify_all();
                               })});
     return job;
 }
@@ -140,6 +142,7 @@ std::shared_ptr<FileJob> StartRead(const std::string& file, Assets::Decoder deco
 /// Waits for `job`, then takes its result or fails with its error, logged once however many requests shared it.
 void Await(LoadRequest& request, std::shared_ptr<FileJob> job, std::string sharedAddress) {
     request.ready = [job] { return job->finished.load(); };
+    request.finishRead = [job] { job->finished.wait(false); };
     request.complete = [job, sharedAddress](LoadRequest& r) {
         if (!job->error.empty()) {
             if (!job->reported) {
@@ -178,6 +181,7 @@ void Complete(const std::shared_ptr<LoadRequest>& request) {
     }
     request->complete = nullptr;
     request->ready = nullptr;
+    request->finishRead = nullptr;
     request->status = request->error.empty() ? LoadStatus::Succeeded : LoadStatus::Failed;
     AssetHandle<> handle(request);
     // Callbacks may add callbacks, which then run in this same walk, or release the request, which ends it.
@@ -223,6 +227,7 @@ void AssetHandle<void>::Release() {
     request->asset.reset();
     request->completions.clear();
     request->complete = nullptr;
+    request->finishRead = nullptr;
     if (request->instance) {
         request->instance->Destroy();
     }
@@ -463,7 +468,10 @@ void RunCompletions() {
         auto request = queue.front();
         if (!request->released) {
             if (request->ready && !request->ready()) {
-                break;  // later requests wait for it, so that completions keep request order
+                if (!state->framesWaitForFiles || !request->finishRead) {
+                    break;  // later requests wait for it, so that completions keep request order
+                }
+                request->finishRead();
             }
             queue.pop_front();
             Complete(request);
@@ -472,6 +480,8 @@ void RunCompletions() {
         }
     }
 }
+
+void SetFramesWaitForFiles(bool wait) { state->framesWaitForFiles = wait; }
 
 size_t PendingCount() {
     return static_cast<size_t>(std::ranges::count_if(state->queue, [](const auto& r) { return !r->released; }));

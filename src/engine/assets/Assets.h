@@ -53,6 +53,7 @@ struct LoadRequest : Trackable {
     Ref<Scene> scene;
 
     std::function<bool()> ready;                 // polled on the main thread
+    std::function<void()> finishRead;            // a file read: blocks until its worker is done
     std::function<void(LoadRequest&)> complete;  // on the main thread: fills the result or sets `error`
     std::vector<Completion> completions;
     std::vector<std::function<void()>> waiters;  // awaiting tasks, resumed however the request ends
@@ -213,6 +214,9 @@ template <class T>
 void RunCompletions();
 /// Requests not yet completed.
 [[nodiscard]] size_t PendingCount();
+/// On a virtual clock, a frame waits for the file reads at the head of the requests, so that frames do not race
+/// ahead of the loads and a run completes them at the same frames however fast the machine is. Off by default.
+void SetFramesWaitForFiles(bool wait);
 
 template <class T>
 AssetHandle<T> Load(std::string_view address) {
