@@ -256,8 +256,9 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
         context,
         [&buses](ApplicationManager& registry) {
             auto catalogue = Engine::Json::Read<BusDatabase>(ReadCatalogue(BusDatabase::Address), "catalogues/BusData.json");
-            buses.InitDependencies(catalogue ? catalogue->BusList() : std::vector<BusData>{},
-                                   {registry.Get<ExperienceManager>(), registry.Get<CompanyCustomizationManager>()});
+            buses.InitDependencies(
+                catalogue ? catalogue->BusList() : std::vector<BusData>{},
+                {registry.Get<ExperienceManager>(), registry.Get<CompanyCustomizationManager>(), registry.Get<GameProgressionTracker>()});
         },
         [&buses](ApplicationManager& registry) { buses.Init(*registry.Get<SaveManager>()); });
     auto& routes = CreateDep<RouteManager>(context);  // 19 C
