@@ -157,9 +157,14 @@ TEST_F(CareerStart, AFoundedCompanyComesBackAfterARestart) {
     ASSERT_FALSE(Get<BusManager>()->BusList().empty()) << "the bus catalogue came from the baked data";
     ASSERT_TRUE(Get<RouteManager>()->RouteDB().TryGetRouteByName("IntroRoute"));
     ASSERT_FALSE(Get<MissionManager>()->StoryMissions().empty());
+    const CompanyLookCatalogues& looks = Get<CompanyCustomizationManager>()->Catalogues();
+    EXPECT_EQ(looks.avatarIds.size(), 8u);
+    EXPECT_EQ(looks.logoIds.size(), 12u);
+    EXPECT_EQ(looks.colors.size(), 16u);
 
     Found(1, "Kestrel Lines");
     EXPECT_TRUE(Get<RouteManager>()->HasActiveRoute());
+    EXPECT_EQ(Get<BusManager>()->ActiveBus().Customization.PrimaryColor, looks.GetCompanyColor(0)) << "painted in the company's colours";
     EXPECT_EQ(Get<MissionManager>()->CurrentMissionIndex(), 0);
 
     // A little career: a level, money, a second route driven once and a bus on it.
