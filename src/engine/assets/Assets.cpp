@@ -1,6 +1,7 @@
 #include "engine/assets/Assets.h"
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <fstream>
 #include <list>
@@ -49,7 +50,6 @@ struct State {
     std::map<std::string, std::weak_ptr<FileJob>, std::less<>> reading;    // reads under way by address
     std::vector<std::weak_ptr<LoadRequest>> instances;
     std::list<Worker> workers;  // joined when the state is reset
-    bool framesWaitForFiles = false;
 };
 
 Global<State> state;
@@ -134,7 +134,6 @@ std::shared_ptr<FileJob> StartRead(const std::string& file, Assets::Decoder deco
                                       job->error = message.find(file) == std::string::npos ? fmt::format("{}: {}", file, message) : message;
                                   }
                                   job->finished = true;
-                                  job->finished.notify_all();
                               })});
     return job;
 }
@@ -142,7 +141,6 @@ std::shared_ptr<FileJob> StartRead(const std::string& file, Assets::Decoder deco
 /// Waits for `job`, then takes its result or fails with its error, logged once however many requests shared it.
 void Await(LoadRequest& request, std::shared_ptr<FileJob> job, std::string sharedAddress) {
     request.ready = [job] { return job->finished.load(); };
-    request.finishRead = [job] { job->finished.wait(false); };
     request.complete = [job, sharedAddress](LoadRequest& r) {
         if (!job->error.empty()) {
             if (!job->reported) {
@@ -181,7 +179,6 @@ void Complete(const std::shared_ptr<LoadRequest>& request) {
     }
     request->complete = nullptr;
     request->ready = nullptr;
-    request->finishRead = nullptr;
     request->status = request->error.empty() ? LoadStatus::Succeeded : LoadStatus::Failed;
     AssetHandle<> handle(request);
     // Callbacks may add callbacks, which then run in this same walk, or release the request, which ends it.
@@ -227,7 +224,6 @@ void AssetHandle<void>::Release() {
     request->asset.reset();
     request->completions.clear();
     request->complete = nullptr;
-    request->finishRead = nullptr;
     if (request->instance) {
         request->instance->Destroy();
     }
@@ -468,10 +464,7 @@ void RunCompletions() {
         auto request = queue.front();
         if (!request->released) {
             if (request->ready && !request->ready()) {
-                if (!state->framesWaitForFiles || !request->finishRead) {
-                    break;  // later requests wait for it, so that completions keep request order
-                }
-                request->finishRead();
+                break;  // later requests wait for it, so that completions keep request order
             }
             queue.pop_front();
             Complete(request);
@@ -481,7 +474,18 @@ void RunCompletions() {
     }
 }
 
-void SetFramesWaitForFiles(bool wait) { state->framesWaitForFiles = wait; }
+bool WaitForReads(double limitSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    for (const auto& worker : state->workers) {
+        while (!worker.job->finished.load()) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    return true;
+}
 
 size_t PendingCount() {
     return static_cast<size_t>(std::ranges::count_if(state->queue, [](const auto& r) { return !r->released; }));

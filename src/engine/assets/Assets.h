@@ -53,7 +53,6 @@ struct LoadRequest : Trackable {
     Ref<Scene> scene;
 
     std::function<bool()> ready;                 // polled on the main thread
-    std::function<void()> finishRead;            // a file read: blocks until its worker is done
     std::function<void(LoadRequest&)> complete;  // on the main thread: fills the result or sets `error`
     std::vector<Completion> completions;
     std::vector<std::function<void()>> waiters;  // awaiting tasks, resumed however the request ends
@@ -214,9 +213,9 @@ template <class T>
 void RunCompletions();
 /// Requests not yet completed.
 [[nodiscard]] size_t PendingCount();
-/// On a virtual clock, a frame waits for the file reads at the head of the requests, so that frames do not race
-/// ahead of the loads and a run completes them at the same frames however fast the machine is. Off by default.
-void SetFramesWaitForFiles(bool wait);
+/// Blocks until every file being read and decoded on a worker has finished, or `limitSeconds` of real time have
+/// passed; answers whether all finished. The host calls it before each frame on a virtual clock.
+bool WaitForReads(double limitSeconds);
 
 template <class T>
 AssetHandle<T> Load(std::string_view address) {
