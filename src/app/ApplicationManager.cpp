@@ -33,6 +33,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
 #include "engine/host/App.h"
+#include "engine/text/Json.h"
 #include "engine/text/Localization.h"
 #include "engine/ui/EventSystem.h"
 #include "framework/binding/BindBase.h"
