@@ -71,13 +71,13 @@ private:
 
     Options options;
     std::filesystem::path saves;  ///< this run's own, empty at the start, removed at the end
-    bool padConnected = false;
+    bool padConnected = false;           ///< the scripted pad
+    bool autopilotPadConnected = false;  ///< the autopilot's own
     std::unique_ptr<Game> game;
     std::unique_ptr<Stats> stats;
     bool rendering = false;
     std::string failure;
     int includeDepth = 0;
-    bool padConnected = false;
     std::vector<DriveRecord> drives;
 };
 
