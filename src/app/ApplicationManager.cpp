@@ -343,7 +343,8 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     LoadAsyncComponentDep<RandomColourManager>("RandomColourManager", context);  // 36 L
     // The template services are wired before the plain ones, as if they became ready in the order experience,
     // missions, company: the company's profile data loads first, then the missions', then experience's, each
-    // before the progress table's, and the routes' after the company's.
+    // before the progress table's, and the routes' after the company's; the reveals copy experience's tracks
+    // after experience's own Init has made them.
     Wire(
         context,
         [](ApplicationManager& registry) {
