@@ -398,6 +398,16 @@ bool Playtest::GivenBus(const std::vector<std::string>& w) {
     } else {
         buses->SetActiveBusGuid(owned->Guid);
     }
+    // Kept like a purchase: saved with the profile.
+    if (auto* slots = game->Registry().Get<ProfileSlotManager>(); slots != nullptr && slots->HasCurrentSlotLoaded()) {
+        auto saved = slots->SaveCurrentProfileSlot();
+        for (int i = 0; i < 600 && !saved.IsDone(); ++i) {
+            Frame();
+        }
+        if (!saved.IsSucceeded() || saved.Result() != SaveOperationResult::Sucess) {
+            return Fail("the fleet could not be saved");
+        }
+    }
     return true;
 }
 
