@@ -26,7 +26,7 @@
 namespace Taviq::Kelvor {
 
 namespace {
-constexpr int kPad = 0;  ///< the virtual gamepad, shared with the `pad` command
+constexpr int kPad = 7;  ///< the autopilot's gamepad
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr const char* kRanks[] = {"None", "D", "C", "B", "A", "S"};
 
@@ -40,10 +40,10 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
         return Fail("drive needs a running drive: the state is " + StateName());
     }
     auto& input = Engine::InputSystem::Current();
-    if (!padConnected) {
-        input.Queue(Engine::PadConnectedEvent{kPad, "Playtest pad", "Gamepad"});
+    if (!autopilotPadConnected) {
+        input.Queue(Engine::PadConnectedEvent{kPad, "Autopilot", "Gamepad"});
         Frame();
-        padConnected = true;
+        autopilotPadConnected = true;
     }
     Autopilot pilot(manner == "careful" ? Autopilot::Style::Careful : Autopilot::Style::Reckless, game->Registry());
     DriveRecord record;
