@@ -63,6 +63,8 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
     const double start = Engine::Time::GameTime();
     const int frames = static_cast<int>(std::lround(seconds / kFrameSeconds));
     bool pressed = false;
+    int resets = 0;
+    glm::vec3 last = drive->PlayerBus()->GetTransform().Position();
     for (int i = 0; i < frames && !Engine::App::IsQuitting() && StateName() == "DriveRoute"; ++i) {
         Autopilot::Controls pad = pilot.Step(kFrameSeconds);
         Send(input, "rightTrigger", pad.throttle);
@@ -73,6 +75,12 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
         Send(input, "leftShoulder", pad.indicatorLeft ? 1.0f : 0.0f);
         Send(input, "rightShoulder", pad.indicatorRight ? 1.0f : 0.0f);
         pressed = pad.doors || pad.indicatorLeft || pad.indicatorRight;
+        // The game puts a bus back on the road now and then; no bus covers 5 m in a frame by driving.
+        if (auto* now = states->GetCurrentState<StateDriveRoute>(); now != nullptr && now->PlayerBus()) {
+            const glm::vec3 at = now->PlayerBus()->GetTransform().Position();
+            resets += glm::distance(at, last) > 5.0f ? 1 : 0;
+            last = at;
+        }
         // Touching a control runs its own frames; a screen that does not offer the sale yet is no failure.
         if (pad.tap.empty() || pressed || !Tap(pad.tap, false)) {
             failure.clear();
@@ -89,6 +97,7 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
     }
     record.served = std::min(kept->GetCurrentStopID() + (kept->Active() ? 0 : 1), record.stops);
     record.collisions = collisions;
+    record.resets = resets;
     record.gameSeconds = Engine::Time::GameTime() - start;
     if (StateName() == "RouteEnd") {
         if (auto* rating = game->Registry().Get<RatingGameplay>()) {
