@@ -21,6 +21,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "routes/BusPositionTracker.h"
 #include "routes/BusStop.h"
 #include "vehicle/BusResetHandler.h"
 
@@ -96,6 +97,7 @@ std::shared_ptr<const Engine::Template> DriveRouteState(MusicParameter music) {
         state.scenes = {"City", "BusStops"};
         auto& reset = root.AddChild("BusResetHandler").AddComponent<BusResetHandler>();
         reset.insideBusStop = [] { return static_cast<bool>(BusStopTrigger::CurrentBusStop()); };
+        root.AddChild("BusPositionTracker").AddComponent<BusPositionTracker>();
         StateCanvas(root);
         // The drive's screen (HUD, radial menu, ticket sale, pause menu and results) is built here, below the state's
         // canvas, by the screen's own function once it exists; with it, `state.offersTicketSale = true`.

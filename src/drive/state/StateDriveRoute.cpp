@@ -22,6 +22,7 @@
 #include "input/PlayerInputManager.h"
 #include "persistence/EnumNames.h"
 #include "roadnet/ERINetwork.h"
+#include "routes/BusPositionTracker.h"
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
 #include "routes/BusStopManager.h"
@@ -166,6 +167,13 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
     }
     if (!busResetHandler) {
         busResetHandler = Owner().GetComponentInChildren<BusResetHandler>(true);
+    }
+    if (!positionTracker) {
+        positionTracker = Owner().GetComponentInChildren<BusPositionTracker>(true);
+        auto* gameplay = Registry() != nullptr ? Registry()->Get<GameplayManager>() : nullptr;
+        if (positionTracker && gameplay != nullptr) {
+            gameplay->AddModule(Engine::Ref<IGameplay>(*positionTracker));
+        }
     }
     const auto stops = BuildActiveRuntimeRoute();
     const std::string address = SelectedBusAddress();

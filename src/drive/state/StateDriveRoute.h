@@ -19,6 +19,7 @@ class Animator;
 namespace Taviq::Kelvor {
 
 class Bus;
+class BusPositionTracker;
 class BusResetHandler;
 class BusRoute;
 class BusStop;
@@ -58,6 +59,7 @@ public:
     [[nodiscard]] const std::shared_ptr<BusRoute>& PlayerRoute() const { return playerRoute; }
     [[nodiscard]] Engine::Ref<TaviqVehicleCameraController> VehicleCameraController() const { return cameraRig; }
     [[nodiscard]] Engine::Ref<BusResetHandler> ResetHandler() const { return busResetHandler; }
+    [[nodiscard]] Engine::Ref<BusPositionTracker> PositionTracker() const { return positionTracker; }
 
     Engine::Routine Prepare(ITypeStateBase* from) override;
     void Enter(ITypeStateBase* from) override;
@@ -122,6 +124,7 @@ private:
     Engine::AssetHandle<Engine::Object> cameraHandle;
     Engine::Ref<TaviqVehicleCameraController> cameraRig;
     Engine::Ref<BusResetHandler> busResetHandler;
+    Engine::Ref<BusPositionTracker> positionTracker;
     Engine::Ref<Engine::Object> busRoot;
     Engine::Ref<Bus> playerBus;
     std::shared_ptr<BusRoute> playerRoute;
