@@ -23,6 +23,7 @@
 #include "engine/ui/Text.h"
 #include "routes/BusPositionTracker.h"
 #include "routes/BusStop.h"
+#include "routes/Navigation.h"
 #include "vehicle/BusResetHandler.h"
 
 namespace Taviq::Kelvor::Content {
@@ -98,6 +99,7 @@ std::shared_ptr<const Engine::Template> DriveRouteState(MusicParameter music) {
         auto& reset = root.AddChild("BusResetHandler").AddComponent<BusResetHandler>();
         reset.insideBusStop = [] { return static_cast<bool>(BusStopTrigger::CurrentBusStop()); };
         root.AddChild("BusPositionTracker").AddComponent<BusPositionTracker>();
+        root.AddChild("Navigation").AddComponent<Navigation>();  // on an object that never moves; the arrows join it
         StateCanvas(root);
         // The drive's screen (HUD, radial menu, ticket sale, pause menu and results) is built here, below the state's
         // canvas, by the screen's own function once it exists; with it, `state.offersTicketSale = true`.

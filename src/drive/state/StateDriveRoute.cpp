@@ -26,6 +26,7 @@
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
 #include "routes/BusStopManager.h"
+#include "routes/Navigation.h"
 #include "routes/RouteManager.h"
 #include "settings/audio/AudioManager.h"
 #include "ui/PopupManager.h"
@@ -170,8 +171,16 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
     }
     if (!positionTracker) {
         positionTracker = Owner().GetComponentInChildren<BusPositionTracker>(true);
+        navigation = Owner().GetComponentInChildren<Navigation>(true);
         auto* gameplay = Registry() != nullptr ? Registry()->Get<GameplayManager>() : nullptr;
-        if (positionTracker && gameplay != nullptr) {
+        if (navigation) {
+            navigation->busPositionTracker = positionTracker;
+        }
+        // The navigation hears of a new bus before the tracker does.
+        if (gameplay != nullptr && navigation) {
+            gameplay->AddModule(Engine::Ref<IGameplay>(*navigation));
+        }
+        if (gameplay != nullptr && positionTracker) {
             gameplay->AddModule(Engine::Ref<IGameplay>(*positionTracker));
         }
     }
@@ -236,6 +245,7 @@ void StateDriveRoute::SetPlayerBus(Engine::Ref<Engine::Object> root, const std::
             notifications->SetNetwork(nullptr);  // the network's loader has said why it is missing
         }
     }
+    services.navigation = navigation;
     if (auto* stopCatalogue = registry != nullptr ? registry->Get<BusStopManager>() : nullptr) {
         services.catalogue = &stopCatalogue->StopDatabase();
     }

@@ -23,6 +23,7 @@ class BusPositionTracker;
 class BusResetHandler;
 class BusRoute;
 class BusStop;
+class Navigation;
 class TaviqVehicleCameraController;
 
 /// The state in which the player drives a route. Its preparation loads the player's bus, builds the route of its
@@ -60,6 +61,7 @@ public:
     [[nodiscard]] Engine::Ref<TaviqVehicleCameraController> VehicleCameraController() const { return cameraRig; }
     [[nodiscard]] Engine::Ref<BusResetHandler> ResetHandler() const { return busResetHandler; }
     [[nodiscard]] Engine::Ref<BusPositionTracker> PositionTracker() const { return positionTracker; }
+    [[nodiscard]] Engine::Ref<Navigation> Navigator() const { return navigation; }
 
     Engine::Routine Prepare(ITypeStateBase* from) override;
     void Enter(ITypeStateBase* from) override;
@@ -125,6 +127,7 @@ private:
     Engine::Ref<TaviqVehicleCameraController> cameraRig;
     Engine::Ref<BusResetHandler> busResetHandler;
     Engine::Ref<BusPositionTracker> positionTracker;
+    Engine::Ref<Navigation> navigation;
     Engine::Ref<Engine::Object> busRoot;
     Engine::Ref<Bus> playerBus;
     std::shared_ptr<BusRoute> playerRoute;
