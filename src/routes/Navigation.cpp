@@ -124,6 +124,7 @@ void Navigation::Follow(NavigationPath& navigation) {
     const bool offPath = distanceSq > allowed * allowed && glm::dot(p - own, p - own) < 0.9f * distanceSq;
     if (!wrongDirection && !overshot && !offPath) {
         tracked.position = *projected;
+        tracked.UpdateRemainingLength();
         return;
     }
     Plan(navigation);
