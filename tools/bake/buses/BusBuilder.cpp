@@ -1684,7 +1684,7 @@ private:
         // The ticket machine's screen faces the boarding passengers.
         Mesh screen = FacingQuad(0.16f, 0.1f);
         Uv(screen, "TicketScreen", true);
-        details["Display"].Append(screen, Frame(ticketAt + glm::vec3(-0.121f, 0.06f, 0.0f), {-1, 0, 0}));
+        body["Instruments"].Append(screen, Frame(ticketAt + glm::vec3(-0.121f, 0.06f, 0.0f), {-1, 0, 0}));
         // The console's labels round its buttons.
         Mesh labels = FacingQuad(0.34f, 0.17f);
         Uv(labels, "PanelConsole", true);
