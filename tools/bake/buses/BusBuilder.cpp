@@ -495,6 +495,9 @@ private:
         if (!left && DoorAt(c.z) && c.y < d.windowTop)
             return {};
         bool corner = (section.nose && c.z > front - d.noseRadius - 0.02f) || (section.tail && c.z < rear + shape.box.radiusLow.z + 0.02f);
+        // Round the nose's corners the windscreen runs down to its foot, over the belt line.
+        if (section.nose && c.z > front - d.noseRadius - 0.02f && c.y > d.windscreenBottom && c.y < d.windowTop - BandInset())
+            return Windscreen(c.y);
         if (c.y < Bumper() - 0.05f)
             return Rubber();
         if (c.y < BeltBottom())
