@@ -1360,11 +1360,16 @@ private:
         if (section.tail)
             in.AddQuad({-wall, d.floorHeight + 0.26f, z0}, {wall, d.floorHeight + 0.26f, z0}, {wall, d.windowBottom + BandInset(), z0},
                        {-wall, d.windowBottom + BandInset(), z0}, Rgba(d.interior * 0.8f));
-        // Wheel housings.
+        // Wheel housings. Their undersides show through the arches from outside: dark, so that they stay dark
+        // there when the saloon is lit at night.
         for (float axle : shape.arches)
-            for (float side : {1.0f, -1.0f})
-                in.Append(Box({0.5f, 0.42f, shape.archRadius * 2 + 0.16f}).Colour(Rgba(d.interior * 0.55f)),
-                          Translate({side * (wall - 0.25f), d.wheelRadius + shape.archRadius - 0.11f, axle}));
+            for (float side : {1.0f, -1.0f}) {
+                Mesh housing = Box({0.5f, 0.42f, shape.archRadius * 2 + 0.16f}).Colour(Rgba(d.interior * 0.55f));
+                for (auto& v : housing.vertices)
+                    if (v.normal.y < -0.5f || v.normal.x * side > 0.5f)
+                        v.colour = {0.015f, 0.015f, 0.015f, 1};
+                in.Append(housing, Translate({side * (wall - 0.25f), d.wheelRadius + shape.archRadius - 0.11f, axle}));
+            }
         Seats();
         Poles();
         if (d.TwoDecks())
