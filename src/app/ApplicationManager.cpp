@@ -295,7 +295,20 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
                                       registry.Get<RevealManager>()});
         },
         [&unlocks](ApplicationManager& registry) { unlocks.Init(*registry.Get<SaveManager>()); });
-    CreateDep<RevealManager>(context);                                       // 31 C
+    auto& reveals = CreateDep<RevealManager>(context);  // 31 C
+    Wire(
+        context,
+        [&reveals](ApplicationManager& registry) {
+            RevealManager::Services wired;
+            wired.experience = registry.Get<ExperienceManager>();
+            wired.company = registry.Get<CompanyManager>();
+            wired.buses = registry.Get<BusManager>();
+            if (auto* slots = registry.Get<ProfileSlotManager>()) {
+                wired.saveInBackground = [slots] { slots->SaveCurrentProfileSlotInBackground(); };
+            }
+            reveals.InitDependencies(std::move(wired));
+        },
+        [&reveals](ApplicationManager&) { reveals.Init(); });
     LoadAsyncComponentDep<ExperienceManager>("ExperienceManager", context);  // 32 L
     LoadAsyncComponentDep<MissionManager>("MissionManager", context);        // 33 L
     // 34 DriveFlagManager (M)
@@ -349,10 +362,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     // 40 OptInManager (L)
     // 41 AppRatingManager (L)
     auto& markerLinks = CreateDep<MarkerLinkManager>(context);  // 42 C
-    auto stopCatalogue = Engine::Assets::Load<BusStopDatabase>(std::string(BusStopDatabase::Address));
-    context.LoadHandleList.push_back(stopCatalogue);
-    Wire(context, {},
-         [&markerLinks, stopCatalogue](ApplicationManager& registry) { registry.WireMarkerLinks(markerLinks, stopCatalogue); });
+    Wire(context, {}, [&markerLinks](ApplicationManager& registry) { registry.WireMarkerLinks(markerLinks); });
     CreateComponentDep<DirectBindButtonManager>(context);                        // 43 M
     LoadAsyncComponentDep<ButtonPromptManager>("ButtonPromptManager", context);  // 44 L
     Wire(
@@ -402,12 +412,14 @@ MarkerMenuState MenuStateOf(const GameState* state) {
 
 }  // namespace
 
-void ApplicationManager::WireMarkerLinks(MarkerLinkManager& markerLinks, const Engine::AssetHandle<BusStopDatabase>& stopCatalogue) {
+void ApplicationManager::WireMarkerLinks(MarkerLinkManager& markerLinks) {
     markerLinks.Init({Get<RouteManager>(), Get<MissionManager>(), Get<BusManager>(), Get<GameProgressionTracker>()});
-    if (stopCatalogue.Succeeded()) {
-        markerLinks.PostInit(stopCatalogue.Result());
-    } else {
-        Engine::Log::Error("The map's markers have no stops: the stop catalogue did not load");
+    // Read here, like the other catalogues, so that start-up waits for no worker.
+    const std::string file = "city/stops.json";
+    try {
+        markerLinks.PostInit(BusStopDatabase::FromJson(Engine::Json::ReadFileText(Engine::Assets::DataFolder() / file, file), file));
+    } catch (const std::exception& error) {
+        Engine::Log::Error("The map's markers have no stops: {}", error.what());
     }
     auto* states = Get<GameStateManager>();
     if (states == nullptr) {

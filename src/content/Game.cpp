@@ -4,6 +4,7 @@
 #include "content/PhysicsLayers.h"
 #include "content/Services.h"
 #include "content/scenes/CityScene.h"
+#include "content/scenes/DepotScene.h"
 #include "content/scenes/MapScene.h"
 #include "content/services/RouteCatalogues.h"
 #include "content/vehicles/BusTemplates.h"
@@ -54,6 +55,7 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
     Content::RegisterCityScenes();
     Content::RegisterMapScene();
     Content::RegisterRouteCatalogues();
+    Content::RegisterDepotScene();
     RegisterBusTemplates();
     game->BuildFirstScene();
     return game;
