@@ -121,6 +121,17 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         surfaces.materials[material] = cells.materials.at(material);
     }
     WriteGltf(surfaces, cityDirectory / "city_surfaces.gltf");
+    // The lamps' light sources, by cell, for the scene of each cell to switch on at dusk.
+    nlohmann::ordered_json lamps = nlohmann::ordered_json::array();
+    size_t lampCount = 0;
+    for (const auto& [cell, heads] : cells.lamps) {
+        nlohmann::ordered_json points = nlohmann::ordered_json::array();
+        for (const glm::vec3& head : heads)
+            points.push_back({head.x, head.y, head.z});
+        lampCount += heads.size();
+        lamps.push_back({{"x", cell.first}, {"y", cell.second}, {"lamps", points}});
+    }
+    WriteText(cityDirectory / "lamps.json", nlohmann::ordered_json{{"cells", lamps}}.dump());
 
     std::string drives;
     for (size_t r = 0; r < plan.routes.size(); ++r)
@@ -129,9 +140,10 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
             (lengths[r] / timing.averageSpeed + timing.secondsAtStop * static_cast<float>(plan.routes[r].stops.size())) / 60.0f);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return fmt::format(
-        "{}: {} roads, {} junctions, {} stops, {} routes ({}); {} cells, {} triangles near and {} far, the largest cell {}; {:.2f} s",
+        "{}: {} roads, {} junctions, {} stops, {} routes ({}); {} cells, {} triangles near and {} far, the largest cell {}, {} lamps; "
+        "{:.2f} s",
         source.filename().string(), plan.roads.size(), plan.junctions.size(), plan.stops.size(), plan.routes.size(), drives,
-        cells.near.size(), nearTriangles, farTriangles, largest, seconds);
+        cells.near.size(), nearTriangles, farTriangles, largest, lampCount, seconds);
 }
 
 }  // namespace Bake

@@ -422,6 +422,7 @@ private:
         Block(Near("Metal"), at, out, {0.14f, 6.2f, 0.14f}, Rgb(0x3a4048));
         Block(Near("Metal"), at + glm::vec3(0, 5.95f, 0) + out * 0.85f, out, {1.8f, 0.16f, 0.3f}, Rgb(0x2c3138));
         glm::vec3 c = at + glm::vec3(0, 5.94f, 0) + out * 1.35f;
+        lamps[*anchor].push_back(c - glm::vec3(0, 0.1f, 0));
         glm::vec3 s = Left(out);
         Quad(Near("LampGlow"), c - out * 0.27f - s * 0.12f, c + out * 0.27f - s * 0.12f, c + out * 0.27f + s * 0.12f,
              c - out * 0.27f + s * 0.12f, glm::vec4(1.0f), {0, -1, 0});
@@ -1146,6 +1147,7 @@ private:
         }
         cells.surfaces["Ground"] = ground["Ground"];
         cells.ground = std::move(ground);
+        cells.lamps = std::move(lamps);
 
         auto plain = [](float roughness) {
             Material m;
@@ -1186,6 +1188,7 @@ private:
     std::map<std::pair<int, int>, MeshSet> anchoredNear, anchoredBoth;
     std::optional<std::pair<int, int>> anchor;
     MeshSet ground;
+    std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;
     std::vector<Footprint> plots;
     std::vector<Footprint> stands;
 };
