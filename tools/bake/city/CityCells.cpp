@@ -900,13 +900,14 @@ private:
     void Garden(glm::vec3 front, glm::vec3 along, glm::vec3 out, float width, float setback) {
         Anchor hold(*this, front + out * (setback + 4.5f));
         // A hedge along the pavement with a gap for the path, and a lawn.
+        // Hedge and lawn are street-side detail: from afar the district's green ground shows the gardens.
         glm::vec4 hedge = Rgb(0x3f6a34);
-        Block(Both("Foliage"), front + out * 0.5f - along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
-        Block(Both("Foliage"), front + out * 0.5f + along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
+        Block(Near("Foliage"), front + out * 0.5f - along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
+        Block(Near("Foliage"), front + out * 0.5f + along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
         glm::vec3 lawn = front + out * (setback * 0.5f) + glm::vec3(0, 0.04f, 0);
         auto flat = [&](glm::vec3 centre, float w, float d, const glm::vec4& colour) {
             glm::vec3 a = along * (w * 0.5f), b = out * (d * 0.5f);
-            Quad(Both("Stone"), centre - a - b, centre + a - b, centre + a + b, centre - a + b, colour, {0, 1, 0});
+            Quad(Near("Stone"), centre - a - b, centre + a - b, centre + a + b, centre - a + b, colour, {0, 1, 0});
         };
         flat(lawn, width, setback, Rgb(0x5f8a45));
         flat(lawn + glm::vec3(0, 0.02f, 0), 1.2f, setback, Rgb(0xb4a58e));
