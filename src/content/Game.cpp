@@ -3,6 +3,7 @@
 #include "app/ApplicationManager.h"
 #include "content/PhysicsLayers.h"
 #include "content/Services.h"
+#include "content/scenes/BusStops.h"
 #include "content/scenes/CityScene.h"
 #include "content/scenes/DepotScene.h"
 #include "content/scenes/MapScene.h"
@@ -53,6 +54,7 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
     Content::RegisterPhysicsLayers();
     Content::RegisterServices();
     Content::RegisterCityScenes();
+    Content::RegisterBusStopScene();
     Content::RegisterMapScene();
     Content::RegisterRouteCatalogues();
     Content::RegisterDepotScene();

@@ -149,6 +149,7 @@ Playtest::Playtest(Options givenOptions) : options(std::move(givenOptions)), sta
 bool Playtest::StartGame() {
     game.reset();
     padConnected = false;
+    autopilotPadConnected = false;
     Engine::CommandLine commandLine;
     commandLine.dataFolder = options.data;
     commandLine.logLevel = Engine::LogLevel::Warning;
@@ -552,6 +553,16 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         return Fail("given knows company, bus BUSID, route NUMBER, state NAME and drive, not \"" + w[1] + "\"");
     }
+    if (command == "drive") {
+        if (!arguments(1, 2) || (w[1] != "careful" && w[1] != "reckless")) {
+            return Fail("drive takes careful or reckless, and seconds");
+        }
+        auto seconds = w.size() > 2 ? Number(w[2]) : std::optional<double>(900.0);
+        if (!seconds || *seconds > 3600) {
+            return Fail("drive needs seconds from 0 to 3600");
+        }
+        return DriveCommand(w[1], *seconds);
+    }
     if (command == "dump") {
         std::printf("%s\n", Dump().c_str());
         return arguments(0, 0);
@@ -674,6 +685,16 @@ std::string Playtest::Summary() const {
     summary["triangles_max"] = stats->trianglesMax;
     summary["draw_calls_max"] = stats->drawCallsMax;
     summary["drives"] = nlohmann::ordered_json::array();
+    for (const DriveRecord& drive : drives) {
+        summary["drives"].push_back({{"route", drive.route},
+                                     {"bus", drive.bus},
+                                     {"stops", drive.stops},
+                                     {"served", drive.served},
+                                     {"rank", drive.rank},
+                                     {"collisions", drive.collisions},
+                                     {"resets", drive.resets},
+                                     {"game_s", std::round(drive.gameSeconds * 100.0) / 100.0}});
+    }
     return summary.dump();
 }
 

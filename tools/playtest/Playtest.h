@@ -37,6 +37,18 @@ public:
 
 private:
     struct Stats;
+    /// One drive of the autopilot, as the summary lists it.
+    struct DriveRecord {
+        int route = 0;
+        std::string bus;
+        int stops = 0;
+        int served = 0;
+        std::string rank = "None";
+        int collisions = 0;
+        int resets = 0;
+        double gameSeconds = 0.0;
+    };
+    bool DriveCommand(const std::string& manner, double seconds);
     bool Run(const std::vector<std::string>& words, const std::filesystem::path& source);
     void Frame();
     void Frames(int count);
@@ -58,13 +70,15 @@ private:
     bool GivenRoute(const std::vector<std::string>& words);
 
     Options options;
-    std::filesystem::path saves;  ///< this run's own, empty at the start, removed at the end
-    bool padConnected = false;
+    std::filesystem::path saves;         ///< this run's own, empty at the start, removed at the end
+    bool padConnected = false;           ///< the scripted pad
+    bool autopilotPadConnected = false;  ///< the autopilot's own
     std::unique_ptr<Game> game;
     std::unique_ptr<Stats> stats;
     bool rendering = false;
     std::string failure;
     int includeDepth = 0;
+    std::vector<DriveRecord> drives;
 };
 
 }  // namespace Taviq::Kelvor

@@ -1,12 +1,14 @@
 #include "content/vehicles/BusTemplates.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <span>
 #include <string_view>
 
 #include "content/vehicles/BusSounds.h"
 #include "content/vehicles/BusTemplateLooks.h"
+#include "drive/passengers/PassengerManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Catalogue.h"
 #include "engine/core/Log.h"
@@ -173,6 +175,42 @@ void AddRearPart(Engine::Object& root, Bus& logic, Engine::Object& rear, const B
     logic.resetConfig.RearWheelPosition = rest;
 }
 
+bool IsSeatNode(const std::string& name) {
+    return name.size() > 4 && name.starts_with("Seat") && std::isdigit(static_cast<unsigned char>(name[4]));
+}
+
+void FindSeatNodes(Engine::Object& object, std::vector<Engine::Object*>& seats) {
+    for (size_t i = 0; i < object.ChildCount(); ++i) {
+        Engine::Object& child = object.Child(i);
+        if (IsSeatNode(child.Name())) {
+            seats.push_back(&child);
+        } else {
+            FindSeatNodes(child, seats);
+        }
+    }
+}
+
+/// Gathers the model's seat nodes ("Seat00" ...) below `part` under one marker object, in the model's order.
+Engine::Object& GatherSeatMarkers(Engine::Object& part, const std::string& name) {
+    std::vector<Engine::Object*> seats;
+    FindSeatNodes(part, seats);
+    Engine::Object& markers = part.AddChild(name);
+    for (Engine::Object* seat : seats) {
+        seat->SetParent(&markers, true);
+    }
+    return markers;
+}
+
+/// The passengers' seats: those of the body, then those of an articulated bus's rear part.
+void AddSeats(Engine::Object& bus, Engine::Object* rear) {
+    auto& seats = bus.AddComponent<PassengerSeatManager>();
+    seats.NormalPart = Engine::Ref<Engine::Object>(GatherSeatMarkers(bus, "SeatMarkers"));
+    if (rear) {
+        seats.BendyPart = Engine::Ref<Engine::Object>(GatherSeatMarkers(*rear, "RearSeatMarkers"));
+    }
+    seats.SetupSeats();
+}
+
 }  // namespace
 
 void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
@@ -223,6 +261,7 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
     if (rearPart) {
         AddRearPart(root, logic, *rearPart, extent, tuning);
     }
+    AddSeats(bus, rearPart ? rearPart.Get() : nullptr);
     bus.AddComponent<Transmission>([&](Transmission& gearbox) {
         gearbox.settings.wheelsToEngineRatio = 12.0f;
         if (std::ranges::find(kElectricModels, modelName) != std::end(kElectricModels)) {

@@ -645,6 +645,7 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
     surface.Set("u_HasLamps", groups > 1 ? 1.0f : 0.0f);
     surface.Set("u_Smoothness", number("_Smoothness", 0.2f));
     surface.Set("u_Cutoff", number("_Cutoff", 0.0f));
+    surface.Set("u_DitherFade", number("_DitherFade", 1.0f));
     surface.Set("u_Reflection", number("_Reflection", 0.6f));
     surface.Set("u_ClearCoat", number("_ClearCoat", 0.0f));
     surface.Set("u_NightLight", number("_NightLight", 0.0f) * light.nightGlow);

@@ -56,6 +56,7 @@ uniform vec4 u_EmissionColor;
 uniform float u_Emission;
 uniform float u_Smoothness;
 uniform float u_Cutoff;
+uniform float u_DitherFade;  // 1 shown, 0 gone: a screen-door pattern thins the surface out
 uniform float u_Reflection;
 uniform float u_ClearCoat;
 uniform float u_NightLight;
@@ -126,6 +127,12 @@ void main() {
     float distance = length(toCamera);
     if (u_Scroll.w > 0.0) albedo.a *= smoothstep(0.0, u_Scroll.w, distance);
     if (albedo.a < u_Cutoff) discard;
+    if (u_DitherFade < 1.0) {
+        // A 4 x 4 ordered pattern: fading needs no blending and no sorting.
+        ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
+        int bayer[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
+        if ((float(bayer[cell.y * 4 + cell.x]) + 0.5) / 16.0 >= u_DitherFade) discard;
+    }
     vec3 V = toCamera / max(distance, 1e-4);
     vec3 emission = u_EmissionColor.rgb * max(u_NightGlow, u_Emission);
     if (u_HasLamps > 0.5 && v_Lamp > 0.5) {
