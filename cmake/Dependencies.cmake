@@ -20,6 +20,7 @@ pkg_check_modules(FreeType REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(HarfBuzz REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(OpenAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(SndFile REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(FluidSynth REQUIRED IMPORTED_TARGET fluidsynth)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 # oneTBB runs the traffic's jobs and the bake's; meshoptimizer is the bake tool's own.
 find_package(TBB REQUIRED)

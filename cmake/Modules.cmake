@@ -19,6 +19,7 @@ set(KELVOR_FOLDERS
     src/vehicle
     src/input
     src/routes
+    src/routes/map
     src/career
     src/drive
     src/ui

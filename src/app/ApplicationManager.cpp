@@ -8,6 +8,7 @@
 #include "app/platform/PlatformSystem.h"
 #include "app/states/GameStateManager.h"
 #include "app/states/StateLoading.h"
+#include "app/states/StateRouteSelection.h"
 #include "app/states/States.h"
 #include "career/BusManager.h"
 #include "career/CompanyCustomizationManager.h"
@@ -36,7 +37,9 @@
 #include "persistence/NullStorage.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
+#include "routes/BusStopData.h"
 #include "routes/RouteManager.h"
+#include "routes/map/MarkerLinkManager.h"
 #include "services/AdProvider.h"
 #include "services/AnalyticsSystem.h"
 #include "services/AuthSystem.h"
@@ -345,7 +348,11 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     // 39 MobileNotificationManager (L)
     // 40 OptInManager (L)
     // 41 AppRatingManager (L)
-    // 42 MarkerLinkManager (C)
+    auto& markerLinks = CreateDep<MarkerLinkManager>(context);  // 42 C
+    auto stopCatalogue = Engine::Assets::Load<BusStopDatabase>(std::string(BusStopDatabase::Address));
+    context.LoadHandleList.push_back(stopCatalogue);
+    Wire(context, {},
+         [&markerLinks, stopCatalogue](ApplicationManager& registry) { registry.WireMarkerLinks(markerLinks, stopCatalogue); });
     CreateComponentDep<DirectBindButtonManager>(context);                        // 43 M
     LoadAsyncComponentDep<ButtonPromptManager>("ButtonPromptManager", context);  // 44 L
     Wire(
@@ -380,6 +387,51 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     // 52 TrafficSpawnManager (M)
 }
 
+namespace {
+
+/// Which map screen a state is, for the map's markers.
+MarkerMenuState MenuStateOf(const GameState* state) {
+    if (dynamic_cast<const StateMainMenu*>(state) != nullptr || dynamic_cast<const StateMainMenuSubmenu*>(state) != nullptr) {
+        return MarkerMenuState::MainMenu;
+    }
+    if (dynamic_cast<const StateRouteSelection*>(state) != nullptr) {
+        return MarkerMenuState::RouteMenu;
+    }
+    return MarkerMenuState::Unknown;
+}
+
+}  // namespace
+
+void ApplicationManager::WireMarkerLinks(MarkerLinkManager& markerLinks, const Engine::AssetHandle<BusStopDatabase>& stopCatalogue) {
+    markerLinks.Init({Get<RouteManager>(), Get<MissionManager>(), Get<BusManager>(), Get<GameProgressionTracker>()});
+    if (stopCatalogue.Succeeded()) {
+        markerLinks.PostInit(stopCatalogue.Result());
+    } else {
+        Engine::Log::Error("The map's markers have no stops: the stop catalogue did not load");
+    }
+    auto* states = Get<GameStateManager>();
+    if (states == nullptr) {
+        return;
+    }
+    // The menus tell the markers which map is open and which route the route map has selected.
+    Engine::Ref<MarkerLinkManager> links(markerLinks);
+    states->OnChangedGameState.Add(*this, [links](GameState*, GameState* current) {
+        if (links) {
+            links->UpdateMenuState(MenuStateOf(current));
+        }
+    });
+    if (auto* routeSelection = states->GetState<StateRouteSelection>()) {
+        Engine::Ref<StateRouteSelection> selection(*routeSelection);
+        routeSelection->PropertyChanged().Add(*this,
+                                              [links, selection](const Taviq::Application::INotifyPropertyChanged&, std::string_view) {
+                                                  if (links && selection) {
+                                                      links->SetSelectedRoute(selection->SelectedRoute());
+                                                  }
+                                              });
+    }
+    markerLinks.UpdateMenuState(MenuStateOf(dynamic_cast<GameState*>(states->GetCurrentState())));
+}
+
 void ApplicationManager::InstallProcessWideServices() {
     Taviq::Bindings::AssetResolverProxy::Install(Get<AssetResolverSystem>());
     Taviq::Bindings::UISoundPlayerProxy::Install(Get<AudioManager>());
@@ -397,8 +449,8 @@ void ApplicationManager::Publish() {
 // after BusStopManager; DrivingSatisfactionGameplay, DriveEventGameplay, TutorialManager, TicketGameplay,
 // PassengerManager, DriveNotificationManager after MissionManager; DebugManager after GameProgressionTracker;
 // InputMethodManager after LoadingManager; GameplayManager,
-// OptInManager, AppRatingManager, MarkerLinkManager, PlayerInputManager, DirectBindButtonManager,
-// ButtonPromptManager after PlatformSystem.
+// OptInManager, AppRatingManager between PlatformSystem and MarkerLinkManager; PlayerInputManager,
+// DirectBindButtonManager, ButtonPromptManager after MarkerLinkManager.
 void ApplicationManager::PublishServices() {
     Publish<AssetResolverSystem>();
     Publish<SettingsManager>();
@@ -418,6 +470,7 @@ void ApplicationManager::PublishServices() {
     Publish<PlatformSystem>();
     Publish<UserActionManager>();
     Publish<PopupManager>();
+    Publish<MarkerLinkManager>();
 }
 
 Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> context) {

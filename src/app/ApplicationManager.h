@@ -29,7 +29,9 @@ class IRemoteConfig;
 class IRemoteDatabase;
 class IStorageSystem;
 class ITypeStateBase;
+class MarkerLinkManager;
 class PlatformSystem;
+class BusStopDatabase;
 
 /// The root of the application: it sits on the root object of the first scene, creates every service in one fixed
 /// order, holds them (the service registry), wires them in two phases and runs the start-up that ends in the first
@@ -121,6 +123,8 @@ private:
     void Wire(StartUpContext& context, std::function<void(ApplicationManager&)> initDependencies,
               std::function<void(ApplicationManager&)> init);
     void LoadAsyncAdditionalPrefab(const std::string& address, StartUpContext& context);
+    /// The map's markers hear the menus: which map is open, and the route map's selected route.
+    void WireMarkerLinks(MarkerLinkManager& markerLinks, const Engine::AssetHandle<BusStopDatabase>& stopCatalogue);
 
     /// Every service, in its fixed place.
     void CreateServices(StartUpContext& context);

@@ -1,5 +1,7 @@
 #include "career/ExperienceManager.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "career/CompanyManager.h"
@@ -11,6 +13,17 @@
 #include "routes/RouteManager.h"
 
 namespace Taviq::Kelvor {
+
+int32_t XPTable::HighestLevel() const { return std::max(PostTableMaxLevel, std::max(1, static_cast<int32_t>(Levels.size()))); }
+
+int64_t XPTable::TotalForLevel(int32_t level) const {
+    auto n = static_cast<int32_t>(Levels.size());
+    level = std::clamp(level, 1, HighestLevel());
+    if (n == 0) {
+        return 0;
+    }
+    return level <= n ? Levels[static_cast<size_t>(level - 1)] : Levels.back() + (level - n) * PostTableXPPerLevel;
+}
 
 ExperienceInfo::ExperienceInfo(int64_t totalXP, XPTable table) : table(std::move(table)), totalXP(totalXP) { UpdateData(); }
 

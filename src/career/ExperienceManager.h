@@ -26,6 +26,11 @@ struct XPTable {
     std::vector<int64_t> Levels;      ///< ascending; entry i is the total at which level i + 1 begins
     int32_t PostTableMaxLevel = 0;    ///< above the entry count: levels go on past the table up to this one
     int64_t PostTableXPPerLevel = 0;  ///< XP per level past the table
+
+    /// The highest level: past the table when it goes on, else the entry count.
+    [[nodiscard]] int32_t HighestLevel() const;
+    /// The total XP at which `level` begins, `level` from 1 to `HighestLevel`.
+    [[nodiscard]] int64_t TotalForLevel(int32_t level) const;
 };
 
 /// Who gains XP in `ApplyXP`.

@@ -130,6 +130,15 @@ Unlockable* UnlockManager::Find(const Guid& route) {
     auto found = routeUnlocks.find(route);
     return found == routeUnlocks.end() ? nullptr : &found->second;
 }
+std::vector<ActiveObjective> UnlockManager::GetUnlockRequirments(const Guid& route) {
+    Unlockable* item = Find(route);
+    return item != nullptr ? item->objectives : std::vector<ActiveObjective>{};
+}
+std::vector<ActiveObjective> UnlockManager::GetUnlockRequirments(DistrictID district) {
+    Unlockable* item = Find(district);
+    return item != nullptr ? item->objectives : std::vector<ActiveObjective>{};
+}
+
 Unlockable* UnlockManager::Find(DistrictID district) {
     auto found = districtUnlocks.find(district);
     return found == districtUnlocks.end() ? nullptr : &found->second;

@@ -4,6 +4,8 @@
 #include "content/Services.h"
 #include "content/scenes/CityScene.h"
 #include "content/scenes/DepotScene.h"
+#include "content/scenes/MapScene.h"
+#include "content/services/RouteCatalogues.h"
 #include "content/vehicles/BusTemplates.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -50,6 +52,8 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
     Content::RegisterServices();
     Content::RegisterCityScenes();
     Content::RegisterDepotScene();
+    Content::RegisterMapScene();
+    Content::RegisterRouteCatalogues();
     RegisterBusTemplates();
     game->BuildFirstScene();
     return game;

@@ -12,6 +12,7 @@
 #include "content/screens/CompanyCreationScreen.h"
 #include "content/screens/CompanySelectionScreen.h"
 #include "content/screens/MainMenuScreen.h"
+#include "content/screens/RouteSelectionScreen.h"
 #include "drive/state/StateDriveRoute.h"
 #include "engine/core/Global.h"
 #include "engine/scene/Object.h"
@@ -121,7 +122,7 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::CompanySelection, CompanySelectionState()},
             {T::MainMenu, MainMenuState()},
             {T::MainMenuSubmenu, State<StateMainMenuSubmenu>("MainMenuSubmenu")},
-            {T::RouteSelection, State<StateRouteSelection>("RouteSelection")},
+            {T::RouteSelection, RouteSelectionState({true, "Menu"})},
             {T::BusGarage, State<StateBusGarage>("BusGarage")},
             {T::BusDealersip, State<StateBusDealership>("BusDealersip")},
             {T::DriveRoute, DriveRouteState(drive)},

@@ -3,6 +3,7 @@
 #include "app/loading/LoadingManager.h"
 #include "app/platform/PlatformSystem.h"
 #include "content/GameStates.h"
+#include "content/services/AudioServices.h"
 #include "content/services/CareerServices.h"
 #include "content/services/CompanyCatalogues.h"
 #include "content/services/InterfaceServices.h"
@@ -11,7 +12,6 @@
 #include "input/ButtonPromptManager.h"
 #include "input/InputData.h"
 #include "input/InputMethodManager.h"
-#include "settings/audio/AudioManager.h"
 
 namespace Taviq::Kelvor::Content {
 
@@ -24,10 +24,7 @@ void RegisterServices() {
         root.SetName("LoadingManager");
         root.AddComponent<LoadingManager>();
     });
-    Engine::Assets::RegisterTemplate("AudioManager", [](Engine::Object& root) {
-        root.SetName("AudioManager");
-        root.AddComponent<AudioManager>();  // silent until the baked sound banks are configured
-    });
+    RegisterAudioServices();
     Engine::Assets::RegisterTemplate("GameStateManager", BuildGameStateManager);
     Engine::Assets::RegisterTemplate("InputMethodManager", [](Engine::Object& root) {
         root.SetName("InputMethodManager");

@@ -102,3 +102,13 @@ private:
 };
 
 }  // namespace Taviq::Kelvor
+
+/// Routes hash by identifier, districts by district, as they compare.
+template <>
+struct std::hash<Taviq::Kelvor::Route> {
+    size_t operator()(const Taviq::Kelvor::Route& route) const noexcept { return std::hash<Taviq::Kelvor::Guid>()(route.RouteID); }
+};
+template <>
+struct std::hash<Taviq::Kelvor::District> {
+    size_t operator()(const Taviq::Kelvor::District& district) const noexcept { return static_cast<size_t>(district.ID); }
+};

@@ -133,6 +133,11 @@ TEST(Experience, LevelsFromTheTable) {
         EXPECT_EQ(info.NextLevelTotalXP(), c.nextTotal) << c.total;
         EXPECT_EQ(info.NextLevelMissingXP(), c.missing) << c.total;
         EXPECT_EQ(info.MaxLevel(), c.max) << c.total;
+        auto table = SmallTable(c.postMax, c.postMax ? 500 : 0);
+        EXPECT_EQ(ExperienceInfo(table.TotalForLevel(c.level), table).Level(), c.level) << "the level's own start";
+        if (!c.max) {
+            EXPECT_EQ(ExperienceInfo(table.TotalForLevel(c.level + 1) - 1, table).Level(), c.level) << "just below the next";
+        }
     }
 }
 

@@ -31,12 +31,13 @@ struct Job {
     std::filesystem::path outDirectory;
     std::filesystem::path output;  ///< the main file made
     std::filesystem::path stamp;
-    bool city = false;    ///< the building kit's sample streets
-    bool plan = false;    ///< the city plan: network, catalogues and cells
-    bool art = false;     ///< a drawing turned into a picture
-    bool person = false;  ///< a figure's look
-    bool car = false;     ///< a car
-    bool sound = false;   ///< synthesis recipes turned into sound files and a bank
+    std::vector<std::filesystem::path> inputs;  ///< other sources the output is made from
+    bool city = false;                          ///< the building kit's sample streets
+    bool plan = false;                          ///< the city plan: network, catalogues and cells
+    bool art = false;                           ///< a drawing turned into a picture
+    bool person = false;                        ///< a figure's look
+    bool car = false;                           ///< a car
+    bool sound = false;                         ///< synthesis recipes turned into sound files and a bank
 };
 
 uint64_t ToolFingerprint() {
@@ -55,7 +56,14 @@ uint64_t ToolFingerprint() {
     return fingerprint;
 }
 
-std::string StampOf(const Job& job) { return fmt::format("{:016x}\n", Fingerprint(ReadFile(job.source), ToolFingerprint())); }
+std::string StampOf(const Job& job) {
+    uint64_t hash = Fingerprint(ReadFile(job.source), ToolFingerprint());
+    for (const auto& input : job.inputs) {
+        std::error_code error;
+        hash = Fingerprint(std::filesystem::exists(input, error) ? ReadFile(input) : std::string(), hash);
+    }
+    return fmt::format("{:016x}\n", hash);
+}
 
 bool UpToDate(const Job& job) {
     std::error_code error;
@@ -199,6 +207,7 @@ BakeReport BakeAll(const BakeOptions& options) {
         job.outDirectory = options.out;
         job.output = options.out / "eri_network.json";
         job.stamp = options.out / ".bake" / "city" / "plan.stamp";
+        job.inputs.push_back(RouteCatalogueSource(plan));
         job.plan = true;
         jobs.push_back(job);
     }

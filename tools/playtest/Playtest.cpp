@@ -12,9 +12,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ApplicationManager.h"
+#include "app/CompanyFounding.h"
 #include "app/common/EnumHelper.h"
 #include "app/states/GameStateManager.h"
 #include "app/states/StateLoading.h"
+#include "career/BusManager.h"
+#include "career/CompanyManager.h"
+#include "career/ExperienceManager.h"
 #include "content/Game.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -28,6 +32,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
+#include "persistence/ProfileSlotManager.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -134,8 +139,8 @@ Playtest::Playtest(Options givenOptions) : options(std::move(givenOptions)), sta
         failure = "the game cannot start: no save folder can be made";
         return;
     }
-    saves = folder;
-    setenv("XDG_DATA_HOME", saves.c_str(), 1);
+    saveFolder = folder;
+    setenv("XDG_DATA_HOME", saveFolder.c_str(), 1);
     Engine::Log::ResetErrorCount();
     StartGame();
 }
@@ -166,9 +171,9 @@ bool Playtest::StartGame() {
 
 Playtest::~Playtest() {
     game.reset();
-    if (!saves.empty()) {
+    if (!saveFolder.empty()) {
         std::error_code ignored;
-        std::filesystem::remove_all(saves, ignored);
+        std::filesystem::remove_all(saveFolder, ignored);
     }
 }
 
@@ -329,6 +334,88 @@ bool Playtest::Pad(const std::string& control, const std::string& value) {
     return true;
 }
 
+bool Playtest::GivenCompany(const std::vector<std::string>& w) {
+    std::optional<double> level, money;
+    for (size_t i = 2; i < w.size(); i += 2) {
+        auto value = i + 1 < w.size() ? Number(w[i + 1]) : std::nullopt;
+        if ((w[i] != "level" && w[i] != "money") || !value || *value != std::floor(*value)) {
+            return Fail("given company takes level N and money N, whole numbers");
+        }
+        (w[i] == "level" ? level : money) = value;
+    }
+    auto& registry = game->Registry();
+    auto* slots = registry.Get<ProfileSlotManager>();
+    auto* experience = registry.Get<ExperienceManager>();
+    auto* company = registry.Get<CompanyManager>();
+    if (slots == nullptr || experience == nullptr || company == nullptr) {
+        return Fail("the game has no company service");
+    }
+    const int highest = experience->DriverInfo().Table().HighestLevel();
+    if (level && (*level < 1 || *level > highest)) {
+        return Fail("given company takes a level from 1 to " + std::to_string(highest));
+    }
+    int slot = 0;
+    while (slot < ProfileSlotManager::MaxSlotCount && slots->HasProfile(slot)) {
+        ++slot;
+    }
+    if (slot == ProfileSlotManager::MaxSlotCount) {
+        return Fail("every profile slot holds a company already");
+    }
+    slots->MakeSlotValid(slot);
+    auto reset = slots->ResetCurrentProfileSlot();
+    for (int i = 0; i < 600 && !reset.IsDone(); ++i) {
+        Frame();
+    }
+    if (!reset.IsSucceeded() || reset.Result() != SaveOperationResult::Sucess) {
+        return Fail("the new slot could not be emptied");
+    }
+    CompanyFounding::ApplyDefaults(registry);
+    CompanyFounding::Finish(registry, std::string(CompanyManager::DefaultCompanyName));
+    if (level) {
+        experience->ApplyXP(ExperienceTarget::Driver, experience->DriverInfo().Table().TotalForLevel(static_cast<int32_t>(*level)));
+    }
+    if (money) {
+        company->SetData({static_cast<int64_t>(*money), company->IsSandbox()});
+    }
+    slots->UpdateCurrentMetaData();
+    auto saved = slots->SaveCurrentProfileSlot();
+    for (int i = 0; i < 600 && !saved.IsDone(); ++i) {
+        Frame();
+    }
+    if (!saved.IsSucceeded() || saved.Result() != SaveOperationResult::Sucess) {
+        return Fail("the new company could not be saved");
+    }
+    // Without a tutorial manager the tutorial is skipped: the company starts in the main menu.
+    registry.OnCompanyCreationMoveToNextState();
+    for (int i = 0; i <= static_cast<int>(std::lround(kDefaultStateWait / kFrameSeconds)); ++i) {
+        if (StateName() == "MainMenu" && TakesInput()) {
+            return true;
+        }
+        Frame();
+    }
+    return Fail("the founded company did not reach the main menu: the state is " + StateName());
+}
+
+bool Playtest::GivenBus(const std::vector<std::string>& w) {
+    BusID model{};
+    if (w.size() != 3 || !EnumHelper::TryParseString(w[2], model) || model == BusID::None) {
+        return Fail("given bus takes a bus model, such as Aldern12");
+    }
+    auto* buses = game->Registry().Get<BusManager>();
+    if (buses == nullptr || !buses->GetBusData(model)) {
+        return Fail(buses == nullptr ? "the game has no fleet" : "the catalogue has no bus " + w[2]);
+    }
+    auto owned = std::ranges::find(buses->FleetBuses(), model, &FleetBus::ID);
+    if (owned == buses->FleetBuses().end()) {
+        if (buses->AddNewBusToFleet(model, true, true) != BusManager::BusAddResult::Sucess) {
+            return Fail("the fleet has no free slot for " + w[2]);
+        }
+    } else {
+        buses->SetActiveBusGuid(owned->Guid);
+    }
+    return true;
+}
+
 bool Playtest::Fail(std::string why) {
     failure = std::move(why);
     return false;
@@ -380,11 +467,17 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     }
     if (command == "given") {
         if (w.size() < 2) {
-            return Fail("given needs what: company, route NUMBER or drive");
+            return Fail("given needs what: company, bus BUSID, route NUMBER or drive");
         }
-        if (w[1] == "company" || w[1] == "route") {
-            // The company and route services are not part of the game yet: nothing can be founded or made active.
-            return Fail(std::string("the game has no ") + (w[1] == "company" ? "company" : "route") + " service yet");
+        if (w[1] == "company") {
+            return GivenCompany(w);
+        }
+        if (w[1] == "bus") {
+            return GivenBus(w);
+        }
+        if (w[1] == "route") {
+            // The route service is not part of the game yet: nothing can be made active.
+            return Fail("the game has no route service yet");
         }
         if (w[1] == "drive") {
             if (!arguments(1, 1)) {
@@ -409,7 +502,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             }
             return Fail("the drive was left: the state is " + StateName() + ", not DriveRoute");
         }
-        return Fail("given knows company, route NUMBER and drive, not \"" + w[1] + "\"");
+        return Fail("given knows company, bus BUSID, route NUMBER and drive, not \"" + w[1] + "\"");
     }
     if (command == "dump") {
         std::printf("%s\n", Dump().c_str());

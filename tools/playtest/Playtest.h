@@ -50,9 +50,13 @@ private:
     /// Starts the game (again), on the run's own save folder.
     bool StartGame();
     bool Pad(const std::string& control, const std::string& value);
+    /// `given company [level N] [money N]`: founds one in the first free slot and ends in the main menu.
+    bool GivenCompany(const std::vector<std::string>& words);
+    /// `given bus BUSID`: that model joins the fleet unless it is there, and becomes the active bus.
+    bool GivenBus(const std::vector<std::string>& words);
 
     Options options;
-    std::filesystem::path saves;  ///< this run's own, empty at the start, removed at the end
+    std::filesystem::path saveFolder;  ///< this run's own, empty at the start, removed at the end; `restart` keeps it
     bool padConnected = false;
     std::unique_ptr<Game> game;
     std::unique_ptr<Stats> stats;

@@ -4,6 +4,7 @@
 
 #include "app/ApplicationManager.h"
 #include "app/AssetResolverSystem.h"
+#include "app/CompanyFounding.h"
 #include "app/common/AsyncHelper.h"
 #include "app/states/GameStateManager.h"
 #include "app/states/PendingUserAction.h"
@@ -20,7 +21,6 @@
 #include "engine/ui/TextField.h"
 #include "framework/binding/DataContext.h"
 #include "persistence/ProfileSlotManager.h"
-#include "persistence/SaveManager.h"
 #include "routes/RouteManager.h"
 #include "settings/SettingsManager.h"
 #include "ui/UserActionManager.h"
@@ -69,19 +69,9 @@ Engine::Task<> StateCompanyCreation::BeginCreation(ITypeStateBase* from) {
     if (profileManager != nullptr) {
         auto reset = profileManager->ResetCurrentProfileSlot();
         (void)co_await reset;
-        profileManager->MakeCurrentSlotValid();
     }
-    if (companyManager != nullptr) {
-        companyManager->SetDefaultData();
-    }
-    if (customizationManager != nullptr) {
-        customizationManager->SetDefaultData();
-    }
-    if (busManager != nullptr) {
-        busManager->SetDefaultData();
-    }
-    if (routeManager != nullptr) {
-        routeManager->SetDefaultData();
+    if (auto* registry = Registry()) {
+        CompanyFounding::ApplyDefaults(*registry);
     }
     ready = true;
     SetObjectActive(Owner().GetWorld(), "CameraGarage", false);
@@ -225,36 +215,12 @@ Engine::Task<> StateCompanyCreation::UserCreateAndLoadCompany() {
         co_return;
     }
     PendingUserAction action(userActions, UserAction::CreateCompany);
-    if (customizationManager != nullptr) {
-        auto look = customizationManager->Customization();
-        if (companyCreation && companyCreation->CompanyNameField) {
-            look.Name = companyCreation->CompanyNameField->GetText();
-        }
-        customizationManager->SetCustomization(std::move(look));
-        if (busManager != nullptr) {
-            const auto& company = customizationManager->Customization();
-            const Guid bus = busManager->ActiveBusGuid();
-            busManager->SetFleetBusCustomColor(bus, CustomisationColor::Primary,
-                                               company.PrimaryColor.value_or(SerializableColor{1, 1, 1, 1}));
-            busManager->SetFleetBusCustomColor(bus, CustomisationColor::Secondary,
-                                               company.SecondaryColor.value_or(SerializableColor{1, 1, 1, 1}));
-        }
-    }
     // The first drive is the intro route.
     const auto firstRoute = Guid::Parse(CompanyManager::DefaultRouteGuid);
     if (routeManager == nullptr || !firstRoute || !routeManager->TryChangeActiveRoute(*firstRoute, false)) {
         Engine::Log::Error("Unable to set active route to tutorial route");
     }
     FinishCreation();
-    if (profileManager != nullptr) {
-        profileManager->UpdateCurrentMetaData();
-        profileManager->SaveCurrentProfileSlotInBackground();
-    }
-    // Only loading a slot records it as the last one played; without this the next start would not know the new
-    // company and would ask for a company again.
-    if (auto* saves = Registry() != nullptr ? Registry()->Get<SaveManager>() : nullptr) {
-        (void)AsyncHelper::LogExceptionIfFaulted(saves->SaveAsync(SaveContext::AppData, -1));
-    }
     action.End(true);
     if (auto* registry = Registry()) {
         registry->OnCompanyCreationMoveToNextState();
@@ -262,11 +228,18 @@ Engine::Task<> StateCompanyCreation::UserCreateAndLoadCompany() {
 }
 
 void StateCompanyCreation::FinishCreation() {
+    // The name as typed; painting the bus, the story and the saves (the slot, and the device's note of it) follow.
     // The sandbox, tutorial-skip, simulation and cloud-save options are read here once the settings list them; until
-    // then a company is an ordinary one and nothing is reported.
-    if (missionManager != nullptr) {
-        missionManager->StartStory();
+    // then a company is an ordinary one.
+    auto* registry = Registry();
+    if (registry == nullptr) {
+        return;
     }
+    std::string name = customizationManager != nullptr ? customizationManager->Customization().Name : std::string();
+    if (companyCreation && companyCreation->CompanyNameField) {
+        name = companyCreation->CompanyNameField->GetText();
+    }
+    CompanyFounding::Finish(*registry, name);
 }
 
 Engine::Task<> StateCompanyCreation::CancelCreateCompany() {

@@ -6,6 +6,7 @@
 #include "app/states/StateMainMenu.h"
 #include "app/states/StateMainMenuSubmenu.h"
 #include "app/states/StateQuests.h"
+#include "app/states/StateRouteSelection.h"
 #include "app/states/StateStatistics.h"
 
 namespace Taviq::Kelvor {
@@ -17,7 +18,6 @@ namespace Taviq::Kelvor {
 class StateStartUp : public GameState {};
 class StateSignIn : public GameState {};
 class StateDebugDrive : public GameState {};
-class StateRouteSelection : public GameState {};
 class StateBusGarage : public GameState {};
 class StateBusDealership : public GameState {};
 class StateRouteEnd : public GameState {};

@@ -128,7 +128,7 @@ Ui::Node Screen() {
 
 std::shared_ptr<const Engine::Template> MainMenuState() {
     return StateTemplate<StateMainMenu>("MainMenu", [](StateMainMenu& state, Engine::Object& canvas) {
-        state.scenes = {"Depot"};
+        state.scenes = {"Map"};
         Engine::Object& screen = Screen().Build(canvas);
         screen.GetComponent<Engine::RectTransform>()->Stretch();
         if (auto statistics = screen.FindDescendant("Statistics")) {

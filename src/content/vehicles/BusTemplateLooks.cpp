@@ -1,5 +1,6 @@
 #include "content/vehicles/BusTemplateLooks.h"
 
+#include "content/vehicles/BusSounds.h"
 #include "content/vehicles/BusTemplates.h"
 #include "engine/assets/Assets.h"
 #include "engine/render/Camera.h"
@@ -24,6 +25,8 @@ void AddLamps(Engine::Object& bus) {
             lights.busRenderers.push_back(renderer);
         }
         lights.dashboard = bus.FindDescendant("SoundDashboard");
+        lights.IndicatorBlinkOnEvent = "event:/Bus/Blink/On";
+        lights.IndicatorBlinkOffEvent = "event:/Bus/Blink/Off";
     });
     (void)hookup;
     auto& visual = bus.AddComponent<BusVisual>();
@@ -147,6 +150,7 @@ void BuildCameraRig(Engine::Object& root) {
         rig.freeCam.enableMovement = true;
         rig.freeCam.movementSpeed = 15.0f;
     });
+    AddCameraRigSounds(root);
 }
 
 void AddBusLooks(Engine::Object& bus) {

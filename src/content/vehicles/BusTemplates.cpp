@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "content/vehicles/BusSounds.h"
 #include "content/vehicles/BusTemplateLooks.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Catalogue.h"
@@ -210,6 +211,7 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
         gearbox.settings.gearUpRpm = 1900.0f;
     });
     AddBusLooks(bus);
+    AddBusSounds(bus, modelName);
     bus.AddComponent<EffectHookup>();
     bus.AddComponent<BusArmatureHookup>([&](BusArmatureHookup& cockpit) {
         cockpit.wheel.Transform = bus.FindDescendant("SteeringWheel");

@@ -885,6 +885,15 @@ void AudioSystem::RenderLoopback(std::span<float> interleaved) {
 
 bool EventInstance::IsValid() const { return AudioSystem::HasCurrent() && AudioSystem::Current().Find(id); }
 
+std::vector<std::string> AudioSystem::InstancePaths() const {
+    std::vector<std::string> paths;
+    paths.reserve(instances.size());
+    for (const auto& [id, instance] : instances) {
+        paths.push_back(instance->event->path);
+    }
+    return paths;
+}
+
 std::string EventInstance::Path() const {
     auto* instance = AudioSystem::HasCurrent() ? AudioSystem::Current().Find(id) : nullptr;
     return instance ? instance->event->path : std::string();

@@ -161,6 +161,8 @@ public:
     void PlayOneShot(std::string_view path, const glm::vec3& position = glm::vec3(0.0f));
     void PlayOneShotAttached(std::string_view path, Object& object);
     [[nodiscard]] size_t InstanceCount() const { return instances.size(); }
+    /// The event path of every instance that exists, oldest first: what is sounding or about to.
+    [[nodiscard]] std::vector<std::string> InstancePaths() const;
 
     // Global parameters.
     [[nodiscard]] std::optional<int> FindGlobalParameter(std::string_view name) const;

@@ -37,24 +37,36 @@ nlohmann::json SmallPlan() {
         { "name": "Quay", "road": "ab", "along": 0.5 },
         { "name": "Hill", "road": "bc", "along": 0.5 }
       ],
-      "routes": [{ "name": "Loop", "tag": "Commute", "stops": "Quay | Hill" }]
+      "routes": [{ "name": "Loop", "debugName": "Loop1", "tag": "Commute", "stops": "Quay | Hill" }]
     })");
+}
+
+/// The career's catalogue of the small plan's one route, with the fields the bake must leave as they are.
+nlohmann::ordered_json SmallCatalogue() {
+    return nlohmann::ordered_json::parse(R"({"routes": [{
+      "RouteID": "6044240f-b96e-4bcb-9f80-d7e00b7b9d06", "RouteNumber": "1", "DebugName": "Loop1", "Stops": [],
+      "StartSatisfaction": 50, "District": "OldTown", "RouteTag": "Commute", "RoutePrice": 20000, "NeedsPurchase": false
+    }]})");
 }
 
 class CityBake : public ::testing::Test {
 protected:
     ~CityBake() override { fs::remove_all(root); }
 
-    fs::path Write(const std::string& text) {
+    fs::path Write(const std::string& text, const nlohmann::ordered_json& catalogue = SmallCatalogue()) {
         fs::create_directories(root / "city");
+        fs::create_directories(root / "catalogues");
+        std::ofstream(root / "catalogues" / "BusRouteDatabase.json") << catalogue.dump(4);
         auto path = root / "city" / "plan.json";
         std::ofstream(path) << text;
         return path;
     }
-    std::string Fails(const nlohmann::json& plan) { return Fails(plan.dump()); }
-    std::string Fails(const std::string& text) {
+    std::string Fails(const nlohmann::json& plan, const nlohmann::ordered_json& catalogue = SmallCatalogue()) {
+        return Fails(plan.dump(), catalogue);
+    }
+    std::string Fails(const std::string& text, const nlohmann::ordered_json& catalogue = SmallCatalogue()) {
         try {
-            (void)Bake::BakeCityPlan(Write(text), root / "data");
+            (void)Bake::BakeCityPlan(Write(text, catalogue), root / "data");
         } catch (const Bake::BakeError& error) {
             return error.what();
         }
@@ -84,6 +96,13 @@ TEST_F(CityBake, WritesANetworkTheGameLoadsWithStableCatalogues) {
     ASSERT_EQ(stops["stops"].size(), 2u);
     EXPECT_EQ(routes["routes"][0]["stops"][1], stops["stops"][1]["guid"]);
     EXPECT_NE(stops["stops"][0]["guid"], stops["stops"][1]["guid"]);
+
+    // The career's catalogue comes out with the route's stops in driving order and all else as written.
+    auto career = nlohmann::ordered_json::parse(std::ifstream(root / "data" / "catalogues" / "BusRouteDatabase.json"));
+    auto expected = SmallCatalogue();
+    expected["routes"][0]["Stops"] = {stops["stops"][0]["guid"], stops["stops"][1]["guid"]};
+    EXPECT_EQ(career, expected);
+    EXPECT_EQ(routes["routes"][0]["guid"], expected["routes"][0]["RouteID"]);
     (void)Bake::BakeCityPlan(plan, root / "data");
     EXPECT_EQ(read("stops.json"), stops) << "the GUIDs follow from the names, not from the bake";
     EXPECT_TRUE(fs::exists(root / "data" / "city" / "cell_3_2.gltf"));
@@ -135,6 +154,57 @@ TEST_F(CityBake, AFaultyPlanNamesTheFileAndTheEntry) {
     }
     std::string damaged = Fails(std::string("{\"name\": \"Testwick\",\n \"junctions\": [\n"));
     EXPECT_NE(damaged.find("plan.json"), std::string::npos) << damaged;
+}
+
+TEST_F(CityBake, ARouteTheCareerCatalogueDoesNotMatchFailsNamingBoth) {
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&, nlohmann::ordered_json&)> change;
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the catalogue has a route the plan lacks",
+         [](nlohmann::json&, nlohmann::ordered_json& c) {
+             auto extra = c["routes"][0];
+             extra["DebugName"] = "Loop2";
+             c["routes"].push_back(extra);
+         },
+         "BusRouteDatabase.json", "routes[1] \"Loop2\": no route of"},
+        {"the plan has a route the catalogue lacks",
+         [](nlohmann::json& p, nlohmann::ordered_json&) {
+             p["routes"].push_back({{"name", "Back"}, {"debugName", "Back1"}, {"tag", "Commute"}, {"stops", "Hill | Quay"}});
+         },
+         "plan.json", "routes[1] \"Back\".debugName: \"Back1\" names no route of"},
+        {"two plan routes claim one entry",
+         [](nlohmann::json& p, nlohmann::ordered_json&) {
+             p["routes"].push_back({{"name", "Back"}, {"debugName", "Loop1"}, {"tag", "Commute"}, {"stops", "Hill | Quay"}});
+         },
+         "plan.json", "routes[1].debugName: \"Loop1\" is given to another route too"},
+        {"the themes differ", [](nlohmann::json&, nlohmann::ordered_json& c) { c["routes"][0]["RouteTag"] = "Sport"; }, "plan.json",
+         "routes[0] \"Loop\".tag: is Commute"},
+        {"the stops lie outside the route's district",
+         [](nlohmann::json&, nlohmann::ordered_json& c) { c["routes"][0]["District"] = "Harbor"; }, "plan.json",
+         "has 0 of its 2 stops in Harbor"},
+        {"an entry without a debug name", [](nlohmann::json&, nlohmann::ordered_json& c) { c["routes"][0].erase("DebugName"); },
+         "BusRouteDatabase.json", "routes[0].DebugName: is missing"},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json plan = SmallPlan();
+        nlohmann::ordered_json catalogue = SmallCatalogue();
+        c.change(plan, catalogue);
+        std::string message = Fails(plan, catalogue);
+        EXPECT_TRUE(message.substr(0, message.find(": ")).ends_with(c.file)) << c.what << ": " << message;
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
+    }
+    auto plan = Write(SmallPlan().dump());
+    fs::remove(root / "catalogues" / "BusRouteDatabase.json");
+    try {
+        (void)Bake::BakeCityPlan(plan, root / "data");
+        ADD_FAILURE() << "baked without the career's catalogue";
+    } catch (const Bake::BakeError& error) {
+        EXPECT_TRUE(error.File().ends_with("BusRouteDatabase.json")) << error.what();
+    }
 }
 
 }  // namespace

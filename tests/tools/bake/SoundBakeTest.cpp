@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "kit/BakeError.h"
+#include "sound/MusicBake.h"
 #include "sound/SoundBake.h"
 
 namespace Bake {
@@ -23,23 +24,25 @@ float LargestStep(const SynthSound& sound, bool acrossSeam) {
 }
 
 TEST(SoundBake, TheShippedRecipesLoopWithoutAClickAndStayBelowFullScale) {
-    std::ifstream in(std::filesystem::path(KELVOR_SOURCE_DIR) / "assets/sound/bus_sounds.json");
-    auto recipe = nlohmann::json::parse(in);
     int loops = 0;
-    for (const auto& entry : recipe["sounds"]) {
-        SynthSound sound = Synthesise(entry, "bus_sounds.json");
-        float peak = 0.0f;
-        for (float s : sound.samples) {
-            peak = std::max(peak, std::abs(s));
-        }
-        EXPECT_LE(peak, kSoundPeak + 1e-6f) << sound.name;
-        EXPECT_NEAR(peak, kSoundPeak * entry.value("gain", 1.0f), 1e-3f) << sound.name << " is scaled to its level";
-        if (sound.loop) {
-            ++loops;
-            // The seam is no larger a jump than the sound makes anywhere within itself.
-            EXPECT_LE(LargestStep(sound, true), LargestStep(sound, false)) << sound.name;
-        } else {
-            EXPECT_LT(std::abs(sound.samples.back()), 0.01f) << sound.name << " ends in silence";
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(KELVOR_SOURCE_DIR) / "assets/sound")) {
+        std::ifstream in(file.path());
+        auto recipe = nlohmann::json::parse(in);
+        for (const auto& entry : recipe["sounds"]) {
+            SynthSound sound = Synthesise(entry, file.path().filename().string());
+            float peak = 0.0f;
+            for (float s : sound.samples) {
+                peak = std::max(peak, std::abs(s));
+            }
+            EXPECT_LE(peak, kSoundPeak + 1e-6f) << sound.name;
+            EXPECT_NEAR(peak, kSoundPeak * entry.value("gain", 1.0f), 1e-3f) << sound.name << " is scaled to its level";
+            if (sound.loop) {
+                ++loops;
+                // The seam is no larger a jump than the sound makes anywhere within itself.
+                EXPECT_LE(LargestStep(sound, true), LargestStep(sound, false)) << sound.name;
+            } else {
+                EXPECT_LT(std::abs(sound.samples.back()), 0.01f) << sound.name << " ends in silence";
+            }
         }
     }
     EXPECT_GE(loops, 5);
@@ -49,6 +52,53 @@ TEST(SoundBake, AToneLoopIsAWholeNumberOfPeriods) {
     SynthSound sound = Synthesise(nlohmann::json{{"name", "hum"}, {"loop", true}, {"seconds", 1.0}, {"hz", 100.3}}, "test.json");
     // A pure tone: the seam step equals an ordinary step, far below the jump of a broken period.
     EXPECT_LT(LargestStep(sound, true), 0.05f);
+}
+
+TEST(SoundBake, ASweepGlidesFromItsToneToTheFactor) {
+    SynthSound sound = Synthesise(nlohmann::json{{"name", "rise"}, {"seconds", 1.0}, {"hz", 200}, {"sweep", 2.0}}, "test.json");
+    const auto crossings = [&](size_t from, size_t to) {
+        int count = 0;
+        for (size_t i = from + 1; i < to; ++i) {
+            count += (sound.samples[i - 1] < 0.0f) != (sound.samples[i] < 0.0f);
+        }
+        return count;
+    };
+    const size_t tenth = sound.samples.size() / 10;
+    // Two crossings a period: about 200 Hz over the first tenth, about 400 Hz over the last.
+    EXPECT_NEAR(crossings(0, tenth), 2 * 0.1 * 207, 4);
+    EXPECT_NEAR(crossings(sound.samples.size() - tenth, sound.samples.size()), 2 * 0.1 * 387, 4);
+}
+
+TEST(MusicBake, AScorePlaysForExactlyItsBeatsAndBadNotesNameTheScore) {
+    const nlohmann::json score = {{"name", "tune"},
+                                  {"tempo", 120},
+                                  {"beats", 4},
+                                  {"loop", true},
+                                  {"tracks", {{{"program", 0}, {"notes", "C4:1 E4+G4:1 r:1 60:1"}}, {{"drums", true}, {"notes", "36:2"}}}}};
+    RenderedMusic music = RenderScore(score, "music.json");
+    EXPECT_EQ(music.stereo.size(), 2u * 2 * kSoundRate) << "four beats at 120 a minute, in stereo";
+    float peak = 0.0f;
+    for (float s : music.stereo) {
+        peak = std::max(peak, std::abs(s));
+    }
+    EXPECT_NEAR(peak, kSoundPeak, 1e-3f);
+
+    struct Case {
+        const char* notes;
+        const char* problem;
+    };
+    for (const Case& bad : {Case{"H4:1", "no pitch"}, Case{"C#:1", "no octave"}, Case{"C4:x", "no length"}, Case{"C4:0", "at most 64"},
+                            Case{"200:1", "above 127"}, Case{"", "no notes"}}) {
+        nlohmann::json broken = score;
+        broken["tracks"][0]["notes"] = bad.notes;
+        try {
+            (void)RenderScore(broken, "music.json");
+            ADD_FAILURE() << bad.notes;
+        } catch (const BakeError& error) {
+            EXPECT_EQ(error.Entry(), "tune");
+            EXPECT_NE(std::string(error.what()).find(bad.problem), std::string::npos) << error.what();
+        }
+    }
 }
 
 TEST(SoundBake, FaultsNameTheFileAndTheEntry) {
@@ -63,6 +113,9 @@ TEST(SoundBake, FaultsNameTheFileAndTheEntry) {
         {{{"name", "c"}, {"seconds", 1}, {"hz", "loud"}}, "c"},
         {{{"name", "d"}, {"seconds", 1}, {"hz", 100}, {"harmonics", {1, "x"}}}, "d"},
         {{{"name", "e"}, {"seconds", 1}, {"noise", 1}, {"smooth", 1}}, "e"},
+        {{{"name", "f"}, {"seconds", 1}, {"hz", 100}, {"sweep", 0}}, "f"},
+        {{{"name", "g"}, {"loop", true}, {"seconds", 1}, {"hz", 100}, {"sweep", 2}}, "g"},
+        {{{"name", "h"}, {"seconds", 1}, {"noise", 1}, {"tremoloHz", 4}, {"tremolo", 2}}, "h"},
     };
     for (const auto& c : cases) {
         try {
@@ -91,8 +144,10 @@ TEST(SoundBake, AnEventWithoutItsSoundFailsTheBake) {
     std::ofstream(source) << R"({"sounds": [{"name": "hiss", "seconds": 0.5, "noise": 1}],
         "bank": {"name": "Door", "events": [{"path": "event:/Door", "sounds": [{"file": "hiss.wav"}]}]}})";
     EXPECT_NO_THROW(BakeSound(source, folder / "out"));
-    EXPECT_TRUE(std::filesystem::exists(folder / "out" / "hiss.wav"));
-    EXPECT_TRUE(std::filesystem::exists(folder / "out" / "door.json"));
+    // The sounds go into the recipe's own folder, and the bank names them there.
+    EXPECT_TRUE(std::filesystem::exists(folder / "out" / "door" / "hiss.wav"));
+    std::ifstream baked(folder / "out" / "door.json");
+    EXPECT_EQ(nlohmann::json::parse(baked)["events"][0]["sounds"][0]["file"], "door/hiss.wav");
     std::filesystem::remove_all(folder);
 }
 

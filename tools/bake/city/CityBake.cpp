@@ -6,8 +6,10 @@
 #include <fmt/format.h>
 
 #include "city/CityCells.h"
+#include "city/CityMap.h"
 #include "city/CityNetwork.h"
 #include "city/CityPlan.h"
+#include "city/CityRoutes.h"
 #include "kit/BakeError.h"
 #include "roadnet/ERISerialization.h"
 
@@ -25,6 +27,10 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 
 }  // namespace
 
+std::filesystem::path RouteCatalogueSource(const std::filesystem::path& plan) {
+    return plan.parent_path().parent_path() / "catalogues" / "BusRouteDatabase.json";
+}
+
 std::string BakeCityPlan(const std::filesystem::path& source, const std::filesystem::path& dataDirectory) {
     auto start = std::chrono::steady_clock::now();
     CityPlan plan = ReadCityPlan(source);
@@ -34,8 +40,12 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     CheckCityNetwork(plan, city, text, networkPath.string());
     WriteText(networkPath, text);
     auto cityDirectory = dataDirectory / "city";
+    // The career's route catalogue lies beside the plan's folder; its baked copy carries every route's stops.
+    nlohmann::ordered_json career = FillRouteCatalogue(plan, city, RouteCatalogueSource(source));
     WriteText(cityDirectory / "stops.json", StopCatalogue(plan, city).dump(1));
-    WriteText(cityDirectory / "routes.json", RouteCatalogue(plan).dump(1));
+    WriteText(cityDirectory / "routes.json", RouteCatalogue(plan, career).dump(1));
+    WriteText(dataDirectory / "catalogues" / "BusRouteDatabase.json", career.dump(4) + "\n");
+    WriteGltf(BuildCityMap(plan, city), cityDirectory / "city_map.gltf");
 
     CityCells cells = BuildCityCells(plan, city);
     size_t nearTriangles = 0, farTriangles = 0, largest = 0;

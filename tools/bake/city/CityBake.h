@@ -5,9 +5,13 @@
 
 namespace Bake {
 
-/// Bakes the city plan into `dataDirectory`: "eri_network.json" beside the other data, and under city/ the stop and
-/// route catalogues, one glTF a 100 m cell ("cell_X_Y"), its distant level ("cell_X_Y_lod") and the ground. Throws a BakeError on a fault.
+/// Bakes the city plan into `dataDirectory`: "eri_network.json" beside the other data, the career's route catalogue
+/// with its routes' stops under catalogues/, and under city/ the stop and route catalogues, one glTF a 100 m cell
+/// ("cell_X_Y"), its distant level ("cell_X_Y_lod") and the ground. Throws a BakeError on a fault.
 /// Returns a note for the log.
 std::string BakeCityPlan(const std::filesystem::path& source, const std::filesystem::path& dataDirectory);
+
+/// The hand-written route catalogue that the plan at `plan` fills: catalogues/BusRouteDatabase.json beside its folder.
+[[nodiscard]] std::filesystem::path RouteCatalogueSource(const std::filesystem::path& plan);
 
 }  // namespace Bake

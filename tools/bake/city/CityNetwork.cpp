@@ -382,13 +382,17 @@ nlohmann::ordered_json StopCatalogue(const CityPlan& plan, const CityNetwork& ci
     return {{"stops", stops}};
 }
 
-nlohmann::ordered_json RouteCatalogue(const CityPlan& plan) {
+nlohmann::ordered_json RouteCatalogue(const CityPlan& plan, const nlohmann::ordered_json& career) {
     nlohmann::ordered_json routes = nlohmann::ordered_json::array();
     for (const PlanRoute& route : plan.routes) {
         nlohmann::ordered_json stops = nlohmann::ordered_json::array();
         for (int s : route.stops)
             stops.push_back(StableGuid("stop", plan.stops[static_cast<size_t>(s)].name));
-        routes.push_back({{"guid", StableGuid("route", route.name)}, {"name", route.name}, {"tag", route.tag}, {"stops", stops}});
+        std::string guid = StableGuid("route", route.name);
+        for (const auto& entry : career["routes"])
+            if (entry.value("DebugName", "") == route.debugName)
+                guid = entry.value("RouteID", guid);
+        routes.push_back({{"guid", guid}, {"name", route.name}, {"debugName", route.debugName}, {"tag", route.tag}, {"stops", stops}});
     }
     return {{"routes", routes}};
 }

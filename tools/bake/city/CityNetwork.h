@@ -41,9 +41,10 @@ inline constexpr float kJunctionEdge = 13.0f;  ///< m from a junction's centre t
 /// naming `file` and the entry at fault.
 void CheckCityNetwork(const CityPlan& plan, const CityNetwork& city, const std::string& networkText, const std::string& file);
 
-/// The stop and route catalogues; GUIDs follow from the names, so they stay the same from bake to bake.
+/// The stop and route catalogues; stop GUIDs follow from the names, so they stay the same from bake to bake, and a
+/// route takes the `RouteID` of its entry in the career's catalogue (`career`, as `FillRouteCatalogue` made it).
 [[nodiscard]] nlohmann::ordered_json StopCatalogue(const CityPlan& plan, const CityNetwork& city);
-[[nodiscard]] nlohmann::ordered_json RouteCatalogue(const CityPlan& plan);
+[[nodiscard]] nlohmann::ordered_json RouteCatalogue(const CityPlan& plan, const nlohmann::ordered_json& career);
 [[nodiscard]] std::string StableGuid(const std::string& kind, const std::string& name);
 
 }  // namespace Bake

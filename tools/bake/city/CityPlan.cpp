@@ -162,6 +162,9 @@ CityPlan ReadCityPlan(const std::filesystem::path& path) {
         SourceReader entry = routes.At(i);
         PlanRoute route;
         route.name = entry.Text("name");
+        route.debugName = entry.Text("debugName");
+        if (std::ranges::any_of(plan.routes, [&](const PlanRoute& other) { return other.debugName == route.debugName; }))
+            entry.Fail("debugName", fmt::format("\"{}\" is given to another route too", route.debugName));
         route.tag = entry.Text("tag");
         static const char* tags[] = {"University", "Nature", "Tourism", "Commute", "Nightlife", "Sport"};
         if (std::find(std::begin(tags), std::end(tags), route.tag) == std::end(tags))

@@ -60,6 +60,7 @@ struct PlanStop {
 
 struct PlanRoute {
     std::string name;
+    std::string debugName;  ///< the career catalogue's entry for this route (its `DebugName`)
     std::string tag;
     std::vector<int> stops;
 };

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "kit/BakeError.h"
+#include "sound/MusicBake.h"
 
 namespace Bake {
 
@@ -23,6 +24,23 @@ float Number(const nlohmann::json& recipe, const char* key, float fallback, cons
         throw BakeError(file, entry, fmt::format("\"{}\" is not a number", key));
     }
     return recipe[key].get<float>();
+}
+
+void WriteWave(const std::filesystem::path& output, const std::string& entry, const std::vector<float>& samples, int channels) {
+    SF_INFO info{};
+    info.samplerate = kSoundRate;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* out = sf_open(output.string().c_str(), SFM_WRITE, &info);
+    if (out == nullptr) {
+        throw BakeError(output.string(), entry, sf_strerror(nullptr));
+    }
+    const auto frames = static_cast<sf_count_t>(samples.size() / static_cast<size_t>(channels));
+    const auto written = sf_writef_float(out, samples.data(), frames);
+    sf_close(out);
+    if (written != frames) {
+        throw BakeError(output.string(), entry, "the sound was not written whole");
+    }
 }
 
 }  // namespace
@@ -45,8 +63,12 @@ SynthSound Synthesise(const nlohmann::json& recipe, const std::string& file) {
     const float attack = Number(recipe, "attack", 0.0f, file, entry);  // s
     const float decay = Number(recipe, "decay", 0.0f, file, entry);    // s to 1/e; 0 holds
     const float firing = Number(recipe, "firing", 0.0f, file, entry);  // depth of the pulse at the fundamental
+    const float sweep = Number(recipe, "sweep", 1.0f, file, entry);    // the tone's pitch at the end, as a factor
+    const float tremoloHz = Number(recipe, "tremoloHz", 0.0f, file, entry);
+    const float tremolo = Number(recipe, "tremolo", 0.0f, file, entry);  // depth of a swell at tremoloHz
     if (hertz < 0.0f || hertz > kSoundRate / 2.0f || noise < 0.0f || smooth < 0.0f || smooth >= 1.0f || attack < 0.0f || decay < 0.0f ||
-        firing < 0.0f || firing > 1.0f) {
+        firing < 0.0f || firing > 1.0f || !(sweep > 0.0f && sweep <= 8.0f) || tremoloHz < 0.0f || tremolo < 0.0f || tremolo > 1.0f ||
+        (sound.loop && sweep != 1.0f)) {
         throw BakeError(file, entry, "a value is out of its range");
     }
     std::vector<float> harmonics = {1.0f};
@@ -70,17 +92,23 @@ SynthSound Synthesise(const nlohmann::json& recipe, const std::string& file) {
     sound.samples.resize(frames);
     float filtered = 0.0f;
     const float twoPi = 2.0f * std::numbers::pi_v<float>;
+    double phase = 0.0;  // in periods of the fundamental, so that a sweep glides without a jump
     for (size_t i = 0; i < frames; ++i) {
         const float t = static_cast<float>(i) / kSoundRate;
+        const float along = static_cast<float>(i) / static_cast<float>(frames);
+        phase += hertz * std::pow(sweep, along) / kSoundRate;
         float value = 0.0f;
         for (size_t h = 0; h < harmonics.size(); ++h) {
-            value += harmonics[h] * std::sin(twoPi * hertz * static_cast<float>(h + 1) * t);
+            value += harmonics[h] * static_cast<float>(std::sin(twoPi * static_cast<double>(h + 1) * phase));
         }
         filtered = smooth * filtered + (1.0f - smooth) * white(random);
         value += noise * filtered;
         if (firing > 0.0f && hertz > 0.0f) {
             // Each firing is a swell once per period.
             value *= 1.0f - firing + firing * std::pow(0.5f + 0.5f * std::cos(twoPi * hertz * t), 4.0f);
+        }
+        if (tremolo > 0.0f && tremoloHz > 0.0f) {
+            value *= 1.0f - tremolo + tremolo * (0.5f + 0.5f * std::sin(twoPi * tremoloHz * t));
         }
         float envelope = 1.0f;
         if (!sound.loop) {
@@ -144,8 +172,40 @@ std::string BakeSound(const std::filesystem::path& source, const std::filesystem
             throw BakeError(file, sounds.back().name, "two sounds have this name");
         }
     }
-    const auto& bank = recipe["bank"];
-    for (const auto& event : bank.value("events", nlohmann::json::array())) {
+    std::vector<RenderedMusic> pieces;
+    if (recipe.contains("scores")) {
+        if (!recipe["scores"].is_array()) {
+            throw BakeError(file, "scores", "\"scores\" is a list");
+        }
+        for (const auto& entry : recipe["scores"]) {
+            pieces.push_back(RenderScore(entry, file));
+            if (!names.insert(pieces.back().name).second) {
+                throw BakeError(file, pieces.back().name, "two sounds have this name");
+            }
+        }
+    }
+    // Each recipe's sounds go into a folder of its own, so that two banks may name a sound alike.
+    const std::string folder = source.stem().string();
+    auto bank = recipe["bank"];
+    const auto placeInFolder = [&folder](nlohmann::json& holder) {
+        if (!holder.is_object() || !holder.contains("sounds") || !holder["sounds"].is_array()) {
+            return;
+        }
+        for (auto& use : holder["sounds"]) {
+            if (use.is_object() && use.contains("file") && use["file"].is_string()) {
+                use["file"] = folder + "/" + use["file"].get<std::string>();
+            }
+        }
+    };
+    if (bank.contains("events") && bank["events"].is_array()) {
+        for (auto& event : bank["events"]) {
+            placeInFolder(event);
+            if (event.is_object() && event.contains("layers") && event["layers"].is_array()) {
+                std::for_each(event["layers"].begin(), event["layers"].end(), placeInFolder);
+            }
+        }
+    }
+    for (const auto& event : recipe["bank"].value("events", nlohmann::json::array())) {
         const std::string path = event.value("path", std::string("(an event)"));
         auto uses = event.value("sounds", nlohmann::json::array());
         for (const auto& layer : event.value("layers", nlohmann::json::array())) {
@@ -153,7 +213,7 @@ std::string BakeSound(const std::filesystem::path& source, const std::filesystem
                 uses.push_back(s);
             }
         }
-        if (uses.empty() && !event.value("table", false)) {
+        if (uses.empty() && !event.value("table", false) && !path.starts_with("snapshot:/")) {
             throw BakeError(file, path, "the event has no sound");
         }
         for (const auto& use : uses) {
@@ -163,26 +223,16 @@ std::string BakeSound(const std::filesystem::path& source, const std::filesystem
             }
         }
     }
-    std::filesystem::create_directories(outDirectory);
+    std::filesystem::create_directories(outDirectory / folder);
     for (const auto& sound : sounds) {
-        const auto output = outDirectory / (sound.name + ".wav");
-        SF_INFO info{};
-        info.samplerate = kSoundRate;
-        info.channels = 1;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-        SNDFILE* out = sf_open(output.string().c_str(), SFM_WRITE, &info);
-        if (out == nullptr) {
-            throw BakeError(output.string(), sound.name, sf_strerror(nullptr));
-        }
-        const auto written = sf_writef_float(out, sound.samples.data(), static_cast<sf_count_t>(sound.samples.size()));
-        sf_close(out);
-        if (written != static_cast<sf_count_t>(sound.samples.size())) {
-            throw BakeError(output.string(), sound.name, "the sound was not written whole");
-        }
+        WriteWave(outDirectory / folder / (sound.name + ".wav"), sound.name, sound.samples, 1);
+    }
+    for (const auto& piece : pieces) {
+        WriteWave(outDirectory / folder / (piece.name + ".wav"), piece.name, piece.stereo, 2);
     }
     const auto bankFile = outDirectory / (source.stem().string() + ".json");
     std::ofstream(bankFile) << bank.dump(2) << '\n';
-    return fmt::format("{}: {} sounds", bankFile.string(), sounds.size());
+    return fmt::format("{}: {} sounds", bankFile.string(), sounds.size() + pieces.size());
 }
 
 }  // namespace Bake

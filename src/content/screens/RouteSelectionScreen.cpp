@@ -1,0 +1,260 @@
+#include "content/screens/RouteSelectionScreen.h"
+
+#include <functional>
+#include <string>
+
+#include "app/states/StateRouteSelection.h"
+#include "content/Theme.h"
+#include "content/Ui.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Global.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/bindings/RouteInfoBindings.h"
+#include "ui/bindings/RouteSelectionBindings.h"
+
+namespace Taviq::Kelvor::Content {
+
+namespace {
+
+using Page = StateRouteSelection::SubNavigationPage;
+
+constexpr float kListWidth = 760.0f;
+constexpr float kPanelWidth = 720.0f;
+constexpr glm::vec4 kStarOn = Theme::kAction;
+constexpr glm::vec4 kStarOff = Theme::Hex(0xFFFFFF, 0.22f);
+
+struct Templates {
+    std::shared_ptr<const Engine::Template> district, route, routePanel, bus;
+};
+Engine::Global<Templates> templates;
+
+/// A localised label.
+Ui::Node Text(const LabelStyle& style, std::string key) {
+    return Ui::Label(style).With<BindText_RouteSelection_Key>([key = std::move(key)](BindText_RouteSelection_Key& b) { b.key = key; });
+}
+
+/// Adds the binding T to the descendant called `name` once it is built (labels inside badges and buttons).
+template <class T>
+Ui::Node On(Ui::Node node, std::string name, std::function<void(T&)> init = {}) {
+    return std::move(node).After([name = std::move(name), init = std::move(init)](Engine::Object& o) {
+        Engine::Ref<Engine::Object> found = o.Name() == name ? Engine::Ref<Engine::Object>(o) : o.FindDescendant(name);
+        if (found) {
+            T& added = found->AddComponent<T>();
+            if (init) {
+                init(added);
+            }
+        }
+    });
+}
+
+/// `child`, shown while the binding T says so (or while it does not, with `invert`).
+template <class T>
+Ui::Node Shown(Ui::Node child, bool invert = false, std::function<void(T&)> init = {}) {
+    return Ui::Column(Theme::Stack, {std::move(child).Name("Shown")}).After([invert, init = std::move(init)](Engine::Object& o) {
+        T& binding = o.AddComponent<T>();
+        binding.target = o.FindChild("Shown");
+        binding.invert = invert;
+        if (init) {
+            init(binding);
+        }
+    });
+}
+
+Ui::Node Stars(float size) {
+    std::vector<Ui::Node> stars;
+    for (int i = 1; i <= 5; ++i) {
+        stars.push_back(On<BindColor_Route_RatingStars>(Ui::Icon("star", size, kStarOff), "Icon", [i](BindColor_Route_RatingStars& b) {
+            b.starPosition = i;
+            b.color1 = kStarOn;
+            b.color2 = kStarOff;
+        }));
+    }
+    return Ui::Row(BoxStyle{Shape::None, {}, {}, 2.0f}, std::move(stars));
+}
+
+/// One route of a district: number, name, theme, stars and what it costs or that it is yours.
+Ui::Node RouteEntry() {
+    LabelStyle priceStyle = Theme::Body;
+    priceStyle.colour = Theme::kAction;
+    priceStyle.alignment = Engine::Alignment::Right;
+    return Ui::Row(Theme::ListEntry,
+                   On<BindText_RouteSelection_Route_Number>(
+                       Ui::Badge("00").With<BindImageColor_RouteManager_ActiveRoute>([](auto& b) { b.NormalColor = Theme::Hex(0x33445F); }),
+                       "Text"),
+                   Ui::Column(BoxStyle{Shape::None, {}, {}, 2.0f},
+                              {Ui::Label(Theme::Heading).With<BindTMPText_Route_RouteName>(),
+                               Ui::Row(BoxStyle{Shape::None, {}, {}, Theme::kGrid},
+                                       {Ui::Label(Theme::Caption).With<BindText_RouteSelection_Route_Tag>(), Stars(24.0f)})})
+                       .Grow(),
+                   Shown<BindActive_Route_IsPurchased>(Ui::Label(priceStyle).With<BindText_Route_PurchasePrice>().Width(170), true),
+                   Shown<BindActive_Route_IsActiveRoute>(Ui::Icon("check_circle", 44.0f, Theme::kSelection)),
+                   Shown<BindActive_Route_IsUnlocked>(Ui::Icon("lock", 40.0f, Theme::kTextMuted), true))
+        .Name("RouteEntry")
+        .Selectable()
+        .With<BindButton_RouteSelection_SelectOrBuyRoute>();
+}
+
+/// One district: its name and level, a lock while it is closed, and its routes while it is unfolded.
+Ui::Node DistrictEntry() {
+    LabelStyle requirement = Theme::Caption;
+    return Ui::Column(
+        Theme::Stack,
+        {Ui::Row(Theme::ListEntry,
+                 {Ui::Icon("location_city", 44.0f, Theme::kTextMuted), Ui::Label(Theme::Heading).With<BindText_District_Name>().Grow(),
+                  Shown<BindActive_District_IsMarked>(Ui::Badge("New", Theme::kAction)),
+                  Shown<BindActive_District_IsUnlocked>(Ui::Icon("lock", 40.0f, Theme::kTextMuted), true),
+                  Shown<BindActive_District_IsUnlocked>(Ui::Icon("expand_more", 48.0f))})
+             .Name("DistrictEntry")
+             .Selectable()
+             .With<BindSelectable_RouteSelection_SelectedDistrict>()
+             .With<BindButton_RouteSelection_ExpandedDistrict>(),
+         Ui::Label(requirement).With<BindText_RouteSelection_District_UnlockRequirements>(),
+         Shown<BindActive_District_IsExpanded>(
+             Ui::Column(BoxStyle{Shape::None, {}, {3 * Theme::kGrid, 0, 0, 0}, Theme::kGrid}, {})
+                 .With<BindList_RouteManager_Routes>([](BindList_RouteManager_Routes& list) { list.prefab = templates->route.get(); }))});
+}
+
+/// The selected route: what it is, what it needs, and what the player can do with it.
+Ui::Node RoutePanel() {
+    LabelStyle requirement = Theme::Body;
+    requirement.colour = Theme::kTextMuted;
+    Ui::Node buy = Shown<BindActive_Route_IsUnlocked>(Shown<BindActive_Route_IsPurchased>(
+        Ui::Row(Theme::Bar, {On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Buy"), "Text", [](auto& b) { b.key = "ui_route_buy"; })
+                                 .Name("BuyRoute")
+                                 .With<BindButton_RouteSelection_BuyRoute>(),
+                             Ui::Label(Theme::Heading).With<BindText_Route_PurchasePrice>()}),
+        true));
+    Ui::Node owned = Shown<BindActive_Route_IsPurchased>(Ui::Column(
+        Theme::Stack,
+        {Ui::Row(Theme::Bar, {Ui::Icon("directions_bus", 40.0f, Theme::kTextMuted), Text(Theme::Body, "ui_route_buses"),
+                              Ui::Label(Theme::Heading).With<BindText_RouteManager_AssignedBusses>(), Ui::Spacer(),
+                              On<BindText_RouteSelection_Key>(Ui::Button("Assign"), "Text", [](auto& b) { b.key = "ui_route_assign_bus"; })
+                                  .Name("AssignBus")
+                                  .With<BindButton_RouteSelection_AssignNPCBus>([](auto& b) { b.page = Page::Fleet; }),
+                              On<BindText_RouteSelection_Key>(Ui::Button("Remove"), "Text", [](auto& b) { b.key = "ui_route_remove_bus"; })
+                                  .Name("RemoveBus")
+                                  .With<BindButton_RouteSelection_UnassignNpcBus>([](auto& b) { b.page = Page::AssignedBuses; })}),
+         Ui::Row(Theme::Bar,
+                 {Shown<BindActive_Route_IsActiveRoute>(
+                      On<BindText_RouteSelection_Key>(Ui::Button("Make active"), "Text", [](auto& b) { b.key = "ui_route_set_active"; })
+                          .Name("SetActiveRoute")
+                          .With<BindButton_RouteSelection_SetActiveRoute>(),
+                      true),
+                  Ui::Spacer(),
+                  On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Drive"), "Text", [](auto& b) { b.key = "ui_route_drive"; })
+                      .Name("DriveRoute")
+                      .With<BindButton_RouteSelection_DriveRoute>()})}));
+    return Ui::Column(
+               Theme::Panel,
+               {Ui::Row(Theme::Bar, {On<BindText_RouteSelection_Route_Number>(Ui::Badge("00"), "Text"),
+                                     Ui::Label(Theme::Title).With<BindTMPText_Route_RouteName>().Grow()}),
+                Ui::Row(Theme::Stack, {Ui::Label(Theme::Body).With<BindText_RouteSelection_Route_Tag>(), Ui::Spacer(), Stars(36.0f)}),
+                Ui::Label(requirement).With<BindText_RouteSelection_Route_UnlockRequirements>(), std::move(buy), std::move(owned)})
+        .Name("RoutePanel");
+}
+
+/// A bus of the fleet on the bus pages: its name, its model and the route it serves; tapping picks it.
+Ui::Node BusTile() {
+    return Ui::Row(Theme::ListEntry,
+                   {Ui::Icon("directions_bus", 48.0f),
+                    Ui::Column(BoxStyle{Shape::None, {}, {}, 2.0f},
+                               {Ui::Label(Theme::Heading).With<BindText_RouteSelection_BusName>(),
+                                Ui::Label(Theme::Caption).With<BindText_RouteSelection_BusName>([](auto& b) { b.modelName = true; })})
+                        .Grow(),
+                    Ui::Label(Theme::Caption).With<BindText_RouteManager_AssignedBus>(),
+                    Shown<BindActive_RouteSelection_BusPicked>(Ui::Icon("check_circle", 44.0f, Theme::kSelection))})
+        .Name("BusTile")
+        .Selectable()
+        .With<BindButton_RouteSelection_PickBus>();
+}
+
+const Templates& Made() {
+    if (!templates->district) {
+        // A copy's root is the list's child: the entry is built into it, and the root takes the entry's size.
+        auto entry = [](const char* name, std::function<Ui::Node()> node) {
+            return std::make_shared<const Engine::Template>(name, [name, node](Engine::Object& root) {
+                root.SetName(name);
+                root.AddComponent<Engine::RectTransform>();
+                root.AddComponent<Engine::VerticalLayout>();
+                node().Build(root);
+            });
+        };
+        templates->route = entry("RouteEntry", RouteEntry);
+        templates->district = entry("DistrictEntry", DistrictEntry);
+        templates->routePanel = entry("RoutePanel", RoutePanel);
+        templates->bus = entry("BusTile", BusTile);
+    }
+    return *templates;
+}
+
+/// A bus page: a title, the buses to pick from and the button that confirms.
+Ui::Node BusPage(Page page, const char* titleKey, Ui::Node list, Ui::Node confirm) {
+    return Shown<BindActive_RouteSelection_SubNavigation>(
+        Ui::Column(Theme::Stack, {Ui::Label(Theme::Heading).With<BindTMPText_RouteSelection_SelectedRouteName>(),
+                                  Text(Theme::Body, titleKey), Ui::ScrollList({std::move(list)}), std::move(confirm)})
+            .Grow(),
+        false, [page](auto& b) { b.page = page; });
+}
+
+Ui::Node Screen() {
+    const auto& made = Made();
+    Ui::Node header = Ui::Row(Theme::Bar, {Ui::IconButton("arrow_back").Name("Back").With<BindButton_RouteSelection_Back>(),
+                                           Text(Theme::Title, "ui_routes_title").Grow(), Text(Theme::Caption, "ui_routes_owned"),
+                                           On<BindText_RouteManager_RouteCount>(Ui::Badge("0 / 0"), "Text")});
+    Ui::Node routes = Shown<BindActive_RouteSelection_SubNavigation>(
+        Ui::ScrollList({Ui::Column(Theme::Stack, {}).With<BindList_RouteManager_Districs>([&made](auto& list) {
+            list.prefab = made.district.get();
+        })}),
+        false, [](auto& b) { b.page = Page::Routes; });
+    Ui::Node fleet = BusPage(
+        Page::Fleet, "ui_route_pick_bus",
+        Ui::Column(Theme::Stack, {}).With<BindList_RouteSelection_FleetBuses>([&made](auto& list) { list.prefab = made.bus.get(); }),
+        On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Assign"), "Text", [](auto& b) { b.key = "ui_route_assign_bus"; })
+            .Name("ConfirmAssign")
+            .With<BindButton_RouteSelection_AssignNPCBus>([](auto& b) { b.page = Page::Fleet; }));
+    Ui::Node assigned =
+        BusPage(Page::AssignedBuses, "ui_route_pick_assigned",
+                Ui::Column(Theme::Stack, {}).With<BindList_RouteSelection_AssignedFleetBuses>([&made](auto& list) {
+                    list.prefab = made.bus.get();
+                }),
+                On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Remove"), "Text", [](auto& b) { b.key = "ui_route_remove_bus"; })
+                    .Name("ConfirmRemove")
+                    .With<BindButton_RouteSelection_UnassignNpcBus>([](auto& b) { b.page = Page::AssignedBuses; }));
+    Ui::Node list = Ui::Column(Theme::Panel, {std::move(header), std::move(routes), std::move(fleet), std::move(assigned)})
+                        .Name("RouteList")
+                        .Do([](Engine::Object& o) {
+                            auto& rect = *o.GetComponent<Engine::RectTransform>();
+                            rect.SetAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
+                            rect.SetPivot({0.0f, 0.5f});
+                            rect.SetOffsets({Theme::kMargin, Theme::kMargin}, {Theme::kMargin + kListWidth, -Theme::kMargin});
+                        });
+    // The panel grows upwards from the bottom right corner, leaving the map above it free.
+    Ui::Node panel = Shown<BindActive_RouteSelection_SubNavigation>(
+                         Ui::Column(Theme::Stack, {}).With<BindPrefab_RouteSelection_SelectedRoute>([&made](auto& b) {
+                             b.prefab = made.routePanel.get();
+                         }),
+                         false, [](auto& b) { b.page = Page::Routes; })
+                         .At({1.0f, 0.0f}, {kPanelWidth, 0.0f}, {-Theme::kMargin, Theme::kMargin})
+                         .Do([](Engine::Object& o) { o.AddComponent<Engine::SizeFitter>().vertical = Engine::SizeFitter::Fit::Preferred; });
+    return Ui::Panel(BoxStyle{}, {std::move(list), std::move(panel)}).Name("RouteSelection");
+}
+
+}  // namespace
+
+std::shared_ptr<const Engine::Template> RouteSelectionState(MusicParameter music) {
+    return std::make_shared<const Engine::Template>("RouteSelection", [music](Engine::Object& root) {
+        root.SetName("RouteSelection");
+        auto& state = root.AddComponent<StateRouteSelection>();
+        state.musicParameter = music;
+        state.scenes = {"Map"};
+        Engine::Object& canvasObject = root.AddChild("Canvas");
+        canvasObject.AddComponent<Engine::Canvas>();
+        Engine::Object& built = Screen().Build(canvasObject);
+        built.GetComponent<Engine::RectTransform>()->Stretch();
+    });
+}
+
+}  // namespace Taviq::Kelvor::Content

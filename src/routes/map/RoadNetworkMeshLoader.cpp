@@ -1,0 +1,153 @@
+#include "routes/map/RoadNetworkMeshLoader.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/binding/DataContext.h"
+#include "framework/binding/Instantiator.h"
+#include "roadnet/ERINetwork.h"
+#include "routes/map/MapLayers.h"
+
+namespace Taviq::Kelvor {
+
+void RoadNetworkMeshLoader::Start() {
+    auto model = Engine::Model::Load((Engine::Assets::DataFolder() / roadNetworkMeshRef).string());
+    if (!model) {
+        Engine::Log::Error("Could not async load {}", roadNetworkMeshRef);
+        return;
+    }
+    Engine::Object& plan = model->Instantiate(Owner(), "Plan");
+    plan.SetLayerRecursively(MapLayers::kMapUI);
+    Engine::Bounds bounds;
+    for (auto& renderer : plan.GetComponentsInChildren<Engine::MeshRenderer>()) {
+        bounds.Encapsulate(renderer->WorldBounds());
+    }
+    boundsCentre = bounds.Centre();
+    Owner().GetTransform().SetPosition(-bounds.Centre());
+}
+
+void RoadNetworkIconLoader::Update() {
+    if (!cam) {
+        cam = Engine::Camera::Main();
+        if (!cam) {
+            return;  // the map waits for its camera
+        }
+        busStopsHandle = Engine::Assets::Load<BusStopDatabase>(std::string(BusStopDatabase::Address));
+        loading = true;
+    }
+    if (loading && busStopsHandle.IsDone()) {
+        loading = false;
+        if (!busStopsHandle.Succeeded() || busStopMarkerTemplate == nullptr) {
+            Engine::Log::Error("The map's icons cannot be made\nBusStopDatabase: {}\nBusStopIcon: {}",
+                               busStopsHandle.Succeeded() ? "Succeeded" : "Failed", busStopMarkerTemplate ? "Succeeded" : "Failed");
+            SetEnabled(false);
+            return;
+        }
+        try {
+            CreateBusStopGroupIcons(ERINetwork::Instance(), busStopsHandle.Result());
+        } catch (const std::exception& error) {
+            Engine::Log::Error("The map's icons cannot be placed: {}", error.what());
+        }
+        busStopsHandle.Release();
+    }
+    ResizeMarkers(cam->orthographicSize);
+}
+
+void RoadNetworkIconLoader::ResizeMarkers(float zoom) {
+    float t = camMaxZoom > 0.0f ? std::clamp(zoom / camMaxZoom, 0.0f, 1.0f) : 1.0f;
+    float scale = minScale + (maxScale - minScale) * t;
+    for (auto& icon : busStops) {
+        if (icon) {
+            icon->GetTransform().SetLocalScale(glm::vec3(scale));
+        }
+    }
+}
+
+void RoadNetworkIconLoader::CreateBusStopGroupIcons(const ERINetwork& network, const BusStopDatabase& database) {
+    const auto& groups = database.GetAllBusStopGroups();
+    if (groups.empty()) {
+        Engine::Log::Error("No BusStopsGroups to generate!");
+        return;
+    }
+    if (Owner().ChildCount() == 0) {
+        Engine::Log::Error("The map's icon loader has no child to put its icons under");
+        return;
+    }
+    Engine::Object& parent = Owner().Child(0);
+    markerCenter = glm::min(markerCenter, glm::vec2(1.0f));
+    auto roadPoint = [&](const BusStopData& stop, bool nearest) -> std::optional<glm::vec3> {
+        auto position = stop.GetRoadPosition(network);
+        if (!position) {
+            return std::nullopt;
+        }
+        const ERIRoadData& road = network.roads.at(static_cast<size_t>(position->RoadLaneReference.roadId));
+        if (!road.centerSpline) {
+            return std::nullopt;
+        }
+        if (nearest) {
+            return road.centerSpline->GetPos(road.centerSpline->ProjectPoint(stop.stopPosition));
+        }
+        float roadT = position->RoadLaneReference.side == ERIRoadSide::Right ? position->LaneT : 1.0f - position->LaneT;
+        return road.centerSpline->GetPos(SplinePosition::FromSplineParameter(road.centerSpline->SegmentCount(), roadT));
+    };
+    for (const BusStopGroup& group : groups) {
+        if (group.busStops.empty()) {
+            Engine::Log::Warning("StopList in BusStopGroup ID:{} Name:{} is empty!", group.groupId, group.GroupName());
+            continue;
+        }
+        glm::vec3 sum(0.0f);
+        int found = 0;
+        for (const Guid& id : group.busStops) {
+            auto stop = database.TryGetStopData(id);
+            if (!stop) {
+                Engine::Log::Error("Could not find bus-stop with guid: {}!", id.ToString());
+                continue;
+            }
+            auto point = roadPoint(*stop, group.showSeparateIcons);
+            if (!point) {
+                Engine::Log::Warning("Could not find road position for bus-stop with guid: {}!", id.ToString());
+                continue;
+            }
+            if (group.showSeparateIcons) {
+                CreateMarker(parent, *point, group);
+            } else {
+                sum += *point;
+                ++found;
+            }
+        }
+        // A grouped icon stands at the mean of the stops that were found, so that a gap in the catalogue does not
+        // pull it off the roads.
+        if (!group.showSeparateIcons && found > 0) {
+            CreateMarker(parent, sum / static_cast<float>(found), group);
+        }
+    }
+    parent.SetActive(true);
+}
+
+Engine::Object& RoadNetworkIconLoader::CreateMarker(Engine::Object& parent, const glm::vec3& point, const BusStopGroup& group) {
+    Taviq::Bindings::IstantiatorProxy instantiator;
+    auto pivot = markerCenter;
+    Engine::Object* icon = instantiator.Instantiate(*busStopMarkerTemplate, parent, [&](Engine::Object& copy) {
+        Taviq::Application::UI::DataContext::AssignData(copy, Engine::DataValue::Copy(group));
+        if (auto rect = copy.GetComponent<Engine::RectTransform>()) {
+            rect->SetPivot(pivot);
+        }
+    });
+    if (icon == nullptr) {
+        throw std::runtime_error("the icon template made nothing");
+    }
+    icon->SetLayerRecursively(MapLayers::kMapUI);
+    const float* q = MapLayers::kIconRotation;
+    icon->GetTransform().SetPose(point - center + glm::vec3(0.0f, MapLayers::kLineHeight + 1.0f, 0.0f), glm::quat(q[3], q[0], q[1], q[2]));
+    busStops.emplace_back(*icon);
+    return *icon;
+}
+
+}  // namespace Taviq::Kelvor

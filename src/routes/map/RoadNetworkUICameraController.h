@@ -1,0 +1,81 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Maths.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+
+namespace Engine {
+class Camera;
+struct Finger;
+}  // namespace Engine
+
+namespace Taviq::Kelvor {
+
+/// Moves the map's orthographic camera by touch: one finger drags, two pinch and drag, a double tap zooms in or out
+/// at the tapped point, and the mouse wheel zooms. `FocusOnPoint` glides to a point and ends at `zoomMax`. Zoom is
+/// the orthographic size; the camera keeps its height and stays inside the world bounds. A new target set while a
+/// move runs takes over the move's velocity, which fades out as the camera turns to the new target.
+class RoadNetworkUICameraController : public Engine::Component {
+public:
+    float pinchZoomSensitivity = 0.8f;  ///< m of size per px of change in finger distance
+    float zoomMin = 120.0f;             ///< m; keep `zoomMax` at least 3 x this, or a double tap never zooms out
+    float zoomMax = 600.0f;             ///< m
+    float zoomInOutTime = 0.5f;         ///< s
+    Engine::Maths::Curve zoomInOutCurve = Engine::Maths::Curve({{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}});  ///< smoothstep
+    float doubleTapMinTime = 0.3f;                              ///< s between two touches that make a double tap
+    float wheelZoomStep = 0.1f;                                 ///< share of the size per wheel notch
+    float worldBoundXMin = -1000.0f, worldBoundXMax = 1000.0f;  ///< m
+    float worldBoundZMin = -1000.0f, worldBoundZMax = 1000.0f;  ///< m
+
+    [[nodiscard]] bool IsZoomOngoing() const { return currentTime < totalDuration; }
+    [[nodiscard]] float Zoom() const;
+    [[nodiscard]] const glm::vec3& TargetPos() const { return targetPos; }
+    [[nodiscard]] float TargetZoom() const { return targetZoom; }
+
+    /// An animated move to `world` that ends at `zoomMax`.
+    void FocusOnPoint(const glm::vec3& world);
+    /// An animated move to the world point under `screen` (px) that ends at size `zoom`; a duration of 0 jumps now.
+    void SetZoomTarget(glm::vec2 screen, float zoom, float duration);
+    /// Moves by the world offset between the points under two screen positions, kept in bounds.
+    void PanCamera(glm::vec2 screenStart, glm::vec2 screenEnd);
+    void PanCamera(const glm::vec3& worldOffset);
+    void ZoomCamera(float increment);
+    /// The world point under a screen position (px, origin bottom left) in the camera's plane.
+    [[nodiscard]] glm::vec3 ToWorld(glm::vec2 screen) const;
+    [[nodiscard]] glm::vec2 ToScreen(const glm::vec3& world) const;
+
+    /// The input of one frame: the fingers that are down, by the rules of the map. Called by `Update`.
+    void HandleFingers(const Engine::Finger* first, const Engine::Finger* second, int count, double now);
+    void Pinch(const Engine::Finger& a, const Engine::Finger& b);
+    /// Advances a running move by `seconds`.
+    void Step(float seconds);
+
+    void Update() override;
+
+protected:
+    void Awake() override;
+    void OnDisable() override;
+
+private:
+    [[nodiscard]] glm::vec3 PositionAt(float progress) const;
+    [[nodiscard]] glm::vec3 DerivativeAt(float progress, float duration) const;
+    [[nodiscard]] glm::vec3 InBounds(glm::vec3 position) const;
+    void ApplyProgress(float progress);
+    [[nodiscard]] bool OverInterface(glm::vec2 screen) const;
+
+    Engine::Ref<Engine::Camera> cam;
+    double doubleTapTimer = -1000.0;   ///< s of real time of the last touch begin
+    glm::vec3 previousVelocity{0.0f};  ///< m/s
+    glm::vec3 startPos{0.0f};
+    float startZoom = 0.0f;
+    glm::vec3 targetPos{0.0f};
+    float targetZoom = 0.0f;
+    float currentTime = 0.0f;    ///< s
+    float totalDuration = 0.0f;  ///< s
+    bool animating = false;
+};
+
+}  // namespace Taviq::Kelvor

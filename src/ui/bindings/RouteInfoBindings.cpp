@@ -1,0 +1,125 @@
+#include "ui/bindings/RouteInfoBindings.h"
+
+#include <fmt/format.h>
+
+#include "career/UnlockManager.h"
+#include "engine/text/Localization.h"
+#include "engine/text/TextFormat.h"
+#include "routes/RouteManager.h"
+
+namespace Taviq::Kelvor {
+
+namespace {
+
+std::string RouteName(const Route& route) {
+    return route.LocalizedRouteName.empty() ? route.DebugName : Engine::Localization::Get(route.LocalizedRouteName);
+}
+
+}  // namespace
+
+void BindList_RouteManager_Districs::BindData() {
+    BindExternal<RouteManager>([this](RouteManager* value) { sources.routes = value; });
+}
+std::vector<District> BindList_RouteManager_Districs::List() {
+    return sources.routes != nullptr ? sources.routes->GetDistricts() : std::vector<District>{};
+}
+
+void BindList_RouteManager_Routes::BindData() {
+    sources.FetchEntry(*this, true, false);
+    BindExternal<RouteManager>([this](RouteManager* value) { sources.routes = value; });
+}
+std::vector<Route> BindList_RouteManager_Routes::List() {
+    std::vector<Route> list;
+    if (sources.routes == nullptr || !sources.district) {
+        return list;
+    }
+    for (const Route& route : sources.routes->RouteDB().GetRoutesForDistrict(sources.district->ID)) {
+        if (!sources.routes->IsRouteHidden(route)) {
+            list.push_back(route);
+        }
+    }
+    return list;
+}
+
+void BindText_District_Level::BindData() { sources.FetchEntry(*this, true, false); }
+std::string BindText_District_Level::LocalizedText() {
+    return sources.district ? fmt::format("{}", sources.district->Level) : std::string();
+}
+
+void BindText_District_Name::BindData() { sources.FetchEntry(*this, true, false); }
+std::string BindText_District_Name::LocalizedKey() { return sources.district ? sources.district->DistrictNameFull() : std::string(); }
+
+void BindActive_Route_IsPurchased::BindData() {
+    sources.FetchEntry(*this, false, true);
+    BindExternal<RouteManager>([this](RouteManager* value) { sources.routes = value; });
+}
+bool BindActive_Route_IsPurchased::IsVisible() {
+    return sources.route && sources.routes != nullptr && sources.routes->IsRoutePurchased(sources.route->RouteID);
+}
+
+void BindActive_Route_IsUnlocked::BindData() {
+    sources.FetchEntry(*this, false, true);
+    BindExternal<UnlockManager>([this](UnlockManager* value) { sources.unlocks = value; });
+}
+bool BindActive_Route_IsUnlocked::IsVisible() {
+    return sources.route && sources.unlocks != nullptr && sources.unlocks->IsUnlocked(sources.route->RouteID);
+}
+
+void BindActive_Route_IsActiveRoute::BindData() {
+    sources.FetchEntry(*this, false, true);
+    BindExternal<RouteManager>([this](RouteManager* value) { sources.routes = value; });
+}
+bool BindActive_Route_IsActiveRoute::IsVisible() {
+    return sources.route && sources.routes != nullptr && sources.routes->ActiveRouteGuid() == sources.route->RouteID;
+}
+
+void BindActive_Route_IsSelected::BindData() {
+    sources.FetchState(*this);
+    sources.FetchEntry(*this, false, true);
+}
+void BindActive_Route_IsSelected::Bindings() {
+    BindActive::Bindings();
+    BindAndEvaluate(sources.state.Get(), "SelectedRoute");
+}
+bool BindActive_Route_IsSelected::IsVisible() {
+    return sources.route && sources.state && sources.state->SelectedRoute() &&
+           sources.state->SelectedRoute()->RouteID == sources.route->RouteID;
+}
+
+void BindText_Route_PurchasePrice::BindData() { sources.FetchEntry(*this, false, true); }
+std::string BindText_Route_PurchasePrice::LocalizedText() {
+    return sources.route ? Engine::TextFormat::Number(sources.route->RoutePrice, 0, Engine::Localization::SelectedLocale()) : std::string();
+}
+
+void BindTMPText_Route_RouteName::BindData() { sources.FetchEntry(*this, false, true); }
+std::string BindTMPText_Route_RouteName::LocalizedText() { return sources.route ? RouteName(*sources.route) : std::string(); }
+
+void BindText_RouteManager_RouteCount::BindData() {
+    BindExternal<RouteManager>([this](RouteManager* value) { sources.routes = value; });
+}
+std::string BindText_RouteManager_RouteCount::LocalizedText() {
+    if (sources.routes == nullptr) {
+        return {};
+    }
+    const auto& locale = Engine::Localization::SelectedLocale();
+    return Engine::TextFormat::Number(sources.routes->RouteCount(), 0, locale) + " / " +
+           Engine::TextFormat::Number(sources.routes->RouteMaxCount(), 0, locale);
+}
+
+void BindText_RouteManager_AssignedBusses::BindData() {
+    sources.FetchEntry(*this, false, true);
+    BindExternal<RouteManager>([this](RouteManager* value) { sources.routes = value; });
+}
+std::string BindText_RouteManager_AssignedBusses::LocalizedText() {
+    if (!sources.route || sources.routes == nullptr) {
+        return {};
+    }
+    const auto& lists = sources.routes->RoutesWithAssignedBusses();
+    const int slots = sources.route->MaxNumberOfAssignedBussesValue();
+    if (auto found = lists.find(sources.route->RouteID); found != lists.end()) {
+        return fmt::format("{}/{}", found->second.size(), slots);
+    }
+    return sources.routes->IsRoutePurchased(sources.route->RouteID) ? fmt::format("0/{}", slots) : "---";
+}
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <optional>
+
+#include "engine/scene/Object.h"  // ValueBindings.h uses it without including it
+#include "framework/binding/BindList.h"
+#include "framework/binding/TextBindings.h"
+#include "framework/binding/ValueBindings.h"
+#include "ui/bindings/RouteSelectionBindings.h"
+
+namespace Taviq::Kelvor {
+
+/// One entry per district, in district order; each entry gets its `District`.
+class BindList_RouteManager_Districs final : public Taviq::Bindings::BindList<District> {
+protected:
+    void BindData() override;
+    [[nodiscard]] std::vector<District> List() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
+/// The entry district's routes that are not hidden, in catalogue order; each entry gets its `Route`.
+class BindList_RouteManager_Routes final : public Taviq::Bindings::BindList<Route> {
+protected:
+    void BindData() override;
+    [[nodiscard]] std::vector<Route> List() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
+class BindText_District_Level final : public Taviq::Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    [[nodiscard]] std::string LocalizedText() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
+class BindText_District_Name final : public Taviq::Bindings::BindTMPTextLocalized {
+protected:
+    void BindData() override;
+    [[nodiscard]] std::string LocalizedKey() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
+class BindActive_Route_IsPurchased final : public Taviq::Bindings::BindActive {
+protected:
+    void BindData() override;
+    [[nodiscard]] bool IsVisible() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
+class BindActive_Route_IsUnlocked final : public Taviq::Bindings::BindActive {
+protected:
+    void BindData() override;
+    [[nodiscard]] bool IsVisible() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
+class BindActive_Route_IsActiveRoute final : public Taviq::Bindings::BindActive {
+protected:
+    void BindData() override;
+    [[nodiscard]] bool IsVisible() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
+/// Visible while the entry route is the selected one.
+class BindActive_Route_IsSelected final : public Taviq::Bindings::BindActive {
+protected:
+    void BindData() override;
+    void Bindings() override;
+    [[nodiscard]] bool IsVisible() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
+/// The route's price with group separators; empty without a route.
+class BindText_Route_PurchasePrice final : public Taviq::Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    [[nodiscard]] std::string LocalizedText() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
+class BindTMPText_Route_RouteName final : public Taviq::Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    [[nodiscard]] std::string LocalizedText() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
+/// Owned routes against the company's route slots: "2 / 3".
+class BindText_RouteManager_RouteCount final : public Taviq::Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    [[nodiscard]] std::string LocalizedText() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
+/// Buses on the entry route against its bus slots: "1/2"; "---" for a route the company does not own.
+class BindText_RouteManager_AssignedBusses final : public Taviq::Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    [[nodiscard]] std::string LocalizedText() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,164 @@
+// The long game in the real registry: a company founded and played a little is the same after saving and starting
+// the game again, with the profile loaded through every manager in the registry's own order.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/ApplicationManager.h"
+#include "app/CompanyFounding.h"
+#include "app/states/GameStateManager.h"
+#include "app/states/StateLoading.h"
+#include "app/states/States.h"
+#include "career/BusManager.h"
+#include "career/CompanyCustomizationManager.h"
+#include "career/CompanyManager.h"
+#include "career/ExperienceManager.h"
+#include "career/GameProgressionTracker.h"
+#include "career/MissionManager.h"
+#include "career/UnlockManager.h"
+#include "content/Game.h"
+#include "engine/core/Log.h"
+#include "engine/host/App.h"
+#include "persistence/ProfileSlotManager.h"
+#include "persistence/TestSupport.h"
+#include "routes/RouteManager.h"
+
+namespace {
+
+using namespace Taviq::Kelvor;
+
+/// What a player would notice of the company.
+struct Snapshot {
+    int64_t money = 0;
+    std::string name;
+    std::vector<FleetBus> fleet;
+    Guid activeBus, activeRoute;
+    std::vector<Guid> routes;
+    std::map<Guid, std::vector<Guid>> assigned;
+    int32_t driverLevel = 0;
+    int64_t managementXP = 0;
+    std::optional<int32_t> mission;
+    size_t tracks = 0;
+
+    bool operator==(const Snapshot&) const = default;
+};
+
+class CareerStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        unsetenv("KELVOR_PLATFORM");
+        if (const char* home = std::getenv("XDG_DATA_HOME")) {
+            savedHome = home;
+        }
+        setenv("XDG_DATA_HOME", saves.Path().c_str(), 1);
+        Engine::Log::ResetErrorCount();
+    }
+    void TearDown() override {
+        game.reset();
+        savedHome ? setenv("XDG_DATA_HOME", savedHome->c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    }
+
+    /// Starts the game and runs it until its first state takes input.
+    void Start() {
+        game.reset();
+        Engine::CommandLine commandLine;
+        commandLine.logLevel = Engine::LogLevel::Error;
+        Engine::HostSettings settings;
+        settings.virtualClock = true;
+        Game::Options options;
+        options.window = false;
+        std::string problem;
+        game = Game::Start(std::move(commandLine), settings, options, problem);
+        ASSERT_TRUE(game) << problem;
+        for (int i = 0; i < 900; ++i) {
+            game->Host().RunFrame();
+            auto* states = Get<GameStateManager>();
+            if (states != nullptr && game->Registry().IsStartUpDone() && !states->IsStateChangeScheduled() &&
+                !states->IsInState<StateLoading>()) {
+                return;
+            }
+        }
+        FAIL() << "the game did not settle";
+    }
+    template <class T>
+    T* Get() {
+        return game->Registry().Get<T>();
+    }
+    template <class Task>
+    void RunUntilDone(const Task& task) {
+        for (int i = 0; i < 600 && !task.IsDone(); ++i) {
+            game->Host().RunFrame();
+        }
+        ASSERT_TRUE(task.IsSucceeded());
+    }
+    Snapshot Take() {
+        return {Get<CompanyManager>()->Money(),
+                Get<CompanyCustomizationManager>()->Customization().Name,
+                Get<BusManager>()->FleetBuses(),
+                Get<BusManager>()->ActiveBusGuid(),
+                Get<RouteManager>()->ActiveRouteGuid(),
+                Get<RouteManager>()->PurchasedRoutes(),
+                Get<RouteManager>()->RoutesWithAssignedBusses(),
+                Get<ExperienceManager>()->DriverInfo().Level(),
+                Get<ExperienceManager>()->ManagmentInfo().TotalXP(),
+                Get<MissionManager>()->CurrentMissionIndex(),
+                Get<GameProgressionTracker>()->Tracks().size()};
+    }
+
+    Testing::TempFolder saves;
+    std::optional<std::string> savedHome;
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(CareerStart, AFoundedCompanyComesBackAfterARestart) {
+    Start();
+    ASSERT_TRUE(Get<GameStateManager>()->IsInState<StateCompanySelection>());
+    for (auto* present : std::initializer_list<const void*>{Get<CompanyManager>(), Get<CompanyCustomizationManager>(), Get<BusManager>(),
+                                                            Get<RouteManager>(), Get<GameProgressionTracker>(), Get<UnlockManager>(),
+                                                            Get<ExperienceManager>(), Get<MissionManager>()}) {
+        ASSERT_NE(present, nullptr);
+    }
+    ASSERT_FALSE(Get<BusManager>()->BusList().empty()) << "the bus catalogue came from the baked data";
+    ASSERT_TRUE(Get<RouteManager>()->RouteDB().TryGetRouteByName("IntroRoute"));
+    ASSERT_FALSE(Get<MissionManager>()->StoryMissions().empty());
+
+    auto* slots = Get<ProfileSlotManager>();
+    slots->MakeSlotValid(1);
+    auto reset = slots->ResetCurrentProfileSlot();
+    RunUntilDone(reset);
+    CompanyFounding::ApplyDefaults(game->Registry());
+    CompanyFounding::Finish(game->Registry(), "Kestrel Lines");
+    EXPECT_TRUE(Get<RouteManager>()->HasActiveRoute());
+    EXPECT_EQ(Get<MissionManager>()->CurrentMissionIndex(), 0);
+
+    // A little career: a level, money, a second route driven once and a bus on it.
+    Get<ExperienceManager>()->ApplyXP(ExperienceTarget::Driver, 1200);
+    Get<ExperienceManager>()->ApplyXP(ExperienceTarget::Managment, 120);
+    const Route& second = *Get<RouteManager>()->RouteDB().TryGetRouteByName("Meadowside1");
+    ASSERT_EQ(Get<RouteManager>()->SetRoutePurchased(second), RouteManager::RouteAddResult::Success);
+    ASSERT_EQ(Get<BusManager>()->AddNewBusToFleet(BusID::Tessaro12, false, true), BusManager::BusAddResult::Sucess);
+    Get<GameProgressionTracker>()->TrackValue(TrackType::RouteRatingSpecific, second.ID().ToString(), TrackMode::Highest, 3);
+    RouteManager::AssignErrorMessage message{};
+    ASSERT_TRUE(Get<RouteManager>()->TryAddBusGuidToRoute(Get<BusManager>()->FleetBuses()[1].Guid, second.ID(), message));
+    Get<CompanyManager>()->Payout(12345);
+    slots->UpdateCurrentMetaData();
+    auto saved = slots->SaveCurrentProfileSlot();
+    RunUntilDone(saved);
+    ASSERT_EQ(saved.Result(), SaveOperationResult::Sucess);
+    Snapshot before = Take();
+    EXPECT_EQ(before.driverLevel, 4);
+
+    Start();
+    EXPECT_TRUE(Get<GameStateManager>()->IsInState<StateMainMenu>()) << "the last company is loaded at start";
+    EXPECT_EQ(Take(), before);
+    ASSERT_TRUE(Get<ProfileSlotManager>()->CurrentMetaInfo());
+    EXPECT_EQ(Get<ProfileSlotManager>()->CurrentMetaInfo()->Name, "Kestrel Lines");
+    EXPECT_EQ(Get<ProfileSlotManager>()->CurrentMetaInfo()->Money, before.money);
+    EXPECT_EQ(Get<ProfileSlotManager>()->CurrentMetaInfo()->Level, 4);
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+}  // namespace
