@@ -91,10 +91,10 @@ Ui::Node StatisticsPanel() {
                Theme::Panel, Ui::Label(Theme::Heading).Key("ui_mainmenu_statistics"),
                level("ui_mainmenu_driver_level", Ui::Label(Theme::Heading).With<BindText_ExperienceManager_DriverInfo_Level>(),
                      Ui::Label(Theme::Caption).With<BindText_ExperienceManager_DriverInfo_LevelProgress>(),
-                     Ui::Slider().With<BindSlider_ExperienceManager_DriverInfo_LevelProgress>()),
+                     Ui::ProgressBar().With<BindSlider_ExperienceManager_DriverInfo_LevelProgress>()),
                level("ui_mainmenu_management_level", Ui::Label(Theme::Heading).With<BindText_ExperienceManager_ManagmentInfo_Level>(),
                      Ui::Label(Theme::Caption).With<BindText_ExperienceManager_ManagmentInfo_LevelProgress>(),
-                     Ui::Slider().With<BindSlider_ExperienceManager_ManagmentInfo_LevelProgress>()))
+                     Ui::ProgressBar().With<BindSlider_ExperienceManager_ManagmentInfo_LevelProgress>()))
         .Name("Statistics")
         .Width(Theme::kRouteCardWidth)
         .FitHeight()
