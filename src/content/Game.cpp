@@ -1,7 +1,9 @@
 #include "content/Game.h"
 
 #include "app/ApplicationManager.h"
+#include "content/PhysicsLayers.h"
 #include "content/Services.h"
+#include "content/scenes/BusStops.h"
 #include "content/scenes/CityScene.h"
 #include "content/scenes/DepotScene.h"
 #include "content/scenes/MapScene.h"
@@ -49,11 +51,13 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
         game->renderer->postEffects = Engine::MakeBloom(0.72f, 0.7f, true);
         game->uiRenderer = std::make_unique<Engine::UiRenderer>(game->host->GetWorld(), *game->renderer);
     }
+    Content::RegisterPhysicsLayers();
     Content::RegisterServices();
     Content::RegisterCityScenes();
-    Content::RegisterDepotScene();
+    Content::RegisterBusStopScene();
     Content::RegisterMapScene();
     Content::RegisterRouteCatalogues();
+    Content::RegisterDepotScene();
     RegisterBusTemplates();
     game->BuildFirstScene();
     return game;

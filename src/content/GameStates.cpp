@@ -14,6 +14,7 @@
 #include "content/screens/MainMenuScreen.h"
 #include "content/screens/RouteSelectionScreen.h"
 #include "drive/state/StateDriveRoute.h"
+#include "drive/state/StateRouteEnd.h"
 #include "engine/core/Global.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
@@ -90,7 +91,7 @@ std::shared_ptr<const Engine::Template> DriveRouteState(MusicParameter music) {
         root.SetName("DriveRoute");
         auto& state = root.AddComponent<StateDriveRoute>();
         state.musicParameter = music;
-        state.scenes = {"City"};
+        state.scenes = {"City", "BusStops"};
         StateCanvas(root);
     });
 }

@@ -2,7 +2,6 @@
 
 #include <sys/resource.h>
 
-#include <stdlib.h>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "career/BusManager.h"
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
+#include "career/GameProgressionTracker.h"
 #include "content/Game.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -33,6 +33,7 @@
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
 #include "persistence/ProfileSlotManager.h"
+#include "routes/RouteManager.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -139,8 +140,8 @@ Playtest::Playtest(Options givenOptions) : options(std::move(givenOptions)), sta
         failure = "the game cannot start: no save folder can be made";
         return;
     }
-    saveFolder = folder;
-    setenv("XDG_DATA_HOME", saveFolder.c_str(), 1);
+    saves = folder;
+    setenv("XDG_DATA_HOME", saves.c_str(), 1);
     Engine::Log::ResetErrorCount();
     StartGame();
 }
@@ -148,6 +149,7 @@ Playtest::Playtest(Options givenOptions) : options(std::move(givenOptions)), sta
 bool Playtest::StartGame() {
     game.reset();
     padConnected = false;
+    autopilotPadConnected = false;
     Engine::CommandLine commandLine;
     commandLine.dataFolder = options.data;
     commandLine.logLevel = Engine::LogLevel::Warning;
@@ -171,9 +173,9 @@ bool Playtest::StartGame() {
 
 Playtest::~Playtest() {
     game.reset();
-    if (!saveFolder.empty()) {
+    if (!saves.empty()) {
         std::error_code ignored;
-        std::filesystem::remove_all(saveFolder, ignored);
+        std::filesystem::remove_all(saves, ignored);
     }
 }
 
@@ -312,28 +314,6 @@ bool Playtest::Tap(const std::string& target, bool byText) {
     return Fail("no visible control \"" + target + "\"");
 }
 
-bool Playtest::Pad(const std::string& control, const std::string& value) {
-    auto amount = Number(value);
-    if (!amount && value != "press") {
-        return Fail("pad takes a control and a value from 0, or press, not \"" + value + "\"");
-    }
-    auto& input = Engine::InputSystem::Current();
-    if (!padConnected) {
-        input.Queue(Engine::PadConnectedEvent{0, "Playtest pad", "Gamepad"});
-        Frame();
-        padConnected = true;
-    }
-    if (value == "press") {
-        input.Queue(Engine::PadControlEvent{0, control, 1.0f, {}});
-        Frame();
-        input.Queue(Engine::PadControlEvent{0, control, 0.0f, {}});
-    } else {
-        input.Queue(Engine::PadControlEvent{0, control, static_cast<float>(*amount), {}});
-    }
-    Frame();
-    return true;
-}
-
 bool Playtest::GivenCompany(const std::vector<std::string>& w) {
     std::optional<double> level, money;
     for (size_t i = 2; i < w.size(); i += 2) {
@@ -416,6 +396,61 @@ bool Playtest::GivenBus(const std::vector<std::string>& w) {
     return true;
 }
 
+bool Playtest::GivenRoute(const std::vector<std::string>& w) {
+    std::optional<double> rank;
+    if (w.size() == 5 && w[3] == "rated") {
+        rank = Number(w[4]);
+    }
+    if ((w.size() != 3 && w.size() != 5) || (w.size() == 5 && (!rank || *rank < 1 || *rank > 5 || *rank != std::floor(*rank)))) {
+        return Fail("given route takes a route number and maybe a best rank: 1, or 1 rated 3 (1 to 5)");
+    }
+    auto* routes = game->Registry().Get<RouteManager>();
+    if (routes == nullptr) {
+        return Fail("the game has no route service");
+    }
+    const auto& all = routes->RouteDB().GetAllRoutes();
+    auto route = std::ranges::find(all, w[2], &Route::RouteNumber);
+    if (route == all.end()) {
+        return Fail("the catalogue has no route " + w[2]);
+    }
+    if (!routes->IsRoutePurchased(route->RouteID) && routes->SetRoutePurchased(*route) != RouteManager::RouteAddResult::Success) {
+        return Fail("the company has no free route slot for route " + w[2]);
+    }
+    if (!routes->TryChangeActiveRoute(route->RouteID, true)) {
+        return Fail("route " + w[2] + " cannot be made active");
+    }
+    if (rank) {
+        auto* tracker = game->Registry().Get<GameProgressionTracker>();
+        if (tracker == nullptr) {
+            return Fail("the game has no progress table");
+        }
+        tracker->TrackValue(TrackType::RouteRatingSpecific, route->RouteID.ToString(), TrackMode::Highest, static_cast<int64_t>(*rank));
+    }
+    return true;
+}
+
+bool Playtest::Pad(const std::string& control, const std::string& value) {
+    auto amount = Number(value);
+    if (!amount && value != "press") {
+        return Fail("pad takes a control and a value from 0, or press, not \"" + value + "\"");
+    }
+    auto& input = Engine::InputSystem::Current();
+    if (!padConnected) {
+        input.Queue(Engine::PadConnectedEvent{0, "Playtest pad", "Gamepad"});
+        Frame();
+        padConnected = true;
+    }
+    if (value == "press") {
+        input.Queue(Engine::PadControlEvent{0, control, 1.0f, {}});
+        Frame();
+        input.Queue(Engine::PadControlEvent{0, control, 0.0f, {}});
+    } else {
+        input.Queue(Engine::PadControlEvent{0, control, static_cast<float>(*amount), {}});
+    }
+    Frame();
+    return true;
+}
+
 bool Playtest::Fail(std::string why) {
     failure = std::move(why);
     return false;
@@ -467,7 +502,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     }
     if (command == "given") {
         if (w.size() < 2) {
-            return Fail("given needs what: company, bus BUSID, route NUMBER or drive");
+            return Fail("given needs what: company, bus BUSID, route NUMBER, state NAME or drive");
         }
         if (w[1] == "company") {
             return GivenCompany(w);
@@ -476,8 +511,22 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return GivenBus(w);
         }
         if (w[1] == "route") {
-            // The route service is not part of the game yet: nothing can be made active.
-            return Fail("the game has no route service yet");
+            return GivenRoute(w);
+        }
+        if (w[1] == "state") {
+            EGameStateType wanted{};
+            auto* states = game->Registry().Get<GameStateManager>();
+            if (w.size() != 3 || !EnumHelper::TryParseString(w[2], wanted) || states == nullptr || !states->HasState(wanted)) {
+                return Fail("given state takes the name of a state of the game, such as RouteSelection");
+            }
+            game->Registry().SwitchToStateSafe(states->GetStateType(wanted), false);
+            for (int i = 0; i <= static_cast<int>(std::lround(kDefaultStateWait / kFrameSeconds)); ++i) {
+                if (StateName() == w[2] && TakesInput()) {
+                    return true;
+                }
+                Frame();
+            }
+            return Fail("the state is " + StateName() + ", not " + w[2]);
         }
         if (w[1] == "drive") {
             if (!arguments(1, 1)) {
@@ -502,7 +551,17 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             }
             return Fail("the drive was left: the state is " + StateName() + ", not DriveRoute");
         }
-        return Fail("given knows company, bus BUSID, route NUMBER and drive, not \"" + w[1] + "\"");
+        return Fail("given knows company, bus BUSID, route NUMBER, state NAME and drive, not \"" + w[1] + "\"");
+    }
+    if (command == "drive") {
+        if (!arguments(1, 2) || (w[1] != "careful" && w[1] != "reckless")) {
+            return Fail("drive takes careful or reckless, and seconds");
+        }
+        auto seconds = w.size() > 2 ? Number(w[2]) : std::optional<double>(900.0);
+        if (!seconds || *seconds > 3600) {
+            return Fail("drive needs seconds from 0 to 3600");
+        }
+        return DriveCommand(w[1], *seconds);
     }
     if (command == "dump") {
         std::printf("%s\n", Dump().c_str());
@@ -525,6 +584,21 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         return Expect(w[1]) || Fail("\"" + w[1] + "\" is not visible");
     }
+    if (command == "restart") {
+        // The player closes the game and starts it again: the saves stay.
+        return arguments(0, 0) && StartGame();
+    }
+    if (command == "type") {
+        if (!arguments(1, 1)) {
+            return false;
+        }
+        Engine::InputSystem::Current().Queue(Engine::TextEvent{w[1]});
+        Frame();
+        return true;
+    }
+    if (command == "pad") {
+        return arguments(2, 2) && Pad(w[1], w[2]);
+    }
     if (command == "tap") {
         if (!arguments(1, 1)) {
             return false;
@@ -545,21 +619,6 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         Frame();
         return true;
-    }
-    if (command == "restart") {
-        // The player closes the game and starts it again: the saves stay.
-        return arguments(0, 0) && StartGame();
-    }
-    if (command == "type") {
-        if (!arguments(1, 1)) {
-            return false;
-        }
-        Engine::InputSystem::Current().Queue(Engine::TextEvent{w[1]});
-        Frame();
-        return true;
-    }
-    if (command == "pad") {
-        return arguments(2, 2) && Pad(w[1], w[2]);
     }
     if (command == "include") {
         if (!arguments(1, 1)) {
@@ -626,6 +685,16 @@ std::string Playtest::Summary() const {
     summary["triangles_max"] = stats->trianglesMax;
     summary["draw_calls_max"] = stats->drawCallsMax;
     summary["drives"] = nlohmann::ordered_json::array();
+    for (const DriveRecord& drive : drives) {
+        summary["drives"].push_back({{"route", drive.route},
+                                     {"bus", drive.bus},
+                                     {"stops", drive.stops},
+                                     {"served", drive.served},
+                                     {"rank", drive.rank},
+                                     {"collisions", drive.collisions},
+                                     {"resets", drive.resets},
+                                     {"game_s", std::round(drive.gameSeconds * 100.0) / 100.0}});
+    }
     return summary.dump();
 }
 

@@ -37,6 +37,18 @@ public:
 
 private:
     struct Stats;
+    /// One drive of the autopilot, as the summary lists it.
+    struct DriveRecord {
+        int route = 0;
+        std::string bus;
+        int stops = 0;
+        int served = 0;
+        std::string rank = "None";
+        int collisions = 0;
+        int resets = 0;
+        double gameSeconds = 0.0;
+    };
+    bool DriveCommand(const std::string& manner, double seconds);
     bool Run(const std::vector<std::string>& words, const std::filesystem::path& source);
     void Frame();
     void Frames(int count);
@@ -47,22 +59,26 @@ private:
     bool Tap(const std::string& target, bool byText);
     bool Expect(const std::string& text) const;
     bool Fail(std::string why);
-    /// Starts the game (again), on the run's own save folder.
-    bool StartGame();
-    bool Pad(const std::string& control, const std::string& value);
     /// `given company [level N] [money N]`: founds one in the first free slot and ends in the main menu.
     bool GivenCompany(const std::vector<std::string>& words);
     /// `given bus BUSID`: that model joins the fleet unless it is there, and becomes the active bus.
     bool GivenBus(const std::vector<std::string>& words);
+    /// Starts the game (again), on the run's own save folder.
+    bool StartGame();
+    bool Pad(const std::string& control, const std::string& value);
+    /// Makes the route of that number owned and active, with `rated N` also driven to a best rank of N.
+    bool GivenRoute(const std::vector<std::string>& words);
 
     Options options;
-    std::filesystem::path saveFolder;  ///< this run's own, empty at the start, removed at the end; `restart` keeps it
-    bool padConnected = false;
+    std::filesystem::path saves;         ///< this run's own, empty at the start, removed at the end
+    bool padConnected = false;           ///< the scripted pad
+    bool autopilotPadConnected = false;  ///< the autopilot's own
     std::unique_ptr<Game> game;
     std::unique_ptr<Stats> stats;
     bool rendering = false;
     std::string failure;
     int includeDepth = 0;
+    std::vector<DriveRecord> drives;
 };
 
 }  // namespace Taviq::Kelvor
