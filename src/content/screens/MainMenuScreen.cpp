@@ -6,6 +6,7 @@
 #include "content/screens/ScreenParts.h"
 #include "engine/assets/Template.h"
 #include "ui/bindings/CompanyCreationBindings.h"
+#include "ui/bindings/FleetBindings.h"
 #include "ui/bindings/HeaderBindings.h"
 #include "ui/bindings/MainMenuBindings.h"
 #include "ui/widgets/GeneralBindings.h"
@@ -94,7 +95,8 @@ Ui::Node StatisticsPanel() {
                      Ui::ProgressBar().With<BindSlider_ExperienceManager_DriverInfo_LevelProgress>()),
                level("ui_mainmenu_management_level", Ui::Label(Theme::Heading).With<BindText_ExperienceManager_ManagmentInfo_Level>(),
                      Ui::Label(Theme::Caption).With<BindText_ExperienceManager_ManagmentInfo_LevelProgress>(),
-                     Ui::ProgressBar().With<BindSlider_ExperienceManager_ManagmentInfo_LevelProgress>()))
+                     Ui::ProgressBar().With<BindSlider_ExperienceManager_ManagmentInfo_LevelProgress>()),
+               Fact("directions_bus", "ui_mainmenu_fleet", Ui::Label(Theme::Heading).With<BindText_BusManager_BusCount>()))
         .Name("Statistics")
         .Width(Theme::kRouteCardWidth)
         .FitHeight()
