@@ -4,7 +4,6 @@
 
 #include "app/ApplicationManager.h"
 #include "app/AssetResolverSystem.h"
-#include "app/CompanyFounding.h"
 #include "app/common/AsyncHelper.h"
 #include "app/states/GameStateManager.h"
 #include "app/states/PendingUserAction.h"
@@ -21,6 +20,7 @@
 #include "engine/ui/TextField.h"
 #include "framework/binding/DataContext.h"
 #include "persistence/ProfileSlotManager.h"
+#include "persistence/SaveManager.h"
 #include "routes/RouteManager.h"
 #include "settings/SettingsManager.h"
 #include "ui/UserActionManager.h"
@@ -70,8 +70,20 @@ Engine::Task<> StateCompanyCreation::BeginCreation(ITypeStateBase* from) {
         auto reset = profileManager->ResetCurrentProfileSlot();
         (void)co_await reset;
     }
-    if (auto* registry = Registry()) {
-        CompanyFounding::ApplyDefaults(*registry);
+    if (profileManager != nullptr) {
+        profileManager->MakeCurrentSlotValid();  // after the reset, which empties the summary too
+    }
+    if (companyManager != nullptr) {
+        companyManager->SetDefaultData();
+    }
+    if (customizationManager != nullptr) {
+        customizationManager->SetDefaultData();
+    }
+    if (busManager != nullptr) {
+        busManager->SetDefaultData();
+    }
+    if (routeManager != nullptr) {
+        routeManager->SetDefaultData();
     }
     ready = true;
     SetObjectActive(Owner().GetWorld(), "CameraGarage", false);
@@ -215,12 +227,14 @@ Engine::Task<> StateCompanyCreation::UserCreateAndLoadCompany() {
         co_return;
     }
     PendingUserAction action(userActions, UserAction::CreateCompany);
+    NameAndPaint();
     // The first drive is the intro route.
     const auto firstRoute = Guid::Parse(CompanyManager::DefaultRouteGuid);
     if (routeManager == nullptr || !firstRoute || !routeManager->TryChangeActiveRoute(*firstRoute, false)) {
         Engine::Log::Error("Unable to set active route to tutorial route");
     }
     FinishCreation();
+    SaveNewCompany();
     action.End(true);
     if (auto* registry = Registry()) {
         registry->OnCompanyCreationMoveToNextState();
@@ -228,18 +242,44 @@ Engine::Task<> StateCompanyCreation::UserCreateAndLoadCompany() {
 }
 
 void StateCompanyCreation::FinishCreation() {
-    // The name as typed; painting the bus, the story and the saves (the slot, and the device's note of it) follow.
     // The sandbox, tutorial-skip, simulation and cloud-save options are read here once the settings list them; until
     // then a company is an ordinary one.
-    auto* registry = Registry();
-    if (registry == nullptr) {
+    if (missionManager != nullptr) {
+        missionManager->StartStory();
+    } else {
+        Engine::Log::Error("The company has no missions: the story cannot start");
+    }
+}
+
+void StateCompanyCreation::NameAndPaint() {
+    if (customizationManager == nullptr) {
         return;
     }
-    std::string name = customizationManager != nullptr ? customizationManager->Customization().Name : std::string();
+    CompanyCustomization named = customizationManager->Customization();
     if (companyCreation && companyCreation->CompanyNameField) {
-        name = companyCreation->CompanyNameField->GetText();
+        named.Name = companyCreation->CompanyNameField->GetText();  // as typed
     }
-    CompanyFounding::Finish(*registry, name);
+    customizationManager->SetCustomization(std::move(named));
+    if (busManager != nullptr) {
+        const CompanyCustomization& look = customizationManager->Customization();
+        const auto& catalogues = customizationManager->Catalogues();
+        busManager->SetFleetBusCustomColor(busManager->ActiveBusGuid(), CustomisationColor::Primary,
+                                           look.PrimaryColor.value_or(catalogues.GetCompanyColor(0)));
+        busManager->SetFleetBusCustomColor(busManager->ActiveBusGuid(), CustomisationColor::Secondary,
+                                           look.SecondaryColor.value_or(catalogues.GetCompanyColor(1)));
+    }
+}
+
+void StateCompanyCreation::SaveNewCompany() {
+    if (profileManager != nullptr) {
+        profileManager->UpdateCurrentMetaData();
+        profileManager->SaveCurrentProfileSlotInBackground();
+    }
+    // Only loading a slot records it as the last one played: without this the next start would not know the new
+    // company and would ask for one again.
+    if (auto* saves = Registry() != nullptr ? Registry()->Get<SaveManager>() : nullptr) {
+        (void)AsyncHelper::LogExceptionIfFaulted(saves->SaveAsync(SaveContext::AppData, -1));
+    }
 }
 
 Engine::Task<> StateCompanyCreation::CancelCreateCompany() {
