@@ -122,6 +122,8 @@ private:
     void Wire(StartUpContext& context, std::function<void(ApplicationManager&)> initDependencies,
               std::function<void(ApplicationManager&)> init);
     void LoadAsyncAdditionalPrefab(const std::string& address, StartUpContext& context);
+    /// The drive's modules that live on one instance or need each other.
+    void WireDriveModules(StartUpContext& context);
     /// The map's markers hear the menus: which map is open, and the route map's selected route.
     void WireMarkerLinks(MarkerLinkManager& markerLinks);
 

@@ -6,7 +6,9 @@
 #include "content/services/AudioServices.h"
 #include "content/services/CareerServices.h"
 #include "content/services/CompanyCatalogues.h"
+#include "content/services/DriveServices.h"
 #include "content/services/InterfaceServices.h"
+#include "content/services/PeopleServices.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/Object.h"
 #include "input/ButtonPromptManager.h"
@@ -37,6 +39,8 @@ void RegisterServices() {
     RegisterCareerServices();
     RegisterInterfaceServices();
     RegisterCompanyCatalogues();
+    RegisterPeopleServices();
+    RegisterDriveServices();
 }
 
 }  // namespace Taviq::Kelvor::Content

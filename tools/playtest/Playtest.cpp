@@ -133,12 +133,22 @@ Playtest::Playtest(Options givenOptions) : options(std::move(givenOptions)), sta
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("KELVOR_PLATFORM", options.platform.c_str(), 1);
-    // Every run starts with no saves and leaves none behind, so that a script plays the same each time.
+    // Every run starts from no saves at all, whatever the player's own folder holds, so that a script gives the
+    // same run everywhere; `restart` keeps what the run saved.
     std::string folder = (std::filesystem::temp_directory_path() / "kelvor-playtest-XXXXXX").string();
-    if (mkdtemp(folder.data()) != nullptr) {
-        saveFolder = folder;
-        setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    if (mkdtemp(folder.data()) == nullptr) {
+        failure = "the game cannot start: no save folder can be made";
+        return;
     }
+    saves = folder;
+    setenv("XDG_DATA_HOME", saves.c_str(), 1);
+    Engine::Log::ResetErrorCount();
+    StartGame();
+}
+
+bool Playtest::StartGame() {
+    game.reset();
+    padConnected = false;
     Engine::CommandLine commandLine;
     commandLine.dataFolder = options.data;
     commandLine.logLevel = Engine::LogLevel::Warning;
@@ -149,20 +159,22 @@ Playtest::Playtest(Options givenOptions) : options(std::move(givenOptions)), sta
     gameOptions.window = false;
     gameOptions.size = options.size;
     std::string problem;
-    Engine::Log::ResetErrorCount();
     game = Game::Start(std::move(commandLine), settings, gameOptions, problem);
     if (!game) {
-        failure = "the game cannot start: " + problem;
-        return;
+        return Fail("the game cannot start: " + problem);
     }
     Engine::UiSystem::Of(game->Host().GetWorld()).SetScreenSize(options.size);
+    if (rendering) {
+        game->SetRendering(true);
+    }
+    return true;
 }
 
 Playtest::~Playtest() {
     game.reset();
-    if (!saveFolder.empty()) {
+    if (!saves.empty()) {
         std::error_code ignored;
-        std::filesystem::remove_all(saveFolder, ignored);
+        std::filesystem::remove_all(saves, ignored);
     }
 }
 
@@ -234,6 +246,9 @@ std::string Playtest::Dump() const {
     }
     dump["texts"] = texts;
     dump["controls"] = controls;
+    auto events = game->Registry().EventSystem();
+    auto selected = events ? events->Selected() : Engine::Ref<Engine::Object>();
+    dump["selected"] = selected ? selected->Name() : "";
     return dump.dump();
 }
 
@@ -413,6 +428,28 @@ bool Playtest::GivenRoute(const std::vector<std::string>& w) {
     return true;
 }
 
+bool Playtest::Pad(const std::string& control, const std::string& value) {
+    auto amount = Number(value);
+    if (!amount && value != "press") {
+        return Fail("pad takes a control and a value from 0, or press, not \"" + value + "\"");
+    }
+    auto& input = Engine::InputSystem::Current();
+    if (!padConnected) {
+        input.Queue(Engine::PadConnectedEvent{0, "Playtest pad", "Gamepad"});
+        Frame();
+        padConnected = true;
+    }
+    if (value == "press") {
+        input.Queue(Engine::PadControlEvent{0, control, 1.0f, {}});
+        Frame();
+        input.Queue(Engine::PadControlEvent{0, control, 0.0f, {}});
+    } else {
+        input.Queue(Engine::PadControlEvent{0, control, static_cast<float>(*amount), {}});
+    }
+    Frame();
+    return true;
+}
+
 bool Playtest::Fail(std::string why) {
     failure = std::move(why);
     return false;
@@ -515,6 +552,16 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         return Fail("given knows company, bus BUSID, route NUMBER, state NAME and drive, not \"" + w[1] + "\"");
     }
+    if (command == "drive") {
+        if (!arguments(1, 2) || (w[1] != "careful" && w[1] != "reckless")) {
+            return Fail("drive takes careful or reckless, and seconds");
+        }
+        auto seconds = w.size() > 2 ? Number(w[2]) : std::optional<double>(900.0);
+        if (!seconds || *seconds > 3600) {
+            return Fail("drive needs seconds from 0 to 3600");
+        }
+        return DriveCommand(w[1], *seconds);
+    }
     if (command == "dump") {
         std::printf("%s\n", Dump().c_str());
         return arguments(0, 0);
@@ -535,6 +582,21 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return false;
         }
         return Expect(w[1]) || Fail("\"" + w[1] + "\" is not visible");
+    }
+    if (command == "restart") {
+        // The player closes the game and starts it again: the saves stay.
+        return arguments(0, 0) && StartGame();
+    }
+    if (command == "type") {
+        if (!arguments(1, 1)) {
+            return false;
+        }
+        Engine::InputSystem::Current().Queue(Engine::TextEvent{w[1]});
+        Frame();
+        return true;
+    }
+    if (command == "pad") {
+        return arguments(2, 2) && Pad(w[1], w[2]);
     }
     if (command == "tap") {
         if (!arguments(1, 1)) {
@@ -622,6 +684,16 @@ std::string Playtest::Summary() const {
     summary["triangles_max"] = stats->trianglesMax;
     summary["draw_calls_max"] = stats->drawCallsMax;
     summary["drives"] = nlohmann::ordered_json::array();
+    for (const DriveRecord& drive : drives) {
+        summary["drives"].push_back({{"route", drive.route},
+                                     {"bus", drive.bus},
+                                     {"stops", drive.stops},
+                                     {"served", drive.served},
+                                     {"rank", drive.rank},
+                                     {"collisions", drive.collisions},
+                                     {"resets", drive.resets},
+                                     {"game_s", std::round(drive.gameSeconds * 100.0) / 100.0}});
+    }
     return summary.dump();
 }
 
