@@ -62,6 +62,7 @@ protected:
         std::string problem;
         game = Game::Start(std::move(commandLine), settings, options, problem);
         ASSERT_TRUE(game) << problem;
+        Engine::Log::ResetErrorCount();  // what the registration says is the content tests' business; ours starts here
         RunUntil([&] { return game->Registry().IsStartUpDone() && Settled(); });
         auto* slots = Get<ProfileSlotManager>();
         slots->MakeSlotValid(0);
