@@ -267,3 +267,59 @@ TEST_F(Markers, SelectingALockedRouteMarksWhatBuyingItWouldUnlock) {
 
 }  // namespace
 }  // namespace Taviq::Kelvor
+
+namespace Taviq::Kelvor {
+namespace {
+
+const Guid kMarkedRoute = *Guid::Parse("5d1c3a8e-0b6f-4c52-9a77-3f0e8e2b1c44");
+
+/// A story of one mission that asks to serve stop group 1 and to buy one route.
+void ServeAndBuy(MissionSettings& settings) {
+    Mission mission;
+    mission.objectives = {{TrackType::ServeStopSpecific, "1", TrackMode::Increment, 1},
+                          {TrackType::BuyRouteSpecific, kMarkedRoute.ToString(), TrackMode::Increment, 1},
+                          {TrackType::ServeStopSpecific, "not a group", TrackMode::Increment, 1}};
+    settings.storyMissions = {mission};
+}
+
+TEST(MissionMarks, OpenObjectivesMarkTheirStopsAndRoutesAndADoneOneClearsThem) {
+    Testing::Career career(std::make_shared<Testing::TempFolder>(), ServeAndBuy);
+    career.Found();
+    std::vector<BusStopData> stops(3);
+    for (auto& stop : stops) {
+        stop.stopID = Guid::NewGuid();
+    }
+    Route marked, through;
+    marked.RouteID = kMarkedRoute;
+    marked.Stops = {stops[2].stopID};
+    through.Stops = {stops[0].stopID, stops[2].stopID};
+    RouteManager routes;
+    routes.InitDependencies(BusRouteDatabase({marked, through}),
+                            {&career.company, career.experience.get(), &career.tracker, &career.buses, nullptr});
+    BusStopGroup group;
+    group.groupId = 1;
+    group.busStops = {stops[0].stopID, stops[1].stopID};
+    MarkerLinkManager markers;
+    markers.Init({&routes, career.missions.get(), &career.buses, &career.tracker});
+    markers.PostInit(BusStopDatabase(stops, {group}));
+
+    auto stop = [&](size_t i) { return markers.TryGetDataForStopId(stops[i].stopID)->MissionState; };
+    EXPECT_EQ(stop(0), BusStopMissionState::OnSpecificMission);
+    EXPECT_EQ(stop(1), BusStopMissionState::OnSpecificMission);
+    EXPECT_EQ(stop(2), BusStopMissionState::None);
+    auto* markedRecord = markers.TryGetDataForRouteId(marked.RouteID);
+    auto* throughRecord = markers.TryGetDataForRouteId(through.RouteID);
+    EXPECT_EQ(markedRecord->GetFulfilledMissionData({}, {}, {}), std::pair(1, RouteMissionState::OnSpecificMission));
+    EXPECT_EQ(throughRecord->GetFulfilledMissionData({}, {}, {}), std::pair(1, RouteMissionState::OnSpecificBusStopMission))
+        << "a route through a marked stop is marked too";
+
+    // Serving the group completes its objective: its stops lose their marks at the next pass.
+    career.tracker.TrackValue(TrackType::ServeStopSpecific, "1", TrackMode::Increment, 1);
+    markers.UpdateMissions();
+    EXPECT_EQ(stop(0), BusStopMissionState::None);
+    EXPECT_TRUE(throughRecord->MissionEntries.empty());
+    EXPECT_EQ(markedRecord->MissionEntries.size(), 1u) << "the purchase is still open";
+}
+
+}  // namespace
+}  // namespace Taviq::Kelvor
