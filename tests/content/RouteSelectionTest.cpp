@@ -10,10 +10,11 @@
 #include <sstream>
 
 #include "app/ApplicationManager.h"
-#include "app/CompanyFounding.h"
 #include "app/states/GameStateManager.h"
+#include "app/states/StateCompanyCreation.h"
 #include "app/states/StateLoading.h"
 #include "app/states/StateRouteSelection.h"
+#include "app/states/States.h"
 #include "career/BusManager.h"
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
@@ -64,12 +65,15 @@ protected:
         ASSERT_TRUE(game) << problem;
         Engine::Log::ResetErrorCount();  // what the registration says is the content tests' business; ours starts here
         RunUntil([&] { return game->Registry().IsStartUpDone() && Settled(); });
-        auto* slots = Get<ProfileSlotManager>();
-        slots->MakeSlotValid(0);
-        auto reset = slots->ResetCurrentProfileSlot();
-        RunUntil([&] { return reset.IsDone(); });
-        CompanyFounding::ApplyDefaults(game->Registry());
-        CompanyFounding::Finish(game->Registry(), "Kestrel Lines");
+        // Founded as company creation does it, with the defaults; it ends in the main menu.
+        Get<ProfileSlotManager>()->MakeSlotValid(0);
+        game->Registry().SwitchToStateSafe<StateCompanyCreation>(true);
+        auto* creation = Get<GameStateManager>()->GetState<StateCompanyCreation>();
+        ASSERT_NE(creation, nullptr);
+        RunUntil([&] { return Settled() && creation->IsReady(); });
+        auto created = creation->UserCreateAndLoadCompany();
+        RunUntil([&] { return created.IsDone() && Settled() && Get<GameStateManager>()->IsInState<StateMainMenu>(); });
+        ASSERT_TRUE(Get<GameStateManager>()->IsInState<StateMainMenu>()) << "the company was not founded";
         auto* experience = Get<ExperienceManager>();
         experience->ApplyXP(ExperienceTarget::Driver, experience->DriverInfo().Table().TotalForLevel(level));
         Get<CompanyManager>()->SetData({money, false});
