@@ -19,6 +19,9 @@
 #include "career/MissionManager.h"
 #include "career/RevealManager.h"
 #include "career/UnlockManager.h"
+#include "drive/DriveEventGameplay.h"
+#include "drive/DriveNotificationManager.h"
+#include "drive/TicketGameplay.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
@@ -279,9 +282,22 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
          },
          {});
     // 23 PassengerManager (L)
-    LoadAsyncComponentDep<LoadingManager>("LoadingManager", context);  // 24 L
-    LoadAsyncComponentDep<PopupManager>("PopupManager", context);      // 25 L
-    // 26 DriveNotificationManager (L)
+    LoadAsyncComponentDep<LoadingManager>("LoadingManager", context);                      // 24 L
+    LoadAsyncComponentDep<PopupManager>("PopupManager", context);                          // 25 L
+    LoadAsyncComponentDep<DriveNotificationManager>("DriveNotificationManager", context);  // 26 L
+    // The drive's incidents and ticket requests are shown in its list.
+    Wire(context, {}, [](ApplicationManager& registry) {
+        auto* notices = registry.Get<DriveNotificationManager>();
+        if (notices == nullptr) {
+            return;
+        }
+        if (auto* tickets = registry.Get<TicketGameplay>()) {
+            tickets->SetNoticeList(Engine::Ref<DriveNotificationManager>(*notices));
+        }
+        if (auto* driveEvents = registry.Get<DriveEventGameplay>()) {
+            driveEvents->SetNoticeList(Engine::Ref<DriveNotificationManager>(*notices));
+        }
+    });
     // 27 PedestrianManager (L)
     LoadAsyncComponentDep<AudioManager>("AudioManager", context);          // 28 L
     LoadAsyncComponentDep<GameStateManager>("GameStateManager", context);  // 29 L
@@ -469,6 +485,7 @@ void ApplicationManager::PublishServices() {
     Publish<PopupOrchestrator>();
     Publish<PlatformSystem>();
     Publish<UserActionManager>();
+    Publish<DriveNotificationManager>();
     Publish<PopupManager>();
     Publish<MarkerLinkManager>();
 }

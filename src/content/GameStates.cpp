@@ -9,6 +9,7 @@
 #include "app/states/States.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "content/screens/DriveScreen.h"
 #include "content/screens/RouteSelectionScreen.h"
 #include "drive/state/StateDriveRoute.h"
 #include "engine/core/Global.h"
@@ -89,6 +90,7 @@ std::shared_ptr<const Engine::Template> DriveRouteState(MusicParameter music) {
         state.musicParameter = music;
         state.scenes = {"City"};
         StateCanvas(root);
+        BuildDriveScreen(root);
     });
 }
 

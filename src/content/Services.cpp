@@ -6,6 +6,7 @@
 #include "content/services/AudioServices.h"
 #include "content/services/CareerServices.h"
 #include "content/services/CompanyCatalogues.h"
+#include "content/services/DriveNoticeServices.h"
 #include "content/services/InterfaceServices.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/Object.h"
@@ -36,6 +37,7 @@ void RegisterServices() {
     });
     RegisterCareerServices();
     RegisterInterfaceServices();
+    RegisterDriveNoticeServices();
     RegisterCompanyCatalogues();
 }
 
