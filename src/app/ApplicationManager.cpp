@@ -20,8 +20,16 @@
 #include "career/RevealManager.h"
 #include "career/UnlockManager.h"
 #include "drive/DriveEventGameplay.h"
+#include "drive/DriveFlagManager.h"
 #include "drive/DriveNotificationManager.h"
+#include "drive/DrivingNotificationGameplay.h"
+#include "drive/DrivingSatisfactionGameplay.h"
+#include "drive/GameplayManager.h"
+#include "drive/RatingGameplay.h"
 #include "drive/TicketGameplay.h"
+#include "drive/passengers/BarkManager.h"
+#include "drive/passengers/PassengerComponent.h"
+#include "drive/passengers/PassengerManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
@@ -41,6 +49,7 @@
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
 #include "routes/BusStopData.h"
+#include "routes/BusStopManager.h"
 #include "routes/RouteManager.h"
 #include "routes/map/MarkerLinkManager.h"
 #include "services/AdProvider.h"
@@ -272,7 +281,14 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
                                      registry.Get<GameProgressionTracker>(), registry.Get<BusManager>(), registry.Get<UnlockManager>()});
         },
         [&routes](ApplicationManager& registry) { routes.Init(*registry.Get<SaveManager>()); });
-    // 20 BusStopManager (C)
+    auto& stops = CreateDep<BusStopManager>(context);  // 20 C
+    auto stopCatalogue = Engine::Assets::Load<BusStopDatabase>(std::string(BusStopDatabase::Address));
+    context.LoadHandleList.push_back(stopCatalogue);
+    Wire(
+        context, [&stops](ApplicationManager& registry) { stops.InitDependencies(registry.Get<RouteManager>()); },
+        [&stops, stopCatalogue](ApplicationManager&) {
+            stops.Init(stopCatalogue.Succeeded() ? stopCatalogue.Result() : BusStopDatabase{});
+        });
     auto& tracker = CreateDep<GameProgressionTracker>(context);  // 21 C
     Wire(context, {}, [&tracker](ApplicationManager& registry) { tracker.Init(*registry.Get<SaveManager>()); });
     auto& gameData = CreateDep<GameDataManager>(context);  // 22 C
@@ -281,7 +297,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
              gameData.InitDependencies({registry.Get<MissionManager>(), registry.Get<RouteManager>(), registry.Get<BusManager>()});
          },
          {});
-    // 23 PassengerManager (L)
+    LoadAsyncComponentDep<PassengerManager>("PassengerManager", context);                  // 23 L
     LoadAsyncComponentDep<LoadingManager>("LoadingManager", context);                      // 24 L
     LoadAsyncComponentDep<PopupManager>("PopupManager", context);                          // 25 L
     LoadAsyncComponentDep<DriveNotificationManager>("DriveNotificationManager", context);  // 26 L
@@ -311,11 +327,24 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
                                       registry.Get<RevealManager>()});
         },
         [&unlocks](ApplicationManager& registry) { unlocks.Init(*registry.Get<SaveManager>()); });
-    CreateDep<RevealManager>(context);                                       // 31 C
-    LoadAsyncComponentDep<ExperienceManager>("ExperienceManager", context);  // 32 L
-    LoadAsyncComponentDep<MissionManager>("MissionManager", context);        // 33 L
-    // 34 DriveFlagManager (M)
-    // 35 BarkManager (L)
+    auto& reveals = CreateDep<RevealManager>(context);  // 31 C
+    Wire(
+        context,
+        [&reveals](ApplicationManager& registry) {
+            RevealManager::Services wired;
+            wired.experience = registry.Get<ExperienceManager>();
+            wired.company = registry.Get<CompanyManager>();
+            wired.buses = registry.Get<BusManager>();
+            if (auto* slots = registry.Get<ProfileSlotManager>()) {
+                wired.saveInBackground = [slots] { slots->SaveCurrentProfileSlotInBackground(); };
+            }
+            reveals.InitDependencies(std::move(wired));
+        },
+        [&reveals](ApplicationManager&) { reveals.Init(); });
+    LoadAsyncComponentDep<ExperienceManager>("ExperienceManager", context);      // 32 L
+    LoadAsyncComponentDep<MissionManager>("MissionManager", context);            // 33 L
+    CreateComponentDep<DriveFlagManager>(context);                               // 34 M
+    LoadAsyncComponentDep<BarkManager>("BarkManager", context);                  // 35 L
     LoadAsyncComponentDep<RandomColourManager>("RandomColourManager", context);  // 36 L
     // The template services are wired before the plain ones, as if they became ready in the order experience,
     // missions, company: the company's profile data loads first, then the missions', then experience's, each
@@ -365,10 +394,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     // 40 OptInManager (L)
     // 41 AppRatingManager (L)
     auto& markerLinks = CreateDep<MarkerLinkManager>(context);  // 42 C
-    auto stopCatalogue = Engine::Assets::Load<BusStopDatabase>(std::string(BusStopDatabase::Address));
-    context.LoadHandleList.push_back(stopCatalogue);
-    Wire(context, {},
-         [&markerLinks, stopCatalogue](ApplicationManager& registry) { registry.WireMarkerLinks(markerLinks, stopCatalogue); });
+    Wire(context, {}, [&markerLinks](ApplicationManager& registry) { registry.WireMarkerLinks(markerLinks); });
     CreateComponentDep<DirectBindButtonManager>(context);                        // 43 M
     LoadAsyncComponentDep<ButtonPromptManager>("ButtonPromptManager", context);  // 44 L
     Wire(
@@ -394,11 +420,12 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
                 prompts->Init();
             }
         });
-    // 45 GameplayManager (C)
-    // 46 RatingGameplay (L)
-    // 47 DrivingNotificationGameplay (L), 48 DrivingSatisfactionGameplay from the same instance
-    // 49 DriveEventGameplay (L)
-    // 50 TicketGameplay (L)
+    CreateDep<GameplayManager>(context);                                                         // 45 C
+    LoadAsyncComponentDep<RatingGameplay>("RatingGameplay", context);                            // 46 L
+    LoadAsyncComponentDep<DrivingNotificationGameplay>("DrivingNotificationGameplay", context);  // 47 L
+    LoadAsyncComponentDep<DriveEventGameplay>("DriveEventGameplay", context);                    // 49 L
+    LoadAsyncComponentDep<TicketGameplay>("TicketGameplay", context);                            // 50 L
+    Wire(context, [&context](ApplicationManager& registry) { registry.WireDriveModules(context); }, {});
     // 51 SpeedCameraGameplay (L)
     // 52 TrafficSpawnManager (M)
 }
@@ -418,12 +445,14 @@ MarkerMenuState MenuStateOf(const GameState* state) {
 
 }  // namespace
 
-void ApplicationManager::WireMarkerLinks(MarkerLinkManager& markerLinks, const Engine::AssetHandle<BusStopDatabase>& stopCatalogue) {
+void ApplicationManager::WireMarkerLinks(MarkerLinkManager& markerLinks) {
     markerLinks.Init({Get<RouteManager>(), Get<MissionManager>(), Get<BusManager>(), Get<GameProgressionTracker>()});
-    if (stopCatalogue.Succeeded()) {
-        markerLinks.PostInit(stopCatalogue.Result());
-    } else {
-        Engine::Log::Error("The map's markers have no stops: the stop catalogue did not load");
+    // Read here, like the other catalogues, so that start-up waits for no worker.
+    const std::string file = "city/stops.json";
+    try {
+        markerLinks.PostInit(BusStopDatabase::FromJson(Engine::Json::ReadFileText(Engine::Assets::DataFolder() / file, file), file));
+    } catch (const std::exception& error) {
+        Engine::Log::Error("The map's markers have no stops: {}", error.what());
     }
     auto* states = Get<GameStateManager>();
     if (states == nullptr) {
@@ -448,6 +477,47 @@ void ApplicationManager::WireMarkerLinks(MarkerLinkManager& markerLinks, const E
     markerLinks.UpdateMenuState(MenuStateOf(dynamic_cast<GameState*>(states->GetCurrentState())));
 }
 
+// 48: the satisfaction sits on a child of the notifications' instance and joins the modules right after them. The
+// scoring modules then learn of each other, and the passengers tell the ticket sale of everybody who gets on.
+void ApplicationManager::WireDriveModules(StartUpContext& context) {
+    auto* notifications = Get<DrivingNotificationGameplay>();
+    Engine::Ref<DrivingSatisfactionGameplay> satisfaction =
+        notifications != nullptr ? notifications->Owner().GetComponentInChildren<DrivingSatisfactionGameplay>(true)
+                                 : Engine::Ref<DrivingSatisfactionGameplay>();
+    if (satisfaction) {
+        services[std::type_index(typeid(DrivingSatisfactionGameplay))].part = Engine::Ref<Engine::Component>(*satisfaction);
+        auto& modules = context.GameplayModule;
+        auto after = std::find_if(modules.begin(), modules.end(), [&](const Engine::Ref<IGameplay>& module) {
+            return module.Get() == static_cast<IGameplay*>(notifications);
+        });
+        modules.insert(after == modules.end() ? after : after + 1, Engine::Ref<IGameplay>(*satisfaction));
+    }
+    auto* tickets = Get<TicketGameplay>();
+    auto* driveEvents = Get<DriveEventGameplay>();
+    if (tickets != nullptr && notifications != nullptr) {
+        tickets->SetNotifications(Engine::Ref<DrivingNotificationGameplay>(*notifications));
+    }
+    if (driveEvents != nullptr) {
+        driveEvents->SetSatisfaction(satisfaction);
+        if (auto* flags = Get<DriveFlagManager>()) {
+            driveEvents->ListenToFlags(*flags);
+        }
+    }
+    if (auto* rating = Get<RatingGameplay>()) {
+        rating->SetSources(satisfaction,
+                           notifications != nullptr ? Engine::Ref<DrivingNotificationGameplay>(*notifications)
+                                                    : Engine::Ref<DrivingNotificationGameplay>(),
+                           tickets != nullptr ? Engine::Ref<TicketGameplay>(*tickets) : Engine::Ref<TicketGameplay>());
+        rating->SetDriveEvents(driveEvents != nullptr ? Engine::Ref<DriveEventGameplay>(*driveEvents) : Engine::Ref<DriveEventGameplay>());
+    }
+    auto* passengers = Get<PassengerManager>();
+    if (passengers != nullptr && tickets != nullptr) {
+        passengers->OnPassengerEnteredBus.Add(*tickets, [passengers, tickets](PassengerComponent&) {
+            tickets->OnPassengerEnteredBus(passengers->GetAmountOfPassengersAtBusStop(passengers->CurrentBusstop()));
+        });
+    }
+}
+
 void ApplicationManager::InstallProcessWideServices() {
     Taviq::Bindings::AssetResolverProxy::Install(Get<AssetResolverSystem>());
     Taviq::Bindings::UISoundPlayerProxy::Install(Get<AudioManager>());
@@ -462,9 +532,9 @@ void ApplicationManager::Publish() {
 
 // The services that screens read, in this order. Bindings that asked for one earlier are served now. Those not
 // built yet join in their place: BusStopManager after RouteManager; RatingGameplay
-// after BusStopManager; DrivingSatisfactionGameplay, DriveEventGameplay, TutorialManager, TicketGameplay,
-// PassengerManager, DriveNotificationManager after MissionManager; DebugManager after GameProgressionTracker;
-// InputMethodManager after LoadingManager; GameplayManager,
+// after BusStopManager; DrivingSatisfactionGameplay, DriveEventGameplay, TutorialManager, TicketGameplay between
+// MissionManager and PassengerManager; DriveNotificationManager after PassengerManager; DebugManager after
+// GameProgressionTracker; InputMethodManager after LoadingManager; GameplayManager,
 // OptInManager, AppRatingManager between PlatformSystem and MarkerLinkManager; PlayerInputManager,
 // DirectBindButtonManager, ButtonPromptManager after MarkerLinkManager.
 void ApplicationManager::PublishServices() {
@@ -480,10 +550,16 @@ void ApplicationManager::PublishServices() {
     Publish<RevealManager>();
     Publish<ExperienceManager>();
     Publish<MissionManager>();
+    Publish<RatingGameplay>();
+    Publish<DrivingSatisfactionGameplay>();
+    Publish<DriveEventGameplay>();
+    Publish<TicketGameplay>();
+    Publish<PassengerManager>();
     Publish<GameProgressionTracker>();
     Publish<LoadingManager>();
     Publish<PopupOrchestrator>();
     Publish<PlatformSystem>();
+    Publish<GameplayManager>();
     Publish<UserActionManager>();
     Publish<DriveNotificationManager>();
     Publish<PopupManager>();
@@ -513,6 +589,9 @@ Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> cont
         if (auto* service = it->Get()) {
             Engine::CallLogged("Init", [&] { service->Init(*this); });
         }
+    }
+    if (auto* gameplay = Get<GameplayManager>()) {
+        gameplay->AddModules(context->GameplayModule);
     }
     auto optimizer = LoadingOptimizer();
     optimizer->BeginLoading(std::nullopt);

@@ -5,6 +5,7 @@
 #include "career/CompanyCustomizationManager.h"
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
+#include "engine/core/Log.h"
 #include "persistence/EnumNames.h"
 
 namespace Taviq::Kelvor {
@@ -33,6 +34,16 @@ void FleetBus::SetStoredLook(StoredBusCustomization look) {
     Customization.OverrideColor = look.OverrideColor;
     Customization.PrimaryColor = look.PrimaryColor.value_or(SerializableColor());
     Customization.SecondaryColor = look.SecondaryColor.value_or(SerializableColor());
+}
+
+std::string FleetBus::StoredModel() const { return EnumText(ID); }
+
+void FleetBus::SetStoredModel(std::string name) {
+    auto model = EnumFromName<BusID>(name);
+    if (!model) {
+        Engine::Log::Warning("The fleet's bus {} is of the unknown model \"{}\" and leaves the fleet", Guid.ToString(), name);
+    }
+    ID = model.value_or(BusID::None);
 }
 
 FleetBus::FleetBus(BusID model, BusCustomization customization) : FleetBus(model) { Customization = std::move(customization); }
@@ -192,6 +203,11 @@ Engine::Task<> BusManager::HandleLoad(SaveContext context, int, std::shared_ptr<
     std::erase_if(stored.FleetBuses, [](const FleetBus& bus) { return !EnumMemberName(bus.ID) || !bus.IsValid(); });
     fleetData = std::move(stored);
     RefreshFleetData();
+    // An active bus that left the fleet would leave the company with nothing to drive: the first bus takes over.
+    if (activeBusIndex < 0 && !fleetData.FleetBuses.empty()) {
+        fleetData.ActiveBus = fleetData.FleetBuses.front().Guid;
+        RefreshFleetData();
+    }
     NotifyPropertyChanged("HandleLoadProfile");
 }
 

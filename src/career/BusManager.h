@@ -54,9 +54,13 @@ struct FleetBus {
     bool operator==(const FleetBus& other) const;
     [[nodiscard]] StoredBusCustomization StoredLook() const;
     void SetStoredLook(StoredBusCustomization look);
+    /// The model by its name; a name this game does not know reads as `None`, so the bus is dropped on loading
+    /// rather than failing the whole profile.
+    [[nodiscard]] std::string StoredModel() const;
+    void SetStoredModel(std::string name);
     static constexpr auto JsonFields() {
         return std::tuple{JsonField("Guid", &FleetBus::Guid),
-                          JsonField("ID", &FleetBus::ID),
+                          JsonProperty("ID", &FleetBus::StoredModel, &FleetBus::SetStoredModel),
                           JsonField("Level", &FleetBus::Level),
                           JsonField("Experience", &FleetBus::Experience),
                           JsonProperty("Customization", &FleetBus::StoredLook, &FleetBus::SetStoredLook),

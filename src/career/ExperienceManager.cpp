@@ -308,6 +308,9 @@ Engine::Task<> ExperienceManager::HandleLoad(SaveContext context, int, std::shar
             districtXP.try_emplace(district, 0, settings.commonXPTable);
         }
     }
+    if (services.reveals) {
+        services.reveals->OnExperienceManagerLoaded();
+    }
 }
 
 Engine::Task<> ExperienceManager::HandleSave(SaveContext context, int, std::shared_ptr<IStorageContainerWrite> container) {

@@ -1,8 +1,64 @@
 #include "career/RevealManager.h"
 
+#include <algorithm>
+
+#include "career/BusManager.h"
+#include "career/CompanyManager.h"
+#include "engine/core/Time.h"
 #include "persistence/EnumNames.h"
 
 namespace Taviq::Kelvor {
+
+RevealableExperienceInfo::RevealableExperienceInfo(const ExperienceInfo& realInfo, int64_t reserve)
+    : real(realInfo), display(realInfo.TotalXP() - reserve, realInfo.Table()) {}
+
+int64_t RevealableExperienceInfo::Delta() const { return real ? real->LevelXP() - display.LevelXP() : 0; }
+
+bool RevealableExperienceInfo::Show(int64_t total, std::string_view notification) {
+    if (display.TotalXP() == RealTotalXP()) {
+        return false;
+    }
+    display = ExperienceInfo(std::min(total, RealTotalXP()), display.Table());
+    NotifyPropertyChanged(notification);
+    return true;
+}
+
+bool RevealableExperienceInfo::ApplyXP() { return Show(RealTotalXP(), "ApplyXP"); }
+bool RevealableExperienceInfo::ApplyAmount(int64_t step) { return Show(display.TotalXP() + step, "ApplyAmount"); }
+bool RevealableExperienceInfo::ApplyUpTo(int64_t limit) { return Show(limit, "ApplyUpTo"); }
+
+bool RevealableValue::Apply() {
+    int32_t real = RealValue();
+    if (value == real) {
+        return false;
+    }
+    value = real;
+    delta = 0;
+    NotifyPropertyChanged("Apply");
+    return true;
+}
+
+bool RevealableValue::ApplyAmount(int32_t amount) {
+    int32_t real = RealValue();
+    if (value == real) {
+        return false;
+    }
+    value = static_cast<int32_t>(std::min<int64_t>(int64_t{value} + amount, real));
+    delta = real - value;
+    NotifyPropertyChanged("ApplyAmount");
+    return true;
+}
+
+bool RevealableValue::ApplyUpTo(int32_t limit) {
+    int32_t real = RealValue();
+    if (value == real) {
+        return false;
+    }
+    value = std::min(limit, real);
+    delta = real - value;
+    NotifyPropertyChanged("ApplyUpTo");
+    return true;
+}
 
 CombineRevealableId Revealable::CombineId() const {
     switch (content.index()) {
@@ -108,7 +164,64 @@ void RevealManager::TriggerNextReveal() {
     }
 }
 
-bool RevealManager::UserNext() { return DoReveal(); }
+bool RevealManager::UserNext() {
+    bool shown = DoReveal();
+    if (!shown && services.saveInBackground) {
+        services.saveInBackground();
+    }
+    return shown;
+}
+
+void RevealManager::InitDependencies(Services wired) { services = std::move(wired); }
+
+void RevealManager::Init() {
+    OnExperienceManagerLoaded();
+    const CompanyManager* company = services.company;
+    const BusManager* buses = services.buses;
+    // The money as the counters show it: its low 32 bits.
+    currency = RevealableValue([company] { return company ? static_cast<int32_t>(company->Money()) : 0; }, RewardSource::None);
+    busSlots = RevealableValue([buses] { return buses ? buses->SlotCount() : 0; }, RewardSource::None);
+}
+
+void RevealManager::OnExperienceManagerLoaded() {
+    if (services.experience == nullptr) {
+        return;
+    }
+    driverInfo = RevealableExperienceInfo(services.experience->DriverInfo(), 0);
+    managmentInfo = RevealableExperienceInfo(services.experience->ManagmentInfo(), 0);
+    NotifyPropertyChanged("OnExperienceManagerLoaded");
+}
+
+Engine::Routine RevealManager::AnimateXPReveal(Engine::Ref<RevealableExperienceInfo> info, float seconds) {
+    if (!info) {
+        co_return;
+    }
+    if (seconds <= 0.0f) {
+        info->ApplyXP();
+        co_return;
+    }
+    const double start = Engine::Time::RealTime();
+    const auto from = static_cast<float>(info->Display().TotalXP());
+    const auto to = static_cast<float>(info->RealTotalXP());
+    double elapsed = 0.0;
+    while (info) {
+        float s = std::clamp(static_cast<float>(elapsed / seconds), 0.0f, 1.0f);
+        float eased = s * s * (3.0f - 2.0f * s);
+        auto shown = static_cast<int64_t>(eased * to + (1.0f - eased) * from);
+        if (!info->ApplyUpTo(shown)) {
+            break;
+        }
+        elapsed = Engine::Time::RealTime() - start;
+        if (elapsed > seconds) {
+            break;
+        }
+        auto frame = Engine::Wait::Frames(1);
+        co_await frame;
+    }
+    if (info) {
+        info->ApplyXP();
+    }
+}
 
 void RevealManager::SetSupressReveals(bool hold) {
     supressReveals = hold;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -10,12 +11,18 @@
 
 #include <boost/describe/enum.hpp>
 
+#include "career/ExperienceManager.h"
 #include "career/Reward.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Routine.h"
 #include "framework/application/NotifyPropertyChangedBase.h"
 #include "routes/RouteData.h"
 #include "vehicle/BusData.h"
 
 namespace Taviq::Kelvor {
+
+class BusManager;
+class CompanyManager;
 
 /// Where a counted value came from.
 enum class RewardSource : int32_t { None = 0, LevelUp = 1, Daily = 2, Mission = 3 };
@@ -43,13 +50,82 @@ struct Revealable {
     bool TryCombine(const Revealable& other);
 };
 
+/// What the screens show of an experience track while they count it up to the real one.
+class RevealableExperienceInfo : public Application::NotifyPropertyChangedBase {
+public:
+    RevealableExperienceInfo() = default;
+    /// Shows the real total less `reserve`.
+    RevealableExperienceInfo(const ExperienceInfo& real, int64_t reserve);
+
+    [[nodiscard]] const ExperienceInfo& Display() const { return display; }
+    /// XP of the real level that the display does not show yet.
+    [[nodiscard]] int64_t Delta() const;
+    [[nodiscard]] int64_t RealTotalXP() const { return real ? real->TotalXP() : display.TotalXP(); }
+
+    /// Each moves the display towards the real total, never past it; false, with nothing raised, when it is there.
+    bool ApplyXP();
+    bool ApplyAmount(int64_t step);
+    bool ApplyUpTo(int64_t limit);
+
+private:
+    bool Show(int64_t total, std::string_view notification);
+
+    Engine::Ref<const ExperienceInfo> real;
+    ExperienceInfo display;
+};
+
+/// A counted value that the screens count up to its real one: the money or the fleet's slots.
+class RevealableValue : public Application::NotifyPropertyChangedBase {
+public:
+    RevealableValue() = default;
+    RevealableValue(std::function<int32_t()> realValue, RewardSource source) : realValue(std::move(realValue)), source(source) {}
+
+    [[nodiscard]] int32_t Value() const { return value; }
+    [[nodiscard]] int32_t Delta() const { return delta; }
+    /// Read when asked.
+    [[nodiscard]] int32_t RealValue() const { return realValue ? realValue() : 0; }
+    [[nodiscard]] RewardSource Source() const { return source; }
+
+    /// Each false, with nothing raised, when the value already shows the real one.
+    bool Apply();
+    bool ApplyAmount(int32_t amount);
+    bool ApplyUpTo(int32_t limit);
+
+private:
+    std::function<int32_t()> realValue;
+    RewardSource source = RewardSource::None;
+    int32_t value = 0;
+    int32_t delta = 0;
+};
+
 /// Queues reveals while the player is busy and shows them one at a time; reveals of one kind share a waiting card.
 class RevealManager : public Application::NotifyPropertyChangedBase {
 public:
+    struct Services {
+        const ExperienceManager* experience = nullptr;
+        const CompanyManager* company = nullptr;
+        const BusManager* buses = nullptr;
+        std::function<void()> saveInBackground;  ///< saves the present profile; may be empty
+    };
+
+    void InitDependencies(Services services);
+    /// Takes displayed copies of the experience tracks, which the experience manager's own `Init` makes first.
+    void Init();
+    /// The experience manager loaded other tracks: the displayed copies start again from them.
+    void OnExperienceManagerLoaded();
+
+    [[nodiscard]] RevealableExperienceInfo& DriverInfo() { return driverInfo; }
+    [[nodiscard]] RevealableExperienceInfo& ManagmentInfo() { return managmentInfo; }
+    [[nodiscard]] RevealableValue& Currency() { return currency; }
+    [[nodiscard]] RevealableValue& BusSlots() { return busSlots; }
+    /// Counts the display up to the real total over `seconds` on an eased curve, ending exactly on it; at once for
+    /// no time. Run it on a component of the screen that shows it.
+    static Engine::Routine AnimateXPReveal(Engine::Ref<RevealableExperienceInfo> info, float seconds);
+
     void StageRevealable(Revealable reveal);
     /// Shows the next card unless reveals are held back.
     void TriggerNextReveal();
-    /// The popup's Next button; false when nothing was left to show.
+    /// The popup's Next button; false when nothing was left to show, and then the profile is saved.
     bool UserNext();
 
     [[nodiscard]] const std::optional<Revealable>& CurrentReveal() const { return currentReveal; }
@@ -62,6 +138,12 @@ public:
 
 private:
     bool DoReveal();
+
+    Services services;
+    RevealableExperienceInfo driverInfo;
+    RevealableExperienceInfo managmentInfo;
+    RevealableValue currency;
+    RevealableValue busSlots;
 
     std::optional<Revealable> currentReveal;
     std::deque<Revealable> revealQueue;

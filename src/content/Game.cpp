@@ -1,8 +1,11 @@
 #include "content/Game.h"
 
 #include "app/ApplicationManager.h"
+#include "content/PhysicsLayers.h"
 #include "content/Services.h"
+#include "content/scenes/BusStops.h"
 #include "content/scenes/CityScene.h"
+#include "content/scenes/DepotScene.h"
 #include "content/scenes/MapScene.h"
 #include "content/services/RouteCatalogues.h"
 #include "content/vehicles/BusTemplates.h"
@@ -48,10 +51,13 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
         game->renderer->postEffects = Engine::MakeBloom(0.72f, 0.7f, true);
         game->uiRenderer = std::make_unique<Engine::UiRenderer>(game->host->GetWorld(), *game->renderer);
     }
+    Content::RegisterPhysicsLayers();
     Content::RegisterServices();
     Content::RegisterCityScenes();
+    Content::RegisterBusStopScene();
     Content::RegisterMapScene();
     Content::RegisterRouteCatalogues();
+    Content::RegisterDepotScene();
     RegisterBusTemplates();
     game->BuildFirstScene();
     return game;

@@ -9,9 +9,14 @@
 #include "app/states/States.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "content/screens/CompanyCreationScreen.h"
+#include "content/screens/CompanySelectionScreen.h"
 #include "content/screens/DriveScreen.h"
+#include "content/screens/MainMenuScreen.h"
+#include "content/screens/RouteEndScreen.h"
 #include "content/screens/RouteSelectionScreen.h"
 #include "drive/state/StateDriveRoute.h"
+#include "drive/state/StateRouteEnd.h"
 #include "engine/core/Global.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
@@ -82,13 +87,23 @@ std::shared_ptr<const Engine::Template> State(const char* name, MusicParameter m
     });
 }
 
+/// The route's end: its screen over the last picture of the drive.
+std::shared_ptr<const Engine::Template> RouteEndState() {
+    return std::make_shared<const Engine::Template>("RouteEnd", [](Engine::Object& root) {
+        root.SetName("RouteEnd");
+        root.AddComponent<StateRouteEnd>().musicParameter = {true, "Menu"};
+        StateCanvas(root);
+        BuildRouteEndScreen(root);
+    });
+}
+
 /// The route drive: the city, the player's bus at the first stop of the active route and the camera rig behind it.
 std::shared_ptr<const Engine::Template> DriveRouteState(MusicParameter music) {
     return std::make_shared<const Engine::Template>("DriveRoute", [music](Engine::Object& root) {
         root.SetName("DriveRoute");
         auto& state = root.AddComponent<StateDriveRoute>();
         state.musicParameter = music;
-        state.scenes = {"City"};
+        state.scenes = {"City", "BusStops"};
         StateCanvas(root);
         BuildDriveScreen(root);
     });
@@ -117,15 +132,15 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::SignIn, State<StateSignIn>("SignIn")},
             {T::StartUp, State<StateStartUp>("StartUp", {false, ""})},
             {T::DriveDebug, State<StateDebugDrive>("DriveDebug", drive)},
-            {T::CompanyCreation, State<StateCompanyCreation>("CompanyCreation")},
-            {T::CompanySelection, State<StateCompanySelection>("CompanySelection")},
-            {T::MainMenu, State<StateMainMenu>("MainMenu")},
+            {T::CompanyCreation, CompanyCreationState()},
+            {T::CompanySelection, CompanySelectionState()},
+            {T::MainMenu, MainMenuState()},
             {T::MainMenuSubmenu, State<StateMainMenuSubmenu>("MainMenuSubmenu")},
             {T::RouteSelection, RouteSelectionState({true, "Menu"})},
             {T::BusGarage, State<StateBusGarage>("BusGarage")},
             {T::BusDealersip, State<StateBusDealership>("BusDealersip")},
             {T::DriveRoute, DriveRouteState(drive)},
-            {T::RouteEnd, State<StateRouteEnd>("RouteEnd")},
+            {T::RouteEnd, RouteEndState()},
             {T::Quests, State<StateQuests>("Quests")},
             {T::Settings, State<StateSettings>("Settings")},
             {T::Statistics, State<StateStatistics>("Statistics")},

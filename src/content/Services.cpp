@@ -7,7 +7,9 @@
 #include "content/services/CareerServices.h"
 #include "content/services/CompanyCatalogues.h"
 #include "content/services/DriveNoticeServices.h"
+#include "content/services/DriveServices.h"
 #include "content/services/InterfaceServices.h"
+#include "content/services/PeopleServices.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/Object.h"
 #include "input/ButtonPromptManager.h"
@@ -39,6 +41,8 @@ void RegisterServices() {
     RegisterInterfaceServices();
     RegisterDriveNoticeServices();
     RegisterCompanyCatalogues();
+    RegisterPeopleServices();
+    RegisterDriveServices();
 }
 
 }  // namespace Taviq::Kelvor::Content

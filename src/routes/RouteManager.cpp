@@ -24,8 +24,19 @@ void RouteManager::Init(SaveManager& saveManager) {
     saveManager.OnLoadDone.Add(*this, [this](SaveContext context) {
         if (context == SaveContext::Profile) {
             ChooseVisibleActiveRoute();
+            DropAssignmentsOfUnknownBuses();
         }
     });
+}
+
+void RouteManager::DropAssignmentsOfUnknownBuses() {
+    if (!services.buses) {
+        return;
+    }
+    for (auto& [route, buses] : routeToBusses) {
+        std::erase_if(buses, [this](const Guid& bus) { return !services.buses->IsFleetBus(bus); });
+    }
+    std::erase_if(routeToBusses, [](const auto& entry) { return entry.second.empty(); });
 }
 
 void RouteManager::ChooseVisibleActiveRoute() {
@@ -346,6 +357,7 @@ Engine::Task<> RouteManager::HandleLoad(SaveContext context, int, std::shared_pt
 
     routeToBusses.clear();
     container->TryReadEntry("RoutesWithAssignedBusses", routeToBusses);
+    std::erase_if(routeToBusses, [this](const auto& entry) { return !routeDB.TryGetRouteByGUID(entry.first); });
     NotifyPropertyChanged("HandleLoadProfile");
 }
 

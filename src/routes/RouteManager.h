@@ -87,6 +87,8 @@ private:
     [[nodiscard]] bool IsActiveVisible() const;
     /// Keeps a visible active route, else takes the first owned, unlocked, visible one.
     void ChooseVisibleActiveRoute();
+    /// The fleet loads after the routes: once the whole profile is there, buses that are not in it leave their routes.
+    void DropAssignmentsOfUnknownBuses();
     void TrackAssignments(const Guid& bus);
 
     BusRouteDatabase routeDB;

@@ -68,6 +68,7 @@ struct Career {
                                 {&company, experience.get(), &tracker, &buses, &unlocks});
         unlocks.InitDependencies(UnlockDatabase::FromJson(ReadAsset("UnlockDatabase.json")), {&tracker, &company, &routes, &reveals});
         experience->InitDependencies({&tracker, &company, &routes, &reveals});
+        reveals.InitDependencies({experience.get(), &company, &buses, {}});
         auto story = MissionSettings::FromJson(ReadAsset("MissionDatabase.json"));
         if (tune) {
             tune(story);
@@ -80,6 +81,7 @@ struct Career {
         company.Init(*save);
         missions->Init(*save);
         experience->Init(*save);
+        reveals.Init();
         unlocks.Init(*save);
         tracker.Init(*save);
         routes.Init(*save);

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "app/ApplicationManager.h"
 #include "app/CompanyFounding.h"
@@ -94,6 +98,22 @@ protected:
         }
         ASSERT_TRUE(task.IsSucceeded());
     }
+    /// What company creation does, in `slot`.
+    void Found(int slot, const std::string& name) {
+        auto* slots = Get<ProfileSlotManager>();
+        slots->MakeSlotValid(slot);
+        auto reset = slots->ResetCurrentProfileSlot();
+        RunUntilDone(reset);
+        CompanyFounding::ApplyDefaults(game->Registry());
+        CompanyFounding::Finish(game->Registry(), name);
+    }
+    void Save() {
+        auto* slots = Get<ProfileSlotManager>();
+        slots->UpdateCurrentMetaData();
+        auto saved = slots->SaveCurrentProfileSlot();
+        RunUntilDone(saved);
+        ASSERT_EQ(saved.Result(), SaveOperationResult::Sucess);
+    }
     Snapshot Take() {
         return {Get<CompanyManager>()->Money(),
                 Get<CompanyCustomizationManager>()->Customization().Name,
@@ -125,12 +145,7 @@ TEST_F(CareerStart, AFoundedCompanyComesBackAfterARestart) {
     ASSERT_TRUE(Get<RouteManager>()->RouteDB().TryGetRouteByName("IntroRoute"));
     ASSERT_FALSE(Get<MissionManager>()->StoryMissions().empty());
 
-    auto* slots = Get<ProfileSlotManager>();
-    slots->MakeSlotValid(1);
-    auto reset = slots->ResetCurrentProfileSlot();
-    RunUntilDone(reset);
-    CompanyFounding::ApplyDefaults(game->Registry());
-    CompanyFounding::Finish(game->Registry(), "Kestrel Lines");
+    Found(1, "Kestrel Lines");
     EXPECT_TRUE(Get<RouteManager>()->HasActiveRoute());
     EXPECT_EQ(Get<MissionManager>()->CurrentMissionIndex(), 0);
 
@@ -144,10 +159,7 @@ TEST_F(CareerStart, AFoundedCompanyComesBackAfterARestart) {
     RouteManager::AssignErrorMessage message{};
     ASSERT_TRUE(Get<RouteManager>()->TryAddBusGuidToRoute(Get<BusManager>()->FleetBuses()[1].Guid, second.ID(), message));
     Get<CompanyManager>()->Payout(12345);
-    slots->UpdateCurrentMetaData();
-    auto saved = slots->SaveCurrentProfileSlot();
-    RunUntilDone(saved);
-    ASSERT_EQ(saved.Result(), SaveOperationResult::Sucess);
+    Save();
     Snapshot before = Take();
     EXPECT_EQ(before.driverLevel, 4);
 
@@ -159,6 +171,43 @@ TEST_F(CareerStart, AFoundedCompanyComesBackAfterARestart) {
     EXPECT_EQ(Get<ProfileSlotManager>()->CurrentMetaInfo()->Money, before.money);
     EXPECT_EQ(Get<ProfileSlotManager>()->CurrentMetaInfo()->Level, 4);
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+TEST_F(CareerStart, ASaveNamingUnknownRoutesBusesAndMissionsStillStarts) {
+    Start();
+    Found(0, "Kestrel Lines");
+    Save();
+    const Guid intro = Get<RouteManager>()->ActiveRouteGuid();
+    game.reset();
+
+    // Another version of the game wrote routes, a bus model and a mission that this one does not have.
+    const std::string file = saves.File("kelvor/Profile0.save");
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string json = text.str();
+    const bool bom = json.starts_with("\xEF\xBB\xBF");
+    auto profile = nlohmann::ordered_json::parse(bom ? json.substr(3) : json);
+    const std::string route = Guid::NewGuid().ToString(), bus = Guid::NewGuid().ToString();
+    profile["ActiveRoute"] = route;
+    profile["PurchasedRoutes"] = {route};
+    profile["RoutesWithAssignedBusses"] = {{route, {bus}}};
+    auto unknownBus = profile["Fleet"]["FleetBuses"][0];
+    unknownBus["Guid"] = bus;
+    unknownBus["ID"] = "Skyliner24";
+    profile["Fleet"]["FleetBuses"].push_back(unknownBus);
+    profile["Fleet"]["ActiveBus"] = bus;
+    profile["CurrentMission"]["MissionIndex"] = 999;
+    std::ofstream(file, std::ios::trunc) << (bom ? "\xEF\xBB\xBF" : "") << profile.dump();
+
+    Start();
+    EXPECT_TRUE(Get<GameStateManager>()->IsInState<StateMainMenu>());
+    EXPECT_EQ(Get<RouteManager>()->ActiveRouteGuid(), intro) << "an unknown active route gives way to a known one";
+    EXPECT_TRUE(Get<RouteManager>()->PurchasedRoutes().empty());
+    EXPECT_EQ(Get<RouteManager>()->TotalAssignedBusses(), 0);
+    ASSERT_EQ(Get<BusManager>()->FleetBusCount(), 1) << "the unknown model is dropped, the known bus stays";
+    EXPECT_EQ(Get<BusManager>()->ActiveBus().ID, BusID::Aldern12) << "and drives again";
+    EXPECT_TRUE(Get<MissionManager>()->HasCompletedAllMissions());
 }
 
 }  // namespace

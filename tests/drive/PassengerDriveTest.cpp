@@ -6,6 +6,7 @@
 #include "drive/GameplayManager.h"
 #include "drive/RatingGameplay.h"
 #include "drive/TicketGameplay.h"
+#include "drive/passengers/PassengerFigures.h"
 #include "drive/passengers/PassengerManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -40,7 +41,7 @@ protected:
         bus->doors.push_back(record);
         auto& seats = busObject.AddChild("seats").AddComponent<PassengerSeatManager>();
         for (int i = 0; i < 20; ++i) {
-            seats.Seats.push_back({i, false, {0.0f, 0.5f, static_cast<float>(i) * 0.5f - 5.0f}});
+            seats.Seats.push_back({i, false, false, {0.0f, 0.5f, static_cast<float>(i) * 0.5f - 5.0f}});
         }
         for (float z : {0.0f, 300.0f, 600.0f}) {
             Engine::Object& object = Scene().CreateObject("stop");
@@ -56,6 +57,7 @@ protected:
         }
         Engine::Object& services = Scene().CreateObject("services");
         passengers = &services.AddComponent<PassengerManager>();
+        passengers->characterDB = RegisterTestFigures();
         auto scoring = ScoringModules::On(services);
         notifications = scoring.notifications;
         satisfaction = scoring.satisfaction;
@@ -81,6 +83,7 @@ protected:
     void Halt(size_t index) { bus->GetTransform().SetPosition(stops[index]->GetBusStopPoint()); }
 
     Engine::World world;
+    Engine::AssetLoader loader{world};
     Engine::Ref<Bus> bus;
     std::vector<Engine::Ref<BusStop>> stops;
     std::vector<Engine::Ref<BusStopTrigger>> triggers;

@@ -131,10 +131,11 @@ TEST_F(Routes, UnknownRoutesAndBusesInASaveAreDropped) {
         "PurchasedRoutes":["11111111-2222-3333-4444-555555555555"],
         "RoutesWithAssignedBusses":{"11111111-2222-3333-4444-555555555555":["11111111-2222-3333-4444-555555555556"]},
         "Fleet":{"ActiveBus":"11111111-2222-3333-4444-555555555556","FleetBuses":[
-            {"Guid":"11111111-2222-3333-4444-555555555556","ID":42,"Level":1,"Experience":0,"Customization":{"Name":"X"}}]}})");
+            {"Guid":"11111111-2222-3333-4444-555555555556","ID":"Skyliner24","Level":1,"Experience":0,"Customization":{"Name":"X"}}]}})");
     ASSERT_EQ(career.Load(), SaveOperationResult::Sucess);
     EXPECT_EQ(career.routes.RouteCount(), 0);
     EXPECT_EQ(career.routes.ActiveRoute()->DebugName, "IntroRoute");
+    EXPECT_TRUE(career.routes.RoutesWithAssignedBusses().empty());
     EXPECT_EQ(career.buses.FleetBusCount(), 0);
     EXPECT_EQ(career.buses.ActiveBus().ID, BusID::None);
 }

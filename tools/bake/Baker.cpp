@@ -1,5 +1,6 @@
 #include "Baker.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include <fmt/format.h>
 #include <tbb/global_control.h>
 #include <tbb/parallel_for_each.h>
+#include <nlohmann/json.hpp>
 
 #include "art/SvgBake.h"
 #include "buses/BusBuilder.h"
@@ -19,6 +21,7 @@
 #include "kit/Check.h"
 #include "kit/Source.h"
 #include "people/PersonBuilder.h"
+#include "people/PersonClips.h"
 #include "preview/Preview.h"
 #include "sound/SoundBake.h"
 
@@ -115,6 +118,13 @@ std::string BakePerson(const std::filesystem::path& source, const std::filesyste
     std::filesystem::create_directories(outDirectory);
     auto output = outDirectory / (description.name + ".gltf");
     WriteGltf(model, output);
+    // The clips the figure idles, walks and sits with, on its parts by name.
+    auto clips = BuildPersonClips(description);
+    for (const auto& name : RequiredPersonClips()) {
+        if (std::ranges::none_of(clips["clips"], [&](const auto& clip) { return clip["name"] == name; }))
+            throw BakeError(source.string(), name, "the figure has no such clip");
+    }
+    std::ofstream(outDirectory / (description.name + ".clips.json")) << clips.dump(1) << "\n";
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return fmt::format("{}: {} triangles near, {} far, {:.2f} s", output.filename().string(), model.TriangleCount(0),
                        model.TriangleCount(1), seconds);

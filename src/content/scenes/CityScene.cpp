@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "engine/assets/Assets.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Model.h"
 #include "engine/scene/Object.h"
@@ -33,6 +35,36 @@ void AddModel(Engine::Scene& scene, const std::filesystem::path& file) {
         model->Instantiate(scene);
 }
 
+/// Colliders of what is driven on, from the baked surfaces: the carriageways and junctions on "RoadNetwork", the land
+/// on "Default". They stand in the city scene itself, never in a cell, so the bus has ground under it wherever it is
+/// placed, also while the cells are still streaming in.
+void AddSurfaceColliders(Engine::Scene& scene) {
+    auto file = Engine::Assets::DataFolder() / "city" / "city_surfaces.gltf";
+    auto model = Engine::Model::Load(file.string());
+    if (!model) {
+        return;  // the load has logged which file
+    }
+    static const auto asphalt = std::make_shared<const Engine::PhysicsMaterial>(Engine::PhysicsMaterial{"Asphalt", 1.0f, 0.0f});
+    static const auto grass = std::make_shared<const Engine::PhysicsMaterial>(Engine::PhysicsMaterial{"Grass", 0.6f, 0.0f});
+    for (const auto& node : model->nodes) {
+        bool road = node.name == "RoadSurface";
+        if ((!road && node.name != "Land") || node.mesh < 0) {
+            continue;
+        }
+        const Engine::Mesh& mesh = *model->meshes[static_cast<size_t>(node.mesh)];
+        auto shape = std::make_shared<Engine::CollisionMesh>();
+        shape->vertices = mesh.positions;
+        shape->indices = mesh.indices;
+        Engine::Object& holder = scene.CreateObject(node.name);
+        if (int layer = Engine::Physics::LayerFromName(road ? "RoadNetwork" : "Default"); layer >= 0) {
+            holder.SetLayer(layer);
+        }
+        auto& collider = holder.AddComponent<Engine::MeshCollider>();
+        collider.SetMesh(std::move(shape));
+        collider.SetMaterial(road ? asphalt : grass);
+    }
+}
+
 }  // namespace
 
 void RegisterCityScenes() {
@@ -49,6 +81,7 @@ void RegisterCityScenes() {
     Engine::Assets::RegisterScene("City", [](Engine::Scene& scene) {
         // The ground, the sea and the hills stay loaded: only what stands on them streams.
         AddModel(scene, Engine::Assets::DataFolder() / "city" / "city_ground.gltf");
+        AddSurfaceColliders(scene);
 
         auto& environment = scene.CreateObject("Environment").AddComponent<Environment>();
         environment.UseTownLook();

@@ -16,6 +16,7 @@
 #include "input/OnScreenControls.h"
 #include "ui/bindings/DriveEventBindings.h"
 #include "ui/bindings/DriveHudBindings.h"
+#include "ui/bindings/PauseMenuBindings.h"
 #include "ui/bindings/TicketBindings.h"
 #include "ui/drive/DriveScreenLink.h"
 #include "ui/drive/Hud.h"
@@ -357,6 +358,44 @@ Ui::Node SpeedCluster() {
         .FitHeight();
 }
 
+/// A button of the pause menu with its text and its binding.
+template <class T>
+Ui::Node PauseButton(const char* key, bool primary, std::function<void(T&)> init = {}) {
+    return (primary ? Ui::PrimaryButton("") : Ui::Button("")).Name(key).With<T>(std::move(init)).Do([key](Object& o) {
+        o.FindChild("Text")->AddComponent<BindText_DriveScreen_Key>().key = key;
+    });
+}
+
+/// One page of the pause menu, shown while the drive is on that page.
+Ui::Node PausePage(DrivePauseMenuPopupState page, std::vector<Ui::Node> content) {
+    return Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
+               Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f},
+                         {Ui::Column(Theme::Dialog, std::move(content)).At({0.5f, 0.5f}, {720.0f, 0.0f}).FitHeight()})
+                   .Fill(),
+               [page](auto& b) { b.targetState = page; })
+        .Fill();
+}
+
+Ui::Node PauseMenu() {
+    using Page = DrivePauseMenuPopupState;
+    std::vector<Ui::Node> general;
+    general.push_back(Text(Theme::Title, "pause_title"));
+    general.push_back(PauseButton<BindButton_RouteDrive_ContinueDrive>("pause_continue", true).FocusStart(true));
+    general.push_back(PauseButton<BindButton_RouteDrive_Reset>("pause_reset", false));
+    general.push_back(PauseButton<BindButton_RouteDrive_SetPauseMenuPopupState>("pause_settings", false,
+                                                                                [](auto& b) { b.targetState = Page::Settings; }));
+    general.push_back(PauseButton<BindButton_RouteDrive_EndDrive>("pause_end", false));
+    std::vector<Ui::Node> settings;
+    settings.push_back(Text(Theme::Title, "pause_settings"));
+    settings.push_back(Text(Theme::Body, "pause_settings_hint"));
+    settings.push_back(PauseButton<BindButton_RouteDrive_SetPauseMenuPopupState>("pause_back", true, [](auto& b) {
+                           b.targetState = Page::General;
+                       }).FocusStart(true));
+    return Ui::Panel(kClear, {PausePage(Page::General, std::move(general)), PausePage(Page::Settings, std::move(settings))})
+        .Name("PauseMenu")
+        .Fill();
+}
+
 }  // namespace
 
 void BuildDriveScreen(Engine::Object& stateRoot) {
@@ -412,7 +451,7 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                    Ui::Panel(kClear).Name("TicketSaleHolder").Fill().With<BindPrefab_TicketGameplay_CurrentTicketOrder>([](auto& b) {
                        b.prefab = templates->ticketSale.get();
                    }),
-                   RadialMenuNode()})
+                   RadialMenuNode(), PauseMenu()})
             .Name("DriveScreen")
             .Fill()
             .After([](Object& o) {

@@ -3,10 +3,15 @@
 #include <cmath>
 
 #include <glm/geometric.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "drive/passengers/PassengerManager.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Maths.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "vehicle/Bus.h"
@@ -14,7 +19,22 @@
 namespace Taviq::Kelvor {
 
 namespace {
+
+constexpr const char* kFadeValue = "_DitherFade";
+
 float SquaredLength(const glm::vec3& v) { return glm::dot(v, v); }
+
+/// The layers whose colliders make an alighted passenger vanish: traffic and the city's buildings.
+uint32_t DespawnMask() {
+    uint32_t mask = 0;
+    for (const char* name : {"HLOD", "Traffic"}) {
+        if (int layer = Engine::Physics::LayerFromName(name); layer >= 0) {
+            mask |= 1u << static_cast<uint32_t>(layer);
+        }
+    }
+    return mask;
+}
+
 }  // namespace
 
 void PassengerComponent::InitPassenger(const PassengerConfig& passengerConfig, const CharacterInfo& character,
@@ -22,8 +42,30 @@ void PassengerComponent::InitPassenger(const PassengerConfig& passengerConfig, c
     config = passengerConfig;
     characterInfo = character;
     passengerManager = std::move(manager);
-    fadeCurrent = 0.0f;
-    SetFade(1.0f);
+    GetTransform().SetLocalPosition(glm::vec3(0.0f));
+    GetTransform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    CacheParts();
+    fadeBlock = std::make_shared<Engine::MaterialValues>();
+    fadeBlock->SetFloat(kFadeValue, 1.0f);
+    for (const auto& renderer : fadeRenderer) {
+        if (renderer) {
+            renderer->values = fadeBlock;
+        }
+    }
+    SetFade(0.0f, 1.0f, {});
+}
+
+void PassengerComponent::CacheParts() {
+    if (!cachedAnimator) {
+        cachedAnimator = Owner().GetComponentInChildren<Engine::Animator>(true);
+    }
+    if (!cachedCollider) {
+        cachedCollider = Owner().GetComponentInChildren<Engine::Collider>(true);
+        cachedColliderAsCapsule = Owner().GetComponentInChildren<Engine::CapsuleCollider>(true);
+        if (cachedColliderAsCapsule && Engine::Ref<Engine::Collider>(*cachedColliderAsCapsule) != cachedCollider) {
+            cachedColliderAsCapsule.Reset();
+        }
+    }
 }
 
 void PassengerComponent::Start() {
@@ -31,7 +73,9 @@ void PassengerComponent::Start() {
         return;
     }
     started = true;
+    CacheParts();
     startPosition = GetTransform().Position();
+    // A passenger that was seated before its first frame (topping up a bus) stays where it is.
     if (BoardingState == EBoardingState::None) {
         SetBusstopTarget();
         BoardingState = EBoardingState::Boarding;
@@ -39,7 +83,7 @@ void PassengerComponent::Start() {
 }
 
 void PassengerComponent::SetBusstopTarget() {
-    if (released || BoardingState == EBoardingState::Boarded || BoardingState == EBoardingState::GotOff) {
+    if (released || entering || BoardingState == EBoardingState::Boarded || BoardingState == EBoardingState::GotOff) {
         return;
     }
     boardingBus.Reset();
@@ -56,7 +100,8 @@ void PassengerComponent::SetBusDoorTarget(Engine::Ref<Bus> bus, int door) {
     }
     boardingBus = std::move(bus);
     boardingDoor = door;
-    if (!boardingBus || door < 0 || door >= boardingBus->GetDoorCount()) {
+    // Once fading out in a door the passenger is as good as aboard: it is counted for the door, not moved.
+    if (entering || !boardingBus || door < 0 || door >= boardingBus->GetDoorCount()) {
         return;
     }
     auto doorObject = boardingBus->GetDoorTransform(door);
@@ -88,17 +133,21 @@ int PassengerComponent::GetPreferredBusDoor(int ignoredDoor) const {
     return best;
 }
 
-void PassengerComponent::TeleportToBusSeatAndSit(Engine::Ref<Bus> bus, const glm::vec3& seatPosition) {
+void PassengerComponent::TeleportToBusSeatAndSit(Engine::Ref<Bus> bus, const SeatTransform& seat) {
     if (!bus || released) {
         return;
     }
     walking = false;
-    Owner().SetParent(&bus->Owner(), false);
+    entering = false;
+    Engine::Transform* rear = seat.isOnBendyPart ? bus->GetBendyBusRear() : nullptr;
+    Owner().SetParent(rear ? &rear->Owner() : &bus->Owner(), false);
     boardingBus = bus;
-    GetTransform().SetLocalPosition(seatPosition);
+    SetColliderActive(false);
+    GetTransform().SetLocalPose(seat.Position, seat.Rotation);
     BoardingState = EBoardingState::Boarded;
-    fadeCurrent = 0.0f;
-    SetFade(1.0f);
+    SetAnimatorBool("IsWalking", false);
+    SetAnimatorBool("IsSitting", true);
+    SetFade(0.0f, 1.0f, {});
 }
 
 void PassengerComponent::TeleportToBusDoorAndStop(const glm::vec3& doorPosition) {
@@ -106,11 +155,14 @@ void PassengerComponent::TeleportToBusDoorAndStop(const glm::vec3& doorPosition)
         return;
     }
     walking = false;
+    entering = false;
     Owner().SetParent(&boardingBus->Owner(), true);
+    SetColliderActive(false);
     GetTransform().SetPosition(doorPosition);
     BoardingState = EBoardingState::Boarded;
-    fadeCurrent = 0.0f;
-    SetFade(1.0f);
+    SetAnimatorBool("IsWalking", false);
+    SetAnimatorBool("IsSitting", false);
+    SetFade(0.0f, 1.0f, {});
 }
 
 void PassengerComponent::TeleportToBusDoorAndWalk(const glm::vec3& doorPosition, const glm::vec3& target) {
@@ -118,14 +170,17 @@ void PassengerComponent::TeleportToBusDoorAndWalk(const glm::vec3& doorPosition,
         return;
     }
     const float height = boardingBus ? boardingBus->GetTransform().Position().y : doorPosition.y;
-    Owner().SetParent(nullptr, true);
-    GetTransform().SetPosition({doorPosition.x, height, doorPosition.z});
+    const glm::quat facing = GetTransform().Rotation();
+    Owner().SetParent(passengerManager ? &passengerManager->Owner() : nullptr, true);
+    GetTransform().SetPose({doorPosition.x, height, doorPosition.z}, facing);
     targetPosition = target;
     BoardingState = EBoardingState::GotOff;
     boardingBus.Reset();
     boardingDoor = -1;
-    fadeCurrent = 0.0f;
-    SetFade(1.0f);
+    entering = false;
+    SetAnimatorBool("IsSitting", false);
+    SetFade(0.0f, 1.0f, {});
+    walking = false;
     StartWalk();
 }
 
@@ -134,9 +189,20 @@ void PassengerComponent::Release() {
         return;
     }
     walking = false;
+    entering = false;
+    SetAnimatorBool("IsWalking", false);
     SetFade(0.0f, [this] { Owner().Destroy(); });
     // Set after the fade so that nothing replaces its end any more.
     released = true;
+}
+
+void PassengerComponent::SetFade(float from, float target, std::function<void()> onEnd) {
+    if (released) {
+        return;
+    }
+    fadeCurrent = from;
+    SetFade(target, std::move(onEnd));
+    WriteFade();
 }
 
 void PassengerComponent::SetFade(float target, std::function<void()> onEnd) {
@@ -148,48 +214,134 @@ void PassengerComponent::SetFade(float target, std::function<void()> onEnd) {
     fading = true;
 }
 
-void PassengerComponent::StartWalk() { walking = true; }
+void PassengerComponent::SetColliderActive(bool active) {
+    if (cachedCollider) {
+        cachedCollider->SetEnabled(active);
+    }
+}
+
+void PassengerComponent::OnCollision() {
+    if (DespawnOnCollision) {
+        Owner().Destroy();
+    }
+}
+
+void PassengerComponent::TriggerRandomIdleAnimation() {
+    if (cachedAnimator && cachedAnimator->HasParameter("LookAround")) {
+        cachedAnimator->SetTrigger("LookAround");
+    }
+}
+
+void PassengerComponent::SetAnimatorBool(const char* name, bool value) {
+    if (cachedAnimator && cachedAnimator->HasParameter(name)) {
+        cachedAnimator->SetBool(name, value);
+    }
+}
+
+void PassengerComponent::StartWalk() {
+    if (released) {
+        return;
+    }
+    walking = true;
+    SetAnimatorBool("IsWalking", true);
+    SetColliderActive(false);
+}
+
+void PassengerComponent::StepWalk(float seconds) {
+    const glm::vec3 direction = targetPosition - GetTransform().Position();
+    if (SquaredLength(direction) <= ArrivalTreshold) {
+        Arrive();
+        return;
+    }
+    const glm::vec3 heading = Engine::Maths::Normalise(direction);
+    const glm::vec3 level = Engine::Maths::Normalise({heading.x, 0.0f, heading.z});
+    if (SquaredLength(level) > 0.0f) {
+        GetTransform().SetRotation(Engine::Maths::LookRotation(level));
+    }
+    GetTransform().SetPosition(GetTransform().Position() + heading * config.PassengerSpeed * seconds);
+}
 
 void PassengerComponent::Arrive() {
     walking = false;
     if (boardingBus && boardingDoor >= 0 && BoardingState == EBoardingState::Boarding) {
-        const int door = boardingDoor;
-        SetFade(0.0f, [this, door] {
+        // Through the door: gone from sight first, then the manager seats it. The door is read when the fade ends,
+        // as the counts may have moved it to another door meanwhile.
+        entering = true;
+        SetAnimatorBool("IsWalking", false);
+        SetFade(0.0f, [this] {
+            entering = false;
             if (passengerManager) {
-                passengerManager->PassengerEntersBus(*this, door);
+                passengerManager->PassengerEntersBus(*this, boardingDoor);
             }
+            EndWalk();
         });
+        return;
+    }
+    EndWalk();
+}
+
+void PassengerComponent::EndWalk() {
+    SetAnimatorBool("IsWalking", false);
+    SetColliderActive(true);
+    if (BoardingState == EBoardingState::Boarded) {
+        SetColliderActive(false);
     } else if (BoardingState == EBoardingState::GotOff) {
         Release();
     }
 }
 
-void PassengerComponent::Update() {
-    const float dt = Engine::Time::Delta();
-    if (walking) {
-        glm::vec3 direction = targetPosition - GetTransform().Position();
-        direction.y = 0.0f;
-        if (SquaredLength(direction) <= ArrivalTreshold) {
-            Arrive();
-        } else {
-            const glm::vec3 heading = glm::normalize(direction);
-            GetTransform().SetRotation(glm::quatLookAt(-heading, glm::vec3(0.0f, 1.0f, 0.0f)));
-            GetTransform().SetPosition(GetTransform().Position() + heading * config.PassengerSpeed * dt);
+void PassengerComponent::StepFade(float seconds) {
+    const float step = fadeSpeed * seconds;
+    if (std::abs(fadeTarget - fadeCurrent) >= step) {
+        fadeCurrent += fadeTarget > fadeCurrent ? step : -step;
+        WriteFade();
+        return;
+    }
+    fadeCurrent = fadeTarget;
+    fading = false;
+    WriteFade();
+    auto end = std::move(onFadeEnd);
+    onFadeEnd = nullptr;
+    if (end) {
+        end();
+    }
+}
+
+void PassengerComponent::WriteFade() {
+    if (fadeBlock) {
+        fadeBlock->SetFloat(kFadeValue, fadeCurrent);
+    }
+}
+
+void PassengerComponent::DespawnByOverlap() {
+    if (!DespawnOnCollision || !cachedColliderAsCapsule || released) {
+        return;
+    }
+    const uint32_t mask = DespawnMask();
+    if (mask == 0) {
+        return;
+    }
+    const Engine::CapsuleCollider& capsule = *cachedColliderAsCapsule;
+    const Engine::Transform& frame = capsule.GetTransform();
+    const glm::vec3 half(0.0f, capsule.Height() * 0.5f - capsule.Radius(), 0.0f);
+    // The capsule as three spheres along its axis: both ends and the middle.
+    for (const glm::vec3& local : {capsule.Centre() - half, capsule.Centre(), capsule.Centre() + half}) {
+        if (!Engine::Physics::OverlapSphere(frame.TransformPoint(local), capsule.Radius(), mask).empty()) {
+            Release();
+            return;
         }
     }
+}
+
+void PassengerComponent::FixedUpdate() { DespawnByOverlap(); }
+
+void PassengerComponent::Update() {
+    const float seconds = Engine::Time::Delta();
+    if (walking) {
+        StepWalk(seconds);
+    }
     if (fading) {
-        const float step = fadeSpeed * dt;
-        if (std::abs(fadeTarget - fadeCurrent) >= step && step > 0.0f) {
-            fadeCurrent += fadeTarget > fadeCurrent ? step : -step;
-        } else if (step > 0.0f) {
-            fadeCurrent = fadeTarget;
-            fading = false;
-            auto end = std::move(onFadeEnd);
-            onFadeEnd = nullptr;
-            if (end) {
-                end();
-            }
-        }
+        StepFade(seconds);
     }
 }
 

@@ -4,16 +4,69 @@
 
 #include <fmt/format.h>
 
+#include "app/ApplicationManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "routes/BusStop.h"
 #include "routes/GameRandom.h"
+#include "settings/audio/AudioManager.h"
 #include "vehicle/Bus.h"
 #include "vehicle/IBusRoute.h"
 
 namespace Taviq::Kelvor {
+
+namespace {
+constexpr const char* kNoCharacter = "Couldn't get random characater asset to spawn!";
+}  // namespace
+
+std::optional<CharacterAsset> CharacterAssetDatabase::GetRandomCharacterAsset() const {
+    if (characterAssets.empty()) {
+        return std::nullopt;
+    }
+    return characterAssets[static_cast<size_t>(GameRandom().Below(static_cast<int>(characterAssets.size())))];
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Seats
+
+void PassengerSeatManager::SetupSeats() {
+    Seats.clear();
+    Engine::Ref<Engine::Object> parent = Owner().Parent();
+    Engine::Ref<Bus> bus = parent ? parent->GetComponentInChildren<Bus>(true) : Owner().GetComponentInChildren<Bus>(true);
+    if (!bus) {
+        return;
+    }
+    auto add = [&](Engine::Object& marker, const Engine::Transform& space, bool rear) {
+        marker.SetActive(false);
+        SeatTransform seat;
+        seat.SeatID = static_cast<int>(Seats.size());
+        seat.isOnBendyPart = rear;
+        seat.Position = space.InverseTransformPoint(marker.GetTransform().Position());
+        seat.Rotation = glm::inverse(space.Rotation()) * marker.GetTransform().Rotation();
+        Seats.push_back(seat);
+    };
+    if (NormalPart) {
+        for (size_t i = 0; i < NormalPart->ChildCount(); ++i) {
+            add(NormalPart->Child(i), bus->GetTransform(), false);
+        }
+    }
+    if (!BendyPart) {
+        return;
+    }
+    Engine::Transform* rear = bus->GetBendyBusRear();
+    if (!rear) {
+        if (BendyPart->ChildCount() > 0) {
+            Engine::Log::Error("Trying to setup rear seats for bus that is not a bendy bus!");
+        }
+        return;
+    }
+    for (size_t i = 0; i < BendyPart->ChildCount(); ++i) {
+        add(BendyPart->Child(i), *rear, true);
+    }
+}
 
 std::optional<SeatTransform> PassengerSeatManager::GetRandomAvailableSeat() {
     std::vector<SeatTransform*> free;
@@ -38,46 +91,89 @@ void PassengerSeatManager::SetSeatUnused(int seatID) {
     }
 }
 
+int PassengerSeatManager::FreeSeatCount() const {
+    return static_cast<int>(std::ranges::count_if(Seats, [](const SeatTransform& seat) { return !seat.used; }));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Start-up and the drive's steps
+
+void PassengerManager::LoadAsync(ApplicationManager&, LoadHandleStack& loadHandles) {
+    if (characterDB) {
+        return;
+    }
+    characterDBHandle = Engine::Assets::Load<CharacterAssetDatabase>(CharacterAssetDatabase::Address);
+    loadHandles.push_back(characterDBHandle);
+    characterDBHandle.OnCompleted(*this, [this](const Engine::AssetHandle<CharacterAssetDatabase>& done) {
+        if (done.Succeeded()) {
+            characterDB = std::make_shared<const CharacterAssetDatabase>(done.Result());
+        }
+    });
+}
+
+void PassengerManager::InitDependencies(ApplicationManager& applicationManager) {
+    if (auto* audio = applicationManager.Get<AudioManager>()) {
+        audioManager = Engine::Ref<AudioManager>(*audio);
+    }
+}
+
+void PassengerManager::Init(ApplicationManager&) {
+    const int layer = Engine::Physics::LayerFromName("RoadNetwork");
+    SpawnRayCastMask = layer >= 0 ? 1u << static_cast<uint32_t>(layer) : 0u;
+}
+
 void PassengerManager::HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> bus, std::shared_ptr<BusRoute>) {
     if (gameplayEvent == GameplayEvent::Reset || gameplayEvent == GameplayEvent::Clear) {
         Clear();
     } else if (gameplayEvent == GameplayEvent::BusSpawn) {
-        SetBus(bus);
+        SetBus(std::move(bus));
     }
 }
 
 void PassengerManager::SetBus(Engine::Ref<Bus> bus) {
+    Engine::Ref<PassengerSeatManager> oldSeats = passengerSeatManager;
     currentBus = std::move(bus);
-    seatManager = currentBus ? currentBus->Owner().GetComponentInChildren<PassengerSeatManager>(true) : Engine::Ref<PassengerSeatManager>();
+    passengerSeatManager.Reset();
+    if (currentBus) {
+        Engine::Ref<Engine::Object> parent = currentBus->Owner().Parent();
+        passengerSeatManager = parent ? parent->GetComponentInChildren<PassengerSeatManager>(true)
+                                      : currentBus->Owner().GetComponentInChildren<PassengerSeatManager>(true);
+    }
     auto seated = std::move(passengersInBus);
     passengersInBus.clear();
+    for (auto& [seat, passenger] : seated) {
+        // The same bus again: its seats are free for the new draw.
+        if (oldSeats) {
+            oldSeats->SetSeatUnused(seat);
+        }
+    }
     for (auto& [seat, passenger] : seated) {
         if (passenger) {
             (void)SitPassengerInsideBus(*passenger);
         }
     }
+    NotifyPropertyChanged("AmountOfPassengersInBus");
 }
 
 void PassengerManager::Clear() {
-    for (auto& [stop, waiting] : passengersAtBusstops) {
-        for (auto& passenger : waiting) {
-            if (passenger) {
-                passenger->Owner().Destroy();
-            }
-        }
-    }
-    for (auto& [seat, passenger] : passengersInBus) {
+    auto destroy = [](const Engine::Ref<PassengerComponent>& passenger) {
         if (passenger) {
             passenger->Owner().Destroy();
         }
+    };
+    for (auto& [stop, waiting] : passengersAtBusstops) {
+        std::ranges::for_each(waiting, destroy);
     }
+    for (auto& [seat, passenger] : passengersInBus) {
+        destroy(passenger);
+    }
+    destroy(blockingPassenger);
     for (auto& entry : pending) {
-        if (entry.passenger) {
-            entry.passenger->Owner().Destroy();
-        }
+        destroy(entry->passenger);
+        entry->handle.Release();
     }
-    if (seatManager) {
-        for (auto& seat : seatManager->Seats) {
+    if (passengerSeatManager) {
+        for (auto& seat : passengerSeatManager->Seats) {
             seat.used = false;
         }
     }
@@ -86,10 +182,24 @@ void PassengerManager::Clear() {
     doorOccupations.clear();
     pending.clear();
     unboarding.reset();
+    currentBusstop.Reset();
+    blockingPassenger.Reset();
+    busWithBlockingPassenger.Reset();
+    blockedDoor = -1;
+    PassengerBlockRequested = false;
+    PreventUnboardingTarget.Reset();
     NotifyPropertyChanged("AmountOfPassengersInBus");
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// Stops
+
 std::vector<Engine::Ref<PassengerComponent>>* PassengerManager::WaitingAt(const BusStop* stop) {
+    auto found = passengersAtBusstops.find(stop);
+    return found == passengersAtBusstops.end() ? nullptr : &found->second;
+}
+
+const std::vector<Engine::Ref<PassengerComponent>>* PassengerManager::WaitingAt(const BusStop* stop) const {
     auto found = passengersAtBusstops.find(stop);
     return found == passengersAtBusstops.end() ? nullptr : &found->second;
 }
@@ -102,31 +212,42 @@ void PassengerManager::AddBusStop(Engine::Ref<BusStop> stop) {
     passengersAtBusstops[stop.Get()];
 }
 
+glm::vec3 PassengerManager::GroundPoint(const glm::vec3& point) const {
+    if (SpawnRayCastMask == 0) {
+        return point;
+    }
+    const glm::vec3 up = GetTransform().Up();
+    auto hit = Engine::Physics::Raycast(point + up * GroundProbeHeight, -up, GroundProbeLength, SpawnRayCastMask);
+    return hit ? hit->point : point;
+}
+
 std::optional<glm::vec3> PassengerManager::GetValidPassengerSpawnPoint(const BusStop& stop, int tries) const {
-    auto found = passengersAtBusstops.find(&stop);
+    const auto* waiting = WaitingAt(&stop);
+    const float radius = stop.overlapRadius;
     for (int attempt = 0; attempt < tries; ++attempt) {
         const glm::vec3 point = stop.GetRandomPointInSpawnVolume();
-        bool overlapping = false;
-        if (found != passengersAtBusstops.end()) {
-            for (const auto& other : found->second) {
-                overlapping = overlapping || (other && stop.ArePassengersOverlapping(point, other->GetTransform().Position()));
-            }
-        }
+        const bool overlapping = waiting && std::ranges::any_of(*waiting, [&](const Engine::Ref<PassengerComponent>& other) {
+                                     if (!other) {
+                                         return false;
+                                     }
+                                     const glm::vec3 at = other->GetTransform().Position();
+                                     const float dx = at.x - point.x;
+                                     const float dz = at.z - point.z;
+                                     return dx * dx + dz * dz <= radius * radius;
+                                 });
         if (!overlapping) {
-            return point;
+            return GroundPoint(point);
         }
     }
     return std::nullopt;
 }
 
 void PassengerManager::SpawnPassengers(Engine::Ref<BusStop> stop) {
-    if (!stop || characters.empty()) {
-        if (stop) {
-            Engine::Log::Error("Couldn't get random characater asset to spawn!");
-        }
+    if (!stop) {
         return;
     }
     const int count = stop->GetPassengerSpawnAmount();
+    // Every spot is chosen before any of these passengers stands there.
     std::vector<glm::vec3> points;
     for (int i = 0; i < count; ++i) {
         if (auto point = GetValidPassengerSpawnPoint(*stop, SpawnTries)) {
@@ -134,37 +255,90 @@ void PassengerManager::SpawnPassengers(Engine::Ref<BusStop> stop) {
         }
     }
     for (const glm::vec3& point : points) {
-        const CharacterInfo character = characters[static_cast<size_t>(GameRandom().Below(static_cast<int>(characters.size())))];
-        const auto* waiting = WaitingAt(stop.Get());
-        const std::string name = fmt::format("Passenger{}_{}", waiting ? waiting->size() : 0, stop->Owner().Name());
-        Engine::Object& figure = figureFactory ? figureFactory(Owner(), character) : Owner().AddChild(name);
-        figure.SetName(name);
-        Engine::Ref<PassengerComponent> passenger = figure.GetComponent<PassengerComponent>();
-        if (!passenger) {
-            passenger = Engine::Ref<PassengerComponent>(figure.AddComponent<PassengerComponent>());
-        }
-        passenger->InitPassenger(passengerConfig, character, Engine::Ref<PassengerManager>(*this));
-        figure.GetTransform().SetPosition(point);
-        figure.GetTransform().SetRotation(stop->GetTransform().Rotation());
-        pending.push_back({passenger, stop, false});
+        RequestFigure(stop, point);
     }
 }
 
-void PassengerManager::JoinPendingPassengers() {
+void PassengerManager::RequestFigure(const Engine::Ref<BusStop>& stop, const glm::vec3& point) {
+    std::optional<CharacterAsset> character = characterDB ? characterDB->GetRandomCharacterAsset() : std::nullopt;
+    if (!character) {
+        Engine::Log::Error(kNoCharacter);
+        return;
+    }
+    auto& entry = *pending.emplace_back(std::make_unique<Pending>());
+    entry.stop = stop;
+    entry.point = point;
+    entry.character = character->characterInfo;
+    entry.handle = Engine::Assets::Instantiate(character->templateAddress, Owner());
+    Pending* raw = &entry;
+    entry.handle.OnCompleted(*this, [this, raw](const Engine::AssetHandle<Engine::Object>&) { FigureArrived(*raw); });
+}
+
+PassengerComponent& PassengerManager::PreparePassenger(Engine::Object& figure, const CharacterInfo& character) {
+    Engine::Ref<PassengerComponent> passenger = figure.GetComponent<PassengerComponent>();
+    PassengerComponent& component = passenger ? *passenger : figure.AddComponent<PassengerComponent>();
+    component.InitPassenger(passengerConfig, character, Engine::Ref<PassengerManager>(*this));
+    return component;
+}
+
+void PassengerManager::FigureArrived(Pending& entry) {
+    Engine::Ref<Engine::Object> figure = entry.handle.Result();
+    const bool forStop = static_cast<bool>(entry.stop);
+    auto* waiting = forStop ? WaitingAt(entry.stop.Get()) : nullptr;
+    if (!figure || (forStop && !waiting)) {
+        // Failed, or its stop was removed or cleared meanwhile: nobody would ever pick it up.
+        if (figure) {
+            figure->Destroy();
+        }
+        std::erase_if(pending, [&](const auto& p) { return p.get() == &entry; });
+        return;
+    }
+    if (forStop) {
+        figure->SetName(fmt::format("Passenger{}_{}", waiting->size(), entry.stop->Owner().Name()));
+    } else {
+        figure->SetName(fmt::format("Passenger{}", passengersInBus.size()));
+    }
+    PassengerComponent& passenger = PreparePassenger(*figure, entry.character);
+    if (forStop) {
+        figure->GetTransform().SetPose(entry.point, entry.stop->GetTransform().Rotation());
+    }
+    entry.passenger = Engine::Ref<PassengerComponent>(passenger);
+    entry.arrived = true;
+}
+
+void PassengerManager::StepPending() {
+    std::vector<Engine::Ref<PassengerComponent>> toSeat;
     for (auto it = pending.begin(); it != pending.end();) {
-        if (!it->waitedAFrame) {
-            it->waitedAFrame = true;
+        Pending& entry = **it;
+        if (!entry.arrived || entry.framesLeft-- > 0) {
             ++it;
             continue;
         }
-        auto* waiting = it->stop ? WaitingAt(it->stop.Get()) : nullptr;
-        if (it->passenger && waiting) {
-            waiting->push_back(it->passenger);
-        } else if (it->passenger) {
-            // Its stop was removed meanwhile: nobody would ever pick it up.
-            it->passenger->Owner().Destroy();
+        if (entry.passenger && entry.stop) {
+            if (auto* waiting = WaitingAt(entry.stop.Get())) {
+                waiting->push_back(entry.passenger);
+            } else {
+                entry.passenger->Owner().Destroy();
+            }
+        } else if (entry.passenger) {
+            toSeat.push_back(entry.passenger);
         }
         it = pending.erase(it);
+    }
+    for (auto& passenger : toSeat) {
+        if (passenger) {
+            (void)SitPassengerInsideBus(*passenger);
+        }
+    }
+}
+
+void PassengerManager::FillBusWithPassengers(Engine::Ref<Bus> bus, int numPassengers) {
+    if (bus && bus != currentBus) {
+        SetBus(bus);
+    }
+    const int missing = numPassengers - AmountOfPassengersInBus();
+    for (int i = 0; i < missing; ++i) {
+        RequestFigure({}, glm::vec3(0.0f));
     }
 }
 
@@ -180,7 +354,10 @@ void PassengerManager::StartBoarding(Engine::Ref<BusStop> stop) {
     }
 }
 
-void PassengerManager::StopBoarding(Engine::Ref<BusStop>) {}
+void PassengerManager::StopBoarding(Engine::Ref<BusStop>) {
+    // The stop's marker and shelter lights are the stop's own; waiting passengers walk back by themselves once the
+    // doors are shut.
+}
 
 int PassengerManager::RemoveBusStop(Engine::Ref<BusStop> stop) {
     if (!stop) {
@@ -189,6 +366,8 @@ int PassengerManager::RemoveBusStop(Engine::Ref<BusStop> stop) {
     if (currentBusstop == stop) {
         currentBusstop.Reset();
     }
+    PassengerBlockRequested = false;
+    StopBlockingPassenger();
     int count = 0;
     if (auto* waiting = WaitingAt(stop.Get())) {
         for (auto& passenger : *waiting) {
@@ -199,21 +378,92 @@ int PassengerManager::RemoveBusStop(Engine::Ref<BusStop> stop) {
         }
     }
     passengersAtBusstops.erase(stop.Get());
+    // Figures still being made for it are dropped: releasing the handle destroys them.
+    std::erase_if(pending, [&](const std::unique_ptr<Pending>& entry) {
+        if (entry->stop != stop) {
+            return false;
+        }
+        if (entry->passenger) {
+            entry->passenger->Owner().Destroy();
+        }
+        entry->handle.Release();
+        return true;
+    });
     return count;
 }
 
 int PassengerManager::GetAmountOfPassengersAtBusStop(const Engine::Ref<BusStop>& stop) const {
-    auto found = passengersAtBusstops.find(stop.Get());
-    return found == passengersAtBusstops.end() ? 0 : static_cast<int>(found->second.size());
+    const auto* waiting = WaitingAt(stop.Get());
+    return waiting ? static_cast<int>(waiting->size()) : 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Queries
+
+std::vector<Engine::Ref<PassengerComponent>> PassengerManager::GetPassengersInBus() const {
+    std::vector<Engine::Ref<PassengerComponent>> seated;
+    for (const auto& [seat, passenger] : passengersInBus) {
+        if (passenger) {
+            seated.push_back(passenger);
+        }
+    }
+    return seated;
+}
+
+std::optional<Engine::Ref<PassengerComponent>> PassengerManager::GetRandomPassengerInBus() const {
+    auto seated = GetPassengersInBus();
+    if (seated.empty()) {
+        return std::nullopt;
+    }
+    return seated[static_cast<size_t>(GameRandom().Below(static_cast<int>(seated.size())))];
+}
+
+std::optional<Engine::Ref<PassengerComponent>> PassengerManager::GetPassengerInBusWithPredicate(
+    const std::function<bool(const PassengerComponent&)>& predicate) const {
+    for (const auto& [seat, passenger] : passengersInBus) {
+        if (passenger && predicate(*passenger)) {
+            return passenger;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Engine::Ref<PassengerComponent>> PassengerManager::BlockingPassenger() const {
+    return blockingPassenger ? std::optional(blockingPassenger) : std::nullopt;
+}
+
+bool PassengerManager::HasFinishedBoarding(const Engine::Ref<BusStop>& stop) const {
+    if (stop != currentBusstop) {
+        return GetAmountOfPassengersAtBusStop(stop) == 0;
+    }
+    if (HasBlockingPassenger()) {
+        return false;
+    }
+    return std::ranges::none_of(doorOccupations, [](const auto& entry) { return entry.second > 0; });
+}
+
+int PassengerManager::GetPassangersWithState(const Engine::Ref<BusStop>& stop, EBoardingState state) const {
+    auto inState = [state](const Engine::Ref<PassengerComponent>& passenger) { return passenger && passenger->BoardingState == state; };
+    int count = 0;
+    if (const auto* waiting = WaitingAt(stop.Get())) {
+        count += static_cast<int>(std::ranges::count_if(*waiting, inState));
+    }
+    for (const auto& [seat, passenger] : passengersInBus) {
+        count += inState(passenger) ? 1 : 0;
+    }
+    return count;
+}
+
+bool PassengerManager::HasPassangersWithState(const Engine::Ref<BusStop>& stop, EBoardingState state) const {
+    return GetPassangersWithState(stop, state) > 0;
 }
 
 void PassengerManager::GetPassengersNotDone(const Engine::Ref<BusStop>& stop, int& notSeated, int& notAlighted) const {
     notSeated = 0;
     notAlighted = 0;
-    auto found = passengersAtBusstops.find(stop.Get());
-    if (found != passengersAtBusstops.end()) {
+    if (const auto* waiting = WaitingAt(stop.Get())) {
         notSeated = static_cast<int>(std::ranges::count_if(
-            found->second, [](const auto& passenger) { return passenger && passenger->BoardingState != EBoardingState::Boarded; }));
+            *waiting, [](const auto& passenger) { return passenger && passenger->BoardingState != EBoardingState::Boarded; }));
     }
     for (const auto& [seat, passenger] : passengersInBus) {
         notAlighted += passenger && passenger->BoardingState == EBoardingState::Unboarding ? 1 : 0;
@@ -225,6 +475,9 @@ int PassengerManager::DoorOccupation(int door) const {
     return found == doorOccupations.end() ? 0 : found->second;
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// Boarding
+
 void PassengerManager::AssignDoors() {
     auto* waiting = WaitingAt(currentBusstop.Get());
     if (!waiting) {
@@ -233,11 +486,14 @@ void PassengerManager::AssignDoors() {
     const int total = static_cast<int>(waiting->size());
     const auto openDoors = currentBus->GetOpenDoors();
     const int doors = static_cast<int>(openDoors.size());
-    for (auto& passenger : *waiting) {
+    const bool anyOpen = currentBus->IsAnyDoorOpen();
+    // A copy: a passenger turned away at a full bus leaves the list meanwhile.
+    const auto passengers = *waiting;
+    for (const auto& passenger : passengers) {
         if (!passenger) {
             continue;
         }
-        if (!currentBus->IsAnyDoorOpen()) {
+        if (!anyOpen) {
             passenger->SetBusstopTarget();
             continue;
         }
@@ -266,39 +522,94 @@ void PassengerManager::AssignDoors() {
 }
 
 void PassengerManager::PassengerEntersBus(PassengerComponent& passenger, int door) {
-    if (!currentBusstop) {
+    if (!currentBusstop || passenger.IsReleased()) {
         return;
     }
     // A door whose count was never set (doors closed meanwhile, or boarding not started yet) is left alone.
     if (auto entry = doorOccupations.find(door); entry != doorOccupations.end()) {
         --entry->second;
     }
-    if (SitPassengerInsideBus(passenger)) {
+    bool aboard = false;
+    Engine::Ref<Bus> bus = currentBusstop->GetCurrentBus();
+    const bool validDoor = bus && door >= 0 && door < bus->GetDoorCount();
+    const bool othersOnTheWay = std::ranges::any_of(doorOccupations, [](const auto& e) { return e.first >= 0 && e.second >= 1; });
+    if (PassengerBlockRequested && validDoor && !othersOnTheWay) {
+        bus->PassengerBlocksDoor(&passenger, door);
+        const glm::vec3 centre =
+            bus->GetDoorCenterAnchorTransform(door)
+                ? bus->GetDoorCenterAnchorTransform(door)->GetTransform().TransformPoint(bus->GetDoorCenterOffset(door))
+                : bus->getDoorBottomPos(door);
+        passenger.TeleportToBusDoorAndStop(centre);
+        RemoveFromStop(passenger);
+        passenger.BoardingState = EBoardingState::Boarded;
+        blockingPassenger = Engine::Ref<PassengerComponent>(passenger);
+        busWithBlockingPassenger = bus;
+        blockedDoor = door;
+        PassengerBlockRequested = false;
+        aboard = true;
+    } else {
+        aboard = SitPassengerInsideBus(passenger);
+    }
+    if (aboard) {
         OnPassengerEnteredBus.Raise(passenger);
     }
     // The waiting list changed either way, and the route checks whether the stop is served now.
     enteredBusPlain.Raise();
 }
 
+void PassengerManager::RemoveFromStop(const PassengerComponent& passenger) {
+    if (auto* waiting = WaitingAt(currentBusstop.Get())) {
+        std::erase_if(*waiting, [&](const Engine::Ref<PassengerComponent>& p) { return p == passenger; });
+    }
+}
+
 bool PassengerManager::SitPassengerInsideBus(PassengerComponent& passenger) {
-    auto removeFromStop = [&] {
-        if (auto* waiting = WaitingAt(currentBusstop.Get())) {
-            std::erase_if(*waiting, [&](const Engine::Ref<PassengerComponent>& p) { return p == passenger; });
-        }
-    };
-    std::optional<SeatTransform> seat = seatManager ? seatManager->GetRandomAvailableSeat() : std::nullopt;
-    if (!seat || !currentBus) {
+    std::optional<SeatTransform> seat = passengerSeatManager && currentBus ? passengerSeatManager->GetRandomAvailableSeat() : std::nullopt;
+    if (!seat) {
         // A full bus: the passenger stays behind instead of waiting invisibly for ever.
-        removeFromStop();
+        RemoveFromStop(passenger);
         passenger.Release();
         return false;
     }
-    passenger.TeleportToBusSeatAndSit(currentBus, seat->Position);
+    passenger.TeleportToBusSeatAndSit(currentBus, *seat);
     passenger.BoardingState = EBoardingState::Boarded;
     passengersInBus[seat->SeatID] = Engine::Ref<PassengerComponent>(passenger);
-    removeFromStop();
+    RemoveFromStop(passenger);
     NotifyPropertyChanged("AmountOfPassengersInBus");
     return true;
+}
+
+void PassengerManager::StopBlockingPassenger() {
+    if (!blockingPassenger && !busWithBlockingPassenger) {
+        return;
+    }
+    if (busWithBlockingPassenger) {
+        if (blockingPassenger) {
+            (void)SitPassengerInsideBus(*blockingPassenger);
+        }
+        if (blockedDoor >= 0) {
+            busWithBlockingPassenger->UnblockDoor(blockedDoor);
+        }
+    }
+    blockingPassenger.Reset();
+    busWithBlockingPassenger.Reset();
+    blockedDoor = -1;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Getting off
+
+void PassengerManager::ForgetSeat(const PassengerComponent& passenger) {
+    for (auto it = passengersInBus.begin(); it != passengersInBus.end(); ++it) {
+        if (it->second == passenger) {
+            if (passengerSeatManager) {
+                passengerSeatManager->SetSeatUnused(it->first);
+            }
+            passengersInBus.erase(it);
+            NotifyPropertyChanged("AmountOfPassengersInBus");
+            return;
+        }
+    }
 }
 
 void PassengerManager::UnboardPassengers(int count, Engine::Ref<BusStop> stop) {
@@ -306,33 +617,42 @@ void PassengerManager::UnboardPassengers(int count, Engine::Ref<BusStop> stop) {
 }
 
 void PassengerManager::UnboardPassengerInBus() {
-    if (passengersInBus.empty() || !currentBus) {
+    if (!currentBus) {
         return;
     }
     const auto openDoors = currentBus->GetOpenDoors();
-    if (openDoors.empty()) {
+    auto candidate = std::ranges::find_if(passengersInBus, [this](const auto& entry) {
+        return entry.second && !(PreventUnboardingTarget && entry.second == PreventUnboardingTarget);
+    });
+    if (candidate == passengersInBus.end() || openDoors.empty()) {
         return;
     }
-    auto first = passengersInBus.begin();
-    Engine::Ref<PassengerComponent> passenger = first->second;
-    const int seat = first->first;
-    passengersInBus.erase(first);
-    if (seatManager) {
-        seatManager->SetSeatUnused(seat);
-    }
-    NotifyPropertyChanged("AmountOfPassengersInBus");
-    if (!passenger) {
-        return;
-    }
+    Engine::Ref<PassengerComponent> passenger = candidate->second;
     const int door = openDoors[static_cast<size_t>(GameRandom().Below(static_cast<int>(openDoors.size())))];
     auto doorObject = currentBus->GetDoorTransform(door);
     const glm::vec3 doorPosition = doorObject ? doorObject->GetTransform().Position() : currentBus->GetTransform().Position();
     glm::vec3 target = doorPosition;
     if (currentBusstop) {
         // Without a free spot the passenger still walks into the stop's area, never to the world's origin.
-        target = GetValidPassengerSpawnPoint(*currentBusstop, SpawnTries).value_or(currentBusstop->GetRandomPointInSpawnVolume());
+        target =
+            GetValidPassengerSpawnPoint(*currentBusstop, SpawnTries).value_or(GroundPoint(currentBusstop->GetRandomPointInSpawnVolume()));
     }
     passenger->TeleportToBusDoorAndWalk(doorPosition, target);
+    ForgetSeat(*passenger);
+}
+
+void PassengerManager::UnboardPassenger(PassengerComponent& passenger, const glm::vec3& doorPos, const glm::vec3& endPos) {
+    const bool seated = std::ranges::any_of(passengersInBus, [&](const auto& entry) { return entry.second == passenger; });
+    if (!seated) {
+        return;
+    }
+    passenger.DespawnOnCollision = true;
+    passenger.TeleportToBusDoorAndWalk(doorPos, endPos);
+    passenger.SetColliderActive(true);
+    ForgetSeat(passenger);
+    if (PreventUnboardingTarget == passenger) {
+        PreventUnboardingTarget.Reset();
+    }
 }
 
 void PassengerManager::AdvanceUnboarding(float seconds) {
@@ -374,25 +694,11 @@ void PassengerManager::AdvanceUnboarding(float seconds) {
 }
 
 void PassengerManager::Update() {
-    JoinPendingPassengers();
+    StepPending();
     AdvanceUnboarding(Engine::Time::Delta());
     if (currentBusstop && currentBus) {
         AssignDoors();
     }
-}
-
-}  // namespace Taviq::Kelvor
-
-namespace Taviq::Kelvor {
-
-std::vector<Engine::Ref<PassengerComponent>> PassengerManager::GetPassengersInBus() const {
-    std::vector<Engine::Ref<PassengerComponent>> seated;
-    for (const auto& [seat, passenger] : passengersInBus) {
-        if (passenger) {
-            seated.push_back(passenger);
-        }
-    }
-    return seated;
 }
 
 }  // namespace Taviq::Kelvor

@@ -1,6 +1,7 @@
 #include "engine/assets/Assets.h"
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <fstream>
 #include <list>
@@ -471,6 +472,19 @@ void RunCompletions() {
             queue.pop_front();
         }
     }
+}
+
+bool WaitForReads(double limitSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    for (const auto& worker : state->workers) {
+        while (!worker.job->finished.load()) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    return true;
 }
 
 size_t PendingCount() {

@@ -213,6 +213,9 @@ template <class T>
 void RunCompletions();
 /// Requests not yet completed.
 [[nodiscard]] size_t PendingCount();
+/// Blocks until every file being read and decoded on a worker has finished, or `limitSeconds` of real time have
+/// passed; answers whether all finished. The host calls it before each frame on a virtual clock.
+bool WaitForReads(double limitSeconds);
 
 template <class T>
 AssetHandle<T> Load(std::string_view address) {

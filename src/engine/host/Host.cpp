@@ -78,12 +78,21 @@ float Host::NextDelta() {
     return delta;
 }
 
+namespace {
+constexpr double kVirtualReadLimit = 30.0;  ///< s of real time
+}  // namespace
+
 void Host::RunFrame() {
     if (interrupted.exchange(false)) {
         App::RequestQuit();
     }
     if (window) {
         CallLogged("window events", [&] { window->PumpEvents(); });
+    }
+    // On a virtual clock, files read on workers are waited for: a run then takes the same frames whatever the
+    // machine's speed.
+    if (settings.virtualClock && !Assets::WaitForReads(kVirtualReadLimit)) {
+        Log::Error("A file has been read for over {} s", kVirtualReadLimit);
     }
     world->Tick(NextDelta());
     ++frames;

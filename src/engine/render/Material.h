@@ -56,9 +56,13 @@ private:
 /// - all: "_Color" (linear RGBA, white), "_MainTex" (texture), "_EmissionColor" (glows at night, scaled by the
 ///   scene's night glow), "_Emission" (glows always, 0), "_Smoothness" (0 to 1, 0.2), "_Cutoff" (alpha test, 0).
 /// - "_ScrollTiling" (repeats of "_MainTex" along u, 1) and "_ScrollSpeed" (u a second, 0), for route lines.
+/// - "_DitherFade" (0 to 1, 1): below 1 a screen-door pattern leaves out that share of the surface, as people
+///   fading in and out do.
 /// - "_FadeDistanceClose" (m, 0): a blended surface fades out nearer the camera than this, as markers do.
 /// - "_PaintMask" (texture): its red marks where "_PrimaryColor" replaces the colour, its green "_SecondaryColor";
 ///   without a mask, "_PrimaryColor" paints the whole surface.
+/// - "_ClearCoat" (0 to 1, 0): lacquer over a lit surface that mirrors the sky and glints in the sun, as paint.
+/// - "_NightLight" (0 to 1, 0): share of its own colour that a lit surface shows by night, as a lit saloon.
 /// - glass: "_Color" alpha is its opacity, "_Reflection" (0 to 1, 0.6).
 /// - sky: "_ColorZenith", "_ColorHorizon", "_ColorNadir", "_ZenithBlendPower", "_NadirBlendPower",
 ///   "_DistanceFadePower", "_Scaling", "_Scaling2", "_ColorCloud", "_SunMoonColor", "_SunMoonColor2",

@@ -2,9 +2,15 @@
 
 #include <glm/geometric.hpp>
 
+#include "drive/passengers/BarkManager.h"
+#include "drive/passengers/PassengerFigures.h"
 #include "drive/passengers/PassengerManager.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Global.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -21,21 +27,14 @@ using namespace Taviq::Kelvor;
 class PassengerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Engine::ResetGlobals();
         Engine::Time::Reset();
         Engine::Log::ResetErrorCount();
+        Engine::Physics::ResetSettings();
         GameRandom().Seed(11);
-        Engine::Object& busObject = Scene().CreateObject("bus");
-        busObject.GetTransform().SetPosition({50.0f, 0.0f, 0.0f});
-        busObject.AddComponent<HeldInput>();
-        bus = Engine::Ref<Bus>(busObject.AddComponent<Bus>());
-        for (float z : {4.0f, -2.0f}) {
-            Engine::Object& door = busObject.AddChild("door");
-            door.GetTransform().SetLocalPosition({1.3f, 0.0f, z});
-            Bus::BusDoor record;
-            record.door = Engine::Ref<Engine::Object>(door);
-            bus->doors.push_back(record);
-        }
-        seats = &busObject.AddChild("seats").AddComponent<PassengerSeatManager>();
+        characters = RegisterTestFigures();
+        bus = MakeBus("bus", {50.0f, 0.0f, 0.0f});
+        seats = &*bus->Owner().Parent()->GetComponentInChildren<PassengerSeatManager>(true);
         SetSeats(6);
 
         Engine::Object& stopObject = Scene().CreateObject("stop");
@@ -50,14 +49,33 @@ protected:
         stop->RegisterBus(bus);
 
         manager = &Scene().CreateObject("passengers").AddComponent<PassengerManager>();
+        manager->characterDB = characters;
         manager->OnPassengerEnteredBus.Add(*bus, [this](PassengerComponent&) { ++entered; });
         manager->OnUnboardPassengersDone.Add(*bus, [this] { unboardDoneAt = Engine::Time::GameTime(); });
         manager->SetBus(bus);
     }
-    void SetSeats(int count) {
-        seats->Seats.clear();
+    /// A bus below a template root, as the bus templates make it, with the seat list beside it.
+    Engine::Ref<Bus> MakeBus(const std::string& name, const glm::vec3& at) {
+        Engine::Object& root = Scene().CreateObject(name + "Root");
+        Engine::Object& busObject = root.AddChild(name);
+        busObject.GetTransform().SetPosition(at);
+        busObject.AddComponent<HeldInput>();
+        auto made = Engine::Ref<Bus>(busObject.AddComponent<Bus>());
+        for (float z : {4.0f, -2.0f}) {
+            Engine::Object& door = busObject.AddChild("door");
+            door.GetTransform().SetLocalPosition({1.3f, 0.0f, z});
+            Bus::BusDoor record;
+            record.door = Engine::Ref<Engine::Object>(door);
+            made->doors.push_back(record);
+        }
+        busObject.AddComponent<PassengerSeatManager>();
+        return made;
+    }
+    void SetSeats(int count, PassengerSeatManager* target = nullptr) {
+        target = target ? target : seats;
+        target->Seats.clear();
         for (int i = 0; i < count; ++i) {
-            seats->Seats.push_back({i, false, {0.0f, 0.5f, static_cast<float>(i) - 3.0f}});
+            target->Seats.push_back({i, false, false, {0.0f, 0.5f, static_cast<float>(i) - 3.0f}});
         }
     }
     Engine::Scene& Scene() { return world.PersistentScene(); }
@@ -78,8 +96,15 @@ protected:
         bus->doors[1].open = true;
         manager->StartBoarding(stop);
     }
+    void CloseDoors() {
+        bus->doors[0].open = false;
+        bus->doors[1].open = false;
+    }
+    std::vector<Engine::Ref<PassengerComponent>> Figures() { return world.FindComponents<PassengerComponent>(); }
 
     Engine::World world;
+    Engine::AssetLoader loader{world};
+    std::shared_ptr<const CharacterAssetDatabase> characters;
     Engine::Ref<Bus> bus;
     PassengerSeatManager* seats = nullptr;
     Engine::Ref<BusStop> stop;
@@ -89,7 +114,18 @@ protected:
 };
 
 TEST_F(PassengerTest, WaitingPassengersWalkToTheOpenDoorsAndSitDown) {
-    WaitingAtStop();
+    manager->AddBusStop(stop);
+    manager->SpawnPassengers(stop);
+    EXPECT_TRUE(Figures().empty()) << "figures are made in a later frame";
+    Pass(0.1f);
+    ASSERT_EQ(manager->GetAmountOfPassengersAtBusStop(stop), 3);
+    for (const auto& passenger : Figures()) {
+        EXPECT_EQ(passenger->Owner().Name().rfind("Passenger", 0), 0u);
+        EXPECT_NE(passenger->Owner().Name().find("_stop"), std::string::npos);
+        EXPECT_LT(passenger->Fade(), 1.0f) << "fading in";
+        EXPECT_EQ(passenger->BoardingState, EBoardingState::Boarding);
+        EXPECT_GT(passenger->GetTransform().Position().x, 53.0f) << "in the spawn box";
+    }
     Pass(3.0f);
     EXPECT_EQ(manager->AmountOfPassengersInBus(), 0) << "nobody boards through closed doors";
     OpenDoors();
@@ -98,14 +134,20 @@ TEST_F(PassengerTest, WaitingPassengersWalkToTheOpenDoorsAndSitDown) {
     EXPECT_EQ(manager->GetAmountOfPassengersAtBusStop(stop), 0);
     EXPECT_EQ(entered, 3);
     EXPECT_EQ(manager->DoorOccupation(0) + manager->DoorOccupation(1), 0);
+    EXPECT_TRUE(manager->HasFinishedBoarding(stop));
     for (const auto& passenger : manager->GetPassengersInBus()) {
         EXPECT_EQ(passenger->BoardingState, EBoardingState::Boarded);
         EXPECT_FLOAT_EQ(passenger->Fade(), 1.0f);
+        EXPECT_EQ(passenger->Owner().Parent(), Engine::Ref<Engine::Object>(bus->Owner())) << "rides with the bus";
+        EXPECT_NEAR(passenger->GetTransform().LocalPosition().y, 0.5f, 1e-4f) << "on its seat";
     }
+    EXPECT_EQ(seats->FreeSeatCount(), 3);
     int notSeated = -1;
     int notAlighted = -1;
     manager->GetPassengersNotDone(stop, notSeated, notAlighted);
     EXPECT_EQ(notSeated + notAlighted, 0);
+    EXPECT_EQ(manager->GetPassangersWithState(stop, EBoardingState::Boarded), 3);
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 
 TEST_F(PassengerTest, AFullBusLeavesTheRestBehindSoTheStopCanBeServed) {
@@ -115,27 +157,31 @@ TEST_F(PassengerTest, AFullBusLeavesTheRestBehindSoTheStopCanBeServed) {
     Pass(8.0f);
     EXPECT_EQ(manager->AmountOfPassengersInBus(), 1);
     EXPECT_EQ(manager->GetAmountOfPassengersAtBusStop(stop), 0);
-    EXPECT_EQ(entered, 1);
-    EXPECT_EQ(world.FindComponents<PassengerComponent>().size(), 1u) << "the others faded out and are gone";
+    EXPECT_EQ(entered, 1) << "those turned away are not counted as aboard";
+    EXPECT_EQ(Figures().size(), 1u) << "the others faded out and are gone";
 }
 
-TEST_F(PassengerTest, PassengersGetOffOneByOneAfterAPause) {
+TEST_F(PassengerTest, PassengersGetOffOneByOneAfterAPauseButNeverTheOneHeldBack) {
     WaitingAtStop();
     OpenDoors();
     Pass(8.0f);
     ASSERT_EQ(manager->AmountOfPassengersInBus(), 3);
-    manager->AddBusStop(stop);
+    Engine::Ref<PassengerComponent> heldBack = manager->GetPassengersInBus().front();
+    manager->PreventPassengerUnboarding(heldBack);
     const double start = Engine::Time::GameTime();
-    manager->UnboardPassengers(2, stop);
+    manager->UnboardPassengers(3, stop);
     Pass(0.95f);
     EXPECT_EQ(manager->AmountOfPassengersInBus(), 3);
     Pass(0.1f);
     EXPECT_EQ(manager->AmountOfPassengersInBus(), 2) << "the first at 1 s";
     Pass(0.25f);
     EXPECT_EQ(manager->AmountOfPassengersInBus(), 1);
-    EXPECT_NEAR(unboardDoneAt - start, 1.25, 0.03);
+    Pass(0.25f);
+    EXPECT_EQ(manager->AmountOfPassengersInBus(), 1) << "the one held back stays, and its turn still counts";
+    EXPECT_NEAR(unboardDoneAt - start, 1.5, 0.03);
+    EXPECT_EQ(manager->GetPassengersInBus().front(), heldBack);
     Pass(10.0f);
-    EXPECT_EQ(world.FindComponents<PassengerComponent>().size(), 1u) << "those who got off walked away and vanished";
+    EXPECT_EQ(Figures().size(), 1u) << "those who got off walked away and vanished";
 
     unboardDoneAt = -1.0;
     manager->UnboardPassengers(0, stop);
@@ -151,23 +197,81 @@ TEST_F(PassengerTest, AReleasedPassengerIsNeverSeatedAndLateOnesOfARemovedStopAr
     Pass(5.0f);
     EXPECT_EQ(manager->AmountOfPassengersInBus(), 0);
     EXPECT_EQ(entered, 0);
-    EXPECT_TRUE(world.FindComponents<PassengerComponent>().empty());
+    EXPECT_TRUE(Figures().empty());
 
+    // Removed before the figures were made, after they were made but before they joined, and cleared meanwhile.
+    for (int frames : {0, 1}) {
+        manager->AddBusStop(stop);
+        manager->SpawnPassengers(stop);
+        for (int i = 0; i < frames; ++i) {
+            world.Tick(1.0f / 60.0f);
+        }
+        manager->RemoveBusStop(stop);
+        Pass(0.2f);
+        EXPECT_TRUE(Figures().empty()) << frames;
+    }
     manager->AddBusStop(stop);
     manager->SpawnPassengers(stop);
-    manager->RemoveBusStop(stop);  // before the new ones joined the stop
+    manager->Clear();
     Pass(0.2f);
-    EXPECT_TRUE(world.FindComponents<PassengerComponent>().empty());
+    EXPECT_TRUE(Figures().empty());
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 
-TEST_F(PassengerTest, APassengerAtAnUnknownDoorIsSeatedWithoutTouchingTheCounts) {
+TEST_F(PassengerTest, DoorsClosingWhileAPassengerFadesOutInTheDoorStillSeatIt) {
     WaitingAtStop();
-    auto waiting = world.FindComponents<PassengerComponent>();
-    ASSERT_FALSE(waiting.empty());
-    manager->PassengerEntersBus(*waiting[0], -1);
-    EXPECT_EQ(manager->AmountOfPassengersInBus(), 1);
+    OpenDoors();
+    Engine::Ref<PassengerComponent> inDoor;
+    for (int frame = 0; frame < 600 && !inDoor; ++frame) {
+        world.Tick(1.0f / 60.0f);
+        for (const auto& passenger : Figures()) {
+            if (passenger->IsEntering()) {
+                inDoor = passenger;
+            }
+        }
+    }
+    ASSERT_TRUE(inDoor);
+    CloseDoors();
+    Pass(1.0f);
+    EXPECT_EQ(inDoor->BoardingState, EBoardingState::Boarded);
+    EXPECT_GE(manager->AmountOfPassengersInBus(), 1);
+    EXPECT_GE(manager->DoorOccupation(0), 0);
+    EXPECT_GE(manager->DoorOccupation(1), 0);
+    EXPECT_FALSE(bus->areAnyDoorsBlocked());
+
+    // A passenger reported at no door, while a blocking passenger is wanted, is seated and blocks nothing.
+    manager->PassengerBlockRequested = true;
+    auto waiting = Figures();
+    auto someone = std::ranges::find_if(waiting, [](const auto& p) { return p->BoardingState == EBoardingState::Boarding; });
+    ASSERT_NE(someone, waiting.end());
+    const int before = manager->AmountOfPassengersInBus();
+    manager->PassengerEntersBus(**someone, -1);
+    EXPECT_EQ(manager->AmountOfPassengersInBus(), before + 1);
+    EXPECT_FALSE(manager->HasBlockingPassenger());
+    EXPECT_FALSE(bus->areAnyDoorsBlocked());
     EXPECT_EQ(manager->DoorOccupation(-1), 0);
-    EXPECT_EQ(manager->GetAmountOfPassengersAtBusStop(stop), 2);
+}
+
+TEST_F(PassengerTest, TheLastToBoardAfterABlockingRequestStaysInTheDoorUntilReleased) {
+    WaitingAtStop();
+    manager->PassengerBlockRequested = true;
+    OpenDoors();
+    Pass(8.0f);
+    ASSERT_TRUE(manager->HasBlockingPassenger());
+    EXPECT_FALSE(manager->PassengerBlockRequested);
+    EXPECT_EQ(manager->AmountOfPassengersInBus(), 2) << "the one in the door is not counted";
+    EXPECT_EQ(entered, 3);
+    EXPECT_TRUE(bus->areAnyDoorsBlocked());
+    EXPECT_FALSE(manager->HasFinishedBoarding(stop));
+    Engine::Ref<PassengerComponent> blocker = *manager->BlockingPassenger();
+    EXPECT_EQ(blocker->BoardingState, EBoardingState::Boarded);
+    EXPECT_EQ(blocker->Owner().Parent(), Engine::Ref<Engine::Object>(bus->Owner()));
+
+    manager->StopBlockingPassenger();
+    EXPECT_FALSE(manager->HasBlockingPassenger());
+    EXPECT_EQ(manager->AmountOfPassengersInBus(), 3);
+    EXPECT_FALSE(bus->areAnyDoorsBlocked());
+    EXPECT_TRUE(manager->HasFinishedBoarding(stop));
 }
 
 TEST_F(PassengerTest, WithoutAFreeSpotAnAlightingPassengerStillWalksIntoTheStop) {
@@ -183,10 +287,153 @@ TEST_F(PassengerTest, WithoutAFreeSpotAnAlightingPassengerStillWalksIntoTheStop)
     Pass(1.1f);
     ASSERT_EQ(manager->AmountOfPassengersInBus(), 2);
     Pass(1.0f);
-    for (const auto& passenger : world.FindComponents<PassengerComponent>()) {
+    int off = 0;
+    for (const auto& passenger : Figures()) {
         if (passenger->BoardingState == EBoardingState::GotOff) {
-            EXPECT_GT(passenger->GetTransform().Position().x, 40.0f) << "not off to the world's origin";
+            ++off;
+            EXPECT_GT(passenger->TargetPosition().x, 53.0f) << "not off to the world's origin";
         }
+    }
+    EXPECT_EQ(off, 1);
+}
+
+TEST_F(PassengerTest, AnotherBusTakesTheSeatedPassengersAndTheSameBusLosesNoSeat) {
+    WaitingAtStop();
+    OpenDoors();
+    Pass(8.0f);
+    ASSERT_EQ(manager->AmountOfPassengersInBus(), 3);
+    manager->SetBus(bus);
+    EXPECT_EQ(manager->AmountOfPassengersInBus(), 3);
+    EXPECT_EQ(seats->FreeSeatCount(), 3);
+
+    Engine::Ref<Bus> small = MakeBus("small", {0.0f, 0.0f, 80.0f});
+    auto* smallSeats = &*small->Owner().GetComponent<PassengerSeatManager>();
+    SetSeats(2, smallSeats);
+    manager->SetBus(small);
+    EXPECT_EQ(manager->AmountOfPassengersInBus(), 2);
+    for (const auto& passenger : manager->GetPassengersInBus()) {
+        EXPECT_EQ(passenger->Owner().Parent(), Engine::Ref<Engine::Object>(small->Owner()));
+    }
+    Pass(1.0f);
+    EXPECT_EQ(Figures().size(), 2u) << "no seat for the third";
+}
+
+TEST_F(PassengerTest, ToppingUpSeatsNewPassengersOnlyUpToTheCount) {
+    manager->FillBusWithPassengers(bus, 4);
+    Pass(0.1f);
+    EXPECT_EQ(manager->AmountOfPassengersInBus(), 4);
+    manager->FillBusWithPassengers(bus, 2);
+    Pass(0.1f);
+    EXPECT_EQ(manager->AmountOfPassengersInBus(), 4);
+    for (const auto& passenger : manager->GetPassengersInBus()) {
+        EXPECT_EQ(passenger->BoardingState, EBoardingState::Boarded);
+        EXPECT_EQ(passenger->Owner().Name().rfind("Passenger", 0), 0u);
+    }
+}
+
+TEST_F(PassengerTest, APassengerLetOutAwayFromAStopVanishesWhenItMeetsTraffic) {
+    Engine::Physics::SetLayerName(10, "Traffic");
+    Engine::Object& car = Scene().CreateObject("car");
+    car.SetLayer(10);
+    car.GetTransform().SetPosition({58.0f, 1.0f, 0.0f});
+    car.AddComponent<Engine::BoxCollider>().SetSize({2.0f, 2.0f, 4.0f});
+    manager->FillBusWithPassengers(bus, 2);
+    Pass(0.1f);
+    auto seated = manager->GetPassengersInBus();
+    ASSERT_EQ(seated.size(), 2u);
+    manager->UnboardPassenger(*seated[0], {51.3f, 0.0f, 0.0f}, {70.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(seated[0]->DespawnOnCollision);
+    EXPECT_EQ(manager->AmountOfPassengersInBus(), 1);
+    Pass(1.5f);
+    EXPECT_TRUE(seated[0]) << "still on its way to the car";
+    Pass(4.0f);
+    EXPECT_FALSE(seated[0]) << "gone at the car, long before its target";
+    manager->UnboardPassenger(*seated[0].Get(), {}, {});  // no longer seated: nothing happens
+}
+
+TEST(PassengerSeatManagerTest, SeatsComeFromTheMarkersInTheBussSpace) {
+    Engine::ResetGlobals();
+    Engine::Log::ResetErrorCount();
+    Engine::World world;
+    Engine::Object& root = world.PersistentScene().CreateObject("root");
+    Engine::Object& busObject = root.AddChild("bus");
+    busObject.GetTransform().SetPosition({10.0f, 0.0f, 0.0f});
+    busObject.AddComponent<HeldInput>();
+    busObject.AddComponent<Bus>();
+    Engine::Object& markers = busObject.AddChild("Seats");
+    for (float z : {1.0f, 2.0f}) {
+        markers.AddChild("Seat").GetTransform().SetLocalPosition({0.5f, 0.9f, z});
+    }
+    Engine::Object& rearMarkers = busObject.AddChild("RearSeats");
+    rearMarkers.AddChild("Seat");
+    auto& seatList = busObject.AddComponent<PassengerSeatManager>([&](PassengerSeatManager& s) {
+        s.NormalPart = Engine::Ref<Engine::Object>(markers);
+        s.BendyPart = Engine::Ref<Engine::Object>(rearMarkers);
+    });
+    seatList.SetupSeats();
+    ASSERT_EQ(seatList.Seats.size(), 2u) << "a rigid bus has no rear seats";
+    EXPECT_EQ(Engine::Log::ErrorCount(), 1);
+    EXPECT_EQ(seatList.Seats[1].SeatID, 1);
+    EXPECT_FLOAT_EQ(seatList.Seats[1].Position.z, 2.0f);
+    EXPECT_FLOAT_EQ(seatList.Seats[1].Position.x, 0.5f);
+    EXPECT_FALSE(markers.Child(0).ActiveSelf());
+}
+
+TEST_F(PassengerTest, AnEmptyCatalogueSpawnsNobodyAndSaysSo) {
+    manager->characterDB = std::make_shared<CharacterAssetDatabase>();
+    manager->AddBusStop(stop);
+    manager->SpawnPassengers(stop);
+    Pass(0.1f);
+    EXPECT_EQ(manager->GetAmountOfPassengersAtBusStop(stop), 0);
+    EXPECT_EQ(Engine::Log::ErrorCount(), 3) << "one for each passenger not made";
+}
+
+/// The generic remarks of the passengers aboard, every 2 s with somebody seated.
+class BarkTest : public PassengerTest {
+protected:
+    void SetUp() override {
+        PassengerTest::SetUp();
+        barks = &Scene().CreateObject("barks").AddComponent<BarkManager>([](BarkManager& b) {
+            b.minTimeBetweenBarks = 2.0f;
+            b.maxTimeBetweenBarks = 2.0f;
+            b.timeToNextBark = 2.0f;
+        });
+        barks->SetServices(Engine::Ref<PassengerManager>(*manager), {});
+        barks->StartObservingBus(bus);
+    }
+    /// Seats one passenger of that kind.
+    void Seat(CharacterInfo who) {
+        auto one = std::make_shared<CharacterAssetDatabase>();
+        one->characterAssets.push_back({"TestFigure", who});
+        manager->characterDB = one;
+        manager->FillBusWithPassengers(bus, manager->AmountOfPassengersInBus() + 1);
+        Pass(0.1f);
+    }
+    BarkManager* barks = nullptr;
+};
+
+TEST_F(BarkTest, TheVoiceChangesFromLineToLineAndAnEmptyBusRestartsTheInterval) {
+    Pass(60.0f);
+    EXPECT_NEAR(Engine::Time::GameTime() - barks->LastBarkTime(), 0.0, 1.01) << "an empty bus keeps the clock at now";
+    const CharacterInfo oldWoman{CharacterInfo::Age::Old, CharacterInfo::Gender::Female};
+    const CharacterInfo youngMan{CharacterInfo::Age::Young, CharacterInfo::Gender::Male};
+    Seat(oldWoman);
+    Pass(1.5f);
+    EXPECT_FALSE(barks->LastRandomPassengerChosen()) << "nobody speaks the moment somebody sits down";
+    Pass(2.0f);
+    ASSERT_TRUE(barks->LastRandomPassengerChosen());
+    EXPECT_EQ(*barks->LastRandomPassengerChosen(), oldWoman) << "one kind aboard: it speaks again and again";
+    Seat(youngMan);
+    std::vector<CharacterInfo> voices;
+    for (int line = 0; line < 4; ++line) {
+        const double last = barks->LastBarkTime();
+        while (barks->LastBarkTime() == last) {
+            Pass(0.5f);
+        }
+        voices.push_back(*barks->LastRandomPassengerChosen());
+    }
+    for (size_t i = 1; i < voices.size(); ++i) {
+        EXPECT_FALSE(voices[i] == voices[i - 1]) << "line " << i;
     }
 }
 

@@ -24,6 +24,7 @@
 #include "kit/Occlusion.h"
 #include "kit/Shapes.h"
 #include "people/PersonBuilder.h"
+#include "people/PersonClips.h"
 #include "preview/Preview.h"
 
 namespace {
@@ -87,6 +88,8 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
         {"one door", [](auto& j) { j["doors"].erase(1); }, "doors"},
         {"name and file differ", [](auto& j) { j["name"] = "Other12"; }, "name"},
         {"over budget", [](auto& j) { j["triangleBudget"] = 1000; }, "Aldern12"},
+        {"headlight style", [](auto& j) { j["face"]["headlights"] = "candles"; }, "face.headlights"},
+        {"bow out of range", [](auto& j) { j["face"]["bow"] = 0.9; }, "face.bow"},
     };
     nlohmann::json good = nlohmann::json::parse(Bytes(kBusSource));
     for (const auto& c : cases) {
@@ -228,6 +231,29 @@ TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {
             nodes.insert(node["name"].get<std::string>());
         for (const auto& part : Bake::RequiredPersonNodes())
             EXPECT_TRUE(nodes.contains(part)) << name << ": no " << part;
+        // Every clip the game plays is there, and every curve lands on a part: a path is the chain of node names
+        // from below the root.
+        std::set<std::string> paths;
+        std::function<void(int, const std::string&)> walk = [&](int index, const std::string& prefix) {
+            for (const auto& child : gltf["nodes"][index].value("children", nlohmann::json::array())) {
+                std::string path = prefix + gltf["nodes"][child.get<int>()]["name"].get<std::string>();
+                paths.insert(path);
+                walk(child.get<int>(), path + "/");
+            }
+        };
+        walk(gltf["scenes"][0]["nodes"][0].get<int>(), "");
+        auto clips = nlohmann::json::parse(Bytes(folder.path / (name + ".clips.json")));
+        std::set<std::string> clipNames;
+        for (const auto& clip : clips["clips"]) {
+            clipNames.insert(clip["name"].get<std::string>());
+            EXPECT_GT(clip["length"].get<double>(), 0.0) << name;
+            for (const auto& curve : clip["curves"]) {
+                EXPECT_TRUE(paths.contains(curve["path"].get<std::string>())) << name << ": " << curve["path"];
+                EXPECT_EQ(curve["times"].size(), curve["values"].size()) << name;
+            }
+        }
+        for (const auto& clip : Bake::RequiredPersonClips())
+            EXPECT_TRUE(clipNames.contains(clip)) << name << ": no clip " << clip;
     }
     EXPECT_GE(looks, 8);
 

@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "city/CityBake.h"
+#include "city/CityNetwork.h"
+#include "city/CityPlan.h"
 #include "kit/BakeError.h"
 #include "roadnet/ERISerialization.h"
 
@@ -204,6 +206,30 @@ TEST_F(CityBake, ARouteTheCareerCatalogueDoesNotMatchFailsNamingBoth) {
         ADD_FAILURE() << "baked without the career's catalogue";
     } catch (const Bake::BakeError& error) {
         EXPECT_TRUE(error.File().ends_with("BusRouteDatabase.json")) << error.what();
+    }
+}
+
+TEST_F(CityBake, ARouteTooLongToDriveFailsWithItsMinutes) {
+    Bake::CityPlan plan = Bake::ReadCityPlan(Write(SmallPlan().dump()));
+    Bake::CityNetwork city = Bake::BuildCityNetwork(plan);
+    std::string text = Taviq::Kelvor::ERISerialization::ToJson(city.network);
+    auto lengths = Bake::CheckCityNetwork(plan, city, text, "eri_network.json");
+    ASSERT_EQ(lengths.size(), 1u);
+    EXPECT_GT(lengths[0], 100.0f) << "Quay to Hill runs along two sides of the triangle";
+    EXPECT_LT(lengths[0], 400.0f);
+
+    Bake::RouteTiming hurried;
+    hurried.longestMinutes = 0.5f;
+    Bake::RouteTiming crowded;
+    crowded.mostStops = 1;
+    for (const auto& [timing, message] : {std::pair{hurried, "minutes to drive"}, std::pair{crowded, "has 2 stops, more than the 1"}}) {
+        try {
+            (void)Bake::CheckCityNetwork(plan, city, text, "eri_network.json", timing);
+            ADD_FAILURE() << "passed: " << message;
+        } catch (const Bake::BakeError& error) {
+            EXPECT_NE(std::string(error.what()).find("routes[0] \"Loop\": "), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
+        }
     }
 }
 

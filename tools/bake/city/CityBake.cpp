@@ -37,7 +37,8 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     CityNetwork city = BuildCityNetwork(plan);
     std::string text = Taviq::Kelvor::ERISerialization::ToJson(city.network);
     auto networkPath = dataDirectory / "eri_network.json";
-    CheckCityNetwork(plan, city, text, networkPath.string());
+    const RouteTiming timing;
+    std::vector<float> lengths = CheckCityNetwork(plan, city, text, networkPath.string(), timing);
     WriteText(networkPath, text);
     auto cityDirectory = dataDirectory / "city";
     // The career's route catalogue lies beside the plan's folder; its baked copy carries every route's stops.
@@ -80,12 +81,27 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     for (const auto& [material, mesh] : cells.ground)
         ground.materials[material] = cells.materials.at(material);
     WriteGltf(ground, cityDirectory / "city_ground.gltf");
+    // The surfaces the scene makes its colliders of: never drawn, never streamed, so that a bus placed while the
+    // cells are still loading stands on the road.
+    Model surfaces;
+    surfaces.name = "city_surfaces";
+    surfaces.root.name = surfaces.name;
+    for (const auto& [material, mesh] : cells.surfaces) {
+        surfaces.root.Child(material == "Asphalt" ? "RoadSurface" : "Land").meshes[material] = mesh;
+        surfaces.materials[material] = cells.materials.at(material);
+    }
+    WriteGltf(surfaces, cityDirectory / "city_surfaces.gltf");
 
+    std::string drives;
+    for (size_t r = 0; r < plan.routes.size(); ++r)
+        drives += fmt::format(
+            "{}{} {:.1f} min", r == 0 ? "" : ", ", plan.routes[r].debugName,
+            (lengths[r] / timing.averageSpeed + timing.secondsAtStop * static_cast<float>(plan.routes[r].stops.size())) / 60.0f);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return fmt::format(
-        "{}: {} roads, {} junctions, {} stops, {} routes; {} cells, {} triangles near and {} far, the largest cell {}; {:.2f} s",
-        source.filename().string(), plan.roads.size(), plan.junctions.size(), plan.stops.size(), plan.routes.size(), cells.near.size(),
-        nearTriangles, farTriangles, largest, seconds);
+        "{}: {} roads, {} junctions, {} stops, {} routes ({}); {} cells, {} triangles near and {} far, the largest cell {}; {:.2f} s",
+        source.filename().string(), plan.roads.size(), plan.junctions.size(), plan.stops.size(), plan.routes.size(), drives,
+        cells.near.size(), nearTriangles, farTriangles, largest, seconds);
 }
 
 }  // namespace Bake

@@ -1130,12 +1130,21 @@ private:
             for (auto& [cell, set] : *level)
                 for (auto& [material, mesh] : set)
                     mesh.Weld();
+        cells.surfaces["Asphalt"] = both["Asphalt"];
+        for (auto& [material, mesh] : cells.surfaces) {
+            for (auto& v : mesh.vertices)
+                v = ToFile(v);
+            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+                std::swap(mesh.indices[i + 1], mesh.indices[i + 2]);
+            mesh.Weld();
+        }
         for (auto& [material, mesh] : ground) {
             for (auto& v : mesh.vertices)
                 v = ToFile(v);
             for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
                 std::swap(mesh.indices[i + 1], mesh.indices[i + 2]);
         }
+        cells.surfaces["Ground"] = ground["Ground"];
         cells.ground = std::move(ground);
 
         auto plain = [](float roughness) {

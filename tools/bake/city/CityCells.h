@@ -22,6 +22,9 @@ struct CityCells {
     std::map<std::pair<int, int>, MeshSet> far;
     std::map<std::string, Material> materials;
     MeshSet ground;  ///< the land, the sea and the hills round the city; never streamed
+    /// What is driven on, whole and never streamed, for the scene's colliders: "Asphalt" (every carriageway and
+    /// junction) and "Ground" (the land, without the sea).
+    MeshSet surfaces;
 };
 
 /// Distance (m) from which a cell's far level is drawn.

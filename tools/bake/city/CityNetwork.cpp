@@ -234,7 +234,8 @@ CityNetwork BuildCityNetwork(const CityPlan& plan) {
     return city;
 }
 
-void CheckCityNetwork(const CityPlan& plan, const CityNetwork& city, const std::string& networkText, const std::string& file) {
+std::vector<float> CheckCityNetwork(const CityPlan& plan, const CityNetwork& city, const std::string& networkText, const std::string& file,
+                                    const RouteTiming& timing) {
     // It must load back as the game reads it.
     ERINetwork loaded;
     try {
@@ -284,20 +285,34 @@ void CheckCityNetwork(const CityPlan& plan, const CityNetwork& city, const std::
         if (road.GetConnectionIdAtStartForSide(place.lane.side) < 0)
             throw BakeError(plan.file, entry, "lies on a lane that starts without a junction");
     }
+    std::vector<float> lengths;
     for (size_t r = 0; r < plan.routes.size(); ++r) {
         const PlanRoute& route = plan.routes[r];
+        std::string entry = fmt::format("routes[{}] \"{}\"", r, route.name);
+        if (static_cast<int>(route.stops.size()) > timing.mostStops)
+            throw BakeError(plan.file, entry,
+                            fmt::format("has {} stops, more than the {} a drive may have", route.stops.size(), timing.mostStops));
+        float length = 0.0f;
         for (size_t i = 0; i + 1 < route.stops.size(); ++i) {
             const CityStopPlace& a = city.stops[static_cast<size_t>(route.stops[i])];
             const CityStopPlace& b = city.stops[static_cast<size_t>(route.stops[i + 1])];
             RoadPositionProviderPassthrough from(RoadPosition(a.lane, a.laneT));
             RoadPositionProviderPassthrough to(RoadPosition(b.lane, b.laneT));
             const IRoadPositionProvider* ends[] = {&to};
-            if (!PathfindingHelper::FindShortestPath(loaded, from, ends))
+            auto path = PathfindingHelper::FindShortestPath(loaded, from, ends);
+            if (!path)
                 throw BakeError(
-                    plan.file, fmt::format("routes[{}] \"{}\"", r, route.name),
+                    plan.file, entry,
                     fmt::format("stop \"{}\" cannot be reached from \"{}\"", plan.stops[static_cast<size_t>(route.stops[i + 1])].name,
                                 plan.stops[static_cast<size_t>(route.stops[i])].name));
+            length += path->TotalLength();
         }
+        float minutes = (length / timing.averageSpeed + timing.secondsAtStop * static_cast<float>(route.stops.size())) / 60.0f;
+        if (minutes > timing.longestMinutes)
+            throw BakeError(
+                plan.file, entry,
+                fmt::format("takes about {:.1f} minutes to drive ({:.0f} m), more than {:.0f}", minutes, length, timing.longestMinutes));
+        lengths.push_back(length);
     }
 
     // Every direction of every road reaches every other, and is reached, without turning on the spot.
@@ -356,6 +371,7 @@ void CheckCityNetwork(const CityPlan& plan, const CityNetwork& city, const std::
                         fmt::format("its {} lanes {} the rest of the network", i % 2 == 0 ? "left" : "right",
                                     there[i] ? "cannot get back to" : "cannot be reached from"));
     }
+    return lengths;
 }
 
 std::string StableGuid(const std::string& kind, const std::string& name) {

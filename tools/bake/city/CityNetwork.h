@@ -36,10 +36,21 @@ inline constexpr float kJunctionEdge = 13.0f;  ///< m from a junction's centre t
 /// Lays out lanes, junction lanes and sidewalks from the plan.
 [[nodiscard]] CityNetwork BuildCityNetwork(const CityPlan& plan);
 
+/// How long a route takes to drive, for the check that none is tiresome: town driving with its junctions and lights,
+/// and the time at each stop.
+struct RouteTiming {
+    float averageSpeed = 7.0f;    ///< m/s between stops
+    float secondsAtStop = 30.0f;  ///< pulling in, the doors, the tickets
+    float longestMinutes = 8.0f;
+    int mostStops = 8;
+};
+
 /// Checks what the game relies on: the file loads back as it was written, every lane can be reached from every other
-/// without a U-turn, every stop sits on a usable lane and every route can be driven stop to stop. Throws a BakeError
-/// naming `file` and the entry at fault.
-void CheckCityNetwork(const CityPlan& plan, const CityNetwork& city, const std::string& networkText, const std::string& file);
+/// without a U-turn, every stop sits on a usable lane and every route can be driven stop to stop, in no more than the
+/// stops and minutes of `timing`. Throws a BakeError naming `file` and the entry at fault. Returns the length of
+/// each route's drive from its first stop to its last, m.
+std::vector<float> CheckCityNetwork(const CityPlan& plan, const CityNetwork& city, const std::string& networkText, const std::string& file,
+                                    const RouteTiming& timing = {});
 
 /// The stop and route catalogues; stop GUIDs follow from the names, so they stay the same from bake to bake, and a
 /// route takes the `RouteID` of its entry in the career's catalogue (`career`, as `FillRouteCatalogue` made it).

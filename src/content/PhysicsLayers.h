@@ -1,0 +1,9 @@
+#pragma once
+
+namespace Taviq::Kelvor::Content {
+
+/// Names the game's physics layers: "Default" 0 and the ray-ignoring layer 2 as the engine has them, "RoadNetwork"
+/// (what is driven on), "Bus" (the player's bus), "BusHornReceiver" (what hears the horn), "BlockEdit" and "Traffic".
+void RegisterPhysicsLayers();
+
+}  // namespace Taviq::Kelvor::Content

@@ -1,0 +1,34 @@
+#include "content/services/PeopleServices.h"
+
+#include "content/people/CharacterTemplates.h"
+#include "drive/passengers/BarkManager.h"
+#include "drive/passengers/PassengerManager.h"
+#include "engine/assets/Assets.h"
+#include "engine/scene/Object.h"
+
+namespace Taviq::Kelvor::Content {
+
+void RegisterPeopleServices() {
+    RegisterCharacterTemplates();
+    Engine::Assets::RegisterTemplate("PassengerManager", [](Engine::Object& root) {
+        root.SetName("PassengerManager");
+        root.AddComponent<PassengerManager>([](PassengerManager& passengers) {
+            passengers.characterDB = CharacterCatalogue();
+            passengers.passengerConfig.RandomAnimationMinTime = 4;
+            passengers.passengerConfig.RandomAnimationMaxTime = 9;
+            passengers.passengerConfig.IdleAnimationCount = 4;
+            passengers.passengerConfig.PassengerSpeed = 1.4f;
+        });
+    });
+    Engine::Assets::RegisterTemplate("BarkManager", [](Engine::Object& root) {
+        root.SetName("BarkManager");
+        root.AddComponent<BarkManager>([](BarkManager& barks) {
+            barks.minTimeBetweenBarks = 10.0f;
+            barks.maxTimeBetweenBarks = 20.0f;
+            // No sound bank holds a passenger's remark yet; the tick keeps its time and stays silent until one does.
+            barks.genericBark = "";
+        });
+    });
+}
+
+}  // namespace Taviq::Kelvor::Content

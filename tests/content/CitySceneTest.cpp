@@ -1,0 +1,98 @@
+// The city scene before any cell has streamed in: every stop stands on a road collider on "RoadNetwork", the land
+// beside the roads is solid, and a bus put down at the intro route's first stop stays on the road.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "content/PhysicsLayers.h"
+#include "content/scenes/CityScene.h"
+#include "content/vehicles/BusTemplates.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Global.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
+#include "roadnet/CellStreamingManager.h"
+#include "roadnet/ERISerialization.h"
+#include "vehicle/Bus.h"
+#include "vehicle/VehicleController.h"
+
+namespace {
+
+using namespace Taviq::Kelvor;
+
+nlohmann::json ReadJson(const std::filesystem::path& path) { return nlohmann::json::parse(std::ifstream(path)); }
+
+TEST(CityScene, StopsAndTheFirstDriveStandOnGroundThatNeverStreams) {
+    std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    ASSERT_TRUE(std::filesystem::exists(data / "city" / "city_surfaces.gltf")) << "bake the data first";
+    Engine::ResetGlobals();
+    Engine::Time::Reset();
+    Engine::Physics::ResetSettings();
+    Engine::Log::ResetErrorCount();
+    Engine::Assets::SetDataFolder(data);
+    Content::RegisterPhysicsLayers();
+    Content::RegisterCityScenes();
+    // The drive places its bus while streaming is suspended: nothing of a cell may be needed underneath.
+    CellStreamingManager::SetSupsendCellUpdates(true);
+    Engine::World world;
+    Engine::AssetLoader loader(world);
+    auto city = Engine::Assets::LoadScene("City");
+    for (int i = 0; i < 5 && !city.IsDone(); ++i)
+        world.Tick(1.0f / 60.0f);
+    ASSERT_TRUE(city.Succeeded());
+
+    const uint32_t roads = Engine::Physics::Mask({"RoadNetwork"});
+    const int roadLayer = Engine::Physics::LayerFromName("RoadNetwork");
+    const ERINetwork network = ERISerialization::LoadNetwork(data / "eri_network.json");
+    for (const auto& stop : ReadJson(data / "city" / "stops.json")["stops"]) {
+        ERIRoadLaneReference lane{stop["roadId"], static_cast<ERIRoadSide>(stop["side"].get<int>()), stop["laneIndex"]};
+        auto at = network.GetPosDir(lane, stop["laneT"]);
+        ASSERT_TRUE(at) << stop["name"];
+        auto hit = Engine::Physics::Raycast(at->pos + glm::vec3(0, 3, 0), {0, -1, 0}, 6.0f, roads);
+        ASSERT_TRUE(hit) << stop["name"] << ": no road under the stop";
+        EXPECT_NEAR(hit->point.y, 0.0f, 0.05f) << stop["name"];
+        EXPECT_EQ(hit->collider->Owner().Layer(), roadLayer) << stop["name"];
+    }
+    // Off the road the land holds a bus too (the heath west of the old town), and the sea does not.
+    EXPECT_TRUE(Engine::Physics::Raycast({130.0f, 20.0f, 700.0f}, {0, -1, 0}, 40.0f));
+    EXPECT_FALSE(Engine::Physics::Raycast({700.0f, 20.0f, 60.0f}, {0, -1, 0}, 40.0f));
+
+    // The first stop of the first drive, where the bus is put down.
+    auto routes = ReadJson(data / "catalogues" / "BusRouteDatabase.json")["routes"];
+    auto intro = std::ranges::find_if(routes, [](const auto& r) { return r["DebugName"] == "IntroRoute"; });
+    ASSERT_NE(intro, routes.end());
+    ASSERT_FALSE((*intro)["Stops"].empty());
+    auto stops = ReadJson(data / "city" / "stops.json")["stops"];
+    auto first = std::ranges::find_if(stops, [&](const auto& s) { return s["guid"] == (*intro)["Stops"][0]; });
+    ASSERT_NE(first, stops.end());
+    ERIRoadLaneReference lane{(*first)["roadId"], static_cast<ERIRoadSide>((*first)["side"].get<int>()), (*first)["laneIndex"]};
+    auto start = network.GetPosDir(lane, (*first)["laneT"]);
+    ASSERT_TRUE(start);
+
+    Engine::Object& root = world.PersistentScene().CreateObject("root");
+    BuildRigidBus(root, "Aldern12");
+    auto bus = root.Child(0).GetComponent<Bus>();
+    ASSERT_TRUE(bus);
+    world.Tick(1.0f / 60.0f);
+    bus->SetPosition(start->pos + glm::vec3(0, 0.5f, 0), start->dir, false, true);
+    for (int i = 0; i < 240; ++i)
+        world.Tick(1.0f / 60.0f);
+    auto body = root.Child(0).GetComponent<Engine::RigidBody>();
+    EXPECT_NEAR(body->Position().y, 0.0f, 0.05f) << "on the road, not through it";
+    for (const auto& wheel : bus->GetVehicleController()->wheelData())
+        EXPECT_TRUE(wheel.grounded);
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+    CellStreamingManager::SetSupsendCellUpdates(false);
+    Engine::ResetGlobals();
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// Pictures of passengers at a stop beside the Aldern12 template: waiting, boarding and seated, written to
+// build/shots/ for a look by eye. It fails when the figures cannot be made or do not board.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "content/people/CharacterTemplates.h"
+#include "content/vehicles/BusTemplates.h"
+#include "drive/passengers/PassengerManager.h"
+#include "engine/animation/Animator.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Global.h"
+#include "engine/core/Log.h"
+#include "engine/core/Maths.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Quality.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "routes/BusStop.h"
+#include "routes/GameRandom.h"
+#include "vehicle/Bus.h"
+
+namespace {
+
+using namespace Taviq::Kelvor;
+
+Engine::MeshRenderer& Slab(Engine::Scene& scene, const char* name, const glm::vec3& at, const glm::vec3& size, const glm::vec4& colour) {
+    Engine::Object& object = scene.CreateObject(name);
+    object.GetTransform().SetPosition(at);
+    auto& renderer = object.AddComponent<Engine::MeshRenderer>();
+    renderer.mesh = Engine::Mesh::Box(size);
+    auto material = std::make_shared<Engine::Material>(Engine::Shading::Lit, name);
+    material->SetColour("_Color", colour);
+    renderer.materials = {material};
+    return renderer;
+}
+
+TEST(PassengerShotTest, PassengersWaitBoardAndSit) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::filesystem::path source(KELVOR_SOURCE_DIR);
+    std::filesystem::path data = source / "build" / "data";
+    ASSERT_TRUE(std::filesystem::exists(data / "people" / "Anneli.clips.json")) << "bake the data first";
+    Engine::ResetGlobals();
+    Engine::Time::Reset();
+    Engine::Log::ResetErrorCount();
+    GameRandom().Seed(3);
+    Engine::Assets::SetDataFolder(data);
+    Content::RegisterCharacterTemplates();
+    std::string error;
+    Engine::RenderDevice::Settings settings;
+    settings.hidden = true;
+    settings.width = 64;
+    settings.height = 64;
+    auto device = Engine::RenderDevice::Open(settings, error);
+    ASSERT_TRUE(device) << error;
+
+    Engine::World world;
+    Engine::AssetLoader loader{world};
+    Engine::Scene& scene = world.PersistentScene();
+    Engine::SceneRenderSettings& look = scene.renderSettings;
+    look.hasSettings = true;
+    look.sunDirection = glm::vec3(-0.45f, -0.6f, 0.55f);
+    look.sunIntensity = 1.0f;
+    look.sunColour = {1.0f, 0.93f, 0.82f};
+    look.skyColour = {0.45f, 0.62f, 0.88f};
+    look.horizonColour = {0.78f, 0.84f, 0.9f};
+    look.groundColour = {0.25f, 0.24f, 0.22f};
+    look.fogColour = {0.7f, 0.76f, 0.84f};
+
+    Engine::Object& floor = scene.CreateObject("Road");
+    auto& road = floor.AddComponent<Engine::MeshRenderer>();
+    road.mesh = Engine::Mesh::Plane(200.0f);
+    auto asphalt = std::make_shared<Engine::Material>(Engine::Shading::Lit, "Asphalt");
+    asphalt->SetColour("_Color", {0.2f, 0.2f, 0.21f, 1.0f});
+    road.materials = {asphalt};
+    Slab(scene, "Pavement", {5.6f, 0.07f, 0.0f}, {5.0f, 0.14f, 60.0f}, {0.62f, 0.6f, 0.56f, 1.0f});
+    Slab(scene, "Kerb", {3.05f, 0.08f, 0.0f}, {0.2f, 0.16f, 60.0f}, {0.75f, 0.74f, 0.7f, 1.0f});
+    Slab(scene, "Wall", {8.6f, 2.5f, 0.0f}, {1.0f, 5.0f, 60.0f}, {0.66f, 0.42f, 0.32f, 1.0f});
+
+    Engine::Object& root = scene.CreateObject("root");
+    BuildRigidBus(root, "Aldern12");
+    ASSERT_EQ(root.ChildCount(), 1u);
+    Engine::Ref<Bus> bus = root.Child(0).GetComponent<Bus>();
+    ASSERT_TRUE(bus);
+    auto seats = root.Child(0).GetComponent<PassengerSeatManager>();
+    ASSERT_TRUE(seats);
+    EXPECT_GE(seats->Seats.size(), 24u);
+    world.Tick(1.0f / 60.0f);
+    bus->SetPosition({1.6f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, false, false);
+
+    Engine::Object& stopObject = scene.CreateObject("Harbour Steps");
+    stopObject.GetTransform().SetRotation(Engine::Maths::LookRotation({-1.0f, 0.0f, 0.3f}));  // facing the road
+    stopObject.GetTransform().SetPosition({5.6f, 0.0f, 1.5f});
+    auto stop = Engine::Ref<BusStop>(stopObject.AddComponent<BusStop>([](BusStop& s) {
+        s.busStopID = "shot";
+        s.passengersToSpawn = {6, 7};
+        s.spawnVolumeCentre = {0.0f, 0.14f, 0.0f};
+        s.spawnVolumeSize = {6.0f, 0.0f, 2.0f};
+        s.overlapRadius = 0.7f;
+    }));
+    stop->RegisterBus(bus);
+    auto db = Engine::Assets::Load<CharacterAssetDatabase>(CharacterAssetDatabase::Address);
+    for (int i = 0; i < 500 && !db.IsDone(); ++i) {
+        world.Tick(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // read on a worker
+    }
+    ASSERT_TRUE(db.Succeeded());
+    auto& passengers = scene.CreateObject("PassengerManager").AddComponent<PassengerManager>();
+    passengers.characterDB = std::make_shared<const CharacterAssetDatabase>(db.Result());
+    passengers.SetBus(bus);
+    passengers.AddBusStop(stop);
+    passengers.SpawnPassengers(stop);
+    for (int i = 0; i < 90; ++i) {
+        world.Tick(1.0f / 60.0f);
+    }
+    ASSERT_EQ(passengers.GetAmountOfPassengersAtBusStop(stop), 6);
+    for (const auto& figure : world.FindComponents<PassengerComponent>()) {
+        EXPECT_TRUE(figure->Owner().GetComponentInChildren<Engine::Animator>()) << figure->Owner().Name();
+    }
+
+    Engine::Object& eye = scene.CreateObject("Camera");
+    auto& camera = eye.AddComponent<Engine::Camera>();
+    camera.isMain = true;
+    camera.fieldOfView = 50.0f;
+    auto aim = [&](const glm::vec3& from, const glm::vec3& target) {
+        eye.GetTransform().SetPosition(from);
+        eye.GetTransform().SetRotation(Engine::Maths::LookRotation(target - from));
+    };
+    Engine::Quality::SetLevel(Engine::Quality::FindLevel("High"));
+    std::filesystem::create_directories(source / "build" / "shots");
+    // A renderer draws every frame while it exists, so there is one only for each picture.
+    auto shot = [&](const char* name) {
+        Engine::Renderer renderer(world, nullptr);
+        renderer.SetScreenSize({1280, 720});
+        renderer.Render();
+        EXPECT_TRUE(renderer.Capture().SavePng((source / "build" / "shots" / name).string()));
+    };
+    aim({-3.0f, 2.6f, 14.0f}, {4.5f, 1.1f, 0.5f});
+    world.Tick(0.0f);
+    shot("Passengers_waiting.png");
+    aim({6.0f, 1.7f, 9.0f}, {4.5f, 1.0f, 0.0f});
+    shot("Passengers_waiting_close.png");
+
+    bus->SetAllDoorsOpen(true);
+    passengers.StartBoarding(stop);
+    for (int i = 0; i < 50; ++i) {
+        world.Tick(1.0f / 60.0f);
+    }
+    aim({7.0f, 1.9f, 12.0f}, {3.5f, 1.0f, 2.5f});
+    shot("Passengers_boarding.png");
+    for (int i = 0; i < 600; ++i) {
+        world.Tick(1.0f / 60.0f);
+    }
+    EXPECT_EQ(passengers.GetAmountOfPassengersAtBusStop(stop), 0);
+    EXPECT_EQ(passengers.AmountOfPassengersInBus(), 6);
+    passengers.FillBusWithPassengers(bus, 18);
+    for (int i = 0; i < 60; ++i) {
+        world.Tick(1.0f / 60.0f);
+    }
+    EXPECT_EQ(passengers.AmountOfPassengersInBus(), 18);
+    aim({7.5f, 2.0f, 2.0f}, {1.6f, 1.4f, 0.0f});
+    shot("Passengers_seated.png");
+    auto driver = root.Child(0).FindDescendant("DriverRearView");
+    if (driver) {
+        eye.GetTransform().SetPose(driver->GetTransform().Position(), driver->GetTransform().Rotation());
+        camera.fieldOfView = 75.0f;
+        camera.nearClip = 0.05f;
+        shot("Passengers_seated_inside.png");
+    }
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+}  // namespace
