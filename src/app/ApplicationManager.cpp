@@ -557,6 +557,7 @@ void ApplicationManager::PublishServices() {
     Publish<PassengerManager>();
     Publish<GameProgressionTracker>();
     Publish<LoadingManager>();
+    Publish<InputMethodManager>();
     Publish<PopupOrchestrator>();
     Publish<PlatformSystem>();
     Publish<GameplayManager>();

@@ -22,6 +22,7 @@
 #include "ui/drive/Hud.h"
 #include "ui/drive/RadialMenu.h"
 #include "ui/drive/RadialMenuGenerator.h"
+#include "ui/widgets/InputMethodBindings.h"
 
 namespace Taviq::Kelvor::Content {
 namespace {
@@ -199,20 +200,20 @@ Ui::Node TicketSale() {
 
 /// One option of the radial menu, turned round the centre by the menu: a round button at the rim whose sector,
 /// `sector` degrees wide, takes touches.
-std::shared_ptr<const Engine::Template> OptionTemplate(const char* name, float sector, float size) {
-    return std::make_shared<const Engine::Template>(name, [sector, size](Object& root) {
+std::shared_ptr<const Engine::Template> OptionTemplate(const char* name, float sector, float size, float radius = kRadialRadius) {
+    return std::make_shared<const Engine::Template>(name, [sector, size, radius](Object& root) {
         root.SetName("Option");
         root.AddComponent<Engine::RectTransform>().Stretch();
-        Ui::Panel({Shape::Pill, Theme::kSelection, {}, 0.0f})
+        Ui::Panel({Shape::Disc, Theme::kSelection, {}, 0.0f})
             .Name("Selected")
-            .At({0.5f, 0.5f}, {size + 20, size + 20}, {0.0f, kRadialRadius})
+            .At({0.5f, 0.5f}, {size + 20, size + 20}, {0.0f, radius})
             .Build(root);
         Ui::Panel(
-            BoxStyle{Shape::Pill, Theme::kPanelRaised, {}, 0.0f},
+            BoxStyle{Shape::Disc, Theme::kPanelRaised, {}, 0.0f},
             {Ui::Panel(kClear, {Ui::Icon("", size * 0.5f).Name("Glyph").At({0.5f, 0.5f}, {size * 0.5f, size * 0.5f})}).Name("Icon").Fill(),
-             Ui::Panel({Shape::Pill, Theme::kGain, {}, 0.0f}).Name("Active").At({0.5f, 0.0f}, {20, 20}, {0.0f, 6.0f})})
+             Ui::Panel({Shape::Disc, Theme::kGain, {}, 0.0f}).Name("Active").At({0.5f, 0.0f}, {20, 20}, {0.0f, 6.0f})})
             .Name("Button")
-            .At({0.5f, 0.5f}, {size, size}, {0.0f, kRadialRadius})
+            .At({0.5f, 0.5f}, {size, size}, {0.0f, radius})
             .Build(root);
         auto& option = root.AddComponent<RadialOption>();
         option.angleArea = sector;
@@ -232,7 +233,7 @@ std::shared_ptr<const Engine::Template> OptionTemplate(const char* name, float s
 /// The radial menu of bus functions: a dark disc, the options round its rim and the title in the middle.
 Ui::Node RadialMenuNode() {
     const float disc = 2.0f * kRadialRadius + 200.0f;
-    return Ui::Panel(kClear, {Ui::Panel({Shape::Pill, Theme::Hex(0x101B2D, 0.82f), {}, 0.0f}).Name("Disc").At({0.5f, 0.5f}, {disc, disc}),
+    return Ui::Panel(kClear, {Ui::Panel({Shape::Disc, Theme::Hex(0x101B2D, 0.82f), {}, 0.0f}).Name("Disc").At({0.5f, 0.5f}, {disc, disc}),
                               Ui::Panel(kClear).Name("Options").At({0.5f, 0.5f}, {disc, disc}),
                               Ui::Label({40.0f, Engine::FontWeight::SemiBold, Theme::kText, Engine::Alignment::Centre})
                                   .Name("Title")
@@ -358,6 +359,17 @@ Ui::Node SpeedCluster() {
         .FitHeight();
 }
 
+/// Shown to players who touch or click; a pad player drives without on-screen controls.
+Ui::Node ForTouch(Ui::Node node) {
+    return Ui::ShownBy<BindActive_InputMethodManager_CurrentInputMethod>(
+               std::move(node),
+               [](auto& b) {
+                   b.displayWithInputMethod =
+                       static_cast<InputMethod>(static_cast<int32_t>(InputMethod::Touch) | static_cast<int32_t>(InputMethod::Keyboard));
+               })
+        .Fill();
+}
+
 /// A button of the pause menu with its text and its binding.
 template <class T>
 Ui::Node PauseButton(const char* key, bool primary, std::function<void(T&)> init = {}) {
@@ -411,14 +423,14 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
         });
         templates->option90 = OptionTemplate("RadialOption4", 90.0f, 132.0f);
         templates->option45 = OptionTemplate("RadialOption8", 45.0f, 124.0f);
-        templates->option20 = OptionTemplate("RadialOptionSubmenu", 20.0f, 96.0f);
+        templates->option20 = OptionTemplate("RadialOptionSubmenu", 20.0f, 96.0f, kRadialRadius + 130.0f);
     }
     Engine::Ref<Object> canvas = stateRoot.FindChild("Canvas");
     Object& parent = canvas ? *canvas : stateRoot;
 
     Ui::Node hud =
         Ui::Panel(kClear,
-                  {DriveControls(), TopBar(),
+                  {ForTouch(DriveControls()), TopBar(),
                    Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::Centre}, std::vector<Ui::Node>{})
                        .Name("StopStrip")
                        .At({0.5f, 1.0f}, {1000.0f, 32.0f}, {0.0f, -152.0f})
@@ -441,7 +453,7 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                    Ui::ShownBy<BindActive_HUD_IsBarkPlaying>(Ui::Row(kBar, Ui::Icon("chat_bubble", 36.0f, Theme::kTextMuted),
                                                                      Ui::Label(Theme::Body).With<BindText_HUD_BarkSubtitle>().Grow()))
                        .At({0.5f, 0.0f}, {880.0f, 72.0f}, {0.0f, 330.0f}),
-                   SpeedCluster(), Drawer(), BusButtons()})
+                   SpeedCluster(), ForTouch(Drawer()), ForTouch(BusButtons())})
             .Name("HudContainer")
             .Fill();
 
