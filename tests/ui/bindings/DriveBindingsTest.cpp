@@ -9,6 +9,7 @@
 #include "routes/BusStop.h"
 #include "ui/bindings/DriveEventBindings.h"
 #include "ui/bindings/DriveHudBindings.h"
+#include "ui/bindings/PauseMenuBindings.h"
 #include "ui/bindings/RouteEndBindings.h"
 #include "ui/bindings/TicketBindings.h"
 #include "vehicle/Bus.h"
@@ -139,6 +140,26 @@ TEST(TicketBindings, PricesShowTheDecimalsTheyHave) {
     EXPECT_EQ(BindText_TicketGameplay_TicketPrice::PriceText(20.0f), "20");
     EXPECT_EQ(BindText_TicketGameplay_TicketPrice::PriceText(1.88f), "1.88");
     EXPECT_EQ(FormatFigure(1234567), "1,234,567");
+}
+
+TEST(RouteEndBindings, EachStarShowsOneImageOnceRevealed) {
+    // Current B (3), best A (4), all five revealed: D, C and B full, A half, S empty.
+    using Star = RevealedStarType;
+    const std::vector<std::optional<Star>> expected{Star::Full, Star::Full, Star::Full, Star::Half, Star::Empty};
+    for (int star = 1; star <= 5; ++star) {
+        EXPECT_EQ(BindActive_RouteEndUIState_RevealedStars::Shown(star, 3, 4, 5), expected[static_cast<size_t>(star - 1)]) << star;
+    }
+    EXPECT_EQ(BindActive_RouteEndUIState_RevealedStars::Shown(3, 3, 4, 2), std::nullopt) << "not revealed yet";
+}
+
+TEST(PauseMenuBindings, APageShowsWhereItsTargetHoldsTheDrivesPage) {
+    using Page = DrivePauseMenuPopupState;
+    const auto both = static_cast<Page>(static_cast<int32_t>(Page::General) | static_cast<int32_t>(Page::Settings));
+    EXPECT_TRUE(BindActive_RouteDrive_PauseMenuPopupState::Shows(Page::General, Page::General));
+    EXPECT_FALSE(BindActive_RouteDrive_PauseMenuPopupState::Shows(Page::General, Page::Settings));
+    EXPECT_FALSE(BindActive_RouteDrive_PauseMenuPopupState::Shows(Page::NotPaused, Page::Settings));
+    EXPECT_TRUE(BindActive_RouteDrive_PauseMenuPopupState::Shows(Page::Settings, both));
+    EXPECT_TRUE(BindActive_RouteDrive_PauseMenuPopupState::Shows(Page::Invalid, Page::Settings));
 }
 
 }  // namespace
