@@ -61,7 +61,13 @@ Ui::Node ExperienceGain(const char* key, const char* icon) {
                       Ui::ShownBy<Shown>(Ui::Row(
                           Theme::Stack, Ui::Icon(icon, 40.0f, Theme::kAction), Text(Theme::Body, key).Grow(),
                           Ui::Label({34.0f, Engine::FontWeight::Bold, Theme::kGain, Engine::Alignment::Right}).Width(200).With<Gain>())),
-                      Ui::Slider().With<Bar>().Do([](Object& o) { o.GetComponent<Engine::Slider>()->SetInteractable(false); }));
+                      Ui::Slider().With<Bar>().After([](Object& o) {
+                          auto slider = o.GetComponent<Engine::Slider>();
+                          slider->SetInteractable(false);
+                          if (slider->handleRect) {
+                              slider->handleRect->Owner().SetActive(false);  // a bar that nobody drags
+                          }
+                      }));
 }
 
 struct Templates {
@@ -81,26 +87,29 @@ void BuildRouteEndScreen(Engine::Object& stateRoot) {
     }
     Engine::Ref<Object> canvas = stateRoot.FindChild("Canvas");
     Object& parent = canvas ? *canvas : stateRoot;
+    Ui::Node stars = Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, Theme::kGap, 0.0f, Engine::Alignment::Centre}, Star(Rank::D),
+                             Star(Rank::C), Star(Rank::B), Star(Rank::A), Star(Rank::S));
+    Ui::Node gains = Ui::Column(Theme::Stack, Text(Theme::Title, "result_title"), std::move(stars),
+                                ExperienceGain<BindActive_RouteEndUIState_DriverXPLabelShown, BindText_RatingResult_DriveXP,
+                                               BindSlider_ExperienceManager_DriverInfo_LevelProgress>("result_driver_xp", "badge"),
+                                ExperienceGain<BindActive_RouteEndUIState_ReputationXPLabelShown, BindText_RatingResult_ManagmentXP,
+                                               BindSlider_ExperienceManager_ManagmentInfo_LevelProgress>("result_company_xp", "apartment"))
+                         .Width(660);
+    Ui::Node figures = Ui::Panel(kClear)
+                           .Name("Result")
+                           .Width(640)
+                           .Height(5 * (Theme::kTouchTarget + Theme::kGrid) + 6 * Theme::kGap)
+                           .With<BindPrefab_RatingSystem_RatingResult>([](auto& b) { b.prefab = templates->result.get(); });
     Ui::Node screen =
         Ui::Panel(
-            {Shape::None, Theme::kScrim, {}, 0.0f},
-            {Ui::Column(Theme::Dialog, Text(Theme::Title, "result_title"),
-                        Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, Theme::kGap, 0.0f, Engine::Alignment::Centre}, Star(Rank::D),
-                                Star(Rank::C), Star(Rank::B), Star(Rank::A), Star(Rank::S)),
-                        ExperienceGain<BindActive_RouteEndUIState_DriverXPLabelShown, BindText_RatingResult_DriveXP,
-                                       BindSlider_ExperienceManager_DriverInfo_LevelProgress>("result_driver_xp", "badge"),
-                        ExperienceGain<BindActive_RouteEndUIState_ReputationXPLabelShown, BindText_RatingResult_ManagmentXP,
-                                       BindSlider_ExperienceManager_ManagmentInfo_LevelProgress>("result_company_xp", "apartment"),
-                        Ui::Panel(kClear)
-                            .Name("Result")
-                            .Height(5 * (Theme::kTouchTarget + Theme::kGrid) + 6 * Theme::kGap)
-                            .With<BindPrefab_RatingSystem_RatingResult>([](auto& b) { b.prefab = templates->result.get(); }),
-                        Ui::Row(
-                            Theme::DialogButtons, Ui::Spacer(),
-                            Ui::PrimaryButton("").Name("Continue").With<BindButton_RouteEnd_EndDrive>().FocusStart(true).Do([](Object& o) {
-                                o.FindChild("Text")->AddComponent<BindText_DriveScreen_Key>().key = "result_continue";
-                            })))
-                 .At({0.5f, 0.5f}, {1000.0f, 0.0f})
+            {Shape::None, Theme::Hex(0x0B1322), {}, 0.0f},
+            {Ui::Column(
+                 Theme::Dialog, Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 5 * Theme::kGrid}, std::move(gains), std::move(figures)),
+                 Ui::Row(Theme::DialogButtons, Ui::Spacer(),
+                         Ui::PrimaryButton("").Name("Continue").With<BindButton_RouteEnd_EndDrive>().FocusStart(true).Do([](Object& o) {
+                             o.FindChild("Text")->AddComponent<BindText_DriveScreen_Key>().key = "result_continue";
+                         })))
+                 .At({0.5f, 0.5f}, {1480.0f, 0.0f})
                  .FitHeight()})
             .Name("RouteEndScreen")
             .Fill();
