@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "input/OnScreenControls.h"
 #include "ui/bindings/DriveEventBindings.h"
@@ -167,9 +168,12 @@ Ui::Node TicketSale() {
         std::vector<Ui::Node> buttons;
         for (T type : {T::Regular, T::Student, T::Senior}) {
             std::string name = "Ticket" + NameOf(duration) + NameOf(type);
+            Ui::Node button = Ui::Button("").Name(name);
+            if (duration == D::Single && type == T::Regular) {
+                button = std::move(button).FocusStart(true);  // a pad player starts on the first ticket
+            }
             buttons.push_back(
-                Ui::Button("")
-                    .Name(name)
+                std::move(button)
                     .Grow()
                     .With<BindButton_TicketGameplay_TicketChoice>([duration, type](BindButton_TicketGameplay_TicketChoice& b) {
                         b.ticketDuration = duration;
@@ -306,7 +310,11 @@ Ui::Node Drawer() {
     return Ui::Panel(kClear, {Ui::Row(kBar, ToggleButton("light_mode", "Lights"), ToggleButton("water_drop", "WindshieldWiper"),
                                       std::move(doors[0]), std::move(doors[1]), std::move(doors[2]), std::move(doors[3]), std::move(hidden))
                                   .Name("DrawerContent")
-                                  .At({1.0f, 0.0f}, {6 * kButton + 5 * 3 * Theme::kGrid + 6 * Theme::kGrid, kButton + 2 * Theme::kGrid})})
+                                  .At({1.0f, 0.0f}, {6 * kButton + 5 * 3 * Theme::kGrid + 6 * Theme::kGrid, kButton + 2 * Theme::kGrid})
+                                  .Do([](Object& o) {
+                                      // As wide as the buttons the bus has.
+                                      o.AddComponent<Engine::SizeFitter>().horizontal = Engine::SizeFitter::Fit::Preferred;
+                                  })})
         .Name("Drawer")
         .At({1.0f, 0.0f}, {1000, kButton + 2 * Theme::kGrid}, {-Theme::kMargin - 56 - 2 * kButton - 2 * Theme::kGap, 312});
 }
@@ -463,7 +471,16 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                    Ui::Panel(kClear).Name("TicketSaleHolder").Fill().With<BindPrefab_TicketGameplay_CurrentTicketOrder>([](auto& b) {
                        b.prefab = templates->ticketSale.get();
                    }),
-                   RadialMenuNode(), PauseMenu()})
+                   RadialMenuNode(),
+                   Ui::Panel({Shape::None, glm::vec4(1.0f), {}, 0.0f})
+                       .Name("ResetFade")
+                       .Do([](Object& o) { o.GetComponent<Engine::UiImage>()->raycastTarget = false; })
+                       .Fill()
+                       .With<BindColor_BusResetHandler_FadeValue>([](auto& b) {
+                           b.colourTransparent = Theme::Hex(0x050A14, 0.0f);
+                           b.colourSolid = Theme::Hex(0x050A14, 1.0f);
+                       }),
+                   PauseMenu()})
             .Name("DriveScreen")
             .Fill()
             .After([](Object& o) {

@@ -14,6 +14,7 @@
 #include "framework/binding/UISoundPlayer.h"
 #include "routes/BusRoute.h"
 #include "ui/drive/StopNames.h"
+#include "vehicle/BusResetHandler.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -278,6 +279,28 @@ std::optional<Engine::Sprite> BindImage_HUD_SpeedLimit::Sprite() {
         limits.push_back(entry.SpeedLimitKPH);
     }
     return speedLimitDefinitions[static_cast<size_t>(ChooseSign(limits, currentSpeedLimitKph))].Sprite;
+}
+
+glm::vec4 BindColor_BusResetHandler_FadeValue::Mix(glm::vec4 transparent, glm::vec4 solid, float fade) {
+    const float t = std::clamp(fade, 0.0f, 1.0f);
+    return transparent + (solid - transparent) * t;
+}
+
+void BindColor_BusResetHandler_FadeValue::BindData() { state = Owner().GetComponentInParent<StateDriveRoute>(); }
+
+glm::vec4 BindColor_BusResetHandler_FadeValue::Color() {
+    auto handler = state ? state->ResetHandler() : Engine::Ref<BusResetHandler>();
+    return handler ? Mix(colourTransparent, colourSolid, handler->FadeValue()) : colourTransparent;
+}
+
+void BindColor_BusResetHandler_FadeValue::Update() {
+    // The handler's fade runs on its own clock; the binding follows it while it changes.
+    auto handler = state ? state->ResetHandler() : Engine::Ref<BusResetHandler>();
+    const float fade = handler ? handler->FadeValue() : 0.0f;
+    if (fade != shown) {
+        shown = fade;
+        Evaluate();
+    }
 }
 
 void BindText_HUD_SpeedLimitValue::Bindings() {

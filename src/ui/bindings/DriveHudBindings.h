@@ -308,6 +308,24 @@ private:
     int shown = 0;
 };
 
+/// The screen's fade while the bus is put back on the road: from `colourTransparent` to `colourSolid` with the reset
+/// handler's fade.
+class BindColor_BusResetHandler_FadeValue final : public Bindings::BindImageColor {
+public:
+    glm::vec4 colourTransparent{0.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec4 colourSolid{0.0f, 0.0f, 0.0f, 1.0f};
+    [[nodiscard]] static glm::vec4 Mix(glm::vec4 transparent, glm::vec4 solid, float fade);
+    void Update() override;
+
+protected:
+    void BindData() override;
+    glm::vec4 Color() override;
+
+private:
+    Engine::Ref<StateDriveRoute> state;
+    float shown = -1.0f;
+};
+
 /// A fixed text of the string tables, in the running language.
 class BindText_DriveScreen_Key final : public Bindings::BindTMPTextLocalized {
 public:

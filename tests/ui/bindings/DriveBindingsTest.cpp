@@ -142,6 +142,14 @@ TEST(TicketBindings, PricesShowTheDecimalsTheyHave) {
     EXPECT_EQ(FormatFigure(1234567), "1,234,567");
 }
 
+TEST(DriveHudBindings, TheResetFadeIsExactAtBothEnds) {
+    const glm::vec4 clear{0.1f, 0.2f, 0.3f, 0.0f};
+    const glm::vec4 solid{0.1f, 0.2f, 0.3f, 1.0f};
+    EXPECT_EQ(BindColor_BusResetHandler_FadeValue::Mix(clear, solid, -0.5f), clear);
+    EXPECT_EQ(BindColor_BusResetHandler_FadeValue::Mix(clear, solid, 1.5f), solid);
+    EXPECT_FLOAT_EQ(BindColor_BusResetHandler_FadeValue::Mix(clear, solid, 0.25f).a, 0.25f);
+}
+
 TEST(RouteEndBindings, EachStarShowsOneImageOnceRevealed) {
     // Current B (3), best A (4), all five revealed: D, C and B full, A half, S empty.
     using Star = RevealedStarType;
