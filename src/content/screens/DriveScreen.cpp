@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/common/EnumHelper.h"
 #include "content/DriveControls.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
@@ -167,7 +168,7 @@ Ui::Node TicketSale() {
     for (D duration : {D::Single, D::Day, D::Week}) {
         std::vector<Ui::Node> buttons;
         for (T type : {T::Regular, T::Student, T::Senior}) {
-            std::string name = "Ticket" + NameOf(duration) + NameOf(type);
+            std::string name = "Ticket" + EnumHelper::ToString(duration) + EnumHelper::ToString(type);
             Ui::Node button = Ui::Button("").Name(name);
             if (duration == D::Single && type == T::Regular) {
                 button = std::move(button).FocusStart(true);  // a pad player starts on the first ticket
@@ -181,12 +182,12 @@ Ui::Node TicketSale() {
                     })
                     .Do([duration, type](Object& o) {
                         auto label = o.FindChild("Text");
-                        label->AddComponent<BindText_DriveScreen_Key>().key = "TicketSale_Type" + NameOf(type);
+                        label->AddComponent<BindText_DriveScreen_Key>().key = "TicketSale_Type" + EnumHelper::ToString(type);
                         (void)duration;
                     }));
         }
-        rows.push_back(Ui::Row(Theme::Bar, Text(Theme::Body, "TicketSale_Duration" + NameOf(duration)).Width(220), std::move(buttons[0]),
-                               std::move(buttons[1]), std::move(buttons[2])));
+        rows.push_back(Ui::Row(Theme::Bar, Text(Theme::Body, "TicketSale_Duration" + EnumHelper::ToString(duration)).Width(220),
+                               std::move(buttons[0]), std::move(buttons[1]), std::move(buttons[2])));
     }
     Ui::Node wanted = Ui::Row(Theme::ListEntry, Ui::Icon("confirmation_number", 48.0f, Theme::kAction),
                               Ui::Label(Theme::Heading).With<BindText_TicketGameplay_TicketDuration>(),
