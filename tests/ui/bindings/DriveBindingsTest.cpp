@@ -5,8 +5,11 @@
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
+#include "routes/GameRandom.h"
 #include "ui/bindings/DriveEventBindings.h"
 #include "ui/bindings/DriveHudBindings.h"
 #include "ui/bindings/PauseMenuBindings.h"
@@ -133,6 +136,35 @@ TEST(DriveEventBindings, SatisfactionChangesReadTheirReasonAndRoundedAmount) {
     EXPECT_EQ(BindText_SatisfactionChange_Text::KeyFor(&costly), "DrivingNotification_DriveEvent_Negative");
     EXPECT_EQ(MoodOf(&costly), ChangeMood::Negative);
     EXPECT_EQ(BindText_SatisfactionChange_Text::KeyFor(nullptr), "DrivingNotification_NotSet");
+}
+
+TEST(TicketBindings, ASecondTapAfterTheAnswerSellsNothing) {
+    Engine::Time::Reset();
+    GameRandom().Seed(3);
+    Engine::World world;
+    world.PersistentScene().CreateObject("root").AddComponent<Taviq::Bindings::BindBaseUpdater>();
+    auto& tickets = world.PersistentScene().CreateObject("TicketGameplay").AddComponent<TicketGameplay>();
+    Taviq::Bindings::BindBase::SetExternal(tickets);
+    Engine::Object& buttonObject = world.PersistentScene().CreateObject("Ticket", false);
+    buttonObject.AddComponent<Engine::RectTransform>();
+    auto& button = buttonObject.AddComponent<Engine::Button>();
+    buttonObject.AddComponent<BindButton_TicketGameplay_TicketChoice>();  // a single adult ticket
+    buttonObject.SetActive(true);
+    world.Tick(1.0f / 60.0f);
+    button.OnSubmit();  // before any request: nothing to answer
+    EXPECT_EQ(tickets.TicketsSold() + tickets.FaresDoged(), 0);
+    for (int attempt = 0;
+         attempt < 50 && !(tickets.CurrentTicket() && tickets.CurrentTicket()->Duration == EPassengerTicketDuration::Single &&
+                           tickets.CurrentTicket()->Type == EPassengerTicketType::Regular);
+         ++attempt) {
+        tickets.PerformTicketSell();
+    }
+    ASSERT_TRUE(tickets.CurrentTicket());
+    button.OnSubmit();
+    button.OnSubmit();
+    EXPECT_EQ(tickets.TicketsSold(), 1);
+    EXPECT_FALSE(tickets.CurrentTicket());
+    Engine::ResetGlobals();
 }
 
 TEST(TicketBindings, PricesShowTheDecimalsTheyHave) {
