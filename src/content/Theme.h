@@ -17,7 +17,7 @@ struct LabelStyle {
 };
 
 /// The shape behind a box.
-enum class Shape { None, Rounded, Pill };
+enum class Shape { None, Rounded, Pill, Disc };
 
 /// How a row, a column or a panel looks and spaces its children.
 struct BoxStyle {
@@ -103,6 +103,8 @@ inline constexpr BoxStyle DialogButtons{Shape::None, {}, {0, 0, 0, 0}, kGap, kTo
 /// corners stay smooth on a 4K screen.
 [[nodiscard]] const Engine::Sprite& Rounded();
 [[nodiscard]] const Engine::Sprite& Pill();
+/// A soft-edged circle drawn whole, for round things of any size and turn (the radial menu).
+[[nodiscard]] const Engine::Sprite& Disc();
 /// The outline drawn round the selected control.
 [[nodiscard]] const Engine::Sprite& Ring();
 [[nodiscard]] const Engine::Sprite& SpriteFor(Shape shape);

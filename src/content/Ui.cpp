@@ -31,7 +31,7 @@ Engine::LayoutElement& ElementOf(Object& o) {
 Engine::UiImage& Background(Object& o, Shape shape, glm::vec4 colour) {
     auto& image = o.AddComponent<Engine::UiImage>();
     image.sprite = Theme::SpriteFor(shape);
-    image.type = shape == Shape::None ? Engine::UiImage::Type::Simple : Engine::UiImage::Type::Sliced;
+    image.type = shape == Shape::None || shape == Shape::Disc ? Engine::UiImage::Type::Simple : Engine::UiImage::Type::Sliced;
     image.colour = colour;
     return image;
 }
