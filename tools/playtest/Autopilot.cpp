@@ -170,20 +170,23 @@ void Autopilot::Pedal(Controls& out, float speed, float wanted) const {
     out.brake = std::clamp(-error * 0.3f, 0.0f, 1.0f);
 }
 
-void Autopilot::Tickets(Controls& out) {
+void Autopilot::Tickets(Controls& out, bool listens) {
     auto* tickets = registry->Get<TicketGameplay>();
     if (tickets == nullptr || !tickets->Request()) {
         return;
     }
     if (!tickets->CurrentTicket()) {
-        out.tap = "Sell";  // the request's own button on its notice
+        out.interact = true;  // the interact button takes the request on its notice
         return;
     }
     // The passenger said which ticket: its button on the ticket panel.
     static constexpr const char* kDurations[] = {"Single", "Day", "Week"};
     static constexpr const char* kTypes[] = {"Regular", "Student", "Senior"};
     const auto& ticket = *tickets->CurrentTicket();
-    out.tap = std::string("Ticket") + kDurations[static_cast<int>(ticket.Duration)] + kTypes[static_cast<int>(ticket.Type)];
+    // The reckless driver hands over a single without listening.
+    const int duration = listens ? static_cast<int>(ticket.Duration) : 0;
+    const int type = listens ? static_cast<int>(ticket.Type) : 0;
+    out.tap = std::string("Ticket") + kDurations[duration] + kTypes[type];
 }
 
 Autopilot::Controls Autopilot::Step(float seconds) {
@@ -220,9 +223,7 @@ Autopilot::Controls Autopilot::Step(float seconds) {
     if (stop->ServeState() == BusStop::State::Done && !route.IsLastStop()) {
         heading = route.GetBusStop(route.GetCurrentStopID() + 1);
     }
-    if (manner.sellsTickets) {
-        Tickets(out);
-    }
+    Tickets(out, manner.sellsTickets);
     const int indicator = bus.getIndicatorState();
     switch (phase) {
         case Phase::Serving: {

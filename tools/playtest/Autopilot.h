@@ -18,7 +18,7 @@ class StateDriveRoute;
 /// Drives the player's bus as a player would, deciding each frame what a gamepad should do: it follows the road
 /// network to the route's next stop, halts on the stopping point, opens and closes the doors, indicates in and out,
 /// and sells the ticket a passenger asks for. Careful keeps to a town speed and stops precisely; reckless races,
-/// brakes late, halts roughly and neither indicates nor sells. It reads what the screen shows, never moves the bus.
+/// brakes late, halts roughly, never indicates and sells a single to everybody. It reads what the screen shows, never moves the bus.
 class Autopilot {
 public:
     enum class Style { Careful, Reckless };
@@ -31,6 +31,7 @@ public:
         bool doors = false;
         bool indicatorLeft = false;
         bool indicatorRight = false;
+        bool interact = false;
         std::string tap;  ///< a control to touch, by object name
     };
 
@@ -47,7 +48,8 @@ private:
     [[nodiscard]] int TurnAhead() const;
     void Steer(Controls& out, const Bus& bus, float speed) const;
     void Pedal(Controls& out, float speed, float wanted) const;
-    void Tickets(Controls& out);
+    /// Answers a passenger's ticket request on the screen: the ticket asked for, or a single when not listening.
+    void Tickets(Controls& out, bool listens);
     [[nodiscard]] StateDriveRoute* Drive() const;
 
     Style style;

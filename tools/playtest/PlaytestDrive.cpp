@@ -74,6 +74,7 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
         Send(input, "buttonWest", pad.doors ? 1.0f : 0.0f);
         Send(input, "leftShoulder", pad.indicatorLeft ? 1.0f : 0.0f);
         Send(input, "rightShoulder", pad.indicatorRight ? 1.0f : 0.0f);
+        Send(input, "buttonSouth", pad.interact && (i % 2 == 0) ? 1.0f : 0.0f);  // pressed and let go, until answered
         pressed = pad.doors || pad.indicatorLeft || pad.indicatorRight;
         // The game puts a bus back on the road now and then; no bus covers 5 m in a frame by driving.
         if (auto* now = states->GetCurrentState<StateDriveRoute>(); now != nullptr && now->PlayerBus()) {
@@ -87,7 +88,7 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
             Frame();
         }
     }
-    for (const char* control : {"rightTrigger", "leftTrigger", "buttonWest", "leftShoulder", "rightShoulder"}) {
+    for (const char* control : {"rightTrigger", "leftTrigger", "buttonWest", "leftShoulder", "rightShoulder", "buttonSouth"}) {
         Send(input, control, 0.0f);
     }
     input.Queue(Engine::PadControlEvent{kPad, "leftStick", 0.0f, {0.0f, 0.0f}});
