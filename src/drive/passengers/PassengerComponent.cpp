@@ -47,11 +47,6 @@ void PassengerComponent::InitPassenger(const PassengerConfig& passengerConfig, c
     CacheParts();
     fadeBlock = std::make_shared<Engine::MaterialValues>();
     fadeBlock->SetFloat(kFadeValue, 1.0f);
-    for (const auto& renderer : fadeRenderer) {
-        if (renderer) {
-            renderer->values = fadeBlock;
-        }
-    }
     SetFade(0.0f, 1.0f, {});
 }
 
@@ -308,8 +303,16 @@ void PassengerComponent::StepFade(float seconds) {
 }
 
 void PassengerComponent::WriteFade() {
-    if (fadeBlock) {
-        fadeBlock->SetFloat(kFadeValue, fadeCurrent);
+    if (!fadeBlock) {
+        return;
+    }
+    fadeBlock->SetFloat(kFadeValue, fadeCurrent);
+    // Fully shown, the figure needs no values of its own, and then draws in one batch with others of its look.
+    const bool shown = fadeCurrent >= 1.0f;
+    for (const auto& renderer : fadeRenderer) {
+        if (renderer) {
+            renderer->values = shown ? nullptr : fadeBlock;
+        }
     }
 }
 

@@ -38,7 +38,8 @@ struct PassengerConfig {
 };
 
 /// One passenger figure: it walks to its spot at the stop or to a door, fades in and out through the shader value
-/// "_DitherFade", sits, stands in a door, alights and removes itself once released.
+/// "_DitherFade" (one set of values shared by all its renderers while it fades), sits, stands in a door, alights and
+/// removes itself once released.
 class PassengerComponent : public Engine::Component {
 public:
     static constexpr float ArrivalTreshold = 0.9f;  ///< m², squared distance at which a walk has arrived
