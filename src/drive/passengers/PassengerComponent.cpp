@@ -1,5 +1,6 @@
 #include "drive/passengers/PassengerComponent.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -70,6 +71,7 @@ void PassengerComponent::Start() {
     started = true;
     CacheParts();
     startPosition = GetTransform().Position();
+    startRotation = GetTransform().Rotation();
     // A passenger that was seated before its first frame (topping up a bus) stays where it is.
     if (BoardingState == EBoardingState::None) {
         SetBusstopTarget();
@@ -238,6 +240,7 @@ void PassengerComponent::StartWalk() {
         return;
     }
     walking = true;
+    turning = false;
     SetAnimatorBool("IsWalking", true);
     SetColliderActive(false);
 }
@@ -272,6 +275,8 @@ void PassengerComponent::Arrive() {
         });
         return;
     }
+    // Back at its spot: it faces the way it waited again.
+    turning = BoardingState == EBoardingState::Boarding && !boardingBus;
     EndWalk();
 }
 
@@ -342,6 +347,10 @@ void PassengerComponent::Update() {
     const float seconds = Engine::Time::Delta();
     if (walking) {
         StepWalk(seconds);
+    } else if (turning) {
+        const glm::quat now = GetTransform().Rotation();
+        GetTransform().SetRotation(glm::slerp(now, startRotation, std::min(1.0f, TurnRate * seconds)));
+        turning = std::abs(glm::dot(now, startRotation)) < 0.9999f;
     }
     if (fading) {
         StepFade(seconds);
