@@ -19,7 +19,15 @@
 #include "career/MissionManager.h"
 #include "career/RevealManager.h"
 #include "career/UnlockManager.h"
+#include "drive/DriveEventGameplay.h"
+#include "drive/DriveFlagManager.h"
+#include "drive/DrivingNotificationGameplay.h"
+#include "drive/DrivingSatisfactionGameplay.h"
+#include "drive/GameplayManager.h"
+#include "drive/RatingGameplay.h"
+#include "drive/TicketGameplay.h"
 #include "drive/passengers/BarkManager.h"
+#include "drive/passengers/PassengerComponent.h"
 #include "drive/passengers/PassengerManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
@@ -40,6 +48,7 @@
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
 #include "routes/BusStopData.h"
+#include "routes/BusStopManager.h"
 #include "routes/RouteManager.h"
 #include "routes/map/MarkerLinkManager.h"
 #include "services/AdProvider.h"
@@ -271,7 +280,14 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
                                      registry.Get<GameProgressionTracker>(), registry.Get<BusManager>(), registry.Get<UnlockManager>()});
         },
         [&routes](ApplicationManager& registry) { routes.Init(*registry.Get<SaveManager>()); });
-    // 20 BusStopManager (C)
+    auto& stops = CreateDep<BusStopManager>(context);  // 20 C
+    auto stopCatalogue = Engine::Assets::Load<BusStopDatabase>(std::string(BusStopDatabase::Address));
+    context.LoadHandleList.push_back(stopCatalogue);
+    Wire(
+        context, [&stops](ApplicationManager& registry) { stops.InitDependencies(registry.Get<RouteManager>()); },
+        [&stops, stopCatalogue](ApplicationManager&) {
+            stops.Init(stopCatalogue.Succeeded() ? stopCatalogue.Result() : BusStopDatabase{});
+        });
     auto& tracker = CreateDep<GameProgressionTracker>(context);  // 21 C
     Wire(context, {}, [&tracker](ApplicationManager& registry) { tracker.Init(*registry.Get<SaveManager>()); });
     auto& gameData = CreateDep<GameDataManager>(context);  // 22 C
@@ -311,9 +327,9 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
             reveals.InitDependencies(std::move(wired));
         },
         [&reveals](ApplicationManager&) { reveals.Init(); });
-    LoadAsyncComponentDep<ExperienceManager>("ExperienceManager", context);  // 32 L
-    LoadAsyncComponentDep<MissionManager>("MissionManager", context);        // 33 L
-    // 34 DriveFlagManager (M)
+    LoadAsyncComponentDep<ExperienceManager>("ExperienceManager", context);      // 32 L
+    LoadAsyncComponentDep<MissionManager>("MissionManager", context);            // 33 L
+    CreateComponentDep<DriveFlagManager>(context);                               // 34 M
     LoadAsyncComponentDep<BarkManager>("BarkManager", context);                  // 35 L
     LoadAsyncComponentDep<RandomColourManager>("RandomColourManager", context);  // 36 L
     // The template services are wired before the plain ones, as if they became ready in the order experience,
@@ -364,10 +380,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     // 40 OptInManager (L)
     // 41 AppRatingManager (L)
     auto& markerLinks = CreateDep<MarkerLinkManager>(context);  // 42 C
-    auto stopCatalogue = Engine::Assets::Load<BusStopDatabase>(std::string(BusStopDatabase::Address));
-    context.LoadHandleList.push_back(stopCatalogue);
-    Wire(context, {},
-         [&markerLinks, stopCatalogue](ApplicationManager& registry) { registry.WireMarkerLinks(markerLinks, stopCatalogue); });
+    Wire(context, {}, [&markerLinks](ApplicationManager& registry) { registry.WireMarkerLinks(markerLinks); });
     CreateComponentDep<DirectBindButtonManager>(context);                        // 43 M
     LoadAsyncComponentDep<ButtonPromptManager>("ButtonPromptManager", context);  // 44 L
     Wire(
@@ -393,11 +406,12 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
                 prompts->Init();
             }
         });
-    // 45 GameplayManager (C)
-    // 46 RatingGameplay (L)
-    // 47 DrivingNotificationGameplay (L), 48 DrivingSatisfactionGameplay from the same instance
-    // 49 DriveEventGameplay (L)
-    // 50 TicketGameplay (L)
+    CreateDep<GameplayManager>(context);                                                         // 45 C
+    LoadAsyncComponentDep<RatingGameplay>("RatingGameplay", context);                            // 46 L
+    LoadAsyncComponentDep<DrivingNotificationGameplay>("DrivingNotificationGameplay", context);  // 47 L
+    LoadAsyncComponentDep<DriveEventGameplay>("DriveEventGameplay", context);                    // 49 L
+    LoadAsyncComponentDep<TicketGameplay>("TicketGameplay", context);                            // 50 L
+    Wire(context, [&context](ApplicationManager& registry) { registry.WireDriveModules(context); }, {});
     // 51 SpeedCameraGameplay (L)
     // 52 TrafficSpawnManager (M)
 }
@@ -417,12 +431,14 @@ MarkerMenuState MenuStateOf(const GameState* state) {
 
 }  // namespace
 
-void ApplicationManager::WireMarkerLinks(MarkerLinkManager& markerLinks, const Engine::AssetHandle<BusStopDatabase>& stopCatalogue) {
+void ApplicationManager::WireMarkerLinks(MarkerLinkManager& markerLinks) {
     markerLinks.Init({Get<RouteManager>(), Get<MissionManager>(), Get<BusManager>(), Get<GameProgressionTracker>()});
-    if (stopCatalogue.Succeeded()) {
-        markerLinks.PostInit(stopCatalogue.Result());
-    } else {
-        Engine::Log::Error("The map's markers have no stops: the stop catalogue did not load");
+    // Read here, like the other catalogues, so that start-up waits for no worker.
+    const std::string file = "city/stops.json";
+    try {
+        markerLinks.PostInit(BusStopDatabase::FromJson(Engine::Json::ReadFileText(Engine::Assets::DataFolder() / file, file), file));
+    } catch (const std::exception& error) {
+        Engine::Log::Error("The map's markers have no stops: {}", error.what());
     }
     auto* states = Get<GameStateManager>();
     if (states == nullptr) {
@@ -445,6 +461,47 @@ void ApplicationManager::WireMarkerLinks(MarkerLinkManager& markerLinks, const E
                                               });
     }
     markerLinks.UpdateMenuState(MenuStateOf(dynamic_cast<GameState*>(states->GetCurrentState())));
+}
+
+// 48: the satisfaction sits on a child of the notifications' instance and joins the modules right after them. The
+// scoring modules then learn of each other, and the passengers tell the ticket sale of everybody who gets on.
+void ApplicationManager::WireDriveModules(StartUpContext& context) {
+    auto* notifications = Get<DrivingNotificationGameplay>();
+    Engine::Ref<DrivingSatisfactionGameplay> satisfaction =
+        notifications != nullptr ? notifications->Owner().GetComponentInChildren<DrivingSatisfactionGameplay>(true)
+                                 : Engine::Ref<DrivingSatisfactionGameplay>();
+    if (satisfaction) {
+        services[std::type_index(typeid(DrivingSatisfactionGameplay))].part = Engine::Ref<Engine::Component>(*satisfaction);
+        auto& modules = context.GameplayModule;
+        auto after = std::find_if(modules.begin(), modules.end(), [&](const Engine::Ref<IGameplay>& module) {
+            return module.Get() == static_cast<IGameplay*>(notifications);
+        });
+        modules.insert(after == modules.end() ? after : after + 1, Engine::Ref<IGameplay>(*satisfaction));
+    }
+    auto* tickets = Get<TicketGameplay>();
+    auto* driveEvents = Get<DriveEventGameplay>();
+    if (tickets != nullptr && notifications != nullptr) {
+        tickets->SetNotifications(Engine::Ref<DrivingNotificationGameplay>(*notifications));
+    }
+    if (driveEvents != nullptr) {
+        driveEvents->SetSatisfaction(satisfaction);
+        if (auto* flags = Get<DriveFlagManager>()) {
+            driveEvents->ListenToFlags(*flags);
+        }
+    }
+    if (auto* rating = Get<RatingGameplay>()) {
+        rating->SetSources(satisfaction,
+                           notifications != nullptr ? Engine::Ref<DrivingNotificationGameplay>(*notifications)
+                                                    : Engine::Ref<DrivingNotificationGameplay>(),
+                           tickets != nullptr ? Engine::Ref<TicketGameplay>(*tickets) : Engine::Ref<TicketGameplay>());
+        rating->SetDriveEvents(driveEvents != nullptr ? Engine::Ref<DriveEventGameplay>(*driveEvents) : Engine::Ref<DriveEventGameplay>());
+    }
+    auto* passengers = Get<PassengerManager>();
+    if (passengers != nullptr && tickets != nullptr) {
+        passengers->OnPassengerEnteredBus.Add(*tickets, [passengers, tickets](PassengerComponent&) {
+            tickets->OnPassengerEnteredBus(passengers->GetAmountOfPassengersAtBusStop(passengers->CurrentBusstop()));
+        });
+    }
 }
 
 void ApplicationManager::InstallProcessWideServices() {
@@ -512,6 +569,9 @@ Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> cont
         if (auto* service = it->Get()) {
             Engine::CallLogged("Init", [&] { service->Init(*this); });
         }
+    }
+    if (auto* gameplay = Get<GameplayManager>()) {
+        gameplay->AddModules(context->GameplayModule);
     }
     auto optimizer = LoadingOptimizer();
     optimizer->BeginLoading(std::nullopt);

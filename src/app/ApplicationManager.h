@@ -31,7 +31,6 @@ class IStorageSystem;
 class ITypeStateBase;
 class MarkerLinkManager;
 class PlatformSystem;
-class BusStopDatabase;
 
 /// The root of the application: it sits on the root object of the first scene, creates every service in one fixed
 /// order, holds them (the service registry), wires them in two phases and runs the start-up that ends in the first
@@ -123,8 +122,10 @@ private:
     void Wire(StartUpContext& context, std::function<void(ApplicationManager&)> initDependencies,
               std::function<void(ApplicationManager&)> init);
     void LoadAsyncAdditionalPrefab(const std::string& address, StartUpContext& context);
+    /// The drive's modules that live on one instance or need each other.
+    void WireDriveModules(StartUpContext& context);
     /// The map's markers hear the menus: which map is open, and the route map's selected route.
-    void WireMarkerLinks(MarkerLinkManager& markerLinks, const Engine::AssetHandle<BusStopDatabase>& stopCatalogue);
+    void WireMarkerLinks(MarkerLinkManager& markerLinks);
 
     /// Every service, in its fixed place.
     void CreateServices(StartUpContext& context);

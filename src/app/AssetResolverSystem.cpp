@@ -1,5 +1,7 @@
 #include "app/AssetResolverSystem.h"
 
+#include "engine/render/Image.h"
+
 namespace Taviq::Kelvor {
 namespace {
 
@@ -57,7 +59,7 @@ std::optional<Engine::Sprite> AssetResolverSystem::GetCompanyAvatar(int32_t id) 
     if (const auto* avatars = AvatarDatabase()) {
         for (const auto& avatar : avatars->AvatarData) {
             if (avatar.ID == id) {
-                return avatar.Sprite;
+                return Picture(avatar.Sprite);
             }
         }
     }
@@ -68,7 +70,7 @@ std::optional<Engine::Sprite> AssetResolverSystem::GetCompanyAvatarMask(int32_t 
     if (const auto* avatars = AvatarDatabase()) {
         for (const auto& avatar : avatars->AvatarData) {
             if (avatar.ID == id) {
-                return avatar.CustomizationMask;
+                return Picture(avatar.CustomizationMask);
             }
         }
     }
@@ -87,11 +89,24 @@ std::optional<Engine::Sprite> AssetResolverSystem::GetCompanyLogo(int32_t id) co
     if (const auto* logos = LogoDatabase()) {
         for (const auto& logo : logos->LogoData) {
             if (logo.ID == id) {
-                return logo.Sprite;
+                return Picture(logo.Sprite);
             }
         }
     }
     return std::nullopt;
+}
+
+std::optional<Engine::Sprite> AssetResolverSystem::Picture(const std::string& file) const {
+    if (auto found = pictures.find(file); found != pictures.end()) {
+        return found->second;
+    }
+    std::optional<Engine::Sprite> sprite;
+    if (auto image = Engine::Image::Load((Engine::Assets::DataFolder() / file).string())) {
+        sprite = Engine::Sprite::FromTopDownPixels(image->width, image->height, image->pixels.data());
+        sprite->name = file;
+    }
+    pictures.emplace(file, sprite);
+    return sprite;
 }
 
 }  // namespace Taviq::Kelvor

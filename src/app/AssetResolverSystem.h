@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,8 +21,8 @@ namespace Taviq::Kelvor {
 /// secondary).
 struct CompanyAvatar {
     int32_t ID = 0;
-    Engine::Sprite Sprite;
-    Engine::Sprite CustomizationMask;
+    std::string Sprite;             ///< picture file of the baked data
+    std::string CustomizationMask;  ///< picture file of the baked data
 };
 
 /// The portraits a company chooses from, in the order the screens list them.
@@ -37,7 +39,7 @@ struct CompanyColorDatabase {
 
 struct CompanyLogo {
     int32_t ID = 0;
-    Engine::Sprite Sprite;
+    std::string Sprite;  ///< picture file of the baked data
 };
 
 /// The logos a company chooses from.
@@ -47,7 +49,8 @@ struct CompanyLogoDatabase {
 };
 
 /// Loads the company catalogues at start-up and answers for avatars, their masks, colours and logos; the interface
-/// reaches it through the asset-resolver proxy.
+/// reaches it through the asset-resolver proxy. A picture is read from the baked data the first time somebody asks
+/// for it and kept from then on; one that cannot be read is logged once and counts as missing.
 class AssetResolverSystem : public Application::NotifyPropertyChangedBase,
                             public Bindings::IAssetResolver,
                             public ILoadAsyncWithApplicationManager {
@@ -73,6 +76,11 @@ public:
     /// White for an index outside the catalogue.
     [[nodiscard]] glm::vec4 GetCompanyColor(int32_t id) const override;
     [[nodiscard]] std::optional<Engine::Sprite> GetCompanyLogo(int32_t id) const override;
+
+private:
+    [[nodiscard]] std::optional<Engine::Sprite> Picture(const std::string& file) const;
+
+    mutable std::map<std::string, std::optional<Engine::Sprite>, std::less<>> pictures;
 };
 
 }  // namespace Taviq::Kelvor

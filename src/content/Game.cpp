@@ -3,7 +3,9 @@
 #include "app/ApplicationManager.h"
 #include "content/PhysicsLayers.h"
 #include "content/Services.h"
+#include "content/scenes/BusStops.h"
 #include "content/scenes/CityScene.h"
+#include "content/scenes/DepotScene.h"
 #include "content/scenes/MapScene.h"
 #include "content/services/RouteCatalogues.h"
 #include "content/vehicles/BusTemplates.h"
@@ -52,8 +54,10 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
     Content::RegisterPhysicsLayers();
     Content::RegisterServices();
     Content::RegisterCityScenes();
+    Content::RegisterBusStopScene();
     Content::RegisterMapScene();
     Content::RegisterRouteCatalogues();
+    Content::RegisterDepotScene();
     RegisterBusTemplates();
     game->BuildFirstScene();
     return game;

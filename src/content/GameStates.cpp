@@ -9,8 +9,12 @@
 #include "app/states/States.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "content/screens/CompanyCreationScreen.h"
+#include "content/screens/CompanySelectionScreen.h"
+#include "content/screens/MainMenuScreen.h"
 #include "content/screens/RouteSelectionScreen.h"
 #include "drive/state/StateDriveRoute.h"
+#include "drive/state/StateRouteEnd.h"
 #include "engine/core/Global.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
@@ -87,7 +91,7 @@ std::shared_ptr<const Engine::Template> DriveRouteState(MusicParameter music) {
         root.SetName("DriveRoute");
         auto& state = root.AddComponent<StateDriveRoute>();
         state.musicParameter = music;
-        state.scenes = {"City"};
+        state.scenes = {"City", "BusStops"};
         StateCanvas(root);
     });
 }
@@ -115,9 +119,9 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::SignIn, State<StateSignIn>("SignIn")},
             {T::StartUp, State<StateStartUp>("StartUp", {false, ""})},
             {T::DriveDebug, State<StateDebugDrive>("DriveDebug", drive)},
-            {T::CompanyCreation, State<StateCompanyCreation>("CompanyCreation")},
-            {T::CompanySelection, State<StateCompanySelection>("CompanySelection")},
-            {T::MainMenu, State<StateMainMenu>("MainMenu")},
+            {T::CompanyCreation, CompanyCreationState()},
+            {T::CompanySelection, CompanySelectionState()},
+            {T::MainMenu, MainMenuState()},
             {T::MainMenuSubmenu, State<StateMainMenuSubmenu>("MainMenuSubmenu")},
             {T::RouteSelection, RouteSelectionState({true, "Menu"})},
             {T::BusGarage, State<StateBusGarage>("BusGarage")},

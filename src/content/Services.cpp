@@ -6,6 +6,7 @@
 #include "content/services/AudioServices.h"
 #include "content/services/CareerServices.h"
 #include "content/services/CompanyCatalogues.h"
+#include "content/services/DriveServices.h"
 #include "content/services/InterfaceServices.h"
 #include "content/services/PeopleServices.h"
 #include "engine/assets/Assets.h"
@@ -39,6 +40,7 @@ void RegisterServices() {
     RegisterInterfaceServices();
     RegisterCompanyCatalogues();
     RegisterPeopleServices();
+    RegisterDriveServices();
 }
 
 }  // namespace Taviq::Kelvor::Content

@@ -58,6 +58,10 @@ inline constexpr float kGap = 2.0f * kGrid;
 inline constexpr float kMargin = 4.0f * kGrid;
 inline constexpr float kFocusRing = 4.0f;  ///< width of the ring round the selected control
 inline constexpr float kDialogWidth = 880.0f;
+inline constexpr float kCardWidth = 520.0f;       ///< a company's card on the selection screen
+inline constexpr float kSidePanelWidth = 860.0f;  ///< a panel beside the 3D scene
+inline constexpr float kRouteCardWidth = 760.0f;
+inline constexpr float kHeaderHeight = 13 * kGrid;
 
 // Motion, in seconds.
 inline constexpr float kShowSeconds = 0.18f;
@@ -76,6 +80,19 @@ inline constexpr BoxStyle Panel{Shape::Rounded, kPanel, {3 * kGrid, 3 * kGrid, 3
 inline constexpr BoxStyle ListEntry{Shape::Rounded, kPanelRaised, {3 * kGrid, kGrid, 3 * kGrid, kGrid}, kGap, kTouchTarget + kGrid};
 inline constexpr BoxStyle Bar{Shape::None, {}, {0, 0, 0, 0}, kGap, kTouchTarget};
 inline constexpr BoxStyle Stack{Shape::None, {}, {0, 0, 0, 0}, kGap};
+/// Cards side by side, a card, and what stands in it.
+inline constexpr BoxStyle Cards{Shape::None, {}, {0, 0, 0, 0}, 3 * kGrid};
+inline constexpr BoxStyle Card{Shape::Rounded, kPanel, {0, 0, 0, 0}, 0};
+inline constexpr BoxStyle CardBody{Shape::None, {}, {4 * kGrid, 4 * kGrid, 4 * kGrid, 4 * kGrid}, 2 * kGrid};
+/// A row whose children sit in its middle; a raised square behind a picture to pick.
+inline constexpr BoxStyle Centred{Shape::None, {}, {0, 0, 0, 0}, 3 * kGrid, 0.0f, Engine::Alignment::Centre};
+inline constexpr BoxStyle TileBox{Shape::Rounded, kPanelRaised, {0, 0, 0, 0}, 0};
+/// The menus' header across the top, a value in it, and lines set close together.
+inline constexpr BoxStyle HeaderBar{Shape::Rounded, kPanel, {3 * kGrid, 2 * kGrid, 3 * kGrid, 2 * kGrid}, 3 * kGrid};
+inline constexpr BoxStyle Chip{Shape::Pill, kPanelRaised, {2 * kGrid, kGrid, 3 * kGrid, kGrid}, kGrid};
+inline constexpr BoxStyle Tight{Shape::None, {}, {0, 0, 0, 0}, 0.5f * kGrid};
+/// A fact on a card: icon, name, value.
+inline constexpr BoxStyle FactRow{Shape::None, {}, {0, 0, 0, 0}, kGap, 6 * kGrid};
 /// A popup's card and its row of answers.
 inline constexpr BoxStyle Dialog{Shape::Rounded, Hex(0x101B2D, 0.98f), {5 * kGrid, 4 * kGrid, 5 * kGrid, 5 * kGrid}, 3 * kGrid};
 inline constexpr BoxStyle DialogButtons{Shape::None, {}, {0, 0, 0, 0}, kGap, kTouchTarget};

@@ -10,6 +10,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
+#include "ui/widgets/LocalizedText.h"
 
 namespace Taviq::Kelvor::Ui {
 namespace {
@@ -90,41 +91,95 @@ T& Control(Object& o) {
     return s;
 }
 
-/// Makes its object the place where keyboard and pad navigation starts while it is shown and nothing is selected;
-/// with `selectNow` it takes the selection at once (a popup's answer). Hidden again, it hands both back.
+/// Makes the first control below its object the place where keyboard and pad navigation starts while the object
+/// is shown and nothing is selected; with `selectNow` that control takes the selection at once (a popup's answer).
+/// Hidden again, it hands both back. Lists fill in late, so the control is looked for again each frame until found.
 class FocusStartMark : public Engine::Component {
 public:
     bool selectNow = false;
 
+    void Update() override {
+        // Lists fill in after the screen shows: while nothing is selected, the start follows the first control.
+        auto* events = Engine::EventSystem::Find();
+        if (!claimed || (events != nullptr && (!events->Selected() || !events->Selected()->ActiveInHierarchy()))) {
+            Claim();
+        }
+    }
+
 protected:
     void OnEnable() override {
-        auto* events = Engine::EventSystem::Find();
-        if (events == nullptr) {
-            return;
-        }
-        previousStart = events->firstSelected;
-        events->firstSelected = Engine::Ref<Object>(Owner());
-        if (selectNow) {
-            previousSelection = events->Selected();
-            events->SetSelected(&Owner(), false);
-        }
+        previousStart.Reset();
+        previousSelection.Reset();
+        claimed = false;
+        Claim();
     }
     void OnDisable() override {
         auto* events = Engine::EventSystem::Find();
-        if (events == nullptr) {
+        if (events == nullptr || !claimed) {
             return;
         }
-        if (events->firstSelected == Owner()) {
+        if (events->firstSelected == start) {
             events->firstSelected = previousStart;
         }
-        if (selectNow && events->Selected() == Owner()) {
+        if (selectNow && events->Selected() == start) {
             events->SetSelected(previousSelection && previousSelection->ActiveInHierarchy() ? previousSelection.Get() : nullptr, false);
         }
     }
 
 private:
+    void Claim() {
+        auto* events = Engine::EventSystem::Find();
+        auto first = Owner().GetComponentInChildren<Engine::Selectable>();
+        if (events == nullptr || !first) {
+            return;
+        }
+        if (!claimed) {
+            previousStart = events->firstSelected;
+        }
+        claimed = true;
+        start = Engine::Ref<Object>(first->Owner());
+        events->firstSelected = start;
+        if (selectNow && events->Selected() != start) {
+            previousSelection = events->Selected();
+            events->SetSelected(start.Get(), false);
+        }
+    }
+
+    Engine::Ref<Object> start;
     Engine::Ref<Object> previousStart;
     Engine::Ref<Object> previousSelection;
+    bool claimed = false;
+};
+
+/// Keeps left and right inside a row of controls (a page's back and next), while up and down leave it as they would:
+/// the links are set afresh whenever a control of the row takes the selection, since what lies above changes.
+class RowNavigation : public Engine::Component {
+protected:
+    void Start() override {
+        for (auto& control : Owner().GetComponentsInChildren<Engine::Selectable>(true)) {
+            control->Selected.Add(*this, [this](const Engine::SelectionEvent&) { Link(); });
+        }
+    }
+
+private:
+    void Link() {
+        auto controls = Owner().GetComponentsInChildren<Engine::Selectable>(false);
+        for (size_t i = 0; i < controls.size(); ++i) {
+            auto& control = *controls[i];
+            control.SetNavigation({});
+            Engine::Navigation links;
+            links.mode = Engine::NavigationMode::Explicit;
+            links.up = control.FindSelectable(Engine::MoveDirection::Up);
+            links.down = control.FindSelectable(Engine::MoveDirection::Down);
+            if (i > 0) {
+                links.left = controls[i - 1];
+            }
+            if (i + 1 < controls.size()) {
+                links.right = controls[i + 1];
+            }
+            control.SetNavigation(std::move(links));
+        }
+    }
 };
 
 void MakeSelectable(Object& o) {
@@ -227,6 +282,20 @@ Node Node::Hidden() && {
     hidden = true;
     return std::move(*this);
 }
+Node Node::Key(std::string key) && {
+    return std::move(*this).Do([key = std::move(key)](Object& o) {
+        Object* label = &o;
+        if (!o.GetComponent<Engine::Text>()) {
+            if (auto child = o.FindChild("Text")) {
+                label = child.Get();
+            }
+        }
+        label->AddComponent<BindText_LocalizedKey>().key = key;
+    });
+}
+Node Node::RowNavigation() && {
+    return std::move(*this).After([](Object& o) { o.AddComponent<Ui::RowNavigation>(); });
+}
 Node Node::FitHeight() && {
     return std::move(*this).Do([](Object& o) { o.AddComponent<Engine::SizeFitter>().vertical = Engine::SizeFitter::Fit::Preferred; });
 }
@@ -268,6 +337,31 @@ Object& Node::Build(Object& parent) const {
 Node Row(const BoxStyle& style, std::vector<Node> children) { return Box("Row", style, std::move(children), 0); }
 Node Column(const BoxStyle& style, std::vector<Node> children) { return Box("Column", style, std::move(children), 1); }
 Node Panel(const BoxStyle& style, std::vector<Node> children) { return Box("Panel", style, std::move(children), -1); }
+
+Node Grid(glm::vec2 cell, int columns, std::vector<Node> children) {
+    Node node("Grid");
+    node = std::move(node).Do([cell, columns](Object& o) {
+        auto& grid = o.AddComponent<Engine::GridLayout>();
+        grid.cellSize = cell;
+        grid.spacing = {1.5f * Theme::kGrid, 1.5f * Theme::kGrid};
+        grid.columns = columns;
+    });
+    for (auto& child : children) {
+        node = std::move(node).Child(std::move(child));
+    }
+    return node;
+}
+
+Node Picture(glm::vec2 size, glm::vec4 colour, Shape shape) {
+    return Node("Picture")
+        .Do([colour, shape](Object& o) {
+            auto& image = Background(o, shape, colour);
+            image.raycastTarget = false;
+            image.preserveAspect = true;
+        })
+        .Width(size.x)
+        .Height(size.y);
+}
 
 Node Label(const LabelStyle& style, std::string text) {
     return Node("Label").Do([style, text = std::move(text)](Object& o) { TextOf(o, style, text); });
@@ -405,6 +499,7 @@ Node TextField(std::string placeholder) {
         RectOf(textObject).Stretch(3 * Theme::kGrid);
         auto& text = TextOf(textObject, Theme::Body, "");
         text.wrap = false;
+        text.richText = false;  // what the player types is shown as typed, never read as markup
         Object& hint = o.AddChild("Placeholder");
         RectOf(hint).Stretch(3 * Theme::kGrid);
         LabelStyle muted = Theme::Body;

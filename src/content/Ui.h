@@ -51,6 +51,11 @@ public:
     /// Selectable, and calls `action` when tapped or submitted.
     Node OnClick(std::function<void()> action) &&;
     Node Hidden() &&;
+    /// Its text (or its "Text" child's, for a button) is the text of `key` in the string tables, in the player's
+    /// language.
+    Node Key(std::string key) &&;
+    /// For a row of controls: left and right stay inside the row, up and down leave it as usual.
+    Node RowNavigation() &&;
     /// As tall as its content: for a box placed with `At` whose height its children decide.
     Node FitHeight() &&;
     /// Where keyboard and pad navigation starts on this screen while nothing is selected; with `selectNow` it is
@@ -78,6 +83,8 @@ Node Row(const BoxStyle& style, std::vector<Node> children);
 Node Column(const BoxStyle& style, std::vector<Node> children);
 /// A box with no layout of its own: children place themselves with `Fill` and `At`.
 Node Panel(const BoxStyle& style, std::vector<Node> children = {});
+/// Children in rows of `columns` cells of one size (as many as fit for 0), for tiles to pick from.
+Node Grid(glm::vec2 cell, int columns = 0, std::vector<Node> children = {});
 
 /// The same with the children written out: `Ui::Row(Theme::ListEntry, Ui::Badge(), Ui::Label(Theme::Heading))`.
 template <class... Children>
@@ -97,6 +104,9 @@ requires(sizeof...(Children) > 0 && (std::convertible_to<Children, Node> && ...)
 Node Label(const LabelStyle& style, std::string text = "");
 /// An icon of the icon set by name ("directions_bus"), as tall as `size`.
 Node Icon(std::string name, float size = 40.0f, glm::vec4 colour = Theme::kText);
+/// A picture (a portrait, a logo) of the given size, kept in its proportions; its sprite usually comes from a
+/// binding. With a colour and no picture it is a plain rounded swatch.
+Node Picture(glm::vec2 size, glm::vec4 colour = glm::vec4(1.0f), Shape shape = Shape::Rounded);
 /// A small pill with a number or word: a route's number, a count.
 Node Badge(std::string text = "", glm::vec4 colour = Theme::kSelection);
 /// Empty space that grows.

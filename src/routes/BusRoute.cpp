@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Transform.h"
 #include "routes/BusStop.h"
+#include "routes/BusStopData.h"
 #include "routes/GameRandom.h"
 #include "routes/IRoutePassengers.h"
 
@@ -54,6 +55,7 @@ void BusRoute::StartRoute() {
     currentStop = 0;
     started = true;
     lastStopForgotPassengers = false;
+    servedBusStopGroups.clear();
     PrepareStop(0);
 }
 
@@ -98,6 +100,13 @@ bool BusRoute::ServeCurrentStop() {
     stop->OnBusLeftStop.Add(*this, [this] { OnStopLeft(); });
     if (services.passengers) {
         services.passengers->UnboardPassengers(GetAmountOfPassengersToUnboard(), stop);
+    }
+    if (services.catalogue != nullptr) {
+        if (auto id = Guid::Parse(stop->busStopID)) {
+            if (auto data = services.catalogue->TryGetStopData(*id)) {
+                servedBusStopGroups.push_back(data->busStopGroupId);
+            }
+        }
     }
     OnServeCurrentStop.Raise(stop);
     return true;

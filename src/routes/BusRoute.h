@@ -16,6 +16,7 @@ class Bus;
 class BusStop;
 class IRoutePassengers;
 class IServingJudge;
+class BusStopDatabase;
 
 /// One stop of the route, as the stop list shows it.
 struct StopInfo {
@@ -31,6 +32,7 @@ public:
     struct Services {
         Engine::Ref<IRoutePassengers> passengers;
         Engine::Ref<IServingJudge> judge;
+        const BusStopDatabase* catalogue = nullptr;  ///< gives the served stops' groups; kept by the stop manager
     };
 
     float minTimeBetweenBusStops = 60.0f;  ///< s, the least budget for reaching a stop
@@ -91,6 +93,8 @@ public:
     [[nodiscard]] float TimeToNextBusStop() const { return timeToNextbusStop; }
     [[nodiscard]] int GetAmountOfPassengersToUnboard() const;
     [[nodiscard]] const std::vector<StopInfo>& BusStopInfos() const { return busStopInfos; }
+    /// The groups of the stops served in this drive, in serving order, repeats kept.
+    [[nodiscard]] const std::vector<int32_t>& ServedBusStopGroups() const { return servedBusStopGroups; }
 
 private:
     void PrepareStop(int index);
@@ -100,6 +104,7 @@ private:
 
     std::vector<Engine::Ref<BusStop>> stops;
     std::vector<StopInfo> busStopInfos;
+    std::vector<int32_t> servedBusStopGroups;
     Engine::Ref<Bus> assignedBus;
     Services services;
     std::optional<Route> routeData;

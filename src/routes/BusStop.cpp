@@ -6,9 +6,12 @@
 
 #include "engine/core/Global.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "roadnet/ERINetwork.h"
+#include "routes/BusStopData.h"
 #include "routes/GameRandom.h"
 #include "vehicle/Bus.h"
 
@@ -54,6 +57,15 @@ void BusStop::ClearServing() {
 
 glm::vec3 BusStop::GetBusStopPoint() const { return GetTransform().TransformPoint(stopPoint); }
 
+std::optional<RoadPosition> BusStop::StopRoadPosition() const {
+    try {
+        return Kelvor::StopRoadPosition(ERINetwork::Instance(), GetBusStopPoint());
+    } catch (const std::exception& error) {
+        Engine::Log::Error("The stop {} finds no road network: {}", busStopID, error.what());
+        return std::nullopt;
+    }
+}
+
 bool BusStop::ArePassengersOverlapping(const glm::vec3& a, const glm::vec3& b) const {
     return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z)) <= overlapRadius;
 }
@@ -78,6 +90,19 @@ void BusStopTrigger::Awake() {
     AssociatedBusStop = Owner().GetComponentInParent<BusStop>();
     if (!AssociatedBusStop) {
         Engine::Log::Error("The bus stop trigger on {} finds no bus stop on its object or above it", Owner().Name());
+    }
+    // Every collider of a bus reports on its own: the first one in registers the bus, the first one out lets it go.
+    if (auto volume = Owner().GetComponent<Engine::Collider>()) {
+        volume->TriggerEntered.Add(*this, [this](Engine::Collider& other) {
+            if (auto bus = other.Owner().GetComponentInParent<Bus>()) {
+                Enter(bus);
+            }
+        });
+        volume->TriggerExited.Add(*this, [this](Engine::Collider& other) {
+            if (auto bus = other.Owner().GetComponentInParent<Bus>()) {
+                TryExit(bus);
+            }
+        });
     }
 }
 

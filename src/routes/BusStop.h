@@ -44,7 +44,8 @@ public:
     void ClearServing();
 
     [[nodiscard]] glm::vec3 GetBusStopPoint() const override;
-    [[nodiscard]] std::optional<RoadPosition> StopRoadPosition() const override { return std::nullopt; }
+    /// Where the stopping point lies on the road network, by the stop catalogue's rule; none off the network.
+    [[nodiscard]] std::optional<RoadPosition> StopRoadPosition() const override;
     [[nodiscard]] bool ArePassengersOverlapping(const glm::vec3& a, const glm::vec3& b) const;
     [[nodiscard]] glm::vec3 GetRandomPointInSpawnVolume() const;
     [[nodiscard]] int GetPassengerSpawnAmount() const;

@@ -4,7 +4,7 @@ namespace Taviq::Kelvor {
 
 VehicleControllerSettings BusDriveSettings() {
     VehicleControllerSettings s;
-    s.maxDriveForce = 12500.0f;  // two driven wheels: 2 m/s² at rest, less the rolling resistance
+    s.maxDriveForce = 11000.0f;  // two driven wheels: 1.8 m/s² at rest, less the rolling resistance
     s.driveBalance = 0.0f;
     s.maxBrakeForce = 12500.0f;  // four braked wheels: 4.2 m/s²
     s.driveForceToMaxSlip = 6000.0f;

@@ -519,7 +519,11 @@ float VehicleController::DriveForce(float demand, float maximum) {
         if (opposes) {
             return ClampF(demand, -maximum, maximum);
         }
-        float curved = maximum * BiasedRatio(1.0f - magnitude / top, settings.forceCurveShape);
+        // The pull fades towards a point past the top speed, so that near the top it still beats the drag and
+        // the rolling resistance; at the top speed the governor below takes over. A curve that ended at the top
+        // speed itself left a bus some 3 m/s short of it.
+        constexpr float kCurveReach = 1.3f;
+        float curved = maximum * BiasedRatio(1.0f - magnitude / (top * kCurveReach), settings.forceCurveShape);
         return ClampF(demand, -curved, curved);
     }
     float counter = (speed >= 0.0f ? 1.0f : -1.0f) * std::max(top > 0.0f ? 1.0f - magnitude / top : -1.0f, -1.0f) * maximum;

@@ -106,19 +106,44 @@ TEST_P(BusTemplateTest, StandsLevelOnItsWheelsAndDrives) {
     }
 
     bus->SetIgnitionState(3);
-    object.GetComponent<VehicleStandardInput>()->SetEnabled(false);  // the test holds the pedal itself
+    object.GetComponent<VehicleStandardInput>()->SetEnabled(false);  // the test holds the pedals itself
+    auto& controller = *bus->GetVehicleController();
     for (int i = 0; i < 120; ++i) {
-        bus->GetVehicleController()->throttleInput = 1.0f;
+        controller.throttleInput = 1.0f;
         world.Tick(1.0f / 60.0f);
     }
-    EXPECT_GT(bus->GetVehicleController()->Speed(), 1.0f) << "it pulls away";
+    EXPECT_GT(controller.Speed(), 1.0f) << "it pulls away";
     if (articulated) {
         EXPECT_GT(glm::dot(rear->Body()->Velocity(), body->Velocity()), 0.5f) << "the rear comes along";
         EXPECT_LT(std::abs(bus->getBendyBusRearAngle()), 1.0f) << "and stays straight behind";
     }
+
+    // Every model is tuned for its mass, so each is as heavy and calm as the first: 0 to 50 km/h in 10 to 15 s,
+    // and from 50 km/h to rest in 20 to 30 m.
+    constexpr float k50 = 50.0f / 3.6f;  // m/s
+    int frames = 120;
+    while (controller.Speed() < k50 && frames < 60 * 30) {
+        controller.throttleInput = 1.0f;
+        world.Tick(1.0f / 60.0f);
+        ++frames;
+    }
+    const float seconds = static_cast<float>(frames) / 60.0f;
+    EXPECT_GE(seconds, 10.0f) << "0 to 50 km/h";
+    EXPECT_LE(seconds, 15.0f) << "0 to 50 km/h";
+    const glm::vec3 braking = body->Position();
+    for (int i = 0; i < 60 * 10 && controller.Speed() > 0.05f; ++i) {
+        controller.throttleInput = 0.0f;
+        controller.brakeInput = 1.0f;
+        world.Tick(1.0f / 60.0f);
+    }
+    const float distance = glm::length(body->Position() - braking);
+    EXPECT_GE(distance, 20.0f) << "50 km/h to rest";
+    EXPECT_LE(distance, 30.0f) << "50 km/h to rest";
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buses, BusTemplateTest, ::testing::Values("Aldern12", "Tessaro12", "Highline11", "Voltara18"));
+INSTANTIATE_TEST_SUITE_P(Buses, BusTemplateTest,
+                         ::testing::Values("Aldern12", "Tessaro12", "Highline11", "Voltara18", "Halden18", "Corvane10", "Pellby9",
+                                           "Brenner18", "Nordvik12", "Lumera12"));
 
 }  // namespace

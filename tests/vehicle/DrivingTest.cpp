@@ -48,7 +48,7 @@ TEST_F(BusTest, TopSpeedForwardAndBackwardHold) {
     Bus();
     input->throttle = 1.0f;
     Run(80.0f);
-    EXPECT_GT(Speed(), 17.0f);
+    EXPECT_GT(Speed(), 21.8f) << "reaches the top speed against drag and rolling resistance";
     EXPECT_LE(Speed(), 22.0f + 0.05f);
 
     // The brake pedal slows it, and once it stands, reverses.

@@ -18,6 +18,7 @@
 #include "career/BusManager.h"
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
+#include "career/GameProgressionTracker.h"
 #include "content/Game.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -32,6 +33,7 @@
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
 #include "persistence/ProfileSlotManager.h"
+#include "routes/RouteManager.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -131,12 +133,22 @@ Playtest::Playtest(Options givenOptions) : options(std::move(givenOptions)), sta
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("KELVOR_PLATFORM", options.platform.c_str(), 1);
-    // Every run starts with no saves and leaves none behind, so that a script plays the same each time.
+    // Every run starts from no saves at all, whatever the player's own folder holds, so that a script gives the
+    // same run everywhere; `restart` keeps what the run saved.
     std::string folder = (std::filesystem::temp_directory_path() / "kelvor-playtest-XXXXXX").string();
-    if (mkdtemp(folder.data()) != nullptr) {
-        saveFolder = folder;
-        setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    if (mkdtemp(folder.data()) == nullptr) {
+        failure = "the game cannot start: no save folder can be made";
+        return;
     }
+    saves = folder;
+    setenv("XDG_DATA_HOME", saves.c_str(), 1);
+    Engine::Log::ResetErrorCount();
+    StartGame();
+}
+
+bool Playtest::StartGame() {
+    game.reset();
+    padConnected = false;
     Engine::CommandLine commandLine;
     commandLine.dataFolder = options.data;
     commandLine.logLevel = Engine::LogLevel::Warning;
@@ -147,20 +159,22 @@ Playtest::Playtest(Options givenOptions) : options(std::move(givenOptions)), sta
     gameOptions.window = false;
     gameOptions.size = options.size;
     std::string problem;
-    Engine::Log::ResetErrorCount();
     game = Game::Start(std::move(commandLine), settings, gameOptions, problem);
     if (!game) {
-        failure = "the game cannot start: " + problem;
-        return;
+        return Fail("the game cannot start: " + problem);
     }
     Engine::UiSystem::Of(game->Host().GetWorld()).SetScreenSize(options.size);
+    if (rendering) {
+        game->SetRendering(true);
+    }
+    return true;
 }
 
 Playtest::~Playtest() {
     game.reset();
-    if (!saveFolder.empty()) {
+    if (!saves.empty()) {
         std::error_code ignored;
-        std::filesystem::remove_all(saveFolder, ignored);
+        std::filesystem::remove_all(saves, ignored);
     }
 }
 
@@ -232,6 +246,9 @@ std::string Playtest::Dump() const {
     }
     dump["texts"] = texts;
     dump["controls"] = controls;
+    auto events = game->Registry().EventSystem();
+    auto selected = events ? events->Selected() : Engine::Ref<Engine::Object>();
+    dump["selected"] = selected ? selected->Name() : "";
     return dump.dump();
 }
 
@@ -378,6 +395,61 @@ bool Playtest::GivenBus(const std::vector<std::string>& w) {
     return true;
 }
 
+bool Playtest::GivenRoute(const std::vector<std::string>& w) {
+    std::optional<double> rank;
+    if (w.size() == 5 && w[3] == "rated") {
+        rank = Number(w[4]);
+    }
+    if ((w.size() != 3 && w.size() != 5) || (w.size() == 5 && (!rank || *rank < 1 || *rank > 5 || *rank != std::floor(*rank)))) {
+        return Fail("given route takes a route number and maybe a best rank: 1, or 1 rated 3 (1 to 5)");
+    }
+    auto* routes = game->Registry().Get<RouteManager>();
+    if (routes == nullptr) {
+        return Fail("the game has no route service");
+    }
+    const auto& all = routes->RouteDB().GetAllRoutes();
+    auto route = std::ranges::find(all, w[2], &Route::RouteNumber);
+    if (route == all.end()) {
+        return Fail("the catalogue has no route " + w[2]);
+    }
+    if (!routes->IsRoutePurchased(route->RouteID) && routes->SetRoutePurchased(*route) != RouteManager::RouteAddResult::Success) {
+        return Fail("the company has no free route slot for route " + w[2]);
+    }
+    if (!routes->TryChangeActiveRoute(route->RouteID, true)) {
+        return Fail("route " + w[2] + " cannot be made active");
+    }
+    if (rank) {
+        auto* tracker = game->Registry().Get<GameProgressionTracker>();
+        if (tracker == nullptr) {
+            return Fail("the game has no progress table");
+        }
+        tracker->TrackValue(TrackType::RouteRatingSpecific, route->RouteID.ToString(), TrackMode::Highest, static_cast<int64_t>(*rank));
+    }
+    return true;
+}
+
+bool Playtest::Pad(const std::string& control, const std::string& value) {
+    auto amount = Number(value);
+    if (!amount && value != "press") {
+        return Fail("pad takes a control and a value from 0, or press, not \"" + value + "\"");
+    }
+    auto& input = Engine::InputSystem::Current();
+    if (!padConnected) {
+        input.Queue(Engine::PadConnectedEvent{0, "Playtest pad", "Gamepad"});
+        Frame();
+        padConnected = true;
+    }
+    if (value == "press") {
+        input.Queue(Engine::PadControlEvent{0, control, 1.0f, {}});
+        Frame();
+        input.Queue(Engine::PadControlEvent{0, control, 0.0f, {}});
+    } else {
+        input.Queue(Engine::PadControlEvent{0, control, static_cast<float>(*amount), {}});
+    }
+    Frame();
+    return true;
+}
+
 bool Playtest::Fail(std::string why) {
     failure = std::move(why);
     return false;
@@ -429,7 +501,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     }
     if (command == "given") {
         if (w.size() < 2) {
-            return Fail("given needs what: company, bus BUSID, route NUMBER or drive");
+            return Fail("given needs what: company, bus BUSID, route NUMBER, state NAME or drive");
         }
         if (w[1] == "company") {
             return GivenCompany(w);
@@ -438,8 +510,22 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return GivenBus(w);
         }
         if (w[1] == "route") {
-            // The route service is not part of the game yet: nothing can be made active.
-            return Fail("the game has no route service yet");
+            return GivenRoute(w);
+        }
+        if (w[1] == "state") {
+            EGameStateType wanted{};
+            auto* states = game->Registry().Get<GameStateManager>();
+            if (w.size() != 3 || !EnumHelper::TryParseString(w[2], wanted) || states == nullptr || !states->HasState(wanted)) {
+                return Fail("given state takes the name of a state of the game, such as RouteSelection");
+            }
+            game->Registry().SwitchToStateSafe(states->GetStateType(wanted), false);
+            for (int i = 0; i <= static_cast<int>(std::lround(kDefaultStateWait / kFrameSeconds)); ++i) {
+                if (StateName() == w[2] && TakesInput()) {
+                    return true;
+                }
+                Frame();
+            }
+            return Fail("the state is " + StateName() + ", not " + w[2]);
         }
         if (w[1] == "drive") {
             if (!arguments(1, 1)) {
@@ -464,7 +550,17 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             }
             return Fail("the drive was left: the state is " + StateName() + ", not DriveRoute");
         }
-        return Fail("given knows company, bus BUSID, route NUMBER and drive, not \"" + w[1] + "\"");
+        return Fail("given knows company, bus BUSID, route NUMBER, state NAME and drive, not \"" + w[1] + "\"");
+    }
+    if (command == "drive") {
+        if (!arguments(1, 2) || (w[1] != "careful" && w[1] != "reckless")) {
+            return Fail("drive takes careful or reckless, and seconds");
+        }
+        auto seconds = w.size() > 2 ? Number(w[2]) : std::optional<double>(900.0);
+        if (!seconds || *seconds > 3600) {
+            return Fail("drive needs seconds from 0 to 3600");
+        }
+        return DriveCommand(w[1], *seconds);
     }
     if (command == "dump") {
         std::printf("%s\n", Dump().c_str());
@@ -486,6 +582,21 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return false;
         }
         return Expect(w[1]) || Fail("\"" + w[1] + "\" is not visible");
+    }
+    if (command == "restart") {
+        // The player closes the game and starts it again: the saves stay.
+        return arguments(0, 0) && StartGame();
+    }
+    if (command == "type") {
+        if (!arguments(1, 1)) {
+            return false;
+        }
+        Engine::InputSystem::Current().Queue(Engine::TextEvent{w[1]});
+        Frame();
+        return true;
+    }
+    if (command == "pad") {
+        return arguments(2, 2) && Pad(w[1], w[2]);
     }
     if (command == "tap") {
         if (!arguments(1, 1)) {
@@ -573,6 +684,16 @@ std::string Playtest::Summary() const {
     summary["triangles_max"] = stats->trianglesMax;
     summary["draw_calls_max"] = stats->drawCallsMax;
     summary["drives"] = nlohmann::ordered_json::array();
+    for (const DriveRecord& drive : drives) {
+        summary["drives"].push_back({{"route", drive.route},
+                                     {"bus", drive.bus},
+                                     {"stops", drive.stops},
+                                     {"served", drive.served},
+                                     {"rank", drive.rank},
+                                     {"collisions", drive.collisions},
+                                     {"resets", drive.resets},
+                                     {"game_s", std::round(drive.gameSeconds * 100.0) / 100.0}});
+    }
     return summary.dump();
 }
 

@@ -37,6 +37,18 @@ public:
 
 private:
     struct Stats;
+    /// One drive of the autopilot, as the summary lists it.
+    struct DriveRecord {
+        int route = 0;
+        std::string bus;
+        int stops = 0;
+        int served = 0;
+        std::string rank = "None";
+        int collisions = 0;
+        int resets = 0;
+        double gameSeconds = 0.0;
+    };
+    bool DriveCommand(const std::string& manner, double seconds);
     bool Run(const std::vector<std::string>& words, const std::filesystem::path& source);
     void Frame();
     void Frames(int count);
@@ -51,14 +63,22 @@ private:
     bool GivenCompany(const std::vector<std::string>& words);
     /// `given bus BUSID`: that model joins the fleet unless it is there, and becomes the active bus.
     bool GivenBus(const std::vector<std::string>& words);
+    /// Starts the game (again), on the run's own save folder.
+    bool StartGame();
+    bool Pad(const std::string& control, const std::string& value);
+    /// Makes the route of that number owned and active, with `rated N` also driven to a best rank of N.
+    bool GivenRoute(const std::vector<std::string>& words);
 
     Options options;
-    std::filesystem::path saveFolder;  ///< this run's own, removed at the end
+    std::filesystem::path saves;  ///< this run's own, empty at the start, removed at the end
+    bool padConnected = false;
     std::unique_ptr<Game> game;
     std::unique_ptr<Stats> stats;
     bool rendering = false;
     std::string failure;
     int includeDepth = 0;
+    bool padConnected = false;
+    std::vector<DriveRecord> drives;
 };
 
 }  // namespace Taviq::Kelvor

@@ -100,6 +100,8 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
     World world;
     Scene& scene = world.CreateScene("View");
     Object& root = model->Instantiate(scene);
+    root.GetTransform().SetPosition(options.place);
+    root.GetTransform().SetRotation(Maths::Euler({0.0f, options.heading, 0.0f}));
     std::vector<Model> others;
     for (const auto& path : options.also) {
         auto other = Model::Load(path);

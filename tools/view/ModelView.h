@@ -20,6 +20,8 @@ struct ViewOptions {
     bool ground = true;                                        ///< a floor that catches the shadow
     bool figure = true;                                        ///< a 1.75 m figure beside the model, for scale
     std::vector<std::string> also;                             ///< more models drawn with it, in their own places
+    glm::vec3 place{0.0f};                                     ///< m, where the model stands (world)
+    float heading = 0.0f;                                      ///< degrees, the model turned about the vertical
     /// When set, one view from `eye` towards `look` (m, world), as one standing in a street would see it.
     std::optional<glm::vec3> eye;
     glm::vec3 look{0.0f};

@@ -1,5 +1,5 @@
 // kelvor-view MODEL.gltf OUT.png [--angle N]... [--pitch N] [--size WxH] [--night] [--no-floor] [--no-figure] [--also MODEL]...
-//             [--eye X Y Z --look X Y Z [--fov N]] [--city DIR]
+//             [--eye X Y Z --look X Y Z [--fov N]] [--city DIR] [--place X Z HEADING]
 // Renders a model in daylight from a few angles (or the ones given) into one PNG, and prints its size and cost.
 
 #include <cmath>
@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
     app.add_option("--also", also, "another model drawn with the first; may repeat");
     app.add_option("--eye", eye, "one view from this point, x y z (m)")->expected(3);
     app.add_option("--look", look, "the point the eye looks at, x y z (m)")->expected(3);
+    std::vector<float> place;
+    app.add_option("--place", place, "stand the model at x z (m) turned by a heading (degrees), for a view in the city")->expected(3);
     app.add_option("--quality", options.quality, "the quality level to draw with (Ultra)");
     app.add_option("--fov", options.fieldOfView, "degrees of the view from an eye (55)");
     app.add_option("--city", city, "a baked city folder: draws its ground and the 5 x 5 cells round the eye, as the game streams them");
@@ -61,6 +63,10 @@ int main(int argc, char** argv) {
         }
     }
     options.also = also;
+    if (place.size() == 3) {
+        options.place = glm::vec3(place[0], 0.0f, place[1]);
+        options.heading = place[2];
+    }
 
     std::smatch match;
     static const std::regex pattern(R"((\d+)x(\d+))");

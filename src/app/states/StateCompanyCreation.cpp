@@ -20,6 +20,7 @@
 #include "engine/ui/TextField.h"
 #include "framework/binding/DataContext.h"
 #include "persistence/ProfileSlotManager.h"
+#include "persistence/SaveManager.h"
 #include "routes/RouteManager.h"
 #include "settings/SettingsManager.h"
 #include "ui/UserActionManager.h"
@@ -248,6 +249,11 @@ Engine::Task<> StateCompanyCreation::UserCreateAndLoadCompany() {
     if (profileManager != nullptr) {
         profileManager->UpdateCurrentMetaData();
         profileManager->SaveCurrentProfileSlotInBackground();
+    }
+    // Only loading a slot records it as the last one played; without this the next start would not know the new
+    // company and would ask for a company again.
+    if (auto* saves = Registry() != nullptr ? Registry()->Get<SaveManager>() : nullptr) {
+        (void)AsyncHelper::LogExceptionIfFaulted(saves->SaveAsync(SaveContext::AppData, -1));
     }
     action.End(true);
     if (auto* registry = Registry()) {

@@ -20,7 +20,6 @@ class StateSignIn : public GameState {};
 class StateDebugDrive : public GameState {};
 class StateBusGarage : public GameState {};
 class StateBusDealership : public GameState {};
-class StateRouteEnd : public GameState {};
 class StateSettings : public GameState {};
 class StateDriveBenchmark : public GameState {};
 class StatePrivacySettings : public GameState {};

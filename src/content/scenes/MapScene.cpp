@@ -13,6 +13,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "routes/map/MapLayers.h"
 #include "routes/map/RoadNetworkMeshLoader.h"
@@ -56,6 +57,7 @@ Engine::Global<MapTemplates> templates;
 std::shared_ptr<const Engine::Template> MakeIcon(const IconLook& look) {
     return std::make_shared<const Engine::Template>("MarkerIcon", [look](Engine::Object& root) {
         root.SetName("MarkerIcon");
+        root.AddComponent<Engine::RectTransform>().Stretch();
         BoxStyle ring{Shape::Pill, look.missionRing ? Theme::kAction : Theme::kText, {}, 0.0f};
         BoxStyle disc{Shape::Pill, look.disc, {}, 0.0f};
         Ui::Panel(
@@ -105,6 +107,10 @@ const MapTemplates& Templates() {
 }
 
 void BuildMap(Engine::Scene& scene) {
+    // A drawn plan: no haze over it, whatever the height of the camera.
+    scene.renderSettings.hasSettings = true;
+    scene.renderSettings.fogStart = 5000.0f;
+    scene.renderSettings.fogEnd = 10000.0f;
     const float* q = MapLayers::kIconRotation;
     const glm::quat lookDown(q[3], q[0], q[1], q[2]);
 
@@ -119,7 +125,7 @@ void BuildMap(Engine::Scene& scene) {
     camera.farClip = 400.0f;
     camera.cullingMask = MapLayers::kMapUIMask;
     camera.clear = Engine::Camera::Clear::Colour;
-    camera.background = Theme::Hex(0xA7D3EE);  // the sea beyond the plan
+    camera.background = Theme::Hex(0xC5D1AE);  // the hills beyond the plan
     camera.drawShadows = false;
     auto& controller = eye.AddComponent<RoadNetworkUICameraController>();
     controller.worldBoundXMin = -kMapCentre.x;

@@ -22,7 +22,7 @@ namespace {
 using Page = StateRouteSelection::SubNavigationPage;
 
 constexpr float kListWidth = 760.0f;
-constexpr float kPanelWidth = 720.0f;
+constexpr float kPanelWidth = 860.0f;
 constexpr glm::vec4 kStarOn = Theme::kAction;
 constexpr glm::vec4 kStarOff = Theme::Hex(0xFFFFFF, 0.22f);
 
@@ -111,7 +111,7 @@ Ui::Node DistrictEntry() {
              .Selectable()
              .With<BindSelectable_RouteSelection_SelectedDistrict>()
              .With<BindButton_RouteSelection_ExpandedDistrict>(),
-         Ui::Label(requirement).With<BindText_RouteSelection_District_UnlockRequirements>(),
+         Shown<BindActive_District_IsUnlocked>(Ui::Label(requirement).With<BindText_RouteSelection_District_UnlockRequirements>(), true),
          Shown<BindActive_District_IsExpanded>(
              Ui::Column(BoxStyle{Shape::None, {}, {3 * Theme::kGrid, 0, 0, 0}, Theme::kGrid}, {})
                  .With<BindList_RouteManager_Routes>([](BindList_RouteManager_Routes& list) { list.prefab = templates->route.get(); }))});
@@ -129,21 +129,21 @@ Ui::Node RoutePanel() {
         true));
     Ui::Node owned = Shown<BindActive_Route_IsPurchased>(Ui::Column(
         Theme::Stack,
-        {Ui::Row(Theme::Bar, {Ui::Icon("directions_bus", 40.0f, Theme::kTextMuted), Text(Theme::Body, "ui_route_buses"),
-                              Ui::Label(Theme::Heading).With<BindText_RouteManager_AssignedBusses>(), Ui::Spacer(),
-                              On<BindText_RouteSelection_Key>(Ui::Button("Assign"), "Text", [](auto& b) { b.key = "ui_route_assign_bus"; })
-                                  .Name("AssignBus")
-                                  .With<BindButton_RouteSelection_AssignNPCBus>([](auto& b) { b.page = Page::Fleet; }),
-                              On<BindText_RouteSelection_Key>(Ui::Button("Remove"), "Text", [](auto& b) { b.key = "ui_route_remove_bus"; })
-                                  .Name("RemoveBus")
-                                  .With<BindButton_RouteSelection_UnassignNpcBus>([](auto& b) { b.page = Page::AssignedBuses; })}),
+        {Ui::Row(Theme::Stack, {Ui::Icon("directions_bus", 40.0f, Theme::kTextMuted), Text(Theme::Body, "ui_route_buses"),
+                                Ui::Label(Theme::Heading).With<BindText_RouteManager_AssignedBusses>().Grow()}),
          Ui::Row(Theme::Bar,
-                 {Shown<BindActive_Route_IsActiveRoute>(
+                 {On<BindText_RouteSelection_Key>(Ui::Button("Assign"), "Text", [](auto& b) { b.key = "ui_route_assign_bus"; })
+                      .Name("AssignBus")
+                      .With<BindButton_RouteSelection_AssignNPCBus>([](auto& b) { b.page = Page::Fleet; }),
+                  On<BindText_RouteSelection_Key>(Ui::Button("Remove"), "Text", [](auto& b) { b.key = "ui_route_remove_bus"; })
+                      .Name("RemoveBus")
+                      .With<BindButton_RouteSelection_UnassignNpcBus>([](auto& b) { b.page = Page::AssignedBuses; }),
+                  Ui::Spacer(),
+                  Shown<BindActive_Route_IsActiveRoute>(
                       On<BindText_RouteSelection_Key>(Ui::Button("Make active"), "Text", [](auto& b) { b.key = "ui_route_set_active"; })
                           .Name("SetActiveRoute")
                           .With<BindButton_RouteSelection_SetActiveRoute>(),
                       true),
-                  Ui::Spacer(),
                   On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Drive"), "Text", [](auto& b) { b.key = "ui_route_drive"; })
                       .Name("DriveRoute")
                       .With<BindButton_RouteSelection_DriveRoute>()})}));
@@ -152,7 +152,8 @@ Ui::Node RoutePanel() {
                {Ui::Row(Theme::Bar, {On<BindText_RouteSelection_Route_Number>(Ui::Badge("00"), "Text"),
                                      Ui::Label(Theme::Title).With<BindTMPText_Route_RouteName>().Grow()}),
                 Ui::Row(Theme::Stack, {Ui::Label(Theme::Body).With<BindText_RouteSelection_Route_Tag>(), Ui::Spacer(), Stars(36.0f)}),
-                Ui::Label(requirement).With<BindText_RouteSelection_Route_UnlockRequirements>(), std::move(buy), std::move(owned)})
+                Shown<BindActive_Route_IsUnlocked>(Ui::Label(requirement).With<BindText_RouteSelection_Route_UnlockRequirements>(), true),
+                std::move(buy), std::move(owned)})
         .Name("RoutePanel");
 }
 

@@ -2,8 +2,7 @@
 
 namespace Taviq::Kelvor::Content {
 
-/// Registers the company catalogues (avatars with their masks, colours, logos) with their pictures, read from the
-/// baked data.
+/// Registers the company catalogues (avatars with their masks, colours, logos), read from the baked data.
 void RegisterCompanyCatalogues();
 
 }  // namespace Taviq::Kelvor::Content

@@ -44,6 +44,33 @@ constexpr float kRearPartMass = 6000.0f;  ///< kg
 /// The models with an electric motor, as in the catalogue.
 constexpr std::string_view kElectricModels[] = {"Voltara18", "Lumera12"};
 
+/// The springs and mass of a model: the 12 t tuning scaled to its length, a second deck weighing 2 t more. An
+/// articulated bus's front part keeps the 12 t, its rear part has its own.
+BusWheelTuning TuningFor(const BusModelExtent& extent, bool articulated) {
+    BusWheelTuning tuning;
+    const BusWheelTuning base;
+    if (!articulated) {
+        float length = extent.max.z - extent.min.z;
+        tuning.mass = base.mass * std::clamp(length / 12.0f, 0.6f, 1.2f) + (extent.max.y > 3.6f ? 2000.0f : 0.0f);
+    }
+    float scale = tuning.mass / base.mass;
+    tuning.spring = base.spring * scale;
+    tuning.damper = base.damper * scale;
+    return tuning;
+}
+
+/// The drive tuning with its forces scaled to the mass it moves, kg, so that every model pulls away and stops
+/// alike. An articulated bus's front part moves its rear too, which neither drives nor brakes once rolling.
+VehicleControllerSettings SettingsFor(float mass) {
+    VehicleControllerSettings settings = BusDriveSettings();
+    float scale = mass / BusWheelTuning().mass;
+    settings.maxDriveForce *= scale;
+    settings.maxBrakeForce *= scale;
+    settings.driveForceToMaxSlip *= scale;
+    settings.brakeForceToMaxSlip *= scale;
+    return settings;
+}
+
 /// The body's box from the model's extent, no wider than a bus may be.
 void AddBody(Engine::Object& bus, const BusModelExtent& extent) {
     glm::vec3 size = extent.max - extent.min;
@@ -75,7 +102,8 @@ std::vector<Wheel> AddWheels(Engine::Object& bus, const BusWheelTuning& tuning, 
         restPositions.push_back(holder.GetTransform().LocalPosition());
         Wheel wheel;
         wheel.wheelCollider = holder.AddComponent<Engine::WheelCollider>([&](Engine::WheelCollider& w) {
-            w.radius = tuning.radius;
+            // The model stands its wheels on the road: each wheel's height is its radius.
+            w.radius = centre.y > 0.2f ? centre.y : tuning.radius;
             w.suspensionDistance = tuning.suspensionDistance;
             w.spring = tuning.spring;
             w.damper = tuning.damper;
@@ -195,9 +223,9 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
     if (int layer = Engine::Physics::LayerFromName("Bus"); layer >= 0) {
         bus.SetLayerRecursively(layer);
     }
-    const BusWheelTuning tuning;
     // An articulated model holds its rear part in the node "Rear" at the joint; it becomes the bus's sibling.
     Engine::Ref<Engine::Object> rearPart = bus.FindDescendant("Rear");
+    const BusWheelTuning tuning = TuningFor(extent, static_cast<bool>(rearPart));
     BusModelExtent frontExtent = extent;
     if (rearPart) {
         frontExtent.min.z = rearPart->GetTransform().LocalPosition().z;
@@ -213,7 +241,7 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
     bus.AddComponent<VehicleStandardInput>();
     bus.AddComponent<VehicleController>([&](VehicleController& controller) {
         controller.wheels = wheels;
-        controller.settings = BusDriveSettings();
+        controller.settings = SettingsFor(tuning.mass + (rearPart ? kRearPartMass : 0.0f));
         controller.centerOfMassTransform = bus.FindDescendant("CenterOfMass");
     });
     auto& logic = bus.AddComponent<Bus>([&](Bus& b) {
@@ -313,7 +341,8 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
 
 void RegisterBusTemplates() {
     Engine::Assets::RegisterCatalogue<BusDatabase>(BusDatabase::Address, "catalogues/BusData.json");
-    for (const char* model : {"Aldern12", "Tessaro12", "Highline11", "Voltara18"}) {
+    for (const char* model :
+         {"Aldern12", "Tessaro12", "Highline11", "Voltara18", "Halden18", "Corvane10", "Pellby9", "Brenner18", "Nordvik12", "Lumera12"}) {
         Engine::Assets::RegisterTemplate(model, [name = std::string(model)](Engine::Object& root) { BuildRigidBus(root, name); });
     }
     Engine::Assets::RegisterTemplate("TaviqVehicleCameraController", BuildCameraRig);

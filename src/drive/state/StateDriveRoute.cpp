@@ -1,23 +1,73 @@
 #include "drive/state/StateDriveRoute.h"
 
+#include <stdexcept>
+
 #include "app/ApplicationManager.h"
 #include "app/common/PauseManager.h"
+#include "app/states/GameStateManager.h"
+#include "career/BusManager.h"
+#include "drive/DriveFlagManager.h"
+#include "drive/DrivingNotificationGameplay.h"
+#include "drive/GameplayManager.h"
+#include "drive/TicketGameplay.h"
+#include "drive/passengers/PassengerManager.h"
+#include "drive/state/StateRouteEnd.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputAction.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
+#include "input/InputMethodManager.h"
+#include "input/KelvorVehicleInput.h"
 #include "input/PlayerInputManager.h"
+#include "persistence/EnumNames.h"
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
 #include "routes/RouteManager.h"
+#include "settings/audio/AudioManager.h"
+#include "ui/PopupManager.h"
 #include "vehicle/Bus.h"
+#include "vehicle/BusData.h"
+#include "vehicle/BusResetHandler.h"
 #include "vehicle/VehicleCameraRig.h"
+#include "vehicle/VehicleStandardInput.h"
 
 namespace Taviq::Kelvor {
 namespace {
 /// The company's default active bus, driven while the fleet names no model.
 constexpr const char* kDefaultBus = "Aldern12";
-/// The drive's pause while it is prepared.
+/// The drive's pause while it is prepared, and while its pause menu is open.
 constexpr const char* kPauseToken = "StateDriveBase";
+
+using CameraState = StateDriveRoute::CameraAnimationState;
+using PauseState = StateDriveRoute::DrivePauseMenuPopupState;
+
+bool IsFree(CameraState state) { return state == CameraState::Free || state == CameraState::FreeDoorOpen; }
+
+/// Hands the keys of an object's animations to the drive state.
+class DriveAnimationEvents : public Engine::Component {
+public:
+    Engine::Ref<StateDriveRoute> state;
+
+protected:
+    void Awake() override {
+        for (const char* key : {"reachedBasePosition", "reachedRouteEnd", "OpenBusDoorsDone", "CloseBusDoorsDone"}) {
+            OnMessage(key, [this, key](const std::any&) {
+                if (state) {
+                    state->OnAnimationEvent(key);
+                }
+            });
+        }
+    }
+};
+
+void ListenToAnimations(Engine::Object& object, StateDriveRoute& state) {
+    auto relay = object.GetComponent<DriveAnimationEvents>();
+    if (!relay) {
+        relay = Engine::Ref<DriveAnimationEvents>(object.AddComponent<DriveAnimationEvents>());
+    }
+    relay->state = Engine::Ref<StateDriveRoute>(state);
+}
 }  // namespace
 
 std::map<std::string, Engine::AssetHandle<>> StateDriveRoute::LoadAdditionalAssets(
@@ -30,17 +80,42 @@ std::map<std::string, Engine::AssetHandle<>> StateDriveRoute::LoadAdditionalAsse
 }
 
 Engine::Routine StateDriveRoute::Prepare(ITypeStateBase* /*from*/) {
+    if (!inputMapped && Registry() != nullptr) {
+        if (auto* players = Registry()->Get<PlayerInputManager>(); players != nullptr && players->Input() != nullptr) {
+            if (auto* pause = players->Input()->FindAction("InGame/MenuPause")) {
+                pause->performed.Add(*this, [this](const Engine::InputActionContext&) { TogglePauseDrive(); });
+            }
+            if (auto* reset = players->Input()->FindAction("InGame/Reset")) {
+                reset->performed.Add(*this, [this](const Engine::InputActionContext&) {
+                    if (busResetHandler) {
+                        busResetHandler->ResetBus();
+                    }
+                });
+            }
+            DriveInputHooks hooks;
+            hooks.hasDriveState = true;
+            hooks.blockBusThrottle = [this] { return BlockBusThrottle(); };
+            hooks.isPauseOpen = [this] { return IsPaused(); };
+            auto* tickets = Registry()->Get<TicketGameplay>();
+            hooks.ticketSellOpen = [tickets] { return tickets != nullptr && tickets->CurrentTicket().has_value(); };
+            auto* popups = Registry()->Get<PopupManager>();
+            hooks.anyPopupOpen = [popups] { return popups != nullptr && popups->IsAnyPopupActive(); };
+            players->SetHooks(std::move(hooks));
+            inputMapped = true;
+        }
+    }
     auto drive = PrepareDrive();
     co_await std::move(drive);
 }
 
 std::vector<Engine::Ref<BusStop>> StateDriveRoute::BuildActiveRuntimeRoute() const {
     std::vector<Engine::Ref<BusStop>> stops;
+    // Stops of scenes that stayed loaded since the last drive come back with nothing to serve and no bus.
+    RuntimeBusStopDatabase::RegisterEnabledStops();
     auto* routes = Registry() != nullptr ? Registry()->Get<RouteManager>() : nullptr;
     if (routes == nullptr || !routes->ActiveRoute()) {
         return stops;
     }
-    RuntimeBusStopDatabase::RegisterEnabledStops();
     for (const auto& id : routes->ActiveRoute()->Stops) {
         if (auto stop = RuntimeBusStopDatabase::GetBusStop(id.ToString())) {
             stops.push_back(stop);
@@ -49,37 +124,70 @@ std::vector<Engine::Ref<BusStop>> StateDriveRoute::BuildActiveRuntimeRoute() con
     return stops;
 }
 
+std::string StateDriveRoute::SelectedBusAddress() const {
+    auto* fleet = Registry() != nullptr ? Registry()->Get<BusManager>() : nullptr;
+    const BusID model = fleet != nullptr && fleet->HasActiveBus() ? fleet->ActiveBus().ID : BusID::None;
+    return model == BusID::None ? std::string(kDefaultBus) : EnumText(model);
+}
+
+void StateDriveRoute::RaiseGameplay(GameplayEvent gameplayEvent) {
+    Engine::Ref<Bus> bus = gameplayEvent == GameplayEvent::Reset || gameplayEvent == GameplayEvent::Clear ? Engine::Ref<Bus>() : playerBus;
+    std::shared_ptr<BusRoute> route;
+    if (gameplayEvent == GameplayEvent::BusSpawn) {
+        route = playerRoute;
+    } else if (bus) {
+        route = std::dynamic_pointer_cast<BusRoute>(bus->CurrentRoute());
+    }
+    if (auto* gameplay = Registry() != nullptr ? Registry()->Get<GameplayManager>() : nullptr) {
+        gameplay->RaiseEvent(gameplayEvent, bus, route);
+    }
+    if (auto* players = Registry() != nullptr ? Registry()->Get<PlayerInputManager>() : nullptr) {
+        players->HandleGameplayEvent(gameplayEvent);
+    }
+}
+
 Engine::Routine StateDriveRoute::PrepareDrive() {
     leaveOnEnter = false;
     auto* pause = Registry() != nullptr ? Registry()->Get<PauseManager>() : nullptr;
     if (pause != nullptr) {
         pause->Pause(kPauseToken);
     }
+    RaiseGameplay(GameplayEvent::Reset);
     if (!cameraRig && cameraHandle.Succeeded()) {
         if (auto rigObject = cameraHandle.Result()) {
             cameraRig = rigObject->GetComponent<TaviqVehicleCameraController>();
+            ListenToAnimations(*rigObject, *this);
         }
     }
+    if (!busResetHandler) {
+        busResetHandler = Owner().GetComponentInChildren<BusResetHandler>(true);
+    }
     const auto stops = BuildActiveRuntimeRoute();
-    auto handle = Engine::Assets::Instantiate(kDefaultBus);
+    const std::string address = SelectedBusAddress();
+    if (auto* audio = Registry() != nullptr ? Registry()->Get<AudioManager>() : nullptr) {
+        auto* fleet = Registry()->Get<BusManager>();
+        const BusID model = EnumFromName<BusID>(address).value_or(BusID::None);
+        const auto data = fleet != nullptr ? fleet->GetBusData(model) : std::nullopt;
+        if (data && !data->soundBank.empty()) {
+            const AudioBankRef bank{data->soundBank, Engine::Assets::DataFolder() / "sound" / (data->soundBank + ".json"), data->soundBank};
+            if (auto loading = audio->LoadBank(bank)) {
+                const auto loaded = Engine::Wait::Until([task = *loading] { return task.IsDone(); });
+                co_await loaded;
+            }
+        }
+    }
+    auto handle = Engine::Assets::Instantiate(address);
     co_await handle;
-    busRoot = handle.Result();
-    playerBus = busRoot ? busRoot->GetComponentInChildren<Bus>(true) : Engine::Ref<Bus>();
-    if (!playerBus) {
-        Engine::Log::Error("Loaded bus was null! {}", kDefaultBus);
+    auto root = handle.Result();
+    if (!root || !root->GetComponentInChildren<Bus>(true)) {
+        // Without a bus there is nothing to drive: the drive is left for the main menu as soon as it is entered.
+        Engine::Log::Error("Loaded bus was null! {}", address);
+        if (root) {
+            Engine::Assets::ReleaseInstance(*root);
+        }
         leaveOnEnter = true;
     } else {
-        const auto* routes = Registry() != nullptr ? Registry()->Get<RouteManager>() : nullptr;
-        playerRoute = routes != nullptr && routes->ActiveRoute()
-                          ? std::make_shared<BusRoute>(stops, playerBus, *routes->ActiveRoute(), BusRoute::Services{})
-                          : std::make_shared<BusRoute>(stops, playerBus, 0, BusRoute::Services{});
-        if (auto* players = Registry() != nullptr ? Registry()->Get<PlayerInputManager>() : nullptr) {
-            players->SetPlayerBus(playerBus);
-        }
-        if (cameraRig) {
-            cameraRig->target = Engine::Ref<Engine::Object>(playerBus->Owner());
-            cameraRig->ResetCamera();
-        }
+        SetPlayerBus(root, stops);
         if (!playerRoute->IsValid()) {
             Engine::Log::Error("Route cannot be started because it has no stops!");
             leaveOnEnter = true;
@@ -95,16 +203,177 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
     }
 }
 
+void StateDriveRoute::SetPlayerBus(Engine::Ref<Engine::Object> root, const std::vector<Engine::Ref<BusStop>>& stops) {
+    if (playerRoute) {
+        playerRoute->Dispose();
+    }
+    busRoot = root;
+    playerBus = root->GetComponentInChildren<Bus>(true);
+    BusRoute::Services services;
+    auto* registry = Registry();
+    if (auto* passengers = registry != nullptr ? registry->Get<PassengerManager>() : nullptr) {
+        services.passengers = Engine::Ref<IRoutePassengers>(*passengers);
+    }
+    auto* notifications = registry != nullptr ? registry->Get<DrivingNotificationGameplay>() : nullptr;
+    if (notifications != nullptr) {
+        services.judge = Engine::Ref<IServingJudge>(*notifications);
+    }
+    const auto* routes = registry != nullptr ? registry->Get<RouteManager>() : nullptr;
+    playerRoute = routes != nullptr && routes->ActiveRoute()
+                      ? std::make_shared<BusRoute>(stops, playerBus, *routes->ActiveRoute(), services)
+                      : std::make_shared<BusRoute>(stops, playerBus, 0, services);
+    playerRoute->OnRouteEnd.Add(*this, &StateDriveRoute::OnRouteEnd);
+    if (auto* players = registry != nullptr ? registry->Get<PlayerInputManager>() : nullptr) {
+        players->SetPlayerBus(playerBus);
+        // The player's pedals and wheel take over from the bus's resting input.
+        Engine::Object& busObject = playerBus->Owner();
+        auto driver = busObject.GetComponent<KelvorVehicleInput>();
+        if (!driver) {
+            driver = Engine::Ref<KelvorVehicleInput>(busObject.AddComponent<KelvorVehicleInput>());
+        }
+        auto* methods = registry->Get<InputMethodManager>();
+        driver->InitDependencies(Engine::Ref<PlayerInputManager>(*players),
+                                 methods != nullptr ? Engine::Ref<InputMethodManager>(*methods) : Engine::Ref<InputMethodManager>());
+        if (auto standard = busObject.GetComponent<VehicleStandardInput>()) {
+            standard->input = Engine::Ref<IVehicleInput>(*driver);
+        }
+    }
+    if (cameraRig) {
+        cameraRig->target = Engine::Ref<Engine::Object>(playerBus->Owner());
+        cameraRig->ResetCamera();
+    }
+    if (playerBus->cameraPivotAnimator) {
+        ListenToAnimations(*playerBus->cameraPivotAnimator, *this);
+    }
+    if (busResetHandler) {
+        busResetHandler->SetTargetBus(playerBus);
+    }
+    if (auto* flags = registry != nullptr ? registry->Get<DriveFlagManager>() : nullptr) {
+        flags->SetSources(playerBus, playerRoute, busResetHandler, services.passengers);
+    }
+    RaiseGameplay(GameplayEvent::BusSpawn);
+    SetupGameplay();
+    NotifyPropertyChanged("SetPlayerBus");
+}
+
+void StateDriveRoute::SetupGameplay() {
+    if (auto* pause = Registry() != nullptr ? Registry()->Get<PauseManager>() : nullptr) {
+        pause->UnPause(kPauseToken);
+    }
+}
+
 void StateDriveRoute::Enter(ITypeStateBase* from) {
+    if (endDriveRoutine.IsRunning()) {
+        StopRoutine(endDriveRoutine);
+    }
+    endSequenceRunning = false;
     GameState::Enter(from);
+    lastCameraPaused = false;
+    SwitchCameraState(CameraState::Locked);
+    routeStartWasPaused = false;
+    inDriveEnd = false;
+    queuedAnimationEvents.clear();
     if (leaveOnEnter) {
         StartRoutine(LeaveForMainMenu());  // the switch into this state is still being made
+        return;
     }
+    StartDrive();
+}
+
+void StateDriveRoute::StartDrive() {
+    SetupGameplay();
+    RaiseGameplay(GameplayEvent::Start);
+    SwitchCameraState(CameraState::RouteStart);
 }
 
 void StateDriveRoute::Exit(ITypeStateBase* to) {
     GameState::Exit(to);
-    CleanupState(true);
+    RaiseGameplay(GameplayEvent::Clear);
+    if (!dynamic_cast<StateRouteEnd*>(to)) {
+        CleanupState(true);  // the results still show the bus; they release it when they are left
+    }
+}
+
+void StateDriveRoute::OnRouteEnd() { EndDrive(true); }
+
+void StateDriveRoute::EndDrive(bool validDriveEnd) {
+    if (endSequenceRunning) {
+        return;
+    }
+    endSequenceRunning = true;
+    endDriveRoutine = StartRoutine(validDriveEnd ? EndDriveDelayed(true) : CancelDrive());
+}
+
+Engine::Routine StateDriveRoute::EndDriveDelayed(bool /*validDriveEnd*/) {
+    const auto delay = Engine::Wait::RealSeconds(routeEndDelay);
+    co_await delay;
+    inDriveEnd = true;
+    if (cameraRig) {
+        cameraRig->SetCameraMode(TaviqVehicleCameraController::Mode::ThirdPerson);
+        cameraRig->LockCameraMode = true;
+        while (true) {
+            if (cameraAnimationState == CameraState::Free) {
+                SwitchCameraState(CameraState::GoingToDefaultPosEndRoute);
+                break;
+            }
+            if (cameraAnimationState == CameraState::FreeDoorOpen) {
+                SwitchCameraState(CameraState::GoingToDefaultPosDoorOpen);
+                while (cameraAnimationState != CameraState::Free) {
+                    const auto frame = Engine::Wait::Frames(1);
+                    co_await frame;
+                }
+                const auto settle = Engine::Wait::RealSeconds(0.5);
+                co_await settle;
+                SwitchCameraState(CameraState::GoingToDefaultPosEndRoute);
+                break;
+            }
+            const auto frame = Engine::Wait::Frames(1);
+            co_await frame;
+        }
+        while (cameraAnimationState != CameraState::RouteEnded) {
+            const auto frame = Engine::Wait::Frames(1);
+            co_await frame;
+        }
+        cameraRig->LockCameraMode = false;
+    }
+    CleanupState(false);
+    if (StateOwner() != nullptr && StateOwner()->HasState<StateRouteEnd>()) {
+        StateOwner()->ScheduleSwitchToState<StateRouteEnd>();
+    }
+    RaiseGameplay(GameplayEvent::Complited);
+    const auto frame = Engine::Wait::Frames(1);
+    co_await frame;
+    endSequenceRunning = false;
+}
+
+Engine::Routine StateDriveRoute::CancelDrive() {
+    auto* popups = Registry() != nullptr ? Registry()->Get<PopupManager>() : nullptr;
+    if (popups == nullptr) {
+        // Without popups there is nobody to ask: the player's choice on the pause menu stands.
+        endSequenceRunning = false;
+        CleanupState(true);
+        RaiseGameplay(GameplayEvent::Canceled);
+        if (auto* registry = Registry()) {
+            registry->OnEndOfDrive();
+        }
+        co_return;
+    }
+    auto answer = popups->CreateGenericPopup("game_end_drive_confirm_title", "game_end_drive_confirm_message", true, PopupType::Warning,
+                                             PopupResolutions::ConfirmRefuse, PopupContext::Neutral);
+    // The sequence is over once the question is shown: a refused popup leaves the drive running, and a new
+    // cancel asks again.
+    const auto frame = Engine::Wait::Frames(1);
+    co_await frame;
+    endSequenceRunning = false;
+    const auto answered = Engine::Wait::Until([answer] { return answer.IsDone(); });
+    co_await answered;
+    if (answer.Status() == Engine::TaskStatus::Succeeded && answer.Result()) {
+        CleanupState(true);
+        RaiseGameplay(GameplayEvent::Canceled);
+        if (auto* registry = Registry()) {
+            registry->OnEndOfDrive();
+        }
+    }
 }
 
 Engine::Routine StateDriveRoute::LeaveForMainMenu() {
@@ -117,19 +386,277 @@ Engine::Routine StateDriveRoute::LeaveForMainMenu() {
 }
 
 void StateDriveRoute::CleanupState(bool destroyBus) {
-    if (playerRoute) {
-        playerRoute->Dispose();
-        playerRoute.reset();
+    if (pauseMenuPopupState != PauseState::NotPaused) {
+        SetPauseMenuState(PauseState::NotPaused);
     }
-    if (destroyBus && busRoot) {
-        if (auto* players = Registry() != nullptr ? Registry()->Get<PlayerInputManager>() : nullptr) {
-            players->SetPlayerBus({});
+    if (StateOwner() != nullptr && StateOwner()->IsStateChangeScheduled()) {
+        return;
+    }
+    if (destroyBus) {
+        if (playerRoute) {
+            playerRoute->Dispose();
+            playerRoute.reset();
         }
-        Engine::Assets::ReleaseInstance(*busRoot);
-        busRoot = {};
-        playerBus = {};
+        if (busRoot) {
+            if (auto* players = Registry() != nullptr ? Registry()->Get<PlayerInputManager>() : nullptr) {
+                players->SetPlayerBus({});
+            }
+            Engine::Assets::ReleaseInstance(*busRoot);
+            busRoot = {};
+            playerBus = {};
+        }
     }
     RuntimeBusStopDatabase::ClearData();
+}
+
+void StateDriveRoute::OnUpdate(float /*deltaTime*/) {
+    UpdateCameraSequence();
+    pauseStateChangedThisFrame = false;
+}
+
+// The camera sequence.
+
+bool StateDriveRoute::BlockBusThrottle() const {
+    return cameraAnimationState == CameraState::RouteStart || cameraAnimationState == CameraState::RouteStartTutorial;
+}
+
+bool StateDriveRoute::IsCameraPaused() const {
+    return cameraRig && cameraRig->CurrentMode() != TaviqVehicleCameraController::Mode::ThirdPerson;
+}
+
+Engine::Ref<Engine::Animator> StateDriveRoute::RigAnimator() const {
+    return cameraRig ? cameraRig->Owner().GetComponentInChildren<Engine::Animator>(true) : Engine::Ref<Engine::Animator>();
+}
+
+Engine::Ref<Engine::Animator> StateDriveRoute::PivotAnimator() const {
+    return playerBus && playerBus->cameraPivotAnimator ? playerBus->cameraPivotAnimator->GetComponentInChildren<Engine::Animator>(true)
+                                                       : Engine::Ref<Engine::Animator>();
+}
+
+void StateDriveRoute::TriggerOrAnswer(const Engine::Ref<Engine::Animator>& animator, std::string_view trigger, std::string_view doneKey) {
+    if (animator && animator->HasParameter(trigger)) {
+        animator->SetTrigger(trigger);
+        return;
+    }
+    // Nothing to wait for: a missing animation counts as played, or the sequence would never become free.
+    queuedAnimationEvents.emplace_back(doneKey);
+}
+
+void StateDriveRoute::SwitchCameraState(CameraAnimationState next) {
+    if (next == CameraState::Locked) {
+        if (cameraRig) {
+            cameraRig->ResetCamera();
+            cameraRig->BlockInput = true;
+        }
+        cameraAnimationState = next;
+        return;
+    }
+    const CameraAnimationState previous = cameraAnimationState;
+    ExitCameraState(previous);
+    if (cameraRig && IsFree(previous) != IsFree(next)) {
+        cameraRig->BlockInput = !IsFree(next);
+    }
+    cameraAnimationState = next;
+    EnterCameraState(next);
+}
+
+void StateDriveRoute::ExitCameraState(CameraAnimationState state) {
+    switch (state) {
+        case CameraState::GoingToDefaultPos:
+        case CameraState::GoingToDefaultPosDoorOpen:
+        case CameraState::GoingToDefaultPosEndRoute:
+            if (cameraRig) {
+                cameraRig->GoToDefaultPosition(false);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void StateDriveRoute::EnterCameraState(CameraAnimationState state) {
+    switch (state) {
+        case CameraState::RouteStart:
+            TriggerOrAnswer(RigAnimator(), "RouteStart", "reachedBasePosition");
+            break;
+        case CameraState::RouteStartTutorial:
+            TriggerOrAnswer(RigAnimator(), "TutorialOnly", "reachedBasePosition");
+            break;
+        case CameraState::GoingToDefaultPos:
+        case CameraState::GoingToDefaultPosDoorOpen:
+        case CameraState::GoingToDefaultPosEndRoute:
+            if (cameraRig) {
+                cameraRig->GoToDefaultPosition(true);
+            }
+            break;
+        case CameraState::WaitingForDoorOpenAnimation:
+            TriggerOrAnswer(PivotAnimator(), "OpenDoor", "OpenBusDoorsDone");
+            break;
+        case CameraState::WaitingForDoorCloseAnimation:
+            TriggerOrAnswer(PivotAnimator(), "CloseDoor", "CloseBusDoorsDone");
+            break;
+        case CameraState::RouteEnd:
+            TriggerOrAnswer(RigAnimator(), "RouteEnd", "reachedRouteEnd");
+            break;
+        default:
+            break;
+    }
+}
+
+void StateDriveRoute::OnAnimationEvent(std::string_view key) {
+    if (IsCameraPaused()) {
+        queuedAnimationEvents.emplace_back(key);
+        return;
+    }
+    struct Step {
+        CameraAnimationState from;
+        std::string_view key;
+        CameraAnimationState to;
+    };
+    static constexpr Step kSteps[] = {
+        {CameraState::RouteStart, "reachedBasePosition", CameraState::Free},
+        {CameraState::RouteStartTutorial, "reachedBasePosition", CameraState::Free},
+        {CameraState::WaitingForDoorOpenAnimation, "OpenBusDoorsDone", CameraState::FreeDoorOpen},
+        {CameraState::WaitingForDoorCloseAnimation, "CloseBusDoorsDone", CameraState::Free},
+        {CameraState::RouteEnd, "reachedRouteEnd", CameraState::RouteEnded},
+    };
+    for (const Step& step : kSteps) {
+        if (step.from == cameraAnimationState && step.key == key) {
+            SwitchCameraState(step.to);
+            return;
+        }
+    }
+}
+
+void StateDriveRoute::UpdateCameraSequence() {
+    if (!cameraRig) {
+        queuedAnimationEvents.clear();
+        return;
+    }
+    if (const bool paused = IsCameraPaused(); paused != lastCameraPaused) {
+        lastCameraPaused = paused;
+        paused ? PauseCameraSequence() : ResumeCameraSequence();
+    }
+    if (lastCameraPaused) {
+        return;
+    }
+    // Keys of animations that did not exist are handed on here, a frame after they were asked for.
+    if (!queuedAnimationEvents.empty()) {
+        auto keys = std::move(queuedAnimationEvents);
+        queuedAnimationEvents.clear();
+        for (const auto& key : keys) {
+            OnAnimationEvent(key);
+        }
+    }
+    const bool anyDoorOpen = playerBus && playerBus->IsAnyDoorOpen();
+    switch (cameraAnimationState) {
+        case CameraState::Free:
+            if (anyDoorOpen && !inDriveEnd) {
+                SwitchCameraState(CameraState::GoingToDefaultPos);
+            }
+            break;
+        case CameraState::GoingToDefaultPos:
+            if (cameraRig->HasReachedDefaultPosition()) {
+                SwitchCameraState(CameraState::WaitingForDoorOpenAnimation);
+            }
+            break;
+        case CameraState::FreeDoorOpen:
+            if (!anyDoorOpen) {
+                SwitchCameraState(CameraState::GoingToDefaultPosDoorOpen);
+            }
+            break;
+        case CameraState::GoingToDefaultPosDoorOpen:
+            if (cameraRig->HasReachedDefaultPosition()) {
+                SwitchCameraState(CameraState::WaitingForDoorCloseAnimation);
+            }
+            break;
+        case CameraState::GoingToDefaultPosEndRoute:
+            if (cameraRig->HasReachedDefaultPosition()) {
+                SwitchCameraState(CameraState::RouteEnd);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void StateDriveRoute::PauseCameraSequence() {
+    switch (cameraAnimationState) {
+        case CameraState::GoingToDefaultPos:
+        case CameraState::WaitingForDoorOpenAnimation:
+        case CameraState::FreeDoorOpen:
+        case CameraState::GoingToDefaultPosDoorOpen:
+        case CameraState::WaitingForDoorCloseAnimation:
+            SwitchCameraState(CameraState::Free);
+            break;
+        case CameraState::RouteStart:
+        case CameraState::RouteStartTutorial:
+            routeStartWasPaused = true;
+            SwitchCameraState(CameraState::Free);
+            break;
+        default:
+            break;
+    }
+    cameraRig->BlockInput = false;
+    cameraRig->GoToDefaultPosition(false);
+    if (auto rig = RigAnimator()) {
+        if (rig->HasParameter("DoorOpen")) {
+            rig->SetBool("DoorOpen", false);
+        }
+        rig->CrossFade("Base Position", 0.0f);
+    }
+    if (auto pivot = PivotAnimator()) {
+        pivot->CrossFade("BasePosition", 0.0f);
+    }
+    queuedAnimationEvents.clear();
+}
+
+void StateDriveRoute::ResumeCameraSequence() {
+    cameraRig->BlockInput = !IsFree(cameraAnimationState);
+    if (cameraAnimationState == CameraState::GoingToDefaultPos || cameraAnimationState == CameraState::GoingToDefaultPosDoorOpen) {
+        cameraRig->GoToDefaultPosition(true);
+    }
+    auto keys = std::move(queuedAnimationEvents);
+    queuedAnimationEvents.clear();
+    for (const auto& key : keys) {
+        OnAnimationEvent(key);
+    }
+}
+
+// The pause menu.
+
+void StateDriveRoute::SetPauseMenuState(DrivePauseMenuPopupState next) {
+    const auto bits = static_cast<uint32_t>(next);
+    if (bits == 0 || (bits & (bits - 1)) != 0) {
+        throw std::invalid_argument("Cannot set state to a combination of states! (nextState)");
+    }
+    pauseStateChangedThisFrame = true;
+    auto* pause = Registry() != nullptr ? Registry()->Get<PauseManager>() : nullptr;
+    if (pauseMenuPopupState == PauseState::NotPaused && next != PauseState::NotPaused) {
+        if (pause != nullptr) {
+            pause->Pause(kPauseToken);
+        }
+    } else if (pauseMenuPopupState != PauseState::NotPaused && next == PauseState::NotPaused) {
+        if (pause != nullptr) {
+            pause->UnPause(kPauseToken);
+        }
+    }
+    pauseMenuPopupState = next;
+    NotifyPropertyChanged("PauseMenuPopupState");
+}
+
+void StateDriveRoute::TogglePauseDrive() {
+    if (pauseStateChangedThisFrame) {
+        return;
+    }
+    SetPauseMenuState(pauseMenuPopupState == PauseState::General ? PauseState::NotPaused : PauseState::General);
+}
+
+void StateDriveRoute::UserResetBus() {
+    SetPauseMenuState(PauseState::NotPaused);
+    if (busResetHandler) {
+        busResetHandler->ResetBus();
+    }
 }
 
 }  // namespace Taviq::Kelvor

@@ -1,54 +1,140 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/common/GameplayEvent.h"
 #include "app/states/GameState.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Ref.h"
 
+namespace Engine {
+class Animator;
+}
+
 namespace Taviq::Kelvor {
 
 class Bus;
+class BusResetHandler;
 class BusRoute;
 class BusStop;
 class TaviqVehicleCameraController;
 
-/// The state in which the player drives a route: its preparation loads the player's bus, builds the route of its
-/// stops and places the bus at the first stop with the camera rig behind it.
+/// The state in which the player drives a route. Its preparation loads the player's bus, builds the route of its
+/// stops and places the bus at the first stop with the camera rig behind it; it tells the drive's modules of every
+/// step, plays the drive's camera moves (the flight to the driver's seat, the look at the doors, the end shot), runs
+/// the pause menu, and ends the drive on the route's end or the player's confirmed cancel.
 class StateDriveRoute : public GameState {
 public:
+    enum class CameraAnimationState : int32_t {
+        Locked = 0,
+        RouteStart = 1,
+        RouteStartTutorial = 2,
+        Free = 3,
+        GoingToDefaultPos = 4,
+        WaitingForDoorOpenAnimation = 5,
+        FreeDoorOpen = 6,
+        GoingToDefaultPosDoorOpen = 7,
+        GoingToDefaultPosEndRoute = 8,
+        WaitingForDoorCloseAnimation = 9,
+        RouteEnd = 10,
+        RouteEnded = 11,
+    };
+    /// Exactly one bit is set at any time.
+    enum class DrivePauseMenuPopupState : int32_t { Invalid = 0, NotPaused = 1, General = 2, Settings = 4 };
+
     /// The camera rig's template.
     std::string cameraController = "TaviqVehicleCameraController";
+    float routeEndDelay = 3.0f;  ///< s of real time between the route's end and the end shot
 
     [[nodiscard]] Engine::Ref<Bus> PlayerBus() const { return playerBus; }
     [[nodiscard]] const std::shared_ptr<BusRoute>& PlayerRoute() const { return playerRoute; }
     [[nodiscard]] Engine::Ref<TaviqVehicleCameraController> VehicleCameraController() const { return cameraRig; }
+    [[nodiscard]] Engine::Ref<BusResetHandler> ResetHandler() const { return busResetHandler; }
 
     Engine::Routine Prepare(ITypeStateBase* from) override;
     void Enter(ITypeStateBase* from) override;
     void Exit(ITypeStateBase* to) override;
+    void OnUpdate(float deltaTime) override;
 
     [[nodiscard]] std::vector<std::string> GetAdditionalAssetsToLoad() const override { return {cameraController}; }
     std::map<std::string, Engine::AssetHandle<>> LoadAdditionalAssets(const std::map<std::string, Engine::AssetHandle<>>& loaded) override;
 
-    /// Releases the bus when asked and forgets the route.
+    /// Starts the end of the drive unless it already runs: after the route's end (valid) the end shot and the
+    /// results, otherwise the question whether to give up the drive.
+    void EndDrive(bool validDriveEnd);
+    /// Closes the pause menu and, unless a switch is already scheduled, releases the bus when asked and forgets the
+    /// scene's stops.
     void CleanupState(bool destroyBus);
+
+    // The camera sequence.
+    [[nodiscard]] CameraAnimationState CameraState() const { return cameraAnimationState; }
+    void SwitchCameraState(CameraAnimationState next);
+    /// Neither throttle nor brake during the route-start flight.
+    [[nodiscard]] bool BlockBusThrottle() const;
+    /// The player looks through a view other than the chase camera.
+    [[nodiscard]] bool IsCameraPaused() const;
+    /// A key of the camera rig's or the bus pivot's animations.
+    void OnAnimationEvent(std::string_view key);
+
+    // The pause menu.
+    [[nodiscard]] DrivePauseMenuPopupState PauseMenuPopupState() const { return pauseMenuPopupState; }
+    [[nodiscard]] bool IsPaused() const { return pauseMenuPopupState != DrivePauseMenuPopupState::NotPaused; }
+    /// Throws `std::invalid_argument` for anything but a single state.
+    void SetPauseMenuState(DrivePauseMenuPopupState next);
+    /// The pause action: at most one change a frame; General closes, anything else opens General.
+    void TogglePauseDrive();
+    void UserContinueDrive() { SetPauseMenuState(DrivePauseMenuPopupState::NotPaused); }
+    void UserResetBus();
 
 private:
     Engine::Routine PrepareDrive();
+    Engine::Routine EndDriveDelayed(bool validDriveEnd);
+    Engine::Routine CancelDrive();
     /// The scene stops of the active route, in driving order; stops the scenes lack are left out.
     [[nodiscard]] std::vector<Engine::Ref<BusStop>> BuildActiveRuntimeRoute() const;
+    /// The template address of the fleet's active model, or the default bus.
+    [[nodiscard]] std::string SelectedBusAddress() const;
+    void SetPlayerBus(Engine::Ref<Engine::Object> root, const std::vector<Engine::Ref<BusStop>>& stops);
+    void SetupGameplay();
+    void StartDrive();
+    void RaiseGameplay(GameplayEvent gameplayEvent);
+    void OnRouteEnd();
     Engine::Routine LeaveForMainMenu();
+
+    void EnterCameraState(CameraAnimationState state);
+    void ExitCameraState(CameraAnimationState state);
+    void UpdateCameraSequence();
+    void PauseCameraSequence();
+    void ResumeCameraSequence();
+    /// Fires `trigger` on an animator, or hands `doneKey` on at once when there is no animator to wait for.
+    void TriggerOrAnswer(const Engine::Ref<Engine::Animator>& animator, std::string_view trigger, std::string_view doneKey);
+    [[nodiscard]] Engine::Ref<Engine::Animator> RigAnimator() const;
+    [[nodiscard]] Engine::Ref<Engine::Animator> PivotAnimator() const;
 
     Engine::AssetHandle<Engine::Object> cameraHandle;
     Engine::Ref<TaviqVehicleCameraController> cameraRig;
+    Engine::Ref<BusResetHandler> busResetHandler;
     Engine::Ref<Engine::Object> busRoot;
     Engine::Ref<Bus> playerBus;
     std::shared_ptr<BusRoute> playerRoute;
     bool leaveOnEnter = false;
+    bool inputMapped = false;
+    bool inDriveEnd = false;
+    bool endSequenceRunning = false;
+    Engine::RoutineHandle endDriveRoutine;
+
+    CameraAnimationState cameraAnimationState = CameraAnimationState::Locked;
+    bool routeStartWasPaused = false;
+    bool lastCameraPaused = false;
+    std::vector<std::string> queuedAnimationEvents;
+
+    DrivePauseMenuPopupState pauseMenuPopupState = DrivePauseMenuPopupState::NotPaused;
+    bool pauseStateChangedThisFrame = false;
 };
 
 }  // namespace Taviq::Kelvor

@@ -212,6 +212,17 @@ std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, const tinyg
             }
         }
     }
+    // Lacquered paint: the clear coat's strength from the standard extension.
+    if (auto coat = source.extensions.find("KHR_materials_clearcoat"); coat != source.extensions.end() && coat->second.IsObject() &&
+                                                                       coat->second.Has("clearcoatFactor") &&
+                                                                       coat->second.Get("clearcoatFactor").IsNumber()) {
+        material->SetFloat("_ClearCoat", static_cast<float>(coat->second.Get("clearcoatFactor").GetNumberAsDouble()));
+    }
+    for (auto [key, value] : {std::pair{"nightLight", "_NightLight"}, {"reflection", "_Reflection"}}) {
+        if (source.extras.IsObject() && source.extras.Has(key) && source.extras.Get(key).IsNumber()) {
+            material->SetFloat(value, static_cast<float>(source.extras.Get(key).GetNumberAsDouble()));
+        }
+    }
     if (source.extras.IsObject() && source.extras.Has("lampAttribute")) {
         material->lampSwitches = Material::BusLampSwitches();
     }

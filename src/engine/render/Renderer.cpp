@@ -647,6 +647,8 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
     surface.Set("u_Cutoff", number("_Cutoff", 0.0f));
     surface.Set("u_DitherFade", number("_DitherFade", 1.0f));
     surface.Set("u_Reflection", number("_Reflection", 0.6f));
+    surface.Set("u_ClearCoat", number("_ClearCoat", 0.0f));
+    surface.Set("u_NightLight", number("_NightLight", 0.0f) * light.nightGlow);
     float seconds = static_cast<float>(std::fmod(Time::RealTime(), 3600.0));
     surface.Set("u_Scroll",
                 glm::vec4(number("_ScrollTiling", 1.0f), number("_ScrollSpeed", 0.0f), seconds, number("_FadeDistanceClose", 0.0f)));

@@ -58,6 +58,8 @@ uniform float u_Smoothness;
 uniform float u_Cutoff;
 uniform float u_DitherFade;  // 1 shown, 0 gone: a screen-door pattern thins the surface out
 uniform float u_Reflection;
+uniform float u_ClearCoat;
+uniform float u_NightLight;
 uniform float u_HasLamps;
 uniform float u_LampOn[16];  // by lamp group: 1 lit
 uniform vec4 u_Scroll;  // u tiling, u speed per second, seconds, fade-in distance near the camera (m)
@@ -172,6 +174,17 @@ void main() {
         lamps += u_LightColour[i].rgb * sqrt(max(dot(n, l), 0.0)) * fade * cone;
     }
     vec3 lit = albedo.rgb * (u_SunColour * sun * shadow + ambient + lamps) + u_SunColour * spec * shadow;
+    // A surface lit from within, as a bus's saloon under its ceiling lamps, shows its own colour after dark.
+    lit += albedo.rgb * u_NightLight;
+    if (u_ClearCoat > 0.0 && u_Shading != 3) {
+        // Lacquer over the colour: a dielectric mirror that shows a little of the sky head on and most of it at a
+        // grazing angle, the horizon as a line across curved panels, and a hard glint of the sun.
+        float nv = clamp(dot(n, V), 0.0, 1.0);
+        float coat = (0.06 + 0.94 * pow(1.0 - nv, 5.0)) * u_ClearCoat;
+        vec3 env = SkyAlong(reflect(-V, n)) * (0.55 + 0.45 * shadow);
+        float glint = pow(max(dot(n, H), 0.0), 600.0) * 6.0 * sun * shadow;
+        lit = lit * (1.0 - coat) + env * coat + u_SunColour * glint * u_ClearCoat;
+    }
     if (u_Shading != 3 && smoothness > 0.3) {
         // Smooth paint mirrors a little of the sky at grazing angles.
         float fresnel = pow(1.0 - clamp(dot(n, V), 0.0, 1.0), 5.0);
@@ -184,6 +197,9 @@ void main() {
         // Little of the sky head on, much of it at a glancing angle: dark glass stays dark and see-through.
         float fresnel = 0.04 + 0.96 * pow(1.0 - clamp(dot(n, V), 0.0, 1.0), 5.0);
         float amount = clamp(u_Reflection * (0.12 + fresnel), 0.0, 1.0);
+        // Seen from inside, where it is darker than out in the street, a pane mirrors far less: a driver sees the
+        // road through the windscreen, not the sky in it.
+        if (!gl_FrontFacing) amount *= 0.3;
         lit = mix(lit, SkyAlong(r) * (0.6 + 0.4 * shadow), amount) + u_SunColour * spec * shadow * 2.0;
         alpha = clamp(mix(albedo.a, 1.0, amount * 0.8), 0.0, 1.0);
         float glow = clamp(length(emission), 0.0, 1.0);

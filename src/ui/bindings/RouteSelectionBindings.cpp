@@ -4,6 +4,7 @@
 
 #include "app/common/AsyncHelper.h"
 #include "career/GameProgressionTracker.h"
+#include "career/MissionManager.h"
 #include "career/UnlockManager.h"
 #include "engine/core/Log.h"
 #include "engine/text/Localization.h"
@@ -31,6 +32,18 @@ void RouteSelectionSources::FetchEntry(const Engine::Component& binding, bool wa
         auto context = DataContext::FindDataContext<Route>(binding.Owner());
         route = context ? std::optional<Route>(*context->Value().As<Route>()) : std::nullopt;
     }
+}
+
+std::string RouteSelectionSources::RequirementText(const ObjectiveData& objective) const {
+    Engine::TextArgs args;
+    args.With("amount", objective.TargetValue);
+    if (objective.Type == TrackType::MissionCompleted && missions != nullptr) {
+        auto id = Guid::Parse(objective.Param);
+        auto index = id ? missions->TryGetStoryMissionIndex(*id) : std::nullopt;
+        args.With("mission_name",
+                  index ? Engine::Localization::Get(missions->StoryMissions()[static_cast<size_t>(*index)].MissionName()) : std::string());
+    }
+    return Engine::Localization::Get(objective.TextKey() + "_description", args);
 }
 
 int RouteSelectionSources::Rating(const Route& entry) const {
@@ -139,6 +152,7 @@ void BindText_RouteSelection_District_UnlockRequirements::BindData() {
     sources.FetchEntry(*this, true, false);
     BindExternal<UnlockManager>([this](UnlockManager* value) { sources.unlocks = value; });
     BindExternal<GameProgressionTracker>([this](GameProgressionTracker* value) { sources.tracker = value; });
+    BindExternal<MissionManager>([this](MissionManager* value) { sources.missions = value; });
 }
 void BindText_RouteSelection_District_UnlockRequirements::Bindings() { BindTMPText::Bindings(); }
 std::string BindText_RouteSelection_District_UnlockRequirements::LocalizedText() {
@@ -150,8 +164,7 @@ std::string BindText_RouteSelection_District_UnlockRequirements::LocalizedText()
         if (sources.tracker != nullptr && objective.CheckCompletion(*sources.tracker)) {
             continue;
         }
-        text += (text.empty() ? "" : "\n") + Engine::Localization::Get(objective.Data().TextKey() + "_description",
-                                                                       Engine::TextArgs{}.With("amount", objective.Data().TargetValue));
+        text += (text.empty() ? "" : "\n") + sources.RequirementText(objective.Data());
     }
     return text;
 }
@@ -364,7 +377,7 @@ void BindColor_Route_RatingStars::BindData() {
     sources.FetchEntry(*this, false, true);
     BindExternal<GameProgressionTracker>([this](GameProgressionTracker* value) { sources.tracker = value; });
 }
-void BindColor_Route_RatingStars::Bindings() { BindImageColor::Bindings(); }
+void BindColor_Route_RatingStars::Bindings() { BindTMPTextColor::Bindings(); }
 glm::vec4 BindColor_Route_RatingStars::Color() {
     if (!sources.route || sources.tracker == nullptr) {
         return color2;
@@ -387,6 +400,7 @@ void BindText_RouteSelection_Route_UnlockRequirements::BindData() {
     sources.FetchEntry(*this, false, true);
     BindExternal<UnlockManager>([this](UnlockManager* value) { sources.unlocks = value; });
     BindExternal<GameProgressionTracker>([this](GameProgressionTracker* value) { sources.tracker = value; });
+    BindExternal<MissionManager>([this](MissionManager* value) { sources.missions = value; });
 }
 void BindText_RouteSelection_Route_UnlockRequirements::Bindings() { BindTMPText::Bindings(); }
 std::string BindText_RouteSelection_Route_UnlockRequirements::LocalizedText() {
@@ -398,11 +412,7 @@ std::string BindText_RouteSelection_Route_UnlockRequirements::LocalizedText() {
         if (sources.tracker != nullptr && objective.CheckCompletion(*sources.tracker)) {
             continue;
         }
-        if (!text.empty()) {
-            text += "\n";
-        }
-        text += Engine::Localization::Get(objective.Data().TextKey() + "_description",
-                                          Engine::TextArgs{}.With("amount", objective.Data().TargetValue));
+        text += (text.empty() ? "" : "\n") + sources.RequirementText(objective.Data());
     }
     return text;
 }

@@ -16,6 +16,8 @@
 namespace Taviq::Kelvor {
 
 class GameProgressionTracker;
+class MissionManager;
+struct ObjectiveData;
 class RouteManager;
 class UnlockManager;
 
@@ -29,11 +31,14 @@ struct RouteSelectionSources {
     UnlockManager* unlocks = nullptr;
     GameProgressionTracker* tracker = nullptr;
     BusManager* buses = nullptr;
+    MissionManager* missions = nullptr;
 
     void FetchState(const Engine::Component& binding);
     void FetchEntry(const Engine::Component& binding, bool wantDistrict, bool wantRoute);
     /// The best rank driven on the route, 0 to 5; 0 when never rated.
     [[nodiscard]] int Rating(const Route& entry) const;
+    /// What an open requirement asks, in the player's words.
+    [[nodiscard]] std::string RequirementText(const ObjectiveData& objective) const;
 };
 
 // The player's operations.
@@ -300,8 +305,9 @@ private:
     RouteSelectionSources sources;
 };
 
-/// Star `starPosition` (from 1) of the entry route's best rank: `color1` when reached, `color2` when not.
-class BindColor_Route_RatingStars final : public Taviq::Bindings::BindImageColor {
+/// Star `starPosition` (from 1) of the entry route's best rank: `color1` when reached, `color2` when not. The stars
+/// are glyphs of the icon font, so the colour is the text's.
+class BindColor_Route_RatingStars final : public Taviq::Bindings::BindTMPTextColor {
 public:
     glm::vec4 color1{1.0f, 0.761f, 0.2f, 1.0f};
     glm::vec4 color2{1.0f, 1.0f, 1.0f, 0.25f};

@@ -4,6 +4,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/UiSystem.h"
@@ -109,6 +110,14 @@ bool UILimitCameraViewRect::Adjust() {
     }
     cam->viewport = {rect.min.x / screen.x, rect.min.y / screen.y, rect.Width() / screen.x, rect.Height() / screen.y};
     return true;
+}
+
+void UILimitCameraViewTarget::OnEnable() {
+    auto camera = Owner().GetWorld().FindObject(cameraName);
+    auto limit = camera ? camera->GetComponent<UILimitCameraViewRect>() : Engine::Ref<UILimitCameraViewRect>();
+    if (limit) {
+        limit->SetUIElement(GetComponent<Engine::RectTransform>().Get());
+    }
 }
 
 }  // namespace Taviq::Kelvor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -77,6 +78,16 @@ private:
     Engine::Ref<Engine::Camera> cam;
     Engine::Ref<Engine::RectTransform> uiElement;
     Engine::RoutineHandle adjusting;
+};
+
+/// Hands its own rectangle to the view limit of the named camera whenever it is shown: the part of a screen that
+/// the 3D scene shows through.
+class UILimitCameraViewTarget : public Engine::Component {
+public:
+    std::string cameraName;
+
+protected:
+    void OnEnable() override;
 };
 
 }  // namespace Taviq::Kelvor

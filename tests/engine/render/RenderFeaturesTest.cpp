@@ -423,6 +423,28 @@ TEST_F(RenderFeatures, GlassTintsWhatLiesBehindIt) {
     EXPECT_GT(throughGlass.b, clear.b + 0.1f) << "tinted";
 }
 
+TEST_F(RenderFeatures, LacquerMirrorsTheSkyAndALitSaloonShowsAfterDark) {
+    auto plain = Colour({0.05f, 0.05f, 0.05f, 1.0f});
+    auto lacquered = Colour({0.05f, 0.05f, 0.05f, 1.0f});
+    lacquered->SetFloat("_ClearCoat", 1.0f);
+    Box("Plain", {-1.5f, 0.0f, 10.0f}, {3.0f, 4.0f, 0.2f}, plain);
+    auto& coated = Box("Lacquered", {1.5f, 0.0f, 10.0f}, {3.0f, 4.0f, 0.2f}, lacquered);
+    Image day = Frame();
+    EXPECT_GT(Brightness(At(day, {1.5f, 0.0f, 9.9f})), Brightness(At(day, {-1.5f, 0.0f, 9.9f})) + 0.02f)
+        << "the lacquer shows some sky even head on";
+
+    coated.Values().SetFloat("_ClearCoat", 0.0f);
+    coated.Values().SetFloat("_NightLight", 1.0f);
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.sunIntensity = 0.0f;
+    scene->renderSettings.skyColour = scene->renderSettings.groundColour = {0.0f, 0.0f, 0.0f};
+    scene->renderSettings.nightGlow = 0.0f;
+    EXPECT_LT(Brightness(At(Frame(), {1.5f, 0.0f, 9.9f})), 0.05f) << "no light of its own by day";
+    scene->renderSettings.nightGlow = 1.0f;
+    Image night = Frame();
+    EXPECT_GT(Brightness(At(night, {1.5f, 0.0f, 9.9f})), Brightness(At(night, {-1.5f, 0.0f, 9.9f})) + 0.01f);
+}
+
 TEST_F(RenderFeatures, LinesAndParticlesDraw) {
     LookDown(10.0f);
     Object& route = scene->CreateObject("Route");

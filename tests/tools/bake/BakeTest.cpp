@@ -88,6 +88,8 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
         {"one door", [](auto& j) { j["doors"].erase(1); }, "doors"},
         {"name and file differ", [](auto& j) { j["name"] = "Other12"; }, "name"},
         {"over budget", [](auto& j) { j["triangleBudget"] = 1000; }, "Aldern12"},
+        {"headlight style", [](auto& j) { j["face"]["headlights"] = "candles"; }, "face.headlights"},
+        {"bow out of range", [](auto& j) { j["face"]["bow"] = 0.9; }, "face.bow"},
     };
     nlohmann::json good = nlohmann::json::parse(Bytes(kBusSource));
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
@@ -121,9 +122,15 @@ public:
         p.x *= 1.0f - 0.02f * Smooth(d.windowBottom, d.height, p.y);
         float across = std::clamp(p.x / half, -1.0f, 1.0f);
         if (nose) {
+            const FaceDescription& face = d.face;
             float weight = Smooth(front - 1.3f, front - 0.05f, z);
             p.z -= std::tan(glm::radians(d.windscreenRake)) * std::max(0.0f, p.y - (d.windscreenBottom - 0.1f)) * weight;
-            p.z += 0.05f * (1.0f - across * across) * Smooth(front - 0.6f, front, z);
+            // The nose bows out across its width, the lower front leans out over the bumper, and the roof's edge
+            // may overhang the windscreen as a brow.
+            float tip = Smooth(front - 0.6f, front, z);
+            p.z += face.bow * (1.0f - across * across) * tip;
+            p.z += face.chin * Smooth(d.windscreenBottom, Bumper(d), p.y) * tip;
+            p.z += face.brow * Smooth(d.windowTop - 0.1f, d.windowTop + 0.12f, p.y) * tip;
         }
         if (tail) {
             float weight = Smooth(rear + 1.0f, rear + 0.05f, z);
@@ -154,6 +161,9 @@ public:
             n = -n;
         return {p, n};
     }
+
+    /// The top of the bumper, m.
+    static float Bumper(const BusDescription&) { return 0.5f; }
 
     const BusDescription& d;
     bool nose, tail;
@@ -246,17 +256,20 @@ private:
             return material;
         };
         m["Paint"] = make(glm::vec4(1.0f), 0.15f, 0.32f);
+        m["Paint"].clearCoat = 0.5f;
         m["Paint"].texture = d.name + "Livery.png";
         m["Paint"].extras = {{"paintMask", d.name + "PaintMask.png"},
                              {"primaryColor", {d.primary.r, d.primary.g, d.primary.b}},
                              {"secondaryColor", {d.secondary.r, d.secondary.g, d.secondary.b}}};
         m["Trim"] = make(glm::vec4(1.0f), 0.0f, 0.45f);
+        m["Trim"].clearCoat = 0.35f;  // black plastic and rubber with a soft sheen
         // The window band and pillars are seen from inside too.
         m["Trim"].doubleSided = true;
         for (const char* glass : {"Glass", "WindscreenGlass"}) {
             bool front = std::string_view(glass) == "WindscreenGlass";
-            m[glass] = make(front ? glm::vec4(0.04f, 0.06f, 0.07f, 0.35f) : glm::vec4(0.03f, 0.05f, 0.06f, 0.55f), 0.0f, 0.04f);
+            m[glass] = make(front ? glm::vec4(0.05f, 0.07f, 0.08f, 0.8f) : glm::vec4(0.03f, 0.045f, 0.055f, 0.6f), 0.0f, 0.04f);
             m[glass].blend = true;
+            m[glass].extras = {{"reflection", 0.9}};
             m[glass].doubleSided = true;
         }
         m["Lamps"] = make(glm::vec4(1.0f), 0.0f, 0.15f);
@@ -272,8 +285,10 @@ private:
                                {"Reverse", 7},
                                {"Interior", 8}}}};
         m["Interior"] = make(glm::vec4(1.0f), 0.0f, 0.8f);
+        // The saloon under its ceiling lamps shows through the windows after dark.
+        m["Interior"].extras = {{"nightLight", 0.85}};
         m["Wheel"] = make(glm::vec4(1.0f), 0.1f, 0.55f);
-        m["Dashboard"] = make(glm::vec4(1.0f), 0.0f, 0.7f);
+        m["Dashboard"] = make(glm::vec4(1.0f), 0.0f, 0.55f);
         m["Dashboard"].extras = {{"lampAttribute", "_LAMP"}, {"lamps", {{"IndicatorLeft", 4}, {"IndicatorRight", 5}}}};
         for (size_t i = 0; i < d.doors.size(); ++i)
             m["Dashboard"].extras["lamps"][fmt::format("Door{}", i)] = 10 + static_cast<int>(i);
@@ -282,6 +297,9 @@ private:
         m["Decals"] = make(glm::vec4(1.0f), 0.3f, 0.3f);
         m["Decals"].texture = atlasFile;
         m["Decals"].alphaCutoff = 0.5f;
+        // The dials and panels of the dashboard, backlit after dark.
+        m["Instruments"] = m["Decals"];
+        m["Instruments"].extras = {{"nightLight", 0.7}};
         m["Display"] = make(glm::vec4(1.0f), 0.0f, 0.3f);
         m["Display"].unlit = true;
         m["Display"].texture = atlasFile;
@@ -299,10 +317,59 @@ private:
         Display("DisplaySide", d.destination, 192, 32, 2);
         std::string number = d.destination.substr(0, d.destination.find(' '));
         Display("DisplayRear", number, 64, 40, 4);
+        size_t space = d.destination.find(' ');
+        Display("DisplayFrontText", space == std::string::npos ? d.destination : d.destination.substr(space + 1), 192, 40, 3);
+        // A dark honeycomb for a mesh grille.
+        Image grille(128, 32, {0.12f, 0.125f, 0.13f, 1.0f});
+        for (int row = 0; row < 6; ++row)
+            for (int col = 0; col < 22; ++col)
+                grille.FillCircle(3.0f + static_cast<float>(col) * 5.8f + (row % 2 ? 2.9f : 0.0f), 3.0f + static_cast<float>(row) * 5.2f,
+                                  2.2f, {0.005f, 0.005f, 0.006f, 1.0f});
+        atlas.Add("Grille", grille);
+        CockpitPanels();
         Image badge(128, 24, glm::vec4(0.0f));
         int w = Image::TextWidth(d.maker, 3);
         badge.Text((128 - w) / 2, 2, d.maker, 3, {0.85f, 0.87f, 0.9f, 1.0f});
         atlas.Add("Badge", badge);
+    }
+
+    /// The printed faces of the dashboard: switches with their lamps, the route screen, the console's labels and
+    /// the ticket machine's screen.
+    void CockpitPanels() {
+        const glm::vec4 panel{0.045f, 0.047f, 0.052f, 1.0f}, rocker{0.11f, 0.115f, 0.12f, 1.0f}, label{0.75f, 0.77f, 0.8f, 1.0f};
+        const glm::vec4 lamps[] = {{0.1f, 0.8f, 0.15f, 1}, {1.0f, 0.6f, 0.05f, 1}, {0.15f, 0.45f, 1.0f, 1}, {0.9f, 0.1f, 0.05f, 1}};
+        Image switches(128, 48, panel);
+        for (int k = 0; k < 6; ++k) {
+            int x = 6 + k * 20;
+            switches.FillRect(x, 6, 16, 26, rocker);
+            switches.FillRect(x + 1, 7, 14, 11, {0.16f, 0.165f, 0.17f, 1});
+            switches.FillRect(x + 5, 36, 6, 4, lamps[k % 4]);
+        }
+        atlas.Add("PanelSwitches", switches);
+        Image screen(192, 72, panel);
+        screen.FillRect(6, 6, 110, 60, {0.02f, 0.05f, 0.1f, 1});
+        std::string number = d.destination.substr(0, d.destination.find(' '));
+        screen.Text(12, 12, number, 2, {1.0f, 0.75f, 0.2f, 1});
+        screen.FillRect(12, 34, 98, 3, {0.2f, 0.6f, 1.0f, 1});
+        for (int k = 0; k < 5; ++k)
+            screen.FillCircle(14.0f + static_cast<float>(k) * 23.0f, 35.5f, 3.5f, label);
+        screen.Text(12, 46, "STOP", 1, label);
+        for (int k = 0; k < 3; ++k) {
+            screen.FillCircle(140.0f + static_cast<float>(k % 2) * 30.0f, 20.0f + static_cast<float>(k / 2) * 30.0f, 11.0f, rocker);
+            screen.FillCircle(140.0f + static_cast<float>(k % 2) * 30.0f, 20.0f + static_cast<float>(k / 2) * 30.0f, 3.0f, lamps[k]);
+        }
+        atlas.Add("PanelScreen", screen);
+        Image console(128, 64, panel);
+        const char* names[] = {"D", "N", "R"};
+        for (int k = 0; k < 3; ++k)
+            console.Text(86 - k * 18, 6, names[k], 1, label);
+        console.Text(6, 54, "DOORS", 1, label);
+        console.Text(80, 54, "KNEEL", 1, label);
+        atlas.Add("PanelConsole", console);
+        Image ticket(64, 40, {0.05f, 0.12f, 0.2f, 1.0f});
+        ticket.FillRect(4, 4, 56, 10, {0.15f, 0.45f, 0.9f, 1});
+        ticket.Text(6, 22, "TICKET", 1, {0.95f, 0.95f, 0.95f, 1});
+        atlas.Add("TicketScreen", ticket);
     }
 
     void Gauge(const std::string& name, int top, int step, int red) {
@@ -360,7 +427,15 @@ private:
         std::string material;  ///< empty: leave the cell out
         glm::vec3 colour{1.0f};
         float mask = 1.0f;
+        float alpha = 1.0f;  ///< times the material's opacity
     };
+
+    /// The windscreen's glass: clear where the driver looks, with a dark sun band along its top.
+    [[nodiscard]] Look Windscreen(float y) const {
+        if (y > d.windowTop - BandInset() - 0.1f)
+            return {"WindscreenGlass", glm::vec3(0.55f), 1.0f, 1.0f};
+        return {"WindscreenGlass", glm::vec3(1.0f), 1.0f, 0.5f};
+    }
 
     Look Paint(bool primary) const { return {"Paint", primary ? d.primary : d.secondary, primary ? 1.0f : 0.0f}; }
     Look Trim() const { return {"Trim", d.trim, 1.0f}; }
@@ -369,7 +444,9 @@ private:
     [[nodiscard]] float BeltBottom() const { return d.windowBottom - 0.14f; }
     [[nodiscard]] float BeltTop() const { return d.windowBottom - 0.06f; }
     [[nodiscard]] float BandInset() const { return 0.04f; }
-    [[nodiscard]] float Bumper() const { return 0.5f; }
+    [[nodiscard]] float Bumper() const { return BodyShape::Bumper(d); }
+    /// The foot of a black glass mask round the headlights.
+    [[nodiscard]] float MaskBottom() const { return Bumper() + 0.06f; }
     /// The top of the dark band over the windscreen that holds the front display: under the upper deck's front
     /// windows on a double-decker.
     [[nodiscard]] float DisplayTop() const { return d.TwoDecks() ? d.upperWindowBottom - 0.05f : d.height - d.roofRadius; }
@@ -429,7 +506,7 @@ private:
         if (c.y < d.windowTop) {
             bool nose = section.nose && c.z > front - d.noseRadius - 0.02f;
             if (nose && c.y > d.windscreenBottom && c.y < d.windowTop - BandInset())
-                return Look{"WindscreenGlass", glm::vec3(1.0f), 1.0f};  // the windscreen's wrapped edge
+                return Windscreen(c.y);  // the windscreen's wrapped edge
             bool pane = !corner && InPane(c.z) && c.y > d.windowBottom + BandInset() && c.y < d.windowTop - BandInset();
             return pane ? Look{"Glass", glm::vec3(1.0f), 1.0f} : Trim();
         }
@@ -444,13 +521,24 @@ private:
     }
 
     Look FrontLook(glm::vec3 c) const {
+        using Face = FaceDescription;
+        const Face& face = d.face;
         if (c.y < Bumper())
             return Trim();
-        if (c.y < d.windscreenBottom)
-            return Paint(true);
+        if (c.y < d.windscreenBottom) {
+            // A mask runs the windscreen's black down round the lamps, framed by the painted corners.
+            if (face.windscreen == Face::Windscreen::Mask && c.y > MaskBottom() && std::abs(c.x) < half - d.planRadius - 0.12f)
+                return Trim();
+            if (face.lower == Face::Lower::Trim)
+                return Trim();
+            return Paint(face.lower == Face::Lower::Primary);
+        }
         // The windscreen wraps round the corners, so that the driver's pillar is a slim one on the side.
-        if (c.y < d.windowTop - BandInset())
-            return Look{"WindscreenGlass", glm::vec3(1.0f), 1.0f};
+        if (c.y < d.windowTop - BandInset()) {
+            if (face.windscreen == Face::Windscreen::Split && std::abs(c.x) < 0.04f)
+                return Trim();  // the pillar between the two panes
+            return Windscreen(c.y);
+        }
         if (c.y < DisplayTop())
             return Trim();
         if (InUpperBand(c.y))
@@ -481,7 +569,7 @@ private:
         Mesh& mesh = into[look.material];
         size_t before = mesh.vertices.size();
         AddSurfaceCell(
-            mesh, corners, [&](const glm::vec3& p) { return shape.At(p, axis); }, Rgba(look.colour));
+            mesh, corners, [&](const glm::vec3& p) { return shape.At(p, axis); }, Rgba(look.colour, look.alpha));
         for (size_t i = before; i < mesh.vertices.size(); ++i)
             mesh.vertices[i].mask = look.mask;
     }
@@ -503,6 +591,8 @@ private:
                                       d.windowTop,
                                       d.windscreenBottom,
                                       DisplayTop()};
+        if (d.face.windscreen == FaceDescription::Windscreen::Mask)
+            yBreaks.push_back(MaskBottom());
         if (d.TwoDecks())
             yBreaks.insert(yBreaks.end(),
                            {d.upperWindowBottom, d.upperWindowBottom + BandInset(), d.upperWindowTop - BandInset(), d.upperWindowTop});
@@ -534,6 +624,9 @@ private:
         beltBreaks.insert(beltBreaks.end(), zDoors.begin(), zDoors.end());
         auto belt = box.Stops(2, 3, beltBreaks, 1.6f);
         auto xs = box.Stops(0, 3, std::vector<float>{0.0f, -(half - d.planRadius - 0.12f), half - d.planRadius - 0.12f}, 0.7f);
+        // Finer across the front, so that its bow stays round, with the split windscreen's pillar.
+        auto xsFront =
+            box.Stops(0, 3, std::vector<float>{0.0f, -0.04f, 0.04f, -(half - d.planRadius - 0.12f), half - d.planRadius - 0.12f}, 0.5f);
 
         MeshSet windscreen;
         for (bool left : {true, false}) {
@@ -552,7 +645,7 @@ private:
             }
         }
         if (section.nose)
-            ForEachFaceCell(2, true, box, xs, ys, [&](const auto& corners, glm::vec3 c) {
+            ForEachFaceCell(2, true, box, xsFront, ys, [&](const auto& corners, glm::vec3 c) {
                 Look look = FrontLook(c);
                 Cell(look.material == "WindscreenGlass" ? windscreen : body, corners, 2, look);
             });
@@ -710,7 +803,7 @@ private:
             if ((atFront && !section.nose) || (!atFront && !section.tail))
                 continue;
             RoundedBoxSurface bumper;
-            float z0 = atFront ? front - 0.5f : rear - 0.04f, z1 = atFront ? front + 0.07f : rear + 0.5f;
+            float z0 = atFront ? front - 0.5f : rear - 0.04f, z1 = atFront ? front + 0.07f + d.face.chin + d.face.bow * 0.5f : rear + 0.5f;
             bumper.min = {-half - 0.012f, d.skirtHeight - 0.02f, z0};
             bumper.max = {half + 0.012f, Bumper() - 0.02f, z1};
             bumper.radiusLow = {d.planRadius + 0.01f, 0.05f, atFront ? 0.0f : d.planRadius + 0.06f};
@@ -734,10 +827,7 @@ private:
         }
         // Maker's badges on the nose and the tail, a number plate, and the engine grille.
         if (section.nose) {
-            auto at = On(2, true, 0.0f, d.windscreenBottom - 0.16f);
-            Mesh badge = FacingQuad(0.6f, 0.112f);
-            Uv(badge, "Badge", true);
-            details["Decals"].Append(badge, Frame(at.position + at.normal * 0.006f, at.normal));
+            Grille();
             auto plate = On(2, true, 0.0f, 0.42f);
             details["Trim"].Append(Box({0.52f, 0.11f, 0.01f}).Colour({0.85f, 0.85f, 0.8f, 1}),
                                    Frame(plate.position + plate.normal * 0.075f, plate.normal));
@@ -807,15 +897,8 @@ private:
             details["Trim"].Append(Box({0.7f, 0.05f, 0.8f}).Colour({0.5f, 0.52f, 0.55f, 1}), Translate({0, y + 0.02f, z}));
         }
         // The front display above the windscreen.
-        if (section.nose) {
-            float y = (d.windowTop + DisplayTop()) / 2;
-            auto at = On(2, true, 0.0f, y);
-            Node& node = bus.root.Child("DestinationDisplayFront", at.position + at.normal * 0.004f);
-            float h = (DisplayTop() - d.windowTop) * 0.8f, w = (half - d.planRadius) * 2 * 0.82f;
-            Mesh quad = FacingQuad(w, h);
-            Uv(quad, "DisplayFront", true);
-            node.meshes["Display"].Append(quad, Frame(glm::vec3(0), at.normal));
-        }
+        if (section.nose)
+            FrontDisplay();
         if (section.nose && !doors.empty()) {
             // Side display inside the first pane behind the front door.
             float z = doors.front().from - 0.12f;
@@ -882,30 +965,139 @@ private:
         }
     }
 
+    /// A lamp or housing on the front at (x, y), turned by `tilt` degrees about the surface normal.
+    glm::mat4 FrontFrame(float x, float y, float out, float tilt = 0.0f) const {
+        auto at = On(2, true, x, y);
+        return Frame(at.position + at.normal * out, at.normal) * glm::rotate(glm::mat4(1.0f), glm::radians(tilt), glm::vec3(0, 0, 1));
+    }
+
     void FrontLamps() {
+        using Face = FaceDescription;
         const glm::vec3 clear(0.85f, 0.88f, 0.9f), amber(1.0f, 0.45f, 0.02f), white(0.9f);
+        const glm::vec4 housing{0.02f, 0.02f, 0.025f, 1};
+        const glm::vec4 chrome{0.55f, 0.57f, 0.6f, 1};
         float flat = half - d.planRadius;
-        // A dark band joins the headlights across the nose: the bus's face.
-        auto band = On(2, true, 0.0f, 0.7f);
-        body["Trim"].Append(Plate({2 * (flat - 0.5f), 0.11f}, 0.018f, 0.04f).Colour({0.025f, 0.027f, 0.03f, 1}),
-                            Frame(band.position - band.normal * 0.006f, band.normal));
+        auto plate = [&](float x, float y, glm::vec2 size, float radius, const glm::vec4& colour, float tilt = 0.0f) {
+            body["Trim"].Append(Plate(size, 0.025f, radius).Colour(colour), FrontFrame(x, y, -0.01f, tilt));
+        };
+        auto lamp = [&](float x, float y, glm::vec2 size, LampKind kind, const glm::vec3& lens, float tilt = 0.0f) {
+            Lamp(FrontFrame(x, y, 0.015f, tilt), size, kind, lens);
+        };
         for (float side : {1.0f, -1.0f}) {
-            // Headlights: low beam outside, high beam inside, an indicator above, in a dark housing.
-            float y = 0.72f;
-            auto housing = On(2, true, side * (flat - 0.24f), y);
-            body["Trim"].Append(Plate({0.56f, 0.25f}, 0.025f, 0.06f).Colour({0.02f, 0.02f, 0.025f, 1}),
-                                Frame(housing.position - housing.normal * 0.01f, housing.normal));
-            auto low = On(2, true, side * (flat - 0.13f), y - 0.02f);
-            Lamp(Frame(low.position + low.normal * 0.015f, low.normal), {0.22f, 0.14f}, LampKind::LowBeam, clear);
-            auto high = On(2, true, side * (flat - 0.36f), y - 0.02f);
-            Lamp(Frame(high.position + high.normal * 0.015f, high.normal), {0.19f, 0.13f}, LampKind::HighBeam, clear);
-            auto indicator = On(2, true, side * (flat - 0.24f), y + 0.075f);
-            Lamp(Frame(indicator.position + indicator.normal * 0.015f, indicator.normal), {0.44f, 0.035f},
-                 side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight, amber);
+            LampKind turn = side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight;
+            switch (d.face.headlights) {
+                case Face::Headlights::Cluster:
+                    // Low beam outside, high beam inside, an indicator above, in a dark housing; a dark band
+                    // joins both housings across the nose.
+                    if (side > 0)
+                        body["Trim"].Append(Box({2 * (flat - 0.5f), 0.11f, 0.02f}).Colour({0.025f, 0.027f, 0.03f, 1}),
+                                            FrontFrame(0.0f, 0.7f, -0.004f));
+                    plate(side * (flat - 0.24f), 0.72f, {0.56f, 0.25f}, 0.06f, housing);
+                    lamp(side * (flat - 0.13f), 0.7f, {0.22f, 0.14f}, LampKind::LowBeam, clear);
+                    lamp(side * (flat - 0.36f), 0.7f, {0.19f, 0.13f}, LampKind::HighBeam, clear);
+                    lamp(side * (flat - 0.24f), 0.795f, {0.44f, 0.035f}, turn, amber);
+                    break;
+                case Face::Headlights::Twin:
+                    // Two round lamps a side in a bright ring, and the indicator beside them on the corner.
+                    plate(side * (flat - 0.27f), 0.72f, {0.56f, 0.27f}, 0.13f, chrome);
+                    plate(side * (flat - 0.27f), 0.72f, {0.52f, 0.23f}, 0.11f, housing);
+                    lamp(side * (flat - 0.15f), 0.72f, {0.2f, 0.2f}, LampKind::LowBeam, clear);
+                    lamp(side * (flat - 0.39f), 0.72f, {0.17f, 0.17f}, LampKind::HighBeam, clear);
+                    lamp(side * (flat - 0.04f), 0.9f, {0.1f, 0.1f}, turn, amber);
+                    break;
+                case Face::Headlights::Strip:
+                    // A slim lamp on each side, joined across the nose by a light bar that burns with the
+                    // position lamps.
+                    if (side > 0)
+                        lamp(0.0f, 0.86f, {2 * (flat - 0.02f), 0.028f}, LampKind::Position, white);
+                    plate(side * (flat - 0.3f), 0.76f, {0.6f, 0.12f}, 0.05f, housing);
+                    lamp(side * (flat - 0.2f), 0.765f, {0.34f, 0.07f}, LampKind::LowBeam, clear);
+                    lamp(side * (flat - 0.48f), 0.765f, {0.18f, 0.07f}, LampKind::HighBeam, clear);
+                    lamp(side * (flat - 0.3f), 0.68f, {0.5f, 0.025f}, turn, amber);
+                    break;
+                case Face::Headlights::Swept: {
+                    // Tall lamps swept up and out along the front corners.
+                    const float tilt = -side * 16.0f, slope = std::tan(glm::radians(16.0f));
+                    auto x = [&](float inset, float y) { return side * (flat - inset + (y - 0.8f) * slope); };
+                    plate(x(0.2f, 0.84f), 0.84f, {0.3f, 0.58f}, 0.1f, housing, tilt);
+                    lamp(x(0.2f, 0.68f), 0.68f, {0.22f, 0.14f}, LampKind::LowBeam, clear, tilt);
+                    lamp(x(0.2f, 0.86f), 0.86f, {0.2f, 0.13f}, LampKind::HighBeam, clear, tilt);
+                    lamp(x(0.2f, 1.03f), 1.03f, {0.2f, 0.07f}, turn, amber, tilt);
+                    break;
+                }
+            }
             // Position lamps high on the front corners.
-            auto marker = On(2, true, side * (flat - 0.1f), DisplayTop() + 0.06f);
-            Lamp(Frame(marker.position, marker.normal), {0.08f, 0.04f}, LampKind::Position, white);
+            lamp(side * (flat - 0.1f), DisplayTop() + 0.06f, {0.08f, 0.04f}, LampKind::Position, white);
         }
+    }
+
+    /// What fills the front between the headlights, and the maker's badge on it.
+    void Grille() {
+        using Face = FaceDescription;
+        float flat = half - d.planRadius;
+        const glm::vec4 chrome{0.3f, 0.31f, 0.33f, 1}, recess{0.02f, 0.022f, 0.025f, 1};
+        float width = 2 * (flat - 0.62f) - 0.08f;
+        float badgeY = d.windscreenBottom - 0.16f;
+        switch (d.face.grille) {
+            case Face::Grille::None:
+                break;
+            case Face::Grille::Slats:
+                body["Trim"].Append(Box({width + 0.06f, 0.3f, 0.02f}).Colour(recess), FrontFrame(0.0f, 0.7f, -0.006f));
+                for (int k = 0; k < 4; ++k)
+                    details["Trim"].Append(Box({width, 0.032f, 0.03f}).Colour(chrome),
+                                           FrontFrame(0.0f, 0.6f + 0.065f * static_cast<float>(k), 0.01f));
+                break;
+            case Face::Grille::Mesh: {
+                body["Trim"].Append(Box({width + 0.08f, 0.3f, 0.02f}).Colour(Rgba(d.trim * 1.6f)), FrontFrame(0.0f, 0.7f, -0.006f));
+                Mesh mesh = FacingQuad(width, 0.24f);
+                Uv(mesh, "Grille", true);
+                details["Decals"].Append(mesh, FrontFrame(0.0f, 0.7f, 0.016f));
+                break;
+            }
+            case Face::Grille::Bar:
+                // One bright bar from lamp to lamp, carrying the badge.
+                details["Trim"].Append(Box({2 * (flat - 0.2f), 0.075f, 0.035f}).Colour(chrome), FrontFrame(0.0f, 0.92f, 0.008f));
+                badgeY = 0.92f;
+                break;
+        }
+        Mesh badge = FacingQuad(0.6f, 0.112f);
+        Uv(badge, "Badge", true);
+        details["Decals"].Append(badge, FrontFrame(0.0f, badgeY, d.face.grille == Face::Grille::Bar ? 0.03f : 0.006f));
+    }
+
+    /// The front destination display: across the top, split into a number box and the text, or in a hood.
+    void FrontDisplay() {
+        using Face = FaceDescription;
+        float y = (d.windowTop + DisplayTop()) / 2;
+        auto at = On(2, true, 0.0f, y);
+        float h = (DisplayTop() - d.windowTop) * 0.8f, w = (half - d.planRadius) * 2 * 0.82f;
+        float out = 0.004f;
+        if (d.face.display == Face::Display::Hood) {
+            // A shallow hood stands out over the windscreen and shades the display in it.
+            float hoodH = DisplayTop() - d.windowTop + 0.1f;
+            Mesh hood = Box({w + 0.22f, hoodH, 0.16f}).Colour(Rgba(d.trim));
+            body["Trim"].Append(hood, Frame(at.position + at.normal * 0.03f, at.normal));
+            out = 0.115f;
+            h = hoodH * 0.72f;
+        }
+        Node& node = bus.root.Child("DestinationDisplayFront", at.position + at.normal * out);
+        glm::mat4 facing = Frame(glm::vec3(0), at.normal);
+        if (d.face.display == Face::Display::Split) {
+            // The route number in a box of its own on the kerb side, the destination beside it.
+            float box = 0.46f, gap = 0.05f;
+            Mesh number = FacingQuad(box, h);
+            Uv(number, "DisplayRear", true);
+            node.meshes["Display"].Append(number, facing * Translate({-(w - box) / 2, 0, 0}));
+            Mesh text = FacingQuad(w - box - gap, h);
+            Uv(text, "DisplayFrontText", true);
+            node.meshes["Display"].Append(text, facing * Translate({(box + gap) / 2, 0, 0}));
+            body["Trim"].Append(Box({gap * 0.6f, h, 0.01f}).Colour({0.2f, 0.2f, 0.22f, 1}),
+                                Frame(at.position + at.normal * 0.006f, at.normal) * Translate({-(w - box) / 2 + box / 2 + gap / 2, 0, 0}));
+            return;
+        }
+        Mesh quad = FacingQuad(w, h);
+        Uv(quad, "DisplayFront", true);
+        node.meshes["Display"].Append(quad, facing);
     }
 
     void RearLamps() {
@@ -1086,17 +1278,17 @@ private:
         Node& camera = bus.root.Child("MirrorCameraPassenger", at + glm::vec3(0, 0, -0.05f));
         camera.rotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
         camera.extras = {{"textureSize", {256, 512}}};
-        // Wipers rest along the bottom of the windscreen.
+        // Wipers rest along the bottom of the windscreen, each from its corner towards the middle.
         for (float side : {1.0f, -1.0f}) {
-            auto at2 = On(2, true, side * 0.55f, d.windscreenBottom + 0.04f);
+            auto at2 = On(2, true, side * 0.66f, d.windscreenBottom + 0.04f);
             Node& wiper = bus.root.Child(side > 0 ? "WiperLeft" : "WiperRight", at2.position + at2.normal * 0.03f);
             glm::mat4 frame = Frame(glm::vec3(0), at2.normal);
             wiper.rotation = RotationOf(frame);
-            Mesh arm = Box({0.9f, 0.018f, 0.015f});
-            arm.Append(Box({0.85f, 0.03f, 0.022f}), Translate({0, 0.02f, 0.0f}));
-            arm.Transform(Translate({-0.45f, 0, 0}));
+            Mesh arm = Box({0.62f, 0.014f, 0.012f});
+            arm.Append(Box({0.58f, 0.022f, 0.018f}), Translate({0, 0.016f, 0.0f}));
+            arm.Transform(Translate({-side * 0.33f, 0, 0}));
             wiper.meshes["Trim"].Append(arm.Colour({0.02f, 0.02f, 0.02f, 1}));
-            wiper.extras = {{"axis", {0.0f, 0.0f, 1.0f}}, {"sweep", -80.0f}};
+            wiper.extras = {{"axis", {0.0f, 0.0f, 1.0f}}, {"sweep", side > 0 ? -80.0f : 80.0f}};
         }
     }
 
@@ -1323,6 +1515,11 @@ private:
         const std::vector<glm::vec2> profile = {
             {-0.95f, 0.82f}, {-0.12f, 0.5f}, {-0.08f, d.windscreenBottom + 0.02f}, {-0.5f, d.windscreenBottom + 0.01f}, {-0.95f, 0.98f}};
         Mesh wedge = Extrude(profile, half - 0.06f + 0.25f, 0.0f).Colour(Rgba(dark));
+        // Two-tone: a soft dark top that keeps reflections off the windscreen, the faces towards the driver in a
+        // lighter grey of the saloon's colour.
+        for (auto& v : wedge.vertices)
+            if (v.normal.y < 0.8f)
+                v.colour = Rgba(d.interior * 0.32f + glm::vec3(0.02f));
         glm::mat4 across(1.0f);
         across[0] = glm::vec4(0, 0, 1, 0);
         across[1] = glm::vec4(0, 1, 0, 0);
@@ -1364,7 +1561,7 @@ private:
             }
             for (int k = 0; k < n; ++k)
                 face.AddTriangle(0, 1 + k, 1 + (k + 1) % n);
-            body["Decals"].Append(face, pod * Translate({dial.x, dial.y, 0.002f}));
+            body["Instruments"].Append(face, pod * Translate({dial.x, dial.y, 0.002f}));
             glm::mat4 at = pod * Translate({dial.x, dial.y, 0.008f});
             Node& needle = bus.root.Child(std::string("Needle") + dial.name, glm::vec3(at[3]));
             needle.rotation = RotationOf(pod);
@@ -1375,6 +1572,15 @@ private:
             blade.Transform(glm::rotate(glm::mat4(1.0f), rest, glm::vec3(0, 0, 1)) * Translate({0, dial.radius * 0.4f, 0}));
             needle.meshes["Dashboard"].Append(blade.Colour({1.0f, 0.35f, 0.05f, 1}));
             needle.extras = {{"axis", {0.0f, 0.0f, -1.0f}}, {"maxRotation", dial.sweep}, {"maxValue", dial.max}};
+        }
+        // Beside the pod: a bank of rocker switches with their tell-tales on the driver's left, the route screen
+        // and the climate controls on the right, printed on panels set into the dash's top.
+        glm::vec3 slope = glm::normalize(glm::vec3(0, 0.45f, -d.windscreenBottom + 0.98f + 0.02f));
+        for (const auto& [entry, x, w] :
+             {std::tuple{"PanelSwitches", driverX + 0.44f, 0.34f}, std::tuple{"PanelScreen", driverX - 0.52f, 0.5f}}) {
+            Mesh panel = FacingQuad(w, w * 0.375f);
+            Uv(panel, entry, true);
+            body["Instruments"].Append(panel, Frame({x, d.windscreenBottom + 0.008f, front - 0.66f}, slope, {0, 0, 1}));
         }
         // Indicator tell-tales on the pod.
         for (float side : {1.0f, -1.0f}) {
@@ -1458,7 +1664,10 @@ private:
             dash.Append(lamp, Frame(c, {0, 1, 0}, {0, 0, 1}));
         }
         // Driver's seat on its pedestal, and the cab's partition with the ticket machine.
-        Mesh seat = SeatMesh(0.5f, 1.3f).Colour({0.06f, 0.065f, 0.075f, 1});
+        Mesh seat = SeatMesh(0.5f, 1.3f).Colour(Rgba(d.seat * 0.55f + glm::vec3(0.02f)));
+        for (auto& v : seat.vertices)
+            if (v.normal.y < -0.5f)
+                v.colour = {0.05f, 0.05f, 0.055f, 1};
         body["Interior"].Append(seat, Translate({driverX - 0.25f, d.floorHeight + 0.12f, seatZ}));
         body["Interior"].Append(Box({0.3f, 0.3f, 0.3f}).Colour({0.05f, 0.05f, 0.05f, 1}),
                                 Translate({driverX, d.floorHeight + 0.3f, seatZ}));
@@ -1470,6 +1679,15 @@ private:
         body["Interior"].Append(RoundedBox({0.24f, 0.32f, 0.2f}, 0.03f, 1).Colour({0.15f, 0.16f, 0.18f, 1}),
                                 Translate({0.2f, 1.15f, partitionZ + 0.12f}));
         ticketAt = {0.2f, 1.15f, partitionZ + 0.12f};
+        // The ticket machine's screen faces the boarding passengers.
+        Mesh screen = FacingQuad(0.16f, 0.1f);
+        Uv(screen, "TicketScreen", true);
+        details["Display"].Append(screen, Frame(ticketAt + glm::vec3(-0.121f, 0.06f, 0.0f), {-1, 0, 0}));
+        // The console's labels round its buttons.
+        Mesh labels = FacingQuad(0.34f, 0.17f);
+        Uv(labels, "PanelConsole", true);
+        float consoleX2 = driverX - 0.42f, consoleZ2 = front - 0.72f;
+        body["Instruments"].Append(labels, Frame({consoleX2 - 0.1f, d.windscreenBottom + 0.019f, consoleZ2 + 0.04f}, {0, 1, 0}, {0, 0, 1}));
         driverSeat = {driverX, d.floorHeight + 0.62f, seatZ};
     }
 
@@ -1528,6 +1746,8 @@ private:
         MeshSet far;
         for (auto& [material, mesh] : body) {
             mesh.Weld();
+            if (material == "Instruments")
+                continue;  // nobody reads a dial from afar
             bool inside = material == "Interior" || material == "Dashboard";
             MeshSet one{{material, mesh}};
             MeshSet simplified = Simplify(one, inside ? 0.25f : 0.35f, inside ? 0.02f : 0.04f);
@@ -1669,21 +1889,29 @@ private:
 
 namespace {
 
-/// The concertina between the two parts of an articulated bus, round the joint in its own frame: rings of the
-/// body's section that step in and out.
-MeshSet Bellows(const BusDescription& d, float length) {
-    const float width = d.width - 0.12f, bottom = d.skirtHeight + 0.08f, top = d.height - 0.06f;
-    auto outline = RoundedRectangle(width, top - bottom, 0.3f, 3);
+/// The concertina between the two parts of an articulated bus, round the joint in its own frame: deep folds of
+/// the body's section between two framing rings. It reaches well into both parts, narrowing there, so that no gap
+/// opens on the outside of a bend and nothing shows through the sides on the inside of one.
+MeshSet Bellows(const BusDescription& d, float gap) {
+    const float width = d.width - 0.08f, bottom = d.skirtHeight + 0.06f, top = d.height - 0.04f;
+    auto outline = RoundedRectangle(width, top - bottom, 0.32f, 3);
+    const float reach = 0.55f;  // m into each part
+    const int folds = 8;
+    const float depth = 0.1f;  // m, how deep each fold is
+    std::vector<float> stations = {gap / 2 + reach};
+    for (int k = 0; k <= folds * 2; ++k)
+        stations.push_back(gap / 2 - gap * static_cast<float>(k) / static_cast<float>(folds * 2));
+    stations.push_back(-gap / 2 - reach);
     std::vector<std::vector<glm::vec3>> rings;
-    const int folds = 9;
-    for (int k = 0; k <= folds * 2; ++k) {
-        float z = length / 2 - length * static_cast<float>(k) / static_cast<float>(folds * 2);
-        float inset = k % 2 == 0 ? 0.0f : 0.045f;
+    for (size_t k = 0; k < stations.size(); ++k) {
+        float z = stations[k];
+        bool end = k == 0 || k + 1 == stations.size();
+        float inset = end ? 0.16f : (k % 2 == 1 ? 0.0f : depth);
         std::vector<glm::vec3> ring;
         // Counter-clockwise seen from the front, so that the skin faces outwards.
         for (auto it = outline.rbegin(); it != outline.rend(); ++it) {
             glm::vec2 p = *it;
-            glm::vec2 scale((width / 2 - inset) / (width / 2), ((top - bottom) / 2 - inset) / ((top - bottom) / 2));
+            glm::vec2 scale((width / 2 - inset) / (width / 2), ((top - bottom) / 2 - inset * 0.6f) / ((top - bottom) / 2));
             ring.push_back({p.x * scale.x, (bottom + top) / 2 + p.y * scale.y, z});
         }
         rings.push_back(std::move(ring));
@@ -1696,10 +1924,25 @@ MeshSet Bellows(const BusDescription& d, float length) {
             topmost = i;
     if (skin.vertices[topmost].normal.y < 0.0f)
         skin.Flip();
+    // Rubber: the crests catch the light, the valleys stay dark.
+    for (auto& v : skin.vertices) {
+        float radial = glm::length(glm::vec2(v.position.x / (width / 2), (v.position.y - (bottom + top) / 2) / ((top - bottom) / 2)));
+        float crest = Smooth(0.93f, 1.0f, radial);
+        v.colour = glm::mix(glm::vec4(0.025f, 0.025f, 0.028f, 1), glm::vec4(0.1f, 0.1f, 0.105f, 1), crest);
+    }
     MeshSet set;
-    set["Trim"].Append(skin.Colour({0.05f, 0.05f, 0.055f, 1}));
+    set["Trim"].Append(skin);
+    // The framing rings where the concertina meets each part.
+    for (float z : {gap / 2, -gap / 2}) {
+        std::vector<glm::vec3> frame;
+        for (auto it = outline.rbegin(); it != outline.rend(); ++it)
+            frame.push_back({it->x * (width / 2 + 0.01f) / (width / 2),
+                             (bottom + top) / 2 + it->y * ((top - bottom) / 2 + 0.01f) / ((top - bottom) / 2), z});
+        frame.push_back(frame.front());
+        set["Trim"].Append(Tube(frame, 0.035f, 4, false).Colour(Rgba(d.trim * 1.4f)));
+    }
     // The turntable floor.
-    set["Interior"].Append(Box({width - 0.3f, 0.04f, length}).Colour(Rgba(d.floor * 0.7f)), Translate({0, d.floorHeight - 0.02f, 0}));
+    set["Interior"].Append(Box({width - 0.3f, 0.04f, gap + 0.2f}).Colour(Rgba(d.floor * 0.7f)), Translate({0, d.floorHeight - 0.02f, 0}));
     return set;
 }
 

@@ -7,6 +7,43 @@
 
 namespace Bake {
 
+namespace {
+
+/// The member `key` as one of `names`, in the order of the enumeration's members.
+template <class E, size_t N>
+E Choice(SourceReader& source, const char* key, const char* const (&names)[N], E fallback) {
+    if (!source.Has(key))
+        return fallback;
+    std::string value = source.Text(key);
+    for (size_t i = 0; i < N; ++i)
+        if (value == names[i])
+            return static_cast<E>(i);
+    std::string allowed;
+    for (size_t i = 0; i < N; ++i)
+        allowed += fmt::format("{}\"{}\"", i == 0 ? "" : (i + 1 == N ? " or " : ", "), names[i]);
+    source.Fail(key, fmt::format("is \"{}\"; it is {}", value, allowed));
+}
+
+FaceDescription ReadFace(SourceReader face) {
+    FaceDescription f;
+    static const char* const headlights[] = {"twin", "cluster", "strip", "swept"};
+    static const char* const grilles[] = {"none", "slats", "mesh", "bar"};
+    static const char* const windscreens[] = {"single", "split", "mask"};
+    static const char* const displays[] = {"wide", "split", "hood"};
+    static const char* const lowers[] = {"primary", "secondary", "trim"};
+    f.headlights = Choice(face, "headlights", headlights, f.headlights);
+    f.grille = Choice(face, "grille", grilles, f.grille);
+    f.windscreen = Choice(face, "windscreen", windscreens, f.windscreen);
+    f.display = Choice(face, "display", displays, f.display);
+    f.lower = Choice(face, "lower", lowers, f.lower);
+    f.bow = face.Number("bow", 0.0f, 0.2f, f.bow);
+    f.chin = face.Number("chin", 0.0f, 0.15f, f.chin);
+    f.brow = face.Number("brow", 0.0f, 0.15f, f.brow);
+    return f;
+}
+
+}  // namespace
+
 BusDescription ReadBusDescription(const std::filesystem::path& path) {
     SourceReader source(path);
     BusDescription d;
@@ -62,6 +99,9 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
     d.roofRadius = shape.Number("roofRadius", 0.05f, 0.45f, d.roofRadius);
     if (d.wheelRadius + 0.56f > d.windowBottom - 0.1f)
         shape.Fail("windowBottom", "leaves no room for the wheel arches below the window band");
+
+    if (source.Has("face"))
+        d.face = ReadFace(source.At("face"));
 
     SourceReader colours = source.At("colours");
     d.primary = colours.Colour("primary");

@@ -25,6 +25,24 @@ struct RoofUnitDescription {
     float height = 0.25f;  ///< m
 };
 
+/// The bus's face: how the front is shaped and dressed, so that each model is known by its front alone.
+struct FaceDescription {
+    /// Round pairs; a rectangular cluster in a dark housing; a slim light bar across the nose; tall lamps swept up
+    /// the front corners.
+    enum class Headlights { Twin, Cluster, Strip, Swept } headlights = Headlights::Cluster;
+    /// Between the lamps: nothing; bright slats; a dark mesh panel; one bright bar with the badge.
+    enum class Grille { None, Slats, Mesh, Bar } grille = Grille::Slats;
+    /// One pane; two panes with a centre pillar; one pane running down into a black glass mask round the lamps.
+    enum class Windscreen { Single, Split, Mask } windscreen = Windscreen::Single;
+    /// One display across the top; a route number box beside the text; the display in a hood over the windscreen.
+    enum class Display { Wide, Split, Hood } display = Display::Wide;
+    /// The colour below the windscreen: the main colour, the second one, or dark trim.
+    enum class Lower { Primary, Secondary, Trim } lower = Lower::Primary;
+    float bow = 0.06f;  ///< m, how far the nose's middle stands out in front of its corners
+    float chin = 0.0f;  ///< m, how far the lower front leans out past the windscreen's foot
+    float brow = 0.0f;  ///< m, how far the roof's front edge overhangs the windscreen's top
+};
+
 /// Everything that makes one rigid bus model, read from assets/buses/NAME.json.
 struct BusDescription {
     std::string name;                       ///< the model, e.g. "Aldern12"; also the output's name
@@ -68,6 +86,7 @@ struct BusDescription {
     float upperWindowTop = 0.0f;
     [[nodiscard]] bool TwoDecks() const { return upperWindowTop > 0.0f; }
 
+    FaceDescription face;
     std::vector<DoorDescription> doors;
     std::vector<RoofUnitDescription> roofUnits;
     int triangleBudget = 12000;  ///< nearest level, whole model

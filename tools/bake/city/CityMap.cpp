@@ -66,18 +66,21 @@ void Street(Mesh& mesh, const std::vector<glm::vec2>& line, float width, float y
 
 Model BuildCityMap(const CityPlan& plan, const CityNetwork& city) {
     Mesh mesh;
-    // Land, then each district's tint.
-    Rect(mesh, {0.0f, 0.0f}, {kMapWidth, kMapDepth}, 0.0f, Srgb(0xE9E3D3));
-    static const unsigned tints[] = {0xEADFCB, 0xE3DED2, 0xE2EAD0, 0xE7E3D0, 0xD8E8C6, 0xE1E3E6};
+    // The hills round the town and the sea to the south, as far as the camera can look; then the town's land and
+    // each district's tint.
+    Rect(mesh, {-kMapWidth * 0.5f, -kMapDepth * 0.5f}, {kMapWidth * 1.5f, kMapDepth * 1.5f}, -0.02f, Srgb(0xC5D1AE));
+    Rect(mesh, {-kMapWidth * 0.5f, -kMapDepth * 0.5f}, {kMapWidth * 1.5f, 0.0f}, -0.01f, Srgb(0x7DB9E3));
+    Rect(mesh, {0.0f, 0.0f}, {kMapWidth, kMapDepth}, 0.0f, Srgb(0xE4DCC8));
+    static const unsigned tints[] = {0xE9D8BF, 0xDCD6CB, 0xDDE6C6, 0xE4DCC2, 0xC9E0B0, 0xD7DAE0};
     for (size_t d = 0; d < plan.districts.size(); ++d) {
         const auto& district = plan.districts[d];
         glm::vec4 tint = Srgb(tints[d % 6]);
         if (district.name == "Park")
-            tint = Srgb(0xCFE3B8);
+            tint = Srgb(0xB9DA9C);
         Rect(mesh, district.min, district.max, 0.02f, tint);
     }
     // Water, traced in runs along x so that its outline follows the shore closely.
-    glm::vec4 water = Srgb(0xA7D3EE);
+    glm::vec4 water = Srgb(0x7DB9E3);
     for (float z = 0.0f; z < kMapDepth; z += kWaterStep) {
         float runStart = -1.0f;
         for (float x = 0.0f; x <= kMapWidth; x += kWaterStep) {
@@ -91,7 +94,7 @@ Model BuildCityMap(const CityPlan& plan, const CityNetwork& city) {
         }
     }
     // Streets: a darker casing under a light fill, main roads warmer, each drawn on to its junctions' centres.
-    glm::vec4 casing = Srgb(0xBDB3A1), fill = Srgb(0xFFFFFF), mainFill = Srgb(0xFFE9A8);
+    glm::vec4 casing = Srgb(0x9C927F), fill = Srgb(0xFFFFFF), mainFill = Srgb(0xFFD978);
     for (int pass = 0; pass < 2; ++pass) {
         for (size_t r = 0; r < city.roads.size() && r < plan.roads.size(); ++r) {
             const PlanRoad& road = plan.roads[r];

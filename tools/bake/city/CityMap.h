@@ -7,8 +7,8 @@
 namespace Bake {
 
 /// The town plan that the map screens show from above: land, district tints, water and the streets as a drawn
-/// plan, flat and unlit, over exactly x 0 to `kMapWidth` and z 0 to `kMapDepth`, so that its bounds centre is the
-/// map's centre.
+/// plan, flat and unlit. The town spans x 0 to `kMapWidth` and z 0 to `kMapDepth`; the hills and the sea round it
+/// reach half as far again on every side, so that the bounds centre is the town's centre.
 inline constexpr float kMapWidth = 1500.0f;  ///< m
 inline constexpr float kMapDepth = 2000.0f;  ///< m
 

@@ -180,6 +180,14 @@ void WriteGltf(const Model& model, const std::filesystem::path& path) {
             if (std::find(out.extensionsUsed.begin(), out.extensionsUsed.end(), "KHR_materials_unlit") == out.extensionsUsed.end())
                 out.extensionsUsed.push_back("KHR_materials_unlit");
         }
+        if (material.clearCoat > 0.0f) {
+            tinygltf::Value::Object coat;
+            coat["clearcoatFactor"] = tinygltf::Value(static_cast<double>(material.clearCoat));
+            coat["clearcoatRoughnessFactor"] = tinygltf::Value(0.05);
+            m.extensions["KHR_materials_clearcoat"] = tinygltf::Value(coat);
+            if (std::find(out.extensionsUsed.begin(), out.extensionsUsed.end(), "KHR_materials_clearcoat") == out.extensionsUsed.end())
+                out.extensionsUsed.push_back("KHR_materials_clearcoat");
+        }
         if (!material.texture.empty()) {
             auto [place, inserted] = textureIds.try_emplace(material.texture, static_cast<int>(out.textures.size()));
             if (inserted) {

@@ -21,8 +21,9 @@ struct Material {
     bool blend = false;        ///< see-through (glass)
     float alphaCutoff = 0.0f;  ///< above 0: texels below this alpha are cut out (badges, lettering)
     bool doubleSided = false;
-    bool unlit = false;   ///< shows its colour as it is, in any light (displays)
-    std::string texture;  ///< PNG beside the model, or empty
+    bool unlit = false;      ///< shows its colour as it is, in any light (displays)
+    float clearCoat = 0.0f;  ///< 0 .. 1, lacquer over the colour (paint), written as KHR_materials_clearcoat
+    std::string texture;     ///< PNG beside the model, or empty
     nlohmann::ordered_json extras = nlohmann::ordered_json::object();
 };
 

@@ -1,0 +1,93 @@
+#include "content/scenes/BusStops.h"
+
+#include <memory>
+#include <string>
+
+#include <glm/geometric.hpp>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/Maths.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+#include "engine/text/Json.h"
+#include "roadnet/ERINetwork.h"
+#include "routes/BusStop.h"
+#include "routes/BusStopData.h"
+
+namespace Taviq::Kelvor::Content {
+
+namespace {
+
+constexpr const char* kStopFile = "city/stops.json";
+
+/// The stopping area and the pavement, in the stop's frame (x right, z along the lane).
+struct StopLook {
+    glm::vec3 triggerSize{4.0f, 4.0f, 24.0f};  ///< m; long enough for an articulated bus
+    float pavementDepth = 1.6f;                ///< m, across the pavement where passengers wait
+    float pavementLength = 6.0f;               ///< m, along the kerb
+    float pavementSetBack = 1.2f;              ///< m beyond the kerb line
+    glm::ivec2 passengersToSpawn{1, 4};
+};
+
+void BuildStop(Engine::Scene& scene, const BusStopData& data, const ERINetwork& network, const StopLook& look) {
+    const auto place = data.GetRoadPosition(network);
+    const auto lane = place ? network.GetPosDir(place->RoadLaneReference, place->LaneT) : std::nullopt;
+    if (!lane) {
+        Engine::Log::Error("{}: the stop {} ({}) names a lane the road network lacks", kStopFile, data.stopName, data.stopID.ToString());
+        return;
+    }
+    Engine::Object& object = scene.CreateObject("BusStop " + data.stopName, false);
+    Engine::Transform& transform = object.GetTransform();
+    transform.SetPosition(lane->pos);
+    transform.SetRotation(Engine::Maths::LookRotation(glm::vec3(lane->dir.x, 0.0f, lane->dir.z)));
+    // The pavement lies on the kerb's side of the lane, whichever side of the bus that is.
+    glm::vec3 kerb = transform.InverseTransformPoint(data.stopPosition);
+    kerb.y = 0.0f;
+    const float side = kerb.x >= 0.0f ? 1.0f : -1.0f;
+    object.AddComponent<BusStop>([&](BusStop& stop) {
+        stop.busStopID = data.stopID.ToString();
+        stop.passengersToSpawn = look.passengersToSpawn;
+        stop.spawnVolumeCentre = {kerb.x + side * (look.pavementSetBack + look.pavementDepth / 2.0f), 0.0f, 0.0f};
+        stop.spawnVolumeSize = {look.pavementDepth, 0.0f, look.pavementLength};
+        stop.stopPoint = {0.0f, 0.0f, 0.0f};
+    });
+    Engine::Object& area = object.AddChild("Trigger");
+    area.SetLayer(Engine::Physics::kIgnoreRaysLayer);
+    auto& box = area.AddComponent<Engine::BoxCollider>();
+    box.SetSize(look.triggerSize);
+    box.SetTrigger(true);
+    area.AddComponent<BusStopTrigger>();
+    object.SetActive(true);
+}
+
+}  // namespace
+
+void RegisterBusStopScene() {
+    Engine::Assets::RegisterScene("BusStops", [](Engine::Scene& scene) {
+        BusStopDatabase catalogue;
+        const ERINetwork* network = nullptr;
+        try {
+            catalogue =
+                BusStopDatabase::FromJson(Engine::Json::ReadFileText(Engine::Assets::DataFolder() / kStopFile, kStopFile), kStopFile);
+            network = &ERINetwork::Instance();
+        } catch (const std::exception& error) {
+            Engine::Log::Error("The drive has no stops: {}", error.what());
+            return;
+        }
+        // The city's streets carry no colliders of their own yet: one slab at road height under the whole town holds
+        // the buses up.
+        Engine::Object& ground = scene.CreateObject("DriveGround");
+        ground.GetTransform().SetPosition({750.0f, -1.0f, 1000.0f});
+        ground.AddComponent<Engine::BoxCollider>().SetSize({4000.0f, 2.0f, 4000.0f});
+        const StopLook look;
+        for (const BusStopData& stop : catalogue.GetAllBusStops()) {
+            BuildStop(scene, stop, *network, look);
+        }
+    });
+}
+
+}  // namespace Taviq::Kelvor::Content

@@ -1,0 +1,112 @@
+#include "content/scenes/DepotScene.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Maths.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Model.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "roadnet/Environment.h"
+#include "ui/widgets/ScreenWidgets.h"
+
+namespace Taviq::Kelvor::Content {
+namespace {
+
+// Where the city plan puts the depot hall, and which way its front faces.
+constexpr glm::vec3 kHall{580.0f, 0.0f, 1062.0f};
+constexpr float kHallHeading = 4.0f;  ///< degrees, as in the plan
+constexpr float kHallHalfDepth = 15.0f;
+constexpr float kCellWidth = 100.0f;
+
+struct Frame {
+    glm::vec3 along;
+    glm::vec3 out;  ///< away from the hall's front
+};
+
+Frame HallFrame() {
+    const float h = glm::radians(kHallHeading);
+    const glm::vec3 along(std::cos(h), 0.0f, std::sin(h));
+    return {along, glm::vec3(-along.z, 0.0f, along.x)};
+}
+
+void AddModel(Engine::Scene& scene, const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        return;
+    }
+    if (auto model = Engine::Model::Load(file.string())) {
+        model->Instantiate(scene);
+    }
+}
+
+/// A spot point, with a look at `target`.
+Engine::Object& Point(Engine::Scene& scene, const char* name, glm::vec3 at, glm::vec3 forward) {
+    Engine::Object& point = scene.CreateObject(name);
+    point.GetTransform().SetPosition(at);
+    point.GetTransform().SetRotation(Engine::Maths::LookRotation(glm::normalize(forward)));
+    return point;
+}
+
+Engine::Object& Camera(Engine::Scene& scene, const char* name, glm::vec3 at, glm::vec3 target, bool active) {
+    Engine::Object& eye = Point(scene, name, at, target - at);
+    auto& camera = eye.AddComponent<Engine::Camera>();
+    camera.isMain = true;
+    camera.fieldOfView = 38.0f;
+    camera.farClip = 1500.0f;
+    eye.AddComponent<UILimitCameraViewRect>();
+    eye.SetActive(active);
+    return eye;
+}
+
+void ShowroomLight(Engine::Scene& scene, glm::vec3 at, glm::vec3 target, float intensity) {
+    auto& light = Point(scene, "ShowroomLight", at, target - at).AddComponent<Engine::Light>();
+    light.colour = {1.0f, 0.94f, 0.84f};
+    light.intensity = intensity;
+    light.range = 40.0f;
+    light.spotAngle = 60.0f;
+}
+
+}  // namespace
+
+void RegisterDepotScene() {
+    Engine::Assets::RegisterScene("Depot", [](Engine::Scene& scene) {
+        const auto data = Engine::Assets::DataFolder() / "city";
+        AddModel(scene, data / "city_ground.gltf");
+        const int column = static_cast<int>(kHall.x / kCellWidth);
+        const int row = static_cast<int>(kHall.z / kCellWidth);
+        for (int x = column - 1; x <= column + 1; ++x) {
+            for (int z = row - 1; z <= row + 1; ++z) {
+                AddModel(scene, data / fmt::format("cell_{}_{}.gltf", x, z));
+            }
+        }
+        scene.CreateObject("Environment").AddComponent<Environment>().UseTownLook();
+
+        const Frame frame = HallFrame();
+        const glm::vec3 front = kHall + frame.out * kHallHalfDepth;
+        // The new company's bus stands in the yard, side on before the hall; the garage's a little further along.
+        const glm::vec3 company = front + frame.out * 9.0f;
+        const glm::vec3 garage = front + frame.out * 9.0f - frame.along * 16.0f;
+        Point(scene, "SpawnPointCompany", company, frame.along);
+        Point(scene, "SpawnPointGarage", garage, frame.along);
+        const glm::vec3 centre = company + glm::vec3(0.0f, 1.6f, 0.0f);
+        // Seen from the yard's far side at a slant, aimed past the bus so that it stands right of the wizard's panel.
+        Camera(scene, "CameraCompany", company + frame.out * 24.0f - frame.along * 12.0f + glm::vec3(0.0f, 3.6f, 0.0f),
+               centre - frame.along * 5.5f, false);
+        Camera(scene, "CameraGarage", garage + frame.out * 14.0f + frame.along * 8.0f + glm::vec3(0.0f, 3.0f, 0.0f),
+               garage + glm::vec3(0.0f, 1.6f, 0.0f), true);
+        // Showroom light: a warm key from the front, a fill from the other side.
+        ShowroomLight(scene, company + frame.out * 8.0f - frame.along * 5.0f + glm::vec3(0.0f, 7.0f, 0.0f), centre, 2.2f);
+        ShowroomLight(scene, company + frame.out * 6.0f + frame.along * 8.0f + glm::vec3(0.0f, 6.0f, 0.0f), centre, 1.4f);
+        ShowroomLight(scene, garage + frame.out * 8.0f + glm::vec3(0.0f, 7.0f, 0.0f), garage + glm::vec3(0.0f, 1.6f, 0.0f), 2.0f);
+    });
+}
+
+}  // namespace Taviq::Kelvor::Content

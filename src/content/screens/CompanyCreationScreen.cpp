@@ -1,0 +1,167 @@
+#include "content/screens/CompanyCreationScreen.h"
+
+#include "app/states/StateCompanyCreation.h"
+#include "content/Theme.h"
+#include "content/Ui.h"
+#include "content/screens/ScreenParts.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Global.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextField.h"
+#include "ui/bindings/CompanyCreationBindings.h"
+#include "ui/widgets/ScreenWidgets.h"
+
+namespace Taviq::Kelvor::Content {
+namespace {
+
+constexpr int kPageCount = 4;
+
+struct Look {
+    std::shared_ptr<const Engine::Template> logo;
+    std::shared_ptr<const Engine::Template> primary;
+    std::shared_ptr<const Engine::Template> secondary;
+};
+Engine::Global<Look> look;
+
+/// A tile of a catalogue to pick from: a logo on a raised square, or a colour swatch.
+template <class Pick>
+std::shared_ptr<const Engine::Template> Tile(const char* name, bool swatch) {
+    return std::make_shared<const Engine::Template>(name, [name, swatch](Engine::Object& root) {
+        root.SetName(name);
+        ListEntryRoot(root, {Theme::kTouchTarget, Theme::kTouchTarget});
+        Ui::Node tile =
+            swatch ? Ui::Picture({Theme::kTouchTarget, Theme::kTouchTarget}, Theme::kText, Shape::Rounded)
+                         .With<BindImageColor_CompanyCreation_CompanyColor>()
+                   : Ui::Panel(
+                         Theme::TileBox,
+                         {Ui::Picture({80, 80}, Theme::kText, Shape::None).With<BindImage_FromDataContext>().At({0.5f, 0.5f}, {80, 80})});
+        std::move(tile)
+            .Name(name)
+            .Fill()
+            .Do([](Engine::Object& o) { o.GetComponent<Engine::UiImage>()->raycastTarget = true; })  // the whole tile takes the tap
+            .Selectable()
+            .template With<Pick>()
+            .Build(root);
+    });
+}
+
+/// The bottom of a page: back (or cancel on the first page) and the way on.
+Ui::Node Footer(int page) {
+    Ui::Node back = page == 0 ? Ui::Button("").Key("ui_cancel").Name("Cancel").With<BindButton_CancelCreateCompany>()
+                              : Ui::Button("").Key("ui_back").Name("Back").With<BindButton_CompanyCreation_PreviousStep>();
+    Ui::Node next = page + 1 == kPageCount ? Ui::PrimaryButton("").Key("ui_companycreation_found").Name("FoundCompany")
+                                           : Ui::PrimaryButton("").Key("ui_next").Name("Next");
+    return Ui::Row(Theme::Bar, std::move(back), Ui::Spacer(), std::move(next).With<BindButton_CompanyCreation_NextStep>()).RowNavigation();
+}
+
+/// A page: which step it is, its question, what to do, and its footer.
+Ui::Node Page(int page, const char* title, std::vector<Ui::Node> body) {
+    std::vector<Ui::Node> parts;
+    parts.push_back(Ui::Label(Theme::Caption).Key("ui_companycreation_step_" + std::to_string(page + 1)));
+    parts.push_back(Ui::Label(Theme::Title).Key(title));
+    for (auto& part : body) {
+        parts.push_back(std::move(part));
+    }
+    parts.push_back(Ui::Spacer());
+    parts.push_back(Footer(page));
+    return Ui::Column(Theme::Stack, std::move(parts)).Name("Page" + std::to_string(page)).Fill().FocusStart();
+}
+
+Ui::Node NamePage() {
+    return Page(0, "ui_companycreation_name_title",
+                {Ui::Label(Theme::Body).Key("ui_companycreation_name_hint").Do(Muted), Ui::TextField("").Name("CompanyNameField"),
+                 Ui::Label(Theme::Caption).Key("ui_companycreation_name_limit")});
+}
+
+Ui::Node FacePage() {
+    return Page(
+        1, "ui_companycreation_face_title",
+        {Ui::Row(Theme::Centred,
+                 Ui::IconButton("chevron_left")
+                     .Name("AvatarPrevious")
+                     .With<BindButton_CompanyCreation_CompanyAvatar_Next>(
+                         [](BindButton_CompanyCreation_CompanyAvatar_Next& b) { b.increment = -1; }),
+                 Ui::Picture({240, 240}, Theme::kText, Shape::None).With<BindImage_CompanyCreation_CompanyAvatar>(),
+                 Ui::IconButton("chevron_right").Name("AvatarNext").With<BindButton_CompanyCreation_CompanyAvatar_Next>()),
+         Ui::Label(Theme::Heading).Key("ui_companycreation_logo_title"),
+         Ui::Grid({Theme::kTouchTarget, Theme::kTouchTarget}, 7).Name("Logos").With<BindList_CompanyLogos>([](BindList_CompanyLogos& list) {
+             list.prefab = look->logo.get();
+         })});
+}
+
+Ui::Node ColourPage() {
+    return Page(2, "ui_companycreation_colours_title",
+                {Ui::Label(Theme::Heading).Key("ui_companycreation_primary"),
+                 Ui::Grid({Theme::kTouchTarget, Theme::kTouchTarget}, 8)
+                     .Name("PrimaryColours")
+                     .With<BindList_CompanyColors>([](BindList_CompanyColors& list) { list.prefab = look->primary.get(); }),
+                 Ui::Label(Theme::Heading).Key("ui_companycreation_secondary"),
+                 Ui::Grid({Theme::kTouchTarget, Theme::kTouchTarget}, 8)
+                     .Name("SecondaryColours")
+                     .With<BindList_CompanyColors>([](BindList_CompanyColors& list) { list.prefab = look->secondary.get(); })});
+}
+
+Ui::Node ReadyPage() {
+    return Page(
+        3, "ui_companycreation_ready_title",
+        {Ui::Row(
+             Theme::ListEntry, Ui::Picture({160, 160}, Theme::kText, Shape::None).With<BindImage_CompanyCreation_CompanyAvatar>(),
+             Ui::Column(
+                 Theme::Stack, Ui::Label(Theme::Heading).Name("TypedName").With<BindText_CompanyCreation_TypedName>(),
+                 Ui::Row(Theme::Stack,
+                         Ui::Picture({64, 64}, Theme::kText, Shape::Pill).With<BindImageColor_CompanyCustomizationManager_PrimaryColor>(),
+                         Ui::Picture({64, 64}, Theme::kText, Shape::Pill).With<BindImageColor_CompanyCustomizationManager_SecondaryColor>(),
+                         Ui::Spacer()))
+                 .Grow(),
+             Ui::Picture({120, 120}, Theme::kText, Shape::None).With<BindImage_CompanyCustomizationManager_CompanyLogo>()),
+         Ui::Label(Theme::Body).Key("ui_companycreation_ready_hint").Do(Muted)});
+}
+
+Ui::Node Screen() {
+    return Ui::Panel(Theme::Stack,
+                     {Ui::Panel(Theme::Stack).Name("Stage").Fill().Do([](Engine::Object& o) {
+                          o.AddComponent<UILimitCameraViewTarget>().cameraName = "CameraCompany";
+                      }),
+                      Ui::Panel(Theme::Panel, {NamePage(), FacePage(), ColourPage(), ReadyPage()})
+                          .Name("Wizard")
+                          .Do([](Engine::Object& o) {
+                              auto& rect = *o.GetComponent<Engine::RectTransform>();
+                              rect.SetAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
+                              rect.SetPivot({0.0f, 0.5f});
+                              rect.SetOffsets({Theme::kMargin, Theme::kMargin}, {Theme::kMargin + Theme::kSidePanelWidth, -Theme::kMargin});
+                              o.AddComponent<Engine::LayoutElement>().ignoreLayout = true;
+                          })
+                          .After([](Engine::Object& o) {
+                              // The pages stand inside the panel's padding.
+                              for (size_t i = 0; i < o.ChildCount(); ++i) {
+                                  o.Child(i).GetComponent<Engine::RectTransform>()->Stretch(3 * Theme::kGrid);
+                              }
+                          })});
+}
+
+}  // namespace
+
+std::shared_ptr<const Engine::Template> CompanyCreationState() {
+    if (!look->logo) {
+        look->logo = Tile<BindButton_StateCompanyCreation_SetLogo>("LogoTile", false);
+        look->primary = Tile<BindButton_StateCompanyCreation_SetPrimaryColor>("PrimaryColour", true);
+        look->secondary = Tile<BindButton_StateCompanyCreation_SetSecondaryColor>("SecondaryColour", true);
+    }
+    return StateTemplate<StateCompanyCreation>("CompanyCreation", [](StateCompanyCreation& state, Engine::Object& canvas) {
+        state.scenes = {"Depot"};
+        Engine::Object& screen = Screen().Build(canvas);
+        screen.GetComponent<Engine::RectTransform>()->Stretch();
+        auto& wizard = screen.AddComponent<CompanyCreation>();
+        if (auto pages = screen.FindDescendant("Wizard")) {
+            for (size_t i = 0; i < pages->ChildCount(); ++i) {
+                wizard.Pages.push_back(Engine::Ref<Engine::Object>(pages->Child(i)));
+            }
+        }
+        if (auto field = screen.FindDescendant("CompanyNameField")) {
+            wizard.CompanyNameField = field->GetComponent<Engine::TextField>();
+        }
+        state.companyCreation = Engine::Ref<CompanyCreation>(wizard);
+    });
+}
+
+}  // namespace Taviq::Kelvor::Content

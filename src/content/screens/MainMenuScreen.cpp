@@ -1,0 +1,140 @@
+#include "content/screens/MainMenuScreen.h"
+
+#include "app/states/StateMainMenu.h"
+#include "content/Theme.h"
+#include "content/Ui.h"
+#include "content/screens/ScreenParts.h"
+#include "engine/assets/Template.h"
+#include "ui/bindings/CompanyCreationBindings.h"
+#include "ui/bindings/HeaderBindings.h"
+#include "ui/bindings/MainMenuBindings.h"
+#include "ui/widgets/GeneralBindings.h"
+
+namespace Taviq::Kelvor::Content {
+namespace {
+
+using SubMenu = BindActive_MainMenu_NewContent::SubMenu;
+
+/// A value in the header: an icon and a number.
+Ui::Node Chip(const char* icon, Ui::Node value) { return Ui::Row(Theme::Chip, Ui::Icon(icon, 40, Theme::kAction), std::move(value)); }
+
+Ui::Node Header() {
+    return Ui::Row(
+        Theme::HeaderBar, Ui::Picture({72, 72}, Theme::kText, Shape::None).With<BindImage_CompanyCreation_CompanyAvatar>(),
+        Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).Name("CompanyName").With<BindText_CompanyCustomizationManager_CompanyName>(),
+                   Ui::Label(Theme::Caption).With<BindText_CurrentDateTime>())
+            .Grow(),
+        Chip("payments", Ui::Label(Theme::Heading).Name("Money").With<BindText_CompanyManager_Money>()),
+        Chip("person", Ui::Label(Theme::Heading).Name("DriverLevel").With<BindText_ExperienceManager_DriverInfo_Level>()),
+        Chip("apartment", Ui::Label(Theme::Heading).Name("ManagementLevel").With<BindText_ExperienceManager_ManagmentInfo_Level>()));
+}
+
+/// The button of another menu, with a "new" mark while that menu has something new.
+Ui::Node MenuButton(const char* icon, const char* name, EGameStateType target, std::optional<SubMenu> badge) {
+    Ui::Node button = Ui::IconButton(icon).Name(name).With<BindButton_SwitchGameState>([target](BindButton_SwitchGameState& b) {
+        b.targetState = target;
+        b.fadeOnly = true;
+    });
+    if (badge) {
+        button = std::move(button).Child(
+            Ui::ShownBy<BindActive_MainMenu_NewContent>(Ui::Badge("", Theme::kAction).Width(24).Height(24),
+                                                        [badge](BindActive_MainMenu_NewContent& shown) { shown.subMenu = *badge; })
+                .At({1.0f, 1.0f}, {24, 24}, {-4, -4}));
+    }
+    return button;
+}
+
+/// The time of day of the next drive: an icon for each and its name; a tap moves on.
+Ui::Node TimeOfDay() {
+    auto icon = [](const char* name, int order) {
+        return Ui::ShownBy<BindActive_MainMenu_TimeOfDay>(Ui::Icon(name, 44, Theme::kAction),
+                                                          [order](BindActive_MainMenu_TimeOfDay& shown) { shown.Order = order; });
+    };
+    return Ui::Row(Theme::ListEntry, icon("wb_twilight", 0), icon("light_mode", 1), icon("nights_stay", 2),
+                   Ui::Label(Theme::Body).Name("TimeOfDayName").With<BindText_MainMenu_TimeOfDay>().Grow())
+        .Name("TimeOfDay")
+        .Selectable()
+        .With<BindButton_MainMenu_TimeOfDayToggle>();
+}
+
+Ui::Node RouteCard() {
+    auto cycle = [](const char* icon, const char* name, bool previous) {
+        return Ui::IconButton(icon).Name(name).With<BindButton_MainMenu_SetNextRouteActive>(
+            [previous](BindButton_MainMenu_SetNextRouteActive& b) { b.previous = previous; });
+    };
+    return Ui::Column(
+               Theme::Panel, Ui::Label(Theme::Caption).Key("ui_mainmenu_route"),
+               Ui::Row(Theme::Bar, cycle("chevron_left", "PreviousRoute", true), Ui::Badge().Name("RouteNumber").Do([](Engine::Object& o) {
+                   if (auto text = o.FindChild("Text")) {
+                       text->AddComponent<BindText_RouteManager_ActiveRoute_Number>();
+                   }
+               }),
+                       Ui::Label(Theme::Heading).Name("RouteName").With<BindText_RouteManager_ActiveRoute_Name>().Grow(),
+                       cycle("chevron_right", "NextRoute", false)),
+               Ui::ShownBy<BindActive_NoDriveableRoute>(Ui::Label(Theme::Body).Key("ui_mainmenu_no_route").Do(Muted)), TimeOfDay(),
+               Ui::ShownBy<BindActive_MainMenu_QuickDrive>(Ui::PrimaryButton("")
+                                                               .Key("ui_mainmenu_drive")
+                                                               .Name("Drive")
+                                                               .FocusStart()
+                                                               .With<BindInteractable_MainMenu_QuickDrive>()
+                                                               .With<BindButton_MainMenu_StartQuickDrive>()))
+        .Width(Theme::kRouteCardWidth)
+        .FitHeight();
+}
+
+Ui::Node StatisticsPanel() {
+    auto level = [](const char* key, Ui::Node value, Ui::Node progress, Ui::Node bar) {
+        return Ui::Column(Theme::Stack, Ui::Row(Theme::FactRow, Ui::Label(Theme::Body).Key(key).Grow(), std::move(value)), std::move(bar),
+                          std::move(progress).Do(Muted));
+    };
+    return Ui::Column(
+               Theme::Panel, Ui::Label(Theme::Heading).Key("ui_mainmenu_statistics"),
+               level("ui_mainmenu_driver_level", Ui::Label(Theme::Heading).With<BindText_ExperienceManager_DriverInfo_Level>(),
+                     Ui::Label(Theme::Caption).With<BindText_ExperienceManager_DriverInfo_LevelProgress>(),
+                     Ui::Slider().With<BindSlider_ExperienceManager_DriverInfo_LevelProgress>()),
+               level("ui_mainmenu_management_level", Ui::Label(Theme::Heading).With<BindText_ExperienceManager_ManagmentInfo_Level>(),
+                     Ui::Label(Theme::Caption).With<BindText_ExperienceManager_ManagmentInfo_LevelProgress>(),
+                     Ui::Slider().With<BindSlider_ExperienceManager_ManagmentInfo_LevelProgress>()))
+        .Name("Statistics")
+        .Width(Theme::kRouteCardWidth)
+        .FitHeight()
+        .Hidden();
+}
+
+Ui::Node Screen() {
+    Ui::Node menus = Ui::Column(Theme::Stack, MenuButton("route", "Routes", EGameStateType::RouteSelection, SubMenu::Route),
+                                MenuButton("directions_bus", "Garage", EGameStateType::BusGarage, SubMenu::Bus),
+                                MenuButton("flag", "Quests", EGameStateType::Quests, std::nullopt),
+                                Ui::IconButton("bar_chart").Name("StatisticsButton").With<BindButton_MainMenu_Statistics>(),
+                                MenuButton("settings", "Settings", EGameStateType::Settings, std::nullopt),
+                                Ui::IconButton("visibility_off").Name("HideMenu").With<BindButton_MainMenu_ToggleMenuUI>());
+    Ui::Node menu =
+        Ui::Panel(Theme::Stack,
+                  {Header().At({0.5f, 1.0f}, {0, 0}).Do(StretchTop), std::move(menus).At({1.0f, 0.5f}, {88, 620}),
+                   Ui::Column(Theme::Stack, StatisticsPanel(), RouteCard()).At({0.0f, 0.0f}, {0, 0}).FitHeight().Do([](Engine::Object& o) {
+                       o.GetComponent<Engine::RectTransform>()->SetSizeDelta({Theme::kRouteCardWidth, 0});
+                   })})
+            .Fill(Theme::kMargin);
+    // Hidden, the menu leaves one button to bring it back.
+    Ui::Node show = Ui::IconButton("visibility").Name("ShowMenu").With<BindButton_MainMenu_ToggleMenuUI>();
+    return Ui::Panel(Theme::Stack,
+                     {Ui::ShownBy<BindActive_MainMenu_SlideInUI>(std::move(menu)).Fill(),
+                      Ui::ShownBy<BindActive_MainMenu_ToggleUIButton>(std::move(show), [](BindActive_MainMenu_ToggleUIButton& b) {
+                          b.invert = true;
+                      }).At({1.0f, 1.0f}, {Theme::kTouchTarget, Theme::kTouchTarget}, {-Theme::kMargin, -Theme::kMargin})});
+}
+
+}  // namespace
+
+std::shared_ptr<const Engine::Template> MainMenuState() {
+    return StateTemplate<StateMainMenu>("MainMenu", [](StateMainMenu& state, Engine::Object& canvas) {
+        state.scenes = {"Depot"};
+        Engine::Object& screen = Screen().Build(canvas);
+        screen.GetComponent<Engine::RectTransform>()->Stretch();
+        if (auto statistics = screen.FindDescendant("Statistics")) {
+            state.Statistics = statistics;
+        }
+    });
+}
+
+}  // namespace Taviq::Kelvor::Content

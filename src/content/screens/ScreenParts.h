@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "content/Ui.h"
+#include "engine/assets/Template.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace Taviq::Kelvor::Content {
+
+/// A state's template: its object with the state, and a canvas that `build` fills with the screen.
+template <class T>
+std::shared_ptr<const Engine::Template> StateTemplate(const char* name, std::function<void(T&, Engine::Object& canvas)> build) {
+    return std::make_shared<const Engine::Template>(name, [name, build](Engine::Object& root) {
+        root.SetName(name);
+        auto& state = root.AddComponent<T>();
+        state.musicParameter = {true, "Menu"};
+        Engine::Object& canvas = root.AddChild("Canvas");
+        canvas.AddComponent<Engine::Canvas>();
+        canvas.AddComponent<Engine::RectTransform>().Stretch();
+        build(state, canvas);
+    });
+}
+
+/// The root of a list entry's template: a box of at least `size` that its list lays out and that grows with it.
+inline void ListEntryRoot(Engine::Object& root, glm::vec2 size) {
+    root.AddComponent<Engine::RectTransform>();
+    auto& element = root.AddComponent<Engine::LayoutElement>();
+    element.minSize = size;
+    element.preferredSize = size;
+    element.flexibleSize = {1.0f, 1.0f};
+}
+
+/// Label steps for `Ui::Node::Do`.
+inline void Centred(Engine::Object& o) {
+    if (auto text = o.GetComponent<Engine::Text>()) {
+        text->alignment = Engine::Alignment::Centre;
+    }
+}
+inline void Muted(Engine::Object& o) {
+    if (auto text = o.GetComponent<Engine::Text>()) {
+        text->colour = Theme::kTextMuted;
+    }
+}
+
+/// Across the top of its parent, as tall as the theme's header.
+inline void StretchTop(Engine::Object& o) {
+    auto& rect = *o.GetComponent<Engine::RectTransform>();
+    rect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+    rect.SetPivot({0.5f, 1.0f});
+    rect.SetOffsets({0.0f, -Theme::kHeaderHeight}, {0.0f, 0.0f});
+}
+
+/// One line of facts: an icon, what it is, and its value on the right.
+inline Ui::Node Fact(std::string icon, std::string key, Ui::Node value) {
+    return Ui::Row(Theme::FactRow, Ui::Icon(std::move(icon), 36, Theme::kTextMuted),
+                   Ui::Label(Theme::Body).Key(std::move(key)).Do(Muted).Grow(), std::move(value).Do([](Engine::Object& o) {
+                       if (auto text = o.GetComponent<Engine::Text>()) {
+                           text->alignment = Engine::Alignment::Right;
+                       }
+                   }));
+}
+
+}  // namespace Taviq::Kelvor::Content

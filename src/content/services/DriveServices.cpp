@@ -1,0 +1,43 @@
+#include "content/services/DriveServices.h"
+
+#include "drive/DriveEventGameplay.h"
+#include "drive/DrivingNotificationGameplay.h"
+#include "drive/DrivingSatisfactionGameplay.h"
+#include "drive/RatingGameplay.h"
+#include "drive/TicketGameplay.h"
+#include "drive/passengers/PassengerManager.h"
+#include "engine/assets/Assets.h"
+#include "engine/scene/Object.h"
+
+namespace Taviq::Kelvor::Content {
+
+void RegisterDriveServices() {
+    Engine::Assets::RegisterTemplate("PassengerManager", [](Engine::Object& root) {
+        root.SetName("PassengerManager");
+        root.AddComponent<PassengerManager>();  // the figures come with the people's content
+    });
+    Engine::Assets::RegisterTemplate("DrivingNotificationGameplay", [](Engine::Object& root) {
+        root.SetName("DrivingNotificationGameplay");
+        auto& notifications = root.AddComponent<DrivingNotificationGameplay>();
+        notifications.ApplySettings();
+        auto& satisfaction = root.AddChild("DrivingSatisfactionGameplay").AddComponent<DrivingSatisfactionGameplay>();
+        satisfaction.settings.ratingImpactSatisfactions = SatisfactionSettings::DefaultImpacts();
+        satisfaction.ApplySettings();
+        satisfaction.SetNotificationSource(notifications);
+    });
+    Engine::Assets::RegisterTemplate("DriveEventGameplay", [](Engine::Object& root) {
+        root.SetName("DriveEventGameplay");
+        // The incidents' handlers join this object as they are written; until then no incident is ever chosen.
+        root.AddComponent<DriveEventGameplay>().RegisterHandlers();
+    });
+    Engine::Assets::RegisterTemplate("TicketGameplay", [](Engine::Object& root) {
+        root.SetName("TicketGameplay");
+        root.AddComponent<TicketGameplay>();
+    });
+    Engine::Assets::RegisterTemplate("RatingGameplay", [](Engine::Object& root) {
+        root.SetName("RatingGameplay");
+        root.AddComponent<RatingGameplay>().SortRanks();
+    });
+}
+
+}  // namespace Taviq::Kelvor::Content

@@ -1,0 +1,153 @@
+#include "drive/state/StateRouteEnd.h"
+
+#include "app/ApplicationManager.h"
+#include "app/states/TypeStateMachine.h"
+#include "career/ExperienceManager.h"
+#include "career/GameProgressionTracker.h"
+#include "drive/state/StateDriveRoute.h"
+#include "engine/core/Time.h"
+#include "framework/binding/DataContext.h"
+#include "persistence/EnumNames.h"
+#include "persistence/ProfileSlotManager.h"
+#include "routes/BusRoute.h"
+#include "routes/BusStopManager.h"
+#include "routes/RouteManager.h"
+
+namespace Taviq::Kelvor {
+
+namespace {
+using Application::UI::DataContext;
+
+StateDriveRoute* DriveState(const TypeStateMachine* machine) { return machine != nullptr ? machine->GetState<StateDriveRoute>() : nullptr; }
+}  // namespace
+
+void StateRouteEnd::Enter(ITypeStateBase* from) {
+    DataContext::AssignReference(Owner(), *this);
+    routeEndUIState.SetRevealedStars(0);
+    routeEndUIState.SetDriverExpLabelShown(false);
+    routeEndUIState.SetReputationExpLabelShown(false);
+    DataContext::AssignReference(Owner(), routeEndUIState);
+    Engine::Time::SetScale(0.0f);
+
+    RecordDrive();
+    auto* rating = Registry() != nullptr ? Registry()->Get<RatingGameplay>() : nullptr;
+    if (rating != nullptr) {
+        rating->CreateResult();
+        result = rating->CurrentResult();
+    } else {
+        result = {};
+    }
+    routeEndUIState.SetCurrentStars(result.Rank);
+    auto* tracker = Registry() != nullptr ? Registry()->Get<GameProgressionTracker>() : nullptr;
+    auto* routes = Registry() != nullptr ? Registry()->Get<RouteManager>() : nullptr;
+    const std::string routeId = routes != nullptr ? routes->ActiveRouteGuid().ToString() : std::string();
+    Rank best = Rank::None;
+    if (tracker != nullptr) {
+        if (auto value = tracker->GetValue(TrackType::RouteRatingSpecific, TrackMode::Highest, routeId)) {
+            best = static_cast<Rank>(*value);
+        }
+    }
+    routeEndUIState.SetMaxStars(best);
+    DataContext::AssignReference(Owner(), result);
+    if (tracker != nullptr) {
+        const auto rank = static_cast<int64_t>(result.Rank);
+        std::vector<std::pair<TrackType, std::string>> ratings{{TrackType::RouteRatingSpecific, routeId}};
+        if (routes != nullptr && routes->ActiveRoute()) {
+            ratings.emplace_back(TrackType::RouteRatingTag, EnumText(routes->ActiveRoute()->Tag));
+            ratings.emplace_back(TrackType::RouteRatingDistrict, EnumText(routes->ActiveRoute()->District));
+        }
+        ratings.emplace_back(TrackType::RouteRating, std::string());
+        for (const auto& [type, param] : ratings) {
+            tracker->TrackValue(type, param, TrackMode::Highest, rank);
+            tracker->TrackValue(type, param, TrackMode::Latest, rank);
+        }
+    }
+    PayReward();
+    GameState::Enter(from);
+    if (presentation.IsRunning()) {
+        StopRoutine(presentation);
+    }
+    presentation = StartRoutine(Present());
+}
+
+void StateRouteEnd::RecordDrive() {
+    auto* tracker = Registry() != nullptr ? Registry()->Get<GameProgressionTracker>() : nullptr;
+    auto* routes = Registry() != nullptr ? Registry()->Get<RouteManager>() : nullptr;
+    if (tracker == nullptr) {
+        return;
+    }
+    tracker->TrackValue(TrackType::RouteDriven, "", TrackMode::Increment, 1);
+    if (routes != nullptr && routes->ActiveRoute()) {
+        const Route& route = *routes->ActiveRoute();
+        tracker->TrackValue(TrackType::RouteDrivenSpecific, routes->ActiveRouteGuid().ToString(), TrackMode::Increment, 1);
+        tracker->TrackValue(TrackType::RouteDrivenTag, EnumText(route.Tag), TrackMode::Increment, 1);
+        tracker->TrackValue(TrackType::RouteDrivenDistrict, EnumText(route.District), TrackMode::Increment, 1);
+    }
+    auto* drive = DriveState(StateOwner());
+    auto* stops = Registry() != nullptr ? Registry()->Get<BusStopManager>() : nullptr;
+    if (drive == nullptr || !drive->PlayerRoute() || stops == nullptr) {
+        return;
+    }
+    for (const int32_t groupId : drive->PlayerRoute()->ServedBusStopGroups()) {
+        if (auto group = stops->StopDatabase().TryGetGroupData(groupId)) {
+            tracker->TrackValue(TrackType::ServeStop, "", TrackMode::Increment, 1);
+            tracker->TrackValue(TrackType::ServeStopSpecific, std::to_string(groupId), TrackMode::Increment, 1);
+            tracker->TrackValue(TrackType::ServeStopDistrict, EnumText(group->districtID), TrackMode::Increment, 1);
+        }
+    }
+}
+
+void StateRouteEnd::PayReward() {
+    auto* registry = Registry();
+    if (registry == nullptr) {
+        return;
+    }
+    if (auto* experience = registry->Get<ExperienceManager>()) {
+        experience->ApplyXP(ExperienceTarget::Driver, result.DiverXP);
+        experience->ApplyXP(ExperienceTarget::Managment, result.ManagerXP);
+    }
+    if (auto* slots = registry->Get<ProfileSlotManager>()) {
+        slots->SaveCurrentProfileSlotInBackground();
+    }
+}
+
+Engine::Routine StateRouteEnd::Present() {
+    // The time scale is 0 here: every wait is in real time.
+    routeEndUIState.SetRevealedStars(0);
+    const auto opening = Engine::Wait::RealSeconds(1.0);
+    co_await opening;
+    for (int k = 1; k <= 5; ++k) {
+        routeEndUIState.SetRevealedStars(k);
+        const auto star = Engine::Wait::RealSeconds(k < 5 ? 0.5 : 1.0);
+        co_await star;
+    }
+    routeEndUIState.SetDriverExpLabelShown(true);
+    const auto driver = Engine::Wait::RealSeconds(2.0);
+    co_await driver;
+    if (disableXPGainFieldsAfterReveal) {
+        routeEndUIState.SetDriverExpLabelShown(false);
+    }
+    const auto between = Engine::Wait::RealSeconds(0.5);
+    co_await between;
+    routeEndUIState.SetReputationExpLabelShown(true);
+    const auto management = Engine::Wait::RealSeconds(2.0);
+    co_await management;
+    if (disableXPGainFieldsAfterReveal) {
+        routeEndUIState.SetReputationExpLabelShown(false);
+    }
+    const auto closing = Engine::Wait::RealSeconds(0.5);
+    co_await closing;
+}
+
+void StateRouteEnd::Exit(ITypeStateBase* to) {
+    if (presentation.IsRunning()) {
+        StopRoutine(presentation);
+    }
+    if (auto* drive = DriveState(StateOwner())) {
+        drive->CleanupState(true);
+    }
+    Engine::Time::SetScale(1.0f);
+    GameState::Exit(to);
+}
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,195 @@
+#include "ui/bindings/CompanyCreationBindings.h"
+
+#include "app/common/AsyncHelper.h"
+#include "app/states/StateCompanyCreation.h"
+#include "career/CompanyCustomizationManager.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
+#include "framework/binding/AssetResolver.h"
+#include "framework/binding/DataContext.h"
+#include "ui/bindings/CompanyLook.h"
+#include "ui/widgets/ScreenWidgets.h"
+
+namespace Taviq::Kelvor {
+namespace {
+
+using Application::UI::DataContext;
+
+template <class T>
+T* Found(const Engine::Component& binding) {
+    auto context = DataContext::FindDataContext<T>(binding.Owner());
+    return context ? context->Value().template As<T>() : nullptr;
+}
+
+const Bindings::IAssetResolver& Resolver() { return Bindings::AssetResolverProxy::Instance(); }
+
+glm::vec4 Colour(const std::optional<SerializableColor>& colour) { return colour ? colour->ToColor() : glm::vec4(1.0f); }
+
+}  // namespace
+
+void CompanyCreationButton::BindData() {
+    auto* found = Found<StateCompanyCreation>(*this);
+    state = found != nullptr ? Engine::Ref<StateCompanyCreation>(*found) : Engine::Ref<StateCompanyCreation>();
+}
+
+void CompanyCreationButton::Bindings() {
+    BindButton::Bindings();
+    BindAndEvaluate(state.Get());
+}
+
+void BindButton_CompanyCreation_NextStep::OnClick() {
+    if (auto* wizard = State()) {
+        wizard->UserNextStep();
+    }
+}
+
+void BindButton_CompanyCreation_PreviousStep::OnClick() {
+    if (auto* wizard = State()) {
+        wizard->UserPreviousStep();
+    }
+}
+
+void BindButton_CreateAndLoadCompany::OnClick() {
+    if (auto* wizard = State()) {
+        (void)AsyncHelper::LogExceptionIfFaulted(wizard->UserCreateAndLoadCompany());
+    }
+}
+
+void BindButton_CancelCreateCompany::OnClick() {
+    if (auto* wizard = State()) {
+        (void)AsyncHelper::LogExceptionIfFaulted(wizard->CancelCreateCompany());
+    }
+}
+
+void BindButton_CompanyCreation_CompanyAvatar_Next::OnClick() {
+    if (auto* wizard = State()) {
+        wizard->UserCycleAvatar(increment);
+    }
+}
+
+void CompanyCatalogueButton::BindData() {
+    CompanyCreationButton::BindData();
+    auto* held = Found<int32_t>(*this);
+    id = held != nullptr ? *held : -1;
+}
+
+void BindButton_StateCompanyCreation_SetLogo::OnClick() {
+    if (auto* wizard = State()) {
+        wizard->UserSetLogo(id);
+    }
+}
+
+void BindButton_StateCompanyCreation_SetPrimaryColor::OnClick() {
+    if (auto* wizard = State()) {
+        wizard->UserSetPrimaryColor(id);
+    }
+}
+
+void BindButton_StateCompanyCreation_SetSecondaryColor::OnClick() {
+    if (auto* wizard = State()) {
+        wizard->UserSetSecondaryColor(id);
+    }
+}
+
+std::vector<int32_t> BindList_CompanyAvatars::List() { return Resolver().CompanyAvatarIDs(); }
+void BindList_CompanyAvatars::InitInstance(Engine::Object& instance, const int32_t& id) {
+    DataContext::AssignData(instance, Engine::DataValue::Copy(id));
+    if (auto sprite = Resolver().GetCompanyAvatar(id)) {
+        DataContext::AssignData(instance, Engine::DataValue::Copy(*sprite));
+    }
+}
+
+std::vector<int32_t> BindList_CompanyLogos::List() { return Resolver().CompanyLogIDs(); }
+void BindList_CompanyLogos::InitInstance(Engine::Object& instance, const int32_t& id) {
+    DataContext::AssignData(instance, Engine::DataValue::Copy(id));
+    if (auto sprite = Resolver().GetCompanyLogo(id)) {
+        DataContext::AssignData(instance, Engine::DataValue::Copy(*sprite));
+    }
+}
+
+std::vector<int32_t> BindList_CompanyColors::List() { return Resolver().CompanyColorIDs(); }
+void BindList_CompanyColors::InitInstance(Engine::Object& instance, const int32_t& id) {
+    DataContext::AssignData(instance, Engine::DataValue::Copy(id));
+    DataContext::AssignData(instance, Engine::DataValue::Copy(Resolver().GetCompanyColor(id)));
+}
+
+void BindImage_FromDataContext::BindData() {
+    auto* held = Found<Engine::Sprite>(*this);
+    sprite = held != nullptr ? std::optional<Engine::Sprite>(*held) : std::nullopt;
+}
+
+void BindImageColor_CompanyCreation_CompanyColor::BindData() {
+    auto* held = Found<glm::vec4>(*this);
+    colour = held != nullptr ? *held : glm::vec4(1.0f);
+}
+
+void BindText_CompanyCreation_TypedName::Awake() {
+    BindTMPText::Awake();
+    if (TextMesh()) {
+        ShowAsTyped(*TextMesh());
+    }
+}
+void BindText_CompanyCreation_TypedName::OnEnable() {
+    BindTMPText::OnEnable();
+    Evaluate();  // the page shows after the typing
+}
+void BindText_CompanyCreation_TypedName::BindData() {
+    auto* found = Found<CompanyCreation>(*this);
+    wizard = found != nullptr ? Engine::Ref<CompanyCreation>(*found) : Engine::Ref<CompanyCreation>();
+}
+std::string BindText_CompanyCreation_TypedName::LocalizedText() {
+    return wizard && wizard->CompanyNameField ? wizard->CompanyNameField->GetText() : std::string();
+}
+
+void BindText_CompanyCustomizationManager_CompanyName::Awake() {
+    BindTMPText::Awake();
+    if (TextMesh()) {
+        ShowAsTyped(*TextMesh());
+    }
+}
+void BindText_CompanyCustomizationManager_CompanyName::Bindings() {
+    BindTMPText::Bindings();
+    BindExternal<CompanyCustomizationManager>([this](CompanyCustomizationManager* manager) { look = manager; });
+}
+std::string BindText_CompanyCustomizationManager_CompanyName::LocalizedText() { return look != nullptr ? look->Customization().Name : ""; }
+
+void BindImageColor_CompanyCustomizationManager_PrimaryColor::Bindings() {
+    BindImageColor::Bindings();
+    BindExternal<CompanyCustomizationManager>([this](CompanyCustomizationManager* manager) { look = manager; });
+}
+glm::vec4 BindImageColor_CompanyCustomizationManager_PrimaryColor::Color() {
+    return look != nullptr ? Colour(look->Customization().PrimaryColor) : glm::vec4(1.0f);
+}
+
+void BindImageColor_CompanyCustomizationManager_SecondaryColor::Bindings() {
+    BindImageColor::Bindings();
+    BindExternal<CompanyCustomizationManager>([this](CompanyCustomizationManager* manager) { look = manager; });
+}
+glm::vec4 BindImageColor_CompanyCustomizationManager_SecondaryColor::Color() {
+    return look != nullptr ? Colour(look->Customization().SecondaryColor) : glm::vec4(1.0f);
+}
+
+void BindImage_CompanyCustomizationManager_CompanyLogo::Bindings() {
+    BindImage::Bindings();
+    BindExternal<CompanyCustomizationManager>([this](CompanyCustomizationManager* manager) { look = manager; });
+}
+std::optional<Engine::Sprite> BindImage_CompanyCustomizationManager_CompanyLogo::Sprite() {
+    if (look != nullptr && look->Customization().Logo >= 0) {
+        return Resolver().GetCompanyLogo(look->Customization().Logo);
+    }
+    return Image() ? std::optional<Engine::Sprite>(Image()->sprite) : std::nullopt;
+}
+
+void BindImage_CompanyCreation_CompanyAvatar::Bindings() {
+    BindImage::Bindings();
+    BindExternal<CompanyCustomizationManager>([this](CompanyCustomizationManager* manager) { look = manager; });
+}
+std::optional<Engine::Sprite> BindImage_CompanyCreation_CompanyAvatar::Sprite() {
+    if (look != nullptr && look->Customization().Avatar >= 0) {
+        const auto& company = look->Customization();
+        return TintedAvatar(company.Avatar, Colour(company.PrimaryColor), Colour(company.SecondaryColor));
+    }
+    return Image() ? std::optional<Engine::Sprite>(Image()->sprite) : std::nullopt;
+}
+
+}  // namespace Taviq::Kelvor

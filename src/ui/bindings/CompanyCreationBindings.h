@@ -1,0 +1,180 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "engine/core/Ref.h"
+#include "framework/binding/BindList.h"
+#include "framework/binding/TextBindings.h"
+#include "framework/binding/ValueBindings.h"
+
+namespace Taviq::Kelvor {
+
+class CompanyCreation;
+class CompanyCustomizationManager;
+class StateCompanyCreation;
+
+/// The state of the wizard from the data context, for the wizard's buttons.
+class CompanyCreationButton : public Bindings::BindButton {
+protected:
+    void BindData() override;
+    void Bindings() override;
+    [[nodiscard]] StateCompanyCreation* State() const { return state.Get(); }
+
+private:
+    Engine::Ref<StateCompanyCreation> state;
+};
+
+class BindButton_CompanyCreation_NextStep final : public CompanyCreationButton {
+protected:
+    void OnClick() override;
+};
+
+class BindButton_CompanyCreation_PreviousStep final : public CompanyCreationButton {
+protected:
+    void OnClick() override;
+};
+
+class BindButton_CreateAndLoadCompany final : public CompanyCreationButton {
+protected:
+    void OnClick() override;
+};
+
+class BindButton_CancelCreateCompany final : public CompanyCreationButton {
+protected:
+    void OnClick() override;
+};
+
+/// Steps the portrait `increment` places on; -1 makes a "previous" button.
+class BindButton_CompanyCreation_CompanyAvatar_Next final : public CompanyCreationButton {
+public:
+    int32_t increment = 1;
+
+protected:
+    void OnClick() override;
+};
+
+/// A catalogue tile: its identifier comes from the tile's data context.
+class CompanyCatalogueButton : public CompanyCreationButton {
+protected:
+    void BindData() override;
+    int32_t id = -1;
+};
+
+class BindButton_StateCompanyCreation_SetLogo final : public CompanyCatalogueButton {
+protected:
+    void OnClick() override;
+};
+
+class BindButton_StateCompanyCreation_SetPrimaryColor final : public CompanyCatalogueButton {
+protected:
+    void OnClick() override;
+};
+
+class BindButton_StateCompanyCreation_SetSecondaryColor final : public CompanyCatalogueButton {
+protected:
+    void OnClick() override;
+};
+
+/// One tile per portrait, logo or colour of the catalogues, in catalogue order; each tile holds its identifier and
+/// its picture or colour.
+class BindList_CompanyAvatars final : public Bindings::BindList<int32_t> {
+protected:
+    std::vector<int32_t> List() override;
+    void InitInstance(Engine::Object& instance, const int32_t& id) override;
+};
+
+class BindList_CompanyLogos final : public Bindings::BindList<int32_t> {
+protected:
+    std::vector<int32_t> List() override;
+    void InitInstance(Engine::Object& instance, const int32_t& id) override;
+};
+
+class BindList_CompanyColors final : public Bindings::BindList<int32_t> {
+protected:
+    std::vector<int32_t> List() override;
+    void InitInstance(Engine::Object& instance, const int32_t& id) override;
+};
+
+/// The picture a tile holds.
+class BindImage_FromDataContext final : public Bindings::BindImage {
+protected:
+    void BindData() override;
+    std::optional<Engine::Sprite> Sprite() override { return sprite; }
+
+private:
+    std::optional<Engine::Sprite> sprite;
+};
+
+/// The colour a tile holds.
+class BindImageColor_CompanyCreation_CompanyColor final : public Bindings::BindImageColor {
+protected:
+    void BindData() override;
+    glm::vec4 Color() override { return colour; }
+
+private:
+    glm::vec4 colour{1.0f};
+};
+
+/// The name as it stands in the wizard's name field, for the page that sums the company up before it is founded.
+class BindText_CompanyCreation_TypedName final : public Bindings::BindTMPText {
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void BindData() override;
+    std::string LocalizedText() override;
+
+private:
+    Engine::Ref<CompanyCreation> wizard;
+};
+
+/// The company's present look, following every change of it.
+class CompanyLookBinding {
+protected:
+    [[nodiscard]] CompanyCustomizationManager* Look() const { return look; }
+    CompanyCustomizationManager* look = nullptr;  // a service that outlives the screens
+};
+
+class BindText_CompanyCustomizationManager_CompanyName final : public Bindings::BindTMPText, CompanyLookBinding {
+protected:
+    void Awake() override;
+    void BindData() override {}
+    void Bindings() override;
+    std::string LocalizedText() override;
+};
+
+class BindImageColor_CompanyCustomizationManager_PrimaryColor final : public Bindings::BindImageColor, CompanyLookBinding {
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    glm::vec4 Color() override;
+};
+
+class BindImageColor_CompanyCustomizationManager_SecondaryColor final : public Bindings::BindImageColor, CompanyLookBinding {
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    glm::vec4 Color() override;
+};
+
+/// The company's logo; hidden for an unknown one.
+class BindImage_CompanyCustomizationManager_CompanyLogo final : public Bindings::BindImage, CompanyLookBinding {
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    std::optional<Engine::Sprite> Sprite() override;
+};
+
+/// The company's portrait in its two colours; the image's own picture while there is none.
+class BindImage_CompanyCreation_CompanyAvatar final : public Bindings::BindImage, CompanyLookBinding {
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    std::optional<Engine::Sprite> Sprite() override;
+};
+
+}  // namespace Taviq::Kelvor

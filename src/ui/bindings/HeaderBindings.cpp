@@ -1,0 +1,133 @@
+#include "ui/bindings/HeaderBindings.h"
+
+#include <fmt/format.h>
+
+#include "career/BusManager.h"
+#include "career/CompanyManager.h"
+#include "career/ExperienceManager.h"
+#include "engine/core/Time.h"
+#include "engine/text/Localization.h"
+#include "engine/text/TextFormat.h"
+#include "engine/ui/Text.h"
+#include "routes/RouteManager.h"
+#include "ui/bindings/CompanyLook.h"
+
+namespace Taviq::Kelvor {
+namespace {
+
+std::string Grouped(int64_t value) {
+    return Engine::TextFormat::Number(static_cast<double>(value), 0, Engine::Localization::SelectedLocale());
+}
+
+std::string Progress(const ExperienceInfo* info) {
+    return info == nullptr ? "0 / 0" : Grouped(info->LevelXP()) + " / " + Grouped(info->NextLevelXP());
+}
+
+constexpr const char* kWeekdayKeys[] = {"ui_weekday_sunday",   "ui_weekday_monday", "ui_weekday_tuesday", "ui_weekday_wednesday",
+                                        "ui_weekday_thursday", "ui_weekday_friday", "ui_weekday_saturday"};
+
+}  // namespace
+
+std::string DateTimeText(std::chrono::system_clock::time_point localTime, std::string_view) {
+    const auto day = std::chrono::floor<std::chrono::days>(localTime);
+    const std::chrono::year_month_day date(day);
+    const std::chrono::hh_mm_ss time(std::chrono::floor<std::chrono::minutes>(localTime - day));
+    const unsigned weekday = std::chrono::weekday(day).c_encoding();
+    return fmt::format("{}, {:02}.{:02}.{} | {:02}:{:02}", Engine::Localization::Get(kWeekdayKeys[weekday]), unsigned(date.day()),
+                       unsigned(date.month()), int(date.year()), time.hours().count(), time.minutes().count());
+}
+
+void BindText_CompanyManager_Money::Bindings() {
+    BindTMPText::Bindings();
+    BindExternal<CompanyManager>([this](CompanyManager* manager) { company = manager; });
+}
+std::string BindText_CompanyManager_Money::LocalizedText() {
+    if (company == nullptr) {
+        return "0";
+    }
+    return company->IsSandbox() ? "\u221E" : Grouped(company->Money());
+}
+
+void BindActive_CompanyManager_IsSandbox::Bindings() {
+    BindActive::Bindings();
+    BindExternal<CompanyManager>([this](CompanyManager* manager) { company = manager; });
+}
+bool BindActive_CompanyManager_IsSandbox::IsVisible() { return company != nullptr && company->IsSandbox(); }
+
+void BindText_BusManager_ActiveBus_Name::Awake() {
+    BindTMPText::Awake();
+    if (TextMesh()) {
+        ShowAsTyped(*TextMesh());
+    }
+}
+void BindText_BusManager_ActiveBus_Name::Bindings() {
+    BindTMPText::Bindings();
+    BindExternal<BusManager>([this](BusManager* manager) { buses = manager; });
+}
+std::string BindText_BusManager_ActiveBus_Name::LocalizedText() { return buses != nullptr ? buses->ActiveBus().Customization.Name : ""; }
+
+void BindText_RouteManager_ActiveRoute_Name::Bindings() {
+    BindTMPText::Bindings();
+    BindExternal<RouteManager>([this](RouteManager* manager) { routes = manager; });
+}
+std::string BindText_RouteManager_ActiveRoute_Name::LocalizedText() {
+    auto route = routes != nullptr ? routes->ActiveRouteExcludeHidden() : std::nullopt;
+    if (!route) {
+        return {};
+    }
+    return route->LocalizedRouteName.empty() ? route->DebugName : Engine::Localization::Get(route->LocalizedRouteName);
+}
+
+void BindText_RouteManager_ActiveRoute_Number::Bindings() {
+    BindTMPText::Bindings();
+    BindExternal<RouteManager>([this](RouteManager* manager) { routes = manager; });
+}
+std::string BindText_RouteManager_ActiveRoute_Number::LocalizedText() {
+    auto route = routes != nullptr ? routes->ActiveRouteExcludeHidden() : std::nullopt;
+    return route ? route->RouteNumber : std::string();
+}
+
+void BindText_CurrentDateTime::Update() {
+    const int64_t minute = std::chrono::floor<std::chrono::minutes>(Engine::Time::LocalNow()).time_since_epoch().count();
+    if (minute != shownMinute) {
+        shownMinute = minute;
+        Evaluate();
+    }
+}
+std::string BindText_CurrentDateTime::LocalizedText() {
+    return DateTimeText(Engine::Time::LocalNow(), Engine::Localization::SelectedLocale());
+}
+
+const ExperienceInfo* ExperienceBinding::Driver() const { return experience != nullptr ? &experience->DriverInfo() : nullptr; }
+const ExperienceInfo* ExperienceBinding::Managment() const { return experience != nullptr ? &experience->ManagmentInfo() : nullptr; }
+
+#define KELVOR_EXPERIENCE_BINDINGS(Class, Base)                                                        \
+    void Class::Bindings() {                                                                           \
+        Base::Bindings();                                                                              \
+        BindExternal<ExperienceManager>([this](ExperienceManager* manager) { experience = manager; }); \
+    }
+KELVOR_EXPERIENCE_BINDINGS(BindText_ExperienceManager_DriverInfo_Level, BindTMPText)
+KELVOR_EXPERIENCE_BINDINGS(BindText_ExperienceManager_ManagmentInfo_Level, BindTMPText)
+KELVOR_EXPERIENCE_BINDINGS(BindText_ExperienceManager_DriverInfo_LevelProgress, BindTMPText)
+KELVOR_EXPERIENCE_BINDINGS(BindText_ExperienceManager_ManagmentInfo_LevelProgress, BindTMPText)
+KELVOR_EXPERIENCE_BINDINGS(BindSlider_ExperienceManager_DriverInfo_LevelProgress, BindProgressSlider)
+KELVOR_EXPERIENCE_BINDINGS(BindSlider_ExperienceManager_ManagmentInfo_LevelProgress, BindProgressSlider)
+#undef KELVOR_EXPERIENCE_BINDINGS
+
+std::string BindText_ExperienceManager_DriverInfo_Level::LocalizedText() { return Driver() ? Grouped(Driver()->Level()) : "0"; }
+std::string BindText_ExperienceManager_ManagmentInfo_Level::LocalizedText() { return Managment() ? Grouped(Managment()->Level()) : "0"; }
+std::string BindText_ExperienceManager_DriverInfo_LevelProgress::LocalizedText() { return Progress(Driver()); }
+std::string BindText_ExperienceManager_ManagmentInfo_LevelProgress::LocalizedText() { return Progress(Managment()); }
+
+float BindSlider_ExperienceManager_DriverInfo_LevelProgress::Value() { return Driver() ? static_cast<float>(Driver()->LevelXP()) : 0.0f; }
+float BindSlider_ExperienceManager_DriverInfo_LevelProgress::MaxValue() {
+    return Driver() && Driver()->NextLevelXP() > 0 ? static_cast<float>(Driver()->NextLevelXP()) : 1.0f;
+}
+float BindSlider_ExperienceManager_ManagmentInfo_LevelProgress::Value() {
+    return Managment() ? static_cast<float>(Managment()->LevelXP()) : 0.0f;
+}
+float BindSlider_ExperienceManager_ManagmentInfo_LevelProgress::MaxValue() {
+    return Managment() && Managment()->NextLevelXP() > 0 ? static_cast<float>(Managment()->NextLevelXP()) : 1.0f;
+}
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,115 @@
+#include "ui/bindings/RouteEndBindings.h"
+
+#include "career/ExperienceManager.h"
+#include "engine/text/Localization.h"
+#include "engine/text/TextFormat.h"
+#include "framework/binding/DataContext.h"
+
+namespace Taviq::Kelvor {
+namespace {
+
+std::optional<RatingResult> ResultOf(const Engine::Component& binding) {
+    if (auto context = Application::UI::DataContext::FindDataContext<RatingResult>(binding.Owner())) {
+        return *context->Value().As<RatingResult>();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string FormatFigure(int64_t value) {
+    return Engine::TextFormat::Number(static_cast<double>(value), 0, Engine::Localization::SelectedLocale());
+}
+
+std::string NameOf(Rank rank) {
+    switch (rank) {
+        case Rank::None:
+            return "None";
+        case Rank::D:
+            return "D";
+        case Rank::C:
+            return "C";
+        case Rank::B:
+            return "B";
+        case Rank::A:
+            return "A";
+        case Rank::S:
+            return "S";
+    }
+    return std::to_string(static_cast<int>(rank));
+}
+
+void BindPrefab_RatingSystem_RatingResult::Bindings() {
+    BindPrefabValueType::Bindings();
+    BindExternal<RatingGameplay>([this](RatingGameplay* module) {
+        rating = module;
+        Evaluate();
+    });
+}
+
+std::optional<RatingResult> BindPrefab_RatingSystem_RatingResult::Data() {
+    // A drive that was rated has a rank; before the first rating there is nothing to show.
+    if (rating == nullptr || rating->CurrentResult().Rank == Rank::None) {
+        return std::nullopt;
+    }
+    return rating->CurrentResult();
+}
+
+BindPrefab_RatingSystem_RatingResult::UpdateResponse BindPrefab_RatingSystem_RatingResult::NeedsUpdate(
+    const std::optional<RatingResult>& oldValue, const std::optional<RatingResult>& newValue) {
+    if (!newValue) {
+        return oldValue ? UpdateResponse::InvalidData : UpdateResponse::SameData;
+    }
+    const bool same = oldValue && oldValue->Rank == newValue->Rank && oldValue->PassengerSatisfaction == newValue->PassengerSatisfaction &&
+                      oldValue->DiverXP == newValue->DiverXP && oldValue->TicketsSold == newValue->TicketsSold;
+    return same && Instance() != nullptr ? UpdateResponse::SameData : UpdateResponse::NewData;
+}
+
+void BindPrefab_RatingSystem_RatingResult::InitInstance(Engine::Object& copy, const std::optional<RatingResult>& data) {
+    if (data) {
+        Application::UI::DataContext::AssignData(copy, Engine::DataValue::Copy(*data));
+    }
+}
+
+void BindActives_RatingResult_Rank::BindData() { result = ResultOf(*this); }
+
+void BindText_RatingResult::BindData() { result = ResultOf(*this); }
+
+std::string BindText_RatingResult::TextFor(const RatingResult& r, Figure figure) {
+    switch (figure) {
+        case Figure::Rank:
+            return NameOf(r.Rank);
+        case Figure::TicketsSold:
+            return FormatFigure(r.TicketsSold);
+        case Figure::FaresDoged:
+            return FormatFigure(r.FaresDoged);
+        case Figure::PassengerSatisfaction:
+            return FormatFigure(r.PassengerSatisfaction);
+        case Figure::FixedPassengerSatisfaction:
+            return FormatFigure(r.FixedPassengerSatisfaction);
+        case Figure::PositivePassengerSatisfaction:
+            return FormatFigure(r.PositivePassengerSatisfaction);
+        case Figure::NegativePassengerSatisfaction:
+            return FormatFigure(r.NegativePassengerSatisfaction);
+        case Figure::DriveEvents:
+            return FormatFigure(r.DriveEvents);
+        case Figure::DriveError:
+            return FormatFigure(r.DriveError);
+        case Figure::DriveXP:
+            return FormatFigure(r.DiverXP);
+        case Figure::ManagmentXP:
+            return FormatFigure(r.ManagerXP);
+    }
+    return {};
+}
+
+void BindText_ExperienceManager_AverageRouteRating::Bindings() {
+    BindTMPText::Bindings();
+    BindExternal<ExperienceManager>([this](ExperienceManager* manager) { experience = manager; });
+}
+
+std::string BindText_ExperienceManager_AverageRouteRating::LocalizedText() {
+    return experience != nullptr ? std::to_string(experience->CalculateAverageRatingFromAssignedBusses()) : std::string();
+}
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "drive/RatingGameplay.h"
+#include "framework/binding/BindPrefab.h"
+#include "framework/binding/TextBindings.h"
+#include "framework/binding/ValueBindings.h"
+
+namespace Taviq::Kelvor {
+
+class ExperienceManager;
+
+/// A figure of the result in the running language's grouping, "1,234,567".
+[[nodiscard]] std::string FormatFigure(int64_t value);
+[[nodiscard]] std::string NameOf(Rank rank);
+
+/// The result panel of the drive just rated, while there is one.
+class BindPrefab_RatingSystem_RatingResult final : public Bindings::BindPrefabValueType<std::optional<RatingResult>> {
+protected:
+    void Bindings() override;
+    std::optional<RatingResult> Data() override;
+    UpdateResponse NeedsUpdate(const std::optional<RatingResult>& oldValue, const std::optional<RatingResult>& newValue) override;
+    void InitInstance(Engine::Object& copy, const std::optional<RatingResult>& data) override;
+
+private:
+    RatingGameplay* rating = nullptr;  // a service that outlives the screens
+};
+
+/// The first "rank" of its targets are shown: one star per rank, five for S.
+class BindActives_RatingResult_Rank final : public Bindings::BindActives {
+protected:
+    void BindData() override;
+    int VisibleCount() override { return result ? static_cast<int>(result->Rank) : 0; }
+
+private:
+    std::optional<RatingResult> result;
+};
+
+/// One figure of the result panel, chosen by `figure`.
+class BindText_RatingResult : public Bindings::BindTMPText {
+public:
+    enum class Figure {
+        Rank,
+        TicketsSold,
+        FaresDoged,
+        PassengerSatisfaction,
+        FixedPassengerSatisfaction,
+        PositivePassengerSatisfaction,
+        NegativePassengerSatisfaction,
+        DriveEvents,
+        DriveError,
+        DriveXP,
+        ManagmentXP
+    };
+    Figure figure = Figure::Rank;
+    [[nodiscard]] static std::string TextFor(const RatingResult& result, Figure figure);
+
+protected:
+    void BindData() override;
+    std::string LocalizedText() override { return result ? TextFor(*result, figure) : std::string(); }
+
+private:
+    std::optional<RatingResult> result;
+};
+
+/// The result panel's figures by name.
+template <BindText_RatingResult::Figure F>
+class BindText_RatingResultFigure final : public BindText_RatingResult {
+public:
+    BindText_RatingResultFigure() { figure = F; }
+};
+using RatingFigure = BindText_RatingResult::Figure;
+using BindText_RatingResult_Rank = BindText_RatingResultFigure<RatingFigure::Rank>;
+using BindText_RatingResult_TicketsSold = BindText_RatingResultFigure<RatingFigure::TicketsSold>;
+using BindText_RatingResult_FaresDoged = BindText_RatingResultFigure<RatingFigure::FaresDoged>;
+using BindText_RatingResult_PassengerSatisfaction = BindText_RatingResultFigure<RatingFigure::PassengerSatisfaction>;
+using BindText_RatingResult_FixedPassengerSatisfaction = BindText_RatingResultFigure<RatingFigure::FixedPassengerSatisfaction>;
+using BindText_RatingResult_PositivePassengerSatisfaction = BindText_RatingResultFigure<RatingFigure::PositivePassengerSatisfaction>;
+using BindText_RatingResult_NegativePassengerSatisfaction = BindText_RatingResultFigure<RatingFigure::NegativePassengerSatisfaction>;
+using BindText_RatingResult_DriveEvents = BindText_RatingResultFigure<RatingFigure::DriveEvents>;
+using BindText_RatingResult_DriveError = BindText_RatingResultFigure<RatingFigure::DriveError>;
+using BindText_RatingResult_DriveXP = BindText_RatingResultFigure<RatingFigure::DriveXP>;
+using BindText_RatingResult_ManagmentXP = BindText_RatingResultFigure<RatingFigure::ManagmentXP>;
+
+/// The whole-number mean rating of the routes the company's buses serve.
+class BindText_ExperienceManager_AverageRouteRating final : public Bindings::BindTMPText {
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    std::string LocalizedText() override;
+
+private:
+    ExperienceManager* experience = nullptr;
+};
+
+}  // namespace Taviq::Kelvor

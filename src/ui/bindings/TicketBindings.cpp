@@ -1,0 +1,130 @@
+#include "ui/bindings/TicketBindings.h"
+
+#include <cmath>
+
+#include "app/states/GameStateManager.h"
+#include "drive/state/StateDriveRoute.h"
+#include "engine/text/Localization.h"
+#include "engine/text/TextFormat.h"
+#include "framework/binding/DataContext.h"
+#include "ui/UserActionManager.h"
+#include "ui/bindings/DriveEventBindings.h"
+#include "ui/drive/RadialMenu.h"
+
+namespace Taviq::Kelvor {
+namespace {
+
+std::optional<TicketData> TicketOf(const Engine::Component& binding) {
+    if (auto context = Application::UI::DataContext::FindDataContext<TicketData>(binding.Owner())) {
+        return *context->Value().As<TicketData>();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string NameOf(EPassengerTicketDuration duration) {
+    switch (duration) {
+        case EPassengerTicketDuration::Single:
+            return "Single";
+        case EPassengerTicketDuration::Day:
+            return "Day";
+        case EPassengerTicketDuration::Week:
+            return "Week";
+    }
+    return std::to_string(static_cast<int>(duration));
+}
+
+std::string NameOf(EPassengerTicketType type) {
+    switch (type) {
+        case EPassengerTicketType::Regular:
+            return "Regular";
+        case EPassengerTicketType::Student:
+            return "Student";
+        case EPassengerTicketType::Senior:
+            return "Senior";
+    }
+    return std::to_string(static_cast<int>(type));
+}
+
+void BindPrefab_TicketGameplay_CurrentTicketOrder::Bindings() {
+    BindPrefabValueType::Bindings();
+    BindExternal<TicketGameplay>([this](TicketGameplay* module) { tickets = module; });
+    BindExternal<GameStateManager>([this](GameStateManager* states) {
+        auto* drive = states != nullptr ? states->GetState<StateDriveRoute>() : nullptr;
+        radialMenu = drive != nullptr ? drive->Owner().GetComponentInChildren<RadialMenu>(true) : Engine::Ref<RadialMenu>();
+    });
+    BindExternal<UserActionManager>([this](UserActionManager* actions) { userActionManager = actions; });
+}
+
+std::optional<TicketData> BindPrefab_TicketGameplay_CurrentTicketOrder::Data() {
+    return tickets != nullptr ? tickets->CurrentTicket() : std::nullopt;
+}
+
+BindPrefab_TicketGameplay_CurrentTicketOrder::UpdateResponse BindPrefab_TicketGameplay_CurrentTicketOrder::NeedsUpdate(
+    const std::optional<TicketData>& oldValue, const std::optional<TicketData>& newValue) {
+    if (!newValue) {
+        return oldValue ? UpdateResponse::InvalidData : UpdateResponse::SameData;
+    }
+    const bool same =
+        oldValue && oldValue->Duration == newValue->Duration && oldValue->Type == newValue->Type && oldValue->Price == newValue->Price;
+    return same && Instance() != nullptr ? UpdateResponse::SameData : UpdateResponse::NewData;
+}
+
+void BindPrefab_TicketGameplay_CurrentTicketOrder::InitInstance(Engine::Object& copy, const std::optional<TicketData>& data) {
+    if (data) {
+        Application::UI::DataContext::AssignData(copy, Engine::DataValue::Copy(*data));
+    }
+}
+
+bool BindPrefab_TicketGameplay_CurrentTicketOrder::BindingUpdate() {
+    const bool changed = BindPrefabValueType::BindingUpdate();
+    if (Data()) {
+        // The sale takes the screen: the radial menu closes, as if the player had closed it.
+        if (radialMenu && radialMenu->IsOpen()) {
+            radialMenu->Hide(RadialMenu::OpenContext::Unknown, true);
+        }
+        if (userActionManager != nullptr) {
+            userActionManager->ReportAction(UserAction::ToggleRadialMenu);
+        }
+    }
+    return changed;
+}
+
+void BindButton_TicketGameplay_TicketChoice::Bindings() {
+    BindButton::Bindings();
+    BindExternal<TicketGameplay>([this](TicketGameplay* module) { tickets = module; });
+}
+
+void BindButton_TicketGameplay_TicketChoice::OnClick() {
+    if (tickets != nullptr) {
+        tickets->HandlePlayerTicketChoice(ticketDuration, ticketType);  // ignored once the ticket was answered
+    }
+}
+
+void BindText_TicketGameplay_TicketDuration::BindData() { ticket = TicketOf(*this); }
+void BindText_TicketGameplay_TicketType::BindData() { ticket = TicketOf(*this); }
+void BindText_TicketGameplay_TicketPrice::BindData() { ticket = TicketOf(*this); }
+
+std::string BindText_TicketGameplay_TicketPrice::PriceText(float price) {
+    int decimals = 0;  // as many as the price has, up to cents
+    while (decimals < 2 &&
+           std::abs(price * std::pow(10.0f, float(decimals)) - std::round(price * std::pow(10.0f, float(decimals)))) > 1e-4f) {
+        ++decimals;
+    }
+    return Engine::TextFormat::Number(price, decimals, Engine::Localization::SelectedLocale());
+}
+
+void BindText_TicketRequest_Description::BindData() {
+    auto context = Application::UI::DataContext::FindDataContext<TicketRequest>(Owner());
+    request = context ? context->Value().As<TicketRequest>() : nullptr;
+}
+
+std::string BindText_TicketRequest_Description::LocalizedText() {
+    if (request == nullptr) {
+        return Engine::Localization::Get(LocalizedKey());
+    }
+    return Engine::Localization::Get(LocalizedKey(), {SignedAmount(request->Satisfaction)});
+}
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "drive/TicketGameplay.h"
+#include "framework/binding/BindPrefab.h"
+#include "framework/binding/TextBindings.h"
+#include "framework/binding/ValueBindings.h"
+
+namespace Taviq::Kelvor {
+
+class RadialMenu;
+class UserActionManager;
+
+[[nodiscard]] std::string NameOf(EPassengerTicketDuration duration);
+[[nodiscard]] std::string NameOf(EPassengerTicketType type);
+
+/// The ticket-sale panel for the ticket a passenger wants, while there is one. It closes the radial menu.
+class BindPrefab_TicketGameplay_CurrentTicketOrder final : public Bindings::BindPrefabValueType<std::optional<TicketData>> {
+public:
+    /// For a screen built without the registry.
+    void SetUserActionManager(UserActionManager* manager) { userActionManager = manager; }
+
+protected:
+    void Bindings() override;
+    std::optional<TicketData> Data() override;
+    UpdateResponse NeedsUpdate(const std::optional<TicketData>& oldValue, const std::optional<TicketData>& newValue) override;
+    void InitInstance(Engine::Object& copy, const std::optional<TicketData>& data) override;
+    bool BindingUpdate() override;
+
+private:
+    TicketGameplay* tickets = nullptr;  // services outlive the screens
+    UserActionManager* userActionManager = nullptr;
+    Engine::Ref<RadialMenu> radialMenu;
+};
+
+/// One of the panel's ticket buttons: it sells its ticket.
+class BindButton_TicketGameplay_TicketChoice final : public Bindings::BindButton {
+public:
+    EPassengerTicketDuration ticketDuration = EPassengerTicketDuration::Single;
+    EPassengerTicketType ticketType = EPassengerTicketType::Regular;
+
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    void OnClick() override;
+
+private:
+    TicketGameplay* tickets = nullptr;
+};
+
+class BindText_TicketGameplay_TicketDuration final : public Bindings::BindTMPTextLocalized {
+protected:
+    void BindData() override;
+    std::string LocalizedKey() override { return ticket ? "TicketSale_Duration" + NameOf(ticket->Duration) : std::string(); }
+
+private:
+    std::optional<TicketData> ticket;
+};
+
+class BindText_TicketGameplay_TicketType final : public Bindings::BindTMPTextLocalized {
+protected:
+    void BindData() override;
+    std::string LocalizedKey() override { return ticket ? "TicketSale_Type" + NameOf(ticket->Type) : std::string(); }
+
+private:
+    std::optional<TicketData> ticket;
+};
+
+/// The price in the running language's number format.
+class BindText_TicketGameplay_TicketPrice final : public Bindings::BindTMPText {
+public:
+    [[nodiscard]] static std::string PriceText(float price);
+
+protected:
+    void BindData() override;
+    std::string LocalizedText() override { return ticket ? PriceText(ticket->Price) : std::string(); }
+
+private:
+    std::optional<TicketData> ticket;
+};
+
+/// "A passenger wants a ticket (+3)".
+class BindText_TicketRequest_Description final : public Bindings::BindTMPTextLocalized {
+protected:
+    void BindData() override;
+    std::string LocalizedKey() override { return request != nullptr ? "TicketSale_TicketRequest_Description" : "TicketSale_NotSet"; }
+    std::string LocalizedText() override;
+
+private:
+    TicketRequest* request = nullptr;  // the entry's own data
+};
+
+}  // namespace Taviq::Kelvor

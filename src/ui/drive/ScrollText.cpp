@@ -1,0 +1,101 @@
+#include "ui/drive/ScrollText.h"
+
+#include "drive/GameplayManager.h"
+#include "engine/core/Time.h"
+#include "engine/text/Utf8.h"
+#include "engine/ui/Text.h"
+#include "routes/BusRoute.h"
+
+namespace Taviq::Kelvor {
+namespace {
+
+/// `count` characters of `text` from character `start`.
+std::string Middle(const std::string& text, size_t start, size_t count) {
+    const size_t skip = Engine::Utf8::Left(text, start).size();
+    return Engine::Utf8::Left(std::string_view(text).substr(skip), count);
+}
+
+}  // namespace
+
+ScrollText::~ScrollText() { LeaveRoute(); }
+
+void ScrollText::Awake() {
+    BindBase::Awake();
+    SetStop(overrideStop);
+}
+
+void ScrollText::Bindings() {
+    BindBase::Bindings();
+    BindExternal<GameplayManager>([this](GameplayManager* manager) {
+        gameplayManager = manager;
+        if (manager != nullptr) {
+            manager->AddModule(Engine::Ref<IGameplay>::Of(static_cast<IGameplay&>(*this)));
+        }
+    });
+}
+
+void ScrollText::HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus>, std::shared_ptr<BusRoute> route) {
+    if (gameplayEvent != GameplayEvent::BusSpawn || !route || !route->IsValid() || route == playerRoute) {
+        return;
+    }
+    LeaveRoute();
+    playerRoute = std::move(route);
+    playerRoute->OnStopChange.Add(*this, &ScrollText::ShowStop);
+    ShowStop(playerRoute->GetCurrentStop());
+    const std::string number = playerRoute->RouteData() ? playerRoute->RouteData()->RouteNumber : std::string();
+    SetRouteNumber(number);
+}
+
+void ScrollText::LeaveRoute() {
+    if (playerRoute) {
+        playerRoute->OnStopChange.RemoveAll(*this);
+    }
+    playerRoute.reset();
+}
+
+void ScrollText::OnDestroy() {
+    LeaveRoute();
+    BindBase::OnDestroy();
+}
+
+void ScrollText::ShowStop(Engine::Ref<BusStop> stop) {
+    // The display names the stop's group; stops carry no name of their own, so without a stop catalogue entry the
+    // display keeps what it shows.
+    (void)stop;
+}
+
+void ScrollText::SetRouteNumber(const std::string& text) {
+    routeNumberText = text;
+    for (auto& view : stopID) {
+        if (view) {
+            view->SetText(text);
+        }
+    }
+}
+
+void ScrollText::SetStop(const std::string& text) {
+    const auto length = static_cast<int>(Engine::Utf8::Length(text));
+    stopText = length > maxCharacters ? text + " " + text : text;  // doubled for a seamless wrap
+    stopIndex = 0;
+    stopMaxIndex = length;
+    ScrollStep();
+}
+
+void ScrollText::ScrollStep() {
+    currentTime = static_cast<float>(Engine::Time::GameTime());
+    std::string window = Middle(stopText, static_cast<size_t>(stopIndex), static_cast<size_t>(std::max(0, maxCharacters)));
+    for (auto& view : stopTexts) {
+        if (view) {
+            view->SetText(window);
+        }
+    }
+    stopIndex = stopIndex + 1 > stopMaxIndex ? 0 : stopIndex + 1;
+}
+
+void ScrollText::Update() {
+    if (stopMaxIndex > maxCharacters && static_cast<float>(Engine::Time::GameTime()) - currentTime >= scrollSpeed) {
+        ScrollStep();
+    }
+}
+
+}  // namespace Taviq::Kelvor

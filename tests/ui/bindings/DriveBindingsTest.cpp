@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "drive/DrivingSatisfactionGameplay.h"
+#include "drive/TicketGameplay.h"
+#include "engine/core/Global.h"
+#include "engine/core/Time.h"
+#include "engine/scene/World.h"
+#include "routes/BusRoute.h"
+#include "routes/BusStop.h"
+#include "ui/bindings/DriveEventBindings.h"
+#include "ui/bindings/DriveHudBindings.h"
+#include "ui/bindings/RouteEndBindings.h"
+#include "ui/bindings/TicketBindings.h"
+#include "vehicle/Bus.h"
+#include "vehicle/BusFixture.h"
+
+namespace {
+
+using namespace Taviq::Kelvor;
+
+/// A bus and a lamp bound to it, with the bus published as a drive publishes it.
+struct LampFixture {
+    Engine::World world;
+    Bus* bus = nullptr;
+    Engine::Object* lamp = nullptr;
+
+    template <class Binding>
+    Binding& Add() {
+        Engine::Time::Reset();
+        world.PersistentScene().CreateObject("root").AddComponent<Taviq::Bindings::BindBaseUpdater>();
+        Engine::Object& busObject = world.PersistentScene().CreateObject("bus");
+        busObject.AddComponent<HeldInput>();
+        bus = &busObject.AddComponent<Bus>();
+        lamp = &world.PersistentScene().CreateObject("lamp");
+        Engine::Object& holder = world.PersistentScene().CreateObject("binding", false);
+        auto& binding = holder.AddComponent<Binding>();
+        binding.target = Engine::Ref<Engine::Object>(*lamp);
+        holder.SetActive(true);
+        Taviq::Bindings::BindBase::SetExternal(*bus);
+        world.Tick(1.0f / 60.0f);
+        return binding;
+    }
+    ~LampFixture() { Engine::ResetGlobals(); }
+    void Frame() { world.Tick(1.0f / 60.0f); }
+};
+
+TEST(DriveHudBindings, TheHornLampGoesOutWithTheReleaseInTheSameFrame) {
+    LampFixture f;
+    f.Add<BindActive_BusHorn>();
+    EXPECT_FALSE(f.lamp->ActiveSelf());
+    f.bus->SoundHorn(true);
+    f.Frame();
+    EXPECT_TRUE(f.lamp->ActiveSelf());
+    // A choice in the radial menu presses and releases within one frame.
+    f.bus->SoundHorn(true);
+    f.bus->SoundHorn(false);
+    f.Frame();
+    EXPECT_FALSE(f.lamp->ActiveSelf());
+}
+
+TEST(DriveHudBindings, IndicatorLampsFollowTheHazardLightsUnlessTheyIgnoreThem) {
+    struct Case {
+        IndicatorSide side;
+        bool ignoreHazards;
+        int indicator;
+        bool hazards;
+        bool lit;
+    };
+    LampFixture f;
+    f.Add<BindActive_BusHorn>();  // only for the bus
+    for (Case c : {Case{IndicatorSide::Left, false, 0, true, true}, Case{IndicatorSide::Right, false, 0, true, true},
+                   Case{IndicatorSide::Hazards, false, 0, true, true}, Case{IndicatorSide::Left, true, 0, true, false},
+                   Case{IndicatorSide::Left, true, -1, false, true}, Case{IndicatorSide::Hazards, true, 0, true, false},
+                   Case{IndicatorSide::Right, false, 1, false, true}, Case{IndicatorSide::Right, false, -1, false, false},
+                   Case{IndicatorSide::Hazards, false, 1, false, false}}) {
+        f.bus->setIndicator(c.indicator);
+        f.bus->setWarningLightsOn(c.hazards);
+        EXPECT_EQ(BindActive_BusIndicator::IsLit(f.bus, c.side, c.ignoreHazards), c.lit)
+            << static_cast<int>(c.side) << " ignore " << c.ignoreHazards << " indicator " << c.indicator << " hazards " << c.hazards;
+    }
+    EXPECT_FALSE(BindActive_BusIndicator::IsLit(nullptr, IndicatorSide::Hazards, false));
+}
+
+TEST(DriveHudBindings, TheStopCountNeverPassesTheNumberOfStops) {
+    Engine::World world;
+    EXPECT_EQ(BindText_HUD_RemainingBusStops::TextFor(nullptr), "");
+    BusRoute empty(50);
+    EXPECT_EQ(BindText_HUD_RemainingBusStops::TextFor(&empty), "0/0");
+    Engine::Object& stopObject = world.PersistentScene().CreateObject("stop");
+    auto& stop = stopObject.AddComponent<BusStop>();
+    BusRoute route({Engine::Ref<BusStop>(stop)}, {}, 50, {});
+    EXPECT_EQ(BindText_HUD_RemainingBusStops::TextFor(&route), "1/1");
+    Engine::ResetGlobals();
+}
+
+TEST(DriveHudBindings, TheSpeedSignIsChosenJustBelowEachLimit) {
+    const std::vector<float> signs{30.0f, 50.0f, 70.0f};
+    EXPECT_EQ(BindImage_HUD_SpeedLimit::ChooseSign(signs, 50.0f), 1);
+    EXPECT_EQ(BindImage_HUD_SpeedLimit::ChooseSign(signs, 49.5f), 1);
+    EXPECT_EQ(BindImage_HUD_SpeedLimit::ChooseSign(signs, 48.9f), 0);
+    EXPECT_EQ(BindImage_HUD_SpeedLimit::ChooseSign(signs, 100.0f), 2);
+    EXPECT_EQ(BindImage_HUD_SpeedLimit::ChooseSign({30.0f}, 100.0f), 0);
+    EXPECT_FALSE(BindActive_HUD_NearSpeedLimit::IsNear(47.0f, 50.0f, 3.0f));
+    EXPECT_TRUE(BindActive_HUD_NearSpeedLimit::IsNear(47.1f, 50.0f, 3.0f));
+}
+
+TEST(DriveEventBindings, SatisfactionChangesReadTheirReasonAndRoundedAmount) {
+    auto notification = [](float requested) {
+        SatisfactionChange change;
+        change.changeReason.notification = DrivingNotification{DrivingNotificationsType::StoppedAtBusStopPosition, 1.0f, {}};
+        change.requestedChange = requested;
+        return change;
+    };
+    SatisfactionChange positive = notification(0.4f);
+    SatisfactionChange negative = notification(-0.4f);
+    EXPECT_EQ(BindText_SatisfactionChange_Text::KeyFor(&positive), "DrivingNotification_StoppedAtBusStopPosition_Positive");
+    EXPECT_EQ(BindText_SatisfactionChange_Text::KeyFor(&negative), "DrivingNotification_StoppedAtBusStopPosition_Negative");
+    EXPECT_EQ(SignedAmount(0.4f), "+0");
+    EXPECT_EQ(SignedAmount(-0.4f), "0");
+    EXPECT_EQ(SignedAmount(2.5f), "+2");
+    EXPECT_EQ(SignedAmount(3.5f), "+4");
+    EXPECT_EQ(SignedAmount(-2.5f), "-2");
+    EXPECT_EQ(SignedAmount(-1.5f), "-2");
+
+    SatisfactionChange costly;
+    costly.changeReason.driveEvent = DriveEvent::PassengerAsleep;
+    costly.changeReason.driveEventSuccess = true;
+    costly.requestedChange = -2.0f;
+    EXPECT_EQ(BindText_SatisfactionChange_Text::KeyFor(&costly), "DrivingNotification_DriveEvent_SuccessNegative");
+    EXPECT_EQ(MoodOf(&costly), ChangeMood::Neutral);
+    costly.changeReason.driveEventSuccess = false;
+    EXPECT_EQ(BindText_SatisfactionChange_Text::KeyFor(&costly), "DrivingNotification_DriveEvent_Negative");
+    EXPECT_EQ(MoodOf(&costly), ChangeMood::Negative);
+    EXPECT_EQ(BindText_SatisfactionChange_Text::KeyFor(nullptr), "DrivingNotification_NotSet");
+}
+
+TEST(TicketBindings, PricesShowTheDecimalsTheyHave) {
+    EXPECT_EQ(BindText_TicketGameplay_TicketPrice::PriceText(2.5f), "2.5");
+    EXPECT_EQ(BindText_TicketGameplay_TicketPrice::PriceText(20.0f), "20");
+    EXPECT_EQ(BindText_TicketGameplay_TicketPrice::PriceText(1.88f), "1.88");
+    EXPECT_EQ(FormatFigure(1234567), "1,234,567");
+}
+
+}  // namespace

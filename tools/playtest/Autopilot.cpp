@@ -1,0 +1,282 @@
+#include "Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "app/ApplicationManager.h"
+#include "app/states/GameStateManager.h"
+#include "drive/TicketGameplay.h"
+#include "drive/state/StateDriveRoute.h"
+#include "engine/scene/Transform.h"
+#include "roadnet/ERINetwork.h"
+#include "roadnet/ERIPath.h"
+#include "roadnet/PathfindingHelper.h"
+#include "roadnet/RoadPosition.h"
+#include "roadnet/Spline.h"
+#include "routes/BusRoute.h"
+#include "routes/BusStop.h"
+#include "vehicle/Bus.h"
+
+namespace Taviq::Kelvor {
+
+namespace {
+
+constexpr float kSpacing = 2.0f;  ///< m between path points
+
+struct Manner {
+    float cruise;     ///< m/s on a straight
+    float cornering;  ///< m/s through a sharp turn
+    float braking;    ///< m/s² it plans to stop with
+    float halt;       ///< m from the stopping point at which it counts as there
+    bool indicates;
+    bool sellsTickets;
+};
+
+Manner MannerOf(Autopilot::Style style) {
+    if (style == Autopilot::Style::Careful) {
+        return {8.0f, 4.0f, 1.0f, 1.5f, true, true};
+    }
+    return {15.0f, 9.0f, 5.0f, 7.0f, false, false};
+}
+
+/// The points of a path segment, along its lane from where the segment starts to where it ends.
+void Sample(const ERIPathSegment& segment, std::vector<glm::vec3>& points) {
+    const auto& spline = segment.Spline();
+    if (!spline || !segment.Start() || !segment.End()) {
+        return;
+    }
+    const float from = spline->GetDistanceBetween(spline->Start(), *segment.Start());
+    const float to = spline->GetDistanceBetween(spline->Start(), *segment.End());
+    for (float d = from; d < to; d += kSpacing) {
+        if (auto at = spline->GetSplinePositionAtDistance(d)) {
+            points.push_back(spline->GetPos(*at));
+        }
+    }
+    points.push_back(spline->GetPos(*segment.End()));
+}
+
+/// The brake that stops the bus without reversing it: on a standing bus the brake pedal drives backwards.
+float Hold(float speed) { return speed > 0.15f ? 1.0f : 0.0f; }
+
+}  // namespace
+
+Autopilot::Autopilot(Style style, ApplicationManager& registry) : style(style), registry(&registry) {}
+
+StateDriveRoute* Autopilot::Drive() const {
+    auto* states = registry->Get<GameStateManager>();
+    return states != nullptr ? states->GetCurrentState<StateDriveRoute>() : nullptr;
+}
+
+void Autopilot::PlanTo(const BusStop& stop, const Bus& bus) {
+    path.clear();
+    nearest = 0;
+    const ERINetwork& network = ERINetwork::Instance();
+    const auto& transform = bus.GetTransform();
+    RoadPositionProviderPosDir start(transform.Position(), transform.Forward());
+    const auto end = stop.StopRoadPosition();
+    if (end) {
+        RoadPositionProviderPassthrough target(*end);
+        const IRoadPositionProvider* ends[] = {&target};
+        try {
+            if (auto found = PathfindingHelper::FindShortestPath(network, start, ends)) {
+                for (const auto& segment : found->Segments()) {
+                    Sample(segment, path);
+                }
+            }
+        } catch (const std::exception&) {
+            path.clear();  // off the network: head for the stop in a straight line
+        }
+    }
+    path.push_back(stop.GetBusStopPoint());
+}
+
+float Autopilot::RemainingPath(const glm::vec3& position) {
+    // The nearest point ahead of the last one, within a short window so a loop in the path is not cut short.
+    float best = 1e9f;
+    const size_t last = std::min(path.size(), nearest + 30);
+    for (size_t i = nearest; i < last; ++i) {
+        const float d = glm::distance(glm::vec2(path[i].x, path[i].z), glm::vec2(position.x, position.z));
+        if (d < best) {
+            best = d;
+            nearest = i;
+        }
+    }
+    float remaining = 0.0f;
+    for (size_t i = nearest; i + 1 < path.size(); ++i) {
+        remaining += glm::distance(path[i], path[i + 1]);
+    }
+    if (nearest + 1 >= path.size()) {
+        // At the end: what is left is the distance to the stopping point, counted as negative once passed.
+        const glm::vec3 toEnd = path.back() - position;
+        return glm::length(glm::vec2(toEnd.x, toEnd.z));
+    }
+    return remaining;
+}
+
+void Autopilot::Steer(Controls& out, const Bus& bus, float speed) const {
+    if (path.empty()) {
+        return;
+    }
+    const auto& transform = bus.GetTransform();
+    const glm::vec3 position = transform.Position();
+    const float lookahead = std::clamp(speed * 1.1f + 6.0f, 7.0f, 20.0f);
+    glm::vec3 target = path.back();
+    float walked = 0.0f;
+    for (size_t i = nearest; i + 1 < path.size(); ++i) {
+        walked += glm::distance(path[i], path[i + 1]);
+        if (walked >= lookahead) {
+            target = path[i + 1];
+            break;
+        }
+    }
+    const glm::vec3 to = target - position;
+    const float ahead = glm::dot(to, transform.Forward());
+    const float side = glm::dot(to, transform.Right());
+    const float alpha = std::atan2(side, ahead);
+    // Pure pursuit with the front axle some metres ahead of the bus's origin.
+    constexpr float kWheelBase = 6.0f;
+    const float distance = std::max(glm::length(to), 1.0f);
+    const float wheel = std::atan(2.0f * kWheelBase * std::sin(alpha) / distance);
+    out.steer = std::clamp(wheel / glm::radians(35.0f), -1.0f, 1.0f);
+}
+
+void Autopilot::Pedal(Controls& out, float speed, float wanted) const {
+    const float error = wanted - speed;
+    if (wanted <= 0.05f) {
+        out.brake = Hold(speed);
+        return;
+    }
+    out.throttle = std::clamp(error * 0.35f, 0.0f, 1.0f);
+    out.brake = std::clamp(-error * 0.3f, 0.0f, 1.0f);
+}
+
+void Autopilot::Tickets(Controls& out) {
+    auto* tickets = registry->Get<TicketGameplay>();
+    if (tickets == nullptr || !tickets->Request()) {
+        return;
+    }
+    if (!tickets->CurrentTicket()) {
+        out.tap = "Sell";  // the request's own button on its notice
+        return;
+    }
+    // The passenger said which ticket: its button on the ticket panel.
+    static constexpr const char* kDurations[] = {"Single", "Day", "Week"};
+    static constexpr const char* kTypes[] = {"Regular", "Student", "Senior"};
+    const auto& ticket = *tickets->CurrentTicket();
+    out.tap = std::string("Ticket") + kDurations[static_cast<int>(ticket.Duration)] + kTypes[static_cast<int>(ticket.Type)];
+}
+
+Autopilot::Controls Autopilot::Step(float seconds) {
+    Controls out;
+    StateDriveRoute* drive = Drive();
+    if (drive == nullptr || !drive->PlayerBus() || !drive->PlayerRoute()) {
+        return out;
+    }
+    const Manner manner = MannerOf(style);
+    Bus& bus = *drive->PlayerBus();
+    const auto& route = *drive->PlayerRoute();
+    const glm::vec3 velocity = bus.GetVelocity();
+    const float speed = glm::dot(velocity, bus.GetTransform().Forward());
+    phaseTime += seconds;
+    buttonCooldown = std::max(0.0f, buttonCooldown - seconds);
+    const bool canPress = buttonCooldown <= 0.0f;
+    auto press = [&](bool& button) {
+        if (canPress) {
+            button = true;
+            buttonCooldown = 0.3f;
+        }
+    };
+    auto enter = [&](Phase next) {
+        phase = next;
+        phaseTime = 0.0f;
+    };
+    const Engine::Ref<BusStop> stop = route.GetCurrentStop();
+    if (!stop || !route.Active()) {
+        out.brake = Hold(speed);  // the route is over: stand still for the end shot
+        return out;
+    }
+    // A served stop stays current until the bus has left it: the way leads on to the next one meanwhile.
+    Engine::Ref<BusStop> heading = stop;
+    if (stop->ServeState() == BusStop::State::Done && !route.IsLastStop()) {
+        heading = route.GetBusStop(route.GetCurrentStopID() + 1);
+    }
+    if (manner.sellsTickets) {
+        Tickets(out);
+    }
+    const int indicator = bus.getIndicatorState();
+    switch (phase) {
+        case Phase::Serving: {
+            out.brake = Hold(speed);
+            if (!bus.IsAnyDoorOpen() && stop->ServeState() != BusStop::State::Done && std::abs(speed) < 0.5f && phaseTime > 0.5f) {
+                press(out.doors);
+            }
+            if (route.GetCurrentStopID() != servedStop && stop->ServeState() == BusStop::State::Done) {
+                servedStop = route.GetCurrentStopID();
+                enter(Phase::Closing);
+            }
+            break;
+        }
+        case Phase::Closing:
+            out.brake = Hold(speed);
+            if (bus.IsAnyDoorOpen() && phaseTime > 0.3f) {
+                if (!bus.areAnyDoorsBlocked()) {
+                    press(out.doors);
+                }
+            } else if (!bus.IsAnyDoorOpen() && phaseTime > 0.5f) {
+                if (manner.indicates && indicator != Vehicle::IndicatorStateLeft) {
+                    press(out.indicatorLeft);
+                } else {
+                    enter(Phase::Leaving);
+                }
+            }
+            break;
+        case Phase::Leaving:
+        case Phase::Driving: {
+            if (!(plannedFor == heading)) {
+                PlanTo(*heading, bus);
+                plannedFor = heading;
+            }
+            const float remaining = RemainingPath(bus.GetTransform().Position());
+            // Slow through turns: the heading change over the next stretch of the path.
+            float turn = 0.0f;
+            if (nearest + 8 < path.size()) {
+                const glm::vec3 a = glm::normalize(path[nearest + 2] - path[nearest]);
+                const glm::vec3 b = glm::normalize(path[std::min(path.size() - 1, nearest + 10)] - path[nearest + 8]);
+                turn = std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f));
+            }
+            float wanted = turn > 0.5f ? manner.cornering : manner.cruise;
+            wanted = std::min(wanted, std::sqrt(2.0f * manner.braking * std::max(0.0f, remaining - 0.5f)) + 0.3f);
+            if (phase == Phase::Leaving && phaseTime > 4.0f && speed > 3.0f && manner.indicates &&
+                indicator == Vehicle::IndicatorStateLeft) {
+                press(out.indicatorLeft);  // off again once out in the traffic
+            }
+            if (phase == Phase::Leaving && route.GetCurrentStopID() != servedStop && phaseTime > 5.0f) {
+                enter(Phase::Driving);
+            }
+            if (phase == Phase::Driving && manner.indicates && remaining < 60.0f && indicator != Vehicle::IndicatorStateRight) {
+                press(out.indicatorRight);
+            }
+            Steer(out, bus, speed);
+            if (phase == Phase::Driving && remaining < manner.halt) {
+                enter(Phase::Halting);
+            }
+            Pedal(out, speed, wanted);
+            break;
+        }
+        case Phase::Halting:
+            out.brake = Hold(speed);
+            if (std::abs(speed) < 0.3f) {
+                if (manner.indicates && indicator != 0) {
+                    press(indicator < 0 ? out.indicatorLeft : out.indicatorRight);
+                } else {
+                    enter(Phase::Serving);
+                }
+            }
+            break;
+    }
+    return out;
+}
+
+}  // namespace Taviq::Kelvor

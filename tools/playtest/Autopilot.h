@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Ref.h"
+
+namespace Taviq::Kelvor {
+
+class ApplicationManager;
+class Bus;
+class BusStop;
+class StateDriveRoute;
+
+/// Drives the player's bus as a player would, deciding each frame what a gamepad should do: it follows the road
+/// network to the route's next stop, halts on the stopping point, opens and closes the doors, indicates in and out,
+/// and sells the ticket a passenger asks for. Careful keeps to a town speed and stops precisely; reckless races,
+/// brakes late, halts roughly and neither indicates nor sells. It reads what the screen shows, never moves the bus.
+class Autopilot {
+public:
+    enum class Style { Careful, Reckless };
+
+    /// What the pad does this frame; buttons are pressed for one frame.
+    struct Controls {
+        float throttle = 0.0f;  ///< 0 to 1
+        float brake = 0.0f;     ///< 0 to 1
+        float steer = 0.0f;     ///< -1 left to 1 right
+        bool doors = false;
+        bool indicatorLeft = false;
+        bool indicatorRight = false;
+        std::string tap;  ///< a control to touch, by object name
+    };
+
+    Autopilot(Style style, ApplicationManager& registry);
+
+    [[nodiscard]] Controls Step(float seconds);
+
+private:
+    enum class Phase { Driving, Halting, Serving, Closing, Leaving };
+
+    void PlanTo(const BusStop& stop, const Bus& bus);
+    [[nodiscard]] float RemainingPath(const glm::vec3& position);
+    void Steer(Controls& out, const Bus& bus, float speed) const;
+    void Pedal(Controls& out, float speed, float wanted) const;
+    void Tickets(Controls& out);
+    [[nodiscard]] StateDriveRoute* Drive() const;
+
+    Style style;
+    ApplicationManager* registry;
+    std::vector<glm::vec3> path;  ///< m, every couple of metres from the bus to the stopping point
+    size_t nearest = 0;
+    Engine::Ref<BusStop> plannedFor;
+    Phase phase = Phase::Serving;  ///< a drive begins inside its first stop
+    float phaseTime = 0.0f;        ///< s in the present phase
+    float buttonCooldown = 0.0f;   ///< s until the next button press
+    int servedStop = -1;
+};
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,102 @@
+// The autopilot's drive: `drive careful|reckless [SECONDS]`, through a virtual gamepad.
+
+#include <cmath>
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+
+#include "Autopilot.h"
+#include "Playtest.h"
+#include "app/ApplicationManager.h"
+#include "app/states/GameStateManager.h"
+#include "content/Game.h"
+#include "drive/DrivingNotificationGameplay.h"
+#include "drive/RatingGameplay.h"
+#include "drive/state/StateDriveRoute.h"
+#include "drive/state/StateRouteEnd.h"
+#include "engine/core/Time.h"
+#include "engine/host/App.h"
+#include "engine/input/InputSystem.h"
+#include "persistence/EnumNames.h"
+#include "routes/BusRoute.h"
+#include "routes/BusStop.h"
+#include "vehicle/Bus.h"
+
+namespace Taviq::Kelvor {
+
+namespace {
+constexpr int kPad = 7;  ///< the autopilot's gamepad
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr const char* kRanks[] = {"None", "D", "C", "B", "A", "S"};
+
+void Send(Engine::InputSystem& input, const char* control, float value) { input.Queue(Engine::PadControlEvent{kPad, control, value, {}}); }
+}  // namespace
+
+bool Playtest::DriveCommand(const std::string& manner, double seconds) {
+    auto* states = game->Registry().Get<GameStateManager>();
+    auto* drive = states != nullptr ? states->GetCurrentState<StateDriveRoute>() : nullptr;
+    if (drive == nullptr || !drive->PlayerBus() || !drive->PlayerRoute()) {
+        return Fail("drive needs a running drive: the state is " + StateName());
+    }
+    auto& input = Engine::InputSystem::Current();
+    if (!padConnected) {
+        input.Queue(Engine::PadConnectedEvent{kPad, "Autopilot", "Gamepad"});
+        Frame();
+        padConnected = true;
+    }
+    Autopilot pilot(manner == "careful" ? Autopilot::Style::Careful : Autopilot::Style::Reckless, game->Registry());
+    DriveRecord record;
+    const auto& route = *drive->PlayerRoute();
+    record.route = route.RouteData() ? std::atoi(route.RouteData()->RouteNumber.c_str()) : 0;
+    record.stops = route.NumberofStopsInRoute();
+    record.bus = drive->PlayerBus()->Owner().Name();
+    const std::shared_ptr<BusRoute> kept = drive->PlayerRoute();
+    int collisions = 0;
+    Engine::Trackable counter;
+    if (auto* notifications = game->Registry().Get<DrivingNotificationGameplay>()) {
+        notifications->OnDrivingNotification.Add(counter, [&collisions](DrivingNotificationGameplay&, const DrivingNotification& n) {
+            using T = DrivingNotificationsType;
+            collisions += n.type == T::HitObject || n.type == T::HitNPV || n.type == T::HitPedestrian ? 1 : 0;
+        });
+    }
+    const double start = Engine::Time::GameTime();
+    const int frames = static_cast<int>(std::lround(seconds / kFrameSeconds));
+    bool pressed = false;
+    for (int i = 0; i < frames && !Engine::App::IsQuitting() && StateName() == "DriveRoute"; ++i) {
+        Autopilot::Controls pad = pilot.Step(kFrameSeconds);
+        Send(input, "rightTrigger", pad.throttle);
+        Send(input, "leftTrigger", pad.brake);
+        input.Queue(Engine::PadControlEvent{kPad, "leftStick", 0.0f, {pad.steer, 0.0f}});
+        // Buttons go down for a frame and up the next, as a thumb would.
+        Send(input, "buttonWest", pad.doors ? 1.0f : 0.0f);
+        Send(input, "leftShoulder", pad.indicatorLeft ? 1.0f : 0.0f);
+        Send(input, "rightShoulder", pad.indicatorRight ? 1.0f : 0.0f);
+        pressed = pad.doors || pad.indicatorLeft || pad.indicatorRight;
+        if (!pad.tap.empty() && !pressed) {
+            (void)Tap(pad.tap, false);  // not every screen offers the sale yet; a missing control is no failure
+            failure.clear();
+        } else {
+            Frame();
+        }
+    }
+    for (const char* control : {"rightTrigger", "leftTrigger", "buttonWest", "leftShoulder", "rightShoulder"}) {
+        Send(input, control, 0.0f);
+    }
+    input.Queue(Engine::PadControlEvent{kPad, "leftStick", 0.0f, {0.0f, 0.0f}});
+    // The end shot runs after the last stop; the results follow it.
+    for (int i = 0; i < 900 && StateName() == "DriveRoute" && !kept->Active() && kept->NumberOfRemainingStops() <= 1; ++i) {
+        Frame();
+    }
+    record.served = std::min(kept->GetCurrentStopID() + (kept->Active() ? 0 : 1), record.stops);
+    record.collisions = collisions;
+    record.gameSeconds = Engine::Time::GameTime() - start;
+    if (StateName() == "RouteEnd") {
+        if (auto* rating = game->Registry().Get<RatingGameplay>()) {
+            record.rank = kRanks[static_cast<int>(rating->CurrentResult().Rank)];
+        }
+    }
+    drives.push_back(record);
+    return true;
+}
+
+}  // namespace Taviq::Kelvor
