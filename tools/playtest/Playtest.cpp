@@ -149,6 +149,7 @@ Playtest::Playtest(Options givenOptions) : options(std::move(givenOptions)), sta
 bool Playtest::StartGame() {
     game.reset();
     padConnected = false;
+    autopilotPadConnected = false;
     Engine::CommandLine commandLine;
     commandLine.dataFolder = options.data;
     commandLine.logLevel = Engine::LogLevel::Warning;

@@ -70,14 +70,14 @@ private:
     bool GivenRoute(const std::vector<std::string>& words);
 
     Options options;
-    std::filesystem::path saves;  ///< this run's own, empty at the start, removed at the end
-    bool padConnected = false;
+    std::filesystem::path saves;         ///< this run's own, empty at the start, removed at the end
+    bool padConnected = false;           ///< the scripted pad
+    bool autopilotPadConnected = false;  ///< the autopilot's own
     std::unique_ptr<Game> game;
     std::unique_ptr<Stats> stats;
     bool rendering = false;
     std::string failure;
     int includeDepth = 0;
-    bool padConnected = false;
     std::vector<DriveRecord> drives;
 };
 

@@ -39,10 +39,10 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
         return Fail("drive needs a running drive: the state is " + StateName());
     }
     auto& input = Engine::InputSystem::Current();
-    if (!padConnected) {
+    if (!autopilotPadConnected) {
         input.Queue(Engine::PadConnectedEvent{kPad, "Autopilot", "Gamepad"});
         Frame();
-        padConnected = true;
+        autopilotPadConnected = true;
     }
     Autopilot pilot(manner == "careful" ? Autopilot::Style::Careful : Autopilot::Style::Reckless, game->Registry());
     DriveRecord record;

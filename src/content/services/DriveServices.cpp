@@ -5,17 +5,12 @@
 #include "drive/DrivingSatisfactionGameplay.h"
 #include "drive/RatingGameplay.h"
 #include "drive/TicketGameplay.h"
-#include "drive/passengers/PassengerManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/Object.h"
 
 namespace Taviq::Kelvor::Content {
 
 void RegisterDriveServices() {
-    Engine::Assets::RegisterTemplate("PassengerManager", [](Engine::Object& root) {
-        root.SetName("PassengerManager");
-        root.AddComponent<PassengerManager>();  // the figures come with the people's content
-    });
     Engine::Assets::RegisterTemplate("DrivingNotificationGameplay", [](Engine::Object& root) {
         root.SetName("DrivingNotificationGameplay");
         auto& notifications = root.AddComponent<DrivingNotificationGameplay>();
