@@ -68,16 +68,13 @@ namespace Taviq::Kelvor {
 
 namespace {
 
-/// A catalogue of the baked data as text; empty when it cannot be read, with the error logged (the catalogue's
-/// reader then logs what it misses and keeps its defaults). The catalogues are small: they are read at once.
-std::string ReadCatalogue(std::string_view name) {
-    std::string file = "catalogues/" + std::string(name) + ".json";
-    try {
-        return Engine::Json::ReadFileText(Engine::Assets::DataFolder() / file, file);
-    } catch (const std::exception& error) {
-        Engine::Log::Error("{}", error.what());
-        return {};
-    }
+/// A catalogue that content registered at `address`; start-up waits for it before any wiring. A missing or broken
+/// one is logged by the load, and its service starts with an empty catalogue.
+template <class T>
+Engine::AssetHandle<T> LoadCatalogue(std::string_view address, ApplicationManager::StartUpContext& context) {
+    auto handle = Engine::Assets::Load<T>(address);
+    context.LoadHandleList.push_back(handle);
+    return handle;
 }
 
 }  // namespace
@@ -257,25 +254,36 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     auto& customization = CreateDep<CompanyCustomizationManager>(context);  // 17 C
     Wire(
         context,
-        [&customization](ApplicationManager&) {
-            customization.InitDependencies(CompanyLookCatalogues::FromJson(
-                ReadCatalogue("CompanyAvatarDatabase"), ReadCatalogue("CompanyLogoDatabase"), ReadCatalogue("CompanyColorDatabase")));
+        [&customization](ApplicationManager& registry) {
+            // The look catalogues that the asset resolver loaded; a colour's identifier is its place.
+            CompanyLookCatalogues looks;
+            if (auto* resolver = registry.Get<AssetResolverSystem>()) {
+                looks.avatarIds = resolver->CompanyAvatarIDs();
+                looks.logoIds = resolver->CompanyLogIDs();
+                for (int32_t id : resolver->CompanyColorIDs()) {
+                    const glm::vec4 colour = resolver->GetCompanyColor(id);
+                    looks.colors.emplace_back(colour.r, colour.g, colour.b, colour.a);
+                }
+            }
+            customization.InitDependencies(std::move(looks));
         },
         [&customization](ApplicationManager& registry) { customization.Init(*registry.Get<SaveManager>()); });
     auto& buses = CreateDep<BusManager>(context);  // 18 C
+    auto busCatalogue = LoadCatalogue<BusDatabase>(BusDatabase::Address, context);
     Wire(
         context,
-        [&buses](ApplicationManager& registry) {
-            auto catalogue = Engine::Json::Read<BusDatabase>(ReadCatalogue(BusDatabase::Address), "catalogues/BusData.json");
-            buses.InitDependencies(catalogue ? catalogue->BusList() : std::vector<BusData>{},
-                                   {registry.Get<ExperienceManager>(), registry.Get<CompanyCustomizationManager>()});
+        [&buses, busCatalogue](ApplicationManager& registry) {
+            buses.InitDependencies(
+                busCatalogue.Succeeded() ? busCatalogue.Result().BusList() : std::vector<BusData>{},
+                {registry.Get<ExperienceManager>(), registry.Get<CompanyCustomizationManager>(), registry.Get<GameProgressionTracker>()});
         },
         [&buses](ApplicationManager& registry) { buses.Init(*registry.Get<SaveManager>()); });
     auto& routes = CreateDep<RouteManager>(context);  // 19 C
+    auto routeCatalogue = LoadCatalogue<BusRouteDatabase>(BusRouteDatabase::Address, context);
     Wire(
         context,
-        [&routes](ApplicationManager& registry) {
-            routes.InitDependencies(BusRouteDatabase::FromJson(ReadCatalogue("BusRouteDatabase")),
+        [&routes, routeCatalogue](ApplicationManager& registry) {
+            routes.InitDependencies(routeCatalogue.Succeeded() ? routeCatalogue.Result() : BusRouteDatabase(),
                                     {registry.Get<CompanyManager>(), registry.Get<ExperienceManager>(),
                                      registry.Get<GameProgressionTracker>(), registry.Get<BusManager>(), registry.Get<UnlockManager>()});
         },
@@ -305,10 +313,11 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     LoadAsyncComponentDep<GameStateManager>("GameStateManager", context);  // 29 L
     auto& unlocks = CreateDep<UnlockManager>(context);                     // 30 C
     // Read before the first profile loads, so that the saved seen-states find their items.
+    auto unlockCatalogue = LoadCatalogue<UnlockDatabase>(UnlockDatabase::Address, context);
     Wire(
         context,
-        [&unlocks](ApplicationManager& registry) {
-            unlocks.InitDependencies(UnlockDatabase::FromJson(ReadCatalogue("UnlockDatabase")),
+        [&unlocks, unlockCatalogue](ApplicationManager& registry) {
+            unlocks.InitDependencies(unlockCatalogue.Succeeded() ? unlockCatalogue.Result() : UnlockDatabase(),
                                      {registry.Get<GameProgressionTracker>(), registry.Get<CompanyManager>(), registry.Get<RouteManager>(),
                                       registry.Get<RevealManager>()});
         },
@@ -334,7 +343,8 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     LoadAsyncComponentDep<RandomColourManager>("RandomColourManager", context);  // 36 L
     // The template services are wired before the plain ones, as if they became ready in the order experience,
     // missions, company: the company's profile data loads first, then the missions', then experience's, each
-    // before the progress table's, and the routes' after the company's.
+    // before the progress table's, and the routes' after the company's; the reveals copy experience's tracks
+    // after experience's own Init has made them.
     Wire(
         context,
         [](ApplicationManager& registry) {

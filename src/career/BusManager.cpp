@@ -5,6 +5,7 @@
 #include "career/CompanyCustomizationManager.h"
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
+#include "career/GameProgressionTracker.h"
 #include "engine/core/Log.h"
 #include "persistence/EnumNames.h"
 
@@ -184,9 +185,14 @@ void BusManager::SetFleetBusCustomColor(const Guid& guid, CustomisationColor whi
     int32_t index = GetListPosition(guid);
     if (index >= 0 && fleetData.FleetBuses[static_cast<size_t>(index)].IsValid() && which != CustomisationColor::None) {
         BusCustomization edited = fleetData.FleetBuses[static_cast<size_t>(index)].Customization;
-        (which == CustomisationColor::Primary ? edited.PrimaryColor : edited.SecondaryColor) = color;
+        SerializableColor& painted = which == CustomisationColor::Primary ? edited.PrimaryColor : edited.SecondaryColor;
+        const bool changed = !edited.OverrideColor || !(painted == color);
+        painted = color;
         edited.OverrideColor = true;
         fleetData.FleetBuses[static_cast<size_t>(index)].Customization = edited;
+        if (changed && services.tracker) {
+            services.tracker->TrackValue(TrackType::PaintBus, "", TrackMode::Increment, 1);
+        }
     }
     NotifyPropertyChanged("SetFleetBusCustomColor");
 }

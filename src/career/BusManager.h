@@ -16,6 +16,7 @@ namespace Taviq::Kelvor {
 
 class CompanyCustomizationManager;
 class ExperienceManager;
+class GameProgressionTracker;
 
 /// The save form of a bus's look; the colours may be absent in older files.
 struct StoredBusCustomization {
@@ -91,6 +92,7 @@ public:
     struct Services {
         ExperienceManager* experience = nullptr;
         CompanyCustomizationManager* customization = nullptr;
+        GameProgressionTracker* tracker = nullptr;  ///< hears of painted buses; may be null
     };
 
     /// `catalogue`: every model on sale, in catalogue order.
@@ -124,6 +126,7 @@ public:
     BusRemoveResult RemoveBusFromFleet(const FleetBus& bus);
     bool EnsureActiveBus(bool allowCreation, BusID createBusId);
     void SetDefaultData();
+    /// Paints one of the bus's two colours; a new colour counts as a painted bus in the progress table.
     void SetFleetBusCustomColor(const Guid& guid, CustomisationColor which, const SerializableColor& color);
 
     Engine::Task<> HandleLoad(SaveContext context, int slot, std::shared_ptr<IStorageContainerRead> container) override;

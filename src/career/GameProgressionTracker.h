@@ -59,13 +59,14 @@ enum class TrackType : int32_t {
     AssignBus = 35,
     AssignSpecificBus = 36,
     OwnBusUnique = 37,
+    PaintBus = 38,  ///< a fleet bus painted in colours of its own
 };
 BOOST_DESCRIBE_ENUM(TrackType, RouteDriven, RouteRating, MissionCompleted, DriverLevel, ManagementLevel, DistrictLevel,
                     DistrictLevelSpecific, BusLevel, BusLevelSpecific, BuyBus, BuyBusSpecific, BuyBusType, BuyBusEngineType, OwnBus,
                     OwnBusType, BuyRoute, BuyRouteSpecific, BuyRouteTag, BuyRouteDistrict, ServeStop, ServeStopSpecific, ServeStopDistrict,
                     RouteDrivenSpecific, RouteDrivenTag, RouteDrivenDistrict, RouteDrivenBus, RouteDrivenBusType, RouteDrivenBusEngineType,
                     RouteRatingSpecific, RouteRatingTag, RouteRatingDistrict, OwnBusSpecific, OwnBusEngineType, OwnBusTypePercentage,
-                    OwnBusEngineTypePercentage, AssignBus, AssignSpecificBus, OwnBusUnique)
+                    OwnBusEngineTypePercentage, AssignBus, AssignSpecificBus, OwnBusUnique, PaintBus)
 
 /// The one store of a profile's progress values: a keyed table of 64-bit counters, saved whole with the profile.
 class GameProgressionTracker : public Application::NotifyPropertyChangedBase, public IAsyncSaveLoadHandler {

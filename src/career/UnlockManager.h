@@ -35,6 +35,8 @@ struct UnlockableData {
 /// "UnlockDatabase": the bus models, routes and districts that are locked behind requirements. What it does not
 /// list is open from the start.
 struct UnlockDatabase {
+    static constexpr std::string_view Address = "UnlockDatabase";
+
     std::map<BusID, UnlockableData> buses;
     std::map<Guid, UnlockableData> routes;
     std::map<DistrictID, UnlockableData> districts;

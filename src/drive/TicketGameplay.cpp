@@ -1,5 +1,7 @@
 #include "drive/TicketGameplay.h"
 
+#include "app/common/EnumHelper.h"
+
 #include <fmt/format.h>
 
 #include "drive/DrivingNotificationGameplay.h"
@@ -10,32 +12,9 @@
 
 namespace Taviq::Kelvor {
 
-namespace {
-const char* NameOf(EPassengerTicketDuration duration) {
-    switch (duration) {
-        case EPassengerTicketDuration::Single:
-            return "Single";
-        case EPassengerTicketDuration::Day:
-            return "Day";
-        case EPassengerTicketDuration::Week:
-            return "Week";
-    }
-    return "";
+std::string TicketData::ToString() const {
+    return fmt::format("TicketData({} {} {})", EnumHelper::ToString(Duration), EnumHelper::ToString(Type), Price);
 }
-const char* NameOf(EPassengerTicketType type) {
-    switch (type) {
-        case EPassengerTicketType::Regular:
-            return "Regular";
-        case EPassengerTicketType::Student:
-            return "Student";
-        case EPassengerTicketType::Senior:
-            return "Senior";
-    }
-    return "";
-}
-}  // namespace
-
-std::string TicketData::ToString() const { return fmt::format("TicketData({} {} {})", NameOf(Duration), NameOf(Type), Price); }
 
 void TicketGameplay::OnEnable() {
     // Leaving any stop rolls the next one; a request left open is a fault.

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include <boost/describe/enum.hpp>
+
 #include "app/IInitWithApplicationManager.h"
 #include "drive/DriveEvent.h"
 #include "framework/application/NotifyPropertyChangedComponent.h"
@@ -14,7 +16,9 @@ namespace Taviq::Kelvor {
 class DrivingNotificationGameplay;
 
 enum class EPassengerTicketDuration : int32_t { Single = 0, Day = 1, Week = 2 };
+BOOST_DESCRIBE_ENUM(EPassengerTicketDuration, Single, Day, Week)
 enum class EPassengerTicketType : int32_t { Regular = 0, Student = 1, Senior = 2 };
+BOOST_DESCRIBE_ENUM(EPassengerTicketType, Regular, Student, Senior)
 
 /// The ticket a passenger asks for.
 struct TicketData {

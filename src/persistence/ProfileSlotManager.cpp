@@ -306,6 +306,12 @@ Engine::Task<SaveOperationResult> ProfileSlotManager::ExecSaveProfileSlot(int sl
             co_return r;
         }
     }
+    // A company saved for the first time has never been loaded: the device learns here that it is the last used,
+    // so that the next start goes on with it.
+    if (slot == LastUsedProfileSlot) {
+        auto remembering = Saves().SaveAsync(SaveContext::AppData, -1);
+        co_await remembering;
+    }
     if (HasSlotCloudSync(slot)) {
         if (auto files = TryGetCloudFileNames(slot, {SaveContext::Profile, SaveContext::ProfileMetaData})) {
             std::optional<ProfileMetaInfo> meta;

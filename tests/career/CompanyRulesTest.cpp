@@ -97,6 +97,9 @@ TEST_F(Fleet, PaintingOneBus) {
     EXPECT_EQ(painted.SecondaryColor, (SerializableColor{0.5f, 0.5f, 0, 1}));
     career.buses.SetFleetBusCustomColor(Guid::NewGuid(), CustomisationColor::Primary, {1, 1, 1, 1});  // nobody: nothing
     EXPECT_EQ(career.buses.ActiveBus().Customization.PrimaryColor, painted.PrimaryColor);
+    EXPECT_EQ(career.tracker.GetValueRaw(TrackType::PaintBus, TrackMode::Increment, ""), 1) << "one bus painted";
+    career.buses.SetFleetBusCustomColor(active, CustomisationColor::Secondary, {0.5f, 0.5f, 0, 1});
+    EXPECT_EQ(career.tracker.GetValueRaw(TrackType::PaintBus, TrackMode::Increment, ""), 1) << "the same colour again is no painting";
 }
 
 TEST_F(Fleet, TheSlotSummary) {

@@ -113,6 +113,10 @@ private:
                 Buy(*bus);
             }
         }
+        if (goal && goal->Type == TrackType::PaintBus) {
+            career.buses.SetFleetBusCustomColor(career.buses.FleetBuses().back().Guid, CustomisationColor::Primary, {0.7f, 0.1f, 0.1f, 1});
+            career.missions->UpdateMissionState();
+        }
         if (goal && (goal->Type == TrackType::BuyBus || goal->Type == TrackType::OwnBus)) {
             if (auto bus = cheapestBus([&](const BusData& b) { return career.buses.GetFleetBusCount(b.busID) == 0; })) {
                 Buy(*bus);

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ApplicationManager.h"
-#include "app/CompanyFounding.h"
 #include "app/states/GameStateManager.h"
+#include "app/states/StateCompanyCreation.h"
 #include "app/states/StateLoading.h"
 #include "app/states/States.h"
 #include "career/BusManager.h"
@@ -85,7 +85,9 @@ protected:
                 return;
             }
         }
-        FAIL() << "the game did not settle";
+        FAIL() << "the game did not settle: "
+               << (Get<GameStateManager>() ? static_cast<int>(Get<GameStateManager>()->GetCurrentEGameStateType()) : -1) << " "
+               << game->Registry().IsStartUpDone();
     }
     template <class T>
     T* Get() {
@@ -98,14 +100,25 @@ protected:
         }
         ASSERT_TRUE(task.IsSucceeded());
     }
-    /// What company creation does, in `slot`.
+    /// What choosing an empty slot and creating a company with the defaults do; then the company is renamed.
     void Found(int slot, const std::string& name) {
-        auto* slots = Get<ProfileSlotManager>();
-        slots->MakeSlotValid(slot);
-        auto reset = slots->ResetCurrentProfileSlot();
-        RunUntilDone(reset);
-        CompanyFounding::ApplyDefaults(game->Registry());
-        CompanyFounding::Finish(game->Registry(), name);
+        Get<ProfileSlotManager>()->MakeSlotValid(slot);
+        auto* creation = Get<GameStateManager>()->GetState<StateCompanyCreation>();
+        ASSERT_NE(creation, nullptr);
+        game->Registry().SwitchToStateSafe<StateCompanyCreation>(true);
+        for (int i = 0; i < 600 && !(Get<GameStateManager>()->IsInState<StateCompanyCreation>() && creation->IsReady()); ++i) {
+            game->Host().RunFrame();
+        }
+        ASSERT_TRUE(creation->IsReady());
+        auto created = creation->UserCreateAndLoadCompany();
+        for (int i = 0; i < 600 && !Get<GameStateManager>()->IsInState<StateMainMenu>(); ++i) {
+            game->Host().RunFrame();
+        }
+        ASSERT_TRUE(created.IsSucceeded());
+        ASSERT_TRUE(Get<GameStateManager>()->IsInState<StateMainMenu>());
+        CompanyCustomization look = Get<CompanyCustomizationManager>()->Customization();
+        look.Name = name;
+        Get<CompanyCustomizationManager>()->SetCustomization(look);
     }
     void Save() {
         auto* slots = Get<ProfileSlotManager>();
@@ -144,9 +157,14 @@ TEST_F(CareerStart, AFoundedCompanyComesBackAfterARestart) {
     ASSERT_FALSE(Get<BusManager>()->BusList().empty()) << "the bus catalogue came from the baked data";
     ASSERT_TRUE(Get<RouteManager>()->RouteDB().TryGetRouteByName("IntroRoute"));
     ASSERT_FALSE(Get<MissionManager>()->StoryMissions().empty());
+    const CompanyLookCatalogues& looks = Get<CompanyCustomizationManager>()->Catalogues();
+    EXPECT_EQ(looks.avatarIds.size(), 8u);
+    EXPECT_EQ(looks.logoIds.size(), 12u);
+    EXPECT_EQ(looks.colors.size(), 16u);
 
     Found(1, "Kestrel Lines");
     EXPECT_TRUE(Get<RouteManager>()->HasActiveRoute());
+    EXPECT_EQ(Get<BusManager>()->ActiveBus().Customization.PrimaryColor, looks.GetCompanyColor(0)) << "painted in the company's colours";
     EXPECT_EQ(Get<MissionManager>()->CurrentMissionIndex(), 0);
 
     // A little career: a level, money, a second route driven once and a bus on it.

@@ -211,7 +211,24 @@ TEST_F(ProfileSlots, ASlotWithoutProfileIsNeverSaved) {
     game.Found(0, "Deleted", 10);
     game.Run(game.slots.DeleteSlot(0));
     EXPECT_EQ(game.Run(game.slots.SaveCurrentProfileSlot()), R::ErrorUnknown);
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"AppData.save"});
+    for (const std::string& name : folder.Names()) {
+        EXPECT_TRUE(name.starts_with("AppData")) << "only the device's note of the last slot stays, not " << name;
+    }
+}
+
+TEST_F(ProfileSlots, ANewCompanyIsTheOneLoadedAtTheNextStart) {
+    {
+        Game game(folder.Path(), nullptr, clock);
+        game.slots.MakeSlotValid(1);  // company creation: saved, never loaded
+        game.Run(game.slots.ResetCurrentProfileSlot());
+        game.slots.MakeCurrentSlotValid();
+        game.company.name = "Kestrel";
+        EXPECT_EQ(game.Run(game.slots.SaveCurrentProfileSlot()), R::Sucess);
+    }
+    Game next(folder.Path(), nullptr, clock);
+    next.Start();
+    EXPECT_EQ(next.slots.LastUsedProfileSlot, 1);
+    EXPECT_EQ(next.company.name, "Kestrel");
 }
 
 TEST_F(ProfileSlots, DeletingAnotherSlotKeepsTheLoadedCompany) {

@@ -11,9 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ApplicationManager.h"
-#include "app/CompanyFounding.h"
 #include "app/common/EnumHelper.h"
 #include "app/states/GameStateManager.h"
+#include "app/states/StateCompanyCreation.h"
 #include "app/states/StateLoading.h"
 #include "career/BusManager.h"
 #include "career/CompanyManager.h"
@@ -341,16 +341,29 @@ bool Playtest::GivenCompany(const std::vector<std::string>& w) {
     if (slot == ProfileSlotManager::MaxSlotCount) {
         return Fail("every profile slot holds a company already");
     }
+    // What company selection and creation do with the defaults: the slot becomes current, creation empties it and
+    // sets the defaults, and creating the company goes on to the main menu, since the tutorial is off.
     slots->MakeSlotValid(slot);
-    auto reset = slots->ResetCurrentProfileSlot();
-    for (int i = 0; i < 600 && !reset.IsDone(); ++i) {
+    auto* states = registry.Get<GameStateManager>();
+    auto* creation = states != nullptr ? states->GetState<StateCompanyCreation>() : nullptr;
+    if (creation == nullptr) {
+        return Fail("the game has no company creation");
+    }
+    registry.SwitchToStateSafe<StateCompanyCreation>(true);
+    const int frames = static_cast<int>(std::lround(kDefaultStateWait / kFrameSeconds));
+    for (int i = 0; i <= frames && !(StateName() == "CompanyCreation" && creation->IsReady()); ++i) {
         Frame();
     }
-    if (!reset.IsSucceeded() || reset.Result() != SaveOperationResult::Sucess) {
-        return Fail("the new slot could not be emptied");
+    if (StateName() != "CompanyCreation" || !creation->IsReady()) {
+        return Fail("company creation did not open: the state is " + StateName());
     }
-    CompanyFounding::ApplyDefaults(registry);
-    CompanyFounding::Finish(registry, std::string(CompanyManager::DefaultCompanyName));
+    auto created = creation->UserCreateAndLoadCompany();
+    for (int i = 0; i <= frames && !(StateName() == "MainMenu" && TakesInput()); ++i) {
+        Frame();
+    }
+    if (!created.IsSucceeded() || StateName() != "MainMenu") {
+        return Fail("the founded company did not reach the main menu: the state is " + StateName());
+    }
     if (level) {
         experience->ApplyXP(ExperienceTarget::Driver, experience->DriverInfo().Table().TotalForLevel(static_cast<int32_t>(*level)));
     }
@@ -365,15 +378,7 @@ bool Playtest::GivenCompany(const std::vector<std::string>& w) {
     if (!saved.IsSucceeded() || saved.Result() != SaveOperationResult::Sucess) {
         return Fail("the new company could not be saved");
     }
-    // Without a tutorial manager the tutorial is skipped: the company starts in the main menu.
-    registry.OnCompanyCreationMoveToNextState();
-    for (int i = 0; i <= static_cast<int>(std::lround(kDefaultStateWait / kFrameSeconds)); ++i) {
-        if (StateName() == "MainMenu" && TakesInput()) {
-            return true;
-        }
-        Frame();
-    }
-    return Fail("the founded company did not reach the main menu: the state is " + StateName());
+    return true;
 }
 
 bool Playtest::GivenBus(const std::vector<std::string>& w) {
@@ -392,6 +397,16 @@ bool Playtest::GivenBus(const std::vector<std::string>& w) {
         }
     } else {
         buses->SetActiveBusGuid(owned->Guid);
+    }
+    // Kept like a purchase: saved with the profile.
+    if (auto* slots = game->Registry().Get<ProfileSlotManager>(); slots != nullptr && slots->HasCurrentSlotLoaded()) {
+        auto saved = slots->SaveCurrentProfileSlot();
+        for (int i = 0; i < 600 && !saved.IsDone(); ++i) {
+            Frame();
+        }
+        if (!saved.IsSucceeded() || saved.Result() != SaveOperationResult::Sucess) {
+            return Fail("the fleet could not be saved");
+        }
     }
     return true;
 }

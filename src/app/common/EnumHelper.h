@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -40,6 +41,13 @@ bool TryEncodeString(E value, std::string_view& name) {
         }
     });
     return found;
+}
+
+/// The member's name, or its number when no member has that value.
+template <class E>
+[[nodiscard]] std::string ToString(E value) {
+    std::string_view name;
+    return TryEncodeString(value, name) ? std::string(name) : std::to_string(static_cast<int64_t>(value));
 }
 
 /// The member whose name is exactly `text` (case-sensitive), the lowest-valued one if several are; false and 0

@@ -1,11 +1,13 @@
 #include "content/services/CareerServices.h"
 
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
 #include "career/MissionManager.h"
+#include "career/UnlockManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Object.h"
@@ -37,6 +39,11 @@ constexpr glm::vec4 kRandomPalette[] = {
 }  // namespace
 
 void RegisterCareerServices() {
+    Engine::Assets::RegisterFileAsset(
+        std::string(UnlockDatabase::Address), typeid(UnlockDatabase), "catalogues/UnlockDatabase.json",
+        [](std::string_view bytes, const std::string&) {
+            return std::shared_ptr<const void>(std::make_shared<const UnlockDatabase>(UnlockDatabase::FromJson(bytes)));
+        });
     Engine::Assets::RegisterTemplate("CompanyManager", [](Engine::Object& root) {
         root.SetName("CompanyManager");
         root.AddComponent<CompanyManager>();

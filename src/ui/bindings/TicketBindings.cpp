@@ -23,30 +23,6 @@ std::optional<TicketData> TicketOf(const Engine::Component& binding) {
 
 }  // namespace
 
-std::string NameOf(EPassengerTicketDuration duration) {
-    switch (duration) {
-        case EPassengerTicketDuration::Single:
-            return "Single";
-        case EPassengerTicketDuration::Day:
-            return "Day";
-        case EPassengerTicketDuration::Week:
-            return "Week";
-    }
-    return std::to_string(static_cast<int>(duration));
-}
-
-std::string NameOf(EPassengerTicketType type) {
-    switch (type) {
-        case EPassengerTicketType::Regular:
-            return "Regular";
-        case EPassengerTicketType::Student:
-            return "Student";
-        case EPassengerTicketType::Senior:
-            return "Senior";
-    }
-    return std::to_string(static_cast<int>(type));
-}
-
 void BindPrefab_TicketGameplay_CurrentTicketOrder::Bindings() {
     BindPrefabValueType::Bindings();
     BindExternal<TicketGameplay>([this](TicketGameplay* module) { tickets = module; });

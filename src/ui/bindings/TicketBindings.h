@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/common/EnumHelper.h"
 #include "drive/TicketGameplay.h"
 #include "framework/binding/BindPrefab.h"
 #include "framework/binding/TextBindings.h"
@@ -12,9 +13,6 @@ namespace Taviq::Kelvor {
 
 class RadialMenu;
 class UserActionManager;
-
-[[nodiscard]] std::string NameOf(EPassengerTicketDuration duration);
-[[nodiscard]] std::string NameOf(EPassengerTicketType type);
 
 /// The ticket-sale panel for the ticket a passenger wants, while there is one. It closes the radial menu.
 class BindPrefab_TicketGameplay_CurrentTicketOrder final : public Bindings::BindPrefabValueType<std::optional<TicketData>> {
@@ -53,7 +51,7 @@ private:
 class BindText_TicketGameplay_TicketDuration final : public Bindings::BindTMPTextLocalized {
 protected:
     void BindData() override;
-    std::string LocalizedKey() override { return ticket ? "TicketSale_Duration" + NameOf(ticket->Duration) : std::string(); }
+    std::string LocalizedKey() override { return ticket ? "TicketSale_Duration" + EnumHelper::ToString(ticket->Duration) : std::string(); }
 
 private:
     std::optional<TicketData> ticket;
@@ -62,7 +60,7 @@ private:
 class BindText_TicketGameplay_TicketType final : public Bindings::BindTMPTextLocalized {
 protected:
     void BindData() override;
-    std::string LocalizedKey() override { return ticket ? "TicketSale_Type" + NameOf(ticket->Type) : std::string(); }
+    std::string LocalizedKey() override { return ticket ? "TicketSale_Type" + EnumHelper::ToString(ticket->Type) : std::string(); }
 
 private:
     std::optional<TicketData> ticket;

@@ -63,12 +63,12 @@ protected:
 
     void Write(const std::string& name, const std::string& text) { std::ofstream(data / name) << text; }
     void Frame() { world.Tick(1.0f / 60.0f); }
-    /// Frames until `done` holds; worker threads need a moment.
+    /// Frames until `done` holds, each after the files being read have been (however loaded the machine).
     template <class F>
     void FramesUntil(F&& done) {
-        for (int i = 0; i < 2000 && !done(); ++i) {
+        for (int i = 0; i < 200 && !done(); ++i) {
+            ASSERT_TRUE(Assets::WaitForReads(30.0));
             Frame();
-            usleep(500);
         }
         ASSERT_TRUE(done());
     }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -66,6 +69,27 @@ TEST(Host, RunsFramesOnAVirtualClockWithTheDateDerivedFromIt) {
     EXPECT_NEAR(Engine::Time::RealTime(), 1.0, 1e-4);
     auto elapsed = Engine::Time::UtcNow() - settings.virtualStart;
     EXPECT_NEAR(std::chrono::duration<double>(elapsed).count(), 1.0, 1e-4);
+}
+
+TEST(Host, OnAVirtualClockAFileReadCompletesInTheFrameAfterItsRequest) {
+    const fs::path data = fs::temp_directory_path() / ("kelvor-host-" + std::to_string(getpid()));
+    fs::create_directories(data);
+    { std::ofstream(data / "slow.txt") << "read"; }
+    Engine::HostSettings settings;
+    settings.virtualClock = true;
+    Host host(CommandLine::Parse({"--data", data.string()}), settings);
+    // Decoding takes longer than many virtual frames would; the frame waits for it rather than running ahead.
+    auto file = Engine::Assets::LoadFile<std::string>("slow.txt", [](std::string_view bytes, const std::string&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return std::string(bytes);
+    });
+    Engine::Assets::RegisterTemplate("After", [](Engine::Object&) {});
+    auto after = Engine::Assets::Instantiate("After");
+    host.RunFrame();
+    EXPECT_TRUE(file.Succeeded());
+    EXPECT_EQ(file.Result(), "read");
+    EXPECT_TRUE(after.Succeeded()) << "the requests behind it completed in the same frame";
+    fs::remove_all(data);
 }
 
 TEST(Host, StartsAfreshAfterAnotherHostInTheSameProcess) {
