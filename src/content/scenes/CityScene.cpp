@@ -22,6 +22,7 @@
 #include "roadnet/CellStreamingManager.h"
 #include "roadnet/Environment.h"
 #include "roadnet/StreetLights.h"
+#include "settings/audio/AmbienceLoop.h"
 
 namespace Taviq::Kelvor::Content {
 
@@ -147,6 +148,10 @@ void RegisterCityScenes() {
         AddModel(scene, Engine::Assets::DataFolder() / "city" / "city_ground.gltf");
         AddSurfaceColliders(scene);
 
+        // The town's hum and its distant traffic, under everything else.
+        for (const char* loop : {"event:/Ambience/Town", "event:/Ambience/Traffic"}) {
+            scene.CreateObject("Ambience").AddComponent<AmbienceLoop>([loop](AmbienceLoop& ambience) { ambience.event = loop; });
+        }
         auto& environment = scene.CreateObject("Environment").AddComponent<Environment>();
         environment.UseTownLook();
 
