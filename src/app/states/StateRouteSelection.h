@@ -37,8 +37,8 @@ public:
     /// The tint of the active route and the active fleet bus in lists.
     static constexpr glm::vec4 DefaultActiveRouteColor{27.0f / 255.0f, 151.0f / 255.0f, 247.0f / 255.0f, 1.0f};
 
-    std::string RoutePurchaseSuccess = "event:/UI/Click";
-    std::string RoutePurchaseFailure = "event:/UI/Back";
+    std::string RoutePurchaseSuccess = "event:/UI/Purchase/Success";
+    std::string RoutePurchaseFailure = "event:/UI/Purchase/Fail";
     /// Where the back button leads from the route list.
     EGameStateType backTargetState = EGameStateType::MainMenu;
     bool backFadeOnly = false;

@@ -42,6 +42,7 @@ namespace {
 constexpr const char* kDefaultBus = "Aldern12";
 /// The drive's pause while it is prepared, and while its pause menu is open.
 constexpr const char* kPauseToken = "StateDriveBase";
+constexpr std::string_view kPausedParameter = "Paused";
 
 using CameraState = StateDriveRoute::CameraAnimationState;
 using PauseState = StateDriveRoute::DrivePauseMenuPopupState;
@@ -659,6 +660,22 @@ void StateDriveRoute::ResumeCameraSequence() {
 
 // The pause menu.
 
+void StateDriveRoute::Start() {
+    GameState::Start();
+    if (Engine::AudioSystem::HasCurrent() && !pauseSnapshot.empty()) {
+        pauseSnapshotInstance = Engine::AudioSystem::Current().CreateInstance(pauseSnapshot);
+    }
+}
+
+void StateDriveRoute::OnDestroy() {
+    pauseSnapshotInstance.Stop(true);
+    pauseSnapshotInstance.Release();
+    if (Engine::AudioSystem::HasCurrent()) {
+        Engine::AudioSystem::Current().SetGlobalParameter(kPausedParameter, 0.0f);
+    }
+    GameState::OnDestroy();
+}
+
 void StateDriveRoute::SetPauseMenuState(DrivePauseMenuPopupState next) {
     const auto bits = static_cast<uint32_t>(next);
     if (bits == 0 || (bits & (bits - 1)) != 0) {
@@ -666,13 +683,22 @@ void StateDriveRoute::SetPauseMenuState(DrivePauseMenuPopupState next) {
     }
     pauseStateChangedThisFrame = true;
     auto* pause = Registry() != nullptr ? Registry()->Get<PauseManager>() : nullptr;
+    const bool hasAudio = Engine::AudioSystem::HasCurrent();
     if (pauseMenuPopupState == PauseState::NotPaused && next != PauseState::NotPaused) {
         if (pause != nullptr) {
             pause->Pause(kPauseToken);
         }
+        pauseSnapshotInstance.Start();
+        if (hasAudio) {
+            Engine::AudioSystem::Current().SetGlobalParameter(kPausedParameter, 1.0f);
+        }
     } else if (pauseMenuPopupState != PauseState::NotPaused && next == PauseState::NotPaused) {
         if (pause != nullptr) {
             pause->UnPause(kPauseToken);
+        }
+        pauseSnapshotInstance.Stop(true);
+        if (hasAudio) {
+            Engine::AudioSystem::Current().SetGlobalParameter(kPausedParameter, 0.0f);
         }
     }
     pauseMenuPopupState = next;

@@ -10,6 +10,7 @@
 #include "app/common/GameplayEvent.h"
 #include "app/states/GameState.h"
 #include "engine/assets/Assets.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Ref.h"
 
 namespace Engine {
@@ -52,6 +53,8 @@ public:
     /// The camera rig's template.
     std::string cameraController = "TaviqVehicleCameraController";
     float routeEndDelay = 3.0f;  ///< s of real time between the route's end and the end shot
+    /// Mutes the world's sound while the pause menu is open.
+    std::string pauseSnapshot = "snapshot:/Pause";
     /// The drive's screen has the ticket sale. Without it nobody could answer a passenger's request, whose doors
     /// would then stay blocked: no ticket is asked for.
     bool offersTicketSale = false;
@@ -63,6 +66,8 @@ public:
     [[nodiscard]] Engine::Ref<BusPositionTracker> PositionTracker() const { return positionTracker; }
     [[nodiscard]] Engine::Ref<Navigation> Navigator() const { return navigation; }
 
+    void Start() override;
+    void OnDestroy() override;
     Engine::Routine Prepare(ITypeStateBase* from) override;
     void Enter(ITypeStateBase* from) override;
     void Exit(ITypeStateBase* to) override;
@@ -143,6 +148,7 @@ private:
     std::vector<std::string> queuedAnimationEvents;
 
     DrivePauseMenuPopupState pauseMenuPopupState = DrivePauseMenuPopupState::NotPaused;
+    Engine::EventInstance pauseSnapshotInstance;
     bool pauseStateChangedThisFrame = false;
 };
 
