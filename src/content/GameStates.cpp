@@ -91,7 +91,7 @@ std::shared_ptr<const Engine::Template> DriveRouteState(MusicParameter music) {
         root.SetName("DriveRoute");
         auto& state = root.AddComponent<StateDriveRoute>();
         state.musicParameter = music;
-        state.scenes = {"City", "BusStops"};
+        state.scenes = {"City", "BusStops", "MainTraffic"};
         StateCanvas(root);
     });
 }

@@ -45,6 +45,8 @@ private:
     [[nodiscard]] float RemainingPath(const glm::vec3& position);
     void Steer(Controls& out, const Bus& bus, float speed) const;
     void Pedal(Controls& out, float speed, float wanted) const;
+    /// m/s at most, to stop behind the traffic car ahead on the path or at a light ahead that is not green.
+    [[nodiscard]] float TrafficLimit(float speed, float braking) const;
     void Tickets(Controls& out);
     [[nodiscard]] StateDriveRoute* Drive() const;
 

@@ -1,0 +1,69 @@
+#include "drive/traffic/TrafficBusHookup.h"
+
+#include <memory>
+
+#include "drive/traffic/AITrafficController.h"
+#include "drive/traffic/TrafficSpawnManager.h"
+#include "drive/traffic/YieldIntersectionManager.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "roadnet/RoadPosition.h"
+#include "routes/BusStop.h"
+#include "vehicle/Bus.h"
+
+namespace Taviq::Kelvor {
+
+namespace {
+
+/// The game's network, kept by the network itself; the traffic only looks at it.
+std::shared_ptr<const ERINetwork> Network() {
+    try {
+        return {std::shared_ptr<const ERINetwork>(), &ERINetwork::Instance()};
+    } catch (const std::exception&) {
+        return {};  // the network has logged which file is at fault
+    }
+}
+
+}  // namespace
+
+void HandBusToTraffic(Bus& bus, TrafficSpawnManager* spawnManager) {
+    Engine::Object& body = bus.Owner();
+    Engine::Ref<Engine::Object> busObject(body);
+    auto provider = std::make_shared<RoadPositionProviderTransform>(body.GetTransform(), true);
+    const std::shared_ptr<const ERINetwork> network = Network();
+    auto roadPosition = [busObject, provider, network]() -> std::optional<RoadPosition> {
+        if (!busObject || !network) {
+            return std::nullopt;
+        }
+        return provider->GetRoadPosition(*network);
+    };
+    if (auto controller = Pellacor::Flowmere::AITrafficController::Instance()) {
+        controller->centerPoint = busObject;
+        controller->busTransform = busObject;
+        controller->busRb = body.GetComponent<Engine::RigidBody>();
+        controller->busColliders.clear();
+        for (const auto& box : body.GetComponentsInChildren<Engine::BoxCollider>(false)) {
+            if (!box->IsTrigger()) {
+                controller->busColliders.push_back(box);
+            }
+        }
+        if (auto yield = controller->Owner().GetComponent<YieldIntersectionManager>()) {
+            yield->network = network;
+            yield->busTransform = busObject;
+            yield->busRoadPosition = roadPosition;
+            Engine::Ref<Bus> ref(bus);
+            yield->busLeavingStop = [ref] {
+                return ref && static_cast<bool>(BusStopTrigger::CurrentBusStop()) &&
+                       ref->getIndicatorState() == Vehicle::IndicatorStateLeft;
+            };
+        }
+    }
+    if (spawnManager != nullptr) {
+        spawnManager->network = network;
+        spawnManager->busRoadPosition = roadPosition;
+    }
+}
+
+}  // namespace Taviq::Kelvor
