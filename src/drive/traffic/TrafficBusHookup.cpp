@@ -29,39 +29,41 @@ std::shared_ptr<const ERINetwork> Network() {
 }  // namespace
 
 void HandBusToTraffic(Bus& bus, TrafficSpawnManager* spawnManager) {
+    auto controller = Pellacor::Flowmere::AITrafficController::Instance();
+    if (!controller) {
+        return;  // a drive without traffic: nothing spawns, and nothing needs the network
+    }
     Engine::Object& body = bus.Owner();
     Engine::Ref<Engine::Object> busObject(body);
     auto provider = std::make_shared<RoadPositionProviderTransform>(body.GetTransform(), true);
-    const std::shared_ptr<const ERINetwork> network = Network();
-    auto roadPosition = [busObject, provider, network]() -> std::optional<RoadPosition> {
-        if (!busObject || !network) {
+    // The network is read on first use, so that a drive without one says so only when something asks.
+    auto roadPosition = [busObject, provider]() -> std::optional<RoadPosition> {
+        const std::shared_ptr<const ERINetwork> network = busObject ? Network() : nullptr;
+        if (!network) {
             return std::nullopt;
         }
         return provider->GetRoadPosition(*network);
     };
-    if (auto controller = Pellacor::Flowmere::AITrafficController::Instance()) {
-        controller->centerPoint = busObject;
-        controller->busTransform = busObject;
-        controller->busRb = body.GetComponent<Engine::RigidBody>();
-        controller->busColliders.clear();
-        for (const auto& box : body.GetComponentsInChildren<Engine::BoxCollider>(false)) {
-            if (!box->IsTrigger()) {
-                controller->busColliders.push_back(box);
-            }
-        }
-        if (auto yield = controller->Owner().GetComponent<YieldIntersectionManager>()) {
-            yield->network = network;
-            yield->busTransform = busObject;
-            yield->busRoadPosition = roadPosition;
-            Engine::Ref<Bus> ref(bus);
-            yield->busLeavingStop = [ref] {
-                return ref && static_cast<bool>(BusStopTrigger::CurrentBusStop()) &&
-                       ref->getIndicatorState() == Vehicle::IndicatorStateLeft;
-            };
+    controller->centerPoint = busObject;
+    controller->busTransform = busObject;
+    controller->busRb = body.GetComponent<Engine::RigidBody>();
+    controller->busColliders.clear();
+    for (const auto& box : body.GetComponentsInChildren<Engine::BoxCollider>(false)) {
+        if (!box->IsTrigger()) {
+            controller->busColliders.push_back(box);
         }
     }
+    if (auto yield = controller->Owner().GetComponent<YieldIntersectionManager>()) {
+        yield->network = Network();
+        yield->busTransform = busObject;
+        yield->busRoadPosition = roadPosition;
+        Engine::Ref<Bus> ref(bus);
+        yield->busLeavingStop = [ref] {
+            return ref && static_cast<bool>(BusStopTrigger::CurrentBusStop()) && ref->getIndicatorState() == Vehicle::IndicatorStateLeft;
+        };
+    }
     if (spawnManager != nullptr) {
-        spawnManager->network = network;
+        spawnManager->network = Network();
         spawnManager->busRoadPosition = roadPosition;
     }
 }
