@@ -73,7 +73,10 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
         Send(input, "rightShoulder", pad.indicatorRight ? 1.0f : 0.0f);
         pressed = pad.doors || pad.indicatorLeft || pad.indicatorRight;
         if (!pad.tap.empty() && !pressed) {
-            (void)Tap(pad.tap, false);  // not every screen offers the sale yet; a missing control is no failure
+            // Not every screen offers the sale yet; a missing control is no failure, but time still goes on.
+            if (!Tap(pad.tap, false)) {
+                Frame();
+            }
             failure.clear();
         } else {
             Frame();
