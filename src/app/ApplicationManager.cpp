@@ -21,6 +21,7 @@
 #include "career/UnlockManager.h"
 #include "drive/DriveEventGameplay.h"
 #include "drive/DriveFlagManager.h"
+#include "drive/DriveNotificationManager.h"
 #include "drive/DrivingNotificationGameplay.h"
 #include "drive/DrivingSatisfactionGameplay.h"
 #include "drive/GameplayManager.h"
@@ -305,10 +306,23 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
              gameData.InitDependencies({registry.Get<MissionManager>(), registry.Get<RouteManager>(), registry.Get<BusManager>()});
          },
          {});
-    LoadAsyncComponentDep<PassengerManager>("PassengerManager", context);  // 23 L
-    LoadAsyncComponentDep<LoadingManager>("LoadingManager", context);      // 24 L
-    LoadAsyncComponentDep<PopupManager>("PopupManager", context);          // 25 L
-    // 26 DriveNotificationManager (L)
+    LoadAsyncComponentDep<PassengerManager>("PassengerManager", context);                  // 23 L
+    LoadAsyncComponentDep<LoadingManager>("LoadingManager", context);                      // 24 L
+    LoadAsyncComponentDep<PopupManager>("PopupManager", context);                          // 25 L
+    LoadAsyncComponentDep<DriveNotificationManager>("DriveNotificationManager", context);  // 26 L
+    // The drive's incidents and ticket requests are shown in its list.
+    Wire(context, {}, [](ApplicationManager& registry) {
+        auto* notices = registry.Get<DriveNotificationManager>();
+        if (notices == nullptr) {
+            return;
+        }
+        if (auto* tickets = registry.Get<TicketGameplay>()) {
+            tickets->SetNoticeList(Engine::Ref<DriveNotificationManager>(*notices));
+        }
+        if (auto* driveEvents = registry.Get<DriveEventGameplay>()) {
+            driveEvents->SetNoticeList(Engine::Ref<DriveNotificationManager>(*notices));
+        }
+    });
     // 27 PedestrianManager (L)
     LoadAsyncComponentDep<AudioManager>("AudioManager", context);          // 28 L
     LoadAsyncComponentDep<GameStateManager>("GameStateManager", context);  // 29 L
@@ -547,12 +561,19 @@ void ApplicationManager::PublishServices() {
     Publish<RevealManager>();
     Publish<ExperienceManager>();
     Publish<MissionManager>();
+    Publish<RatingGameplay>();
+    Publish<DrivingSatisfactionGameplay>();
+    Publish<DriveEventGameplay>();
+    Publish<TicketGameplay>();
     Publish<PassengerManager>();
     Publish<GameProgressionTracker>();
     Publish<LoadingManager>();
+    Publish<InputMethodManager>();
     Publish<PopupOrchestrator>();
     Publish<PlatformSystem>();
+    Publish<GameplayManager>();
     Publish<UserActionManager>();
+    Publish<DriveNotificationManager>();
     Publish<PopupManager>();
     Publish<MarkerLinkManager>();
 }

@@ -86,32 +86,6 @@ Ui::Node TiltHint() {
                                        .At({0.0f, 0.0f}, {144, 144}, {Theme::kMargin, Theme::kMargin}));
 }
 
-/// The bus buttons, in two columns at the right edge above the pedals.
-Ui::Node BusButtons() {
-    struct Entry {
-        const char* icon;
-        const char* control;
-    };
-    constexpr Entry kEntries[] = {{"campaign", "Horn"},
-                                  {"door_sliding", "OpenAllDoors"},
-                                  {"arrow_back", "IndicatorLeft"},
-                                  {"arrow_forward", "IndicatorRight"},
-                                  {"warning", "HazardWarning"},
-                                  {"light_mode", "Lights"},
-                                  {"videocam", "NextCamera"},
-                                  {"pause", "MenuPause"}};
-    std::vector<Ui::Node> buttons;
-    for (size_t i = 0; i < std::size(kEntries); ++i) {
-        float column = static_cast<float>(i % 2);
-        float row = static_cast<float>(i / 2);
-        buttons.push_back(HoldButton(kEntries[i].icon, kEntries[i].control, {column, 1.0f - row / 3.0f}));
-    }
-    return Ui::Panel(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f}, std::move(buttons))
-        .Name("InputPanel")
-        .At({1.0f, 1.0f}, {2 * Theme::kTouchTarget + Theme::kGap, 4 * Theme::kTouchTarget + 3 * Theme::kGap},
-            {-Theme::kMargin, -Theme::kMargin - 120});
-}
-
 }  // namespace
 
 Ui::Node DriveControls() {
@@ -122,7 +96,7 @@ Ui::Node DriveControls() {
                       }),
                       SteeringSlider(), SteeringWheel(), SteeringButtons(), TiltHint(),
                       Pedal("Break", "expand_more", {-Theme::kMargin - 144 - Theme::kGap, Theme::kMargin}),
-                      Pedal("Accelerate", "expand_less", {-Theme::kMargin, Theme::kMargin}), BusButtons()})
+                      Pedal("Accelerate", "expand_less", {-Theme::kMargin, Theme::kMargin})})
         .Name("DriveControls")
         .Fill();
 }

@@ -11,7 +11,9 @@
 #include "content/Ui.h"
 #include "content/screens/CompanyCreationScreen.h"
 #include "content/screens/CompanySelectionScreen.h"
+#include "content/screens/DriveScreen.h"
 #include "content/screens/MainMenuScreen.h"
+#include "content/screens/RouteEndScreen.h"
 #include "content/screens/RouteSelectionScreen.h"
 #include "drive/state/StateDriveRoute.h"
 #include "drive/state/StateRouteEnd.h"
@@ -21,6 +23,10 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "routes/BusPositionTracker.h"
+#include "routes/BusStop.h"
+#include "routes/Navigation.h"
+#include "vehicle/BusResetHandler.h"
 
 namespace Taviq::Kelvor::Content {
 namespace {
@@ -85,6 +91,16 @@ std::shared_ptr<const Engine::Template> State(const char* name, MusicParameter m
     });
 }
 
+/// The route's end: its screen over the last picture of the drive.
+std::shared_ptr<const Engine::Template> RouteEndState() {
+    return std::make_shared<const Engine::Template>("RouteEnd", [](Engine::Object& root) {
+        root.SetName("RouteEnd");
+        root.AddComponent<StateRouteEnd>().musicParameter = {true, "Menu"};
+        StateCanvas(root);
+        BuildRouteEndScreen(root);
+    });
+}
+
 /// The route drive: the city, the player's bus at the first stop of the active route and the camera rig behind it.
 std::shared_ptr<const Engine::Template> DriveRouteState(MusicParameter music) {
     return std::make_shared<const Engine::Template>("DriveRoute", [music](Engine::Object& root) {
@@ -92,7 +108,13 @@ std::shared_ptr<const Engine::Template> DriveRouteState(MusicParameter music) {
         auto& state = root.AddComponent<StateDriveRoute>();
         state.musicParameter = music;
         state.scenes = {"City", "BusStops", "MainTraffic"};
+        auto& reset = root.AddChild("BusResetHandler").AddComponent<BusResetHandler>();
+        reset.insideBusStop = [] { return static_cast<bool>(BusStopTrigger::CurrentBusStop()); };
+        root.AddChild("BusPositionTracker").AddComponent<BusPositionTracker>();
+        root.AddChild("Navigation").AddComponent<Navigation>();  // on an object that never moves; the arrows join it
         StateCanvas(root);
+        BuildDriveScreen(root);
+        state.offersTicketSale = true;  // the screen has the ticket sale
     });
 }
 
@@ -127,7 +149,7 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::BusGarage, State<StateBusGarage>("BusGarage")},
             {T::BusDealersip, State<StateBusDealership>("BusDealersip")},
             {T::DriveRoute, DriveRouteState(drive)},
-            {T::RouteEnd, State<StateRouteEnd>("RouteEnd")},
+            {T::RouteEnd, RouteEndState()},
             {T::Quests, State<StateQuests>("Quests")},
             {T::Settings, State<StateSettings>("Settings")},
             {T::Statistics, State<StateStatistics>("Statistics")},

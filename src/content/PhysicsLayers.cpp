@@ -10,6 +10,7 @@ void RegisterPhysicsLayers() {
     Engine::Physics::SetLayerName(10, "BusHornReceiver");
     Engine::Physics::SetLayerName(11, "BlockEdit");
     Engine::Physics::SetLayerName(12, "Traffic");
+    Engine::Physics::SetLayerName(13, "MapUI");
 }
 
 }  // namespace Taviq::Kelvor::Content

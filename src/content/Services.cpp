@@ -6,6 +6,7 @@
 #include "content/services/AudioServices.h"
 #include "content/services/CareerServices.h"
 #include "content/services/CompanyCatalogues.h"
+#include "content/services/DriveNoticeServices.h"
 #include "content/services/DriveServices.h"
 #include "content/services/InterfaceServices.h"
 #include "content/services/PeopleServices.h"
@@ -38,6 +39,7 @@ void RegisterServices() {
     });
     RegisterCareerServices();
     RegisterInterfaceServices();
+    RegisterDriveNoticeServices();
     RegisterCompanyCatalogues();
     RegisterPeopleServices();
     RegisterDriveServices();

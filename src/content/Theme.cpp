@@ -40,6 +40,7 @@ struct Sprites {
     Engine::Sprite rounded = MakeRounded(kRadius * kDensity, 0.0f);
     Engine::Sprite pill = MakeRounded(kTouchTarget * 0.5f * kDensity, 0.0f);
     Engine::Sprite ring = MakeRounded((kRadius + kFocusRing) * kDensity, kFocusRing* kDensity);
+    Engine::Sprite disc = MakeRounded(128.0f, 0.0f);
 };
 Engine::Global<Sprites> sprites;
 
@@ -48,6 +49,7 @@ Engine::Global<Sprites> sprites;
 const Engine::Sprite& Rounded() { return sprites->rounded; }
 const Engine::Sprite& Pill() { return sprites->pill; }
 const Engine::Sprite& Ring() { return sprites->ring; }
+const Engine::Sprite& Disc() { return sprites->disc; }
 
 const Engine::Sprite& SpriteFor(Shape shape) {
     static const Engine::Sprite none;
@@ -56,6 +58,8 @@ const Engine::Sprite& SpriteFor(Shape shape) {
             return Rounded();
         case Shape::Pill:
             return Pill();
+        case Shape::Disc:
+            return Disc();
         case Shape::None:
             break;
     }

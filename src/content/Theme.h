@@ -17,7 +17,7 @@ struct LabelStyle {
 };
 
 /// The shape behind a box.
-enum class Shape { None, Rounded, Pill };
+enum class Shape { None, Rounded, Pill, Disc };
 
 /// How a row, a column or a panel looks and spaces its children.
 struct BoxStyle {
@@ -80,6 +80,8 @@ inline constexpr BoxStyle Panel{Shape::Rounded, kPanel, {3 * kGrid, 3 * kGrid, 3
 inline constexpr BoxStyle ListEntry{Shape::Rounded, kPanelRaised, {3 * kGrid, kGrid, 3 * kGrid, kGrid}, kGap, kTouchTarget + kGrid};
 inline constexpr BoxStyle Bar{Shape::None, {}, {0, 0, 0, 0}, kGap, kTouchTarget};
 inline constexpr BoxStyle Stack{Shape::None, {}, {0, 0, 0, 0}, kGap};
+/// A panel along one edge of the screen, beside the 3D scene.
+inline constexpr BoxStyle SidePanel{Shape::None, Hex(0x101B2D, 0.94f), {0, 0, 0, 0}, 0};
 /// Cards side by side, a card, and what stands in it.
 inline constexpr BoxStyle Cards{Shape::None, {}, {0, 0, 0, 0}, 3 * kGrid};
 inline constexpr BoxStyle Card{Shape::Rounded, kPanel, {0, 0, 0, 0}, 0};
@@ -101,6 +103,8 @@ inline constexpr BoxStyle DialogButtons{Shape::None, {}, {0, 0, 0, 0}, kGap, kTo
 /// corners stay smooth on a 4K screen.
 [[nodiscard]] const Engine::Sprite& Rounded();
 [[nodiscard]] const Engine::Sprite& Pill();
+/// A soft-edged circle drawn whole, for round things of any size and turn (the radial menu).
+[[nodiscard]] const Engine::Sprite& Disc();
 /// The outline drawn round the selected control.
 [[nodiscard]] const Engine::Sprite& Ring();
 [[nodiscard]] const Engine::Sprite& SpriteFor(Shape shape);

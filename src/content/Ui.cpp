@@ -31,7 +31,7 @@ Engine::LayoutElement& ElementOf(Object& o) {
 Engine::UiImage& Background(Object& o, Shape shape, glm::vec4 colour) {
     auto& image = o.AddComponent<Engine::UiImage>();
     image.sprite = Theme::SpriteFor(shape);
-    image.type = shape == Shape::None ? Engine::UiImage::Type::Simple : Engine::UiImage::Type::Sliced;
+    image.type = shape == Shape::None || shape == Shape::Disc ? Engine::UiImage::Type::Simple : Engine::UiImage::Type::Sliced;
     image.colour = colour;
     return image;
 }
@@ -202,7 +202,8 @@ Node Box(std::string name, const BoxStyle& style, std::vector<Node> children, in
             group.spacing = style.spacing;
             group.childAlignment = style.alignment;
             if (axis == 0) {
-                group.forceExpandHeight = true;
+                // A centred row keeps its children's own heights, centred across it.
+                group.forceExpandHeight = style.alignment != Engine::Alignment::Centre;
             }
         }
         if (style.minHeight > 0.0f) {
@@ -487,6 +488,22 @@ Node Slider(float min, float max) {
         slider.SetMaxValue(max);
         slider.SetMinValue(min);
         slider.SetValueWithoutNotify(min);
+    });
+}
+
+Node ProgressBar() {
+    return Slider().Name("ProgressBar").After([](Object& o) {
+        auto slider = o.GetComponent<Engine::Slider>();
+        slider->SetInteractable(false);
+        slider->colours.disabled = glm::vec4(1.0f);  // shown as it is, not greyed like a switched-off control
+        if (slider->handleRect) {
+            slider->handleRect->Owner().SetActive(false);
+        }
+        if (auto ring = o.FindChild("FocusRing")) {
+            ring->Destroy();
+        }
+        o.GetComponent<Engine::LayoutElement>()->minSize.y = 3 * Theme::kGrid;
+        o.GetComponent<Engine::LayoutElement>()->preferredSize.y = 3 * Theme::kGrid;
     });
 }
 

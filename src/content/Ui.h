@@ -119,6 +119,8 @@ Node IconButton(std::string icon, std::function<void()> action = {});
 /// A labelled switch.
 Node Toggle(std::string text);
 Node Slider(float min = 0.0f, float max = 1.0f);
+/// A bar that shows a share and takes no input (progress, experience).
+Node ProgressBar();
 Node TextField(std::string placeholder);
 Node Dropdown(std::vector<std::string> options);
 /// A column that scrolls, with the given entries.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "drive/DriveFlagManager.h"
+#include "drive/DriveNotificationManager.h"
 #include "drive/DrivingSatisfactionGameplay.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -198,6 +199,9 @@ void DriveEventGameplay::EventStarted(DriveEvent driveEvent) {
     }
     currentInstance = std::make_shared<DriveEventInstance>(driveEvent, current.handler && current.handler->IsInteractable(driveEvent),
                                                            [this] { InteractPerformed(); });
+    if (notices) {
+        notices->AddNotification(currentInstance, 0.0f);
+    }
     Engine::Log::Info("DriveEvent {} started", static_cast<int32_t>(driveEvent));
     current.active = true;
     current.elapsed = 0.0f;
@@ -256,6 +260,9 @@ void DriveEventGameplay::EndOfEvent(DriveEvent driveEvent, bool started, bool su
         Engine::Log::Info("DriveEvent {} ended with result {}", static_cast<int32_t>(driveEvent), success);
         currentInstance->SetInteractable(false);
         currentInstance->SetResult(success);
+        if (notices) {
+            notices->SetAutoRemoveTime(currentInstance, settings.driveEventEndTime);  // the outcome stays on show a while
+        }
         currentInstance.reset();
     } else if (!started) {
         Engine::Log::Info("DriveEvent {} cancelled!", static_cast<int32_t>(driveEvent));
@@ -271,6 +278,9 @@ void DriveEventGameplay::EndOfEvent(DriveEvent driveEvent, bool started, bool su
 void DriveEventGameplay::FinishDriveEvent() {
     Scope ending = current;
     current = Scope{};
+    if (currentInstance && notices) {
+        notices->RemoveNotification(currentInstance);  // cancelled before it ended
+    }
     currentInstance.reset();
     if (ending.handler) {
         ending.handler->CancelEvent(ending.event, false);
@@ -278,6 +288,9 @@ void DriveEventGameplay::FinishDriveEvent() {
 }
 
 void DriveEventGameplay::ResetAllEvents() {
+    if (notices) {
+        notices->ResetAll();
+    }
     for (size_t i = 0; i < handlers.size(); ++i) {
         if (auto handler = handlers[i]) {
             handler->CancelEvent(DriveEvent::Any, false);

@@ -13,6 +13,7 @@
 namespace Taviq::Kelvor {
 
 class DriveFlagManager;
+class DriveNotificationManager;
 class DrivingSatisfactionGameplay;
 
 /// Tuning of the incidents.
@@ -42,6 +43,8 @@ public:
     void HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> bus, std::shared_ptr<BusRoute> route) override;
 
     void SetSatisfaction(Engine::Ref<DrivingSatisfactionGameplay> target) { satisfaction = std::move(target); }
+    /// The on-screen notice list each running incident is shown in.
+    void SetNoticeList(Engine::Ref<DriveNotificationManager> list) { notices = std::move(list); }
     /// Stops everything once the bus arrives at the last stop.
     void ListenToFlags(DriveFlagManager& flags);
     /// Adds a handler; an empty one is ignored.
@@ -94,6 +97,7 @@ private:
     int startedDriveEventCount = 0;
     int sucessfullDriveEventCount = 0;
     Engine::Ref<DrivingSatisfactionGameplay> satisfaction;
+    Engine::Ref<DriveNotificationManager> notices;
 };
 
 }  // namespace Taviq::Kelvor

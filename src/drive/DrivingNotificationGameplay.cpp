@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Transform.h"
+#include "roadnet/ERINetwork.h"
+#include "roadnet/PathfindingHelper.h"
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
 #include "vehicle/Bus.h"
@@ -77,6 +79,12 @@ void DrivingNotificationGameplay::ResetGameplay() {
     }
     mapCurrentCooldowns.clear();
     mapContextHistory.clear();
+    roadState = RoadState::Offroad;
+    previousJunction.reset();
+    lastLaneBeforeIntersection.reset();
+    justLeftIntersection = false;
+    indicatorStateOnEnter = 0;
+    lastIndicatorStateBeforeExit = 0;
     correctCount = 0;
     errorCount = 0;
     pauseNotifications = true;
@@ -272,7 +280,104 @@ void DrivingNotificationGameplay::JudgeStopDoors() {
 
 void DrivingNotificationGameplay::Update() {
     AdvanceCooldowns(Engine::Time::Delta());
+    if (!targetBus) {
+        return;
+    }
+    try {
+        JudgeRoadPosition();
+    } catch (const std::exception&) {
+        roadState = RoadState::Offroad;  // no road anywhere near: the bus is off the network this frame
+    }
     JudgeStopDoors();
+}
+
+void DrivingNotificationGameplay::JudgeRoadPosition() {
+    if (network == nullptr) {
+        return;
+    }
+    const glm::vec3 position = targetBus->GetTransform().Position();
+    const glm::vec3 heading = targetBus->GetTransform().Forward();
+    const RoadProjection projection = PathfindingHelper::ProjectOntoRoadWithEndCapClamped(*network, -1, position, heading);
+    const int indicator = targetBus->getIndicatorState();
+    if (projection.roadPosition && projection.point && projection.onRoad) {
+        if (roadState == RoadState::InIntersection || (roadState == RoadState::Offroad && justLeftIntersection)) {
+            justLeftIntersection = false;
+            JudgeIntersectionIndicator(*projection.roadPosition);
+        }
+        lastLaneBeforeIntersection = projection.roadPosition;
+        if (!projection.facingSideHasLanes) {
+            AddGenericNotification(DrivingNotificationsType::WrongDirection, -1.0f);
+        }
+        roadState = RoadState::OnRoad;
+        previousJunction.reset();
+        return;
+    }
+    const auto closest = PathfindingHelper::GetClosestConnectorId(*network, position);
+    const bool inside = closest && network->GetConnector(closest->first).Radius() >= closest->second;
+    if (inside) {
+        previousJunction = closest->first;
+        justLeftIntersection = false;
+        if (roadState != RoadState::InIntersection) {
+            indicatorStateOnEnter = indicator;
+        }
+        if (indicator != 0) {
+            lastIndicatorStateBeforeExit = indicator;
+        }
+        roadState = RoadState::InIntersection;
+        return;
+    }
+    if (roadState == RoadState::InIntersection || (roadState == RoadState::Offroad && justLeftIntersection)) {
+        justLeftIntersection = true;
+        if (indicator != 0) {
+            lastIndicatorStateBeforeExit = indicator;
+        }
+    } else {
+        justLeftIntersection = false;
+        previousJunction.reset();
+    }
+    roadState = RoadState::Offroad;
+}
+
+void DrivingNotificationGameplay::JudgeIntersectionIndicator(const RoadPosition& current) {
+    const auto junctionId = previousJunction;
+    const auto last = lastLaneBeforeIntersection;
+    const int onEnter = indicatorStateOnEnter;
+    const int beforeExit = lastIndicatorStateBeforeExit;
+    indicatorStateOnEnter = 0;
+    lastIndicatorStateBeforeExit = 0;
+    if (!junctionId || !last) {
+        return;
+    }
+    const ERIConnectorData& junction = network->GetConnector(*junctionId);
+    if (junction.RoadCount() <= 2) {
+        return;
+    }
+    // A right-side lane arrives at its road's end and leaves from its start; a left-side lane the other way round.
+    const auto arrives = [](ERIRoadSide side) { return side == ERIRoadSide::Right ? ERIRoadEnd::End : ERIRoadEnd::Start; };
+    const auto leaves = [](ERIRoadSide side) { return side == ERIRoadSide::Right ? ERIRoadEnd::Start : ERIRoadEnd::End; };
+    const int from = junction.GetRoadConnectionIndexFromId(last->RoadLaneReference.roadId, arrives(last->RoadLaneReference.side));
+    const int to = junction.GetRoadConnectionIndexFromId(current.RoadLaneReference.roadId, leaves(current.RoadLaneReference.side));
+    if (from < 0 || to < 0) {
+        return;
+    }
+    int expected = 0;
+    if (junction.HasRoundaboutSegments()) {
+        const auto& ring = junction.roundaboutSegments;
+        const bool fromRing = static_cast<size_t>(from) < ring.size() && ring[static_cast<size_t>(from)];
+        const bool toRing = static_cast<size_t>(to) < ring.size() && ring[static_cast<size_t>(to)];
+        expected = fromRing && !toRing ? Vehicle::IndicatorStateRight : 0;
+    } else {
+        const ERITurnDirection turn = junction.GetTurnDirection(from, to);
+        expected = turn == ERITurnDirection::Right  ? Vehicle::IndicatorStateRight
+                   : turn == ERITurnDirection::Left ? Vehicle::IndicatorStateLeft
+                                                    : 0;
+    }
+    const bool correct = expected == onEnter || (expected != 0 && expected == beforeExit) || expected == targetBus->getIndicatorState();
+    if (expected != 0) {
+        AddGenericNotification(DrivingNotificationsType::IntersectionIndicator, correct ? 1.0f : -1.0f);
+    } else if (!correct) {
+        AddGenericNotification(DrivingNotificationsType::IntersectionIndicator, -1.0f);
+    }
 }
 
 }  // namespace Taviq::Kelvor

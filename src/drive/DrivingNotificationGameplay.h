@@ -8,9 +8,12 @@
 #include "drive/DrivingNotification.h"
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
+#include "roadnet/RoadPosition.h"
 #include "routes/IRoutePassengers.h"
 
 namespace Taviq::Kelvor {
+
+class ERINetwork;
 
 /// A cooldown of its own for one type of notification.
 struct DrivingNotificationsCooldownOverride {
@@ -83,6 +86,11 @@ public:
 
     /// Doors opened at a stop that is neither the route's current nor its previous one.
     void JudgeStopDoors();
+    /// The network the drive takes place on; without one nothing is judged by road position.
+    void SetNetwork(const ERINetwork* value) { network = value; }
+    /// Where the bus drives on the network: against the road, and whether it indicated through each junction of
+    /// more than two roads that it crossed.
+    void JudgeRoadPosition();
     /// Lowers the running cooldowns by `seconds` of game time.
     void AdvanceCooldowns(float seconds);
     void Update() override;
@@ -97,8 +105,11 @@ protected:
     void OnDisable() override;
 
 private:
+    enum class RoadState { Offroad, OnRoad, InIntersection };
+
     /// The indicator shows that side, or showed it less than 5 s ago.
     [[nodiscard]] bool Indicated(int side) const;
+    void JudgeIntersectionIndicator(const RoadPosition& current);
 
     std::map<DrivingNotificationsType, float> mapCooldowns;         ///< s
     std::map<DrivingNotificationsType, float> mapCurrentCooldowns;  ///< s left
@@ -112,6 +123,14 @@ private:
     Engine::Ref<Engine::Trackable> autoUnblockStop;
     int correctCount = 0;
     int errorCount = 0;
+
+    const ERINetwork* network = nullptr;  // the network lives as long as the game
+    RoadState roadState = RoadState::Offroad;
+    std::optional<int32_t> previousJunction;
+    std::optional<RoadPosition> lastLaneBeforeIntersection;
+    bool justLeftIntersection = false;
+    int indicatorStateOnEnter = 0;
+    int lastIndicatorStateBeforeExit = 0;
 };
 
 }  // namespace Taviq::Kelvor

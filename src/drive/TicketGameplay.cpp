@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "drive/DriveNotificationManager.h"
 #include "drive/DrivingNotificationGameplay.h"
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
@@ -43,7 +44,7 @@ void TicketGameplay::ResetGameplay(bool full) {
     if (ticket && !full) {
         Submit(-1.0f);
     }
-    ticket.reset();
+    WithdrawRequest();
     generateTicketThisStop = GameRandom().Value() <= settings.propability;
     targetIndexThisStop = -1;
     currentIndex = 0;
@@ -62,6 +63,9 @@ void TicketGameplay::OnPassengerEnteredBus(int waitingAtStop) {
     }
     if (currentIndex == targetIndexThisStop && !ticket) {
         ticket = std::make_shared<TicketRequest>([this] { PerformTicketSell(); }, settings.satisfactionAccumulator);
+        if (notices) {
+            notices->AddNotification(ticket, 0.0f);
+        }
         BlockDoors();
     }
     ++currentIndex;
@@ -103,6 +107,13 @@ void TicketGameplay::HandlePlayerTicketChoice(EPassengerTicketDuration duration,
     }
     UnblockDoors();
     SetCurrentTicket(std::nullopt);
+    WithdrawRequest();
+}
+
+void TicketGameplay::WithdrawRequest() {
+    if (ticket && notices) {
+        notices->RemoveNotification(ticket);
+    }
     ticket.reset();
 }
 

@@ -13,6 +13,7 @@
 
 namespace Taviq::Kelvor {
 
+class DriveNotificationManager;
 class DrivingNotificationGameplay;
 
 enum class EPassengerTicketDuration : int32_t { Single = 0, Day = 1, Week = 2 };
@@ -63,6 +64,8 @@ public:
     void HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> bus, std::shared_ptr<BusRoute> route) override;
 
     void SetNotifications(Engine::Ref<DrivingNotificationGameplay> notifications);
+    /// The on-screen notice list the request is shown in until it is answered or given up.
+    void SetNoticeList(Engine::Ref<DriveNotificationManager> list) { notices = std::move(list); }
     /// `full` at the start of a drive: nothing is judged and the sales count starts again. Otherwise a new stop is
     /// rolled and an open request is a fault.
     void ResetGameplay(bool full);
@@ -87,11 +90,14 @@ protected:
 
 private:
     void SetCurrentTicket(std::optional<TicketData> value);
+    /// The request leaves the notice list and is forgotten.
+    void WithdrawRequest();
     void BlockDoors();
     void UnblockDoors();
     void Submit(float severity);
 
     Engine::Ref<DrivingNotificationGameplay> notifications;
+    Engine::Ref<DriveNotificationManager> notices;
     Engine::Ref<Bus> playerBus;
     std::shared_ptr<BusRoute> playerRoute;
     std::optional<TicketData> currentTicket;

@@ -11,6 +11,7 @@
 #include "routes/BusStopData.h"
 #include "routes/GameRandom.h"
 #include "routes/IRoutePassengers.h"
+#include "routes/Navigation.h"
 
 namespace Taviq::Kelvor {
 
@@ -70,6 +71,8 @@ void BusRoute::PrepareStop(int index) {
     if (stop) {
         stop->SetState(BusStop::State::NeedToStop);
     }
+    // The drive begins inside its first stop: nothing to lead to there.
+    NavigateTo(index > 0 ? stop : Engine::Ref<BusStop>());
     if (index > 0) {
         Engine::Ref<BusStop> previous = GetBusStop(index - 1);
         const float distance =
@@ -109,6 +112,7 @@ bool BusRoute::ServeCurrentStop() {
         }
     }
     OnServeCurrentStop.Raise(stop);
+    NavigateTo({});
     return true;
 }
 
@@ -130,11 +134,13 @@ void BusRoute::ServedCheck() {
         return;
     }
     const int waiting = services.passengers ? services.passengers->GetAmountOfPassengersAtBusStop(stop) : 0;
-    if (isUnboardDone && waiting == 0) {
+    const bool served = isUnboardDone && waiting == 0;
+    if (served) {
         stop->SetState(BusStop::State::Done);
-        if (IsLastStop()) {
-            EndRoute();
-        }
+    }
+    NavigateTo(served && !IsLastStop() ? GetBusStop(currentStop + 1) : Engine::Ref<BusStop>());
+    if (served && IsLastStop()) {
+        EndRoute();
     }
 }
 
@@ -154,6 +160,12 @@ void BusRoute::OnStopLeft() {
         PrepareStop(currentStop);
     } else {
         EndRoute();
+    }
+}
+
+void BusRoute::NavigateTo(const Engine::Ref<BusStop>& stop) const {
+    if (services.navigation) {
+        services.navigation->SetRouteTarget(stop ? static_cast<const IRoadPositionProvider*>(stop.Get()) : nullptr);
     }
 }
 

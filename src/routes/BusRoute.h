@@ -17,6 +17,7 @@ class BusStop;
 class IRoutePassengers;
 class IServingJudge;
 class BusStopDatabase;
+class Navigation;
 
 /// One stop of the route, as the stop list shows it.
 struct StopInfo {
@@ -33,6 +34,7 @@ public:
         Engine::Ref<IRoutePassengers> passengers;
         Engine::Ref<IServingJudge> judge;
         const BusStopDatabase* catalogue = nullptr;  ///< gives the served stops' groups; kept by the stop manager
+        Engine::Ref<Navigation> navigation{};        ///< leads the bus to each stop; may be missing
     };
 
     float minTimeBetweenBusStops = 60.0f;  ///< s, the least budget for reaching a stop
@@ -98,6 +100,8 @@ public:
 
 private:
     void PrepareStop(int index);
+    /// The arrows lead to `stop`, or nowhere for none.
+    void NavigateTo(const Engine::Ref<BusStop>& stop) const;
     void ServedCheck();
     void OnStopLeft();
     void OnUnboardDone();

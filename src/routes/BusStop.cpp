@@ -57,6 +57,10 @@ void BusStop::ClearServing() {
 
 glm::vec3 BusStop::GetBusStopPoint() const { return GetTransform().TransformPoint(stopPoint); }
 
+std::optional<RoadPosition> BusStop::GetRoadPosition(const ERINetwork& network) const {
+    return Kelvor::StopRoadPosition(network, GetBusStopPoint());
+}
+
 std::optional<RoadPosition> BusStop::StopRoadPosition() const {
     try {
         return Kelvor::StopRoadPosition(ERINetwork::Instance(), GetBusStopPoint());

@@ -10,6 +10,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
+#include "roadnet/RoadPosition.h"
 #include "vehicle/IBusRoute.h"
 
 namespace Taviq::Kelvor {
@@ -18,7 +19,7 @@ class Bus;
 
 /// A stop placed in a drive scene: where the bus halts, where its passengers wait, whether the route wants it
 /// served and which bus stands in it.
-class BusStop : public Engine::Component, public IBusStop {
+class BusStop : public Engine::Component, public IBusStop, public IRoadPositionProvider {
 public:
     enum class State : int32_t { None = 0, NeedToStop = 1, BusInStop = 2, Serving = 3, Done = 4 };
 
@@ -46,6 +47,8 @@ public:
     [[nodiscard]] glm::vec3 GetBusStopPoint() const override;
     /// Where the stopping point lies on the road network, by the stop catalogue's rule; none off the network.
     [[nodiscard]] std::optional<RoadPosition> StopRoadPosition() const override;
+    /// The same on a given network: the stop is a navigation target this way.
+    [[nodiscard]] std::optional<RoadPosition> GetRoadPosition(const ERINetwork& network) const override;
     [[nodiscard]] bool ArePassengersOverlapping(const glm::vec3& a, const glm::vec3& b) const;
     [[nodiscard]] glm::vec3 GetRandomPointInSpawnVolume() const;
     [[nodiscard]] int GetPassengerSpawnAmount() const;

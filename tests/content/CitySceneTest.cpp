@@ -18,10 +18,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Light.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 #include "roadnet/CellStreamingManager.h"
 #include "roadnet/ERISerialization.h"
+#include "roadnet/StreetLights.h"
 #include "vehicle/Bus.h"
 #include "vehicle/VehicleController.h"
 
@@ -92,6 +94,39 @@ TEST(CityScene, StopsAndTheFirstDriveStandOnGroundThatNeverStreams) {
         EXPECT_TRUE(wheel.grounded);
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
     CellStreamingManager::SetSupsendCellUpdates(false);
+    Engine::ResetGlobals();
+}
+
+TEST(CityScene, ACellsStreetLampsShineAfterDuskAndAreOffByDay) {
+    std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    ASSERT_TRUE(std::filesystem::exists(data / "city" / "lamps.json")) << "bake the data first";
+    Engine::ResetGlobals();
+    Engine::Assets::SetDataFolder(data);
+    Content::RegisterCityScenes();
+    // The first cell the bake lists with lamps in it.
+    auto cells = ReadJson(data / "city" / "lamps.json")["cells"];
+    auto lit = std::ranges::find_if(cells, [](const auto& c) { return !c["lamps"].empty(); });
+    ASSERT_NE(lit, cells.end());
+    Engine::World world;
+    Engine::AssetLoader loader(world);
+    auto cell = Engine::Assets::LoadScene(CellStreamingManager::CellScene::AddressOf((*lit)["x"], (*lit)["y"]));
+    for (int i = 0; i < 5 && !cell.IsDone(); ++i)
+        world.Tick(1.0f / 60.0f);
+    ASSERT_TRUE(cell.Succeeded());
+    Engine::Scene& scene = *cell.Result();
+    std::vector<Engine::Ref<Engine::Light>> lights;
+    for (size_t i = 0; i < scene.RootCount(); ++i)
+        for (auto& light : scene.Root(i).GetComponentsInChildren<Engine::Light>(true))
+            lights.push_back(light);
+    ASSERT_EQ(lights.size(), (*lit)["lamps"].size()) << "one light source a lamp";
+    for (float glow : {1.0f, 0.0f, 0.6f}) {
+        scene.renderSettings.nightGlow = glow;
+        world.Tick(1.0f / 60.0f);
+        for (const auto& light : lights) {
+            EXPECT_EQ(light->Enabled(), glow > 0.0f) << "at a night glow of " << glow;
+            EXPECT_LT((light->Owner().GetTransform().Rotation() * glm::vec3(0, 0, 1)).y, -0.99f) << "shining down";
+        }
+    }
     Engine::ResetGlobals();
 }
 

@@ -183,3 +183,49 @@ TEST(PassengerShotTest, PassengersWaitBoardAndSit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CharacterTemplateTest, ACharacterIdlesWalksAndSitsWithItsPelvisOnTheSeat) {
+    std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    ASSERT_TRUE(std::filesystem::exists(data / "people" / "Greta.clips.json")) << "bake the data first";
+    Engine::ResetGlobals();
+    Engine::Time::Reset();
+    Engine::Log::ResetErrorCount();
+    Engine::Assets::SetDataFolder(data);
+    Engine::World world;
+    Engine::Object& root = world.PersistentScene().CreateObject("root");
+    Content::BuildCharacter(root, "Greta");
+    auto animator = root.GetComponentInChildren<Engine::Animator>();
+    auto passenger = root.GetComponent<PassengerComponent>();
+    ASSERT_TRUE(animator && passenger);
+    EXPECT_FALSE(passenger->fadeRenderer.empty());
+    auto hips = root.FindDescendant("Hips");
+    ASSERT_TRUE(hips);
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            world.Tick(1.0f / 60.0f);
+        }
+    };
+    passenger->InitPassenger({}, {}, {});
+    const auto& part = passenger->fadeRenderer.front();
+    ASSERT_TRUE(part->values && part->values->FindFloat("_DitherFade"));
+    EXPECT_FLOAT_EQ(*part->values->FindFloat("_DitherFade"), 0.0f) << "fading in from nothing";
+    frames(30);
+    EXPECT_FALSE(part->values) << "fully shown: no values of its own";
+    EXPECT_EQ(animator->CurrentState().rfind("Idle", 0), 0u) << animator->CurrentState();
+    const float standing = hips->GetTransform().LocalPosition().y;
+    EXPECT_GT(standing, 0.8f);
+    animator->SetBool("IsWalking", true);
+    frames(40);
+    EXPECT_EQ(animator->CurrentState().rfind("Walk", 0), 0u) << animator->CurrentState();
+    EXPECT_NE(animator->CurrentState(), "Walk") << "one of the two walks is chosen";
+    animator->SetBool("IsWalking", false);
+    animator->SetBool("IsSitting", true);
+    frames(30);
+    EXPECT_EQ(animator->CurrentState(), "Sit");
+    EXPECT_NEAR(hips->GetTransform().LocalPosition().y, 0.0f, 0.01f) << "the pelvis on the seat's hip point";
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+}  // namespace

@@ -66,7 +66,8 @@ TEST(RouteData, TheShippedCatalogue) {
     EXPECT_FALSE(intro->NeedsPurchase);
     EXPECT_FALSE(intro->isHidden);
     for (const Route& route : db.GetAllRoutes()) {
-        EXPECT_EQ(route.StartSatisfaction, 50) << route.DebugName;
+        // The intro route is short: it starts passengers in a better mood, so that a careful first drive can rank well.
+        EXPECT_EQ(route.StartSatisfaction, route.DebugName == "IntroRoute" ? 60 : 50) << route.DebugName;
         if (route.NeedsPurchase) {
             EXPECT_GE(route.RoutePrice, 20000) << route.DebugName;
             EXPECT_LE(route.RoutePrice, 120000) << route.DebugName;

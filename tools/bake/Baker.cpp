@@ -245,6 +245,15 @@ BakeReport BakeAll(const BakeOptions& options) {
             job.output = job.outDirectory / entry.path().filename();
             job.stamp = options.out / ".bake" / "sound" / (entry.path().stem().string() + ".stamp");
             job.sound = true;
+            // Spoken lines read their texts from the string tables.
+            if (auto text = options.assets / "text"; std::filesystem::is_directory(text)) {
+                for (const auto& table : std::filesystem::recursive_directory_iterator(text)) {
+                    if (table.path().extension() == ".json") {
+                        job.inputs.push_back(table.path());
+                    }
+                }
+                std::sort(job.inputs.begin(), job.inputs.end());
+            }
             jobs.push_back(job);
         }
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include <glm/geometric.hpp>
 
@@ -64,7 +66,8 @@ float Hold(float speed) { return speed > 0.15f ? 1.0f : 0.0f; }
 
 }  // namespace
 
-Autopilot::Autopilot(Style style, ApplicationManager& registry) : style(style), registry(&registry) {}
+Autopilot::Autopilot(Style style, ApplicationManager& registry)
+    : style(style), registry(&registry), debug(std::getenv("KELVOR_AUTOPILOT_LOG") != nullptr) {}
 
 StateDriveRoute* Autopilot::Drive() const {
     auto* states = registry->Get<GameStateManager>();
@@ -92,6 +95,21 @@ void Autopilot::PlanTo(const BusStop& stop, const Bus& bus) {
         }
     }
     path.push_back(stop.GetBusStopPoint());
+}
+
+int Autopilot::TurnAhead() const {
+    // The heading change over the stretch from a little behind to some way ahead: a turn to come or under way.
+    const size_t from = nearest >= 4 ? nearest - 4 : 0;
+    const size_t to = std::min(path.size() - 1, nearest + 14);
+    if (to < from + 3) {
+        return 0;
+    }
+    const glm::vec3 a = path[from + 1] - path[from];
+    const glm::vec3 b = path[to] - path[to - 1];
+    const float cross = a.z * b.x - a.x * b.z;
+    const float angle = std::atan2(cross, a.x * b.x + a.z * b.z);
+    constexpr float kTurn = 0.6f;  ///< rad
+    return angle > kTurn ? Vehicle::IndicatorStateRight : angle < -kTurn ? Vehicle::IndicatorStateLeft : 0;
 }
 
 float Autopilot::RemainingPath(const glm::vec3& position) {
@@ -217,20 +235,23 @@ void Autopilot::Pedal(Controls& out, float speed, float wanted) const {
     out.brake = std::clamp(-error * 0.3f, 0.0f, 1.0f);
 }
 
-void Autopilot::Tickets(Controls& out) {
+void Autopilot::Tickets(Controls& out, bool listens) {
     auto* tickets = registry->Get<TicketGameplay>();
     if (tickets == nullptr || !tickets->Request()) {
         return;
     }
     if (!tickets->CurrentTicket()) {
-        out.tap = "Sell";  // the request's own button on its notice
+        out.interact = true;  // the interact button takes the request on its notice
         return;
     }
     // The passenger said which ticket: its button on the ticket panel.
     static constexpr const char* kDurations[] = {"Single", "Day", "Week"};
     static constexpr const char* kTypes[] = {"Regular", "Student", "Senior"};
     const auto& ticket = *tickets->CurrentTicket();
-    out.tap = std::string("Ticket") + kDurations[static_cast<int>(ticket.Duration)] + kTypes[static_cast<int>(ticket.Type)];
+    // The reckless driver hands over a single without listening.
+    const int duration = listens ? static_cast<int>(ticket.Duration) : 0;
+    const int type = listens ? static_cast<int>(ticket.Type) : 0;
+    out.tap = std::string("Ticket") + kDurations[duration] + kTypes[type];
 }
 
 Autopilot::Controls Autopilot::Step(float seconds) {
@@ -267,9 +288,7 @@ Autopilot::Controls Autopilot::Step(float seconds) {
     if (stop->ServeState() == BusStop::State::Done && !route.IsLastStop()) {
         heading = route.GetBusStop(route.GetCurrentStopID() + 1);
     }
-    if (manner.sellsTickets) {
-        Tickets(out);
-    }
+    Tickets(out, manner.sellsTickets);
     const int indicator = bus.getIndicatorState();
     switch (phase) {
         case Phase::Serving: {
@@ -316,15 +335,21 @@ Autopilot::Controls Autopilot::Step(float seconds) {
             if (style == Style::Careful) {
                 wanted = std::min(wanted, TrafficLimit(speed, manner.braking));
             }
-            if (phase == Phase::Leaving && phaseTime > 4.0f && speed > 3.0f && manner.indicates &&
-                indicator == Vehicle::IndicatorStateLeft) {
-                press(out.indicatorLeft);  // off again once out in the traffic
-            }
             if (phase == Phase::Leaving && route.GetCurrentStopID() != servedStop && phaseTime > 5.0f) {
                 enter(Phase::Driving);
             }
-            if (phase == Phase::Driving && manner.indicates && remaining < 60.0f && indicator != Vehicle::IndicatorStateRight) {
-                press(out.indicatorRight);
+            if (manner.indicates) {
+                // Out of the stop to the left, into the next one to the right, and through every turn to its side.
+                int wantedIndicator = TurnAhead();
+                if (phase == Phase::Leaving && (phaseTime < 4.0f || speed < 3.0f)) {
+                    wantedIndicator = Vehicle::IndicatorStateLeft;
+                } else if (phase == Phase::Driving && remaining < 35.0f) {
+                    wantedIndicator = Vehicle::IndicatorStateRight;
+                }
+                if (indicator != wantedIndicator) {
+                    const int side = wantedIndicator != 0 ? wantedIndicator : indicator;
+                    press(side < 0 ? out.indicatorLeft : out.indicatorRight);
+                }
             }
             Steer(out, bus, speed);
             if (phase == Phase::Driving && remaining < manner.halt) {
@@ -343,6 +368,12 @@ Autopilot::Controls Autopilot::Step(float seconds) {
                 }
             }
             break;
+    }
+    if (debug && ++debugFrames % 60 == 0) {
+        const glm::vec3 p = bus.GetTransform().Position();
+        std::fprintf(stderr, "autopilot: phase %d %.1f s, %.1f m/s, stop %d (%d), doors %d, at %.1f %.1f %.1f, indicator %d\n",
+                     static_cast<int>(phase), phaseTime, speed, route.GetCurrentStopID(), static_cast<int>(stop->ServeState()),
+                     bus.IsAnyDoorOpen(), p.x, p.y, p.z, indicator);
     }
     return out;
 }

@@ -18,7 +18,7 @@ class StateDriveRoute;
 /// Drives the player's bus as a player would, deciding each frame what a gamepad should do: it follows the road
 /// network to the route's next stop, halts on the stopping point, opens and closes the doors, indicates in and out,
 /// and sells the ticket a passenger asks for. Careful keeps to a town speed and stops precisely; reckless races,
-/// brakes late, halts roughly and neither indicates nor sells. It reads what the screen shows, never moves the bus.
+/// brakes late, halts roughly, never indicates and sells a single to everybody. It reads what the screen shows, never moves the bus.
 class Autopilot {
 public:
     enum class Style { Careful, Reckless };
@@ -31,6 +31,7 @@ public:
         bool doors = false;
         bool indicatorLeft = false;
         bool indicatorRight = false;
+        bool interact = false;
         std::string tap;  ///< a control to touch, by object name
     };
 
@@ -43,11 +44,14 @@ private:
 
     void PlanTo(const BusStop& stop, const Bus& bus);
     [[nodiscard]] float RemainingPath(const glm::vec3& position);
+    /// The side of a turn that is coming or under way on the path; 0 for none.
+    [[nodiscard]] int TurnAhead() const;
     void Steer(Controls& out, const Bus& bus, float speed) const;
     void Pedal(Controls& out, float speed, float wanted) const;
     /// m/s at most, to stop behind the traffic car ahead on the path or at a light ahead that is not green.
     [[nodiscard]] float TrafficLimit(float speed, float braking) const;
-    void Tickets(Controls& out);
+    /// Answers a passenger's ticket request on the screen: the ticket asked for, or a single when not listening.
+    void Tickets(Controls& out, bool listens);
     [[nodiscard]] StateDriveRoute* Drive() const;
 
     Style style;
@@ -59,6 +63,8 @@ private:
     float phaseTime = 0.0f;        ///< s in the present phase
     float buttonCooldown = 0.0f;   ///< s until the next button press
     int servedStop = -1;
+    bool debug = false;  ///< KELVOR_AUTOPILOT_LOG set: a line a second on standard error
+    int debugFrames = 0;
 };
 
 }  // namespace Taviq::Kelvor

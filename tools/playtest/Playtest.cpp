@@ -599,6 +599,23 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         return Expect(w[1]) || Fail("\"" + w[1] + "\" is not visible");
     }
+    if (command == "expect-rank") {
+        if (w.size() < 2) {
+            return Fail("expect-rank takes the ranks the last drive may have");
+        }
+        if (drives.empty()) {
+            return Fail("no drive was driven");
+        }
+        const std::string& rank = drives.back().rank;
+        return std::find(w.begin() + 1, w.end(), rank) != w.end() || Fail("the drive ranked " + rank);
+    }
+    if (command == "expect-xp") {
+        if (!arguments(2, 2) || (w[1] != "driver" && w[1] != "management")) {
+            return Fail("expect-xp takes driver or management, and the least experience");
+        }
+        auto least = Number(w[2]);
+        return least && ExpectExperience(w[1] == "driver", static_cast<int64_t>(*least));
+    }
     if (command == "restart") {
         // The player closes the game and starts it again: the saves stay.
         return arguments(0, 0) && StartGame();

@@ -49,6 +49,7 @@ private:
         double gameSeconds = 0.0;
     };
     bool DriveCommand(const std::string& manner, double seconds);
+    bool ExpectExperience(bool driver, int64_t least);
     bool Run(const std::vector<std::string>& words, const std::filesystem::path& source);
     void Frame();
     void Frames(int count);

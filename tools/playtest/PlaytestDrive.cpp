@@ -9,6 +9,7 @@
 #include "Playtest.h"
 #include "app/ApplicationManager.h"
 #include "app/states/GameStateManager.h"
+#include "career/ExperienceManager.h"
 #include "content/Game.h"
 #include "drive/DrivingNotificationGameplay.h"
 #include "drive/RatingGameplay.h"
@@ -62,6 +63,8 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
     const double start = Engine::Time::GameTime();
     const int frames = static_cast<int>(std::lround(seconds / kFrameSeconds));
     bool pressed = false;
+    int resets = 0;
+    glm::vec3 last = drive->PlayerBus()->GetTransform().Position();
     for (int i = 0; i < frames && !Engine::App::IsQuitting() && StateName() == "DriveRoute"; ++i) {
         Autopilot::Controls pad = pilot.Step(kFrameSeconds);
         Send(input, "rightTrigger", pad.throttle);
@@ -71,18 +74,21 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
         Send(input, "buttonWest", pad.doors ? 1.0f : 0.0f);
         Send(input, "leftShoulder", pad.indicatorLeft ? 1.0f : 0.0f);
         Send(input, "rightShoulder", pad.indicatorRight ? 1.0f : 0.0f);
+        Send(input, "buttonSouth", pad.interact && (i % 2 == 0) ? 1.0f : 0.0f);  // pressed and let go, until answered
         pressed = pad.doors || pad.indicatorLeft || pad.indicatorRight;
-        if (!pad.tap.empty() && !pressed) {
-            // Not every screen offers the sale yet; a missing control is no failure, but time still goes on.
-            if (!Tap(pad.tap, false)) {
-                Frame();
-            }
+        // The game puts a bus back on the road now and then; no bus covers 5 m in a frame by driving.
+        if (auto* now = states->GetCurrentState<StateDriveRoute>(); now != nullptr && now->PlayerBus()) {
+            const glm::vec3 at = now->PlayerBus()->GetTransform().Position();
+            resets += glm::distance(at, last) > 5.0f ? 1 : 0;
+            last = at;
+        }
+        // Touching a control runs its own frames; a screen that does not offer the sale yet is no failure.
+        if (pad.tap.empty() || pressed || !Tap(pad.tap, false)) {
             failure.clear();
-        } else {
             Frame();
         }
     }
-    for (const char* control : {"rightTrigger", "leftTrigger", "buttonWest", "leftShoulder", "rightShoulder"}) {
+    for (const char* control : {"rightTrigger", "leftTrigger", "buttonWest", "leftShoulder", "rightShoulder", "buttonSouth"}) {
         Send(input, control, 0.0f);
     }
     input.Queue(Engine::PadControlEvent{kPad, "leftStick", 0.0f, {0.0f, 0.0f}});
@@ -92,6 +98,7 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
     }
     record.served = std::min(kept->GetCurrentStopID() + (kept->Active() ? 0 : 1), record.stops);
     record.collisions = collisions;
+    record.resets = resets;
     record.gameSeconds = Engine::Time::GameTime() - start;
     if (StateName() == "RouteEnd") {
         if (auto* rating = game->Registry().Get<RatingGameplay>()) {
@@ -100,6 +107,15 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
     }
     drives.push_back(record);
     return true;
+}
+
+bool Playtest::ExpectExperience(bool driver, int64_t least) {
+    auto* experience = game->Registry().Get<ExperienceManager>();
+    if (experience == nullptr) {
+        return Fail("the game has no experience service");
+    }
+    const int64_t total = driver ? experience->DriverInfo().TotalXP() : experience->ManagmentInfo().TotalXP();
+    return total >= least || Fail(fmt::format("the {} experience is {}, not at least {}", driver ? "driver" : "management", total, least));
 }
 
 }  // namespace Taviq::Kelvor

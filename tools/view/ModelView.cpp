@@ -136,6 +136,20 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
             }
         }
     }
+    if (options.night) {
+        // The street lamps, as a city cell lights them after dusk.
+        for (const glm::vec3& head : options.lamps) {
+            Object& lamp = scene.CreateObject("Lamp");
+            lamp.GetTransform().SetPosition(head);
+            lamp.GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+            lamp.AddComponent<Light>([](Light& l) {
+                l.colour = {1.0f, 0.78f, 0.5f};
+                l.intensity = 2.2f;
+                l.range = 16.0f;
+                l.spotAngle = 120.0f;
+            });
+        }
+    }
     if (options.eye) {
         // A street view: the haze of a town, not of a model on a table.
         scene.renderSettings.fogStart = 180.0f + options.eye->y * 2.0f;

@@ -20,6 +20,7 @@ struct ViewOptions {
     bool ground = true;                                        ///< a floor that catches the shadow
     bool figure = true;                                        ///< a 1.75 m figure beside the model, for scale
     std::vector<std::string> also;                             ///< more models drawn with it, in their own places
+    std::vector<glm::vec3> lamps;                              ///< m, street lamp heads that shine down at night
     glm::vec3 place{0.0f};                                     ///< m, where the model stands (world)
     float heading = 0.0f;                                      ///< degrees, the model turned about the vertical
     /// When set, one view from `eye` towards `look` (m, world), as one standing in a street would see it.

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include "ModelView.h"
 #include "engine/core/Log.h"
@@ -58,6 +60,18 @@ int main(int argc, char** argv) {
                 std::string cell = city + "/cell_" + std::to_string(x) + "_" + std::to_string(z) + (near ? ".gltf" : "_lod.gltf");
                 if (std::filesystem::exists(cell)) {
                     also.push_back(cell);
+                }
+            }
+        }
+        // The lamps of the full cells, which light the street at night.
+        std::ifstream in(city + "/lamps.json");
+        auto lamps = nlohmann::json::parse(in, nullptr, false);
+        if (!lamps.is_discarded() && lamps.contains("cells")) {
+            for (const auto& cell : lamps["cells"]) {
+                if (std::abs(cell.value("x", -9) - cx) <= 1 && std::abs(cell.value("y", -9) - cz) <= 1) {
+                    for (const auto& p : cell["lamps"]) {
+                        options.lamps.emplace_back(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+                    }
                 }
             }
         }

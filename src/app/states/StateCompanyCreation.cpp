@@ -69,7 +69,9 @@ Engine::Task<> StateCompanyCreation::BeginCreation(ITypeStateBase* from) {
     if (profileManager != nullptr) {
         auto reset = profileManager->ResetCurrentProfileSlot();
         (void)co_await reset;
-        profileManager->MakeCurrentSlotValid();
+    }
+    if (profileManager != nullptr) {
+        profileManager->MakeCurrentSlotValid();  // after the reset, which empties the summary too
     }
     if (companyManager != nullptr) {
         companyManager->SetDefaultData();
@@ -225,36 +227,14 @@ Engine::Task<> StateCompanyCreation::UserCreateAndLoadCompany() {
         co_return;
     }
     PendingUserAction action(userActions, UserAction::CreateCompany);
-    if (customizationManager != nullptr) {
-        auto look = customizationManager->Customization();
-        if (companyCreation && companyCreation->CompanyNameField) {
-            look.Name = companyCreation->CompanyNameField->GetText();
-        }
-        customizationManager->SetCustomization(std::move(look));
-        if (busManager != nullptr) {
-            const auto& company = customizationManager->Customization();
-            const Guid bus = busManager->ActiveBusGuid();
-            busManager->SetFleetBusCustomColor(bus, CustomisationColor::Primary,
-                                               company.PrimaryColor.value_or(SerializableColor{1, 1, 1, 1}));
-            busManager->SetFleetBusCustomColor(bus, CustomisationColor::Secondary,
-                                               company.SecondaryColor.value_or(SerializableColor{1, 1, 1, 1}));
-        }
-    }
+    NameAndPaint();
     // The first drive is the intro route.
     const auto firstRoute = Guid::Parse(CompanyManager::DefaultRouteGuid);
     if (routeManager == nullptr || !firstRoute || !routeManager->TryChangeActiveRoute(*firstRoute, false)) {
         Engine::Log::Error("Unable to set active route to tutorial route");
     }
     FinishCreation();
-    if (profileManager != nullptr) {
-        profileManager->UpdateCurrentMetaData();
-        profileManager->SaveCurrentProfileSlotInBackground();
-    }
-    // Only loading a slot records it as the last one played; without this the next start would not know the new
-    // company and would ask for a company again.
-    if (auto* saves = Registry() != nullptr ? Registry()->Get<SaveManager>() : nullptr) {
-        (void)AsyncHelper::LogExceptionIfFaulted(saves->SaveAsync(SaveContext::AppData, -1));
-    }
+    SaveNewCompany();
     action.End(true);
     if (auto* registry = Registry()) {
         registry->OnCompanyCreationMoveToNextState();
@@ -263,9 +243,42 @@ Engine::Task<> StateCompanyCreation::UserCreateAndLoadCompany() {
 
 void StateCompanyCreation::FinishCreation() {
     // The sandbox, tutorial-skip, simulation and cloud-save options are read here once the settings list them; until
-    // then a company is an ordinary one and nothing is reported.
+    // then a company is an ordinary one.
     if (missionManager != nullptr) {
         missionManager->StartStory();
+    } else {
+        Engine::Log::Error("The company has no missions: the story cannot start");
+    }
+}
+
+void StateCompanyCreation::NameAndPaint() {
+    if (customizationManager == nullptr) {
+        return;
+    }
+    CompanyCustomization named = customizationManager->Customization();
+    if (companyCreation && companyCreation->CompanyNameField) {
+        named.Name = companyCreation->CompanyNameField->GetText();  // as typed
+    }
+    customizationManager->SetCustomization(std::move(named));
+    if (busManager != nullptr) {
+        const CompanyCustomization& look = customizationManager->Customization();
+        const auto& catalogues = customizationManager->Catalogues();
+        busManager->SetFleetBusCustomColor(busManager->ActiveBusGuid(), CustomisationColor::Primary,
+                                           look.PrimaryColor.value_or(catalogues.GetCompanyColor(0)));
+        busManager->SetFleetBusCustomColor(busManager->ActiveBusGuid(), CustomisationColor::Secondary,
+                                           look.SecondaryColor.value_or(catalogues.GetCompanyColor(1)));
+    }
+}
+
+void StateCompanyCreation::SaveNewCompany() {
+    if (profileManager != nullptr) {
+        profileManager->UpdateCurrentMetaData();
+        profileManager->SaveCurrentProfileSlotInBackground();
+    }
+    // Only loading a slot records it as the last one played: without this the next start would not know the new
+    // company and would ask for one again.
+    if (auto* saves = Registry() != nullptr ? Registry()->Get<SaveManager>() : nullptr) {
+        (void)AsyncHelper::LogExceptionIfFaulted(saves->SaveAsync(SaveContext::AppData, -1));
     }
 }
 

@@ -55,7 +55,12 @@ private:
     /// that ran later would wipe the defaults and the summary.
     Engine::Task<> BeginCreation(ITypeStateBase* from);
     void CancelCreation();
+    /// The name as typed, and the active bus in the company's colours.
+    void NameAndPaint();
+    /// Starts the story.
     void FinishCreation();
+    /// The slot with its summary, and the device's note of the slot, in the background.
+    void SaveNewCompany();
     void InitializeUIData(ITypeStateBase* from);
     [[nodiscard]] bool TryBegin(UserAction action, const std::string& param);
     void End(UserAction action, bool success);

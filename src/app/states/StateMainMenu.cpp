@@ -9,9 +9,12 @@
 #include "career/RevealManager.h"
 #include "career/UnlockManager.h"
 #include "engine/core/Log.h"
+#include "engine/scene/World.h"
 #include "framework/binding/DataContext.h"
 #include "persistence/ProfileSlotManager.h"
 #include "routes/RouteManager.h"
+#include "routes/map/RoadNetworkUICameraController.h"
+#include "routes/map/RoutePathCreator.h"
 
 namespace Taviq::Kelvor {
 
@@ -27,6 +30,8 @@ void StateMainMenu::InitDependencies(ApplicationManager& registry) {
 }
 
 void StateMainMenu::Enter(ITypeStateBase* from) {
+    routePathDrawer = GetWorld().FindComponent<RoutePathCreator>(true);
+    cameraController = GetWorld().FindComponent<RoadNetworkUICameraController>(true);
     RefreshProgress();
     (void)AsyncHelper::LogExceptionIfFaulted(InitializeUIData(from));
     if (routeManager != nullptr && !subscribed) {
@@ -53,6 +58,15 @@ void StateMainMenu::RefreshProgress() {
 }
 
 Engine::Task<> StateMainMenu::InitializeUIData(ITypeStateBase* from) {
+    if (routePathDrawer) {
+        // Without its lines the map still shows, and so does the menu.
+        auto lines = routePathDrawer->Init();
+        try {
+            co_await lines;
+        } catch (const std::exception& error) {
+            Engine::Log::Error("The route lines cannot be drawn: {}", error.what());
+        }
+    }
     DataContext::AssignReference(Owner(), *this);
     UpdateRouteOnMap(routeManager != nullptr ? routeManager->ActiveRoute() : std::nullopt);
     companyAvatarHandler = Engine::Assets::Load<CompanyAvatarDatabase>(CompanyAvatarDatabase::Address);
@@ -79,8 +93,17 @@ void StateMainMenu::OnRouteManagerChanged(const Application::INotifyPropertyChan
 }
 
 void StateMainMenu::UpdateRouteOnMap(const std::optional<Route>& route) {
-    // The map shows the route's line and glides to it once the map scene is part of the menu.
-    (void)route;
+    if (!routePathDrawer) {
+        return;
+    }
+    if (!route || (routeManager != nullptr && routeManager->IsRouteHidden(*route))) {
+        routePathDrawer->SetNoPathActive();
+        return;
+    }
+    routePathDrawer->SetPathActive(route->RouteID);
+    if (cameraController) {
+        cameraController->FocusOnPoint(routePathDrawer->GetCenterOfRoute(route->RouteID));
+    }
 }
 
 void StateMainMenu::ToggleTimeOfDay() {

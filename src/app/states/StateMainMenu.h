@@ -12,6 +12,8 @@
 namespace Taviq::Kelvor {
 
 class MissionManager;
+class RoadNetworkUICameraController;
+class RoutePathCreator;
 class ProfileSlotManager;
 class RevealManager;
 class RouteManager;
@@ -54,6 +56,8 @@ private:
     void OnRouteManagerChanged(const Application::INotifyPropertyChanged& sender, std::string_view property);
     void EnterScreen(ITypeStateBase* from) { GameState::Enter(from); }
 
+    Engine::Ref<RoutePathCreator> routePathDrawer;  ///< the map's, looked up on every entry
+    Engine::Ref<RoadNetworkUICameraController> cameraController;
     RouteManager* routeManager = nullptr;  // services outlive the states
     MissionManager* missionManager = nullptr;
     RevealManager* revealManager = nullptr;

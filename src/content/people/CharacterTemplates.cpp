@@ -1,13 +1,11 @@
 #include "content/people/CharacterTemplates.h"
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include <boost/describe/class.hpp>
-#include <nlohmann/json.hpp>
 
 #include "drive/passengers/CharacterInfo.h"
 #include "drive/passengers/NPCBehaviours.h"
@@ -52,13 +50,9 @@ BOOST_DESCRIBE_STRUCT(ClipFile, (), (figure, clips))
 
 namespace {
 
-constexpr float kNearScreenHeight = 0.1f;   ///< of the picture's height: about 15 m away
-constexpr float kFarScreenHeight = 0.004f;  ///< below it a figure is not drawn
-
 /// One look, read once and shared by every passenger who wears it.
 struct Figure {
     Engine::Model model;
-    std::map<std::string, size_t> farMeshes;  ///< by part: the simpler mesh it shows from afar
     std::shared_ptr<const Engine::AnimatorController> controller;
     float height = 1.7f;  ///< m
 };
@@ -184,47 +178,6 @@ std::shared_ptr<const Engine::AnimatorController> BuildController(const std::map
     return controller;
 }
 
-/// The far level of each part, from the nodes' extras: `"lods": [{"mesh": index, "distance": m}]`.
-std::map<std::string, size_t> FarMeshes(const std::filesystem::path& file, size_t meshCount) {
-    std::map<std::string, size_t> far;
-    const auto gltf = nlohmann::json::parse(Engine::Json::ReadFileText(file, file.filename().string()), nullptr, false);
-    if (!gltf.is_object() || !gltf.contains("nodes")) {
-        return far;
-    }
-    for (const auto& node : gltf["nodes"]) {
-        if (!node.contains("extras") || !node["extras"].contains("lods") || !node["extras"]["lods"].is_array()) {
-            continue;
-        }
-        for (const auto& level : node["extras"]["lods"]) {
-            const size_t mesh = level.value("mesh", meshCount);
-            if (mesh < meshCount) {
-                far[node.value("name", std::string())] = mesh;
-            }
-        }
-    }
-    return far;
-}
-
-/// Near parts while the figure stands taller than a tenth of the picture, the far ones until it is a speck.
-void AddDistanceLevels(Engine::Object& body, const Figure& figure) {
-    Engine::LodGroup::Level nearLevel{kNearScreenHeight, {}};
-    Engine::LodGroup::Level farLevel{kFarScreenHeight, {}};
-    for (const auto& renderer : body.GetComponentsInChildren<Engine::MeshRenderer>(true)) {
-        Engine::Object& part = renderer->Owner();
-        nearLevel.renderers.push_back(renderer);
-        auto found = figure.farMeshes.find(part.Name());
-        if (found == figure.farMeshes.end()) {
-            farLevel.renderers.push_back(renderer);
-            continue;
-        }
-        auto& far = part.AddChild(part.Name() + "Far").AddComponent<Engine::MeshRenderer>();
-        far.mesh = figure.model.meshes[found->second];
-        far.materials = figure.model.meshMaterials[found->second];
-        farLevel.renderers.emplace_back(far);
-    }
-    body.AddComponent<Engine::LodGroup>().levels = {std::move(nearLevel), std::move(farLevel)};
-}
-
 std::shared_ptr<const Figure> LoadFigure(const std::string& look) {
     if (auto found = figures->looks.find(look); found != figures->looks.end()) {
         return found->second;
@@ -239,7 +192,6 @@ std::shared_ptr<const Figure> LoadFigure(const std::string& look) {
         figure->controller = BuildController(ReadClips(*clips, "people/" + look + ".clips.json"));
         const Engine::Bounds bounds = figure->model.ModelBounds();
         figure->height = std::max(bounds.max.y - bounds.min.y, 1.0f);
-        figure->farMeshes = FarMeshes(folder / (look + ".gltf"), figure->model.meshes.size());
         result = figure;
     }
     // A look that failed to load is not tried again on every passenger.
@@ -257,7 +209,6 @@ void BuildCharacter(Engine::Object& root, const std::string& look) {
         Engine::Object& body = figure->model.Instantiate(root, look + "Figure");
         Engine::Ref<Engine::Object> hips = body.FindDescendant("Hips");
         Engine::Object& animated = hips && hips->Parent() ? *hips->Parent() : body;
-        AddDistanceLevels(body, *figure);
         animated.AddComponent<Engine::Animator>().SetController(figure->controller);
     }
     root.AddComponent<Engine::CapsuleCollider>([height](Engine::CapsuleCollider& capsule) {

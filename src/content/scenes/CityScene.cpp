@@ -2,18 +2,27 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <nlohmann/json.hpp>
 
 #include <fmt/format.h>
 
 #include "engine/assets/Assets.h"
+#include "engine/core/Global.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/Model.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "roadnet/CellStreamingManager.h"
 #include "roadnet/Environment.h"
+#include "roadnet/StreetLights.h"
+#include "settings/audio/AmbienceLoop.h"
 
 namespace Taviq::Kelvor::Content {
 
@@ -33,6 +42,61 @@ void AddModel(Engine::Scene& scene, const std::filesystem::path& file) {
         return;
     if (auto model = Engine::Model::Load(file.string()))
         model->Instantiate(scene);
+}
+
+/// The lamp heads of every cell, as the bake listed them, and the data folder they were read from.
+struct LampCache {
+    std::filesystem::path readFrom;
+    std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;
+};
+Engine::Global<LampCache> lampCache;
+
+/// Read once, at the first cell.
+const std::map<std::pair<int, int>, std::vector<glm::vec3>>& LampsByCell() {
+    auto& [readFrom, lamps] = *lampCache;
+    if (!readFrom.empty() && readFrom == Engine::Assets::DataFolder()) {
+        return lamps;
+    }
+    readFrom = Engine::Assets::DataFolder();
+    lamps.clear();
+    auto file = readFrom / "city" / "lamps.json";
+    std::ifstream in(file);
+    auto json = nlohmann::json::parse(in, nullptr, false);
+    if (json.is_discarded() || !json.contains("cells")) {
+        Engine::Log::Warning("{}: no street lamps to light", file.string());
+        return lamps;
+    }
+    for (const auto& cell : json["cells"]) {
+        auto& heads = lamps[{cell.value("x", -1), cell.value("y", -1)}];
+        for (const auto& p : cell.value("lamps", nlohmann::json::array())) {
+            if (p.is_array() && p.size() == 3) {
+                heads.emplace_back(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+            }
+        }
+    }
+    return lamps;
+}
+
+/// The cell's street lamps as light sources, shining down on the road, lit by the time of day.
+void AddStreetLights(Engine::Scene& scene, int x, int y) {
+    auto found = LampsByCell().find({x, y});
+    if (found == LampsByCell().end() || found->second.empty()) {
+        return;
+    }
+    Engine::Object& holder = scene.CreateObject("StreetLights");
+    auto& lights = holder.AddComponent<StreetLights>();
+    for (const glm::vec3& head : found->second) {
+        Engine::Object& lamp = holder.AddChild("Lamp");
+        lamp.GetTransform().SetPosition(head);
+        lamp.GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // looking straight down
+        auto& light = lamp.AddComponent<Engine::Light>();
+        light.type = Engine::Light::Type::Spot;
+        light.colour = {1.0f, 0.78f, 0.5f};
+        light.range = 16.0f;
+        light.spotAngle = 120.0f;
+        light.SetEnabled(false);
+        lights.lamps.emplace_back(light);
+    }
 }
 
 /// Colliders of what is driven on, from the baked surfaces: the carriageways and junctions on "RoadNetwork", the land
@@ -72,6 +136,7 @@ void RegisterCityScenes() {
         for (int y = 0; y < kRows; ++y) {
             Engine::Assets::RegisterScene(CellStreamingManager::CellScene::AddressOf(x, y), [x, y](Engine::Scene& scene) {
                 AddModel(scene, Engine::Assets::DataFolder() / "city" / fmt::format("cell_{}_{}.gltf", x, y));
+                AddStreetLights(scene, x, y);
             });
             Engine::Assets::RegisterScene(CellStreamingManager::CellScene::AddressOf(x, y) + "_lod", [x, y](Engine::Scene& scene) {
                 AddModel(scene, Engine::Assets::DataFolder() / "city" / fmt::format("cell_{}_{}_lod.gltf", x, y));
@@ -83,6 +148,10 @@ void RegisterCityScenes() {
         AddModel(scene, Engine::Assets::DataFolder() / "city" / "city_ground.gltf");
         AddSurfaceColliders(scene);
 
+        // The town's hum and its distant traffic, under everything else.
+        for (const char* loop : {"event:/Ambience/Town", "event:/Ambience/Traffic"}) {
+            scene.CreateObject("Ambience").AddComponent<AmbienceLoop>([loop](AmbienceLoop& ambience) { ambience.event = loop; });
+        }
         auto& environment = scene.CreateObject("Environment").AddComponent<Environment>();
         environment.UseTownLook();
 

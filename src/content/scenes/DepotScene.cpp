@@ -97,9 +97,8 @@ void RegisterDepotScene() {
         Point(scene, "SpawnPointCompany", company, frame.along);
         Point(scene, "SpawnPointGarage", garage, frame.along);
         const glm::vec3 centre = company + glm::vec3(0.0f, 1.6f, 0.0f);
-        // Seen from the yard's far side at a slant, aimed past the bus so that it stands right of the wizard's panel.
-        Camera(scene, "CameraCompany", company + frame.out * 24.0f - frame.along * 12.0f + glm::vec3(0.0f, 3.6f, 0.0f),
-               centre - frame.along * 5.5f, false);
+        // A three-quarter view from the yard, far enough that the whole bus fits the narrow part of a 4:3 screen.
+        Camera(scene, "CameraCompany", company + frame.out * 24.0f + frame.along * 13.0f + glm::vec3(0.0f, 4.0f, 0.0f), centre, false);
         Camera(scene, "CameraGarage", garage + frame.out * 14.0f + frame.along * 8.0f + glm::vec3(0.0f, 3.0f, 0.0f),
                garage + glm::vec3(0.0f, 1.6f, 0.0f), true);
         // Showroom light: a warm key from the front, a fill from the other side.

@@ -27,7 +27,7 @@ namespace {
 
 /// The baked plan spans x 0 to 1500 m and z 0 to 2000 m; its bounds centre is the map's offset.
 constexpr glm::vec3 kMapCentre{750.0f, 0.0f, 1000.0f};
-constexpr float kCameraHeight = 200.0f;  ///< m, above the lines at 40
+constexpr float kCameraHeight = 100.0f;  ///< m, above the lines at 40 and nearer than any haze begins
 constexpr float kIconSize = 48.0f;       ///< m on the map at scale 1
 
 /// How each of the marker's seven icons looks: disc colour, glyph, glyph colour, and an amber ring for missions.

@@ -118,25 +118,25 @@ Ui::Node ReadyPage() {
 }
 
 Ui::Node Screen() {
-    return Ui::Panel(Theme::Stack,
-                     {Ui::Panel(Theme::Stack).Name("Stage").Fill().Do([](Engine::Object& o) {
-                          o.AddComponent<UILimitCameraViewTarget>().cameraName = "CameraCompany";
-                      }),
-                      Ui::Panel(Theme::Panel, {NamePage(), FacePage(), ColourPage(), ReadyPage()})
-                          .Name("Wizard")
-                          .Do([](Engine::Object& o) {
-                              auto& rect = *o.GetComponent<Engine::RectTransform>();
-                              rect.SetAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
-                              rect.SetPivot({0.0f, 0.5f});
-                              rect.SetOffsets({Theme::kMargin, Theme::kMargin}, {Theme::kMargin + Theme::kSidePanelWidth, -Theme::kMargin});
-                              o.AddComponent<Engine::LayoutElement>().ignoreLayout = true;
-                          })
-                          .After([](Engine::Object& o) {
-                              // The pages stand inside the panel's padding.
-                              for (size_t i = 0; i < o.ChildCount(); ++i) {
-                                  o.Child(i).GetComponent<Engine::RectTransform>()->Stretch(3 * Theme::kGrid);
-                              }
-                          })});
+    return Ui::Panel(Theme::Stack, {Ui::Panel(Theme::Stack).Name("Stage").Fill().Do([](Engine::Object& o) {
+                                        o.GetComponent<Engine::RectTransform>()->SetOffsets({Theme::kSidePanelWidth, 0.0f}, {0.0f, 0.0f});
+                                        o.AddComponent<UILimitCameraViewTarget>().cameraName = "CameraCompany";
+                                    }),
+                                    Ui::Panel(Theme::SidePanel, {NamePage(), FacePage(), ColourPage(), ReadyPage()})
+                                        .Name("Wizard")
+                                        .Do([](Engine::Object& o) {
+                                            auto& rect = *o.GetComponent<Engine::RectTransform>();
+                                            rect.SetAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
+                                            rect.SetPivot({0.0f, 0.5f});
+                                            rect.SetOffsets({0.0f, 0.0f}, {Theme::kSidePanelWidth, 0.0f});
+                                            o.AddComponent<Engine::LayoutElement>().ignoreLayout = true;
+                                        })
+                                        .After([](Engine::Object& o) {
+                                            // The pages stand inside the panel's padding.
+                                            for (size_t i = 0; i < o.ChildCount(); ++i) {
+                                                o.Child(i).GetComponent<Engine::RectTransform>()->Stretch(Theme::kMargin + Theme::kGrid);
+                                            }
+                                        })});
 }
 
 }  // namespace

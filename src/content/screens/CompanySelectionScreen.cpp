@@ -75,8 +75,7 @@ Ui::Node Screen() {
                            Ui::IconButton("settings").Name("Settings").With<BindButton_SwitchGameState>([](BindButton_SwitchGameState& b) {
                                b.targetState = EGameStateType::Settings;
                                b.fadeOnly = true;
-                           }),
-                           Ui::Spacer())),
+                           }))),
         Ui::Row(Theme::Cards, std::vector<Ui::Node>{})
             .Name("Cards")
             .Grow()

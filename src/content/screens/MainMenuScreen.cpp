@@ -6,6 +6,7 @@
 #include "content/screens/ScreenParts.h"
 #include "engine/assets/Template.h"
 #include "ui/bindings/CompanyCreationBindings.h"
+#include "ui/bindings/FleetBindings.h"
 #include "ui/bindings/HeaderBindings.h"
 #include "ui/bindings/MainMenuBindings.h"
 #include "ui/widgets/GeneralBindings.h"
@@ -91,10 +92,11 @@ Ui::Node StatisticsPanel() {
                Theme::Panel, Ui::Label(Theme::Heading).Key("ui_mainmenu_statistics"),
                level("ui_mainmenu_driver_level", Ui::Label(Theme::Heading).With<BindText_ExperienceManager_DriverInfo_Level>(),
                      Ui::Label(Theme::Caption).With<BindText_ExperienceManager_DriverInfo_LevelProgress>(),
-                     Ui::Slider().With<BindSlider_ExperienceManager_DriverInfo_LevelProgress>()),
+                     Ui::ProgressBar().With<BindSlider_ExperienceManager_DriverInfo_LevelProgress>()),
                level("ui_mainmenu_management_level", Ui::Label(Theme::Heading).With<BindText_ExperienceManager_ManagmentInfo_Level>(),
                      Ui::Label(Theme::Caption).With<BindText_ExperienceManager_ManagmentInfo_LevelProgress>(),
-                     Ui::Slider().With<BindSlider_ExperienceManager_ManagmentInfo_LevelProgress>()))
+                     Ui::ProgressBar().With<BindSlider_ExperienceManager_ManagmentInfo_LevelProgress>()),
+               Fact("directions_bus", "ui_mainmenu_fleet", Ui::Label(Theme::Heading).With<BindText_BusManager_BusCount>()))
         .Name("Statistics")
         .Width(Theme::kRouteCardWidth)
         .FitHeight()
@@ -128,7 +130,7 @@ Ui::Node Screen() {
 
 std::shared_ptr<const Engine::Template> MainMenuState() {
     return StateTemplate<StateMainMenu>("MainMenu", [](StateMainMenu& state, Engine::Object& canvas) {
-        state.scenes = {"Depot"};
+        state.scenes = {"Map"};
         Engine::Object& screen = Screen().Build(canvas);
         screen.GetComponent<Engine::RectTransform>()->Stretch();
         if (auto statistics = screen.FindDescendant("Statistics")) {

@@ -25,6 +25,10 @@ void RegisterAudioServices() {
             audio.gameMusic.SoundRef = "event:/Music";
             audio.gameMusic.ParamName = "State";
             audio.voEvent = "event:/VO";
+            // The voice-over banks hold the guide's lines and the passengers' remarks, in the language of the game.
+            audio.defaultVOBank = BakedBank("VO_EN");
+            audio.voBanks = {{"de", BakedBank("VO_DE")}};
+            audio.barkEvent = "event:/Barks/Generic";
             using S = Bindings::UISoundEvent;
             audio.defaultUISounds = {
                 {S::Accept00, "event:/UI/Click"},

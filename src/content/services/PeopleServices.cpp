@@ -25,8 +25,8 @@ void RegisterPeopleServices() {
         root.AddComponent<BarkManager>([](BarkManager& barks) {
             barks.minTimeBetweenBarks = 10.0f;
             barks.maxTimeBetweenBarks = 20.0f;
-            // No sound bank holds a passenger's remark yet; the tick keeps its time and stays silent until one does.
-            barks.genericBark = "";
+            // In the voice-over bank of the game's language, with one voice for each kind of character.
+            barks.genericBark = "event:/Barks/Generic";
         });
     });
 }

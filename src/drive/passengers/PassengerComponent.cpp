@@ -1,5 +1,6 @@
 #include "drive/passengers/PassengerComponent.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -47,11 +48,6 @@ void PassengerComponent::InitPassenger(const PassengerConfig& passengerConfig, c
     CacheParts();
     fadeBlock = std::make_shared<Engine::MaterialValues>();
     fadeBlock->SetFloat(kFadeValue, 1.0f);
-    for (const auto& renderer : fadeRenderer) {
-        if (renderer) {
-            renderer->values = fadeBlock;
-        }
-    }
     SetFade(0.0f, 1.0f, {});
 }
 
@@ -75,6 +71,7 @@ void PassengerComponent::Start() {
     started = true;
     CacheParts();
     startPosition = GetTransform().Position();
+    startRotation = GetTransform().Rotation();
     // A passenger that was seated before its first frame (topping up a bus) stays where it is.
     if (BoardingState == EBoardingState::None) {
         SetBusstopTarget();
@@ -243,6 +240,7 @@ void PassengerComponent::StartWalk() {
         return;
     }
     walking = true;
+    turning = false;
     SetAnimatorBool("IsWalking", true);
     SetColliderActive(false);
 }
@@ -277,6 +275,8 @@ void PassengerComponent::Arrive() {
         });
         return;
     }
+    // Back at its spot: it faces the way it waited again.
+    turning = BoardingState == EBoardingState::Boarding && !boardingBus;
     EndWalk();
 }
 
@@ -308,8 +308,16 @@ void PassengerComponent::StepFade(float seconds) {
 }
 
 void PassengerComponent::WriteFade() {
-    if (fadeBlock) {
-        fadeBlock->SetFloat(kFadeValue, fadeCurrent);
+    if (!fadeBlock) {
+        return;
+    }
+    fadeBlock->SetFloat(kFadeValue, fadeCurrent);
+    // Fully shown, the figure needs no values of its own, and then draws in one batch with others of its look.
+    const bool shown = fadeCurrent >= 1.0f;
+    for (const auto& renderer : fadeRenderer) {
+        if (renderer) {
+            renderer->values = shown ? nullptr : fadeBlock;
+        }
     }
 }
 
@@ -339,6 +347,10 @@ void PassengerComponent::Update() {
     const float seconds = Engine::Time::Delta();
     if (walking) {
         StepWalk(seconds);
+    } else if (turning) {
+        const glm::quat now = GetTransform().Rotation();
+        GetTransform().SetRotation(glm::slerp(now, startRotation, std::min(1.0f, TurnRate * seconds)));
+        turning = std::abs(glm::dot(now, startRotation)) < 0.9999f;
     }
     if (fading) {
         StepFade(seconds);

@@ -38,10 +38,12 @@ struct PassengerConfig {
 };
 
 /// One passenger figure: it walks to its spot at the stop or to a door, fades in and out through the shader value
-/// "_DitherFade", sits, stands in a door, alights and removes itself once released.
+/// "_DitherFade" (one set of values shared by all its renderers while it fades), sits, stands in a door, alights and
+/// removes itself once released.
 class PassengerComponent : public Engine::Component {
 public:
     static constexpr float ArrivalTreshold = 0.9f;  ///< m², squared distance at which a walk has arrived
+    static constexpr float TurnRate = 4.0f;         ///< share of the remaining turn a second
 
     // Template data.
     float fadeSpeed = 2.0f;  ///< visibility per second
@@ -115,6 +117,7 @@ private:
     Engine::Ref<Bus> boardingBus;
     int boardingDoor = -1;
     glm::vec3 startPosition{0.0f};
+    glm::quat startRotation{1.0f, 0.0f, 0.0f, 0.0f};  ///< how it stood at its spot: it turns back so there
     glm::vec3 targetPosition{0.0f};
     Engine::Ref<Engine::Animator> cachedAnimator;
     Engine::Ref<Engine::Collider> cachedCollider;
@@ -127,6 +130,7 @@ private:
     bool walking = false;
     bool entering = false;
     bool fading = false;
+    bool turning = false;  ///< back to `startRotation`, after walking back to its spot
     bool released = false;
 };
 

@@ -23,8 +23,12 @@
 #include "input/KelvorVehicleInput.h"
 #include "input/PlayerInputManager.h"
 #include "persistence/EnumNames.h"
+#include "roadnet/ERINetwork.h"
+#include "routes/BusPositionTracker.h"
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
+#include "routes/BusStopManager.h"
+#include "routes/Navigation.h"
 #include "routes/RouteManager.h"
 #include "settings/audio/AudioManager.h"
 #include "ui/PopupManager.h"
@@ -155,6 +159,9 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
         pause->Pause(kPauseToken);
     }
     RaiseGameplay(GameplayEvent::Reset);
+    if (busResetHandler) {
+        busResetHandler->ResetDrive();
+    }
     if (!cameraRig && cameraHandle.Succeeded()) {
         if (auto rigObject = cameraHandle.Result()) {
             cameraRig = rigObject->GetComponent<TaviqVehicleCameraController>();
@@ -163,6 +170,21 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
     }
     if (!busResetHandler) {
         busResetHandler = Owner().GetComponentInChildren<BusResetHandler>(true);
+    }
+    if (!positionTracker) {
+        positionTracker = Owner().GetComponentInChildren<BusPositionTracker>(true);
+        navigation = Owner().GetComponentInChildren<Navigation>(true);
+        auto* gameplay = Registry() != nullptr ? Registry()->Get<GameplayManager>() : nullptr;
+        if (navigation) {
+            navigation->busPositionTracker = positionTracker;
+        }
+        // The navigation hears of a new bus before the tracker does.
+        if (gameplay != nullptr && navigation) {
+            gameplay->AddModule(Engine::Ref<IGameplay>(*navigation));
+        }
+        if (gameplay != nullptr && positionTracker) {
+            gameplay->AddModule(Engine::Ref<IGameplay>(*positionTracker));
+        }
     }
     const auto stops = BuildActiveRuntimeRoute();
     const std::string address = SelectedBusAddress();
@@ -219,6 +241,15 @@ void StateDriveRoute::SetPlayerBus(Engine::Ref<Engine::Object> root, const std::
     auto* notifications = registry != nullptr ? registry->Get<DrivingNotificationGameplay>() : nullptr;
     if (notifications != nullptr) {
         services.judge = Engine::Ref<IServingJudge>(*notifications);
+        try {
+            notifications->SetNetwork(&ERINetwork::Instance());
+        } catch (const std::exception&) {
+            notifications->SetNetwork(nullptr);  // the network's loader has said why it is missing
+        }
+    }
+    services.navigation = navigation;
+    if (auto* stopCatalogue = registry != nullptr ? registry->Get<BusStopManager>() : nullptr) {
+        services.catalogue = &stopCatalogue->StopDatabase();
     }
     const auto* routes = registry != nullptr ? registry->Get<RouteManager>() : nullptr;
     playerRoute = routes != nullptr && routes->ActiveRoute()
@@ -254,6 +285,9 @@ void StateDriveRoute::SetPlayerBus(Engine::Ref<Engine::Object> root, const std::
         flags->SetSources(playerBus, playerRoute, busResetHandler, services.passengers);
     }
     HandBusToTraffic(*playerBus, registry != nullptr ? registry->Get<TrafficSpawnManager>() : nullptr);
+    if (auto* tickets = registry != nullptr ? registry->Get<TicketGameplay>() : nullptr) {
+        tickets->SupressTickedGamePlay = !offersTicketSale;
+    }
     RaiseGameplay(GameplayEvent::BusSpawn);
     SetupGameplay();
     NotifyPropertyChanged("SetPlayerBus");

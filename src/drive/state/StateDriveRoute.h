@@ -19,9 +19,11 @@ class Animator;
 namespace Taviq::Kelvor {
 
 class Bus;
+class BusPositionTracker;
 class BusResetHandler;
 class BusRoute;
 class BusStop;
+class Navigation;
 class TaviqVehicleCameraController;
 
 /// The state in which the player drives a route. Its preparation loads the player's bus, builds the route of its
@@ -50,11 +52,16 @@ public:
     /// The camera rig's template.
     std::string cameraController = "TaviqVehicleCameraController";
     float routeEndDelay = 3.0f;  ///< s of real time between the route's end and the end shot
+    /// The drive's screen has the ticket sale. Without it nobody could answer a passenger's request, whose doors
+    /// would then stay blocked: no ticket is asked for.
+    bool offersTicketSale = false;
 
     [[nodiscard]] Engine::Ref<Bus> PlayerBus() const { return playerBus; }
     [[nodiscard]] const std::shared_ptr<BusRoute>& PlayerRoute() const { return playerRoute; }
     [[nodiscard]] Engine::Ref<TaviqVehicleCameraController> VehicleCameraController() const { return cameraRig; }
     [[nodiscard]] Engine::Ref<BusResetHandler> ResetHandler() const { return busResetHandler; }
+    [[nodiscard]] Engine::Ref<BusPositionTracker> PositionTracker() const { return positionTracker; }
+    [[nodiscard]] Engine::Ref<Navigation> Navigator() const { return navigation; }
 
     Engine::Routine Prepare(ITypeStateBase* from) override;
     void Enter(ITypeStateBase* from) override;
@@ -119,6 +126,8 @@ private:
     Engine::AssetHandle<Engine::Object> cameraHandle;
     Engine::Ref<TaviqVehicleCameraController> cameraRig;
     Engine::Ref<BusResetHandler> busResetHandler;
+    Engine::Ref<BusPositionTracker> positionTracker;
+    Engine::Ref<Navigation> navigation;
     Engine::Ref<Engine::Object> busRoot;
     Engine::Ref<Bus> playerBus;
     std::shared_ptr<BusRoute> playerRoute;

@@ -5,7 +5,7 @@
 namespace Taviq::Kelvor::MapLayers {
 
 /// The render layer "MapUI": the map's mesh, its route lines and its icons, drawn only by the map camera.
-inline constexpr int kMapUI = 11;
+inline constexpr int kMapUI = 13;
 inline constexpr uint32_t kMapUIMask = 1u << kMapUI;
 /// The height (m) at which route lines are drawn, above the mesh at 0 and below the camera.
 inline constexpr float kLineHeight = 40.0f;

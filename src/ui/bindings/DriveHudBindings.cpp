@@ -13,6 +13,8 @@
 #include "framework/binding/DataContext.h"
 #include "framework/binding/UISoundPlayer.h"
 #include "routes/BusRoute.h"
+#include "ui/drive/StopNames.h"
+#include "vehicle/BusResetHandler.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -149,6 +151,44 @@ bool BindActive_BusStop_WasServed::IsVisible() { return !IsEmptyStop(stop) && ro
 
 // --- Route status ---------------------------------------------------------------------------------------------
 
+void BindText_HUD_NextBusStop_Name::Bindings() {
+    BindTMPText::Bindings();
+    BindExternal<GameplayManager>([this](GameplayManager* manager) {
+        if (manager != nullptr) {
+            manager->AddModule(Engine::Ref<IGameplay>::Of(static_cast<IGameplay&>(*this)));
+        }
+    });
+}
+
+void BindText_HUD_NextBusStop_Name::HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus>, std::shared_ptr<BusRoute> newRoute) {
+    if (gameplayEvent != GameplayEvent::Start) {
+        return;
+    }
+    route = std::move(newRoute);
+    if (route && Owner().ActiveInHierarchy()) {
+        BindAndEvaluate(route.get());
+    }
+    Evaluate();
+}
+
+std::string BindText_HUD_NextBusStop_Name::LocalizedText() {
+    named = false;
+    if (!route || !route->HasCurrentStop()) {
+        return {};
+    }
+    auto stop = route->CurrentStop();
+    auto name = stop ? StopDisplayName(stop->stopID) : std::nullopt;
+    named = name.has_value();
+    return name.value_or(std::string());
+}
+
+void BindText_HUD_NextBusStop_Name::Update() {
+    // The stop catalogue may still be loading when the drive starts.
+    if (!named && route && route->HasCurrentStop() && !IsQueued()) {
+        Evaluate();
+    }
+}
+
 std::string BindText_HUD_RemainingBusStops::TextFor(const BusRoute* route) {
     if (route == nullptr) {
         return {};
@@ -239,6 +279,44 @@ std::optional<Engine::Sprite> BindImage_HUD_SpeedLimit::Sprite() {
         limits.push_back(entry.SpeedLimitKPH);
     }
     return speedLimitDefinitions[static_cast<size_t>(ChooseSign(limits, currentSpeedLimitKph))].Sprite;
+}
+
+glm::vec4 BindColor_BusResetHandler_FadeValue::Mix(glm::vec4 transparent, glm::vec4 solid, float fade) {
+    const float t = std::clamp(fade, 0.0f, 1.0f);
+    return transparent + (solid - transparent) * t;
+}
+
+void BindColor_BusResetHandler_FadeValue::BindData() { state = Owner().GetComponentInParent<StateDriveRoute>(); }
+
+glm::vec4 BindColor_BusResetHandler_FadeValue::Color() {
+    auto handler = state ? state->ResetHandler() : Engine::Ref<BusResetHandler>();
+    return handler ? Mix(colourTransparent, colourSolid, handler->FadeValue()) : colourTransparent;
+}
+
+void BindColor_BusResetHandler_FadeValue::Update() {
+    // The handler's fade runs on its own clock; the binding follows it while it changes.
+    auto handler = state ? state->ResetHandler() : Engine::Ref<BusResetHandler>();
+    const float fade = handler ? handler->FadeValue() : 0.0f;
+    if (fade != shown) {
+        shown = fade;
+        Evaluate();
+    }
+}
+
+void BindText_HUD_SpeedLimitValue::Bindings() {
+    BindTMPText::Bindings();
+    BindExternal<GameStateManager>(
+        [this](GameStateManager* states) { state = states != nullptr ? states->GetState<StateDriveRoute>() : nullptr; });
+}
+
+void BindText_HUD_SpeedLimitValue::Update() {
+    if (Bus* bus = PlayerBusOf(state)) {
+        const int kph = static_cast<int>(std::lround(bus->GetStreetSpeedLimit() * 3.6f));
+        if (kph != shown) {
+            shown = kph;
+            Evaluate();
+        }
+    }
 }
 
 void BindActive_HUD_NearSpeedLimit::Bindings() {

@@ -204,6 +204,22 @@ private:
     std::shared_ptr<BusRoute> route;
 };
 
+/// The name of the stop the bus drives to. It joins the drive's modules to hear the route of each drive.
+class BindText_HUD_NextBusStop_Name final : public Bindings::BindTMPText, public IGameplay {
+public:
+    void HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> bus, std::shared_ptr<BusRoute> route) override;
+    void Update() override;
+
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    std::string LocalizedText() override;
+
+private:
+    std::shared_ptr<BusRoute> route;
+    bool named = false;
+};
+
 /// "3/7": the stop being driven to and the number of stops, never more than the number of stops.
 class BindText_HUD_RemainingBusStops final : public Bindings::BindTMPText {
 public:
@@ -275,6 +291,49 @@ private:
     StateDriveRoute* state = nullptr;
     float currentSpeedLimitKph = 0.0f;
     float lastSpeedLimitKph = 0.0f;
+};
+
+/// The number on the speed-limit sign: the road's limit in whole km/h.
+class BindText_HUD_SpeedLimitValue final : public Bindings::BindTMPText {
+public:
+    void Update() override;
+
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    std::string LocalizedText() override { return shown > 0 ? std::to_string(shown) : std::string(); }
+
+private:
+    StateDriveRoute* state = nullptr;
+    int shown = 0;
+};
+
+/// The screen's fade while the bus is put back on the road: from `colourTransparent` to `colourSolid` with the reset
+/// handler's fade.
+class BindColor_BusResetHandler_FadeValue final : public Bindings::BindImageColor {
+public:
+    glm::vec4 colourTransparent{0.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec4 colourSolid{0.0f, 0.0f, 0.0f, 1.0f};
+    [[nodiscard]] static glm::vec4 Mix(glm::vec4 transparent, glm::vec4 solid, float fade);
+    void Update() override;
+
+protected:
+    void BindData() override;
+    glm::vec4 Color() override;
+
+private:
+    Engine::Ref<StateDriveRoute> state;
+    float shown = -1.0f;
+};
+
+/// A fixed text of the string tables, in the running language.
+class BindText_DriveScreen_Key final : public Bindings::BindTMPTextLocalized {
+public:
+    std::string key;
+
+protected:
+    void BindData() override {}
+    std::string LocalizedKey() override { return key; }
 };
 
 /// Shown while the bus drives within `kphBelowSpeedLimit` of the road's limit, or above it.

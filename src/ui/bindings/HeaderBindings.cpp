@@ -101,18 +101,30 @@ std::string BindText_CurrentDateTime::LocalizedText() {
 const ExperienceInfo* ExperienceBinding::Driver() const { return experience != nullptr ? &experience->DriverInfo() : nullptr; }
 const ExperienceInfo* ExperienceBinding::Managment() const { return experience != nullptr ? &experience->ManagmentInfo() : nullptr; }
 
-#define KELVOR_EXPERIENCE_BINDINGS(Class, Base)                                                        \
-    void Class::Bindings() {                                                                           \
-        Base::Bindings();                                                                              \
-        BindExternal<ExperienceManager>([this](ExperienceManager* manager) { experience = manager; }); \
-    }
-KELVOR_EXPERIENCE_BINDINGS(BindText_ExperienceManager_DriverInfo_Level, BindTMPText)
-KELVOR_EXPERIENCE_BINDINGS(BindText_ExperienceManager_ManagmentInfo_Level, BindTMPText)
-KELVOR_EXPERIENCE_BINDINGS(BindText_ExperienceManager_DriverInfo_LevelProgress, BindTMPText)
-KELVOR_EXPERIENCE_BINDINGS(BindText_ExperienceManager_ManagmentInfo_LevelProgress, BindTMPText)
-KELVOR_EXPERIENCE_BINDINGS(BindSlider_ExperienceManager_DriverInfo_LevelProgress, BindProgressSlider)
-KELVOR_EXPERIENCE_BINDINGS(BindSlider_ExperienceManager_ManagmentInfo_LevelProgress, BindProgressSlider)
-#undef KELVOR_EXPERIENCE_BINDINGS
+void BindText_ExperienceManager_DriverInfo_Level::Bindings() {
+    BindTMPText::Bindings();
+    BindExternal<ExperienceManager>([this](ExperienceManager* manager) { experience = manager; });
+}
+void BindText_ExperienceManager_ManagmentInfo_Level::Bindings() {
+    BindTMPText::Bindings();
+    BindExternal<ExperienceManager>([this](ExperienceManager* manager) { experience = manager; });
+}
+void BindText_ExperienceManager_DriverInfo_LevelProgress::Bindings() {
+    BindTMPText::Bindings();
+    BindExternal<ExperienceManager>([this](ExperienceManager* manager) { experience = manager; });
+}
+void BindText_ExperienceManager_ManagmentInfo_LevelProgress::Bindings() {
+    BindTMPText::Bindings();
+    BindExternal<ExperienceManager>([this](ExperienceManager* manager) { experience = manager; });
+}
+void BindSlider_ExperienceManager_DriverInfo_LevelProgress::Bindings() {
+    BindProgressSlider::Bindings();
+    BindExternal<ExperienceManager>([this](ExperienceManager* manager) { experience = manager; });
+}
+void BindSlider_ExperienceManager_ManagmentInfo_LevelProgress::Bindings() {
+    BindProgressSlider::Bindings();
+    BindExternal<ExperienceManager>([this](ExperienceManager* manager) { experience = manager; });
+}
 
 std::string BindText_ExperienceManager_DriverInfo_Level::LocalizedText() { return Driver() ? Grouped(Driver()->Level()) : "0"; }
 std::string BindText_ExperienceManager_ManagmentInfo_Level::LocalizedText() { return Managment() ? Grouped(Managment()->Level()) : "0"; }

@@ -103,6 +103,25 @@ std::string BindText_RatingResult::TextFor(const RatingResult& r, Figure figure)
     return {};
 }
 
+std::optional<RevealedStarType> BindActive_RouteEndUIState_RevealedStars::Shown(int star, int current, int max, int revealed) {
+    if (star > revealed) {
+        return std::nullopt;
+    }
+    if (star <= current) {
+        return RevealedStarType::Full;
+    }
+    return star > max ? RevealedStarType::Empty : RevealedStarType::Half;
+}
+
+bool BindActive_RouteEndUIState_RevealedStars::IsVisible() {
+    if (view == nullptr) {
+        return false;
+    }
+    auto shown = Shown(static_cast<int>(starIndex), static_cast<int>(view->CurrentStars()), static_cast<int>(view->MaxStars()),
+                       view->RevealedStars());
+    return shown && *shown == revealedStarType;
+}
+
 void BindText_ExperienceManager_AverageRouteRating::Bindings() {
     BindTMPText::Bindings();
     BindExternal<ExperienceManager>([this](ExperienceManager* manager) { experience = manager; });

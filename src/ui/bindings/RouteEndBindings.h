@@ -4,6 +4,7 @@
 #include <string>
 
 #include "drive/RatingGameplay.h"
+#include "drive/state/StateRouteEnd.h"
 #include "framework/binding/BindPrefab.h"
 #include "framework/binding/TextBindings.h"
 #include "framework/binding/ValueBindings.h"
@@ -83,6 +84,59 @@ using BindText_RatingResult_DriveEvents = BindText_RatingResultFigure<RatingFigu
 using BindText_RatingResult_DriveError = BindText_RatingResultFigure<RatingFigure::DriveError>;
 using BindText_RatingResult_DriveXP = BindText_RatingResultFigure<RatingFigure::DriveXP>;
 using BindText_RatingResult_ManagmentXP = BindText_RatingResultFigure<RatingFigure::ManagmentXP>;
+
+/// Continues from the route's end to the main menu.
+class BindButton_RouteEnd_EndDrive final : public Bindings::BindButton {
+protected:
+    void BindData() override { state = Owner().GetComponentInParent<StateRouteEnd>(); }
+    void OnClick() override {
+        if (state) {
+            state->UserContinue();
+        }
+    }
+
+private:
+    Engine::Ref<StateRouteEnd> state;
+};
+
+/// A binding of the route-end screen's view state, followed for its changes.
+template <class Base>
+class RouteEndViewBinding : public Base {
+protected:
+    void BindData() override {
+        auto state = this->Owner().template GetComponentInParent<StateRouteEnd>();
+        view = state ? &state->UIState() : nullptr;
+    }
+    void Bindings() override {
+        Base::Bindings();
+        this->BindAndEvaluate(view);
+    }
+    RouteEndUIState* view = nullptr;  // the state's own, which outlives its screen
+};
+
+class BindActive_RouteEndUIState_DriverXPLabelShown final : public RouteEndViewBinding<Bindings::BindActive> {
+protected:
+    bool IsVisible() override { return view != nullptr && view->DriverExpLabelShown(); }
+};
+
+class BindActive_RouteEndUIState_ReputationXPLabelShown final : public RouteEndViewBinding<Bindings::BindActive> {
+protected:
+    bool IsVisible() override { return view != nullptr && view->ReputationExpLabelShown(); }
+};
+
+enum class RevealedStarType : int32_t { Empty = 0, Half = 1, Full = 2 };
+
+/// One image of one star: full up to the stars earned, half up to the best, empty beyond; none before it is revealed.
+class BindActive_RouteEndUIState_RevealedStars final : public RouteEndViewBinding<Bindings::BindActive> {
+public:
+    Rank starIndex = Rank::D;
+    RevealedStarType revealedStarType = RevealedStarType::Full;
+    /// The image a star position shows, or none while it is not revealed.
+    [[nodiscard]] static std::optional<RevealedStarType> Shown(int star, int current, int max, int revealed);
+
+protected:
+    bool IsVisible() override;
+};
 
 /// The whole-number mean rating of the routes the company's buses serve.
 class BindText_ExperienceManager_AverageRouteRating final : public Bindings::BindTMPText {

@@ -41,7 +41,10 @@ std::string Hud::FormatRemaining(float seconds) {
     return overdue ? "- " + clock : clock;
 }
 
-std::string Hud::FormatSpeed(float metresPerSecond) { return fmt::format("{:.0f}", metresPerSecond * MS_TO_KMH); }
+std::string Hud::FormatSpeed(float metresPerSecond) {
+    const float kmh = std::nearbyint(metresPerSecond * MS_TO_KMH);
+    return fmt::format("{:.0f}", kmh == 0.0f ? 0.0f : kmh);  // a bus at rest shows 0, never -0
+}
 
 void Hud::SetTargetBus(Engine::Ref<Bus> bus) {
     targetBus = std::move(bus);

@@ -63,6 +63,12 @@ void RadialOption::SetIcon(const Engine::Sprite* sprite) {
     icon->colour.a = sprite != nullptr ? 1.0f : 0.0f;  // no plain white square for an unknown icon
 }
 
+void RadialOption::SetGlyph(const std::string& name) {
+    if (glyph) {
+        glyph->SetText(name.empty() ? std::string() : "<icon=" + name + ">");
+    }
+}
+
 bool RadialOption::HitsSector(glm::vec2 local) const {
     float length = glm::length(local);
     if (length < 1e-15f) {
@@ -215,8 +221,7 @@ Engine::Ref<RadialOption> RadialMenu::MakeOption(const Engine::Template* bluepri
     option->ParentIndex = parent;
     option->Index = index;
     RadialOptionVisual visual = optionConfig.Visual();
-    auto found = icons.find(visual.Icon);
-    option->SetIcon(found != icons.end() ? &found->second : nullptr);
+    ShowIcon(*option, visual.Icon);
     option->SetActive(visual.IsActive);
     option->SetAngle(angle);
     option->SetSelected(false);
@@ -240,6 +245,13 @@ void RadialMenu::ApplyConfig() {
         }
     }
     SetTitle(config->Title);
+}
+
+void RadialMenu::ShowIcon(RadialOption& option, const std::string& name) const {
+    auto sprite = icons.find(name);
+    option.SetIcon(sprite != icons.end() ? &sprite->second : nullptr);
+    auto glyph = sprite == icons.end() ? iconGlyphs.find(name) : iconGlyphs.end();
+    option.SetGlyph(glyph != iconGlyphs.end() ? glyph->second : std::string());
 }
 
 RadialOptionConfig* RadialMenu::ConfigOf(const RadialOption& option) const {
@@ -302,8 +314,7 @@ void RadialMenu::ShowSubmenu(int index) {
 void RadialMenu::Refresh(RadialOption& option) const {
     if (RadialOptionConfig* optionConfig = ConfigOf(option)) {
         RadialOptionVisual visual = optionConfig->Visual();
-        auto found = icons.find(visual.Icon);
-        option.SetIcon(found != icons.end() ? &found->second : nullptr);
+        ShowIcon(option, visual.Icon);
         option.SetActive(visual.IsActive);
         if (selectetText) {
             selectetText->SetText(visual.Text);

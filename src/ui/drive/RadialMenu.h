@@ -36,6 +36,7 @@ class UserActionManager;
 class RadialOption : public Engine::Component, public Engine::IPointerDownHandler, public Engine::IPointerUpHandler {
 public:
     Engine::Ref<Engine::UiImage> icon;
+    Engine::Ref<Engine::Text> glyph;       ///< below `icon`: a glyph of the icon font, for icons drawn as glyphs
     Engine::Ref<Engine::Object> selected;  ///< shown while highlighted
     Engine::Ref<Engine::Object> active;    ///< shown while its function is on; optional
     float angleArea = 45.0f;               ///< degrees, the width of its sector
@@ -52,6 +53,8 @@ public:
     [[nodiscard]] bool Active() const;
     void SetActive(bool value);
     void SetIcon(const Engine::Sprite* sprite);
+    /// An icon of the icon font by its glyph name; empty shows none.
+    void SetGlyph(const std::string& name);
     /// Whether a point in the option's own units lies in its sector.
     [[nodiscard]] bool HitsSector(glm::vec2 local) const;
     /// The option whose sector holds `angle` most closely; on a tie the earlier one; none when no sector holds it.
@@ -90,6 +93,8 @@ public:
     float saveArea = 100.0f;                           ///< canvas units kept between the centre and the border
     glm::vec2 positionSelectMinMaxDis{60.0f, 420.0f};  ///< canvas units from the centre for pointer selection
     std::vector<Engine::Sprite> iconSource;            ///< keyed by their names
+    /// Icons drawn from the icon font: an icon name and its glyph name, for names `iconSource` lacks.
+    std::map<std::string, std::string, std::less<>> iconGlyphs;
     Bindings::IUISoundPlayer* soundPlayer = &soundProxy;
 
     [[nodiscard]] bool IsOpen() const;
@@ -134,6 +139,7 @@ private:
     void OptionSubmit(const Engine::Ref<RadialOption>& option, bool pressed);
     [[nodiscard]] RadialOptionConfig* ConfigOf(const RadialOption& option) const;
     void Refresh(RadialOption& option) const;
+    void ShowIcon(RadialOption& option, const std::string& name) const;
     void SetTitle(const std::string& text);
     [[nodiscard]] glm::vec2 ToCanvas(glm::vec2 screen) const;
     void Play(Bindings::UISoundEvent sound) {

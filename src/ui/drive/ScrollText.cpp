@@ -5,6 +5,8 @@
 #include "engine/text/Utf8.h"
 #include "engine/ui/Text.h"
 #include "routes/BusRoute.h"
+#include "routes/BusStop.h"
+#include "ui/drive/StopNames.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -59,9 +61,13 @@ void ScrollText::OnDestroy() {
 }
 
 void ScrollText::ShowStop(Engine::Ref<BusStop> stop) {
-    // The display names the stop's group; stops carry no name of their own, so without a stop catalogue entry the
-    // display keeps what it shows.
-    (void)stop;
+    // The display names the stop's group; without a catalogue entry it keeps what it shows.
+    if (!stop) {
+        return;
+    }
+    if (auto name = StopDisplayName(stop->busStopID)) {
+        SetStop(*name);
+    }
 }
 
 void ScrollText::SetRouteNumber(const std::string& text) {

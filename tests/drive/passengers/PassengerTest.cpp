@@ -8,6 +8,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
 #include "engine/core/Log.h"
+#include "engine/core/Maths.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -148,6 +149,28 @@ TEST_F(PassengerTest, WaitingPassengersWalkToTheOpenDoorsAndSitDown) {
     EXPECT_EQ(notSeated + notAlighted, 0);
     EXPECT_EQ(manager->GetPassangersWithState(stop, EBoardingState::Boarded), 3);
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+TEST_F(PassengerTest, DoorsShutBeforeAnybodyBoardedSendEveryoneBackToTheirSpotFacingTheWayTheyWaited) {
+    // Facing the road: the pavement is behind the stop's back.
+    stop->GetTransform().SetRotation(Engine::Maths::LookRotation({-1.0f, 0.0f, 0.0f}));
+    stop->spawnVolumeCentre = {0.0f, 0.0f, -4.5f};
+    stop->spawnVolumeSize = {6.0f, 0.0f, 1.0f};
+    WaitingAtStop();
+    std::map<const PassengerComponent*, glm::vec3> spots;
+    for (const auto& passenger : Figures()) {
+        spots[passenger.Get()] = passenger->GetTransform().Position();
+    }
+    OpenDoors();
+    Pass(0.8f);
+    CloseDoors();
+    Pass(6.0f);
+    EXPECT_EQ(manager->AmountOfPassengersInBus(), 0);
+    for (const auto& passenger : Figures()) {
+        EXPECT_FALSE(passenger->IsWalking());
+        EXPECT_LT(glm::distance(passenger->GetTransform().Position(), spots[passenger.Get()]), 1.0f);
+        EXPECT_GT(std::abs(glm::dot(passenger->GetTransform().Rotation(), stop->GetTransform().Rotation())), 0.999f);
+    }
 }
 
 TEST_F(PassengerTest, AFullBusLeavesTheRestBehindSoTheStopCanBeServed) {

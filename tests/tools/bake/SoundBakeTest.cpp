@@ -10,6 +10,7 @@
 #include "kit/BakeError.h"
 #include "sound/MusicBake.h"
 #include "sound/SoundBake.h"
+#include "sound/SpeechBake.h"
 
 namespace Bake {
 namespace {
@@ -97,6 +98,36 @@ TEST(MusicBake, AScorePlaysForExactlyItsBeatsAndBadNotesNameTheScore) {
         } catch (const BakeError& error) {
             EXPECT_EQ(error.Entry(), "tune");
             EXPECT_NE(std::string(error.what()).find(bad.problem), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(SpeechBake, EachVoiceSpeaksBothLanguagesAndAMissingTextOrVoiceNamesTheLine) {
+    const TextTable texts = {{"bark_thanks_1", "Thank you!"}, {"bark_danke", "Danke schön!"}};
+    std::vector<double> lengths;
+    for (const auto& voice : SpeechVoices()) {
+        for (const auto& [language, key] : {std::pair{"en", "bark_thanks_1"}, std::pair{"de", "bark_danke"}}) {
+            SpokenLine line = Speak({{"name", "line"}, {"voice", voice}, {"key", key}}, language, texts, "vo.json");
+            const double seconds = static_cast<double>(line.samples.size()) / kSoundRate;
+            EXPECT_GT(seconds, 0.3) << voice << " " << language;
+            EXPECT_LT(seconds, 4.0) << voice << " " << language;
+            float peak = 0.0f;
+            for (float sample : line.samples) {
+                peak = std::max(peak, std::abs(sample));
+            }
+            EXPECT_LE(peak, kSoundPeak) << voice;
+            EXPECT_LT(std::abs(line.samples.front()) + std::abs(line.samples.back()), 0.01f) << "no click at either end";
+            lengths.push_back(seconds);
+        }
+    }
+    EXPECT_NE(lengths[0], lengths[2]) << "the voices differ";
+    for (const auto& bad : {nlohmann::json{{"name", "x"}, {"voice", "Robot"}, {"key", "bark_thanks_1"}},
+                            nlohmann::json{{"name", "x"}, {"voice", "MaleOld"}, {"key", "bark_missing"}}}) {
+        try {
+            (void)Speak(bad, "en", texts, "vo.json");
+            ADD_FAILURE() << bad.dump();
+        } catch (const BakeError& error) {
+            EXPECT_EQ(error.Entry(), "x");
         }
     }
 }

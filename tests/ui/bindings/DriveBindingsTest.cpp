@@ -5,10 +5,14 @@
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
+#include "routes/GameRandom.h"
 #include "ui/bindings/DriveEventBindings.h"
 #include "ui/bindings/DriveHudBindings.h"
+#include "ui/bindings/PauseMenuBindings.h"
 #include "ui/bindings/RouteEndBindings.h"
 #include "ui/bindings/TicketBindings.h"
 #include "vehicle/Bus.h"
@@ -134,11 +138,68 @@ TEST(DriveEventBindings, SatisfactionChangesReadTheirReasonAndRoundedAmount) {
     EXPECT_EQ(BindText_SatisfactionChange_Text::KeyFor(nullptr), "DrivingNotification_NotSet");
 }
 
+TEST(TicketBindings, ASecondTapAfterTheAnswerSellsNothing) {
+    Engine::Time::Reset();
+    GameRandom().Seed(3);
+    Engine::World world;
+    world.PersistentScene().CreateObject("root").AddComponent<Taviq::Bindings::BindBaseUpdater>();
+    auto& tickets = world.PersistentScene().CreateObject("TicketGameplay").AddComponent<TicketGameplay>();
+    Taviq::Bindings::BindBase::SetExternal(tickets);
+    Engine::Object& buttonObject = world.PersistentScene().CreateObject("Ticket", false);
+    buttonObject.AddComponent<Engine::RectTransform>();
+    auto& button = buttonObject.AddComponent<Engine::Button>();
+    buttonObject.AddComponent<BindButton_TicketGameplay_TicketChoice>();  // a single adult ticket
+    buttonObject.SetActive(true);
+    world.Tick(1.0f / 60.0f);
+    button.OnSubmit();  // before any request: nothing to answer
+    EXPECT_EQ(tickets.TicketsSold() + tickets.FaresDoged(), 0);
+    for (int attempt = 0;
+         attempt < 50 && !(tickets.CurrentTicket() && tickets.CurrentTicket()->Duration == EPassengerTicketDuration::Single &&
+                           tickets.CurrentTicket()->Type == EPassengerTicketType::Regular);
+         ++attempt) {
+        tickets.PerformTicketSell();
+    }
+    ASSERT_TRUE(tickets.CurrentTicket());
+    button.OnSubmit();
+    button.OnSubmit();
+    EXPECT_EQ(tickets.TicketsSold(), 1);
+    EXPECT_FALSE(tickets.CurrentTicket());
+    Engine::ResetGlobals();
+}
+
 TEST(TicketBindings, PricesShowTheDecimalsTheyHave) {
     EXPECT_EQ(BindText_TicketGameplay_TicketPrice::PriceText(2.5f), "2.5");
     EXPECT_EQ(BindText_TicketGameplay_TicketPrice::PriceText(20.0f), "20");
     EXPECT_EQ(BindText_TicketGameplay_TicketPrice::PriceText(1.88f), "1.88");
     EXPECT_EQ(FormatFigure(1234567), "1,234,567");
+}
+
+TEST(DriveHudBindings, TheResetFadeIsExactAtBothEnds) {
+    const glm::vec4 clear{0.1f, 0.2f, 0.3f, 0.0f};
+    const glm::vec4 solid{0.1f, 0.2f, 0.3f, 1.0f};
+    EXPECT_EQ(BindColor_BusResetHandler_FadeValue::Mix(clear, solid, -0.5f), clear);
+    EXPECT_EQ(BindColor_BusResetHandler_FadeValue::Mix(clear, solid, 1.5f), solid);
+    EXPECT_FLOAT_EQ(BindColor_BusResetHandler_FadeValue::Mix(clear, solid, 0.25f).a, 0.25f);
+}
+
+TEST(RouteEndBindings, EachStarShowsOneImageOnceRevealed) {
+    // Current B (3), best A (4), all five revealed: D, C and B full, A half, S empty.
+    using Star = RevealedStarType;
+    const std::vector<std::optional<Star>> expected{Star::Full, Star::Full, Star::Full, Star::Half, Star::Empty};
+    for (int star = 1; star <= 5; ++star) {
+        EXPECT_EQ(BindActive_RouteEndUIState_RevealedStars::Shown(star, 3, 4, 5), expected[static_cast<size_t>(star - 1)]) << star;
+    }
+    EXPECT_EQ(BindActive_RouteEndUIState_RevealedStars::Shown(3, 3, 4, 2), std::nullopt) << "not revealed yet";
+}
+
+TEST(PauseMenuBindings, APageShowsWhereItsTargetHoldsTheDrivesPage) {
+    using Page = DrivePauseMenuPopupState;
+    const auto both = static_cast<Page>(static_cast<int32_t>(Page::General) | static_cast<int32_t>(Page::Settings));
+    EXPECT_TRUE(BindActive_RouteDrive_PauseMenuPopupState::Shows(Page::General, Page::General));
+    EXPECT_FALSE(BindActive_RouteDrive_PauseMenuPopupState::Shows(Page::General, Page::Settings));
+    EXPECT_FALSE(BindActive_RouteDrive_PauseMenuPopupState::Shows(Page::NotPaused, Page::Settings));
+    EXPECT_TRUE(BindActive_RouteDrive_PauseMenuPopupState::Shows(Page::Settings, both));
+    EXPECT_TRUE(BindActive_RouteDrive_PauseMenuPopupState::Shows(Page::Invalid, Page::Settings));
 }
 
 }  // namespace

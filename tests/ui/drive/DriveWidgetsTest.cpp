@@ -20,6 +20,7 @@ using namespace Taviq::Kelvor;
 TEST(Hud, SpeedAndTimeAreWrittenForPlayers) {
     EXPECT_EQ(Hud::FormatSpeed(13.9f), "50");
     EXPECT_EQ(Hud::FormatSpeed(-2.0f), "-7");
+    EXPECT_EQ(Hud::FormatSpeed(-0.01f), "0");
     EXPECT_EQ(Hud::FormatRemaining(65.0f), "01 : 05");
     EXPECT_EQ(Hud::FormatRemaining(-65.0f), "- 01 : 05");
     EXPECT_EQ(Hud::FormatRemaining(0.0f), "00 : 00");

@@ -434,7 +434,7 @@ private:
     [[nodiscard]] Look Windscreen(float y) const {
         if (y > d.windowTop - BandInset() - 0.1f)
             return {"WindscreenGlass", glm::vec3(0.55f), 1.0f, 1.0f};
-        return {"WindscreenGlass", glm::vec3(1.0f), 1.0f, 0.5f};
+        return {"WindscreenGlass", glm::vec3(1.0f), 1.0f, 0.62f};
     }
 
     Look Paint(bool primary) const { return {"Paint", primary ? d.primary : d.secondary, primary ? 1.0f : 0.0f}; }
@@ -495,6 +495,9 @@ private:
         if (!left && DoorAt(c.z) && c.y < d.windowTop)
             return {};
         bool corner = (section.nose && c.z > front - d.noseRadius - 0.02f) || (section.tail && c.z < rear + shape.box.radiusLow.z + 0.02f);
+        // Round the nose's corners the windscreen runs down to its foot, over the belt line.
+        if (section.nose && c.z > front - d.noseRadius - 0.02f && c.y > d.windscreenBottom && c.y < d.windowTop - BandInset())
+            return Windscreen(c.y);
         if (c.y < Bumper() - 0.05f)
             return Rubber();
         if (c.y < BeltBottom())
@@ -1009,7 +1012,7 @@ private:
                     // A slim lamp on each side, joined across the nose by a light bar that burns with the
                     // position lamps.
                     if (side > 0)
-                        lamp(0.0f, 0.86f, {2 * (flat - 0.02f), 0.028f}, LampKind::Position, white);
+                        lamp(0.0f, d.windscreenBottom - 0.035f, {2 * (flat - 0.02f), 0.028f}, LampKind::Position, white);
                     plate(side * (flat - 0.3f), 0.76f, {0.6f, 0.12f}, 0.05f, housing);
                     lamp(side * (flat - 0.2f), 0.765f, {0.34f, 0.07f}, LampKind::LowBeam, clear);
                     lamp(side * (flat - 0.48f), 0.765f, {0.18f, 0.07f}, LampKind::HighBeam, clear);
@@ -1019,10 +1022,12 @@ private:
                     // Tall lamps swept up and out along the front corners.
                     const float tilt = -side * 16.0f, slope = std::tan(glm::radians(16.0f));
                     auto x = [&](float inset, float y) { return side * (flat - inset + (y - 0.8f) * slope); };
-                    plate(x(0.2f, 0.84f), 0.84f, {0.3f, 0.58f}, 0.1f, housing, tilt);
-                    lamp(x(0.2f, 0.68f), 0.68f, {0.22f, 0.14f}, LampKind::LowBeam, clear, tilt);
-                    lamp(x(0.2f, 0.86f), 0.86f, {0.2f, 0.13f}, LampKind::HighBeam, clear, tilt);
-                    lamp(x(0.2f, 1.03f), 1.03f, {0.2f, 0.07f}, turn, amber, tilt);
+                    // The stack stops short of the windscreen.
+                    const float low = 0.68f, top = std::min(1.03f, d.windscreenBottom - 0.06f), middle = (low + top) / 2;
+                    plate(x(0.2f, middle), middle, {0.3f, top - low + 0.24f}, 0.1f, housing, tilt);
+                    lamp(x(0.2f, low), low, {0.22f, 0.14f}, LampKind::LowBeam, clear, tilt);
+                    lamp(x(0.2f, middle + 0.02f), middle + 0.02f, {0.2f, 0.12f}, LampKind::HighBeam, clear, tilt);
+                    lamp(x(0.2f, top), top, {0.2f, 0.06f}, turn, amber, tilt);
                     break;
                 }
             }
@@ -1355,11 +1360,16 @@ private:
         if (section.tail)
             in.AddQuad({-wall, d.floorHeight + 0.26f, z0}, {wall, d.floorHeight + 0.26f, z0}, {wall, d.windowBottom + BandInset(), z0},
                        {-wall, d.windowBottom + BandInset(), z0}, Rgba(d.interior * 0.8f));
-        // Wheel housings.
+        // Wheel housings. Their undersides show through the arches from outside: dark, so that they stay dark
+        // there when the saloon is lit at night.
         for (float axle : shape.arches)
-            for (float side : {1.0f, -1.0f})
-                in.Append(Box({0.5f, 0.42f, shape.archRadius * 2 + 0.16f}).Colour(Rgba(d.interior * 0.55f)),
-                          Translate({side * (wall - 0.25f), d.wheelRadius + shape.archRadius - 0.11f, axle}));
+            for (float side : {1.0f, -1.0f}) {
+                Mesh housing = Box({0.5f, 0.42f, shape.archRadius * 2 + 0.16f}).Colour(Rgba(d.interior * 0.55f));
+                for (auto& v : housing.vertices)
+                    if (v.normal.y < -0.5f || v.normal.x * side > 0.5f)
+                        v.colour = {0.015f, 0.015f, 0.015f, 1};
+                in.Append(housing, Translate({side * (wall - 0.25f), d.wheelRadius + shape.archRadius - 0.11f, axle}));
+            }
         Seats();
         Poles();
         if (d.TwoDecks())
@@ -1682,7 +1692,7 @@ private:
         // The ticket machine's screen faces the boarding passengers.
         Mesh screen = FacingQuad(0.16f, 0.1f);
         Uv(screen, "TicketScreen", true);
-        details["Display"].Append(screen, Frame(ticketAt + glm::vec3(-0.121f, 0.06f, 0.0f), {-1, 0, 0}));
+        body["Instruments"].Append(screen, Frame(ticketAt + glm::vec3(-0.121f, 0.06f, 0.0f), {-1, 0, 0}));
         // The console's labels round its buttons.
         Mesh labels = FacingQuad(0.34f, 0.17f);
         Uv(labels, "PanelConsole", true);

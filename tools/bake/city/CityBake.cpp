@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -71,6 +72,34 @@ Model TrafficLightLamps() {
                                        glm::vec4(1.0f));
     }
     return model;
+
+/// What lies flat on the ground or on a wall casts no shadow worth a draw: roads, markings, window panes, water and
+/// lamp glass go into a node of their own that the shadow pass leaves out.
+bool CastsShadow(const std::string& material) {
+    return material != "Asphalt" && material != "Markings" && material != "Glass" && material != "GlassLit" && material != "Water" &&
+           material != "LampGlow";
+}
+
+/// Puts a cell's meshes under `root` as two children, "Solid" and "Flat" (kept out of the shadow pass), each with its
+/// share of the far level when there is one.
+void SplitByShadow(Node& root, const MeshSet& near, const std::optional<MeshSet>& far) {
+    root.Child("Solid");
+    root.Child("Flat").extras["castShadows"] = false;
+    Node& solid = root.children[0];
+    Node& flat = root.children[1];
+    auto share = [](const MeshSet& set, bool casting) {
+        MeshSet part;
+        for (const auto& [material, mesh] : set)
+            if (CastsShadow(material) == casting)
+                part[material] = mesh;
+        return part;
+    };
+    for (bool casting : {true, false}) {
+        Node& node = casting ? solid : flat;
+        node.meshes = share(near, casting);
+        if (far)
+            node.lods.push_back({kCellFarDistance, share(*far, casting)});
+    }
 }
 
 }  // namespace
@@ -105,9 +134,9 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         model.name = fmt::format("cell_{}_{}", cell.first, cell.second);
         model.root.name = model.name;
         model.root.translation = {-static_cast<float>(cell.first) * kCellSize, 0.0f, static_cast<float>(cell.second) * kCellSize};
-        model.root.meshes = set;
-        auto far = cells.far.find(cell);
-        model.root.lods.push_back({kCellFarDistance, far == cells.far.end() ? MeshSet{} : far->second});
+        auto found = cells.far.find(cell);
+        const MeshSet far = found == cells.far.end() ? MeshSet{} : found->second;
+        SplitByShadow(model.root, set, far);
         for (const auto& [material, mesh] : set)
             model.materials[material] = cells.materials.at(material);
         WriteGltf(model, cityDirectory / (model.name + ".gltf"));
@@ -116,8 +145,8 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         distant.name = model.name + "_lod";
         distant.root.name = distant.name;
         distant.root.translation = model.root.translation;
-        distant.root.meshes = model.root.lods.front().second;
-        for (const auto& [material, mesh] : distant.root.meshes)
+        SplitByShadow(distant.root, far, std::nullopt);
+        for (const auto& [material, mesh] : far)
             distant.materials[material] = cells.materials.at(material);
         WriteGltf(distant, cityDirectory / (distant.name + ".gltf"));
         farTriangles += distant.TriangleCount(0);
@@ -141,6 +170,17 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         surfaces.materials[material] = cells.materials.at(material);
     }
     WriteGltf(surfaces, cityDirectory / "city_surfaces.gltf");
+    // The lamps' light sources, by cell, for the scene of each cell to switch on at dusk.
+    nlohmann::ordered_json lamps = nlohmann::ordered_json::array();
+    size_t lampCount = 0;
+    for (const auto& [cell, heads] : cells.lamps) {
+        nlohmann::ordered_json points = nlohmann::ordered_json::array();
+        for (const glm::vec3& head : heads)
+            points.push_back({head.x, head.y, head.z});
+        lampCount += heads.size();
+        lamps.push_back({{"x", cell.first}, {"y", cell.second}, {"lamps", points}});
+    }
+    WriteText(cityDirectory / "lamps.json", nlohmann::ordered_json{{"cells", lamps}}.dump());
 
     std::string drives;
     for (size_t r = 0; r < plan.routes.size(); ++r)
@@ -149,9 +189,10 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
             (lengths[r] / timing.averageSpeed + timing.secondsAtStop * static_cast<float>(plan.routes[r].stops.size())) / 60.0f);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return fmt::format(
-        "{}: {} roads, {} junctions, {} stops, {} routes ({}); {} cells, {} triangles near and {} far, the largest cell {}; {:.2f} s",
+        "{}: {} roads, {} junctions, {} stops, {} routes ({}); {} cells, {} triangles near and {} far, the largest cell {}, {} lamps; "
+        "{:.2f} s",
         source.filename().string(), plan.roads.size(), plan.junctions.size(), plan.stops.size(), plan.routes.size(), drives,
-        cells.near.size(), nearTriangles, farTriangles, largest, seconds);
+        cells.near.size(), nearTriangles, farTriangles, largest, lampCount, seconds);
 }
 
 }  // namespace Bake

@@ -422,6 +422,7 @@ private:
         Block(Near("Metal"), at, out, {0.14f, 6.2f, 0.14f}, Rgb(0x3a4048));
         Block(Near("Metal"), at + glm::vec3(0, 5.95f, 0) + out * 0.85f, out, {1.8f, 0.16f, 0.3f}, Rgb(0x2c3138));
         glm::vec3 c = at + glm::vec3(0, 5.94f, 0) + out * 1.35f;
+        lamps[*anchor].push_back(c - glm::vec3(0, 0.1f, 0));
         glm::vec3 s = Left(out);
         Quad(Near("LampGlow"), c - out * 0.27f - s * 0.12f, c + out * 0.27f - s * 0.12f, c + out * 0.27f + s * 0.12f,
              c - out * 0.27f + s * 0.12f, glm::vec4(1.0f), {0, -1, 0});
@@ -899,13 +900,14 @@ private:
     void Garden(glm::vec3 front, glm::vec3 along, glm::vec3 out, float width, float setback) {
         Anchor hold(*this, front + out * (setback + 4.5f));
         // A hedge along the pavement with a gap for the path, and a lawn.
+        // Hedge and lawn are street-side detail: from afar the district's green ground shows the gardens.
         glm::vec4 hedge = Rgb(0x3f6a34);
-        Block(Both("Foliage"), front + out * 0.5f - along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
-        Block(Both("Foliage"), front + out * 0.5f + along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
+        Block(Near("Foliage"), front + out * 0.5f - along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
+        Block(Near("Foliage"), front + out * 0.5f + along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
         glm::vec3 lawn = front + out * (setback * 0.5f) + glm::vec3(0, 0.04f, 0);
         auto flat = [&](glm::vec3 centre, float w, float d, const glm::vec4& colour) {
             glm::vec3 a = along * (w * 0.5f), b = out * (d * 0.5f);
-            Quad(Both("Stone"), centre - a - b, centre + a - b, centre + a + b, centre - a + b, colour, {0, 1, 0});
+            Quad(Near("Stone"), centre - a - b, centre + a - b, centre + a + b, centre - a + b, colour, {0, 1, 0});
         };
         flat(lawn, width, setback, Rgb(0x5f8a45));
         flat(lawn + glm::vec3(0, 0.02f, 0), 1.2f, setback, Rgb(0xb4a58e));
@@ -1146,6 +1148,7 @@ private:
         }
         cells.surfaces["Ground"] = ground["Ground"];
         cells.ground = std::move(ground);
+        cells.lamps = std::move(lamps);
 
         auto plain = [](float roughness) {
             Material m;
@@ -1187,6 +1190,7 @@ private:
     std::map<std::pair<int, int>, MeshSet> anchoredNear, anchoredBoth;
     std::optional<std::pair<int, int>> anchor;
     MeshSet ground;
+    std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;
     std::vector<Footprint> plots;
     std::vector<Footprint> stands;
     std::vector<CityTrafficLight> trafficLights;

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "city/CityNetwork.h"
 #include "city/CityPlan.h"
@@ -33,6 +34,8 @@ struct CityCells {
     /// junction) and "Ground" (the land, without the sea).
     MeshSet surfaces;
     std::vector<CityTrafficLight> trafficLights;
+    /// Where each cell's street lamps shine from: the lamp heads, m, in the game's frame.
+    std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;
 };
 
 /// Distance (m) from which a cell's far level is drawn.

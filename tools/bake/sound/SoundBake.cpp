@@ -11,6 +11,7 @@
 
 #include "kit/BakeError.h"
 #include "sound/MusicBake.h"
+#include "sound/SpeechBake.h"
 
 namespace Bake {
 
@@ -172,6 +173,22 @@ std::string BakeSound(const std::filesystem::path& source, const std::filesystem
             throw BakeError(file, sounds.back().name, "two sounds have this name");
         }
     }
+    std::vector<SpokenLine> lines;
+    if (recipe.contains("speech")) {
+        const auto& speech = recipe["speech"];
+        if (!speech.is_object() || !speech.contains("lines") || !speech["lines"].is_array()) {
+            throw BakeError(file, "speech", "\"speech\" holds a \"language\" and its \"lines\"");
+        }
+        const std::string language = speech.value("language", std::string("en"));
+        // The texts are the game's own string tables: assets/text/<language>/ beside this recipe's folder.
+        const TextTable texts = ReadTextTables(source.parent_path().parent_path() / "text" / language);
+        for (const auto& entry : speech["lines"]) {
+            lines.push_back(Speak(entry, language, texts, file));
+            if (!names.insert(lines.back().name).second) {
+                throw BakeError(file, lines.back().name, "two sounds have this name");
+            }
+        }
+    }
     std::vector<RenderedMusic> pieces;
     if (recipe.contains("scores")) {
         if (!recipe["scores"].is_array()) {
@@ -197,6 +214,13 @@ std::string BakeSound(const std::filesystem::path& source, const std::filesystem
             }
         }
     };
+    if (bank.contains("table") && bank["table"].is_object()) {
+        for (auto& [key, value] : bank["table"].items()) {
+            if (value.is_string()) {
+                value = folder + "/" + value.get<std::string>();
+            }
+        }
+    }
     if (bank.contains("events") && bank["events"].is_array()) {
         for (auto& event : bank["events"]) {
             placeInFolder(event);
@@ -223,16 +247,25 @@ std::string BakeSound(const std::filesystem::path& source, const std::filesystem
             }
         }
     }
+    const nlohmann::json table = recipe["bank"].value("table", nlohmann::json::object());
+    for (const auto& [key, value] : table.items()) {
+        if (!value.is_string() || !names.contains(std::filesystem::path(value.get<std::string>()).stem().string())) {
+            throw BakeError(file, key, "the table names a sound that no entry makes");
+        }
+    }
     std::filesystem::create_directories(outDirectory / folder);
     for (const auto& sound : sounds) {
         WriteWave(outDirectory / folder / (sound.name + ".wav"), sound.name, sound.samples, 1);
+    }
+    for (const auto& line : lines) {
+        WriteWave(outDirectory / folder / (line.name + ".wav"), line.name, line.samples, 1);
     }
     for (const auto& piece : pieces) {
         WriteWave(outDirectory / folder / (piece.name + ".wav"), piece.name, piece.stereo, 2);
     }
     const auto bankFile = outDirectory / (source.stem().string() + ".json");
     std::ofstream(bankFile) << bank.dump(2) << '\n';
-    return fmt::format("{}: {} sounds", bankFile.string(), sounds.size() + pieces.size());
+    return fmt::format("{}: {} sounds", bankFile.string(), sounds.size() + lines.size() + pieces.size());
 }
 
 }  // namespace Bake

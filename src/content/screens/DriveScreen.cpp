@@ -1,0 +1,528 @@
+#include "content/screens/DriveScreen.h"
+
+#include <memory>
+#include <string>
+
+#include "app/common/EnumHelper.h"
+#include "content/DriveControls.h"
+#include "content/Theme.h"
+#include "content/Ui.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Global.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+#include "input/OnScreenControls.h"
+#include "ui/bindings/DriveEventBindings.h"
+#include "ui/bindings/DriveHudBindings.h"
+#include "ui/bindings/PauseMenuBindings.h"
+#include "ui/bindings/TicketBindings.h"
+#include "ui/drive/DriveScreenLink.h"
+#include "ui/drive/Hud.h"
+#include "ui/drive/RadialMenu.h"
+#include "ui/drive/RadialMenuGenerator.h"
+#include "ui/widgets/InputMethodBindings.h"
+
+namespace Taviq::Kelvor::Content {
+namespace {
+
+using Engine::Object;
+
+constexpr BoxStyle kClear{Shape::None, {}, {0, 0, 0, 0}, 0.0f};
+constexpr BoxStyle kBar{Shape::Rounded, Theme::kPanel, {3 * Theme::kGrid, Theme::kGrid, 3 * Theme::kGrid, Theme::kGrid}, 3 * Theme::kGrid};
+constexpr BoxStyle kKnob{Shape::Pill, Theme::kPanel, {0, 0, 0, 0}, 0.0f};
+constexpr BoxStyle kOn{Shape::Pill, Theme::kSelection, {0, 0, 0, 0}, 0.0f};
+constexpr float kButton = Theme::kTouchTarget;
+constexpr float kRadialRadius = 260.0f;  ///< units from the menu's centre to an option's centre
+
+std::string OnScreen(const std::string& control) { return "<OnScreenInputDevice>/" + control; }
+
+/// A text of the string tables.
+Ui::Node Text(const LabelStyle& style, std::string key) {
+    return Ui::Label(style).With<BindText_DriveScreen_Key>([key = std::move(key)](BindText_DriveScreen_Key& b) { b.key = key; });
+}
+
+/// A lamp: its icon dim, and lit in `colour` while its binding `T` shows the lit copy.
+template <class T>
+Ui::Node Lamp(const std::string& icon, glm::vec4 colour, std::function<void(T&)> init = {}) {
+    return Ui::Panel(kClear, {Ui::Icon(icon, 44.0f, Theme::Hex(0xFFFFFF, 0.22f)).At({0.5f, 0.5f}, {44, 44}),
+                              Ui::Icon(icon, 44.0f, colour).Name("Lit").At({0.5f, 0.5f}, {44, 44})})
+        .Name(icon)
+        .Width(56)
+        .Height(56)
+        .After([init = std::move(init)](Object& o) {
+            T& binding = o.AddComponent<T>();
+            binding.target = o.FindChild("Lit");
+            if (init) {
+                init(binding);
+            }
+        });
+}
+
+/// A round bus button that presses its on-screen control while held.
+Ui::Node HoldButton(const std::string& icon, const std::string& control) {
+    return Ui::Panel(kKnob, {Ui::Icon(icon, 44.0f).At({0.5f, 0.5f}, {44, 44})})
+        .Name(control)
+        .Width(kButton)
+        .Height(kButton)
+        .With<OnScreenButton>([control](OnScreenButton& b) { b.SetControlPath(OnScreen(control)); });
+}
+
+/// A bus button whose blue fill shows the function on: the HUD keeps its toggle on the bus's state.
+Ui::Node ToggleButton(const std::string& icon, const std::string& control) {
+    return Ui::Panel(kKnob, {Ui::Panel(kOn).Name("On").Fill(), Ui::Icon(icon, 44.0f).At({0.5f, 0.5f}, {44, 44})})
+        .Name(control)
+        .Width(kButton)
+        .Height(kButton)
+        .With<OnScreenButton>([control](OnScreenButton& b) { b.SetControlPath(OnScreen(control)); })
+        .With<HudInput>()
+        .After([](Object& o) {
+            auto& toggle = o.AddComponent<Engine::Toggle>();
+            toggle.checkmark = o.FindChild("On");
+        });
+}
+
+/// Next stop, stops done, time to the stop and passengers on board, at the top.
+Ui::Node TopBar() {
+    return Ui::Row(kBar,
+                   Ui::Badge().Name("StopCount").Do([](Object& o) { o.FindChild("Text")->AddComponent<BindText_HUD_RemainingBusStops>(); }),
+                   Ui::Column(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f}, Text(Theme::Caption, "hud_next_stop"),
+                              Ui::Label(Theme::Heading).Name("NextStop").With<BindText_HUD_NextBusStop_Name>())
+                       .Grow(),
+                   Ui::Icon("schedule", 40.0f, Theme::kTextMuted), Ui::Label(Theme::Heading).Name("TimeToStop").Width(170),
+                   Ui::Icon("groups", 40.0f, Theme::kTextMuted),
+                   Ui::Label(Theme::Heading).Name("Passengers").Width(64).With<BindText_HUD_PassengerCount>())
+        .Name("TopBar")
+        .At({0.5f, 1.0f}, {1000.0f, 104.0f}, {0.0f, -Theme::kMargin});
+}
+
+/// One dot of the stop strip: blue once served, amber ringed while it is the stop driven to.
+Ui::Node StopDot() {
+    return Ui::Panel(kClear, {Ui::Panel({Shape::Pill, Theme::kTrack, {}, 0.0f}).At({0.5f, 0.5f}, {20, 20}),
+                              Ui::Panel({Shape::Pill, Theme::kSelection, {}, 0.0f}).Name("Served").At({0.5f, 0.5f}, {20, 20}),
+                              Ui::Panel({Shape::Pill, Theme::kAction, {}, 0.0f}).Name("Current").At({0.5f, 0.5f}, {28, 28})})
+        .Width(32)
+        .Height(32)
+        .After([](Object& o) {
+            o.AddComponent<BindActive_BusStop_WasServed>().target = o.FindChild("Served");
+            o.AddComponent<BindActive_BusStop_IsCurrentStop>().target = o.FindChild("Current");
+        });
+}
+
+/// A drive event's notice: its title, what to do, and a help button while it can be acted on.
+Ui::Node DriveEventNotice() {
+    return Ui::Row(Theme::ListEntry, Ui::Icon("priority_high", 44.0f, Theme::kAction),
+                   Ui::Column(Theme::Stack, Ui::Label(Theme::Body).With<BindText_DriveEventInstance_Title>(),
+                              Ui::Label(Theme::Caption).With<BindText_DriveEventInstance_Description>())
+                       .Grow(),
+                   Ui::ShownBy<BindActive_DriveEventInstance_InteractButton>(HoldButton("front_hand", "EventInteract").Name("Interact")));
+}
+
+/// A passenger asking for a ticket; the button opens the sale.
+Ui::Node TicketRequestNotice() {
+    return Ui::Row(Theme::ListEntry, Ui::Icon("confirmation_number", 44.0f, Theme::kAction),
+                   Ui::Label(Theme::Body).With<BindText_TicketRequest_Description>().Grow(),
+                   HoldButton("point_of_sale", "EventInteract").Name("Sell"));
+}
+
+/// One change of the passengers' mood: a coloured mark and its reason.
+Ui::Node SatisfactionEntry() {
+    return Ui::Row(BoxStyle{Shape::Rounded, Theme::kPanel, {Theme::kGrid, Theme::kGrid, 3 * Theme::kGrid, Theme::kGrid}, Theme::kGap, 64},
+                   Ui::Panel({Shape::Pill, Theme::kGain, {}, 0.0f}, {Ui::Icon("mood", 36.0f, Theme::kPanel).At({0.5f, 0.5f}, {36, 36})})
+                       .Name("Mood")
+                       .Width(48)
+                       .Height(48)
+                       .After([](Object& o) {
+                           auto& colour = o.AddComponent<BindMultiImageColor_SatisfactionChange_Icon>();
+                           colour.colorPositive = Theme::kGain;
+                           colour.colorNeutral = Theme::kTextMuted;
+                           colour.colorNegative = Theme::kLoss;
+                           colour.targets = {o.GetComponent<Engine::UiImage>()};
+                       }),
+                   Ui::Label(Theme::Body).With<BindText_SatisfactionChange_Text>().Grow());
+}
+
+struct Templates {
+    std::shared_ptr<const Engine::Template> stopDot, defaultNotice, eventNotice, ticketNotice, satisfaction, ticketSale, option90, option45,
+        option20;
+};
+Engine::Global<Templates> templates;
+
+std::shared_ptr<const Engine::Template> TemplateOf(const char* name, std::function<Ui::Node()> node) {
+    return std::make_shared<const Engine::Template>(name, [name, node = std::move(node)](Object& root) {
+        root.SetName(name);
+        root.AddComponent<Engine::RectTransform>();
+        root.AddComponent<Engine::VerticalLayout>();  // as tall as its content, in the list's column
+        node().Build(root);
+    });
+}
+
+/// The sale: the ticket the passenger wants and one button for each of the nine tickets.
+Ui::Node TicketSale() {
+    using D = EPassengerTicketDuration;
+    using T = EPassengerTicketType;
+    std::vector<Ui::Node> rows;
+    for (D duration : {D::Single, D::Day, D::Week}) {
+        std::vector<Ui::Node> buttons;
+        for (T type : {T::Regular, T::Student, T::Senior}) {
+            std::string name = "Ticket" + EnumHelper::ToString(duration) + EnumHelper::ToString(type);
+            Ui::Node button = Ui::Button("").Name(name);
+            if (duration == D::Single && type == T::Regular) {
+                button = std::move(button).FocusStart(true);  // a pad player starts on the first ticket
+            }
+            buttons.push_back(
+                std::move(button)
+                    .Grow()
+                    .With<BindButton_TicketGameplay_TicketChoice>([duration, type](BindButton_TicketGameplay_TicketChoice& b) {
+                        b.ticketDuration = duration;
+                        b.ticketType = type;
+                    })
+                    .Do([duration, type](Object& o) {
+                        auto label = o.FindChild("Text");
+                        label->AddComponent<BindText_DriveScreen_Key>().key = "TicketSale_Type" + EnumHelper::ToString(type);
+                        (void)duration;
+                    }));
+        }
+        rows.push_back(Ui::Row(Theme::Bar, Text(Theme::Body, "TicketSale_Duration" + EnumHelper::ToString(duration)).Width(220),
+                               std::move(buttons[0]), std::move(buttons[1]), std::move(buttons[2])));
+    }
+    Ui::Node wanted = Ui::Row(Theme::ListEntry, Ui::Icon("confirmation_number", 48.0f, Theme::kAction),
+                              Ui::Label(Theme::Heading).With<BindText_TicketGameplay_TicketDuration>(),
+                              Ui::Label(Theme::Heading).With<BindText_TicketGameplay_TicketType>().Grow(),
+                              Ui::Label(Theme::Heading).With<BindText_TicketGameplay_TicketPrice>());
+    std::vector<Ui::Node> column;
+    column.push_back(Text(Theme::Title, "TicketSale_Title"));
+    column.push_back(Text(Theme::Caption, "TicketSale_Hint"));
+    column.push_back(std::move(wanted));
+    for (auto& row : rows) {
+        column.push_back(std::move(row));
+    }
+    return Ui::Column(Theme::Dialog, std::move(column)).Name("TicketSale").At({0.5f, 0.5f}, {1040.0f, 0.0f}).FitHeight();
+}
+
+/// One option of the radial menu, turned round the centre by the menu: a round button at the rim whose sector,
+/// `sector` degrees wide, takes touches.
+std::shared_ptr<const Engine::Template> OptionTemplate(const char* name, float sector, float size, float radius = kRadialRadius) {
+    return std::make_shared<const Engine::Template>(name, [sector, size, radius](Object& root) {
+        root.SetName("Option");
+        root.AddComponent<Engine::RectTransform>().Stretch();
+        Ui::Panel({Shape::Disc, Theme::kSelection, {}, 0.0f})
+            .Name("Selected")
+            .At({0.5f, 0.5f}, {size + 20, size + 20}, {0.0f, radius})
+            .Build(root);
+        Ui::Panel(
+            BoxStyle{Shape::Disc, Theme::kPanelRaised, {}, 0.0f},
+            {Ui::Panel(kClear, {Ui::Icon("", size * 0.5f).Name("Glyph").At({0.5f, 0.5f}, {size * 0.5f, size * 0.5f})}).Name("Icon").Fill(),
+             Ui::Panel({Shape::Disc, Theme::kGain, {}, 0.0f}).Name("Active").At({0.5f, 0.0f}, {20, 20}, {0.0f, 6.0f})})
+            .Name("Button")
+            .At({0.5f, 0.5f}, {size, size}, {0.0f, radius})
+            .Build(root);
+        auto& option = root.AddComponent<RadialOption>();
+        option.angleArea = sector;
+        option.selected = root.FindDescendant("Selected");
+        option.active = root.FindDescendant("Active");
+        Engine::Ref<Object> icon = root.FindDescendant("Icon");
+        option.icon = icon->AddComponent<Engine::UiImage>();
+        option.icon->raycastTarget = false;
+        option.icon->preserveAspect = true;
+        option.glyph = root.FindDescendant("Glyph")->GetComponent<Engine::Text>();
+        auto& hit = root.AddComponent<RadialSectorImage>();
+        hit.colour = glm::vec4(0.0f);
+        hit.option = Engine::Ref<RadialOption>(option);
+    });
+}
+
+/// The radial menu of bus functions: a dark disc, the options round its rim and the title in the middle.
+Ui::Node RadialMenuNode() {
+    const float disc = 2.0f * kRadialRadius + 200.0f;
+    return Ui::Panel(kClear, {Ui::Panel({Shape::Disc, Theme::Hex(0x101B2D, 0.82f), {}, 0.0f}).Name("Disc").At({0.5f, 0.5f}, {disc, disc}),
+                              Ui::Panel(kClear).Name("Options").At({0.5f, 0.5f}, {disc, disc}),
+                              Ui::Label({40.0f, Engine::FontWeight::SemiBold, Theme::kText, Engine::Alignment::Centre})
+                                  .Name("Title")
+                                  .At({0.5f, 0.5f}, {360, 120})})
+        .Name("RadialMenu")
+        .At({0.5f, 0.5f}, {disc, disc})
+        .Hidden()
+        .After([](Object& o) {
+            auto& menu = o.AddComponent<RadialMenu>();
+            menu.optionContainer = o.FindChild("Options");
+            menu.selectetText = o.FindChild("Title")->GetComponent<Engine::Text>();
+            menu.saveArea = 360.0f;
+            menu.positionSelectMinMaxDis = {60.0f, 420.0f};
+            menu.blueprint4Options = templates->option90.get();
+            menu.blueprint8Options = templates->option45.get();
+            menu.blueprintSubmenu = templates->option20.get();
+            menu.iconGlyphs = {{"IconHorn", "campaign"},
+                               {"IconDoor", "door_sliding"},
+                               {"IconDoorAll", "door_sliding"},
+                               {"IconDoor01", "looks_one"},
+                               {"IconDoor02", "looks_two"},
+                               {"IconDoor03", "looks_3"},
+                               {"IconDoor04", "looks_4"},
+                               {"IconCamera", "videocam"},
+                               {"IconWindshieldWiper", "water_drop"},
+                               {"IconSpeedLimit", "speed"},
+                               {"IconReset", "settings_backup_restore"},
+                               {"IconHazardWarningLight", "warning"},
+                               {"IconLights", "light_mode"},
+                               {"IconLightsOff", "lightbulb_outline"},
+                               {"IconLightsLowBeam", "brightness_low"},
+                               {"IconLightsHighBeam", "brightness_high"}};
+        });
+}
+
+/// The bus buttons at the right edge above the pedals, and the drawer of the rarer ones.
+Ui::Node BusButtons() {
+    return Ui::Column(Theme::Stack, Ui::Row(Theme::Stack, HoldButton("campaign", "Horn"), ToggleButton("door_sliding", "OpenAllDoors")),
+                      Ui::Row(Theme::Stack, ToggleButton("turn_left", "IndicatorLeft"), ToggleButton("turn_right", "IndicatorRight")),
+                      Ui::Row(Theme::Stack, ToggleButton("warning", "HazardWarning"), HoldButton("videocam", "NextCamera")),
+                      Ui::Row(Theme::Stack, HoldButton("pause", "MenuPause"),
+                              Ui::Panel(kKnob, {Ui::Panel(kOn).Name("On").Fill(), Ui::Icon("more_horiz", 44.0f).At({0.5f, 0.5f}, {44, 44})})
+                                  .Name("More")
+                                  .Width(kButton)
+                                  .Height(kButton)
+                                  .After([](Object& o) {
+                                      auto& toggle = o.AddComponent<Engine::Toggle>();
+                                      toggle.checkmark = o.FindChild("On");
+                                  })))
+        .Name("BusButtons")
+        .At({1.0f, 0.0f}, {2 * kButton + Theme::kGap, 4 * kButton + 3 * Theme::kGap}, {-Theme::kMargin - 56, 312});
+}
+
+/// The drawer: lights, wipers and the single doors; what no part of the game hears yet is built hidden.
+Ui::Node Drawer() {
+    std::vector<Ui::Node> doors;
+    for (int i = 1; i <= 4; ++i) {
+        doors.push_back(ToggleButton(i == 1   ? "looks_one"
+                                     : i == 2 ? "looks_two"
+                                     : i == 3 ? "looks_3"
+                                              : "looks_4",
+                                     "OpenDoor" + std::to_string(i)));
+    }
+    Ui::Node hidden = Ui::Row(Theme::Stack, ToggleButton("sensor_door", "DriverDoor"), ToggleButton("sensor_window", "DriverWindow"),
+                              ToggleButton("blinds", "WindowBlinds"), ToggleButton("radio", "Radio"),
+                              ToggleButton("local_parking", "GearP"), ToggleButton("settings_backup_restore", "GearR"),
+                              ToggleButton("arrow_upward", "GearD"), ToggleButton("radio_button_unchecked", "GearN"))
+                          .Name("Unheard")
+                          .Hidden();
+    return Ui::Panel(kClear, {Ui::Row(kBar, ToggleButton("light_mode", "Lights"), ToggleButton("water_drop", "WindshieldWiper"),
+                                      std::move(doors[0]), std::move(doors[1]), std::move(doors[2]), std::move(doors[3]), std::move(hidden))
+                                  .Name("DrawerContent")
+                                  .At({1.0f, 0.0f}, {6 * kButton + 5 * 3 * Theme::kGrid + 6 * Theme::kGrid, kButton + 2 * Theme::kGrid})
+                                  .Do([](Object& o) {
+                                      // As wide as the buttons the bus has.
+                                      o.AddComponent<Engine::SizeFitter>().horizontal = Engine::SizeFitter::Fit::Preferred;
+                                  })})
+        .Name("Drawer")
+        .At({1.0f, 0.0f}, {1000, kButton + 2 * Theme::kGrid}, {-Theme::kMargin - 56 - 2 * kButton - 2 * Theme::kGap, 312});
+}
+
+/// The lamps over the speed: doors, horn, indicators, hazards, lights, wipers, limiter, camera.
+Ui::Node Lamps() {
+    using Light = Vehicle::VehicleLight;
+    return Ui::Row(Theme::Stack,
+                   Lamp<BindActive_BusIndicator>("turn_left", Theme::kGain, [](auto& b) { b.indicatorSide = IndicatorSide::Left; }),
+                   Lamp<BindActive_BusDoorsOpen>("door_sliding", Theme::kAction), Lamp<BindActive_BusHorn>("campaign", Theme::kText),
+                   Lamp<BindActive_BusIndicator>("warning", Theme::kLoss, [](auto& b) { b.indicatorSide = IndicatorSide::Hazards; }),
+                   Lamp<BindActive_BusLights>("light_mode", Theme::kGain, [](auto& b) { b.allowedLights = {{Light::LowBeam}}; }),
+                   Lamp<BindActive_BusLights>("brightness_high", Theme::kSelection, [](auto& b) { b.allowedLights = {{Light::HighBeam}}; }),
+                   Lamp<BindActive_BusWipers>("water_drop", Theme::kSelection), Lamp<BindActive_SpeedLimiter>("speed", Theme::kAction),
+                   Lamp<BindActive_CameraMode>("person", Theme::kText,
+                                               [](auto& b) { b.CameraMode = TaviqVehicleCameraController::Mode::FirstPerson; }),
+                   Lamp<BindActive_BusIndicator>("turn_right", Theme::kGain, [](auto& b) { b.indicatorSide = IndicatorSide::Right; }))
+        .Name("Lamps");
+}
+
+/// Speed and the road's limit at the bottom, with an amber ring once the bus nears the limit.
+Ui::Node SpeedCluster() {
+    return Ui::Column(
+               BoxStyle{Shape::Rounded,
+                        Theme::kPanel,
+                        {3 * Theme::kGrid, Theme::kGrid, 3 * Theme::kGrid, Theme::kGrid},
+                        0.0f,
+                        0.0f,
+                        Engine::Alignment::Centre},
+               Lamps(),
+               Ui::Row(
+                   BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 3 * Theme::kGrid, 0.0f, Engine::Alignment::Centre},
+                   Ui::Column(
+                       BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::Centre},
+                       Ui::Label({88.0f, Engine::FontWeight::Bold, Theme::kText, Engine::Alignment::Centre}, "0").Name("Speed").Width(180),
+                       Text({24.0f, Engine::FontWeight::Medium, Theme::kTextMuted, Engine::Alignment::Centre}, "hud_kmh")),
+                   Ui::Panel(kClear, {Ui::Panel({Shape::Pill, Theme::kAction, {}, 0.0f}).Name("Near").At({0.5f, 0.5f}, {124, 124}),
+                                      Ui::Panel({Shape::Pill, Theme::Hex(0xE23B3B), {}, 0.0f}).At({0.5f, 0.5f}, {112, 112}),
+                                      Ui::Panel({Shape::Pill, Theme::kText, {}, 0.0f}).At({0.5f, 0.5f}, {88, 88}),
+                                      Ui::Label({40.0f, Engine::FontWeight::Bold, Theme::Hex(0x111111), Engine::Alignment::Centre})
+                                          .Name("Limit")
+                                          .At({0.5f, 0.5f}, {88, 88})
+                                          .With<BindText_HUD_SpeedLimitValue>()})
+                       .Name("SpeedSign")
+                       .Width(128)
+                       .Height(128)
+                       .After([](Object& o) { o.AddComponent<BindActive_HUD_NearSpeedLimit>().target = o.FindChild("Near"); })))
+        .Name("SpeedCluster")
+        .At({0.5f, 0.0f}, {640.0f, 0.0f}, {0.0f, Theme::kMargin})
+        .FitHeight();
+}
+
+/// Shown to players who touch or click; a pad player drives without on-screen controls.
+Ui::Node ForTouch(Ui::Node node) {
+    return Ui::ShownBy<BindActive_InputMethodManager_CurrentInputMethod>(
+               std::move(node),
+               [](auto& b) {
+                   b.displayWithInputMethod =
+                       static_cast<InputMethod>(static_cast<int32_t>(InputMethod::Touch) | static_cast<int32_t>(InputMethod::Keyboard));
+               })
+        .Fill();
+}
+
+/// A button of the pause menu with its text and its binding.
+template <class T>
+Ui::Node PauseButton(const char* key, bool primary, std::function<void(T&)> init = {}) {
+    return (primary ? Ui::PrimaryButton("") : Ui::Button("")).Name(key).With<T>(std::move(init)).Do([key](Object& o) {
+        o.FindChild("Text")->AddComponent<BindText_DriveScreen_Key>().key = key;
+    });
+}
+
+/// One page of the pause menu, shown while the drive is on that page.
+Ui::Node PausePage(DrivePauseMenuPopupState page, std::vector<Ui::Node> content) {
+    return Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
+               Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f},
+                         {Ui::Column(Theme::Dialog, std::move(content)).At({0.5f, 0.5f}, {720.0f, 0.0f}).FitHeight()})
+                   .Fill(),
+               [page](auto& b) { b.targetState = page; })
+        .Fill();
+}
+
+Ui::Node PauseMenu() {
+    using Page = DrivePauseMenuPopupState;
+    std::vector<Ui::Node> general;
+    general.push_back(Text(Theme::Title, "pause_title"));
+    general.push_back(PauseButton<BindButton_RouteDrive_ContinueDrive>("pause_continue", true).FocusStart(true));
+    general.push_back(PauseButton<BindButton_RouteDrive_Reset>("pause_reset", false));
+    general.push_back(PauseButton<BindButton_RouteDrive_SetPauseMenuPopupState>("pause_settings", false,
+                                                                                [](auto& b) { b.targetState = Page::Settings; }));
+    general.push_back(PauseButton<BindButton_RouteDrive_EndDrive>("pause_end", false));
+    std::vector<Ui::Node> settings;
+    settings.push_back(Text(Theme::Title, "pause_settings"));
+    settings.push_back(Text(Theme::Body, "pause_settings_hint"));
+    settings.push_back(PauseButton<BindButton_RouteDrive_SetPauseMenuPopupState>("pause_back", true, [](auto& b) {
+                           b.targetState = Page::General;
+                       }).FocusStart(true));
+    return Ui::Panel(kClear, {PausePage(Page::General, std::move(general)), PausePage(Page::Settings, std::move(settings))})
+        .Name("PauseMenu")
+        .Fill();
+}
+
+}  // namespace
+
+void BuildDriveScreen(Engine::Object& stateRoot) {
+    if (!templates->stopDot) {
+        templates->stopDot = TemplateOf("StopDot", StopDot);
+        templates->defaultNotice =
+            TemplateOf("Notice", [] { return Ui::Row(Theme::ListEntry, Ui::Icon("info", 44.0f), Text(Theme::Body, "hud_next_stop")); });
+        templates->eventNotice = TemplateOf("DriveEventNotice", DriveEventNotice);
+        templates->ticketNotice = TemplateOf("TicketRequestNotice", TicketRequestNotice);
+        templates->satisfaction = TemplateOf("SatisfactionChange", SatisfactionEntry);
+        templates->ticketSale = TemplateOf("TicketSale", [] {
+            return Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f}, {TicketSale()}).Fill();
+        });
+        templates->option90 = OptionTemplate("RadialOption4", 90.0f, 132.0f);
+        templates->option45 = OptionTemplate("RadialOption8", 45.0f, 124.0f);
+        templates->option20 = OptionTemplate("RadialOptionSubmenu", 20.0f, 96.0f, kRadialRadius + 130.0f);
+    }
+    Engine::Ref<Object> canvas = stateRoot.FindChild("Canvas");
+    Object& parent = canvas ? *canvas : stateRoot;
+
+    Ui::Node hud =
+        Ui::Panel(kClear,
+                  {ForTouch(DriveControls()), TopBar(),
+                   Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::Centre}, std::vector<Ui::Node>{})
+                       .Name("StopStrip")
+                       .At({0.5f, 1.0f}, {1000.0f, 32.0f}, {0.0f, -152.0f})
+                       .With<BindList_HUD_BusStops>([](auto& list) { list.prefab = templates->stopDot.get(); }),
+                   Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
+                       .Name("Satisfaction")
+                       .At({0.0f, 1.0f}, {560.0f, 420.0f}, {Theme::kMargin, -200.0f})
+                       .With<BindObservableList_SatisfactionChange>([](auto& list) {
+                           list.prefab = templates->satisfaction.get();
+                           list.reverseOrder = true;
+                       }),
+                   Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
+                       .Name("Notices")
+                       .At({1.0f, 1.0f}, {600.0f, 360.0f}, {-Theme::kMargin, -200.0f})
+                       .With<BindObservableList_DriveNotifications>([](auto& list) {
+                           list.prefab = templates->defaultNotice.get();
+                           list.driveEventTemplate = templates->eventNotice.get();
+                           list.ticketRequestTemplate = templates->ticketNotice.get();
+                       }),
+                   Ui::ShownBy<BindActive_HUD_IsBarkPlaying>(Ui::Row(kBar, Ui::Icon("chat_bubble", 36.0f, Theme::kTextMuted),
+                                                                     Ui::Label(Theme::Body).With<BindText_HUD_BarkSubtitle>().Grow()))
+                       .At({0.5f, 0.0f}, {880.0f, 72.0f}, {0.0f, 330.0f}),
+                   SpeedCluster(), ForTouch(Drawer()), ForTouch(BusButtons())})
+            .Name("HudContainer")
+            .Fill();
+
+    Ui::Node screen =
+        Ui::Panel(kClear,
+                  {std::move(hud),
+                   Ui::Panel(kClear).Name("TicketSaleHolder").Fill().With<BindPrefab_TicketGameplay_CurrentTicketOrder>([](auto& b) {
+                       b.prefab = templates->ticketSale.get();
+                   }),
+                   RadialMenuNode(),
+                   Ui::Panel({Shape::None, glm::vec4(1.0f), {}, 0.0f})
+                       .Name("ResetFade")
+                       .Do([](Object& o) { o.GetComponent<Engine::UiImage>()->raycastTarget = false; })
+                       .Fill()
+                       .With<BindColor_BusResetHandler_FadeValue>([](auto& b) {
+                           b.colourTransparent = Theme::Hex(0x050A14, 0.0f);
+                           b.colourSolid = Theme::Hex(0x050A14, 1.0f);
+                       }),
+                   PauseMenu()})
+            .Name("DriveScreen")
+            .Fill()
+            .After([](Object& o) {
+                auto& hudComponent = o.AddComponent<Hud>();
+                hudComponent.Container = o.FindChild("HudContainer");
+                hudComponent.LinearSteeringContainer = o.FindDescendant("SteeringSlider");
+                hudComponent.WheelSteeringContainer = o.FindDescendant("SteeringWheel");
+                hudComponent.GyroSteeringContainer = o.FindDescendant("SteeringTilt");
+                hudComponent.TwoButtonSteeringContainer = o.FindDescendant("SteeringButtons");
+                hudComponent.speed = o.FindDescendant("Speed")->GetComponent<Engine::Text>();
+                hudComponent.timeToNextStop = o.FindDescendant("TimeToStop")->GetComponent<Engine::Text>();
+                hudComponent.drawerRoot = o.FindDescendant("DrawerContent")->GetComponent<Engine::RectTransform>();
+                hudComponent.drawerRootMovement = {-400.0f, 0.0f};
+                Engine::Ref<Object> drawerObject = o.FindDescendant("Drawer");
+                auto& drawer = drawerObject->AddComponent<HudDrawer>();
+                drawer.toggle = o.FindDescendant("More")->GetComponent<Engine::Toggle>();
+                drawer.Container = o.FindDescendant("DrawerContent");
+                hudComponent.Assemble();
+
+                auto menu = o.FindChild("RadialMenu")->GetComponent<RadialMenu>();
+                auto& control = o.AddComponent<RadialMenuControl>();
+                control.menu = menu;
+                control.screenPos = {960.0f, 540.0f};
+                auto& generator = o.AddComponent<RadialMenuGenerator>();
+                generator.menu = menu;
+                Engine::Ref<Object> lookArea = o.FindDescendant("LookArea");
+                auto& drag = lookArea->AddComponent<RadialMenuDragControl>();
+                drag.menu = menu;
+                drag.menuControl = Engine::Ref<RadialMenuControl>(control);
+                drag.touchDelay = 0.5f;
+                drag.maxDelta = 400.0f;
+
+                auto& link = o.AddComponent<DriveScreenLink>();
+                link.hud = Engine::Ref<Hud>(hudComponent);
+                link.radialMenu = menu;
+                link.generator = Engine::Ref<RadialMenuGenerator>(generator);
+                for (int i = 1; i <= 4; ++i) {
+                    link.doorButtons.push_back(o.FindDescendant("OpenDoor" + std::to_string(i)));
+                }
+            });
+    screen.Build(parent);
+}
+
+}  // namespace Taviq::Kelvor::Content

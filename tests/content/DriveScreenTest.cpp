@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "content/screens/DriveScreen.h"
+#include "engine/core/Global.h"
+#include "engine/core/Time.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "input/OnScreenControls.h"
+#include "ui/drive/Hud.h"
+#include "ui/drive/RadialMenu.h"
+
+namespace {
+
+using namespace Taviq::Kelvor;
+using Bind = Hud::HudToggleBind;
+
+/// The drive screen under a state's object of its own, with no drive behind it.
+struct ScreenFixture {
+    Engine::World world;
+    Engine::Object* root = nullptr;
+    ScreenFixture() {
+        Engine::Time::Reset();
+        root = &world.PersistentScene().CreateObject("DriveRoute", false);
+        root->AddChild("Canvas").AddComponent<Engine::Canvas>();
+        Content::BuildDriveScreen(*root);
+        root->SetActive(true);
+        world.Tick(1.0f / 60.0f);
+    }
+    ~ScreenFixture() { Engine::ResetGlobals(); }
+};
+
+TEST(DriveScreen, EveryShownBusButtonMirrorsTheBusAndNoUnheardOneIsShown) {
+    ScreenFixture f;
+    auto hud = f.root->GetComponentInChildren<Hud>(true);
+    ASSERT_TRUE(hud);
+    for (Bind bind : {Bind::OpenAllDoors, Bind::OpenDoor1, Bind::OpenDoor2, Bind::OpenDoor3, Bind::OpenDoor4, Bind::IndicatorLeft,
+                      Bind::IndicatorRight, Bind::HazardWarning, Bind::WindshieldWiper, Bind::Lights, Bind::GearP, Bind::GearR, Bind::GearD,
+                      Bind::GearN, Bind::DriverDoor, Bind::DriverWindow, Bind::WindowBlinds, Bind::Radio}) {
+        EXPECT_TRUE(hud->hudToggles[static_cast<size_t>(bind)]) << "no toggle for " << static_cast<int>(bind);
+    }
+    // Nothing in the game hears the gears or the cockpit's extras yet: their buttons are built and stay hidden.
+    for (Bind bind :
+         {Bind::GearP, Bind::GearR, Bind::GearD, Bind::GearN, Bind::DriverDoor, Bind::DriverWindow, Bind::WindowBlinds, Bind::Radio}) {
+        const auto& toggle = hud->hudToggles[static_cast<size_t>(bind)];
+        ASSERT_TRUE(toggle);
+        EXPECT_FALSE(toggle->Owner().ActiveInHierarchy()) << static_cast<int>(bind);
+    }
+    EXPECT_FALSE(hud->Container->ActiveSelf()) << "the HUD hides while there is no bus";
+}
+
+TEST(DriveScreen, TheRadialMenuIsClosedAndControlledFromOutsideItself) {
+    ScreenFixture f;
+    auto menu = f.root->GetComponentInChildren<RadialMenu>(true);
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(menu->IsOpen());
+    auto control = f.root->GetComponentInChildren<RadialMenuControl>(true);
+    auto drag = f.root->GetComponentInChildren<RadialMenuDragControl>(true);
+    ASSERT_TRUE(control);
+    ASSERT_TRUE(drag);
+    EXPECT_NE(&control->Owner(), &menu->Owner());
+    EXPECT_NE(&drag->Owner(), &menu->Owner());
+    EXPECT_TRUE(menu->blueprint4Options != nullptr && menu->blueprint8Options != nullptr && menu->blueprintSubmenu != nullptr);
+}
+
+}  // namespace

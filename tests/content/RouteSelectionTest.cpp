@@ -1,0 +1,299 @@
+// The route map in the running game: buying routes with and without money or a free slot, putting buses on a route
+// and taking them off, and the operations that need a selected route.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/ApplicationManager.h"
+#include "app/states/GameStateManager.h"
+#include "app/states/StateCompanyCreation.h"
+#include "app/states/StateLoading.h"
+#include "app/states/StateRouteSelection.h"
+#include "app/states/States.h"
+#include "career/BusManager.h"
+#include "career/CompanyManager.h"
+#include "career/ExperienceManager.h"
+#include "career/GameProgressionTracker.h"
+#include "content/Game.h"
+#include "engine/core/Log.h"
+#include "engine/host/App.h"
+#include "engine/scene/World.h"
+#include "persistence/ProfileSlotManager.h"
+#include "persistence/TestSupport.h"
+#include "routes/RouteManager.h"
+#include "routes/map/RoutePathCreator.h"
+#include "ui/PopupManager.h"
+#include "ui/UserActionManager.h"
+
+namespace {
+
+using namespace Taviq::Kelvor;
+using Page = StateRouteSelection::SubNavigationPage;
+
+class RouteSelection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        unsetenv("KELVOR_PLATFORM");
+        if (const char* home = std::getenv("XDG_DATA_HOME")) {
+            savedHome = home;
+        }
+        setenv("XDG_DATA_HOME", saves.Path().c_str(), 1);
+        Engine::Log::ResetErrorCount();
+    }
+    void TearDown() override {
+        game.reset();
+        savedHome ? setenv("XDG_DATA_HOME", savedHome->c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    }
+
+    /// Starts the game, founds a company at a driver level with some money, and opens the route map.
+    void Open(int32_t level, int64_t money) {
+        Engine::CommandLine commandLine;
+        commandLine.logLevel = Engine::LogLevel::Error;
+        Engine::HostSettings settings;
+        settings.virtualClock = true;
+        Game::Options options;
+        options.window = false;
+        std::string problem;
+        game = Game::Start(std::move(commandLine), settings, options, problem);
+        ASSERT_TRUE(game) << problem;
+        Engine::Log::ResetErrorCount();  // what the registration says is the content tests' business; ours starts here
+        RunUntil([&] { return game->Registry().IsStartUpDone() && Settled(); });
+        // Founded as company creation does it, with the defaults; it ends in the main menu.
+        Get<ProfileSlotManager>()->MakeSlotValid(0);
+        game->Registry().SwitchToStateSafe<StateCompanyCreation>(true);
+        auto* creation = Get<GameStateManager>()->GetState<StateCompanyCreation>();
+        ASSERT_NE(creation, nullptr);
+        RunUntil([&] { return Settled() && creation->IsReady(); });
+        auto created = creation->UserCreateAndLoadCompany();
+        RunUntil([&] { return created.IsDone() && Settled() && Get<GameStateManager>()->IsInState<StateMainMenu>(); });
+        ASSERT_TRUE(Get<GameStateManager>()->IsInState<StateMainMenu>()) << "the company was not founded";
+        auto* experience = Get<ExperienceManager>();
+        experience->ApplyXP(ExperienceTarget::Driver, experience->DriverInfo().Table().TotalForLevel(level));
+        Get<CompanyManager>()->SetData({money, false});
+        game->Registry().SwitchToStateSafe<StateRouteSelection>(false);
+        state = Get<GameStateManager>()->GetState<StateRouteSelection>();
+        ASSERT_NE(state, nullptr);
+        RunUntil([&] { return Settled() && state->IsReady(); });
+        ASSERT_TRUE(state->IsReady()) << "the route map never showed";
+    }
+
+    [[nodiscard]] bool Settled() {
+        auto* states = Get<GameStateManager>();
+        return states != nullptr && !states->IsStateChangeScheduled() && !states->IsInState<StateLoading>();
+    }
+    /// Frames until `done`, or at most 20 s of real time: loads finish on workers, whatever the virtual clock says.
+    template <class Condition>
+    void RunUntil(Condition done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            game->Host().RunFrame();
+        }
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            game->Host().RunFrame();
+        }
+    }
+    template <class T>
+    T* Get() {
+        return game->Registry().Get<T>();
+    }
+    [[nodiscard]] Route Named(std::string_view name) { return *Get<RouteManager>()->RouteDB().TryGetRouteByName(name); }
+
+    /// The popup on screen, answered; false when none is up.
+    bool Answer(bool accept) {
+        Frames(2);
+        auto popup = game->Host().GetWorld().FindComponent<GenericPopup>();
+        if (!popup || !popup->Info()) {
+            return false;
+        }
+        auto info = popup->Info();
+        accept ? info->AcceptCallback() : info->CancelCallback();
+        Frames(2);
+        return true;
+    }
+    [[nodiscard]] std::string PopupTitle() {
+        Frames(2);
+        auto popup = game->Host().GetWorld().FindComponent<GenericPopup>();
+        return popup && popup->Info() ? popup->Info()->Title : std::string();
+    }
+    /// The profile file's text as last written.
+    [[nodiscard]] std::string SavedProfile() {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(saves.Path())) {
+            std::string name = entry.path().filename().string();
+            if (name.starts_with("Profile") && name.ends_with(".save") && name.find("Session") == std::string::npos &&
+                name.find("Meta") == std::string::npos && std::count(name.begin(), name.end(), '.') == 1) {
+                std::ifstream in(entry.path());
+                std::stringstream text;
+                text << in.rdbuf();
+                return text.str();
+            }
+        }
+        return {};
+    }
+    void Buy(const Route& route) {
+        state->SetSelectedRoute(route);
+        purchase = state->UserBuyRoute(route);
+    }
+
+    Testing::TempFolder saves;
+    std::optional<std::string> savedHome;
+    std::unique_ptr<Game> game;
+    StateRouteSelection* state = nullptr;
+    Engine::Task<> purchase;
+};
+
+TEST_F(RouteSelection, EnteringWithAnActiveRouteSelectsItAndDrawsItsLine) {
+    Open(1, 50000);
+    auto* routes = Get<RouteManager>();
+    ASSERT_TRUE(state->SelectedRoute());
+    EXPECT_EQ(state->SelectedRoute()->RouteID, routes->ActiveRouteGuid());
+    EXPECT_FALSE(state->SelectedDistrict()) << "selecting a route clears the district";
+    EXPECT_FALSE(state->ExpandedDistrict());
+    auto drawer = game->Host().GetWorld().FindComponent<RoutePathCreator>(true);
+    ASSERT_TRUE(drawer);
+    EXPECT_EQ(drawer->CurrentShownPath(), routes->ActiveRouteGuid());
+    const auto& line = drawer->RouteLines().at(routes->ActiveRouteGuid());
+    ASSERT_TRUE(line.line);
+    EXPECT_TRUE(line.line->ActiveSelf());
+    EXPECT_GT(line.tiling, 100.0f) << "the intro route's line runs along its roads";
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+TEST_F(RouteSelection, BuyingWithEnoughMoneyMakesTheRouteActiveBeforeTheProfileIsSaved) {
+    Open(3, 100000);
+    Route bought = Named("Meadowside1");
+    Buy(bought);
+    EXPECT_EQ(PopupTitle(), "Buy this route?");
+    ASSERT_TRUE(Answer(true));
+    RunUntil([&] {
+        return purchase.IsDone() && !Get<ProfileSlotManager>()->Sync().IsRunning() && Get<ProfileSlotManager>()->Sync().PendingCount() == 0;
+    });
+    auto* routes = Get<RouteManager>();
+    EXPECT_TRUE(routes->IsRoutePurchased(bought.RouteID));
+    EXPECT_EQ(Get<CompanyManager>()->Money(), 100000 - bought.RoutePrice);
+    EXPECT_EQ(routes->ActiveRouteGuid(), bought.RouteID);
+    EXPECT_NE(SavedProfile().find("\"ActiveRoute\":\"" + bought.RouteID.ToString() + "\""), std::string::npos)
+        << "the saved profile drives the bought route next";
+    EXPECT_EQ(Get<GameProgressionTracker>()->GetValueRaw(TrackType::BuyRouteTag, TrackMode::Highest, "Commute"), 1);
+    EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
+}
+
+TEST_F(RouteSelection, BuyingWithTooLittleMoneyTakesNothing) {
+    Open(3, 1000);
+    Route wanted = Named("Meadowside1");
+    Buy(wanted);
+    ASSERT_TRUE(Answer(true));
+    EXPECT_EQ(PopupTitle(), "Not enough money");
+    ASSERT_TRUE(Answer(true));
+    RunUntil([&] { return purchase.IsDone(); });
+    EXPECT_FALSE(Get<RouteManager>()->IsRoutePurchased(wanted.RouteID));
+    EXPECT_EQ(Get<CompanyManager>()->Money(), 1000);
+    EXPECT_FALSE(Get<UserActionManager>()->IsActionPending()) << "the next tap can begin a new action";
+}
+
+TEST_F(RouteSelection, RefusingTheConfirmationBuysNothing) {
+    Open(3, 100000);
+    Route wanted = Named("Meadowside1");
+    Buy(wanted);
+    ASSERT_TRUE(Answer(false));
+    RunUntil([&] { return purchase.IsDone(); });
+    EXPECT_FALSE(Get<RouteManager>()->IsRoutePurchased(wanted.RouteID));
+    EXPECT_EQ(Get<CompanyManager>()->Money(), 100000);
+}
+
+TEST_F(RouteSelection, BuyingWithoutAFreeSlotGivesTheMoneyBack) {
+    Open(3, 200000);
+    auto* routes = Get<RouteManager>();
+    for (std::string name : {"Linden1", "Linden2", "Park1"}) {  // the three slots of level 3
+        ASSERT_EQ(routes->SetRoutePurchased(Named(name)), RouteManager::RouteAddResult::Success);
+    }
+    Route wanted = Named("Meadowside1");
+    Buy(wanted);
+    ASSERT_TRUE(Answer(true));
+    EXPECT_EQ(PopupTitle(), "No free route slot");
+    EXPECT_EQ(Get<CompanyManager>()->Money(), 200000) << "the price is paid back at once";
+    ASSERT_TRUE(Answer(true));
+    RunUntil([&] { return purchase.IsDone(); });
+    EXPECT_FALSE(routes->IsRoutePurchased(wanted.RouteID));
+    Engine::Log::ResetErrorCount();  // the refusal is logged as an error, as it should be
+}
+
+TEST_F(RouteSelection, ABusGoesOnARouteAndComesOffAgain) {
+    Open(3, 100000);
+    auto* routes = Get<RouteManager>();
+    Route intro = *routes->ActiveRoute();
+    Get<GameProgressionTracker>()->TrackValue(TrackType::RouteRatingSpecific, intro.RouteID.ToString(), TrackMode::Highest, 3);
+    const Guid bus = Get<BusManager>()->ActiveBusGuid();
+    ASSERT_FALSE(bus.IsEmpty());
+
+    state->StartAssignBus(Page::Fleet);
+    EXPECT_EQ(state->SubNavigation(), Page::Fleet);
+    state->GetBusSelection()->SetSelectedBus(bus);
+    state->GetBusSelection()->UserSetSelectedBusActive();
+    EXPECT_EQ(routes->GetAssignedBusesForRoute(intro.RouteID), std::vector<Guid>{bus});
+    EXPECT_EQ(state->SubNavigation(), Page::Routes);
+
+    state->StartUnassignBus(Page::AssignedBuses);
+    state->GetBusSelection()->SetSelectedBus(bus);
+    state->GetBusSelection()->UserSetSelectedBusActive();
+    EXPECT_TRUE(routes->GetAssignedBusesForRoute(intro.RouteID).empty());
+    EXPECT_EQ(state->SubNavigation(), Page::Routes);
+}
+
+TEST_F(RouteSelection, LeavingABusPageByBackLeavesNoHandlerWaiting) {
+    Open(3, 100000);
+    auto* routes = Get<RouteManager>();
+    Route intro = *routes->ActiveRoute();
+    Get<GameProgressionTracker>()->TrackValue(TrackType::RouteRatingSpecific, intro.RouteID.ToString(), TrackMode::Highest, 3);
+    const Guid bus = Get<BusManager>()->ActiveBusGuid();
+
+    state->StartAssignBus(Page::Fleet);
+    state->UserBack();
+    EXPECT_EQ(state->SubNavigation(), Page::Routes);
+    // Taking a bus off: only the removal runs, not the assignment begun before.
+    state->StartUnassignBus(Page::AssignedBuses);
+    state->GetBusSelection()->SetSelectedBus(bus);
+    state->GetBusSelection()->UserSetSelectedBusActive();
+    EXPECT_TRUE(routes->GetAssignedBusesForRoute(intro.RouteID).empty());
+    // And a confirmation on the route list itself reaches nobody.
+    state->GetBusSelection()->UserSetSelectedBusActive();
+    EXPECT_TRUE(routes->GetAssignedBusesForRoute(intro.RouteID).empty());
+}
+
+TEST_F(RouteSelection, WithoutASelectedRouteDriveAndActivateDoNothing) {
+    Open(1, 50000);
+    auto* actions = Get<UserActionManager>();
+    int performed = 0;
+    actions->UserActionPerformed.Add(*actions, [&](UserAction, const std::string&) { ++performed; });
+    state->UserSelectDistrict(District{DistrictID::Meadowside, 1});
+    ASSERT_FALSE(state->SelectedRoute());
+    performed = 0;
+    state->UserDriveRoute();
+    state->UserSetActiveRoute();
+    EXPECT_EQ(performed, 0);
+    EXPECT_FALSE(actions->IsActionPending());
+    EXPECT_FALSE(Get<GameStateManager>()->IsStateChangeScheduled());
+}
+
+TEST_F(RouteSelection, MakingARouteActiveThatIsNotOwnedEndsAsFailed) {
+    Open(3, 50000);
+    auto* actions = Get<UserActionManager>();
+    std::vector<UserAction> succeeded;
+    actions->UserActionPerformed.Add(*actions, [&](UserAction action, const std::string&) { succeeded.push_back(action); });
+    const Guid before = Get<RouteManager>()->ActiveRouteGuid();
+    state->UserSelectRoute(Named("Meadowside1"), false);
+    state->UserSetActiveRoute();
+    EXPECT_EQ(Get<RouteManager>()->ActiveRouteGuid(), before);
+    EXPECT_EQ(std::ranges::count(succeeded, UserAction::SetRouteActive), 0) << "the tutorial hears only what worked";
+    EXPECT_FALSE(actions->IsActionPending());
+}
+
+}  // namespace

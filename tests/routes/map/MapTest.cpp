@@ -1,0 +1,325 @@
+// The city map's rules: the camera's gestures and bounds, the route lines drawn from the stops' lanes, the stop
+// catalogue, and the markers' flags as the active and the selected route change.
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "career/CareerFixture.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
+#include "roadnet/NetworkBuilder.h"
+#include "routes/BusStopData.h"
+#include "routes/map/MapLayers.h"
+#include "routes/map/MarkerLinkManager.h"
+#include "routes/map/RoadNetworkUICameraController.h"
+#include "routes/map/RoutePathCreator.h"
+
+namespace Taviq::Kelvor {
+namespace {
+
+/// An orthographic camera looking straight down, top towards +x, like the map's.
+struct MapCamera {
+    Engine::World world;
+    Engine::Camera* camera = nullptr;
+    RoadNetworkUICameraController* controller = nullptr;
+
+    explicit MapCamera(float zoomMax = 600.0f) {
+        Engine::Object& eye = world.PersistentScene().CreateObject("Map Camera");
+        const float* q = MapLayers::kIconRotation;
+        eye.GetTransform().SetPose({0.0f, 200.0f, 0.0f}, glm::quat(q[3], q[0], q[1], q[2]));
+        camera = &eye.AddComponent<Engine::Camera>();
+        camera->projection = Engine::Camera::Projection::Orthographic;
+        camera->orthographicSize = zoomMax;
+        controller = &eye.AddComponent<RoadNetworkUICameraController>();
+        controller->zoomMax = zoomMax;
+        controller->worldBoundXMin = -100.0f;
+        controller->worldBoundXMax = 100.0f;
+        controller->worldBoundZMin = -500.0f;
+        controller->worldBoundZMax = 500.0f;
+    }
+    [[nodiscard]] glm::vec3 Position() const { return controller->Owner().GetTransform().Position(); }
+    /// A finger that touches down at `at` (px) at time `now` (s).
+    void Touch(glm::vec2 at, double now) {
+        Engine::Finger finger;
+        finger.phase = Engine::TouchPhase::Began;
+        finger.position = at;
+        controller->HandleFingers(&finger, nullptr, 1, now);
+    }
+};
+
+TEST(MapCamera, ADoubleTapZoomsInFromFarAndOutFromNear) {
+    struct Case {
+        float zoomMax, from, expected;
+    };
+    // Out from zoomMin only when zoomMax is at least three times zoomMin; otherwise a double tap never zooms out.
+    for (auto [zoomMax, from, expected] : {Case{600, 600, 120}, Case{600, 120, 600}, Case{300, 120, 120}, Case{600, 400, 120}}) {
+        MapCamera map(zoomMax);
+        map.camera->orthographicSize = from;
+        map.Touch({640, 360}, 10.0);
+        map.Touch({640, 360}, 10.1);
+        map.controller->Step(1.0f);
+        EXPECT_FLOAT_EQ(map.camera->orthographicSize, expected) << "zoomMax " << zoomMax << " from " << from;
+    }
+    MapCamera slow;
+    slow.Touch({640, 360}, 10.0);
+    slow.Touch({640, 360}, 10.5);  // too far apart: a tap and a tap
+    slow.controller->Step(1.0f);
+    EXPECT_FLOAT_EQ(slow.camera->orthographicSize, 600.0f);
+}
+
+TEST(MapCamera, PansStayInsideTheBoundsOnEachAxisAlone) {
+    MapCamera map;
+    map.controller->PanCamera(glm::vec3(500.0f, 50.0f, 120.0f));
+    EXPECT_FLOAT_EQ(map.Position().x, 100.0f);
+    EXPECT_FLOAT_EQ(map.Position().z, 120.0f) << "the other axis still moves";
+    EXPECT_FLOAT_EQ(map.Position().y, 200.0f) << "the camera keeps its height";
+}
+
+TEST(MapCamera, AMoveWithoutDurationJumpsAndAFocusGlidesToThePoint) {
+    MapCamera map;
+    map.controller->SetZoomTarget(map.controller->ToScreen({50.0f, 0.0f, 80.0f}), 200.0f, 0.0f);
+    EXPECT_NEAR(map.Position().x, 50.0f, 0.01f);
+    EXPECT_NEAR(map.Position().z, 80.0f, 0.01f);
+    EXPECT_FLOAT_EQ(map.camera->orthographicSize, 200.0f);
+
+    map.controller->FocusOnPoint({-30.0f, 0.0f, -200.0f});
+    EXPECT_TRUE(map.controller->IsZoomOngoing());
+    map.controller->Step(0.25f);
+    glm::vec3 halfway = map.Position();
+    EXPECT_GT(halfway.z, -200.0f);
+    EXPECT_LT(halfway.z, 80.0f);
+    map.controller->Step(0.3f);
+    EXPECT_FALSE(map.controller->IsZoomOngoing());
+    EXPECT_NEAR(map.Position().x, -30.0f, 0.01f);
+    EXPECT_NEAR(map.Position().z, -200.0f, 0.01f);
+    EXPECT_FLOAT_EQ(map.camera->orthographicSize, 600.0f) << "a focus ends at zoomMax";
+}
+
+TEST(MapCamera, SpreadingTwoFingersZoomsIn) {
+    MapCamera map;
+    Engine::Finger a, b;
+    a.phase = b.phase = Engine::TouchPhase::Moved;
+    a.position = {500, 360};
+    a.delta = {-20, 0};
+    b.position = {780, 360};
+    b.delta = {20, 0};
+    map.controller->HandleFingers(&a, &b, 2, 0.0);
+    EXPECT_FLOAT_EQ(map.camera->orthographicSize, 600.0f - 40.0f * map.controller->pinchZoomSensitivity);
+}
+
+/// One straight two-way road along +x with interior control points, and two stops on its right lane.
+struct Street {
+    ERINetwork network;
+    BusStopData first, second;
+    Street() {
+        Testing::NetworkBuilder builder;
+        builder.AddRoad({{0, 0, 0}, {50, 0, 0}, {100, 0, 0}, {150, 0, 0}, {200, 0, 0}}, -1, -1, 1, 1);
+        network = builder.Build();
+        first.stopID = Guid::NewGuid();
+        first.bakedRoadPosition = RoadPosition(ERIRoadLaneReference{0, ERIRoadSide::Right, 0}, 0.1f);
+        second.stopID = Guid::NewGuid();
+        second.bakedRoadPosition = RoadPosition(ERIRoadLaneReference{0, ERIRoadSide::Right, 0}, 0.9f);
+    }
+    [[nodiscard]] glm::vec3 LanePoint(float t) const {
+        const auto& spline = *network.roads[0].laneDatasRight[0].spline;
+        return spline.GetPos(SplinePosition::FromSplineParameter(spline.SegmentCount(), t));
+    }
+};
+
+TEST(RouteLines, ALineRunsFromStopToStopAlongTheLaneAtLineHeight) {
+    Street street;
+    Route route;
+    route.Stops = {street.first.stopID, Guid::NewGuid(), street.second.stopID};  // a stop without record is left out
+    std::unordered_map<Guid, BusStopData> stops{{street.first.stopID, street.first}, {street.second.stopID, street.second}};
+    float tiling = 0.0f;
+    auto points = RoutePathCreator::RoutePoints(street.network, route, stops, tiling);
+    ASSERT_EQ(points.size(), 5u) << "the two stop points and the three control points between them";
+    for (const auto& point : points) {
+        EXPECT_FLOAT_EQ(point.y, MapLayers::kLineHeight);
+    }
+    glm::vec3 start = street.LanePoint(0.1f), end = street.LanePoint(0.9f);
+    EXPECT_NEAR(points.front().x, start.x, 0.01f);
+    EXPECT_NEAR(points.front().z, start.z, 0.01f);
+    EXPECT_NEAR(points.back().x, end.x, 0.01f);
+    EXPECT_NEAR(points[1].x, 50.0f, 0.01f);
+    EXPECT_FLOAT_EQ(tiling, 200.0f) << "the whole lane's length";
+}
+
+TEST(RouteLines, OneLineIsShownAtATimeAndUnknownRoutesHaveNone) {
+    Street street;
+    Engine::World world;
+    auto& creator = world.PersistentScene().CreateObject("RoutePaths").AddComponent<RoutePathCreator>();
+    creator.center = {100.0f, 0.0f, 0.0f};
+    Route a, b;
+    a.Stops = b.Stops = {street.first.stopID, street.second.stopID};
+    creator.CreateRouteLines(street.network, {a, b}, {street.first, street.second});
+    const auto& lines = creator.RouteLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_FALSE(lines.at(a.RouteID).line->ActiveSelf()) << "lines start hidden";
+    EXPECT_NEAR(creator.GetCenterOfRoute(a.RouteID).y, MapLayers::kLineHeight, 0.01f);
+    EXPECT_EQ(creator.GetCenterOfRoute(Guid::NewGuid()), glm::vec3(0.0f));
+
+    creator.SetPathActive(a.RouteID);
+    creator.SetPathActive(b.RouteID);
+    EXPECT_FALSE(lines.at(a.RouteID).line->ActiveSelf());
+    EXPECT_TRUE(lines.at(b.RouteID).line->ActiveSelf());
+    creator.SetPathActive(Guid::NewGuid());  // no line: nothing changes
+    EXPECT_EQ(creator.CurrentShownPath(), b.RouteID);
+    creator.SetNoPathActive();
+    EXPECT_FALSE(lines.at(b.RouteID).line->ActiveSelf());
+    EXPECT_FALSE(creator.CurrentShownPath());
+}
+
+TEST(StopCatalogue, StopsWithoutGroupsGetAGroupEachAndBrokenEntriesNameTheFile) {
+    auto stops = BusStopDatabase::FromJson(
+        R"({"stops": [{"guid": "0b5f4f2c-6f3e-5d8a-9a51-1c2f0e0d7a11", "name": "Quay", "district": "Harbor", "position": {"x": 1, "y": 0, "z": 2}},
+                      {"guid": "1b5f4f2c-6f3e-5d8a-9a51-1c2f0e0d7a11", "name": "Mill", "position": {"x": 3, "y": 0, "z": 4}}]})",
+        "city/stops.json");
+    ASSERT_EQ(stops.GetAllBusStopGroups().size(), 2u);
+    EXPECT_EQ(stops.GetAllBusStopGroups()[0].GroupName(), "Quay");
+    EXPECT_EQ(stops.GetAllBusStopGroups()[0].districtID, DistrictID::Harbor);
+    EXPECT_EQ(stops.GetAllBusStops()[1].busStopGroupId, 2);
+    EXPECT_TRUE(stops.TryGetGroupData(1));
+    EXPECT_FALSE(stops.TryGetGroupData(7));
+    try {
+        (void)BusStopDatabase::FromJson(R"({"stops": [{"guid": "not a guid", "name": "Quay", "position": {"x": 1, "y": 0, "z": 2}}]})",
+                                        "city/stops.json");
+        FAIL() << "a broken stop is refused";
+    } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find("city/stops.json: stops[0]"), std::string::npos) << error.what();
+    }
+}
+
+/// Counts the notifications of one stop record.
+struct Counter : Engine::Trackable {
+    int count = 0;
+    void Changed(const Application::INotifyPropertyChanged&, std::string_view) { ++count; }
+};
+
+class Markers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        career.Found();
+        for (int i = 0; i < 4; ++i) {
+            BusStopData stop;
+            stop.stopID = Guid::NewGuid();
+            stop.stopName = "Stop " + std::to_string(i);
+            stops.push_back(stop);
+        }
+        a.DebugName = "A";
+        a.NeedsPurchase = true;
+        a.Stops = {stops[0].stopID, stops[1].stopID, stops[2].stopID};
+        b.DebugName = "B";
+        b.Stops = {stops[2].stopID, stops[3].stopID};
+        routes.InitDependencies(BusRouteDatabase({a, b}),
+                                {&career.company, career.experience.get(), &career.tracker, &career.buses, nullptr});
+        markers.Init({&routes, nullptr, &career.buses, &career.tracker});
+        markers.PostInit(BusStopDatabase(stops, {}));
+        for (size_t i = 0; i < stops.size(); ++i) {
+            Record(i).PropertyChanged().Add(counters[i], &Counter::Changed);
+        }
+    }
+    BusStopMarkerData& Record(size_t i) { return *markers.TryGetDataForStopId(stops[i].stopID); }
+    void ResetCounts() {
+        for (auto& counter : counters) {
+            counter.count = 0;
+        }
+    }
+
+    Testing::Career career;
+    RouteManager routes;
+    MarkerLinkManager markers;
+    std::vector<BusStopData> stops;
+    Route a, b;
+    std::array<Counter, 4> counters;
+};
+
+TEST_F(Markers, TheActiveRouteFlagMovesNotifyingOnlyTheStopsThatChange) {
+    ASSERT_TRUE(routes.TryChangeActiveRoute(a.RouteID, true));
+    EXPECT_TRUE(Record(0).IsOnActiveRoute && Record(1).IsOnActiveRoute && Record(2).IsOnActiveRoute);
+    EXPECT_FALSE(Record(3).IsOnActiveRoute);
+    ResetCounts();
+    ASSERT_TRUE(routes.TryChangeActiveRoute(b.RouteID, true));
+    EXPECT_FALSE(Record(0).IsOnActiveRoute);
+    EXPECT_TRUE(Record(2).IsOnActiveRoute && Record(3).IsOnActiveRoute);
+    EXPECT_EQ(counters[0].count, 1);
+    EXPECT_EQ(counters[2].count, 0) << "a stop on both routes is left alone";
+    EXPECT_EQ(counters[3].count, 1);
+}
+
+TEST_F(Markers, SelectingALockedRouteMarksWhatBuyingItWouldUnlock) {
+    markers.UpdateMenuState(MarkerMenuState::RouteMenu);
+    markers.SetSelectedRoute(a);
+    EXPECT_TRUE(Record(0).IsOnSelectedRoute && Record(0).WouldBeUnlockedByPurchase);
+    EXPECT_FALSE(Record(3).IsOnSelectedRoute);
+    ASSERT_EQ(routes.SetRoutePurchased(a), RouteManager::RouteAddResult::Success);
+    EXPECT_TRUE(Record(0).IsUnlocked);
+    markers.SetSelectedRoute(b);
+    EXPECT_FALSE(Record(0).IsOnSelectedRoute);
+    EXPECT_TRUE(Record(0).WouldBeUnlockedByPurchase) << "an unlocked stop keeps its mark";
+    EXPECT_TRUE(Record(3).WouldBeUnlockedByPurchase);
+    markers.SetSelectedRoute(std::nullopt);
+    EXPECT_FALSE(Record(3).IsOnSelectedRoute || Record(3).WouldBeUnlockedByPurchase) << "a locked stop loses both";
+}
+
+}  // namespace
+}  // namespace Taviq::Kelvor
+
+namespace Taviq::Kelvor {
+namespace {
+
+const Guid kMarkedRoute = *Guid::Parse("5d1c3a8e-0b6f-4c52-9a77-3f0e8e2b1c44");
+
+/// A story of one mission that asks to serve stop group 1 and to buy one route.
+void ServeAndBuy(MissionSettings& settings) {
+    Mission mission;
+    mission.objectives = {{TrackType::ServeStopSpecific, "1", TrackMode::Increment, 1},
+                          {TrackType::BuyRouteSpecific, kMarkedRoute.ToString(), TrackMode::Increment, 1},
+                          {TrackType::ServeStopSpecific, "not a group", TrackMode::Increment, 1}};
+    settings.storyMissions = {mission};
+}
+
+TEST(MissionMarks, OpenObjectivesMarkTheirStopsAndRoutesAndADoneOneClearsThem) {
+    Testing::Career career(std::make_shared<Testing::TempFolder>(), ServeAndBuy);
+    career.Found();
+    std::vector<BusStopData> stops(3);
+    for (auto& stop : stops) {
+        stop.stopID = Guid::NewGuid();
+    }
+    Route marked, through;
+    marked.RouteID = kMarkedRoute;
+    marked.Stops = {stops[2].stopID};
+    through.Stops = {stops[0].stopID, stops[2].stopID};
+    RouteManager routes;
+    routes.InitDependencies(BusRouteDatabase({marked, through}),
+                            {&career.company, career.experience.get(), &career.tracker, &career.buses, nullptr});
+    BusStopGroup group;
+    group.groupId = 1;
+    group.busStops = {stops[0].stopID, stops[1].stopID};
+    MarkerLinkManager markers;
+    markers.Init({&routes, career.missions.get(), &career.buses, &career.tracker});
+    markers.PostInit(BusStopDatabase(stops, {group}));
+
+    auto stop = [&](size_t i) { return markers.TryGetDataForStopId(stops[i].stopID)->MissionState; };
+    EXPECT_EQ(stop(0), BusStopMissionState::OnSpecificMission);
+    EXPECT_EQ(stop(1), BusStopMissionState::OnSpecificMission);
+    EXPECT_EQ(stop(2), BusStopMissionState::None);
+    auto* markedRecord = markers.TryGetDataForRouteId(marked.RouteID);
+    auto* throughRecord = markers.TryGetDataForRouteId(through.RouteID);
+    EXPECT_EQ(markedRecord->GetFulfilledMissionData({}, {}, {}), std::pair(1, RouteMissionState::OnSpecificMission));
+    EXPECT_EQ(throughRecord->GetFulfilledMissionData({}, {}, {}), std::pair(1, RouteMissionState::OnSpecificBusStopMission))
+        << "a route through a marked stop is marked too";
+
+    // Serving the group completes its objective: its stops lose their marks at the next pass.
+    career.tracker.TrackValue(TrackType::ServeStopSpecific, "1", TrackMode::Increment, 1);
+    markers.UpdateMissions();
+    EXPECT_EQ(stop(0), BusStopMissionState::None);
+    EXPECT_TRUE(throughRecord->MissionEntries.empty());
+    EXPECT_EQ(markedRecord->MissionEntries.size(), 1u) << "the purchase is still open";
+}
+
+}  // namespace
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Global.h"
+#include "engine/core/Time.h"
+#include "engine/render/Image.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Graphic.h"
+#include "framework/binding/BindBase.h"
+#include "framework/binding/DataContext.h"
+#include "ui/bindings/FleetBindings.h"
+
+namespace {
+
+using namespace Taviq::Kelvor;
+
+class BusIcons : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Time::Reset();
+        folder = std::filesystem::temp_directory_path() / "kelvor-bus-icons";
+        std::filesystem::create_directories(folder);
+        Engine::Image picture{4, 4, std::vector<uint8_t>(64, 200)};
+        ASSERT_TRUE(picture.SavePng((folder / "icon.png").string()));
+        Engine::Assets::SetDataFolder(folder);
+        loader = std::make_unique<Engine::AssetLoader>(world);
+        world.PersistentScene().CreateObject("Updater").AddComponent<Taviq::Bindings::BindBaseUpdater>();
+    }
+    void TearDown() override {
+        loader.reset();
+        Engine::ResetGlobals();
+        std::filesystem::remove_all(folder);
+    }
+    /// A tile of a bus model whose large icon is the test's picture, built inactive.
+    BindImage_BusData_IconBig& Tile() {
+        Engine::Object& tile = world.PersistentScene().CreateObject("Tile", false);
+        BusData bus;
+        bus.busID = BusID::Aldern12;
+        bus.iconLarge = "icon.png";
+        Taviq::Application::UI::DataContext::AssignData(tile, Engine::DataValue::Copy(bus));
+        tile.AddComponent<Engine::UiImage>();
+        return tile.AddComponent<BindImage_BusData_IconBig>();
+    }
+    /// Frames until the load is done, or two seconds; the picture is read on a worker, in real time.
+    void Settle(const Engine::AssetHandle<Engine::Sprite>& load) {
+        for (int i = 0; i < 2000 && !load.IsDone(); ++i) {
+            world.Tick(1.0f / 60.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        world.Tick(1.0f / 60.0f);
+    }
+
+    std::filesystem::path folder;
+    Engine::World world;
+    std::unique_ptr<Engine::AssetLoader> loader;
+};
+
+TEST_F(BusIcons, SwitchingATileOffAndOnWhileItLoadsTakesOneHold) {
+    auto& tile = Tile();
+    tile.Owner().SetActive(true);
+    world.Tick(1.0f / 60.0f);
+    ASSERT_TRUE(tile.HoldsIcon());
+    auto first = tile.IconLoad().Request();
+    tile.Owner().SetActive(false);
+    tile.Owner().SetActive(true);
+    world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(tile.IconLoad().Request(), first) << "no second load, no second hold";
+    Settle(tile.IconLoad());
+    ASSERT_TRUE(tile.IconLoad().Succeeded());
+    const auto& shown = tile.Owner().GetComponent<Engine::UiImage>()->overrideSprite;
+    ASSERT_TRUE(shown.has_value()) << "the icon shows as soon as it has loaded";
+    EXPECT_EQ(shown->pixelSize, glm::vec2(4.0f, 4.0f));
+}
+
+TEST_F(BusIcons, ATileDestroyedWhileItLoadsLetsGoAndIsNeverCalledBack) {
+    auto& tile = Tile();
+    tile.Owner().SetActive(true);
+    world.Tick(1.0f / 60.0f);
+    Engine::AssetHandle<Engine::Sprite> watcher(tile.IconLoad().Request());
+    ASSERT_TRUE(watcher.IsValid());
+    tile.Owner().Destroy();
+    world.Tick(1.0f / 60.0f);
+    EXPECT_FALSE(watcher.IsValid()) << "the tile's hold was released before its picture arrived";
+    Settle(watcher);  // the completion finds no tile to call: nothing may touch the destroyed one
+    SUCCEED();
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "engine/core/Global.h"
+#include "engine/text/Localization.h"
+#include "ui/bindings/CompanySelectionBindings.h"
+#include "ui/bindings/HeaderBindings.h"
+
+namespace {
+
+using namespace Taviq::Kelvor;
+using namespace std::chrono;
+
+TEST(MenuTexts, PlayTimeCountsWholeHoursAndNeverDropsADay) {
+    struct Case {
+        Ticks played;
+        const char* shown;
+    };
+    for (Case c : {Case{duration_cast<Ticks>(hours(25) + minutes(3) + seconds(4)), "25:03:04"},
+                   Case{duration_cast<Ticks>(minutes(90)), "1:30:00"}, Case{duration_cast<Ticks>(hours(24)), "24:00:00"},
+                   Case{duration_cast<Ticks>(milliseconds(59999)), "0:00:59"}, Case{Ticks(-5), "0:00:00"}}) {
+        EXPECT_EQ(PlayTimeText(c.played), c.shown);
+    }
+}
+
+class HeaderClock : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::Localization::SetFolder(KELVOR_SOURCE_DIR "/assets/text"); }
+    void TearDown() override { Engine::ResetGlobals(); }
+};
+
+TEST_F(HeaderClock, ShowsTheLocalClockInTheLanguage) {
+    // The header once showed one fixed date whatever the clock said.
+    const auto thursday = sys_days(year(2021) / 11 / 25) + hours(16) + minutes(35) + seconds(50);
+    ASSERT_TRUE(Engine::Localization::SelectLocale("en"));
+    EXPECT_EQ(DateTimeText(thursday, "en"), "Thursday, 25.11.2021 | 16:35");
+    const auto newYear = sys_days(year(2027) / 1 / 1) + minutes(5);
+    EXPECT_EQ(DateTimeText(newYear, "en"), "Friday, 01.01.2027 | 00:05");
+    ASSERT_TRUE(Engine::Localization::SelectLocale("de"));
+    EXPECT_EQ(DateTimeText(thursday, "de"), "Donnerstag, 25.11.2021 | 16:35");
+}
+
+}  // namespace
