@@ -30,6 +30,7 @@
 #include "drive/passengers/BarkManager.h"
 #include "drive/passengers/PassengerComponent.h"
 #include "drive/passengers/PassengerManager.h"
+#include "drive/traffic/TrafficSpawnManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
@@ -437,7 +438,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     LoadAsyncComponentDep<TicketGameplay>("TicketGameplay", context);                            // 50 L
     Wire(context, [&context](ApplicationManager& registry) { registry.WireDriveModules(context); }, {});
     // 51 SpeedCameraGameplay (L)
-    // 52 TrafficSpawnManager (M)
+    CreateComponentDep<TrafficSpawnManager>(context);  // 52 M
 }
 
 namespace {

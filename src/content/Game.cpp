@@ -7,6 +7,7 @@
 #include "content/scenes/CityScene.h"
 #include "content/scenes/DepotScene.h"
 #include "content/scenes/MapScene.h"
+#include "content/scenes/TrafficScene.h"
 #include "content/services/RouteCatalogues.h"
 #include "content/vehicles/BusTemplates.h"
 #include "engine/audio/AudioSystem.h"
@@ -55,6 +56,7 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
     Content::RegisterServices();
     Content::RegisterCityScenes();
     Content::RegisterBusStopScene();
+    Content::RegisterTrafficScene();
     Content::RegisterMapScene();
     Content::RegisterRouteCatalogues();
     Content::RegisterDepotScene();

@@ -107,7 +107,7 @@ std::shared_ptr<const Engine::Template> DriveRouteState(MusicParameter music) {
         root.SetName("DriveRoute");
         auto& state = root.AddComponent<StateDriveRoute>();
         state.musicParameter = music;
-        state.scenes = {"City", "BusStops"};
+        state.scenes = {"City", "BusStops", "MainTraffic"};
         auto& reset = root.AddChild("BusResetHandler").AddComponent<BusResetHandler>();
         reset.insideBusStop = [] { return static_cast<bool>(BusStopTrigger::CurrentBusStop()); };
         root.AddChild("BusPositionTracker").AddComponent<BusPositionTracker>();

@@ -11,6 +11,8 @@
 #include "app/states/GameStateManager.h"
 #include "drive/TicketGameplay.h"
 #include "drive/state/StateDriveRoute.h"
+#include "drive/traffic/AITrafficController.h"
+#include "drive/traffic/ERIAITrafficLight.h"
 #include "engine/scene/Transform.h"
 #include "roadnet/ERINetwork.h"
 #include "roadnet/ERIPath.h"
@@ -160,6 +162,69 @@ void Autopilot::Steer(Controls& out, const Bus& bus, float speed) const {
     out.steer = std::clamp(wheel / glm::radians(35.0f), -1.0f, 1.0f);
 }
 
+float Autopilot::TrafficLimit(float speed, float braking) const {
+    // What stands on the way ahead: the first traffic car on the path, and a light that does not show green.
+    constexpr float kLook = 50.0f;       ///< m of path looked along
+    constexpr float kCarGap = 9.0f;      ///< m from the bus's middle to a car's middle when queued behind it
+    constexpr float kLineBefore = 3.0f;  ///< m short of a junction's edge where the bus waits at a light
+    float stopAt = 1e9f;
+    auto controller = Pellacor::Flowmere::AITrafficController::Instance();
+    const ERINetwork* network = nullptr;
+    try {
+        network = &ERINetwork::Instance();
+    } catch (const std::exception&) {
+        network = nullptr;
+    }
+    float walked = 0.0f;
+    int junctionChecked = -1;
+    for (size_t i = nearest; i + 1 < path.size() && walked < kLook; ++i) {
+        walked += glm::distance(path[i], path[i + 1]);
+        const glm::vec3& at = path[i + 1];
+        if (controller) {
+            for (int c = 0; c < controller->CarCount(); ++c) {
+                const auto& car = controller->CarState(c);
+                if (car.isActive && glm::distance(glm::vec2(car.position.x, car.position.z), glm::vec2(at.x, at.z)) < 2.0f) {
+                    stopAt = std::min(stopAt, walked - kCarGap);
+                }
+            }
+        }
+        if (network == nullptr || junctionChecked >= 0) {
+            continue;
+        }
+        for (int32_t id = 0; id < static_cast<int32_t>(network->connectors.size()); ++id) {
+            const ERIConnectorData& junction = network->GetConnector(id);
+            if (glm::distance(junction.centerPoint, at) > junction.Radius()) {
+                continue;
+            }
+            junctionChecked = id;
+            auto light = ERIAITrafficLightCoupler::GetTrafficLight(id);
+            if (!light || !light->trafficLightManager) {
+                break;
+            }
+            int slot = -1;
+            float closest = 1e9f;
+            for (int k = 0; k < junction.RoadCount(); ++k) {
+                const float d = glm::distance(junction.connectionPoints[static_cast<size_t>(k)], at);
+                if (d < closest) {
+                    closest = d;
+                    slot = k;
+                }
+            }
+            const auto& manager = *light->trafficLightManager;
+            const int group = light->GroupForSlot(slot);
+            const bool green =
+                group == manager.currentGroupIndex && manager.currentGroupCycle == Pellacor::Flowmere::TrafficLightCycle::Green;
+            const float line = walked - kLineBefore;
+            // Past the point where it could stop kindly, the bus goes on over the line.
+            if (!green && line > speed * speed / (2.0f * braking * 2.0f)) {
+                stopAt = std::min(stopAt, line);
+            }
+            break;
+        }
+    }
+    return stopAt >= 1e8f ? 1e9f : std::sqrt(2.0f * braking * std::max(0.0f, stopAt));
+}
+
 void Autopilot::Pedal(Controls& out, float speed, float wanted) const {
     const float error = wanted - speed;
     if (wanted <= 0.05f) {
@@ -267,6 +332,9 @@ Autopilot::Controls Autopilot::Step(float seconds) {
             }
             float wanted = turn > 0.5f ? manner.cornering : manner.cruise;
             wanted = std::min(wanted, std::sqrt(2.0f * manner.braking * std::max(0.0f, remaining - 0.5f)) + 0.3f);
+            if (style == Style::Careful) {
+                wanted = std::min(wanted, TrafficLimit(speed, manner.braking));
+            }
             if (phase == Phase::Leaving && route.GetCurrentStopID() != servedStop && phaseTime > 5.0f) {
                 enter(Phase::Driving);
             }

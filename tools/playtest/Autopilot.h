@@ -48,6 +48,8 @@ private:
     [[nodiscard]] int TurnAhead() const;
     void Steer(Controls& out, const Bus& bus, float speed) const;
     void Pedal(Controls& out, float speed, float wanted) const;
+    /// m/s at most, to stop behind the traffic car ahead on the path or at a light ahead that is not green.
+    [[nodiscard]] float TrafficLimit(float speed, float braking) const;
     /// Answers a passenger's ticket request on the screen: the ticket asked for, or a single when not listening.
     void Tickets(Controls& out, bool listens);
     [[nodiscard]] StateDriveRoute* Drive() const;

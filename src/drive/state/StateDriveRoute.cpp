@@ -12,6 +12,8 @@
 #include "drive/TicketGameplay.h"
 #include "drive/passengers/PassengerManager.h"
 #include "drive/state/StateRouteEnd.h"
+#include "drive/traffic/TrafficBusHookup.h"
+#include "drive/traffic/TrafficSpawnManager.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputAction.h"
@@ -283,6 +285,7 @@ void StateDriveRoute::SetPlayerBus(Engine::Ref<Engine::Object> root, const std::
     if (auto* flags = registry != nullptr ? registry->Get<DriveFlagManager>() : nullptr) {
         flags->SetSources(playerBus, playerRoute, busResetHandler, services.passengers);
     }
+    HandBusToTraffic(*playerBus, registry != nullptr ? registry->Get<TrafficSpawnManager>() : nullptr);
     if (auto* tickets = registry != nullptr ? registry->Get<TicketGameplay>() : nullptr) {
         tickets->SupressTickedGamePlay = !offersTicketSale;
     }

@@ -13,6 +13,14 @@ void AITrafficLight::EnableYellowLight() { Show(TrafficLightCycle::Yellow); }
 
 void AITrafficLight::Show(TrafficLightCycle state) {
     shown = state;
+    auto lit = [](const Engine::Ref<Engine::Object>& lamp, bool on) {
+        if (lamp && lamp->ActiveSelf() != on) {
+            lamp->SetActive(on);
+        }
+    };
+    lit(redLamp, state == TrafficLightCycle::Red || state == TrafficLightCycle::RedYellow);
+    lit(yellowLamp, state == TrafficLightCycle::RedYellow || state == TrafficLightCycle::Yellow);
+    lit(greenLamp, state == TrafficLightCycle::Green);
     bool stop = state != TrafficLightCycle::Green;
     if (waypointRoute) {
         waypointRoute->StopForTrafficlight(stop);

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "drive/traffic/AITrafficRoute.h"
+#include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 
 namespace Pellacor::Flowmere {
 
@@ -16,6 +18,10 @@ class AITrafficLight {
 public:
     std::shared_ptr<AITrafficWaypointRoute> waypointRoute;
     std::vector<std::shared_ptr<AITrafficWaypointRoute>> waypointRoutes;
+    /// The lamps that show the state, active while lit; any may be missing.
+    Engine::Ref<Engine::Object> redLamp;
+    Engine::Ref<Engine::Object> yellowLamp;
+    Engine::Ref<Engine::Object> greenLamp;
 
     void EnableRedLight();
     void EnableRedAndYellowLight();

@@ -12,6 +12,7 @@
 #include "city/CityPlan.h"
 #include "city/CityRoutes.h"
 #include "kit/BakeError.h"
+#include "kit/Model.h"
 #include "roadnet/ERISerialization.h"
 
 namespace Bake {
@@ -25,6 +26,52 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
     if (!out)
         throw BakeError(path.string(), "file", "cannot be written");
 }
+
+/// What the game's traffic takes from the plan beyond the network: which junctions have lights, and where their
+/// poles stand.
+nlohmann::ordered_json TrafficData(const CityPlan& plan, const CityCells& cells) {
+    nlohmann::ordered_json traffic;
+    traffic["lightJunctions"] = nlohmann::ordered_json::array();
+    for (size_t j = 0; j < plan.junctions.size(); ++j) {
+        if (plan.junctions[j].kind == JunctionKind::Lights)
+            traffic["lightJunctions"].push_back(j);
+    }
+    traffic["lights"] = nlohmann::ordered_json::array();
+    for (const CityTrafficLight& light : cells.trafficLights) {
+        traffic["lights"].push_back({{"junction", light.junction},
+                                     {"at", {light.at.x, light.at.y, light.at.z}},
+                                     {"facing", {light.facing.x, light.facing.y, light.facing.z}}});
+    }
+    return traffic;
+}
+
+/// The three lamps of a traffic light, facing +z from the foot of its pole: the game shows the ones that are lit.
+/// They glow by day too, as a light's lamps do.
+Model TrafficLightLamps() {
+    Model model;
+    model.name = "traffic_light_lamps";
+    model.root.name = model.name;
+    const struct {
+        const char* name;
+        float height;
+        glm::vec3 colour;
+    } lamps[] = {{"Red", 2.98f, {1.0f, 0.08f, 0.05f}}, {"Yellow", 2.7f, {1.0f, 0.62f, 0.05f}}, {"Green", 2.42f, {0.15f, 1.0f, 0.45f}}};
+    for (const auto& lamp : lamps) {
+        Material material;
+        material.baseColour = glm::vec4(lamp.colour, 1.0f);
+        material.emissive = lamp.colour;
+        material.unlit = true;
+        material.doubleSided = true;
+        material.extras["glowAlways"] = true;
+        model.materials[lamp.name] = material;
+        Node& node = model.root.Child(lamp.name);
+        node.extras["castShadows"] = false;
+        const float r = 0.1f;
+        const float z = 0.3f;
+        node.meshes[lamp.name].AddQuad({r, lamp.height - r, z}, {-r, lamp.height - r, z}, {-r, lamp.height + r, z}, {r, lamp.height + r, z},
+                                       glm::vec4(1.0f));
+    }
+    return model;
 
 /// What lies flat on the ground or on a wall casts no shadow worth a draw: roads, markings, window panes, water and
 /// lamp glass go into a node of their own that the shadow pass leaves out.
@@ -79,6 +126,8 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     WriteGltf(BuildCityMap(plan, city), cityDirectory / "city_map.gltf");
 
     CityCells cells = BuildCityCells(plan, city);
+    WriteText(cityDirectory / "traffic.json", TrafficData(plan, cells).dump(1));
+    WriteGltf(TrafficLightLamps(), cityDirectory / "traffic_light_lamps.gltf");
     size_t nearTriangles = 0, farTriangles = 0, largest = 0;
     for (const auto& [cell, set] : cells.near) {
         Model model;

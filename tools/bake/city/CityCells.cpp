@@ -385,17 +385,17 @@ private:
             Quad(Both("Stone"), a, kerbMid, kerbMid + up, a + up, Rgb(0xc9c5bb) * 0.8f, centre - mid);
             Quad(Both("Stone"), kerbMid, b, b + up, kerbMid + up, Rgb(0xc9c5bb) * 0.8f, centre - mid);
             if (plan.junctions[j].kind == JunctionKind::Lights)
-                TrafficLight(kerbMid + bulge * 0.6f, -bulge);
+                TrafficLight(static_cast<int>(j), kerbMid + bulge * 0.6f, -bulge);
         }
     }
 
-    void TrafficLight(glm::vec3 at, glm::vec3 facing) {
+    /// The pole and the dark housing; the game lights the lamps in it, as the junction's groups take turns.
+    void TrafficLight(int junction, glm::vec3 at, glm::vec3 facing) {
         Anchor hold(*this, at);
         at.y = kKerbHeight;
         Block(Near("Metal"), at, facing, {0.14f, 3.2f, 0.14f}, Rgb(0x2c3036));
         Block(Near("Metal"), at + glm::vec3(0, 2.2f, 0) + facing * 0.15f, Left(facing), {0.36f, 1.0f, 0.24f}, Rgb(0x1f2226));
-        glm::vec3 face = at + facing * 0.28f;
-        Pane(Near("LampGlow"), face + glm::vec3(0, 2.3f, 0), Left(facing), facing, 0.2f, 0.2f, 0.0f, glm::vec4(0.2f, 1.0f, 0.4f, 1.0f));
+        trafficLights.push_back({junction, at, facing});
     }
 
     void Arrow(Mesh& paint, glm::vec3 tail, glm::vec3 forward) {
@@ -1175,6 +1175,7 @@ private:
         Material lamp = plain(0.3f);
         lamp.emissive = {1.0f, 0.85f, 0.55f};
         cells.materials["LampGlow"] = lamp;
+        cells.trafficLights = trafficLights;
         Material water = plain(0.08f);
         water.metallic = 0.1f;
         cells.materials["Water"] = water;
@@ -1192,6 +1193,7 @@ private:
     std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;
     std::vector<Footprint> plots;
     std::vector<Footprint> stands;
+    std::vector<CityTrafficLight> trafficLights;
 };
 
 }  // namespace

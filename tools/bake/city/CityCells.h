@@ -18,6 +18,13 @@ inline constexpr int kCellRows = 20;        ///< z from 0 to 2000
 
 /// What the streets, buildings and props of the city look like, cut into cells: near and far meshes of each cell in
 /// the cell's own frame (its corner at the origin), by material.
+/// Where a junction's traffic light stands, in the game's frame: the game hangs its lamps there.
+struct CityTrafficLight {
+    int junction = -1;
+    glm::vec3 at{0.0f};      ///< m, the foot of the pole on the kerb
+    glm::vec3 facing{0.0f};  ///< the way its lamps look
+};
+
 struct CityCells {
     std::map<std::pair<int, int>, MeshSet> near;
     std::map<std::pair<int, int>, MeshSet> far;
@@ -26,6 +33,7 @@ struct CityCells {
     /// What is driven on, whole and never streamed, for the scene's colliders: "Asphalt" (every carriageway and
     /// junction) and "Ground" (the land, without the sea).
     MeshSet surfaces;
+    std::vector<CityTrafficLight> trafficLights;
     /// Where each cell's street lamps shine from: the lamp heads, m, in the game's frame.
     std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;
 };

@@ -1,0 +1,71 @@
+#include "drive/traffic/TrafficBusHookup.h"
+
+#include <memory>
+
+#include "drive/traffic/AITrafficController.h"
+#include "drive/traffic/TrafficSpawnManager.h"
+#include "drive/traffic/YieldIntersectionManager.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "roadnet/RoadPosition.h"
+#include "routes/BusStop.h"
+#include "vehicle/Bus.h"
+
+namespace Taviq::Kelvor {
+
+namespace {
+
+/// The game's network, kept by the network itself; the traffic only looks at it.
+std::shared_ptr<const ERINetwork> Network() {
+    try {
+        return {std::shared_ptr<const ERINetwork>(), &ERINetwork::Instance()};
+    } catch (const std::exception&) {
+        return {};  // the network has logged which file is at fault
+    }
+}
+
+}  // namespace
+
+void HandBusToTraffic(Bus& bus, TrafficSpawnManager* spawnManager) {
+    auto controller = Pellacor::Flowmere::AITrafficController::Instance();
+    if (!controller) {
+        return;  // a drive without traffic: nothing spawns, and nothing needs the network
+    }
+    Engine::Object& body = bus.Owner();
+    Engine::Ref<Engine::Object> busObject(body);
+    auto provider = std::make_shared<RoadPositionProviderTransform>(body.GetTransform(), true);
+    // The network is read on first use, so that a drive without one says so only when something asks.
+    auto roadPosition = [busObject, provider]() -> std::optional<RoadPosition> {
+        const std::shared_ptr<const ERINetwork> network = busObject ? Network() : nullptr;
+        if (!network) {
+            return std::nullopt;
+        }
+        return provider->GetRoadPosition(*network);
+    };
+    controller->centerPoint = busObject;
+    controller->busTransform = busObject;
+    controller->busRb = body.GetComponent<Engine::RigidBody>();
+    controller->busColliders.clear();
+    for (const auto& box : body.GetComponentsInChildren<Engine::BoxCollider>(false)) {
+        if (!box->IsTrigger()) {
+            controller->busColliders.push_back(box);
+        }
+    }
+    if (auto yield = controller->Owner().GetComponent<YieldIntersectionManager>()) {
+        yield->network = Network();
+        yield->busTransform = busObject;
+        yield->busRoadPosition = roadPosition;
+        Engine::Ref<Bus> ref(bus);
+        yield->busLeavingStop = [ref] {
+            return ref && static_cast<bool>(BusStopTrigger::CurrentBusStop()) && ref->getIndicatorState() == Vehicle::IndicatorStateLeft;
+        };
+    }
+    if (spawnManager != nullptr) {
+        spawnManager->network = Network();
+        spawnManager->busRoadPosition = roadPosition;
+    }
+}
+
+}  // namespace Taviq::Kelvor

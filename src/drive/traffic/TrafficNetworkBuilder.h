@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "drive/traffic/ERITrafficMapper.h"
+#include "drive/traffic/YieldIntersectionManager.h"
+#include "roadnet/ERINetwork.h"
+
+namespace Taviq::Kelvor {
+
+/// The spacing and speeds the traffic's routes are laid out with.
+struct TrafficNetworkSettings {
+    float waypointSpacing = 9.0f;  ///< m between the points of a lane
+    float junctionSpeed = 7.0f;    ///< m/s through a junction
+    float minCongestion = 7.5f;    ///< m: a lane holds at least one car of 7 m
+    float spawnSpacing = 40.0f;    ///< m between spawn points on a lane
+    float yieldAreaInset = 3.5f;   ///< m between a junction's edge and its crossing zone
+};
+
+/// One light-controlled junction as built: its groups by road slot, for the light manager and the junction's light.
+struct TrafficLightJunction {
+    int connectorId = -1;
+    std::vector<std::vector<int>> groups;                                                               ///< road slots per group
+    std::vector<std::vector<std::shared_ptr<Pellacor::Flowmere::AITrafficWaypointRoute>>> groupRoutes;  ///< lanes stopping at each group
+    std::vector<int> slotGroups;  ///< by road slot; -1 without a group
+};
+
+/// The traffic's view of the road network: one waypoint route for every road lane and junction lane, the map between
+/// them, the crossing zones of junctions without lights and the groups of the light junctions.
+struct TrafficNetwork {
+    std::vector<std::shared_ptr<Pellacor::Flowmere::AITrafficWaypointRoute>> routes;
+    std::vector<ERITrafficMapEntry> entries;
+    std::vector<ERITrafficMapConnectorEntry> connectorEntries;
+    std::vector<YieldIntersectionEntry> yieldIntersections;
+    std::vector<TrafficLightJunction> lightJunctions;
+};
+
+/// Lays the traffic out on the network. Junctions in `lightJunctions` get light groups (opposite approaches share
+/// one); every other junction of three roads or more gets a crossing zone that its approaches give way to, except
+/// its priority roads.
+[[nodiscard]] TrafficNetwork BuildTrafficNetwork(const ERINetwork& network, const std::set<int>& lightJunctions,
+                                                 const TrafficNetworkSettings& settings = {});
+
+}  // namespace Taviq::Kelvor

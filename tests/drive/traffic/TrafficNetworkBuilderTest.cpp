@@ -1,0 +1,121 @@
+#include <glm/geometric.hpp>
+
+#include "TrafficFixture.h"
+#include "drive/traffic/TrafficNetworkBuilder.h"
+#include "roadnet/NetworkBuilder.h"
+
+namespace {
+
+using Taviq::Kelvor::BuildTrafficNetwork;
+using Taviq::Kelvor::ERINetwork;
+using Taviq::Kelvor::ERIRoadSide;
+using Taviq::Kelvor::TrafficNetwork;
+
+/// A grid of 3 x 3 junctions 90 m apart: corners join two roads, edges three, the middle one (4) four.
+ERINetwork Grid() { return Taviq::Kelvor::Testing::GridNetwork(3, 90.0f); }
+
+int LaneCount(const ERINetwork& network) {
+    int lanes = 0;
+    for (const auto& road : network.roads) {
+        lanes += static_cast<int>(road.laneDatasLeft.size() + road.laneDatasRight.size());
+    }
+    return lanes;
+}
+
+TEST(TrafficNetworkBuilderTest, EveryLaneHasARouteThatLeadsOnThroughItsJunctions) {
+    const ERINetwork network = Grid();
+    const TrafficNetwork traffic = BuildTrafficNetwork(network, {4});
+    ASSERT_EQ(static_cast<int>(traffic.entries.size()), LaneCount(network));
+    for (const auto& entry : traffic.entries) {
+        const auto& points = entry.route->waypointDataList;
+        ASSERT_GE(points.size(), 2u);
+        for (size_t i = 1; i < points.size(); ++i) {
+            EXPECT_LE(glm::distance(points[i - 1].pos, points[i].pos), 9.01f);
+        }
+        EXPECT_GE(entry.route->maxCongestion, 7.0f) << "a lane shorter than a car still takes one";
+        // Every lane ends at a junction in the grid, and every junction lane out of it ends on a road lane.
+        ASSERT_FALSE(points.back().newRoutePoints.empty()) << "road " << entry.roadLaneReference.roadId;
+        for (const auto& next : points.back().newRoutePoints) {
+            auto through = next.route.lock();
+            ASSERT_TRUE(through);
+            EXPECT_FALSE(through->waypointDataList.back().newRoutePoints.empty());
+            EXPECT_LT(glm::distance(through->waypointDataList.front().pos, points.back().pos), 0.01f);
+        }
+    }
+    EXPECT_FALSE(traffic.connectorEntries.empty());
+}
+
+TEST(TrafficNetworkBuilderTest, LightsPairOppositeApproachesAndYieldZonesNeverHoldTheCarWaitingForThem) {
+    const ERINetwork network = Grid();
+    const TrafficNetwork traffic = BuildTrafficNetwork(network, {4});
+    ASSERT_EQ(traffic.lightJunctions.size(), 1u);
+    const auto& lights = traffic.lightJunctions.front();
+    EXPECT_EQ(lights.groups.size(), 2u) << "four roads at right angles make two pairs";
+    for (int group : lights.slotGroups) {
+        EXPECT_GE(group, 0);
+    }
+    // Corners join two roads and give way to nobody; the four edges do, the lit middle does not.
+    EXPECT_EQ(traffic.yieldIntersections.size(), 4u);
+    int yielding = 0;
+    for (const auto& entry : traffic.entries) {
+        const auto& last = entry.route->waypointDataList.back();
+        const auto& road = network.GetRoad(entry.roadLaneReference.roadId);
+        const int into = entry.roadLaneReference.side == ERIRoadSide::Right ? road.connectionEndId : road.connectionStartId;
+        EXPECT_EQ(!last.yieldTriggers.empty(), into == 1 || into == 3 || into == 5 || into == 7) << "junction " << into;
+        for (const auto& zone : last.yieldTriggers) {
+            ++yielding;
+            // A car stands short of its last point; were it inside a zone it gives way to, it would wait for itself.
+            const glm::vec3 forward =
+                glm::normalize(last.pos - entry.route->waypointDataList[entry.route->waypointDataList.size() - 2].pos);
+            for (float back : {0.0f, 2.0f, 6.0f}) {
+                EXPECT_FALSE(zone->boundingBox.Contains(last.pos - forward * back + glm::vec3(0.0f, 0.5f, 0.0f)));
+            }
+        }
+    }
+    EXPECT_GT(yielding, 0);
+}
+
+/// Cars let loose on the grid go through its junctions, lit and not, and never drive into one another.
+TEST_F(TrafficTest, CarsOnABuiltGridPassItsJunctionsWithoutTouching) {
+    const ERINetwork network = Grid();
+    const TrafficNetwork traffic = BuildTrafficNetwork(network, {4});
+    centre->GetTransform().SetPosition({190.0f, 0.0f, 190.0f});
+    for (const auto& lights : traffic.lightJunctions) {
+        Engine::Object& object = Scene().CreateObject("lights", false);
+        auto& manager = object.AddComponent<Flowmere::AITrafficLightManager>();
+        for (const auto& routes : lights.groupRoutes) {
+            Flowmere::AITrafficLightCycle cycle;
+            auto light = std::make_shared<Flowmere::AITrafficLight>();
+            light->waypointRoutes = routes;
+            cycle.trafficLights.push_back(light);
+            manager.trafficLightCycles.push_back(cycle);
+        }
+        object.SetActive(true);
+    }
+    Flowmere::AITrafficController& controller = Controller(traffic.routes, 16);
+    ASSERT_GT(controller.CurrentDensity(), 8);
+    int touching = 0;
+    std::set<int> routesDriven;
+    for (int frame = 0; frame < 60 * 120; ++frame) {
+        world.Tick(1.0f / 60.0f);
+        for (int a = 0; a < controller.CarCount(); ++a) {
+            const auto& car = controller.CarState(a);
+            if (!car.isActive) {
+                continue;
+            }
+            routesDriven.insert(car.routeIndex);
+            Flowmere::OrientedBox box{car.position, car.halfExtents * glm::vec3(0.8f, 1.0f, 0.85f), car.rotation};
+            for (int b = a + 1; b < controller.CarCount(); ++b) {
+                const auto& other = controller.CarState(b);
+                if (other.isActive && box.Overlaps({other.position, other.halfExtents * glm::vec3(0.8f, 1.0f, 0.85f), other.rotation})) {
+                    ++touching;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(touching, 0);
+    EXPECT_GT(routesDriven.size(), traffic.entries.size() / 2) << "the cars got round the grid";
+    EXPECT_GT(controller.CurrentDensity(), 0);
+}
+
+}  // namespace
