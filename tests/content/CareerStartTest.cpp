@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "HeadlessGame.h"
 #include "app/ApplicationManager.h"
 #include "app/states/GameStateManager.h"
 #include "app/states/StateCompanyCreation.h"
@@ -68,14 +69,8 @@ protected:
     /// Starts the game and runs it until its first state takes input.
     void Start() {
         game.reset();
-        Engine::CommandLine commandLine;
-        commandLine.logLevel = Engine::LogLevel::Error;
-        Engine::HostSettings settings;
-        settings.virtualClock = true;
-        Game::Options options;
-        options.window = false;
         std::string problem;
-        game = Game::Start(std::move(commandLine), settings, options, problem);
+        game = StartHeadlessGame(problem);
         ASSERT_TRUE(game) << problem;
         for (int i = 0; i < 900; ++i) {
             game->Host().RunFrame();

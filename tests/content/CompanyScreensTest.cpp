@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "HeadlessGame.h"
 #include "app/ApplicationManager.h"
 #include "app/states/GameStateManager.h"
 #include "app/states/StateLoading.h"
@@ -51,14 +52,8 @@ protected:
 
     void Start() {
         game.reset();
-        Engine::CommandLine commandLine;
-        commandLine.logLevel = Engine::LogLevel::Error;
-        Engine::HostSettings settings;
-        settings.virtualClock = true;
-        Game::Options options;
-        options.window = false;
         std::string problem;
-        game = Game::Start(std::move(commandLine), settings, options, problem);
+        game = StartHeadlessGame(problem);
         ASSERT_TRUE(game) << problem;
     }
     ApplicationManager& Registry() { return game->Registry(); }

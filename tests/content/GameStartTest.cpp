@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "HeadlessGame.h"
 #include "app/ApplicationManager.h"
 #include "app/common/PauseManager.h"
 #include "app/loading/LoadingManager.h"
@@ -36,15 +37,8 @@ protected:
     }
 
     void Start(std::vector<std::string> arguments = {}) {
-        Engine::CommandLine commandLine;
-        commandLine.arguments = std::move(arguments);
-        commandLine.logLevel = Engine::LogLevel::Error;
-        Engine::HostSettings settings;
-        settings.virtualClock = true;
-        Game::Options options;
-        options.window = false;
         std::string problem;
-        game = Game::Start(std::move(commandLine), settings, options, problem);
+        game = StartHeadlessGame(problem, std::move(arguments));
         ASSERT_TRUE(game) << problem;
     }
 

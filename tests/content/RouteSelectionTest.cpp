@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "HeadlessGame.h"
 #include "app/ApplicationManager.h"
 #include "app/states/GameStateManager.h"
 #include "app/states/StateCompanyCreation.h"
@@ -54,14 +55,8 @@ protected:
 
     /// Starts the game, founds a company at a driver level with some money, and opens the route map.
     void Open(int32_t level, int64_t money) {
-        Engine::CommandLine commandLine;
-        commandLine.logLevel = Engine::LogLevel::Error;
-        Engine::HostSettings settings;
-        settings.virtualClock = true;
-        Game::Options options;
-        options.window = false;
         std::string problem;
-        game = Game::Start(std::move(commandLine), settings, options, problem);
+        game = StartHeadlessGame(problem);
         ASSERT_TRUE(game) << problem;
         Engine::Log::ResetErrorCount();  // what the registration says is the content tests' business; ours starts here
         RunUntil([&] { return game->Registry().IsStartUpDone() && Settled(); });
