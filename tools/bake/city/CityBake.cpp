@@ -72,6 +72,7 @@ Model TrafficLightLamps() {
                                        glm::vec4(1.0f));
     }
     return model;
+}
 
 /// What lies flat on the ground or on a wall casts no shadow worth a draw: roads, markings, window panes, water and
 /// lamp glass go into a node of their own that the shadow pass leaves out.
