@@ -24,6 +24,7 @@ struct State {
     int64_t frame = 0;
     float scale = 1;
     bool inPhysicsStep = false;
+    bool virtualClock = false;
     Clock utc = [] { return std::chrono::system_clock::now(); };
     Clock local = SystemLocal;
 };
@@ -58,6 +59,10 @@ void BeginFrame(float realDelta) {
 }
 
 void SetInPhysicsStep(bool inStep) { state->inPhysicsStep = inStep; }
+
+bool IsVirtual() { return state->virtualClock; }
+
+void SetVirtual(bool isVirtual) { state->virtualClock = isVirtual; }
 
 void Reset() { *state = State{}; }
 

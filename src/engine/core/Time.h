@@ -39,7 +39,12 @@ void BeginFrame(float realDelta);
 /// While the physics steps run, `Delta` reports the step.
 void SetInPhysicsStep(bool inStep);
 
-/// Back to the start: frame 0, time 0, scale 1, system clocks.
+/// The frames follow a virtual clock (a scripted run or a test), not the wall: what the machine's speed would
+/// steer, such as adapting work to the frame time, must then hold still, so that a run is the same everywhere.
+[[nodiscard]] bool IsVirtual();
+void SetVirtual(bool isVirtual);
+
+/// Back to the start: frame 0, time 0, scale 1, system clocks, not virtual.
 void Reset();
 
 }  // namespace Time

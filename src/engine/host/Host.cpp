@@ -40,6 +40,7 @@ Host::Host(CommandLine commandLine, HostSettings settings) : settings(settings) 
     Localization::SetFolder(data / "text");
     App::SetUp(std::move(commandLine), data);
     if (settings.virtualClock) {
+        Time::SetVirtual(true);
         auto start = settings.virtualStart;
         auto now = [start] {
             return start + std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(Time::RealTime()));

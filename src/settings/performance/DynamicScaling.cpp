@@ -28,6 +28,11 @@ double WallMs() {
 }  // namespace
 
 void FrameTimingMonitor::Update() {
+    // On a virtual clock the frame's cost would make a scripted run depend on the machine's speed: nothing is
+    // measured, and the scaling holds its starting values.
+    if (Engine::Time::IsVirtual()) {
+        return;
+    }
     const int64_t frame = Engine::Time::Frame();
     if (frame == currentFrameCount) {
         return;
