@@ -51,19 +51,10 @@ struct Snapshot {
 
 class CareerStart : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        unsetenv("KELVOR_PLATFORM");
-        if (const char* home = std::getenv("XDG_DATA_HOME")) {
-            savedHome = home;
-        }
-        setenv("XDG_DATA_HOME", saves.Path().c_str(), 1);
-        Engine::Log::ResetErrorCount();
-    }
+    void SetUp() override { home.emplace(saves.Path()); }
     void TearDown() override {
         game.reset();
-        savedHome ? setenv("XDG_DATA_HOME", savedHome->c_str(), 1) : unsetenv("XDG_DATA_HOME");
+        home.reset();
     }
 
     /// Starts the game and runs it until its first state takes input.
@@ -137,7 +128,7 @@ protected:
     }
 
     Testing::TempFolder saves;
-    std::optional<std::string> savedHome;
+    std::optional<TestSaveHome> home;
     std::unique_ptr<Game> game;
 };
 

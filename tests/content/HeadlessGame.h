@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,3 +24,25 @@ inline std::unique_ptr<Taviq::Kelvor::Game> StartHeadlessGame(std::string& probl
     options.window = false;
     return Taviq::Kelvor::Game::Start(std::move(commandLine), settings, options, problem);
 }
+
+/// Points the game's saves at a folder of the test's own, with no display and no sound card, and gives the player's
+/// own save folder back when it goes.
+class TestSaveHome {
+public:
+    explicit TestSaveHome(const std::string& folder) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        unsetenv("KELVOR_PLATFORM");
+        if (const char* home = std::getenv("XDG_DATA_HOME")) {
+            saved = home;
+        }
+        setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        Engine::Log::ResetErrorCount();
+    }
+    TestSaveHome(const TestSaveHome&) = delete;
+    TestSaveHome& operator=(const TestSaveHome&) = delete;
+    ~TestSaveHome() { saved ? setenv("XDG_DATA_HOME", saved->c_str(), 1) : unsetenv("XDG_DATA_HOME"); }
+
+private:
+    std::optional<std::string> saved;
+};
