@@ -107,9 +107,7 @@ std::shared_ptr<const Engine::Template> DriveRouteState(MusicParameter music) {
         root.SetName("DriveRoute");
         auto& state = root.AddComponent<StateDriveRoute>();
         state.musicParameter = music;
-        // The traffic ("MainTraffic") stays out of the drive until a drive among it runs the same on every machine:
-        // with it, two runs of one seed and script were seen to rate a careful drive differently.
-        state.scenes = {"City", "BusStops"};
+        state.scenes = {"City", "BusStops", "MainTraffic"};
         auto& reset = root.AddChild("BusResetHandler").AddComponent<BusResetHandler>();
         reset.insideBusStop = [] { return static_cast<bool>(BusStopTrigger::CurrentBusStop()); };
         root.AddChild("BusPositionTracker").AddComponent<BusPositionTracker>();
