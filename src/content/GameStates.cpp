@@ -9,6 +9,8 @@
 #include "app/states/States.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "content/screens/BusDealershipScreen.h"
+#include "content/screens/BusGarageScreen.h"
 #include "content/screens/CompanyCreationScreen.h"
 #include "content/screens/CompanySelectionScreen.h"
 #include "content/screens/DriveScreen.h"
@@ -146,8 +148,8 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::MainMenu, MainMenuState()},
             {T::MainMenuSubmenu, State<StateMainMenuSubmenu>("MainMenuSubmenu")},
             {T::RouteSelection, RouteSelectionState({true, "Menu"})},
-            {T::BusGarage, State<StateBusGarage>("BusGarage")},
-            {T::BusDealersip, State<StateBusDealership>("BusDealersip")},
+            {T::BusGarage, BusGarageState()},
+            {T::BusDealersip, BusDealershipState()},
             {T::DriveRoute, DriveRouteState(drive)},
             {T::RouteEnd, RouteEndState()},
             {T::Quests, State<StateQuests>("Quests")},
@@ -157,9 +159,9 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::PrivacySettings, State<StatePrivacySettings>("PrivacySettings")},
             {T::ImprintAndCredits, State<StateImprintAndCredits>("ImprintAndCredits")},
             {T::Support, State<StateSupport>("Support")},
-            {T::VandrelStart, State<StateVandrelStart>("VandrelStart")},
-            {T::VandrelSelectBus, State<StateVandrelSelectBus>("VandrelSelectBus")},
-            {T::VandrelEnd, State<StateVandrelEnd>("VandrelEnd")},
+            {T::VandrelStart, VandrelStartState()},
+            {T::VandrelSelectBus, VandrelSelectBusState()},
+            {T::VandrelEnd, VandrelEndState()},
             {T::OptIn, State<StateOptIn>("OptIn")},
         };
     });
