@@ -9,10 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "content/vehicles/TrafficCars.h"
+#include "drive/traffic/AITrafficCarLights.h"
 #include "drive/traffic/AITrafficController.h"
 #include "drive/traffic/DynamicTrafficScaling.h"
 #include "drive/traffic/ERIAITrafficLight.h"
 #include "drive/traffic/ERITrafficMapper.h"
+#include "drive/traffic/TrafficLightGlow.h"
 #include "drive/traffic/TrafficNetworkBuilder.h"
 #include "drive/traffic/YieldIntersectionManager.h"
 #include "engine/assets/Assets.h"
@@ -98,14 +100,23 @@ int SlotFacing(const ERIConnectorData& connector, const glm::vec3& facing) {
     return best;
 }
 
+/// The middle of a pole's three lamps, from its foot (the lamps model's origin): where they grow about when seen from
+/// afar.
+constexpr glm::vec3 kLampsCentre{0.0f, 2.7f, 0.3f};
+
 /// Hangs a pole's lamps, unlit until its group shows them.
 std::shared_ptr<Flowmere::AITrafficLight> PoleLamps(Engine::Scene& scene, const Engine::Model& lamps, const LightPole& pole) {
-    Engine::Object& head = lamps.Instantiate(scene, "TrafficLightLamps");
-    head.GetTransform().SetPose(pole.at, glm::quatLookAtLH(glm::normalize(pole.facing), glm::vec3(0.0f, 1.0f, 0.0f)));
+    Engine::Object& foot = scene.CreateObject("TrafficLight");
+    foot.GetTransform().SetPose(pole.at, glm::quatLookAtLH(glm::normalize(pole.facing), glm::vec3(0.0f, 1.0f, 0.0f)));
+    Engine::Object& centre = foot.AddChild("LampsCentre");
+    centre.GetTransform().SetLocalPosition(kLampsCentre);
+    centre.AddComponent<Flowmere::TrafficLightGlow>();
+    Engine::Object& head = lamps.Instantiate(centre, "TrafficLightLamps");
+    head.GetTransform().SetLocalPosition(-kLampsCentre);
     auto light = std::make_shared<Flowmere::AITrafficLight>();
-    light->redLamp = head.FindChild("Red");
-    light->yellowLamp = head.FindChild("Yellow");
-    light->greenLamp = head.FindChild("Green");
+    light->redLamp = head.FindDescendant("Red");
+    light->yellowLamp = head.FindDescendant("Yellow");
+    light->greenLamp = head.FindDescendant("Green");
     return light;
 }
 
@@ -202,7 +213,10 @@ void BuildTraffic(Engine::Scene& scene) {
 
 void RegisterTrafficScene() {
     // What a car blocking the stop shows: its hazard lights, for as long as it stands there.
-    Engine::Assets::RegisterTemplate("CarBlockingEffect", [](Engine::Object& root) { root.SetName("CarBlockingEffect"); });
+    Engine::Assets::RegisterTemplate("CarBlockingEffect", [](Engine::Object& root) {
+        root.SetName("CarBlockingEffect");
+        root.AddComponent<Flowmere::AITrafficCarHazards>();
+    });
     Engine::Assets::RegisterScene("MainTraffic", BuildTraffic);
 }
 

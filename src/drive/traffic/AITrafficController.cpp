@@ -58,6 +58,20 @@ void ForEachCar(size_t count, const F& body) {
 
 float AITrafficCar::CurrentSpeed() const { return controller ? controller->CarSpeed(assignedIndex) : 0.0f; }
 
+bool AITrafficCar::IsBraking() const {
+    if (!IsActive()) {
+        return false;
+    }
+    const AITrafficCarState& state = controller->CarState(assignedIndex);
+    return state.braking && !state.carStatic;
+}
+
+bool AITrafficCar::IsActive() const {
+    return controller && assignedIndex >= 0 && assignedIndex < controller->CarCount() && controller->CarState(assignedIndex).isActive;
+}
+
+bool AITrafficCar::IsStatic() const { return IsActive() && controller->CarState(assignedIndex).carStatic; }
+
 Engine::Ref<AITrafficController> AITrafficController::Instance() { return current->controller; }
 
 void AITrafficController::Validate() {
