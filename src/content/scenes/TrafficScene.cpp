@@ -14,6 +14,7 @@
 #include "drive/traffic/DynamicTrafficScaling.h"
 #include "drive/traffic/ERIAITrafficLight.h"
 #include "drive/traffic/ERITrafficMapper.h"
+#include "drive/traffic/TrafficCameraView.h"
 #include "drive/traffic/TrafficLightGlow.h"
 #include "drive/traffic/TrafficNetworkBuilder.h"
 #include "drive/traffic/YieldIntersectionManager.h"
@@ -181,25 +182,16 @@ void BuildTraffic(Engine::Scene& scene) {
     root.AddComponent<Flowmere::AITrafficController>([&](Flowmere::AITrafficController& controller) {
         controller.settings = TrafficTuning();
         controller.trafficTemplates = TrafficCarTemplates();
-        // In sight is what the player's camera sees: cars appear and leave only out of it, or far away. The camera's
-        // view is taken once a frame, since finding the main camera walks the scenes.
-        struct View {
-            int64_t frame = -1;
-            std::optional<Engine::Frustum> frustum;
-        };
-        controller.isVisible = [view = std::make_shared<View>()](const glm::vec3& point, float radius) {
-            if (view->frame != Engine::Time::Frame()) {
-                view->frame = Engine::Time::Frame();
-                auto camera = Engine::Camera::Main();
-                view->frustum = camera ? std::optional<Engine::Frustum>(camera->ViewFrustum()) : std::nullopt;
-            }
-            if (!view->frustum) {
+        // In sight is what the player's camera sees: cars appear and leave only out of it, or far away.
+        controller.isVisible = [](const glm::vec3& point, float radius) {
+            const auto& camera = Flowmere::MainCameraThisFrame();
+            if (!camera) {
                 return true;
             }
             Engine::Bounds bounds;
             bounds.min = point - glm::vec3(radius);
             bounds.max = point + glm::vec3(radius);
-            return view->frustum->Intersects(bounds);
+            return camera->frustum.Intersects(bounds);
         };
         for (const auto& route : traffic.routes) {
             controller.RegisterRoute(route);

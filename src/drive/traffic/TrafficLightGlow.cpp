@@ -2,38 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include <glm/geometric.hpp>
 
-#include "engine/core/Global.h"
-#include "engine/core/Time.h"
-#include "engine/render/Camera.h"
+#include "drive/traffic/TrafficCameraView.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 
 namespace Pellacor::Flowmere {
-
-namespace {
-
-/// Where the main camera stands this frame: finding it walks the scenes, so every light asks once a frame at most.
-struct CameraThisFrame {
-    int64_t frame = -1;
-    std::optional<glm::vec3> position;
-};
-Engine::Global<CameraThisFrame> cameraThisFrame;
-
-std::optional<glm::vec3> CameraPosition() {
-    CameraThisFrame& seen = *cameraThisFrame;
-    if (seen.frame != Engine::Time::Frame()) {
-        seen.frame = Engine::Time::Frame();
-        auto camera = Engine::Camera::Main();
-        seen.position = camera ? std::optional<glm::vec3>(camera->GetTransform().Position()) : std::nullopt;
-    }
-    return seen.position;
-}
-
-}  // namespace
 
 float TrafficLightGlow::ScaleAt(float distance) const {
     if (fullSizeDistance <= 0) {
@@ -43,12 +19,12 @@ float TrafficLightGlow::ScaleAt(float distance) const {
 }
 
 void TrafficLightGlow::LateUpdate() {
-    const auto camera = CameraPosition();
+    const auto& camera = MainCameraThisFrame();
     if (!camera) {
         return;
     }
     // Only towards the drivers it faces: seen from behind or the side, grown lamps would show past their housing.
-    const glm::vec3 toCamera = *camera - GetTransform().Position();
+    const glm::vec3 toCamera = camera->position - GetTransform().Position();
     const float distance = glm::length(toCamera);
     const float facing = distance > 1e-3f ? glm::dot(toCamera / distance, GetTransform().Forward()) : 0.0f;
     const float scale = 1.0f + (ScaleAt(distance) - 1.0f) * std::clamp((facing - 0.2f) * 2.0f, 0.0f, 1.0f);
