@@ -4,6 +4,7 @@
 #include "drive/DrivingNotificationGameplay.h"
 #include "drive/DrivingSatisfactionGameplay.h"
 #include "drive/RatingGameplay.h"
+#include "drive/SpeedCameraGameplay.h"
 #include "drive/TicketGameplay.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/Object.h"
@@ -28,6 +29,10 @@ void RegisterDriveServices() {
     Engine::Assets::RegisterTemplate("TicketGameplay", [](Engine::Object& root) {
         root.SetName("TicketGameplay");
         root.AddComponent<TicketGameplay>();
+    });
+    Engine::Assets::RegisterTemplate("SpeedCameraGameplay", [](Engine::Object& root) {
+        root.SetName("SpeedCameraGameplay");
+        root.AddComponent<SpeedCameraGameplay>();
     });
     Engine::Assets::RegisterTemplate("RatingGameplay", [](Engine::Object& root) {
         root.SetName("RatingGameplay");
