@@ -439,7 +439,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     LoadAsyncComponentDep<TicketGameplay>("TicketGameplay", context);                            // 50 L
     Wire(context, [&context](ApplicationManager& registry) { registry.WireDriveModules(context); }, {});
     LoadAsyncComponentDep<SpeedCameraGameplay>("SpeedCameraGameplay", context);  // 51 L
-    CreateComponentDep<TrafficSpawnManager>(context);  // 52 M
+    CreateComponentDep<TrafficSpawnManager>(context);                            // 52 M
 }
 
 namespace {
