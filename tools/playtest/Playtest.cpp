@@ -20,6 +20,7 @@
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
 #include "content/Game.h"
+#include "drive/state/StateDriveRoute.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/host/App.h"
@@ -530,6 +531,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         if (w[1] == "bus") {
             return GivenBus(w);
         }
+        if (w[1] == "bus-change") {
+            return GivenBusChange(w);
+        }
         if (w[1] == "route") {
             return GivenRoute(w);
         }
@@ -576,7 +580,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             const int frames = static_cast<int>(std::lround(kDefaultStateWait / kFrameSeconds));
             bool entered = false;
             for (int i = 0; i <= frames && !Engine::App::IsQuitting(); ++i) {
-                if (StateName() == "DriveRoute" && TakesInput()) {
+                // The pedals answer once the camera's start flight has arrived behind the bus.
+                auto* drive = states->GetCurrentState<StateDriveRoute>();
+                if (StateName() == "DriveRoute" && TakesInput() && drive != nullptr && !drive->BlockBusThrottle()) {
                     return true;
                 }
                 if (entered && StateName() != "DriveRoute") {
@@ -601,6 +607,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     }
     if (command == "trace") {
         return arguments(1, 1) && Trace(w[1]);
+    }
+    if (command == "cancel-drive") {
+        return arguments(0, 0) && CancelDrive();
     }
     if (command == "dump") {
         std::printf("%s\n", Dump().c_str());

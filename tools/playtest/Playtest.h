@@ -50,6 +50,10 @@ private:
         double gameSeconds = 0.0;
     };
     bool DriveCommand(const std::string& manner, double seconds);
+    /// `given bus-change BUSID`: the running drive goes on in that model, where the old bus stood.
+    bool GivenBusChange(const std::vector<std::string>& words);
+    /// `cancel-drive`: ends the drive from the pause menu and checks that nothing of it stays behind.
+    bool CancelDrive();
     bool ExpectExperience(bool driver, int64_t least);
     bool Run(const std::vector<std::string>& words, const std::filesystem::path& source);
     void Frame();
