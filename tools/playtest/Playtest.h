@@ -2,13 +2,18 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
 
+#include "drive/DriveEvent.h"
+
 namespace Taviq::Kelvor {
 
+class Autopilot;
+class BusRoute;
 class Game;
 
 /// Runs play scripts against the real game on a virtual clock: one command a line, `#` starts a comment.
@@ -47,8 +52,22 @@ private:
         int collisions = 0;
         int resets = 0;
         double gameSeconds = 0.0;
+        std::vector<std::string> events;  ///< "Name success +3.0", in the order they ended
     };
-    bool DriveCommand(const std::string& manner, double seconds);
+    /// A drive event as it ended: its result and what it did to the passengers' satisfaction.
+    struct EventRecord {
+        DriveEvent event = DriveEvent::None;
+        bool success = false;
+        float satisfaction = 0.0f;  ///< satisfaction points asked for
+    };
+    /// How a drive of the autopilot ends.
+    enum class DriveUntil { RouteEnd, EventStarted, EventEnded };
+    bool DriveCommand(const std::string& manner, double seconds, DriveUntil until, bool answersEvents);
+    /// `given event NAME|random`: the next drives force that drive event at its first chance, with no random ones.
+    bool GivenEvent(const std::vector<std::string>& words);
+    /// `expect-event NAME success|fail`: the last drive event that ended was that one, with that result and a
+    /// satisfaction change of the matching sign.
+    bool ExpectEvent(const std::vector<std::string>& words);
     bool ExpectExperience(bool driver, int64_t least);
     bool Run(const std::vector<std::string>& words, const std::filesystem::path& source);
     void Frame();
@@ -80,6 +99,14 @@ private:
     std::string failure;
     int includeDepth = 0;
     std::vector<DriveRecord> drives;
+    /// The autopilot of the drive under way: a drive split over several commands keeps its driver, who knows
+    /// which stop it is serving.
+    std::unique_ptr<Autopilot> pilot;
+    std::weak_ptr<BusRoute> pilotRoute;
+    std::string pilotManner;
+    std::optional<DriveEvent> forcedEvent;   ///< still to be forced
+    std::optional<DriveEvent> watchedEvent;  ///< the one asked for, whose start or end a drive may wait for
+    std::vector<EventRecord> endedEvents;
 };
 
 }  // namespace Taviq::Kelvor
