@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,9 +69,19 @@ private:
     /// `expect-event NAME success|fail`: the last drive event that ended was that one, with that result and a
     /// satisfaction change of the matching sign.
     bool ExpectEvent(const std::vector<std::string>& words);
+    /// `given bus-change BUSID`: the running drive goes on in that model, where the old bus stood.
+    bool GivenBusChange(const std::vector<std::string>& words);
+    /// `cancel-drive`: ends the drive from the pause menu and checks that nothing of it stays behind.
+    bool CancelDrive();
+    /// What a drive event may leave behind that it must not: a marker, the splash, a blocked door, a snoring
+    /// passenger, a car parked in a stop, or the incident itself.
+    void DriveEventLeftovers(std::vector<std::string>& left) const;
     bool ExpectExperience(bool driver, int64_t least);
     bool Run(const std::vector<std::string>& words, const std::filesystem::path& source);
     void Frame();
+    /// `trace FILE|off`: from now on one line a frame into FILE, of what a run must repeat exactly.
+    bool Trace(const std::string& target);
+    void TraceFrame();
     void Frames(int count);
     [[nodiscard]] std::string StateName() const;
     [[nodiscard]] bool TakesInput() const;
@@ -107,6 +118,7 @@ private:
     std::optional<DriveEvent> forcedEvent;   ///< still to be forced
     std::optional<DriveEvent> watchedEvent;  ///< the one asked for, whose start or end a drive may wait for
     std::vector<EventRecord> endedEvents;
+    std::unique_ptr<std::ofstream> trace;  ///< open while tracing
 };
 
 }  // namespace Taviq::Kelvor
