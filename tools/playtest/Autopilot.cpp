@@ -244,7 +244,15 @@ void Autopilot::Tickets(Controls& out, bool listens) {
         return;
     }
     if (!tickets->CurrentTicket()) {
-        out.interact = true;  // the interact button takes the request on its notice
+        // The interact button takes the first notice that answers it; while a drive event's notice waits to be
+        // left alone, the request's own button is touched instead.
+        auto* events = registry->Get<DriveEventGameplay>();
+        const bool eventWaits = events != nullptr && events->CurrentInstance() && events->CurrentInstance()->Interactable();
+        if (eventWaits && !answersEvents) {
+            out.tap = "Sell";
+        } else {
+            out.interact = true;
+        }
         return;
     }
     // The passenger said which ticket: its button on the ticket panel.

@@ -110,6 +110,7 @@ private:
     std::string failure;
     int includeDepth = 0;
     std::vector<DriveRecord> drives;
+    std::weak_ptr<BusRoute> recordRoute;  ///< the drive of the last record
     /// The autopilot of the drive under way: a drive split over several commands keeps its driver, who knows
     /// which stop it is serving.
     std::unique_ptr<Autopilot> pilot;

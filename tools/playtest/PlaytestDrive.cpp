@@ -104,13 +104,21 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
         pilotManner = manner;
     }
     pilot->SetAnswersEvents(answersEvents);
+    // A drive driven over several commands is one drive of the summary.
     DriveRecord record;
+    double earlier = 0.0;  ///< s driven by the commands before on this drive
+    if (!drives.empty() && recordRoute.lock() == drive->PlayerRoute()) {
+        record = drives.back();
+        earlier = record.gameSeconds;
+        drives.pop_back();
+    }
+    recordRoute = drive->PlayerRoute();
     const auto& route = *drive->PlayerRoute();
     record.route = route.RouteData() ? std::atoi(route.RouteData()->RouteNumber.c_str()) : 0;
     record.stops = route.NumberofStopsInRoute();
     record.bus = drive->PlayerBus()->Owner().Name();
     const std::shared_ptr<BusRoute> kept = drive->PlayerRoute();
-    int collisions = 0;
+    int collisions = record.collisions;
     Engine::Trackable counter;
     if (auto* notifications = game->Registry().Get<DrivingNotificationGameplay>()) {
         notifications->OnDrivingNotification.Add(counter, [&collisions](DrivingNotificationGameplay&, const DrivingNotification& n) {
@@ -130,12 +138,14 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
                                         [&](DriveEvent started) { watchedStarted = watchedStarted || (watched && started == *watched); });
         // An event that had started has just added its change of satisfaction when its end is raised.
         driveEvents->OnEventEnded.Add(counter, [&](DriveEvent ended, bool success) {
-            if (satisfaction == nullptr || satisfaction->SatisfactionChanges().Count() == 0) {
-                return;
-            }
-            const auto& changes = satisfaction->SatisfactionChanges();
-            const auto& change = changes[changes.Count() - 1];
+            const auto* changes = satisfaction != nullptr ? &satisfaction->SatisfactionChanges() : nullptr;
+            const auto change = changes != nullptr && changes->Count() > 0 ? (*changes)[changes->Count() - 1] : nullptr;
             if (!change || change == lastChange || !change->IsEvent() || change->changeReason.driveEvent != ended) {
+                // Dropped before it started (nobody boarded to block the door, the next stop came too near): the
+                // event asked for is forced again at the next chance.
+                if (watched && ended == *watched) {
+                    forcedEvent = *watched;
+                }
                 return;
             }
             lastChange = change;
@@ -145,10 +155,10 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
             watchedEnded = watchedEnded || (watched && ended == *watched);
         });
     }
-    const double start = Engine::Time::GameTime();
+    const double start = Engine::Time::GameTime() - earlier;
     const int frames = static_cast<int>(std::lround(seconds / kFrameSeconds));
     bool pressed = false;
-    int resets = 0;
+    int resets = record.resets;
     glm::vec3 last = drive->PlayerBus()->GetTransform().Position();
     for (int i = 0; i < frames && !Engine::App::IsQuitting() && StateName() == "DriveRoute"; ++i) {
         if ((until == DriveUntil::EventStarted && watchedStarted) || (until == DriveUntil::EventEnded && watchedEnded)) {
@@ -202,6 +212,9 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
     }
     if (until != DriveUntil::RouteEnd) {
         record.gameSeconds = Engine::Time::GameTime() - start;
+        record.collisions = collisions;
+        record.resets = resets;
+        record.served = std::min(kept->GetCurrentStopID() + (kept->Active() ? 0 : 1), record.stops);
         drives.push_back(record);  // a drive stopped in the middle: the next command goes on with it
         return (until == DriveUntil::EventStarted ? watchedStarted : watchedEnded) ||
                Fail(watched ? NameOf(*watched) + " did not " + (until == DriveUntil::EventStarted ? "start" : "end") + " in time"
