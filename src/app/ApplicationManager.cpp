@@ -510,6 +510,7 @@ void ApplicationManager::WireDriveModules(StartUpContext& context) {
         tickets->SetNotifications(Engine::Ref<DrivingNotificationGameplay>(*notifications));
     }
     if (driveEvents != nullptr) {
+        driveEvents->InitHandlers(*this);
         driveEvents->SetSatisfaction(satisfaction);
         if (auto* flags = Get<DriveFlagManager>()) {
             driveEvents->ListenToFlags(*flags);

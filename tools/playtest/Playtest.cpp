@@ -1,5 +1,7 @@
 #include "Playtest.h"
 
+#include "Autopilot.h"
+
 #include <sys/resource.h>
 
 #include <chrono>
@@ -523,7 +525,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     }
     if (command == "given") {
         if (w.size() < 2) {
-            return Fail("given needs what: company, bus BUSID, route NUMBER, state NAME, time N or drive");
+            return Fail("given needs what: company, bus BUSID, route NUMBER, state NAME, time N, event NAME or drive");
         }
         if (w[1] == "company") {
             return GivenCompany(w);
@@ -568,6 +570,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             }
             return Fail("the state is " + StateName() + ", not " + w[2]);
         }
+        if (w[1] == "event") {
+            return GivenEvent(w);
+        }
         if (w[1] == "drive") {
             if (!arguments(1, 1)) {
                 return false;
@@ -593,17 +598,34 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             }
             return Fail("the drive was left: the state is " + StateName() + ", not DriveRoute");
         }
-        return Fail("given knows company, bus BUSID, route NUMBER, state NAME, time N and drive, not \"" + w[1] + "\"");
+        return Fail("given knows company, bus BUSID, route NUMBER, state NAME, time N, event NAME and drive, not \"" + w[1] + "\"");
     }
     if (command == "drive") {
-        if (!arguments(1, 2) || (w[1] != "careful" && w[1] != "reckless")) {
-            return Fail("drive takes careful or reckless, and seconds");
+        // drive careful|reckless [SECONDS] [until event-started|event-ended] [ignoring-events]
+        if (w.size() < 2 || (w[1] != "careful" && w[1] != "reckless")) {
+            return Fail("drive takes careful or reckless, then seconds, until event-started or event-ended, ignoring-events");
         }
-        auto seconds = w.size() > 2 ? Number(w[2]) : std::optional<double>(900.0);
+        std::optional<double> seconds = 900.0;
+        DriveUntil until = DriveUntil::RouteEnd;
+        bool answers = w[1] == "careful";
+        for (size_t i = 2; i < w.size(); ++i) {
+            if (w[i] == "until" && i + 1 < w.size() && (w[i + 1] == "event-started" || w[i + 1] == "event-ended")) {
+                until = w[++i] == "event-started" ? DriveUntil::EventStarted : DriveUntil::EventEnded;
+            } else if (w[i] == "ignoring-events") {
+                answers = false;
+            } else if (i == 2) {
+                seconds = Number(w[i]);
+            } else {
+                return Fail("drive does not know \"" + w[i] + "\"");
+            }
+        }
         if (!seconds || *seconds > 3600) {
             return Fail("drive needs seconds from 0 to 3600");
         }
-        return DriveCommand(w[1], *seconds);
+        return DriveCommand(w[1], *seconds, until, answers);
+    }
+    if (command == "expect-event") {
+        return ExpectEvent(w);
     }
     if (command == "trace") {
         return arguments(1, 1) && Trace(w[1]);
@@ -758,7 +780,8 @@ std::string Playtest::Summary() const {
                                      {"rank", drive.rank},
                                      {"collisions", drive.collisions},
                                      {"resets", drive.resets},
-                                     {"game_s", std::round(drive.gameSeconds * 100.0) / 100.0}});
+                                     {"game_s", std::round(drive.gameSeconds * 100.0) / 100.0},
+                                     {"events", drive.events}});
     }
     return summary.dump();
 }

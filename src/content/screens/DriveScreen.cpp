@@ -7,6 +7,7 @@
 #include "content/DriveControls.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "content/vehicles/DriveEventLooks.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Global.h"
 #include "engine/scene/Object.h"
@@ -485,6 +486,9 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
             .Name("DriveScreen")
             .Fill()
             .After([](Object& o) {
+                // Under every control: the splash is on the glass, the buttons are not.
+                AddHudSplash(o);
+                o.Child(o.ChildCount() - 1).SetSiblingIndex(0);
                 auto& hudComponent = o.AddComponent<Hud>();
                 hudComponent.Container = o.FindChild("HudContainer");
                 hudComponent.LinearSteeringContainer = o.FindDescendant("SteeringSlider");
