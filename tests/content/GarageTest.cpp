@@ -259,6 +259,26 @@ TEST_F(BusScreens, QuickSelectionsInTheGarageShowOnlyTheFirstAndTheLast) {
     EXPECT_EQ(top->Name(), "Nordvik12");
 }
 
+TEST_F(BusScreens, AModelPreviewedInTheGarageIsNoOwnedBusToSellOrPaint) {
+    Found(3, 0);
+    auto* garage = OpenGarage();
+    ASSERT_NE(garage, nullptr);
+    auto preview = garage->UserSetPreviewBus(Model(BusID::Highline11));
+    RunUntil([&] { return preview.IsDone(); });
+    auto* selection = garage->GetBusSelection();
+    EXPECT_TRUE(selection->SelectedBusGuid().IsEmpty());
+    ASSERT_TRUE(selection->SelectedBusData());
+    EXPECT_EQ(selection->SelectedBusData()->busID, BusID::Highline11);
+    EXPECT_EQ(ShownBuses(), 1);
+    auto selling = garage->UserSellBus();
+    auto painting = garage->UserBeginCustomizeColor(CustomisationColor::Primary);
+    EXPECT_TRUE(selling.IsDone() && painting.IsDone());
+    EXPECT_EQ(Answer(true), "");
+    EXPECT_EQ(garage->CustomisationColorPopup(), CustomisationColor::None);
+    EXPECT_EQ(Get<BusManager>()->FleetBusCount(), 1);
+    EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
+}
+
 TEST_F(BusScreens, LeavingTheStandsPickDuringAPreviewLetsTheNextVisitShowBuses) {
     Found(1, 0);
     auto* pick = Open<StateVandrelSelectBus>();

@@ -156,6 +156,7 @@ Engine::Task<> StateBusGarage::UserSetPreviewBus(BusData data) {
     if (unlocks != nullptr) {
         unlocks->ClearNew(data.busID);
     }
+    NotifyPropertyChanged("UserSetPreviewBus");
     auto spawned = Spawn(data.busID, BusCustomization{});
     co_await spawned;
     if (actions != nullptr) {
