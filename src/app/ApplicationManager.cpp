@@ -26,6 +26,7 @@
 #include "drive/DrivingSatisfactionGameplay.h"
 #include "drive/GameplayManager.h"
 #include "drive/RatingGameplay.h"
+#include "drive/SpeedCameraGameplay.h"
 #include "drive/TicketGameplay.h"
 #include "drive/passengers/BarkManager.h"
 #include "drive/passengers/PassengerComponent.h"
@@ -437,8 +438,8 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     LoadAsyncComponentDep<DriveEventGameplay>("DriveEventGameplay", context);                    // 49 L
     LoadAsyncComponentDep<TicketGameplay>("TicketGameplay", context);                            // 50 L
     Wire(context, [&context](ApplicationManager& registry) { registry.WireDriveModules(context); }, {});
-    // 51 SpeedCameraGameplay (L)
-    CreateComponentDep<TrafficSpawnManager>(context);  // 52 M
+    LoadAsyncComponentDep<SpeedCameraGameplay>("SpeedCameraGameplay", context);  // 51 L
+    CreateComponentDep<TrafficSpawnManager>(context);                            // 52 M
 }
 
 namespace {

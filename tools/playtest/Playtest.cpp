@@ -34,6 +34,7 @@
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
 #include "persistence/ProfileSlotManager.h"
+#include "roadnet/Environment.h"
 #include "routes/RouteManager.h"
 
 namespace Taviq::Kelvor {
@@ -522,7 +523,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     }
     if (command == "given") {
         if (w.size() < 2) {
-            return Fail("given needs what: company, bus BUSID, route NUMBER, state NAME or drive");
+            return Fail("given needs what: company, bus BUSID, route NUMBER, state NAME, time N or drive");
         }
         if (w[1] == "company") {
             return GivenCompany(w);
@@ -535,6 +536,22 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         if (w[1] == "route") {
             return GivenRoute(w);
+        }
+        if (w[1] == "time") {
+            // Morning, afternoon or evening, on every scene's light from now on.
+            auto index = w.size() == 3 ? Number(w[2]) : std::nullopt;
+            if (!index || *index > 2 || *index != std::floor(*index)) {
+                return Fail("given time takes 0, 1 or 2: morning, afternoon or evening");
+            }
+            auto environments = game->Host().GetWorld().FindComponents<Environment>();
+            if (environments.empty()) {
+                return Fail("no scene has a time of day to set: the state is " + StateName());
+            }
+            for (auto& environment : environments) {
+                environment->SetTimeOfDayWithIndex(static_cast<int32_t>(*index));
+            }
+            Frame();
+            return true;
         }
         if (w[1] == "state") {
             EGameStateType wanted{};
@@ -576,7 +593,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             }
             return Fail("the drive was left: the state is " + StateName() + ", not DriveRoute");
         }
-        return Fail("given knows company, bus BUSID, route NUMBER, state NAME and drive, not \"" + w[1] + "\"");
+        return Fail("given knows company, bus BUSID, route NUMBER, state NAME, time N and drive, not \"" + w[1] + "\"");
     }
     if (command == "drive") {
         if (!arguments(1, 2) || (w[1] != "careful" && w[1] != "reckless")) {
