@@ -101,8 +101,8 @@ void RegisterDepotScene() {
         Camera(scene, "CameraCompany", company + frame.out * 24.0f + frame.along * 13.0f + glm::vec3(0.0f, 4.0f, 0.0f), centre, false);
         // The garage's: a three-quarter view from the front, far enough that an articulated bus fits the square
         // beside the garage's panel.
-        Camera(scene, "CameraGarage", garage + frame.out * 21.0f + frame.along * 11.0f + glm::vec3(0.0f, 4.0f, 0.0f),
-               garage + frame.along * 1.5f + glm::vec3(0.0f, 1.4f, 0.0f), true);
+        Camera(scene, "CameraGarage", garage + frame.out * 21.0f + frame.along * 20.0f + glm::vec3(0.0f, 4.5f, 0.0f),
+               garage - frame.along * 0.5f + glm::vec3(0.0f, 1.4f, 0.0f), true);
         // Showroom light: a warm key from the front, a fill from the other side.
         ShowroomLight(scene, company + frame.out * 8.0f - frame.along * 5.0f + glm::vec3(0.0f, 7.0f, 0.0f), centre, 2.2f);
         ShowroomLight(scene, company + frame.out * 6.0f + frame.along * 8.0f + glm::vec3(0.0f, 6.0f, 0.0f), centre, 1.4f);

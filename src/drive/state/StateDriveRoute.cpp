@@ -35,6 +35,7 @@
 #include "ui/PopupManager.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusAnimation.h"
+#include "vehicle/BusCustomizationHookup.h"
 #include "vehicle/BusData.h"
 #include "vehicle/BusResetHandler.h"
 #include "vehicle/VehicleCameraRig.h"
@@ -280,6 +281,12 @@ void StateDriveRoute::InstallPlayerBus(Engine::Ref<Engine::Object> root, std::sh
     playerBus = root->GetComponentInChildren<Bus>(true);
     playerRoute = std::move(route);
     auto* registry = Registry();
+    if (auto* fleet = registry != nullptr ? registry->Get<BusManager>() : nullptr; fleet != nullptr && fleet->ActiveBus().IsValid()) {
+        // The bus wears the paint the player gave it in the garage.
+        for (const auto& paint : root->GetComponentsInChildren<BusCustomizationHookup>(true)) {
+            paint->ApplyBusCustomization(fleet->ActiveBus().Customization);
+        }
+    }
     if (auto* players = registry != nullptr ? registry->Get<PlayerInputManager>() : nullptr) {
         players->SetPlayerBus(playerBus);
         // The player's pedals and wheel take over from the bus's resting input.
