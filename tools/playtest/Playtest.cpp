@@ -19,6 +19,9 @@
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
+#include "career/MissionManager.h"
+#include "career/RevealManager.h"
+#include "career/tutorial/TutorialManager.h"
 #include "content/Game.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -342,7 +345,7 @@ bool Playtest::GivenCompany(const std::vector<std::string>& w) {
         return Fail("every profile slot holds a company already");
     }
     // What company selection and creation do with the defaults: the slot becomes current, creation empties it and
-    // sets the defaults, and creating the company goes on to the main menu, since the tutorial is off.
+    // sets the defaults, the player skips the tutorial, and creating the company goes on to the main menu.
     slots->MakeSlotValid(slot);
     auto* states = registry.Get<GameStateManager>();
     auto* creation = states != nullptr ? states->GetState<StateCompanyCreation>() : nullptr;
@@ -357,12 +360,30 @@ bool Playtest::GivenCompany(const std::vector<std::string>& w) {
     if (StateName() != "CompanyCreation" || !creation->IsReady()) {
         return Fail("company creation did not open: the state is " + StateName());
     }
+    if (auto* tutorial = registry.Get<TutorialManager>()) {
+        tutorial->SkipTutorial();
+    }
     auto created = creation->UserCreateAndLoadCompany();
     for (int i = 0; i <= frames && !(StateName() == "MainMenu" && TakesInput()); ++i) {
         Frame();
     }
     if (!created.IsSucceeded() || StateName() != "MainMenu") {
         return Fail("the founded company did not reach the main menu: the state is " + StateName());
+    }
+    // The story's first words and what the skip paid are acknowledged, as a player would, so the menu is clear.
+    auto* missions = registry.Get<MissionManager>();
+    auto* reveals = registry.Get<RevealManager>();
+    for (int i = 0; i < 100; ++i) {
+        if (missions != nullptr && missions->StartedMission()) {
+            missions->UserStartMission();
+        } else if (missions != nullptr && missions->CurrentCompletedErrand()) {
+            missions->UserHandleMissionComplete();
+        } else if (reveals != nullptr && reveals->CurrentReveal()) {
+            (void)reveals->UserNext();
+        } else {
+            break;
+        }
+        Frame();
     }
     if (level) {
         experience->ApplyXP(ExperienceTarget::Driver, experience->DriverInfo().Table().TotalForLevel(static_cast<int32_t>(*level)));
@@ -569,12 +590,17 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         return Fail("given knows company, bus BUSID, route NUMBER, state NAME and drive, not \"" + w[1] + "\"");
     }
     if (command == "drive") {
-        if (!arguments(1, 2) || (w[1] != "careful" && w[1] != "reckless")) {
-            return Fail("drive takes careful or reckless, and seconds");
+        // drive careful|reckless [SECONDS [until "TEXT"]]: the driver stops as soon as that text shows.
+        const bool until = w.size() == 5 && w[3] == "until";
+        if ((!until && !arguments(1, 2)) || (w[1] != "careful" && w[1] != "reckless")) {
+            return Fail("drive takes careful or reckless, seconds, and maybe until \"TEXT\"");
         }
         auto seconds = w.size() > 2 ? Number(w[2]) : std::optional<double>(900.0);
         if (!seconds || *seconds > 3600) {
             return Fail("drive needs seconds from 0 to 3600");
+        }
+        if (until) {
+            return DriveCommand(w[1], *seconds, w[4]) || Fail("\"" + w[4] + "\" did not show while driving");
         }
         return DriveCommand(w[1], *seconds);
     }

@@ -7,8 +7,11 @@
 
 #include <glm/vec2.hpp>
 
+#include "Autopilot.h"
+
 namespace Taviq::Kelvor {
 
+class BusRoute;
 class Game;
 
 /// Runs play scripts against the real game on a virtual clock: one command a line, `#` starts a comment.
@@ -48,7 +51,8 @@ private:
         int resets = 0;
         double gameSeconds = 0.0;
     };
-    bool DriveCommand(const std::string& manner, double seconds);
+    /// With `until`, the driver stops as soon as that text shows; false when it never did.
+    bool DriveCommand(const std::string& manner, double seconds, const std::string& until = {});
     bool ExpectExperience(bool driver, int64_t least);
     bool Run(const std::vector<std::string>& words, const std::filesystem::path& source);
     void Frame();
@@ -74,6 +78,10 @@ private:
     std::filesystem::path saves;         ///< this run's own, empty at the start, removed at the end
     bool padConnected = false;           ///< the scripted pad
     bool autopilotPadConnected = false;  ///< the autopilot's own
+    /// The driver of the running drive: one that stops when a text shows takes the wheel again where it left it.
+    std::unique_ptr<Autopilot> pilot;
+    std::weak_ptr<BusRoute> pilotRoute;
+    std::string pilotManner;
     std::unique_ptr<Game> game;
     std::unique_ptr<Stats> stats;
     bool rendering = false;

@@ -33,7 +33,7 @@ constexpr const char* kRanks[] = {"None", "D", "C", "B", "A", "S"};
 void Send(Engine::InputSystem& input, const char* control, float value) { input.Queue(Engine::PadControlEvent{kPad, control, value, {}}); }
 }  // namespace
 
-bool Playtest::DriveCommand(const std::string& manner, double seconds) {
+bool Playtest::DriveCommand(const std::string& manner, double seconds, const std::string& until) {
     auto* states = game->Registry().Get<GameStateManager>();
     auto* drive = states != nullptr ? states->GetCurrentState<StateDriveRoute>() : nullptr;
     if (drive == nullptr || !drive->PlayerBus() || !drive->PlayerRoute()) {
@@ -45,7 +45,11 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
         Frame();
         autopilotPadConnected = true;
     }
-    Autopilot pilot(manner == "careful" ? Autopilot::Style::Careful : Autopilot::Style::Reckless, game->Registry());
+    if (!pilot || pilotManner != manner || pilotRoute.lock() != drive->PlayerRoute()) {
+        pilot = std::make_unique<Autopilot>(manner == "careful" ? Autopilot::Style::Careful : Autopilot::Style::Reckless, game->Registry());
+        pilotRoute = drive->PlayerRoute();
+        pilotManner = manner;
+    }
     DriveRecord record;
     const auto& route = *drive->PlayerRoute();
     record.route = route.RouteData() ? std::atoi(route.RouteData()->RouteNumber.c_str()) : 0;
@@ -65,8 +69,13 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
     bool pressed = false;
     int resets = 0;
     glm::vec3 last = drive->PlayerBus()->GetTransform().Position();
+    bool seen = false;
     for (int i = 0; i < frames && !Engine::App::IsQuitting() && StateName() == "DriveRoute"; ++i) {
-        Autopilot::Controls pad = pilot.Step(kFrameSeconds);
+        if (!until.empty() && Expect(until)) {
+            seen = true;
+            break;
+        }
+        Autopilot::Controls pad = pilot->Step(kFrameSeconds);
         Send(input, "rightTrigger", pad.throttle);
         Send(input, "leftTrigger", pad.brake);
         input.Queue(Engine::PadControlEvent{kPad, "leftStick", 0.0f, {pad.steer, 0.0f}});
@@ -106,7 +115,7 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
         }
     }
     drives.push_back(record);
-    return true;
+    return until.empty() || seen || Expect(until);
 }
 
 bool Playtest::ExpectExperience(bool driver, int64_t least) {
