@@ -15,6 +15,7 @@
 #include "content/screens/CompanySelectionScreen.h"
 #include "content/screens/DriveScreen.h"
 #include "content/screens/MainMenuScreen.h"
+#include "content/screens/QuestsScreen.h"
 #include "content/screens/RouteEndScreen.h"
 #include "content/screens/RouteSelectionScreen.h"
 #include "drive/state/StateDriveRoute.h"
@@ -177,7 +178,7 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::BusDealersip, BusDealershipState()},
             {T::DriveRoute, DriveRouteState(drive)},
             {T::RouteEnd, RouteEndState()},
-            {T::Quests, State<StateQuests>("Quests")},
+            {T::Quests, QuestsState()},
             {T::Settings, State<StateSettings>("Settings")},
             {T::Statistics, State<StateStatistics>("Statistics")},
             {T::DriveBenchmark, State<StateDriveBenchmark>("DriveBenchmark", drive)},

@@ -21,6 +21,9 @@
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
+#include "career/MissionManager.h"
+#include "career/RevealManager.h"
+#include "career/tutorial/TutorialManager.h"
 #include "content/Game.h"
 #include "drive/state/StateDriveRoute.h"
 #include "engine/core/Log.h"
@@ -350,7 +353,7 @@ bool Playtest::GivenCompany(const std::vector<std::string>& w) {
         return Fail("every profile slot holds a company already");
     }
     // What company selection and creation do with the defaults: the slot becomes current, creation empties it and
-    // sets the defaults, and creating the company goes on to the main menu, since the tutorial is off.
+    // sets the defaults, the player skips the tutorial, and creating the company goes on to the main menu.
     slots->MakeSlotValid(slot);
     auto* states = registry.Get<GameStateManager>();
     auto* creation = states != nullptr ? states->GetState<StateCompanyCreation>() : nullptr;
@@ -365,12 +368,30 @@ bool Playtest::GivenCompany(const std::vector<std::string>& w) {
     if (StateName() != "CompanyCreation" || !creation->IsReady()) {
         return Fail("company creation did not open: the state is " + StateName());
     }
+    if (auto* tutorial = registry.Get<TutorialManager>()) {
+        tutorial->SkipTutorial();
+    }
     auto created = creation->UserCreateAndLoadCompany();
     for (int i = 0; i <= frames && !(StateName() == "MainMenu" && TakesInput()); ++i) {
         Frame();
     }
     if (!created.IsSucceeded() || StateName() != "MainMenu") {
         return Fail("the founded company did not reach the main menu: the state is " + StateName());
+    }
+    // The story's first words and what the skip paid are acknowledged, as a player would, so the menu is clear.
+    auto* missions = registry.Get<MissionManager>();
+    auto* reveals = registry.Get<RevealManager>();
+    for (int i = 0; i < 100; ++i) {
+        if (missions != nullptr && missions->StartedMission()) {
+            missions->UserStartMission();
+        } else if (missions != nullptr && missions->CurrentCompletedErrand()) {
+            missions->UserHandleMissionComplete();
+        } else if (reveals != nullptr && reveals->CurrentReveal()) {
+            (void)reveals->UserNext();
+        } else {
+            break;
+        }
+        Frame();
     }
     if (level) {
         experience->ApplyXP(ExperienceTarget::Driver, experience->DriverInfo().Table().TotalForLevel(static_cast<int32_t>(*level)));
@@ -601,16 +622,22 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         return Fail("given knows company, bus BUSID, route NUMBER, state NAME, time N, event NAME and drive, not \"" + w[1] + "\"");
     }
     if (command == "drive") {
-        // drive careful|reckless [SECONDS] [until event-started|event-ended] [ignoring-events]
+        // drive careful|reckless [SECONDS] [until event-started|event-ended|"TEXT"] [ignoring-events]: with a text, the
+        // driver stops as soon as that text shows.
         if (w.size() < 2 || (w[1] != "careful" && w[1] != "reckless")) {
-            return Fail("drive takes careful or reckless, then seconds, until event-started or event-ended, ignoring-events");
+            return Fail("drive takes careful or reckless, then seconds, until event-started, event-ended or \"TEXT\", ignoring-events");
         }
         std::optional<double> seconds = 900.0;
         DriveUntil until = DriveUntil::RouteEnd;
+        std::string untilText;
         bool answers = w[1] == "careful";
         for (size_t i = 2; i < w.size(); ++i) {
-            if (w[i] == "until" && i + 1 < w.size() && (w[i + 1] == "event-started" || w[i + 1] == "event-ended")) {
-                until = w[++i] == "event-started" ? DriveUntil::EventStarted : DriveUntil::EventEnded;
+            if (w[i] == "until" && i + 1 < w.size()) {
+                const std::string& what = w[++i];
+                until = what == "event-started" ? DriveUntil::EventStarted
+                        : what == "event-ended" ? DriveUntil::EventEnded
+                                                : DriveUntil::Text;
+                untilText = until == DriveUntil::Text ? what : std::string();
             } else if (w[i] == "ignoring-events") {
                 answers = false;
             } else if (i == 2) {
@@ -621,6 +648,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         if (!seconds || *seconds > 3600) {
             return Fail("drive needs seconds from 0 to 3600");
+        }
+        if (until == DriveUntil::Text) {
+            return DriveCommand(w[1], *seconds, until, answers, untilText) || Fail("\"" + untilText + "\" did not show while driving");
         }
         return DriveCommand(w[1], *seconds, until, answers);
     }

@@ -21,6 +21,7 @@
 #include "ui/bindings/DriveHudBindings.h"
 #include "ui/bindings/PauseMenuBindings.h"
 #include "ui/bindings/TicketBindings.h"
+#include "ui/bindings/TutorialBindings.h"
 #include "ui/drive/DriveScreenLink.h"
 #include "ui/drive/Hud.h"
 #include "ui/drive/RadialMenu.h"
@@ -277,18 +278,23 @@ Ui::Node RadialMenuNode() {
 
 /// The bus buttons at the right edge above the pedals, and the drawer of the rarer ones.
 Ui::Node BusButtons() {
-    return Ui::Column(Theme::Stack, Ui::Row(Theme::Stack, HoldButton("campaign", "Horn"), ToggleButton("door_sliding", "OpenAllDoors")),
-                      Ui::Row(Theme::Stack, ToggleButton("turn_left", "IndicatorLeft"), ToggleButton("turn_right", "IndicatorRight")),
-                      Ui::Row(Theme::Stack, ToggleButton("warning", "HazardWarning"), HoldButton("videocam", "NextCamera")),
-                      Ui::Row(Theme::Stack, HoldButton("pause", "MenuPause"),
-                              Ui::Panel(kKnob, {Ui::Panel(kOn).Name("On").Fill(), Ui::Icon("more_horiz", 44.0f).At({0.5f, 0.5f}, {44, 44})})
-                                  .Name("More")
-                                  .Width(kButton)
-                                  .Height(kButton)
-                                  .After([](Object& o) {
-                                      auto& toggle = o.AddComponent<Engine::Toggle>();
-                                      toggle.checkmark = o.FindChild("On");
-                                  })))
+    auto at = [](UserAction action) { return [action](UserActionPoint& point) { point.userAction = action; }; };
+    return Ui::Column(
+               Theme::Stack,
+               Ui::Row(Theme::Stack, HoldButton("campaign", "Horn").With<UserActionPoint>(at(UserAction::BusHorn)),
+                       ToggleButton("door_sliding", "OpenAllDoors").With<UserActionPoint>(at(UserAction::BusToggleDoor))),
+               Ui::Row(Theme::Stack, ToggleButton("turn_left", "IndicatorLeft").With<UserActionPoint>(at(UserAction::BusIndicatorLeft)),
+                       ToggleButton("turn_right", "IndicatorRight").With<UserActionPoint>(at(UserAction::BusIndicatorRight))),
+               Ui::Row(Theme::Stack, ToggleButton("warning", "HazardWarning"), HoldButton("videocam", "NextCamera")),
+               Ui::Row(Theme::Stack, HoldButton("pause", "MenuPause"),
+                       Ui::Panel(kKnob, {Ui::Panel(kOn).Name("On").Fill(), Ui::Icon("more_horiz", 44.0f).At({0.5f, 0.5f}, {44, 44})})
+                           .Name("More")
+                           .Width(kButton)
+                           .Height(kButton)
+                           .After([](Object& o) {
+                               auto& toggle = o.AddComponent<Engine::Toggle>();
+                               toggle.checkmark = o.FindChild("On");
+                           })))
         .Name("BusButtons")
         .At({1.0f, 0.0f}, {2 * kButton + Theme::kGap, 4 * kButton + 3 * Theme::kGap}, {-Theme::kMargin - 56, 312});
 }
