@@ -15,6 +15,7 @@
 #include "content/screens/MainMenuScreen.h"
 #include "content/screens/RouteEndScreen.h"
 #include "content/screens/RouteSelectionScreen.h"
+#include "content/screens/SettingsScreen.h"
 #include "drive/state/StateDriveRoute.h"
 #include "drive/state/StateRouteEnd.h"
 #include "engine/core/Global.h"
@@ -153,11 +154,11 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::DriveRoute, DriveRouteState(drive)},
             {T::RouteEnd, RouteEndState()},
             {T::Quests, State<StateQuests>("Quests")},
-            {T::Settings, State<StateSettings>("Settings")},
+            {T::Settings, SettingsState()},
             {T::Statistics, State<StateStatistics>("Statistics")},
             {T::DriveBenchmark, State<StateDriveBenchmark>("DriveBenchmark", drive)},
-            {T::PrivacySettings, State<StatePrivacySettings>("PrivacySettings")},
-            {T::ImprintAndCredits, State<StateImprintAndCredits>("ImprintAndCredits")},
+            {T::PrivacySettings, PrivacyState()},
+            {T::ImprintAndCredits, CreditsState()},
             {T::Support, State<StateSupport>("Support")},
             {T::VandrelStart, State<StateVandrelStart>("VandrelStart")},
             {T::VandrelSelectBus, State<StateVandrelSelectBus>("VandrelSelectBus")},

@@ -7,6 +7,7 @@
 #include "app/states/StateMainMenuSubmenu.h"
 #include "app/states/StateQuests.h"
 #include "app/states/StateRouteSelection.h"
+#include "app/states/StateSettings.h"
 #include "app/states/StateStatistics.h"
 
 namespace Taviq::Kelvor {
@@ -20,10 +21,7 @@ class StateSignIn : public GameState {};
 class StateDebugDrive : public GameState {};
 class StateBusGarage : public GameState {};
 class StateBusDealership : public GameState {};
-class StateSettings : public GameState {};
 class StateDriveBenchmark : public GameState {};
-class StatePrivacySettings : public GameState {};
-class StateImprintAndCredits : public GameState {};
 class StateSupport : public GameState {};
 class StateVandrelStart : public GameState {};
 class StateVandrelSelectBus : public GameState {};
