@@ -14,10 +14,10 @@ void Enable(const std::vector<std::shared_ptr<Engine::PostEffect>>& passes, bool
 }  // namespace
 
 RendererSettings::RendererSettings(Engine::Renderer& renderer) : renderer(renderer) {
-    occlusion = Engine::MakeAmbientOcclusion(0.9f, 0.7f);
+    occlusion = Engine::MakeAmbientOcclusion(1.2f, 0.65f);
     // Morning mist over the harbour and the low streets, and a faint blue haze that lets the hills recede.
-    fogs.push_back(Engine::MakeHeightFog(4.0f, 1.6f, 25.0f));
-    fogs.push_back(Engine::MakeStylizedFog(Engine::FogMode::ExponentialSquared, 0.0016f, 0.0f, 300.0f, 0.6f));
+    fogs.push_back(Engine::MakeHeightFog(6.0f, 2.5f, 25.0f));
+    fogs.push_back(Engine::MakeStylizedFog(Engine::FogMode::ExponentialSquared, 0.0032f, 0.0f, 300.0f, 0.4f));
     // Lamps and lit windows bleed a little light after dusk; by day the picture stays crisp.
     bloom = Engine::MakeBloom(0.72f, 0.7f, true);
     blur = Engine::MakeBlur(1, 3.0f, 2);

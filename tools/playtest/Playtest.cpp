@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/ApplicationManager.h"
@@ -34,6 +35,7 @@
 #include "engine/ui/UiSystem.h"
 #include "persistence/ProfileSlotManager.h"
 #include "routes/RouteManager.h"
+#include "settings/SettingsManager.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -527,6 +529,23 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         if (w[1] == "route") {
             return GivenRoute(w);
+        }
+        if (w[1] == "setting") {
+            auto* settings = game->Registry().Get<SettingsManager>();
+            auto index = w.size() == 4 ? Number(w[3]) : std::optional<double>();
+            if (settings == nullptr || !index) {
+                return Fail("given setting takes a setting's key and a value index, such as GraphicsQuality 2");
+            }
+            for (const auto& selector : settings->Options()) {
+                if (selector->Option().SettingsKey() == w[2]) {
+                    if (*index < 0 || *index >= selector->ValueCount()) {
+                        return Fail(fmt::format("{} has {} values, not {}", w[2], selector->ValueCount(), w[3]));
+                    }
+                    selector->SetValue(static_cast<int32_t>(*index));
+                    return true;
+                }
+            }
+            return Fail("no setting has the key \"" + w[2] + "\"");
         }
         if (w[1] == "state") {
             EGameStateType wanted{};

@@ -17,31 +17,37 @@ std::shared_ptr<PostEffect> Pass(std::string name, std::string body, float scale
 }  // namespace
 
 std::vector<std::shared_ptr<PostEffect>> MakeAmbientOcclusion(float radius, float intensity) {
-    // Eight taps on a turned ring round each point, sized in metres at the point's distance: a tap that lies
-    // nearer the camera than the point, by less than the radius, shades it.
+    // Eight taps on a turned ring round each point, sized in metres at the point's distance. A tap shades the
+    // point as far as it rises above the point's own surface (whose normal comes from the depth), so flat ground
+    // seen at a slant stays clear, and not at all once it lies further than the radius.
     auto occlusion = Pass("Ambient occlusion", R"(uniform float _Radius;
 uniform float _Intensity;
 uniform vec4 _Projection;  // x: the projection's vertical scale
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
 void main() {
     if (IsSky(v_Uv)) {
         o_Colour = vec4(1.0);
         return;
     }
     vec3 p = WorldAt(v_Uv);
+    vec2 texel = _MainTex_TexelSize.xy;
+    vec3 n = normalize(cross(WorldAt(v_Uv + vec2(texel.x, 0.0)) - p, WorldAt(v_Uv + vec2(0.0, texel.y)) - p));
+    if (dot(n, _CameraWS - p) < 0.0) n = -n;
     float d = distance(p, _CameraWS);
-    float reach = clamp(_Radius * _Projection.x / max(d, 0.5) * 0.5, 0.002, 0.06);
-    float turn = Hash(v_Uv * _MainTex_TexelSize.zw) * 6.2831853;
+    float reach = clamp(_Radius * _Projection.x / max(d, 0.5) * 0.5, 0.002, 0.05);
+    // A fixed turn for each pixel of a 4 x 4 tile, which the combining pass's filter evens out.
+    vec2 cell = mod(floor(v_Uv * _MainTex_TexelSize.zw), 4.0);
+    float turn = (cell.x * 4.0 + cell.y) * 0.3926991;
+    float aspect = _MainTex_TexelSize.z / _MainTex_TexelSize.w;
     float occluded = 0.0;
     for (int i = 0; i < 8; ++i) {
         float a = turn + float(i) * 0.7853982;
-        float r = reach * (0.35 + 0.65 * fract(float(i) * 0.618));
-        vec2 uv = v_Uv + vec2(cos(a), sin(a) * _MainTex_TexelSize.z / _MainTex_TexelSize.w) * r;
-        float closer = d - distance(WorldAt(uv), _CameraWS);
-        occluded += clamp(closer / _Radius, 0.0, 1.0) * (1.0 - smoothstep(_Radius, _Radius * 2.5, closer));
+        float r = reach * (0.3 + 0.7 * float(i + 1) / 8.0);
+        vec3 v = WorldAt(v_Uv + vec2(cos(a), sin(a) * aspect) * r) - p;
+        float len = length(v);
+        occluded += max(dot(n, v) / max(len, 1e-3) - 0.2, 0.0) * (1.0 - smoothstep(_Radius, _Radius * 2.0, len));
     }
-    float shade = 1.0 - _Intensity * occluded / 8.0;
-    o_Colour = vec4(vec3(shade), 1.0);
+    float shade = 1.0 - _Intensity * occluded / 8.0 * 1.25;
+    o_Colour = vec4(vec3(clamp(shade, 0.0, 1.0)), 1.0);
 }
 )",
                           0.5f);

@@ -439,7 +439,7 @@ const char* const kPostPrelude = R"(#version 300 es
 precision highp float;
 in vec2 v_Uv;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
+uniform highp sampler2D _CameraDepthTexture;  // depth needs all its bits: a low-precision read makes bands
 uniform sampler2D _SceneTex;
 uniform sampler2D _BaseTex;
 uniform vec4 _MainTex_TexelSize;
