@@ -67,6 +67,18 @@ std::vector<SettingsOptionSelector*> BindList_SettingsManager_SettingsOptionSele
     return listed;
 }
 
+void BindList_SettingsManager_SettingsOptionSelector::InitInstance(Engine::Object& instance, SettingsOptionSelector* const& selector) {
+    BindList::InitInstance(instance, selector);
+    if (selector == nullptr) {
+        return;
+    }
+    for (const char* step : {"Previous", "Next"}) {
+        if (auto button = instance.FindDescendant(step)) {
+            button->SetName(selector->Option().SettingsKey() + step);
+        }
+    }
+}
+
 void BindButton_SettingsOptionSelector::BindData() { selector = SelectorOf(*this); }
 
 void BindButton_SettingsOptionSelector::Bindings() {

@@ -35,6 +35,8 @@ public:
 protected:
     void Bindings() override;
     std::vector<SettingsOptionSelector*> List() override;
+    /// Also names the row's step buttons after the setting ("MusicVolumeNext"), so that each can be found.
+    void InitInstance(Engine::Object& instance, SettingsOptionSelector* const& selector) override;
 
 private:
     [[nodiscard]] SettingsVisibilityFlag Filter() const;
