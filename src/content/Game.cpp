@@ -113,6 +113,7 @@ void Game::SetRendering(bool on) {
         renderer = std::make_unique<Engine::Renderer>(host->GetWorld(), nullptr);
         renderer->SetScreenSize(size);
         renderer->present = false;
+        renderer->waitForFinish = true;  // a frame's time then counts its drawing too
         SetUpRenderer();
         uiRenderer = std::make_unique<Engine::UiRenderer>(host->GetWorld(), *renderer);
     }

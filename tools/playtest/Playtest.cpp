@@ -125,6 +125,7 @@ struct Timings {
 struct Playtest::Stats {
     Timings simulation;
     Timings rendered;
+    Timings post;
     int trianglesMax = 0;
     int drawCallsMax = 0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -190,6 +191,7 @@ void Playtest::Frame() {
     if (rendering && game->Renderer() != nullptr) {
         stats->rendered.ms.push_back(ms);
         const auto& frame = game->Renderer()->LastFrame();
+        stats->post.ms.push_back(frame.postMs);
         int uiCalls = game->InterfaceRenderer() ? game->InterfaceRenderer()->LastDrawCalls() : 0;
         int uiTriangles = game->InterfaceRenderer() ? game->InterfaceRenderer()->LastTriangles() : 0;
         stats->trianglesMax = std::max(stats->trianglesMax, frame.triangles + uiTriangles);
@@ -733,6 +735,7 @@ std::string Playtest::Summary() const {
     summary["peak_mb"] = usage.ru_maxrss / 1024;
     summary["simulation_ms"] = stats->simulation.Json();
     summary["rendered_ms"] = stats->rendered.Json();
+    summary["post_ms"] = stats->post.Json();
     summary["triangles_max"] = stats->trianglesMax;
     summary["draw_calls_max"] = stats->drawCallsMax;
     summary["drives"] = nlohmann::ordered_json::array();

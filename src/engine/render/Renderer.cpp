@@ -1145,6 +1145,8 @@ void Renderer::Impl::Grade(Renderer& renderer, GLuint source, glm::ivec2 sourceS
         glBindFramebuffer(GL_READ_FRAMEBUFFER, into.framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, history.framebuffer);
         glBlitFramebuffer(0, 0, into.size.x, into.size.y, 0, 0, into.size.x, into.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        // The interface draws into whatever is bound after the post chain: that must be the picture again.
+        glBindFramebuffer(GL_FRAMEBUFFER, into.framebuffer);
     } else if (history.framebuffer != 0) {
         history.Release();
     }
@@ -1298,7 +1300,15 @@ void Renderer::Render() {
     }
     r.DrawCameras(cameras, sceneSize);
 
+    if (waitForFinish) {
+        glFinish();  // what the cameras cost is not counted against the post chain
+    }
+    auto postStarted = std::chrono::steady_clock::now();
     r.PostProcess(*this);
+    if (waitForFinish) {
+        glFinish();
+        r.stats.postMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - postStarted).count();
+    }
     CallLogged("Renderer overlay", [&] { overlay.Raise(); });
     if (r.device && present) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, r.output.framebuffer);

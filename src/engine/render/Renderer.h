@@ -26,6 +26,7 @@ struct FrameStats {
     int cameras = 0;
     int visibleRenderers = 0;  ///< renderers drawn, counted once for each camera that drew them
     double cpuMs = 0.0;        ///< ms spent on the frame: issuing it, and drawing it too with `waitForFinish`
+    double postMs = 0.0;       ///< of that, the post chain and the final pass; measured only with `waitForFinish`
 };
 
 /// One full-screen pass of the post chain, in the game's own GLSL ES 3.00: the source is `_MainTex` (the pass
