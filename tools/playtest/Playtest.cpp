@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/ApplicationManager.h"
@@ -41,6 +42,7 @@
 #include "persistence/ProfileSlotManager.h"
 #include "roadnet/Environment.h"
 #include "routes/RouteManager.h"
+#include "settings/SettingsManager.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -130,6 +132,7 @@ struct Timings {
 struct Playtest::Stats {
     Timings simulation;
     Timings rendered;
+    Timings post;
     int trianglesMax = 0;
     int drawCallsMax = 0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -196,6 +199,7 @@ void Playtest::Frame() {
     if (rendering && game->Renderer() != nullptr) {
         stats->rendered.ms.push_back(ms);
         const auto& frame = game->Renderer()->LastFrame();
+        stats->post.ms.push_back(frame.postMs);
         int uiCalls = game->InterfaceRenderer() ? game->InterfaceRenderer()->LastDrawCalls() : 0;
         int uiTriangles = game->InterfaceRenderer() ? game->InterfaceRenderer()->LastTriangles() : 0;
         stats->trianglesMax = std::max(stats->trianglesMax, frame.triangles + uiTriangles);
@@ -546,7 +550,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     }
     if (command == "given") {
         if (w.size() < 2) {
-            return Fail("given needs what: company, bus BUSID, route NUMBER, state NAME, time N, event NAME or drive");
+            return Fail("given needs what: company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, event NAME or drive");
         }
         if (w[1] == "company") {
             return GivenCompany(w);
@@ -575,6 +579,23 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             }
             Frame();
             return true;
+        }
+        if (w[1] == "setting") {
+            auto* settings = game->Registry().Get<SettingsManager>();
+            auto index = w.size() == 4 ? Number(w[3]) : std::optional<double>();
+            if (settings == nullptr || !index) {
+                return Fail("given setting takes a setting's key and a value index, such as GraphicsQuality 2");
+            }
+            for (const auto& selector : settings->Options()) {
+                if (selector->Option().SettingsKey() == w[2]) {
+                    if (*index < 0 || *index >= selector->ValueCount()) {
+                        return Fail(fmt::format("{} has {} values, not {}", w[2], selector->ValueCount(), w[3]));
+                    }
+                    selector->SetValue(static_cast<int32_t>(*index));
+                    return true;
+                }
+            }
+            return Fail("no setting has the key \"" + w[2] + "\"");
         }
         if (w[1] == "state") {
             EGameStateType wanted{};
@@ -619,7 +640,8 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             }
             return Fail("the drive was left: the state is " + StateName() + ", not DriveRoute");
         }
-        return Fail("given knows company, bus BUSID, route NUMBER, state NAME, time N, event NAME and drive, not \"" + w[1] + "\"");
+        return Fail("given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, event NAME and drive, not \"" +
+                    w[1] + "\"");
     }
     if (command == "drive") {
         // drive careful|reckless [SECONDS] [until event-started|event-ended|"TEXT"] [ignoring-events]: with a text, the
@@ -799,6 +821,7 @@ std::string Playtest::Summary() const {
     summary["peak_mb"] = usage.ru_maxrss / 1024;
     summary["simulation_ms"] = stats->simulation.Json();
     summary["rendered_ms"] = stats->rendered.Json();
+    summary["post_ms"] = stats->post.Json();
     summary["triangles_max"] = stats->trianglesMax;
     summary["draw_calls_max"] = stats->drawCallsMax;
     summary["drives"] = nlohmann::ordered_json::array();
