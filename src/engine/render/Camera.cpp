@@ -38,21 +38,41 @@ Ref<Camera> Camera::Main() {
     // Enabled cameras are listed, so the usual single candidate costs no walk through the scenes.
     Ref<Camera> candidate;
     int candidates = 0;
+    bool standInsOnly = true;
     for (const auto& camera : RenderLists::Get().cameras) {
         if (camera && camera->isMain && camera->IsActiveAndEnabled()) {
-            candidate = camera;
-            ++candidates;
+            if (!camera->standIn && standInsOnly) {
+                standInsOnly = false;
+                candidate = {};
+                candidates = 0;
+            }
+            if (camera->standIn == standInsOnly) {
+                candidate = camera;
+                ++candidates;
+            }
         }
     }
     if (candidates <= 1 || !World::HasCurrent()) {
         return candidate;
     }
     for (const auto& camera : World::Current().FindComponents<Camera>()) {
-        if (camera->isMain && camera->IsActiveAndEnabled()) {
+        if (camera->isMain && camera->IsActiveAndEnabled() && camera->standIn == standInsOnly) {
             return camera;
         }
     }
     return candidate;
+}
+
+bool Camera::Draws() const {
+    if (!IsActiveAndEnabled()) {
+        return false;
+    }
+    if (!standIn || !isMain) {
+        return true;
+    }
+    return !std::ranges::any_of(RenderLists::Get().cameras, [](const Ref<Camera>& camera) {
+        return camera && camera->isMain && !camera->standIn && camera->IsActiveAndEnabled();
+    });
 }
 
 float Camera::Aspect() const {
