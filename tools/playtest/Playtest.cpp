@@ -135,6 +135,9 @@ struct Playtest::Stats {
     Timings post;
     int trianglesMax = 0;
     int drawCallsMax = 0;
+    // The most of any frame since rendering was last switched on, for `expect-frame`.
+    int trianglesSinceOn = 0;
+    int drawCallsSinceOn = 0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
@@ -177,9 +180,17 @@ bool Playtest::StartGame() {
     }
     Engine::UiSystem::Of(game->Host().GetWorld()).SetScreenSize(options.size);
     if (rendering) {
-        game->SetRendering(true);
+        SetRendering(true);
     }
     return true;
+}
+
+void Playtest::SetRendering(bool on) {
+    game->SetRendering(on);
+    if (on && game->Renderer() != nullptr) {
+        // A frame's time then counts its drawing too, which the driver would otherwise finish during the next one.
+        game->Renderer()->waitForFinish = true;
+    }
 }
 
 Playtest::~Playtest() {
@@ -204,6 +215,8 @@ void Playtest::Frame() {
         int uiTriangles = game->InterfaceRenderer() ? game->InterfaceRenderer()->LastTriangles() : 0;
         stats->trianglesMax = std::max(stats->trianglesMax, frame.triangles + uiTriangles);
         stats->drawCallsMax = std::max(stats->drawCallsMax, frame.drawCalls + uiCalls);
+        stats->trianglesSinceOn = std::max(stats->trianglesSinceOn, frame.triangles + uiTriangles);
+        stats->drawCallsSinceOn = std::max(stats->drawCallsSinceOn, frame.drawCalls + uiCalls);
     } else {
         stats->simulation.ms.push_back(ms);
     }
@@ -283,11 +296,11 @@ bool Playtest::Expect(const std::string& wanted) const {
 
 bool Playtest::Shot(const std::string& file) {
     bool wasRendering = rendering;
-    game->SetRendering(true);
+    SetRendering(true);
     game->Renderer()->Render();
     auto picture = game->Renderer()->Capture();
     if (!wasRendering) {
-        game->SetRendering(false);
+        SetRendering(false);
     }
     if (picture.Empty()) {
         return Fail("the picture is empty");
@@ -697,7 +710,24 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return Fail("render takes on or off");
         }
         rendering = w[1] == "on";
-        game->SetRendering(rendering);
+        SetRendering(rendering);
+        stats->trianglesSinceOn = 0;
+        stats->drawCallsSinceOn = 0;
+        return true;
+    }
+    if (command == "expect-frame") {
+        auto triangles = w.size() == 3 ? Number(w[1]) : std::nullopt;
+        auto calls = w.size() == 3 ? Number(w[2]) : std::nullopt;
+        if (!triangles || !calls) {
+            return Fail("expect-frame takes the most triangles and the most draw calls a frame may cost");
+        }
+        if (!rendering || game->Renderer() == nullptr) {
+            return Fail("expect-frame needs render on");
+        }
+        if (stats->trianglesSinceOn > *triangles || stats->drawCallsSinceOn > *calls) {
+            return Fail(fmt::format("a frame cost {} triangles and {} draw calls over all passes, more than {} and {}",
+                                    stats->trianglesSinceOn, stats->drawCallsSinceOn, *triangles, *calls));
+        }
         return true;
     }
     if (command == "expect") {

@@ -97,6 +97,8 @@ private:
     bool GivenBus(const std::vector<std::string>& words);
     /// Starts the game (again), on the run's own save folder.
     bool StartGame();
+    /// Switches the game's renderer on or off; while on, every frame waits until it is drawn.
+    void SetRendering(bool on);
     bool Pad(const std::string& control, const std::string& value);
     /// Makes the route of that number owned and active, with `rated N` also driven to a best rank of N.
     bool GivenRoute(const std::vector<std::string>& words);
