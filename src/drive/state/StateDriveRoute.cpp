@@ -33,6 +33,7 @@
 #include "settings/audio/AudioManager.h"
 #include "ui/PopupManager.h"
 #include "vehicle/Bus.h"
+#include "vehicle/BusCustomizationHookup.h"
 #include "vehicle/BusData.h"
 #include "vehicle/BusResetHandler.h"
 #include "vehicle/VehicleCameraRig.h"
@@ -212,6 +213,7 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
         }
         leaveOnEnter = true;
     } else {
+        PaintPlayerBus(*root);
         SetPlayerBus(root, stops);
         if (!playerRoute->IsValid()) {
             Engine::Log::Error("Route cannot be started because it has no stops!");
@@ -225,6 +227,17 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
     }
     if (pause != nullptr) {
         pause->UnPause(kPauseToken);
+    }
+}
+
+void StateDriveRoute::PaintPlayerBus(Engine::Object& root) {
+    auto* fleet = Registry() != nullptr ? Registry()->Get<BusManager>() : nullptr;
+    if (fleet == nullptr || !fleet->HasActiveBus()) {
+        return;
+    }
+    const BusCustomization look = fleet->ActiveBus().Customization;
+    for (const auto& paint : root.GetComponentsInChildren<BusCustomizationHookup>(true)) {
+        paint->ApplyBusCustomization(look);
     }
 }
 

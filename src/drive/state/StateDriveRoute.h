@@ -111,6 +111,8 @@ private:
     [[nodiscard]] std::vector<Engine::Ref<BusStop>> BuildActiveRuntimeRoute() const;
     /// The template address of the fleet's active model, or the default bus.
     [[nodiscard]] std::string SelectedBusAddress() const;
+    /// The active fleet bus's paint, and in the company's paint its livery.
+    void PaintPlayerBus(Engine::Object& root);
     void SetPlayerBus(Engine::Ref<Engine::Object> root, const std::vector<Engine::Ref<BusStop>>& stops);
     void SetupGameplay();
     void StartDrive();

@@ -1222,13 +1222,16 @@ void Renderer::Render() {
     }
     Camera::SetScreenSize(r.screen);
     const QualityLevel& quality = Quality::Current();
+    std::vector<Ref<Camera>> cameras = r.EnabledCameras();
     float scale = std::clamp(quality.renderScale * dynamicScale, 0.25f, 1.0f);
+    if (std::ranges::any_of(cameras, [](const Ref<Camera>& camera) { return camera && camera->fullResolution && !camera->target; })) {
+        scale = 1.0f;
+    }
     glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(r.screen) * scale), glm::ivec2(1));
     r.scene.Ensure(sceneSize, true);
     r.output.Ensure(r.screen, false);
     r.ReadScene(*world);
 
-    std::vector<Ref<Camera>> cameras = r.EnabledCameras();
     r.shadowOn = false;
     if (Ref<Camera> shadowCamera = r.ShadowCamera(cameras); shadowCamera && shadowCamera->drawShadows) {
         r.RenderShadows(*shadowCamera);
