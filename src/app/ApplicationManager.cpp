@@ -1,6 +1,7 @@
 #include "app/ApplicationManager.h"
 
 #include "app/AssetResolverSystem.h"
+#include "app/CompanyLiverySource.h"
 #include "app/common/AsyncHelper.h"
 #include "app/common/PauseManager.h"
 #include "app/loading/LoadingManager.h"
@@ -106,7 +107,11 @@ private:
 };
 
 ApplicationManager::ApplicationManager() = default;
-ApplicationManager::~ApplicationManager() = default;
+ApplicationManager::~ApplicationManager() {
+    if (liverySource) {
+        CompanyLiveries::Install(nullptr);  // the buses that outlive the registry show no company
+    }
+}
 
 void ApplicationManager::Awake() {
     Owner().AddComponent<Taviq::Bindings::BindBaseUpdater>();
@@ -601,6 +606,8 @@ void ApplicationManager::WireDriveModules(StartUpContext& context) {
 
 void ApplicationManager::InstallProcessWideServices() {
     Taviq::Bindings::AssetResolverProxy::Install(Get<AssetResolverSystem>());
+    liverySource = std::make_unique<CompanyLiverySource>(Get<CompanyCustomizationManager>(), Get<AssetResolverSystem>());
+    CompanyLiveries::Install(liverySource.get());
     Taviq::Bindings::UISoundPlayerProxy::Install(Get<AudioManager>());
 }
 

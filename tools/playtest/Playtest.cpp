@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -773,6 +774,21 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return false;
         }
         return Tap(w[1], false) || (failure.starts_with("no visible") && Tap(w[1], true));
+    }
+    if (command == "touch") {
+        // A finger at a point of the screen, in pixels from its bottom left corner.
+        static const std::map<std::string, Engine::TouchPhase, std::less<>> phases = {
+            {"down", Engine::TouchPhase::Began}, {"move", Engine::TouchPhase::Moved}, {"up", Engine::TouchPhase::Ended}};
+        auto id = arguments(4, 4) ? Number(w[1]) : std::nullopt;
+        auto x = id ? Number(w[3]) : std::nullopt, y = id ? Number(w[4]) : std::nullopt;
+        auto phase = phases.find(w.size() > 2 ? w[2] : std::string());
+        if (!id || !x || !y || phase == phases.end()) {
+            return Fail("touch takes a finger number, down, move or up, and x and y in pixels");
+        }
+        Engine::InputSystem::Current().Queue(
+            Engine::TouchEvent{static_cast<int64_t>(*id), phase->second, glm::vec2(static_cast<float>(*x), static_cast<float>(*y))});
+        Frame();
+        return true;
     }
     if (command == "key") {
         if (!arguments(2, 2) || (w[2] != "down" && w[2] != "up" && w[2] != "press")) {

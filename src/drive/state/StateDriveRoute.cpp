@@ -234,6 +234,7 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
         }
         leaveOnEnter = true;
     } else {
+        PaintPlayerBus(*root);
         SetPlayerBus(root, stops);
         if (!playerRoute->IsValid()) {
             Engine::Log::Error("Route cannot be started because it has no stops!");
@@ -247,6 +248,17 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
     }
     if (pause != nullptr) {
         pause->UnPause(kPauseToken);
+    }
+}
+
+void StateDriveRoute::PaintPlayerBus(Engine::Object& root) {
+    auto* fleet = Registry() != nullptr ? Registry()->Get<BusManager>() : nullptr;
+    if (fleet == nullptr || !fleet->HasActiveBus()) {
+        return;
+    }
+    const BusCustomization look = fleet->ActiveBus().Customization;
+    for (const auto& paint : root.GetComponentsInChildren<BusCustomizationHookup>(true)) {
+        paint->ApplyBusCustomization(look);
     }
 }
 

@@ -1358,9 +1358,13 @@ void Renderer::Render() {
     }
     Camera::SetScreenSize(r.screen);
     const QualityLevel& quality = Quality::Current();
+    std::vector<Ref<Camera>> cameras = r.EnabledCameras();
     int level = std::clamp(upscaler, 0, static_cast<int>(kUpscalerLevels.size()) - 1);
     float share = level > 0 ? kUpscalerLevels[static_cast<size_t>(level)].renderScale : quality.renderScale;
     float scale = std::clamp(share * dynamicScale, 0.25f, 1.0f);
+    if (std::ranges::any_of(cameras, [](const Ref<Camera>& camera) { return camera && camera->fullResolution && !camera->target; })) {
+        scale = 1.0f;
+    }
     // A chosen resolution is the 3D buffer's size; it never exceeds the screen, over which the interface draws.
     glm::ivec2 base = sceneResolution ? glm::min(glm::max(*sceneResolution, glm::ivec2(1)), r.screen) : r.screen;
     glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(base) * scale), glm::ivec2(1));
@@ -1368,7 +1372,6 @@ void Renderer::Render() {
     r.output.Ensure(r.screen, false);
     r.ReadScene(*world);
 
-    std::vector<Ref<Camera>> cameras = r.EnabledCameras();
     r.shadowOn = false;
     Ref<Camera> shadowCamera = r.ShadowCamera(cameras);
     r.leadCamera = shadowCamera ? &*shadowCamera : nullptr;

@@ -217,9 +217,10 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     WriteText(cityDirectory / "stops.json", StopCatalogue(plan, city).dump(1));
     WriteText(cityDirectory / "routes.json", RouteCatalogue(plan, career).dump(1));
     WriteText(dataDirectory / "catalogues" / "BusRouteDatabase.json", career.dump(4) + "\n");
-    WriteGltf(BuildCityMap(plan, city), cityDirectory / "city_map.gltf");
 
     CityCells cells = BuildCityCells(plan, city);
+    WriteGltf(BuildCityMap(plan, city, cells.footprints), cityDirectory / "city_map.gltf");
+    WriteText(cityDirectory / "map_labels.json", CityMapLabels(plan).dump(1));
     WriteText(cityDirectory / "traffic.json", TrafficData(plan, cells).dump(1));
     WriteGltf(TrafficLightLamps(), cityDirectory / "traffic_light_lamps.gltf");
     WriteGltf(SpeedCameraModel(), cityDirectory / "speed_camera.gltf");
