@@ -9,6 +9,8 @@
 #include "app/states/States.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "content/screens/BusDealershipScreen.h"
+#include "content/screens/BusGarageScreen.h"
 #include "content/screens/CompanyCreationScreen.h"
 #include "content/screens/CompanySelectionScreen.h"
 #include "content/screens/DriveScreen.h"
@@ -125,9 +127,7 @@ std::shared_ptr<const Engine::Template> DriveRouteState(MusicParameter music) {
         root.SetName("DriveRoute");
         auto& state = root.AddComponent<StateDriveRoute>();
         state.musicParameter = music;
-        // The traffic ("MainTraffic") stays out of the drive until a drive among it runs the same on every machine:
-        // with it, two runs of one seed and script were seen to rate a careful drive differently.
-        state.scenes = {"City", "BusStops"};
+        state.scenes = {"City", "BusStops", "MainTraffic"};
         auto& reset = root.AddChild("BusResetHandler").AddComponent<BusResetHandler>();
         reset.insideBusStop = [] { return static_cast<bool>(BusStopTrigger::CurrentBusStop()); };
         root.AddChild("BusPositionTracker").AddComponent<BusPositionTracker>();
@@ -173,8 +173,8 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::MainMenu, MainMenuState()},
             {T::MainMenuSubmenu, State<StateMainMenuSubmenu>("MainMenuSubmenu")},
             {T::RouteSelection, RouteSelectionState({true, "Menu"})},
-            {T::BusGarage, State<StateBusGarage>("BusGarage")},
-            {T::BusDealersip, State<StateBusDealership>("BusDealersip")},
+            {T::BusGarage, BusGarageState()},
+            {T::BusDealersip, BusDealershipState()},
             {T::DriveRoute, DriveRouteState(drive)},
             {T::RouteEnd, RouteEndState()},
             {T::Quests, State<StateQuests>("Quests")},
@@ -184,9 +184,9 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::PrivacySettings, State<StatePrivacySettings>("PrivacySettings")},
             {T::ImprintAndCredits, State<StateImprintAndCredits>("ImprintAndCredits")},
             {T::Support, State<StateSupport>("Support")},
-            {T::VandrelStart, State<StateVandrelStart>("VandrelStart")},
-            {T::VandrelSelectBus, State<StateVandrelSelectBus>("VandrelSelectBus")},
-            {T::VandrelEnd, State<StateVandrelEnd>("VandrelEnd")},
+            {T::VandrelStart, VandrelStartState()},
+            {T::VandrelSelectBus, VandrelSelectBusState()},
+            {T::VandrelEnd, VandrelEndState()},
             {T::OptIn, State<StateOptIn>("OptIn")},
         };
     });

@@ -157,6 +157,7 @@ bool Playtest::StartGame() {
     Engine::HostSettings settings;
     settings.virtualClock = true;
     settings.frameSeconds = kFrameSeconds;
+    settings.seed = options.seed;
     Game::Options gameOptions;
     gameOptions.window = false;
     gameOptions.size = options.size;
@@ -195,6 +196,9 @@ void Playtest::Frame() {
         stats->drawCallsMax = std::max(stats->drawCallsMax, frame.drawCalls + uiCalls);
     } else {
         stats->simulation.ms.push_back(ms);
+    }
+    if (trace) {
+        TraceFrame();
     }
 }
 
@@ -583,6 +587,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return Fail("drive needs seconds from 0 to 3600");
         }
         return DriveCommand(w[1], *seconds);
+    }
+    if (command == "trace") {
+        return arguments(1, 1) && Trace(w[1]);
     }
     if (command == "cancel-drive") {
         return arguments(0, 0) && CancelDrive();
