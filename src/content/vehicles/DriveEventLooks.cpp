@@ -19,8 +19,8 @@ namespace Taviq::Kelvor::Content {
 namespace {
 
 constexpr float kMarkerUnits = 128.0f;     ///< canvas units across a marker
-constexpr float kMarkerMetres = 0.75f;     ///< m across a marker over a passenger
-constexpr float kCarMarkerMetres = 1.3f;   ///< m across the one over a car, seen from farther off
+constexpr float kMarkerMetres = 1.1f;      ///< m across a marker over a passenger
+constexpr float kCarMarkerMetres = 1.8f;   ///< m across the one over a car, seen from farther off
 constexpr float kSplashUnits = 512.0f;     ///< canvas units across a splash cell
 constexpr float kWindscreenSplash = 0.9f;  ///< m across the splash on the glass
 
@@ -71,7 +71,7 @@ void RegisterDriveEventMarkers() {
     // Over the car in the stop, high enough to be seen over its roof: the horn will move it.
     Engine::Assets::RegisterTemplate("CarBlockingEffect", [](Engine::Object& root) {
         BuildMarker(root, "CarBlockingEffect", "volume_up", false, kCarMarkerMetres);
-        root.FindChild("Sign")->GetTransform().SetLocalPosition({0.0f, 2.4f, 0.0f});
+        root.FindChild("Sign")->GetTransform().SetLocalPosition({0.0f, 3.2f, 0.0f});
         root.GetTransform().SetLocalPosition({0.0f, 0.0f, 0.0f});
     });
 }
