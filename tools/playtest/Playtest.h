@@ -9,11 +9,11 @@
 
 #include <glm/vec2.hpp>
 
+#include "Autopilot.h"
 #include "drive/DriveEvent.h"
 
 namespace Taviq::Kelvor {
 
-class Autopilot;
 class BusRoute;
 class Game;
 
@@ -62,8 +62,9 @@ private:
         float satisfaction = 0.0f;  ///< satisfaction points asked for
     };
     /// How a drive of the autopilot ends.
-    enum class DriveUntil { RouteEnd, EventStarted, EventEnded };
-    bool DriveCommand(const std::string& manner, double seconds, DriveUntil until, bool answersEvents);
+    enum class DriveUntil { RouteEnd, EventStarted, EventEnded, Text };
+    /// With `DriveUntil::Text`, the driver stops as soon as `untilText` shows; false when it never did.
+    bool DriveCommand(const std::string& manner, double seconds, DriveUntil until, bool answersEvents, const std::string& untilText = {});
     /// `given event NAME|random`: the next drives force that drive event at its first chance, with no random ones.
     bool GivenEvent(const std::vector<std::string>& words);
     /// `expect-event NAME success|fail`: the last drive event that ended was that one, with that result and a
@@ -96,6 +97,8 @@ private:
     bool GivenBus(const std::vector<std::string>& words);
     /// Starts the game (again), on the run's own save folder.
     bool StartGame();
+    /// Switches the game's renderer on or off; while on, every frame waits until it is drawn.
+    void SetRendering(bool on);
     bool Pad(const std::string& control, const std::string& value);
     /// Makes the route of that number owned and active, with `rated N` also driven to a best rank of N.
     bool GivenRoute(const std::vector<std::string>& words);
@@ -104,6 +107,10 @@ private:
     std::filesystem::path saves;         ///< this run's own, empty at the start, removed at the end
     bool padConnected = false;           ///< the scripted pad
     bool autopilotPadConnected = false;  ///< the autopilot's own
+    /// The driver of the running drive: one that stops when a text shows takes the wheel again where it left it.
+    std::unique_ptr<Autopilot> pilot;
+    std::weak_ptr<BusRoute> pilotRoute;
+    std::string pilotManner;
     std::unique_ptr<Game> game;
     std::unique_ptr<Stats> stats;
     bool rendering = false;

@@ -86,7 +86,7 @@ bool Playtest::ExpectEvent(const std::vector<std::string>& w) {
     return true;
 }
 
-bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUntil until, bool answersEvents) {
+bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUntil until, bool answersEvents, const std::string& untilText) {
     auto* states = game->Registry().Get<GameStateManager>();
     auto* drive = states != nullptr ? states->GetCurrentState<StateDriveRoute>() : nullptr;
     if (drive == nullptr || !drive->PlayerBus() || !drive->PlayerRoute()) {
@@ -160,8 +160,13 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
     bool pressed = false;
     int resets = record.resets;
     glm::vec3 last = drive->PlayerBus()->GetTransform().Position();
+    bool seen = false;
     for (int i = 0; i < frames && !Engine::App::IsQuitting() && StateName() == "DriveRoute"; ++i) {
         if ((until == DriveUntil::EventStarted && watchedStarted) || (until == DriveUntil::EventEnded && watchedEnded)) {
+            break;
+        }
+        if (until == DriveUntil::Text && Expect(untilText)) {
+            seen = true;
             break;
         }
         // The forced event comes at the first moment one of the handlers offers it.
@@ -234,7 +239,7 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
         }
     }
     drives.push_back(record);
-    return true;
+    return until != DriveUntil::Text || seen || Expect(untilText);
 }
 
 bool Playtest::GivenBusChange(const std::vector<std::string>& w) {

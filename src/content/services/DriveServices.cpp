@@ -4,6 +4,7 @@
 #include "drive/DrivingNotificationGameplay.h"
 #include "drive/DrivingSatisfactionGameplay.h"
 #include "drive/RatingGameplay.h"
+#include "drive/SpeedCameraGameplay.h"
 #include "drive/TicketGameplay.h"
 #include "drive/events/DriveEventHandlerCarInBusStop.h"
 #include "drive/events/DriveEventHandlerPassengerAsleep.h"
@@ -52,6 +53,10 @@ void RegisterDriveServices() {
         tickets.settings.popup = Bindings::UISoundEvent::TicketPopup;
         tickets.settings.notification = Bindings::UISoundEvent::PopOpen;
         tickets.settings.TicketBark = "event:/Barks/TicketRequest";
+    });
+    Engine::Assets::RegisterTemplate("SpeedCameraGameplay", [](Engine::Object& root) {
+        root.SetName("SpeedCameraGameplay");
+        root.AddComponent<SpeedCameraGameplay>();
     });
     Engine::Assets::RegisterTemplate("RatingGameplay", [](Engine::Object& root) {
         root.SetName("RatingGameplay");

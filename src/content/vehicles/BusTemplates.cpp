@@ -278,7 +278,7 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
         gearbox.settings.gearDownRpm = 1100.0f;
         gearbox.settings.gearUpRpm = 1900.0f;
     });
-    AddBusLooks(bus);
+    AddBusLooks(bus, modelName);
     AddBusSounds(bus, modelName);
     bus.AddComponent<EffectHookup>();
     Content::AddDriveEventEffects(bus, extent.max.z, extent.max.y, logic.firstPersonCameraPos.Get());

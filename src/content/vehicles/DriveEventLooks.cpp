@@ -6,6 +6,7 @@
 #include "content/Ui.h"
 #include "drive/events/BugSplash.h"
 #include "drive/events/DriveEventMarker.h"
+#include "drive/traffic/AITrafficCarLights.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
@@ -71,6 +72,8 @@ void RegisterDriveEventMarkers() {
     // Over the car in the stop, high enough to be seen over its roof: the horn will move it.
     Engine::Assets::RegisterTemplate("CarBlockingEffect", [](Engine::Object& root) {
         BuildMarker(root, "CarBlockingEffect", "volume_up", false, kCarMarkerMetres);
+        // Its hazard lights flash for as long as it stands there.
+        root.AddComponent<Pellacor::Flowmere::AITrafficCarHazards>();
         root.FindChild("Sign")->GetTransform().SetLocalPosition({0.0f, 3.2f, 0.0f});
         root.GetTransform().SetLocalPosition({0.0f, 0.0f, 0.0f});
     });
