@@ -117,12 +117,7 @@ private:
     std::string failure;
     int includeDepth = 0;
     std::vector<DriveRecord> drives;
-    std::weak_ptr<BusRoute> recordRoute;  ///< the drive of the last record
-    /// The autopilot of the drive under way: a drive split over several commands keeps its driver, who knows
-    /// which stop it is serving.
-    std::unique_ptr<Autopilot> pilot;
-    std::weak_ptr<BusRoute> pilotRoute;
-    std::string pilotManner;
+    std::weak_ptr<BusRoute> recordRoute;     ///< the drive of the last record
     std::optional<DriveEvent> forcedEvent;   ///< still to be forced
     std::optional<DriveEvent> watchedEvent;  ///< the one asked for, whose start or end a drive may wait for
     std::vector<EventRecord> endedEvents;
