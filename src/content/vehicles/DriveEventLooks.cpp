@@ -20,8 +20,8 @@ namespace Taviq::Kelvor::Content {
 namespace {
 
 constexpr float kMarkerUnits = 128.0f;     ///< canvas units across a marker
-constexpr float kMarkerMetres = 0.75f;     ///< m across a marker over a passenger
-constexpr float kCarMarkerMetres = 1.3f;   ///< m across the one over a car, seen from farther off
+constexpr float kMarkerMetres = 1.1f;      ///< m across a marker over a passenger
+constexpr float kCarMarkerMetres = 1.8f;   ///< m across the one over a car, seen from farther off
 constexpr float kSplashUnits = 512.0f;     ///< canvas units across a splash cell
 constexpr float kWindscreenSplash = 0.9f;  ///< m across the splash on the glass
 
@@ -74,7 +74,7 @@ void RegisterDriveEventMarkers() {
         BuildMarker(root, "CarBlockingEffect", "volume_up", false, kCarMarkerMetres);
         // Its hazard lights flash for as long as it stands there.
         root.AddComponent<Pellacor::Flowmere::AITrafficCarHazards>();
-        root.FindChild("Sign")->GetTransform().SetLocalPosition({0.0f, 2.4f, 0.0f});
+        root.FindChild("Sign")->GetTransform().SetLocalPosition({0.0f, 3.2f, 0.0f});
         root.GetTransform().SetLocalPosition({0.0f, 0.0f, 0.0f});
     });
 }

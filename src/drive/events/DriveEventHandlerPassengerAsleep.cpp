@@ -10,10 +10,6 @@
 
 namespace Taviq::Kelvor::DriveEventHandlers {
 
-namespace {
-constexpr float kMarkerHeight = 1.9f;  ///< m over a seated passenger's origin
-}
-
 void DriveEventHandlerPassengerAsleep::GetDependencies(ApplicationManager& registry) {
     DriveEventHandlerBase::GetDependencies(registry);
     auto* passengers = registry.Get<PassengerManager>();
@@ -42,7 +38,7 @@ void DriveEventHandlerPassengerAsleep::StartEvent(DriveEvent driveEvent) {
     // Whoever sits nearest the driver is the one the marker shows: any seated passenger will do.
     const auto seated = passengerManager ? passengerManager->GetPassengersInBus() : std::vector<Engine::Ref<PassengerComponent>>{};
     if (!seated.empty() && seated.front()) {
-        ShowMarker(EffectType::PassengerSleep, seated.front()->GetTransform().Position() + glm::vec3(0.0f, kMarkerHeight, 0.0f));
+        ShowMarker(EffectType::PassengerSleep, seated.front()->GetTransform().Position());
     } else {
         ShowMarker(EffectType::PassengerSleep,
                    playerBus ? playerBus->GetTransform().Position() + glm::vec3(0.0f, 3.0f, 0.0f) : glm::vec3(0.0f));
@@ -68,11 +64,15 @@ Engine::Routine DriveEventHandlerPassengerAsleep::Wake(float delay) {
     SetResult(true);
 }
 
-void DriveEventHandlerPassengerAsleep::DoEndEvent(DriveEvent, bool) {
+void DriveEventHandlerPassengerAsleep::DoEndEvent(DriveEvent, bool success) {
+    const bool radioOn = waking.IsRunning();
     if (waking.IsRunning()) {
         StopRoutine(waking);
     }
     waking = {};
+    if (busAudio && radioOn && !success) {
+        busAudio->StopRadioMusicSound();  // given up while it played: the radio goes quiet with it
+    }
     if (busAudio) {
         busAudio->StopSleepingPassengerSound();
         busAudio->PlayPassengerOneShotEvent(WakeUpSoundEvent);

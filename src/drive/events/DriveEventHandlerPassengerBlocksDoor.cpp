@@ -12,10 +12,6 @@
 
 namespace Taviq::Kelvor::DriveEventHandlers {
 
-namespace {
-constexpr float kMarkerHeight = 2.3f;  ///< m over the feet of the passenger in the door, for a bus without a marker height
-}
-
 void DriveEventHandlerPassengerBlocksDoor::GetDependencies(ApplicationManager& registry) {
     DriveEventHandlerAtBusStop::GetDependencies(registry);
     auto* passengers = registry.Get<PassengerManager>();
@@ -73,7 +69,7 @@ void DriveEventHandlerPassengerBlocksDoor::StartEvent(DriveEvent driveEvent) {
             const auto& speaker = others[static_cast<size_t>(GameRandom().Range(0, static_cast<int>(others.size())))];
             barkManager->PlayBark(busAudio->Owner(), DoorBlockedBark, speaker->Character());
         }
-        ShowMarker(EffectType::PassengerBlocking, (*blocking)->GetTransform().Position() + glm::vec3(0.0f, kMarkerHeight, 0.0f));
+        ShowMarker(EffectType::PassengerBlocking, (*blocking)->GetTransform().Position());
     }
     if (!blocking) {
         HideMarker(EffectType::PassengerBlocking);

@@ -24,7 +24,6 @@
 namespace Taviq::Kelvor::DriveEventHandlers {
 
 namespace {
-constexpr float kMarkerHeight = 1.9f;  ///< m over a seated passenger's origin
 constexpr std::string_view kLetOffParameter = "LetOff";
 }  // namespace
 
@@ -159,7 +158,7 @@ void DriveEventHandlerPassengerMissedStop::StartEvent(DriveEvent driveEvent) {
         barkManager->PlayBark(playerBus->Owner(), PassengerGetOffEvent, passenger->Character(), std::string(kLetOffParameter));
     }
     if (passenger) {
-        ShowMarker(EffectType::PassengerMissedStop, passenger->GetTransform().Position() + glm::vec3(0.0f, kMarkerHeight, 0.0f));
+        ShowMarker(EffectType::PassengerMissedStop, passenger->GetTransform().Position());
     }
 }
 

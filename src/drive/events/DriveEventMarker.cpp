@@ -13,13 +13,15 @@
 
 namespace Taviq::Kelvor::DriveEventHandlers {
 
+void DriveEventMarker::Awake() { rest = GetTransform().LocalPosition(); }
+
 void DriveEventMarker::OnEnable() { shownFor = 0.0f; }
 
 void DriveEventMarker::LateUpdate() {
     shownFor += Engine::Time::UnscaledDelta();
     auto& transform = GetTransform();
     const float bob = std::sin(static_cast<float>(Engine::Time::RealTime()) * 6.2831853f / bobPeriod) * bobHeight;
-    transform.SetLocalPosition({0.0f, bob, 0.0f});
+    transform.SetLocalPosition(rest + glm::vec3(0.0f, bob, 0.0f));
     // A small overshoot as it appears, then its own size.
     const float t = popSeconds > 0.0f ? std::clamp(shownFor / popSeconds, 0.0f, 1.0f) : 1.0f;
     const float pop = t < 1.0f ? t * (1.0f + 0.3f * std::sin(t * 3.1415927f)) : 1.0f;

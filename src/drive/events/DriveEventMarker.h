@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/vec3.hpp>
+
 #include "engine/scene/Component.h"
 
 namespace Taviq::Kelvor::DriveEventHandlers {
@@ -16,10 +18,12 @@ public:
     void LateUpdate() override;
 
 protected:
+    void Awake() override;
     void OnEnable() override;
 
 private:
     float shownFor = 0.0f;  ///< s of real time
+    glm::vec3 rest{0.0f};   ///< its own place, which it bobs about
 };
 
 }  // namespace Taviq::Kelvor::DriveEventHandlers
