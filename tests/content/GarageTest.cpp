@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <optional>
+#include <stdexcept>
+#include <string_view>
 
 #include "HeadlessGame.h"
 #include "app/ApplicationManager.h"
@@ -19,6 +21,7 @@
 #include "content/Game.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Button.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/TestSupport.h"
 #include "ui/PopupManager.h"
@@ -29,6 +32,13 @@
 namespace {
 
 using namespace Taviq::Kelvor;
+
+/// A till that jams on every purchase, so that a purchase's task faults.
+void JamTheTill(const Taviq::Application::INotifyPropertyChanged&, std::string_view property) {
+    if (property == "TryBuy") {
+        throw std::runtime_error("the till jammed");
+    }
+}
 
 class BusScreens : public ::testing::Test {
 protected:
@@ -126,6 +136,25 @@ TEST_F(BusScreens, BuyingAnUnlockedModelAddsItAsTheActiveBusAndCountsThePurchase
     EXPECT_EQ(Get<GameProgressionTracker>()->GetValueRaw(TrackType::OwnBus, TrackMode::Latest, ""), 2);
     EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+TEST_F(BusScreens, AFaultOfAPurchaseFromTheBuyButtonIsLogged) {
+    Found(3, 300000);
+    auto* dealer = Open<StateBusDealership>();
+    ASSERT_NE(dealer, nullptr);
+    dealer->UserPreviewBus(Model(BusID::Corvane10));
+    Frames(3);
+    auto buy = game->Host().GetWorld().FindObject("BuyBus");
+    ASSERT_TRUE(buy) << "the shown model's panel has its buy button";
+    auto button = buy->GetComponent<Engine::Button>();
+    ASSERT_TRUE(button);
+    Get<CompanyManager>()->PropertyChanged().Add(&JamTheTill);
+    const int errors = Engine::Log::ErrorCount();
+    button->OnSubmit();
+    EXPECT_FALSE(Answer(true).empty());
+    Frames(3);
+    Get<CompanyManager>()->PropertyChanged().Remove(&JamTheTill);
+    EXPECT_GT(Engine::Log::ErrorCount(), errors) << "the fault is logged, not lost";
 }
 
 TEST_F(BusScreens, RefusedPurchasesLeaveMoneyAndFleetAlone) {
