@@ -289,11 +289,7 @@ void BuildTraffic(Engine::Scene& scene) {
 }  // namespace
 
 void RegisterTrafficScene() {
-    // What a car blocking the stop shows: its hazard lights, for as long as it stands there.
-    Engine::Assets::RegisterTemplate("CarBlockingEffect", [](Engine::Object& root) {
-        root.SetName("CarBlockingEffect");
-        root.AddComponent<Flowmere::AITrafficCarHazards>();
-    });
+    // What a car blocking the stop shows is registered with the other drive-event markers.
     Engine::Assets::RegisterScene("MainTraffic", BuildTraffic);
 }
 

@@ -33,6 +33,7 @@
 #include "routes/RouteManager.h"
 #include "settings/audio/AudioManager.h"
 #include "ui/PopupManager.h"
+#include "ui/UserActionManager.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusAnimation.h"
 #include "vehicle/BusCustomizationHookup.h"
@@ -119,6 +120,13 @@ Engine::Routine StateDriveRoute::Prepare(ITypeStateBase* /*from*/) {
             hooks.ticketSellOpen = [tickets] { return tickets != nullptr && tickets->CurrentTicket().has_value(); };
             auto* popups = Registry()->Get<PopupManager>();
             hooks.anyPopupOpen = [popups] { return popups != nullptr && popups->IsAnyPopupActive(); };
+            // The tutorial follows the driving by what the player does.
+            auto* userActions = Registry()->Get<UserActionManager>();
+            hooks.reportAction = [userActions](UserAction action) {
+                if (userActions != nullptr) {
+                    userActions->ReportAction(action);
+                }
+            };
             players->SetHooks(std::move(hooks));
             inputMapped = true;
         }
@@ -226,6 +234,7 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
         }
         leaveOnEnter = true;
     } else {
+        PaintPlayerBus(*root);
         SetPlayerBus(root, stops);
         if (!playerRoute->IsValid()) {
             Engine::Log::Error("Route cannot be started because it has no stops!");
@@ -239,6 +248,17 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
     }
     if (pause != nullptr) {
         pause->UnPause(kPauseToken);
+    }
+}
+
+void StateDriveRoute::PaintPlayerBus(Engine::Object& root) {
+    auto* fleet = Registry() != nullptr ? Registry()->Get<BusManager>() : nullptr;
+    if (fleet == nullptr || !fleet->HasActiveBus()) {
+        return;
+    }
+    const BusCustomization look = fleet->ActiveBus().Customization;
+    for (const auto& paint : root.GetComponentsInChildren<BusCustomizationHookup>(true)) {
+        paint->ApplyBusCustomization(look);
     }
 }
 

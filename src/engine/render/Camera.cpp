@@ -60,10 +60,18 @@ Ref<Camera> Camera::Main() {
     // Enabled cameras are listed, so the usual single candidate costs no walk through the scenes.
     Ref<Camera> candidate;
     int candidates = 0;
+    bool standInsOnly = true;
     for (const auto& camera : RenderLists::Get().cameras) {
         if (camera && camera->isMain && camera->IsActiveAndEnabled()) {
-            candidate = camera;
-            ++candidates;
+            if (!camera->standIn && standInsOnly) {
+                standInsOnly = false;
+                candidate = {};
+                candidates = 0;
+            }
+            if (camera->standIn == standInsOnly) {
+                candidate = camera;
+                ++candidates;
+            }
         }
     }
     if (candidates <= 1 || !World::HasCurrent()) {
@@ -74,7 +82,7 @@ Ref<Camera> Camera::Main() {
     const auto scenes = World::Current().Scenes();
     std::vector<size_t> best;
     for (const auto& camera : RenderLists::Get().cameras) {
-        if (!camera || !camera->isMain || !camera->IsActiveAndEnabled()) {
+        if (!camera || !camera->isMain || !camera->IsActiveAndEnabled() || camera->standIn != standInsOnly) {
             continue;
         }
         std::vector<size_t> key = SearchOrderKey(*camera, scenes);
@@ -84,6 +92,18 @@ Ref<Camera> Camera::Main() {
         }
     }
     return candidate;
+}
+
+bool Camera::Draws() const {
+    if (!IsActiveAndEnabled()) {
+        return false;
+    }
+    if (!standIn || !isMain) {
+        return true;
+    }
+    return !std::ranges::any_of(RenderLists::Get().cameras, [](const Ref<Camera>& camera) {
+        return camera && camera->isMain && !camera->standIn && camera->IsActiveAndEnabled();
+    });
 }
 
 float Camera::Aspect() const {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include <fmt/format.h>
@@ -133,11 +134,44 @@ Model NavigationArrow() {
     return model;
 }
 
-/// What lies flat on the ground or on a wall casts no shadow worth a draw: roads, markings, window panes, water and
-/// lamp glass go into a node of their own that the shadow pass leaves out.
+/// What lies flat on the ground or on a wall casts no shadow worth a draw: roads, kerbs and pavements, markings, window
+/// panes, water and lamp glass go into a node of their own that the shadow pass leaves out.
 bool CastsShadow(const std::string& material) {
-    return material != "Asphalt" && material != "Markings" && material != "Glass" && material != "GlassLit" && material != "Water" &&
-           material != "LampGlow";
+    return material != "Asphalt" && material != "Stone" && material != "Markings" && material != "Glass" && material != "GlassLit" &&
+           material != "Water" && material != "LampGlow";
+}
+
+/// Surfaces that differ only in their vertex colours and a little in roughness are drawn with one material, which
+/// saves a draw call a cell for each one merged.
+std::string DrawMaterial(const std::string& material) {
+    if (material == "Walls" || material == "Stone" || material == "Bark" || material == "Foliage" || material == "Asphalt")
+        return "Matte";
+    if (material == "Roofs" || material == "Props" || material == "Markings")
+        return "Satin";
+    return material;
+}
+
+/// The materials a cell's nodes are drawn with, the merged ones among them.
+void AddDrawMaterials(Model& model, const std::map<std::string, Material>& materials) {
+    std::function<void(const Node&)> add = [&](const Node& node) {
+        auto each = [&](const MeshSet& set) {
+            for (const auto& [name, mesh] : set) {
+                if (auto found = materials.find(name); found != materials.end()) {
+                    model.materials[name] = found->second;
+                } else {
+                    Material merged;
+                    merged.roughness = name == "Matte" ? 0.85f : 0.65f;
+                    model.materials[name] = merged;
+                }
+            }
+        };
+        each(node.meshes);
+        for (const auto& [distance, level] : node.lods)
+            each(level);
+        for (const auto& child : node.children)
+            add(child);
+    };
+    add(model.root);
 }
 
 /// Puts a cell's meshes under `root` as two children, "Solid" and "Flat" (kept out of the shadow pass), each with its
@@ -151,7 +185,7 @@ void SplitByShadow(Node& root, const MeshSet& near, const std::optional<MeshSet>
         MeshSet part;
         for (const auto& [material, mesh] : set)
             if (CastsShadow(material) == casting)
-                part[material] = mesh;
+                part[DrawMaterial(material)].Append(mesh);
         return part;
     };
     for (bool casting : {true, false}) {
@@ -183,9 +217,10 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     WriteText(cityDirectory / "stops.json", StopCatalogue(plan, city).dump(1));
     WriteText(cityDirectory / "routes.json", RouteCatalogue(plan, career).dump(1));
     WriteText(dataDirectory / "catalogues" / "BusRouteDatabase.json", career.dump(4) + "\n");
-    WriteGltf(BuildCityMap(plan, city), cityDirectory / "city_map.gltf");
 
     CityCells cells = BuildCityCells(plan, city);
+    WriteGltf(BuildCityMap(plan, city, cells.footprints), cityDirectory / "city_map.gltf");
+    WriteText(cityDirectory / "map_labels.json", CityMapLabels(plan).dump(1));
     WriteText(cityDirectory / "traffic.json", TrafficData(plan, cells).dump(1));
     WriteGltf(TrafficLightLamps(), cityDirectory / "traffic_light_lamps.gltf");
     WriteGltf(SpeedCameraModel(), cityDirectory / "speed_camera.gltf");
@@ -199,8 +234,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         auto found = cells.far.find(cell);
         const MeshSet far = found == cells.far.end() ? MeshSet{} : found->second;
         SplitByShadow(model.root, set, far);
-        for (const auto& [material, mesh] : set)
-            model.materials[material] = cells.materials.at(material);
+        AddDrawMaterials(model, cells.materials);
         WriteGltf(model, cityDirectory / (model.name + ".gltf"));
         // The same cell seen from further off, as a scene of its own for the outer ring of the streamed cells.
         Model distant;
@@ -208,8 +242,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         distant.root.name = distant.name;
         distant.root.translation = model.root.translation;
         SplitByShadow(distant.root, far, std::nullopt);
-        for (const auto& [material, mesh] : far)
-            distant.materials[material] = cells.materials.at(material);
+        AddDrawMaterials(distant, cells.materials);
         WriteGltf(distant, cityDirectory / (distant.name + ".gltf"));
         farTriangles += distant.TriangleCount(0);
         nearTriangles += model.TriangleCount(0);
@@ -219,6 +252,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     ground.name = "city_ground";
     ground.root.name = ground.name;
     ground.root.meshes = cells.ground;
+    ground.root.extras["castShadows"] = false;  // land, sea and far hills: nothing near enough to shade
     for (const auto& [material, mesh] : cells.ground)
         ground.materials[material] = cells.materials.at(material);
     WriteGltf(ground, cityDirectory / "city_ground.gltf");
