@@ -18,6 +18,7 @@
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
+#include "career/tutorial/TutorialManager.h"
 #include "content/Game.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
@@ -60,6 +61,9 @@ protected:
         auto* creation = Get<GameStateManager>()->GetState<StateCompanyCreation>();
         ASSERT_NE(creation, nullptr);
         RunUntil([&] { return Settled() && creation->IsReady(); });
+        if (auto* tutorial = Get<TutorialManager>()) {
+            tutorial->SkipTutorial();  // straight on to the main menu
+        }
         auto created = creation->UserCreateAndLoadCompany();
         RunUntil([&] { return created.IsDone() && Settled() && Get<GameStateManager>()->IsInState<StateMainMenu>(); });
         ASSERT_TRUE(Get<GameStateManager>()->IsInState<StateMainMenu>()) << "the company was not founded";
@@ -122,6 +126,7 @@ protected:
 
 TEST_F(BusScreens, BuyingAnUnlockedModelAddsItAsTheActiveBusAndCountsThePurchase) {
     Found(3, 300000);
+    ASSERT_FALSE(HasFatalFailure());
     auto* dealer = Open<StateBusDealership>();
     ASSERT_NE(dealer, nullptr);
     dealer->UserPreviewBus(Model(BusID::Corvane10));
@@ -140,6 +145,7 @@ TEST_F(BusScreens, BuyingAnUnlockedModelAddsItAsTheActiveBusAndCountsThePurchase
 
 TEST_F(BusScreens, AFaultOfAPurchaseFromTheBuyButtonIsLogged) {
     Found(3, 300000);
+    ASSERT_FALSE(HasFatalFailure());
     auto* dealer = Open<StateBusDealership>();
     ASSERT_NE(dealer, nullptr);
     dealer->UserPreviewBus(Model(BusID::Corvane10));
@@ -158,7 +164,8 @@ TEST_F(BusScreens, AFaultOfAPurchaseFromTheBuyButtonIsLogged) {
 }
 
 TEST_F(BusScreens, RefusedPurchasesLeaveMoneyAndFleetAlone) {
-    Found(1, 300000);  // two bus slots; most models are still locked
+    Found(1, 300000);  // few bus slots; most models are still locked
+    ASSERT_FALSE(HasFatalFailure());
     auto* dealer = Open<StateBusDealership>();
     ASSERT_NE(dealer, nullptr);
     auto* buses = Get<BusManager>();
@@ -179,18 +186,22 @@ TEST_F(BusScreens, RefusedPurchasesLeaveMoneyAndFleetAlone) {
     EXPECT_EQ(buses->FleetBusCount(), 1);
 
     // With every slot taken the price is charged and given back at once.
-    ASSERT_EQ(buses->AddNewBusToFleet(BusID::Aldern12, false, true), BusManager::BusAddResult::Sucess);
+    while (buses->FleetBusCount() < buses->SlotCount()) {
+        ASSERT_EQ(buses->AddNewBusToFleet(BusID::Aldern12, false, true), BusManager::BusAddResult::Sucess);
+    }
+    const int32_t fleet = buses->FleetBusCount();
     auto full = dealer->UserBuyBus();
     EXPECT_FALSE(Answer(true).empty());
     EXPECT_EQ(Answer(true), "No room in the depot");
     RunUntil([&] { return full.IsDone(); });
-    EXPECT_EQ(buses->FleetBusCount(), 2);
+    EXPECT_EQ(buses->FleetBusCount(), fleet);
     EXPECT_EQ(company->Money(), 300000);
     EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
 }
 
 TEST_F(BusScreens, SellingPaysTheFullPriceAndSelectsTheNeighbour) {
     Found(3, 0);
+    ASSERT_FALSE(HasFatalFailure());
     auto* buses = Get<BusManager>();
     ASSERT_EQ(buses->AddNewBusToFleet(BusID::Pellby9, false, true), BusManager::BusAddResult::Sucess);
     const Guid second = buses->FleetBuses().back().Guid;
@@ -216,6 +227,7 @@ TEST_F(BusScreens, SellingPaysTheFullPriceAndSelectsTheNeighbour) {
 
 TEST_F(BusScreens, SellingABusThatLeftTheFleetEndsTheSaleSoOtherActionsGoOn) {
     Found(3, 0);
+    ASSERT_FALSE(HasFatalFailure());
     auto* buses = Get<BusManager>();
     ASSERT_EQ(buses->AddNewBusToFleet(BusID::Pellby9, false, true), BusManager::BusAddResult::Sucess);
     const FleetBus gone = buses->FleetBuses().back();
@@ -233,6 +245,7 @@ TEST_F(BusScreens, SellingABusThatLeftTheFleetEndsTheSaleSoOtherActionsGoOn) {
 
 TEST_F(BusScreens, PaintingNeedsAnOpenPickerAndTheFactorySwatchTakesTheColoursOff) {
     Found(3, 0);
+    ASSERT_FALSE(HasFatalFailure());
     auto* garage = OpenGarage();
     ASSERT_NE(garage, nullptr);
     auto* buses = Get<BusManager>();
@@ -263,6 +276,7 @@ TEST_F(BusScreens, PaintingNeedsAnOpenPickerAndTheFactorySwatchTakesTheColoursOf
 
 TEST_F(BusScreens, QuickSelectionsInTheGarageShowOnlyTheFirstAndTheLast) {
     Found(3, 0);
+    ASSERT_FALSE(HasFatalFailure());
     auto* buses = Get<BusManager>();
     for (BusID model : {BusID::Pellby9, BusID::Corvane10, BusID::Nordvik12}) {
         (void)buses->AddNewBusToFleet(model, false, true);
@@ -290,6 +304,7 @@ TEST_F(BusScreens, QuickSelectionsInTheGarageShowOnlyTheFirstAndTheLast) {
 
 TEST_F(BusScreens, AModelPreviewedInTheGarageIsNoOwnedBusToSellOrPaint) {
     Found(3, 0);
+    ASSERT_FALSE(HasFatalFailure());
     auto* garage = OpenGarage();
     ASSERT_NE(garage, nullptr);
     auto preview = garage->UserSetPreviewBus(Model(BusID::Highline11));
@@ -310,6 +325,7 @@ TEST_F(BusScreens, AModelPreviewedInTheGarageIsNoOwnedBusToSellOrPaint) {
 
 TEST_F(BusScreens, LeavingTheStandsPickDuringAPreviewLetsTheNextVisitShowBuses) {
     Found(1, 0);
+    ASSERT_FALSE(HasFatalFailure());
     auto* pick = Open<StateVandrelSelectBus>();
     ASSERT_NE(pick, nullptr);
     pick->UserPreviewBus(Model(BusID::Aldern12));
@@ -329,6 +345,7 @@ TEST_F(BusScreens, LeavingTheStandsPickDuringAPreviewLetsTheNextVisitShowBuses) 
 
 TEST_F(BusScreens, TheStandStaysOnThePickWhenItsRouteCannotBeDriven) {
     Found(1, 0);
+    ASSERT_FALSE(HasFatalFailure());
     auto* pick = Open<StateVandrelSelectBus>();
     ASSERT_NE(pick, nullptr);
     pick->vandrelRoute = Guid();
