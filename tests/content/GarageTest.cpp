@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <optional>
+#include <stdexcept>
+#include <string_view>
 
 #include "HeadlessGame.h"
 #include "app/ApplicationManager.h"
@@ -16,9 +18,11 @@
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
+#include "career/tutorial/TutorialManager.h"
 #include "content/Game.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Button.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/TestSupport.h"
 #include "ui/PopupManager.h"
@@ -29,6 +33,13 @@
 namespace {
 
 using namespace Taviq::Kelvor;
+
+/// A till that jams on every purchase, so that a purchase's task faults.
+void JamTheTill(const Taviq::Application::INotifyPropertyChanged&, std::string_view property) {
+    if (property == "TryBuy") {
+        throw std::runtime_error("the till jammed");
+    }
+}
 
 class BusScreens : public ::testing::Test {
 protected:
@@ -50,6 +61,9 @@ protected:
         auto* creation = Get<GameStateManager>()->GetState<StateCompanyCreation>();
         ASSERT_NE(creation, nullptr);
         RunUntil([&] { return Settled() && creation->IsReady(); });
+        if (auto* tutorial = Get<TutorialManager>()) {
+            tutorial->SkipTutorial();  // straight on to the main menu
+        }
         auto created = creation->UserCreateAndLoadCompany();
         RunUntil([&] { return created.IsDone() && Settled() && Get<GameStateManager>()->IsInState<StateMainMenu>(); });
         ASSERT_TRUE(Get<GameStateManager>()->IsInState<StateMainMenu>()) << "the company was not founded";
@@ -112,6 +126,7 @@ protected:
 
 TEST_F(BusScreens, BuyingAnUnlockedModelAddsItAsTheActiveBusAndCountsThePurchase) {
     Found(3, 300000);
+    ASSERT_FALSE(HasFatalFailure());
     auto* dealer = Open<StateBusDealership>();
     ASSERT_NE(dealer, nullptr);
     dealer->UserPreviewBus(Model(BusID::Corvane10));
@@ -128,8 +143,29 @@ TEST_F(BusScreens, BuyingAnUnlockedModelAddsItAsTheActiveBusAndCountsThePurchase
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 
+TEST_F(BusScreens, AFaultOfAPurchaseFromTheBuyButtonIsLogged) {
+    Found(3, 300000);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* dealer = Open<StateBusDealership>();
+    ASSERT_NE(dealer, nullptr);
+    dealer->UserPreviewBus(Model(BusID::Corvane10));
+    Frames(3);
+    auto buy = game->Host().GetWorld().FindObject("BuyBus");
+    ASSERT_TRUE(buy) << "the shown model's panel has its buy button";
+    auto button = buy->GetComponent<Engine::Button>();
+    ASSERT_TRUE(button);
+    Get<CompanyManager>()->PropertyChanged().Add(&JamTheTill);
+    const int errors = Engine::Log::ErrorCount();
+    button->OnSubmit();
+    EXPECT_FALSE(Answer(true).empty());
+    Frames(3);
+    Get<CompanyManager>()->PropertyChanged().Remove(&JamTheTill);
+    EXPECT_GT(Engine::Log::ErrorCount(), errors) << "the fault is logged, not lost";
+}
+
 TEST_F(BusScreens, RefusedPurchasesLeaveMoneyAndFleetAlone) {
-    Found(1, 300000);  // two bus slots; most models are still locked
+    Found(1, 300000);  // few bus slots; most models are still locked
+    ASSERT_FALSE(HasFatalFailure());
     auto* dealer = Open<StateBusDealership>();
     ASSERT_NE(dealer, nullptr);
     auto* buses = Get<BusManager>();
@@ -150,18 +186,22 @@ TEST_F(BusScreens, RefusedPurchasesLeaveMoneyAndFleetAlone) {
     EXPECT_EQ(buses->FleetBusCount(), 1);
 
     // With every slot taken the price is charged and given back at once.
-    ASSERT_EQ(buses->AddNewBusToFleet(BusID::Aldern12, false, true), BusManager::BusAddResult::Sucess);
+    while (buses->FleetBusCount() < buses->SlotCount()) {
+        ASSERT_EQ(buses->AddNewBusToFleet(BusID::Aldern12, false, true), BusManager::BusAddResult::Sucess);
+    }
+    const int32_t fleet = buses->FleetBusCount();
     auto full = dealer->UserBuyBus();
     EXPECT_FALSE(Answer(true).empty());
     EXPECT_EQ(Answer(true), "No room in the depot");
     RunUntil([&] { return full.IsDone(); });
-    EXPECT_EQ(buses->FleetBusCount(), 2);
+    EXPECT_EQ(buses->FleetBusCount(), fleet);
     EXPECT_EQ(company->Money(), 300000);
     EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
 }
 
 TEST_F(BusScreens, SellingPaysTheFullPriceAndSelectsTheNeighbour) {
     Found(3, 0);
+    ASSERT_FALSE(HasFatalFailure());
     auto* buses = Get<BusManager>();
     ASSERT_EQ(buses->AddNewBusToFleet(BusID::Pellby9, false, true), BusManager::BusAddResult::Sucess);
     const Guid second = buses->FleetBuses().back().Guid;
@@ -187,6 +227,7 @@ TEST_F(BusScreens, SellingPaysTheFullPriceAndSelectsTheNeighbour) {
 
 TEST_F(BusScreens, SellingABusThatLeftTheFleetEndsTheSaleSoOtherActionsGoOn) {
     Found(3, 0);
+    ASSERT_FALSE(HasFatalFailure());
     auto* buses = Get<BusManager>();
     ASSERT_EQ(buses->AddNewBusToFleet(BusID::Pellby9, false, true), BusManager::BusAddResult::Sucess);
     const FleetBus gone = buses->FleetBuses().back();
@@ -204,6 +245,7 @@ TEST_F(BusScreens, SellingABusThatLeftTheFleetEndsTheSaleSoOtherActionsGoOn) {
 
 TEST_F(BusScreens, PaintingNeedsAnOpenPickerAndTheFactorySwatchTakesTheColoursOff) {
     Found(3, 0);
+    ASSERT_FALSE(HasFatalFailure());
     auto* garage = OpenGarage();
     ASSERT_NE(garage, nullptr);
     auto* buses = Get<BusManager>();
@@ -234,6 +276,7 @@ TEST_F(BusScreens, PaintingNeedsAnOpenPickerAndTheFactorySwatchTakesTheColoursOf
 
 TEST_F(BusScreens, QuickSelectionsInTheGarageShowOnlyTheFirstAndTheLast) {
     Found(3, 0);
+    ASSERT_FALSE(HasFatalFailure());
     auto* buses = Get<BusManager>();
     for (BusID model : {BusID::Pellby9, BusID::Corvane10, BusID::Nordvik12}) {
         (void)buses->AddNewBusToFleet(model, false, true);
@@ -261,6 +304,7 @@ TEST_F(BusScreens, QuickSelectionsInTheGarageShowOnlyTheFirstAndTheLast) {
 
 TEST_F(BusScreens, AModelPreviewedInTheGarageIsNoOwnedBusToSellOrPaint) {
     Found(3, 0);
+    ASSERT_FALSE(HasFatalFailure());
     auto* garage = OpenGarage();
     ASSERT_NE(garage, nullptr);
     auto preview = garage->UserSetPreviewBus(Model(BusID::Highline11));
@@ -281,6 +325,7 @@ TEST_F(BusScreens, AModelPreviewedInTheGarageIsNoOwnedBusToSellOrPaint) {
 
 TEST_F(BusScreens, LeavingTheStandsPickDuringAPreviewLetsTheNextVisitShowBuses) {
     Found(1, 0);
+    ASSERT_FALSE(HasFatalFailure());
     auto* pick = Open<StateVandrelSelectBus>();
     ASSERT_NE(pick, nullptr);
     pick->UserPreviewBus(Model(BusID::Aldern12));
@@ -300,6 +345,7 @@ TEST_F(BusScreens, LeavingTheStandsPickDuringAPreviewLetsTheNextVisitShowBuses) 
 
 TEST_F(BusScreens, TheStandStaysOnThePickWhenItsRouteCannotBeDriven) {
     Found(1, 0);
+    ASSERT_FALSE(HasFatalFailure());
     auto* pick = Open<StateVandrelSelectBus>();
     ASSERT_NE(pick, nullptr);
     pick->vandrelRoute = Guid();

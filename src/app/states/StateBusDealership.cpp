@@ -2,11 +2,11 @@
 
 #include "app/ApplicationManager.h"
 #include "app/states/FleetProgress.h"
+#include "app/states/MenuFeedback.h"
 #include "career/BusManager.h"
 #include "career/CompanyManager.h"
 #include "career/GameProgressionTracker.h"
 #include "career/UnlockManager.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/text/Localization.h"
@@ -79,21 +79,6 @@ void StateBusDealership::UserPreviewBus(const BusData& data) {
     }
 }
 
-void StateBusDealership::PlaySound(const std::string& event) const {
-    if (!event.empty() && Engine::AudioSystem::HasCurrent()) {
-        Engine::AudioSystem::Current().PlayOneShot(event);
-    }
-}
-
-Engine::Task<> StateBusDealership::ShowError(std::string title, std::string message) {
-    if (popups == nullptr) {
-        co_return;
-    }
-    auto shown = popups->CreateGenericPopup(std::move(title), std::move(message), true, PopupType::Error, PopupResolutions::Confirm,
-                                            PopupContext::Neutral);
-    co_await shown;
-}
-
 Engine::Task<> StateBusDealership::UserBuyBus() {
     if (!busSelection || !busSelection->SelectedBusData() || busSelection->SelectedBusData()->busID == BusID::None ||
         !busSelection->SelectedBusGuid().IsEmpty()) {
@@ -130,15 +115,15 @@ Engine::Task<> StateBusDealership::UserBuyBus() {
     }
     if (company == nullptr || buses == nullptr || !company->TryBuy(price, EnumText(data.busID))) {
         end(false);
-        PlaySound(BusPurchaseFailure);
-        auto shown = ShowError("ui_buy_error_cant_afford_title", "ui_buy_error_cant_afford_message");
+        MenuFeedback::PlaySound(BusPurchaseFailure);
+        auto shown = MenuFeedback::ShowError(popups, "ui_buy_error_cant_afford_title", "ui_buy_error_cant_afford_message");
         co_await shown;
         co_return;
     }
     auto result = buses->AddNewBusToFleet(data.busID, true, false);
     if (result == BusManager::BusAddResult::Sucess) {
         Engine::Log::Info("Buy {} successfull for {}", Engine::Localization::Get(data.BusNameFull(), {}, "BusData"), price);
-        PlaySound(BusPurchaseSuccess);
+        MenuFeedback::PlaySound(BusPurchaseSuccess);
         if (tracker != nullptr) {
             FleetProgress::TrackPurchase(*tracker, *buses, data);
         }
@@ -151,14 +136,14 @@ Engine::Task<> StateBusDealership::UserBuyBus() {
     }
     company->Payout(price);
     end(false);
-    PlaySound(BusPurchaseFailure);
+    MenuFeedback::PlaySound(BusPurchaseFailure);
     if (result == BusManager::BusAddResult::OutOfSlots) {
         Engine::Log::Error("Unable to buy bus, out of slots");
-        auto shown = ShowError("ui_buy_bus_error_out_of_slots_title", "ui_buy_bus_error_out_of_slots_message");
+        auto shown = MenuFeedback::ShowError(popups, "ui_buy_bus_error_out_of_slots_title", "ui_buy_bus_error_out_of_slots_message");
         co_await shown;
     } else {
         Engine::Log::Error("Unable to buy bus reason {}", static_cast<int>(result));
-        auto shown = ShowError("ui_buy_error_unknown_title", "ui_buy_error_unknown_message");
+        auto shown = MenuFeedback::ShowError(popups, "ui_buy_error_unknown_title", "ui_buy_error_unknown_message");
         co_await shown;
     }
 }

@@ -47,8 +47,6 @@ public:
 
 private:
     void InitializeUIData(ITypeStateBase* from);
-    void PlaySound(const std::string& event) const;
-    Engine::Task<> ShowError(std::string title, std::string message);
 
     std::unique_ptr<BusSelection> busSelection;
     ITypeStateBase* fromState = nullptr;  // states live as long as the state machine

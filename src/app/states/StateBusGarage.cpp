@@ -3,10 +3,10 @@
 #include "app/ApplicationManager.h"
 #include "app/common/AsyncHelper.h"
 #include "app/states/FleetProgress.h"
+#include "app/states/MenuFeedback.h"
 #include "career/CompanyManager.h"
 #include "career/GameProgressionTracker.h"
 #include "career/UnlockManager.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/text/Localization.h"
@@ -164,21 +164,6 @@ Engine::Task<> StateBusGarage::UserSetPreviewBus(BusData data) {
     }
 }
 
-void StateBusGarage::PlaySound(const std::string& event) const {
-    if (!event.empty() && Engine::AudioSystem::HasCurrent()) {
-        Engine::AudioSystem::Current().PlayOneShot(event);
-    }
-}
-
-Engine::Task<> StateBusGarage::ShowError(std::string title, std::string message) {
-    if (popups == nullptr) {
-        co_return;
-    }
-    auto shown = popups->CreateGenericPopup(std::move(title), std::move(message), true, PopupType::Error, PopupResolutions::Confirm,
-                                            PopupContext::Neutral);
-    co_await shown;
-}
-
 Engine::Task<> StateBusGarage::UserSellBus() {
     if (!busSelection || buses == nullptr || !busSelection->SelectedFleetBus().IsValid()) {
         co_return;
@@ -222,7 +207,7 @@ Engine::Task<> StateBusGarage::UserSellBus() {
         if (company != nullptr) {
             company->Payout(refund);
         }
-        PlaySound(BusSaleSuccess);
+        MenuFeedback::PlaySound(BusSaleSuccess);
         if (routes != nullptr) {
             if (auto route = routes->TryGetRouteWithAssignedBusGuid(bus.Guid)) {
                 routes->RemoveBusGuidFromRoute(bus.Guid, *route);
@@ -243,14 +228,14 @@ Engine::Task<> StateBusGarage::UserSellBus() {
         co_return;
     }
     end(false);
-    PlaySound(BusSaleFailure);
+    MenuFeedback::PlaySound(BusSaleFailure);
     if (result == BusManager::BusRemoveResult::LastBus) {
         Engine::Log::Error("Unable to sell last bus");
-        auto shown = ShowError("ui_sell_error_last_bus_title", "ui_sell_error_last_bus_message");
+        auto shown = MenuFeedback::ShowError(popups, "ui_sell_error_last_bus_title", "ui_sell_error_last_bus_message");
         co_await shown;
     } else {
         Engine::Log::Error("Unable to sell bus reason {}", static_cast<int>(result));
-        auto shown = ShowError("ui_sell_error_unknown_title", "ui_sell_error_unknown_message");
+        auto shown = MenuFeedback::ShowError(popups, "ui_sell_error_unknown_title", "ui_sell_error_unknown_message");
         co_await shown;
     }
 }

@@ -70,8 +70,6 @@ private:
     Engine::Task<> Spawn(BusID model, BusCustomization look);
     void OnBusSelected(BusSelection& selection);
     void OnBusActive(BusSelection& selection);
-    void PlaySound(const std::string& event) const;
-    Engine::Task<> ShowError(std::string title, std::string message);
 
     std::unique_ptr<BusSelection> busSelection;
     Engine::Ref<Engine::Object> spawnPoint;

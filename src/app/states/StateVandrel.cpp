@@ -3,6 +3,7 @@
 #include "app/ApplicationManager.h"
 #include "app/common/AsyncHelper.h"
 #include "career/BusManager.h"
+#include "career/tutorial/TutorialManager.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "framework/binding/DataContext.h"
@@ -29,8 +30,15 @@ void StateVandrelEnd::Enter(ITypeStateBase* from) {
 
 void StateVandrelStart::GoToBusSelectState() { UserSwitchGameState(EGameStateType::VandrelSelectBus, true); }
 
+void StateVandrelEnd::InitDependencies(ApplicationManager& registry) {
+    GameState::InitDependencies(registry);
+    tutorial = registry.Get<TutorialManager>();
+}
+
 void StateVandrelEnd::GoToStartScreen() {
-    // The stand's drive runs no tutorial block yet, so there is none to cancel here.
+    if (tutorial != nullptr) {
+        tutorial->CancelBlock();
+    }
     UserSwitchGameState(EGameStateType::VandrelStart, true);
 }
 
@@ -38,6 +46,7 @@ void StateVandrelSelectBus::InitDependencies(ApplicationManager& registry) {
     GameState::InitDependencies(registry);
     buses = registry.Get<BusManager>();
     routes = registry.Get<RouteManager>();
+    tutorial = registry.Get<TutorialManager>();
     actions = registry.Get<UserActionManager>();
 }
 
@@ -105,6 +114,9 @@ void StateVandrelSelectBus::StartDrive() {
     if (routes == nullptr || !routes->TryChangeActiveRoute(vandrelRoute, true)) {
         Engine::Log::Error("Cannot start Vandrel route!");
         return;
+    }
+    if (tutorial != nullptr) {
+        tutorial->ShowVandrelStep();
     }
     UserSwitchGameState(EGameStateType::DriveRoute, false);
 }

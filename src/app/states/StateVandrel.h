@@ -13,6 +13,7 @@ namespace Taviq::Kelvor {
 
 class BusManager;
 class RouteManager;
+class TutorialManager;
 class UserActionManager;
 
 // The trade-fair stand's short loop: a start screen, a pick among a few bus models shown in the depot, a drive on
@@ -56,14 +57,20 @@ private:
 
     BusManager* buses = nullptr;  // services outlive the states
     RouteManager* routes = nullptr;
+    TutorialManager* tutorial = nullptr;
     UserActionManager* actions = nullptr;
 };
 
 /// The stand's end screen; its button leads back to the start.
 class StateVandrelEnd : public GameState {
 public:
+    void InitDependencies(ApplicationManager& registry) override;
     void Enter(ITypeStateBase* from) override;
+    /// Ends the running tutorial block, then leads back to the start.
     void GoToStartScreen();
+
+private:
+    TutorialManager* tutorial = nullptr;  // services outlive the states
 };
 
 }  // namespace Taviq::Kelvor
