@@ -327,9 +327,11 @@ void TutorialManager::ShowDebugStep() {
     NotifyPropertyChanged("ShowDebugStep");
 }
 
-void TutorialManager::SkipTutorial() {
+void TutorialManager::SkipTutorial(bool payFirstDrive) {
     OnBlockCanceled();
-    RewardFirstDrive();
+    if (payFirstDrive) {
+        RewardFirstDrive();
+    }
     for (const Block& block : blocks) {
         if (!IsSolved(block.Id())) {
             solved.push_back(block.Id());
