@@ -1,6 +1,7 @@
 #include "app/ApplicationManager.h"
 
 #include "app/AssetResolverSystem.h"
+#include "app/CompanyLiverySource.h"
 #include "app/common/AsyncHelper.h"
 #include "app/common/PauseManager.h"
 #include "app/loading/LoadingManager.h"
@@ -27,6 +28,7 @@
 #include "drive/DrivingSatisfactionGameplay.h"
 #include "drive/GameplayManager.h"
 #include "drive/RatingGameplay.h"
+#include "drive/SpeedCameraGameplay.h"
 #include "drive/TicketGameplay.h"
 #include "drive/passengers/BarkManager.h"
 #include "drive/passengers/PassengerComponent.h"
@@ -105,7 +107,11 @@ private:
 };
 
 ApplicationManager::ApplicationManager() = default;
-ApplicationManager::~ApplicationManager() = default;
+ApplicationManager::~ApplicationManager() {
+    if (liverySource) {
+        CompanyLiveries::Install(nullptr);  // the buses that outlive the registry show no company
+    }
+}
 
 void ApplicationManager::Awake() {
     Owner().AddComponent<Taviq::Bindings::BindBaseUpdater>();
@@ -447,8 +453,8 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     LoadAsyncComponentDep<DriveEventGameplay>("DriveEventGameplay", context);                    // 49 L
     LoadAsyncComponentDep<TicketGameplay>("TicketGameplay", context);                            // 50 L
     Wire(context, [&context](ApplicationManager& registry) { registry.WireDriveModules(context); }, {});
-    // 51 SpeedCameraGameplay (L)
-    CreateComponentDep<TrafficSpawnManager>(context);  // 52 M
+    LoadAsyncComponentDep<SpeedCameraGameplay>("SpeedCameraGameplay", context);  // 51 L
+    CreateComponentDep<TrafficSpawnManager>(context);                            // 52 M
 }
 
 void ApplicationManager::WireTutorial() {
@@ -571,6 +577,7 @@ void ApplicationManager::WireDriveModules(StartUpContext& context) {
         tickets->SetNotifications(Engine::Ref<DrivingNotificationGameplay>(*notifications));
     }
     if (driveEvents != nullptr) {
+        driveEvents->InitHandlers(*this);
         driveEvents->SetSatisfaction(satisfaction);
         if (auto* flags = Get<DriveFlagManager>()) {
             driveEvents->ListenToFlags(*flags);
@@ -599,6 +606,8 @@ void ApplicationManager::WireDriveModules(StartUpContext& context) {
 
 void ApplicationManager::InstallProcessWideServices() {
     Taviq::Bindings::AssetResolverProxy::Install(Get<AssetResolverSystem>());
+    liverySource = std::make_unique<CompanyLiverySource>(Get<CompanyCustomizationManager>(), Get<AssetResolverSystem>());
+    CompanyLiveries::Install(liverySource.get());
     Taviq::Bindings::UISoundPlayerProxy::Install(Get<AudioManager>());
 }
 

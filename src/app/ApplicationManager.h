@@ -19,6 +19,7 @@ class Object;
 
 namespace Taviq::Kelvor {
 
+class CompanyLiverySource;
 class GameStateManager;
 class IAdProvider;
 class IAnalyticsSystem;
@@ -147,6 +148,7 @@ private:
     std::vector<std::unique_ptr<Wiring>> wirings;
     std::unordered_map<std::string, Engine::Ref<Engine::Object>> additionalPrefabInstances;
     Engine::Ref<Engine::EventSystem> eventSystem;
+    std::unique_ptr<CompanyLiverySource> liverySource;  ///< installed for the buses while start-up is done
     bool startUpDone = false;
 };
 

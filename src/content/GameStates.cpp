@@ -18,6 +18,7 @@
 #include "content/screens/QuestsScreen.h"
 #include "content/screens/RouteEndScreen.h"
 #include "content/screens/RouteSelectionScreen.h"
+#include "content/screens/SettingsScreen.h"
 #include "drive/state/StateDriveRoute.h"
 #include "drive/state/StateRouteEnd.h"
 #include "engine/assets/Assets.h"
@@ -179,11 +180,11 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::DriveRoute, DriveRouteState(drive)},
             {T::RouteEnd, RouteEndState()},
             {T::Quests, QuestsState()},
-            {T::Settings, State<StateSettings>("Settings")},
+            {T::Settings, SettingsState()},
             {T::Statistics, State<StateStatistics>("Statistics")},
             {T::DriveBenchmark, State<StateDriveBenchmark>("DriveBenchmark", drive)},
-            {T::PrivacySettings, State<StatePrivacySettings>("PrivacySettings")},
-            {T::ImprintAndCredits, State<StateImprintAndCredits>("ImprintAndCredits")},
+            {T::PrivacySettings, PrivacyState()},
+            {T::ImprintAndCredits, CreditsState()},
             {T::Support, State<StateSupport>("Support")},
             {T::VandrelStart, VandrelStartState()},
             {T::VandrelSelectBus, VandrelSelectBusState()},
