@@ -107,10 +107,6 @@ private:
     std::filesystem::path saves;         ///< this run's own, empty at the start, removed at the end
     bool padConnected = false;           ///< the scripted pad
     bool autopilotPadConnected = false;  ///< the autopilot's own
-    /// The driver of the running drive: one that stops when a text shows takes the wheel again where it left it.
-    std::unique_ptr<Autopilot> pilot;
-    std::weak_ptr<BusRoute> pilotRoute;
-    std::string pilotManner;
     std::unique_ptr<Game> game;
     std::unique_ptr<Stats> stats;
     bool rendering = false;
