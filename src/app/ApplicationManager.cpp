@@ -63,6 +63,7 @@
 #include "services/RemoteConfig.h"
 #include "services/RemoteDatabase.h"
 #include "settings/SettingsManager.h"
+#include "settings/SettingsOptions.h"
 #include "settings/audio/AudioManager.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupOrchestrator.h"
@@ -474,11 +475,7 @@ void ApplicationManager::WireTutorial() {
     wired.tracker = Get<GameProgressionTracker>();
     wired.missions = Get<MissionManager>();
     if (auto* settings = Get<SettingsManager>()) {
-        for (const auto& selector : settings->Options()) {
-            if (selector->Option().SettingsKey() == "TutorialSkipOption") {
-                wired.skipOption = dynamic_cast<const IBinarySettingsOption*>(&selector->Option());
-            }
-        }
+        wired.skipOption = settings->GetSettingsOption<TutorialSkipOption>();
     }
     Engine::Ref<ApplicationManager> self(*this);
     wired.currentState = [self] {

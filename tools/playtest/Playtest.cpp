@@ -24,7 +24,6 @@
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
 #include "career/MissionManager.h"
-#include "career/RevealManager.h"
 #include "career/tutorial/TutorialManager.h"
 #include "content/Game.h"
 #include "drive/state/StateDriveRoute.h"
@@ -371,7 +370,7 @@ bool Playtest::GivenCompany(const std::vector<std::string>& w) {
         return Fail("every profile slot holds a company already");
     }
     // What company selection and creation do with the defaults: the slot becomes current, creation empties it and
-    // sets the defaults, the player skips the tutorial, and creating the company goes on to the main menu.
+    // sets the defaults, the tutorial is declined, and creating the company goes on to the main menu.
     slots->MakeSlotValid(slot);
     auto* states = registry.Get<GameStateManager>();
     auto* creation = states != nullptr ? states->GetState<StateCompanyCreation>() : nullptr;
@@ -386,8 +385,9 @@ bool Playtest::GivenCompany(const std::vector<std::string>& w) {
     if (StateName() != "CompanyCreation" || !creation->IsReady()) {
         return Fail("company creation did not open: the state is " + StateName());
     }
+    // The company starts where the scripts say, so the first drive's reward is not paid on top.
     if (auto* tutorial = registry.Get<TutorialManager>()) {
-        tutorial->SkipTutorial();
+        tutorial->SkipTutorial(false);
     }
     auto created = creation->UserCreateAndLoadCompany();
     for (int i = 0; i <= frames && !(StateName() == "MainMenu" && TakesInput()); ++i) {
@@ -396,20 +396,9 @@ bool Playtest::GivenCompany(const std::vector<std::string>& w) {
     if (!created.IsSucceeded() || StateName() != "MainMenu") {
         return Fail("the founded company did not reach the main menu: the state is " + StateName());
     }
-    // The story's first words and what the skip paid are acknowledged, as a player would, so the menu is clear.
-    auto* missions = registry.Get<MissionManager>();
-    auto* reveals = registry.Get<RevealManager>();
-    for (int i = 0; i < 100; ++i) {
-        if (missions != nullptr && missions->StartedMission()) {
-            missions->UserStartMission();
-        } else if (missions != nullptr && missions->CurrentCompletedErrand()) {
-            missions->UserHandleMissionComplete();
-        } else if (reveals != nullptr && reveals->CurrentReveal()) {
-            (void)reveals->UserNext();
-        } else {
-            break;
-        }
-        Frame();
+    // The story's first words are acknowledged, as a player would, so the menu is clear.
+    if (auto* missions = registry.Get<MissionManager>(); missions != nullptr && missions->StartedMission()) {
+        missions->UserStartMission();
     }
     if (level) {
         experience->ApplyXP(ExperienceTarget::Driver, experience->DriverInfo().Table().TotalForLevel(static_cast<int32_t>(*level)));

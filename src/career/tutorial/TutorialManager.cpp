@@ -231,6 +231,9 @@ void TutorialManager::OnStepTriggerd(const Step& step) {
 }
 
 void TutorialManager::OnEvent(const Condition& event) {
+    if (currentBlock == nullptr && currentStep == nullptr) {
+        return;  // nothing awaits anything
+    }
     if (currentStep != nullptr && CheckCondition(currentStep->ResolveCondition, event)) {
         OnStepCompleted(currentStep, false);
         NotifyPropertyChanged("OnEvent");
@@ -327,15 +330,18 @@ void TutorialManager::ShowDebugStep() {
     NotifyPropertyChanged("ShowDebugStep");
 }
 
-void TutorialManager::SkipTutorial() {
+void TutorialManager::SkipTutorial(bool payFirstDrive) {
     OnBlockCanceled();
-    RewardFirstDrive();
+    if (payFirstDrive) {
+        RewardFirstDrive();
+    }
     for (const Block& block : blocks) {
         if (!IsSolved(block.Id())) {
             solved.push_back(block.Id());
         }
     }
-    if (services.saveInBackground) {
+    // A company being set up is saved by whoever sets it up.
+    if (payFirstDrive && services.saveInBackground) {
         services.saveInBackground();
     }
     NotifyPropertyChanged("CancelBlock");

@@ -92,8 +92,8 @@ public:
     void CancelBlock();
     void ShowDebugStep();
     /// The player declines the lessons: the running block is cancelled, every block counts as solved and the first
-    /// drive's reward is paid, once.
-    void SkipTutorial();
+    /// drive's reward is paid, once. A company set up for a test, with its own level and money, is paid nothing.
+    void SkipTutorial(bool payFirstDrive = true);
     /// The trade-fair drive's hook: nothing to do.
     void ShowVandrelStep() {}
     /// Feeds one gameplay event in.

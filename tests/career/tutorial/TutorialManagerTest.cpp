@@ -237,6 +237,33 @@ TEST(Tutorial, TheFirstDriveCancelledStillPaysOnceAndCountsAsDone) {
     EXPECT_EQ(career.experience->DriverInfo().TotalXP(), before + 200);
 }
 
+TEST(Tutorial, SkippingFromTheGuidesDialoguePaysOnceAndEndsEveryLesson) {
+    Testing::Career career;
+    career.Found();
+    TutorialManager manager(TutorialDatabase::FromJson(Testing::ReadAsset("TutorialDatabase.json"), "TutorialDatabase.json"));
+    EGameStateType state = EGameStateType::DriveRoute;
+    TutorialManager::Services services;
+    services.experience = career.experience.get();
+    services.tracker = &career.tracker;
+    services.routes = &career.routes;
+    services.currentState = [&] { return state; };
+    manager.InitDependencies(std::move(services));
+    manager.OnChangedGameState();
+    ASSERT_NE(manager.CurrentStep(), nullptr);
+
+    const int64_t before = career.experience->DriverInfo().TotalXP();
+    manager.SkipTutorial();
+    manager.SkipTutorial();
+    EXPECT_EQ(career.experience->DriverInfo().TotalXP(), before + 200);
+    EXPECT_EQ(manager.CurrentStep(), nullptr);
+    EXPECT_EQ(manager.Solved().size(), manager.Blocks().size());
+    for (EGameStateType next : {EGameStateType::RouteEnd, EGameStateType::MainMenu, EGameStateType::DriveRoute}) {
+        state = next;
+        manager.OnChangedGameState();
+        EXPECT_EQ(manager.CurrentBlock(), nullptr) << "no lesson after the skip";
+    }
+}
+
 TEST(Tutorial, SolvedBlocksLiveInTheProfile) {
     Testing::Career career;
     career.Found();
