@@ -12,6 +12,7 @@
 #include "content/scenes/TrafficScene.h"
 #include "content/services/RouteCatalogues.h"
 #include "content/vehicles/BusTemplates.h"
+#include "content/vehicles/DriveEventLooks.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/host/App.h"
@@ -77,6 +78,7 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
     Content::RegisterRouteCatalogues();
     Content::RegisterDepotScene();
     RegisterBusTemplates();
+    Content::RegisterDriveEventMarkers();
     game->BuildFirstScene();
     return game;
 }

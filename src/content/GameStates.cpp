@@ -15,6 +15,7 @@
 #include "content/screens/CompanySelectionScreen.h"
 #include "content/screens/DriveScreen.h"
 #include "content/screens/MainMenuScreen.h"
+#include "content/screens/QuestsScreen.h"
 #include "content/screens/RouteEndScreen.h"
 #include "content/screens/RouteSelectionScreen.h"
 #include "content/screens/SettingsScreen.h"
@@ -178,7 +179,7 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::BusDealersip, BusDealershipState()},
             {T::DriveRoute, DriveRouteState(drive)},
             {T::RouteEnd, RouteEndState()},
-            {T::Quests, State<StateQuests>("Quests")},
+            {T::Quests, QuestsState()},
             {T::Settings, SettingsState()},
             {T::Statistics, State<StateStatistics>("Statistics")},
             {T::DriveBenchmark, State<StateDriveBenchmark>("DriveBenchmark", drive)},

@@ -8,6 +8,7 @@
 #include "content/Theme.h"
 #include "content/Ui.h"
 #include "content/screens/SettingsScreen.h"
+#include "content/vehicles/DriveEventLooks.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Global.h"
 #include "engine/scene/Object.h"
@@ -22,6 +23,7 @@
 #include "ui/bindings/PauseMenuBindings.h"
 #include "ui/bindings/SettingsBindings.h"
 #include "ui/bindings/TicketBindings.h"
+#include "ui/bindings/TutorialBindings.h"
 #include "ui/drive/DriveScreenLink.h"
 #include "ui/drive/Hud.h"
 #include "ui/drive/RadialMenu.h"
@@ -278,18 +280,23 @@ Ui::Node RadialMenuNode() {
 
 /// The bus buttons at the right edge above the pedals, and the drawer of the rarer ones.
 Ui::Node BusButtons() {
-    return Ui::Column(Theme::Stack, Ui::Row(Theme::Stack, HoldButton("campaign", "Horn"), ToggleButton("door_sliding", "OpenAllDoors")),
-                      Ui::Row(Theme::Stack, ToggleButton("turn_left", "IndicatorLeft"), ToggleButton("turn_right", "IndicatorRight")),
-                      Ui::Row(Theme::Stack, ToggleButton("warning", "HazardWarning"), HoldButton("videocam", "NextCamera")),
-                      Ui::Row(Theme::Stack, HoldButton("pause", "MenuPause"),
-                              Ui::Panel(kKnob, {Ui::Panel(kOn).Name("On").Fill(), Ui::Icon("more_horiz", 44.0f).At({0.5f, 0.5f}, {44, 44})})
-                                  .Name("More")
-                                  .Width(kButton)
-                                  .Height(kButton)
-                                  .After([](Object& o) {
-                                      auto& toggle = o.AddComponent<Engine::Toggle>();
-                                      toggle.checkmark = o.FindChild("On");
-                                  })))
+    auto at = [](UserAction action) { return [action](UserActionPoint& point) { point.userAction = action; }; };
+    return Ui::Column(
+               Theme::Stack,
+               Ui::Row(Theme::Stack, HoldButton("campaign", "Horn").With<UserActionPoint>(at(UserAction::BusHorn)),
+                       ToggleButton("door_sliding", "OpenAllDoors").With<UserActionPoint>(at(UserAction::BusToggleDoor))),
+               Ui::Row(Theme::Stack, ToggleButton("turn_left", "IndicatorLeft").With<UserActionPoint>(at(UserAction::BusIndicatorLeft)),
+                       ToggleButton("turn_right", "IndicatorRight").With<UserActionPoint>(at(UserAction::BusIndicatorRight))),
+               Ui::Row(Theme::Stack, ToggleButton("warning", "HazardWarning"), HoldButton("videocam", "NextCamera")),
+               Ui::Row(Theme::Stack, HoldButton("pause", "MenuPause"),
+                       Ui::Panel(kKnob, {Ui::Panel(kOn).Name("On").Fill(), Ui::Icon("more_horiz", 44.0f).At({0.5f, 0.5f}, {44, 44})})
+                           .Name("More")
+                           .Width(kButton)
+                           .Height(kButton)
+                           .After([](Object& o) {
+                               auto& toggle = o.AddComponent<Engine::Toggle>();
+                               toggle.checkmark = o.FindChild("On");
+                           })))
         .Name("BusButtons")
         .At({1.0f, 0.0f}, {2 * kButton + Theme::kGap, 4 * kButton + 3 * Theme::kGap}, {-Theme::kMargin - 56, 312});
 }
@@ -490,6 +497,9 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
             .Name("DriveScreen")
             .Fill()
             .After([](Object& o) {
+                // Under every control: the splash is on the glass, the buttons are not.
+                AddHudSplash(o);
+                o.Child(o.ChildCount() - 1).SetSiblingIndex(0);
                 auto& hudComponent = o.AddComponent<Hud>();
                 hudComponent.Container = o.FindChild("HudContainer");
                 hudComponent.LinearSteeringContainer = o.FindDescendant("SteeringSlider");

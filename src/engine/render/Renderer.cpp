@@ -27,6 +27,7 @@
 #include "engine/render/RenderLists.h"
 #include "engine/render/ShadowFit.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 
 namespace Engine {
@@ -201,6 +202,7 @@ struct Target {
 struct DrawItem {
     Mesh* mesh;
     uint32_t subMesh;
+    uint32_t subMeshes;  // of the mesh, from `subMesh` on, whose index ranges follow each other: one draw
     Material* material;
     const MaterialValues* values;
     glm::mat4 matrix;
@@ -208,8 +210,36 @@ struct DrawItem {
     bool mirrored;   // a negative scale turns the winding round on screen
 
     [[nodiscard]] bool SameBatch(const DrawItem& other) const {
-        return mesh == other.mesh && subMesh == other.subMesh && material == other.material && values == other.values &&
-               mirrored == other.mirrored;
+        return mesh == other.mesh && subMesh == other.subMesh && subMeshes == other.subMeshes && material == other.material &&
+               values == other.values && mirrored == other.mirrored;
+    }
+};
+
+/// What a shadow may fall on: the camera's view as far as shadows reach, and the way the sun's light runs.
+struct ShadowReceivers {
+    Frustum view;
+    glm::vec3 towardsSun{0.0f, 1.0f, 0.0f};
+    float longest = 200.0f;  ///< m, the longest shadow that counts
+
+    /// The box and the ground its shadow reaches below it, swept away from the sun.
+    [[nodiscard]] Bounds Shadow(const Bounds& box) const {
+        constexpr float kBelow = 3.0f;  // m: shadows fall onto ground a little below the caster's foot too
+        float drop = box.max.y - box.min.y + kBelow;
+        float length = std::min(drop / std::max(towardsSun.y, 0.02f), longest);
+        Bounds swept = box;
+        swept.Encapsulate(Bounds{box.min - towardsSun * length, box.max - towardsSun * length});
+        return swept;
+    }
+
+    static ShadowReceivers For(const Camera& camera, const glm::vec3& towardsSun, float reach) {
+        ShadowReceivers receivers;
+        receivers.view = camera.ViewFrustum();
+        const Transform& t = camera.GetTransform();
+        // The far plane moves in to where the shadows end.
+        glm::vec3 forward = t.Forward();
+        receivers.view.planes[5] = glm::vec4(-forward, glm::dot(forward, t.Position()) + reach);
+        receivers.towardsSun = towardsSun;
+        return receivers;
     }
 };
 
@@ -266,6 +296,7 @@ struct Renderer::Impl {
     std::vector<DrawItem> items;
     std::vector<glm::mat4> instances;
     std::unordered_map<const LodGroup*, int> lodChoice;
+    const Camera* leadCamera = nullptr;  // the main camera of this frame, whose distance levels are kept
     glm::mat4 lastInvViewProj{1.0f};
     glm::vec3 lastCameraPosition{0.0f};
 
@@ -280,7 +311,10 @@ struct Renderer::Impl {
     void DrawCameras(const std::vector<Ref<Camera>>& cameras, glm::ivec2 sceneSize);
     void RenderShadows(const Camera& camera);
     void RenderCamera(Camera& camera);
-    void Collect(const Camera& camera, const Frustum& frustum, bool shadowPass);
+    /// Everything in `frustum` that `camera` draws, at the levels it chooses; with `receivers`, only the casters
+    /// whose shadows fall into the camera's view.
+    void Collect(const Camera& camera, const Frustum& frustum, bool shadowPass, const ShadowReceivers* receivers = nullptr);
+    int ChooseLevel(LodGroup& group, const Camera& camera, bool shadowPass);
     void DrawBatches(std::span<const DrawItem> list, Program& program, bool shadowPass);
     void BindMaterial(const Material& material, const MaterialValues* values);
     void DrawSky(const Camera& camera);
@@ -533,7 +567,25 @@ void Renderer::Impl::ReadScene(World& world) {
     }
 }
 
-void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool shadowPass) {
+int Renderer::Impl::ChooseLevel(LodGroup& group, const Camera& camera, bool shadowPass) {
+    const QualityLevel& quality = Quality::Current();
+    if (!group.ByDistance()) {
+        return group.LevelFor(camera.ScreenHeightOf(group.WorldBounds()), quality.lodBias);
+    }
+    Bounds bounds = group.WorldBounds();
+    glm::vec3 eye = camera.GetTransform().Position();
+    float distance = glm::length(glm::clamp(eye, bounds.min, bounds.max) - eye);
+    int level = group.LevelAt(distance, quality.lodBias, group.chosenLevel);
+    if (&camera == leadCamera) {
+        group.chosenLevel = level;  // the main camera's choice is the one that must not flicker
+    }
+    if (shadowPass && group.shadowLevel >= 0) {
+        return std::min(group.shadowLevel, static_cast<int>(group.levels.size()) - 1);
+    }
+    return level;
+}
+
+void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool shadowPass, const ShadowReceivers* receivers) {
     items.clear();
     lodChoice.clear();
     const QualityLevel& quality = Quality::Current();
@@ -551,18 +603,21 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             continue;
         }
         if (renderer.lodGroup) {
-            const LodGroup* group = &*renderer.lodGroup;
+            LodGroup* group = &*renderer.lodGroup;
             auto found = lodChoice.find(group);
             if (found == lodChoice.end()) {
-                found = lodChoice.emplace(group, group->LevelFor(camera.ScreenHeightOf(group->WorldBounds()), quality.lodBias)).first;
+                found = lodChoice.emplace(group, ChooseLevel(*group, camera, shadowPass)).first;
             }
-            if (found->second != renderer.lodLevel) {
+            if (found->second < renderer.lodLevel || found->second > renderer.lodLastLevel) {
                 continue;
             }
         }
         Bounds bounds = renderer.WorldBounds();
         if (!frustum.Intersects(bounds)) {
             continue;
+        }
+        if (receivers && !receivers->view.Intersects(receivers->Shadow(bounds))) {
+            continue;  // its shadow falls nowhere the camera looks
         }
         glm::vec3 nearest = glm::clamp(eye, bounds.min, bounds.max);
         float distance = glm::length(nearest - eye);
@@ -574,6 +629,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
         }
         const glm::mat4& matrix = renderer.GetTransform().LocalToWorld();
         bool mirrored = glm::determinant(glm::mat3(matrix)) < 0.0f;
+        const size_t first = items.size();
         for (size_t sub = 0; sub < renderer.mesh->SubMeshCount(); ++sub) {
             auto material = renderer.MaterialAt(sub);
             if (!material || material->shading == Shading::Sky) {
@@ -582,9 +638,19 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             if (shadowPass && (!material->castShadows || material->IsBlended())) {
                 continue;
             }
+            if (shadowPass && first != items.size()) {
+                // A caster's material does not matter: ranges that follow each other in the mesh are drawn as one.
+                DrawItem& last = items.back();
+                Mesh::SubMesh before = renderer.mesh->SubMeshAt(last.subMesh + last.subMeshes - 1);
+                if (last.subMesh + last.subMeshes == sub &&
+                    before.firstIndex + before.indexCount == renderer.mesh->SubMeshAt(sub).firstIndex) {
+                    ++last.subMeshes;
+                    continue;
+                }
+            }
             float centreDistance = glm::length(bounds.Centre() - eye);
-            items.push_back(
-                {renderer.mesh.get(), static_cast<uint32_t>(sub), material.get(), renderer.values.get(), matrix, centreDistance, mirrored});
+            items.push_back({renderer.mesh.get(), static_cast<uint32_t>(sub), 1, material.get(), renderer.values.get(), matrix,
+                             centreDistance, mirrored});
         }
     }
 }
@@ -723,6 +789,9 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& progra
         const DrawItem& first = list[start];
         UploadMesh(*first.mesh);
         Mesh::SubMesh sub = first.mesh->SubMeshAt(first.subMesh);
+        for (uint32_t more = 1; more < first.subMeshes; ++more) {
+            sub.indexCount += first.mesh->SubMeshAt(first.subMesh + more).indexCount;
+        }
         if (sub.indexCount > 0 && static_cast<size_t>(sub.firstIndex) + sub.indexCount <= first.mesh->gpu->indexCount) {
             if (!shadowPass && (first.material != bound || first.values != boundValues)) {
                 BindMaterial(*first.material, first.values);
@@ -741,10 +810,12 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& progra
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                                     reinterpret_cast<void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)), count);
             ++stats.drawCalls;
+            int triangles = static_cast<int>(sub.indexCount / 3) * count;
             if (shadowPass) {
                 ++stats.shadowDrawCalls;
+                stats.shadowTriangles += triangles;
             }
-            stats.triangles += static_cast<int>(sub.indexCount / 3) * count;
+            stats.triangles += triangles;
         }
         start = end;
     }
@@ -790,12 +861,16 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
     shadowParams = {1.0f / static_cast<float>(resolution), 0.0008f, fadeEnd * 0.8f, fadeEnd};
     shadowNormalBias = texel * 1.5f;
 
-    // Casters inside the light's box, seen with the camera's layers.
-    Collect(camera, Frustum::FromMatrix(lightViewProj), true);
+    // Casters inside the light's box, seen with the camera's layers, whose shadows fall into the camera's view.
+    ShadowReceivers receivers = ShadowReceivers::For(camera, light.towardsSun, reach);
+    receivers.longest = 2.0f * fit.radius;
+    Collect(camera, Frustum::FromMatrix(lightViewProj), true, &receivers);
     std::ranges::sort(items, [](const DrawItem& a, const DrawItem& b) {
         if (a.mesh != b.mesh)
             return a.mesh < b.mesh;
-        return a.subMesh != b.subMesh ? a.subMesh < b.subMesh : a.mirrored < b.mirrored;
+        if (a.subMesh != b.subMesh)
+            return a.subMesh < b.subMesh;
+        return a.subMeshes != b.subMeshes ? a.subMeshes < b.subMeshes : a.mirrored < b.mirrored;
     });
     for (auto& item : items) {
         item.material = nullptr;  // a caster's material does not matter: batch by mesh alone
@@ -1201,7 +1276,7 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
 std::vector<Ref<Camera>> Renderer::Impl::EnabledCameras() {
     std::vector<Ref<Camera>> cameras;
     for (const auto& camera : RenderLists::Get().cameras) {
-        if (camera && camera->IsActiveAndEnabled()) {
+        if (camera && camera->Draws()) {
             cameras.push_back(camera);
         }
     }
@@ -1237,7 +1312,7 @@ void Renderer::Impl::DrawCameras(const std::vector<Ref<Camera>>& cameras, glm::i
             camera.beforeRender.Raise(camera);
             Camera::BeforeAnyRender().Raise(camera);
         });
-        if (!ref || !camera.IsActiveAndEnabled()) {
+        if (!ref || !camera.Draws()) {
             continue;
         }
         glm::ivec2 size = sceneSize;
@@ -1283,9 +1358,13 @@ void Renderer::Render() {
     }
     Camera::SetScreenSize(r.screen);
     const QualityLevel& quality = Quality::Current();
+    std::vector<Ref<Camera>> cameras = r.EnabledCameras();
     int level = std::clamp(upscaler, 0, static_cast<int>(kUpscalerLevels.size()) - 1);
     float share = level > 0 ? kUpscalerLevels[static_cast<size_t>(level)].renderScale : quality.renderScale;
     float scale = std::clamp(share * dynamicScale, 0.25f, 1.0f);
+    if (std::ranges::any_of(cameras, [](const Ref<Camera>& camera) { return camera && camera->fullResolution && !camera->target; })) {
+        scale = 1.0f;
+    }
     // A chosen resolution is the 3D buffer's size; it never exceeds the screen, over which the interface draws.
     glm::ivec2 base = sceneResolution ? glm::min(glm::max(*sceneResolution, glm::ivec2(1)), r.screen) : r.screen;
     glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(base) * scale), glm::ivec2(1));
@@ -1293,9 +1372,10 @@ void Renderer::Render() {
     r.output.Ensure(r.screen, false);
     r.ReadScene(*world);
 
-    std::vector<Ref<Camera>> cameras = r.EnabledCameras();
     r.shadowOn = false;
-    if (Ref<Camera> shadowCamera = r.ShadowCamera(cameras); shadowCamera && shadowCamera->drawShadows) {
+    Ref<Camera> shadowCamera = r.ShadowCamera(cameras);
+    r.leadCamera = shadowCamera ? &*shadowCamera : nullptr;
+    if (shadowCamera && shadowCamera->drawShadows) {
         r.RenderShadows(*shadowCamera);
     }
     r.DrawCameras(cameras, sceneSize);

@@ -23,6 +23,7 @@ struct FrameStats {
     int triangles = 0;
     int drawCalls = 0;
     int shadowDrawCalls = 0;  ///< included in `drawCalls`
+    int shadowTriangles = 0;  ///< included in `triangles`
     int cameras = 0;
     int visibleRenderers = 0;  ///< renderers drawn, counted once for each camera that drew them
     double cpuMs = 0.0;        ///< ms spent on the frame: issuing it, and drawing it too with `waitForFinish`
