@@ -65,6 +65,7 @@
 #include "settings/SettingsManager.h"
 #include "settings/SettingsOptions.h"
 #include "settings/audio/AudioManager.h"
+#include "settings/performance/PerformanceMonitorSystem.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupOrchestrator.h"
 #include "ui/UserActionManager.h"
@@ -210,9 +211,9 @@ Engine::Ref<Engine::Object> ApplicationManager::GetAdditionalPrefabInstance(cons
 void ApplicationManager::CreateServices(StartUpContext& context) {
     LoadAsyncComponentDep<PlatformSystem>("PlatformSystem", context);  // 1 L
     CreateDep<AssetResolverSystem>(context);                           // 2 C
-    // 3 PerformanceMonitorSystem (M)
-    CreateDep<SettingsManager>(context);                           // 4 C
-    auto& saveManager = CreateComponentDep<SaveManager>(context);  // 5 M
+    CreateComponentDep<PerformanceMonitorSystem>(context);             // 3 M
+    CreateDep<SettingsManager>(context);                               // 4 C
+    auto& saveManager = CreateComponentDep<SaveManager>(context);      // 5 M
     Wire(
         context, [&saveManager](ApplicationManager& registry) { saveManager.InitDependencies(registry.StorageSystem()); },
         [&saveManager](ApplicationManager&) { saveManager.Init(); });

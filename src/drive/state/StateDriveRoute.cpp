@@ -32,6 +32,7 @@
 #include "routes/NavigationRenderer.h"
 #include "routes/RouteManager.h"
 #include "settings/audio/AudioManager.h"
+#include "settings/performance/PerformanceMonitorSystem.h"
 #include "ui/PopupManager.h"
 #include "ui/UserActionManager.h"
 #include "vehicle/Bus.h"
@@ -411,6 +412,9 @@ void StateDriveRoute::Enter(ITypeStateBase* from) {
     }
     endSequenceRunning = false;
     GameState::Enter(from);
+    if (auto* monitor = Registry() != nullptr ? Registry()->Get<PerformanceMonitorSystem>() : nullptr) {
+        monitor->Begin(PerformanceMonitorMode::Global);  // one record for the whole drive
+    }
     lastCameraPaused = false;
     SwitchCameraState(CameraState::Locked);
     routeStartWasPaused = false;
@@ -430,6 +434,12 @@ void StateDriveRoute::StartDrive() {
 }
 
 void StateDriveRoute::Exit(ITypeStateBase* to) {
+    if (auto* monitor = Registry() != nullptr ? Registry()->Get<PerformanceMonitorSystem>() : nullptr; monitor && monitor->IsRunning()) {
+        monitor->End();
+        const PerformanceCell& drive = monitor->GlobalCell();
+        Engine::Log::Info("The drive's frames: {} sampled, {:.1f} ms on average ({:.1f} ms processor), {:.1f} ms at worst", drive.Samples,
+                          drive.AverageFrameTime, drive.AverageCpuTime, drive.LowFrameTime);
+    }
     GameState::Exit(to);
     RaiseGameplay(GameplayEvent::Clear);
     if (!dynamic_cast<StateRouteEnd*>(to)) {

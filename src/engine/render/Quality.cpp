@@ -16,7 +16,7 @@ struct State {
         {"High", ShadowQuality::All, 2048, 120.0f, 1.0f, 1.5f, 1.0f, 300, true},
         {"Ultra", ShadowQuality::All, 4096, 160.0f, 1.0f, 2.0f, 1.2f, 500, true},
     };
-    int index = 1;
+    int index = 2;  // High: made for a graphics card; device presets choose less where there is none
     ShadowQuality shadows = ShadowQuality::All;
 };
 Global<State> state;
