@@ -41,6 +41,9 @@ public:
     /// no stand-in exists, this one neither draws nor counts as main.
     bool standIn = false;
     bool drawShadows = true;  ///< a mirror camera may save the shadow pass
+    /// While it draws, the 3D buffer has the screen's full resolution whatever the quality's render scale: a map of
+    /// thin lines and small labels would blur when scaled up.
+    bool fullResolution = false;
     /// Null draws into the screen's 3D buffer (with the post chain); else into this render target.
     std::shared_ptr<Texture> target;
 

@@ -152,4 +152,11 @@ void ParticleSystem::Simulate(float seconds) {
     seed = static_cast<uint32_t>(random());
 }
 
+void ParticleSystem::Emit(int count) {
+    const Transform& t = GetTransform();
+    for (int i = 0; i < count && static_cast<int>(particles.size()) < maxParticles; ++i) {
+        particles.push_back({t.Position(), t.Up() * speed, 0.0f});
+    }
+}
+
 }  // namespace Engine

@@ -263,6 +263,7 @@ struct Renderer::Impl {
     Program shadowCaster;
     Program sky;
     Program grade;
+    Program upscale;
     Program copy;
     std::unordered_map<std::string, Program> postPrograms;
     GLuint emptyArray = 0;
@@ -273,6 +274,8 @@ struct Renderer::Impl {
     GLuint whiteTexture = 0;
     Target scene;
     Target output;
+    Target graded;   // the final pass's picture at the 3D buffer's size, while an upscaler brings it up
+    Target history;  // the last frame, for temporal smoothing
     std::vector<Target> temps;
     glm::ivec2 tempsFor{0};
     GLuint shadowMap = 0;
@@ -320,7 +323,8 @@ struct Renderer::Impl {
     void DrawParticles(const Camera& camera);
     void DrawStream(const std::vector<float>& vertices, const std::vector<uint32_t>& indices, const Material& material);
     void PostProcess(Renderer& renderer);
-    std::pair<GLuint, glm::ivec2> RunEffect(const PostEffect& effect, GLuint source, glm::ivec2 sourceSize);
+    std::pair<GLuint, glm::ivec2> RunEffect(const PostEffect& effect, GLuint source, glm::ivec2 sourceSize, GLuint base);
+    void Grade(Renderer& renderer, GLuint source, glm::ivec2 sourceSize, const Target& into);
     void FullScreen() {
         glBindVertexArray(emptyArray);
         glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -334,6 +338,7 @@ Renderer::Impl::Impl() {
     shadowCaster = Link(Shaders::kShadowVertex, Shaders::kShadowFragment, "shadow");
     sky = Link(Shaders::kFullScreenVertex, Shaders::kSkyFragment, "sky");
     grade = Link(Shaders::kFullScreenVertex, Shaders::kGradeFragment, "grade");
+    upscale = Link(Shaders::kFullScreenVertex, Shaders::kUpscaleFragment, "upscale");
     copy = Link(Shaders::kFullScreenVertex, Shaders::kCopyFragment, "copy");
     glGenVertexArrays(1, &emptyArray);
     glGenBuffers(1, &instanceBuffer);
@@ -393,7 +398,7 @@ Renderer::Impl::Impl() {
 }
 
 Renderer::Impl::~Impl() {
-    for (Program* program : {&surface, &shadowCaster, &sky, &grade, &copy}) {
+    for (Program* program : {&surface, &shadowCaster, &sky, &grade, &upscale, &copy}) {
         glDeleteProgram(program->id);
     }
     for (auto& [source, program] : postPrograms) {
@@ -409,6 +414,8 @@ Renderer::Impl::~Impl() {
     glDeleteFramebuffers(1, &shadowFramebuffer);
     scene.Release();
     output.Release();
+    graded.Release();
+    history.Release();
     for (auto& temp : temps) {
         temp.Release();
     }
@@ -1130,7 +1137,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     lastCameraPosition = t.Position();
 }
 
-std::pair<GLuint, glm::ivec2> Renderer::Impl::RunEffect(const PostEffect& effect, GLuint source, glm::ivec2 sourceSize) {
+std::pair<GLuint, glm::ivec2> Renderer::Impl::RunEffect(const PostEffect& effect, GLuint source, glm::ivec2 sourceSize, GLuint base) {
     auto found = postPrograms.find(effect.fragmentBody);
     if (found == postPrograms.end()) {
         std::string fragment = std::string(Shaders::kPostPrelude) + effect.fragmentBody;
@@ -1138,8 +1145,9 @@ std::pair<GLuint, glm::ivec2> Renderer::Impl::RunEffect(const PostEffect& effect
     }
     Program& program = found->second;
     glm::ivec2 size = glm::max(glm::ivec2(glm::vec2(scene.size) * std::clamp(effect.scale, 0.05f, 1.0f)), glm::ivec2(1));
-    // A buffer of the pass's size that is not its source; each size keeps its own, so nothing is remade.
-    auto free = std::ranges::find_if(temps, [&](const Target& t) { return t.size == size && t.colour != source; });
+    // A buffer of the pass's size that holds neither its source nor the group's base; each size keeps its own, so
+    // nothing is remade.
+    auto free = std::ranges::find_if(temps, [&](const Target& t) { return t.size == size && t.colour != source && t.colour != base; });
     if (free == temps.end()) {
         temps.emplace_back();
         free = temps.end() - 1;
@@ -1152,32 +1160,71 @@ std::pair<GLuint, glm::ivec2> Renderer::Impl::RunEffect(const PostEffect& effect
     glBindTexture(GL_TEXTURE_2D, scene.depth);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, scene.colour);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, base);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
     program.Set("_MainTex", 0);
     program.Set("_CameraDepthTexture", 1);
     program.Set("_SceneTex", 2);
+    program.Set("_BaseTex", 3);
     program.Set("_MainTex_TexelSize", glm::vec4(1.0f / glm::vec2(sourceSize), glm::vec2(sourceSize)));
     program.Set("_InvViewProj", lastInvViewProj);
     program.Set("_CameraWS", lastCameraPosition);
     program.Set("_NightGlow", light.nightGlow);
+    program.Set("_FogColour", light.fogColour);
+    program.Set("_Time", static_cast<float>(std::fmod(Time::RealTime(), 3600.0)));
     for (const auto& entry : effect.values.Floats()) {
         program.Set(entry.name, entry.value);
     }
     for (const auto& entry : effect.values.Colours()) {
         program.Set(entry.name, entry.value);
     }
-    int unit = 3;
+    int unit = 4;
     for (const auto& entry : effect.values.Textures()) {
-        if (entry.value && unit < 8) {
+        GLuint texture = entry.value ? TextureOf(*entry.value) : whiteTexture;
+        if (unit < 8) {
             glActiveTexture(GL_TEXTURE0 + unit);
-            glBindTexture(GL_TEXTURE_2D, TextureOf(*entry.value));
+            glBindTexture(GL_TEXTURE_2D, texture);
             program.Set(entry.name, unit++);
         }
     }
     glActiveTexture(GL_TEXTURE0);
     FullScreen();
     return {free->colour, size};
+}
+
+void Renderer::Impl::Grade(Renderer& renderer, GLuint source, glm::ivec2 sourceSize, const Target& into) {
+    bool effects = Quality::Current().postEffects;
+    glBindFramebuffer(GL_FRAMEBUFFER, into.framebuffer);
+    glViewport(0, 0, into.size.x, into.size.y);
+    glUseProgram(grade.id);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, history.colour != 0 ? history.colour : whiteTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    grade.Set("u_Source", 0);
+    grade.Set("u_History", 1);
+    grade.Set("u_Texel", 1.0f / glm::vec2(sourceSize));
+    AntiAliasing mode = effects ? renderer.antiAliasing : AntiAliasing::None;
+    // The last frame blends in only while it matches the picture's size; the first frame after a change has none.
+    bool temporal = mode == AntiAliasing::Temporal && history.size == into.size;
+    grade.Set("u_Smooth",
+              glm::vec2(static_cast<float>(mode == AntiAliasing::Temporal ? AntiAliasing::Fast : mode), temporal ? 0.5f : 0.0f));
+    const ColourGrading& g = renderer.grading;
+    bool grading = effects && g.enabled;
+    grade.Set("u_Grade", grading ? glm::vec4(g.saturation, g.contrast, g.vignette, g.brightness) : glm::vec4(1.0f, 1.0f, 0.0f, 1.0f));
+    FullScreen();
+    if (mode == AntiAliasing::Temporal) {
+        history.Ensure(into.size, false, false);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, into.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, history.framebuffer);
+        glBlitFramebuffer(0, 0, into.size.x, into.size.y, 0, 0, into.size.x, into.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        // The interface draws into whatever is bound after the post chain: that must be the picture again.
+        glBindFramebuffer(GL_FRAMEBUFFER, into.framebuffer);
+    } else if (history.framebuffer != 0) {
+        history.Release();
+    }
 }
 
 void Renderer::Impl::PostProcess(Renderer& renderer) {
@@ -1195,21 +1242,34 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
         temps.clear();
         tempsFor = scene.size;
     }
+    GLuint base = scene.colour;
     for (const auto& effect : renderer.postEffects) {
         if (effects && effect && effect->enabled) {
-            std::tie(source, sourceSize) = RunEffect(*effect, source, sourceSize);
+            if (effect->startsGroup) {
+                base = source;
+            }
+            std::tie(source, sourceSize) = RunEffect(*effect, source, sourceSize, base);
         }
     }
+    int level = std::clamp(renderer.upscaler, 0, static_cast<int>(kUpscalerLevels.size()) - 1);
+    if (level == 0 || scene.size == output.size) {
+        if (graded.framebuffer != 0) {
+            graded.Release();
+        }
+        Grade(renderer, source, sourceSize, output);
+        return;
+    }
+    // Smoothing and grading at the 3D buffer's size, then brought up to the screen along its edges and sharpened.
+    graded.Ensure(scene.size, false, false);
+    Grade(renderer, source, sourceSize, graded);
     glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
     glViewport(0, 0, output.size.x, output.size.y);
-    glUseProgram(grade.id);
+    glUseProgram(upscale.id);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, source);
-    grade.Set("u_Source", 0);
-    grade.Set("u_Texel", 1.0f / glm::vec2(sourceSize));
-    grade.Set("u_Smooth", effects && renderer.smoothEdges ? 1.0f : 0.0f);
-    const ColourGrading& g = renderer.grading;
-    grade.Set("u_Grade", effects ? glm::vec4(g.saturation, g.contrast, g.vignette, g.brightness) : glm::vec4(1.0f, 1.0f, 0.0f, 1.0f));
+    glBindTexture(GL_TEXTURE_2D, graded.colour);
+    upscale.Set("u_Source", 0);
+    upscale.Set("u_Texel", 1.0f / glm::vec2(graded.size));
+    upscale.Set("u_Sharpness", kUpscalerLevels[static_cast<size_t>(level)].sharpness);
     FullScreen();
 }
 
@@ -1287,6 +1347,7 @@ Renderer::~Renderer() { world->RemoveSystem(systemId); }
 void Renderer::SetScreenSize(glm::ivec2 size) { impl->screen = glm::max(size, glm::ivec2(1)); }
 glm::ivec2 Renderer::ScreenSize() const { return impl->screen; }
 const FrameStats& Renderer::LastFrame() const { return impl->stats; }
+glm::ivec2 Renderer::SceneSize() const { return impl->scene.size; }
 
 void Renderer::Render() {
     auto started = std::chrono::steady_clock::now();
@@ -1297,13 +1358,20 @@ void Renderer::Render() {
     }
     Camera::SetScreenSize(r.screen);
     const QualityLevel& quality = Quality::Current();
-    float scale = std::clamp(quality.renderScale * dynamicScale, 0.25f, 1.0f);
-    glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(r.screen) * scale), glm::ivec2(1));
+    std::vector<Ref<Camera>> cameras = r.EnabledCameras();
+    int level = std::clamp(upscaler, 0, static_cast<int>(kUpscalerLevels.size()) - 1);
+    float share = level > 0 ? kUpscalerLevels[static_cast<size_t>(level)].renderScale : quality.renderScale;
+    float scale = std::clamp(share * dynamicScale, 0.25f, 1.0f);
+    if (std::ranges::any_of(cameras, [](const Ref<Camera>& camera) { return camera && camera->fullResolution && !camera->target; })) {
+        scale = 1.0f;
+    }
+    // A chosen resolution is the 3D buffer's size; it never exceeds the screen, over which the interface draws.
+    glm::ivec2 base = sceneResolution ? glm::min(glm::max(*sceneResolution, glm::ivec2(1)), r.screen) : r.screen;
+    glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(base) * scale), glm::ivec2(1));
     r.scene.Ensure(sceneSize, true);
     r.output.Ensure(r.screen, false);
     r.ReadScene(*world);
 
-    std::vector<Ref<Camera>> cameras = r.EnabledCameras();
     r.shadowOn = false;
     Ref<Camera> shadowCamera = r.ShadowCamera(cameras);
     r.leadCamera = shadowCamera ? &*shadowCamera : nullptr;
@@ -1312,7 +1380,15 @@ void Renderer::Render() {
     }
     r.DrawCameras(cameras, sceneSize);
 
+    if (waitForFinish) {
+        glFinish();  // what the cameras cost is not counted against the post chain
+    }
+    auto postStarted = std::chrono::steady_clock::now();
     r.PostProcess(*this);
+    if (waitForFinish) {
+        glFinish();
+        r.stats.postMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - postStarted).count();
+    }
     CallLogged("Renderer overlay", [&] { overlay.Raise(); });
     if (r.device && present) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, r.output.framebuffer);

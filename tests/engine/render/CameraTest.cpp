@@ -95,6 +95,24 @@ TEST_F(CameraTest, MainCameraIsTheFirstEnabledOneSoMarked) {
     (void)plain;
 }
 
+TEST_F(CameraTest, AmongSeveralMainCamerasTheFirstInTheHierarchyWinsWhateverTheOrderTheyCameOn) {
+    Camera& early = MakeCamera("Early");
+    Camera& late = MakeCamera("Late");
+    early.isMain = true;
+    late.isMain = true;
+    early.SetEnabled(false);
+    early.SetEnabled(true);  // now listed after the later one
+    EXPECT_EQ(Camera::Main(), early);
+    // A camera below the earlier object comes before any later root; one above it among the roots before both.
+    Engine::Object& below = early.Owner().AddChild("Below");
+    auto& child = below.AddComponent<Camera>();
+    child.isMain = true;
+    early.SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), child);
+    late.Owner().SetSiblingIndex(0);
+    EXPECT_EQ(Camera::Main(), late);
+}
+
 TEST_F(CameraTest, AStandInStepsAsideForAnotherMainCamera) {
     Camera& standIn = MakeCamera("Scene's own");
     standIn.isMain = true;

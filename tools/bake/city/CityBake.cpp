@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <fmt/format.h>
+#include <glm/ext/matrix_transform.hpp>
 
 #include "city/CityCells.h"
 #include "city/CityMap.h"
@@ -14,6 +15,7 @@
 #include "city/CityRoutes.h"
 #include "kit/BakeError.h"
 #include "kit/Model.h"
+#include "kit/Shapes.h"
 #include "roadnet/ERISerialization.h"
 
 namespace Bake {
@@ -44,6 +46,36 @@ nlohmann::ordered_json TrafficData(const CityPlan& plan, const CityCells& cells)
                                      {"facing", {light.facing.x, light.facing.y, light.facing.z}}});
     }
     return traffic;
+}
+
+/// A speed camera on its pole, facing +z from the pole's foot towards the drivers it watches: a grey pole, a box
+/// banded in yellow so that drivers see it in time, a dark lens and the flash's window above it.
+Model SpeedCameraModel() {
+    Model model;
+    model.name = "speed_camera";
+    model.root.name = model.name;
+    Material grey;
+    grey.baseColour = {0.42f, 0.44f, 0.46f, 1.0f};
+    grey.roughness = 0.5f;
+    grey.metallic = 0.3f;
+    Material yellow;
+    yellow.baseColour = {0.95f, 0.72f, 0.05f, 1.0f};
+    yellow.roughness = 0.45f;
+    Material lens;
+    lens.baseColour = {0.03f, 0.03f, 0.04f, 1.0f};
+    lens.roughness = 0.08f;
+    model.materials["Grey"] = grey;
+    model.materials["Yellow"] = yellow;
+    model.materials["Lens"] = lens;
+    Node& body = model.root.Child("Body");
+    body.meshes["Grey"].Append(Box({0.12f, 2.6f, 0.12f}), glm::translate(glm::mat4(1.0f), {0.0f, 1.3f, 0.0f}));
+    body.meshes["Grey"].Append(RoundedBox({0.42f, 0.5f, 0.62f}, 0.04f), glm::translate(glm::mat4(1.0f), {0.0f, 2.85f, 0.05f}));
+    for (float y : {2.68f, 3.02f}) {
+        body.meshes["Yellow"].Append(Box({0.44f, 0.07f, 0.64f}), glm::translate(glm::mat4(1.0f), {0.0f, y, 0.05f}));
+    }
+    body.meshes["Lens"].Append(Box({0.18f, 0.18f, 0.03f}), glm::translate(glm::mat4(1.0f), {0.0f, 2.8f, 0.37f}));
+    body.meshes["Lens"].Append(Box({0.28f, 0.08f, 0.03f}), glm::translate(glm::mat4(1.0f), {0.0f, 2.95f, 0.37f}));
+    return model;
 }
 
 /// The three lamps of a traffic light, facing +z from the foot of its pole: the game shows the ones that are lit.
@@ -185,11 +217,13 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     WriteText(cityDirectory / "stops.json", StopCatalogue(plan, city).dump(1));
     WriteText(cityDirectory / "routes.json", RouteCatalogue(plan, career).dump(1));
     WriteText(dataDirectory / "catalogues" / "BusRouteDatabase.json", career.dump(4) + "\n");
-    WriteGltf(BuildCityMap(plan, city), cityDirectory / "city_map.gltf");
 
     CityCells cells = BuildCityCells(plan, city);
+    WriteGltf(BuildCityMap(plan, city, cells.footprints), cityDirectory / "city_map.gltf");
+    WriteText(cityDirectory / "map_labels.json", CityMapLabels(plan).dump(1));
     WriteText(cityDirectory / "traffic.json", TrafficData(plan, cells).dump(1));
     WriteGltf(TrafficLightLamps(), cityDirectory / "traffic_light_lamps.gltf");
+    WriteGltf(SpeedCameraModel(), cityDirectory / "speed_camera.gltf");
     WriteGltf(NavigationArrow(), cityDirectory / "navigation_arrow.gltf");
     size_t nearTriangles = 0, farTriangles = 0, largest = 0;
     for (const auto& [cell, set] : cells.near) {
