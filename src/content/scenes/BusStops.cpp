@@ -29,10 +29,10 @@ constexpr float kSeaBed = -3.5f;  ///< m, the top of the harbour's and the sea's
 struct StopLook {
     /// m; long enough for an articulated bus, and narrow enough to keep clear of the stop across the road
     glm::vec3 triggerSize{3.0f, 4.0f, 24.0f};
-    float triggerToKerb = 0.5f;  ///< m the stopping area's middle lies from the lane's towards the kerb
-    float pavementDepth = 1.6f;                ///< m, across the pavement where passengers wait
-    float pavementLength = 6.0f;               ///< m, along the kerb
-    float pavementSetBack = 1.2f;              ///< m beyond the kerb line
+    float triggerToKerb = 0.5f;    ///< m the stopping area's middle lies from the lane's towards the kerb
+    float pavementDepth = 1.6f;    ///< m, across the pavement where passengers wait
+    float pavementLength = 6.0f;   ///< m, along the kerb
+    float pavementSetBack = 1.2f;  ///< m beyond the kerb line
     glm::ivec2 passengersToSpawn{1, 4};
 };
 
