@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "kit/Lod.h"
 #include "kit/Shapes.h"
 
 namespace Bake {
@@ -64,6 +65,7 @@ public:
         Details(body);
         Windows(model.root.Child("Windows"));
         Wheels();
+        FarLevels(model.root);
         // The collider sits on the car object itself: one box round the body.
         float sill = o.sill * d.height * 0.5f;
         model.root.extras["collider"] = {{"centre", {0.0f, (sill + d.height) / 2, Along(d.length / 2)}},
@@ -75,6 +77,30 @@ public:
     }
 
 private:
+    /// m: from here a car is drawn simplified, and its shadow always is
+    static constexpr float kFarFrom = 25.0f;
+
+    /// Every part simplified to under half, its lamps kept whole so that they still glow from afar.
+    static void FarLevels(Node& node) {
+        for (auto& child : node.children)
+            FarLevels(child);
+        if (node.meshes.empty())
+            return;
+        MeshSet far;
+        for (auto& [material, mesh] : node.meshes) {
+            mesh.Weld();
+            if (material == "Lamps") {
+                far[material] = mesh;
+                continue;
+            }
+            MeshSet simplified = Simplify(MeshSet{{material, mesh}}, 0.4f, 0.02f);
+            if (!simplified.empty())
+                far[material] = std::move(simplified.begin()->second);
+        }
+        node.lods.push_back({kFarFrom, std::move(far)});
+        node.extras["coarseShadows"] = true;
+    }
+
     /// The car's z of a point `x` m from the tail.
     [[nodiscard]] float Along(float x) const { return x - middle; }
     /// From the outline's plane (x from the tail, y up, z across to the right) to the car's axes.
