@@ -528,9 +528,15 @@ void ApplicationManager::WireDriveModules(StartUpContext& context) {
     }
     auto* passengers = Get<PassengerManager>();
     if (passengers != nullptr && tickets != nullptr) {
-        passengers->OnPassengerEnteredBus.Add(*tickets, [passengers, tickets](PassengerComponent&) {
-            tickets->OnPassengerEnteredBus(passengers->GetAmountOfPassengersAtBusStop(passengers->CurrentBusstop()));
+        passengers->OnPassengerEnteredBus.Add(*tickets, [passengers, tickets](PassengerComponent& passenger) {
+            tickets->OnPassengerEnteredBus(passengers->GetAmountOfPassengersAtBusStop(passengers->CurrentBusstop()), passenger.Character());
         });
+    }
+    if (tickets != nullptr) {
+        auto* barks = Get<BarkManager>();
+        auto* audio = Get<AudioManager>();
+        tickets->SetVoices(barks != nullptr ? Engine::Ref<BarkManager>(*barks) : Engine::Ref<BarkManager>(),
+                           audio != nullptr ? Engine::Ref<AudioManager>(*audio) : Engine::Ref<AudioManager>());
     }
 }
 

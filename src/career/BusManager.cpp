@@ -197,6 +197,32 @@ void BusManager::SetFleetBusCustomColor(const Guid& guid, CustomisationColor whi
     NotifyPropertyChanged("SetFleetBusCustomColor");
 }
 
+void BusManager::SetFleetBusCustomColor(const Guid& guid, CustomisationColor which, int32_t colorId) {
+    int32_t index = GetListPosition(guid);
+    if (index >= 0 && fleetData.FleetBuses[static_cast<size_t>(index)].IsValid()) {
+        BusCustomization& edited = fleetData.FleetBuses[static_cast<size_t>(index)].Customization;
+        SerializableColor color;
+        const bool known =
+            colorId != -1 && services.customization != nullptr && services.customization->Catalogues().TryGetColor(colorId, color);
+        if (!known || which == CustomisationColor::None) {
+            edited.OverrideColor = false;
+        } else {
+            const bool changed =
+                !edited.OverrideColor || !((which == CustomisationColor::Primary ? edited.PrimaryColor : edited.SecondaryColor) == color);
+            if (!edited.OverrideColor) {
+                // Out of the manufacturer's paint: the colour not being chosen starts as the chosen one.
+                edited.PrimaryColor = edited.SecondaryColor = color;
+            }
+            (which == CustomisationColor::Primary ? edited.PrimaryColor : edited.SecondaryColor) = color;
+            edited.OverrideColor = true;
+            if (changed && services.tracker) {
+                services.tracker->TrackValue(TrackType::PaintBus, "", TrackMode::Increment, 1);
+            }
+        }
+    }
+    NotifyPropertyChanged("SetFleetBusCustomColor");
+}
+
 void BusManager::RefreshFleetData() { activeBusIndex = GetListPosition(fleetData.ActiveBus); }
 
 Engine::Task<> BusManager::HandleLoad(SaveContext context, int, std::shared_ptr<IStorageContainerRead> container) {

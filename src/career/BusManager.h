@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/describe/enum.hpp>
+
 #include "framework/application/NotifyPropertyChangedBase.h"
 #include "persistence/Guid.h"
 #include "persistence/SaveManager.h"
@@ -79,7 +81,9 @@ struct FleetData {
     }
 };
 
+/// Which of a bus's two colours is painted.
 enum class CustomisationColor : int32_t { None = 0, Primary = 1, Secondary = 2 };
+BOOST_DESCRIBE_ENUM(CustomisationColor, None, Primary, Secondary)
 
 /// The buses the company owns, the active one among them, and the bus catalogue for everybody else. The fleet has
 /// two slots per driver level.
@@ -128,6 +132,9 @@ public:
     void SetDefaultData();
     /// Paints one of the bus's two colours; a new colour counts as a painted bus in the progress table.
     void SetFleetBusCustomColor(const Guid& guid, CustomisationColor which, const SerializableColor& color);
+    /// Paints one colour from the company colour catalogue; -1, or an identifier the catalogue lacks, puts the bus
+    /// back in the manufacturer's paint.
+    void SetFleetBusCustomColor(const Guid& guid, CustomisationColor which, int32_t colorId);
 
     Engine::Task<> HandleLoad(SaveContext context, int slot, std::shared_ptr<IStorageContainerRead> container) override;
     Engine::Task<> HandleSave(SaveContext context, int slot, std::shared_ptr<IStorageContainerWrite> container) override;

@@ -134,6 +134,10 @@ std::vector<ActiveObjective> UnlockManager::GetUnlockRequirments(const Guid& rou
     Unlockable* item = Find(route);
     return item != nullptr ? item->objectives : std::vector<ActiveObjective>{};
 }
+std::vector<ActiveObjective> UnlockManager::GetUnlockRequirments(BusID bus) {
+    Unlockable* item = Find(bus);
+    return item != nullptr ? item->objectives : std::vector<ActiveObjective>{};
+}
 std::vector<ActiveObjective> UnlockManager::GetUnlockRequirments(DistrictID district) {
     Unlockable* item = Find(district);
     return item != nullptr ? item->objectives : std::vector<ActiveObjective>{};

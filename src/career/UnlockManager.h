@@ -87,7 +87,8 @@ public:
     [[nodiscard]] bool IsNew(DistrictID district) { return IsState(district, UnlockableState::New); }
     template <class Key>
     void AdvanceState(const Key& key, UnlockableState expected);
-    /// The requirements of a listed route or district with their progress; empty for what is not listed.
+    /// The requirements of a listed bus model, route or district with their progress; empty for what is not listed.
+    [[nodiscard]] std::vector<ActiveObjective> GetUnlockRequirments(BusID bus);
     [[nodiscard]] std::vector<ActiveObjective> GetUnlockRequirments(const Guid& route);
     [[nodiscard]] std::vector<ActiveObjective> GetUnlockRequirments(DistrictID district);
     template <class Key>

@@ -43,7 +43,11 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
     game->input = std::make_unique<Engine::InputSystem>();
     game->input->Attach(game->host->GetWorld());
     game->uiInput = std::make_unique<Engine::UiInput>(game->host->GetWorld(), *game->input);
-    game->audio = std::make_unique<Engine::AudioSystem>();
+    // A sound device plays at the machine's pace, so on a virtual clock sounds end by the frame clock instead: a
+    // scripted run then waits for the same lines and barks whatever the machine's speed.
+    Engine::AudioSystem::Options sound;
+    sound.silent = settings.virtualClock;
+    game->audio = std::make_unique<Engine::AudioSystem>(sound);
     game->audio->Attach(game->host->GetWorld());
     if (options.window) {
         game->host->SetWindow(std::make_unique<Engine::GameWindow>(*game->device));

@@ -9,6 +9,8 @@
 #include "app/states/States.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "content/screens/BusDealershipScreen.h"
+#include "content/screens/BusGarageScreen.h"
 #include "content/screens/CompanyCreationScreen.h"
 #include "content/screens/CompanySelectionScreen.h"
 #include "content/screens/DriveScreen.h"
@@ -17,7 +19,9 @@
 #include "content/screens/RouteSelectionScreen.h"
 #include "drive/state/StateDriveRoute.h"
 #include "drive/state/StateRouteEnd.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
+#include "engine/render/Model.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -26,6 +30,7 @@
 #include "routes/BusPositionTracker.h"
 #include "routes/BusStop.h"
 #include "routes/Navigation.h"
+#include "routes/NavigationRenderer.h"
 #include "vehicle/BusResetHandler.h"
 
 namespace Taviq::Kelvor::Content {
@@ -101,19 +106,39 @@ std::shared_ptr<const Engine::Template> RouteEndState() {
     });
 }
 
+/// The arrow that the navigation lays on the road, from the city's bake.
+std::shared_ptr<const Engine::Template> NavigationArrow() {
+    // Read once, at the first arrow a drive lays; every later one copies it.
+    auto model = std::make_shared<std::optional<Engine::Model>>();
+    return std::make_shared<const Engine::Template>("NavigationArrow", [model](Engine::Object& root) {
+        root.SetName("NavigationArrow");
+        if (!model->has_value()) {
+            *model = Engine::Model::Load((Engine::Assets::DataFolder() / "city" / "navigation_arrow.gltf").string());
+        }
+        if (model->has_value()) {
+            (*model)->Instantiate(root, "Arrow");
+        }
+    });
+}
+
 /// The route drive: the city, the player's bus at the first stop of the active route and the camera rig behind it.
 std::shared_ptr<const Engine::Template> DriveRouteState(MusicParameter music) {
     return std::make_shared<const Engine::Template>("DriveRoute", [music](Engine::Object& root) {
         root.SetName("DriveRoute");
         auto& state = root.AddComponent<StateDriveRoute>();
         state.musicParameter = music;
-        // The traffic ("MainTraffic") stays out of the drive until a drive among it runs the same on every machine:
-        // with it, two runs of one seed and script were seen to rate a careful drive differently.
-        state.scenes = {"City", "BusStops"};
+        state.scenes = {"City", "BusStops", "MainTraffic"};
         auto& reset = root.AddChild("BusResetHandler").AddComponent<BusResetHandler>();
         reset.insideBusStop = [] { return static_cast<bool>(BusStopTrigger::CurrentBusStop()); };
         root.AddChild("BusPositionTracker").AddComponent<BusPositionTracker>();
-        root.AddChild("Navigation").AddComponent<Navigation>();  // on an object that never moves; the arrows join it
+        // On an object that never moves: the arrows are placed below it by their world position.
+        Engine::Object& navigation = root.AddChild("Navigation");
+        navigation.AddComponent<Navigation>();
+        navigation.AddComponent<NavigationRenderer>([](NavigationRenderer& arrows) {
+            arrows.marker = NavigationArrow();
+            arrows.firstPersonMinimumDistance = 4.0f;
+            arrows.thirdPersonMinimumDistance = 10.0f;
+        });
         StateCanvas(root);
         BuildDriveScreen(root);
         state.offersTicketSale = true;  // the screen has the ticket sale
@@ -148,8 +173,8 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::MainMenu, MainMenuState()},
             {T::MainMenuSubmenu, State<StateMainMenuSubmenu>("MainMenuSubmenu")},
             {T::RouteSelection, RouteSelectionState({true, "Menu"})},
-            {T::BusGarage, State<StateBusGarage>("BusGarage")},
-            {T::BusDealersip, State<StateBusDealership>("BusDealersip")},
+            {T::BusGarage, BusGarageState()},
+            {T::BusDealersip, BusDealershipState()},
             {T::DriveRoute, DriveRouteState(drive)},
             {T::RouteEnd, RouteEndState()},
             {T::Quests, State<StateQuests>("Quests")},
@@ -159,9 +184,9 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::PrivacySettings, State<StatePrivacySettings>("PrivacySettings")},
             {T::ImprintAndCredits, State<StateImprintAndCredits>("ImprintAndCredits")},
             {T::Support, State<StateSupport>("Support")},
-            {T::VandrelStart, State<StateVandrelStart>("VandrelStart")},
-            {T::VandrelSelectBus, State<StateVandrelSelectBus>("VandrelSelectBus")},
-            {T::VandrelEnd, State<StateVandrelEnd>("VandrelEnd")},
+            {T::VandrelStart, VandrelStartState()},
+            {T::VandrelSelectBus, VandrelSelectBusState()},
+            {T::VandrelEnd, VandrelEndState()},
             {T::OptIn, State<StateOptIn>("OptIn")},
         };
     });

@@ -92,6 +92,9 @@ void DrivingSatisfactionGameplay::OnDrivingNotification(DrivingNotificationGamep
         return;
     }
     const float amount = merit ? record->second.impactPositive : record->second.impactNegative;
+    if (const auto sound = merit ? settings.successSound : settings.failSound; sound != Bindings::UISoundEvent::None) {
+        Bindings::UISoundPlayerProxy::Instance().Play(sound);
+    }
     float actual = 0.0f;
     Apply(amount, actual);
     AddChange(SatisfactionChangeReason{notification, DriveEvent::None, std::nullopt}, amount, actual);

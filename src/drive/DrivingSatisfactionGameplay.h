@@ -9,6 +9,7 @@
 #include "drive/DriveEvent.h"
 #include "drive/DrivingNotification.h"
 #include "framework/application/NotifyPropertyChangedComponent.h"
+#include "framework/binding/UISoundPlayer.h"
 #include "framework/containers/ObservableList.h"
 
 namespace Taviq::Kelvor {
@@ -45,9 +46,11 @@ struct SatisfactionChange {
 /// Tuning of the satisfaction.
 struct SatisfactionSettings {
     std::vector<DrivingEventRatingImpactSatisfaction> ratingImpactSatisfactions;
-    float minimumSatisfaction = 0.0f;    ///< satisfaction points
-    float maximumSatisfaction = 100.0f;  ///< satisfaction points
-    float notificationTimeout = 5.0f;    ///< s a change stays in the list
+    float minimumSatisfaction = 0.0f;                                    ///< satisfaction points
+    float maximumSatisfaction = 100.0f;                                  ///< satisfaction points
+    float notificationTimeout = 5.0f;                                    ///< s a change stays in the list
+    Bindings::UISoundEvent successSound = Bindings::UISoundEvent::None;  ///< a judged merit raises the satisfaction
+    Bindings::UISoundEvent failSound = Bindings::UISoundEvent::None;     ///< a judged fault lowers it
 
     /// The game's own table: merits and faults of every judged type.
     [[nodiscard]] static std::vector<DrivingEventRatingImpactSatisfaction> DefaultImpacts();

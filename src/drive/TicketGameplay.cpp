@@ -6,10 +6,14 @@
 
 #include "drive/DriveNotificationManager.h"
 #include "drive/DrivingNotificationGameplay.h"
+#include "drive/passengers/BarkManager.h"
+#include "engine/scene/Object.h"
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
 #include "routes/GameRandom.h"
+#include "settings/audio/AudioManager.h"
 #include "vehicle/Bus.h"
+#include "vehicle/BusAudio.h"
 
 namespace Taviq::Kelvor {
 
@@ -43,6 +47,7 @@ void TicketGameplay::ResetGameplay(bool full) {
     UnblockDoors();
     if (ticket && !full) {
         Submit(-1.0f);
+        PlaySound(settings.negativeSound);
     }
     WithdrawRequest();
     generateTicketThisStop = GameRandom().Value() <= settings.propability;
@@ -53,7 +58,12 @@ void TicketGameplay::ResetGameplay(bool full) {
     }
 }
 
-void TicketGameplay::OnPassengerEnteredBus(int waitingAtStop) {
+void TicketGameplay::SetVoices(Engine::Ref<BarkManager> barkManager, Engine::Ref<AudioManager> audioManager) {
+    barks = std::move(barkManager);
+    audio = std::move(audioManager);
+}
+
+void TicketGameplay::OnPassengerEnteredBus(int waitingAtStop, CharacterInfo character) {
     if (SupressTickedGamePlay || !generateTicketThisStop || ticketsSold >= settings.maxNumberPerDrive) {
         return;
     }
@@ -66,6 +76,8 @@ void TicketGameplay::OnPassengerEnteredBus(int waitingAtStop) {
         if (notices) {
             notices->AddNotification(ticket, 0.0f);
         }
+        PlaySound(settings.notification);
+        PlayTicketBark(character);
         BlockDoors();
     }
     ++currentIndex;
@@ -75,6 +87,7 @@ void TicketGameplay::PerformTicketSell() {
     const auto duration = static_cast<EPassengerTicketDuration>(GameRandom().Range(0, 3));
     const auto type = static_cast<EPassengerTicketType>(GameRandom().Range(0, 3));
     SetCurrentTicket(TicketData{duration, type, PriceOf(duration, type)});
+    PlaySound(settings.popup);
 }
 
 float TicketGameplay::PriceOf(EPassengerTicketDuration duration, EPassengerTicketType type) const {
@@ -100,10 +113,15 @@ void TicketGameplay::HandlePlayerTicketChoice(EPassengerTicketDuration duration,
     }
     if (currentTicket->Duration == duration && currentTicket->Type == type) {
         Submit(1.0f);
+        PlaySound(settings.positiveSound);
         ++ticketsSold;
         NotifyPropertyChanged("TicketsSold");
+        if (audio) {
+            audio->PlayThanksBark("TicketSold");
+        }
     } else {
         Submit(-1.0f);
+        PlaySound(settings.negativeSound);
     }
     UnblockDoors();
     SetCurrentTicket(std::nullopt);
@@ -134,6 +152,24 @@ void TicketGameplay::UnblockDoors() {
         playerBus->UnblockAndCloseAllDoors();
     }
     areDoorsBlocked = false;
+}
+
+void TicketGameplay::PlaySound(Bindings::UISoundEvent sound) {
+    if (sound != Bindings::UISoundEvent::None) {
+        Bindings::UISoundPlayerProxy::Instance().Play(sound);
+    }
+}
+
+void TicketGameplay::PlayTicketBark(const CharacterInfo& character) {
+    if (!barks || settings.TicketBark.empty() || !playerBus) {
+        return;
+    }
+    auto sound = playerBus->GetComponent<BusAudio>();
+    if (!sound || !sound->TicketTrans()) {
+        return;
+    }
+    // The thanks after a sale turn this same line round, so the flag of the last sale is taken back first.
+    barks->PlayBark(*sound->TicketTrans(), settings.TicketBark, character, std::string("TicketSold"));
 }
 
 void TicketGameplay::Submit(float severity) {

@@ -9,10 +9,14 @@
 
 #include "app/IInitWithApplicationManager.h"
 #include "drive/DriveEvent.h"
+#include "drive/passengers/CharacterInfo.h"
 #include "framework/application/NotifyPropertyChangedComponent.h"
+#include "framework/binding/UISoundPlayer.h"
 
 namespace Taviq::Kelvor {
 
+class AudioManager;
+class BarkManager;
 class DriveNotificationManager;
 class DrivingNotificationGameplay;
 
@@ -49,8 +53,14 @@ struct TicketSettings {
     float priceSingle = 2.5f;
     float priceDay = 6.0f;
     float priceWeek = 20.0f;
-    float discountStudent = 0.25f;  ///< fraction off
-    float discountSenior = 0.5f;    ///< fraction off
+    float discountStudent = 0.25f;                                        ///< fraction off
+    float discountSenior = 0.5f;                                          ///< fraction off
+    Bindings::UISoundEvent positiveSound = Bindings::UISoundEvent::None;  ///< the right ticket was sold
+    Bindings::UISoundEvent negativeSound = Bindings::UISoundEvent::None;  ///< a wrong ticket, or a request left unanswered
+    Bindings::UISoundEvent popup = Bindings::UISoundEvent::None;          ///< the ticket screen opens
+    Bindings::UISoundEvent notification = Bindings::UISoundEvent::None;   ///< a passenger asks for a ticket
+    /// The asking passenger's line, heard from the bus's ticket point; empty for none.
+    std::string TicketBark;
 };
 
 /// At some stops one boarding passenger asks the driver for a ticket; the right choice is a sale and a merit, a
@@ -69,8 +79,10 @@ public:
     /// `full` at the start of a drive: nothing is judged and the sales count starts again. Otherwise a new stop is
     /// rolled and an open request is a fault.
     void ResetGameplay(bool full);
-    /// A passenger got on; `waitingAtStop` is how many the stop lists at that moment.
-    void OnPassengerEnteredBus(int waitingAtStop);
+    /// The voices of the ticket sale: the passenger's line and the thanks after a sale. Either may be missing.
+    void SetVoices(Engine::Ref<BarkManager> barkManager, Engine::Ref<AudioManager> audioManager);
+    /// A passenger got on; `waitingAtStop` is how many the stop lists at that moment, `character` who it is.
+    void OnPassengerEnteredBus(int waitingAtStop, CharacterInfo character = {});
     /// The player opened the request: the wanted ticket is shown.
     void PerformTicketSell();
     /// The player's answer on the ticket screen; ignored while no ticket is shown.
@@ -95,9 +107,13 @@ private:
     void BlockDoors();
     void UnblockDoors();
     void Submit(float severity);
+    static void PlaySound(Bindings::UISoundEvent sound);
+    void PlayTicketBark(const CharacterInfo& character);
 
     Engine::Ref<DrivingNotificationGameplay> notifications;
     Engine::Ref<DriveNotificationManager> notices;
+    Engine::Ref<BarkManager> barks;
+    Engine::Ref<AudioManager> audio;
     Engine::Ref<Bus> playerBus;
     std::shared_ptr<BusRoute> playerRoute;
     std::optional<TicketData> currentTicket;

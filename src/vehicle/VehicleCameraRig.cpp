@@ -11,6 +11,7 @@
 #include "engine/scene/Transform.h"
 #include "vehicle/IVehicleInput.h"
 #include "vehicle/VehicleController.h"
+#include "vehicle/VehicleStandardInput.h"
 
 namespace Taviq::Kelvor {
 
@@ -90,7 +91,12 @@ void CameraAttachFirstPerson::Update(Engine::Transform& self, Engine::Transform*
     const Engine::Transform& view = currentTarget->GetTransform();
     glm::quat wanted = view.Rotation() * Engine::Maths::Euler({0.0f, yawAhead, 0.0f}) *
                        Engine::Maths::Euler({currentLookAngle.y, currentLookAngle.x, 0.0f});
-    glm::quat smoothed = glm::normalize(glm::lerp(wanted, self.Rotation(), Engine::Maths::Clamp01(filter)));
+    // q and -q are the same turn: blend towards the nearer one, or the blend swings through the other side.
+    glm::quat current = self.Rotation();
+    if (glm::dot(wanted, current) < 0.0f) {
+        current = -current;
+    }
+    glm::quat smoothed = glm::normalize(glm::lerp(wanted, current, Engine::Maths::Clamp01(filter)));
     glm::vec3 smoothedAngles = Engine::Maths::EulerAngles(smoothed);
     glm::vec3 wantedAngles = Engine::Maths::EulerAngles(wanted);
     float offset = Engine::Maths::Lerp(minYOffset, maxYOffset, static_cast<float>(CameraYOffsetOption::GlobalValue()) / 10.0f);
@@ -348,7 +354,9 @@ bool TaviqVehicleCameraController::HasReachedDefaultPosition() const {
 void TaviqVehicleCameraController::AdquireTarget() {
     if (target) {
         targetVehicle = target->GetComponentInParent<VehicleController>();
-        vehicleInput = target->GetComponentInParent<IVehicleInput>();
+        // A bus keeps its resting input beside the player's: the camera reads the one the bus is driven with.
+        auto standard = target->GetComponentInParent<VehicleStandardInput>();
+        vehicleInput = standard && standard->input ? standard->input : target->GetComponentInParent<IVehicleInput>();
         if (auto config = target->GetComponent<VehicleViewConfig>()) {
             if (config->lookAtPoint) {
                 target = config->lookAtPoint;

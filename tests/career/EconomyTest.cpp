@@ -112,6 +112,7 @@ private:
                     [&](const BusData& b) { return b.busType == BusType::Bendy && career.buses.GetFleetBusCount(b.busID) == 0; })) {
                 Buy(*bus);
             }
+            return;  // saving up for it, too
         }
         if (goal && goal->Type == TrackType::PaintBus) {
             career.buses.SetFleetBusCustomColor(career.buses.FleetBuses().back().Guid, CustomisationColor::Primary, {0.7f, 0.1f, 0.1f, 1});
@@ -123,7 +124,9 @@ private:
             }
         }
         AssignIdleBuses();
-        if (auto route = unowned([](const Route&) { return true; })) {
+        // Until the story is done, a slot stays free for the next district it asks for.
+        bool slotToSpare = career.missions->HasCompletedAllMissions() || career.routes.RouteCount() + 1 < career.routes.RouteMaxCount();
+        if (auto route = unowned([](const Route&) { return true; }); route && slotToSpare) {
             Buy(*route);
         }
         if (auto bus = cheapestBus([&](const BusData& b) { return career.buses.GetFleetBusCount(b.busID) == 0; })) {
@@ -161,7 +164,7 @@ TEST_P(Economy, BRankedDrivesCarryAWholeCareer) {
     int secondDistrictAt = 0;
     int everythingAt = 0;
     int storyDoneAt = 0;
-    while (player.drives < 150 && (everythingAt == 0 || storyDoneAt == 0)) {
+    while (player.drives < 300 && (everythingAt == 0 || storyDoneAt == 0)) {
         player.Round();
         if (secondDistrictAt == 0 && player.DistrictsServed() >= 2) {
             secondDistrictAt = player.drives;

@@ -1,5 +1,6 @@
 #include "BusFixture.h"
 #include "vehicle/VehicleCameraRig.h"
+#include "vehicle/VehicleStandardInput.h"
 
 namespace {
 
@@ -93,6 +94,44 @@ TEST_F(CameraRigTest, TheDriverLooksBackWhileReversing) {
     RunUntil([&] { return Speed() > 1.5f; }, 10.0f);
     Frame();
     EXPECT_FALSE(rig->firstPerson.UsesRearView());
+}
+
+TEST_F(CameraRigTest, TheDriversViewLooksAheadWhicheverWayTheBusFaces) {
+    // Half the headings leave the chase view's rotation on the far side of the driver's, which a blend that does
+    // not take the nearer side turns into a view of the floor.
+    for (float heading : {0.0f, 100.0f, 200.0f, 260.0f, 330.0f}) {
+        SCOPED_TRACE(heading);
+        rig->SetCameraMode(Mode::ThirdPerson);
+        body->GetTransform().SetRotation(Engine::Maths::Euler({0.0f, heading, 0.0f}));
+        Run(1.0f);
+        rig->SetCameraMode(Mode::FirstPerson);
+        Run(1.0f);
+        const glm::vec3 ahead = body->GetTransform().Forward();
+        EXPECT_GT(glm::dot(rig->GetTransform().Forward(), ahead), 0.99f);
+        const glm::vec3 before = rig->GetTransform().Forward();
+        Frame();
+        EXPECT_GT(glm::dot(rig->GetTransform().Forward(), before), 0.9999f) << "and holds still";
+    }
+}
+
+/// The player's input, which a drive gives the bus beside its resting one.
+class PlayerInput : public Taviq::Kelvor::VehicleInput {
+public:
+    bool changeCamera = false;
+    [[nodiscard]] bool ChangeCamera() const override { return changeCamera; }
+};
+
+TEST_F(CameraRigTest, TheCameraKeyOfThePlayersInputSwitchesTheView) {
+    auto& player = body->Owner().AddComponent<PlayerInput>();
+    body->Owner().GetComponent<Taviq::Kelvor::VehicleStandardInput>()->input = Engine::Ref<Taviq::Kelvor::IVehicleInput>(player);
+    // A new target is acquired in the next frame, with the input the bus is driven by.
+    rig->target = body->Owner();
+    Frame();
+    player.changeCamera = true;
+    Frame();
+    player.changeCamera = false;
+    Frame();
+    EXPECT_EQ(rig->CurrentMode(), Mode::FirstPerson);
 }
 
 }  // namespace

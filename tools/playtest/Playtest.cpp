@@ -21,6 +21,7 @@
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
 #include "content/Game.h"
+#include "drive/state/StateDriveRoute.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/host/App.h"
@@ -157,6 +158,7 @@ bool Playtest::StartGame() {
     Engine::HostSettings settings;
     settings.virtualClock = true;
     settings.frameSeconds = kFrameSeconds;
+    settings.seed = options.seed;
     Game::Options gameOptions;
     gameOptions.window = false;
     gameOptions.size = options.size;
@@ -195,6 +197,9 @@ void Playtest::Frame() {
         stats->drawCallsMax = std::max(stats->drawCallsMax, frame.drawCalls + uiCalls);
     } else {
         stats->simulation.ms.push_back(ms);
+    }
+    if (trace) {
+        TraceFrame();
     }
 }
 
@@ -526,6 +531,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         if (w[1] == "bus") {
             return GivenBus(w);
         }
+        if (w[1] == "bus-change") {
+            return GivenBusChange(w);
+        }
         if (w[1] == "route") {
             return GivenRoute(w);
         }
@@ -556,7 +564,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             const int frames = static_cast<int>(std::lround(kDefaultStateWait / kFrameSeconds));
             bool entered = false;
             for (int i = 0; i <= frames && !Engine::App::IsQuitting(); ++i) {
-                if (StateName() == "DriveRoute" && TakesInput()) {
+                // The pedals answer once the camera's start flight has arrived behind the bus.
+                auto* drive = states->GetCurrentState<StateDriveRoute>();
+                if (StateName() == "DriveRoute" && TakesInput() && drive != nullptr && !drive->BlockBusThrottle()) {
                     return true;
                 }
                 if (entered && StateName() != "DriveRoute") {
@@ -578,6 +588,12 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return Fail("drive needs seconds from 0 to 3600");
         }
         return DriveCommand(w[1], *seconds);
+    }
+    if (command == "trace") {
+        return arguments(1, 1) && Trace(w[1]);
+    }
+    if (command == "cancel-drive") {
+        return arguments(0, 0) && CancelDrive();
     }
     if (command == "dump") {
         std::printf("%s\n", Dump().c_str());

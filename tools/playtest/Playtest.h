@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,9 +50,16 @@ private:
         double gameSeconds = 0.0;
     };
     bool DriveCommand(const std::string& manner, double seconds);
+    /// `given bus-change BUSID`: the running drive goes on in that model, where the old bus stood.
+    bool GivenBusChange(const std::vector<std::string>& words);
+    /// `cancel-drive`: ends the drive from the pause menu and checks that nothing of it stays behind.
+    bool CancelDrive();
     bool ExpectExperience(bool driver, int64_t least);
     bool Run(const std::vector<std::string>& words, const std::filesystem::path& source);
     void Frame();
+    /// `trace FILE|off`: from now on one line a frame into FILE, of what a run must repeat exactly.
+    bool Trace(const std::string& target);
+    void TraceFrame();
     void Frames(int count);
     [[nodiscard]] std::string StateName() const;
     [[nodiscard]] bool TakesInput() const;
@@ -80,6 +88,7 @@ private:
     std::string failure;
     int includeDepth = 0;
     std::vector<DriveRecord> drives;
+    std::unique_ptr<std::ofstream> trace;  ///< open while tracing
 };
 
 }  // namespace Taviq::Kelvor

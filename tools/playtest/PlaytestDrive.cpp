@@ -8,16 +8,21 @@
 #include "Autopilot.h"
 #include "Playtest.h"
 #include "app/ApplicationManager.h"
+#include "app/common/EnumHelper.h"
+#include "app/common/PauseManager.h"
 #include "app/states/GameStateManager.h"
 #include "career/ExperienceManager.h"
 #include "content/Game.h"
 #include "drive/DrivingNotificationGameplay.h"
 #include "drive/RatingGameplay.h"
+#include "drive/passengers/PassengerComponent.h"
 #include "drive/state/StateDriveRoute.h"
 #include "drive/state/StateRouteEnd.h"
 #include "engine/core/Time.h"
 #include "engine/host/App.h"
 #include "engine/input/InputSystem.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 #include "persistence/EnumNames.h"
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
@@ -106,6 +111,86 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
         }
     }
     drives.push_back(record);
+    return true;
+}
+
+bool Playtest::GivenBusChange(const std::vector<std::string>& w) {
+    BusID model{};
+    if (w.size() != 3 || !EnumHelper::TryParseString(w[2], model) || model == BusID::None) {
+        return Fail("given bus-change takes a bus model, such as Voltara18");
+    }
+    auto* states = game->Registry().Get<GameStateManager>();
+    auto* drive = states != nullptr ? states->GetCurrentState<StateDriveRoute>() : nullptr;
+    if (drive == nullptr || !drive->PlayerBus()) {
+        return Fail("given bus-change needs a running drive: the state is " + StateName());
+    }
+    const std::shared_ptr<BusRoute> route = drive->PlayerRoute();
+    auto changed = drive->ChangeBus(model);
+    for (int i = 0; i < 600 && !changed.IsDone() && !Engine::App::IsQuitting(); ++i) {
+        Frame();
+    }
+    if (!changed.IsSucceeded() || !changed.Result()) {
+        return Fail("the bus could not be changed to " + w[2]);
+    }
+    Frame();  // the old bus goes at the end of the frame
+    if (!drive->PlayerBus() || drive->PlayerBus()->Owner().Name() != w[2] || drive->PlayerRoute() != route ||
+        drive->PlayerBus()->CurrentRoute() != route) {
+        return Fail("the drive does not go on with a " + w[2] + " on its route");
+    }
+    size_t buses = 0;
+    for (const auto& bus : Engine::World::Current().FindComponents<Bus>(true)) {
+        buses += bus->CurrentRoute() ? 1 : 0;
+    }
+    return buses == 1 || Fail(fmt::format("{} buses drive the route after the change", buses));
+}
+
+bool Playtest::CancelDrive() {
+    auto* states = game->Registry().Get<GameStateManager>();
+    if (states == nullptr || states->GetCurrentState<StateDriveRoute>() == nullptr) {
+        return Fail("cancel-drive needs a running drive: the state is " + StateName());
+    }
+    // As a player does it: the pause menu, its end button, and yes to the question.
+    if (!Pad("start", "press")) {
+        return false;
+    }
+    Frames(30);
+    if (!Tap("pause_end", false)) {
+        return false;
+    }
+    Frames(30);
+    if (!Tap("PopupConfirm", false)) {
+        return false;
+    }
+    const int frames = static_cast<int>(std::lround(60.0 / kFrameSeconds));
+    for (int i = 0; i < frames && !(StateName() == "MainMenu" && TakesInput()) && !Engine::App::IsQuitting(); ++i) {
+        Frame();
+    }
+    if (StateName() != "MainMenu") {
+        return Fail("the cancelled drive did not return to the main menu: the state is " + StateName());
+    }
+    // Nothing of the drive may stay behind: no bus on a route, no passenger, no pause, no stop to serve.
+    std::vector<std::string> left;
+    for (const auto& bus : Engine::World::Current().FindComponents<Bus>(true)) {
+        if (bus->CurrentRoute()) {
+            left.push_back("the bus " + bus->Owner().Name());
+        }
+    }
+    if (const auto passengers = Engine::World::Current().FindComponents<PassengerComponent>(true); !passengers.empty()) {
+        left.push_back(fmt::format("{} passengers", passengers.size()));
+    }
+    if (auto* pause = game->Registry().Get<PauseManager>(); pause != nullptr && pause->IsPaused()) {
+        left.push_back("the pause " + pause->Tokens().front());
+    }
+    if (auto* drive = states->GetState<StateDriveRoute>(); drive != nullptr && (drive->PlayerBus() || drive->PlayerRoute())) {
+        left.push_back("the drive's bus or route");
+    }
+    if (!left.empty()) {
+        std::string what;
+        for (const auto& item : left) {
+            what += (what.empty() ? "" : ", ") + item;
+        }
+        return Fail("the cancelled drive left " + what + " behind");
+    }
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/states/GameState.h"
+#include "app/states/StateBusDealership.h"
+#include "app/states/StateBusGarage.h"
 #include "app/states/StateCompanyCreation.h"
 #include "app/states/StateCompanySelection.h"
 #include "app/states/StateMainMenu.h"
@@ -8,6 +10,7 @@
 #include "app/states/StateQuests.h"
 #include "app/states/StateRouteSelection.h"
 #include "app/states/StateStatistics.h"
+#include "app/states/StateVandrel.h"
 
 namespace Taviq::Kelvor {
 
@@ -18,16 +21,11 @@ namespace Taviq::Kelvor {
 class StateStartUp : public GameState {};
 class StateSignIn : public GameState {};
 class StateDebugDrive : public GameState {};
-class StateBusGarage : public GameState {};
-class StateBusDealership : public GameState {};
 class StateSettings : public GameState {};
 class StateDriveBenchmark : public GameState {};
 class StatePrivacySettings : public GameState {};
 class StateImprintAndCredits : public GameState {};
 class StateSupport : public GameState {};
-class StateVandrelStart : public GameState {};
-class StateVandrelSelectBus : public GameState {};
-class StateVandrelEnd : public GameState {};
 class StateOptIn : public GameState {};
 
 }  // namespace Taviq::Kelvor

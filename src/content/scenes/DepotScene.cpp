@@ -121,11 +121,14 @@ void RegisterDepotScene() {
         const glm::vec3 centre = company + glm::vec3(0.0f, 1.6f, 0.0f);
         // A three-quarter view from the yard, far enough that the whole bus fits the narrow part of a 4:3 screen.
         Camera(scene, "CameraCompany", company + frame.out * 24.0f + frame.along * 13.0f + glm::vec3(0.0f, 4.0f, 0.0f), centre, false);
-        Camera(scene, "CameraGarage", garage + frame.out * 14.0f + frame.along * 8.0f + glm::vec3(0.0f, 3.0f, 0.0f),
-               garage + glm::vec3(0.0f, 1.6f, 0.0f), true);
-        // Two of the depot's buses stand ready before the open doors, nose out; another waits in the bays.
-        ParkedBus(scene, "Lumera12", front + frame.out * 6.8f - frame.along * 24.0f, frame.out);
+        // The garage's: a three-quarter view from the front, far enough that an articulated bus fits the square
+        // beside the garage's panel.
+        Camera(scene, "CameraGarage", garage + frame.out * 21.0f + frame.along * 11.0f + glm::vec3(0.0f, 4.0f, 0.0f),
+               garage + frame.along * 1.5f + glm::vec3(0.0f, 1.4f, 0.0f), true);
+        // Two of the depot's buses stand ready before the open doors, nose out, clear of both stands; another waits
+        // in the bays.
         ParkedBus(scene, "Nordvik12", front + frame.out * 6.8f + frame.along * 12.0f, frame.out);
+        ParkedBus(scene, "Lumera12", front + frame.out * 6.8f + frame.along * 24.0f, frame.out);
         ParkedBus(scene, "Corvane10", front + frame.out * 19.5f + frame.along * 22.3f, -frame.out);
         // Showroom light: a warm key from the front, a fill from the other side.
         ShowroomLight(scene, company + frame.out * 8.0f - frame.along * 5.0f + glm::vec3(0.0f, 7.0f, 0.0f), centre, 2.2f);

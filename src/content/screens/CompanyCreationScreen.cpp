@@ -6,6 +6,7 @@
 #include "content/screens/ScreenParts.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Global.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextField.h"
 #include "ui/bindings/CompanyCreationBindings.h"
@@ -158,7 +159,15 @@ std::shared_ptr<const Engine::Template> CompanyCreationState() {
             }
         }
         if (auto field = screen.FindDescendant("CompanyNameField")) {
-            wizard.CompanyNameField = field->GetComponent<Engine::TextField>();
+            Engine::Ref<Engine::TextField> nameField = field->GetComponent<Engine::TextField>();
+            wizard.CompanyNameField = nameField;
+            // Enter after typing the name goes on to the button that goes on, as players expect.
+            Engine::Ref<Engine::Object> page = screen.FindDescendant("Page0");
+            nameField->Submitted.Add(*field, [page](const std::string&) {
+                if (Engine::Ref<Engine::Object> next = page ? page->FindDescendant("Next") : Engine::Ref<Engine::Object>()) {
+                    Engine::EventSystem::Current().SetSelected(next.Get());
+                }
+            });
         }
         state.companyCreation = Engine::Ref<CompanyCreation>(wizard);
     });

@@ -56,6 +56,8 @@ void RegisterAudioServices() {
                 {S::DriveEventInteract, "event:/UI/Click"},
                 {S::DriveEventSuccess, "event:/UI/DriveEvent/Success"},
                 {S::DriveEventFail, "event:/UI/DriveEvent/Fail"},
+                {S::SatisfactionUp, "event:/UI/Satisfaction/Up"},
+                {S::SatisfactionDown, "event:/UI/Satisfaction/Down"},
                 {S::RadialOpenLayer1, "event:/UI/Radial/Open"},
                 {S::RadialOpenLayer2, "event:/UI/Radial/OpenLayer2"},
                 {S::RadialSelect, "event:/UI/Radial/Select"},

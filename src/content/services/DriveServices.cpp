@@ -17,6 +17,8 @@ void RegisterDriveServices() {
         notifications.ApplySettings();
         auto& satisfaction = root.AddChild("DrivingSatisfactionGameplay").AddComponent<DrivingSatisfactionGameplay>();
         satisfaction.settings.ratingImpactSatisfactions = SatisfactionSettings::DefaultImpacts();
+        satisfaction.settings.successSound = Bindings::UISoundEvent::SatisfactionUp;
+        satisfaction.settings.failSound = Bindings::UISoundEvent::SatisfactionDown;
         satisfaction.ApplySettings();
         satisfaction.SetNotificationSource(notifications);
     });
@@ -27,7 +29,12 @@ void RegisterDriveServices() {
     });
     Engine::Assets::RegisterTemplate("TicketGameplay", [](Engine::Object& root) {
         root.SetName("TicketGameplay");
-        root.AddComponent<TicketGameplay>();
+        auto& tickets = root.AddComponent<TicketGameplay>();
+        tickets.settings.positiveSound = Bindings::UISoundEvent::TicketSalePositive;
+        tickets.settings.negativeSound = Bindings::UISoundEvent::TicketSaleNegative;
+        tickets.settings.popup = Bindings::UISoundEvent::TicketPopup;
+        tickets.settings.notification = Bindings::UISoundEvent::PopOpen;
+        tickets.settings.TicketBark = "event:/Barks/TicketRequest";
     });
     Engine::Assets::RegisterTemplate("RatingGameplay", [](Engine::Object& root) {
         root.SetName("RatingGameplay");

@@ -1,12 +1,17 @@
 #include "content/vehicles/BusTemplateLooks.h"
 
 #include <algorithm>
+#include <any>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
 
 #include "content/vehicles/BusSounds.h"
 #include "content/vehicles/BusTemplates.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/animation/Clip.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
 #include "engine/render/Camera.h"
@@ -16,6 +21,7 @@
 #include "engine/render/Model.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Object.h"
+#include "vehicle/BusAnimation.h"
 #include "vehicle/BusCustomizationHookup.h"
 #include "vehicle/BusLightHookup.h"
 #include "vehicle/Mirror.h"
@@ -176,8 +182,106 @@ Engine::Object* InstantiateBusModel(Engine::Object& root, const std::string& mod
     return &model->Instantiate(root, modelName);
 }
 
+namespace {
+
+/// A pose of the rig's camera against the rig, which the code keeps behind the bus: metres and degrees.
+struct CameraKey {
+    float time;  ///< s
+    glm::vec3 position;
+    float pitch;  ///< looks down when positive
+    float yaw;    ///< turns right when positive
+};
+
+/// Eases out of the first key and into the last, and passes the keys between without stopping.
+Engine::Maths::Curve Glide(const std::vector<CameraKey>& keys, const std::function<float(const CameraKey&)>& of) {
+    auto value = [&](size_t i) { return of(keys[i]); };
+    std::vector<Engine::Maths::Curve::Key> curve;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        float slope = 0.0f;
+        if (i > 0 && i + 1 < keys.size()) {
+            slope = (value(i + 1) - value(i - 1)) / (keys[i + 1].time - keys[i - 1].time);
+        }
+        curve.push_back({keys[i].time, value(i), slope, slope});
+    }
+    return Engine::Maths::Curve(std::move(curve));
+}
+
+/// A flight of the camera child (the rig's root is the code's), with `event` handed to the rig at its end.
+std::shared_ptr<const Engine::Clip> CameraFlight(std::string name, const std::vector<CameraKey>& keys, std::string event) {
+    auto clip = std::make_shared<Engine::Clip>();
+    clip->name = std::move(name);
+    clip->wrap = Engine::WrapMode::ClampForever;
+    clip->length = keys.back().time;
+    using C = Engine::Channel;
+    clip->curves = {{"CameraOffset", C::PositionX, {}, Glide(keys, [](const CameraKey& k) { return k.position.x; })},
+                    {"CameraOffset", C::PositionY, {}, Glide(keys, [](const CameraKey& k) { return k.position.y; })},
+                    {"CameraOffset", C::PositionZ, {}, Glide(keys, [](const CameraKey& k) { return k.position.z; })},
+                    {"CameraOffset", C::EulerX, {}, Glide(keys, [](const CameraKey& k) { return k.pitch; })},
+                    {"CameraOffset", C::EulerY, {}, Glide(keys, [](const CameraKey& k) { return k.yaw; })},
+                    {"CameraOffset", C::EulerZ, {}, Engine::Maths::Curve::Linear({{0.0f, 0.0f}})}};
+    if (!event.empty()) {
+        clip->events.push_back({clip->length, "HandleAnimationEvent", std::any(std::move(event))});
+    }
+    return clip;
+}
+
+/// The rig's scripted moves. "RouteStart" swoops down from beside the bus into the chase view, "TutorialOnly" flies
+/// round from in front of the bus for a first look at it, "RouteEnd" rises up and back over the bus; "DoorOpen"
+/// holds a lower view along the doors. Each move ends by reporting its key, which the drive waits for.
+std::shared_ptr<const Engine::AnimatorController> CameraRigController() {
+    const glm::vec3 base(0.0f);
+    auto controller = std::make_shared<Engine::AnimatorController>();
+    controller->parameters = {{"RouteStart", Engine::ParameterType::Trigger, 0.0f},
+                              {"TutorialOnly", Engine::ParameterType::Trigger, 0.0f},
+                              {"RouteEnd", Engine::ParameterType::Trigger, 0.0f},
+                              {"DoorOpen", Engine::ParameterType::Bool, 0.0f}};
+    Engine::AnimatorLayer layer;
+    layer.name = "Base";
+    layer.entry = "Base Position";
+    auto state = [](std::string name, std::shared_ptr<const Engine::Clip> clip) {
+        Engine::AnimatorState made;
+        made.name = std::move(name);
+        made.clip = std::move(clip);
+        return made;
+    };
+    Engine::AnimatorState rest = state("Base Position", CameraFlight("Base Position", {{0.0f, base, 0.0f, 0.0f}}, {}));
+    rest.transitions.push_back({"Door View", {{"DoorOpen", Engine::ConditionMode::If, 0.0f}}, std::nullopt, 0.8f});
+    layer.states.push_back(rest);
+    Engine::AnimatorState start = state(
+        "Route Start",
+        CameraFlight("RouteStart",
+                     {{0.0f, {-10.0f, 7.0f, 5.0f}, 24.0f, 55.0f}, {1.6f, {-5.0f, 3.0f, -1.5f}, 10.0f, 22.0f}, {3.0f, base, 0.0f, 0.0f}},
+                     "reachedBasePosition"));
+    start.transitions.push_back({"Base Position", {}, 1.0f, 0.0f});
+    layer.states.push_back(start);
+    Engine::AnimatorState tutorial = state(
+        "Tutorial Start",
+        CameraFlight("TutorialOnly",
+                     {{0.0f, {0.0f, 1.0f, 30.0f}, 4.0f, 180.0f}, {2.5f, {-15.0f, 1.5f, 14.0f}, 6.0f, 90.0f}, {5.0f, base, 0.0f, 0.0f}},
+                     "reachedBasePosition"));
+    tutorial.transitions.push_back({"Base Position", {}, 1.0f, 0.0f});
+    layer.states.push_back(tutorial);
+    Engine::AnimatorState door = state("Door View", CameraFlight("DoorOpen", {{0.0f, {2.5f, -1.5f, 3.0f}, -4.0f, -8.0f}}, {}));
+    door.transitions.push_back({"Base Position", {{"DoorOpen", Engine::ConditionMode::IfNot, 0.0f}}, std::nullopt, 0.8f});
+    layer.states.push_back(door);
+    // The end shot holds its last pose until the next drive starts the rig again.
+    layer.states.push_back(
+        state("Route End",
+              CameraFlight("RouteEnd",
+                           {{0.0f, base, 0.0f, 0.0f}, {1.5f, {0.0f, 4.0f, -5.0f}, 8.0f, 0.0f}, {3.0f, {0.0f, 11.0f, -12.0f}, 18.0f, 0.0f}},
+                           "reachedRouteEnd")));
+    layer.fromAnyState = {{"Route Start", {{"RouteStart", Engine::ConditionMode::If, 0.0f}}, std::nullopt, 0.0f},
+                          {"Tutorial Start", {{"TutorialOnly", Engine::ConditionMode::If, 0.0f}}, std::nullopt, 0.0f},
+                          {"Route End", {{"RouteEnd", Engine::ConditionMode::If, 0.0f}}, std::nullopt, 0.0f}};
+    controller->layers.push_back(std::move(layer));
+    return controller;
+}
+
+}  // namespace
+
 void BuildCameraRig(Engine::Object& root) {
-    Engine::Object& eye = root.AddChild("Camera");
+    // The code moves the root; the scripted moves fly this child about it.
+    Engine::Object& eye = root.AddChild("CameraOffset").AddChild("Camera");
     eye.AddComponent<Engine::Camera>([](Engine::Camera& camera) {
         camera.isMain = true;
         camera.fieldOfView = 60.0f;
@@ -191,6 +295,11 @@ void BuildCameraRig(Engine::Object& root) {
         rig.freeCam.enableMovement = true;
         rig.freeCam.movementSpeed = 15.0f;
     });
+    root.AddComponent<Engine::Animator>([](Engine::Animator& animator) {
+        animator.useRealTime = true;  // the end shot runs while the drive is already over
+        animator.SetController(CameraRigController());
+    });
+    root.AddComponent<AnimatorEventHandler>();
     AddCameraRigSounds(root);
 }
 

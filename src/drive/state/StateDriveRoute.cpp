@@ -29,10 +29,12 @@
 #include "routes/BusStop.h"
 #include "routes/BusStopManager.h"
 #include "routes/Navigation.h"
+#include "routes/NavigationRenderer.h"
 #include "routes/RouteManager.h"
 #include "settings/audio/AudioManager.h"
 #include "ui/PopupManager.h"
 #include "vehicle/Bus.h"
+#include "vehicle/BusAnimation.h"
 #include "vehicle/BusCustomizationHookup.h"
 #include "vehicle/BusData.h"
 #include "vehicle/BusResetHandler.h"
@@ -59,6 +61,15 @@ public:
 
 protected:
     void Awake() override {
+        // Clips report through the object's event relay when it has one, else by messages named after the key.
+        if (auto relay = GetComponent<AnimatorEventHandler>()) {
+            relay->OnEvent().Add(*this, [this](IAnimatorEventHandler&, const std::string& key) {
+                if (state) {
+                    state->OnAnimationEvent(key);
+                }
+            });
+            return;
+        }
         for (const char* key : {"reachedBasePosition", "reachedRouteEnd", "OpenBusDoorsDone", "CloseBusDoorsDone"}) {
             OnMessage(key, [this, key](const std::any&) {
                 if (state) {
@@ -194,6 +205,8 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
         auto* fleet = Registry()->Get<BusManager>();
         const BusID model = EnumFromName<BusID>(address).value_or(BusID::None);
         const auto data = fleet != nullptr ? fleet->GetBusData(model) : std::nullopt;
+        spawnedBusID = model;
+        spawnedBusBank = data ? data->soundBank : std::string();
         if (data && !data->soundBank.empty()) {
             const AudioBankRef bank{data->soundBank, Engine::Assets::DataFolder() / "sound" / (data->soundBank + ".json"), data->soundBank};
             if (auto loading = audio->LoadBank(bank)) {
@@ -244,9 +257,9 @@ void StateDriveRoute::PaintPlayerBus(Engine::Object& root) {
 void StateDriveRoute::SetPlayerBus(Engine::Ref<Engine::Object> root, const std::vector<Engine::Ref<BusStop>>& stops) {
     if (playerRoute) {
         playerRoute->Dispose();
+        playerRoute.reset();
     }
-    busRoot = root;
-    playerBus = root->GetComponentInChildren<Bus>(true);
+    const Engine::Ref<Bus> bus = root->GetComponentInChildren<Bus>(true);
     BusRoute::Services services;
     auto* registry = Registry();
     if (auto* passengers = registry != nullptr ? registry->Get<PassengerManager>() : nullptr) {
@@ -266,10 +279,20 @@ void StateDriveRoute::SetPlayerBus(Engine::Ref<Engine::Object> root, const std::
         services.catalogue = &stopCatalogue->StopDatabase();
     }
     const auto* routes = registry != nullptr ? registry->Get<RouteManager>() : nullptr;
-    playerRoute = routes != nullptr && routes->ActiveRoute()
-                      ? std::make_shared<BusRoute>(stops, playerBus, *routes->ActiveRoute(), services)
-                      : std::make_shared<BusRoute>(stops, playerBus, 0, services);
-    playerRoute->OnRouteEnd.Add(*this, &StateDriveRoute::OnRouteEnd);
+    auto route = routes != nullptr && routes->ActiveRoute() ? std::make_shared<BusRoute>(stops, bus, *routes->ActiveRoute(), services)
+                                                            : std::make_shared<BusRoute>(stops, bus, 0, services);
+    route->OnRouteEnd.Add(*this, &StateDriveRoute::OnRouteEnd);
+    InstallPlayerBus(std::move(root), std::move(route));
+}
+
+void StateDriveRoute::InstallPlayerBus(Engine::Ref<Engine::Object> root, std::shared_ptr<BusRoute> route) {
+    if (playerRoute && playerRoute != route) {
+        playerRoute->Dispose();
+    }
+    busRoot = root;
+    playerBus = root->GetComponentInChildren<Bus>(true);
+    playerRoute = std::move(route);
+    auto* registry = Registry();
     if (auto* players = registry != nullptr ? registry->Get<PlayerInputManager>() : nullptr) {
         players->SetPlayerBus(playerBus);
         // The player's pedals and wheel take over from the bus's resting input.
@@ -296,7 +319,9 @@ void StateDriveRoute::SetPlayerBus(Engine::Ref<Engine::Object> root, const std::
         busResetHandler->SetTargetBus(playerBus);
     }
     if (auto* flags = registry != nullptr ? registry->Get<DriveFlagManager>() : nullptr) {
-        flags->SetSources(playerBus, playerRoute, busResetHandler, services.passengers);
+        auto* passengers = registry->Get<PassengerManager>();
+        flags->SetSources(playerBus, playerRoute, busResetHandler,
+                          passengers != nullptr ? Engine::Ref<IRoutePassengers>(*passengers) : Engine::Ref<IRoutePassengers>());
     }
     HandBusToTraffic(*playerBus, registry != nullptr ? registry->Get<TrafficSpawnManager>() : nullptr);
     if (auto* tickets = registry != nullptr ? registry->Get<TicketGameplay>() : nullptr) {
@@ -307,7 +332,60 @@ void StateDriveRoute::SetPlayerBus(Engine::Ref<Engine::Object> root, const std::
     NotifyPropertyChanged("SetPlayerBus");
 }
 
+Engine::Task<bool> StateDriveRoute::ChangeBus(BusID model) {
+    auto* registry = Registry();
+    auto* fleet = registry != nullptr ? registry->Get<BusManager>() : nullptr;
+    const auto data = fleet != nullptr ? fleet->GetBusData(model) : std::nullopt;
+    const std::string address = data && !data->assetReference.empty() ? data->assetReference : EnumText(model);
+    if (model == BusID::None || !data || !Engine::Assets::IsRegistered(address)) {
+        Engine::Log::Warning("Could not change PlayerBus to {} because bus database has no Addressable for this bus!", EnumText(model));
+        co_return false;
+    }
+    auto* audio = registry->Get<AudioManager>();
+    if (audio != nullptr && !data->soundBank.empty()) {
+        const AudioBankRef bank{data->soundBank, Engine::Assets::DataFolder() / "sound" / (data->soundBank + ".json"), data->soundBank};
+        if (auto loading = audio->LoadBank(bank)) {
+            auto loaded = std::move(*loading);
+            co_await loaded;
+        }
+    }
+    auto handle = Engine::Assets::Instantiate(address);
+    co_await handle;
+    auto root = handle.Result();
+    if (!root || !root->GetComponentInChildren<Bus>(true) || !playerBus || !playerRoute) {
+        // A failed load, or a drive that ended meanwhile, keeps the bus it has.
+        if (root) {
+            Engine::Assets::ReleaseInstance(*root);
+        }
+        co_return false;
+    }
+    const Engine::Ref<Engine::Object> oldRoot = busRoot;
+    const std::string oldBank = spawnedBusBank;
+    const glm::vec3 position = playerBus->GetTransform().Position();
+    const glm::vec3 forward = playerBus->GetTransform().Forward();
+    const std::shared_ptr<BusRoute> route = playerRoute;
+    InstallPlayerBus(root, route);
+    playerBus->TakeOverRoute(route);
+    playerBus->SetPosition(position, forward, true, true);
+    spawnedBusID = model;
+    spawnedBusBank = data->soundBank;
+    if (oldRoot) {
+        Engine::Assets::ReleaseInstance(*oldRoot);
+    }
+    // Changing to the model already driven keeps the bank the new bus sounds with.
+    if (audio != nullptr && !oldBank.empty() && oldBank != spawnedBusBank) {
+        audio->UnloadBank(oldBank);
+    }
+    co_return true;
+}
+
 void StateDriveRoute::SetupGameplay() {
+    if (!navigationRenderer) {
+        navigationRenderer = Owner().GetComponentInChildren<NavigationRenderer>(true);
+    }
+    if (navigationRenderer && cameraRig) {
+        navigationRenderer->SetCamera(cameraRig);
+    }
     if (auto* pause = Registry() != nullptr ? Registry()->Get<PauseManager>() : nullptr) {
         pause->UnPause(kPauseToken);
     }

@@ -12,6 +12,8 @@
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Task.h"
+#include "vehicle/BusData.h"
 
 namespace Engine {
 class Animator;
@@ -25,6 +27,7 @@ class BusResetHandler;
 class BusRoute;
 class BusStop;
 class Navigation;
+class NavigationRenderer;
 class TaviqVehicleCameraController;
 
 /// The state in which the player drives a route. Its preparation loads the player's bus, builds the route of its
@@ -79,6 +82,10 @@ public:
     /// Starts the end of the drive unless it already runs: after the route's end (valid) the end shot and the
     /// results, otherwise the question whether to give up the drive.
     void EndDrive(bool validDriveEnd);
+    /// Swaps the bus in the middle of the drive: the new model takes over the route where the old bus stands, and
+    /// the old one goes. False, with the old bus kept, when the model has no template or fails to load.
+    Engine::Task<bool> ChangeBus(BusID model);
+    [[nodiscard]] BusID SpawnedBusID() const { return spawnedBusID; }
     /// Closes the pause menu and, unless a switch is already scheduled, releases the bus when asked and forgets the
     /// scene's stops.
     void CleanupState(bool destroyBus);
@@ -114,6 +121,8 @@ private:
     /// The active fleet bus's paint, and in the company's paint its livery.
     void PaintPlayerBus(Engine::Object& root);
     void SetPlayerBus(Engine::Ref<Engine::Object> root, const std::vector<Engine::Ref<BusStop>>& stops);
+    /// Wires a bus and its route into the drive; the previous route is disposed unless it is the one installed.
+    void InstallPlayerBus(Engine::Ref<Engine::Object> root, std::shared_ptr<BusRoute> route);
     void SetupGameplay();
     void StartDrive();
     void RaiseGameplay(GameplayEvent gameplayEvent);
@@ -135,9 +144,12 @@ private:
     Engine::Ref<BusResetHandler> busResetHandler;
     Engine::Ref<BusPositionTracker> positionTracker;
     Engine::Ref<Navigation> navigation;
+    Engine::Ref<NavigationRenderer> navigationRenderer;
     Engine::Ref<Engine::Object> busRoot;
     Engine::Ref<Bus> playerBus;
     std::shared_ptr<BusRoute> playerRoute;
+    BusID spawnedBusID = BusID::None;
+    std::string spawnedBusBank;  ///< the sound bank loaded for the bus driven
     bool leaveOnEnter = false;
     bool inputMapped = false;
     bool inDriveEnd = false;

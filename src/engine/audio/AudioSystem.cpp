@@ -267,6 +267,7 @@ bool AudioSystem::LoadBank(std::string_view json, const std::filesystem::path& f
 
 Task<bool> AudioSystem::LoadBankAsync(std::filesystem::path file) {
     TaskCompletionSource<bool> done;
+    MainThread::BeginWork();
     std::thread([this, file = std::move(file), done, flag = alive] {
         std::shared_ptr<AudioBank> bank;
         std::string error;
@@ -291,6 +292,7 @@ Task<bool> AudioSystem::LoadBankAsync(std::filesystem::path file) {
                 done.SetResult(Register(std::move(bank)));
             }
         });
+        MainThread::EndWork();
     }).detach();
     return done.GetTask();
 }

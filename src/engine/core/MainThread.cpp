@@ -1,7 +1,10 @@
 #include "engine/core/MainThread.h"
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Global.h"
@@ -18,6 +21,9 @@ struct Queue {
 };
 
 Global<Queue> queue;
+
+// Outside the queue: a thread may still be running when the process-wide state is reset.
+std::atomic<int> workRunning = 0;
 
 }  // namespace
 
@@ -66,6 +72,21 @@ void Clear() {
         dropped.swap(queue->work);
         droppedTimers.swap(queue->timers);
     }
+}
+
+void BeginWork() { ++workRunning; }
+
+void EndWork() { --workRunning; }
+
+bool WaitForWork(double limitSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    while (workRunning.load() > 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
 }
 
 }  // namespace Engine::MainThread

@@ -25,5 +25,13 @@ void RunPending(double realTime);
 /// Drops everything queued without running it.
 void Clear();
 
+/// Work on another thread that will post here: it is counted from `BeginWork` until its thread calls `EndWork`,
+/// after posting. A host on a virtual clock waits for it before each frame, so what it posts arrives at the same
+/// frame whatever the machine's speed.
+void BeginWork();
+void EndWork();
+/// Waits until no counted work is left; false when `limitSeconds` of real time passed first.
+bool WaitForWork(double limitSeconds);
+
 }  // namespace MainThread
 }  // namespace Engine

@@ -5,12 +5,38 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Global.h"
+
 namespace Engine {
 
+namespace {
+
+struct RunSeed {
+    std::optional<uint64_t> seed;
+    uint64_t built = 0;  ///< generators seeded from it so far
+};
+Global<RunSeed> runSeed;
+
+/// Spreads neighbouring numbers over the whole range, so the n-th generator of a run does not follow the first.
+uint64_t Mix(uint64_t value) {
+    value += 0x9e3779b97f4a7c15ull;
+    value = (value ^ (value >> 30u)) * 0xbf58476d1ce4e5b9ull;
+    value = (value ^ (value >> 27u)) * 0x94d049bb133111ebull;
+    return value ^ (value >> 31u);
+}
+
+}  // namespace
+
 Random::Random() {
+    if (RunSeed& run = *runSeed; run.seed) {
+        Seed(Mix(*run.seed + Mix(run.built++)));
+        return;
+    }
     std::random_device device;
     Seed((static_cast<uint64_t>(device()) << 32) | device());
 }
+
+void Random::SetRunSeed(std::optional<uint64_t> seed) { *runSeed = RunSeed{seed, 0}; }
 
 void Random::Seed(uint64_t seed) {
     // A permuted congruential generator: small, fast and the same everywhere, unlike the standard distributions.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace Engine {
 
@@ -8,9 +9,14 @@ namespace Engine {
 /// top and give the bottom when empty; float ranges include both ends.
 class Random {
 public:
-    /// Seeded from the system's entropy.
+    /// Seeded from the system's entropy, or from the run's seed when one is set.
     Random();
     explicit Random(uint64_t seed) { Seed(seed); }
+
+    /// Gives every generator built without a seed from now on one derived from this seed and how many were built
+    /// before it, so a run that builds them in the same order draws the same numbers; none goes back to the
+    /// system's entropy. The host sets it and process-wide resets clear it.
+    static void SetRunSeed(std::optional<uint64_t> seed);
 
     void Seed(uint64_t seed);
 

@@ -7,6 +7,8 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/host/App.h"
 #include "engine/scene/World.h"
@@ -39,6 +41,7 @@ Host::Host(CommandLine commandLine, HostSettings settings) : settings(settings) 
     Assets::SetDataFolder(data);
     Localization::SetFolder(data / "text");
     App::SetUp(std::move(commandLine), data);
+    Random::SetRunSeed(settings.seed);
     if (settings.virtualClock) {
         Time::SetVirtual(true);
         auto start = settings.virtualStart;
@@ -90,10 +93,13 @@ void Host::RunFrame() {
     if (window) {
         CallLogged("window events", [&] { window->PumpEvents(); });
     }
-    // On a virtual clock, files read on workers are waited for: a run then takes the same frames whatever the
-    // machine's speed.
+    // On a virtual clock, files read and work done on other threads are waited for: a run then takes the same
+    // frames whatever the machine's speed.
     if (settings.virtualClock && !Assets::WaitForReads(kVirtualReadLimit)) {
         Log::Error("A file has been read for over {} s", kVirtualReadLimit);
+    }
+    if (settings.virtualClock && !MainThread::WaitForWork(kVirtualReadLimit)) {
+        Log::Error("Work on another thread has run for over {} s", kVirtualReadLimit);
     }
     world->Tick(NextDelta());
     ++frames;

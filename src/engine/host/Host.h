@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/host/CommandLine.h"
 #include "engine/host/HostWindow.h"
@@ -20,6 +21,9 @@ struct HostSettings {
     float frameSeconds = 1.0f / 60.0f;  ///< s; with the real clock, the pace of a headless host
     std::chrono::system_clock::time_point virtualStart =
         std::chrono::sys_days{std::chrono::year{2026} / 6 / 1} + std::chrono::hours{9};  ///< the date of a virtual run's start
+    /// Seeds every random generator built without a seed (see `Random::SetRunSeed`); none draws from the system's
+    /// entropy.
+    std::optional<uint64_t> seed;
 };
 
 /// Owns the world and runs its frames. It sets up the log, the folders and the command line at start, and at shut-

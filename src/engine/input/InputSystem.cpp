@@ -331,6 +331,7 @@ void InputSystem::Apply(const KeyEvent& event) {
     bool any = std::ranges::any_of(keyboard->Controls(), [](const auto& c) { return c->Name() != "anyKey" && c->ReadFloat() > 0.0f; });
     keyboard->SetValue(*keyboard->FindControl("anyKey"), any ? 1.0f : 0.0f);
     Changed(keyboard);
+    CallLogged("key listener", [&] { onKey.Raise(std::string_view(key->Name()), event.down); });
 }
 
 void InputSystem::Apply(const TextEvent& event) {

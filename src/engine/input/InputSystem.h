@@ -91,6 +91,9 @@ public:
     /// A finger began, moved or ended.
     Event<const Finger&> onFinger;
     Event<std::string_view> onText;
+    /// A key went down (true) or up, after the keyboard changed; in order with the typed text, so that editing
+    /// keys and text keep the order in which they were pressed even when one frame gathers several.
+    Event<std::string_view, bool> onKey;
 
 private:
     friend class InputAction;

@@ -1,5 +1,9 @@
 #include "engine/ui/UiInput.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/World.h"
@@ -19,12 +23,14 @@ bool Pressed(const InputDevice& device, std::string_view control) {
 UiInput::UiInput(World& world, InputSystem& input) : world(&world), input(&input) {
     input.onFinger.Add(*this, [this](const Finger& finger) { OnFinger(finger); });
     input.onText.Add(*this, [](std::string_view text) { EventSystem::Current().TypeText(text); });
+    input.onKey.Add(*this, [this](std::string_view key, bool down) { OnKey(key, down); });
     systemId = world.AddSystem(FramePhase::Devices, [this] { Poll(); });
 }
 
 UiInput::~UiInput() {
     input->onFinger.RemoveAll(*this);
     input->onText.RemoveAll(*this);
+    input->onKey.RemoveAll(*this);
     world->RemoveSystem(systemId);
 }
 
@@ -55,9 +61,52 @@ bool UiInput::Editing() const {
     return field && field->IsEditing();
 }
 
-bool UiInput::Held(Command command) const {
+void UiInput::OnKey(std::string_view key, bool down) {
+    if (!down) {
+        return;
+    }
+    static constexpr std::pair<std::string_view, Command> kKeys[] = {
+        {"upArrow", Up},   {"downArrow", Down}, {"leftArrow", Left},      {"rightArrow", Right}, {"enter", Submit}, {"numpadEnter", Submit},
+        {"space", Submit}, {"escape", Cancel},  {"backspace", Backspace}, {"delete", Delete},    {"home", Home},    {"end", End},
+    };
+    const auto* found = std::ranges::find(kKeys, key, &std::pair<std::string_view, Command>::first);
+    if (found == std::end(kKeys) || (key == "space" && Editing())) {
+        return;  // while editing, Space types
+    }
+    Fire(found->second);
+    nextRepeat[found->second] = Time::RealTime() + repeatDelay;
+}
+
+bool UiInput::HeldByKeys(Command command) const {
     const InputDevice& keys = input->Keyboard();
-    bool held = false;
+    switch (command) {
+        case Up:
+            return Pressed(keys, "upArrow");
+        case Down:
+            return Pressed(keys, "downArrow");
+        case Left:
+            return Pressed(keys, "leftArrow");
+        case Right:
+            return Pressed(keys, "rightArrow");
+        case Submit:
+            return Pressed(keys, "enter") || Pressed(keys, "numpadEnter") || (!Editing() && Pressed(keys, "space"));
+        case Cancel:
+            return Pressed(keys, "escape");
+        case Backspace:
+            return Pressed(keys, "backspace");
+        case Delete:
+            return Pressed(keys, "delete");
+        case Home:
+            return Pressed(keys, "home");
+        case End:
+            return Pressed(keys, "end");
+        case kCommands:
+            break;
+    }
+    return false;
+}
+
+bool UiInput::HeldByPads(Command command) const {
     auto anyPad = [&](auto&& test) {
         for (InputDevice* device : input->Devices()) {
             if (device->IsA("Gamepad") && test(*device)) {
@@ -74,40 +123,20 @@ bool UiInput::Held(Command command) const {
     };
     switch (command) {
         case Up:
-            held = Pressed(keys, "upArrow") || anyPad([](const InputDevice& p) { return Pressed(p, "dpad/up"); }) || stick({0, 1});
-            break;
+            return anyPad([](const InputDevice& p) { return Pressed(p, "dpad/up"); }) || stick({0, 1});
         case Down:
-            held = Pressed(keys, "downArrow") || anyPad([](const InputDevice& p) { return Pressed(p, "dpad/down"); }) || stick({0, -1});
-            break;
+            return anyPad([](const InputDevice& p) { return Pressed(p, "dpad/down"); }) || stick({0, -1});
         case Left:
-            held = Pressed(keys, "leftArrow") || anyPad([](const InputDevice& p) { return Pressed(p, "dpad/left"); }) || stick({-1, 0});
-            break;
+            return anyPad([](const InputDevice& p) { return Pressed(p, "dpad/left"); }) || stick({-1, 0});
         case Right:
-            held = Pressed(keys, "rightArrow") || anyPad([](const InputDevice& p) { return Pressed(p, "dpad/right"); }) || stick({1, 0});
-            break;
+            return anyPad([](const InputDevice& p) { return Pressed(p, "dpad/right"); }) || stick({1, 0});
         case Submit:
-            held = Pressed(keys, "enter") || Pressed(keys, "numpadEnter") || (!Editing() && Pressed(keys, "space")) ||
-                   anyPad([](const InputDevice& p) { return Pressed(p, "buttonSouth"); });
-            break;
+            return anyPad([](const InputDevice& p) { return Pressed(p, "buttonSouth"); });
         case Cancel:
-            held = Pressed(keys, "escape") || anyPad([](const InputDevice& p) { return Pressed(p, "buttonEast"); });
-            break;
-        case Backspace:
-            held = Pressed(keys, "backspace");
-            break;
-        case Delete:
-            held = Pressed(keys, "delete");
-            break;
-        case Home:
-            held = Pressed(keys, "home");
-            break;
-        case End:
-            held = Pressed(keys, "end");
-            break;
-        case kCommands:
-            break;
+            return anyPad([](const InputDevice& p) { return Pressed(p, "buttonEast"); });
+        default:
+            return false;
     }
-    return held;
 }
 
 void UiInput::Fire(Command command) {
@@ -169,19 +198,21 @@ void UiInput::Poll() {
             }
         }
     }
+    // Keys fire on their event; here pads fire on their press, and whatever is held repeats.
     double now = Time::RealTime();
     for (int c = 0; c < kCommands; ++c) {
         auto command = static_cast<Command>(c);
-        bool held = Held(command);
+        bool keys = HeldByKeys(command);
+        bool pads = HeldByPads(command);
         bool repeats = command != Submit && command != Cancel;
-        if (held && !wasHeld[c]) {
+        if (pads && !padWasHeld[c] && !keys) {
             Fire(command);
             nextRepeat[c] = now + repeatDelay;
-        } else if (held && repeats && now >= nextRepeat[c]) {
+        } else if ((keys || pads) && repeats && now >= nextRepeat[c]) {
             Fire(command);
             nextRepeat[c] = now + repeatInterval;
         }
-        wasHeld[c] = held;
+        padWasHeld[c] = pads;
     }
 }
 

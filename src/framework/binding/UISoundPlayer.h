@@ -40,6 +40,8 @@ enum class UISoundEvent : int32_t {
     RadialSelect = 27,
     RadialClose = 28,
     DriveEventFail = 29,
+    SatisfactionUp = 30,
+    SatisfactionDown = 31,
 };
 
 /// Plays the interface's sounds and the assistant's spoken lines; the audio manager implements it.

@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "career/BusManager.h"
 #include "engine/assets/Assets.h"
+#include "framework/binding/BindList.h"
 #include "framework/binding/TextBindings.h"
 #include "framework/binding/ValueBindings.h"
 #include "vehicle/BusData.h"
@@ -11,6 +13,8 @@
 namespace Taviq::Kelvor {
 
 class BusManager;
+class GameProgressionTracker;
+class UnlockManager;
 
 /// A bus model's icon on a tile. A tile takes one hold on its picture's load, and only one however often it is
 /// switched off and on while the picture loads; destroyed, it lets go of the hold, loaded or not, and its callback
@@ -46,15 +50,137 @@ protected:
     const std::string& IconOf(const BusData& data) const override { return data.iconSmall; }
 };
 
-/// The model's short name from the table "BusData"; an empty key without a record.
-class BindText_BusData_BusNameShort final : public Bindings::BindTMPTextLocalized {
+/// One text of the tile's model from the table "BusData"; an empty key without a record.
+class BusDataTextBinding : public Bindings::BindTMPTextLocalized {
 protected:
+    [[nodiscard]] virtual std::string KeyOf(const BusData& data) const = 0;
+
     void BindData() override;
     std::string LocalizedKey() override { return key; }
     std::string LocalizedText() override;
 
 private:
     std::string key;
+};
+
+class BindText_BusData_BusNameShort final : public BusDataTextBinding {
+protected:
+    std::string KeyOf(const BusData& data) const override { return data.BusNameShort(); }
+};
+class BindText_BusData_BusNameFull final : public BusDataTextBinding {
+protected:
+    std::string KeyOf(const BusData& data) const override { return data.BusNameFull(); }
+};
+class BindText_BusData_BusDescription final : public BusDataTextBinding {
+protected:
+    std::string KeyOf(const BusData& data) const override { return data.BusDescription(); }
+};
+class BindText_BusData_BusManufactureName final : public BusDataTextBinding {
+protected:
+    std::string KeyOf(const BusData& data) const override { return data.ManufactureName(); }
+};
+/// The model's build: "Articulated", "Rigid".
+class BindText_BusData_BusType final : public BusDataTextBinding {
+protected:
+    std::string KeyOf(const BusData& data) const override { return data.BusTypeName(); }
+};
+class BindText_BusData_BusEngineType final : public BusDataTextBinding {
+protected:
+    std::string KeyOf(const BusData& data) const override { return data.BusEngineTypeName(); }
+};
+
+/// The model's price, grouped ("N0"); empty without a record.
+class BindText_BusData_Cost final : public Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    std::string LocalizedText() override;
+
+private:
+    std::optional<BusData> bus;
+};
+
+/// Visible while the tile's model is unlocked.
+class BindActive_BusData_IsUnlocked final : public Bindings::BindActive {
+protected:
+    void BindData() override;
+    bool IsVisible() override;
+
+private:
+    std::optional<BusData> bus;
+    UnlockManager* unlocks = nullptr;  // services outlive the screens
+};
+
+/// Visible while the tile's model was unlocked and previewed once, but not looked at again.
+class BindActive_BusData_IsMarked final : public Bindings::BindActive {
+protected:
+    void BindData() override;
+    bool IsVisible() override;
+
+private:
+    std::optional<BusData> bus;
+    UnlockManager* unlocks = nullptr;
+};
+
+/// What the tile's locked model still needs, one line each; empty once it is unlocked.
+class BindText_BusData_UnlockRequirements final : public Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    std::string LocalizedText() override;
+
+private:
+    std::optional<BusData> bus;
+    UnlockManager* unlocks = nullptr;
+    GameProgressionTracker* tracker = nullptr;
+};
+
+/// One text of the tile's owned bus: its own name, its model's full name, or its level.
+class BindText_FleetBus_Name final : public Bindings::BindTMPText {
+public:
+    enum class Field { Name, ModelName, Level };
+    Field field = Field::Name;
+
+protected:
+    void BindData() override;
+    std::string LocalizedText() override;
+
+private:
+    std::optional<FleetBus> bus;
+};
+
+/// Visible while the tile's bus is the active one.
+class BindActive_FleetBus_Active final : public Bindings::BindActive {
+protected:
+    void BindData() override;
+    bool IsVisible() override;
+
+private:
+    Guid bus;
+    BusManager* buses = nullptr;
+};
+
+/// The catalogue, one tile per model in catalogue order; each gets its `BusData`.
+class BindList_BusManager_BusData : public Bindings::BindList<BusID> {
+protected:
+    void BindData() override;
+    std::vector<BusID> List() override;
+    void InitInstance(Engine::Object& instance, const BusID& item) override;
+    [[nodiscard]] BusManager* Buses() const { return buses; }
+
+private:
+    BusManager* buses = nullptr;
+};
+
+/// The fleet, one tile per bus in fleet order; each gets its `FleetBus` and its model's `BusData`. Rebuilt only
+/// when a bus joins or leaves.
+class BindList_BusManager_FleetBuses final : public Bindings::BindList<Guid> {
+protected:
+    void BindData() override;
+    void OnPropertyChanged(const Application::INotifyPropertyChanged& sender, std::string_view property) override;
+    std::vector<Guid> List() override;
+    void InitInstance(Engine::Object& instance, const Guid& item) override;
+
+private:
+    BusManager* buses = nullptr;
 };
 
 /// The fleet against its slots: "3 / 4".

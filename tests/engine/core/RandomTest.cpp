@@ -75,3 +75,24 @@ TEST(Random, FloatRangesIncludeBothEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Random, ARunSeedRepeatsEveryUnseededGeneratorInOrder) {
+    auto firstNumbers = [] {
+        Engine::Random::SetRunSeed(11);
+        Engine::Random first;
+        Engine::Random second;
+        return std::vector<uint32_t>{first.NextBits(), first.NextBits(), second.NextBits(), second.NextBits()};
+    };
+    const auto once = firstNumbers();
+    const auto again = firstNumbers();
+    EXPECT_EQ(once, again);
+    EXPECT_NE(once[0], once[2]) << "the second generator of a run follows the first";
+    Engine::Random::SetRunSeed(12);
+    Engine::Random other;
+    EXPECT_NE(other.NextBits(), once[0]);
+    Engine::Random::SetRunSeed(std::nullopt);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/TextField.h"
 #include "engine/ui/UiInput.h"
 
 namespace {
@@ -58,6 +59,33 @@ TEST_F(DeviceInput, KeyboardWalksTheListAndRepeatsWhileHeld) {
     Send(KeyEvent{"enter", true});
     Send(KeyEvent{"enter", false});
     EXPECT_EQ(clicks, std::vector<std::string>{"Entry4"});
+}
+
+TEST_F(DeviceInput, TapsGatheredByOneSlowFrameEachCountInTheOrderTyped) {
+    // A frame of the software renderer can take a third of a second: a quick typist's keys all land in one.
+    for (const char* key : {"downArrow", "downArrow", "downArrow"}) {
+        input.Queue(KeyEvent{key, true});
+        input.Queue(KeyEvent{key, false});
+    }
+    Frame();
+    EXPECT_EQ(SelectedName(), "Entry2") << "three taps: onto the list, then two steps";
+
+    Object& o = Element("Name", {0.5f, 0.1f}, {400, 88});
+    Panel(o);
+    auto& field = o.AddComponent<TextField>();
+    field.SetTextWithoutNotify("Bus");
+    Events().SetSelected(&o);
+    field.BeginEdit();
+    for (const DeviceEvent& event :
+         {DeviceEvent(KeyEvent{"backspace", true}), DeviceEvent(KeyEvent{"backspace", false}), DeviceEvent(KeyEvent{"backspace", true}),
+          DeviceEvent(KeyEvent{"backspace", false}), DeviceEvent(TextEvent{"x"}), DeviceEvent(KeyEvent{"space", true}),
+          DeviceEvent(TextEvent{" "}), DeviceEvent(KeyEvent{"space", false}), DeviceEvent(KeyEvent{"backspace", true}),
+          DeviceEvent(KeyEvent{"backspace", false}), DeviceEvent(TextEvent{"y"})}) {
+        input.Queue(event);
+    }
+    Frame();
+    EXPECT_EQ(field.GetText(), "Bxy") << "Space types while editing and submits nothing";
+    EXPECT_TRUE(clicks.empty());
 }
 
 TEST_F(DeviceInput, GamepadWalksTheListWithDpadAndStick) {

@@ -1834,9 +1834,10 @@ private:
         if (!section.nose)
             return;
         root.Child("DriverSeat", driverSeat);
-        glm::vec3 eye(driverSeat.x, driverSeat.y + 0.78f, driverSeat.z + 0.05f);
+        glm::vec3 eye(driverSeat.x, driverSeat.y + 0.78f, driverSeat.z - 0.1f);
         root.Child("FirstPersonPivot", eye);
-        root.Child("DriverView", eye);
+        // Tipped down a little, so that the wheel and the gauges show below the road ahead.
+        root.Child("DriverView", eye).rotation = glm::angleAxis(glm::radians(10.0f), glm::vec3(1, 0, 0));
         Node& rearView = root.Child("DriverRearView", eye + glm::vec3(-0.3f, 0.1f, 0.0f));
         rearView.rotation = glm::angleAxis(glm::radians(160.0f), glm::vec3(0, 1, 0));
         root.Child("LookAtPoint", {0, 2.5f, 0});

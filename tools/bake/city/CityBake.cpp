@@ -74,6 +74,33 @@ Model TrafficLightLamps() {
     return model;
 }
 
+/// The navigation's road marker: a flat chevron that points along -z, towards the bus behind it, and glows in the
+/// interface's blue so that it reads on asphalt by day and night. It is see-through, so it can fade out near the
+/// camera.
+Model NavigationArrow() {
+    Model model;
+    model.name = "navigation_arrow";
+    model.root.name = model.name;
+    Material material;
+    material.baseColour = glm::vec4(0.14f, 0.64f, 1.0f, 0.95f);
+    material.emissive = glm::vec3(0.08f, 0.42f, 0.85f);
+    material.blend = true;
+    material.doubleSided = true;
+    material.extras["glowAlways"] = true;
+    model.materials["NavigationArrow"] = material;
+    Node& node = model.root.Child("Arrow");
+    node.extras["castShadows"] = false;
+    Mesh& mesh = node.meshes["NavigationArrow"];
+    // Outer and inner edge of the chevron, the tip ahead.
+    const float width = 1.25f, tip = -1.5f, back = 0.1f, thickness = 0.75f;
+    const glm::vec3 outerTip(0.0f, 0.0f, tip), innerTip(0.0f, 0.0f, tip + thickness);
+    const glm::vec3 outerLeft(-width, 0.0f, back), innerLeft(-width, 0.0f, back + thickness);
+    const glm::vec3 outerRight(width, 0.0f, back), innerRight(width, 0.0f, back + thickness);
+    mesh.AddQuad(outerTip, innerTip, innerLeft, outerLeft, glm::vec4(1.0f));
+    mesh.AddQuad(outerTip, outerRight, innerRight, innerTip, glm::vec4(1.0f));
+    return model;
+}
+
 /// What lies flat on the ground or on a wall casts no shadow worth a draw: roads, markings, window panes, water and
 /// lamp glass go into a node of their own that the shadow pass leaves out.
 bool CastsShadow(const std::string& material) {
@@ -130,6 +157,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     WriteText(cityDirectory / "map_labels.json", CityMapLabels(plan).dump(1));
     WriteText(cityDirectory / "traffic.json", TrafficData(plan, cells).dump(1));
     WriteGltf(TrafficLightLamps(), cityDirectory / "traffic_light_lamps.gltf");
+    WriteGltf(NavigationArrow(), cityDirectory / "navigation_arrow.gltf");
     size_t nearTriangles = 0, farTriangles = 0, largest = 0;
     for (const auto& [cell, set] : cells.near) {
         Model model;

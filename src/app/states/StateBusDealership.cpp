@@ -1,0 +1,162 @@
+#include "app/states/StateBusDealership.h"
+
+#include "app/ApplicationManager.h"
+#include "app/states/FleetProgress.h"
+#include "career/BusManager.h"
+#include "career/CompanyManager.h"
+#include "career/GameProgressionTracker.h"
+#include "career/UnlockManager.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "engine/text/Localization.h"
+#include "engine/text/TextFormat.h"
+#include "framework/binding/DataContext.h"
+#include "persistence/EnumNames.h"
+#include "persistence/ProfileSlotManager.h"
+#include "ui/PopupManager.h"
+#include "ui/UserActionManager.h"
+#include "ui/widgets/ScreenWidgets.h"
+#include "vehicle/BusSpawnUtils.h"
+
+namespace Taviq::Kelvor {
+
+void StateBusDealership::InitDependencies(ApplicationManager& registry) {
+    GameState::InitDependencies(registry);
+    profileSlots = registry.Get<ProfileSlotManager>();
+    company = registry.Get<CompanyManager>();
+    buses = registry.Get<BusManager>();
+    unlocks = registry.Get<UnlockManager>();
+    tracker = registry.Get<GameProgressionTracker>();
+    popups = registry.Get<PopupManager>();
+    actions = registry.Get<UserActionManager>();
+}
+
+void StateBusDealership::Enter(ITypeStateBase* from) {
+    fromState = from;
+    InitializeUIData(from);
+    if (auto camera = GetWorld().FindObject("CameraGarage")) {
+        if (auto limit = camera->GetComponent<UILimitCameraViewRect>()) {
+            limit->SetUIElement(UIContainerViewPortSize.Get());
+        }
+    }
+}
+
+void StateBusDealership::InitializeUIData(ITypeStateBase* from) {
+    Application::UI::DataContext::AssignReference<StateBusDealership>(Owner(), *this);
+    busSelection = std::make_unique<BusSelection>(buses, actions);
+    NotifyPropertyChanged("BusSelection");
+    GameState::Enter(from);
+}
+
+void StateBusDealership::Exit(ITypeStateBase* to) {
+    BusSpawnUtils::CleanupPreviewBuses();
+    busSelection.reset();
+    GameState::Exit(to);
+}
+
+void StateBusDealership::UserPreviewBus(const BusData& data) {
+    if (unlocks != nullptr && data.busID != BusID::None) {
+        unlocks->AdvanceState(data.busID, UnlockableState::Marked);
+    }
+    if (!busSelection || (busSelection->SelectedBusData() && busSelection->SelectedBusData()->busID == data.busID)) {
+        return;
+    }
+    if (actions != nullptr && !actions->TryBeginAction(UserAction::PreviewBus, "")) {
+        return;
+    }
+    busSelection->SetSelectedBusData(data);
+    if (unlocks != nullptr) {
+        unlocks->ClearNew(data.busID);
+    }
+    NotifyPropertyChanged("UserPreviewBus");
+    if (actions != nullptr) {
+        actions->EndAction(UserAction::PreviewBus, true);
+    }
+}
+
+void StateBusDealership::PlaySound(const std::string& event) const {
+    if (!event.empty() && Engine::AudioSystem::HasCurrent()) {
+        Engine::AudioSystem::Current().PlayOneShot(event);
+    }
+}
+
+Engine::Task<> StateBusDealership::ShowError(std::string title, std::string message) {
+    if (popups == nullptr) {
+        co_return;
+    }
+    auto shown = popups->CreateGenericPopup(std::move(title), std::move(message), true, PopupType::Error, PopupResolutions::Confirm,
+                                            PopupContext::Neutral);
+    co_await shown;
+}
+
+Engine::Task<> StateBusDealership::UserBuyBus() {
+    if (!busSelection || !busSelection->SelectedBusData() || busSelection->SelectedBusData()->busID == BusID::None ||
+        !busSelection->SelectedBusGuid().IsEmpty()) {
+        co_return;
+    }
+    const BusData data = *busSelection->SelectedBusData();
+    if (actions != nullptr && !actions->TryBeginAction(UserAction::BuyBus, "")) {
+        co_return;
+    }
+    auto end = [this](bool success) {
+        if (actions != nullptr) {
+            actions->EndAction(UserAction::BuyBus, success);
+        }
+    };
+    if (unlocks == nullptr || !unlocks->IsUnlocked(data.busID)) {
+        end(false);
+        co_return;
+    }
+    const int64_t price = data.cost;
+    const std::string priceText = Engine::TextFormat::Number(static_cast<double>(price), 0, Engine::Localization::SelectedLocale());
+    const Engine::TextArgs args{priceText, Engine::Localization::Get(data.BusNameFull(), {}, "BusData")};
+    bool confirmed = popups == nullptr;
+    if (popups != nullptr) {
+        auto confirm = popups->CreateGenericPopup(Engine::Localization::Get("ui_buy_bus_confirm_title", args),
+                                                  Engine::Localization::Get("ui_buy_bus_confirm_message", args), false, PopupType::Info,
+                                                  PopupResolutions::ConfirmRefuse, PopupContext::Positive);
+        co_await confirm;
+        confirmed = confirm.Result();
+    }
+    if (!confirmed) {
+        Engine::Log::Info("User cancled buying bus {} for {}", EnumText(data.busID), price);
+        end(false);
+        co_return;
+    }
+    if (company == nullptr || buses == nullptr || !company->TryBuy(price, EnumText(data.busID))) {
+        end(false);
+        PlaySound(BusPurchaseFailure);
+        auto shown = ShowError("ui_buy_error_cant_afford_title", "ui_buy_error_cant_afford_message");
+        co_await shown;
+        co_return;
+    }
+    auto result = buses->AddNewBusToFleet(data.busID, true, false);
+    if (result == BusManager::BusAddResult::Sucess) {
+        Engine::Log::Info("Buy {} successfull for {}", Engine::Localization::Get(data.BusNameFull(), {}, "BusData"), price);
+        PlaySound(BusPurchaseSuccess);
+        if (tracker != nullptr) {
+            FleetProgress::TrackPurchase(*tracker, *buses, data);
+        }
+        buses->NotifyBusAddedToFleet();
+        if (profileSlots != nullptr) {
+            profileSlots->SaveCurrentProfileSlotInBackground();
+        }
+        end(true);
+        co_return;
+    }
+    company->Payout(price);
+    end(false);
+    PlaySound(BusPurchaseFailure);
+    if (result == BusManager::BusAddResult::OutOfSlots) {
+        Engine::Log::Error("Unable to buy bus, out of slots");
+        auto shown = ShowError("ui_buy_bus_error_out_of_slots_title", "ui_buy_bus_error_out_of_slots_message");
+        co_await shown;
+    } else {
+        Engine::Log::Error("Unable to buy bus reason {}", static_cast<int>(result));
+        auto shown = ShowError("ui_buy_error_unknown_title", "ui_buy_error_unknown_message");
+        co_await shown;
+    }
+}
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/states/GameState.h"
+#include "career/BusManager.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Task.h"
+#include "ui/BusSelection.h"
+
+namespace Engine {
+class RectTransform;
+}
+
+namespace Taviq::Kelvor {
+
+class CompanyManager;
+class GameProgressionTracker;
+class PopupManager;
+class ProfileSlotManager;
+class RouteManager;
+class UnlockManager;
+class UserActionManager;
+
+/// The company's fleet in the depot: the selected bus stands in the yard, and the player makes it the active bus,
+/// repaints its two colours from the company colour catalogue, or sells it. The screen shows once the active bus
+/// stands there; it finds the state in its data context.
+class StateBusGarage : public GameState, public IHasBusSelection {
+public:
+    std::string BusSaleSuccess = "event:/UI/Sale/Success";
+    std::string BusSaleFailure = "event:/UI/Purchase/Fail";
+    /// The part of the screen the 3D scene shows through, set by content.
+    Engine::Ref<Engine::RectTransform> UIContainerViewPortSize;
+
+    void InitDependencies(ApplicationManager& registry) override;
+    void Enter(ITypeStateBase* from) override;
+    void Exit(ITypeStateBase* to) override;
+
+    [[nodiscard]] BusSelection* GetBusSelection() override { return busSelection.get(); }
+    /// The colour whose picker is open; `None` while none is.
+    [[nodiscard]] CustomisationColor CustomisationColorPopup() const { return colorPopup; }
+    /// Never set: the screen has no separate customise mode.
+    [[nodiscard]] bool ModeCustomizeFleetBusActive() const { return false; }
+    /// The screen is shown: the selected bus stands in the yard.
+    [[nodiscard]] bool IsReady() const { return ready; }
+    /// Spawns waiting: at most the running one and the latest request.
+    [[nodiscard]] size_t PendingSpawns() const { return busLoadOperations.size(); }
+
+    /// Shows a catalogue model in the manufacturer's paint; no owned bus stays selected.
+    Engine::Task<> UserSetPreviewBus(BusData data);
+    /// Sells the selected bus at its model's price after the player confirms.
+    Engine::Task<> UserSellBus();
+    /// Opens the picker of one colour of the selected bus.
+    Engine::Task<> UserBeginCustomizeColor(CustomisationColor color);
+    /// Paints the open colour with a colour of the company catalogue (-1: the manufacturer's paint), closes the
+    /// picker and shows the bus in its new paint.
+    Engine::Task<> UserCustomizeColor(int32_t colorId);
+    /// Closes an open picker without painting.
+    void UserCloseColorPicker();
+
+    /// Shows the selected owned bus in its own paint.
+    Engine::Task<> ReSpawnBus();
+
+private:
+    Engine::Task<> InitializeUIData(ITypeStateBase* from, int entry);
+    Engine::Task<> LoadProcess();
+    Engine::Task<> Spawn(BusID model, BusCustomization look);
+    void OnBusSelected(BusSelection& selection);
+    void OnBusActive(BusSelection& selection);
+    void PlaySound(const std::string& event) const;
+    Engine::Task<> ShowError(std::string title, std::string message);
+
+    std::unique_ptr<BusSelection> busSelection;
+    Engine::Ref<Engine::Object> spawnPoint;
+    std::vector<FleetBus> busLoadOperations;
+    CustomisationColor colorPopup = CustomisationColor::None;
+    bool ready = false;
+    int entryNumber = 0;
+
+    ProfileSlotManager* profileSlots = nullptr;  // services outlive the states
+    CompanyManager* company = nullptr;
+    BusManager* buses = nullptr;
+    UnlockManager* unlocks = nullptr;
+    GameProgressionTracker* tracker = nullptr;
+    PopupManager* popups = nullptr;
+    RouteManager* routes = nullptr;
+    UserActionManager* actions = nullptr;
+};
+
+}  // namespace Taviq::Kelvor

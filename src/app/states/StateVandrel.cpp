@@ -1,0 +1,104 @@
+#include "app/states/StateVandrel.h"
+
+#include "app/ApplicationManager.h"
+#include "app/common/AsyncHelper.h"
+#include "career/BusManager.h"
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "framework/binding/DataContext.h"
+#include "routes/RouteManager.h"
+#include "ui/UserActionManager.h"
+#include "vehicle/BusSpawnUtils.h"
+
+namespace Taviq::Kelvor {
+namespace {
+
+using Application::UI::DataContext;
+
+}  // namespace
+
+void StateVandrelStart::GoToBusSelectState() { UserSwitchGameState(EGameStateType::VandrelSelectBus, true); }
+
+void StateVandrelEnd::GoToStartScreen() {
+    // The stand's drive runs no tutorial block yet, so there is none to cancel here.
+    UserSwitchGameState(EGameStateType::VandrelStart, true);
+}
+
+void StateVandrelSelectBus::InitDependencies(ApplicationManager& registry) {
+    GameState::InitDependencies(registry);
+    buses = registry.Get<BusManager>();
+    routes = registry.Get<RouteManager>();
+    actions = registry.Get<UserActionManager>();
+}
+
+void StateVandrelSelectBus::Enter(ITypeStateBase* from) {
+    DataContext::AssignReference<StateVandrelSelectBus>(Owner(), *this);
+    busSelection = std::make_unique<BusSelection>(buses, actions);
+    NotifyPropertyChanged("BusSelection");
+    // The pick is shown where a new company's bus stands.
+    if (auto camera = GetWorld().FindObject("CameraGarage")) {
+        camera->SetActive(false);
+    }
+    if (auto camera = GetWorld().FindObject("CameraCompany")) {
+        camera->SetActive(true);
+    }
+    GameState::Enter(from);
+}
+
+void StateVandrelSelectBus::Exit(ITypeStateBase* to) {
+    // A preview still being made dies with the screen; the next visit starts one afresh.
+    if (previewCoro.IsRunning()) {
+        StopRoutine(previewCoro);
+    }
+    previewCoro = {};
+    queuedBusId.reset();
+    BusSpawnUtils::CleanupPreviewBuses();
+    busSelection.reset();
+    GameState::Exit(to);
+}
+
+void StateVandrelSelectBus::UserPreviewBus(const BusData& data) {
+    if (!busSelection || (busSelection->SelectedBusData() && busSelection->SelectedBusData()->busID == data.busID)) {
+        return;
+    }
+    if (actions != nullptr && !actions->TryBeginAction(UserAction::PreviewBus, "")) {
+        return;
+    }
+    busSelection->SetSelectedBusData(data);
+    if (previewCoro.IsRunning()) {
+        queuedBusId = data.busID;
+    } else {
+        previewCoro = StartRoutine(PreviewBusCoro(data.busID));
+    }
+    NotifyPropertyChanged("UserPreviewBus");
+    if (actions != nullptr) {
+        actions->EndAction(UserAction::PreviewBus, true);
+    }
+}
+
+Engine::Routine StateVandrelSelectBus::PreviewBusCoro(BusID model) {
+    auto spawn = GetWorld().FindObject("SpawnPointCompany");
+    std::optional<BusID> next = model;
+    while (next && spawn) {
+        BusSpawnUtils::CleanupPreviewBuses();
+        auto spawning = AsyncHelper::LogExceptionIfFaulted(BusSpawnUtils::SpawnPreviewBus(*next, spawn->GetTransform(), false, {}));
+        while (!spawning.IsDone()) {
+            auto frame = Engine::Wait::Frames(1);
+            co_await frame;
+        }
+        next = queuedBusId;
+        queuedBusId.reset();
+    }
+}
+
+void StateVandrelSelectBus::StartDrive() {
+    if (routes == nullptr || !routes->TryChangeActiveRoute(vandrelRoute, true)) {
+        Engine::Log::Error("Cannot start Vandrel route!");
+        return;
+    }
+    UserSwitchGameState(EGameStateType::DriveRoute, false);
+}
+
+void StateVandrelSelectBus::GoToStartScreen() { UserSwitchGameState(EGameStateType::VandrelStart, true); }
+
+}  // namespace Taviq::Kelvor

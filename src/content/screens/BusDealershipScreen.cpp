@@ -1,0 +1,206 @@
+#include "content/screens/BusDealershipScreen.h"
+
+#include "app/states/StateBusDealership.h"
+#include "app/states/StateVandrel.h"
+#include "content/Theme.h"
+#include "content/Ui.h"
+#include "content/screens/BusScreenParts.h"
+#include "content/screens/ScreenParts.h"
+#include "engine/core/Global.h"
+#include "persistence/Guid.h"
+#include "ui/bindings/BusDealershipBindings.h"
+#include "ui/bindings/FleetBindings.h"
+#include "ui/bindings/HeaderBindings.h"
+#include "ui/widgets/ScreenWidgets.h"
+
+namespace Taviq::Kelvor::Content {
+namespace {
+
+constexpr glm::vec2 kCard{372.0f, 400.0f};
+constexpr glm::vec2 kCardPicture{308.0f, 176.0f};
+constexpr float kDetailWidth = 760.0f;
+/// The stand drives the first route of Meadowside, the one every new driver learns on.
+constexpr std::string_view kStandRoute = "6044240f-b96e-4bcb-9f80-d7e00b7b9d06";
+
+struct Look {
+    std::shared_ptr<const Engine::Template> card, panel, none, standCard;
+};
+Engine::Global<Look> look;
+
+template <class T>
+void WithInvert(T& b) {
+    b.invert = true;
+}
+
+/// What a card says under its name: the price of an open model, or a lock.
+Ui::Node Offer() {
+    LabelStyle price = Theme::Heading;
+    price.colour = Theme::kAction;
+    return Ui::Row(Theme::Tight, Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Label(price).With<BindText_BusData_Cost>()),
+                   Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Row(Theme::Tight, Ui::Icon("lock", 36, Theme::kTextMuted),
+                                                                      Ui::Label(Theme::Body).Key("ui_dealer_locked").Do(Muted)),
+                                                              WithInvert<BindActive_BusData_IsUnlocked>),
+                   Ui::Spacer());
+}
+
+/// A model of the catalogue: picture, name, and its price or, turned over, what opens it.
+Ui::Node ModelCard() {
+    return Ui::Column(
+               Theme::CardBody, Ui::Picture(kCardPicture, Theme::kText, Shape::None).With<BindImage_BusData_IconBig>(),
+               Ui::Label(Theme::Heading).With<BindText_BusData_BusNameShort>(), Ui::Column(Theme::Tight, Offer()).Name("Offer"),
+               Ui::Column(Theme::Tight, Ui::Label(Theme::Caption).With<BindText_BusData_UnlockRequirements>()).Name("Unlock").Hidden())
+        .Name("CardBody");
+}
+
+void BuildModelCard(Engine::Object& root) {
+    Ui::Panel(Theme::TileBox, {ModelCard().Fill()})
+        .Name("ModelCard")
+        .Fill()
+        .Selectable()
+        .After([](Engine::Object& o) {
+            auto& tile = o.AddComponent<BindButton_BusDealership_SelectBus>();
+            tile.offerContainer = o.FindDescendant("Offer");
+            tile.unlockContainer = o.FindDescendant("Unlock");
+        })
+        .Build(root);
+}
+
+/// The shown model: a large picture, what it is, and the way to buy it or what it still needs.
+Ui::Node ModelPanel() {
+    return Ui::Column(
+        Theme::Panel, Ui::Picture({kDetailWidth - 48, 400}, Theme::kText, Shape::None).With<BindImage_BusData_IconBig>(),
+        Ui::Column(Theme::Tight, Ui::Label(Theme::Title).With<BindText_BusData_BusNameFull>(),
+                   Ui::Label(Theme::Caption).With<BindText_BusData_BusManufactureName>()),
+        Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted), BusFacts(),
+        Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Row(Theme::Stack, Ui::Icon("lock", 40, Theme::kTextMuted),
+                                                           Ui::Label(Theme::Body).With<BindText_BusData_UnlockRequirements>().Grow()),
+                                                   WithInvert<BindActive_BusData_IsUnlocked>),
+        Ui::ShownBy<BindActive_BusData_IsUnlocked>(
+            Ui::Row(Theme::Bar, Ui::Spacer(),
+                    Ui::PrimaryButton("").Key("ui_dealer_buy").Name("BuyBus").With<BindButton_BusDealership_BuySelectedBus>())));
+}
+
+/// In the panel's place while no model is shown.
+Ui::Node NoModel() {
+    return Ui::Column(Theme::Dialog, Ui::Icon("directions_bus", 120, Theme::kAction).Do(Centred),
+                      Ui::Label(Theme::Heading).Key("ui_dealer_none_title").Do(Centred),
+                      Ui::Label(Theme::Body).Key("ui_dealer_none_text").Do(Muted).Do(Centred));
+}
+
+Ui::Node DealershipScreen() {
+    const Engine::Template* card = look->card.get();
+    const Engine::Template* panel = look->panel.get();
+    const Engine::Template* none = look->none.get();
+    Ui::Node header = Ui::Row(Theme::Bar, Ui::IconButton("arrow_back").Name("Back").With<BindButton_BusDealership_BackButton>(),
+                              Ui::Label(Theme::Title).Key("ui_dealer_title").Grow(),
+                              Ui::Row(Theme::Chip, Ui::Icon("payments", 40, Theme::kAction),
+                                      Ui::Label(Theme::Heading).Name("Money").With<BindText_CompanyManager_Money>()))
+                          .RowNavigation();
+    Ui::Node models = Ui::ScrollList({Ui::Grid(kCard, 2).Name("Models").FocusStart().With<BindList_BusManager_BusData>([card](auto& list) {
+                          list.prefab = card;
+                      })}).Grow();
+    return Ui::Panel(Theme::Stack,
+                     {Stage(), SidePanel({std::move(header), Ui::Label(Theme::Caption).Key("ui_dealer_hint"), std::move(models)}),
+                      Ui::Column(Theme::Stack, {})
+                          .Name("Selection")
+                          .At({1.0f, 0.5f}, {kDetailWidth, 0}, {-Theme::kMargin, 0})
+                          .FitHeight()
+                          .With<BindPrefab_BusDealership_Selection>([panel, none](auto& b) {
+                              b.prefab = panel;
+                              b.prefabNull = none;
+                          })});
+}
+
+// The trade-fair stand.
+
+Ui::Node StandCard() {
+    return Ui::Row(Theme::ListEntry, Ui::Picture({176, 100}, Theme::kText, Shape::None).With<BindImage_BusData_IconSmall>(),
+                   Ui::Column(
+                       Theme::Tight, Ui::Label(Theme::Heading).With<BindText_BusData_BusNameFull>(),
+                       Ui::Row(Theme::Tight, Ui::Label(Theme::Caption).With<BindText_BusData_BusType>(),
+                               Ui::Label(Theme::Caption).Key("ui_dot"), Ui::Label(Theme::Caption).With<BindText_BusData_BusEngineType>()))
+                       .Grow(),
+                   Ui::Icon("play_circle", 56, Theme::kAction))
+        .Name("StandBus")
+        .Selectable()
+        .With<BindButton_VandrelSelectBus_StartDrive>();
+}
+
+/// A card in the middle of the screen over the depot: a title, a line, and one button.
+Ui::Node CentreCard(const char* titleKey, const char* textKey, Ui::Node button) {
+    return Ui::Column(Theme::Dialog, Ui::Label(Theme::Title).Key(titleKey).Do(Centred),
+                      Ui::Label(Theme::Body).Key(textKey).Do(Muted).Do(Centred),
+                      Ui::Row(Theme::Centred, std::move(button).FocusStart(true)))
+        .At({0.5f, 0.5f}, {Theme::kDialogWidth, 0})
+        .FitHeight();
+}
+
+}  // namespace
+
+std::shared_ptr<const Engine::Template> BusDealershipState() {
+    if (!look->card) {
+        look->card = std::make_shared<const Engine::Template>("ModelCard", [](Engine::Object& root) {
+            root.SetName("ModelCard");
+            ListEntryRoot(root, kCard);
+            BuildModelCard(root);
+        });
+        look->panel = EntryTemplate("DealerSelection", ModelPanel);
+        look->none = EntryTemplate("DealerNoSelection", NoModel);
+        look->standCard = EntryTemplate("StandBus", StandCard);
+    }
+    return StateTemplate<StateBusDealership>("BusDealersip", [](StateBusDealership& state, Engine::Object& canvas) {
+        state.scenes = {"Depot"};
+        Engine::Object& screen = DealershipScreen().Build(canvas);
+        screen.GetComponent<Engine::RectTransform>()->Stretch();
+        if (auto stage = screen.FindDescendant("Stage")) {
+            state.UIContainerViewPortSize = stage->GetComponent<Engine::RectTransform>();
+        }
+    });
+}
+
+std::shared_ptr<const Engine::Template> VandrelStartState() {
+    return StateTemplate<StateVandrelStart>("VandrelStart", [](StateVandrelStart& state, Engine::Object& canvas) {
+        state.scenes = {"Depot"};
+        CentreCard("ui_stand_title", "ui_stand_text",
+                   Ui::PrimaryButton("").Key("ui_stand_play").Name("Play").With<BindButton_VandrelPlay>())
+            .Build(canvas);
+    });
+}
+
+std::shared_ptr<const Engine::Template> VandrelSelectBusState() {
+    BusDealershipState();  // the templates
+    return StateTemplate<StateVandrelSelectBus>("VandrelSelectBus", [](StateVandrelSelectBus& state, Engine::Object& canvas) {
+        state.scenes = {"Depot"};
+        state.vandrelRoute = Guid::Parse(kStandRoute).value_or(Guid());
+        const Engine::Template* card = look->standCard.get();
+        Ui::Node list =
+            Ui::ScrollList(
+                {Ui::Column(Theme::Stack, {}).Name("StandBuses").FocusStart().With<BindList_BusManager_BusData_Vandrel>([card](auto& list) {
+                    list.prefab = card;
+                    list.allowedBusIDs = {BusID::Aldern12, BusID::Voltara18, BusID::Highline11};
+                })})
+                .Grow();
+        Ui::Node header = Ui::Row(Theme::Bar, Ui::IconButton("arrow_back").Name("Back").With<BindButton_VandrelSelectBus_BackButton>(),
+                                  Ui::Label(Theme::Title).Key("ui_stand_pick_title").Grow());
+        Engine::Object& screen =
+            Ui::Panel(Theme::Stack,
+                      {Stage(Theme::kRouteCardWidth).Do([](Engine::Object& o) {
+                           o.AddComponent<UILimitCameraViewTarget>().cameraName = "CameraCompany";
+                       }),
+                       SidePanel({std::move(header), Ui::Label(Theme::Body).Key("ui_stand_pick_hint").Do(Muted), std::move(list)},
+                                 Theme::kRouteCardWidth)})
+                .Build(canvas);
+        screen.GetComponent<Engine::RectTransform>()->Stretch();
+    });
+}
+
+std::shared_ptr<const Engine::Template> VandrelEndState() {
+    return StateTemplate<StateVandrelEnd>("VandrelEnd", [](StateVandrelEnd& state, Engine::Object& canvas) {
+        state.scenes = {"Depot"};
+        CentreCard("ui_stand_end_title", "ui_stand_end_text",
+                   Ui::PrimaryButton("").Key("ui_stand_again").Name("Again").With<BindButton_VandrelEnd>())
+            .Build(canvas);
+    });
+}
+
+}  // namespace Taviq::Kelvor::Content

@@ -1,0 +1,169 @@
+#include "content/screens/BusGarageScreen.h"
+
+#include "app/states/StateBusGarage.h"
+#include "content/Theme.h"
+#include "content/Ui.h"
+#include "content/screens/BusScreenParts.h"
+#include "content/screens/ScreenParts.h"
+#include "engine/core/Global.h"
+#include "ui/bindings/BusGarageBindings.h"
+#include "ui/bindings/CompanyCreationBindings.h"
+#include "ui/bindings/FleetBindings.h"
+#include "ui/widgets/GeneralBindings.h"
+
+namespace Taviq::Kelvor::Content {
+namespace {
+
+using Color = CustomisationColor;
+
+struct Look {
+    std::shared_ptr<const Engine::Template> tile, panel, swatch;
+};
+Engine::Global<Look> look;
+
+/// A bus of the fleet: its picture, its name and model, and a tick while it is the one to drive.
+Ui::Node FleetTile() {
+    return Ui::Row(Theme::ListEntry, Ui::Picture({144, 80}, Theme::kText, Shape::None).With<BindImage_BusData_IconSmall>(),
+                   Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).With<BindText_FleetBus_Name>(),
+                              Ui::Label(Theme::Caption).With<BindText_FleetBus_Name>([](auto& b) {
+                                  b.field = BindText_FleetBus_Name::Field::ModelName;
+                              }))
+                       .Grow(),
+                   Ui::ShownBy<BindActive_FleetBus_Active>(Ui::Icon("check_circle", 48, Theme::kSelection)))
+        .Name("FleetTile")
+        .Selectable()
+        .With<BindImageColor_BusGarage_Selected>([](auto& b) {
+            b.NormalColor = Theme::kPanelRaised;
+            b.SelectedColor = Theme::Hex(0x1F4E86);
+        })
+        .With<BindButton_BusGarage_SelectBus>();
+}
+
+/// One of the bus's two colours: its swatch and name; a tap opens its picker.
+Ui::Node PaintButton(Color color, const char* name, const char* key) {
+    Ui::Node swatch =
+        Ui::Panel(
+            Theme::Stack,
+            {Ui::Picture({56, 56}, Theme::kText, Shape::Disc).Fill().With<BindImageColor_FleetBus_CustomColor>([color](auto& b) {
+                 b.colorToCustomize = color;
+             }),
+             Ui::ShownBy<BindActive_FleetBus_OverrideColor>(Ui::Icon("factory", 32, Theme::kOnAction), [](auto& b) { b.invert = true; })
+                 .At({0.5f, 0.5f}, {32, 32})})
+            .Width(56)
+            .Height(56);
+    return Ui::Row(Theme::Chip, std::move(swatch), Ui::Label(Theme::Body).Key(key))
+        .Name(name)
+        .Selectable()
+        .With<BindButton_BusGarage_UserBeginCustomizeColor>([color](auto& b) { b.colorToCustomize = color; });
+}
+
+/// The selected bus: who it is and what it is, its paint, and what the player can do with it.
+Ui::Node SelectionPanel() {
+    return Ui::Column(
+        Theme::Panel,
+        Ui::Row(Theme::Stack,
+                Ui::Column(
+                    Theme::Tight, Ui::Label(Theme::Title).With<BindText_FleetBus_Name>(),
+                    Ui::Row(BoxStyle{Shape::None, {}, {}, 1.5f * Theme::kGrid},
+                            Ui::Label(Theme::Caption).With<BindText_BusData_BusManufactureName>(), Ui::Label(Theme::Caption).Key("ui_dot"),
+                            Ui::Label(Theme::Caption).With<BindText_BusData_BusType>(), Ui::Label(Theme::Caption).Key("ui_dot"),
+                            Ui::Label(Theme::Caption).With<BindText_BusData_BusEngineType>(), Ui::Spacer()))
+                    .Grow(),
+                Ui::ShownBy<BindActive_FleetBus_Active>(Ui::Badge("", Theme::kSelection).Key("ui_garage_active_bus"))),
+        Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted),
+        Ui::Row(Theme::Stack, PaintButton(Color::Primary, "PaintPrimary", "ui_garage_primary"),
+                PaintButton(Color::Secondary, "PaintSecondary", "ui_garage_secondary"), Ui::Spacer())
+            .RowNavigation(),
+        Ui::Row(Theme::Bar, Ui::Button("").Key("ui_garage_sell").Name("SellBus").With<BindButton_BusGarage_SellSelectedlBus>(),
+                Ui::Spacer(),
+                Ui::ShownBy<BindActive_FleetBus_Active>(
+                    Ui::PrimaryButton("").Key("ui_garage_make_active").Name("MakeActive").With<BindButton_BusGarage_SetSelectedBusActive>(),
+                    [](auto& b) { b.invert = true; }))
+            .RowNavigation());
+}
+
+/// A colour of the company catalogue in a picker.
+Ui::Node Swatch() {
+    return Ui::Picture({Theme::kTouchTarget, Theme::kTouchTarget}, Theme::kText, Shape::Rounded)
+        .Name("ColourSwatch")
+        .Fill()
+        .With<BindImageColor_CompanyCreation_CompanyColor>()
+        .Selectable()
+        .With<BindButton_BusGarage_UserCustomizeColor>();
+}
+
+/// The picker of one colour: the company's colours, the manufacturer's paint, and a way out.
+Ui::Node Picker(Color color, const char* titleKey) {
+    const Engine::Template* swatch = look->swatch.get();
+    return Ui::ShownBy<BindActive_BusGarage_CustomisationColorPopup>(
+               Ui::Column(Theme::Dialog,
+                          Ui::Row(Theme::Bar, Ui::Label(Theme::Heading).Key(titleKey).Grow(),
+                                  Ui::IconButton("close").Name("ClosePicker").With<BindButton_BusGarage_CloseColorPicker>()),
+                          Ui::Grid({Theme::kTouchTarget, Theme::kTouchTarget}, 8)
+                              .Name("Colours")
+                              .FocusStart(true)
+                              .With<BindList_CompanyColors>([swatch](BindList_CompanyColors& list) { list.prefab = swatch; }),
+                          Ui::Row(Theme::Bar,
+                                  Ui::Button("")
+                                      .Key("ui_garage_factory_paint")
+                                      .Name("FactoryPaint")
+                                      .With<BindButton_BusGarage_UserCustomizeColor>([](auto& b) { b.defaultColor = true; }),
+                                  Ui::Label(Theme::Caption).Key("ui_garage_factory_hint").Grow()))
+                   .Width(Theme::kDialogWidth)
+                   .FitHeight(),
+               [color](auto& b) { b.colorToCustomize = color; })
+        .At({1.0f, 1.0f}, {Theme::kDialogWidth, 0}, {-Theme::kMargin, -Theme::kMargin})
+        .FitHeight();
+}
+
+Ui::Node Screen() {
+    const Engine::Template* tile = look->tile.get();
+    const Engine::Template* panel = look->panel.get();
+    Ui::Node header = Ui::Row(Theme::Bar, Ui::IconButton("arrow_back").Name("Back").With<BindButton_SwitchGameState>([](auto& b) {
+                          b.targetState = EGameStateType::MainMenu;
+                          b.fadeOnly = true;
+                      }),
+                              Ui::Label(Theme::Title).Key("ui_garage_title").Grow(),
+                              Ui::Row(Theme::Chip, Ui::Icon("directions_bus", 40, Theme::kAction),
+                                      Ui::Label(Theme::Heading).With<BindText_BusManager_BusCount>()))
+                          .RowNavigation();
+    Ui::Node fleet =
+        Ui::ScrollList({Ui::Column(Theme::Stack, {}).Name("Fleet").FocusStart().With<BindList_BusManager_FleetBuses>([tile](auto& list) {
+            list.prefab = tile;
+        })}).Grow();
+    Ui::Node dealership =
+        Ui::Row(Theme::Bar, Ui::Label(Theme::Caption).Key("ui_garage_hint").Grow(),
+                Ui::Button("").Key("ui_garage_dealership").Name("Dealership").Width(280).With<BindButton_SwitchGameState>([](auto& b) {
+                    b.targetState = EGameStateType::BusDealersip;
+                    b.fadeOnly = true;
+                }));
+    Ui::Node side = SidePanel(
+        {std::move(header), std::move(fleet), std::move(dealership),
+         Ui::Column(Theme::Stack, {}).Name("Selection").With<BindPrefab_BusGarage_Selection>([panel](auto& b) { b.prefab = panel; })});
+    return Ui::Panel(Theme::Stack, {Stage(), std::move(side), Picker(Color::Primary, "ui_garage_primary_title"),
+                                    Picker(Color::Secondary, "ui_garage_secondary_title")});
+}
+
+}  // namespace
+
+std::shared_ptr<const Engine::Template> BusGarageState() {
+    if (!look->tile) {
+        look->tile = EntryTemplate("FleetTile", FleetTile);
+        look->panel = EntryTemplate("GarageSelection", SelectionPanel);
+        look->swatch = std::make_shared<const Engine::Template>("ColourSwatch", [](Engine::Object& root) {
+            root.SetName("ColourSwatch");
+            ListEntryRoot(root, {Theme::kTouchTarget, Theme::kTouchTarget});
+            Swatch().Build(root);
+        });
+    }
+    return StateTemplate<StateBusGarage>("BusGarage", [](StateBusGarage& state, Engine::Object& canvas) {
+        state.scenes = {"Depot"};
+        Engine::Object& screen = Screen().Build(canvas);
+        screen.GetComponent<Engine::RectTransform>()->Stretch();
+        if (auto stage = screen.FindDescendant("Stage")) {
+            state.UIContainerViewPortSize = stage->GetComponent<Engine::RectTransform>();
+        }
+    });
+}
+
+}  // namespace Taviq::Kelvor::Content

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/Theme.h"
+#include "content/Ui.h"
+#include "content/screens/ScreenParts.h"
+#include "engine/assets/Template.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/bindings/FleetBindings.h"
+
+namespace Taviq::Kelvor::Content {
+
+// What the bus screens (garage, dealership, the stand's bus pick) share.
+
+/// A list entry's template: the entry is built into the copy's root, which takes the entry's size.
+inline std::shared_ptr<const Engine::Template> EntryTemplate(const char* name, std::function<Ui::Node()> node) {
+    return std::make_shared<const Engine::Template>(name, [name, node](Engine::Object& root) {
+        root.SetName(name);
+        root.AddComponent<Engine::RectTransform>();
+        root.AddComponent<Engine::VerticalLayout>();
+        node().Build(root);
+    });
+}
+
+/// The panel along the left edge, as tall as the screen, with the screen's parts inside its margin.
+inline Ui::Node SidePanel(std::vector<Ui::Node> children, float width = Theme::kSidePanelWidth) {
+    return Ui::Panel(Theme::SidePanel, {Ui::Column(Theme::Stack, std::move(children)).Fill(Theme::kMargin)})
+        .Name("SidePanel")
+        .Do([width](Engine::Object& o) {
+            auto& rect = *o.GetComponent<Engine::RectTransform>();
+            rect.SetAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
+            rect.SetPivot({0.0f, 0.5f});
+            rect.SetOffsets({0.0f, 0.0f}, {width, 0.0f});
+            o.AddComponent<Engine::LayoutElement>().ignoreLayout = true;
+        });
+}
+
+/// The free part of the screen right of the side panel, through which the depot shows.
+inline Ui::Node Stage(float left = Theme::kSidePanelWidth) {
+    return Ui::Panel(Theme::Stack).Name("Stage").Fill().Do([left](Engine::Object& o) {
+        o.GetComponent<Engine::RectTransform>()->SetOffsets({left, 0.0f}, {0.0f, 0.0f});
+    });
+}
+
+/// What a model is: its build, its engine and its price.
+inline Ui::Node BusFacts() {
+    return Ui::Column(Theme::Tight, Fact("airport_shuttle", "ui_bus_kind", Ui::Label(Theme::Body).With<BindText_BusData_BusType>()),
+                      Fact("local_gas_station", "ui_bus_engine", Ui::Label(Theme::Body).With<BindText_BusData_BusEngineType>()),
+                      Fact("payments", "ui_bus_price", Ui::Label(Theme::Body).With<BindText_BusData_Cost>()));
+}
+
+}  // namespace Taviq::Kelvor::Content

@@ -1,0 +1,152 @@
+#include "ui/bindings/BusDealershipBindings.h"
+
+#include <algorithm>
+
+#include "app/common/AsyncHelper.h"
+#include "app/states/StateBusGarage.h"
+#include "career/UnlockManager.h"
+#include "framework/binding/DataContext.h"
+
+namespace Taviq::Kelvor {
+namespace {
+
+using Application::UI::DataContext;
+
+template <class T>
+Engine::Ref<T> StateOf(const Engine::Component& binding) {
+    auto context = DataContext::FindDataContext<T>(binding.Owner());
+    return context ? Engine::Ref<T>(*context->Value().template As<T>()) : Engine::Ref<T>();
+}
+
+std::optional<BusData> BusOf(const Engine::Component& binding) {
+    auto context = DataContext::FindDataContext<BusData>(binding.Owner());
+    auto* found = context ? context->Value().As<BusData>() : nullptr;
+    return found != nullptr ? std::optional<BusData>(*found) : std::nullopt;
+}
+
+bool Shows(BusSelection* selection, const std::optional<BusData>& bus) {
+    return selection != nullptr && bus && selection->SelectedBusData() && selection->SelectedBusData()->busID == bus->busID;
+}
+
+}  // namespace
+
+void BindButton_BusDealership_SelectBus::BindData() {
+    state = StateOf<StateBusDealership>(*this);
+    bus = BusOf(*this);
+    BindExternal<UnlockManager>([this](UnlockManager* value) { unlocks = value; });
+}
+void BindButton_BusDealership_SelectBus::Bindings() {
+    BindSelectableButton::Bindings();
+    BindAndEvaluate(state.Get());
+}
+void BindButton_BusDealership_SelectBus::Start() {
+    BindSelectableButton::Start();
+    if (offerContainer && unlockContainer) {
+        unlockContainer->SetActive(!offerContainer->ActiveSelf());
+    }
+}
+bool BindButton_BusDealership_SelectBus::IsSelected() { return state && Shows(state->GetBusSelection(), bus); }
+void BindButton_BusDealership_SelectBus::OnSelect() {
+    if (state && bus) {
+        state->UserPreviewBus(*bus);
+    }
+}
+void BindButton_BusDealership_SelectBus::OnClick() {
+    if (!state || !bus || !Shows(state->GetBusSelection(), bus)) {
+        return;
+    }
+    if (unlocks != nullptr && unlocks->IsUnlocked(bus->busID)) {
+        (void)AsyncHelper::LogExceptionIfFaulted(state->UserBuyBus());
+        return;
+    }
+    if (offerContainer && unlockContainer) {
+        const bool offer = offerContainer->ActiveSelf();
+        offerContainer->SetActive(!offer);
+        unlockContainer->SetActive(offer);
+    }
+}
+
+void BindButton_BusDealership_BuySelectedBus::BindData() { state = StateOf<StateBusDealership>(*this); }
+void BindButton_BusDealership_BuySelectedBus::OnClick() {
+    if (state) {
+        // Observed like the tile's purchase, so that a fault is logged rather than lost.
+        (void)AsyncHelper::LogExceptionIfFaulted(state->UserBuyBus());
+    }
+}
+
+void BindButton_BusDealership_BackButton::BindData() { state = StateOf<StateBusDealership>(*this); }
+void BindButton_BusDealership_BackButton::OnClick() {
+    if (state) {
+        const bool fromGarage = dynamic_cast<StateBusGarage*>(state->FromState()) != nullptr;
+        state->UserSwitchGameState(fromGarage ? EGameStateType::BusGarage : EGameStateType::MainMenu, fadeOnly);
+    }
+}
+
+void BindPrefab_BusDealership_Selection::BindData() { state = StateOf<StateBusDealership>(*this); }
+void BindPrefab_BusDealership_Selection::Bindings() {
+    BindPrefabValueType::Bindings();
+    BindAndEvaluate(state.Get());
+}
+std::optional<BusData> BindPrefab_BusDealership_Selection::Data() {
+    return state && state->GetBusSelection() != nullptr ? state->GetBusSelection()->SelectedBusData() : std::nullopt;
+}
+BindPrefab_BusDealership_Selection::UpdateResponse BindPrefab_BusDealership_Selection::NeedsUpdate(const std::optional<BusData>& oldValue,
+                                                                                                   const std::optional<BusData>& newValue) {
+    if (!newValue) {
+        return UpdateResponse::InvalidData;
+    }
+    return oldValue && oldValue->busID == newValue->busID && Instance() != nullptr ? UpdateResponse::SameData : UpdateResponse::NewData;
+}
+
+void BindPrefab_BusDealership_Selection::InitInstance(Engine::Object& copy, const std::optional<BusData>& data) {
+    DataContext::AssignData(copy, Engine::DataValue::Copy(data.value_or(BusData{})));
+}
+
+void BindButton_VandrelPlay::BindData() { state = StateOf<StateVandrelStart>(*this); }
+void BindButton_VandrelPlay::OnClick() {
+    if (state) {
+        state->GoToBusSelectState();
+    }
+}
+
+std::vector<BusID> BindList_BusManager_BusData_Vandrel::List() {
+    std::vector<BusID> list = BindList_BusManager_BusData::List();
+    std::erase_if(list, [this](BusID id) { return std::ranges::find(allowedBusIDs, id) == allowedBusIDs.end(); });
+    return list;
+}
+
+void BindButton_VandrelSelectBus_StartDrive::BindData() {
+    state = StateOf<StateVandrelSelectBus>(*this);
+    bus = BusOf(*this);
+}
+void BindButton_VandrelSelectBus_StartDrive::Bindings() {
+    BindSelectableButton::Bindings();
+    BindAndEvaluate(state.Get());
+}
+bool BindButton_VandrelSelectBus_StartDrive::IsSelected() { return state && Shows(state->GetBusSelection(), bus); }
+void BindButton_VandrelSelectBus_StartDrive::OnSelect() {
+    if (state && bus) {
+        state->UserPreviewBus(*bus);
+    }
+}
+void BindButton_VandrelSelectBus_StartDrive::OnClick() {
+    if (state && Shows(state->GetBusSelection(), bus)) {
+        state->StartDrive();
+    }
+}
+
+void BindButton_VandrelSelectBus_BackButton::BindData() { state = StateOf<StateVandrelSelectBus>(*this); }
+void BindButton_VandrelSelectBus_BackButton::OnClick() {
+    if (state) {
+        state->GoToStartScreen();
+    }
+}
+
+void BindButton_VandrelEnd::BindData() { state = StateOf<StateVandrelEnd>(*this); }
+void BindButton_VandrelEnd::OnClick() {
+    if (state) {
+        state->GoToStartScreen();
+    }
+}
+
+}  // namespace Taviq::Kelvor

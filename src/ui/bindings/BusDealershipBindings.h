@@ -1,0 +1,130 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "app/states/StateBusDealership.h"
+#include "app/states/StateVandrel.h"
+#include "engine/scene/Object.h"  // ValueBindings.h uses it without including it
+#include "framework/binding/BindPrefab.h"
+#include "framework/binding/ValueBindings.h"
+#include "ui/bindings/FleetBindings.h"
+
+namespace Taviq::Kelvor {
+
+class UnlockManager;
+
+// The dealership's and the trade-fair stand's bindings. Each finds its state in the screen's data context and the
+// model of its tile in the tile's.
+
+/// A catalogue tile: the first tap shows the model; a second buys an unlocked one, or turns a locked one's offer
+/// over to show what opens it (and back).
+class BindButton_BusDealership_SelectBus final : public Bindings::BindSelectableButton {
+public:
+    /// The tile's price and offer, and its unlock requirements: one of the two shows.
+    Engine::Ref<Engine::Object> offerContainer;
+    Engine::Ref<Engine::Object> unlockContainer;
+
+protected:
+    void BindData() override;
+    void Bindings() override;
+    void Start() override;
+    bool IsSelected() override;
+    void OnSelect() override;
+    void OnClick() override;
+
+private:
+    Engine::Ref<StateBusDealership> state;
+    std::optional<BusData> bus;
+    UnlockManager* unlocks = nullptr;  // services outlive the screens
+};
+
+/// Buys the shown model.
+class BindButton_BusDealership_BuySelectedBus final : public Bindings::BindButton {
+protected:
+    void BindData() override;
+    void OnClick() override;
+
+private:
+    Engine::Ref<StateBusDealership> state;
+};
+
+/// Back to the garage when the dealership was entered from there, else to the main menu.
+class BindButton_BusDealership_BackButton final : public Bindings::BindButton {
+public:
+    bool fadeOnly = true;
+
+protected:
+    void BindData() override;
+    void OnClick() override;
+
+private:
+    Engine::Ref<StateBusDealership> state;
+};
+
+/// The panel of the shown model.
+class BindPrefab_BusDealership_Selection final : public Bindings::BindPrefabValueType<std::optional<BusData>> {
+protected:
+    void BindData() override;
+    void Bindings() override;
+    std::optional<BusData> Data() override;
+    UpdateResponse NeedsUpdate(const std::optional<BusData>& oldValue, const std::optional<BusData>& newValue) override;
+    void InitInstance(Engine::Object& copy, const std::optional<BusData>& data) override;
+
+private:
+    Engine::Ref<StateBusDealership> state;
+};
+
+// The trade-fair stand.
+
+class BindButton_VandrelPlay final : public Bindings::BindButton {
+protected:
+    void BindData() override;
+    void OnClick() override;
+
+private:
+    Engine::Ref<StateVandrelStart> state;
+};
+
+/// The catalogue's models among `allowedBusIDs`, in catalogue order.
+class BindList_BusManager_BusData_Vandrel final : public BindList_BusManager_BusData {
+public:
+    std::vector<BusID> allowedBusIDs;
+
+protected:
+    std::vector<BusID> List() override;
+};
+
+/// A model tile of the stand: the first tap shows the model, a second starts the drive.
+class BindButton_VandrelSelectBus_StartDrive final : public Bindings::BindSelectableButton {
+protected:
+    void BindData() override;
+    void Bindings() override;
+    bool IsSelected() override;
+    void OnSelect() override;
+    void OnClick() override;
+
+private:
+    Engine::Ref<StateVandrelSelectBus> state;
+    std::optional<BusData> bus;
+};
+
+class BindButton_VandrelSelectBus_BackButton final : public Bindings::BindButton {
+protected:
+    void BindData() override;
+    void OnClick() override;
+
+private:
+    Engine::Ref<StateVandrelSelectBus> state;
+};
+
+class BindButton_VandrelEnd final : public Bindings::BindButton {
+protected:
+    void BindData() override;
+    void OnClick() override;
+
+private:
+    Engine::Ref<StateVandrelEnd> state;
+};
+
+}  // namespace Taviq::Kelvor

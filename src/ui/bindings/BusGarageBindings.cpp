@@ -1,0 +1,170 @@
+#include "ui/bindings/BusGarageBindings.h"
+
+#include "app/common/AsyncHelper.h"
+#include "framework/binding/DataContext.h"
+
+namespace Taviq::Kelvor {
+namespace {
+
+using Application::UI::DataContext;
+
+Engine::Ref<StateBusGarage> GarageOf(const Engine::Component& binding) {
+    auto context = DataContext::FindDataContext<StateBusGarage>(binding.Owner());
+    return context ? Engine::Ref<StateBusGarage>(*context->Value().As<StateBusGarage>()) : Engine::Ref<StateBusGarage>();
+}
+
+std::optional<FleetBus> FleetBusOf(const Engine::Component& binding) {
+    auto context = DataContext::FindDataContext<FleetBus>(binding.Owner());
+    auto* found = context ? context->Value().As<FleetBus>() : nullptr;
+    return found != nullptr ? std::optional<FleetBus>(*found) : std::nullopt;
+}
+
+}  // namespace
+
+void BindButton_BusGarage_SelectBus::BindData() {
+    auto context = DataContext::FindDataContext<IHasBusSelection>(Owner());
+    owner = context ? context->Value().As<IHasBusSelection>() : nullptr;
+    auto found = FleetBusOf(*this);
+    bus = found ? found->Guid : Guid();
+}
+void BindButton_BusGarage_SelectBus::Bindings() {
+    BindSelectableButton::Bindings();
+    BindAndEvaluate(dynamic_cast<Application::INotifyPropertyChanged*>(owner));
+}
+bool BindButton_BusGarage_SelectBus::IsSelected() {
+    BusSelection* selection = owner != nullptr ? owner->GetBusSelection() : nullptr;
+    return selection != nullptr && !bus.IsEmpty() && selection->SelectedFleetBus().Guid == bus;
+}
+void BindButton_BusGarage_SelectBus::OnSelect() {
+    if (BusSelection* selection = owner != nullptr ? owner->GetBusSelection() : nullptr) {
+        selection->UserSelectBus(bus);
+    }
+}
+void BindButton_BusGarage_SelectBus::OnClick() {
+    if (BusSelection* selection = owner != nullptr ? owner->GetBusSelection() : nullptr) {
+        selection->UserSetSelectedBusActive();
+    }
+}
+
+void BindImageColor_BusGarage_Selected::BindData() {
+    auto context = DataContext::FindDataContext<IHasBusSelection>(Owner());
+    owner = context ? context->Value().As<IHasBusSelection>() : nullptr;
+    auto found = FleetBusOf(*this);
+    bus = found ? found->Guid : Guid();
+}
+void BindImageColor_BusGarage_Selected::Bindings() {
+    BindImageColor::Bindings();
+    BindAndEvaluate(dynamic_cast<Application::INotifyPropertyChanged*>(owner));
+}
+glm::vec4 BindImageColor_BusGarage_Selected::Color() {
+    BusSelection* selection = owner != nullptr ? owner->GetBusSelection() : nullptr;
+    return selection != nullptr && !bus.IsEmpty() && selection->SelectedFleetBus().Guid == bus ? SelectedColor : NormalColor;
+}
+
+void BindButton_BusGarage_SetSelectedBusActive::BindData() { state = GarageOf(*this); }
+void BindButton_BusGarage_SetSelectedBusActive::OnClick() {
+    if (state && state->GetBusSelection() != nullptr) {
+        state->GetBusSelection()->UserSetSelectedBusActive();
+    }
+}
+
+void BindButton_BusGarage_SellSelectedlBus::BindData() { state = GarageOf(*this); }
+void BindButton_BusGarage_SellSelectedlBus::OnClick() {
+    if (state) {
+        (void)AsyncHelper::LogExceptionIfFaulted(state->UserSellBus());
+    }
+}
+
+void BindButton_BusGarage_UserBeginCustomizeColor::BindData() { state = GarageOf(*this); }
+void BindButton_BusGarage_UserBeginCustomizeColor::OnClick() {
+    if (state) {
+        (void)AsyncHelper::LogExceptionIfFaulted(state->UserBeginCustomizeColor(colorToCustomize));
+    }
+}
+
+void BindButton_BusGarage_UserCustomizeColor::BindData() {
+    state = GarageOf(*this);
+    if (!defaultColor) {
+        auto context = DataContext::FindDataContext<int32_t>(Owner());
+        auto* id = context ? context->Value().As<int32_t>() : nullptr;
+        colorId = id != nullptr ? *id : -1;
+    }
+}
+void BindButton_BusGarage_UserCustomizeColor::OnClick() {
+    if (state) {
+        (void)AsyncHelper::LogExceptionIfFaulted(state->UserCustomizeColor(defaultColor ? -1 : colorId));
+    }
+}
+
+void BindButton_BusGarage_CloseColorPicker::BindData() { state = GarageOf(*this); }
+void BindButton_BusGarage_CloseColorPicker::OnClick() {
+    if (state) {
+        state->UserCloseColorPicker();
+    }
+}
+
+void BindActive_BusGarage_CustomisationColorPopup::BindData() { state = GarageOf(*this); }
+void BindActive_BusGarage_CustomisationColorPopup::Bindings() {
+    BindActive::Bindings();
+    BindAndEvaluate(state.Get());
+}
+bool BindActive_BusGarage_CustomisationColorPopup::IsVisible() { return state && state->CustomisationColorPopup() == colorToCustomize; }
+
+void BindActive_BusGarage_IsFleetBus::BindData() { state = GarageOf(*this); }
+void BindActive_BusGarage_IsFleetBus::Bindings() {
+    BindActive::Bindings();
+    BindAndEvaluate(state.Get());
+}
+bool BindActive_BusGarage_IsFleetBus::IsVisible() {
+    return state && state->GetBusSelection() != nullptr && state->GetBusSelection()->SelectedFleetBus().IsValid() &&
+           !state->ModeCustomizeFleetBusActive();
+}
+
+void BindImageColor_FleetBus_CustomColor::BindData() { bus = FleetBusOf(*this); }
+glm::vec4 BindImageColor_FleetBus_CustomColor::Color() {
+    if (!bus || !bus->IsValid() || !bus->Customization.OverrideColor || colorToCustomize == CustomisationColor::None) {
+        return DefaultColor;
+    }
+    const SerializableColor& colour =
+        colorToCustomize == CustomisationColor::Secondary ? bus->Customization.SecondaryColor : bus->Customization.PrimaryColor;
+    return {colour.R, colour.G, colour.B, colour.A};
+}
+
+void BindActive_FleetBus_OverrideColor::BindData() { bus = FleetBusOf(*this); }
+bool BindActive_FleetBus_OverrideColor::IsVisible() { return bus && bus->IsValid() && bus->Customization.OverrideColor; }
+
+void BindPrefab_BusGarage_Selection::BindData() { state = GarageOf(*this); }
+void BindPrefab_BusGarage_Selection::Bindings() {
+    BindPrefabValueType::Bindings();
+    BindAndEvaluate(state.Get());
+}
+void BindPrefab_BusGarage_Selection::OnPropertyChanged(const Application::INotifyPropertyChanged& sender, std::string_view property) {
+    if (property != "FleetBus") {
+        BindPrefabValueType::OnPropertyChanged(sender, property);
+        return;
+    }
+    // A new paint: the panel stays, and what stands in it reads the bus again.
+    if (state && state->GetBusSelection() != nullptr && Instance() != nullptr && !(state->GetBusSelection()->SelectedFleetBus() == shown)) {
+        DataContext::AssignData(*Instance(), Engine::DataValue::Copy(state->GetBusSelection()->SelectedFleetBus()));
+        BindBase::ForceUpdate(*Instance());
+    }
+}
+std::optional<BusData> BindPrefab_BusGarage_Selection::Data() {
+    return state && state->GetBusSelection() != nullptr ? state->GetBusSelection()->SelectedBusData() : std::nullopt;
+}
+BindPrefab_BusGarage_Selection::UpdateResponse BindPrefab_BusGarage_Selection::NeedsUpdate(const std::optional<BusData>& oldValue,
+                                                                                           const std::optional<BusData>& newValue) {
+    if (!newValue) {
+        return UpdateResponse::InvalidData;
+    }
+    const Guid selected = state && state->GetBusSelection() != nullptr ? state->GetBusSelection()->SelectedFleetBus().Guid : Guid();
+    const bool same = oldValue && oldValue->busID == newValue->busID && selected == shown.Guid && Instance() != nullptr;
+    return same ? UpdateResponse::SameData : UpdateResponse::NewData;
+}
+void BindPrefab_BusGarage_Selection::InitInstance(Engine::Object& copy, const std::optional<BusData>& data) {
+    DataContext::AssignData(copy, Engine::DataValue::Copy(data.value_or(BusData{})));
+    shown = state && state->GetBusSelection() != nullptr ? state->GetBusSelection()->SelectedFleetBus() : FleetBus::Empty();
+    DataContext::AssignData(copy, Engine::DataValue::Copy(shown));
+}
+
+}  // namespace Taviq::Kelvor

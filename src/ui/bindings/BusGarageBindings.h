@@ -1,0 +1,167 @@
+#pragma once
+
+#include <optional>
+
+#include "app/states/StateBusGarage.h"
+#include "career/BusManager.h"
+#include "engine/scene/Object.h"  // ValueBindings.h uses it without including it
+#include "framework/binding/BindPrefab.h"
+#include "framework/binding/ValueBindings.h"
+
+namespace Taviq::Kelvor {
+
+// The garage screen's bindings. They find the garage in the screen's data context and the bus of their tile in the
+// tile's; a fleet tile finds any state with a bus selection, so that it serves every screen that picks buses.
+
+/// A fleet tile: the first tap selects the bus (it rolls into the yard), a second makes it the active bus.
+class BindButton_BusGarage_SelectBus final : public Bindings::BindSelectableButton {
+protected:
+    void BindData() override;
+    void Bindings() override;
+    bool IsSelected() override;
+    void OnSelect() override;
+    void OnClick() override;
+
+private:
+    IHasBusSelection* owner = nullptr;  // a state, which outlives its screen
+    Guid bus;
+};
+
+/// The tile's tint: `SelectedColor` while its bus is the one shown in the yard.
+class BindImageColor_BusGarage_Selected final : public Bindings::BindImageColor {
+public:
+    glm::vec4 NormalColor{1.0f};
+    glm::vec4 SelectedColor{1.0f};
+
+protected:
+    void BindData() override;
+    void Bindings() override;
+    glm::vec4 Color() override;
+
+private:
+    IHasBusSelection* owner = nullptr;  // a state, which outlives its screen
+    Guid bus;
+};
+
+/// Makes the selected bus the active one.
+class BindButton_BusGarage_SetSelectedBusActive final : public Bindings::BindButton {
+protected:
+    void BindData() override;
+    void OnClick() override;
+
+private:
+    Engine::Ref<StateBusGarage> state;
+};
+
+class BindButton_BusGarage_SellSelectedlBus final : public Bindings::BindButton {
+protected:
+    void BindData() override;
+    void OnClick() override;
+
+private:
+    Engine::Ref<StateBusGarage> state;
+};
+
+/// Opens the picker of `colorToCustomize`.
+class BindButton_BusGarage_UserBeginCustomizeColor final : public Bindings::BindButton {
+public:
+    CustomisationColor colorToCustomize = CustomisationColor::Primary;
+
+protected:
+    void BindData() override;
+    void OnClick() override;
+
+private:
+    Engine::Ref<StateBusGarage> state;
+};
+
+/// A swatch of the open picker: paints the tile's colour of the company catalogue, or with `defaultColor` puts the
+/// bus back in its manufacturer's paint.
+class BindButton_BusGarage_UserCustomizeColor final : public Bindings::BindButton {
+public:
+    bool defaultColor = false;
+
+protected:
+    void BindData() override;
+    void OnClick() override;
+
+private:
+    Engine::Ref<StateBusGarage> state;
+    int32_t colorId = -1;
+};
+
+/// Closes the open picker without painting.
+class BindButton_BusGarage_CloseColorPicker final : public Bindings::BindButton {
+protected:
+    void BindData() override;
+    void OnClick() override;
+
+private:
+    Engine::Ref<StateBusGarage> state;
+};
+
+/// Visible while the picker of `colorToCustomize` is open; with `None`, while no picker is.
+class BindActive_BusGarage_CustomisationColorPopup final : public Bindings::BindActive {
+public:
+    CustomisationColor colorToCustomize = CustomisationColor::None;
+
+protected:
+    void BindData() override;
+    void Bindings() override;
+    bool IsVisible() override;
+
+private:
+    Engine::Ref<StateBusGarage> state;
+};
+
+/// Visible while the selection shows an owned bus (`invert`: a catalogue model).
+class BindActive_BusGarage_IsFleetBus final : public Bindings::BindActive {
+protected:
+    void BindData() override;
+    void Bindings() override;
+    bool IsVisible() override;
+
+private:
+    Engine::Ref<StateBusGarage> state;
+};
+
+/// The swatch of one colour of the tile's bus; white while it wears its manufacturer's paint.
+class BindImageColor_FleetBus_CustomColor final : public Bindings::BindImageColor {
+public:
+    CustomisationColor colorToCustomize = CustomisationColor::Primary;
+
+protected:
+    void BindData() override;
+    glm::vec4 Color() override;
+
+private:
+    std::optional<FleetBus> bus;
+};
+
+/// Visible while the tile's bus wears its own colours rather than the manufacturer's paint.
+class BindActive_FleetBus_OverrideColor final : public Bindings::BindActive {
+protected:
+    void BindData() override;
+    bool IsVisible() override;
+
+private:
+    std::optional<FleetBus> bus;
+};
+
+/// The panel of the selected bus or model. Selecting a second bus of one model makes a new panel; a new paint is
+/// pushed into the panel there is.
+class BindPrefab_BusGarage_Selection final : public Bindings::BindPrefabValueType<std::optional<BusData>> {
+protected:
+    void BindData() override;
+    void Bindings() override;
+    void OnPropertyChanged(const Application::INotifyPropertyChanged& sender, std::string_view property) override;
+    std::optional<BusData> Data() override;
+    UpdateResponse NeedsUpdate(const std::optional<BusData>& oldValue, const std::optional<BusData>& newValue) override;
+    void InitInstance(Engine::Object& copy, const std::optional<BusData>& data) override;
+
+private:
+    Engine::Ref<StateBusGarage> state;
+    FleetBus shown;
+};
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,69 @@
+// `trace FILE|off`: one line a frame of what the run's outcome rests on, so that two runs of one seed and script
+// can be compared line by line and the first frame where they part is found.
+
+#include <fstream>
+
+#include <fmt/format.h>
+
+#include "Playtest.h"
+#include "app/ApplicationManager.h"
+#include "app/states/GameStateManager.h"
+#include "content/Game.h"
+#include "drive/passengers/PassengerManager.h"
+#include "drive/state/StateDriveRoute.h"
+#include "drive/traffic/AITrafficController.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+#include "routes/BusRoute.h"
+#include "routes/GameRandom.h"
+#include "vehicle/Bus.h"
+
+namespace Taviq::Kelvor {
+
+bool Playtest::Trace(const std::string& target) {
+    trace.reset();
+    if (target == "off") {
+        return true;
+    }
+    trace = std::make_unique<std::ofstream>(target, std::ios::trunc);
+    if (!*trace) {
+        trace.reset();
+        return Fail("cannot write " + target);
+    }
+    return true;
+}
+
+void Playtest::TraceFrame() {
+    // Positions to a tenth of a millimetre: finer than any rule looks, coarse enough to read.
+    std::string line = fmt::format("{} {:.4f} {}", game->Host().Frames(), Engine::Time::GameTime(), StateName());
+    // A copy of the shared generator shows whether both runs have drawn the same numbers, without drawing one.
+    Engine::Random generator = GameRandom();
+    line += fmt::format(" r{:08x}", generator.NextBits());
+    auto* states = game->Registry().Get<GameStateManager>();
+    auto* drive = states != nullptr ? states->GetCurrentState<StateDriveRoute>() : nullptr;
+    if (drive != nullptr && drive->PlayerBus()) {
+        const Engine::Transform& bus = drive->PlayerBus()->GetTransform();
+        const glm::vec3 at = bus.Position();
+        const glm::quat turn = bus.Rotation();
+        line += fmt::format(" bus {:.4f} {:.4f} {:.4f} {:.4f} {:.4f}", at.x, at.y, at.z, turn.w, turn.y);
+        if (const auto& route = drive->PlayerRoute()) {
+            line += fmt::format(" stop {}", route->GetCurrentStopID());
+        }
+        if (auto* passengers = game->Registry().Get<PassengerManager>()) {
+            line += fmt::format(" in {}", passengers->AmountOfPassengersInBus());
+        }
+    }
+    if (auto traffic = Pellacor::Flowmere::AITrafficController::Instance()) {
+        line += fmt::format(" cars {}", traffic->CurrentDensity());
+        for (int i = 0; i < traffic->CarCount(); ++i) {
+            const auto& car = traffic->CarState(i);
+            if (car.isActive) {
+                line += fmt::format(" {}:{}:{:.4f},{:.4f}", i, car.routeIndex, car.position.x, car.position.z);
+            }
+        }
+    }
+    *trace << line << '\n';
+}
+
+}  // namespace Taviq::Kelvor
