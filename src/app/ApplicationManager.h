@@ -127,6 +127,9 @@ private:
     void WireDriveModules(StartUpContext& context);
     /// The map's markers hear the menus: which map is open, and the route map's selected route.
     void WireMarkerLinks(MarkerLinkManager& markerLinks);
+    void WireTutorial();
+    /// The route drive, where a new company's tutorial begins.
+    [[nodiscard]] std::type_index FirstDriveState() const;
 
     /// Every service, in its fixed place.
     void CreateServices(StartUpContext& context);

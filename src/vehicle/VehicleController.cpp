@@ -261,6 +261,11 @@ void VehicleController::FixedUpdate() {
         }
         singleFixedStep = false;
     }
+    // A step taken in the frame that stopped time lasts no time: the tyre forces divide by it.
+    const float delta = Engine::Time::Delta();
+    if (delta <= 0.0f) {
+        return;
+    }
     if (!settings.disallowRuntimeChanges) {
         ConfigureCenterOfMass();
     }
@@ -294,7 +299,6 @@ void VehicleController::FixedUpdate() {
     if (fixedWheels) {
         ComputeSteering();
     }
-    float delta = Engine::Time::Delta();
     for (WheelData& wd : wheelDataList) {
         if (!wd.collider || !wd.collider->IsActiveAndEnabled()) {
             continue;

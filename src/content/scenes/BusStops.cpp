@@ -27,7 +27,9 @@ constexpr float kSeaBed = -3.5f;  ///< m, the top of the harbour's and the sea's
 
 /// The stopping area and the pavement, in the stop's frame (x right, z along the lane).
 struct StopLook {
-    glm::vec3 triggerSize{4.0f, 4.0f, 24.0f};  ///< m; long enough for an articulated bus
+    /// m; long enough for an articulated bus, and narrow enough to keep clear of the stop across the road
+    glm::vec3 triggerSize{3.0f, 4.0f, 24.0f};
+    float triggerToKerb = 0.5f;  ///< m the stopping area's middle lies from the lane's towards the kerb
     float pavementDepth = 1.6f;                ///< m, across the pavement where passengers wait
     float pavementLength = 6.0f;               ///< m, along the kerb
     float pavementSetBack = 1.2f;              ///< m beyond the kerb line
@@ -58,6 +60,7 @@ void BuildStop(Engine::Scene& scene, const BusStopData& data, const ERINetwork& 
     });
     Engine::Object& area = object.AddChild("Trigger");
     area.SetLayer(Engine::Physics::kIgnoreRaysLayer);
+    area.GetTransform().SetLocalPosition({side * look.triggerToKerb, 0.0f, 0.0f});
     auto& box = area.AddComponent<Engine::BoxCollider>();
     box.SetSize(look.triggerSize);
     box.SetTrigger(true);

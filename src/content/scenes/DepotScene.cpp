@@ -123,8 +123,8 @@ void RegisterDepotScene() {
         Camera(scene, "CameraCompany", company + frame.out * 24.0f + frame.along * 13.0f + glm::vec3(0.0f, 4.0f, 0.0f), centre, false);
         // The garage's: a three-quarter view from the front, far enough that an articulated bus fits the square
         // beside the garage's panel.
-        Camera(scene, "CameraGarage", garage + frame.out * 21.0f + frame.along * 11.0f + glm::vec3(0.0f, 4.0f, 0.0f),
-               garage + frame.along * 1.5f + glm::vec3(0.0f, 1.4f, 0.0f), true);
+        Camera(scene, "CameraGarage", garage + frame.out * 21.0f + frame.along * 20.0f + glm::vec3(0.0f, 4.5f, 0.0f),
+               garage - frame.along * 0.5f + glm::vec3(0.0f, 1.4f, 0.0f), true);
         // The depot's own buses: two look out of the open doors behind the stands, their noses a metre out of the
         // hall; one stands ready before the fourth door, and another waits in the bays.
         ParkedBus(scene, "Lumera12", front - frame.out * 4.7f - frame.along * 24.0f, frame.out);

@@ -54,20 +54,26 @@ Ui::Node ResultPanel() {
                       FigureRow<BindText_RatingResult_DriveError>("result_faults", "report"));
 }
 
-/// An experience gain: the label appears when the view state says so, over the track's level bar.
-template <class Shown, class Gain, class Bar>
+/// An experience track: its name over its level bar, the level and the way to the next one under it, and the
+/// gain of this drive beside the name while the view state shows it.
+template <class Shown, class Gain, class Bar, class Level, class Progress>
 Ui::Node ExperienceGain(const char* key, const char* icon) {
-    return Ui::Column(Theme::Stack,
-                      Ui::ShownBy<Shown>(Ui::Row(
-                          Theme::Stack, Ui::Icon(icon, 40.0f, Theme::kAction), Text(Theme::Body, key).Grow(),
-                          Ui::Label({34.0f, Engine::FontWeight::Bold, Theme::kGain, Engine::Alignment::Right}).Width(200).With<Gain>())),
-                      Ui::Slider().With<Bar>().After([](Object& o) {
-                          auto slider = o.GetComponent<Engine::Slider>();
-                          slider->SetInteractable(false);
-                          if (slider->handleRect) {
-                              slider->handleRect->Owner().SetActive(false);  // a bar that nobody drags
-                          }
-                      }));
+    return Ui::Column(
+        Theme::Stack,
+        Ui::Row(Theme::Stack, Ui::Icon(icon, 40.0f, Theme::kAction), Text(Theme::Body, key).Grow(),
+                Ui::ShownBy<Shown>(
+                    Ui::Label({34.0f, Engine::FontWeight::Bold, Theme::kGain, Engine::Alignment::Right}).Width(200).With<Gain>())),
+        Ui::Slider().With<Bar>().After([](Object& o) {
+            auto slider = o.GetComponent<Engine::Slider>();
+            slider->SetInteractable(false);
+            if (slider->handleRect) {
+                slider->handleRect->Owner().SetActive(false);  // a bar that nobody drags
+            }
+        }),
+        Ui::Row(Theme::Stack, Text(Theme::Caption, "result_level"), Ui::Label(Theme::Caption).With<Level>(), Ui::Spacer(),
+                Ui::Label({Theme::Caption.size, Theme::Caption.weight, Theme::Caption.colour, Engine::Alignment::Right})
+                    .Width(260)
+                    .With<Progress>()));
 }
 
 struct Templates {
@@ -89,12 +95,16 @@ void BuildRouteEndScreen(Engine::Object& stateRoot) {
     Object& parent = canvas ? *canvas : stateRoot;
     Ui::Node stars = Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, Theme::kGap, 0.0f, Engine::Alignment::Centre}, Star(Rank::D),
                              Star(Rank::C), Star(Rank::B), Star(Rank::A), Star(Rank::S));
-    Ui::Node gains = Ui::Column(Theme::Stack, Text(Theme::Title, "result_title"), std::move(stars),
-                                ExperienceGain<BindActive_RouteEndUIState_DriverXPLabelShown, BindText_RatingResult_DriveXP,
-                                               BindSlider_ExperienceManager_DriverInfo_LevelProgress>("result_driver_xp", "badge"),
-                                ExperienceGain<BindActive_RouteEndUIState_ReputationXPLabelShown, BindText_RatingResult_ManagmentXP,
-                                               BindSlider_ExperienceManager_ManagmentInfo_LevelProgress>("result_company_xp", "apartment"))
-                         .Width(660);
+    Ui::Node gains =
+        Ui::Column(Theme::Stack, Text(Theme::Title, "result_title"), std::move(stars),
+                   ExperienceGain<BindActive_RouteEndUIState_DriverXPLabelShown, BindText_RatingResult_DriveXP,
+                                  BindSlider_ExperienceManager_DriverInfo_LevelProgress, BindText_ExperienceManager_DriverInfo_Level,
+                                  BindText_ExperienceManager_DriverInfo_LevelProgress>("result_driver_xp", "badge"),
+                   Ui::Panel(kClear).Height(2 * Theme::kGap),  // the two tracks apart
+                   ExperienceGain<BindActive_RouteEndUIState_ReputationXPLabelShown, BindText_RatingResult_ManagmentXP,
+                                  BindSlider_ExperienceManager_ManagmentInfo_LevelProgress, BindText_ExperienceManager_ManagmentInfo_Level,
+                                  BindText_ExperienceManager_ManagmentInfo_LevelProgress>("result_company_xp", "apartment"))
+            .Width(660);
     Ui::Node figures = Ui::Panel(kClear)
                            .Name("Result")
                            .Width(640)

@@ -8,6 +8,7 @@
 
 #include "content/vehicles/BusSounds.h"
 #include "content/vehicles/BusTemplateLooks.h"
+#include "content/vehicles/DriveEventLooks.h"
 #include "drive/passengers/PassengerManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Catalogue.h"
@@ -280,6 +281,7 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
     AddBusLooks(bus, modelName);
     AddBusSounds(bus, modelName);
     bus.AddComponent<EffectHookup>();
+    Content::AddDriveEventEffects(bus, extent.max.z, extent.max.y, logic.firstPersonCameraPos.Get());
     bus.AddComponent<BusArmatureHookup>([&](BusArmatureHookup& cockpit) {
         cockpit.wheel.Transform = bus.FindDescendant("SteeringWheel");
         cockpit.wheel.MaxRotation = {0.0f, 450.0f, 0.0f};

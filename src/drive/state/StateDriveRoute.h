@@ -36,6 +36,7 @@ class TaviqVehicleCameraController;
 /// the pause menu, and ends the drive on the route's end or the player's confirmed cancel.
 class StateDriveRoute : public GameState {
 public:
+    [[nodiscard]] bool RendersAtChosenResolution() const override { return true; }
     enum class CameraAnimationState : int32_t {
         Locked = 0,
         RouteStart = 1,

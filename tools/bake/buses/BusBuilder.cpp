@@ -24,6 +24,8 @@ namespace {
 // axles. Doors are on the right (-x), the driver on the left (+x).
 
 constexpr float kDistanceLod1 = 40.0f;  ///< m
+/// m from the bus's bounds: a camera this far out sees no dial on the dashboard
+constexpr float kDistanceOutside = 1.0f;
 
 glm::vec4 Rgba(const glm::vec3& c, float a = 1.0f) { return {c, a}; }
 
@@ -1960,6 +1962,8 @@ private:
             if (!node.meshes.empty() && node.lods.empty()) {
                 bool small = node.name.starts_with("Needle") || node.name.starts_with("Button") || node.name.starts_with("Switch") ||
                              node.name == "SteeringWheel" || node.name.ends_with("Poles");
+                // The dashboard's needles, buttons and switches show only to the driver's eye, inside the bus.
+                bool dashboard = node.name.starts_with("Needle") || node.name.starts_with("Button") || node.name.starts_with("Switch");
                 MeshSet far;
                 if (!small) {
                     for (const auto& [material, mesh] : node.meshes) {
@@ -1977,8 +1981,11 @@ private:
                             far[material] = std::move(simplified.begin()->second);
                     }
                 }
-                node.lods.push_back({kDistanceLod1, std::move(far)});
+                node.lods.push_back({dashboard ? kDistanceOutside : kDistanceLod1, std::move(far)});
             }
+            // The far level's outline is the near one's, so the shadow pass draws it at every distance.
+            if (!node.lods.empty())
+                node.extras["coarseShadows"] = true;
             for (auto& child : node.children)
                 lods(child);
         };

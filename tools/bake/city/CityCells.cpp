@@ -530,7 +530,8 @@ private:
                 for (float s = 0.0f; s < length; s += 20.0f) {
                     glm::vec3 p = a + d * s, q = a + d * std::min(s + 20.0f, length);
                     glm::vec4 stone = Rgb(0x7d776d);
-                    Quad(Both("Stone"), p + glm::vec3(0, kWaterLevel - 0.2f, 0), q + glm::vec3(0, kWaterLevel - 0.2f, 0),
+                    // The quay's face, in a material that casts its shadow onto the water.
+                    Quad(Both("Walls"), p + glm::vec3(0, kWaterLevel - 0.2f, 0), q + glm::vec3(0, kWaterLevel - 0.2f, 0),
                          q + glm::vec3(0, kKerbHeight, 0), p + glm::vec3(0, kKerbHeight, 0), stone, -outward);
                     // The quay's top: a band of stone paving along the edge, and bollards.
                     Quad(Both("Stone"), p + glm::vec3(0, kKerbHeight, 0), q + glm::vec3(0, kKerbHeight, 0),
@@ -951,9 +952,10 @@ private:
             Block(Both("Stone"), at, along, {44.0f, 0.16f, 30.0f}, Rgb(0xa89077));
             Mesh fountain = Cylinder(3.0f, 0.7f, 12, true);
             fountain.Colour(Rgb(0x9a9184));
-            Both("Stone").Append(fountain, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 0.16f, 0)));
+            // The fountain stands up from the paving, so it is made of what casts shadows.
+            Both("Walls").Append(fountain, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 0.16f, 0)));
             Block(Both("Water"), at + glm::vec3(0, 0.5f, 0), along, {4.0f, 0.25f, 4.0f}, Rgb(0x4a8090));
-            Block(Both("Stone"), at, along, {0.6f, 3.0f, 0.6f}, Rgb(0x9a9184));
+            Block(Both("Walls"), at, along, {0.6f, 3.0f, 0.6f}, Rgb(0x9a9184));
             static const uint32_t stripes[] = {0xc23b3b, 0x2f6f9e, 0xe0a030, 0x3f8a4f};
             for (int i = 0; i < 8; ++i) {
                 float u = -15.0f + static_cast<float>(i % 4) * 10.0f, v = i < 4 ? -9.0f : 9.0f;
