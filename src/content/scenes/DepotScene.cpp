@@ -125,8 +125,10 @@ void RegisterDepotScene() {
         // beside the garage's panel.
         Camera(scene, "CameraGarage", garage + frame.out * 21.0f + frame.along * 20.0f + glm::vec3(0.0f, 4.5f, 0.0f),
                garage - frame.along * 0.5f + glm::vec3(0.0f, 1.4f, 0.0f), true);
-        // Two of the depot's buses stand ready before the open doors, nose out; another waits in the bays.
-        ParkedBus(scene, "Lumera12", front + frame.out * 6.8f - frame.along * 24.0f, frame.out);
+        // The depot's own buses: two look out of the open doors behind the stands, their noses a metre out of the
+        // hall; one stands ready before the fourth door, and another waits in the bays.
+        ParkedBus(scene, "Lumera12", front - frame.out * 4.7f - frame.along * 24.0f, frame.out);
+        ParkedBus(scene, "Tessaro12", front - frame.out * 4.7f - frame.along * 12.0f, frame.out);
         ParkedBus(scene, "Nordvik12", front + frame.out * 6.8f + frame.along * 12.0f, frame.out);
         ParkedBus(scene, "Corvane10", front + frame.out * 19.5f + frame.along * 22.3f, -frame.out);
         // Showroom light: a warm key from the front, a fill from the other side.

@@ -1081,7 +1081,7 @@ private:
             Block(Both("Walls"), P(-w + static_cast<float>(k) * 12.0f, d + 0.2f), along, {0.8f, wallTop - 1.8f, 0.4f}, trim);
         for (int k = 0; k < 5; ++k) {
             float u = -w + 6.0f + static_cast<float>(k) * 12.0f;
-            bool open = k == 0 || k == 3;  // where the depot's own buses stand ready
+            bool open = k != 2 && k != 4;  // where the depot's own buses look out or stand ready, clear of the stands
             // The frame, then the door itself or the dark hall behind an open one.
             Pane(Both("Walls"), P(u, d), along, out, doorWidth + 0.5f, doorHeight + 0.3f, 0.0f, trim);
             if (open) {
