@@ -1,6 +1,7 @@
 #include "app/ApplicationManager.h"
 
 #include "app/AssetResolverSystem.h"
+#include "app/CompanyLiverySource.h"
 #include "app/common/AsyncHelper.h"
 #include "app/common/PauseManager.h"
 #include "app/loading/LoadingManager.h"
@@ -19,6 +20,7 @@
 #include "career/MissionManager.h"
 #include "career/RevealManager.h"
 #include "career/UnlockManager.h"
+#include "career/tutorial/TutorialManager.h"
 #include "drive/DriveEventGameplay.h"
 #include "drive/DriveFlagManager.h"
 #include "drive/DriveNotificationManager.h"
@@ -26,6 +28,7 @@
 #include "drive/DrivingSatisfactionGameplay.h"
 #include "drive/GameplayManager.h"
 #include "drive/RatingGameplay.h"
+#include "drive/SpeedCameraGameplay.h"
 #include "drive/TicketGameplay.h"
 #include "drive/passengers/BarkManager.h"
 #include "drive/passengers/PassengerComponent.h"
@@ -35,6 +38,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
 #include "engine/host/App.h"
+#include "engine/scene/World.h"
 #include "engine/text/Json.h"
 #include "engine/text/Localization.h"
 #include "engine/ui/EventSystem.h"
@@ -64,6 +68,7 @@
 #include "ui/PopupOrchestrator.h"
 #include "ui/UserActionManager.h"
 #include "vehicle/BusData.h"
+#include "vehicle/BusResetHandler.h"
 #include "vehicle/RandomColour.h"
 
 namespace Taviq::Kelvor {
@@ -102,7 +107,11 @@ private:
 };
 
 ApplicationManager::ApplicationManager() = default;
-ApplicationManager::~ApplicationManager() = default;
+ApplicationManager::~ApplicationManager() {
+    if (liverySource) {
+        CompanyLiveries::Install(nullptr);  // the buses that outlive the registry show no company
+    }
+}
 
 void ApplicationManager::Awake() {
     Owner().AddComponent<Taviq::Bindings::BindBaseUpdater>();
@@ -250,7 +259,14 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
         context, [&playTime](ApplicationManager&) { playTime.InitDependencies(); },
         [&playTime](ApplicationManager& registry) { playTime.Init(*registry.Get<SaveManager>()); });
     // 13 AdSystem (C)
-    // 14 TutorialManager (L)
+    LoadAsyncComponentDep<TutorialManager>("TutorialManager", context);  // 14 L
+    Wire(
+        context, [](ApplicationManager& registry) { registry.WireTutorial(); },
+        [](ApplicationManager& registry) {
+            if (auto* tutorial = registry.Get<TutorialManager>()) {
+                tutorial->Init(*registry.Get<SaveManager>());
+            }
+        });
     // 15 DebugManager (L)
     LoadAsyncComponentDep<CompanyManager>("CompanyManager", context);       // 16 L
     auto& customization = CreateDep<CompanyCustomizationManager>(context);  // 17 C
@@ -437,8 +453,60 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     LoadAsyncComponentDep<DriveEventGameplay>("DriveEventGameplay", context);                    // 49 L
     LoadAsyncComponentDep<TicketGameplay>("TicketGameplay", context);                            // 50 L
     Wire(context, [&context](ApplicationManager& registry) { registry.WireDriveModules(context); }, {});
-    // 51 SpeedCameraGameplay (L)
-    CreateComponentDep<TrafficSpawnManager>(context);  // 52 M
+    LoadAsyncComponentDep<SpeedCameraGameplay>("SpeedCameraGameplay", context);  // 51 L
+    CreateComponentDep<TrafficSpawnManager>(context);                            // 52 M
+}
+
+void ApplicationManager::WireTutorial() {
+    auto* tutorial = Get<TutorialManager>();
+    if (tutorial == nullptr) {
+        return;
+    }
+    TutorialManager::Services wired;
+    wired.userActions = Get<UserActionManager>();
+    wired.tickets = Get<TicketGameplay>();
+    wired.driveEvents = Get<DriveEventGameplay>();
+    wired.notifications = Get<DrivingNotificationGameplay>();
+    wired.driveFlags = Get<DriveFlagManager>();
+    wired.routes = Get<RouteManager>();
+    wired.reveals = Get<RevealManager>();
+    wired.experience = Get<ExperienceManager>();
+    wired.tracker = Get<GameProgressionTracker>();
+    wired.missions = Get<MissionManager>();
+    if (auto* settings = Get<SettingsManager>()) {
+        for (const auto& selector : settings->Options()) {
+            if (selector->Option().SettingsKey() == "TutorialSkipOption") {
+                wired.skipOption = dynamic_cast<const IBinarySettingsOption*>(&selector->Option());
+            }
+        }
+    }
+    Engine::Ref<ApplicationManager> self(*this);
+    wired.currentState = [self] {
+        auto* states = self ? self->Get<GameStateManager>() : nullptr;
+        return states != nullptr ? states->GetCurrentEGameStateType() : EGameStateType::None;
+    };
+    wired.loadingTarget = [self] {
+        auto* states = self ? self->Get<GameStateManager>() : nullptr;
+        auto* loading = states != nullptr ? states->GetCurrentState<StateLoading>() : nullptr;
+        return loading != nullptr ? states->ResolveTypeToEGameState(loading->TargetState()) : EGameStateType::None;
+    };
+    wired.resetHandler = [self]() -> BusResetHandler* {
+        auto handler = self ? self->GetWorld().FindComponent<BusResetHandler>() : Engine::Ref<BusResetHandler>();
+        return handler ? handler.Get() : nullptr;
+    };
+    if (auto* slots = Get<ProfileSlotManager>()) {
+        wired.hasValidSlots = [slots] { return slots->HasValidSlots(); };
+        wired.saveInBackground = [slots] { slots->SaveCurrentProfileSlotInBackground(); };
+    }
+    tutorial->InitDependencies(std::move(wired));
+    if (auto* states = Get<GameStateManager>()) {
+        Engine::Ref<TutorialManager> heard(*tutorial);
+        states->OnChangedGameState.Add(*tutorial, [heard](GameState*, GameState*) {
+            if (heard) {
+                heard->OnChangedGameState();
+            }
+        });
+    }
 }
 
 namespace {
@@ -509,6 +577,7 @@ void ApplicationManager::WireDriveModules(StartUpContext& context) {
         tickets->SetNotifications(Engine::Ref<DrivingNotificationGameplay>(*notifications));
     }
     if (driveEvents != nullptr) {
+        driveEvents->InitHandlers(*this);
         driveEvents->SetSatisfaction(satisfaction);
         if (auto* flags = Get<DriveFlagManager>()) {
             driveEvents->ListenToFlags(*flags);
@@ -537,6 +606,8 @@ void ApplicationManager::WireDriveModules(StartUpContext& context) {
 
 void ApplicationManager::InstallProcessWideServices() {
     Taviq::Bindings::AssetResolverProxy::Install(Get<AssetResolverSystem>());
+    liverySource = std::make_unique<CompanyLiverySource>(Get<CompanyCustomizationManager>(), Get<AssetResolverSystem>());
+    CompanyLiveries::Install(liverySource.get());
     Taviq::Bindings::UISoundPlayerProxy::Install(Get<AudioManager>());
 }
 
@@ -549,7 +620,7 @@ void ApplicationManager::Publish() {
 
 // The services that screens read, in this order. Bindings that asked for one earlier are served now. Those not
 // built yet join in their place: BusStopManager after RouteManager; RatingGameplay
-// after BusStopManager; DrivingSatisfactionGameplay, DriveEventGameplay, TutorialManager, TicketGameplay between
+// after BusStopManager; DrivingSatisfactionGameplay, DriveEventGameplay, TicketGameplay between
 // MissionManager and PassengerManager; DriveNotificationManager after PassengerManager; DebugManager after
 // GameProgressionTracker; InputMethodManager after LoadingManager; GameplayManager,
 // OptInManager, AppRatingManager between PlatformSystem and MarkerLinkManager; PlayerInputManager,
@@ -570,6 +641,7 @@ void ApplicationManager::PublishServices() {
     Publish<RatingGameplay>();
     Publish<DrivingSatisfactionGameplay>();
     Publish<DriveEventGameplay>();
+    Publish<TutorialManager>();
     Publish<TicketGameplay>();
     Publish<PassengerManager>();
     Publish<GameProgressionTracker>();
@@ -687,10 +759,29 @@ void ApplicationManager::GoToFirstState(std::type_index target, bool fadeOnly) {
 
 void ApplicationManager::OnProfileSelectionMoveToNextState() {
     // Without a tutorial manager the tutorial counts as off.
-    GoToFirstState<StateMainMenu>(true);
+    auto* tutorial = Get<TutorialManager>();
+    if (tutorial == nullptr || tutorial->IsFirstDriveCompleted() || !tutorial->Enabled()) {
+        GoToFirstState<StateMainMenu>(true);
+    } else {
+        GoToFirstState(FirstDriveState(), false);
+    }
 }
 
-void ApplicationManager::OnCompanyCreationMoveToNextState() { SwitchToStateSafe<StateMainMenu>(true); }
+void ApplicationManager::OnCompanyCreationMoveToNextState() {
+    auto* tutorial = Get<TutorialManager>();
+    auto* company = Get<CompanyManager>();
+    if (tutorial == nullptr || !tutorial->Enabled() || tutorial->IsFirstDriveCompleted() || (company != nullptr && company->IsSandbox())) {
+        SwitchToStateSafe<StateMainMenu>(true);
+    } else {
+        SwitchToStateSafe(FirstDriveState(), false);
+    }
+}
+
+std::type_index ApplicationManager::FirstDriveState() const {
+    auto* states = Get<GameStateManager>();
+    return states != nullptr && states->HasState(EGameStateType::DriveRoute) ? states->GetStateType(EGameStateType::DriveRoute)
+                                                                             : std::type_index(typeid(StateMainMenu));
+}
 
 void ApplicationManager::OnEndOfDrive() { SwitchToStateSafe<StateMainMenu>(false); }
 

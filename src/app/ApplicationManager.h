@@ -19,6 +19,7 @@ class Object;
 
 namespace Taviq::Kelvor {
 
+class CompanyLiverySource;
 class GameStateManager;
 class IAdProvider;
 class IAnalyticsSystem;
@@ -126,6 +127,9 @@ private:
     void WireDriveModules(StartUpContext& context);
     /// The map's markers hear the menus: which map is open, and the route map's selected route.
     void WireMarkerLinks(MarkerLinkManager& markerLinks);
+    void WireTutorial();
+    /// The route drive, where a new company's tutorial begins.
+    [[nodiscard]] std::type_index FirstDriveState() const;
 
     /// Every service, in its fixed place.
     void CreateServices(StartUpContext& context);
@@ -144,6 +148,7 @@ private:
     std::vector<std::unique_ptr<Wiring>> wirings;
     std::unordered_map<std::string, Engine::Ref<Engine::Object>> additionalPrefabInstances;
     Engine::Ref<Engine::EventSystem> eventSystem;
+    std::unique_ptr<CompanyLiverySource> liverySource;  ///< installed for the buses while start-up is done
     bool startUpDone = false;
 };
 

@@ -77,6 +77,9 @@ public:
     [[nodiscard]] glm::vec4 GetCompanyColor(int32_t id) const override;
     [[nodiscard]] std::optional<Engine::Sprite> GetCompanyLogo(int32_t id) const override;
 
+    /// The guide's portrait, drawn beside everything she says.
+    [[nodiscard]] std::optional<Engine::Sprite> GetGuidePortrait() const { return Picture("art/guide/yelka.png"); }
+
 private:
     [[nodiscard]] std::optional<Engine::Sprite> Picture(const std::string& file) const;
 

@@ -4,6 +4,7 @@
 
 #include "input/InputOptions.h"
 #include "input/OnScreenControls.h"
+#include "ui/bindings/TutorialBindings.h"
 
 namespace Taviq::Kelvor::Content {
 
@@ -24,6 +25,9 @@ Ui::Node ForMethod(Method method, Ui::Node node) {
     return MobileSteeringMethodOption::SteeringMethod() == method ? std::move(node) : std::move(node).Hidden();
 }
 
+/// The steering, whichever way it is shown, is where the guide points for steering.
+void SteeringPoint(UserActionPoint& point) { point.userAction = UserAction::BusSteer; }
+
 /// A round button that is held while a finger is on it.
 Ui::Node HoldButton(const std::string& icon, const std::string& control, glm::vec2 anchor, float size = Theme::kTouchTarget) {
     return Ui::Panel(kKnob, {Ui::Icon(icon, size * 0.5f).At({0.5f, 0.5f}, {size * 0.5f, size * 0.5f})})
@@ -43,7 +47,10 @@ Ui::Node Pedal(const std::string& control, const std::string& icon, glm::vec2 of
                                       s.SetControlPath(OnScreen(control));
                                   })})
         .Name(control)
-        .At({1.0f, 0.0f}, {144, 144 + kPedalTravel + 16}, offset);
+        .At({1.0f, 0.0f}, {144, 144 + kPedalTravel + 16}, offset)
+        .With<UserActionPoint>([control](UserActionPoint& point) {
+            point.userAction = control == "Accelerate" ? UserAction::BusThrottle : UserAction::BusBreak;
+        });
 }
 
 Ui::Node SteeringSlider() {
@@ -58,6 +65,7 @@ Ui::Node SteeringSlider() {
                                                                 s.SetControlPath(OnScreen("Steer"));
                                                             })})
                                          .Name("SteeringSlider")
+                                         .With<UserActionPoint>(SteeringPoint)
                                          .At({0.0f, 0.0f}, {2 * kSliderTravel + 144, 144}, {Theme::kMargin, Theme::kMargin}));
 }
 
@@ -69,6 +77,7 @@ Ui::Node SteeringWheel() {
                                                    .At({0.5f, 0.5f}, {360, 360})
                                                    .With<OnScreenWheel>([](OnScreenWheel& w) { w.SetControlPath(OnScreen("Steer")); })})
                                         .Name("SteeringWheel")
+                                        .With<UserActionPoint>(SteeringPoint)
                                         .At({0.0f, 0.0f}, {360, 360}, {Theme::kMargin, Theme::kMargin}));
 }
 
@@ -77,12 +86,14 @@ Ui::Node SteeringButtons() {
                                                 {HoldButton("arrow_back", "SteerLeft", {0.0f, 0.5f}, 144.0f),
                                                  HoldButton("arrow_forward", "SteerRight", {1.0f, 0.5f}, 144.0f)})
                                           .Name("SteeringButtons")
+                                          .With<UserActionPoint>(SteeringPoint)
                                           .At({0.0f, 0.0f}, {144 * 2 + Theme::kGap * 2, 144}, {Theme::kMargin, Theme::kMargin}));
 }
 
 Ui::Node TiltHint() {
     return ForMethod(Method::Gyro, Ui::Panel(kTrack, {Ui::Icon("screen_rotation", 64.0f).At({0.5f, 0.5f}, {64, 64})})
                                        .Name("SteeringTilt")
+                                       .With<UserActionPoint>(SteeringPoint)
                                        .At({0.0f, 0.0f}, {144, 144}, {Theme::kMargin, Theme::kMargin}));
 }
 

@@ -1,7 +1,9 @@
 #include "content/Game.h"
 
 #include "app/ApplicationManager.h"
+#include "app/common/PauseManager.h"
 #include "content/PhysicsLayers.h"
+#include "content/RendererSettings.h"
 #include "content/Services.h"
 #include "content/scenes/BusStops.h"
 #include "content/scenes/CityScene.h"
@@ -10,6 +12,7 @@
 #include "content/scenes/TrafficScene.h"
 #include "content/services/RouteCatalogues.h"
 #include "content/vehicles/BusTemplates.h"
+#include "content/vehicles/DriveEventLooks.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/host/App.h"
@@ -40,6 +43,17 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
         return nullptr;
     }
     Engine::Log::Info("{}", game->device->Description());
+    // The render resolutions are offered from the screen, and device presets look at the graphics device's name.
+    GraphicsTarget::SetScreen(game->device->DrawableSize());
+    const std::string& description = game->device->Description();
+    size_t split = description.find(" | ");
+    GraphicsTarget::SetDeviceNames(split == std::string::npos ? description : description.substr(split + 3), "");
+    game->blurSystem = game->host->GetWorld().AddSystem(Engine::FramePhase::Layout, [raw = game.get()] {
+        if (raw->rendererSettings && raw->registry) {
+            auto* pause = raw->registry->Get<PauseManager>();
+            raw->rendererSettings->SetBlurred(pause != nullptr && pause->IsPaused());
+        }
+    });
     game->input = std::make_unique<Engine::InputSystem>();
     game->input->Attach(game->host->GetWorld());
     game->uiInput = std::make_unique<Engine::UiInput>(game->host->GetWorld(), *game->input);
@@ -52,8 +66,7 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
     if (options.window) {
         game->host->SetWindow(std::make_unique<Engine::GameWindow>(*game->device));
         game->renderer = std::make_unique<Engine::Renderer>(game->host->GetWorld(), game->device.get());
-        // Lamps and lit windows bleed a little light after dusk; by day the picture stays crisp.
-        game->renderer->postEffects = Engine::MakeBloom(0.72f, 0.7f, true);
+        game->SetUpRenderer();
         game->uiRenderer = std::make_unique<Engine::UiRenderer>(game->host->GetWorld(), *game->renderer);
     }
     Content::RegisterPhysicsLayers();
@@ -65,6 +78,7 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
     Content::RegisterRouteCatalogues();
     Content::RegisterDepotScene();
     RegisterBusTemplates();
+    Content::RegisterDriveEventMarkers();
     game->BuildFirstScene();
     return game;
 }
@@ -72,7 +86,9 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
 Game::~Game() {
     if (host) {
         host->SetWindow(nullptr);
+        host->GetWorld().RemoveSystem(blurSystem);
     }
+    rendererSettings.reset();
     uiRenderer.reset();
     renderer.reset();
     uiInput.reset();
@@ -94,6 +110,7 @@ void Game::SetRendering(bool on) {
         return;  // the window's renderer draws every frame
     }
     if (!on) {
+        rendererSettings.reset();
         uiRenderer.reset();
         renderer.reset();
         return;
@@ -102,10 +119,13 @@ void Game::SetRendering(bool on) {
         renderer = std::make_unique<Engine::Renderer>(host->GetWorld(), nullptr);
         renderer->SetScreenSize(size);
         renderer->present = false;
-        renderer->postEffects = Engine::MakeBloom(0.72f, 0.7f, true);
+        renderer->waitForFinish = true;  // a frame's time then counts its drawing too
+        SetUpRenderer();
         uiRenderer = std::make_unique<Engine::UiRenderer>(host->GetWorld(), *renderer);
     }
 }
+
+void Game::SetUpRenderer() { rendererSettings = std::make_unique<Content::RendererSettings>(*renderer); }
 
 int Game::Run() { return host->Run(); }
 

@@ -20,6 +20,9 @@ class UiRenderer;
 namespace Taviq::Kelvor {
 
 class ApplicationManager;
+namespace Content {
+class RendererSettings;
+}
 
 /// The game started: the host with its world, input and sound, the renderer, the content, and the first scene with
 /// the root object. Both the game and the playtest tool start it this way.
@@ -53,6 +56,8 @@ public:
 private:
     Game() = default;
     void BuildFirstScene();
+    /// The post chain and the graphics settings on a new renderer.
+    void SetUpRenderer();
 
     std::unique_ptr<Engine::Host> host;
     std::unique_ptr<Engine::InputSystem> input;
@@ -61,7 +66,9 @@ private:
     std::unique_ptr<Engine::RenderDevice> device;
     std::unique_ptr<Engine::Renderer> renderer;
     std::unique_ptr<Engine::UiRenderer> uiRenderer;
+    std::unique_ptr<Content::RendererSettings> rendererSettings;
     Engine::Ref<ApplicationManager> registry;
+    int blurSystem = 0;
     glm::ivec2 size{1280, 720};
     bool windowed = false;
 };

@@ -15,8 +15,10 @@
 #include "content/screens/CompanySelectionScreen.h"
 #include "content/screens/DriveScreen.h"
 #include "content/screens/MainMenuScreen.h"
+#include "content/screens/QuestsScreen.h"
 #include "content/screens/RouteEndScreen.h"
 #include "content/screens/RouteSelectionScreen.h"
+#include "content/screens/SettingsScreen.h"
 #include "drive/state/StateDriveRoute.h"
 #include "drive/state/StateRouteEnd.h"
 #include "engine/assets/Assets.h"
@@ -177,12 +179,12 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::BusDealersip, BusDealershipState()},
             {T::DriveRoute, DriveRouteState(drive)},
             {T::RouteEnd, RouteEndState()},
-            {T::Quests, State<StateQuests>("Quests")},
-            {T::Settings, State<StateSettings>("Settings")},
+            {T::Quests, QuestsState()},
+            {T::Settings, SettingsState()},
             {T::Statistics, State<StateStatistics>("Statistics")},
             {T::DriveBenchmark, State<StateDriveBenchmark>("DriveBenchmark", drive)},
-            {T::PrivacySettings, State<StatePrivacySettings>("PrivacySettings")},
-            {T::ImprintAndCredits, State<StateImprintAndCredits>("ImprintAndCredits")},
+            {T::PrivacySettings, PrivacyState()},
+            {T::ImprintAndCredits, CreditsState()},
             {T::Support, State<StateSupport>("Support")},
             {T::VandrelStart, VandrelStartState()},
             {T::VandrelSelectBus, VandrelSelectBusState()},

@@ -10,6 +10,7 @@
 
 namespace Taviq::Kelvor {
 
+class ApplicationManager;
 class Bus;
 
 /// Incidents that interrupt a route now and then. `Any` is a wildcard for cancelling and is never chosen.
@@ -102,6 +103,8 @@ public:
     [[nodiscard]] virtual Engine::Event<DriveEvent>& OnEventStarted() = 0;
     [[nodiscard]] virtual Engine::Event<DriveEvent, bool, bool>& OnEventEnded() = 0;
     [[nodiscard]] virtual bool IsStarted() const = 0;
+    /// Takes references to the services it uses.
+    virtual void GetDependencies(ApplicationManager&) {}
     /// Cancels an incident in progress, reporting its end.
     virtual void SetTargetBus(Engine::Ref<Bus> bus) = 0;
     [[nodiscard]] virtual std::vector<DriveEvent> ListValidEvents() = 0;

@@ -10,15 +10,20 @@
 #include "engine/scene/Object.h"
 #include "routes/GameRandom.h"
 
+using Taviq::Bindings::UISoundPlayerProxy;
+
 namespace Taviq::Kelvor {
 
 std::map<DriveEvent, DriveEventConfig> DriveEventSettings::DefaultConfigs() {
-    std::map<DriveEvent, DriveEventConfig> configs;
-    for (DriveEvent driveEvent : {DriveEvent::PassengerBlocksDoor, DriveEvent::PassengerLateToGetOff, DriveEvent::BusWindscreenDirty,
-                                  DriveEvent::BusStopBlockedByCar, DriveEvent::PassengerAsleep}) {
-        configs[driveEvent] = DriveEventConfig{1.0f, 30.0f, {5.0f}, {5.0f}, 10.0f, {0.5f}, -5.0f};
-    }
-    return configs;
+    // Chance, time limit (s), reward, penalty, delay before the penalty over time (s), its points a second, its floor.
+    // Each limit leaves a careful driver time to act: a stop to reach, a place to halt, a switch to find.
+    return {
+        {DriveEvent::PassengerBlocksDoor, {1.0f, 30.0f, {4.0f}, {8.0f}, 10.0f, {0.3f}, -4.0f}},
+        {DriveEvent::PassengerLateToGetOff, {1.0f, 35.0f, {6.0f}, {10.0f}, 15.0f, {0.3f}, -5.0f}},
+        {DriveEvent::BusWindscreenDirty, {1.0f, 30.0f, {3.0f}, {6.0f}, 10.0f, {0.3f}, -4.0f}},
+        {DriveEvent::BusStopBlockedByCar, {1.0f, 45.0f, {5.0f}, {8.0f}, 15.0f, {0.3f}, -4.0f}},
+        {DriveEvent::PassengerAsleep, {1.0f, 30.0f, {3.0f}, {6.0f}, 10.0f, {0.2f}, -3.0f}},
+    };
 }
 
 void DriveEventGameplay::ListenToFlags(DriveFlagManager& flags) {
@@ -32,6 +37,14 @@ void DriveEventGameplay::ListenToFlags(DriveFlagManager& flags) {
 void DriveEventGameplay::RegisterHandlers() {
     for (const auto& handler : Owner().GetComponents<IDriveEventHandler>()) {
         RegisterDriveEvent(handler);
+    }
+}
+
+void DriveEventGameplay::InitHandlers(ApplicationManager& registry) {
+    for (size_t i = 0; i < handlers.size(); ++i) {
+        if (auto handler = handlers[i]) {
+            handler->GetDependencies(registry);
+        }
     }
 }
 
@@ -93,6 +106,7 @@ void DriveEventGameplay::InteractPerformed() {
     if (current.event == DriveEvent::None || !current.handler || !currentInstance || !currentInstance->Interactable()) {
         return;
     }
+    UISoundPlayerProxy().Play(settings.SoundEventInteract);
     current.handler->InteractPressed(current.event);
     if (currentInstance && current.handler) {
         currentInstance->SetInteractable(current.handler->IsInteractable(current.event));
@@ -202,6 +216,7 @@ void DriveEventGameplay::EventStarted(DriveEvent driveEvent) {
     if (notices) {
         notices->AddNotification(currentInstance, 0.0f);
     }
+    UISoundPlayerProxy().Play(settings.SoundNewEvent);
     Engine::Log::Info("DriveEvent {} started", static_cast<int32_t>(driveEvent));
     current.active = true;
     current.elapsed = 0.0f;
@@ -248,6 +263,7 @@ void DriveEventGameplay::EndOfEvent(DriveEvent driveEvent, bool started, bool su
         return;
     }
     if (started && currentInstance) {
+        UISoundPlayerProxy().Play(success ? settings.SoundEventSuccess : settings.SoundEventFail);
         if (success) {
             ApplyPayOut(current.config.Reward, 1.0f, true);
         } else {

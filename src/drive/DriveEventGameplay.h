@@ -9,6 +9,7 @@
 #include "app/IInitWithApplicationManager.h"
 #include "drive/DriveEvent.h"
 #include "framework/application/NotifyPropertyChangedComponent.h"
+#include "framework/binding/UISoundPlayer.h"
 
 namespace Taviq::Kelvor {
 
@@ -22,6 +23,10 @@ struct DriveEventSettings {
     glm::vec2 coolDownRange{40.0f, 80.0f};  ///< s of game time between incidents
     float driveEventEndTime = 5.0f;         ///< s a finished incident stays on show
     float maxEventsPerDrive = 5.0f;
+    Bindings::UISoundEvent SoundNewEvent = Bindings::UISoundEvent::DriveEventPopup;
+    Bindings::UISoundEvent SoundEventInteract = Bindings::UISoundEvent::DriveEventInteract;
+    Bindings::UISoundEvent SoundEventSuccess = Bindings::UISoundEvent::DriveEventSuccess;
+    Bindings::UISoundEvent SoundEventFail = Bindings::UISoundEvent::DriveEventFail;
     /// Incidents without an entry use the default configuration.
     std::map<DriveEvent, DriveEventConfig> configs;
     /// The game's own configuration for every incident.
@@ -51,6 +56,9 @@ public:
     void RegisterDriveEvent(Engine::Ref<IDriveEventHandler> handler);
     /// Registers the handlers on this object, in the order they were added.
     void RegisterHandlers();
+    /// Hands every registered handler the services it uses.
+    void InitHandlers(ApplicationManager& registry);
+    [[nodiscard]] const std::vector<Engine::Ref<IDriveEventHandler>>& Handlers() const { return handlers; }
     void StopAllEvents();
     void ForceEvent(DriveEvent driveEvent);
     void ForceComplited(bool success);

@@ -149,7 +149,10 @@ void BusStopTrigger::TryExit(Engine::Ref<Bus> bus) {
     }
     Engine::Ref<BusStop> stop = AssociatedBusStop;
     stop->UnregisterBus(bus);
-    CurrentBusStop().Reset();
+    // Leaving another stop's area (the one across the road, say) leaves the bus in the one it is in.
+    if (CurrentBusStop() == stop) {
+        CurrentBusStop().Reset();
+    }
     OnBusLeftStop().Raise(bus, stop);
 }
 

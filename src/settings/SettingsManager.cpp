@@ -1,8 +1,21 @@
 #include "settings/SettingsManager.h"
 
+#include <filesystem>
+#include <stdexcept>
+
 #include "app/ApplicationManager.h"
+#include "app/common/AsyncHelper.h"
 #include "app/platform/PlatformSystem.h"
 #include "engine/core/Global.h"
+#include "engine/core/Log.h"
+#include "engine/host/App.h"
+#include "engine/render/Quality.h"
+#include "engine/text/Json.h"
+#include "input/InputOptions.h"
+#include "services/RemoteConfig.h"
+#include "settings/GraphicsOptions.h"
+#include "settings/SettingsOptions.h"
+#include "vehicle/CameraOptions.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -25,33 +38,178 @@ void SettingsManager::InitDependencies(ApplicationManager& registry) {
     wired->manager = Engine::Ref<SettingsManager>(*this);
     auto* platform = registry.Get<PlatformSystem>();
     bool hasCloudSync = platform != nullptr && platform->Platform() != nullptr && platform->Platform()->HasCloudSync();
-    // The device presets follow the remote configuration's updates once they exist.
+    remoteConfig = registry.RemoteConfig();
+    if (remoteConfig) {
+        // Each new set of remote values may carry new device presets.
+        remoteConfig->ConfigUpdated.Add(*this, [this](IRemoteConfig& updated) { ApplyPresetFromSources(&updated); });
+    }
     BuildOptions(hasCloudSync);
+    ApplyPresetFromSources(remoteConfig.get());
 }
 
 void SettingsManager::BuildOptions(bool hasCloudSync) {
-    // The options, in their fixed order, each with its group and listing mask. They arrive one by one with the
-    // systems they control:
-    //  1 LocalizationSettingsOption App -6          13 InputSteerDigitalSensitivityOptions Gameplay -10
-    //  2 MixerBusAudioVolumeOption Audio -2         14 InputSteerGyroSensitivityOptions Gameplay -10
-    //  3 MixerBusMusicVolumeOption Audio -2         15 InputDisplaySettingsOption Gameplay -10
-    //  4 MixerBusSoundVolumeOption Audio -2         16 MirrorSettingsOption Visual -10
-    //  5 BarkSubtitleOption Audio -2                17 ScreenResolutionSettingsOption Visual -2
-    //  6 CameraYOffsetOption Gameplay -10           18 QualitySettingsOption Visual -2 (default: the level in force)
-    //  7 InvertYAxisOption Gameplay -10             19 PostProcessQualityOption Visual -2
-    //  8 DefaultCameraModeOption Gameplay -10       20 DynamicResolutionScalingSettingsOption Visual -2
-    //  9 MobileSteeringMethodOption Gameplay -10    21 DynamicResolutionFSRSettingsOption Visual -2
-    // 10 InputSteerSensitivityOptions Gameplay -10  22 AntiAliasingOption Visual -2
-    // 11 InputSteerTouchSensitivityOptions ... -10  23 VegetationSettingsOption Visual -10
-    // 12 InputSteerGamePadSensitivityOptions ... -10 24 TutorialSkipOption Company 1
-    // 25 CloudSaveOption Company 1, only where the platform has cloud sync.
-    (void)hasCloudSync;
+    using G = SettingsGroup;
+    auto mask = [](int32_t bits) { return static_cast<SettingsVisibilityFlag>(bits); };
+    options.clear();
+    Add(MakeSettingsOption<LocalizationSettingsOption>(), G::App, mask(-6));
+    Add(MakeSettingsOption<MixerBusAudioVolumeOption>(), G::Audio, mask(-2));
+    Add(MakeSettingsOption<MixerBusMusicVolumeOption>(), G::Audio, mask(-2));
+    Add(MakeSettingsOption<MixerBusSoundVolumeOption>(), G::Audio, mask(-2));
+    Add(MakeSettingsOption<BarkSubtitleOption>(), G::Audio, mask(-2));
+    Add(MakeSettingsOption<WrappedSettingsOption<CameraYOffsetOption>>(), G::Gameplay, mask(-10));
+    Add(MakeSettingsOption<WrappedSettingsOption<InvertYAxisOption>>(), G::Gameplay, mask(-10));
+    Add(MakeSettingsOption<WrappedSettingsOption<DefaultCameraModeOption>>(), G::Gameplay, mask(-10));
+    Add(MakeSettingsOption<MobileSteeringMethodOption>(), G::Gameplay, mask(-10));
+    Add(MakeSettingsOption<InputSteerSensitivityOptions>(), G::Gameplay, mask(-10));
+    Add(MakeSettingsOption<InputSteerTouchSensitivityOptions>(), G::Gameplay, mask(-10));
+    Add(MakeSettingsOption<InputSteerGamePadSensitivityOptions>(), G::Gameplay, mask(-10));
+    Add(MakeSettingsOption<InputSteerDigitalSensitivityOptions>(), G::Gameplay, mask(-10));
+    Add(MakeSettingsOption<InputSteerGyroSensitivityOptions>(), G::Gameplay, mask(-10));
+    Add(MakeSettingsOption<InputDisplaySettingsOption>(), G::Gameplay, mask(-10));
+    Add(MakeSettingsOption<MirrorQualityOption>(), G::Visual, mask(-10));
+    Add(MakeSettingsOption<ScreenResolutionSettingsOption>(), G::Visual, mask(-2));
+    // The quality's default is the level in force when the list is built; its own construction must not move it.
+    auto quality = std::make_unique<QualitySettingsOption>();
+    quality->defaultValueIndex = Engine::Quality::LevelIndex();
+    Add(std::move(quality), G::Visual, mask(-2));
+    Add(MakeSettingsOption<PostProcessQualityOption>(), G::Visual, mask(-2));
+    Add(MakeSettingsOption<DynamicResolutionScalingSettingsOption>(), G::Visual, mask(-2));
+    Add(MakeSettingsOption<DynamicResolutionFSRSettingsOption>(), G::Visual, mask(-2));
+    Add(MakeSettingsOption<AntiAliasingOption>(), G::Visual, mask(-2));
+    Add(MakeSettingsOption<VegetationSettingsOption>(), G::Visual, mask(-10));
+    Add(MakeSettingsOption<TutorialSkipOption>(), G::Company, mask(1));
+    if (hasCloudSync) {
+        Add(MakeSettingsOption<CloudSaveOption>(), G::Company, mask(1));
+    }
+    // A sandbox option is made (it resets what it holds) but never listed; a simulation-mode option is not made.
+    (void)MakeSettingsOption<SandboxOption>();
+}
+
+// --- Device presets -------------------------------------------------------------------------------------------------
+
+void SettingsManager::ApplyPresetFromSources(const IRemoteConfig* remote) {
+    if (remote == nullptr || !ApplyPresetFromRemoteConfig(*remote)) {
+        (void)ApplyPresetFromResources();
+    }
+    ApplyFixed();
+    for (const auto& selector : options) {
+        if (selector->Visbile && selector->ValueCount() <= 1) {
+            selector->Visbile = false;
+        }
+    }
+}
+
+bool SettingsManager::ApplyPresetFromRemoteConfig(const IRemoteConfig& remote) {
+    try {
+        std::string document;
+        if (!remote.TryGetValue("DeviceConfiguration", document)) {
+            return false;
+        }
+        Engine::Log::Info("ApplyPresetFromRemoteConfig DeviceConfiguration");
+        Engine::Log::Debug("{}", document);
+        ApplyPreset(document);
+        return true;
+    } catch (const std::exception& error) {
+        Engine::Log::Warning("The remote device presets cannot be used: {}", error.what());
+        return false;
+    }
+}
+
+bool SettingsManager::ApplyPresetFromResources() {
+    std::filesystem::path path = Engine::App::DataFolder() / presetFile;
+    try {
+        std::string document = Engine::Json::ReadFileText(path, presetFile);
+        Engine::Log::Info("ApplyPresetFromResources {}", presetFile);
+        Engine::Log::Debug("{}", document);
+        ApplyPreset(document);
+        return true;
+    } catch (const std::exception& error) {
+        Engine::Log::Error("The device presets in {} cannot be used, the options keep their defaults: {}", path.string(), error.what());
+        return false;
+    }
+}
+
+void SettingsManager::ApplyPreset(const std::string& json) {
+    PresetEngine engine;
+    try {
+        engine.Load(json, GetPresetParams());
+    } catch (const std::exception& error) {
+        throw std::runtime_error(error.what());
+    }
+    for (const auto& selector : options) {
+        for (const std::string& name : ListOptionMacheStrings(selector->Option())) {
+            if (engine.HasEntry(name)) {
+                selector->ApplyPreset(name, engine);
+                break;
+            }
+        }
+    }
+    ApplyFixed();
+}
+
+PresetProperties SettingsManager::GetPresetParams() {
+    const Engine::DeviceInfo& device = Engine::App::Device();
+    glm::ivec2 screen = GraphicsTarget::Screen();
+    PresetProperties properties;
+    properties["systemMemorySize"] = static_cast<int64_t>(device.memoryBytes / (1024 * 1024));
+    properties["deviceModel"] = device.operatingSystem;
+    properties["deviceName"] = std::string("Desktop");
+    properties["deviceType"] = PresetEnumValue{3, {"Unknown", "Handheld", "Console", "Desktop"}};
+    properties["deviceUniqueIdentifier"] = std::string();
+    properties["graphicsDeviceID"] = int64_t{0};
+    properties["graphicsDeviceName"] = GraphicsTarget::DeviceName();
+    properties["graphicsDeviceVendor"] = GraphicsTarget::DeviceVendor();
+    properties["graphicsDeviceVendorID"] = int64_t{0};
+    properties["graphicsMemorySize"] = int64_t{0};
+    properties["graphicsShaderLevel"] = int64_t{30};
+    properties["supportsComputeShaders"] = false;
+    properties["supportsGeometryShaders"] = false;
+    properties["screenDPI"] = 96.0;
+    properties["screenWidth"] = static_cast<int64_t>(screen.x);
+    properties["screenHeight"] = static_cast<int64_t>(screen.y);
+    return properties;
+}
+
+std::vector<std::string> SettingsManager::ListOptionMacheStrings(const ISettingsOption& option) {
+    std::string className = option.ClassName();
+    std::vector<std::string> names{option.Name(), className, "Taviq.Kelvor." + className};
+    std::string lower = PresetEngine::Lower(className);
+    for (std::string_view suffix : {"option", "settingsoption"}) {
+        if (lower.size() > suffix.size() && lower.ends_with(suffix)) {
+            names.push_back(className.substr(0, className.size() - suffix.size()));
+        }
+    }
+    return names;
+}
+
+void SettingsManager::ApplyFixed() {
+    Engine::Log::Debug("ApplyFixed");
+    bool tilt =
+        std::ranges::find(MobileSteeringMethodOption::SupportedSteeringMethods(), MobileSteeringMethodOption::MobileSteeringMethod::Gyro) !=
+        MobileSteeringMethodOption::SupportedSteeringMethods().end();
+    for (const auto& selector : options) {
+        std::string name = selector->Option().ClassName();
+        if (name == "InputSteerGyroSensitivityOptions") {
+            selector->Visbile = tilt || hasTiltSensor;
+        } else if (name == "AntiAliasingOption" || name == "VegetationSettingsOption") {
+            selector->Visbile = enableDebugSettings;
+        } else if (name != "LocalizationSettingsOption") {
+            selector->Visbile = true;
+        }
+    }
 }
 
 void SettingsManager::Init(ApplicationManager& registry) {
     if (auto* saves = registry.Get<SaveManager>()) {
+        saveManager = Engine::Ref<SaveManager>(*saves);
         saves->Register(SaveContext::AppData, static_cast<IAsyncSaveLoadHandler&>(*this));
         saves->Register(SaveContext::Profile, static_cast<IAsyncSaveLoadHandler&>(*this));
+    }
+}
+
+void SettingsManager::SaveDeviceSettings() {
+    if (saveManager) {
+        (void)AsyncHelper::LogExceptionIfFaulted(saveManager->SaveAsync(SaveContext::AppData, -1));
     }
 }
 
@@ -67,9 +225,13 @@ Engine::Task<> SettingsManager::HandleLoad(SaveContext context, int, std::shared
         }
         int32_t stored = 0;
         // A stored index the option no longer has (a new build with fewer values) falls back to the default.
-        bool found = container && container->TryReadEntry(selector->Option().SettingsKey(), stored) && stored >= 0 &&
-                     stored < selector->Option().ValueCount();
-        selector->SetValue(found ? stored : selector->DefaultValueIndex());
+        bool read = container && container->TryReadEntry(selector->Option().SettingsKey(), stored);
+        bool usable = read && stored >= 0 && stored < selector->Option().ValueCount();
+        if (read && !usable) {
+            Engine::Log::Warning("The stored setting {} = {} is not one of its {} values; its default applies",
+                                 selector->Option().SettingsKey(), stored, selector->Option().ValueCount());
+        }
+        selector->SetValue(usable ? stored : selector->DefaultValueIndex());
     }
     co_return;
 }

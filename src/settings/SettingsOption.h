@@ -4,7 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/TypeName.h"
+
 namespace Taviq::Kelvor {
+
+class PresetEngine;
+template <class T>
+struct PresetEntryValue;
 
 /// One user setting: a stable storage key, texts, and a current value index in [0, value count).
 class ISettingsOption {
@@ -22,6 +28,17 @@ public:
     [[nodiscard]] virtual int32_t DefaultValueIndex() const = 0;
     /// Makes `index` current and applies it; `limit` is the value count the caller allows.
     virtual void ApplySetting(int32_t index, int32_t limit) = 0;
+    /// The class's name without namespace: presets and reports name options by it.
+    [[nodiscard]] virtual std::string ClassName() const { return Engine::TypeNameOf(typeid(*this)); }
+};
+
+/// An option whose preset values may be names of its values rather than indices.
+class ISettingsPresetCustomType {
+public:
+    virtual ~ISettingsPresetCustomType() = default;
+    /// The preset entry of `target` as indices, names turned into their index.
+    [[nodiscard]] virtual bool TryGetMergePreset(const std::string& target, const PresetEngine& engine,
+                                                 PresetEntryValue<int32_t>& value) const = 0;
 };
 
 /// An on/off setting.

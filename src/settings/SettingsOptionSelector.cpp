@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "settings/PresetEngine.h"
+
 namespace Taviq::Kelvor {
 namespace {
 
@@ -55,6 +57,34 @@ void SettingsOptionSelector::SetValue(int32_t value) {
     option->ApplySetting(value, ValueCount());
     ForceLinked();
     NotifyPropertyChanged("SetValue");
+}
+
+void SettingsOptionSelector::ApplyPreset(const std::string& target, const PresetEngine& engine) {
+    PresetEntryValue<int32_t> entry;
+    auto* named = dynamic_cast<const ISettingsPresetCustomType*>(option.get());
+    bool found = named != nullptr ? named->TryGetMergePreset(target, engine, entry) : engine.TryGetValue(target, entry);
+    if (!found) {
+        return;
+    }
+    if (entry.FixedIsSet) {
+        SetValue(entry.Fixed);
+    } else {
+        if (entry.DefaultIsSet) {
+            DefaultValueOverride = entry.Default;
+            if (option->DefaultValueIndex() == option->CurrentValue()) {
+                SetValue(entry.Default);
+            }
+        }
+        if (entry.LimitIsSet) {
+            ValueCountLimit = entry.Limit >= 0 ? entry.Limit + 1 : entry.Limit;
+            if (entry.Limit < option->ValueCount()) {
+                SetValue(Wrap(option->CurrentValue(), ValueCount()));
+            }
+        }
+    }
+    if (entry.ShowIsSet) {
+        Visbile = entry.Show;
+    }
 }
 
 }  // namespace Taviq::Kelvor

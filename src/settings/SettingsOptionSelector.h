@@ -20,6 +20,7 @@ BOOST_DESCRIBE_ENUM(SettingsGroup, Gameplay, Visual, Audio, Company, App, Misc)
 /// On which screens an option is listed (bits).
 enum class SettingsVisibilityFlag : int32_t { Invalid = 0, CompanyCreation = 1, MainMenu = 2, Ingame = 4, ProfileSelection = 8, All = -1 };
 
+class PresetEngine;
 class SettingsOptionSelector;
 
 /// Ties a selector to another: `CanUpdate` is asked before a user step, `ForceUpdate` runs after every change.
@@ -57,6 +58,9 @@ public:
     void ApplyLimit(int32_t& index) const;
     /// Sets the value as given, unwrapped.
     void SetValue(int32_t value);
+    /// Takes the preset entry of `target`: a fixed value, or a default (taken at once while the option still shows
+    /// its own) and a limit (which wraps the current value), and whether it is listed.
+    void ApplyPreset(const std::string& target, const PresetEngine& engine);
 
 private:
     void ForceLinked();

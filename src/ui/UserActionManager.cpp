@@ -82,6 +82,15 @@ std::string_view NameOf(UserAction action) {
     return "?";
 }
 
+std::optional<UserAction> UserActionFromName(std::string_view name) {
+    for (const auto& [value, member] : kNames) {
+        if (member == name) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
 bool UserActionManager::TryBeginAction(UserAction action, std::string_view param) {
     if (action == pendingAction) {
         return true;

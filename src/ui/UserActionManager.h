@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +16,8 @@ namespace Taviq::Kelvor {
 
 /// The member's name, or "?" for a value that is none.
 [[nodiscard]] std::string_view NameOf(UserAction action);
+/// The member of exactly that name.
+[[nodiscard]] std::optional<UserAction> UserActionFromName(std::string_view name);
 
 /// Brackets every operation by which the player changes the game from a screen: one action at a time, so a second
 /// tap while a purchase or a switch is running is refused. Every action ended with success, and every reported

@@ -1,6 +1,10 @@
 #include "vehicle/BusCustomizationHookup.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/render/MeshRenderer.h"
+#include "vehicle/CompanyLivery.h"
 
 namespace Taviq::Kelvor {
 
@@ -9,24 +13,51 @@ glm::vec4 ToColour(const SerializableColor& c) { return {c.R, c.G, c.B, c.A}; }
 }  // namespace
 
 void BusCustomizationHookup::ApplyBusCustomization(const BusCustomization& data) {
-    std::shared_ptr<Engine::MaterialValues> paint;
-    if (data.OverrideColor) {
-        paint = std::make_shared<Engine::MaterialValues>();
-        paint->SetColour("_PrimaryColor", ToColour(data.PrimaryColor));
-        paint->SetColour("_SecondaryColor", ToColour(data.SecondaryColor));
-    }
+    // The colours go on a copy of the company's material in the paint's own slot: values on the renderer would
+    // reach every other material it draws (trim, glass, seats) as well.
+    std::vector<std::pair<const Engine::Material*, std::shared_ptr<Engine::Material>>> painted;
     for (const SubElement& element : elements) {
         if (!element.renderer || element.materialIndex < 0) {
             continue;
         }
-        auto& materials = element.renderer->materials;
+        std::shared_ptr<Engine::Material> material = element.manufatureDefault;
+        if (data.OverrideColor && element.customizableMaterial) {
+            const Engine::Material* source = element.customizableMaterial.get();
+            auto found = std::ranges::find(painted, source, &std::pair<const Engine::Material*, std::shared_ptr<Engine::Material>>::first);
+            if (found == painted.end()) {
+                auto copy = std::make_shared<Engine::Material>(*source);
+                copy->SetColour("_PrimaryColor", ToColour(data.PrimaryColor));
+                copy->SetColour("_SecondaryColor", ToColour(data.SecondaryColor));
+                found = painted.insert(painted.end(), {source, std::move(copy)});
+            }
+            material = found->second;
+        }
+        auto materials = element.renderer->materials;
         auto slot = static_cast<size_t>(element.materialIndex);
         if (materials.size() <= slot) {
             materials.resize(slot + 1);
         }
-        materials[slot] = data.OverrideColor ? element.customizableMaterial : element.manufatureDefault;
-        // The values apply to the whole renderer; the paint parts are their own renderers.
-        element.renderer->values = paint;
+        materials[slot] = material;
+        element.renderer->materials = std::move(materials);
+    }
+
+    std::optional<CompanyLivery> livery;
+    if (data.OverrideColor) {
+        livery = CompanyLiveries::Current(ToColour(data.PrimaryColor), ToColour(data.SecondaryColor));
+    }
+    ShowLivery(livery);
+}
+
+void BusCustomizationHookup::ShowLivery(const std::optional<CompanyLivery>& livery) {
+    std::shared_ptr<Engine::Texture> decal = livery && !livery->Empty() ? CompanyLiveries::DecalTexture(*livery) : nullptr;
+    for (const auto& renderer : liveryDecals) {
+        if (!renderer) {
+            continue;
+        }
+        if (decal) {
+            renderer->Values().SetTexture("_MainTex", decal);
+        }
+        renderer->SetEnabled(decal != nullptr);
     }
 }
 

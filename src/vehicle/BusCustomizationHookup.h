@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "vehicle/BusCustomization.h"
+#include "vehicle/CompanyLivery.h"
 
 namespace Engine {
 class Material;
@@ -15,7 +17,8 @@ class MaterialValues;
 
 namespace Taviq::Kelvor {
 
-/// Switches the painted parts of a bus between the manufacturer's paint and the company's two colours.
+/// Switches the painted parts of a bus between the manufacturer's paint and the company's two colours, and shows
+/// the company's name and logo on the flanks while it wears them.
 class BusCustomizationHookup : public Engine::Component {
 public:
     struct SubElement {
@@ -25,8 +28,14 @@ public:
         int materialIndex = 0;
     };
     std::vector<SubElement> elements;
+    /// The decals on the flanks, near and far levels alike: hidden in the manufacturer's paint, and in the company's
+    /// paint showing the company's livery ("_MainTex") where one is installed.
+    std::vector<Engine::Ref<Engine::MeshRenderer>> liveryDecals;
 
+    /// The paint, and in the company's paint the installed company livery.
     void ApplyBusCustomization(const BusCustomization& data);
+    /// The decals show `livery`, or nothing without one.
+    void ShowLivery(const std::optional<CompanyLivery>& livery);
 };
 
 }  // namespace Taviq::Kelvor

@@ -7,7 +7,7 @@
 namespace Bake {
 
 /// Raise when the kit makes different output from the same sources; the tool's own build counts too.
-inline constexpr int kBakeVersion = 1;
+inline constexpr int kBakeVersion = 2;
 
 struct BakeOptions {
     std::filesystem::path assets = "assets";

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     Bake::PreviewPose pose;
     preview->add_option("model", model, "the .gltf file")->required();
     preview->add_option("--out", picture, "the PNG to write");
-    preview->add_option("--views", views, "front, rear, side, top, interior, cockpit, wheel, frontal; comma-separated");
+    preview->add_option("--views", views, "front, rear, back, side, top, interior, cockpit, wheel, frontal, chase; comma-separated");
     preview->add_option("--size", size, "each view's size, as WIDTHxHEIGHT");
     preview->add_flag("--night", night, "a dark sky, with lamps and displays lit");
     preview->add_flag("--no-cull", noCull, "draw the back faces too");

@@ -9,7 +9,10 @@
 
 #include "app/ApplicationManager.h"
 #include "app/states/GameStateManager.h"
+#include "drive/DriveEventGameplay.h"
 #include "drive/TicketGameplay.h"
+#include "drive/events/DriveEventHandlerCarInBusStop.h"
+#include "drive/events/DriveEventHandlerWindscreenDirty.h"
 #include "drive/state/StateDriveRoute.h"
 #include "drive/traffic/AITrafficController.h"
 #include "drive/traffic/ERIAITrafficLight.h"
@@ -66,8 +69,8 @@ float Hold(float speed) { return speed > 0.15f ? 1.0f : 0.0f; }
 
 }  // namespace
 
-Autopilot::Autopilot(Style style, ApplicationManager& registry)
-    : style(style), registry(&registry), debug(std::getenv("KELVOR_AUTOPILOT_LOG") != nullptr) {}
+Autopilot::Autopilot(Style style, ApplicationManager& registry, bool answersEvents)
+    : style(style), registry(&registry), answersEvents(answersEvents), debug(std::getenv("KELVOR_AUTOPILOT_LOG") != nullptr) {}
 
 StateDriveRoute* Autopilot::Drive() const {
     auto* states = registry->Get<GameStateManager>();
@@ -241,7 +244,15 @@ void Autopilot::Tickets(Controls& out, bool listens) {
         return;
     }
     if (!tickets->CurrentTicket()) {
-        out.interact = true;  // the interact button takes the request on its notice
+        // The interact button takes the first notice that answers it; while a drive event's notice waits to be
+        // left alone, the request's own button is touched instead.
+        auto* events = registry->Get<DriveEventGameplay>();
+        const bool eventWaits = events != nullptr && events->CurrentInstance() && events->CurrentInstance()->Interactable();
+        if (eventWaits && !answersEvents) {
+            out.tap = "Sell";
+        } else {
+            out.interact = true;
+        }
         return;
     }
     // The passenger said which ticket: its button on the ticket panel.
@@ -252,6 +263,60 @@ void Autopilot::Tickets(Controls& out, bool listens) {
     const int duration = listens ? static_cast<int>(ticket.Duration) : 0;
     const int type = listens ? static_cast<int>(ticket.Type) : 0;
     out.tap = std::string("Ticket") + kDurations[duration] + kTypes[type];
+}
+
+bool Autopilot::AnswerEvent(Controls& out, Bus& bus, float speed, const std::function<void(bool&)>& press) {
+    auto* events = registry->Get<DriveEventGameplay>();
+    if (events == nullptr) {
+        return false;
+    }
+    const DriveEvent current = events->CurrentEvent();
+    const auto& instance = events->CurrentInstance();
+    const bool shown = instance != nullptr && !instance->Result();
+    // The day is dry: once the splash is gone the wipers go off again.
+    if (current != DriveEvent::BusWindscreenDirty && bus.getWindscreenWiperState() != 0) {
+        press(out.wipers);
+    }
+    if (!answersEvents || !shown) {
+        return false;
+    }
+    switch (current) {
+        case DriveEvent::PassengerBlocksDoor:
+        case DriveEvent::PassengerAsleep:
+            if (instance->Interactable()) {
+                out.interact = true;  // the hand on the notice
+            }
+            return false;
+        case DriveEvent::BusWindscreenDirty:
+            if (bus.getWindscreenWiperState() == 0) {
+                press(out.wipers);
+            }
+            return false;
+        case DriveEvent::BusStopBlockedByCar:
+            // Near the car, a long press: it hears the horn within its range.
+            if (auto* car = events->Owner().GetComponent<DriveEventHandlers::DriveEventHandlerCarInBusStop>().Get()) {
+                out.horn =
+                    glm::distance(car->BusStopPos(), bus.GetTransform().Position()) < car->hornDistance * 0.6f && !car->IsReturningCar();
+            }
+            return false;
+        case DriveEvent::PassengerLateToGetOff:
+            // Halt in the lane, open a door, and wait until they are off; the doors close in the Closing phase.
+            if (phase != Phase::LettingOff && phase != Phase::Serving && phase != Phase::Closing && phase != Phase::Halting) {
+                phase = Phase::LettingOff;
+                phaseTime = 0.0f;
+            }
+            if (phase != Phase::LettingOff) {
+                return false;
+            }
+            out.brake = Hold(speed);
+            out.throttle = 0.0f;
+            if (std::abs(speed) < 0.3f && !bus.IsAnyDoorOpen()) {
+                press(out.doors);
+            }
+            return true;
+        default:
+            return false;
+    }
 }
 
 Autopilot::Controls Autopilot::Step(float seconds) {
@@ -290,6 +355,24 @@ Autopilot::Controls Autopilot::Step(float seconds) {
     }
     Tickets(out, manner.sellsTickets);
     const int indicator = bus.getIndicatorState();
+    if (phase == Phase::LettingOff && AnswerEvent(out, bus, speed, press)) {
+        return out;
+    }
+    if (phase == Phase::LettingOff) {
+        // The passenger is off (or the chance went by): close up and drive on.
+        if (bus.IsAnyDoorOpen()) {
+            out.brake = Hold(speed);
+            if (phaseTime > 0.3f) {
+                press(out.doors);
+            }
+            return out;
+        }
+        plannedFor = nullptr;  // the way on starts from where the bus stands
+        enter(Phase::Driving);
+    }
+    if (AnswerEvent(out, bus, speed, press)) {
+        return out;
+    }
     switch (phase) {
         case Phase::Serving: {
             out.brake = Hold(speed);
@@ -358,6 +441,8 @@ Autopilot::Controls Autopilot::Step(float seconds) {
             Pedal(out, speed, wanted);
             break;
         }
+        case Phase::LettingOff:
+            break;
         case Phase::Halting:
             out.brake = Hold(speed);
             if (std::abs(speed) < 0.3f) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,15 +33,19 @@ public:
         bool indicatorLeft = false;
         bool indicatorRight = false;
         bool interact = false;
+        bool horn = false;  ///< held while true
+        bool wipers = false;
         std::string tap;  ///< a control to touch, by object name
     };
 
-    Autopilot(Style style, ApplicationManager& registry);
+    /// `answersEvents` false drives the same way but leaves every drive event to run out.
+    Autopilot(Style style, ApplicationManager& registry, bool answersEvents = true);
 
     [[nodiscard]] Controls Step(float seconds);
+    void SetAnswersEvents(bool answers) { answersEvents = answers; }
 
 private:
-    enum class Phase { Driving, Halting, Serving, Closing, Leaving };
+    enum class Phase { Driving, Halting, Serving, Closing, Leaving, LettingOff };
 
     void PlanTo(const BusStop& stop, const Bus& bus);
     [[nodiscard]] float RemainingPath(const glm::vec3& position);
@@ -53,9 +58,13 @@ private:
     /// Answers a passenger's ticket request on the screen: the ticket asked for, or a single when not listening.
     void Tickets(Controls& out, bool listens);
     [[nodiscard]] StateDriveRoute* Drive() const;
+    /// Does what the running drive event's notice asks, as a player who read it would. True while it has the
+    /// pedals: halting to let a passenger off.
+    bool AnswerEvent(Controls& out, Bus& bus, float speed, const std::function<void(bool&)>& press);
 
     Style style;
     ApplicationManager* registry;
+    bool answersEvents = true;
     std::vector<glm::vec3> path;  ///< m, every couple of metres from the bus to the stopping point
     size_t nearest = 0;
     Engine::Ref<BusStop> plannedFor;

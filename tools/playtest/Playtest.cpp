@@ -1,13 +1,17 @@
 #include "Playtest.h"
 
+#include "Autopilot.h"
+
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/ApplicationManager.h"
@@ -19,6 +23,9 @@
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
+#include "career/MissionManager.h"
+#include "career/RevealManager.h"
+#include "career/tutorial/TutorialManager.h"
 #include "content/Game.h"
 #include "drive/state/StateDriveRoute.h"
 #include "engine/core/Log.h"
@@ -34,7 +41,9 @@
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
 #include "persistence/ProfileSlotManager.h"
+#include "roadnet/Environment.h"
 #include "routes/RouteManager.h"
+#include "settings/SettingsManager.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -124,8 +133,12 @@ struct Timings {
 struct Playtest::Stats {
     Timings simulation;
     Timings rendered;
+    Timings post;
     int trianglesMax = 0;
     int drawCallsMax = 0;
+    // The most of any frame since rendering was last switched on, for `expect-frame`.
+    int trianglesSinceOn = 0;
+    int drawCallsSinceOn = 0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
@@ -168,9 +181,17 @@ bool Playtest::StartGame() {
     }
     Engine::UiSystem::Of(game->Host().GetWorld()).SetScreenSize(options.size);
     if (rendering) {
-        game->SetRendering(true);
+        SetRendering(true);
     }
     return true;
+}
+
+void Playtest::SetRendering(bool on) {
+    game->SetRendering(on);
+    if (on && game->Renderer() != nullptr) {
+        // A frame's time then counts its drawing too, which the driver would otherwise finish during the next one.
+        game->Renderer()->waitForFinish = true;
+    }
 }
 
 Playtest::~Playtest() {
@@ -190,10 +211,13 @@ void Playtest::Frame() {
     if (rendering && game->Renderer() != nullptr) {
         stats->rendered.ms.push_back(ms);
         const auto& frame = game->Renderer()->LastFrame();
+        stats->post.ms.push_back(frame.postMs);
         int uiCalls = game->InterfaceRenderer() ? game->InterfaceRenderer()->LastDrawCalls() : 0;
         int uiTriangles = game->InterfaceRenderer() ? game->InterfaceRenderer()->LastTriangles() : 0;
         stats->trianglesMax = std::max(stats->trianglesMax, frame.triangles + uiTriangles);
         stats->drawCallsMax = std::max(stats->drawCallsMax, frame.drawCalls + uiCalls);
+        stats->trianglesSinceOn = std::max(stats->trianglesSinceOn, frame.triangles + uiTriangles);
+        stats->drawCallsSinceOn = std::max(stats->drawCallsSinceOn, frame.drawCalls + uiCalls);
     } else {
         stats->simulation.ms.push_back(ms);
     }
@@ -273,11 +297,11 @@ bool Playtest::Expect(const std::string& wanted) const {
 
 bool Playtest::Shot(const std::string& file) {
     bool wasRendering = rendering;
-    game->SetRendering(true);
+    SetRendering(true);
     game->Renderer()->Render();
     auto picture = game->Renderer()->Capture();
     if (!wasRendering) {
-        game->SetRendering(false);
+        SetRendering(false);
     }
     if (picture.Empty()) {
         return Fail("the picture is empty");
@@ -347,7 +371,7 @@ bool Playtest::GivenCompany(const std::vector<std::string>& w) {
         return Fail("every profile slot holds a company already");
     }
     // What company selection and creation do with the defaults: the slot becomes current, creation empties it and
-    // sets the defaults, and creating the company goes on to the main menu, since the tutorial is off.
+    // sets the defaults, the player skips the tutorial, and creating the company goes on to the main menu.
     slots->MakeSlotValid(slot);
     auto* states = registry.Get<GameStateManager>();
     auto* creation = states != nullptr ? states->GetState<StateCompanyCreation>() : nullptr;
@@ -362,12 +386,30 @@ bool Playtest::GivenCompany(const std::vector<std::string>& w) {
     if (StateName() != "CompanyCreation" || !creation->IsReady()) {
         return Fail("company creation did not open: the state is " + StateName());
     }
+    if (auto* tutorial = registry.Get<TutorialManager>()) {
+        tutorial->SkipTutorial();
+    }
     auto created = creation->UserCreateAndLoadCompany();
     for (int i = 0; i <= frames && !(StateName() == "MainMenu" && TakesInput()); ++i) {
         Frame();
     }
     if (!created.IsSucceeded() || StateName() != "MainMenu") {
         return Fail("the founded company did not reach the main menu: the state is " + StateName());
+    }
+    // The story's first words and what the skip paid are acknowledged, as a player would, so the menu is clear.
+    auto* missions = registry.Get<MissionManager>();
+    auto* reveals = registry.Get<RevealManager>();
+    for (int i = 0; i < 100; ++i) {
+        if (missions != nullptr && missions->StartedMission()) {
+            missions->UserStartMission();
+        } else if (missions != nullptr && missions->CurrentCompletedErrand()) {
+            missions->UserHandleMissionComplete();
+        } else if (reveals != nullptr && reveals->CurrentReveal()) {
+            (void)reveals->UserNext();
+        } else {
+            break;
+        }
+        Frame();
     }
     if (level) {
         experience->ApplyXP(ExperienceTarget::Driver, experience->DriverInfo().Table().TotalForLevel(static_cast<int32_t>(*level)));
@@ -522,7 +564,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     }
     if (command == "given") {
         if (w.size() < 2) {
-            return Fail("given needs what: company, bus BUSID, route NUMBER, state NAME or drive");
+            return Fail("given needs what: company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, event NAME or drive");
         }
         if (w[1] == "company") {
             return GivenCompany(w);
@@ -535,6 +577,39 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         if (w[1] == "route") {
             return GivenRoute(w);
+        }
+        if (w[1] == "time") {
+            // Morning, afternoon or evening, on every scene's light from now on.
+            auto index = w.size() == 3 ? Number(w[2]) : std::nullopt;
+            if (!index || *index > 2 || *index != std::floor(*index)) {
+                return Fail("given time takes 0, 1 or 2: morning, afternoon or evening");
+            }
+            auto environments = game->Host().GetWorld().FindComponents<Environment>();
+            if (environments.empty()) {
+                return Fail("no scene has a time of day to set: the state is " + StateName());
+            }
+            for (auto& environment : environments) {
+                environment->SetTimeOfDayWithIndex(static_cast<int32_t>(*index));
+            }
+            Frame();
+            return true;
+        }
+        if (w[1] == "setting") {
+            auto* settings = game->Registry().Get<SettingsManager>();
+            auto index = w.size() == 4 ? Number(w[3]) : std::optional<double>();
+            if (settings == nullptr || !index) {
+                return Fail("given setting takes a setting's key and a value index, such as GraphicsQuality 2");
+            }
+            for (const auto& selector : settings->Options()) {
+                if (selector->Option().SettingsKey() == w[2]) {
+                    if (*index < 0 || *index >= selector->ValueCount()) {
+                        return Fail(fmt::format("{} has {} values, not {}", w[2], selector->ValueCount(), w[3]));
+                    }
+                    selector->SetValue(static_cast<int32_t>(*index));
+                    return true;
+                }
+            }
+            return Fail("no setting has the key \"" + w[2] + "\"");
         }
         if (w[1] == "state") {
             EGameStateType wanted{};
@@ -550,6 +625,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
                 Frame();
             }
             return Fail("the state is " + StateName() + ", not " + w[2]);
+        }
+        if (w[1] == "event") {
+            return GivenEvent(w);
         }
         if (w[1] == "drive") {
             if (!arguments(1, 1)) {
@@ -576,17 +654,44 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             }
             return Fail("the drive was left: the state is " + StateName() + ", not DriveRoute");
         }
-        return Fail("given knows company, bus BUSID, route NUMBER, state NAME and drive, not \"" + w[1] + "\"");
+        return Fail("given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, event NAME and drive, not \"" +
+                    w[1] + "\"");
     }
     if (command == "drive") {
-        if (!arguments(1, 2) || (w[1] != "careful" && w[1] != "reckless")) {
-            return Fail("drive takes careful or reckless, and seconds");
+        // drive careful|reckless [SECONDS] [until event-started|event-ended|"TEXT"] [ignoring-events]: with a text, the
+        // driver stops as soon as that text shows.
+        if (w.size() < 2 || (w[1] != "careful" && w[1] != "reckless")) {
+            return Fail("drive takes careful or reckless, then seconds, until event-started, event-ended or \"TEXT\", ignoring-events");
         }
-        auto seconds = w.size() > 2 ? Number(w[2]) : std::optional<double>(900.0);
+        std::optional<double> seconds = 900.0;
+        DriveUntil until = DriveUntil::RouteEnd;
+        std::string untilText;
+        bool answers = w[1] == "careful";
+        for (size_t i = 2; i < w.size(); ++i) {
+            if (w[i] == "until" && i + 1 < w.size()) {
+                const std::string& what = w[++i];
+                until = what == "event-started" ? DriveUntil::EventStarted
+                        : what == "event-ended" ? DriveUntil::EventEnded
+                                                : DriveUntil::Text;
+                untilText = until == DriveUntil::Text ? what : std::string();
+            } else if (w[i] == "ignoring-events") {
+                answers = false;
+            } else if (i == 2) {
+                seconds = Number(w[i]);
+            } else {
+                return Fail("drive does not know \"" + w[i] + "\"");
+            }
+        }
         if (!seconds || *seconds > 3600) {
             return Fail("drive needs seconds from 0 to 3600");
         }
-        return DriveCommand(w[1], *seconds);
+        if (until == DriveUntil::Text) {
+            return DriveCommand(w[1], *seconds, until, answers, untilText) || Fail("\"" + untilText + "\" did not show while driving");
+        }
+        return DriveCommand(w[1], *seconds, until, answers);
+    }
+    if (command == "expect-event") {
+        return ExpectEvent(w);
     }
     if (command == "trace") {
         return arguments(1, 1) && Trace(w[1]);
@@ -606,7 +711,24 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return Fail("render takes on or off");
         }
         rendering = w[1] == "on";
-        game->SetRendering(rendering);
+        SetRendering(rendering);
+        stats->trianglesSinceOn = 0;
+        stats->drawCallsSinceOn = 0;
+        return true;
+    }
+    if (command == "expect-frame") {
+        auto triangles = w.size() == 3 ? Number(w[1]) : std::nullopt;
+        auto calls = w.size() == 3 ? Number(w[2]) : std::nullopt;
+        if (!triangles || !calls) {
+            return Fail("expect-frame takes the most triangles and the most draw calls a frame may cost");
+        }
+        if (!rendering || game->Renderer() == nullptr) {
+            return Fail("expect-frame needs render on");
+        }
+        if (stats->trianglesSinceOn > *triangles || stats->drawCallsSinceOn > *calls) {
+            return Fail(fmt::format("a frame cost {} triangles and {} draw calls over all passes, more than {} and {}",
+                                    stats->trianglesSinceOn, stats->drawCallsSinceOn, *triangles, *calls));
+        }
         return true;
     }
     if (command == "expect") {
@@ -652,6 +774,21 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return false;
         }
         return Tap(w[1], false) || (failure.starts_with("no visible") && Tap(w[1], true));
+    }
+    if (command == "touch") {
+        // A finger at a point of the screen, in pixels from its bottom left corner.
+        static const std::map<std::string, Engine::TouchPhase, std::less<>> phases = {
+            {"down", Engine::TouchPhase::Began}, {"move", Engine::TouchPhase::Moved}, {"up", Engine::TouchPhase::Ended}};
+        auto id = arguments(4, 4) ? Number(w[1]) : std::nullopt;
+        auto x = id ? Number(w[3]) : std::nullopt, y = id ? Number(w[4]) : std::nullopt;
+        auto phase = phases.find(w.size() > 2 ? w[2] : std::string());
+        if (!id || !x || !y || phase == phases.end()) {
+            return Fail("touch takes a finger number, down, move or up, and x and y in pixels");
+        }
+        Engine::InputSystem::Current().Queue(
+            Engine::TouchEvent{static_cast<int64_t>(*id), phase->second, glm::vec2(static_cast<float>(*x), static_cast<float>(*y))});
+        Frame();
+        return true;
     }
     if (command == "key") {
         if (!arguments(2, 2) || (w[2] != "down" && w[2] != "up" && w[2] != "press")) {
@@ -730,6 +867,7 @@ std::string Playtest::Summary() const {
     summary["peak_mb"] = usage.ru_maxrss / 1024;
     summary["simulation_ms"] = stats->simulation.Json();
     summary["rendered_ms"] = stats->rendered.Json();
+    summary["post_ms"] = stats->post.Json();
     summary["triangles_max"] = stats->trianglesMax;
     summary["draw_calls_max"] = stats->drawCallsMax;
     summary["drives"] = nlohmann::ordered_json::array();
@@ -741,7 +879,8 @@ std::string Playtest::Summary() const {
                                      {"rank", drive.rank},
                                      {"collisions", drive.collisions},
                                      {"resets", drive.resets},
-                                     {"game_s", std::round(drive.gameSeconds * 100.0) / 100.0}});
+                                     {"game_s", std::round(drive.gameSeconds * 100.0) / 100.0},
+                                     {"events", drive.events}});
     }
     return summary.dump();
 }

@@ -3,13 +3,18 @@
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
 
+#include "Autopilot.h"
+#include "drive/DriveEvent.h"
+
 namespace Taviq::Kelvor {
 
+class BusRoute;
 class Game;
 
 /// Runs play scripts against the real game on a virtual clock: one command a line, `#` starts a comment.
@@ -48,12 +53,30 @@ private:
         int collisions = 0;
         int resets = 0;
         double gameSeconds = 0.0;
+        std::vector<std::string> events;  ///< "Name success +3.0", in the order they ended
     };
-    bool DriveCommand(const std::string& manner, double seconds);
+    /// A drive event as it ended: its result and what it did to the passengers' satisfaction.
+    struct EventRecord {
+        DriveEvent event = DriveEvent::None;
+        bool success = false;
+        float satisfaction = 0.0f;  ///< satisfaction points asked for
+    };
+    /// How a drive of the autopilot ends.
+    enum class DriveUntil { RouteEnd, EventStarted, EventEnded, Text };
+    /// With `DriveUntil::Text`, the driver stops as soon as `untilText` shows; false when it never did.
+    bool DriveCommand(const std::string& manner, double seconds, DriveUntil until, bool answersEvents, const std::string& untilText = {});
+    /// `given event NAME|random`: the next drives force that drive event at its first chance, with no random ones.
+    bool GivenEvent(const std::vector<std::string>& words);
+    /// `expect-event NAME success|fail`: the last drive event that ended was that one, with that result and a
+    /// satisfaction change of the matching sign.
+    bool ExpectEvent(const std::vector<std::string>& words);
     /// `given bus-change BUSID`: the running drive goes on in that model, where the old bus stood.
     bool GivenBusChange(const std::vector<std::string>& words);
     /// `cancel-drive`: ends the drive from the pause menu and checks that nothing of it stays behind.
     bool CancelDrive();
+    /// What a drive event may leave behind that it must not: a marker, the splash, a blocked door, a snoring
+    /// passenger, a car parked in a stop, or the incident itself.
+    void DriveEventLeftovers(std::vector<std::string>& left) const;
     bool ExpectExperience(bool driver, int64_t least);
     bool Run(const std::vector<std::string>& words, const std::filesystem::path& source);
     void Frame();
@@ -74,6 +97,8 @@ private:
     bool GivenBus(const std::vector<std::string>& words);
     /// Starts the game (again), on the run's own save folder.
     bool StartGame();
+    /// Switches the game's renderer on or off; while on, every frame waits until it is drawn.
+    void SetRendering(bool on);
     bool Pad(const std::string& control, const std::string& value);
     /// Makes the route of that number owned and active, with `rated N` also driven to a best rank of N.
     bool GivenRoute(const std::vector<std::string>& words);
@@ -82,12 +107,25 @@ private:
     std::filesystem::path saves;         ///< this run's own, empty at the start, removed at the end
     bool padConnected = false;           ///< the scripted pad
     bool autopilotPadConnected = false;  ///< the autopilot's own
+    /// The driver of the running drive: one that stops when a text shows takes the wheel again where it left it.
+    std::unique_ptr<Autopilot> pilot;
+    std::weak_ptr<BusRoute> pilotRoute;
+    std::string pilotManner;
     std::unique_ptr<Game> game;
     std::unique_ptr<Stats> stats;
     bool rendering = false;
     std::string failure;
     int includeDepth = 0;
     std::vector<DriveRecord> drives;
+    std::weak_ptr<BusRoute> recordRoute;  ///< the drive of the last record
+    /// The autopilot of the drive under way: a drive split over several commands keeps its driver, who knows
+    /// which stop it is serving.
+    std::unique_ptr<Autopilot> pilot;
+    std::weak_ptr<BusRoute> pilotRoute;
+    std::string pilotManner;
+    std::optional<DriveEvent> forcedEvent;   ///< still to be forced
+    std::optional<DriveEvent> watchedEvent;  ///< the one asked for, whose start or end a drive may wait for
+    std::vector<EventRecord> endedEvents;
     std::unique_ptr<std::ofstream> trace;  ///< open while tracing
 };
 

@@ -13,11 +13,16 @@
 #include "app/states/GameStateManager.h"
 #include "career/ExperienceManager.h"
 #include "content/Game.h"
+#include "drive/DriveEventGameplay.h"
 #include "drive/DrivingNotificationGameplay.h"
+#include "drive/DrivingSatisfactionGameplay.h"
 #include "drive/RatingGameplay.h"
+#include "drive/events/BugSplash.h"
+#include "drive/events/DriveEventMarker.h"
 #include "drive/passengers/PassengerComponent.h"
 #include "drive/state/StateDriveRoute.h"
 #include "drive/state/StateRouteEnd.h"
+#include "drive/traffic/AITrafficController.h"
 #include "engine/core/Time.h"
 #include "engine/host/App.h"
 #include "engine/input/InputSystem.h"
@@ -26,7 +31,9 @@
 #include "persistence/EnumNames.h"
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
+#include "ui/bindings/DriveEventBindings.h"
 #include "vehicle/Bus.h"
+#include "vehicle/BusAudio.h"
 
 namespace Taviq::Kelvor {
 
@@ -38,7 +45,48 @@ constexpr const char* kRanks[] = {"None", "D", "C", "B", "A", "S"};
 void Send(Engine::InputSystem& input, const char* control, float value) { input.Queue(Engine::PadControlEvent{kPad, control, value, {}}); }
 }  // namespace
 
-bool Playtest::DriveCommand(const std::string& manner, double seconds) {
+bool Playtest::GivenEvent(const std::vector<std::string>& w) {
+    auto* events = game->Registry().Get<DriveEventGameplay>();
+    if (events == nullptr) {
+        return Fail("the game has no drive events");
+    }
+    if (w.size() == 3 && w[2] == "random") {
+        forcedEvent.reset();
+        watchedEvent.reset();
+        events->SupressDriveEvents = false;
+        return true;
+    }
+    for (DriveEvent candidate : kAllDriveEvents) {
+        if (w.size() == 3 && NameOf(candidate) == w[2]) {
+            forcedEvent = candidate;
+            watchedEvent = candidate;
+            events->SupressDriveEvents = true;  // the chosen one alone, so a script sees what it asked for
+            return true;
+        }
+    }
+    return Fail("given event takes random or a drive event, such as PassengerAsleep");
+}
+
+bool Playtest::ExpectEvent(const std::vector<std::string>& w) {
+    if (w.size() != 3 || (w[2] != "success" && w[2] != "fail")) {
+        return Fail("expect-event takes a drive event and success or fail");
+    }
+    if (endedEvents.empty()) {
+        return Fail("no drive event has ended");
+    }
+    const EventRecord& last = endedEvents.back();
+    const bool success = w[2] == "success";
+    const std::string seen = fmt::format("{} {} {:+.1f}", NameOf(last.event), last.success ? "success" : "fail", last.satisfaction);
+    if (NameOf(last.event) != w[1] || last.success != success) {
+        return Fail("the last drive event was " + seen);
+    }
+    if (success ? last.satisfaction <= 0.0f : last.satisfaction >= 0.0f) {
+        return Fail("the passengers' satisfaction moved the wrong way: " + seen);
+    }
+    return true;
+}
+
+bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUntil until, bool answersEvents, const std::string& untilText) {
     auto* states = game->Registry().Get<GameStateManager>();
     auto* drive = states != nullptr ? states->GetCurrentState<StateDriveRoute>() : nullptr;
     if (drive == nullptr || !drive->PlayerBus() || !drive->PlayerRoute()) {
@@ -50,14 +98,27 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
         Frame();
         autopilotPadConnected = true;
     }
-    Autopilot pilot(manner == "careful" ? Autopilot::Style::Careful : Autopilot::Style::Reckless, game->Registry());
+    if (!pilot || pilotManner != manner || pilotRoute.lock() != drive->PlayerRoute()) {
+        pilot = std::make_unique<Autopilot>(manner == "careful" ? Autopilot::Style::Careful : Autopilot::Style::Reckless, game->Registry());
+        pilotRoute = drive->PlayerRoute();
+        pilotManner = manner;
+    }
+    pilot->SetAnswersEvents(answersEvents);
+    // A drive driven over several commands is one drive of the summary.
     DriveRecord record;
+    double earlier = 0.0;  ///< s driven by the commands before on this drive
+    if (!drives.empty() && recordRoute.lock() == drive->PlayerRoute()) {
+        record = drives.back();
+        earlier = record.gameSeconds;
+        drives.pop_back();
+    }
+    recordRoute = drive->PlayerRoute();
     const auto& route = *drive->PlayerRoute();
     record.route = route.RouteData() ? std::atoi(route.RouteData()->RouteNumber.c_str()) : 0;
     record.stops = route.NumberofStopsInRoute();
     record.bus = drive->PlayerBus()->Owner().Name();
     const std::shared_ptr<BusRoute> kept = drive->PlayerRoute();
-    int collisions = 0;
+    int collisions = record.collisions;
     Engine::Trackable counter;
     if (auto* notifications = game->Registry().Get<DrivingNotificationGameplay>()) {
         notifications->OnDrivingNotification.Add(counter, [&collisions](DrivingNotificationGameplay&, const DrivingNotification& n) {
@@ -65,13 +126,63 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
             collisions += n.type == T::HitObject || n.type == T::HitNPV || n.type == T::HitPedestrian ? 1 : 0;
         });
     }
-    const double start = Engine::Time::GameTime();
+    // Every drive event that ends, with its result and what it did to the satisfaction.
+    bool watchedStarted = false;
+    bool watchedEnded = false;
+    const std::optional<DriveEvent> watched = watchedEvent;
+    auto* driveEvents = game->Registry().Get<DriveEventGameplay>();
+    auto* satisfaction = game->Registry().Get<DrivingSatisfactionGameplay>();
+    std::shared_ptr<SatisfactionChange> lastChange;
+    if (driveEvents != nullptr) {
+        driveEvents->OnEventStarted.Add(counter,
+                                        [&](DriveEvent started) { watchedStarted = watchedStarted || (watched && started == *watched); });
+        // An event that had started has just added its change of satisfaction when its end is raised.
+        driveEvents->OnEventEnded.Add(counter, [&](DriveEvent ended, bool success) {
+            const auto* changes = satisfaction != nullptr ? &satisfaction->SatisfactionChanges() : nullptr;
+            const auto change = changes != nullptr && changes->Count() > 0 ? (*changes)[changes->Count() - 1] : nullptr;
+            if (!change || change == lastChange || !change->IsEvent() || change->changeReason.driveEvent != ended) {
+                // Dropped before it started (nobody boarded to block the door, the next stop came too near): the
+                // event asked for is forced again at the next chance.
+                if (watched && ended == *watched) {
+                    forcedEvent = *watched;
+                }
+                return;
+            }
+            lastChange = change;
+            EventRecord entry{ended, success, change->requestedChange};
+            endedEvents.push_back(entry);
+            record.events.push_back(fmt::format("{} {} {:+.1f}", NameOf(ended), success ? "success" : "fail", entry.satisfaction));
+            watchedEnded = watchedEnded || (watched && ended == *watched);
+        });
+    }
+    const double start = Engine::Time::GameTime() - earlier;
     const int frames = static_cast<int>(std::lround(seconds / kFrameSeconds));
     bool pressed = false;
-    int resets = 0;
+    int resets = record.resets;
     glm::vec3 last = drive->PlayerBus()->GetTransform().Position();
+    bool seen = false;
     for (int i = 0; i < frames && !Engine::App::IsQuitting() && StateName() == "DriveRoute"; ++i) {
-        Autopilot::Controls pad = pilot.Step(kFrameSeconds);
+        if ((until == DriveUntil::EventStarted && watchedStarted) || (until == DriveUntil::EventEnded && watchedEnded)) {
+            break;
+        }
+        if (until == DriveUntil::Text && Expect(untilText)) {
+            seen = true;
+            break;
+        }
+        // The forced event comes at the first moment one of the handlers offers it.
+        if (forcedEvent && driveEvents != nullptr && driveEvents->CurrentEvent() == DriveEvent::None) {
+            bool offered = false;
+            for (const auto& handler : driveEvents->Handlers()) {
+                if (handler) {
+                    const auto listed = handler->ListValidEvents();
+                    offered = offered || std::ranges::find(listed, *forcedEvent) != listed.end();
+                }
+            }
+            if (offered && driveEvents->GenerateDriveEvent(*forcedEvent)) {
+                forcedEvent.reset();
+            }
+        }
+        Autopilot::Controls pad = pilot->Step(kFrameSeconds);
         Send(input, "rightTrigger", pad.throttle);
         Send(input, "leftTrigger", pad.brake);
         input.Queue(Engine::PadControlEvent{kPad, "leftStick", 0.0f, {pad.steer, 0.0f}});
@@ -80,7 +191,9 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
         Send(input, "leftShoulder", pad.indicatorLeft ? 1.0f : 0.0f);
         Send(input, "rightShoulder", pad.indicatorRight ? 1.0f : 0.0f);
         Send(input, "buttonSouth", pad.interact && (i % 2 == 0) ? 1.0f : 0.0f);  // pressed and let go, until answered
-        pressed = pad.doors || pad.indicatorLeft || pad.indicatorRight;
+        Send(input, "rightStickPress", pad.horn ? 1.0f : 0.0f);
+        Send(input, "dpad/right", pad.wipers ? 1.0f : 0.0f);
+        pressed = pad.doors || pad.indicatorLeft || pad.indicatorRight || pad.wipers;
         // The game puts a bus back on the road now and then; no bus covers 5 m in a frame by driving.
         if (auto* now = states->GetCurrentState<StateDriveRoute>(); now != nullptr && now->PlayerBus()) {
             const glm::vec3 at = now->PlayerBus()->GetTransform().Position();
@@ -93,10 +206,25 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
             Frame();
         }
     }
-    for (const char* control : {"rightTrigger", "leftTrigger", "buttonWest", "leftShoulder", "rightShoulder", "buttonSouth"}) {
+    for (const char* control :
+         {"rightTrigger", "leftTrigger", "buttonWest", "leftShoulder", "rightShoulder", "buttonSouth", "rightStickPress", "dpad/right"}) {
         Send(input, control, 0.0f);
     }
     input.Queue(Engine::PadControlEvent{kPad, "leftStick", 0.0f, {0.0f, 0.0f}});
+    if (driveEvents != nullptr) {
+        driveEvents->OnEventStarted.RemoveAll(counter);
+        driveEvents->OnEventEnded.RemoveAll(counter);
+    }
+    if (until != DriveUntil::RouteEnd) {
+        record.gameSeconds = Engine::Time::GameTime() - start;
+        record.collisions = collisions;
+        record.resets = resets;
+        record.served = std::min(kept->GetCurrentStopID() + (kept->Active() ? 0 : 1), record.stops);
+        drives.push_back(record);  // a drive stopped in the middle: the next command goes on with it
+        return (until == DriveUntil::EventStarted ? watchedStarted : watchedEnded) ||
+               Fail(watched ? NameOf(*watched) + " did not " + (until == DriveUntil::EventStarted ? "start" : "end") + " in time"
+                            : std::string("until event-... needs given event NAME first"));
+    }
     // The end shot runs after the last stop; the results follow it.
     for (int i = 0; i < 900 && StateName() == "DriveRoute" && !kept->Active() && kept->NumberOfRemainingStops() <= 1; ++i) {
         Frame();
@@ -111,7 +239,7 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds) {
         }
     }
     drives.push_back(record);
-    return true;
+    return until != DriveUntil::Text || seen || Expect(untilText);
 }
 
 bool Playtest::GivenBusChange(const std::vector<std::string>& w) {
@@ -141,7 +269,47 @@ bool Playtest::GivenBusChange(const std::vector<std::string>& w) {
     for (const auto& bus : Engine::World::Current().FindComponents<Bus>(true)) {
         buses += bus->CurrentRoute() ? 1 : 0;
     }
-    return buses == 1 || Fail(fmt::format("{} buses drive the route after the change", buses));
+    if (buses != 1) {
+        return Fail(fmt::format("{} buses drive the route after the change", buses));
+    }
+    // An incident of the old bus ends with it: nothing of it stays on the new one or in the street.
+    std::vector<std::string> left;
+    DriveEventLeftovers(left);
+    std::string what;
+    for (const auto& item : left) {
+        what += (what.empty() ? "" : ", ") + item;
+    }
+    return left.empty() || Fail("the bus change left " + what + " behind");
+}
+
+void Playtest::DriveEventLeftovers(std::vector<std::string>& left) const {
+    if (auto* events = game->Registry().Get<DriveEventGameplay>(); events != nullptr && events->CurrentEvent() != DriveEvent::None) {
+        left.push_back("the drive event " + NameOf(events->CurrentEvent()));
+    }
+    auto& world = Engine::World::Current();
+    if (!world.FindComponents<DriveEventHandlers::DriveEventMarker>().empty()) {
+        left.push_back("a drive event's marker");
+    }
+    if (!world.FindComponents<DriveEventHandlers::BugSplashControllerData>().empty()) {
+        left.push_back("the insect splash");
+    }
+    for (const auto& door : world.FindComponents<Bus>(true)) {
+        if (door->areAnyDoorsBlocked()) {
+            left.push_back("a blocked door on " + door->Owner().Name());
+        }
+    }
+    for (const auto& audio : world.FindComponents<BusAudio>(true)) {
+        if (audio->SleepingPassenger().IsValid()) {
+            left.push_back("a snoring passenger");
+        }
+    }
+    if (auto traffic = Pellacor::Flowmere::AITrafficController::Instance()) {
+        for (int i = 0; i < traffic->CarCount(); ++i) {
+            if (traffic->CarState(i).carStatic) {
+                left.push_back("a car parked in a stop");
+            }
+        }
+    }
 }
 
 bool Playtest::CancelDrive() {
@@ -184,6 +352,7 @@ bool Playtest::CancelDrive() {
     if (auto* drive = states->GetState<StateDriveRoute>(); drive != nullptr && (drive->PlayerBus() || drive->PlayerRoute())) {
         left.push_back("the drive's bus or route");
     }
+    DriveEventLeftovers(left);
     if (!left.empty()) {
         std::string what;
         for (const auto& item : left) {

@@ -4,6 +4,7 @@
 #include "app/common/EnumHelper.h"
 #include "app/states/GameStateManager.h"
 #include "engine/core/Log.h"
+#include "ui/UserActionManager.h"
 
 namespace Taviq::Kelvor {
 
@@ -32,6 +33,10 @@ void GameState::UserSwitchGameState(EGameStateType target, bool fadeOnly) {
     }
     if (auto* registry = Registry()) {
         registry->SwitchToStateSafe(manager->GetStateType(target), fadeOnly);
+        // The tutorial follows the menus by the switches that the player asks for.
+        if (auto* userActions = registry->Get<UserActionManager>()) {
+            userActions->ReportAction(UserAction::SwitchState, name);
+        }
     }
 }
 

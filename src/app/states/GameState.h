@@ -43,6 +43,8 @@ public:
     void Exit(ITypeStateBase* to) override;
 
     [[nodiscard]] virtual bool AllowMusicChange() const { return true; }
+    /// The drive and the route's end draw the 3D picture at the resolution the player chose; menus at the screen's.
+    [[nodiscard]] virtual bool RendersAtChosenResolution() const { return false; }
     void InitDependencies(ApplicationManager& applicationManager) override;
     void Init(ApplicationManager&) override {}
     /// Asset addresses the state wants kept loaded besides its lists.

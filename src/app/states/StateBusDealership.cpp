@@ -35,7 +35,11 @@ void StateBusDealership::InitDependencies(ApplicationManager& registry) {
 void StateBusDealership::Enter(ITypeStateBase* from) {
     fromState = from;
     InitializeUIData(from);
+    if (auto other = GetWorld().FindObject("CameraCompany")) {
+        other->SetActive(false);
+    }
     if (auto camera = GetWorld().FindObject("CameraGarage")) {
+        camera->SetActive(true);
         if (auto limit = camera->GetComponent<UILimitCameraViewRect>()) {
             limit->SetUIElement(UIContainerViewPortSize.Get());
         }

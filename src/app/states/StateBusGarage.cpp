@@ -156,6 +156,7 @@ Engine::Task<> StateBusGarage::UserSetPreviewBus(BusData data) {
     if (unlocks != nullptr) {
         unlocks->ClearNew(data.busID);
     }
+    NotifyPropertyChanged("UserSetPreviewBus");
     auto spawned = Spawn(data.busID, BusCustomization{});
     co_await spawned;
     if (actions != nullptr) {
@@ -199,7 +200,9 @@ Engine::Task<> StateBusGarage::UserSellBus() {
     }
     const int64_t refund = data->cost;
     const Engine::TextArgs args{Engine::TextFormat::Number(static_cast<double>(refund), 0, Engine::Localization::SelectedLocale()),
-                                bus.Customization.Name};
+                                bus.Customization.Name.empty() || bus.Customization.Name == EnumText(bus.ID)
+                                    ? Engine::Localization::Get(data->BusNameShort(), {}, "BusData")
+                                    : bus.Customization.Name};
     bool confirmed = popups == nullptr;
     if (popups != nullptr) {
         auto confirm = popups->CreateGenericPopup(Engine::Localization::Get("ui_sell_confirm_title", args),

@@ -4,6 +4,7 @@
 
 #include "app/ApplicationManager.h"
 #include "app/AssetResolverSystem.h"
+#include "app/CompanyLiverySource.h"
 #include "app/common/AsyncHelper.h"
 #include "app/states/GameStateManager.h"
 #include "app/states/PendingUserAction.h"
@@ -15,6 +16,7 @@
 #include "career/ExperienceManager.h"
 #include "career/MissionManager.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/text/Localization.h"
 #include "engine/ui/TextField.h"
@@ -25,6 +27,7 @@
 #include "settings/SettingsManager.h"
 #include "ui/UserActionManager.h"
 #include "ui/widgets/ScreenWidgets.h"
+#include "vehicle/BusCustomizationHookup.h"
 #include "vehicle/BusSpawnUtils.h"
 
 namespace Taviq::Kelvor {
@@ -34,6 +37,19 @@ using Application::UI::DataContext;
 
 /// The longest company name the field takes, in characters: enough for any real name, short enough for a card.
 constexpr size_t kNameCharacterLimit = 32;
+
+/// The company's name and logo on every bus on show: the wizard shows the name as it is being typed.
+void ShowLiveryOnShownBuses(const std::optional<CompanyLivery>& livery) {
+    for (const auto& hookup : Engine::World::Current().FindComponents<BusCustomizationHookup>(true)) {
+        hookup->ShowLivery(livery);
+    }
+}
+
+Engine::Task<> SpawnWithLivery(BusID model, glm::vec3 at, glm::vec3 forward, BusCustomization look, std::optional<CompanyLivery> livery) {
+    auto spawning = BusSpawnUtils::SpawnPreviewBus(model, at, forward, false, look);
+    co_await spawning;
+    ShowLiveryOnShownBuses(livery);
+}
 
 void SetObjectActive(Engine::World& world, std::string_view name, bool active) {
     if (auto object = world.FindObject(name)) {
@@ -131,8 +147,29 @@ void StateCompanyCreation::UpdateBusOnDisplay() {
     BusCustomization look;
     look.OverrideColor = true;
     customizationManager->ApplyCompanyColors(look);
+    const Engine::Transform& at = spawn->GetTransform();
     (void)AsyncHelper::LogExceptionIfFaulted(
-        BusSpawnUtils::SpawnPreviewBus(busManager->ActiveBus().ID, spawn->GetTransform(), false, look));
+        SpawnWithLivery(busManager->ActiveBus().ID, at.Position(), at.Forward(), look, TypedLivery(look)));
+}
+
+std::optional<CompanyLivery> StateCompanyCreation::TypedLivery(const BusCustomization& look) const {
+    const CompanyLiverySource source(customizationManager, assetResolverSystem);
+    auto colour = [](const SerializableColor& c) { return glm::vec4(c.R, c.G, c.B, c.A); };
+    std::optional<CompanyLivery> livery = source.Livery(colour(look.PrimaryColor), colour(look.SecondaryColor));
+    if (livery && companyCreation && companyCreation->CompanyNameField) {
+        livery->name = companyCreation->CompanyNameField->GetText();
+    }
+    return livery;
+}
+
+void StateCompanyCreation::ShowLiveryOnDisplay() {
+    if (customizationManager == nullptr) {
+        return;
+    }
+    BusCustomization look;
+    look.OverrideColor = true;
+    customizationManager->ApplyCompanyColors(look);
+    ShowLiveryOnShownBuses(TypedLivery(look));
 }
 
 bool StateCompanyCreation::TryBegin(UserAction action, const std::string& param) {
@@ -151,6 +188,7 @@ void StateCompanyCreation::UserNextStep() {
     }
     if (companyCreation && !companyCreation->IsOnLastPage()) {
         companyCreation->NextPage();
+        ShowLiveryOnDisplay();  // the name as typed on the first page
         End(UserAction::CreationNextStep, true);
         return;
     }
@@ -190,6 +228,7 @@ void StateCompanyCreation::UserSetLogo(int32_t id) {
         auto look = customizationManager->Customization();
         look.Logo = id;
         customizationManager->SetCustomization(std::move(look));
+        ShowLiveryOnDisplay();
     }
     End(UserAction::SetCompanyLogo, true);
 }

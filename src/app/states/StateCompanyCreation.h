@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "app/states/GameState.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Task.h"
 #include "input/UserAction.h"
+#include "vehicle/BusCustomization.h"
+#include "vehicle/CompanyLivery.h"
 
 namespace Taviq::Kelvor {
 
@@ -47,7 +50,7 @@ public:
     Engine::Task<> UserCreateAndLoadCompany();
     Engine::Task<> CancelCreateCompany();
 
-    /// Shows the active bus in the company's colours at the company spawn point.
+    /// Shows the active bus in the company's colours at the company spawn point, with the name as typed on it.
     void UpdateBusOnDisplay();
 
 private:
@@ -64,6 +67,10 @@ private:
     void InitializeUIData(ITypeStateBase* from);
     [[nodiscard]] bool TryBegin(UserAction action, const std::string& param);
     void End(UserAction action, bool success);
+    /// The company's livery with the name field's text for its name.
+    [[nodiscard]] std::optional<CompanyLivery> TypedLivery(const BusCustomization& look) const;
+    /// The bus on show takes the livery as it stands, without being made again.
+    void ShowLiveryOnDisplay();
 
     ProfileSlotManager* profileManager = nullptr;  // services outlive the states
     AssetResolverSystem* assetResolverSystem = nullptr;

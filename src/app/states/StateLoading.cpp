@@ -10,6 +10,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeName.h"
 #include "services/AnalyticsSystem.h"
+#include "settings/GraphicsOptions.h"
+#include "settings/SettingsManager.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -95,7 +97,7 @@ Engine::Routine StateLoading::Loading(ITypeStateBase* from) {
         auto show = loadingScreen->Show(fade);
         co_await show;
     }
-    // The city's cell streaming is suspended here, and the screen resolution set for the target, once they exist.
+    // The city's cell streaming is suspended here once it exists.
     LoadingAwareCamera::SetCameraLoadingState(false);
     optimizer->BeginLoading(target);
     co_await frame;
@@ -110,6 +112,9 @@ Engine::Routine StateLoading::Loading(ITypeStateBase* from) {
         } catch (const std::exception&) {
             next = nullptr;  // the preparation below reports it
         }
+    }
+    if (auto* resolution = SettingsManager::GetGloablSettingsOption<ScreenResolutionSettingsOption>()) {
+        resolution->ApplyResolutionForTargetState(next != nullptr && next->RendersAtChosenResolution());
     }
     if (left != nullptr && next != nullptr && loadingManager) {
         auto unload = loadingManager->UnloadState(left, next);

@@ -33,6 +33,14 @@ void StateQuests::SetSelectedErrand(Errand errand) {
     NotifyPropertyChanged("SelectedErrand");
 }
 
+void StateQuests::SetSelectedErrandId(std::string id) {
+    if (id == selectedErrandId) {
+        return;
+    }
+    selectedErrandId = std::move(id);
+    NotifyPropertyChanged("SelectedErrand");
+}
+
 void StateQuests::Enter(ITypeStateBase* from) {
     GameState::Enter(from);
     if (missionManager != nullptr) {

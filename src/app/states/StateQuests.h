@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "app/states/GameState.h"
 #include "engine/scene/Routine.h"
 
@@ -29,6 +31,9 @@ public:
     [[nodiscard]] const Errand& SelectedErrand() const { return selectedErrand; }
     /// Notifies "SelectedErrand" when the entry differs.
     void SetSelectedErrand(Errand errand);
+    /// The screen's selection: "story", or "daily" and the quest's place. Notifies "SelectedErrand".
+    [[nodiscard]] const std::string& SelectedErrandId() const { return selectedErrandId; }
+    void SetSelectedErrandId(std::string id);
 
     void InitDependencies(ApplicationManager& applicationManager) override;
     void Enter(ITypeStateBase* from) override;
@@ -48,6 +53,7 @@ private:
     RouteManager* routeManager = nullptr;
     UserActionManager* userActions = nullptr;
     Errand selectedErrand;
+    std::string selectedErrandId;
     Engine::RoutineHandle slowUpdate;
 };
 

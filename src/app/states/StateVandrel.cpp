@@ -17,6 +17,16 @@ using Application::UI::DataContext;
 
 }  // namespace
 
+void StateVandrelStart::Enter(ITypeStateBase* from) {
+    DataContext::AssignReference<StateVandrelStart>(Owner(), *this);
+    GameState::Enter(from);
+}
+
+void StateVandrelEnd::Enter(ITypeStateBase* from) {
+    DataContext::AssignReference<StateVandrelEnd>(Owner(), *this);
+    GameState::Enter(from);
+}
+
 void StateVandrelStart::GoToBusSelectState() { UserSwitchGameState(EGameStateType::VandrelSelectBus, true); }
 
 void StateVandrelEnd::GoToStartScreen() {

@@ -22,6 +22,7 @@ class UserActionManager;
 /// The stand's start screen; play leads to the bus pick.
 class StateVandrelStart : public GameState {
 public:
+    void Enter(ITypeStateBase* from) override;
     void GoToBusSelectState();
 };
 
@@ -61,6 +62,7 @@ private:
 /// The stand's end screen; its button leads back to the start.
 class StateVandrelEnd : public GameState {
 public:
+    void Enter(ITypeStateBase* from) override;
     void GoToStartScreen();
 };
 

@@ -9,6 +9,7 @@
 #include "app/states/StateMainMenuSubmenu.h"
 #include "app/states/StateQuests.h"
 #include "app/states/StateRouteSelection.h"
+#include "app/states/StateSettings.h"
 #include "app/states/StateStatistics.h"
 #include "app/states/StateVandrel.h"
 
@@ -21,10 +22,7 @@ namespace Taviq::Kelvor {
 class StateStartUp : public GameState {};
 class StateSignIn : public GameState {};
 class StateDebugDrive : public GameState {};
-class StateSettings : public GameState {};
 class StateDriveBenchmark : public GameState {};
-class StatePrivacySettings : public GameState {};
-class StateImprintAndCredits : public GameState {};
 class StateSupport : public GameState {};
 class StateOptIn : public GameState {};
 

@@ -23,10 +23,13 @@ namespace Taviq::Kelvor::Content {
 namespace {
 
 constexpr const char* kStopFile = "city/stops.json";
+constexpr float kSeaBed = -3.5f;  ///< m, the top of the harbour's and the sea's bed, under the water at -1.4
 
 /// The stopping area and the pavement, in the stop's frame (x right, z along the lane).
 struct StopLook {
-    glm::vec3 triggerSize{4.0f, 4.0f, 24.0f};  ///< m; long enough for an articulated bus
+    /// m; long enough for an articulated bus, and narrow enough to keep clear of the stop across the road
+    glm::vec3 triggerSize{3.0f, 4.0f, 24.0f};
+    float triggerToKerb = 0.5f;  ///< m the stopping area's middle lies from the lane's towards the kerb
     float pavementDepth = 1.6f;                ///< m, across the pavement where passengers wait
     float pavementLength = 6.0f;               ///< m, along the kerb
     float pavementSetBack = 1.2f;              ///< m beyond the kerb line
@@ -57,6 +60,7 @@ void BuildStop(Engine::Scene& scene, const BusStopData& data, const ERINetwork& 
     });
     Engine::Object& area = object.AddChild("Trigger");
     area.SetLayer(Engine::Physics::kIgnoreRaysLayer);
+    area.GetTransform().SetLocalPosition({side * look.triggerToKerb, 0.0f, 0.0f});
     auto& box = area.AddComponent<Engine::BoxCollider>();
     box.SetSize(look.triggerSize);
     box.SetTrigger(true);
@@ -78,11 +82,12 @@ void RegisterBusStopScene() {
             Engine::Log::Error("The drive has no stops: {}", error.what());
             return;
         }
-        // The city's streets carry no colliders of their own yet: one slab at road height under the whole town holds
-        // the buses up.
-        Engine::Object& ground = scene.CreateObject("DriveGround");
-        ground.GetTransform().SetPosition({750.0f, -1.0f, 1000.0f});
-        ground.AddComponent<Engine::BoxCollider>().SetSize({4000.0f, 2.0f, 4000.0f});
+        // The city's own surfaces hold the buses up: its streets and its land (the city scene makes their colliders).
+        // Only the harbour and the sea have none; their bed, under the water, stops a bus that leaves a quay until
+        // the off-road reset brings it back.
+        Engine::Object& seaBed = scene.CreateObject("SeaBed");
+        seaBed.GetTransform().SetPosition({750.0f, kSeaBed - 1.0f, 1000.0f});
+        seaBed.AddComponent<Engine::BoxCollider>().SetSize({4000.0f, 2.0f, 4000.0f});
         const StopLook look;
         for (const BusStopData& stop : catalogue.GetAllBusStops()) {
             BuildStop(scene, stop, *network, look);

@@ -176,6 +176,7 @@ void RegisterCityScenes() {
         eye.GetTransform().SetPosition({433.0f, 1.7f, 335.0f});
         auto& camera = eye.AddComponent<Engine::Camera>();
         camera.isMain = true;
+        camera.standIn = true;  // the drive's own camera sets it aside, or the town would be drawn twice
         camera.fieldOfView = 55.0f;
         camera.farClip = 3000.0f;
     });

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
@@ -66,6 +67,27 @@ Engine::Object& Camera(Engine::Scene& scene, const char* name, glm::vec3 at, glm
     return eye;
 }
 
+/// A bus of the depot's own, parked: the model alone, with nothing that drives it.
+void ParkedBus(Engine::Scene& scene, const char* model, glm::vec3 at, glm::vec3 forward) {
+    const auto file = Engine::Assets::DataFolder() / "buses" / (std::string(model) + ".gltf");
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        return;
+    }
+    if (auto loaded = Engine::Model::Load(file.string())) {
+        Engine::Object& bus = loaded->Instantiate(scene, fmt::format("Parked{}", model));
+        bus.GetTransform().SetPosition(at);
+        bus.GetTransform().SetRotation(Engine::Maths::LookRotation(glm::normalize(forward)));
+        // The flanks' company lettering waits for a company's paint, which a parked bus never gets.
+        if (auto left = bus.FindDescendant("LiveryLeft")) {
+            left->SetActive(false);
+        }
+        if (auto right = bus.FindDescendant("LiveryRight")) {
+            right->SetActive(false);
+        }
+    }
+}
+
 void ShowroomLight(Engine::Scene& scene, glm::vec3 at, glm::vec3 target, float intensity) {
     auto& light = Point(scene, "ShowroomLight", at, target - at).AddComponent<Engine::Light>();
     light.colour = {1.0f, 0.94f, 0.84f};
@@ -101,8 +123,12 @@ void RegisterDepotScene() {
         Camera(scene, "CameraCompany", company + frame.out * 24.0f + frame.along * 13.0f + glm::vec3(0.0f, 4.0f, 0.0f), centre, false);
         // The garage's: a three-quarter view from the front, far enough that an articulated bus fits the square
         // beside the garage's panel.
-        Camera(scene, "CameraGarage", garage + frame.out * 21.0f + frame.along * 11.0f + glm::vec3(0.0f, 4.0f, 0.0f),
-               garage + frame.along * 1.5f + glm::vec3(0.0f, 1.4f, 0.0f), true);
+        Camera(scene, "CameraGarage", garage + frame.out * 21.0f + frame.along * 20.0f + glm::vec3(0.0f, 4.5f, 0.0f),
+               garage - frame.along * 0.5f + glm::vec3(0.0f, 1.4f, 0.0f), true);
+        // Two of the depot's buses stand ready before the open doors, nose out; another waits in the bays.
+        ParkedBus(scene, "Lumera12", front + frame.out * 6.8f - frame.along * 24.0f, frame.out);
+        ParkedBus(scene, "Nordvik12", front + frame.out * 6.8f + frame.along * 12.0f, frame.out);
+        ParkedBus(scene, "Corvane10", front + frame.out * 19.5f + frame.along * 22.3f, -frame.out);
         // Showroom light: a warm key from the front, a fill from the other side.
         ShowroomLight(scene, company + frame.out * 8.0f - frame.along * 5.0f + glm::vec3(0.0f, 7.0f, 0.0f), centre, 2.2f);
         ShowroomLight(scene, company + frame.out * 6.0f + frame.along * 8.0f + glm::vec3(0.0f, 6.0f, 0.0f), centre, 1.4f);

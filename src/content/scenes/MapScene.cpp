@@ -1,25 +1,32 @@
 #include "content/scenes/MapScene.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
 #include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
 
 #include "content/Theme.h"
 #include "content/Ui.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+#include "engine/text/Json.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "routes/map/MapLayers.h"
+#include "routes/map/MapZoomScale.h"
 #include "routes/map/RoadNetworkMeshLoader.h"
 #include "routes/map/RoadNetworkUICameraController.h"
 #include "routes/map/RoutePathCreator.h"
 #include "ui/bindings/MapMarkerBindings.h"
+#include "ui/widgets/ScreenWidgets.h"
 
 namespace Taviq::Kelvor::Content {
 
@@ -30,23 +37,27 @@ constexpr glm::vec3 kMapCentre{750.0f, 0.0f, 1000.0f};
 constexpr float kCameraHeight = 100.0f;  ///< m, above the lines at 40 and nearer than any haze begins
 constexpr float kIconSize = 48.0f;       ///< m on the map at scale 1
 
-/// How each of the marker's seven icons looks: disc colour, glyph, glyph colour, and an amber ring for missions.
+/// How each of the marker's seven icons looks: disc colour, glyph, glyph colour, an amber ring for missions, and
+/// its size: the locked stops stay small and quiet, so that they neither cover the names nor outshout the open ones.
 struct IconLook {
     glm::vec4 disc;
     const char* glyph;
     glm::vec4 glyphColour;
     bool missionRing;
+    float size = 1.0f;  ///< of `kIconSize`
 };
-constexpr glm::vec4 kLockedGrey = Theme::Hex(0x7D8797);
+constexpr glm::vec4 kLockedGrey = Theme::Hex(0x8A93A1);
 constexpr std::array<IconLook, 7> kIconLooks{{
-    {kLockedGrey, "lock", Theme::kText, false},                     // locked
-    {kLockedGrey, "lock", Theme::kText, true},                      // locked, with a mission
+    {kLockedGrey, "lock", Theme::kText, false, 0.62f},              // locked
+    {kLockedGrey, "lock", Theme::kText, true, 0.7f},                // locked, with a mission
     {Theme::kSelection, "directions_bus", Theme::kText, false},     // normal
     {Theme::kText, "add_shopping_cart", Theme::kSelection, false},  // unlocked by buying the selected route
     {Theme::kText, "add_shopping_cart", Theme::kSelection, true},   // the same, with a mission
     {Theme::kAction, "star", Theme::kOnAction, false},              // a mission on the route in focus
     {Theme::kSelection, "star", Theme::kAction, true},              // a mission on another route
 }};
+/// The districts' names: muted capitals on the plan, under the stops.
+constexpr LabelStyle kDistrictName{30.0f, Engine::FontWeight::Bold, Theme::Hex(0x5E5443, 0.72f), Engine::Alignment::Centre};
 
 struct MapTemplates {
     std::array<std::shared_ptr<const Engine::Template>, 7> icons;
@@ -60,13 +71,12 @@ std::shared_ptr<const Engine::Template> MakeIcon(const IconLook& look) {
         root.AddComponent<Engine::RectTransform>().Stretch();
         BoxStyle ring{Shape::Pill, look.missionRing ? Theme::kAction : Theme::kText, {}, 0.0f};
         BoxStyle disc{Shape::Pill, look.disc, {}, 0.0f};
-        Ui::Panel(
-            ring,
-            {Ui::Panel(disc,
-                       {Ui::Icon(look.glyph, kIconSize * 0.55f, look.glyphColour).At({0.5f, 0.5f}, {kIconSize * 0.55f, kIconSize * 0.55f})})
-                 .At({0.5f, 0.5f}, {kIconSize - 8.0f, kIconSize - 8.0f})})
+        const float size = kIconSize * look.size, border = std::max(4.0f, 8.0f * look.size);
+        Ui::Panel(ring,
+                  {Ui::Panel(disc, {Ui::Icon(look.glyph, size * 0.55f, look.glyphColour).At({0.5f, 0.5f}, {size * 0.55f, size * 0.55f})})
+                       .At({0.5f, 0.5f}, {size - border, size - border})})
             .Name("Disc")
-            .At({0.5f, 0.5f}, {kIconSize, kIconSize})
+            .At({0.5f, 0.5f}, {size, size})
             .Build(root);
     });
 }
@@ -98,12 +108,49 @@ const MapTemplates& Templates() {
                 Ui::Row(BoxStyle{Shape::Pill, Theme::kPanel, {14, 4, 14, 4}, 0.0f}, {Ui::Label(name).With<BindText_BusStopGroup_Name>()})
                     .Name("Name")
                     .At({1.0f, 0.5f}, {320.0f, 40.0f}, {8.0f, 0.0f})
+                    .Do([](Engine::Object& o) {
+                        // As long as the name: a short one gets a short pill.
+                        o.AddComponent<Engine::SizeFitter>().horizontal = Engine::SizeFitter::Fit::Preferred;
+                        // A marker showing its name draws over the markers round it.
+                        o.AddComponent<RaiseCanvasWhileShown>();
+                    })
                     .Build(root);
             label.GetComponent<Engine::RectTransform>()->SetPivot({0.0f, 0.5f});
             root.AddComponent<BindActive_BusStopGroup_Name>().target = Engine::Ref<Engine::Object>(label);
         });
     }
     return *templates;
+}
+
+/// The districts' names where the bake says, each a small canvas of its own that keeps its size on screen.
+void AddDistrictNames(Engine::Scene& scene, const glm::quat& lookDown) {
+    constexpr std::string_view kFile = "city/map_labels.json";
+    nlohmann::json labels;
+    try {
+        labels = nlohmann::json::parse(Engine::Json::ReadFileText(Engine::Assets::DataFolder() / kFile, kFile)).at("labels");
+    } catch (const std::exception& error) {
+        Engine::Log::Error("The map shows no district names: {}", error.what());
+        return;
+    }
+    Engine::Object& names = scene.CreateObject("DistrictNames");
+    names.SetLayer(MapLayers::kMapUI);
+    for (const auto& entry : labels) {
+        if (!entry.is_object() || !entry.contains("key") || !entry["key"].is_string() || !entry.contains("x") || !entry["x"].is_number() ||
+            !entry.contains("z") || !entry["z"].is_number()) {
+            Engine::Log::Error("{}: a label without a key, x and z", kFile);
+            continue;
+        }
+        Engine::Object& label = names.AddChild(entry["key"].get<std::string>());
+        label.AddComponent<Engine::RectTransform>().SetSize({560.0f, 60.0f});
+        auto& canvas = label.AddComponent<Engine::Canvas>();
+        canvas.mode = Engine::Canvas::Mode::World;
+        canvas.sortingOrder = -1;  // under the stops
+        label.AddComponent<MapZoomScale>();
+        Ui::Label(kDistrictName).Key(entry["key"].get<std::string>()).Fill().Build(label);
+        const glm::vec3 at(entry["x"].get<float>() - kMapCentre.x, MapLayers::kLineHeight - 2.0f, entry["z"].get<float>() - kMapCentre.z);
+        label.GetTransform().SetPose(at, lookDown);
+        label.SetLayerRecursively(MapLayers::kMapUI);
+    }
 }
 
 void BuildMap(Engine::Scene& scene) {
@@ -127,6 +174,7 @@ void BuildMap(Engine::Scene& scene) {
     camera.clear = Engine::Camera::Clear::Colour;
     camera.background = Theme::Hex(0xC5D1AE);  // the hills beyond the plan
     camera.drawShadows = false;
+    camera.fullResolution = true;  // thin streets and small names blur when a smaller picture is scaled up
     auto& controller = eye.AddComponent<RoadNetworkUICameraController>();
     controller.worldBoundXMin = -kMapCentre.x;
     controller.worldBoundXMax = kMapCentre.x;
@@ -136,6 +184,8 @@ void BuildMap(Engine::Scene& scene) {
     Engine::Object& plan = scene.CreateObject("RoadNetworkMesh");
     plan.SetLayer(MapLayers::kMapUI);
     plan.AddComponent<RoadNetworkMeshLoader>();
+
+    AddDistrictNames(scene, lookDown);
 
     Engine::Object& icons = scene.CreateObject("RoadNetworkIcons");
     icons.SetLayer(MapLayers::kMapUI);

@@ -9,22 +9,28 @@
 #include <nlohmann/json.hpp>
 
 #include "content/vehicles/TrafficCars.h"
+#include "drive/SpeedCameraGameplay.h"
+#include "drive/traffic/AITrafficCarLights.h"
 #include "drive/traffic/AITrafficController.h"
 #include "drive/traffic/DynamicTrafficScaling.h"
 #include "drive/traffic/ERIAITrafficLight.h"
 #include "drive/traffic/ERITrafficMapper.h"
+#include "drive/traffic/TrafficCameraView.h"
+#include "drive/traffic/TrafficLightGlow.h"
 #include "drive/traffic/TrafficNetworkBuilder.h"
 #include "drive/traffic/YieldIntersectionManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Model.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/text/Json.h"
 #include "roadnet/ERINetwork.h"
+#include "roadnet/PathfindingHelper.h"
 
 namespace Taviq::Kelvor::Content {
 
@@ -98,14 +104,23 @@ int SlotFacing(const ERIConnectorData& connector, const glm::vec3& facing) {
     return best;
 }
 
+/// The middle of a pole's three lamps, from its foot (the lamps model's origin): where they grow about when seen from
+/// afar.
+constexpr glm::vec3 kLampsCentre{0.0f, 2.7f, 0.3f};
+
 /// Hangs a pole's lamps, unlit until its group shows them.
 std::shared_ptr<Flowmere::AITrafficLight> PoleLamps(Engine::Scene& scene, const Engine::Model& lamps, const LightPole& pole) {
-    Engine::Object& head = lamps.Instantiate(scene, "TrafficLightLamps");
-    head.GetTransform().SetPose(pole.at, glm::quatLookAtLH(glm::normalize(pole.facing), glm::vec3(0.0f, 1.0f, 0.0f)));
+    Engine::Object& foot = scene.CreateObject("TrafficLight");
+    foot.GetTransform().SetPose(pole.at, glm::quatLookAtLH(glm::normalize(pole.facing), glm::vec3(0.0f, 1.0f, 0.0f)));
+    Engine::Object& centre = foot.AddChild("LampsCentre");
+    centre.GetTransform().SetLocalPosition(kLampsCentre);
+    centre.AddComponent<Flowmere::TrafficLightGlow>();
+    Engine::Object& head = lamps.Instantiate(centre, "TrafficLightLamps");
+    head.GetTransform().SetLocalPosition(-kLampsCentre);
     auto light = std::make_shared<Flowmere::AITrafficLight>();
-    light->redLamp = head.FindChild("Red");
-    light->yellowLamp = head.FindChild("Yellow");
-    light->greenLamp = head.FindChild("Green");
+    light->redLamp = head.FindDescendant("Red");
+    light->yellowLamp = head.FindDescendant("Yellow");
+    light->greenLamp = head.FindDescendant("Green");
     return light;
 }
 
@@ -147,6 +162,87 @@ void BuildLights(Engine::Scene& scene, const ERINetwork& network, const TrafficN
     }
 }
 
+/// Where speed cameras stand: on the long roads with a limit of 50 km/h or more, the longest first, at least
+/// `kCameraSpacing` apart, each watching the middle of its road.
+constexpr int kMostSpeedCameras = 8;
+constexpr float kCameraSpacing = 250.0f;     ///< m
+constexpr float kCameraRoadLength = 140.0f;  ///< m, the shortest road that gets one
+constexpr float kWatchedShare = 0.25f;       ///< of the road's parameter on either side of the camera
+
+/// The point halfway along a polyline and the heading there.
+std::pair<glm::vec3, glm::vec3> Halfway(const std::vector<glm::vec3>& points, float length) {
+    float walked = 0.0f;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const float step = glm::distance(points[i], points[i + 1]);
+        if (walked + step >= length * 0.5f && step > 1e-4f) {
+            const float f = (length * 0.5f - walked) / step;
+            return {glm::mix(points[i], points[i + 1], f), glm::normalize(points[i + 1] - points[i])};
+        }
+        walked += step;
+    }
+    return {points.front(), glm::vec3(0.0f, 0.0f, 1.0f)};
+}
+
+void PlaceSpeedCameras(Engine::Scene& scene, const ERINetwork& network) {
+    const auto model = Engine::Model::Load((Engine::Assets::DataFolder() / "city" / "speed_camera.gltf").string());
+    std::vector<int32_t> roads;
+    for (int32_t id = 0; id < static_cast<int32_t>(network.roads.size()); ++id) {
+        const ERIRoadData& road = network.GetRoad(id);
+        if (road.centerSpline && road.speedLimitKPH >= 50 && road.CenterSplineLength() >= kCameraRoadLength) {
+            roads.push_back(id);
+        }
+    }
+    // Longest first, and the road's number breaks a tie: the same town gets the same cameras on every run.
+    std::ranges::sort(roads, [&](int32_t a, int32_t b) {
+        const float la = network.GetRoad(a).CenterSplineLength();
+        const float lb = network.GetRoad(b).CenterSplineLength();
+        return la != lb ? la > lb : a < b;
+    });
+    std::vector<glm::vec3> placed;
+    for (int32_t id : roads) {
+        if (static_cast<int>(placed.size()) >= kMostSpeedCameras) {
+            break;
+        }
+        const ERIRoadData& road = network.GetRoad(id);
+        const auto [middle, heading] = Halfway(road.centerSpline->Points(), road.CenterSplineLength());
+        if (std::ranges::any_of(placed, [&](const glm::vec3& other) { return glm::distance(other, middle) < kCameraSpacing; })) {
+            continue;
+        }
+        placed.push_back(middle);
+        // On the kerb to the right of traffic along the road, facing it.
+        const glm::vec3 right = -glm::normalize(glm::cross(heading, glm::vec3(0.0f, 1.0f, 0.0f)));
+        Engine::Object& object = scene.CreateObject(fmt::format("SpeedCamera{}", id), false);
+        object.GetTransform().SetPose(middle + right * (road.width * 0.5f + 1.0f),
+                                      glm::quatLookAtLH(-heading, glm::vec3(0.0f, 1.0f, 0.0f)));
+        if (model) {
+            model->Instantiate(object, "Look");
+        }
+        Engine::Object& flash = object.AddChild("Flash");
+        flash.GetTransform().SetLocalPosition({0.0f, 2.95f, 0.45f});
+        auto& particles = flash.AddComponent<Engine::ParticleSystem>([](Engine::ParticleSystem& p) {
+            p.emitting = false;
+            p.lifetime = 0.18f;
+            p.speed = 0.0f;
+            p.spread = 0.0f;
+            p.startSize = 1.6f;
+            p.endSize = 2.4f;
+            p.startColour = {1.0f, 1.0f, 0.96f, 1.0f};
+            p.endColour = {1.0f, 1.0f, 1.0f, 0.0f};
+        });
+        // The watched stretch: the middle of the road, found as the speed check finds the bus, by the nearest road.
+        const float t = PathfindingHelper::GetClosestRoadIndex(network, middle).roadT;
+        object.AddChild("Segment").GetTransform().SetPosition(middle);
+        auto& segment = object.FindChild("Segment")->AddComponent<SpeedCameraSegment>([&](SpeedCameraSegment& watched) {
+            watched.SetRoadId(id);
+            watched.startT = std::max(0.0f, t - kWatchedShare);
+            watched.endT = std::min(1.0f, t + kWatchedShare);
+        });
+        (void)segment;
+        object.AddComponent<SpeedCamera>([&](SpeedCamera& camera) { camera.flashEffect = particles; });
+        object.SetActive(true);
+    }
+}
+
 void BuildTraffic(Engine::Scene& scene) {
     TrafficNetwork traffic;
     TrafficData data;
@@ -170,25 +266,16 @@ void BuildTraffic(Engine::Scene& scene) {
     root.AddComponent<Flowmere::AITrafficController>([&](Flowmere::AITrafficController& controller) {
         controller.settings = TrafficTuning();
         controller.trafficTemplates = TrafficCarTemplates();
-        // In sight is what the player's camera sees: cars appear and leave only out of it, or far away. The camera's
-        // view is taken once a frame, since finding the main camera walks the scenes.
-        struct View {
-            int64_t frame = -1;
-            std::optional<Engine::Frustum> frustum;
-        };
-        controller.isVisible = [view = std::make_shared<View>()](const glm::vec3& point, float radius) {
-            if (view->frame != Engine::Time::Frame()) {
-                view->frame = Engine::Time::Frame();
-                auto camera = Engine::Camera::Main();
-                view->frustum = camera ? std::optional<Engine::Frustum>(camera->ViewFrustum()) : std::nullopt;
-            }
-            if (!view->frustum) {
+        // In sight is what the player's camera sees: cars appear and leave only out of it, or far away.
+        controller.isVisible = [](const glm::vec3& point, float radius) {
+            const auto& camera = Flowmere::MainCameraThisFrame();
+            if (!camera) {
                 return true;
             }
             Engine::Bounds bounds;
             bounds.min = point - glm::vec3(radius);
             bounds.max = point + glm::vec3(radius);
-            return view->frustum->Intersects(bounds);
+            return camera->frustum.Intersects(bounds);
         };
         for (const auto& route : traffic.routes) {
             controller.RegisterRoute(route);
@@ -196,13 +283,13 @@ void BuildTraffic(Engine::Scene& scene) {
     });
     root.AddComponent<DynamicTrafficScaling>();
     root.SetActive(true);
+    PlaceSpeedCameras(scene, *network);
 }
 
 }  // namespace
 
 void RegisterTrafficScene() {
-    // What a car blocking the stop shows: its hazard lights, for as long as it stands there.
-    Engine::Assets::RegisterTemplate("CarBlockingEffect", [](Engine::Object& root) { root.SetName("CarBlockingEffect"); });
+    // What a car blocking the stop shows is registered with the other drive-event markers.
     Engine::Assets::RegisterScene("MainTraffic", BuildTraffic);
 }
 

@@ -115,10 +115,10 @@ Ui::Node DealershipScreen() {
 
 Ui::Node StandCard() {
     return Ui::Row(Theme::ListEntry, Ui::Picture({176, 100}, Theme::kText, Shape::None).With<BindImage_BusData_IconSmall>(),
-                   Ui::Column(
-                       Theme::Tight, Ui::Label(Theme::Heading).With<BindText_BusData_BusNameFull>(),
-                       Ui::Row(Theme::Tight, Ui::Label(Theme::Caption).With<BindText_BusData_BusType>(),
-                               Ui::Label(Theme::Caption).Key("ui_dot"), Ui::Label(Theme::Caption).With<BindText_BusData_BusEngineType>()))
+                   Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).With<BindText_BusData_BusNameShort>(),
+                              Ui::Row(BoxStyle{Shape::None, {}, {}, 1.5f * Theme::kGrid},
+                                      Ui::Label(Theme::Caption).With<BindText_BusData_BusType>(), Ui::Label(Theme::Caption).Key("ui_dot"),
+                                      Ui::Label(Theme::Caption).With<BindText_BusData_BusEngineType>()))
                        .Grow(),
                    Ui::Icon("play_circle", 56, Theme::kAction))
         .Name("StandBus")

@@ -6,6 +6,7 @@
 #include "content/screens/BusScreenParts.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/core/Global.h"
+#include "engine/ui/Graphic.h"
 #include "ui/bindings/BusGarageBindings.h"
 #include "ui/bindings/CompanyCreationBindings.h"
 #include "ui/bindings/FleetBindings.h"
@@ -17,7 +18,7 @@ namespace {
 using Color = CustomisationColor;
 
 struct Look {
-    std::shared_ptr<const Engine::Template> tile, panel, swatch;
+    std::shared_ptr<const Engine::Template> tile, panel, swatch, thumb;
 };
 Engine::Global<Look> look;
 
@@ -63,7 +64,9 @@ Ui::Node SelectionPanel() {
         Theme::Panel,
         Ui::Row(Theme::Stack,
                 Ui::Column(
-                    Theme::Tight, Ui::Label(Theme::Title).With<BindText_FleetBus_Name>(),
+                    Theme::Tight, Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(Ui::Label(Theme::Title).With<BindText_FleetBus_Name>()),
+                    Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(Ui::Label(Theme::Title).With<BindText_BusData_BusNameShort>(),
+                                                                 [](auto& b) { b.invert = true; }),
                     Ui::Row(BoxStyle{Shape::None, {}, {}, 1.5f * Theme::kGrid},
                             Ui::Label(Theme::Caption).With<BindText_BusData_BusManufactureName>(), Ui::Label(Theme::Caption).Key("ui_dot"),
                             Ui::Label(Theme::Caption).With<BindText_BusData_BusType>(), Ui::Label(Theme::Caption).Key("ui_dot"),
@@ -71,15 +74,32 @@ Ui::Node SelectionPanel() {
                     .Grow(),
                 Ui::ShownBy<BindActive_FleetBus_Active>(Ui::Badge("", Theme::kSelection).Key("ui_garage_active_bus"))),
         Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted),
-        Ui::Row(Theme::Stack, PaintButton(Color::Primary, "PaintPrimary", "ui_garage_primary"),
-                PaintButton(Color::Secondary, "PaintSecondary", "ui_garage_secondary"), Ui::Spacer())
-            .RowNavigation(),
-        Ui::Row(Theme::Bar, Ui::Button("").Key("ui_garage_sell").Name("SellBus").With<BindButton_BusGarage_SellSelectedlBus>(),
+        Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(Ui::Column(
+            Theme::Stack,
+            Ui::Row(Theme::Stack, PaintButton(Color::Primary, "PaintPrimary", "ui_garage_primary"),
+                    PaintButton(Color::Secondary, "PaintSecondary", "ui_garage_secondary"), Ui::Spacer())
+                .RowNavigation(),
+            Ui::Row(
+                Theme::Bar, Ui::Button("").Key("ui_garage_sell").Name("SellBus").With<BindButton_BusGarage_SellSelectedlBus>(),
                 Ui::Spacer(),
                 Ui::ShownBy<BindActive_FleetBus_Active>(
                     Ui::PrimaryButton("").Key("ui_garage_make_active").Name("MakeActive").With<BindButton_BusGarage_SetSelectedBusActive>(),
                     [](auto& b) { b.invert = true; }))
-            .RowNavigation());
+                .RowNavigation())),
+        // A model of the catalogue: it can be had at the dealership.
+        Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(Ui::Label(Theme::Body).Key("ui_garage_model_hint").Do(Muted),
+                                                     [](auto& b) { b.invert = true; }));
+}
+
+/// A model of the catalogue under the yard: a tap rolls it out in its manufacturer's paint.
+Ui::Node ModelThumb() {
+    return Ui::Panel(Theme::TileBox,
+                     {Ui::Picture({92, 52}, Theme::kText, Shape::None).With<BindImage_BusData_IconSmall>().At({0.5f, 0.5f}, {92, 52})})
+        .Name("ModelThumb")
+        .Fill()
+        .Do([](Engine::Object& o) { o.GetComponent<Engine::UiImage>()->raycastTarget = true; })
+        .Selectable()
+        .With<BindButton_BusGarage_PreviewBus>();
 }
 
 /// A colour of the company catalogue in a picker.
@@ -140,7 +160,13 @@ Ui::Node Screen() {
     Ui::Node side = SidePanel(
         {std::move(header), std::move(fleet), std::move(dealership),
          Ui::Column(Theme::Stack, {}).Name("Selection").With<BindPrefab_BusGarage_Selection>([panel](auto& b) { b.prefab = panel; })});
-    return Ui::Panel(Theme::Stack, {Stage(), std::move(side), Picker(Color::Primary, "ui_garage_primary_title"),
+    const Engine::Template* thumb = look->thumb.get();
+    Ui::Node models =
+        Ui::Column(Theme::Panel, Ui::Label(Theme::Caption).Key("ui_garage_models"),
+                   Ui::Grid({100, 64}, 0).Name("Models").With<BindList_BusManager_BusData>([thumb](auto& list) { list.prefab = thumb; }))
+            .At({0.5f, 0.0f}, {1040, 0}, {0, Theme::kMargin})
+            .FitHeight();
+    return Ui::Panel(Theme::Stack, {Stage().Child(std::move(models)), std::move(side), Picker(Color::Primary, "ui_garage_primary_title"),
                                     Picker(Color::Secondary, "ui_garage_secondary_title")});
 }
 
@@ -150,6 +176,11 @@ std::shared_ptr<const Engine::Template> BusGarageState() {
     if (!look->tile) {
         look->tile = EntryTemplate("FleetTile", FleetTile);
         look->panel = EntryTemplate("GarageSelection", SelectionPanel);
+        look->thumb = std::make_shared<const Engine::Template>("ModelThumb", [](Engine::Object& root) {
+            root.SetName("ModelThumb");
+            ListEntryRoot(root, {100, 64});
+            ModelThumb().Build(root);
+        });
         look->swatch = std::make_shared<const Engine::Template>("ColourSwatch", [](Engine::Object& root) {
             root.SetName("ColourSwatch");
             ListEntryRoot(root, {Theme::kTouchTarget, Theme::kTouchTarget});

@@ -7,6 +7,8 @@
 #include "content/DriveControls.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "content/screens/SettingsScreen.h"
+#include "content/vehicles/DriveEventLooks.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Global.h"
 #include "engine/scene/Object.h"
@@ -19,7 +21,9 @@
 #include "ui/bindings/DriveEventBindings.h"
 #include "ui/bindings/DriveHudBindings.h"
 #include "ui/bindings/PauseMenuBindings.h"
+#include "ui/bindings/SettingsBindings.h"
 #include "ui/bindings/TicketBindings.h"
+#include "ui/bindings/TutorialBindings.h"
 #include "ui/drive/DriveScreenLink.h"
 #include "ui/drive/Hud.h"
 #include "ui/drive/RadialMenu.h"
@@ -276,18 +280,23 @@ Ui::Node RadialMenuNode() {
 
 /// The bus buttons at the right edge above the pedals, and the drawer of the rarer ones.
 Ui::Node BusButtons() {
-    return Ui::Column(Theme::Stack, Ui::Row(Theme::Stack, HoldButton("campaign", "Horn"), ToggleButton("door_sliding", "OpenAllDoors")),
-                      Ui::Row(Theme::Stack, ToggleButton("turn_left", "IndicatorLeft"), ToggleButton("turn_right", "IndicatorRight")),
-                      Ui::Row(Theme::Stack, ToggleButton("warning", "HazardWarning"), HoldButton("videocam", "NextCamera")),
-                      Ui::Row(Theme::Stack, HoldButton("pause", "MenuPause"),
-                              Ui::Panel(kKnob, {Ui::Panel(kOn).Name("On").Fill(), Ui::Icon("more_horiz", 44.0f).At({0.5f, 0.5f}, {44, 44})})
-                                  .Name("More")
-                                  .Width(kButton)
-                                  .Height(kButton)
-                                  .After([](Object& o) {
-                                      auto& toggle = o.AddComponent<Engine::Toggle>();
-                                      toggle.checkmark = o.FindChild("On");
-                                  })))
+    auto at = [](UserAction action) { return [action](UserActionPoint& point) { point.userAction = action; }; };
+    return Ui::Column(
+               Theme::Stack,
+               Ui::Row(Theme::Stack, HoldButton("campaign", "Horn").With<UserActionPoint>(at(UserAction::BusHorn)),
+                       ToggleButton("door_sliding", "OpenAllDoors").With<UserActionPoint>(at(UserAction::BusToggleDoor))),
+               Ui::Row(Theme::Stack, ToggleButton("turn_left", "IndicatorLeft").With<UserActionPoint>(at(UserAction::BusIndicatorLeft)),
+                       ToggleButton("turn_right", "IndicatorRight").With<UserActionPoint>(at(UserAction::BusIndicatorRight))),
+               Ui::Row(Theme::Stack, ToggleButton("warning", "HazardWarning"), HoldButton("videocam", "NextCamera")),
+               Ui::Row(Theme::Stack, HoldButton("pause", "MenuPause"),
+                       Ui::Panel(kKnob, {Ui::Panel(kOn).Name("On").Fill(), Ui::Icon("more_horiz", 44.0f).At({0.5f, 0.5f}, {44, 44})})
+                           .Name("More")
+                           .Width(kButton)
+                           .Height(kButton)
+                           .After([](Object& o) {
+                               auto& toggle = o.AddComponent<Engine::Toggle>();
+                               toggle.checkmark = o.FindChild("On");
+                           })))
         .Name("BusButtons")
         .At({1.0f, 0.0f}, {2 * kButton + Theme::kGap, 4 * kButton + 3 * Theme::kGap}, {-Theme::kMargin - 56, 312});
 }
@@ -406,15 +415,18 @@ Ui::Node PauseMenu() {
     general.push_back(PauseButton<BindButton_RouteDrive_SetPauseMenuPopupState>("pause_settings", false,
                                                                                 [](auto& b) { b.targetState = Page::Settings; }));
     general.push_back(PauseButton<BindButton_RouteDrive_EndDrive>("pause_end", false));
-    std::vector<Ui::Node> settings;
-    settings.push_back(Text(Theme::Title, "pause_settings"));
-    settings.push_back(Text(Theme::Body, "pause_settings_hint"));
-    settings.push_back(PauseButton<BindButton_RouteDrive_SetPauseMenuPopupState>("pause_back", true, [](auto& b) {
-                           b.targetState = Page::General;
-                       }).FocusStart(true));
-    return Ui::Panel(kClear, {PausePage(Page::General, std::move(general)), PausePage(Page::Settings, std::move(settings))})
-        .Name("PauseMenu")
-        .Fill();
+    // The settings that make sense in the middle of a drive, saved as the page closes.
+    Ui::Node settings = Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
+                            Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f},
+                                      {Ui::Column(Theme::Dialog, Text(Theme::Title, "pause_settings"),
+                                                  SettingsList(SettingsVisibilityFlag::Ingame).With<SaveSettingsWhenHidden>(),
+                                                  PauseButton<BindButton_RouteDrive_SetPauseMenuPopupState>(
+                                                      "pause_back", true, [](auto& b) { b.targetState = Page::General; }))
+                                           .At({0.5f, 0.5f}, {1320.0f, 960.0f})})
+                                .Fill(),
+                            [](auto& b) { b.targetState = Page::Settings; })
+                            .Fill();
+    return Ui::Panel(kClear, {PausePage(Page::General, std::move(general)), std::move(settings)}).Name("PauseMenu").Fill();
 }
 
 }  // namespace
@@ -485,6 +497,9 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
             .Name("DriveScreen")
             .Fill()
             .After([](Object& o) {
+                // Under every control: the splash is on the glass, the buttons are not.
+                AddHudSplash(o);
+                o.Child(o.ChildCount() - 1).SetSiblingIndex(0);
                 auto& hudComponent = o.AddComponent<Hud>();
                 hudComponent.Container = o.FindChild("HudContainer");
                 hudComponent.LinearSteeringContainer = o.FindDescendant("SteeringSlider");

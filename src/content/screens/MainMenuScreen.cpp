@@ -3,12 +3,14 @@
 #include "app/states/StateMainMenu.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "content/screens/GuideScreens.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/assets/Template.h"
 #include "ui/bindings/CompanyCreationBindings.h"
 #include "ui/bindings/FleetBindings.h"
 #include "ui/bindings/HeaderBindings.h"
 #include "ui/bindings/MainMenuBindings.h"
+#include "ui/bindings/TutorialBindings.h"
 #include "ui/widgets/GeneralBindings.h"
 
 namespace Taviq::Kelvor::Content {
@@ -104,12 +106,16 @@ Ui::Node StatisticsPanel() {
 }
 
 Ui::Node Screen() {
-    Ui::Node menus = Ui::Column(Theme::Stack, MenuButton("route", "Routes", EGameStateType::RouteSelection, SubMenu::Route),
-                                MenuButton("directions_bus", "Garage", EGameStateType::BusGarage, SubMenu::Bus),
-                                MenuButton("flag", "Quests", EGameStateType::Quests, std::nullopt),
-                                Ui::IconButton("bar_chart").Name("StatisticsButton").With<BindButton_MainMenu_Statistics>(),
-                                MenuButton("settings", "Settings", EGameStateType::Settings, std::nullopt),
-                                Ui::IconButton("visibility_off").Name("HideMenu").With<BindButton_MainMenu_ToggleMenuUI>());
+    Ui::Node menus =
+        Ui::Column(Theme::Stack, MenuButton("route", "Routes", EGameStateType::RouteSelection, SubMenu::Route),
+                   MenuButton("directions_bus", "Garage", EGameStateType::BusGarage, SubMenu::Bus),
+                   MenuButton("flag", "Quests", EGameStateType::Quests, std::nullopt).With<UserActionPoint>([](UserActionPoint& point) {
+                       point.userAction = UserAction::SwitchState;
+                       point.fixedParam = "Quests";
+                   }),
+                   Ui::IconButton("bar_chart").Name("StatisticsButton").With<BindButton_MainMenu_Statistics>(),
+                   MenuButton("settings", "Settings", EGameStateType::Settings, std::nullopt),
+                   Ui::IconButton("visibility_off").Name("HideMenu").With<BindButton_MainMenu_ToggleMenuUI>());
     Ui::Node menu =
         Ui::Panel(Theme::Stack,
                   {Header().At({0.5f, 1.0f}, {0, 0}).Do(StretchTop), std::move(menus).At({1.0f, 0.5f}, {88, 620}),
@@ -119,11 +125,11 @@ Ui::Node Screen() {
             .Fill(Theme::kMargin);
     // Hidden, the menu leaves one button to bring it back.
     Ui::Node show = Ui::IconButton("visibility").Name("ShowMenu").With<BindButton_MainMenu_ToggleMenuUI>();
-    return Ui::Panel(Theme::Stack,
-                     {Ui::ShownBy<BindActive_MainMenu_SlideInUI>(std::move(menu)).Fill(),
-                      Ui::ShownBy<BindActive_MainMenu_ToggleUIButton>(std::move(show), [](BindActive_MainMenu_ToggleUIButton& b) {
-                          b.invert = true;
-                      }).At({1.0f, 1.0f}, {Theme::kTouchTarget, Theme::kTouchTarget}, {-Theme::kMargin, -Theme::kMargin})});
+    return Ui::Panel(Theme::Stack, {Ui::ShownBy<BindActive_MainMenu_SlideInUI>(std::move(menu)).Fill(),
+                                    Ui::ShownBy<BindActive_MainMenu_ToggleUIButton>(
+                                        std::move(show), [](BindActive_MainMenu_ToggleUIButton& b) { b.invert = true; })
+                                        .At({1.0f, 1.0f}, {Theme::kTouchTarget, Theme::kTouchTarget}, {-Theme::kMargin, -Theme::kMargin}),
+                                    CareerPopups()});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "career/ExperienceManager.h"
 #include "career/MissionManager.h"
 #include "career/UnlockManager.h"
+#include "career/tutorial/TutorialManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Object.h"
@@ -55,6 +56,11 @@ void RegisterCareerServices() {
     Engine::Assets::RegisterTemplate("MissionManager", [](Engine::Object& root) {
         root.SetName("MissionManager");
         root.AddComponent<MissionManager>(MissionSettings::FromJson(ReadCatalogue("MissionDatabase.json")));
+    });
+    Engine::Assets::RegisterTemplate("TutorialManager", [](Engine::Object& root) {
+        root.SetName("TutorialManager");
+        root.AddComponent<TutorialManager>(
+            Tutorial::TutorialDatabase::FromJson(ReadCatalogue("TutorialDatabase.json"), "catalogues/TutorialDatabase.json"));
     });
     Engine::Assets::RegisterTemplate("RandomColourManager", [](Engine::Object& root) {
         root.SetName("RandomColourManager");

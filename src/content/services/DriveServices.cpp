@@ -4,7 +4,13 @@
 #include "drive/DrivingNotificationGameplay.h"
 #include "drive/DrivingSatisfactionGameplay.h"
 #include "drive/RatingGameplay.h"
+#include "drive/SpeedCameraGameplay.h"
 #include "drive/TicketGameplay.h"
+#include "drive/events/DriveEventHandlerCarInBusStop.h"
+#include "drive/events/DriveEventHandlerPassengerAsleep.h"
+#include "drive/events/DriveEventHandlerPassengerBlocksDoor.h"
+#include "drive/events/DriveEventHandlerPassengerMissedStop.h"
+#include "drive/events/DriveEventHandlerWindscreenDirty.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/Object.h"
 
@@ -24,8 +30,20 @@ void RegisterDriveServices() {
     });
     Engine::Assets::RegisterTemplate("DriveEventGameplay", [](Engine::Object& root) {
         root.SetName("DriveEventGameplay");
-        // The incidents' handlers join this object as they are written; until then no incident is ever chosen.
-        root.AddComponent<DriveEventGameplay>().RegisterHandlers();
+        // The handlers sit beside the gameplay, in the order it asks them for incidents.
+        using namespace DriveEventHandlers;
+        root.AddComponent<DriveEventHandlerCarInBusStop>();
+        root.AddComponent<DriveEventHandlerPassengerBlocksDoor>();
+        root.AddComponent<DriveEventHandlerPassengerMissedStop>();
+        // Town speed is enough for an insect; most streets here are 30 to 50.
+        root.AddComponent<DriveEventHandlerWindscreenDirty>().minimumSpeedKPH = 25.0f;
+        root.AddComponent<DriveEventHandlerPassengerAsleep>();
+        auto& events = root.AddComponent<DriveEventGameplay>();
+        // One or two incidents a drive: the first a minute or so in, the next as long after the first has ended.
+        events.settings.coolDownRange = {45.0f, 90.0f};
+        events.settings.maxEventsPerDrive = 2.0f;
+        events.settings.configs = DriveEventSettings::DefaultConfigs();
+        events.RegisterHandlers();
     });
     Engine::Assets::RegisterTemplate("TicketGameplay", [](Engine::Object& root) {
         root.SetName("TicketGameplay");
@@ -35,6 +53,10 @@ void RegisterDriveServices() {
         tickets.settings.popup = Bindings::UISoundEvent::TicketPopup;
         tickets.settings.notification = Bindings::UISoundEvent::PopOpen;
         tickets.settings.TicketBark = "event:/Barks/TicketRequest";
+    });
+    Engine::Assets::RegisterTemplate("SpeedCameraGameplay", [](Engine::Object& root) {
+        root.SetName("SpeedCameraGameplay");
+        root.AddComponent<SpeedCameraGameplay>();
     });
     Engine::Assets::RegisterTemplate("RatingGameplay", [](Engine::Object& root) {
         root.SetName("RatingGameplay");

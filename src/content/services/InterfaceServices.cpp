@@ -4,6 +4,7 @@
 
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "content/screens/GuideScreens.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Global.h"
@@ -74,6 +75,7 @@ void RegisterInterfaceServices() {
     Engine::Assets::RegisterTemplate("PopupOrchestrator", [](Engine::Object& root) {
         root.SetName("PopupOrchestrator");
         root.AddComponent<PopupOrchestrator>();
+        BuildTutorialOverlay(root);
     });
 }
 

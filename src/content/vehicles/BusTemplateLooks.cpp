@@ -1,8 +1,11 @@
 #include "content/vehicles/BusTemplateLooks.h"
 
+#include <algorithm>
 #include <any>
 #include <functional>
+#include <map>
 #include <memory>
+#include <utility>
 
 #include "content/vehicles/BusSounds.h"
 #include "content/vehicles/BusTemplates.h"
@@ -10,6 +13,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/Clip.h"
 #include "engine/assets/Assets.h"
+#include "engine/core/Global.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -26,6 +30,8 @@
 namespace Taviq::Kelvor {
 
 namespace {
+
+Engine::Global<std::map<std::string, std::shared_ptr<Engine::Texture>>> paintMasks;
 
 void AddLamps(Engine::Object& bus) {
     auto& hookup = bus.AddComponent<BusLightHookup>([&](BusLightHookup& lights) {
@@ -53,15 +59,48 @@ void AddLamps(Engine::Object& bus) {
     }
 }
 
-void AddPaint(Engine::Object& bus) {
+/// The model's paint mask (red where the first colour goes, green the second), read once for all its buses.
+std::shared_ptr<Engine::Texture> PaintMask(const std::string& modelName) {
+    auto& masks = *paintMasks;
+    if (auto found = masks.find(modelName); found != masks.end()) {
+        return found->second;
+    }
+    auto mask = Engine::Texture::Load((Engine::Assets::DataFolder() / "buses" / (modelName + "PaintMask.png")).string());
+    if (mask) {
+        mask->smooth = false;  // the mask is two flat columns: filtering would blend the colours at their border
+    }
+    masks[modelName] = mask;
+    return mask;
+}
+
+void AddPaint(Engine::Object& bus, const std::string& modelName) {
     auto& paint = bus.AddComponent<BusCustomizationHookup>();
+    auto mask = PaintMask(modelName);
+    // One company material for each factory one, so that the painted parts stay in few batches.
+    std::vector<std::pair<const Engine::Material*, std::shared_ptr<Engine::Material>>> companies;
     for (const auto& renderer : bus.GetComponentsInChildren<Engine::MeshRenderer>(true)) {
         for (size_t slot = 0; slot < renderer->materials.size(); ++slot) {
             const auto& material = renderer->materials[slot];
-            if (material && material->name == "Paint") {
+            if (!material || material->name != "Paint") {
+                continue;
+            }
+            auto found = std::ranges::find_if(companies, [&](const auto& entry) { return entry.first == material.get(); });
+            if (found == companies.end()) {
                 auto company = std::make_shared<Engine::Material>(*material);
                 company->name = "PaintCompany";
-                paint.elements.push_back({renderer, material, company, static_cast<int>(slot)});
+                if (mask) {
+                    company->SetTexture("_PaintMask", mask);
+                }
+                found = companies.insert(companies.end(), {material.get(), std::move(company)});
+            }
+            paint.elements.push_back({renderer, material, found->second, static_cast<int>(slot)});
+        }
+    }
+    for (const char* node : {"LiveryLeft", "LiveryRight", "RearLiveryLeft", "RearLiveryRight"}) {
+        if (Engine::Ref<Engine::Object> decal = bus.FindDescendant(node)) {
+            for (const auto& renderer : decal->GetComponentsInChildren<Engine::MeshRenderer>(true)) {
+                paint.liveryDecals.push_back(renderer);
+                renderer->SetEnabled(false);  // the factory paint carries no company's name
             }
         }
     }
@@ -264,9 +303,9 @@ void BuildCameraRig(Engine::Object& root) {
     AddCameraRigSounds(root);
 }
 
-void AddBusLooks(Engine::Object& bus) {
+void AddBusLooks(Engine::Object& bus, const std::string& modelName) {
     AddLamps(bus);
-    AddPaint(bus);
+    AddPaint(bus, modelName);
     AddMirrors(bus);
 }
 

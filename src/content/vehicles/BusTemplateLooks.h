@@ -21,7 +21,7 @@ struct BusModelExtent {
 /// Loads `buses/{model}.gltf` and builds it under `root`; the new object is the bus object. Null when the file is
 /// missing or damaged (the load logs it).
 [[nodiscard]] Engine::Object* InstantiateBusModel(Engine::Object& root, const std::string& model, BusModelExtent& extent);
-/// The lamps driven by the bus state, the two headlight sources and the paint.
-void AddBusLooks(Engine::Object& bus);
+/// The lamps driven by the bus state, the two headlight sources, the paint and the company's livery decals.
+void AddBusLooks(Engine::Object& bus, const std::string& model);
 
 }  // namespace Taviq::Kelvor

@@ -8,6 +8,7 @@
 
 #include "content/vehicles/BusSounds.h"
 #include "content/vehicles/BusTemplateLooks.h"
+#include "content/vehicles/DriveEventLooks.h"
 #include "drive/passengers/PassengerManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Catalogue.h"
@@ -277,9 +278,10 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
         gearbox.settings.gearDownRpm = 1100.0f;
         gearbox.settings.gearUpRpm = 1900.0f;
     });
-    AddBusLooks(bus);
+    AddBusLooks(bus, modelName);
     AddBusSounds(bus, modelName);
     bus.AddComponent<EffectHookup>();
+    Content::AddDriveEventEffects(bus, extent.max.z, extent.max.y, logic.firstPersonCameraPos.Get());
     bus.AddComponent<BusArmatureHookup>([&](BusArmatureHookup& cockpit) {
         cockpit.wheel.Transform = bus.FindDescendant("SteeringWheel");
         cockpit.wheel.MaxRotation = {0.0f, 450.0f, 0.0f};

@@ -33,8 +33,10 @@
 #include "routes/RouteManager.h"
 #include "settings/audio/AudioManager.h"
 #include "ui/PopupManager.h"
+#include "ui/UserActionManager.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusAnimation.h"
+#include "vehicle/BusCustomizationHookup.h"
 #include "vehicle/BusData.h"
 #include "vehicle/BusResetHandler.h"
 #include "vehicle/VehicleCameraRig.h"
@@ -118,6 +120,13 @@ Engine::Routine StateDriveRoute::Prepare(ITypeStateBase* /*from*/) {
             hooks.ticketSellOpen = [tickets] { return tickets != nullptr && tickets->CurrentTicket().has_value(); };
             auto* popups = Registry()->Get<PopupManager>();
             hooks.anyPopupOpen = [popups] { return popups != nullptr && popups->IsAnyPopupActive(); };
+            // The tutorial follows the driving by what the player does.
+            auto* userActions = Registry()->Get<UserActionManager>();
+            hooks.reportAction = [userActions](UserAction action) {
+                if (userActions != nullptr) {
+                    userActions->ReportAction(action);
+                }
+            };
             players->SetHooks(std::move(hooks));
             inputMapped = true;
         }
@@ -225,6 +234,7 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
         }
         leaveOnEnter = true;
     } else {
+        PaintPlayerBus(*root);
         SetPlayerBus(root, stops);
         if (!playerRoute->IsValid()) {
             Engine::Log::Error("Route cannot be started because it has no stops!");
@@ -238,6 +248,17 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
     }
     if (pause != nullptr) {
         pause->UnPause(kPauseToken);
+    }
+}
+
+void StateDriveRoute::PaintPlayerBus(Engine::Object& root) {
+    auto* fleet = Registry() != nullptr ? Registry()->Get<BusManager>() : nullptr;
+    if (fleet == nullptr || !fleet->HasActiveBus()) {
+        return;
+    }
+    const BusCustomization look = fleet->ActiveBus().Customization;
+    for (const auto& paint : root.GetComponentsInChildren<BusCustomizationHookup>(true)) {
+        paint->ApplyBusCustomization(look);
     }
 }
 
@@ -280,6 +301,12 @@ void StateDriveRoute::InstallPlayerBus(Engine::Ref<Engine::Object> root, std::sh
     playerBus = root->GetComponentInChildren<Bus>(true);
     playerRoute = std::move(route);
     auto* registry = Registry();
+    if (auto* fleet = registry != nullptr ? registry->Get<BusManager>() : nullptr; fleet != nullptr && fleet->ActiveBus().IsValid()) {
+        // The bus wears the paint the player gave it in the garage.
+        for (const auto& paint : root->GetComponentsInChildren<BusCustomizationHookup>(true)) {
+            paint->ApplyBusCustomization(fleet->ActiveBus().Customization);
+        }
+    }
     if (auto* players = registry != nullptr ? registry->Get<PlayerInputManager>() : nullptr) {
         players->SetPlayerBus(playerBus);
         // The player's pedals and wheel take over from the bus's resting input.

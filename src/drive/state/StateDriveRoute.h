@@ -37,6 +37,7 @@ class TaviqVehicleCameraController;
 /// the pause menu, and ends the drive on the route's end or the player's confirmed cancel.
 class StateDriveRoute : public GameState {
 public:
+    [[nodiscard]] bool RendersAtChosenResolution() const override { return true; }
     enum class CameraAnimationState : int32_t {
         Locked = 0,
         RouteStart = 1,
@@ -119,6 +120,8 @@ private:
     [[nodiscard]] std::vector<Engine::Ref<BusStop>> BuildActiveRuntimeRoute() const;
     /// The template address of the fleet's active model, or the default bus.
     [[nodiscard]] std::string SelectedBusAddress() const;
+    /// The active fleet bus's paint, and in the company's paint its livery.
+    void PaintPlayerBus(Engine::Object& root);
     void SetPlayerBus(Engine::Ref<Engine::Object> root, const std::vector<Engine::Ref<BusStop>>& stops);
     /// Wires a bus and its route into the drive; the previous route is disposed unless it is the one installed.
     void InstallPlayerBus(Engine::Ref<Engine::Object> root, std::shared_ptr<BusRoute> route);

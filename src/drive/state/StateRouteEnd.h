@@ -35,6 +35,7 @@ private:
 /// drive, rates it, pays its experience and saves, then reveals the stars and the experience on its screen.
 class StateRouteEnd : public GameState {
 public:
+    [[nodiscard]] bool RendersAtChosenResolution() const override { return true; }
     /// Hide each experience label again after its count-up.
     bool disableXPGainFieldsAfterReveal = true;
 

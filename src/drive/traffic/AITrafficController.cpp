@@ -43,9 +43,18 @@ glm::quat FacingFlat(const glm::vec3& direction) {
 
 // Cars per worker job: a car's work is a few microseconds, so smaller jobs cost more to hand out than to run.
 constexpr size_t kCarsPerJob = 16;
+// Below this many cars the work stays on the calling thread: waking the workers for them costs more than the whole
+// step, and far more on a busy machine, where a woken worker may wait for a core.
+constexpr size_t kCarsForWorkers = 4 * kCarsPerJob;
 
 template <class F>
 void ForEachCar(size_t count, const F& body) {
+    if (count < kCarsForWorkers) {
+        for (size_t i = 0; i < count; ++i) {
+            body(i);
+        }
+        return;
+    }
     oneapi::tbb::parallel_for(oneapi::tbb::blocked_range<size_t>(0, count, kCarsPerJob),
                               [&](const oneapi::tbb::blocked_range<size_t>& range) {
                                   for (size_t i = range.begin(); i != range.end(); ++i) {
@@ -57,6 +66,20 @@ void ForEachCar(size_t count, const F& body) {
 }  // namespace
 
 float AITrafficCar::CurrentSpeed() const { return controller ? controller->CarSpeed(assignedIndex) : 0.0f; }
+
+bool AITrafficCar::IsBraking() const {
+    if (!IsActive()) {
+        return false;
+    }
+    const AITrafficCarState& state = controller->CarState(assignedIndex);
+    return state.braking && !state.carStatic;
+}
+
+bool AITrafficCar::IsActive() const {
+    return controller && assignedIndex >= 0 && assignedIndex < controller->CarCount() && controller->CarState(assignedIndex).isActive;
+}
+
+bool AITrafficCar::IsStatic() const { return IsActive() && controller->CarState(assignedIndex).carStatic; }
 
 Engine::Ref<AITrafficController> AITrafficController::Instance() { return current->controller; }
 

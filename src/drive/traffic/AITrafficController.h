@@ -40,6 +40,12 @@ public:
 
     /// m/s, as the controller measured it in the last step.
     [[nodiscard]] float CurrentSpeed() const;
+    /// Whether the car brakes now; a pooled or parked car does not.
+    [[nodiscard]] bool IsBraking() const;
+    /// Whether the car is out on the road, driving or parked by request.
+    [[nodiscard]] bool IsActive() const;
+    /// Whether the car stands parked by request, its engine off.
+    [[nodiscard]] bool IsStatic() const;
 
 private:
     friend class AITrafficController;

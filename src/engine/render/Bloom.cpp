@@ -22,6 +22,7 @@ void main() {
 )",
                        0.25f);
     bright->values.SetFloat("_Threshold", threshold);
+    bright->startsGroup = true;
     const char* blur = R"(uniform vec4 _Direction;  // xy
 void main() {
     vec2 step = _Direction.xy * _MainTex_TexelSize.xy * 1.5;
@@ -40,7 +41,7 @@ uniform float _NightOnly;
 uniform float _NightGlow;
 void main() {
     float k = _Intensity * (_NightOnly > 0.5 ? _NightGlow : 1.0);
-    o_Colour = vec4(texture(_SceneTex, v_Uv).rgb + texture(_MainTex, v_Uv).rgb * k, 1.0);
+    o_Colour = vec4(texture(_BaseTex, v_Uv).rgb + texture(_MainTex, v_Uv).rgb * k, 1.0);
 }
 )",
                         1.0f);

@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
@@ -34,25 +35,75 @@ void Camera::SetScreenSize(glm::ivec2 size) { globals->screen = glm::max(size, g
 void Camera::OnEnable() { RenderLists::Add(RenderLists::Get().cameras, *this); }
 void Camera::OnDisable() { RenderLists::Remove(RenderLists::Get().cameras, *this); }
 
+namespace {
+
+/// Where a camera comes when the world is searched: its scene, then the sibling index of each object from the root
+/// down, then its place among its object's cameras. Depth first, a parent before its children, so comparing keys
+/// gives the search order.
+std::vector<size_t> SearchOrderKey(const Camera& camera, const std::vector<Ref<Scene>>& scenes) {
+    std::vector<size_t> key;
+    for (const Object* at = &camera.Owner(); at != nullptr; at = at->Parent() ? at->Parent().Get() : nullptr) {
+        key.push_back(at->SiblingIndex());
+    }
+    const Scene* scene = &camera.Owner().GetScene();
+    auto found = std::ranges::find_if(scenes, [&](const Ref<Scene>& s) { return s.Get() == scene; });
+    key.push_back(static_cast<size_t>(found - scenes.begin()));
+    std::ranges::reverse(key);
+    const auto own = camera.Owner().GetComponents<Camera>();
+    key.push_back(static_cast<size_t>(std::ranges::find_if(own, [&](const Ref<Camera>& c) { return c.Get() == &camera; }) - own.begin()));
+    return key;
+}
+
+}  // namespace
+
 Ref<Camera> Camera::Main() {
     // Enabled cameras are listed, so the usual single candidate costs no walk through the scenes.
     Ref<Camera> candidate;
     int candidates = 0;
+    bool standInsOnly = true;
     for (const auto& camera : RenderLists::Get().cameras) {
         if (camera && camera->isMain && camera->IsActiveAndEnabled()) {
-            candidate = camera;
-            ++candidates;
+            if (!camera->standIn && standInsOnly) {
+                standInsOnly = false;
+                candidate = {};
+                candidates = 0;
+            }
+            if (camera->standIn == standInsOnly) {
+                candidate = camera;
+                ++candidates;
+            }
         }
     }
     if (candidates <= 1 || !World::HasCurrent()) {
         return candidate;
     }
-    for (const auto& camera : World::Current().FindComponents<Camera>()) {
-        if (camera->isMain && camera->IsActiveAndEnabled()) {
-            return camera;
+    // Several: the first in the world's search order, found from each one's place in it rather than by walking every
+    // scene, which a drive among the city's cells would do several times a frame.
+    const auto scenes = World::Current().Scenes();
+    std::vector<size_t> best;
+    for (const auto& camera : RenderLists::Get().cameras) {
+        if (!camera || !camera->isMain || !camera->IsActiveAndEnabled() || camera->standIn != standInsOnly) {
+            continue;
+        }
+        std::vector<size_t> key = SearchOrderKey(*camera, scenes);
+        if (best.empty() || key < best) {
+            best = std::move(key);
+            candidate = camera;
         }
     }
     return candidate;
+}
+
+bool Camera::Draws() const {
+    if (!IsActiveAndEnabled()) {
+        return false;
+    }
+    if (!standIn || !isMain) {
+        return true;
+    }
+    return !std::ranges::any_of(RenderLists::Get().cameras, [](const Ref<Camera>& camera) {
+        return camera && camera->isMain && !camera->standIn && camera->IsActiveAndEnabled();
+    });
 }
 
 float Camera::Aspect() const {

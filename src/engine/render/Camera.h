@@ -37,7 +37,13 @@ public:
     glm::vec4 background{0.1f, 0.1f, 0.12f, 1.0f};  ///< for `Clear::Colour`
     int depth = 0;
     bool isMain = false;
+    /// A scene's own main camera for until another comes (a drive's, say): while an enabled main camera that is
+    /// no stand-in exists, this one neither draws nor counts as main.
+    bool standIn = false;
     bool drawShadows = true;  ///< a mirror camera may save the shadow pass
+    /// While it draws, the 3D buffer has the screen's full resolution whatever the quality's render scale: a map of
+    /// thin lines and small labels would blur when scaled up.
+    bool fullResolution = false;
     /// Null draws into the screen's 3D buffer (with the post chain); else into this render target.
     std::shared_ptr<Texture> target;
 
@@ -48,8 +54,11 @@ public:
     [[nodiscard]] static Event<Camera&>& BeforeAnyRender();
     [[nodiscard]] static Event<Camera&>& AfterAnyRender();
 
-    /// The first enabled camera marked `isMain`, in the world's search order; empty when there is none.
+    /// The first enabled camera marked `isMain`, in the world's search order, stand-ins only when there is no
+    /// other; empty when there is none.
     [[nodiscard]] static Ref<Camera> Main();
+    /// Whether it draws this frame: enabled, and no stand-in set aside by another main camera.
+    [[nodiscard]] bool Draws() const;
 
     /// Width over height of what it draws into: its target, or the screen.
     [[nodiscard]] float Aspect() const;

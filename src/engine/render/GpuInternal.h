@@ -43,6 +43,7 @@ extern const char* const kShadowFragment;
 extern const char* const kFullScreenVertex;
 extern const char* const kSkyFragment;
 extern const char* const kGradeFragment;
+extern const char* const kUpscaleFragment;
 extern const char* const kCopyFragment;
 extern const char* const kPostPrelude;
 }  // namespace Shaders

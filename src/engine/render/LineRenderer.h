@@ -56,6 +56,8 @@ public:
     [[nodiscard]] const std::vector<Particle>& Particles() const { return particles; }
     /// Advances by `seconds`; called once a frame with the game's delta.
     void Simulate(float seconds);
+    /// Sends out `count` particles now, emitting or not: a flash or a puff.
+    void Emit(int count);
     void LateUpdate() override;
 
 protected:

@@ -50,12 +50,23 @@ void MeshRenderer::OnEnable() { RenderLists::Add(RenderLists::Get().meshes, *thi
 void MeshRenderer::OnDisable() { RenderLists::Remove(RenderLists::Get().meshes, *this); }
 
 void LodGroup::Apply() {
+    for (auto& level : levels) {
+        for (auto& renderer : level.renderers) {
+            if (renderer) {
+                renderer->lodGroup = {};
+            }
+        }
+    }
     for (size_t level = 0; level < levels.size(); ++level) {
         for (auto& renderer : levels[level].renderers) {
-            if (renderer) {
+            if (!renderer) {
+                continue;
+            }
+            if (!renderer->lodGroup) {
                 renderer->lodGroup = *this;
                 renderer->lodLevel = static_cast<int>(level);
             }
+            renderer->lodLastLevel = static_cast<int>(level);
         }
     }
 }
@@ -67,6 +78,27 @@ int LodGroup::LevelFor(float screenHeight, float bias) const {
         }
     }
     return -1;
+}
+
+int LodGroup::LevelAt(float distance, float bias, int current) const {
+    if (levels.empty()) {
+        return -1;
+    }
+    auto at = [&](float d) {
+        int level = 0;
+        for (size_t i = 1; i < levels.size(); ++i) {
+            if (d >= levels[i].distance * bias) {
+                level = static_cast<int>(i);
+            }
+        }
+        return level;
+    };
+    int plain = at(distance);
+    if (current < 0 || current >= static_cast<int>(levels.size()) || plain >= current) {
+        return plain;
+    }
+    // Nearer than where the current level began: keep it until the camera has come well inside the finer one.
+    return std::max(plain, std::min(current, at(distance * (1.0f + std::clamp(hysteresis, 0.0f, 1.0f)))));
 }
 
 Bounds LodGroup::WorldBounds() const {
@@ -118,6 +150,13 @@ void ParticleSystem::Simulate(float seconds) {
         particles.push_back({t.Position(), t.Up() * speed + side * spread, 0.0f});
     }
     seed = static_cast<uint32_t>(random());
+}
+
+void ParticleSystem::Emit(int count) {
+    const Transform& t = GetTransform();
+    for (int i = 0; i < count && static_cast<int>(particles.size()) < maxParticles; ++i) {
+        particles.push_back({t.Position(), t.Up() * speed, 0.0f});
+    }
 }
 
 }  // namespace Engine

@@ -32,9 +32,11 @@ public:
     /// Whether `camera` would draw it this frame, as far as its layers and view volume say; needs no renderer.
     [[nodiscard]] bool IsVisibleFrom(const Camera& camera) const;
 
-    /// Set by a `LodGroup` that lists this renderer: it then draws only while its level is the chosen one.
+    /// Set by a `LodGroup` that lists this renderer: it then draws only while the chosen level lies between its first
+    /// and last listed levels.
     Ref<LodGroup> lodGroup;
     int lodLevel = 0;
+    int lodLastLevel = 0;
 
 protected:
     void OnEnable() override;
@@ -45,23 +47,35 @@ private:
     size_t listIndex = 0;
 };
 
-/// Chooses one of several sets of renderers by how tall the object looks: level 0 while its bounds fill at least
-/// `levels[0].screenHeight` of the picture, and so on; below the last level nothing is drawn.
+/// Chooses one of several sets of renderers: by how far the camera is from the object when the levels have
+/// distances, else by how tall the object looks. By height, level 0 is drawn while the bounds fill at least
+/// `levels[0].screenHeight` of the picture, and so on, and below the last level nothing is drawn. By distance, level n
+/// is drawn from `levels[n].distance` on and the last one however far; a finer level comes back only once the camera
+/// is a `hysteresis` share nearer than where it left, so that an object at the edge does not flicker between two.
+/// A renderer may be listed in several neighbouring levels.
 class LodGroup : public Component {
 public:
     struct Level {
         float screenHeight = 0.0f;  ///< fraction of the picture's height, descending from level to level
         std::vector<Ref<MeshRenderer>> renderers;
+        float distance = -1.0f;  ///< m from the camera to the nearest point of the bounds, rising; -1 chooses by height
     };
     std::vector<Level> levels;
+    float hysteresis = 0.1f;  ///< 0 to 1
+    /// The level that the shadow pass draws whatever the camera's choice (the coarsest, where its outline is as good);
+    /// -1 draws the camera's.
+    int shadowLevel = -1;
 
     /// Ties the listed renderers to this group; call after filling `levels`.
     void Apply();
     /// The level for a picture-height fraction and a quality bias (above 1 keeps detail longer); -1 for none.
     [[nodiscard]] int LevelFor(float screenHeight, float bias) const;
+    /// The level at `distance` (m) with a quality bias, when `current` was chosen before (-1 for none).
+    [[nodiscard]] int LevelAt(float distance, float bias, int current) const;
+    [[nodiscard]] bool ByDistance() const { return !levels.empty() && levels.back().distance >= 0.0f; }
     [[nodiscard]] Bounds WorldBounds() const;
 
-    int chosenLevel = 0;  ///< for the camera that is drawing
+    int chosenLevel = -1;  ///< by the main camera, the last time it drew
 
 protected:
     void Awake() override { Apply(); }

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <ranges>
 
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -330,6 +332,30 @@ std::shared_ptr<Mesh> ReadMesh(const tinygltf::Model& model, const tinygltf::Mes
     return mesh;
 }
 
+/// A node's coarser levels, each a mesh (or -1 for none) and the distance it starts at, rising.
+std::vector<Model::Level> ReadLevels(const tinygltf::Value& list, const std::string& node, int meshCount) {
+    if (!list.IsArray()) {
+        throw BadModel(fmt::format("node {} has distance levels that are not a list", node));
+    }
+    std::vector<Model::Level> levels;
+    for (size_t i = 0; i < list.ArrayLen(); ++i) {
+        const tinygltf::Value& entry = list.Get(static_cast<int>(i));
+        if (!entry.IsObject() || !entry.Has("mesh") || !entry.Get("mesh").IsInt() || !entry.Has("distance") ||
+            !entry.Get("distance").IsNumber()) {
+            throw BadModel(fmt::format("node {} has a distance level {} without a mesh and a distance", node, i));
+        }
+        Model::Level level{entry.Get("mesh").Get<int>(), static_cast<float>(entry.Get("distance").GetNumberAsDouble())};
+        if (level.mesh < -1 || level.mesh >= meshCount) {
+            throw BadModel(fmt::format("node {} has a distance level {} with a missing mesh {}", node, i, level.mesh));
+        }
+        if (!std::isfinite(level.distance) || level.distance < 0.0f || (!levels.empty() && level.distance < levels.back().distance)) {
+            throw BadModel(fmt::format("node {} has a distance level {} at {} m, not after the one before", node, i, level.distance));
+        }
+        levels.push_back(level);
+    }
+    return levels;
+}
+
 Model::Node ReadNode(const tinygltf::Node& node, int meshCount, int nodeCount) {
     Model::Node out;
     out.name = node.name;
@@ -337,6 +363,12 @@ Model::Node ReadNode(const tinygltf::Node& node, int meshCount, int nodeCount) {
     out.children = node.children;
     if (node.extras.IsObject() && node.extras.Has("castShadows") && node.extras.Get("castShadows").IsBool()) {
         out.castShadows = node.extras.Get("castShadows").Get<bool>();
+    }
+    if (node.extras.IsObject() && node.extras.Has("coarseShadows") && node.extras.Get("coarseShadows").IsBool()) {
+        out.coarseShadows = node.extras.Get("coarseShadows").Get<bool>();
+    }
+    if (node.extras.IsObject() && node.extras.Has("lods")) {
+        out.lods = ReadLevels(node.extras.Get("lods"), node.name, meshCount);
     }
     for (int child : out.children) {
         if (child < 0 || child >= nodeCount) {
@@ -444,7 +476,22 @@ std::optional<Model> Model::Load(const std::string& path) {
 
 namespace {
 
-void Build(const Model& model, int index, Object& object, int depth) {
+/// The renderers of an instance's distance levels, gathered while its nodes are built: for each node with levels,
+/// its renderer (or none) from each distance on, the nearest at 0 m.
+struct Levels {
+    std::vector<std::vector<std::pair<float, Ref<MeshRenderer>>>> nodes;
+    bool coarseShadows = false;
+};
+
+MeshRenderer& AddRenderer(const Model& model, int mesh, bool castShadows, Object& object) {
+    auto& renderer = object.AddComponent<MeshRenderer>();
+    renderer.mesh = model.meshes[static_cast<size_t>(mesh)];
+    renderer.materials = model.meshMaterials[static_cast<size_t>(mesh)];
+    renderer.castShadows = castShadows;
+    return renderer;
+}
+
+void Build(const Model& model, int index, Object& object, int depth, Levels& levels) {
     if (depth > 64) {
         throw std::runtime_error("its nodes nest too deep, or loop");
     }
@@ -454,15 +501,66 @@ void Build(const Model& model, int index, Object& object, int depth) {
     t.SetLocalRotation(node.rotation);
     t.SetLocalScale(node.scale);
     if (node.mesh >= 0) {
-        auto& renderer = object.AddComponent<MeshRenderer>();
-        renderer.mesh = model.meshes[static_cast<size_t>(node.mesh)];
-        renderer.materials = model.meshMaterials[static_cast<size_t>(node.mesh)];
-        renderer.castShadows = node.castShadows;
+        MeshRenderer& renderer = AddRenderer(model, node.mesh, node.castShadows, object);
+        if (!node.lods.empty()) {
+            auto& steps = levels.nodes.emplace_back();
+            steps.emplace_back(0.0f, renderer);
+            levels.coarseShadows = levels.coarseShadows || node.coarseShadows;
+            // Each coarser level on a child of its own, which moves with the node.
+            for (size_t level = 0; level < node.lods.size(); ++level) {
+                Ref<MeshRenderer> coarser;
+                if (node.lods[level].mesh >= 0) {
+                    Object& holder = object.AddChild(fmt::format("{}Lod{}", node.name, level + 1));
+                    coarser = AddRenderer(model, node.lods[level].mesh, node.castShadows, holder);
+                }
+                steps.emplace_back(node.lods[level].distance, coarser);
+            }
+        }
     }
     for (int child : node.children) {
         const auto& name = model.nodes[static_cast<size_t>(child)].name;
-        Build(model, child, object.AddChild(name.empty() ? fmt::format("node{}", child) : name), depth + 1);
+        Build(model, child, object.AddChild(name.empty() ? fmt::format("node{}", child) : name), depth + 1, levels);
     }
+}
+
+/// One group on the instance's root, so that its parts change level together: a level begins at every distance at
+/// which some node changes, and each node shows there the level it has reached.
+void AddLevels(Object& root, const Levels& levels) {
+    std::vector<float> distances;
+    for (const auto& steps : levels.nodes) {
+        for (const auto& [distance, renderer] : steps) {
+            distances.push_back(distance);
+        }
+    }
+    std::ranges::sort(distances);
+    distances.erase(std::unique(distances.begin(), distances.end()), distances.end());
+    if (distances.size() < 2) {
+        return;
+    }
+    auto& group = root.AddComponent<LodGroup>();
+    group.levels.resize(distances.size());
+    for (size_t level = 0; level < distances.size(); ++level) {
+        group.levels[level].distance = distances[level];
+        for (const auto& steps : levels.nodes) {
+            auto reached =
+                std::ranges::find_if(steps | std::views::reverse, [&](const auto& step) { return step.first <= distances[level]; });
+            if (reached != (steps | std::views::reverse).end() && reached->second) {
+                group.levels[level].renderers.push_back(reached->second);
+            }
+        }
+    }
+    group.shadowLevel = levels.coarseShadows ? static_cast<int>(group.levels.size()) - 1 : -1;
+    group.Apply();
+}
+
+void BuildRoots(const Model& model, Object& root) {
+    Levels levels;
+    for (int index : model.roots) {
+        const auto& nodeName = model.nodes[static_cast<size_t>(index)].name;
+        CallLogged(model.path,
+                   [&] { Build(model, index, root.AddChild(nodeName.empty() ? fmt::format("node{}", index) : nodeName), 0, levels); });
+    }
+    AddLevels(root, levels);
 }
 
 std::string DefaultName(const Model& model, std::string name) {
@@ -473,19 +571,13 @@ std::string DefaultName(const Model& model, std::string name) {
 
 Object& Model::Instantiate(Scene& scene, std::string name) const {
     Object& root = scene.CreateObject(DefaultName(*this, std::move(name)));
-    for (int index : roots) {
-        const auto& nodeName = nodes[static_cast<size_t>(index)].name;
-        CallLogged(path, [&] { Build(*this, index, root.AddChild(nodeName.empty() ? fmt::format("node{}", index) : nodeName), 0); });
-    }
+    BuildRoots(*this, root);
     return root;
 }
 
 Object& Model::Instantiate(Object& parent, std::string name) const {
     Object& root = parent.AddChild(DefaultName(*this, std::move(name)));
-    for (int index : roots) {
-        const auto& nodeName = nodes[static_cast<size_t>(index)].name;
-        CallLogged(path, [&] { Build(*this, index, root.AddChild(nodeName.empty() ? fmt::format("node{}", index) : nodeName), 0); });
-    }
+    BuildRoots(*this, root);
     return root;
 }
 

@@ -29,7 +29,16 @@ class Texture;
 /// may also name its `"shader"`; with a `"lampAttribute"` the vertices' `_LAMP` groups light by the bus's lamp
 /// switches. A material whose name contains "glass" (any case) is glass. A node with `"castShadows": false` in its
 /// extras is left out of the shadow pass.
+///
+/// Distance levels: a node's `"lods"` extras list coarser meshes (`{"mesh": index, "distance": m}`, a mesh of -1
+/// drawing nothing) from the distance at which each takes over; an instance then has one `LodGroup` on its root,
+/// so that all its parts change level together. With `"coarseShadows": true` on such a node, its instance's shadow is
+/// drawn from the coarsest level.
 struct Model {
+    struct Level {
+        int mesh = -1;          ///< into `meshes`; -1 for nothing
+        float distance = 0.0f;  ///< m from which it is drawn
+    };
     struct Node {
         std::string name;
         glm::vec3 position{0.0f};
@@ -37,6 +46,8 @@ struct Model {
         glm::vec3 scale{1.0f};
         int mesh = -1;            ///< into `meshes`
         bool castShadows = true;  ///< false with `"castShadows": false` in the node's extras
+        std::vector<Level> lods;  ///< coarser levels of `mesh`, by rising distance
+        bool coarseShadows = false;
         std::vector<int> children;
     };
 

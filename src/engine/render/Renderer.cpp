@@ -27,6 +27,7 @@
 #include "engine/render/RenderLists.h"
 #include "engine/render/ShadowFit.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 
 namespace Engine {
@@ -201,6 +202,7 @@ struct Target {
 struct DrawItem {
     Mesh* mesh;
     uint32_t subMesh;
+    uint32_t subMeshes;  // of the mesh, from `subMesh` on, whose index ranges follow each other: one draw
     Material* material;
     const MaterialValues* values;
     glm::mat4 matrix;
@@ -208,8 +210,36 @@ struct DrawItem {
     bool mirrored;   // a negative scale turns the winding round on screen
 
     [[nodiscard]] bool SameBatch(const DrawItem& other) const {
-        return mesh == other.mesh && subMesh == other.subMesh && material == other.material && values == other.values &&
-               mirrored == other.mirrored;
+        return mesh == other.mesh && subMesh == other.subMesh && subMeshes == other.subMeshes && material == other.material &&
+               values == other.values && mirrored == other.mirrored;
+    }
+};
+
+/// What a shadow may fall on: the camera's view as far as shadows reach, and the way the sun's light runs.
+struct ShadowReceivers {
+    Frustum view;
+    glm::vec3 towardsSun{0.0f, 1.0f, 0.0f};
+    float longest = 200.0f;  ///< m, the longest shadow that counts
+
+    /// The box and the ground its shadow reaches below it, swept away from the sun.
+    [[nodiscard]] Bounds Shadow(const Bounds& box) const {
+        constexpr float kBelow = 3.0f;  // m: shadows fall onto ground a little below the caster's foot too
+        float drop = box.max.y - box.min.y + kBelow;
+        float length = std::min(drop / std::max(towardsSun.y, 0.02f), longest);
+        Bounds swept = box;
+        swept.Encapsulate(Bounds{box.min - towardsSun * length, box.max - towardsSun * length});
+        return swept;
+    }
+
+    static ShadowReceivers For(const Camera& camera, const glm::vec3& towardsSun, float reach) {
+        ShadowReceivers receivers;
+        receivers.view = camera.ViewFrustum();
+        const Transform& t = camera.GetTransform();
+        // The far plane moves in to where the shadows end.
+        glm::vec3 forward = t.Forward();
+        receivers.view.planes[5] = glm::vec4(-forward, glm::dot(forward, t.Position()) + reach);
+        receivers.towardsSun = towardsSun;
+        return receivers;
     }
 };
 
@@ -233,6 +263,7 @@ struct Renderer::Impl {
     Program shadowCaster;
     Program sky;
     Program grade;
+    Program upscale;
     Program copy;
     std::unordered_map<std::string, Program> postPrograms;
     GLuint emptyArray = 0;
@@ -243,6 +274,8 @@ struct Renderer::Impl {
     GLuint whiteTexture = 0;
     Target scene;
     Target output;
+    Target graded;   // the final pass's picture at the 3D buffer's size, while an upscaler brings it up
+    Target history;  // the last frame, for temporal smoothing
     std::vector<Target> temps;
     glm::ivec2 tempsFor{0};
     GLuint shadowMap = 0;
@@ -263,6 +296,7 @@ struct Renderer::Impl {
     std::vector<DrawItem> items;
     std::vector<glm::mat4> instances;
     std::unordered_map<const LodGroup*, int> lodChoice;
+    const Camera* leadCamera = nullptr;  // the main camera of this frame, whose distance levels are kept
     glm::mat4 lastInvViewProj{1.0f};
     glm::vec3 lastCameraPosition{0.0f};
 
@@ -277,7 +311,10 @@ struct Renderer::Impl {
     void DrawCameras(const std::vector<Ref<Camera>>& cameras, glm::ivec2 sceneSize);
     void RenderShadows(const Camera& camera);
     void RenderCamera(Camera& camera);
-    void Collect(const Camera& camera, const Frustum& frustum, bool shadowPass);
+    /// Everything in `frustum` that `camera` draws, at the levels it chooses; with `receivers`, only the casters
+    /// whose shadows fall into the camera's view.
+    void Collect(const Camera& camera, const Frustum& frustum, bool shadowPass, const ShadowReceivers* receivers = nullptr);
+    int ChooseLevel(LodGroup& group, const Camera& camera, bool shadowPass);
     void DrawBatches(std::span<const DrawItem> list, Program& program, bool shadowPass);
     void BindMaterial(const Material& material, const MaterialValues* values);
     void DrawSky(const Camera& camera);
@@ -286,7 +323,8 @@ struct Renderer::Impl {
     void DrawParticles(const Camera& camera);
     void DrawStream(const std::vector<float>& vertices, const std::vector<uint32_t>& indices, const Material& material);
     void PostProcess(Renderer& renderer);
-    std::pair<GLuint, glm::ivec2> RunEffect(const PostEffect& effect, GLuint source, glm::ivec2 sourceSize);
+    std::pair<GLuint, glm::ivec2> RunEffect(const PostEffect& effect, GLuint source, glm::ivec2 sourceSize, GLuint base);
+    void Grade(Renderer& renderer, GLuint source, glm::ivec2 sourceSize, const Target& into);
     void FullScreen() {
         glBindVertexArray(emptyArray);
         glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -300,6 +338,7 @@ Renderer::Impl::Impl() {
     shadowCaster = Link(Shaders::kShadowVertex, Shaders::kShadowFragment, "shadow");
     sky = Link(Shaders::kFullScreenVertex, Shaders::kSkyFragment, "sky");
     grade = Link(Shaders::kFullScreenVertex, Shaders::kGradeFragment, "grade");
+    upscale = Link(Shaders::kFullScreenVertex, Shaders::kUpscaleFragment, "upscale");
     copy = Link(Shaders::kFullScreenVertex, Shaders::kCopyFragment, "copy");
     glGenVertexArrays(1, &emptyArray);
     glGenBuffers(1, &instanceBuffer);
@@ -359,7 +398,7 @@ Renderer::Impl::Impl() {
 }
 
 Renderer::Impl::~Impl() {
-    for (Program* program : {&surface, &shadowCaster, &sky, &grade, &copy}) {
+    for (Program* program : {&surface, &shadowCaster, &sky, &grade, &upscale, &copy}) {
         glDeleteProgram(program->id);
     }
     for (auto& [source, program] : postPrograms) {
@@ -375,6 +414,8 @@ Renderer::Impl::~Impl() {
     glDeleteFramebuffers(1, &shadowFramebuffer);
     scene.Release();
     output.Release();
+    graded.Release();
+    history.Release();
     for (auto& temp : temps) {
         temp.Release();
     }
@@ -526,7 +567,25 @@ void Renderer::Impl::ReadScene(World& world) {
     }
 }
 
-void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool shadowPass) {
+int Renderer::Impl::ChooseLevel(LodGroup& group, const Camera& camera, bool shadowPass) {
+    const QualityLevel& quality = Quality::Current();
+    if (!group.ByDistance()) {
+        return group.LevelFor(camera.ScreenHeightOf(group.WorldBounds()), quality.lodBias);
+    }
+    Bounds bounds = group.WorldBounds();
+    glm::vec3 eye = camera.GetTransform().Position();
+    float distance = glm::length(glm::clamp(eye, bounds.min, bounds.max) - eye);
+    int level = group.LevelAt(distance, quality.lodBias, group.chosenLevel);
+    if (&camera == leadCamera) {
+        group.chosenLevel = level;  // the main camera's choice is the one that must not flicker
+    }
+    if (shadowPass && group.shadowLevel >= 0) {
+        return std::min(group.shadowLevel, static_cast<int>(group.levels.size()) - 1);
+    }
+    return level;
+}
+
+void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool shadowPass, const ShadowReceivers* receivers) {
     items.clear();
     lodChoice.clear();
     const QualityLevel& quality = Quality::Current();
@@ -544,18 +603,21 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             continue;
         }
         if (renderer.lodGroup) {
-            const LodGroup* group = &*renderer.lodGroup;
+            LodGroup* group = &*renderer.lodGroup;
             auto found = lodChoice.find(group);
             if (found == lodChoice.end()) {
-                found = lodChoice.emplace(group, group->LevelFor(camera.ScreenHeightOf(group->WorldBounds()), quality.lodBias)).first;
+                found = lodChoice.emplace(group, ChooseLevel(*group, camera, shadowPass)).first;
             }
-            if (found->second != renderer.lodLevel) {
+            if (found->second < renderer.lodLevel || found->second > renderer.lodLastLevel) {
                 continue;
             }
         }
         Bounds bounds = renderer.WorldBounds();
         if (!frustum.Intersects(bounds)) {
             continue;
+        }
+        if (receivers && !receivers->view.Intersects(receivers->Shadow(bounds))) {
+            continue;  // its shadow falls nowhere the camera looks
         }
         glm::vec3 nearest = glm::clamp(eye, bounds.min, bounds.max);
         float distance = glm::length(nearest - eye);
@@ -567,6 +629,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
         }
         const glm::mat4& matrix = renderer.GetTransform().LocalToWorld();
         bool mirrored = glm::determinant(glm::mat3(matrix)) < 0.0f;
+        const size_t first = items.size();
         for (size_t sub = 0; sub < renderer.mesh->SubMeshCount(); ++sub) {
             auto material = renderer.MaterialAt(sub);
             if (!material || material->shading == Shading::Sky) {
@@ -575,9 +638,19 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             if (shadowPass && (!material->castShadows || material->IsBlended())) {
                 continue;
             }
+            if (shadowPass && first != items.size()) {
+                // A caster's material does not matter: ranges that follow each other in the mesh are drawn as one.
+                DrawItem& last = items.back();
+                Mesh::SubMesh before = renderer.mesh->SubMeshAt(last.subMesh + last.subMeshes - 1);
+                if (last.subMesh + last.subMeshes == sub &&
+                    before.firstIndex + before.indexCount == renderer.mesh->SubMeshAt(sub).firstIndex) {
+                    ++last.subMeshes;
+                    continue;
+                }
+            }
             float centreDistance = glm::length(bounds.Centre() - eye);
-            items.push_back(
-                {renderer.mesh.get(), static_cast<uint32_t>(sub), material.get(), renderer.values.get(), matrix, centreDistance, mirrored});
+            items.push_back({renderer.mesh.get(), static_cast<uint32_t>(sub), 1, material.get(), renderer.values.get(), matrix,
+                             centreDistance, mirrored});
         }
     }
 }
@@ -716,6 +789,9 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& progra
         const DrawItem& first = list[start];
         UploadMesh(*first.mesh);
         Mesh::SubMesh sub = first.mesh->SubMeshAt(first.subMesh);
+        for (uint32_t more = 1; more < first.subMeshes; ++more) {
+            sub.indexCount += first.mesh->SubMeshAt(first.subMesh + more).indexCount;
+        }
         if (sub.indexCount > 0 && static_cast<size_t>(sub.firstIndex) + sub.indexCount <= first.mesh->gpu->indexCount) {
             if (!shadowPass && (first.material != bound || first.values != boundValues)) {
                 BindMaterial(*first.material, first.values);
@@ -734,10 +810,12 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& progra
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                                     reinterpret_cast<void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)), count);
             ++stats.drawCalls;
+            int triangles = static_cast<int>(sub.indexCount / 3) * count;
             if (shadowPass) {
                 ++stats.shadowDrawCalls;
+                stats.shadowTriangles += triangles;
             }
-            stats.triangles += static_cast<int>(sub.indexCount / 3) * count;
+            stats.triangles += triangles;
         }
         start = end;
     }
@@ -783,12 +861,16 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
     shadowParams = {1.0f / static_cast<float>(resolution), 0.0008f, fadeEnd * 0.8f, fadeEnd};
     shadowNormalBias = texel * 1.5f;
 
-    // Casters inside the light's box, seen with the camera's layers.
-    Collect(camera, Frustum::FromMatrix(lightViewProj), true);
+    // Casters inside the light's box, seen with the camera's layers, whose shadows fall into the camera's view.
+    ShadowReceivers receivers = ShadowReceivers::For(camera, light.towardsSun, reach);
+    receivers.longest = 2.0f * fit.radius;
+    Collect(camera, Frustum::FromMatrix(lightViewProj), true, &receivers);
     std::ranges::sort(items, [](const DrawItem& a, const DrawItem& b) {
         if (a.mesh != b.mesh)
             return a.mesh < b.mesh;
-        return a.subMesh != b.subMesh ? a.subMesh < b.subMesh : a.mirrored < b.mirrored;
+        if (a.subMesh != b.subMesh)
+            return a.subMesh < b.subMesh;
+        return a.subMeshes != b.subMeshes ? a.subMeshes < b.subMeshes : a.mirrored < b.mirrored;
     });
     for (auto& item : items) {
         item.material = nullptr;  // a caster's material does not matter: batch by mesh alone
@@ -1055,7 +1137,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     lastCameraPosition = t.Position();
 }
 
-std::pair<GLuint, glm::ivec2> Renderer::Impl::RunEffect(const PostEffect& effect, GLuint source, glm::ivec2 sourceSize) {
+std::pair<GLuint, glm::ivec2> Renderer::Impl::RunEffect(const PostEffect& effect, GLuint source, glm::ivec2 sourceSize, GLuint base) {
     auto found = postPrograms.find(effect.fragmentBody);
     if (found == postPrograms.end()) {
         std::string fragment = std::string(Shaders::kPostPrelude) + effect.fragmentBody;
@@ -1063,8 +1145,9 @@ std::pair<GLuint, glm::ivec2> Renderer::Impl::RunEffect(const PostEffect& effect
     }
     Program& program = found->second;
     glm::ivec2 size = glm::max(glm::ivec2(glm::vec2(scene.size) * std::clamp(effect.scale, 0.05f, 1.0f)), glm::ivec2(1));
-    // A buffer of the pass's size that is not its source; each size keeps its own, so nothing is remade.
-    auto free = std::ranges::find_if(temps, [&](const Target& t) { return t.size == size && t.colour != source; });
+    // A buffer of the pass's size that holds neither its source nor the group's base; each size keeps its own, so
+    // nothing is remade.
+    auto free = std::ranges::find_if(temps, [&](const Target& t) { return t.size == size && t.colour != source && t.colour != base; });
     if (free == temps.end()) {
         temps.emplace_back();
         free = temps.end() - 1;
@@ -1077,32 +1160,71 @@ std::pair<GLuint, glm::ivec2> Renderer::Impl::RunEffect(const PostEffect& effect
     glBindTexture(GL_TEXTURE_2D, scene.depth);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, scene.colour);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, base);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
     program.Set("_MainTex", 0);
     program.Set("_CameraDepthTexture", 1);
     program.Set("_SceneTex", 2);
+    program.Set("_BaseTex", 3);
     program.Set("_MainTex_TexelSize", glm::vec4(1.0f / glm::vec2(sourceSize), glm::vec2(sourceSize)));
     program.Set("_InvViewProj", lastInvViewProj);
     program.Set("_CameraWS", lastCameraPosition);
     program.Set("_NightGlow", light.nightGlow);
+    program.Set("_FogColour", light.fogColour);
+    program.Set("_Time", static_cast<float>(std::fmod(Time::RealTime(), 3600.0)));
     for (const auto& entry : effect.values.Floats()) {
         program.Set(entry.name, entry.value);
     }
     for (const auto& entry : effect.values.Colours()) {
         program.Set(entry.name, entry.value);
     }
-    int unit = 3;
+    int unit = 4;
     for (const auto& entry : effect.values.Textures()) {
-        if (entry.value && unit < 8) {
+        GLuint texture = entry.value ? TextureOf(*entry.value) : whiteTexture;
+        if (unit < 8) {
             glActiveTexture(GL_TEXTURE0 + unit);
-            glBindTexture(GL_TEXTURE_2D, TextureOf(*entry.value));
+            glBindTexture(GL_TEXTURE_2D, texture);
             program.Set(entry.name, unit++);
         }
     }
     glActiveTexture(GL_TEXTURE0);
     FullScreen();
     return {free->colour, size};
+}
+
+void Renderer::Impl::Grade(Renderer& renderer, GLuint source, glm::ivec2 sourceSize, const Target& into) {
+    bool effects = Quality::Current().postEffects;
+    glBindFramebuffer(GL_FRAMEBUFFER, into.framebuffer);
+    glViewport(0, 0, into.size.x, into.size.y);
+    glUseProgram(grade.id);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, history.colour != 0 ? history.colour : whiteTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    grade.Set("u_Source", 0);
+    grade.Set("u_History", 1);
+    grade.Set("u_Texel", 1.0f / glm::vec2(sourceSize));
+    AntiAliasing mode = effects ? renderer.antiAliasing : AntiAliasing::None;
+    // The last frame blends in only while it matches the picture's size; the first frame after a change has none.
+    bool temporal = mode == AntiAliasing::Temporal && history.size == into.size;
+    grade.Set("u_Smooth",
+              glm::vec2(static_cast<float>(mode == AntiAliasing::Temporal ? AntiAliasing::Fast : mode), temporal ? 0.5f : 0.0f));
+    const ColourGrading& g = renderer.grading;
+    bool grading = effects && g.enabled;
+    grade.Set("u_Grade", grading ? glm::vec4(g.saturation, g.contrast, g.vignette, g.brightness) : glm::vec4(1.0f, 1.0f, 0.0f, 1.0f));
+    FullScreen();
+    if (mode == AntiAliasing::Temporal) {
+        history.Ensure(into.size, false, false);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, into.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, history.framebuffer);
+        glBlitFramebuffer(0, 0, into.size.x, into.size.y, 0, 0, into.size.x, into.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        // The interface draws into whatever is bound after the post chain: that must be the picture again.
+        glBindFramebuffer(GL_FRAMEBUFFER, into.framebuffer);
+    } else if (history.framebuffer != 0) {
+        history.Release();
+    }
 }
 
 void Renderer::Impl::PostProcess(Renderer& renderer) {
@@ -1120,28 +1242,41 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
         temps.clear();
         tempsFor = scene.size;
     }
+    GLuint base = scene.colour;
     for (const auto& effect : renderer.postEffects) {
         if (effects && effect && effect->enabled) {
-            std::tie(source, sourceSize) = RunEffect(*effect, source, sourceSize);
+            if (effect->startsGroup) {
+                base = source;
+            }
+            std::tie(source, sourceSize) = RunEffect(*effect, source, sourceSize, base);
         }
     }
+    int level = std::clamp(renderer.upscaler, 0, static_cast<int>(kUpscalerLevels.size()) - 1);
+    if (level == 0 || scene.size == output.size) {
+        if (graded.framebuffer != 0) {
+            graded.Release();
+        }
+        Grade(renderer, source, sourceSize, output);
+        return;
+    }
+    // Smoothing and grading at the 3D buffer's size, then brought up to the screen along its edges and sharpened.
+    graded.Ensure(scene.size, false, false);
+    Grade(renderer, source, sourceSize, graded);
     glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
     glViewport(0, 0, output.size.x, output.size.y);
-    glUseProgram(grade.id);
+    glUseProgram(upscale.id);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, source);
-    grade.Set("u_Source", 0);
-    grade.Set("u_Texel", 1.0f / glm::vec2(sourceSize));
-    grade.Set("u_Smooth", effects && renderer.smoothEdges ? 1.0f : 0.0f);
-    const ColourGrading& g = renderer.grading;
-    grade.Set("u_Grade", effects ? glm::vec4(g.saturation, g.contrast, g.vignette, g.brightness) : glm::vec4(1.0f, 1.0f, 0.0f, 1.0f));
+    glBindTexture(GL_TEXTURE_2D, graded.colour);
+    upscale.Set("u_Source", 0);
+    upscale.Set("u_Texel", 1.0f / glm::vec2(graded.size));
+    upscale.Set("u_Sharpness", kUpscalerLevels[static_cast<size_t>(level)].sharpness);
     FullScreen();
 }
 
 std::vector<Ref<Camera>> Renderer::Impl::EnabledCameras() {
     std::vector<Ref<Camera>> cameras;
     for (const auto& camera : RenderLists::Get().cameras) {
-        if (camera && camera->IsActiveAndEnabled()) {
+        if (camera && camera->Draws()) {
             cameras.push_back(camera);
         }
     }
@@ -1177,7 +1312,7 @@ void Renderer::Impl::DrawCameras(const std::vector<Ref<Camera>>& cameras, glm::i
             camera.beforeRender.Raise(camera);
             Camera::BeforeAnyRender().Raise(camera);
         });
-        if (!ref || !camera.IsActiveAndEnabled()) {
+        if (!ref || !camera.Draws()) {
             continue;
         }
         glm::ivec2 size = sceneSize;
@@ -1212,6 +1347,7 @@ Renderer::~Renderer() { world->RemoveSystem(systemId); }
 void Renderer::SetScreenSize(glm::ivec2 size) { impl->screen = glm::max(size, glm::ivec2(1)); }
 glm::ivec2 Renderer::ScreenSize() const { return impl->screen; }
 const FrameStats& Renderer::LastFrame() const { return impl->stats; }
+glm::ivec2 Renderer::SceneSize() const { return impl->scene.size; }
 
 void Renderer::Render() {
     auto started = std::chrono::steady_clock::now();
@@ -1222,20 +1358,37 @@ void Renderer::Render() {
     }
     Camera::SetScreenSize(r.screen);
     const QualityLevel& quality = Quality::Current();
-    float scale = std::clamp(quality.renderScale * dynamicScale, 0.25f, 1.0f);
-    glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(r.screen) * scale), glm::ivec2(1));
+    std::vector<Ref<Camera>> cameras = r.EnabledCameras();
+    int level = std::clamp(upscaler, 0, static_cast<int>(kUpscalerLevels.size()) - 1);
+    float share = level > 0 ? kUpscalerLevels[static_cast<size_t>(level)].renderScale : quality.renderScale;
+    float scale = std::clamp(share * dynamicScale, 0.25f, 1.0f);
+    if (std::ranges::any_of(cameras, [](const Ref<Camera>& camera) { return camera && camera->fullResolution && !camera->target; })) {
+        scale = 1.0f;
+    }
+    // A chosen resolution is the 3D buffer's size; it never exceeds the screen, over which the interface draws.
+    glm::ivec2 base = sceneResolution ? glm::min(glm::max(*sceneResolution, glm::ivec2(1)), r.screen) : r.screen;
+    glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(base) * scale), glm::ivec2(1));
     r.scene.Ensure(sceneSize, true);
     r.output.Ensure(r.screen, false);
     r.ReadScene(*world);
 
-    std::vector<Ref<Camera>> cameras = r.EnabledCameras();
     r.shadowOn = false;
-    if (Ref<Camera> shadowCamera = r.ShadowCamera(cameras); shadowCamera && shadowCamera->drawShadows) {
+    Ref<Camera> shadowCamera = r.ShadowCamera(cameras);
+    r.leadCamera = shadowCamera ? &*shadowCamera : nullptr;
+    if (shadowCamera && shadowCamera->drawShadows) {
         r.RenderShadows(*shadowCamera);
     }
     r.DrawCameras(cameras, sceneSize);
 
+    if (waitForFinish) {
+        glFinish();  // what the cameras cost is not counted against the post chain
+    }
+    auto postStarted = std::chrono::steady_clock::now();
     r.PostProcess(*this);
+    if (waitForFinish) {
+        glFinish();
+        r.stats.postMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - postStarted).count();
+    }
     CallLogged("Renderer overlay", [&] { overlay.Raise(); });
     if (r.device && present) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, r.output.framebuffer);

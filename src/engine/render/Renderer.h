@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +23,11 @@ struct FrameStats {
     int triangles = 0;
     int drawCalls = 0;
     int shadowDrawCalls = 0;  ///< included in `drawCalls`
+    int shadowTriangles = 0;  ///< included in `triangles`
     int cameras = 0;
     int visibleRenderers = 0;  ///< renderers drawn, counted once for each camera that drew them
     double cpuMs = 0.0;        ///< ms spent on the frame: issuing it, and drawing it too with `waitForFinish`
+    double postMs = 0.0;       ///< of that, the post chain and the final pass; measured only with `waitForFinish`
 };
 
 /// One full-screen pass of the post chain, in the game's own GLSL ES 3.00: the source is `_MainTex` (the pass
@@ -36,6 +40,9 @@ struct PostEffect {
     MaterialValues values;
     float scale = 1.0f;  ///< of the 3D buffer's size that this pass writes
     bool enabled = true;
+    /// The picture coming into this pass becomes `_BaseTex` for the passes after it, so that an effect of several
+    /// passes (a glow, soft shade) can lay its result over what came before it rather than over the bare 3D picture.
+    bool startsGroup = false;
 };
 
 /// Bright parts of the picture bleed light round themselves, as lamps and windows at night do: four passes to
@@ -43,12 +50,43 @@ struct PostEffect {
 /// bleed as far as the scene's night glow goes, so that a bright day sky stays crisp.
 [[nodiscard]] std::vector<std::shared_ptr<PostEffect>> MakeBloom(float threshold = 0.72f, float intensity = 0.7f, bool atNightOnly = false);
 
+/// Soft shade where surfaces meet, found from the depth buffer (two passes, the first at half size): `radius` in
+/// metres round each point, `intensity` 0 to 1.
+[[nodiscard]] std::vector<std::shared_ptr<PostEffect>> MakeAmbientOcclusion(float radius = 0.9f, float intensity = 0.75f);
+/// Mist that lies below `height` (m) and thickens with the distance travelled through it; `noise` (optional)
+/// breaks it up, scrolled by `scrollSpeed` (m/s). Takes the scene's fog colour unless `colour` has alpha above 0.
+[[nodiscard]] std::shared_ptr<PostEffect> MakeHeightFog(float height = 5.0f, float density = 5.0f, float startDistance = 0.0f,
+                                                        glm::vec4 colour = glm::vec4(0.0f), std::shared_ptr<Texture> noise = {},
+                                                        float noiseScale = 100.0f, glm::vec2 scrollSpeed = glm::vec2(0.0f));
+/// How a stylised fog grows with distance.
+enum class FogMode { Linear = 1, Exponential = 2, ExponentialSquared = 3 };
+/// Distance haze coloured through `gradient` (left: near, right: far; white for none) over the scene's fog colour;
+/// `excludeSky` leaves the sky alone.
+[[nodiscard]] std::shared_ptr<PostEffect> MakeStylizedFog(FogMode mode = FogMode::ExponentialSquared, float density = 0.01f,
+                                                          float start = 0.0f, float end = 300.0f, float spread = 0.0f,
+                                                          std::shared_ptr<Texture> gradient = {}, bool excludeSky = true);
+/// The whole picture blurred: downsampled by 2^`downsample`, then `iterations` vertical and horizontal passes of
+/// `size` spread; with no iterations only the downsampled copy, which the final pass brings back up.
+[[nodiscard]] std::vector<std::shared_ptr<PostEffect>> MakeBlur(int downsample = 1, float size = 3.0f, int iterations = 2);
+
+/// How stair-stepped edges are smoothed in the final pass.
+enum class AntiAliasing { None = 0, Fast = 1, Subpixel = 2, Temporal = 3 };
+
+/// The upscaling pass's levels: off (the quality's own render scale, stretched), or a share of the screen drawn and
+/// brought up to it with edge-aware filtering and sharpening.
+struct UpscalerLevel {
+    float renderScale = 1.0f;
+    float sharpness = 0.0f;  ///< 0 to 1
+};
+inline constexpr std::array<UpscalerLevel, 5> kUpscalerLevels{{{1.0f, 0.0f}, {0.5f, 0.9f}, {0.59f, 0.75f}, {0.67f, 0.6f}, {0.77f, 0.45f}}};
+
 /// Colour grading of the final picture.
 struct ColourGrading {
     float saturation = 1.08f;
     float contrast = 1.04f;
     float vignette = 0.25f;
     float brightness = 1.0f;
+    bool enabled = true;  ///< off leaves the colours as drawn
 };
 
 /// Draws the world's cameras once a frame (in `FramePhase::Render`): the sun's shadow map, then each camera in
@@ -72,11 +110,18 @@ public:
     /// The last frame as the player saw it, interface included.
     [[nodiscard]] Image Capture() const;
     [[nodiscard]] const FrameStats& LastFrame() const;
+    /// The size of the 3D buffer that the last frame drew.
+    [[nodiscard]] glm::ivec2 SceneSize() const;
 
     std::vector<std::shared_ptr<PostEffect>> postEffects;
     ColourGrading grading;
     /// Smooths stair-stepped edges in the final pass, when the quality level has post effects.
-    bool smoothEdges = true;
+    AntiAliasing antiAliasing = AntiAliasing::Fast;
+    /// 0 off, 1 to 4 the upscaler's levels (`kUpscalerLevels`); the 3D buffer's share of the screen then comes from
+    /// the level instead of the quality.
+    int upscaler = 0;
+    /// The 3D buffer's size before scaling; none is the screen's.
+    std::optional<glm::ivec2> sceneResolution;
     /// After the 3D picture is in the screen buffer, at full resolution: the interface draws here.
     Event<> overlay;
     /// Show each frame on the device's window.

@@ -325,41 +325,105 @@ const char* const kGradeFragment = R"(#version 300 es
 precision highp float;
 in vec2 v_Uv;
 uniform sampler2D u_Source;
+uniform sampler2D u_History; // the last frame, for temporal smoothing
 uniform vec4 u_Grade;   // saturation, contrast, vignette, brightness
 uniform vec2 u_Texel;   // of the source
-uniform float u_Smooth; // 1 smooths stair-stepped edges
+uniform vec2 u_Smooth;  // x: 0 none, 1 fast, 2 subpixel; y: share of the last frame blended in
 out vec4 o_Colour;
 
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
-// Edges found by luma contrast are blended along their direction, a light form of FXAA.
-vec3 SmoothEdges(vec2 uv) {
-    vec3 centre = texture(u_Source, uv).rgb;
-    float n = Luma(texture(u_Source, uv + vec2(0.0, u_Texel.y)).rgb);
-    float s = Luma(texture(u_Source, uv - vec2(0.0, u_Texel.y)).rgb);
-    float e = Luma(texture(u_Source, uv + vec2(u_Texel.x, 0.0)).rgb);
-    float w = Luma(texture(u_Source, uv - vec2(u_Texel.x, 0.0)).rgb);
-    float m = Luma(centre);
+vec3 Tap(vec2 uv) { return texture(u_Source, uv).rgb; }
+
+// Edges found by luma contrast are blended along their direction, a light form of FXAA; the subpixel form also
+// looks at the diagonals and reaches further along the edge.
+vec3 SmoothEdges(vec2 uv, bool subpixel, out vec3 lo3, out vec3 hi3) {
+    vec3 centre = Tap(uv);
+    vec3 cn = Tap(uv + vec2(0.0, u_Texel.y));
+    vec3 cs = Tap(uv - vec2(0.0, u_Texel.y));
+    vec3 ce = Tap(uv + vec2(u_Texel.x, 0.0));
+    vec3 cw = Tap(uv - vec2(u_Texel.x, 0.0));
+    lo3 = min(centre, min(min(cn, cs), min(ce, cw)));
+    hi3 = max(centre, max(max(cn, cs), max(ce, cw)));
+    float n = Luma(cn), s = Luma(cs), e = Luma(ce), w = Luma(cw), m = Luma(centre);
     float lo = min(m, min(min(n, s), min(e, w)));
     float hi = max(m, max(max(n, s), max(e, w)));
-    if (hi - lo < max(0.04, hi * 0.12)) return centre;
     vec2 dir = vec2(-(n - s), e - w);
+    if (subpixel) {
+        float ne = Luma(Tap(uv + u_Texel)), sw = Luma(Tap(uv - u_Texel));
+        float nw = Luma(Tap(uv + vec2(-u_Texel.x, u_Texel.y))), se = Luma(Tap(uv + vec2(u_Texel.x, -u_Texel.y)));
+        dir = vec2(-((nw + ne) - (sw + se)), (ne + se) - (nw + sw));
+        lo = min(lo, min(min(ne, sw), min(nw, se)));
+        hi = max(hi, max(max(ne, sw), max(nw, se)));
+    }
+    if (hi - lo < max(0.04, hi * 0.12)) return centre;
     float reduce = max((n + s + e + w) * 0.03125, 1.0 / 128.0);
-    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -4.0, 4.0) * u_Texel;
-    vec3 a = 0.5 * (texture(u_Source, uv + dir * (-1.0 / 6.0)).rgb + texture(u_Source, uv + dir * (1.0 / 6.0)).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(u_Source, uv - dir * 0.5).rgb + texture(u_Source, uv + dir * 0.5).rgb);
+    float reach = subpixel ? 8.0 : 4.0;
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -reach, reach) * u_Texel;
+    vec3 a = 0.5 * (Tap(uv + dir * (-1.0 / 6.0)) + Tap(uv + dir * (1.0 / 6.0)));
+    vec3 b = a * 0.5 + 0.25 * (Tap(uv - dir * 0.5) + Tap(uv + dir * 0.5));
     float lb = Luma(b);
-    return (lb < lo || lb > hi) ? a : b;
+    vec3 result = (lb < lo || lb > hi) ? a : b;
+    if (subpixel) {
+        // A pixel much brighter or darker than its cross is pulled towards it: thin lines stop crawling.
+        float spread = clamp(abs((n + s + e + w) * 0.25 - m) / max(hi - lo, 1e-4), 0.0, 1.0);
+        result = mix(result, (cn + cs + ce + cw) * 0.25, spread * spread * 0.5);
+    }
+    return result;
 }
 
 void main() {
-    vec3 c = u_Smooth > 0.5 ? SmoothEdges(v_Uv) : texture(u_Source, v_Uv).rgb;
+    vec3 c;
+    if (u_Smooth.x > 0.5) {
+        vec3 lo, hi;
+        c = SmoothEdges(v_Uv, u_Smooth.x > 1.5, lo, hi);
+        if (u_Smooth.y > 0.0) {
+            // The last frame, held inside this pixel's neighbourhood so that moving things leave no trail.
+            vec3 before = clamp(texture(u_History, v_Uv).rgb, lo, hi);
+            c = mix(c, before, u_Smooth.y);
+        }
+    } else {
+        c = Tap(v_Uv);
+    }
     float grey = Luma(c);
     c = mix(vec3(grey), c, u_Grade.x);
     c = (c - 0.5) * u_Grade.y + 0.5;
     vec2 q = v_Uv - 0.5;
     c *= 1.0 - u_Grade.z * dot(q, q) * 1.6;
     o_Colour = vec4(clamp(c * u_Grade.w, 0.0, 1.0), 1.0);
+}
+)";
+
+// The upscaler: the smaller picture brought up to the screen. Along an edge it interpolates with the edge rather
+// than across it, so edges stay clean instead of going soft; then it sharpens, limited to the neighbourhood's own
+// range so that no halo appears.
+const char* const kUpscaleFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_Uv;
+uniform sampler2D u_Source;
+uniform vec2 u_Texel;       // of the source
+uniform float u_Sharpness;  // 0 to 1
+out vec4 o_Colour;
+
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+
+void main() {
+    vec3 c = texture(u_Source, v_Uv).rgb;
+    vec3 n = texture(u_Source, v_Uv + vec2(0.0, u_Texel.y)).rgb;
+    vec3 s = texture(u_Source, v_Uv - vec2(0.0, u_Texel.y)).rgb;
+    vec3 e = texture(u_Source, v_Uv + vec2(u_Texel.x, 0.0)).rgb;
+    vec3 w = texture(u_Source, v_Uv - vec2(u_Texel.x, 0.0)).rgb;
+    vec2 gradient = vec2(Luma(e) - Luma(w), Luma(n) - Luma(s));
+    float edge = length(gradient);
+    if (edge > 0.02) {
+        vec2 along = vec2(-gradient.y, gradient.x) / edge * u_Texel * 0.75;
+        vec3 a = 0.5 * (texture(u_Source, v_Uv + along).rgb + texture(u_Source, v_Uv - along).rgb);
+        c = mix(c, a, clamp(edge * 3.0, 0.0, 0.6));
+    }
+    vec3 lo = min(c, min(min(n, s), min(e, w)));
+    vec3 hi = max(c, max(max(n, s), max(e, w)));
+    vec3 sharp = c + u_Sharpness * (c - 0.25 * (n + s + e + w));
+    o_Colour = vec4(clamp(sharp, lo, hi), 1.0);
 }
 )";
 
@@ -375,12 +439,23 @@ const char* const kPostPrelude = R"(#version 300 es
 precision highp float;
 in vec2 v_Uv;
 uniform sampler2D _MainTex;
-uniform sampler2D _CameraDepthTexture;
+uniform highp sampler2D _CameraDepthTexture;  // depth needs all its bits: a low-precision read makes bands
 uniform sampler2D _SceneTex;
+uniform sampler2D _BaseTex;
 uniform vec4 _MainTex_TexelSize;
 uniform mat4 _InvViewProj;
 uniform vec3 _CameraWS;
+uniform vec3 _FogColour;
+uniform float _Time;
 out vec4 o_Colour;
+
+// The world position seen at `uv`, from the depth buffer; the far plane for the sky.
+vec3 WorldAt(vec2 uv) {
+    float depth = texture(_CameraDepthTexture, uv).r;
+    vec4 p = _InvViewProj * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
+    return p.xyz / p.w;
+}
+bool IsSky(vec2 uv) { return texture(_CameraDepthTexture, uv).r >= 0.99999; }
 )";
 
 }  // namespace Engine::Shaders

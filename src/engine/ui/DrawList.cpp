@@ -28,7 +28,11 @@ void MeshBuilder::Begin(const glm::mat4& localToWorld, float groupAlpha, const s
 }
 
 void MeshBuilder::UseTexture(const std::shared_ptr<Bitmap>& texture) {
-    if (batches->empty() || batches->back().texture != texture) {
+    // Screen and world batches share one index list: a batch goes on only while nothing of the other list has been
+    // put after it, so a world canvas sorted above a screen canvas starts a batch of its own.
+    const bool contiguous =
+        !batches->empty() && batches->back().firstIndex + batches->back().indexCount == static_cast<uint32_t>(list->indices.size());
+    if (batches->empty() || batches->back().texture != texture || !contiguous) {
         batches->push_back({texture, static_cast<uint32_t>(list->indices.size()), 0});
     }
 }

@@ -14,6 +14,7 @@
 #include "framework/binding/Instantiator.h"
 #include "roadnet/ERINetwork.h"
 #include "routes/map/MapLayers.h"
+#include "routes/map/MapZoomScale.h"
 
 namespace Taviq::Kelvor {
 
@@ -63,9 +64,13 @@ void RoadNetworkIconLoader::Update() {
 void RoadNetworkIconLoader::ResizeMarkers(float zoom) {
     float t = camMaxZoom > 0.0f ? std::clamp(zoom / camMaxZoom, 0.0f, 1.0f) : 1.0f;
     float scale = minScale + (maxScale - minScale) * t;
+    const float raster = MapLayers::CrispPixelsPerUnit(scale, zoom);
     for (auto& icon : busStops) {
         if (icon) {
             icon->GetTransform().SetLocalScale(glm::vec3(scale));
+            if (auto canvas = icon->GetComponent<Engine::Canvas>()) {
+                canvas->worldPixelsPerUnit = raster;
+            }
         }
     }
 }

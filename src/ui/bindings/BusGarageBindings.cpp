@@ -61,6 +61,27 @@ glm::vec4 BindImageColor_BusGarage_Selected::Color() {
     return selection != nullptr && !bus.IsEmpty() && selection->SelectedFleetBus().Guid == bus ? SelectedColor : NormalColor;
 }
 
+void BindButton_BusGarage_PreviewBus::BindData() {
+    state = GarageOf(*this);
+    auto context = DataContext::FindDataContext<BusData>(Owner());
+    auto* found = context ? context->Value().As<BusData>() : nullptr;
+    bus = found != nullptr ? std::optional<BusData>(*found) : std::nullopt;
+}
+void BindButton_BusGarage_PreviewBus::Bindings() {
+    BindSelectableButton::Bindings();
+    BindAndEvaluate(state.Get());
+}
+bool BindButton_BusGarage_PreviewBus::IsSelected() {
+    BusSelection* selection = state ? state->GetBusSelection() : nullptr;
+    return selection != nullptr && bus && selection->SelectedBusGuid().IsEmpty() && selection->SelectedBusData() &&
+           selection->SelectedBusData()->busID == bus->busID;
+}
+void BindButton_BusGarage_PreviewBus::OnSelect() {
+    if (state && bus) {
+        (void)AsyncHelper::LogExceptionIfFaulted(state->UserSetPreviewBus(*bus));
+    }
+}
+
 void BindButton_BusGarage_SetSelectedBusActive::BindData() { state = GarageOf(*this); }
 void BindButton_BusGarage_SetSelectedBusActive::OnClick() {
     if (state && state->GetBusSelection() != nullptr) {

@@ -43,6 +43,20 @@ private:
     Guid bus;
 };
 
+/// A catalogue model's thumbnail: the first tap rolls the model into the yard in its manufacturer's paint.
+class BindButton_BusGarage_PreviewBus final : public Bindings::BindSelectableButton {
+protected:
+    void BindData() override;
+    void Bindings() override;
+    bool IsSelected() override;
+    void OnSelect() override;
+    void OnClick() override {}
+
+private:
+    Engine::Ref<StateBusGarage> state;
+    std::optional<BusData> bus;
+};
+
 /// Makes the selected bus the active one.
 class BindButton_BusGarage_SetSelectedBusActive final : public Bindings::BindButton {
 protected:

@@ -13,6 +13,7 @@
 #include "framework/binding/DataContext.h"
 #include "framework/binding/UISoundPlayer.h"
 #include "routes/BusRoute.h"
+#include "settings/SettingsOptions.h"
 #include "ui/drive/StopNames.h"
 #include "vehicle/BusResetHandler.h"
 
@@ -235,7 +236,10 @@ std::string BindText_HUD_PassengerCount::LocalizedText() {
     return std::to_string(passengers != nullptr ? passengers->AmountOfPassengersInBus() : 0);
 }
 
-bool BindActive_HUD_IsBarkPlaying::IsVisible() { return Bindings::UISoundPlayerProxy::Instance().CurrentlyPlayingBark().has_value(); }
+bool BindActive_HUD_IsBarkPlaying::IsVisible() {
+    // The subtitle line shows what a passenger says, unless the player switched subtitles off.
+    return BarkSubtitleOption::GlobalEnabled() && Bindings::UISoundPlayerProxy::Instance().CurrentlyPlayingBark().has_value();
+}
 
 std::string BindText_HUD_BarkSubtitle::LocalizedText() {
     auto bark = Bindings::UISoundPlayerProxy::Instance().CurrentlyPlayingBark();

@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/UiSystem.h"
@@ -118,6 +119,22 @@ void UILimitCameraViewTarget::OnEnable() {
     if (limit) {
         limit->SetUIElement(GetComponent<Engine::RectTransform>().Get());
     }
+}
+
+void RaiseCanvasWhileShown::OnEnable() {
+    // The canvas of the marker itself, not the one the markers all stand under.
+    canvas = Owner().GetComponentInParent<Engine::Canvas>();
+    if (canvas) {
+        restingOrder = canvas->sortingOrder;
+        canvas->sortingOrder = std::max(restingOrder, raisedOrder);
+    }
+}
+
+void RaiseCanvasWhileShown::OnDisable() {
+    if (canvas) {
+        canvas->sortingOrder = restingOrder;
+    }
+    canvas = {};
 }
 
 }  // namespace Taviq::Kelvor

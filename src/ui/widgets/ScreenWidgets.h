@@ -9,6 +9,7 @@
 
 namespace Engine {
 class Camera;
+class Canvas;
 class Object;
 class RectTransform;
 class TextField;
@@ -88,6 +89,21 @@ public:
 
 protected:
     void OnEnable() override;
+};
+
+/// Lifts the canvas it stands under above the others while its object shows, and puts it back when it hides: a map
+/// marker that shows its stop's name is drawn over the markers round it.
+class RaiseCanvasWhileShown : public Engine::Component {
+public:
+    int raisedOrder = 10;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    Engine::Ref<Engine::Canvas> canvas;
+    int restingOrder = 0;
 };
 
 }  // namespace Taviq::Kelvor

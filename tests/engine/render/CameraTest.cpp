@@ -95,6 +95,41 @@ TEST_F(CameraTest, MainCameraIsTheFirstEnabledOneSoMarked) {
     (void)plain;
 }
 
+TEST_F(CameraTest, AmongSeveralMainCamerasTheFirstInTheHierarchyWinsWhateverTheOrderTheyCameOn) {
+    Camera& early = MakeCamera("Early");
+    Camera& late = MakeCamera("Late");
+    early.isMain = true;
+    late.isMain = true;
+    early.SetEnabled(false);
+    early.SetEnabled(true);  // now listed after the later one
+    EXPECT_EQ(Camera::Main(), early);
+    // A camera below the earlier object comes before any later root; one above it among the roots before both.
+    Engine::Object& below = early.Owner().AddChild("Below");
+    auto& child = below.AddComponent<Camera>();
+    child.isMain = true;
+    early.SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), child);
+    late.Owner().SetSiblingIndex(0);
+    EXPECT_EQ(Camera::Main(), late);
+}
+
+TEST_F(CameraTest, AStandInStepsAsideForAnotherMainCamera) {
+    Camera& standIn = MakeCamera("Scene's own");
+    standIn.isMain = true;
+    standIn.standIn = true;
+    Camera& mirror = MakeCamera("Mirror");
+    EXPECT_EQ(Camera::Main(), standIn) << "alone, it is the main camera";
+    EXPECT_TRUE(standIn.Draws());
+    Camera& drive = MakeCamera("Drive");
+    drive.isMain = true;
+    EXPECT_EQ(Camera::Main(), drive);
+    EXPECT_FALSE(standIn.Draws()) << "the town would be drawn twice";
+    EXPECT_TRUE(mirror.Draws()) << "cameras that are not main draw as before";
+    drive.SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), standIn);
+    EXPECT_TRUE(standIn.Draws());
+}
+
 TEST_F(CameraTest, DistanceLevelsFollowTheHeightOnThePicture) {
     LodGroup group;
     group.levels = {{0.5f, {}}, {0.1f, {}}, {0.02f, {}}};
@@ -114,6 +149,29 @@ TEST_F(CameraTest, DistanceLevelsFollowTheHeightOnThePicture) {
     float near = camera.ScreenHeightOf(box);
     camera.GetTransform().SetPosition({0.0f, 0.0f, -90.0f});
     EXPECT_NEAR(camera.ScreenHeightOf(box), near / 10.0f, near * 0.01f);
+}
+
+TEST_F(CameraTest, DistanceLevelsSwitchAtTheirDistanceAndComeBackWellInside) {
+    LodGroup group;
+    group.levels = {{0.0f, {}, 0.0f}, {0.0f, {}, 40.0f}, {0.0f, {}, 100.0f}};
+    group.hysteresis = 0.1f;
+    ASSERT_TRUE(group.ByDistance());
+    struct Case {
+        float distance;
+        int current;
+        float bias;
+        int level;
+    };
+    const Case cases[] = {
+        {10.0f, -1, 1.0f, 0}, {40.0f, -1, 1.0f, 1}, {39.0f, -1, 1.0f, 0}, {500.0f, -1, 1.0f, 2},  // the last level has no end
+        {38.0f, 1, 1.0f, 1},  {36.0f, 1, 1.0f, 0},  {41.0f, 0, 1.0f, 1},                          // back to finer only 10 % inside
+        {95.0f, 2, 1.0f, 2},  {50.0f, 2, 1.0f, 1},  {10.0f, 2, 1.0f, 0},  // from the coarsest, as far as the distance says
+        {60.0f, -1, 2.0f, 0}, {60.0f, -1, 0.5f, 2},                       // the quality's bias
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(group.LevelAt(c.distance, c.bias, c.current), c.level)
+            << c.distance << " m from level " << c.current << " at bias " << c.bias;
+    }
 }
 
 TEST_F(CameraTest, SunShadowsStandStillWhileTheCameraMovesAndTurns) {

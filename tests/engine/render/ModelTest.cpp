@@ -70,7 +70,7 @@ protected:
 
     /// A model whose one triangle faces glTF's front (+z) anticlockwise, with vertex colours, under a root; a
     /// "RightMirror" node on the model's right (glTF -x), turned 90 degrees about y.
-    std::string Sample(int indexPastTheEnd = 0) {
+    std::string Sample(int indexPastTheEnd = 0, const std::string& bodyExtras = R"({"castShadows": false})") {
         std::vector<uint8_t> bytes;
         Append<float>(bytes, {0, 0, 0, 1, 0, 0, 0, 1, 0});  // positions: anticlockwise seen from +z
         Append<float>(bytes, {0, 0, 1, 0, 0, 1, 0, 0, 1});  // normals
@@ -78,7 +78,8 @@ protected:
         Append<uint16_t>(bytes, {0, 1, static_cast<uint16_t>(2 + indexPastTheEnd), 0});  // padded to 4 bytes
         Append<float>(bytes, {2, 2, 6});                                                 // lamp groups: low beam, low beam, brake
         std::string json = R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
-  "nodes": [{"name": "Bus", "children": [1, 2]}, {"name": "Body", "mesh": 0, "extras": {"castShadows": false}},
+  "nodes": [{"name": "Bus", "children": [1, 2]}, {"name": "Body", "mesh": 0, "extras": )" +
+                           bodyExtras + R"(},
             {"name": "RightMirror", "translation": [-1.2, 2, 5], "rotation": [0, 0.70710678, 0, 0.70710678]}],
   "meshes": [{"name": "Body", "primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1, "COLOR_0": 2, "_LAMP": 4}, "indices": 3, "material": 0}]}],
   "materials": [{"name": "Lamp", "pbrMetallicRoughness": {"baseColorFactor": [0.5, 0.25, 1, 1], "roughnessFactor": 0.25},
@@ -179,6 +180,44 @@ TEST_F(ModelTest, DamagedFilesAreErrorsThatNameThem) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(pastTheEnd), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("index 7"), std::string::npos) << errors[0];
+}
+
+TEST_F(ModelTest, DistanceLevelsBecomeOneGroupOnTheInstance) {
+    auto model = Model::Load(Sample(0, R"({"lods": [{"mesh": 0, "distance": 30}, {"mesh": -1, "distance": 90}], "coarseShadows": true})"));
+    ASSERT_TRUE(model);
+    World world;
+    Object& root = model->Instantiate(world.CreateScene("Test"));
+    auto group = root.GetComponent<LodGroup>();
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->levels.size(), 3u);
+    EXPECT_EQ(group->levels[1].distance, 30.0f);
+    EXPECT_EQ(group->levels[2].distance, 90.0f);
+    EXPECT_EQ(group->shadowLevel, 2) << "its shadow comes from the coarsest level";
+    auto body = root.FindDescendant("Body");
+    auto coarser = root.FindDescendant("BodyLod1");
+    ASSERT_TRUE(body && coarser);
+    EXPECT_EQ(coarser->Parent(), body) << "it moves with its node";
+    ASSERT_EQ(group->levels[0].renderers.size(), 1u);
+    EXPECT_EQ(group->levels[0].renderers[0], body->GetComponent<MeshRenderer>());
+    ASSERT_EQ(group->levels[1].renderers.size(), 1u);
+    EXPECT_EQ(group->levels[1].renderers[0], coarser->GetComponent<MeshRenderer>());
+    EXPECT_TRUE(group->levels[2].renderers.empty()) << "a level of mesh -1 draws nothing";
+    EXPECT_FALSE(Model::Load(Sample())->Instantiate(world.CreateScene("Plain")).GetComponent<LodGroup>()) << "no levels, no group";
+
+    const std::pair<const char*, const char*> damaged[] = {
+        {R"({"lods": [{"mesh": 4, "distance": 30}]})", "missing mesh 4"},
+        {R"({"lods": [{"mesh": 0, "distance": 30}, {"mesh": 0, "distance": 10}]})", "not after the one before"},
+        {R"({"lods": [{"distance": 30}]})", "without a mesh"},
+        {R"({"lods": 3})", "not a list"},
+    };
+    for (const auto& [extras, reason] : damaged) {
+        errors.clear();
+        std::string path = Sample(0, extras);
+        EXPECT_FALSE(Model::Load(path)) << extras;
+        ASSERT_EQ(errors.size(), 1u) << extras;
+        EXPECT_NE(errors[0].find(path), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(reason), std::string::npos) << errors[0];
+    }
 }
 
 TEST_F(ModelTest, ImagesRoundTripAndDamagedOnesNameTheFile) {

@@ -278,6 +278,39 @@ TEST_F(RenderFeatures, DistanceLevelsSwapMeshesAsTheObjectRecedes) {
     EXPECT_EQ(renderer->LastFrame().visibleRenderers, 0) << "past the last level nothing is drawn";
 }
 
+TEST_F(RenderFeatures, TheShadowPassDrawsCoarseLevelsOfTheCastersWhoseShadowsShow) {
+    Quality::SetShadows(ShadowQuality::All);
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.sunDirection = Maths::Normalise({0.0f, -1.0f, 1.0f});  // shadows fall towards +z, ahead
+    auto material = Colour({0.5f, 0.5f, 0.5f, 1.0f});
+    Box("Behind", {0.0f, 0.5f, -10.0f}, {1.0f, 1.0f, 1.0f}, material);  // its short shadow stays behind the camera
+    Box("Tall", {3.0f, 15.0f, -10.0f}, {1.0f, 30.0f, 1.0f}, material);  // its long one reaches into the view
+    Box("Ahead", {-3.0f, 0.5f, 20.0f}, {1.0f, 1.0f, 1.0f}, material);
+    Object& tree = scene->CreateObject("Tree");
+    tree.GetTransform().SetPosition({0.0f, 0.5f, 10.0f});
+    auto& near = tree.AddChild("Near").AddComponent<MeshRenderer>();
+    near.mesh = Mesh::Box({1.0f, 1.0f, 1.0f});
+    near.materials = {material};
+    auto& far = tree.AddChild("Far").AddComponent<MeshRenderer>();
+    far.mesh = Mesh::Plane(1.0f);
+    far.materials = {material};
+    auto& lod = tree.AddComponent<LodGroup>();
+    lod.levels = {{0.0f, {near}, 0.0f}, {0.0f, {far}, 30.0f}};
+    lod.shadowLevel = 1;
+    lod.Apply();
+
+    Frame();
+    const FrameStats& stats = renderer->LastFrame();
+    EXPECT_EQ(stats.shadowDrawCalls, 3) << "the tall box, the box ahead and the tree's far level";
+    EXPECT_EQ(stats.shadowTriangles, 12 + 12 + 2);
+    EXPECT_EQ(stats.visibleRenderers, 2) << "the camera sees the box ahead and the near tree, not its far level";
+    EXPECT_EQ(lod.chosenLevel, 0);
+
+    scene->renderSettings.sunDirection = Maths::Normalise({0.0f, -1.0f, -1.0f});  // now they fall back, away from the view
+    Frame();
+    EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, 2) << "only the box ahead and the tree";
+}
+
 TEST_F(RenderFeatures, SpotLightsLightTheirConeAtNight) {
     SceneRenderSettings& night = scene->renderSettings;
     night.hasSettings = true;

@@ -103,4 +103,26 @@ TEST_F(Drawing, WorldCanvasTextStandsInTheSceneBehindWhatIsInFront) {
     EXPECT_GT(bright, 500) << "the letters show in 3D";
 }
 
+TEST_F(Drawing, AWorldCanvasSortedOverTheScreensStillShows) {
+    // The screen's panel and the board share the atlas, and the board's canvas comes after the screen's.
+    Element(canvas->Owner(), {0.0f, 1.0f}, {300, 150}).AddComponent<UiImage>().colour = {0.9f, 0.1f, 0.1f, 1.0f};
+    for (float x : {-1.7f, 1.7f}) {
+        Object& sign = scene->CreateObject("Marker");
+        auto& worldCanvas = sign.AddComponent<Canvas>();
+        worldCanvas.mode = Canvas::Mode::World;
+        worldCanvas.sortingOrder = x > 0.0f ? 10 : -1;  // one under the screens, one over them
+        sign.GetComponent<RectTransform>()->SetSizeDelta({100, 100});
+        sign.GetTransform().SetPosition({x, 0.0f, 6.0f});
+        sign.GetTransform().SetLocalScale(glm::vec3(0.01f));
+        Element(sign, {0.5f, 0.5f}, {100, 100}).AddComponent<UiImage>().colour = {0.1f, 0.6f, 0.2f, 1.0f};
+    }
+    Image frame = Frame();
+    frame = Frame();
+    for (float x : {-1.7f, 1.7f}) {
+        glm::vec4 board = At(frame, {x, 0.0f, 6.0f});
+        EXPECT_GT(board.g, board.r + 0.2f) << "the board at " << x << " shows";
+    }
+    EXPECT_GT(frame.Pixel(20, 20).r, 0.8f) << "and the screen's panel too";
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 #include "buses/BusBuilder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 #include <fmt/format.h>
@@ -22,6 +24,8 @@ namespace {
 // axles. Doors are on the right (-x), the driver on the left (+x).
 
 constexpr float kDistanceLod1 = 40.0f;  ///< m
+/// m from the bus's bounds: a camera this far out sees no dial on the dashboard
+constexpr float kDistanceOutside = 1.0f;
 
 glm::vec4 Rgba(const glm::vec3& c, float a = 1.0f) { return {c, a}; }
 
@@ -239,6 +243,7 @@ public:
                 mask.Set(x, y, x < 4 ? glm::vec4(1, 0, 0, 1) : glm::vec4(0, 1, 0, 1));
             }
         result.images.push_back({d.name + "Livery.png", livery});
+        result.images.push_back({d.name + "LiveryDecal.png", Image(4, 4, glm::vec4(0.0f))});
         result.images.push_back({d.name + "PaintMask.png", mask});
         return result;
     }
@@ -300,6 +305,10 @@ private:
         // The dials and panels of the dashboard, backlit after dark.
         m["Instruments"] = m["Decals"];
         m["Instruments"].extras = {{"nightLight", 0.7}};
+        // The company's name and logo on the flanks, lettered on the paint; the game gives it its picture.
+        m["Livery"] = make(glm::vec4(1.0f), 0.1f, 0.35f);
+        m["Livery"].texture = d.name + "LiveryDecal.png";
+        m["Livery"].blend = true;  // blended, so that small letters far off thin out instead of breaking up
         m["Display"] = make(glm::vec4(1.0f), 0.0f, 0.3f);
         m["Display"].unlit = true;
         m["Display"].texture = atlasFile;
@@ -316,7 +325,7 @@ private:
         Display("DisplayFront", d.destination, 256, 40, 3);
         Display("DisplaySide", d.destination, 192, 32, 2);
         std::string number = d.destination.substr(0, d.destination.find(' '));
-        Display("DisplayRear", number, 64, 40, 4);
+        Display("DisplayRear", number, 96, 40, 4);
         size_t space = d.destination.find(' ');
         Display("DisplayFrontText", space == std::string::npos ? d.destination : d.destination.substr(space + 1), 192, 40, 3);
         // A dark honeycomb for a mesh grille.
@@ -331,6 +340,60 @@ private:
         int w = Image::TextWidth(d.maker, 3);
         badge.Text((128 - w) / 2, 2, d.maker, 3, {0.85f, 0.87f, 0.9f, 1.0f});
         atlas.Add("Badge", badge);
+        RearPictures();
+    }
+
+    /// The tail's printed parts: the engine lid with its seam, latches and louvres (an electric bus's lid is plain,
+    /// with a charging flap), and the number plate.
+    void RearPictures() {
+        const glm::vec4 seam{0.02f, 0.02f, 0.022f, 0.9f}, louvre{0.015f, 0.016f, 0.018f, 1.0f}, lip{0.3f, 0.31f, 0.33f, 1.0f};
+        Image lid(256, 96, glm::vec4(0.0f));
+        // The seam round the lid, two pixels wide, with rounded corners cut by hand.
+        for (int x = 6; x < 250; ++x)
+            for (int y : {2, 3, 92, 93})
+                lid.Set(x, y, seam);
+        for (int y = 6; y < 90; ++y)
+            for (int x : {2, 3, 252, 253})
+                lid.Set(x, y, seam);
+        for (int k = 0; k < 4; ++k) {
+            lid.Set(4 + k / 2, 4 + k % 2, seam);
+            lid.Set(250 + k / 2, 4 + k % 2, seam);
+            lid.Set(4 + k / 2, 90 + k % 2, seam);
+            lid.Set(250 + k / 2, 90 + k % 2, seam);
+        }
+        // Two latches at the top corners.
+        lid.FillRect(16, 8, 14, 5, lip);
+        lid.FillRect(226, 8, 14, 5, lip);
+        if (d.engine == BusDescription::Engine::Electric) {
+            // A round charging flap on the kerb side's opposite corner, and a green stripe that says electric.
+            lid.FillCircle(222.0f, 62.0f, 13.0f, seam);
+            lid.FillCircle(222.0f, 62.0f, 11.0f, {0.1f, 0.1f, 0.11f, 1.0f});
+            lid.FillCircle(222.0f, 62.0f, 4.0f, {0.1f, 0.55f, 0.25f, 1.0f});
+            lid.FillRect(20, 78, 216, 4, {0.1f, 0.55f, 0.25f, 1.0f});
+        } else {
+            // Louvres: dark slots with a bright lower lip, as light catches the slats.
+            lid.FillRect(40, 22, 176, 62, {0.05f, 0.052f, 0.055f, 1.0f});
+            for (int row = 0; row < 8; ++row) {
+                int y = 25 + row * 7;
+                lid.FillRect(44, y, 168, 4, louvre);
+                lid.FillRect(44, y + 4, 168, 2, lip);
+            }
+        }
+        atlas.Add("RearLid", lid);
+        // The plate: black letters on white in a thin black rim, the registration made up from the model's name.
+        Image plate(128, 28, {0.02f, 0.02f, 0.02f, 1.0f});
+        plate.FillRect(2, 2, 124, 24, {0.92f, 0.92f, 0.88f, 1.0f});
+        plate.FillRect(3, 3, 10, 22, {0.05f, 0.2f, 0.6f, 1.0f});
+        std::string digits;
+        for (char c : d.name)
+            if (c >= '0' && c <= '9')
+                digits += c;
+        std::string registration = fmt::format("QW {} {}", digits, d.name.substr(0, 2));
+        for (char& c : registration)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        int plateWidth = Image::TextWidth(registration, 2);
+        plate.Text(15 + (111 - plateWidth) / 2, 7, registration, 2, {0.02f, 0.02f, 0.02f, 1.0f});
+        atlas.Add("Plate", plate);
     }
 
     /// The printed faces of the dashboard: switches with their lamps, the route screen, the console's labels and
@@ -557,7 +620,8 @@ private:
             bool pane = std::abs(c.x) < flat - 0.12f;
             return pane ? Look{"Glass", glm::vec3(1.0f), 1.0f} : Trim();
         }
-        if (c.y > d.windowBottom && c.y < d.windowTop - 0.1f)
+        // A single deck's dark band runs on above the rear window up to the roof's edge, holding the route number.
+        if (c.y > d.windowBottom && c.y < (d.TwoDecks() ? d.windowTop - 0.1f : DisplayTop()))
             return Trim();
         if (c.y < d.windowBottom && c.y > BeltBottom())
             return Paint(false);
@@ -831,24 +895,25 @@ private:
         // Maker's badges on the nose and the tail, a number plate, and the engine grille.
         if (section.nose) {
             Grille();
-            auto plate = On(2, true, 0.0f, 0.42f);
-            details["Trim"].Append(Box({0.52f, 0.11f, 0.01f}).Colour({0.85f, 0.85f, 0.8f, 1}),
-                                   Frame(plate.position + plate.normal * 0.075f, plate.normal));
+            NumberPlate(true);
         }
         if (section.tail) {
-            auto tail = On(2, false, 0.0f, d.windowBottom - 0.2f);
+            // The maker's name on the engine lid, over its louvres.
+            auto tail = On(2, false, 0.0f, BeltBottom() - 0.1f);
             Mesh rearBadge = FacingQuad(0.45f, 0.084f);
             Uv(rearBadge, "Badge", true);
             details["Decals"].Append(rearBadge, Frame(tail.position + tail.normal * 0.006f, tail.normal));
         }
         if (section.tail) {
-            auto plate = On(2, false, 0.0f, 0.42f);
-            details["Trim"].Append(Box({0.52f, 0.11f, 0.01f}).Colour({0.85f, 0.85f, 0.8f, 1}),
-                                   Frame(plate.position + plate.normal * 0.075f, plate.normal));
+            NumberPlate(false);
+            EngineLid();
         }
-        // The maker's name on each flank, behind the front wheel, and panel seams below the windows.
+        // The company's livery on each flank; the maker's name behind the front wheel where the livery leaves room,
+        // and panel seams below the windows.
         for (float side : {1.0f, -1.0f}) {
-            if (section.nose) {
+            std::optional<Span> livery = LiveryDecal(side > 0);
+            auto underLivery = [&](float z, float margin) { return livery && livery->Contains(z, margin); };
+            if (section.nose && !underLivery(shape.arches.front() - shape.archRadius - 0.75f, 0.27f)) {
                 float z = shape.arches.front() - shape.archRadius - 0.75f;
                 auto at = On(0, side > 0, z, BeltBottom() - 0.16f);
                 Mesh badge = FacingQuad(0.5f, 0.094f);
@@ -857,22 +922,15 @@ private:
             }
             for (size_t i = 1; i + 1 < pillars.size(); i += 2) {
                 float z = pillars[i];
-                if (DoorAt(z) || std::any_of(shape.arches.begin(), shape.arches.end(),
-                                             [&](float a) { return std::abs(z - a) < shape.archRadius + 0.05f; }))
+                if (DoorAt(z) || underLivery(z, 0.02f) || std::any_of(shape.arches.begin(), shape.arches.end(), [&](float a) {
+                        return std::abs(z - a) < shape.archRadius + 0.05f;
+                    }))
                     continue;
                 auto top = On(0, side > 0, z, BeltBottom() - 0.01f);
                 float h = BeltBottom() - Bumper() - 0.02f;
                 details["Trim"].Append(Box({0.004f, h, 0.012f}).Colour(Rgba(d.primary * 0.45f)),
                                        Translate(top.position + glm::vec3(side * 0.001f, -h / 2, 0)));
             }
-        }
-        // The engine's grille on the tail; an electric bus has a smooth one.
-        bool grille = section.tail && d.engine != BusDescription::Engine::Electric;
-        for (int k = 0; grille && k < 7; ++k) {
-            float y = 0.62f + 0.06f * static_cast<float>(k);
-            auto at = On(2, false, 0.0f, y);
-            details["Trim"].Append(Box({1.3f, 0.025f, 0.03f}).Colour(Rgba(d.trim * 1.2f)),
-                                   Frame(at.position + at.normal * 0.012f, at.normal));
         }
         // Roof units, in the roof's colour so that they take the company's paint too.
         float nose = d.wheelbase / 2 + d.frontOverhang;
@@ -911,10 +969,15 @@ private:
             node.meshes["Display"].Append(quad, Frame(glm::vec3(0), {-1, 0, 0}));
         }
         if (section.tail) {
-            Node& rearNode = bus.root.Child("DestinationDisplayRear", {0.0f, d.windowTop - BandInset() - 0.22f, rear + 0.06f});
-            Mesh back = FacingQuad(0.4f, 0.2f);
+            // The route number in the dark band over the rear window, or inside its top on a double-decker.
+            float paneTop = d.windowTop - BandInset() - 0.1f;
+            float y = d.TwoDecks() ? paneTop - 0.12f : (paneTop + DisplayTop()) / 2;
+            glm::vec2 size = d.TwoDecks() ? glm::vec2(0.5f, 0.2f) : glm::vec2(0.66f, std::min(0.28f, (DisplayTop() - paneTop) * 0.7f));
+            auto at = On(2, false, 0.0f, y);
+            Node& rearNode = bus.root.Child("DestinationDisplayRear", at.position + at.normal * (d.TwoDecks() ? -0.05f : 0.006f));
+            Mesh back = FacingQuad(size.x, size.y);
             Uv(back, "DisplayRear", true);
-            rearNode.meshes["Display"].Append(back, Frame(glm::vec3(0), {0, 0, -1}));
+            rearNode.meshes["Display"].Append(back, Frame(glm::vec3(0), at.normal));
         }
     }
 
@@ -926,6 +989,66 @@ private:
                 uv.y = 1.0f - uv.y;
             v.uv = atlas.Map(entry, uv);
         }
+    }
+
+    /// The decal that carries the company's name and logo on one flank, a 4 : 1 picture that the game draws: in the
+    /// longest stretch of the lower panel clear of the doors, the wheel arches, the repeater and the corners. Its
+    /// node starts with the factory's empty picture. Returns where along the bus it lies.
+    std::optional<Span> LiveryDecal(bool left) {
+        const float bottom = Bumper() + 0.07f, top = BeltBottom() - 0.05f;
+        std::vector<Span> blocked;
+        for (float axle : shape.arches)
+            blocked.push_back({axle - shape.archRadius - 0.12f, axle + shape.archRadius + 0.12f});
+        if (section.nose) {
+            float arch = shape.arches.front() - shape.archRadius;
+            blocked.push_back({arch - 0.45f, arch});  // the side repeater
+        }
+        if (!left)
+            for (const auto& door : doors)
+                blocked.push_back({door.from - 0.1f, door.to + 0.1f});
+        float from = rear + (section.tail ? d.planRadius + 0.35f : 0.3f), to = front - (section.nose ? d.noseRadius + 0.3f : 0.3f);
+        std::sort(blocked.begin(), blocked.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+        Span best{0.0f, 0.0f};
+        float cursor = from;
+        for (const auto& span : blocked) {
+            if (span.from > cursor && std::min(span.from, to) - cursor > best.to - best.from)
+                best = {cursor, std::min(span.from, to)};
+            cursor = std::max(cursor, span.to);
+        }
+        if (to - cursor > best.to - best.from)
+            best = {cursor, to};
+        float height = std::min(0.42f, top - bottom), width = std::min(4.0f * height, best.to - best.from);
+        if (width < 1.0f)
+            return std::nullopt;  // no stretch long enough to read
+        height = width / 4.0f;
+        // Towards the front of its stretch, where a waiting passenger looks.
+        float z = best.to - width / 2;
+        auto at = On(0, left, z, (bottom + top) / 2);
+        Node& node = bus.root.Child(section.prefix + (left ? "LiveryLeft" : "LiveryRight"), at.position + at.normal * 0.005f);
+        Mesh decal = FacingQuad(width, height);
+        for (auto& v : decal.vertices)
+            v.uv.y = 1.0f - v.uv.y;  // picture rows run downwards
+        node.meshes["Livery"].Append(decal, Frame(glm::vec3(0.0f), at.normal));
+        node.extras["castShadows"] = false;
+        return Span{z - width / 2, z + width / 2};
+    }
+
+    /// The number plate on the bumper's face, printed, so that it costs two triangles.
+    void NumberPlate(bool atFront) {
+        auto at = On(2, atFront, 0.0f, 0.42f);
+        Mesh plate = FacingQuad(0.52f, 0.114f);
+        Uv(plate, "Plate", true);
+        details["Decals"].Append(plate, Frame(at.position + at.normal * 0.082f, at.normal));
+    }
+
+    /// The engine lid between the rear lamps: its seam, latches and louvres printed on the paint.
+    void EngineLid() {
+        float flat = half - d.planRadius;
+        float width = 2.0f * (flat - 0.3f), top = BeltBottom() - 0.04f, bottom = Bumper() + 0.05f;
+        auto at = On(2, false, 0.0f, (top + bottom) / 2);
+        Mesh lid = FacingQuad(width, top - bottom);
+        Uv(lid, "RearLid", true);
+        details["Decals"].Append(lid, Frame(at.position + at.normal * 0.004f, at.normal));
     }
 
     /// A rounded lens or housing standing `depth` out of the surface, its front edge bevelled.
@@ -1124,8 +1247,8 @@ private:
             auto reverse = On(2, false, rx, 0.66f);
             Lamp(Frame(reverse.position + reverse.normal * 0.015f, reverse.normal), {0.2f, 0.08f}, LampKind::Reverse, white);
         }
-        // A high brake lamp over the rear window.
-        auto third = On(2, false, 0.0f, d.windowTop + 0.06f);
+        // A high brake lamp along the top of the rear band.
+        auto third = On(2, false, 0.0f, d.TwoDecks() ? d.windowTop + 0.06f : DisplayTop() - 0.045f);
         Lamp(Frame(third.position, third.normal), {0.5f, 0.04f}, LampKind::Brake, red);
     }
 
@@ -1839,6 +1962,8 @@ private:
             if (!node.meshes.empty() && node.lods.empty()) {
                 bool small = node.name.starts_with("Needle") || node.name.starts_with("Button") || node.name.starts_with("Switch") ||
                              node.name == "SteeringWheel" || node.name.ends_with("Poles");
+                // The dashboard's needles, buttons and switches show only to the driver's eye, inside the bus.
+                bool dashboard = node.name.starts_with("Needle") || node.name.starts_with("Button") || node.name.starts_with("Switch");
                 MeshSet far;
                 if (!small) {
                     for (const auto& [material, mesh] : node.meshes) {
@@ -1856,8 +1981,11 @@ private:
                             far[material] = std::move(simplified.begin()->second);
                     }
                 }
-                node.lods.push_back({kDistanceLod1, std::move(far)});
+                node.lods.push_back({dashboard ? kDistanceOutside : kDistanceLod1, std::move(far)});
             }
+            // The far level's outline is the near one's, so the shadow pass draws it at every distance.
+            if (!node.lods.empty())
+                node.extras["coarseShadows"] = true;
             for (auto& child : node.children)
                 lods(child);
         };

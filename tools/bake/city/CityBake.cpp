@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include <fmt/format.h>
+#include <glm/ext/matrix_transform.hpp>
 
 #include "city/CityCells.h"
 #include "city/CityMap.h"
@@ -13,6 +15,7 @@
 #include "city/CityRoutes.h"
 #include "kit/BakeError.h"
 #include "kit/Model.h"
+#include "kit/Shapes.h"
 #include "roadnet/ERISerialization.h"
 
 namespace Bake {
@@ -43,6 +46,36 @@ nlohmann::ordered_json TrafficData(const CityPlan& plan, const CityCells& cells)
                                      {"facing", {light.facing.x, light.facing.y, light.facing.z}}});
     }
     return traffic;
+}
+
+/// A speed camera on its pole, facing +z from the pole's foot towards the drivers it watches: a grey pole, a box
+/// banded in yellow so that drivers see it in time, a dark lens and the flash's window above it.
+Model SpeedCameraModel() {
+    Model model;
+    model.name = "speed_camera";
+    model.root.name = model.name;
+    Material grey;
+    grey.baseColour = {0.42f, 0.44f, 0.46f, 1.0f};
+    grey.roughness = 0.5f;
+    grey.metallic = 0.3f;
+    Material yellow;
+    yellow.baseColour = {0.95f, 0.72f, 0.05f, 1.0f};
+    yellow.roughness = 0.45f;
+    Material lens;
+    lens.baseColour = {0.03f, 0.03f, 0.04f, 1.0f};
+    lens.roughness = 0.08f;
+    model.materials["Grey"] = grey;
+    model.materials["Yellow"] = yellow;
+    model.materials["Lens"] = lens;
+    Node& body = model.root.Child("Body");
+    body.meshes["Grey"].Append(Box({0.12f, 2.6f, 0.12f}), glm::translate(glm::mat4(1.0f), {0.0f, 1.3f, 0.0f}));
+    body.meshes["Grey"].Append(RoundedBox({0.42f, 0.5f, 0.62f}, 0.04f), glm::translate(glm::mat4(1.0f), {0.0f, 2.85f, 0.05f}));
+    for (float y : {2.68f, 3.02f}) {
+        body.meshes["Yellow"].Append(Box({0.44f, 0.07f, 0.64f}), glm::translate(glm::mat4(1.0f), {0.0f, y, 0.05f}));
+    }
+    body.meshes["Lens"].Append(Box({0.18f, 0.18f, 0.03f}), glm::translate(glm::mat4(1.0f), {0.0f, 2.8f, 0.37f}));
+    body.meshes["Lens"].Append(Box({0.28f, 0.08f, 0.03f}), glm::translate(glm::mat4(1.0f), {0.0f, 2.95f, 0.37f}));
+    return model;
 }
 
 /// The three lamps of a traffic light, facing +z from the foot of its pole: the game shows the ones that are lit.
@@ -101,11 +134,44 @@ Model NavigationArrow() {
     return model;
 }
 
-/// What lies flat on the ground or on a wall casts no shadow worth a draw: roads, markings, window panes, water and
-/// lamp glass go into a node of their own that the shadow pass leaves out.
+/// What lies flat on the ground or on a wall casts no shadow worth a draw: roads, kerbs and pavements, markings, window
+/// panes, water and lamp glass go into a node of their own that the shadow pass leaves out.
 bool CastsShadow(const std::string& material) {
-    return material != "Asphalt" && material != "Markings" && material != "Glass" && material != "GlassLit" && material != "Water" &&
-           material != "LampGlow";
+    return material != "Asphalt" && material != "Stone" && material != "Markings" && material != "Glass" && material != "GlassLit" &&
+           material != "Water" && material != "LampGlow";
+}
+
+/// Surfaces that differ only in their vertex colours and a little in roughness are drawn with one material, which
+/// saves a draw call a cell for each one merged.
+std::string DrawMaterial(const std::string& material) {
+    if (material == "Walls" || material == "Stone" || material == "Bark" || material == "Foliage" || material == "Asphalt")
+        return "Matte";
+    if (material == "Roofs" || material == "Props" || material == "Markings")
+        return "Satin";
+    return material;
+}
+
+/// The materials a cell's nodes are drawn with, the merged ones among them.
+void AddDrawMaterials(Model& model, const std::map<std::string, Material>& materials) {
+    std::function<void(const Node&)> add = [&](const Node& node) {
+        auto each = [&](const MeshSet& set) {
+            for (const auto& [name, mesh] : set) {
+                if (auto found = materials.find(name); found != materials.end()) {
+                    model.materials[name] = found->second;
+                } else {
+                    Material merged;
+                    merged.roughness = name == "Matte" ? 0.85f : 0.65f;
+                    model.materials[name] = merged;
+                }
+            }
+        };
+        each(node.meshes);
+        for (const auto& [distance, level] : node.lods)
+            each(level);
+        for (const auto& child : node.children)
+            add(child);
+    };
+    add(model.root);
 }
 
 /// Puts a cell's meshes under `root` as two children, "Solid" and "Flat" (kept out of the shadow pass), each with its
@@ -119,7 +185,7 @@ void SplitByShadow(Node& root, const MeshSet& near, const std::optional<MeshSet>
         MeshSet part;
         for (const auto& [material, mesh] : set)
             if (CastsShadow(material) == casting)
-                part[material] = mesh;
+                part[DrawMaterial(material)].Append(mesh);
         return part;
     };
     for (bool casting : {true, false}) {
@@ -151,11 +217,13 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     WriteText(cityDirectory / "stops.json", StopCatalogue(plan, city).dump(1));
     WriteText(cityDirectory / "routes.json", RouteCatalogue(plan, career).dump(1));
     WriteText(dataDirectory / "catalogues" / "BusRouteDatabase.json", career.dump(4) + "\n");
-    WriteGltf(BuildCityMap(plan, city), cityDirectory / "city_map.gltf");
 
     CityCells cells = BuildCityCells(plan, city);
+    WriteGltf(BuildCityMap(plan, city, cells.footprints), cityDirectory / "city_map.gltf");
+    WriteText(cityDirectory / "map_labels.json", CityMapLabels(plan).dump(1));
     WriteText(cityDirectory / "traffic.json", TrafficData(plan, cells).dump(1));
     WriteGltf(TrafficLightLamps(), cityDirectory / "traffic_light_lamps.gltf");
+    WriteGltf(SpeedCameraModel(), cityDirectory / "speed_camera.gltf");
     WriteGltf(NavigationArrow(), cityDirectory / "navigation_arrow.gltf");
     size_t nearTriangles = 0, farTriangles = 0, largest = 0;
     for (const auto& [cell, set] : cells.near) {
@@ -166,8 +234,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         auto found = cells.far.find(cell);
         const MeshSet far = found == cells.far.end() ? MeshSet{} : found->second;
         SplitByShadow(model.root, set, far);
-        for (const auto& [material, mesh] : set)
-            model.materials[material] = cells.materials.at(material);
+        AddDrawMaterials(model, cells.materials);
         WriteGltf(model, cityDirectory / (model.name + ".gltf"));
         // The same cell seen from further off, as a scene of its own for the outer ring of the streamed cells.
         Model distant;
@@ -175,8 +242,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         distant.root.name = distant.name;
         distant.root.translation = model.root.translation;
         SplitByShadow(distant.root, far, std::nullopt);
-        for (const auto& [material, mesh] : far)
-            distant.materials[material] = cells.materials.at(material);
+        AddDrawMaterials(distant, cells.materials);
         WriteGltf(distant, cityDirectory / (distant.name + ".gltf"));
         farTriangles += distant.TriangleCount(0);
         nearTriangles += model.TriangleCount(0);
@@ -186,6 +252,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     ground.name = "city_ground";
     ground.root.name = ground.name;
     ground.root.meshes = cells.ground;
+    ground.root.extras["castShadows"] = false;  // land, sea and far hills: nothing near enough to shade
     for (const auto& [material, mesh] : cells.ground)
         ground.materials[material] = cells.materials.at(material);
     WriteGltf(ground, cityDirectory / "city_ground.gltf");

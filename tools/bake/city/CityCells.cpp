@@ -1,6 +1,7 @@
 #include "city/CityCells.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -8,6 +9,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "kit/Image.h"
 #include "kit/Shapes.h"
 #include "kit/Source.h"
 #include "roadnet/Spline.h"
@@ -528,7 +530,8 @@ private:
                 for (float s = 0.0f; s < length; s += 20.0f) {
                     glm::vec3 p = a + d * s, q = a + d * std::min(s + 20.0f, length);
                     glm::vec4 stone = Rgb(0x7d776d);
-                    Quad(Both("Stone"), p + glm::vec3(0, kWaterLevel - 0.2f, 0), q + glm::vec3(0, kWaterLevel - 0.2f, 0),
+                    // The quay's face, in a material that casts its shadow onto the water.
+                    Quad(Both("Walls"), p + glm::vec3(0, kWaterLevel - 0.2f, 0), q + glm::vec3(0, kWaterLevel - 0.2f, 0),
                          q + glm::vec3(0, kKerbHeight, 0), p + glm::vec3(0, kKerbHeight, 0), stone, -outward);
                     // The quay's top: a band of stone paving along the edge, and bollards.
                     Quad(Both("Stone"), p + glm::vec3(0, kKerbHeight, 0), q + glm::vec3(0, kKerbHeight, 0),
@@ -949,9 +952,10 @@ private:
             Block(Both("Stone"), at, along, {44.0f, 0.16f, 30.0f}, Rgb(0xa89077));
             Mesh fountain = Cylinder(3.0f, 0.7f, 12, true);
             fountain.Colour(Rgb(0x9a9184));
-            Both("Stone").Append(fountain, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 0.16f, 0)));
+            // The fountain stands up from the paving, so it is made of what casts shadows.
+            Both("Walls").Append(fountain, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 0.16f, 0)));
             Block(Both("Water"), at + glm::vec3(0, 0.5f, 0), along, {4.0f, 0.25f, 4.0f}, Rgb(0x4a8090));
-            Block(Both("Stone"), at, along, {0.6f, 3.0f, 0.6f}, Rgb(0x9a9184));
+            Block(Both("Walls"), at, along, {0.6f, 3.0f, 0.6f}, Rgb(0x9a9184));
             static const uint32_t stripes[] = {0xc23b3b, 0x2f6f9e, 0xe0a030, 0x3f8a4f};
             for (int i = 0; i < 8; ++i) {
                 float u = -15.0f + static_cast<float>(i % 4) * 10.0f, v = i < 4 ? -9.0f : 9.0f;
@@ -995,12 +999,10 @@ private:
         } else if (landmark.kind == "warehouses" || landmark.kind == "depot") {
             // Stacks of containers on the quay, or the company's depot hall.
             if (landmark.kind == "depot") {
-                Block(Both("Walls"), at, along, {60.0f, 9.0f, 30.0f}, Rgb(0xb9bcc0));
-                Block(Both("Roofs"), at + glm::vec3(0, 9.0f, 0), along, {61.0f, 0.6f, 31.0f}, Rgb(0x4a5058));
-                for (int i = -3; i <= 3; ++i)
-                    Pane(Both("Walls"), at + along * (static_cast<float>(i) * 8.0f) + out * 15.03f, along, out, 5.5f, 6.0f, 0.0f,
-                         Rgb(0x3b4b60));
-                claim.half = {31.0f, 16.0f};
+                DepotYard(at, along, out);
+                // The claim keeps houses off the yard between the hall and the street.
+                claim.centre += glm::vec2(out.x, out.z) * kDepotYardDepth * 0.5f;
+                claim.half = {kDepotHalfWidth + 9.0f, 16.0f + kDepotYardDepth * 0.5f};
             } else {
                 static const uint32_t boxes[] = {0x2f6f9e, 0xc23b3b, 0x3f8a4f, 0xe0a030, 0x7a7f86, 0x8a4a38};
                 for (int i = 0; i < 5; ++i)
@@ -1022,6 +1024,209 @@ private:
             claim.half = {12.0f, 12.0f};
         }
         plots.push_back(claim);
+    }
+
+    static constexpr float kDepotHalfWidth = 30.0f;  ///< m, half the hall's front
+    static constexpr float kDepotHalfDepth = 15.0f;  ///< m
+    static constexpr float kDepotYardDepth = 52.0f;  ///< m from the hall's front to the fence on the street
+    static constexpr float kDepotBaysFrom = 16.0f;   ///< m along the front from the hall's middle: the parking bays
+    static constexpr float kDepotBayWidth = 4.2f;    ///< m
+    static constexpr int kDepotBays = 4;
+
+    /// The company's depot: a long hall of five bays under a pitched roof with roof lights, its doors, two of them open
+    /// on the dark hall, a lettered fascia and an office at one end; in front a concrete yard with parking bays, a
+    /// walkway, lamps, a fence with a gate, and lawns, hedges and trees along the sides. `at` is the hall's middle on
+    /// the ground; `out` points from its front across the yard.
+    void DepotYard(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
+        auto P = [&](float u, float v, float y = 0.0f) { return at + along * u + out * v + glm::vec3(0, y, 0); };
+        const float w = kDepotHalfWidth, d = kDepotHalfDepth, wallTop = 8.5f, ridge = 11.0f;
+        const glm::vec4 cladding = Rgb(0xc3c9c6), plinth = Rgb(0x6f5448), trim = Rgb(0x2f3a46), roof = Rgb(0x4d545c);
+        // The hall: brick plinth, light cladding, dark corner posts.
+        Block(Both("Walls"), at, along, {2 * w, 1.2f, 2 * d}, plinth);
+        Block(Both("Walls"), P(0, 0, 1.2f), along, {2 * w - 0.1f, wallTop - 1.2f, 2 * d - 0.1f}, cladding);
+        for (float su : {-1.0f, 1.0f})
+            for (float sv : {-1.0f, 1.0f})
+                Block(Both("Walls"), P(su * (w - 0.25f), sv * (d - 0.25f)), along, {0.7f, wallTop + 0.2f, 0.7f}, trim);
+        // The roof: two slopes meeting at a ridge along the hall, overhanging the walls, with gables at both ends and
+        // a band of roof lights on each slope.
+        for (float sv : {-1.0f, 1.0f}) {
+            glm::vec3 eaveA = P(-w - 0.6f, sv * (d + 0.8f), wallTop - 0.2f), eaveB = P(w + 0.6f, sv * (d + 0.8f), wallTop - 0.2f);
+            glm::vec3 ridgeA = P(-w - 0.6f, 0, ridge), ridgeB = P(w + 0.6f, 0, ridge);
+            Quad(Both("Roofs"), eaveA, eaveB, ridgeB, ridgeA, roof, out * sv + glm::vec3(0, 1.5f, 0));
+            for (int k = 0; k < 5; ++k) {
+                float u = -w + 6.0f + static_cast<float>(k) * 12.0f;
+                glm::vec3 lo0 = glm::mix(P(u - 3.5f, sv * d, wallTop), P(u - 3.5f, 0, ridge), 0.35f) + glm::vec3(0, 0.06f, 0);
+                glm::vec3 lo1 = glm::mix(P(u + 3.5f, sv * d, wallTop), P(u + 3.5f, 0, ridge), 0.35f) + glm::vec3(0, 0.06f, 0);
+                glm::vec3 hi0 = glm::mix(P(u - 3.5f, sv * d, wallTop), P(u - 3.5f, 0, ridge), 0.75f) + glm::vec3(0, 0.06f, 0);
+                glm::vec3 hi1 = glm::mix(P(u + 3.5f, sv * d, wallTop), P(u + 3.5f, 0, ridge), 0.75f) + glm::vec3(0, 0.06f, 0);
+                Quad(Both("Glass"), lo0, lo1, hi1, hi0, Rgb(0x52687a), out * sv + glm::vec3(0, 1.5f, 0));
+            }
+            // A gutter along the eave.
+            Block(Near("Metal"), P(0, sv * (d + 0.75f), wallTop - 0.45f), along, {2 * w + 1.2f, 0.25f, 0.2f}, trim);
+        }
+        for (float su : {-1.0f, 1.0f})
+            Triangle(Both("Walls"), P(su * w, -d, wallTop), P(su * w, d, wallTop), P(su * w, 0, ridge), cladding, along * su);
+        DepotFront(at, along, out, wallTop);
+        DepotOffice(P(-w - 7.0f, -d + 8.0f), along, out);
+        DepotGrounds(at, along, out);
+    }
+
+    /// The hall's front: five doors between posts, two open, roof lights over them, and the fascia with its name.
+    void DepotFront(glm::vec3 at, glm::vec3 along, glm::vec3 out, float wallTop) {
+        auto P = [&](float u, float v, float y = 0.0f) { return at + along * u + out * v + glm::vec3(0, y, 0); };
+        const float w = kDepotHalfWidth, d = kDepotHalfDepth;
+        const glm::vec4 trim = Rgb(0x2f3a46), door = Rgb(0xd9dcd8), slat = Rgb(0xaeb3b2), dark = Rgb(0x16191d);
+        const float doorWidth = 7.6f, doorHeight = 5.4f;
+        for (int k = 0; k <= 5; ++k)  // posts between the bays
+            Block(Both("Walls"), P(-w + static_cast<float>(k) * 12.0f, d + 0.2f), along, {0.8f, wallTop - 1.8f, 0.4f}, trim);
+        for (int k = 0; k < 5; ++k) {
+            float u = -w + 6.0f + static_cast<float>(k) * 12.0f;
+            bool open = k == 0 || k == 3;  // where the depot's own buses stand ready
+            // The frame, then the door itself or the dark hall behind an open one.
+            Pane(Both("Walls"), P(u, d), along, out, doorWidth + 0.5f, doorHeight + 0.3f, 0.0f, trim);
+            if (open) {
+                Pane(Both("Walls"), P(u, d), along, out, doorWidth, doorHeight, 0.01f, dark);
+                // The rolled-up door in its box, and the lit ceiling far inside.
+                Block(Near("Metal"), P(u, d + 0.35f, doorHeight - 0.1f), along, {doorWidth + 0.2f, 0.6f, 0.6f}, slat);
+                Pane(Both("GlassLit"), P(u, d, doorHeight - 1.5f), along, out, doorWidth - 1.4f, 0.35f, 0.02f, Rgb(0xe8dcc0));
+            } else {
+                Pane(Both("Walls"), P(u, d), along, out, doorWidth, doorHeight, 0.01f, door);
+                for (int r = 1; r < 9; ++r)  // the slats of a roller door
+                    Pane(Near("Walls"), P(u, d, static_cast<float>(r) * doorHeight / 9.0f - 0.04f), along, out, doorWidth, 0.08f, 0.02f,
+                         slat);
+                Pane(Near("Walls"), P(u, d, 1.0f), along, out, 0.5f, 0.5f, 0.03f, Rgb(0xc8a22c));  // a warning panel
+            }
+            // Roof lights over each door.
+            Pane(Both("Glass"), P(u, d, doorHeight + 0.6f), along, out, doorWidth, 1.0f, 0.0f, Rgb(0x3e5163));
+        }
+        // The fascia along the top of the front, in the depot's blue, with its name in white letters.
+        Block(Both("Walls"), P(0, d + 0.15f, wallTop - 1.55f), along, {2 * w - 0.8f, 1.5f, 0.35f}, Rgb(0x1f4a7a));
+        Block(Near("Walls"), P(0, d + 0.15f, wallTop - 1.65f), along, {2 * w - 0.8f, 0.1f, 0.45f}, Rgb(0xe8b82c));
+        Lettering(P(0, d + 0.34f, wallTop - 1.35f), along, out, "QUENWICK BUS DEPOT", 0.16f, Rgb(0xf4f2ec));
+    }
+
+    /// Capital letters of the bake's 5 x 7 face, each run of lit pixels in a row one quad, `pixel` m a pixel, centred
+    /// on `bottom` and facing `out`.
+    void Lettering(glm::vec3 bottom, glm::vec3 along, glm::vec3 out, const std::string& text, float pixel, const glm::vec4& colour) {
+        int width = Image::TextWidth(text, 1);
+        Image picture(width, 7);
+        picture.Text(0, 0, text, 1, glm::vec4(1.0f));
+        // Seen from in front, the text runs against `along` (the frame is left-handed).
+        along = -along;
+        glm::vec3 left = bottom - along * (static_cast<float>(width) * pixel * 0.5f);
+        for (int row = 0; row < 7; ++row) {
+            for (int x = 0; x < width;) {
+                if (picture.At(x, row).a < 0.5f) {
+                    ++x;
+                    continue;
+                }
+                int end = x;
+                while (end < width && picture.At(end, row).a >= 0.5f)
+                    ++end;
+                glm::vec3 a = left + along * (static_cast<float>(x) * pixel) + glm::vec3(0, static_cast<float>(6 - row) * pixel, 0);
+                glm::vec3 b = left + along * (static_cast<float>(end) * pixel) + glm::vec3(0, static_cast<float>(6 - row) * pixel, 0);
+                Quad(Near("Walls"), a, b, b + glm::vec3(0, pixel, 0), a + glm::vec3(0, pixel, 0), colour, out);
+                x = end;
+            }
+        }
+    }
+
+    /// Two storeys of offices at the hall's end, with a lit window or two, a door and a flat roof.
+    void DepotOffice(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
+        auto P = [&](float u, float v, float y = 0.0f) { return at + along * u + out * v + glm::vec3(0, y, 0); };
+        const glm::vec4 brick = Rgb(0x8c4f3c), frame = Rgb(0xe6e1d6);
+        Block(Both("Walls"), at, along, {14.0f, 7.0f, 16.0f}, brick);
+        Block(Both("Roofs"), P(0, 0, 7.0f), along, {14.4f, 0.4f, 16.4f}, Rgb(0x3b4148));
+        for (int floor = 0; floor < 2; ++floor)
+            for (int k = 0; k < 3; ++k) {
+                glm::vec3 lo = P(-4.5f + static_cast<float>(k) * 4.5f, 8.0f, 1.0f + static_cast<float>(floor) * 3.2f);
+                Pane(Both("Walls"), lo, along, out, 2.3f, 1.9f, 0.0f, frame);
+                bool lit = (floor + k) % 2 == 0;
+                Pane(Both(lit ? "GlassLit" : "Glass"), lo + glm::vec3(0, 0.1f, 0), along, out, 2.0f, 1.7f, 0.01f,
+                     lit ? Rgb(0xe9d8a8) : Rgb(0x3c4e5e));
+            }
+        // The side door on the yard, under a small canopy.
+        glm::vec3 side = P(-7.0f, 2.0f);
+        Pane(Both("Walls"), side, out, -along, 1.4f, 2.4f, 0.0f, frame);
+        Pane(Both("Walls"), side, out, -along, 1.1f, 2.2f, 0.01f, Rgb(0x2f4f6f));
+        Block(Near("Metal"), side - along * 0.6f + glm::vec3(0, 2.6f, 0), out, {2.0f, 0.12f, 1.2f}, Rgb(0x2f3a46));
+    }
+
+    /// The yard: concrete with bays and a walkway, lamps, the fence with its gate, and green along the sides.
+    void DepotGrounds(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
+        auto P = [&](float u, float v, float y = 0.0f) { return at + along * u + out * v + glm::vec3(0, y, 0); };
+        const float w = kDepotHalfWidth + 8.0f, d = kDepotHalfDepth, far = d + kDepotYardDepth;
+        const glm::vec4 concrete = Rgb(0x9d9a93), white = Rgb(0xe9e7e0), yellow = Rgb(0xe0b12a);
+        auto flat = [&](Mesh& mesh, float u0, float u1, float v0, float v1, float y, const glm::vec4& colour) {
+            Quad(mesh, P(u0, v0, y), P(u1, v0, y), P(u1, v1, y), P(u0, v1, y), colour, {0, 1, 0});
+        };
+        flat(Both("Stone"), -w, w, d, far, 0.02f, concrete);
+        // A darker apron before the doors, worn by the wheels, and the walkway along the front in yellow lines.
+        flat(Both("Stone"), -kDepotHalfWidth, kDepotHalfWidth, d, d + 7.0f, 0.025f, Rgb(0x8a8780));
+        for (float v : {d + 0.4f, d + 1.6f})
+            flat(Near("Markings"), -kDepotHalfWidth, kDepotHalfWidth, v, v + 0.15f, 0.035f, yellow);
+        // The concrete's joints, a slab every six metres, and the painted stands where the company's buses are shown.
+        const glm::vec4 joint = Rgb(0x918e87);
+        for (float u = -w + 6.0f; u < w; u += 6.0f)
+            flat(Near("Markings"), u - 0.04f, u + 0.04f, d + 7.0f, far, 0.03f, joint);
+        for (float v = d + 13.0f; v < far; v += 6.0f)
+            flat(Near("Markings"), -w, w, v - 0.04f, v + 0.04f, 0.03f, joint);
+        for (float u0 : {-7.5f, -23.5f}) {  // the company's bus and the garage's, side on before the hall
+            float u1 = u0 + 15.0f, v0 = d + 7.3f, v1 = d + 10.7f;
+            for (auto [a, b, c, e] : {std::array{u0, u1, v0, v0 + 0.12f}, std::array{u0, u1, v1 - 0.12f, v1},
+                                      std::array{u0, u0 + 0.12f, v0, v1}, std::array{u1 - 0.12f, u1, v0, v1}})
+                flat(Near("Markings"), a, b, c, e, 0.036f, white);
+        }
+        // Parking bays on the far side of the yard, square to the hall, with the lines' ends squared off.
+        for (int k = 0; k <= kDepotBays; ++k) {
+            float u = kDepotBaysFrom + static_cast<float>(k) * kDepotBayWidth;
+            flat(Near("Markings"), u - 0.07f, u + 0.07f, d + 12.0f, d + 27.0f, 0.035f, white);
+        }
+        flat(Near("Markings"), kDepotBaysFrom, kDepotBaysFrom + kDepotBays * kDepotBayWidth, d + 26.85f, d + 27.0f, 0.035f, white);
+        // A lane line to the gate, with arrows in and out.
+        flat(Near("Markings"), -1.0f, 1.0f, d + 30.0f, d + 30.15f, 0.035f, white);
+        for (float su : {-1.0f, 1.0f}) {
+            glm::vec3 tip = P(su * 3.0f, d + 38.0f + su * 3.0f, 0.036f), dir = out * -su;
+            glm::vec3 side = Left(dir) * 0.6f;
+            Triangle(Near("Markings"), tip + dir * 1.2f, tip + side, tip - side, white, {0, 1, 0});
+            Quad(Near("Markings"), tip + side * 0.35f, tip - side * 0.35f, tip - side * 0.35f - dir * 2.0f, tip + side * 0.35f - dir * 2.0f,
+                 white, {0, 1, 0});
+        }
+        // Lamps along the yard, their heads leaning over it.
+        for (float u : {-22.0f, 0.0f, 22.0f})
+            Lamp(P(u, far - 3.0f), -out);
+        for (float su : {-1.0f, 1.0f})
+            Lamp(P(su * (w - 2.0f), d + 20.0f), -along * su);
+        // The fence: a low kerb, posts and two rails, round the sides and along the street with a gate in the middle.
+        const glm::vec4 green = Rgb(0x2f4a3c);
+        auto fence = [&](glm::vec3 a, glm::vec3 b) {
+            glm::vec3 dir = b - a;
+            float length = glm::length(dir);
+            dir /= length;
+            glm::vec3 mid = (a + b) * 0.5f;
+            Block(Near("Stone"), mid, dir, {length, 0.3f, 0.3f}, Rgb(0x8f8b84));
+            for (float y : {0.9f, 1.9f})
+                Block(Near("Metal"), mid + glm::vec3(0, y, 0), dir, {length, 0.06f, 0.06f}, green);
+            int posts = std::max(1, static_cast<int>(length / 3.0f));
+            for (int k = 0; k <= posts; ++k)
+                Block(Near("Metal"), glm::mix(a, b, static_cast<float>(k) / static_cast<float>(posts)), dir, {0.1f, 2.1f, 0.1f}, green);
+        };
+        fence(P(-w, d - 4.0f), P(-w, far));
+        fence(P(w, d - 4.0f), P(w, far));
+        fence(P(-w, far), P(-7.0f, far));
+        fence(P(7.0f, far), P(w, far));
+        for (float su : {-1.0f, 1.0f})  // the gate's pillars
+            Block(Both("Walls"), P(su * 7.3f, far), along, {0.7f, 2.4f, 0.7f}, Rgb(0x8c4f3c));
+        // Lawns, hedges and trees between the fence and the yard's edge, and behind the bays.
+        for (float su : {-1.0f, 1.0f}) {
+            flat(Both("Stone"), su > 0 ? w - 5.0f : -w, su > 0 ? w : -w + 5.0f, d + 2.0f, far - 1.0f, 0.03f, Rgb(0x5f8a45));
+            Block(Near("Foliage"), P(su * (w - 0.9f), (d + far) * 0.5f + 0.5f), out, {far - d - 4.0f, 1.2f, 0.9f}, Rgb(0x3f6a34));
+            for (int k = 0; k < 3; ++k)
+                Tree(P(su * (w - 3.0f), d + 8.0f + static_cast<float>(k) * 15.0f), 1.0f);
+        }
+        flat(Both("Stone"), kDepotBaysFrom, kDepotBaysFrom + kDepotBays * kDepotBayWidth, d + 27.5f, d + 30.0f, 0.03f, Rgb(0x5f8a45));
+        for (int k = 0; k < 2; ++k)
+            Bench(P(kDepotBaysFrom + 3.0f + static_cast<float>(k) * 8.0f, d + 28.8f), along, -out);
     }
 
     /// The land round and under the city, the open sea to the south and green hills on the other sides. It is one
@@ -1081,6 +1286,11 @@ private:
 
     CityCells Cut() {
         CityCells cells;
+        for (const auto& plot : plots) {
+            glm::vec2 across(-plot.axis.y, plot.axis.x);
+            glm::vec2 a = plot.axis * plot.half.x, b = across * plot.half.y;
+            cells.footprints.push_back({plot.centre - a - b, plot.centre + a - b, plot.centre + a + b, plot.centre - a + b});
+        }
         // From afar a cell keeps its shapes, its lit windows and its trees; the dark panes and the trunks go.
         auto distantSkips = [](const std::string& material) { return material == "Glass" || material == "Bark"; };
         auto split = [&](const MeshSet& set, std::map<std::pair<int, int>, MeshSet>& into, bool distant) {

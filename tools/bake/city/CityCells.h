@@ -1,10 +1,13 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "city/CityNetwork.h"
 #include "city/CityPlan.h"
@@ -36,6 +39,8 @@ struct CityCells {
     std::vector<CityTrafficLight> trafficLights;
     /// Where each cell's street lamps shine from: the lamp heads, m, in the game's frame.
     std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;
+    /// The ground plan of every building and landmark, for the map: four corners each, plan x and z, m.
+    std::vector<std::array<glm::vec2, 4>> footprints;
 };
 
 /// Distance (m) from which a cell's far level is drawn.

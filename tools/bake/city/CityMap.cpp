@@ -64,7 +64,7 @@ void Street(Mesh& mesh, const std::vector<glm::vec2>& line, float width, float y
 
 }  // namespace
 
-Model BuildCityMap(const CityPlan& plan, const CityNetwork& city) {
+Model BuildCityMap(const CityPlan& plan, const CityNetwork& city, const std::vector<std::array<glm::vec2, 4>>& footprints) {
     Mesh mesh;
     // The hills round the town and the sea to the south, as far as the camera can look; then the town's land and
     // each district's tint.
@@ -92,6 +92,14 @@ Model BuildCityMap(const CityPlan& plan, const CityNetwork& city) {
                 runStart = -1.0f;
             }
         }
+    }
+    // The buildings, each in a slightly darker outline, so that the blocks between the streets read as built-up.
+    glm::vec4 outline = Srgb(0xB7A98F), built = Srgb(0xD2C5AC);
+    for (const auto& f : footprints) {
+        glm::vec2 centre = (f[0] + f[1] + f[2] + f[3]) * 0.25f;
+        auto grown = [&](glm::vec2 p) { return centre + (p - centre) + glm::normalize(p - centre + glm::vec2(1e-4f)) * 0.9f; };
+        FlatQuad(mesh, grown(f[0]), grown(f[1]), grown(f[2]), grown(f[3]), 0.045f, outline);
+        FlatQuad(mesh, f[0], f[1], f[2], f[3], 0.05f, built);
     }
     // Streets: a darker casing under a light fill, main roads warmer, each drawn on to its junctions' centres.
     glm::vec4 casing = Srgb(0x9C927F), fill = Srgb(0xFFFFFF), mainFill = Srgb(0xFFD978);
@@ -129,6 +137,15 @@ Model BuildCityMap(const CityPlan& plan, const CityNetwork& city) {
     plain.roughness = 1.0f;
     model.materials["MapPlan"] = plain;
     return model;
+}
+
+nlohmann::ordered_json CityMapLabels(const CityPlan& plan) {
+    nlohmann::ordered_json labels = nlohmann::ordered_json::array();
+    for (const auto& district : plan.districts) {
+        glm::vec2 centre = (district.min + district.max) * 0.5f;
+        labels.push_back({{"key", "District_" + district.name + "_Name"}, {"x", centre.x}, {"z", centre.y}});
+    }
+    return {{"labels", labels}};
 }
 
 }  // namespace Bake

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <array>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <nlohmann/json.hpp>
+
 #include "city/CityNetwork.h"
 #include "city/CityPlan.h"
 #include "kit/Model.h"
@@ -12,6 +18,10 @@ namespace Bake {
 inline constexpr float kMapWidth = 1500.0f;  ///< m
 inline constexpr float kMapDepth = 2000.0f;  ///< m
 
-[[nodiscard]] Model BuildCityMap(const CityPlan& plan, const CityNetwork& city);
+/// `footprints` are the buildings' ground plans (four corners, plan x and z), drawn as the town's blocks.
+[[nodiscard]] Model BuildCityMap(const CityPlan& plan, const CityNetwork& city, const std::vector<std::array<glm::vec2, 4>>& footprints);
+
+/// Where the map writes the districts' names: a text key ("District_Meadowside_Name") and a plan point for each.
+[[nodiscard]] nlohmann::ordered_json CityMapLabels(const CityPlan& plan);
 
 }  // namespace Bake

@@ -9,7 +9,7 @@ namespace Bake {
 
 namespace {
 
-constexpr float kFarFrom = 15.0f;  ///< m; beyond it a figure is a handful of pixels high
+constexpr float kFarFrom = 8.0f;  ///< m; from here the far level strays by about a pixel from the near one
 
 glm::vec4 Rgba(const glm::vec3& c) { return {c, 1.0f}; }
 glm::mat4 Translate(const glm::vec3& p) { return glm::translate(glm::mat4(1.0f), p); }
@@ -71,8 +71,10 @@ private:
         for (auto& [material, mesh] : node.meshes)
             mesh.Weld();
         MeshSet far = Simplify(node.meshes, 0.45f, 0.015f);
-        if (!far.empty())
+        if (!far.empty()) {
             node.lods.push_back({kFarFrom, std::move(far)});
+            node.extras["coarseShadows"] = true;  // a shadow shows the outline, which the far level keeps
+        }
     }
 
     [[nodiscard]] float Hip() const { return 0.056f * h * w; }       ///< half the distance between the hip joints

@@ -266,6 +266,11 @@ PreviewView Preview::Named(const std::string& name) const {
         v.eye = centre + glm::vec3(-0.8f, 0.35f, 1.3f) * size * 1.4f;
         v.target = centre;
         v.fieldOfView = 35.0f;
+    } else if (name == "back") {
+        // Straight behind at a following car's eye height: the tail's lamps, lid, plate and display.
+        v.eye = {0.6f, 1.9f, lo.z - 7.5f};
+        v.target = {0.0f, 1.45f, lo.z};
+        v.fieldOfView = 32.0f;
     } else if (name == "chase") {
         // The driving camera: behind and above, looking over the roof.
         v.eye = {0.0f, 5.0f, lo.z - 11.0f};

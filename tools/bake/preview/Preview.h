@@ -46,7 +46,7 @@ public:
     Preview& operator=(const Preview&) = delete;
 
     [[nodiscard]] Image Render(const PreviewView& view, const PreviewSettings& settings) const;
-    /// Standard views round a vehicle: "front", "rear", "side", "top", "interior", "cockpit", "wheel".
+    /// Standard views round a vehicle: "front", "rear", "back", "side", "top", "interior", "cockpit", "wheel".
     [[nodiscard]] PreviewView Named(const std::string& name) const;
     [[nodiscard]] size_t TriangleCount() const;
     [[nodiscard]] glm::vec3 BoundsMin() const;

@@ -1,0 +1,345 @@
+#include "content/screens/GuideScreens.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "content/Theme.h"
+#include "content/screens/ScreenParts.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Global.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/bindings/QuestBindings.h"
+#include "ui/bindings/TutorialBindings.h"
+
+namespace Taviq::Kelvor::Content {
+namespace {
+
+using Engine::Object;
+using Tutorial::StepVisual;
+
+constexpr int kTutorialCanvasOrder = 450;  ///< above every screen and its popups' dimming, below the generic popup
+constexpr BoxStyle kClear{};
+constexpr BoxStyle kScrimBox{Shape::None, Theme::kScrim, {}, 0.0f};
+constexpr BoxStyle kBubble{
+    Shape::Rounded, Theme::kPanelRaised, {3 * Theme::kGrid, 2 * Theme::kGrid, 3 * Theme::kGrid, 2 * Theme::kGrid}, Theme::kGrid};
+
+struct Templates {
+    std::shared_ptr<const Engine::Template> toaster, dialogue, infoPage, padHint, tap, swipe, hold;
+    std::shared_ptr<const Engine::Template> missionStart, missionComplete, objective, objectiveCounter, reward, rewardMoney, rewardXP;
+    std::shared_ptr<const Engine::Template> revealDefault, revealCounted, revealBus, revealRoute, revealDistrict;
+};
+Engine::Global<Templates> templates;
+
+/// A template whose root fills its parent (a popup) or sits where the layout puts it (an entry).
+std::shared_ptr<const Engine::Template> Filling(const char* name, std::function<Ui::Node()> node) {
+    return std::make_shared<const Engine::Template>(name, [name, node = std::move(node)](Object& root) {
+        root.SetName(name);
+        root.AddComponent<Engine::RectTransform>().Stretch();
+        node().Build(root);
+    });
+}
+std::shared_ptr<const Engine::Template> Entry(const char* name, std::function<Ui::Node()> node) {
+    return std::make_shared<const Engine::Template>(name, [name, node = std::move(node)](Object& root) {
+        root.SetName(name);
+        root.AddComponent<Engine::RectTransform>();
+        root.AddComponent<Engine::VerticalLayout>();
+        node().Build(root);
+    });
+}
+
+/// The guide's face in a ring of amber.
+Ui::Node Portrait(float size) {
+    return Ui::Panel({Shape::Disc, Theme::kAction, {}, 0.0f}, {Ui::Picture({size - 8, size - 8}, glm::vec4(1.0f), Shape::Disc)
+                                                                   .With<BindImage_Guide_Portrait>()
+                                                                   .At({0.5f, 0.5f}, {size - 8, size - 8})})
+        .Name("Yelka")
+        .Width(size)
+        .Height(size);
+}
+
+Ui::Node StepTitle(const LabelStyle& style) { return Ui::Label(style).Name("StepTitle").With<BindText_TutorialStep_Title>(); }
+Ui::Node StepText() { return Ui::Label(Theme::Body).Name("StepText").With<BindText_TutorialStep_Text>(); }
+
+Ui::Node NextButton(const char* key) {
+    return Ui::PrimaryButton("").Key(key).Name("TutorialNext").FocusStart(true).With<BindButton_TutorialManager_NextStep>();
+}
+
+/// A hint never stands in the way of the controls it talks about: taps go through it.
+void PassTouchesThrough(Object& o) {
+    for (auto& image : o.GetComponentsInChildren<Engine::UiImage>(true)) {
+        image->raycastTarget = false;
+    }
+}
+
+/// A hint at the top of the screen, under the drive's top bar, that waits for the player to do what it says.
+Ui::Node Toaster() {
+    return Ui::Row(Theme::Panel, Ui::Column(Theme::Stack, Portrait(120), Ui::Spacer()),
+                   Ui::Column(Theme::Tight, Ui::Label(Theme::Caption).Key("ui_guide_name"), StepTitle(Theme::Heading), StepText()).Grow())
+        .Name("TutorialToaster")
+        .At({0.5f, 1.0f}, {1080.0f, 0.0f}, {0.0f, -176.0f})
+        .FitHeight()
+        .After(PassTouchesThrough);
+}
+
+/// The guide speaks: the screen dims, she stands beside her words, and the player answers.
+Ui::Node Dialogue() {
+    return Ui::Panel(
+               kScrimBox,
+               {Portrait(300).At({0.5f, 0.0f}, {300, 300}, {-560.0f, 300.0f}),
+                Ui::Column(Theme::Dialog, Ui::Label(Theme::Caption).Key("ui_guide_name"), StepTitle(Theme::Title), StepText(),
+                           Ui::Row(Theme::DialogButtons,
+                                   Ui::Button("").Key("ui_tutorial_skip").Name("TutorialSkip").With<BindButton_TutorialManager_Skip>(),
+                                   Ui::Spacer(), NextButton("ui_tutorial_next")))
+                    .At({0.5f, 0.0f}, {Theme::kDialogWidth, 0.0f}, {160.0f, 220.0f})
+                    .FitHeight()})
+        .Name("TutorialDialogue")
+        .Fill();
+}
+
+/// A page of its own: the guide explains what the screen around the player shows.
+Ui::Node InfoPage() {
+    return Ui::Panel(
+               kScrimBox,
+               {Ui::Row(Theme::Dialog,
+                        Ui::Column(Theme::Centred, Portrait(240), Ui::Label(Theme::Caption).Key("ui_guide_name").Do(Centred)).Width(260),
+                        Ui::Column(Theme::Stack, StepTitle(Theme::Title), StepText(),
+                                   Ui::Row(Theme::DialogButtons, Ui::Spacer(), NextButton("ui_tutorial_next")))
+                            .Grow())
+                    .At({0.5f, 0.5f}, {1240.0f, 0.0f})
+                    .FitHeight()})
+        .Name("TutorialInfoPage")
+        .Fill();
+}
+
+/// The pad's words for the step, low in the middle, while a pad is played.
+Ui::Node PadHint() {
+    return Ui::Row(Theme::Chip, Ui::Icon("sports_esports", 44, Theme::kAction), StepText())
+        .Name("TutorialPadHint")
+        .At({0.5f, 0.0f}, {900.0f, 96.0f}, {0.0f, 300.0f})
+        .After(PassTouchesThrough);
+}
+
+/// A ring round the place of the action, with the gesture in it.
+Ui::Node Indicator(const char* name, const char* icon) {
+    return Ui::Panel({Shape::Disc, Theme::Hex(0xFFC233, 0.30f), {}, 0.0f},
+                     {Ui::Panel({Shape::Disc, Theme::Hex(0xFFC233, 0.55f), {}, 0.0f}).At({0.5f, 0.5f}, {104, 104}),
+                      Ui::Icon(icon, 72, Theme::kText).At({0.62f, 0.32f}, {72, 72})})
+        .Name(name)
+        .After(PassTouchesThrough);
+}
+
+// Missions.
+
+Ui::Node ObjectiveRow(bool counter) {
+    Ui::Node progress = counter ? Ui::Label(Theme::Body).With<BindText_IObjective_Progress>().Do([](Object& o) {
+        if (auto text = o.GetComponent<Engine::Text>()) {
+            text->alignment = Engine::Alignment::Right;
+            text->colour = Theme::kTextMuted;
+        }
+    })
+                                : Ui::Spacer();
+    return Ui::Row(
+        Theme::FactRow,
+        Ui::Panel(kClear,
+                  {Ui::Icon("radio_button_unchecked", 36, Theme::kTextMuted).At({0.5f, 0.5f}, {36, 36}),
+                   Ui::ShownBy<BindActive_IObjective_IsCompleted>(Ui::Icon("check_circle", 36, Theme::kGain)).At({0.5f, 0.5f}, {36, 36})})
+            .Width(40)
+            .Height(40),
+        Ui::Label(Theme::Body).With<BindText_IObjective_Description>().Grow(), std::move(progress).Width(counter ? 160.0f : 0.0f));
+}
+
+Ui::Node RewardChip(const char* icon, glm::vec4 colour) {
+    return Ui::Row(Theme::Chip, Ui::Icon(icon, 36, colour), Ui::Label(Theme::Body).With<BindText_IReward_Title>());
+}
+
+Ui::Node MissionStart() {
+    return Ui::Panel(kScrimBox,
+                     {Portrait(280).At({0.5f, 0.5f}, {280, 280}, {-600.0f, 120.0f}),
+                      Ui::Column(Theme::Dialog, Ui::Label({24.0f, Engine::FontWeight::Bold, Theme::kAction}).Key("ui_mission_new"),
+                                 Ui::Label(Theme::Title).Name("MissionName").With<BindText_IErrand_Title>(),
+                                 Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
+                                            Ui::Label(Theme::Body).Name("Briefing").With<BindText_ActiveMission_Briefing>()),
+                                 Ui::Label(Theme::Caption).Key("ui_quests_objectives"), ErrandObjectives(),
+                                 Ui::Label(Theme::Caption).Key("ui_quests_rewards"), ErrandRewards(),
+                                 Ui::Row(Theme::DialogButtons, Ui::Spacer(),
+                                         Ui::PrimaryButton("")
+                                             .Key("ui_mission_start")
+                                             .Name("MissionStart")
+                                             .FocusStart(true)
+                                             .With<BindButton_MissionManager_CloseMissionStartOverlay>()))
+                          .At({0.5f, 0.5f}, {Theme::kDialogWidth + 80.0f, 0.0f}, {140.0f, 0.0f})
+                          .FitHeight()})
+        .Name("MissionStartOverlay")
+        .Fill();
+}
+
+Ui::Node MissionComplete() {
+    return Ui::Panel(kScrimBox,
+                     {Portrait(280).At({0.5f, 0.5f}, {280, 280}, {-600.0f, 120.0f}),
+                      Ui::Column(Theme::Dialog, Ui::Label({24.0f, Engine::FontWeight::Bold, Theme::kGain}).Key("ui_mission_complete"),
+                                 Ui::Label(Theme::Title).Name("MissionName").With<BindText_IErrand_Title>(),
+                                 Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                                     Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
+                                                Ui::Label(Theme::Body).Name("Completion").With<BindText_MissionComplete_Dialogue>())),
+                                 Ui::Label(Theme::Caption).Key("ui_quests_rewards"), ErrandRewards(),
+                                 Ui::Row(Theme::DialogButtons, Ui::Spacer(),
+                                         Ui::PrimaryButton("")
+                                             .Key("ui_mission_continue")
+                                             .Name("MissionContinue")
+                                             .FocusStart(true)
+                                             .With<BindButton_MissionManager_CloseMissionCompleteOverlay>()))
+                          .At({0.5f, 0.5f}, {Theme::kDialogWidth + 80.0f, 0.0f}, {140.0f, 0.0f})
+                          .FitHeight()})
+        .Name("MissionCompleteOverlay")
+        .Fill();
+}
+
+// Reveals.
+
+/// A card of one revealed reward: what it is, a big picture of its kind, its name, and for money the amount.
+Ui::Node RevealCard(const char* icon, glm::vec4 tint, bool counted) {
+    LabelStyle value{88.0f, Engine::FontWeight::Bold, Theme::kAction, Engine::Alignment::Centre};
+    LabelStyle title = Theme::Title;
+    title.alignment = Engine::Alignment::Centre;
+    LabelStyle label = Theme::Heading;
+    label.alignment = Engine::Alignment::Centre;
+    std::vector<Ui::Node> content;
+    content.push_back(Ui::Label(label).With<BindText_Revealable_Label>());
+    content.push_back(Ui::Row(
+        Theme::Centred,
+        Ui::Panel({Shape::Disc, tint, {}, 0.0f}, {Ui::Icon(icon, 140, Theme::kText).At({0.5f, 0.5f}, {140, 140})}).Width(220).Height(220)));
+    content.push_back(Ui::Label(title).Name("RevealTitle").With<BindText_Revealable_Title>());
+    if (counted) {
+        content.push_back(Ui::Label(value).Name("RevealValue").With<BindText_Revealable_Value>());
+    } else {
+        content.push_back(Ui::ShownBy<BindActivet_Revealable_HasMultible>(
+            Ui::Row(Theme::Centred, Ui::Label(Theme::Body).Key("ui_reveal_more").Do(Muted), Ui::Badge("").Do([](Object& o) {
+                if (auto text = o.FindChild("Text")) {
+                    text->AddComponent<BindText_Revealable_Others>();
+                }
+            }))));
+    }
+    content.push_back(
+        Ui::PrimaryButton("").Key("ui_reveal_next").Name("RevealNext").FocusStart(true).With<BindButton_RevealManager_Next>());
+    return Ui::Panel(
+               kScrimBox,
+               {Ui::Column(
+                    {Shape::Rounded, Theme::Hex(0x101B2D, 0.98f), {48, 48, 48, 48}, 3 * Theme::kGrid, 0.0f, Engine::Alignment::Centre},
+                    std::move(content))
+                    .At({0.5f, 0.5f}, {680.0f, 0.0f})
+                    .FitHeight()})
+        .Name("RevealCard")
+        .Fill();
+}
+
+/// A mark that the pointer places with its middle on the place of the action.
+std::shared_ptr<const Engine::Template> Pointer(const char* name, const char* icon) {
+    return std::make_shared<const Engine::Template>(name, [name, icon](Object& root) {
+        root.SetName(name);
+        auto& rect = root.AddComponent<Engine::RectTransform>();
+        rect.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+        rect.SetPivot({0.5f, 0.5f});
+        rect.SetSizeDelta({168.0f, 168.0f});
+        Indicator(name, icon).Fill().Build(root);
+    });
+}
+
+/// A layer that fills the screen and lets taps through where it shows nothing.
+Ui::Node Layer(const char* name) { return Ui::Panel(kClear).Name(name).Fill(); }
+
+const Templates& Made() {
+    if (!templates->toaster) {
+        templates->toaster = Filling("TutorialToaster", Toaster);
+        templates->dialogue = Filling("TutorialDialogue", Dialogue);
+        templates->infoPage = Filling("TutorialInfoPage", InfoPage);
+        templates->padHint = Filling("TutorialPadHint", PadHint);
+        templates->tap = Pointer("TapIndicator", "touch_app");
+        templates->swipe = Pointer("SwipeIndicator", "swipe");
+        templates->hold = Pointer("HoldIndicator", "back_hand");
+        templates->missionStart = Filling("MissionStartOverlay", MissionStart);
+        templates->missionComplete = Filling("MissionCompleteOverlay", MissionComplete);
+        templates->objective = Entry("Objective", [] { return ObjectiveRow(false); });
+        templates->objectiveCounter = Entry("ObjectiveCounter", [] { return ObjectiveRow(true); });
+        templates->reward = Entry("Reward", [] { return RewardChip("redeem", Theme::kText); });
+        templates->rewardMoney = Entry("RewardMoney", [] { return RewardChip("payments", Theme::kAction); });
+        templates->rewardXP = Entry("RewardXP", [] { return RewardChip("star", Theme::kSelection); });
+        templates->revealDefault = Filling("RevealDefault", [] { return RevealCard("redeem", Theme::kPanelRaised, false); });
+        templates->revealCounted = Filling("RevealCounted", [] { return RevealCard("payments", Theme::Hex(0x8A5A00), true); });
+        templates->revealBus = Filling("RevealBus", [] { return RevealCard("directions_bus", Theme::kSelection, false); });
+        templates->revealRoute = Filling("RevealRoute", [] { return RevealCard("route", Theme::Hex(0x2E7D5B), false); });
+        templates->revealDistrict = Filling("RevealDistrict", [] { return RevealCard("location_city", Theme::Hex(0x6A4C9C), false); });
+    }
+    return *templates;
+}
+
+}  // namespace
+
+Ui::Node ErrandObjectives() {
+    const auto& made = Made();
+    return Ui::Column(Theme::Stack, std::vector<Ui::Node>{}).Name("Objectives").With<BindList_IErrand_IObjectives>([&made](auto& list) {
+        list.prefab = made.objective.get();
+        list.counterPrefab = made.objectiveCounter.get();
+    });
+}
+
+Ui::Node ErrandRewards() {
+    const auto& made = Made();
+    return Ui::Row(Theme::Stack, std::vector<Ui::Node>{}).Name("Rewards").With<BindList_IErrand_IRewards>([&made](auto& list) {
+        list.prefab = made.reward.get();
+        list.moneyPrefab = made.rewardMoney.get();
+        list.experiencePrefab = made.rewardXP.get();
+    });
+}
+
+Ui::Node CareerPopups() {
+    const auto& made = Made();
+    return Ui::Panel(kClear, {Layer("MissionStart").With<BindPrioPrefab_MissionManager_MissionStartOverlay>([&made](auto& b) {
+                                  b.prefab = made.missionStart.get();
+                              }),
+                              Layer("MissionComplete").With<BindPrioPrefab_MissionManager_MissionCompleteOverlay>([&made](auto& b) {
+                                  b.prefab = made.missionComplete.get();
+                              }),
+                              Layer("Reveal").With<BindPrioPrefab_RevealManager_CurrentReveal>([&made](auto& b) {
+                                  b.defaultPrefab = made.revealDefault.get();
+                                  b.countedPrefab = made.revealCounted.get();
+                                  b.busPrefab = made.revealBus.get();
+                                  b.routePrefab = made.revealRoute.get();
+                                  b.districtPrefab = made.revealDistrict.get();
+                              })})
+        .Name("CareerPopups")
+        .Fill();
+}
+
+void BuildTutorialOverlay(Engine::Object& root) {
+    const auto& made = Made();
+    Object& canvasObject = root.AddChild("TutorialOverlay");
+    canvasObject.AddComponent<Engine::Canvas>().sortingOrder = kTutorialCanvasOrder;
+    canvasObject.AddComponent<Engine::RectTransform>().Stretch();
+    auto popup = [&made](const char* name, StepVisual visual, const Engine::Template* prefab) {
+        return Layer(name).With<BindPrioPrefab_TutorialManager_CurrentStep>([visual, prefab](auto& b) {
+            b.visual = visual;
+            b.prefab = prefab;
+        });
+    };
+    Ui::Panel(kClear, {popup("Toaster", StepVisual::YelkaToaster, made.toaster.get()),
+                       popup("Dialogue", StepVisual::YelkaDialogue, made.dialogue.get()),
+                       popup("InfoPage", StepVisual::YelkaInfoPage, made.infoPage.get()),
+                       Layer("PadHint").With<BindPrefab_TutorialManager_CurrentStep>([&made](auto& b) {
+                           b.visual = StepVisual::GamePadHint;
+                           b.prefab = made.padHint.get();
+                       }),
+                       Layer("Pointer").With<Bind_TutorialManager_UserActionIndicator>([&made](auto& b) {
+                           b.tapIndicator = made.tap.get();
+                           b.swipeIndicator = made.swipe.get();
+                           b.holdIndicator = made.hold.get();
+                       })})
+        .Name("TutorialLayers")
+        .Fill()
+        .Build(canvasObject);
+}
+
+}  // namespace Taviq::Kelvor::Content

@@ -1,0 +1,123 @@
+#include "content/screens/QuestsScreen.h"
+
+#include <functional>
+
+#include "app/states/StateQuests.h"
+#include "content/Theme.h"
+#include "content/Ui.h"
+#include "content/screens/GuideScreens.h"
+#include "content/screens/ScreenParts.h"
+#include "engine/core/Global.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/bindings/QuestBindings.h"
+#include "ui/widgets/GeneralBindings.h"
+
+namespace Taviq::Kelvor::Content {
+namespace {
+
+constexpr float kListWidth = 760.0f;
+constexpr float kPanelWidth = 980.0f;
+
+struct Templates {
+    std::shared_ptr<const Engine::Template> story, daily, detail;
+};
+Engine::Global<Templates> templates;
+
+LabelStyle Tinted(LabelStyle style, glm::vec4 colour) {
+    style.colour = colour;
+    return style;
+}
+
+/// The blue bar beside the chosen entry.
+Ui::Node SelectedMark() {
+    return Ui::ShownBy<BindActive_StateQuests_SelectedErrand>(Ui::Panel({Shape::Pill, Theme::kSelection, {}, 0.0f}).Width(8).Height(72));
+}
+
+/// One errand of the list: what kind it is, its name, and for a daily quest the time left.
+Ui::Node ErrandEntry(bool story) {
+    Ui::Node kind = story ? Ui::Label(Tinted(Theme::Caption, Theme::kAction)).Key("ui_quests_story")
+                          : Ui::Label(Tinted(Theme::Caption, Theme::kSelection)).Key("ui_quests_daily");
+    Ui::Node side =
+        story ? Ui::ShownBy<BindActive_IErrand_IsNew>(Ui::Badge("New", Theme::kAction))
+              : Ui::Row(Theme::Tight, Ui::Icon("schedule", 32, Theme::kTextMuted), Ui::Label(Theme::Body).With<BindText_IErrand_Timer>());
+    return Ui::Row(
+               Theme::ListEntry, SelectedMark(), Ui::Icon(story ? "auto_stories" : "today", 48, story ? Theme::kAction : Theme::kSelection),
+               Ui::Column(Theme::Tight, std::move(kind), Ui::Label(Theme::Heading).With<BindText_IErrand_Title>()).Grow(), std::move(side))
+        .Name(story ? "StoryEntry" : "DailyEntry")
+        .Selectable()
+        .With<BindButton_StateQuests_SelectErrand>();
+}
+
+/// The chosen errand: its story, its goals, what it pays, its time and the drive.
+Ui::Node Detail() {
+    return Ui::Column(
+               Theme::Panel, Ui::Label(Theme::Title).Name("ErrandTitle").With<BindText_IErrand_Title>(),
+               Ui::Label(Theme::Body).Name("ErrandDescription").With<BindText_IErrand_Description>().Do(Muted),
+               Ui::ShownBy<BindActive_IErrand_HasTimer>(
+                   Fact("schedule", "ui_quests_time_left", Ui::Label(Theme::Heading).With<BindText_IErrand_Timer>())),
+               Ui::Label(Theme::Caption).Key("ui_quests_objectives"), ErrandObjectives(),
+               Ui::Label(Theme::Caption).Key("ui_quests_rewards"), ErrandRewards(),
+               Ui::Row(Theme::DialogButtons, Ui::Spacer(),
+                       Ui::PrimaryButton("").Key("ui_quests_drive").Name("QuestDrive").With<BindButton_StateQuest_StartQuickDrive>()))
+        .Name("ErrandDetail");
+}
+
+const Templates& Made() {
+    if (!templates->story) {
+        auto entry = [](const char* name, std::function<Ui::Node()> node) {
+            return std::make_shared<const Engine::Template>(name, [name, node](Engine::Object& root) {
+                root.SetName(name);
+                root.AddComponent<Engine::RectTransform>();
+                root.AddComponent<Engine::VerticalLayout>();
+                node().Build(root);
+            });
+        };
+        templates->story = entry("StoryEntry", [] { return ErrandEntry(true); });
+        templates->daily = entry("DailyEntry", [] { return ErrandEntry(false); });
+        templates->detail = entry("ErrandDetail", Detail);
+    }
+    return *templates;
+}
+
+Ui::Node Screen() {
+    const auto& made = Made();
+    Ui::Node header = Ui::Row(Theme::Bar, Ui::IconButton("arrow_back").Name("Back").With<BindButton_SwitchGameState>([](auto& b) {
+        b.targetState = EGameStateType::MainMenu;
+        b.fadeOnly = true;
+    }),
+                              Ui::Label(Theme::Title).Key("ui_quests_title").Grow());
+    Ui::Node list =
+        Ui::Column(Theme::Panel, {std::move(header), Ui::ScrollList({Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
+                                                                         .Name("QuestList")
+                                                                         .With<BindList_MissionManager_QuestList>([&made](auto& b) {
+                                                                             b.prefab = made.daily.get();
+                                                                             b.storyPrefab = made.story.get();
+                                                                         })})})
+            .Name("Quests")
+            .Do([](Engine::Object& o) {
+                auto& rect = *o.GetComponent<Engine::RectTransform>();
+                rect.SetAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
+                rect.SetPivot({0.0f, 0.5f});
+                rect.SetOffsets({Theme::kMargin, Theme::kMargin}, {Theme::kMargin + kListWidth, -Theme::kMargin});
+            });
+    Ui::Node detail =
+        Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
+            .Name("DetailHolder")
+            .With<BindPrefab_StateQuests_SelectedErrand>([&made](auto& b) { b.prefab = made.detail.get(); })
+            .At({1.0f, 1.0f}, {kPanelWidth, 0.0f}, {-Theme::kMargin, -Theme::kMargin})
+            .Do([](Engine::Object& o) { o.AddComponent<Engine::SizeFitter>().vertical = Engine::SizeFitter::Fit::Preferred; });
+    return Ui::Panel(BoxStyle{}, {std::move(list), std::move(detail), CareerPopups()}).Name("QuestsScreen");
+}
+
+}  // namespace
+
+std::shared_ptr<const Engine::Template> QuestsState() {
+    return StateTemplate<StateQuests>("Quests", [](StateQuests& state, Engine::Object& canvas) {
+        state.scenes = {"Map"};
+        Engine::Object& built = Screen().Build(canvas);
+        built.GetComponent<Engine::RectTransform>()->Stretch();
+    });
+}
+
+}  // namespace Taviq::Kelvor::Content

@@ -1,0 +1,136 @@
+#include "content/screens/SettingsScreen.h"
+
+#include <string>
+#include <vector>
+
+#include "app/states/StateSettings.h"
+#include "content/Theme.h"
+#include "content/screens/ScreenParts.h"
+#include "engine/core/Global.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/bindings/SettingsBindings.h"
+#include "ui/widgets/GeneralBindings.h"
+
+namespace Taviq::Kelvor::Content {
+namespace {
+
+using Part = BindText_SettingsOptionSelector::Part;
+
+Ui::Node OptionText(const LabelStyle& style, Part part) {
+    return Ui::Label(style).With<BindText_SettingsOptionSelector>([part](auto& b) { b.part = part; });
+}
+
+Ui::Node Step(const char* icon, const char* name, bool next) {
+    return Ui::IconButton(icon).Name(name).With<BindButton_SettingsOptionSelector>([next](auto& b) { b.moveValueNext = next; });
+}
+
+/// One setting: what it is on the left, its value between the two steps on the right.
+Ui::Node SettingsRow() {
+    return Ui::Row(Theme::ListEntry,
+                   Ui::Column(Theme::Tight, OptionText(Theme::Heading, Part::Title).Name("Title"),
+                              OptionText(Theme::Caption, Part::Description).Name("Description"))
+                       .Grow(),
+                   Step("chevron_left", "Previous", false), OptionText(Theme::Heading, Part::Value).Name("Value").Width(300).Do(Centred),
+                   Step("chevron_right", "Next", true))
+        .Name("SettingsRow")
+        .RowNavigation();
+}
+
+struct Look {
+    std::shared_ptr<const Engine::Template> row;
+};
+Engine::Global<Look> look;
+
+const Engine::Template* RowTemplate() {
+    if (!look->row) {
+        look->row = std::make_shared<const Engine::Template>("SettingsRow", [](Engine::Object& root) {
+            root.SetName("SettingsRow");
+            root.AddComponent<Engine::RectTransform>();
+            root.AddComponent<Engine::VerticalLayout>();
+            SettingsRow().Build(root);
+        });
+    }
+    return look->row.get();
+}
+
+/// A screen of the menus: a back button and a title over its content, on one panel.
+Ui::Node MenuPage(Ui::Node back, const char* titleKey, Ui::Node content) {
+    return Ui::Column(Theme::Panel, Ui::Row(Theme::Bar, std::move(back), Ui::Label(Theme::Title).Key(titleKey).Grow()), std::move(content))
+        .At({0.5f, 0.5f}, {1320.0f, 1000.0f});
+}
+
+Ui::Node SwitchTo(const char* icon, const char* name, EGameStateType target) {
+    return Ui::IconButton(icon).Name(name).With<BindButton_SwitchGameState>([target](BindButton_SwitchGameState& b) {
+        b.targetState = target;
+        b.fadeOnly = true;
+    });
+}
+
+/// Paragraphs of text keys, a heading above each group.
+Ui::Node TextPage(const std::vector<std::pair<const char*, std::vector<const char*>>>& sections) {
+    std::vector<Ui::Node> entries;
+    for (const auto& [heading, paragraphs] : sections) {
+        entries.push_back(Ui::Label(Theme::Heading).Key(heading));
+        for (const char* paragraph : paragraphs) {
+            entries.push_back(Ui::Label(Theme::Body).Key(paragraph).Do(Muted));
+        }
+    }
+    return Ui::ScrollList(std::move(entries), Theme::kGap).FocusStart();
+}
+
+}  // namespace
+
+Ui::Node SettingsList(SettingsVisibilityFlag filter) {
+    const Engine::Template* row = RowTemplate();
+    return Ui::ScrollList({Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
+                               .Name("SettingsRows")
+                               .With<BindList_SettingsManager_SettingsOptionSelector>([row, filter](auto& list) {
+                                   list.prefab = row;
+                                   list.visibilityFlagFilter = filter;
+                               })})
+        .Name("SettingsList")
+        .FocusStart();
+}
+
+std::shared_ptr<const Engine::Template> SettingsState() {
+    return StateTemplate<StateSettings>("Settings", [](StateSettings& state, Engine::Object& canvas) {
+        state.scenes = {"Map"};
+        Ui::Node back = Ui::IconButton("arrow_back").Name("Back").With<BindButton_SettingsMenu_Back>();
+        Ui::Node page = Ui::Column(Theme::Panel,
+                                   Ui::Row(Theme::Bar, std::move(back), Ui::Label(Theme::Title).Key("ui_settings_title").Grow(),
+                                           SwitchTo("policy", "Privacy", EGameStateType::PrivacySettings),
+                                           SwitchTo("info", "Credits", EGameStateType::ImprintAndCredits)),
+                                   SettingsList(SettingsVisibilityFlag::MainMenu))
+                            .At({0.5f, 0.5f}, {1320.0f, 1000.0f});
+        Ui::Panel(Theme::Stack, {std::move(page)}).Build(canvas).GetComponent<Engine::RectTransform>()->Stretch();
+    });
+}
+
+std::shared_ptr<const Engine::Template> PrivacyState() {
+    return StateTemplate<StatePrivacySettings>("PrivacySettings", [](StatePrivacySettings& state, Engine::Object& canvas) {
+        state.scenes = {"Map"};
+        Ui::Node page = MenuPage(SwitchTo("arrow_back", "Back", EGameStateType::Settings), "ui_privacy_title",
+                                 TextPage({{"ui_privacy_kept_title", {"ui_privacy_kept_1", "ui_privacy_kept_2"}},
+                                           {"ui_privacy_sent_title", {"ui_privacy_sent_1"}},
+                                           {"ui_privacy_delete_title", {"ui_privacy_delete_1"}}}));
+        Ui::Panel(Theme::Stack, {std::move(page)}).Build(canvas).GetComponent<Engine::RectTransform>()->Stretch();
+    });
+}
+
+std::shared_ptr<const Engine::Template> CreditsState() {
+    return StateTemplate<StateImprintAndCredits>("ImprintAndCredits", [](StateImprintAndCredits& state, Engine::Object& canvas) {
+        state.scenes = {"Map"};
+        Ui::Node page =
+            MenuPage(SwitchTo("arrow_back", "Back", EGameStateType::Settings), "ui_credits_title",
+                     TextPage({{"ui_credits_made_title", {"ui_credits_made_1"}},
+                               {"ui_credits_fonts_title", {"ui_credits_fonts_1", "ui_credits_fonts_2"}},
+                               {"ui_credits_voices_title", {"ui_credits_voices_1"}},
+                               {"ui_credits_libraries_title",
+                                {"ui_credits_libraries_1", "ui_credits_libraries_2", "ui_credits_libraries_3", "ui_credits_libraries_4"}},
+                               {"ui_credits_thanks_title", {"ui_credits_thanks_1"}}}));
+        Ui::Panel(Theme::Stack, {std::move(page)}).Build(canvas).GetComponent<Engine::RectTransform>()->Stretch();
+    });
+}
+
+}  // namespace Taviq::Kelvor::Content

@@ -1,0 +1,675 @@
+#include "ui/bindings/QuestBindings.h"
+
+#include <fmt/format.h>
+
+#include "app/AssetResolverSystem.h"
+#include "app/states/StateQuests.h"
+#include "career/MissionManager.h"
+#include "career/UnlockManager.h"
+#include "career/tutorial/TutorialManager.h"
+#include "engine/scene/Object.h"
+#include "engine/text/Localization.h"
+#include "engine/text/TextFormat.h"
+#include "framework/binding/DataContext.h"
+#include "persistence/EnumNames.h"
+#include "routes/RouteManager.h"
+
+namespace Taviq::Kelvor {
+
+using Application::UI::DataContext;
+
+namespace {
+
+std::string Amount(int64_t value) {
+    return Engine::TextFormat::Number(static_cast<double>(value), 0, Engine::Localization::SelectedLocale());
+}
+
+/// The objective's texts, with the route, district, tag, bus kind or mission it names.
+ObjectiveView ViewOf(const ActiveObjective& objective, const MissionManager& missions, const RouteManager* routes) {
+    const ObjectiveData& data = objective.Data();
+    Engine::TextArgs args;
+    args.With("amount", Amount(data.TargetValue));
+    if (auto id = Guid::Parse(data.Param); id && routes != nullptr) {
+        if (auto route = routes->RouteDB().TryGetRouteByGUID(*id)) {
+            args.With("route_name", Engine::Localization::Get(route->RouteName()));
+        }
+    }
+    if (auto district = EnumFromName<DistrictID>(data.Param)) {
+        args.With("district_name", Engine::Localization::Get(District::GetDistrictNameFull(*district)));
+    }
+    if (auto tag = EnumFromName<RouteTag>(data.Param)) {
+        args.With("route_tag", Engine::Localization::Get("ui_route_tag_" + EnumText(*tag)));
+    }
+    args.With("bus_type", data.Param);
+    if (data.Type == TrackType::MissionCompleted) {
+        auto id = Guid::Parse(data.Param);
+        auto index = id ? missions.TryGetStoryMissionIndex(*id) : std::nullopt;
+        args.With("mission_name",
+                  index ? Engine::Localization::Get(missions.StoryMissions()[static_cast<size_t>(*index)].MissionName()) : std::string());
+    }
+    ObjectiveView view;
+    view.title = Engine::Localization::Get(data.TextKey() + "_title", args);
+    view.description = Engine::Localization::Get(data.TextKey() + "_description", args);
+    view.target = std::max<int32_t>(1, objective.ProgressTargetValue());
+    view.progress = std::clamp(objective.ProgressValue(), 0, view.target);
+    view.completed = objective.ProgressValue() >= objective.ProgressTargetValue();
+    // A rank or a level is reached or not; counts show how far they are.
+    const bool reached =
+        data.Mode == TrackMode::Highest && (data.Type == TrackType::DriverLevel || data.Type == TrackType::RouteRatingSpecific ||
+                                            data.Type == TrackType::RouteRatingDistrict || data.Type == TrackType::RouteRatingTag);
+    view.display = reached || view.target <= 1 ? ObjectiveDisplay::Checkmark : ObjectiveDisplay::Absolute;
+    return view;
+}
+
+std::string ProgressKey(const std::vector<ObjectiveView>& objectives) {
+    std::string key;
+    for (const auto& objective : objectives) {
+        key += fmt::format("/{}", objective.progress);
+    }
+    return key;
+}
+
+ErrandView ViewOfMission(const Mission& mission, const std::vector<ActiveObjective>& objectives, const MissionManager& missions,
+                         const RouteManager* routes) {
+    ErrandView view;
+    view.title = Engine::Localization::Get(mission.MissionName());
+    view.description = Engine::Localization::Get(mission.missionDescription);
+    view.briefing = Engine::Localization::Get(mission.missionBriefing);
+    view.completion = Engine::Localization::Get(mission.missionCompletion);
+    for (const auto& objective : objectives) {
+        view.objectives.push_back(ViewOf(objective, missions, routes));
+    }
+    view.rewards = mission.rewards;
+    return view;
+}
+
+ErrandView ViewOfDaily(const DailyQuest& quest, const MissionManager& missions, const RouteManager* routes) {
+    ErrandView view;
+    view.title = Engine::Localization::Get(DailyQuest::Title);
+    view.description = Engine::Localization::Get(DailyQuest::Description);
+    view.timeLimit = quest.timeLimit;
+    view.isNew = quest.isNew;
+    for (const auto& objective : quest.objectives) {
+        view.objectives.push_back(ViewOf(objective, missions, routes));
+    }
+    view.rewards = quest.rewards;
+    return view;
+}
+
+std::optional<ErrandView> ViewIn(const Engine::Component& binding) {
+    if (auto context = DataContext::FindDataContext<ErrandView>(binding.Owner())) {
+        return *context->Value().As<ErrandView>();
+    }
+    return std::nullopt;
+}
+
+std::optional<ObjectiveView> ObjectiveIn(const Engine::Component& binding) {
+    if (auto context = DataContext::FindDataContext<ObjectiveView>(binding.Owner())) {
+        return *context->Value().As<ObjectiveView>();
+    }
+    return std::nullopt;
+}
+
+StateQuests* StateIn(const Engine::Component& binding) {
+    auto context = DataContext::FindDataContext<StateQuests>(binding.Owner());
+    return context ? context->Value().As<StateQuests>() : nullptr;
+}
+
+/// The daily quests that are still open, with their places in the manager's list.
+std::vector<size_t> OpenDailies(const MissionManager& missions) {
+    std::vector<size_t> open;
+    for (size_t i = 0; i < missions.DailySlots().size(); ++i) {
+        if (!missions.DailySlots()[i].IsDone) {
+            open.push_back(i);
+        }
+    }
+    return open;
+}
+
+}  // namespace
+
+size_t ErrandView::QuestListSize(const MissionManager& missions) {
+    return (missions.CurrentMission() ? 1 : 0) + OpenDailies(missions).size();
+}
+
+std::optional<ErrandView> ErrandView::OfQuestList(const MissionManager& missions, const RouteManager* routes, size_t index) {
+    if (const auto& story = missions.CurrentMission()) {
+        if (index == 0) {
+            ErrandView view = ViewOfMission(story->mission, story->objectives, missions, routes);
+            view.isStory = true;
+            view.isNew = story->IsNew;
+            view.key = "story:" + story->mission.missionID.ToString() + ProgressKey(view.objectives);
+            return view;
+        }
+        --index;
+    }
+    const auto open = OpenDailies(missions);
+    if (index >= open.size()) {
+        return std::nullopt;
+    }
+    const DailyQuest& quest = missions.DailySlots()[open[index]];
+    ErrandView view = ViewOfDaily(quest, missions, routes);
+    view.key = fmt::format("daily:{}:{}", open[index], quest.timeLimit.TickCount()) + ProgressKey(view.objectives);
+    return view;
+}
+
+ErrandView ErrandView::OfStarted(const MissionManager& missions, const RouteManager* routes) {
+    const Mission& mission = *missions.StartedMission();
+    std::vector<ActiveObjective> objectives;
+    for (const auto& data : mission.objectives) {
+        objectives.emplace_back(data, 0);
+    }
+    ErrandView view = ViewOfMission(mission, objectives, missions, routes);
+    view.isStory = true;
+    view.key = "started:" + mission.missionID.ToString();
+    return view;
+}
+
+ErrandView ErrandView::OfCompleted(const MissionManager& missions, const RouteManager* routes) {
+    const CompletedErrand& done = *missions.CurrentCompletedErrand();
+    ErrandView view;
+    if (done.mission) {
+        std::vector<ActiveObjective> objectives;
+        for (const auto& data : done.mission->objectives) {
+            ActiveObjective objective(data, 0);
+            objectives.push_back(objective);
+        }
+        view = ViewOfMission(*done.mission, objectives, missions, routes);
+        view.isCompletedStory = true;
+        view.key = "done:" + done.mission->missionID.ToString();
+    } else if (done.daily) {
+        view = ViewOfDaily(*done.daily, missions, routes);
+        view.timeLimit.reset();
+        view.key = fmt::format("done:daily:{}", done.daily->timeLimit.TickCount());
+    }
+    for (auto& objective : view.objectives) {
+        objective.completed = true;
+        objective.progress = objective.target;
+    }
+    return view;
+}
+
+std::string ProgressText(const ObjectiveView& objective) {
+    switch (objective.display) {
+        case ObjectiveDisplay::Absolute:
+            return fmt::format("{} / {}", Amount(objective.progress), Amount(objective.target));
+        case ObjectiveDisplay::Percentage:
+            return Engine::Localization::Get("ui_percent",
+                                             {Amount(objective.target > 0 ? 100 * objective.progress / objective.target : 0)});
+        case ObjectiveDisplay::Default:
+        case ObjectiveDisplay::Checkmark:
+            break;
+    }
+    return "";
+}
+
+std::string TimerText(DateTime limit, DateTime now) {
+    int64_t seconds = std::max<int64_t>(0, (limit.TickCount() - now.TickCount()) / DateTime::kTicksPerSecond);
+    seconds %= 24 * 3600;
+    return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
+}
+
+// The quests screen.
+
+void BindList_MissionManager_QuestList::BindData() { state = StateIn(*this); }
+
+void BindList_MissionManager_QuestList::Bindings() {
+    BindList::Bindings();
+    BindExternal<MissionManager>([this](MissionManager* manager) { missions = manager; });
+    BindExternal<RouteManager>([this](RouteManager* manager) { routes = manager; });
+}
+
+std::vector<std::string> BindList_MissionManager_QuestList::List() {
+    shown.clear();
+    std::vector<std::string> keys;
+    if (missions == nullptr) {
+        return keys;
+    }
+    for (size_t i = 0; i < ErrandView::QuestListSize(*missions); ++i) {
+        if (auto view = ErrandView::OfQuestList(*missions, routes, i)) {
+            keys.push_back(view->key);
+            shown.push_back(std::move(*view));
+        }
+    }
+    // The screen opens on the first errand, and follows it when it is gone.
+    if (state != nullptr) {
+        const std::string& selected = state->SelectedErrandId();
+        auto id = [](const std::string& key) { return key.substr(0, key.find('/')); };
+        const bool present = std::ranges::any_of(shown, [&](const ErrandView& view) { return id(view.key) == selected; });
+        if (!present) {
+            state->SetSelectedErrandId(shown.empty() ? std::string() : id(shown.front().key));
+        }
+    }
+    return keys;
+}
+
+const Engine::Template* BindList_MissionManager_QuestList::GetPrefab(const std::string& key) {
+    return key.starts_with("story:") && storyPrefab != nullptr ? storyPrefab : DefaultPrefab();
+}
+
+void BindList_MissionManager_QuestList::InitInstance(Engine::Object& instance, const std::string& key) {
+    auto found = std::ranges::find(shown, key, &ErrandView::key);
+    if (found != shown.end()) {
+        DataContext::AssignData(instance, Engine::DataValue::Copy(*found));
+    }
+}
+
+namespace {
+std::string IdOf(const ErrandView& view) { return view.key.substr(0, view.key.find('/')); }
+}  // namespace
+
+void BindButton_StateQuests_SelectErrand::BindData() {
+    state = StateIn(*this);
+    errand = ViewIn(*this);
+}
+
+void BindButton_StateQuests_SelectErrand::OnClick() {
+    if (state != nullptr && errand) {
+        state->SetSelectedErrandId(IdOf(*errand));
+    }
+}
+
+void BindActive_StateQuests_SelectedErrand::BindData() {
+    state = StateIn(*this);
+    errand = ViewIn(*this);
+}
+
+void BindActive_StateQuests_SelectedErrand::Bindings() {
+    BindActive::Bindings();
+    BindAndEvaluate(state, "SelectedErrand");
+}
+
+bool BindActive_StateQuests_SelectedErrand::IsVisible() { return state != nullptr && errand && state->SelectedErrandId() == IdOf(*errand); }
+
+void BindPrefab_StateQuests_SelectedErrand::BindData() { state = StateIn(*this); }
+
+void BindPrefab_StateQuests_SelectedErrand::Bindings() {
+    BindBase::Bindings();
+    BindAndEvaluate(state);
+    BindExternal<MissionManager>([this](MissionManager* manager) { missions = manager; });
+    BindExternal<RouteManager>([this](RouteManager* manager) { routes = manager; });
+}
+
+bool BindPrefab_StateQuests_SelectedErrand::BindingUpdate() {
+    std::optional<ErrandView> selected;
+    if (state != nullptr && missions != nullptr) {
+        for (size_t i = 0; i < ErrandView::QuestListSize(*missions); ++i) {
+            auto view = ErrandView::OfQuestList(*missions, routes, i);
+            if (view && IdOf(*view) == state->SelectedErrandId()) {
+                selected = std::move(view);
+                break;
+            }
+        }
+    }
+    const std::string key = selected ? selected->key : std::string();
+    if (key == instanceKey && (instance || key.empty())) {
+        return false;
+    }
+    if (instance) {
+        instance->Destroy();
+    }
+    instance.Reset();
+    instanceKey = key;
+    if (!selected || prefab == nullptr) {
+        return true;
+    }
+    Bindings::IstantiatorProxy proxy;
+    if (Engine::Object* copy = Bindings::InstantiatorUtil::Instantiate(
+            proxy, *prefab, Owner(), [&](Engine::Object& c) { DataContext::AssignData(c, Engine::DataValue::Copy(*selected)); })) {
+        instance = Engine::Ref<Engine::Object>(*copy);
+    }
+    return true;
+}
+
+void BindButton_StateQuest_StartQuickDrive::BindData() { state = StateIn(*this); }
+
+void BindButton_StateQuest_StartQuickDrive::OnClick() {
+    if (state != nullptr) {
+        state->UserStartQuickDrive();
+    }
+}
+
+// Errands, objectives and rewards.
+
+void BindText_IErrand_Title::BindData() { text = ViewIn(*this) ? ViewIn(*this)->title : ""; }
+void BindText_IErrand_Description::BindData() { text = ViewIn(*this) ? ViewIn(*this)->description : ""; }
+
+void BindText_ActiveMission_Briefing::BindData() { text = ViewIn(*this) ? ViewIn(*this)->briefing : ""; }
+void BindText_MissionComplete_Dialogue::BindData() {
+    auto view = ViewIn(*this);
+    text = view && view->isCompletedStory ? view->completion : "";
+}
+
+void BindText_IErrand_Timer::BindData() {
+    auto view = ViewIn(*this);
+    limit = view ? view->timeLimit : std::nullopt;
+}
+
+void BindText_IErrand_Timer::OnEnable() {
+    BindTMPText::OnEnable();
+    StartRoutine(Tick());
+}
+
+Engine::Routine BindText_IErrand_Timer::Tick() {
+    while (true) {
+        auto second = Engine::Wait::RealSeconds(1.0);
+        co_await second;
+        ForceEvaluate();
+    }
+}
+
+std::string BindText_IErrand_Timer::LocalizedText() { return limit ? TimerText(*limit, DateTime::UtcNow()) : ""; }
+
+void BindActive_IErrand_HasTimer::BindData() {
+    auto view = ViewIn(*this);
+    hasTimer = view && view->timeLimit.has_value();
+}
+
+void BindActive_IErrand_IsStoryMission::BindData() {
+    auto view = ViewIn(*this);
+    story = view && view->isCompletedStory;
+}
+
+void BindActive_IErrand_IsNew::BindData() {
+    auto view = ViewIn(*this);
+    isNew = view && view->isNew;
+}
+
+void BindList_IErrand_IObjectives::BindData() { errand = ViewIn(*this); }
+
+std::vector<int> BindList_IErrand_IObjectives::List() {
+    std::vector<int> indices;
+    for (size_t i = 0; errand && i < errand->objectives.size(); ++i) {
+        indices.push_back(static_cast<int>(i));
+    }
+    return indices;
+}
+
+const Engine::Template* BindList_IErrand_IObjectives::GetPrefab(const int& index) {
+    const auto display = errand->objectives[static_cast<size_t>(index)].display;
+    if (display == ObjectiveDisplay::Absolute && counterPrefab != nullptr) {
+        return counterPrefab;
+    }
+    if (display == ObjectiveDisplay::Percentage && sliderPrefab != nullptr) {
+        return sliderPrefab;
+    }
+    return DefaultPrefab();
+}
+
+void BindList_IErrand_IObjectives::InitInstance(Engine::Object& instance, const int& index) {
+    DataContext::AssignData(instance, Engine::DataValue::Copy(errand->objectives[static_cast<size_t>(index)]));
+}
+
+void BindList_IErrand_IRewards::BindData() { errand = ViewIn(*this); }
+
+std::vector<int> BindList_IErrand_IRewards::List() {
+    std::vector<int> indices;
+    for (size_t i = 0; errand && i < errand->rewards.size(); ++i) {
+        indices.push_back(static_cast<int>(i));
+    }
+    return indices;
+}
+
+const Engine::Template* BindList_IErrand_IRewards::GetPrefab(const int& index) {
+    const RewardType type = errand->rewards[static_cast<size_t>(index)].Type();
+    if (type == RewardType::Currency && moneyPrefab != nullptr) {
+        return moneyPrefab;
+    }
+    if ((type == RewardType::DriverXP || type == RewardType::ManagementXP || type == RewardType::DistrictXP || type == RewardType::BusXP) &&
+        experiencePrefab != nullptr) {
+        return experiencePrefab;
+    }
+    return DefaultPrefab();
+}
+
+void BindList_IErrand_IRewards::InitInstance(Engine::Object& instance, const int& index) {
+    DataContext::AssignData(instance, Engine::DataValue::Copy(errand->rewards[static_cast<size_t>(index)]));
+}
+
+void BindText_IObjective_Title::BindData() { text = ObjectiveIn(*this) ? ObjectiveIn(*this)->title : ""; }
+void BindText_IObjective_Description::BindData() { text = ObjectiveIn(*this) ? ObjectiveIn(*this)->description : ""; }
+void BindText_IObjective_Progress::BindData() { text = ObjectiveIn(*this) ? ProgressText(*ObjectiveIn(*this)) : ""; }
+
+void BindActive_IObjective_IsCompleted::BindData() {
+    auto objective = ObjectiveIn(*this);
+    completed = objective && objective->completed;
+}
+
+void BindSlider_IObjective_Progress::BindData() {
+    auto objective = ObjectiveIn(*this);
+    value = objective ? static_cast<float>(objective->progress) : 0.0f;
+    maximum = objective ? static_cast<float>(objective->target) : 1.0f;
+}
+
+void BindText_IReward_Title::BindData() {
+    auto context = DataContext::FindDataContext<Reward>(Owner());
+    if (!context) {
+        text.clear();
+        return;
+    }
+    const Reward& reward = *context->Value().As<Reward>();
+    std::string second;
+    if (reward.kind == Reward::Kind::district_xp || reward.kind == Reward::Kind::district) {
+        second = Engine::Localization::Get(District::GetDistrictNameShort(reward.district));
+    } else if (reward.kind == Reward::Kind::bus_xp || reward.kind == Reward::Kind::bus) {
+        second = Engine::Localization::Get(fmt::format("BusData_{}_Name", EnumText(reward.bus)));
+    }
+    const std::string first = reward.kind == Reward::Kind::bus ? second : Amount(reward.amount);
+    text = Engine::Localization::Get(reward.TitleKey(), {first, second});
+}
+
+// The mission overlays.
+
+void BindPrioPrefab_MissionManager_MissionStartOverlay::Bindings() {
+    BindSortedPrefabPopup::Bindings();
+    BindExternal<MissionManager>([this](MissionManager* manager) { missions = manager; });
+    BindExternal<RouteManager>([this](RouteManager* manager) { routes = manager; });
+}
+
+std::optional<std::string> BindPrioPrefab_MissionManager_MissionStartOverlay::SortedKey() {
+    if (missions == nullptr || !missions->StartedMission()) {
+        return std::nullopt;
+    }
+    return missions->StartedMission()->missionID.ToString();
+}
+
+void BindPrioPrefab_MissionManager_MissionStartOverlay::InitInstance(Engine::Object& copy) {
+    DataContext::AssignData(copy, Engine::DataValue::Copy(ErrandView::OfStarted(*missions, routes)));
+}
+
+void BindPrioPrefab_MissionManager_MissionCompleteOverlay::Bindings() {
+    BindSortedPrefabPopup::Bindings();
+    BindExternal<MissionManager>([this](MissionManager* manager) { missions = manager; });
+    BindExternal<RouteManager>([this](RouteManager* manager) { routes = manager; });
+}
+
+std::optional<std::string> BindPrioPrefab_MissionManager_MissionCompleteOverlay::SortedKey() {
+    if (missions == nullptr || !missions->CurrentCompletedErrand()) {
+        return std::nullopt;
+    }
+    // The queue's length tells two completions of one kind apart.
+    return fmt::format("{}#{}", ErrandView::OfCompleted(*missions, routes).key, missions->CompletedErrandQueueSize());
+}
+
+void BindPrioPrefab_MissionManager_MissionCompleteOverlay::InitInstance(Engine::Object& copy) {
+    ++shownCount;
+    DataContext::AssignData(copy, Engine::DataValue::Copy(ErrandView::OfCompleted(*missions, routes)));
+}
+
+void BindButton_MissionManager_CloseMissionStartOverlay::Bindings() {
+    BindButton::Bindings();
+    BindExternal<MissionManager>([this](MissionManager* manager) { missions = manager; });
+}
+
+void BindButton_MissionManager_CloseMissionStartOverlay::OnClick() {
+    if (missions != nullptr) {
+        missions->UserStartMission();
+    }
+}
+
+void BindButton_MissionManager_CloseMissionCompleteOverlay::Bindings() {
+    BindButton::Bindings();
+    BindExternal<MissionManager>([this](MissionManager* manager) { missions = manager; });
+}
+
+void BindButton_MissionManager_CloseMissionCompleteOverlay::OnClick() {
+    if (missions != nullptr) {
+        missions->UserHandleMissionComplete();
+    }
+}
+
+// The reveal cards.
+
+namespace {
+
+glm::vec4 LabelColour(RewardType type, const Revealable& reveal) {
+    if (reveal.CombineId() == CombineRevealableId::None) {
+        return {0xF7 / 255.0f, 0xAA / 255.0f, 0x21 / 255.0f, 1.0f};  // money
+    }
+    (void)type;
+    return {1.0f, 1.0f, 1.0f, 1.0f};
+}
+
+RevealView ViewOfReveal(const Revealable& reveal) {
+    RevealView view;
+    view.reveal = reveal;
+    // A route is named by its own text key; the others by the reveal's.
+    const auto* routes = std::get_if<std::vector<Route>>(&reveal.content);
+    view.title = Engine::Localization::Get(routes != nullptr && !routes->empty() ? routes->front().RouteName() : reveal.TitleKey());
+    switch (reveal.CombineId()) {
+        case CombineRevealableId::Bus:
+            view.label = Engine::Localization::Get("ui_reveal_new_bus");
+            break;
+        case CombineRevealableId::Route:
+            view.label = Engine::Localization::Get("ui_reveal_new_route");
+            break;
+        case CombineRevealableId::District:
+            view.label = Engine::Localization::Get("ui_reveal_new_district");
+            break;
+        case CombineRevealableId::None:
+            view.label = Engine::Localization::Get("ui_reveal_money");
+            break;
+    }
+    view.value = "+" + Amount(reveal.Value());
+    view.labelColour = LabelColour(reveal.Type(), reveal);
+    view.multiple = reveal.CombineId() != CombineRevealableId::None && reveal.Value() > 1;
+    return view;
+}
+
+std::optional<RevealView> RevealIn(const Engine::Component& binding) {
+    if (auto context = DataContext::FindDataContext<RevealView>(binding.Owner())) {
+        return *context->Value().As<RevealView>();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void BindPrioPrefab_RevealManager_CurrentReveal::Bindings() {
+    BindSortedPrefabPopup::Bindings();
+    BindExternal<RevealManager>([this](RevealManager* manager) { reveals = manager; });
+    BindExternal<UnlockManager>([this](UnlockManager* manager) { unlocks = manager; });
+    BindExternal<MissionManager>([this](MissionManager* manager) { missions = manager; });
+    BindExternal<TutorialManager>([this](TutorialManager* manager) { tutorial = manager; });
+    BindExternal<RouteManager>([this](RouteManager* manager) { routes = manager; });
+}
+
+std::optional<std::string> BindPrioPrefab_RevealManager_CurrentReveal::SortedKey() {
+    if (reveals == nullptr || !reveals->CurrentReveal()) {
+        return std::nullopt;
+    }
+    // Each card of the queue is another reveal, even of the same kind.
+    const Revealable& reveal = *reveals->CurrentReveal();
+    return fmt::format("{}:{}:{}:{}", static_cast<int>(reveal.CombineId()), reveal.TitleKey(), reveal.Value(), reveals->QueuedCount());
+}
+
+bool BindPrioPrefab_RevealManager_CurrentReveal::CanShow() {
+    // The guide and the missions go first.
+    if (tutorial != nullptr && tutorial->CurrentStep() != nullptr) {
+        return false;
+    }
+    if (missions != nullptr && (missions->CurrentCompletedErrand() || missions->StartedMission())) {
+        return false;
+    }
+    if (!BindSortedPrefabPopup::CanShow()) {
+        return false;
+    }
+    if (unlocks != nullptr && reveals != nullptr && reveals->CurrentReveal()) {
+        std::visit(
+            [this](const auto& items) {
+                using Items = std::decay_t<decltype(items)>;
+                if constexpr (std::is_same_v<Items, std::vector<BusID>>) {
+                    for (BusID bus : items) {
+                        unlocks->ClearNew(bus);
+                    }
+                } else if constexpr (std::is_same_v<Items, std::vector<Route>>) {
+                    for (const Route& route : items) {
+                        unlocks->ClearNew(route.RouteID);
+                    }
+                } else if constexpr (std::is_same_v<Items, std::vector<District>>) {
+                    for (const District& district : items) {
+                        unlocks->ClearNew(district.ID);
+                    }
+                }
+            },
+            reveals->CurrentReveal()->content);
+    }
+    return true;
+}
+
+const Engine::Template* BindPrioPrefab_RevealManager_CurrentReveal::Prefab() {
+    const Engine::Template* chosen = nullptr;
+    switch (reveals->CurrentReveal()->CombineId()) {
+        case CombineRevealableId::Bus:
+            chosen = busPrefab;
+            break;
+        case CombineRevealableId::Route:
+            chosen = routePrefab;
+            break;
+        case CombineRevealableId::District:
+            chosen = districtPrefab;
+            break;
+        case CombineRevealableId::None:
+            chosen = countedPrefab;
+            break;
+    }
+    return chosen != nullptr ? chosen : defaultPrefab;
+}
+
+void BindPrioPrefab_RevealManager_CurrentReveal::InitInstance(Engine::Object& copy) {
+    ++shownCount;
+    DataContext::AssignData(copy, Engine::DataValue::Copy(ViewOfReveal(*reveals->CurrentReveal())));
+}
+
+void BindButton_RevealManager_Next::Bindings() {
+    BindButton::Bindings();
+    BindExternal<RevealManager>([this](RevealManager* manager) { reveals = manager; });
+}
+
+void BindButton_RevealManager_Next::OnClick() {
+    if (reveals != nullptr) {
+        (void)reveals->UserNext();
+    }
+}
+
+void BindText_Revealable_Title::BindData() { text = RevealIn(*this) ? RevealIn(*this)->title : ""; }
+
+void BindText_Revealable_Label::BindData() {
+    auto view = RevealIn(*this);
+    text = view ? view->label : "";
+    colour = view ? view->labelColour : glm::vec4(1.0f);
+}
+
+void BindText_Revealable_Value::BindData() { text = RevealIn(*this) ? RevealIn(*this)->value : ""; }
+
+void BindText_Revealable_Others::BindData() {
+    auto view = RevealIn(*this);
+    text = view && view->multiple ? "+" + Amount(view->reveal.Value() - 1) : "";
+}
+
+void BindActivet_Revealable_HasMultible::BindData() {
+    auto view = RevealIn(*this);
+    multiple = view && view->multiple;
+}
+
+}  // namespace Taviq::Kelvor

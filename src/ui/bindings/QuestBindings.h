@@ -1,0 +1,455 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "career/RevealManager.h"
+#include "career/Reward.h"
+#include "engine/assets/Template.h"
+#include "framework/binding/BindList.h"
+#include "framework/binding/TextBindings.h"
+#include "framework/binding/ValueBindings.h"
+#include "persistence/DateTime.h"
+#include "ui/widgets/SortedPrefabPopup.h"
+
+namespace Taviq::Kelvor {
+
+class AssetResolverSystem;
+class MissionManager;
+class RouteManager;
+class StateQuests;
+class TutorialManager;
+class UnlockManager;
+
+/// How an objective's progress is shown.
+enum class ObjectiveDisplay { Default, Checkmark, Absolute, Percentage };
+
+/// What the screens show of one objective, in the player's language.
+struct ObjectiveView {
+    std::string title, description;
+    int32_t progress = 0, target = 1;
+    bool completed = false;
+    ObjectiveDisplay display = ObjectiveDisplay::Default;
+};
+
+/// What the screens show of one errand (the story mission, a daily quest, a finished one), taken when it is shown.
+struct ErrandView {
+    std::string key;  ///< another errand, or other progress, gives another key
+    std::string title, description, briefing, completion;
+    bool isStory = false;           ///< a running story mission
+    bool isCompletedStory = false;  ///< a finished story mission
+    bool isNew = false;
+    std::optional<DateTime> timeLimit;  ///< UTC; daily quests only
+    std::vector<ObjectiveView> objectives;
+    std::vector<Reward> rewards;
+
+    /// The story mission or daily quest at place `index` of the quest list (the story first), none past its end.
+    [[nodiscard]] static std::optional<ErrandView> OfQuestList(const MissionManager& missions, const RouteManager* routes, size_t index);
+    [[nodiscard]] static size_t QuestListSize(const MissionManager& missions);
+    [[nodiscard]] static ErrandView OfStarted(const MissionManager& missions, const RouteManager* routes);
+    [[nodiscard]] static ErrandView OfCompleted(const MissionManager& missions, const RouteManager* routes);
+};
+
+/// "3 / 10", "25 %" or nothing, by the objective's display.
+[[nodiscard]] std::string ProgressText(const ObjectiveView& objective);
+/// "02:05:03": the time left until `limit`, hours beyond whole days left out.
+[[nodiscard]] std::string TimerText(DateTime limit, DateTime now);
+
+// The quests screen.
+
+/// One entry per errand of the quest list; the story mission has its own template.
+class BindList_MissionManager_QuestList final : public Bindings::BindList<std::string> {
+public:
+    const Engine::Template* storyPrefab = nullptr;
+
+protected:
+    void BindData() override;
+    void Bindings() override;
+    std::vector<std::string> List() override;
+    const Engine::Template* GetPrefab(const std::string& key) override;
+    void InitInstance(Engine::Object& instance, const std::string& key) override;
+
+private:
+    MissionManager* missions = nullptr;
+    RouteManager* routes = nullptr;
+    StateQuests* state = nullptr;
+    std::vector<ErrandView> shown;
+};
+
+/// Selects the entry's errand on the screen.
+class BindButton_StateQuests_SelectErrand final : public Bindings::BindButton {
+protected:
+    void BindData() override;
+    void OnClick() override;
+
+private:
+    StateQuests* state = nullptr;
+    std::optional<ErrandView> errand;
+};
+
+/// Shows its target while the entry's errand is the selected one.
+class BindActive_StateQuests_SelectedErrand final : public Bindings::BindActive {
+protected:
+    void BindData() override;
+    void Bindings() override;
+    bool IsVisible() override;
+
+private:
+    StateQuests* state = nullptr;
+    std::optional<ErrandView> errand;
+};
+
+/// The detail panel of the selected errand.
+class BindPrefab_StateQuests_SelectedErrand final : public Bindings::BindBase {
+public:
+    const Engine::Template* prefab = nullptr;
+    BindPrefab_StateQuests_SelectedErrand() : BindBase(UpdatePass::Content) {}
+
+protected:
+    void BindData() override;
+    void Bindings() override;
+    bool BindingUpdate() override;
+
+private:
+    StateQuests* state = nullptr;
+    MissionManager* missions = nullptr;
+    RouteManager* routes = nullptr;
+    Engine::Ref<Engine::Object> instance;
+    std::string instanceKey;
+};
+
+class BindButton_StateQuest_StartQuickDrive final : public Bindings::BindButton {
+protected:
+    void BindData() override;
+    void OnClick() override;
+
+private:
+    StateQuests* state = nullptr;
+};
+
+// Errand, objective and reward widgets; the view in the data context.
+
+class BindText_IErrand_Title final : public Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    std::string LocalizedText() override { return text; }
+
+private:
+    std::string text;
+};
+
+class BindText_IErrand_Description final : public Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    std::string LocalizedText() override { return text; }
+
+private:
+    std::string text;
+};
+
+/// The time left of a daily quest, counted down once a second.
+class BindText_IErrand_Timer final : public Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    void OnEnable() override;
+    std::string LocalizedText() override;
+
+private:
+    Engine::Routine Tick();
+    std::optional<DateTime> limit;
+};
+
+/// The guide's briefing of a mission that starts.
+class BindText_ActiveMission_Briefing final : public Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    std::string LocalizedText() override { return text; }
+
+private:
+    std::string text;
+};
+
+/// The guide's word on a finished story mission.
+class BindText_MissionComplete_Dialogue final : public Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    std::string LocalizedText() override { return text; }
+
+private:
+    std::string text;
+};
+
+/// Shows its target for an errand that has a time limit, or (with `invert`) for one that has none.
+class BindActive_IErrand_HasTimer final : public Bindings::BindActive {
+protected:
+    void BindData() override;
+    bool IsVisible() override { return hasTimer; }
+
+private:
+    bool hasTimer = false;
+};
+
+class BindActive_IErrand_IsStoryMission final : public Bindings::BindActive {
+protected:
+    void BindData() override;
+    bool IsVisible() override { return story; }
+
+private:
+    bool story = false;
+};
+
+class BindActive_IErrand_IsNew final : public Bindings::BindActive {
+protected:
+    void BindData() override;
+    bool IsVisible() override { return isNew; }
+
+private:
+    bool isNew = false;
+};
+
+/// The errand's objectives: a counter for absolute ones, a bar for shares, a plain row for the rest.
+class BindList_IErrand_IObjectives final : public Bindings::BindList<int> {
+public:
+    const Engine::Template* sliderPrefab = nullptr;
+    const Engine::Template* counterPrefab = nullptr;
+
+protected:
+    void BindData() override;
+    std::vector<int> List() override;
+    const Engine::Template* GetPrefab(const int& index) override;
+    void InitInstance(Engine::Object& instance, const int& index) override;
+
+private:
+    std::optional<ErrandView> errand;
+};
+
+/// The errand's rewards: money and experience have their own looks.
+class BindList_IErrand_IRewards final : public Bindings::BindList<int> {
+public:
+    const Engine::Template* moneyPrefab = nullptr;
+    const Engine::Template* experiencePrefab = nullptr;
+
+protected:
+    void BindData() override;
+    std::vector<int> List() override;
+    const Engine::Template* GetPrefab(const int& index) override;
+    void InitInstance(Engine::Object& instance, const int& index) override;
+
+private:
+    std::optional<ErrandView> errand;
+};
+
+class BindText_IObjective_Title final : public Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    std::string LocalizedText() override { return text; }
+
+private:
+    std::string text;
+};
+
+class BindText_IObjective_Description final : public Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    std::string LocalizedText() override { return text; }
+
+private:
+    std::string text;
+};
+
+class BindText_IObjective_Progress final : public Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    std::string LocalizedText() override { return text; }
+
+private:
+    std::string text;
+};
+
+class BindActive_IObjective_IsCompleted final : public Bindings::BindActive {
+protected:
+    void BindData() override;
+    bool IsVisible() override { return completed; }
+
+private:
+    bool completed = false;
+};
+
+/// The objective's progress as a bar that takes no input.
+class BindSlider_IObjective_Progress final : public Bindings::BindProgressSlider {
+protected:
+    void BindData() override;
+    float Value() override { return value; }
+    float MaxValue() override { return maximum; }
+
+private:
+    float value = 0.0f, maximum = 1.0f;
+};
+
+/// "20,000 money" and the like.
+class BindText_IReward_Title final : public Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    std::string LocalizedText() override { return text; }
+
+private:
+    std::string text;
+};
+
+// The mission overlays, each in its turn among the popups.
+
+/// The start of a story mission: the guide's briefing, the goals and what they pay.
+class BindPrioPrefab_MissionManager_MissionStartOverlay final : public BindSortedPrefabPopup {
+public:
+    const Engine::Template* prefab = nullptr;
+    [[nodiscard]] PopupOrchestrator::PopupPriority Priority() const override { return PopupOrchestrator::PopupPriority::Mission; }
+
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    std::optional<std::string> SortedKey() override;
+    const Engine::Template* Prefab() override { return prefab; }
+    void InitInstance(Engine::Object& copy) override;
+
+private:
+    MissionManager* missions = nullptr;
+    RouteManager* routes = nullptr;
+};
+
+/// A finished errand: its title, the guide's word for a story mission, and what it paid.
+class BindPrioPrefab_MissionManager_MissionCompleteOverlay final : public BindSortedPrefabPopup {
+public:
+    const Engine::Template* prefab = nullptr;
+    [[nodiscard]] PopupOrchestrator::PopupPriority Priority() const override { return PopupOrchestrator::PopupPriority::Mission; }
+
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    std::optional<std::string> SortedKey() override;
+    const Engine::Template* Prefab() override { return prefab; }
+    void InitInstance(Engine::Object& copy) override;
+
+private:
+    MissionManager* missions = nullptr;
+    RouteManager* routes = nullptr;
+    int shownCount = 0;  // tells two equal errands in a row apart
+};
+
+class BindButton_MissionManager_CloseMissionStartOverlay final : public Bindings::BindButton {
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    void OnClick() override;
+
+private:
+    MissionManager* missions = nullptr;
+};
+
+class BindButton_MissionManager_CloseMissionCompleteOverlay final : public Bindings::BindButton {
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    void OnClick() override;
+
+private:
+    MissionManager* missions = nullptr;
+};
+
+// The reveal cards.
+
+/// What a reveal card shows, taken when it is shown.
+struct RevealView {
+    Revealable reveal;
+    std::string title, label, value;
+    glm::vec4 labelColour{1.0f};
+    bool multiple = false;
+};
+
+/// The card of the reward being revealed, after the guide and the missions: by kind a counted value, a bus, a
+/// route, a district or the default card. Showing it marks its unlocks as seen.
+class BindPrioPrefab_RevealManager_CurrentReveal final : public BindSortedPrefabPopup {
+public:
+    const Engine::Template* defaultPrefab = nullptr;
+    const Engine::Template* countedPrefab = nullptr;
+    const Engine::Template* busPrefab = nullptr;
+    const Engine::Template* routePrefab = nullptr;
+    const Engine::Template* districtPrefab = nullptr;
+    [[nodiscard]] PopupOrchestrator::PopupPriority Priority() const override { return PopupOrchestrator::PopupPriority::Revealable; }
+
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    std::optional<std::string> SortedKey() override;
+    const Engine::Template* Prefab() override;
+    void InitInstance(Engine::Object& copy) override;
+    bool CanShow() override;
+
+private:
+    RevealManager* reveals = nullptr;
+    UnlockManager* unlocks = nullptr;
+    MissionManager* missions = nullptr;
+    TutorialManager* tutorial = nullptr;
+    RouteManager* routes = nullptr;
+    int shownCount = 0;
+};
+
+class BindButton_RevealManager_Next final : public Bindings::BindButton {
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    void OnClick() override;
+
+private:
+    RevealManager* reveals = nullptr;
+};
+
+class BindText_Revealable_Title final : public Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    std::string LocalizedText() override { return text; }
+
+private:
+    std::string text;
+};
+
+class BindText_Revealable_Label final : public Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    std::string LocalizedText() override { return text; }
+    glm::vec4 Color() override { return colour; }
+
+private:
+    std::string text;
+    glm::vec4 colour{1.0f};
+};
+
+class BindText_Revealable_Value final : public Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    std::string LocalizedText() override { return text; }
+
+private:
+    std::string text;
+};
+
+/// "+3" on a card that stands for four unlocks: how many more than the one it names.
+class BindText_Revealable_Others final : public Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    std::string LocalizedText() override { return text; }
+
+private:
+    std::string text;
+};
+
+class BindActivet_Revealable_HasMultible final : public Bindings::BindActive {
+protected:
+    void BindData() override;
+    bool IsVisible() override { return multiple; }
+
+private:
+    bool multiple = false;
+};
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,154 @@
+#include "ui/bindings/SettingsBindings.h"
+
+#include "app/states/StateSettings.h"
+#include "engine/text/Localization.h"
+#include "framework/binding/DataContext.h"
+#include "settings/SettingsManager.h"
+
+namespace Taviq::Kelvor {
+namespace {
+
+using Application::UI::DataContext;
+
+template <class T>
+T* Found(const Engine::Component& binding) {
+    auto context = DataContext::FindDataContext<T>(binding.Owner());
+    return context ? context->Value().template As<T>() : nullptr;
+}
+
+SettingsOptionSelector* SelectorOf(const Engine::Component& binding) { return Found<SettingsOptionSelector>(binding); }
+
+}  // namespace
+
+void BindButton_SettingsMenu_Back::BindData() {
+    auto* found = Found<StateSettings>(*this);
+    state = found != nullptr ? Engine::Ref<StateSettings>(*found) : Engine::Ref<StateSettings>();
+}
+
+void BindButton_SettingsMenu_Back::OnClick() {
+    if (state) {
+        state->UserSwitchGameState(state->BackTarget(), true);
+    }
+}
+
+bool BindList_SettingsManager_SettingsOptionSelector::Listed(const SettingsOptionSelector& selector, SettingsVisibilityFlag filter) {
+    return selector.Visbile && (static_cast<int32_t>(selector.VisibilityFlag) & static_cast<int32_t>(filter)) != 0;
+}
+
+SettingsVisibilityFlag BindList_SettingsManager_SettingsOptionSelector::Filter() const {
+    auto* state = Found<StateSettings>(*this);
+    if (state != nullptr && state->CurrentEnterType() == StateSettings::EnterType::FromProfileSelection) {
+        return SettingsVisibilityFlag::ProfileSelection;
+    }
+    return visibilityFlagFilter;
+}
+
+void BindList_SettingsManager_SettingsOptionSelector::Bindings() {
+    BindList::Bindings();
+    if (Mode() == BindMode::Bind) {
+        BindExternal<SettingsManager>([this](SettingsManager* published) {
+            manager = published;
+            Evaluate();
+        });
+    }
+}
+
+std::vector<SettingsOptionSelector*> BindList_SettingsManager_SettingsOptionSelector::List() {
+    std::vector<SettingsOptionSelector*> listed;
+    if (manager == nullptr) {
+        return listed;
+    }
+    SettingsVisibilityFlag filter = Filter();
+    for (const auto& selector : manager->Options()) {
+        if (Listed(*selector, filter)) {
+            listed.push_back(selector.get());
+        }
+    }
+    return listed;
+}
+
+void BindList_SettingsManager_SettingsOptionSelector::InitInstance(Engine::Object& instance, SettingsOptionSelector* const& selector) {
+    BindList::InitInstance(instance, selector);
+    if (selector == nullptr) {
+        return;
+    }
+    for (const char* step : {"Previous", "Next"}) {
+        if (auto button = instance.FindDescendant(step)) {
+            button->SetName(selector->Option().SettingsKey() + step);
+        }
+    }
+}
+
+void BindButton_SettingsOptionSelector::BindData() { selector = SelectorOf(*this); }
+
+void BindButton_SettingsOptionSelector::Bindings() {
+    BindButton::Bindings();
+    BindExternal<SettingsManager>([this](SettingsManager* published) { manager = published; });
+}
+
+void BindButton_SettingsOptionSelector::OnClick() {
+    if (selector == nullptr || manager == nullptr) {
+        return;
+    }
+    if (moveValueNext) {
+        manager->UserChangeSettingNext(*selector);
+    } else {
+        manager->UserChangeSettingLast(*selector);
+    }
+}
+
+void BindText_SettingsOptionSelector::OnEnable() {
+    BindTMPText::OnEnable();
+    Engine::Localization::LocaleChanged().Add(*this, [this] { Evaluate(); });
+}
+
+void BindText_SettingsOptionSelector::OnDisable() {
+    Engine::Localization::LocaleChanged().RemoveAll(*this);
+    BindTMPText::OnDisable();
+}
+
+void BindText_SettingsOptionSelector::BindData() { selector = SelectorOf(*this); }
+
+void BindText_SettingsOptionSelector::Bindings() {
+    BindTMPText::Bindings();
+    BindAndEvaluate(selector);
+}
+
+std::string BindText_SettingsOptionSelector::LocalizedText() {
+    if (selector == nullptr) {
+        return {};
+    }
+    switch (part) {
+        case Part::Title:
+            return selector->Option().Name();
+        case Part::Description:
+            return selector->Option().Description();
+        case Part::Value:
+            return selector->Option().Value();
+    }
+    return {};
+}
+
+void BindToggle_SettingsOptionSelector::BindData() { selector = SelectorOf(*this); }
+
+void BindToggle_SettingsOptionSelector::Bindings() {
+    BindSlider::Bindings();
+    BindAndEvaluate(selector);
+}
+
+float BindToggle_SettingsOptionSelector::Value() { return selector != nullptr ? static_cast<float>(selector->ValueIndex()) : 0.0f; }
+
+void BindActive_SettingsOptionSelector_IsBinary::BindData() { selector = SelectorOf(*this); }
+
+bool BindActive_SettingsOptionSelector_IsBinary::IsVisible() { return selector != nullptr && selector->ValueCount() == 2; }
+
+void SaveSettingsWhenHidden::OnDisable() {
+    if (shown) {
+        if (auto* manager = SettingsManager::Instance()) {
+            manager->SaveDeviceSettings();
+        }
+    }
+    shown = false;
+}
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/assets/Template.h"
+#include "engine/core/Ref.h"
+#include "framework/binding/BindBase.h"
+#include "framework/binding/Instantiator.h"
+#include "ui/PopupOrchestrator.h"
+
+namespace Taviq::Kelvor {
+
+/// A full-screen popup for the item a manager holds now (a tutorial step, a mission, a revealed reward), shown only
+/// when the popup orchestrator gives it its turn. The copy of its template is made under the binding's object, holds
+/// the item in its data context, and goes when the item goes or changes. With no item nothing is shown.
+class BindSortedPrefabPopup : public Bindings::BindBase, public IPriorityPopup {
+public:
+    Bindings::IInstantiator* instantiator = &proxy;
+
+    [[nodiscard]] Engine::Object* Instance() const { return instance.Get(); }
+
+    Engine::Object* ShowCallback() override;
+    void HideCallback() override;
+
+protected:
+    BindSortedPrefabPopup() : BindBase(UpdatePass::Content) {}
+
+    /// The identity of the manager's item now (another item gives another text), or none.
+    [[nodiscard]] virtual std::optional<std::string> SortedKey() = 0;
+    /// The template for the present item; none shows nothing.
+    [[nodiscard]] virtual const Engine::Template* Prefab() = 0;
+    /// Puts the present item into the copy's data context.
+    virtual void InitInstance(Engine::Object& copy) = 0;
+    /// Whether the item may be shown now; asks for a turn the first time.
+    [[nodiscard]] virtual bool CanShow();
+
+    void Bindings() override;
+    bool BindingUpdate() override;
+    void OnDestroy() override;
+
+    PopupOrchestrator* popupOrchestrator = nullptr;  // services outlive the screens
+
+private:
+    void DestroyInstance();
+
+    Bindings::IstantiatorProxy proxy;
+    Engine::Ref<Engine::Object> instance;
+    std::optional<std::string> instanceKey;
+    bool canShow = false;
+    bool popupQueued = false;
+};
+
+}  // namespace Taviq::Kelvor

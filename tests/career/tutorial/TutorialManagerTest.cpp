@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include "career/CareerFixture.h"
+#include "career/tutorial/TutorialManager.h"
+#include "settings/SettingsOption.h"
+
+namespace Taviq::Kelvor {
+namespace {
+
+using namespace Tutorial;
+
+Condition Action(UserAction action, std::string param = "") {
+    return {.Type = ConditionType::UserAction, .UserAction = action, .Param = std::move(param)};
+}
+Condition Flags(DriveFlag flags) { return {.Type = ConditionType::DriveFlag, .DriveFlag = flags}; }
+Condition InSequence() { return {.Type = ConditionType::InSequence}; }
+
+TutorialStep MakeStep(Condition trigger, Condition resolve, StepFlag flags = StepFlag::None) {
+    TutorialStep step;
+    step.TutorialStepID = Guid::NewGuid();
+    step.TriggerCondition = std::move(trigger);
+    step.ResolveCondition = std::move(resolve);
+    step.Flags = flags;
+    return step;
+}
+
+TutorialBlock MakeBlock(EGameStateType start, std::vector<TutorialStep> steps, bool sequence = true) {
+    TutorialBlock block;
+    block.TutorialBlockID = Guid::NewGuid();
+    block.StartPoint = start;
+    block.IsSequence = sequence;
+    block.Steps = std::move(steps);
+    return block;
+}
+
+class SkipOption final : public BinarySettingsOption {
+public:
+    std::string SettingsKey() const override { return "TutorialSkipOption"; }
+    std::string Name() const override { return ""; }
+    std::string Description() const override { return ""; }
+    std::string Value() const override { return ""; }
+};
+
+/// A manager over hand-made blocks, in a game state the test sets.
+struct Tutor {
+    explicit Tutor(std::vector<TutorialBlock> blocks) : manager(TutorialDatabase{std::move(blocks), {}}) {
+        TutorialManager::Services services;
+        services.currentState = [this] { return state; };
+        services.loadingTarget = [this] { return target; };
+        services.realTime = [this] { return clock; };
+        manager.InitDependencies(std::move(services));
+    }
+    void Enter(EGameStateType next) {
+        state = next;
+        manager.OnChangedGameState();
+    }
+    EGameStateType state = EGameStateType::None;
+    EGameStateType target = EGameStateType::None;
+    double clock = 0.0;
+    TutorialManager manager;
+};
+
+TEST(TutorialConditions, MatchEventsByTheirKind) {
+    struct Case {
+        const char* what;
+        Condition condition, event;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"empty param matches any", Action(UserAction::SelectRoute), Action(UserAction::SelectRoute, "abc"), true},
+        {"param must be equal", Action(UserAction::SelectRoute, "abc"), Action(UserAction::SelectRoute, "abd"), false},
+        {"param equal", Action(UserAction::SelectRoute, "abc"), Action(UserAction::SelectRoute, "abc"), true},
+        {"other action", Action(UserAction::BusHorn), Action(UserAction::BusSteer), false},
+        {"prepare only matches the start",
+         {.Type = ConditionType::DriveEvent, .DriveEvent = DriveEvent::PassengerAsleep, .DriveEventResult = DriveEventResult::Prepare},
+         {.Type = ConditionType::DriveEvent, .DriveEvent = DriveEvent::PassengerAsleep, .DriveEventResult = DriveEventResult::Sucess},
+         false},
+        {"any matches the end",
+         {.Type = ConditionType::DriveEvent, .DriveEvent = DriveEvent::PassengerAsleep},
+         {.Type = ConditionType::DriveEvent, .DriveEvent = DriveEvent::PassengerAsleep, .DriveEventResult = DriveEventResult::Failure},
+         true},
+        {"every flag bit set", Flags(DriveFlag::OnRoad | DriveFlag::BusStop),
+         Flags(DriveFlag::OnRoad | DriveFlag::BusStop | DriveFlag::BusStopApproach), true},
+        {"a missing flag bit", Flags(DriveFlag::OnRoad | DriveFlag::BusStop), Flags(DriveFlag::BusStop), false},
+        {"no bits match any flags", Flags(DriveFlag::None), Flags(DriveFlag::BusStop), true},
+        {"time from its value on", {.Type = ConditionType::Time, .Time = 5.0f}, {.Type = ConditionType::Time, .Time = 5.0f}, true},
+        {"time before", {.Type = ConditionType::Time, .Time = 5.0f}, {.Type = ConditionType::Time, .Time = 4.9f}, false},
+        {"none matches nothing", {}, {}, false},
+        {"kinds differ", Action(UserAction::BusHorn), Flags(DriveFlag::BusStop), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CheckCondition(c.condition, c.event), c.matches) << c.what;
+    }
+}
+
+TEST(Tutorial, SequenceWalksItsStepsAndStartsTheNextBlock) {
+    auto first = MakeBlock(EGameStateType::DriveRoute, {MakeStep(InSequence(), {}), MakeStep(InSequence(), Action(UserAction::BusThrottle)),
+                                                        MakeStep(Flags(DriveFlag::BusStop), Action(UserAction::BusToggleDoor))});
+    first.Priority = 1;
+    auto second = MakeBlock(EGameStateType::DriveRoute, {MakeStep(InSequence(), Action(UserAction::BusHorn))});
+    Tutor tutor({first, second});
+    const auto& blocks = tutor.manager.Blocks();
+
+    tutor.Enter(EGameStateType::DriveRoute);
+    // The first step resolves itself: the second is shown.
+    ASSERT_EQ(tutor.manager.CurrentBlock(), &blocks[0]);
+    ASSERT_EQ(tutor.manager.CurrentStep(), &blocks[0].Steps[1]);
+    tutor.manager.OnUserAction(UserAction::BusSteer, "");
+    EXPECT_EQ(tutor.manager.CurrentStep(), &blocks[0].Steps[1]);
+    tutor.manager.OnUserAction(UserAction::BusThrottle, "");
+    EXPECT_EQ(tutor.manager.CurrentStep(), nullptr) << "the third waits for its trigger";
+    tutor.manager.OnDriveFlag(DriveFlag::BusStop | DriveFlag::OnRoad);
+    ASSERT_EQ(tutor.manager.CurrentStep(), &blocks[0].Steps[2]);
+    tutor.manager.OnUserAction(UserAction::BusToggleDoor, "");
+    EXPECT_EQ(tutor.manager.CurrentBlock(), &blocks[1]);
+    EXPECT_EQ(tutor.manager.CurrentStep(), &blocks[1].Steps[0]);
+    EXPECT_EQ(tutor.manager.Solved(), std::vector<Guid>{blocks[0].Id()});
+}
+
+TEST(Tutorial, AStepDoneEarlyIsPassedOver) {
+    auto block =
+        MakeBlock(EGameStateType::DriveRoute, {MakeStep(InSequence(), Action(UserAction::BusThrottle)),
+                                               MakeStep(InSequence(), Action(UserAction::BusIndicatorLeft), StepFlag::CanSkipOver)});
+    Tutor tutor({block});
+    tutor.Enter(EGameStateType::DriveRoute);
+    tutor.manager.OnUserAction(UserAction::BusIndicatorLeft, "");
+    tutor.manager.OnUserAction(UserAction::BusThrottle, "");
+    EXPECT_EQ(tutor.manager.CurrentBlock(), nullptr) << "the indicator was on already: the block is done";
+    EXPECT_EQ(tutor.manager.Solved().size(), 1u);
+}
+
+TEST(Tutorial, CancellingForgetsWhatTheBlockAwaited) {
+    auto block = MakeBlock(EGameStateType::DriveRoute, {MakeStep(Flags(DriveFlag::BusStop), Action(UserAction::BusToggleDoor)),
+                                                        MakeStep(InSequence(), Action(UserAction::BusHorn), StepFlag::CanSkipOver)});
+    Tutor tutor({block});
+    tutor.Enter(EGameStateType::DriveRoute);
+    ASSERT_FALSE(tutor.manager.StepTargets().empty());
+    ASSERT_EQ(tutor.manager.SkipOverCount(), 1u);
+
+    tutor.manager.CancelBlock();
+    EXPECT_TRUE(tutor.manager.StepTargets().empty());
+    EXPECT_EQ(tutor.manager.SkipOverCount(), 0u);
+    // The event the block waited for finds no block that is gone.
+    tutor.manager.OnDriveFlag(DriveFlag::BusStop);
+    EXPECT_EQ(tutor.manager.CurrentStep(), nullptr);
+    EXPECT_EQ(tutor.manager.CurrentBlock(), nullptr);
+    EXPECT_TRUE(tutor.manager.Solved().empty()) << "a plain block is not solved by cancelling";
+}
+
+TEST(Tutorial, FreeBlockStaysInItsStatesAndOffersAHintOnce) {
+    auto hints = MakeBlock(
+        EGameStateType::DriveRoute,
+        {MakeStep(
+            {.Type = ConditionType::DriveEvent, .DriveEvent = DriveEvent::PassengerAsleep, .DriveEventResult = DriveEventResult::Prepare},
+            Action(UserAction::TutorialNextStep))},
+        false);
+    hints.ValidStates = {EGameStateType::DriveRoute};
+    auto menu = MakeBlock(EGameStateType::MainMenu, {MakeStep(InSequence(), Action(UserAction::TutorialNextStep))});
+    Tutor tutor({hints, menu});
+    tutor.Enter(EGameStateType::DriveRoute);
+    tutor.manager.OnDriveEventStarted(DriveEvent::PassengerAsleep);
+    ASSERT_NE(tutor.manager.CurrentStep(), nullptr);
+    tutor.manager.OnUserAction(UserAction::TutorialNextStep, "");
+    EXPECT_EQ(tutor.manager.CurrentBlock(), &tutor.manager.Blocks()[0]) << "a free block runs on";
+    tutor.manager.OnDriveEventStarted(DriveEvent::PassengerAsleep);
+    EXPECT_EQ(tutor.manager.CurrentStep(), nullptr) << "a solved hint is not offered again";
+
+    // Through the loading state the block runs on; in the menu it is cancelled and the menu's block starts.
+    tutor.target = EGameStateType::MainMenu;
+    tutor.Enter(EGameStateType::Loading);
+    EXPECT_EQ(tutor.manager.CurrentBlock(), &tutor.manager.Blocks()[0]);
+    tutor.Enter(EGameStateType::MainMenu);
+    EXPECT_EQ(tutor.manager.CurrentBlock(), &tutor.manager.Blocks()[1]);
+}
+
+TEST(Tutorial, ABlockMayStartWhileItsStateLoads) {
+    Tutor tutor({MakeBlock(EGameStateType::DriveRoute, {MakeStep(InSequence(), Action(UserAction::BusHorn))})});
+    tutor.target = EGameStateType::DriveRoute;
+    tutor.Enter(EGameStateType::Loading);
+    EXPECT_NE(tutor.manager.CurrentBlock(), nullptr);
+}
+
+TEST(Tutorial, SkippingPaysTheFirstDriveOnce) {
+    Testing::Career career;
+    career.Found();
+    auto database = TutorialDatabase::FromJson(Testing::ReadAsset("TutorialDatabase.json"), "TutorialDatabase.json");
+    ASSERT_TRUE(database.Validate());
+    auto option = MakeSettingsOption<SkipOption>();
+    option->ApplySetting(1, 2);
+    TutorialManager manager(std::move(database));
+    EGameStateType state = EGameStateType::DriveRoute;
+    TutorialManager::Services services;
+    services.experience = career.experience.get();
+    services.tracker = &career.tracker;
+    services.skipOption = option.get();
+    services.currentState = [&] { return state; };
+    manager.InitDependencies(std::move(services));
+
+    const int64_t before = career.experience->DriverInfo().TotalXP();
+    manager.OnChangedGameState();
+    EXPECT_EQ(career.experience->DriverInfo().TotalXP(), before + 200);
+    EXPECT_TRUE(manager.IsFirstDriveCompleted());
+    EXPECT_EQ(manager.CurrentBlock(), nullptr);
+    EXPECT_EQ(career.tracker.GetValue(TrackType::RouteDrivenSpecific, TrackMode::Increment, TutorialManager::FirstDriveRoute().ToString()),
+              1);
+    manager.OnChangedGameState();
+    EXPECT_EQ(career.experience->DriverInfo().TotalXP(), before + 200) << "paid once";
+}
+
+TEST(Tutorial, TheFirstDriveCancelledStillPaysOnceAndCountsAsDone) {
+    Testing::Career career;
+    career.Found();
+    TutorialManager manager(TutorialDatabase::FromJson(Testing::ReadAsset("TutorialDatabase.json"), "TutorialDatabase.json"));
+    EGameStateType state = EGameStateType::DriveRoute;
+    TutorialManager::Services services;
+    services.experience = career.experience.get();
+    services.tracker = &career.tracker;
+    services.routes = &career.routes;
+    services.currentState = [&] { return state; };
+    manager.InitDependencies(std::move(services));
+    ASSERT_TRUE(career.routes.ActiveRoute());
+    ASSERT_EQ(career.routes.ActiveRoute()->RouteID, TutorialManager::FirstDriveRoute());
+
+    const int64_t before = career.experience->DriverInfo().TotalXP();
+    manager.OnChangedGameState();
+    ASSERT_NE(manager.CurrentBlock(), nullptr);
+    EXPECT_EQ(manager.CurrentBlock()->Id(), TutorialManager::FirstDriveTutorialBlock());
+    ASSERT_NE(manager.CurrentStep(), nullptr) << "the welcome shows at once";
+    // The player quits to the menu in the middle.
+    state = EGameStateType::MainMenu;
+    manager.OnChangedGameState();
+    EXPECT_TRUE(manager.IsFirstDriveCompleted());
+    EXPECT_EQ(career.experience->DriverInfo().TotalXP(), before + 200);
+    state = EGameStateType::DriveRoute;
+    manager.OnChangedGameState();
+    EXPECT_TRUE(manager.CurrentBlock() == nullptr || manager.CurrentBlock()->Id() != TutorialManager::FirstDriveTutorialBlock());
+    EXPECT_EQ(career.experience->DriverInfo().TotalXP(), before + 200);
+}
+
+TEST(Tutorial, SolvedBlocksLiveInTheProfile) {
+    Testing::Career career;
+    career.Found();
+    auto block = MakeBlock(EGameStateType::MainMenu, {MakeStep(InSequence(), {})});
+    TutorialManager manager(TutorialDatabase{{block}, {}});
+    TutorialManager::Services services;
+    services.currentState = [] { return EGameStateType::MainMenu; };
+    manager.InitDependencies(std::move(services));
+    manager.Init(*career.save);
+    manager.OnChangedGameState();
+    ASSERT_EQ(manager.Solved().size(), 1u);
+    career.Save();
+
+    TutorialManager later(TutorialDatabase{{block}, {}});
+    later.Init(*career.save);
+    career.Load();
+    EXPECT_EQ(later.Solved(), std::vector<Guid>{block.Id()});
+}
+
+}  // namespace
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,314 @@
+// The garage, the dealership and the trade-fair stand in the running game: buying and its refusals, selling and
+// its refusals, painting, the preview queue, and leaving while a preview is being made.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+#include "HeadlessGame.h"
+#include "app/ApplicationManager.h"
+#include "app/states/GameStateManager.h"
+#include "app/states/StateCompanyCreation.h"
+#include "app/states/StateLoading.h"
+#include "app/states/States.h"
+#include "career/BusManager.h"
+#include "career/CompanyManager.h"
+#include "career/ExperienceManager.h"
+#include "career/GameProgressionTracker.h"
+#include "content/Game.h"
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+#include "persistence/ProfileSlotManager.h"
+#include "persistence/TestSupport.h"
+#include "ui/PopupManager.h"
+#include "ui/UserActionManager.h"
+#include "ui/widgets/PopupBindings.h"
+#include "vehicle/Bus.h"
+
+namespace {
+
+using namespace Taviq::Kelvor;
+
+class BusScreens : public ::testing::Test {
+protected:
+    void SetUp() override { home.emplace(saves.Path()); }
+    void TearDown() override {
+        game.reset();
+        home.reset();
+    }
+
+    /// Starts the game and founds a company at a driver level with some money; it ends in the main menu.
+    void Found(int32_t level, int64_t money) {
+        std::string problem;
+        game = StartHeadlessGame(problem);
+        ASSERT_TRUE(game) << problem;
+        Engine::Log::ResetErrorCount();
+        RunUntil([&] { return game->Registry().IsStartUpDone() && Settled(); });
+        Get<ProfileSlotManager>()->MakeSlotValid(0);
+        game->Registry().SwitchToStateSafe<StateCompanyCreation>(true);
+        auto* creation = Get<GameStateManager>()->GetState<StateCompanyCreation>();
+        ASSERT_NE(creation, nullptr);
+        RunUntil([&] { return Settled() && creation->IsReady(); });
+        auto created = creation->UserCreateAndLoadCompany();
+        RunUntil([&] { return created.IsDone() && Settled() && Get<GameStateManager>()->IsInState<StateMainMenu>(); });
+        ASSERT_TRUE(Get<GameStateManager>()->IsInState<StateMainMenu>()) << "the company was not founded";
+        auto* experience = Get<ExperienceManager>();
+        experience->ApplyXP(ExperienceTarget::Driver, experience->DriverInfo().Table().TotalForLevel(level));
+        Get<CompanyManager>()->SetData({money, false});
+    }
+    template <class State>
+    State* Open() {
+        game->Registry().SwitchToStateSafe<State>(true);
+        RunUntil([&] { return Settled() && Get<GameStateManager>()->template IsInState<State>(); });
+        return Get<GameStateManager>()->template GetState<State>();
+    }
+    StateBusGarage* OpenGarage() {
+        auto* garage = Open<StateBusGarage>();
+        RunUntil([&] { return garage != nullptr && garage->IsReady(); });
+        return garage != nullptr && garage->IsReady() ? garage : nullptr;
+    }
+
+    [[nodiscard]] bool Settled() {
+        auto* states = Get<GameStateManager>();
+        return states != nullptr && !states->IsStateChangeScheduled() && !states->IsInState<StateLoading>();
+    }
+    template <class Condition>
+    void RunUntil(Condition done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            game->Host().RunFrame();
+        }
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            game->Host().RunFrame();
+        }
+    }
+    template <class T>
+    T* Get() {
+        return game->Registry().Get<T>();
+    }
+    /// The popup on screen: its title, then answered. Empty when none is up.
+    std::string Answer(bool accept) {
+        Frames(2);
+        auto popup = game->Host().GetWorld().FindComponent<GenericPopup>();
+        if (!popup || !popup->Info()) {
+            return {};
+        }
+        auto info = popup->Info();
+        std::string title = info->Title;
+        accept ? info->AcceptCallback() : info->CancelCallback();
+        Frames(2);
+        return title;
+    }
+    [[nodiscard]] BusData Model(BusID id) { return *Get<BusManager>()->GetBusData(id); }
+    [[nodiscard]] int ShownBuses() { return static_cast<int>(game->Host().GetWorld().FindComponents<Bus>(true).size()); }
+
+    Testing::TempFolder saves;
+    std::optional<TestSaveHome> home;
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(BusScreens, BuyingAnUnlockedModelAddsItAsTheActiveBusAndCountsThePurchase) {
+    Found(3, 300000);
+    auto* dealer = Open<StateBusDealership>();
+    ASSERT_NE(dealer, nullptr);
+    dealer->UserPreviewBus(Model(BusID::Corvane10));
+    auto buying = dealer->UserBuyBus();
+    EXPECT_EQ(Answer(true), "Buy the Dunmore Corvane 10?");
+    RunUntil([&] { return buying.IsDone(); });
+    auto* buses = Get<BusManager>();
+    ASSERT_EQ(buses->FleetBusCount(), 2);
+    EXPECT_EQ(buses->ActiveBus().ID, BusID::Corvane10);
+    EXPECT_EQ(Get<CompanyManager>()->Money(), 300000 - Model(BusID::Corvane10).cost);
+    EXPECT_EQ(Get<GameProgressionTracker>()->GetValueRaw(TrackType::BuyBusSpecific, TrackMode::Increment, "Corvane10"), 1);
+    EXPECT_EQ(Get<GameProgressionTracker>()->GetValueRaw(TrackType::OwnBus, TrackMode::Latest, ""), 2);
+    EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+TEST_F(BusScreens, RefusedPurchasesLeaveMoneyAndFleetAlone) {
+    Found(1, 300000);  // two bus slots; most models are still locked
+    auto* dealer = Open<StateBusDealership>();
+    ASSERT_NE(dealer, nullptr);
+    auto* buses = Get<BusManager>();
+    auto* company = Get<CompanyManager>();
+
+    // A locked model: no popup, nothing taken.
+    dealer->UserPreviewBus(Model(BusID::Voltara18));
+    auto locked = dealer->UserBuyBus();
+    EXPECT_TRUE(locked.IsDone());
+    EXPECT_EQ(Answer(true), "");
+    EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
+
+    // Refusing the confirmation.
+    dealer->UserPreviewBus(Model(BusID::Aldern12));
+    auto refused = dealer->UserBuyBus();
+    EXPECT_FALSE(Answer(false).empty());
+    RunUntil([&] { return refused.IsDone(); });
+    EXPECT_EQ(buses->FleetBusCount(), 1);
+
+    // With every slot taken the price is charged and given back at once.
+    ASSERT_EQ(buses->AddNewBusToFleet(BusID::Aldern12, false, true), BusManager::BusAddResult::Sucess);
+    auto full = dealer->UserBuyBus();
+    EXPECT_FALSE(Answer(true).empty());
+    EXPECT_EQ(Answer(true), "No room in the depot");
+    RunUntil([&] { return full.IsDone(); });
+    EXPECT_EQ(buses->FleetBusCount(), 2);
+    EXPECT_EQ(company->Money(), 300000);
+    EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
+}
+
+TEST_F(BusScreens, SellingPaysTheFullPriceAndSelectsTheNeighbour) {
+    Found(3, 0);
+    auto* buses = Get<BusManager>();
+    ASSERT_EQ(buses->AddNewBusToFleet(BusID::Pellby9, false, true), BusManager::BusAddResult::Sucess);
+    const Guid second = buses->FleetBuses().back().Guid;
+    auto* garage = OpenGarage();
+    ASSERT_NE(garage, nullptr);
+    garage->GetBusSelection()->SelectBus(second);  // the last of the list
+    auto selling = garage->UserSellBus();
+    EXPECT_EQ(Answer(true), "Sell Pellby 9?");
+    RunUntil([&] { return selling.IsDone(); });
+    EXPECT_FALSE(buses->IsFleetBus(second));
+    EXPECT_EQ(Get<CompanyManager>()->Money(), Model(BusID::Pellby9).cost);
+    EXPECT_EQ(garage->GetBusSelection()->SelectedBusGuid(), buses->FleetBuses().front().Guid) << "the bus before it";
+
+    // The last bus stays, and nothing is paid.
+    auto last = garage->UserSellBus();
+    EXPECT_FALSE(Answer(true).empty());
+    EXPECT_EQ(Answer(true), "Your last bus");
+    RunUntil([&] { return last.IsDone(); });
+    EXPECT_EQ(buses->FleetBusCount(), 1);
+    EXPECT_EQ(Get<CompanyManager>()->Money(), Model(BusID::Pellby9).cost);
+    EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
+}
+
+TEST_F(BusScreens, SellingABusThatLeftTheFleetEndsTheSaleSoOtherActionsGoOn) {
+    Found(3, 0);
+    auto* buses = Get<BusManager>();
+    ASSERT_EQ(buses->AddNewBusToFleet(BusID::Pellby9, false, true), BusManager::BusAddResult::Sucess);
+    const FleetBus gone = buses->FleetBuses().back();
+    auto* garage = OpenGarage();
+    ASSERT_NE(garage, nullptr);
+    garage->GetBusSelection()->SelectBus(gone.Guid);
+    ASSERT_EQ(buses->RemoveBusFromFleet(gone), BusManager::BusRemoveResult::Success);  // sold elsewhere meanwhile
+    auto selling = garage->UserSellBus();
+    RunUntil([&] { return selling.IsDone(); });
+    EXPECT_EQ(Answer(true), "") << "no confirmation for a bus that is not there";
+    EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
+    EXPECT_EQ(Get<CompanyManager>()->Money(), 0);
+    EXPECT_TRUE(Get<UserActionManager>()->TryBeginAction(UserAction::SelectBus, "")) << "the next action may begin";
+}
+
+TEST_F(BusScreens, PaintingNeedsAnOpenPickerAndTheFactorySwatchTakesTheColoursOff) {
+    Found(3, 0);
+    auto* garage = OpenGarage();
+    ASSERT_NE(garage, nullptr);
+    auto* buses = Get<BusManager>();
+    const Guid bus = buses->ActiveBusGuid();
+    const BusCustomization before = buses->ActiveBus().Customization;
+
+    auto closed = garage->UserCustomizeColor(2);
+    RunUntil([&] { return closed.IsDone(); });
+    EXPECT_EQ(buses->ActiveBus().Customization.PrimaryColor, before.PrimaryColor) << "no picker is open";
+
+    auto open = garage->UserBeginCustomizeColor(CustomisationColor::Primary);
+    EXPECT_EQ(garage->CustomisationColorPopup(), CustomisationColor::Primary);
+    auto red = garage->UserCustomizeColor(2);
+    RunUntil([&] { return red.IsDone(); });
+    EXPECT_EQ(garage->CustomisationColorPopup(), CustomisationColor::None);
+    const FleetBus painted = buses->GetFleetBusByGuid(bus);
+    EXPECT_TRUE(painted.Customization.OverrideColor);
+    EXPECT_NEAR(painted.Customization.PrimaryColor.R, 0.8f, 1e-4f);
+    EXPECT_EQ(painted.Customization.SecondaryColor, before.SecondaryColor);
+    EXPECT_EQ(garage->GetBusSelection()->SelectedFleetBus().Customization.PrimaryColor, painted.Customization.PrimaryColor);
+
+    auto secondary = garage->UserBeginCustomizeColor(CustomisationColor::Secondary);
+    auto factory = garage->UserCustomizeColor(-1);
+    RunUntil([&] { return factory.IsDone(); });
+    EXPECT_FALSE(buses->GetFleetBusByGuid(bus).Customization.OverrideColor);
+    EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
+}
+
+TEST_F(BusScreens, QuickSelectionsInTheGarageShowOnlyTheFirstAndTheLast) {
+    Found(3, 0);
+    auto* buses = Get<BusManager>();
+    for (BusID model : {BusID::Pellby9, BusID::Corvane10, BusID::Nordvik12}) {
+        (void)buses->AddNewBusToFleet(model, false, true);
+    }
+    auto* garage = OpenGarage();
+    ASSERT_NE(garage, nullptr);
+    auto* selection = garage->GetBusSelection();
+    for (size_t i = 1; i <= 3; ++i) {
+        selection->SelectBus(buses->FleetBuses()[i].Guid);
+    }
+    EXPECT_EQ(garage->PendingSpawns(), 3u);
+    Frames(1);
+    RunUntil([&] { return garage->PendingSpawns() <= 1; });
+    EXPECT_EQ(garage->PendingSpawns(), 1u) << "the one in between was dropped; the last one is being made";
+    RunUntil([&] { return garage->PendingSpawns() == 0; });
+    Frames(2);
+    auto shown = game->Host().GetWorld().FindComponents<Bus>(true);
+    ASSERT_EQ(shown.size(), 1u);
+    const Engine::Object* top = &shown.front()->Owner();
+    while (top->ParentPointer() != nullptr) {
+        top = top->ParentPointer();
+    }
+    EXPECT_EQ(top->Name(), "Nordvik12");
+}
+
+TEST_F(BusScreens, AModelPreviewedInTheGarageIsNoOwnedBusToSellOrPaint) {
+    Found(3, 0);
+    auto* garage = OpenGarage();
+    ASSERT_NE(garage, nullptr);
+    auto preview = garage->UserSetPreviewBus(Model(BusID::Highline11));
+    RunUntil([&] { return preview.IsDone(); });
+    auto* selection = garage->GetBusSelection();
+    EXPECT_TRUE(selection->SelectedBusGuid().IsEmpty());
+    ASSERT_TRUE(selection->SelectedBusData());
+    EXPECT_EQ(selection->SelectedBusData()->busID, BusID::Highline11);
+    EXPECT_EQ(ShownBuses(), 1);
+    auto selling = garage->UserSellBus();
+    auto painting = garage->UserBeginCustomizeColor(CustomisationColor::Primary);
+    EXPECT_TRUE(selling.IsDone() && painting.IsDone());
+    EXPECT_EQ(Answer(true), "");
+    EXPECT_EQ(garage->CustomisationColorPopup(), CustomisationColor::None);
+    EXPECT_EQ(Get<BusManager>()->FleetBusCount(), 1);
+    EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
+}
+
+TEST_F(BusScreens, LeavingTheStandsPickDuringAPreviewLetsTheNextVisitShowBuses) {
+    Found(1, 0);
+    auto* pick = Open<StateVandrelSelectBus>();
+    ASSERT_NE(pick, nullptr);
+    pick->UserPreviewBus(Model(BusID::Aldern12));
+    pick->UserPreviewBus(Model(BusID::Voltara18));
+    ASSERT_TRUE(pick->IsPreviewing());
+    ASSERT_EQ(pick->QueuedBusId(), BusID::Voltara18);
+    Open<StateVandrelStart>();
+    EXPECT_FALSE(pick->IsPreviewing());
+    EXPECT_FALSE(pick->QueuedBusId());
+
+    Open<StateVandrelSelectBus>();
+    pick->UserPreviewBus(Model(BusID::Highline11));
+    EXPECT_TRUE(pick->IsPreviewing()) << "a new visit starts its own preview rather than queueing behind a dead one";
+    RunUntil([&] { return !pick->IsPreviewing(); });
+    EXPECT_EQ(ShownBuses(), 1);
+}
+
+TEST_F(BusScreens, TheStandStaysOnThePickWhenItsRouteCannotBeDriven) {
+    Found(1, 0);
+    auto* pick = Open<StateVandrelSelectBus>();
+    ASSERT_NE(pick, nullptr);
+    pick->vandrelRoute = Guid();
+    const int errors = Engine::Log::ErrorCount();
+    pick->StartDrive();
+    Frames(3);
+    EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1);
+    EXPECT_TRUE(Get<GameStateManager>()->IsInState<StateVandrelSelectBus>());
+    EXPECT_FALSE(Get<GameStateManager>()->IsStateChangeScheduled());
+}
+
+}  // namespace
