@@ -107,10 +107,6 @@ private:
     std::filesystem::path saves;         ///< this run's own, empty at the start, removed at the end
     bool padConnected = false;           ///< the scripted pad
     bool autopilotPadConnected = false;  ///< the autopilot's own
-    /// The driver of the running drive: one that stops when a text shows takes the wheel again where it left it.
-    std::unique_ptr<Autopilot> pilot;
-    std::weak_ptr<BusRoute> pilotRoute;
-    std::string pilotManner;
     std::unique_ptr<Game> game;
     std::unique_ptr<Stats> stats;
     bool rendering = false;
@@ -118,8 +114,8 @@ private:
     int includeDepth = 0;
     std::vector<DriveRecord> drives;
     std::weak_ptr<BusRoute> recordRoute;  ///< the drive of the last record
-    /// The autopilot of the drive under way: a drive split over several commands keeps its driver, who knows
-    /// which stop it is serving.
+    /// The autopilot of the drive under way: a drive split over several commands (or stopped when a text showed)
+    /// keeps its driver, who knows which stop it is serving.
     std::unique_ptr<Autopilot> pilot;
     std::weak_ptr<BusRoute> pilotRoute;
     std::string pilotManner;
