@@ -5,6 +5,11 @@
 #include "roadnet/NetworkBuilder.h"
 #include "routes/BusPositionTracker.h"
 #include "routes/Navigation.h"
+#include "routes/NavigationRenderer.h"
+
+#include "engine/assets/Template.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace {
 
@@ -53,6 +58,79 @@ TEST_F(NavigationTest, ATargetGetsAWayThatIsPlannedAgainWhenTheBusTurnsRound) {
 
     navigation->UnsetNavigationTarget();
     EXPECT_FALSE(navigation->CurrentNavigationPath());
+}
+
+/// The arrows of the way: a marker every 10 m from the stop back to the bus.
+class NavigationArrowsTest : public NavigationTest {
+protected:
+    void SetUp() override {
+        NavigationTest::SetUp();
+        arrows = &navigation->Owner().AddComponent<NavigationRenderer>([](NavigationRenderer& r) {
+            r.marker = std::make_shared<const Engine::Template>(
+                "Arrow", [](Engine::Object& root) { root.AddChild("Mesh").AddComponent<Engine::MeshRenderer>(); });
+            r.firstPersonMinimumDistance = 4.0f;
+            r.thirdPersonMinimumDistance = 10.0f;
+        });
+        navigation->SetRouteTarget(target.Get());
+        Pass(0.1f);
+    }
+    /// The arrows shown, by their distance along the road.
+    [[nodiscard]] std::vector<float> Shown() const {
+        std::vector<float> along;
+        for (const auto& entry : arrows->Markers()->EnabledElements()) {
+            EXPECT_TRUE(entry->Marker->ActiveInHierarchy());
+            along.push_back(entry->Marker->GetTransform().Position().z);
+        }
+        std::ranges::sort(along);
+        return along;
+    }
+    [[nodiscard]] size_t Pooled() const {
+        return arrows->Markers()->EnabledElements().size() + arrows->Markers()->DisabledElements().size();
+    }
+
+    NavigationRenderer* arrows = nullptr;
+};
+
+TEST_F(NavigationArrowsTest, ArrowsLeadFromTheBusToTheStopAndTheBusLeavesThemBehind) {
+    std::vector<float> along = Shown();
+    ASSERT_GE(along.size(), 40u) << "500 m of way";
+    for (size_t i = 1; i < along.size(); ++i) {
+        EXPECT_NEAR(along[i] - along[i - 1], 10.0f, 0.05f);
+    }
+    EXPECT_GE(along.front(), 99.99f) << "none behind the bus";
+    EXPECT_LT(along.front(), 110.5f);
+    EXPECT_NEAR(along.back(), 600.0f, 3.0f) << "the last at the stop";
+    const auto& first = arrows->Markers()->EnabledElements().front()->Marker->GetTransform();
+    EXPECT_NEAR(first.Position().y, 0.1f, 0.01f) << "just above the lane";
+    EXPECT_GT(glm::dot(first.Forward(), glm::vec3(0.0f, 0.0f, -1.0f)), 0.99f) << "its -z, the arrow's tip, along the lane";
+
+    const size_t made = Pooled();
+    bus->GetTransform().SetPosition({1.75f, 0.0f, 155.0f});
+    Pass(0.1f);
+    along = Shown();
+    EXPECT_GT(along.front(), 155.0f) << "the passed arrows are gone";
+    EXPECT_NEAR(along.back(), 600.0f, 3.0f) << "the rest stay";
+    EXPECT_EQ(Pooled(), made) << "nothing new is made while the pool has arrows";
+}
+
+TEST_F(NavigationArrowsTest, TheFadeFollowsTheViewAndArrowsCanBeHidden) {
+    auto fade = [&] {
+        const auto& renderer = arrows->Markers()->EnabledElements().front()->Renderers.front();
+        const float* value = renderer->values ? renderer->values->FindFloat("_FadeDistanceClose") : nullptr;
+        return value != nullptr ? *value : -1.0f;
+    };
+    ASSERT_FALSE(arrows->Markers()->EnabledElements().empty());
+    EXPECT_FLOAT_EQ(fade(), 10.0f) << "the chase view's, before any camera is known";
+    arrows->UpdateDistance(false);
+    EXPECT_FLOAT_EQ(fade(), 4.0f);
+    arrows->EnableMarkers(false);
+    Pass(0.1f);
+    EXPECT_TRUE(arrows->Markers()->EnabledElements().empty());
+    arrows->EnableMarkers(true);
+    EXPECT_FALSE(arrows->Markers()->EnabledElements().empty());
+    navigation->UnsetNavigationTarget();
+    Pass(0.1f);
+    EXPECT_TRUE(arrows->Markers()->EnabledElements().empty()) << "no target, no arrows";
 }
 
 }  // namespace

@@ -416,6 +416,12 @@ void StateDriveRoute::Enter(ITypeStateBase* from) {
         monitor->Begin(PerformanceMonitorMode::Global);  // one record for the whole drive
     }
     lastCameraPaused = false;
+    currentDefaultMode = DefaultCameraModeOption::Mode();
+    if (cameraRig) {
+        // Every drive starts with its flight seen from behind, whatever view the last one ended in.
+        cameraRig->LockCameraMode = false;
+        cameraRig->SetCameraMode(TaviqVehicleCameraController::Mode::ThirdPerson);
+    }
     SwitchCameraState(CameraState::Locked);
     routeStartWasPaused = false;
     inDriveEnd = false;
@@ -615,6 +621,15 @@ void StateDriveRoute::SwitchCameraState(CameraAnimationState next) {
 
 void StateDriveRoute::ExitCameraState(CameraAnimationState state) {
     switch (state) {
+        case CameraState::RouteStart:
+        case CameraState::RouteStartTutorial:
+            // The flight is seen from behind; then the player's chosen view takes over, unless they chose one on
+            // the way.
+            if (cameraRig && !routeStartWasPaused) {
+                cameraRig->SetCameraMode(DefaultCameraModeOption::Mode());
+            }
+            currentDefaultMode = DefaultCameraModeOption::Mode();
+            break;
         case CameraState::GoingToDefaultPos:
         case CameraState::GoingToDefaultPosDoorOpen:
         case CameraState::GoingToDefaultPosEndRoute:
@@ -685,6 +700,11 @@ void StateDriveRoute::UpdateCameraSequence() {
     if (!cameraRig) {
         queuedAnimationEvents.clear();
         return;
+    }
+    // A default view changed in the settings takes effect at once.
+    if (const auto wanted = DefaultCameraModeOption::Mode(); wanted != currentDefaultMode && !BlockBusThrottle()) {
+        cameraRig->SetCameraMode(wanted);
+        currentDefaultMode = wanted;
     }
     if (const bool paused = IsCameraPaused(); paused != lastCameraPaused) {
         lastCameraPaused = paused;

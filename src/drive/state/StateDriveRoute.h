@@ -14,6 +14,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Task.h"
 #include "vehicle/BusData.h"
+#include "vehicle/CameraOptions.h"
 
 namespace Engine {
 class Animator;
@@ -159,6 +160,8 @@ private:
 
     CameraAnimationState cameraAnimationState = CameraAnimationState::Locked;
     bool routeStartWasPaused = false;
+    /// The view last taken from the player's default-view setting.
+    TaviqVehicleCameraMode currentDefaultMode = TaviqVehicleCameraMode::ThirdPerson;
     bool lastCameraPaused = false;
     std::vector<std::string> queuedAnimationEvents;
 

@@ -10,6 +10,7 @@
 #include "engine/core/Global.h"
 #include "engine/scene/World.h"
 #include "vehicle/Bus.h"
+#include "vehicle/CameraOptions.h"
 #include "vehicle/VehicleCameraRig.h"
 #include "vehicle/VehicleInput.h"
 
@@ -124,6 +125,20 @@ TEST_F(DriveSequence, TheRoutesEndRunsOnceThroughTheEndShotAndKeepsTheBusForTheR
     Frames(static_cast<int>(state->routeEndDelay * 60.0f) + 10);
     EXPECT_EQ(state->CameraState(), Camera::RouteEnded);
     EXPECT_TRUE(state->PlayerBus()) << "the results still show the bus";
+}
+
+TEST_F(DriveSequence, TheFlightIsSeenFromBehindAndThePlayersDefaultViewFollows) {
+    using Mode = TaviqVehicleCameraController::Mode;
+    DefaultCameraModeOption option;
+    option.ApplySetting(1);  // the driver's seat
+    state->SwitchCameraState(Camera::RouteStart);
+    EXPECT_EQ(state->VehicleCameraController()->CurrentMode(), Mode::ThirdPerson) << "during the flight";
+    Frames(2);
+    EXPECT_EQ(state->CameraState(), Camera::Free);
+    EXPECT_EQ(state->VehicleCameraController()->CurrentMode(), Mode::FirstPerson) << "once it has arrived";
+    option.ApplySetting(0);
+    Frames(1);
+    EXPECT_EQ(state->VehicleCameraController()->CurrentMode(), Mode::ThirdPerson) << "a changed setting counts at once";
 }
 
 }  // namespace
