@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "content/vehicles/BusTemplates.h"
+#include "content/vehicles/DriveEventLooks.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
 #include "engine/core/Log.h"
@@ -40,6 +41,7 @@ TEST(BusShotTest, Aldern12WithItsLightsOn) {
     Engine::ResetGlobals();
     Engine::Time::Reset();
     Engine::Assets::SetDataFolder(data);
+    Content::RegisterDriveEventMarkers();  // the buses' markers for drive events
     std::string error;
     Engine::RenderDevice::Settings settings;
     settings.hidden = true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/vehicles/BusTemplates.h"
+#include "content/vehicles/DriveEventLooks.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Global.h"
@@ -47,6 +48,7 @@ protected:
         Engine::Time::Reset();
         Engine::Physics::ResetSettings();
         Engine::Assets::SetDataFolder(data);
+        Content::RegisterDriveEventMarkers();  // the buses' markers for drive events
         for (const char* bank : {"Master", "BusCommon", "Bus_Diesel"}) {
             ASSERT_TRUE(audio.LoadBank(data / "sound" / (std::string(bank) + ".json"))) << bank;
         }

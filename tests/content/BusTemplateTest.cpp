@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 
 #include "content/vehicles/BusTemplates.h"
+#include "content/vehicles/DriveEventLooks.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
 #include "engine/core/Log.h"
@@ -41,6 +42,7 @@ TEST_P(BusTemplateTest, StandsLevelOnItsWheelsAndDrives) {
     Engine::Physics::ResetSettings();
     Engine::Log::ResetErrorCount();
     Engine::Assets::SetDataFolder(data);
+    Content::RegisterDriveEventMarkers();  // the buses' markers for drive events
     Engine::World world;
     Engine::Object& ground = world.PersistentScene().CreateObject("ground");
     ground.GetTransform().SetPosition({0.0f, -0.5f, 0.0f});

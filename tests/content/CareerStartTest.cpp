@@ -22,6 +22,7 @@
 #include "career/GameProgressionTracker.h"
 #include "career/MissionManager.h"
 #include "career/UnlockManager.h"
+#include "career/tutorial/TutorialManager.h"
 #include "content/Game.h"
 #include "engine/core/Log.h"
 #include "engine/host/App.h"
@@ -96,6 +97,7 @@ protected:
             game->Host().RunFrame();
         }
         ASSERT_TRUE(creation->IsReady());
+        game->Registry().Get<TutorialManager>()->SkipTutorial();  // else a new company starts with its first drive
         auto created = creation->UserCreateAndLoadCompany();
         for (int i = 0; i < 600 && !Get<GameStateManager>()->IsInState<StateMainMenu>(); ++i) {
             game->Host().RunFrame();

@@ -11,6 +11,7 @@
 #include "content/PhysicsLayers.h"
 #include "content/scenes/CityScene.h"
 #include "content/vehicles/BusTemplates.h"
+#include "content/vehicles/DriveEventLooks.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
 #include "engine/core/Log.h"
@@ -41,6 +42,7 @@ TEST(CityScene, StopsAndTheFirstDriveStandOnGroundThatNeverStreams) {
     Engine::Physics::ResetSettings();
     Engine::Log::ResetErrorCount();
     Engine::Assets::SetDataFolder(data);
+    Content::RegisterDriveEventMarkers();  // the buses' markers for drive events
     Content::RegisterPhysicsLayers();
     Content::RegisterCityScenes();
     // The drive places its bus while streaming is suspended: nothing of a cell may be needed underneath.

@@ -13,6 +13,7 @@
 #include "app/states/States.h"
 #include "career/BusManager.h"
 #include "career/CompanyCustomizationManager.h"
+#include "career/tutorial/TutorialManager.h"
 #include "content/Game.h"
 #include "content/GameStates.h"
 #include "engine/core/Log.h"
@@ -90,6 +91,7 @@ protected:
         auto* creation = States().GetState<StateCompanyCreation>();
         ASSERT_TRUE(creation->IsReady());
         creation->companyCreation->CompanyNameField->SetText(name);
+        game->Registry().Get<TutorialManager>()->SkipTutorial();  // else a new company starts with its first drive
         (void)creation->UserCreateAndLoadCompany();
         ASSERT_TRUE(RunUntil<StateMainMenu>());
     }
@@ -118,6 +120,7 @@ TEST_F(CompanyScreens, ANewCompanyKeepsItsDefaultsAndIsThereAtTheNextStart) {
 
     auto* creation = States().GetState<StateCompanyCreation>();
     creation->companyCreation->CompanyNameField->SetText("Harbour Lines");
+    game->Registry().Get<TutorialManager>()->SkipTutorial();  // else a new company starts with its first drive
     (void)creation->UserCreateAndLoadCompany();
     ASSERT_TRUE(RunUntil<StateMainMenu>());
     EXPECT_EQ(ShownName(), "Harbour Lines");

@@ -10,6 +10,7 @@
 
 #include "content/people/CharacterTemplates.h"
 #include "content/vehicles/BusTemplates.h"
+#include "content/vehicles/DriveEventLooks.h"
 #include "drive/passengers/PassengerManager.h"
 #include "engine/animation/Animator.h"
 #include "engine/assets/Assets.h"
@@ -58,6 +59,7 @@ TEST(PassengerShotTest, PassengersWaitBoardAndSit) {
     GameRandom().Seed(3);
     Engine::Assets::SetDataFolder(data);
     Content::RegisterCharacterTemplates();
+    Content::RegisterDriveEventMarkers();  // the buses' markers for passengers' incidents
     std::string error;
     Engine::RenderDevice::Settings settings;
     settings.hidden = true;

@@ -20,6 +20,7 @@
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
+#include "career/tutorial/TutorialManager.h"
 #include "content/Game.h"
 #include "engine/core/Log.h"
 #include "engine/host/App.h"
@@ -57,6 +58,7 @@ protected:
         auto* creation = Get<GameStateManager>()->GetState<StateCompanyCreation>();
         ASSERT_NE(creation, nullptr);
         RunUntil([&] { return Settled() && creation->IsReady(); });
+        Get<TutorialManager>()->SkipTutorial();  // else a new company starts with its first drive
         auto created = creation->UserCreateAndLoadCompany();
         RunUntil([&] { return created.IsDone() && Settled() && Get<GameStateManager>()->IsInState<StateMainMenu>(); });
         ASSERT_TRUE(Get<GameStateManager>()->IsInState<StateMainMenu>()) << "the company was not founded";
