@@ -221,6 +221,9 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
         record.resets = resets;
         record.served = std::min(kept->GetCurrentStopID() + (kept->Active() ? 0 : 1), record.stops);
         drives.push_back(record);  // a drive stopped in the middle: the next command goes on with it
+        if (until == DriveUntil::Text) {
+            return seen;
+        }
         return (until == DriveUntil::EventStarted ? watchedStarted : watchedEnded) ||
                Fail(watched ? NameOf(*watched) + " did not " + (until == DriveUntil::EventStarted ? "start" : "end") + " in time"
                             : std::string("until event-... needs given event NAME first"));
