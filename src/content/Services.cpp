@@ -5,6 +5,7 @@
 #include "content/GameStates.h"
 #include "content/services/AudioServices.h"
 #include "content/services/CareerServices.h"
+#include "content/services/CheatServices.h"
 #include "content/services/CompanyCatalogues.h"
 #include "content/services/DriveNoticeServices.h"
 #include "content/services/DriveServices.h"
@@ -43,6 +44,7 @@ void RegisterServices() {
     RegisterCompanyCatalogues();
     RegisterPeopleServices();
     RegisterDriveServices();
+    RegisterCheatServices();
 }
 
 }  // namespace Taviq::Kelvor::Content
