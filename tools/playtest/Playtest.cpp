@@ -553,7 +553,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     }
     if (command == "given") {
         if (w.size() < 2) {
-            return Fail("given needs what: company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, event NAME or drive");
+            return Fail(
+                "given needs what: company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, event NAME, cheat TITLE or "
+                "drive");
         }
         if (w[1] == "company") {
             return GivenCompany(w);
@@ -563,6 +565,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         if (w[1] == "bus-change") {
             return GivenBusChange(w);
+        }
+        if (w[1] == "cheat") {
+            return GivenCheat(w);
         }
         if (w[1] == "route") {
             return GivenRoute(w);
@@ -643,8 +648,10 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             }
             return Fail("the drive was left: the state is " + StateName() + ", not DriveRoute");
         }
-        return Fail("given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, event NAME and drive, not \"" +
-                    w[1] + "\"");
+        return Fail(
+            "given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, event NAME, cheat TITLE and drive, not "
+            "\"" +
+            w[1] + "\"");
     }
     if (command == "drive") {
         // drive careful|reckless [SECONDS] [until event-started|event-ended|"TEXT"] [ignoring-events]: with a text, the
