@@ -163,6 +163,7 @@ bool Playtest::StartGame() {
     game.reset();
     padConnected = false;
     autopilotPadConnected = false;
+    monkeyPadConnected = false;
     Engine::CommandLine commandLine;
     commandLine.dataFolder = options.data;
     commandLine.logLevel = Engine::LogLevel::Warning;
@@ -309,6 +310,22 @@ bool Playtest::Shot(const std::string& file) {
         return Fail("cannot write " + file);
     }
     return true;
+}
+
+std::vector<std::pair<std::string, glm::vec2>> Playtest::VisibleControls() const {
+    std::vector<std::pair<std::string, glm::vec2>> controls;
+    auto& ui = Engine::UiSystem::Of(game->Host().GetWorld());
+    ui.LayoutAll();
+    for (auto& canvas : ui.Canvases()) {
+        for (auto& control : canvas->Owner().GetComponentsInChildren<Engine::Selectable>()) {
+            if (control && Visible(control->Owner())) {
+                if (auto rect = control->Owner().GetComponent<Engine::RectTransform>()) {
+                    controls.emplace_back(control->Owner().Name(), rect->ScreenRect().Centre());
+                }
+            }
+        }
+    }
+    return controls;
 }
 
 bool Playtest::Tap(const std::string& target, bool byText) {
@@ -681,6 +698,13 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     }
     if (command == "expect-event") {
         return ExpectEvent(w);
+    }
+    if (command == "monkey") {
+        auto events = arguments(1, 1) ? Number(w[1]) : std::nullopt;
+        if (!events || *events < 1 || *events != std::floor(*events)) {
+            return Fail("monkey takes how many events, a whole number from 1");
+        }
+        return Monkey(static_cast<int64_t>(*events));
     }
     if (command == "trace") {
         return arguments(1, 1) && Trace(w[1]);

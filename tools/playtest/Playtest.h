@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -89,6 +90,11 @@ private:
     [[nodiscard]] std::string Dump() const;
     bool Shot(const std::string& file);
     bool Tap(const std::string& target, bool byText);
+    /// Every visible control, by name, with the point of the screen at its centre.
+    [[nodiscard]] std::vector<std::pair<std::string, glm::vec2>> VisibleControls() const;
+    /// `monkey EVENTS`: random taps, drags, keys, pad input and text; fails at a logged error or a screen with
+    /// nothing to press, naming the event.
+    bool Monkey(int64_t events);
     bool Expect(const std::string& text) const;
     bool Fail(std::string why);
     /// `given company [level N] [money N]`: founds one in the first free slot and ends in the main menu.
@@ -107,6 +113,8 @@ private:
     std::filesystem::path saves;         ///< this run's own, empty at the start, removed at the end
     bool padConnected = false;           ///< the scripted pad
     bool autopilotPadConnected = false;  ///< the autopilot's own
+    bool monkeyPadConnected = false;     ///< the monkey's own
+    int monkeyRuns = 0;
     std::unique_ptr<Game> game;
     std::unique_ptr<Stats> stats;
     bool rendering = false;
