@@ -54,6 +54,7 @@ private:
         int collisions = 0;
         int resets = 0;
         double gameSeconds = 0.0;
+        double residentMb = 0.0;          ///< the process's resident memory as the drive ended
         std::vector<std::string> events;  ///< "Name success +3.0", in the order they ended
     };
     /// A drive event as it ended: its result and what it did to the passengers' satisfaction.
@@ -79,6 +80,11 @@ private:
     /// passenger, a car parked in a stop, or the incident itself.
     void DriveEventLeftovers(std::vector<std::string>& left) const;
     bool ExpectExperience(bool driver, int64_t least);
+    /// `expect-memory PEAK_MB GROWTH_PERCENT`: the run's peak stays under PEAK_MB, and the memory held at the end of
+    /// the last drive exceeds that at the end of the first by at most GROWTH_PERCENT.
+    bool ExpectMemory(const std::vector<std::string>& words);
+    /// The memory the process holds now, in MB; 0 where the system does not say.
+    static double ResidentMb();
     bool Run(const std::vector<std::string>& words, const std::filesystem::path& source);
     void Frame();
     /// `trace FILE|off`: from now on one line a frame into FILE, of what a run must repeat exactly.
