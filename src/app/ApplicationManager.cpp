@@ -65,6 +65,7 @@
 #include "settings/SettingsManager.h"
 #include "settings/SettingsOptions.h"
 #include "settings/audio/AudioManager.h"
+#include "settings/performance/DynamicResolutionScaling.h"
 #include "settings/performance/PerformanceMonitorSystem.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupOrchestrator.h"
@@ -217,6 +218,9 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     Wire(
         context, [&saveManager](ApplicationManager& registry) { saveManager.InitDependencies(registry.StorageSystem()); },
         [&saveManager](ApplicationManager&) { saveManager.Init(); });
+    // The dynamic resolution control reads the performance monitor's frame timings (3); the debug manager switches
+    // it by type.
+    Owner().AddComponent<DynamicResolutionScaling>();
     auto& profileSlots = CreateDep<ProfileSlotManager>(context);  // 6 C
     Wire(
         context,

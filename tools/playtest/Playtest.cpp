@@ -44,6 +44,7 @@
 #include "roadnet/Environment.h"
 #include "routes/RouteManager.h"
 #include "settings/SettingsManager.h"
+#include "settings/performance/DynamicScaling.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -571,7 +572,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     }
     if (command == "given") {
         if (w.size() < 2) {
-            return Fail("given needs what: company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, event NAME or drive");
+            return Fail(
+                "given needs what: company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME or "
+                "drive");
         }
         if (w[1] == "company") {
             return GivenCompany(w);
@@ -599,6 +602,20 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
                 environment->SetTimeOfDayWithIndex(static_cast<int32_t>(*index));
             }
             Frame();
+            return true;
+        }
+        if (w[1] == "frame-time") {
+            // Every frame from now on takes this long, as on a slow machine: what adapts to the frame time follows.
+            auto& monitor = DynamicScaling::FrameTimingMonitorInstance();
+            if (w.size() == 3 && w[2] == "measured") {
+                monitor.SetScriptedTiming(std::nullopt);
+                return true;
+            }
+            auto ms = w.size() == 3 ? Number(w[2]) : std::nullopt;
+            if (!ms || *ms < 0 || *ms > 1000) {
+                return Fail("given frame-time takes the ms a frame takes, 0 to 1000, or measured");
+            }
+            monitor.SetScriptedTiming(FrameTiming{*ms, *ms});
             return true;
         }
         if (w[1] == "setting") {
@@ -661,8 +678,10 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             }
             return Fail("the drive was left: the state is " + StateName() + ", not DriveRoute");
         }
-        return Fail("given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, event NAME and drive, not \"" +
-                    w[1] + "\"");
+        return Fail(
+            "given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME and drive, "
+            "not \"" +
+            w[1] + "\"");
     }
     if (command == "drive") {
         // drive careful|reckless [SECONDS] [until event-started|event-ended|"TEXT"] [ignoring-events]: with a text, the
@@ -742,6 +761,27 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         if (stats->trianglesSinceOn > *triangles || stats->drawCallsSinceOn > *calls) {
             return Fail(fmt::format("a frame cost {} triangles and {} draw calls over all passes, more than {} and {}",
                                     stats->trianglesSinceOn, stats->drawCallsSinceOn, *triangles, *calls));
+        }
+        return true;
+    }
+    if (command == "expect-render-scale") {
+        // The share of the screen's width that the last frame's 3D buffer had.
+        auto least = w.size() == 3 ? Number(w[1]) : std::nullopt;
+        auto most = w.size() == 3 ? Number(w[2]) : std::nullopt;
+        if (!least || !most) {
+            return Fail("expect-render-scale takes the least and the most share of the screen the 3D buffer may have");
+        }
+        if (!rendering || game->Renderer() == nullptr) {
+            return Fail("expect-render-scale needs render on");
+        }
+        const glm::ivec2 scene = game->Renderer()->SceneSize();
+        const glm::ivec2 screen = game->Renderer()->ScreenSize();
+        const double share = static_cast<double>(scene.x) / std::max(screen.x, 1);
+        // A pixel either way is rounding.
+        const double pixel = 1.0 / std::max(screen.x, 1);
+        if (share < *least - pixel || share > *most + pixel) {
+            return Fail(fmt::format("the 3D buffer is {} x {}, {:.3f} of the screen's {} x {}, not {} to {}", scene.x, scene.y, share,
+                                    screen.x, screen.y, w[1], w[2]));
         }
         return true;
     }
