@@ -78,6 +78,11 @@ private:
     /// passenger, a car parked in a stop, or the incident itself.
     void DriveEventLeftovers(std::vector<std::string>& left) const;
     bool ExpectExperience(bool driver, int64_t least);
+    /// `wait-quit SECONDS`: lets the game run until it quits by itself, within that game time.
+    bool WaitQuit(const std::vector<std::string>& words);
+    /// `expect-benchmark SHARE`: the benchmark drove every lane of the network, and its last report holds measured
+    /// cells along at least that share of the points every 10 m of every lane.
+    bool ExpectBenchmark(const std::vector<std::string>& words);
     bool Run(const std::vector<std::string>& words, const std::filesystem::path& source);
     void Frame();
     /// `trace FILE|off`: from now on one line a frame into FILE, of what a run must repeat exactly.
@@ -104,9 +109,10 @@ private:
     bool GivenRoute(const std::vector<std::string>& words);
 
     Options options;
-    std::filesystem::path saves;         ///< this run's own, empty at the start, removed at the end
-    bool padConnected = false;           ///< the scripted pad
-    bool autopilotPadConnected = false;  ///< the autopilot's own
+    std::filesystem::path saves;             ///< this run's own, empty at the start, removed at the end
+    std::vector<std::string> gameArguments;  ///< the game's command line, from the last `restart`
+    bool padConnected = false;               ///< the scripted pad
+    bool autopilotPadConnected = false;      ///< the autopilot's own
     std::unique_ptr<Game> game;
     std::unique_ptr<Stats> stats;
     bool rendering = false;
