@@ -40,11 +40,11 @@ void RegisterServices() {
     });
     RegisterCareerServices();
     RegisterInterfaceServices();
+    RegisterDebugServices();
     RegisterDriveNoticeServices();
     RegisterCompanyCatalogues();
     RegisterPeopleServices();
     RegisterDriveServices();
-    RegisterDebugServices();
 }
 
 }  // namespace Taviq::Kelvor::Content

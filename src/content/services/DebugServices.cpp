@@ -18,13 +18,15 @@ constexpr const char* kSettingsFile = "catalogues/DebugManager.json";
 
 Engine::Ref<Engine::Text> TextIn(Engine::Object& object) { return object.GetComponentInChildren<Engine::Text>(true); }
 
-/// The frame rate and memory, small in the top left corner, out of the way of the header and the HUD.
+/// The frame rate and memory, small in the top left corner, above the menus' header and beside the drive's.
 void BuildOverlay(Engine::Object& root) {
     Engine::Object& overlay = root.AddChild("PerformanceOverlay", false);
     overlay.AddComponent<Engine::Canvas>().sortingOrder = kDebugCanvasOrder;
-    Engine::Object& panel = Ui::Panel(Theme::Chip, {Ui::Label(Theme::Caption, "").Name("Reading").Fill(Theme::kGrid)})
+    constexpr BoxStyle kReadout{Shape::Pill, Theme::Hex(0x101B2D, 0.8f), {0, 0, 0, 0}, 0};
+    constexpr LabelStyle kReading{22.0f, Engine::FontWeight::Medium, Theme::kTextMuted, Engine::Alignment::Centre};
+    Engine::Object& panel = Ui::Panel(kReadout, {Ui::Label(kReading, "").Name("Reading").Fill()})
                                 .Name("Readout")
-                                .At({0.0f, 1.0f}, {400.0f, 48.0f}, {Theme::kGrid, -Theme::kGrid})
+                                .At({0.0f, 1.0f}, {340.0f, 30.0f}, {Theme::kGrid, -1.0f})
                                 .Build(overlay);
     overlay.AddComponent<PerformanceOverlay>().label = TextIn(panel);
 }
