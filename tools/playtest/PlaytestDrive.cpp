@@ -238,6 +238,7 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
     record.collisions = collisions;
     record.resets = resets;
     record.gameSeconds = Engine::Time::GameTime() - start;
+    record.residentMb = ResidentMb();
     if (StateName() == "RouteEnd") {
         if (auto* rating = game->Registry().Get<RatingGameplay>()) {
             record.rank = kRanks[static_cast<int>(rating->CurrentResult().Rank)];
