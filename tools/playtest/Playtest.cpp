@@ -169,6 +169,7 @@ bool Playtest::StartGame() {
     Engine::CommandLine commandLine;
     commandLine.dataFolder = options.data;
     commandLine.logLevel = Engine::LogLevel::Warning;
+    commandLine.arguments = gameArguments;
     Engine::HostSettings settings;
     settings.virtualClock = true;
     settings.frameSeconds = kFrameSeconds;
@@ -823,8 +824,16 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         return ExpectMemory(w);
     }
     if (command == "restart") {
-        // The player closes the game and starts it again: the saves stay.
-        return arguments(0, 0) && StartGame();
+        // The player closes the game and starts it again: the saves stay. Further words are the game's command
+        // line, such as -bench.
+        gameArguments.assign(w.begin() + 1, w.end());
+        return StartGame();
+    }
+    if (command == "wait-quit") {
+        return WaitQuit(w);
+    }
+    if (command == "expect-benchmark") {
+        return ExpectBenchmark(w);
     }
     if (command == "type") {
         if (!arguments(1, 1)) {

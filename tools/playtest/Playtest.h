@@ -80,6 +80,11 @@ private:
     /// passenger, a car parked in a stop, or the incident itself.
     void DriveEventLeftovers(std::vector<std::string>& left) const;
     bool ExpectExperience(bool driver, int64_t least);
+    /// `wait-quit SECONDS`: lets the game run until it quits by itself, within that game time.
+    bool WaitQuit(const std::vector<std::string>& words);
+    /// `expect-benchmark SHARE`: the benchmark drove every lane of the network, and its last report holds measured
+    /// cells along at least that share of the points every 10 m of every lane.
+    bool ExpectBenchmark(const std::vector<std::string>& words);
     /// `expect-memory PEAK_MB GROWTH_PERCENT`: the run's peak stays under PEAK_MB, and the memory held at the end of
     /// the last drive exceeds that at the end of the first by at most GROWTH_PERCENT.
     bool ExpectMemory(const std::vector<std::string>& words);
@@ -116,10 +121,11 @@ private:
     bool GivenRoute(const std::vector<std::string>& words);
 
     Options options;
-    std::filesystem::path saves;         ///< this run's own, empty at the start, removed at the end
-    bool padConnected = false;           ///< the scripted pad
-    bool autopilotPadConnected = false;  ///< the autopilot's own
-    bool monkeyPadConnected = false;     ///< the monkey's own
+    std::filesystem::path saves;             ///< this run's own, empty at the start, removed at the end
+    std::vector<std::string> gameArguments;  ///< the game's command line, from the last `restart`
+    bool padConnected = false;               ///< the scripted pad
+    bool autopilotPadConnected = false;      ///< the autopilot's own
+    bool monkeyPadConnected = false;         ///< the monkey's own
     int monkeyRuns = 0;
     std::unique_ptr<Game> game;
     std::unique_ptr<Stats> stats;
