@@ -33,6 +33,7 @@
 #include "drive/passengers/BarkManager.h"
 #include "drive/passengers/PassengerComponent.h"
 #include "drive/passengers/PassengerManager.h"
+#include "drive/passengers/PedestrianManager.h"
 #include "drive/traffic/TrafficSpawnManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
@@ -341,7 +342,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
             driveEvents->SetNoticeList(Engine::Ref<DriveNotificationManager>(*notices));
         }
     });
-    // 27 PedestrianManager (L)
+    LoadAsyncComponentDep<PedestrianManager>("PedestrianManager", context);  // 27 L
     LoadAsyncComponentDep<AudioManager>("AudioManager", context);          // 28 L
     LoadAsyncComponentDep<GameStateManager>("GameStateManager", context);  // 29 L
     auto& unlocks = CreateDep<UnlockManager>(context);                     // 30 C
