@@ -42,10 +42,10 @@ struct StopLook {
     glm::ivec2 passengersToSpawn{1, 4};
     // The shelter's bench, as the city bake builds it: its seat runs along the kerb, 1.1 m beyond the stop's kerb
     // point and 0.62 m above the carriageway.
-    float benchOut = 1.15f;            ///< m from the kerb point to a sitter's hip point, away from the road
-    float hipHeight = 0.69f;           ///< m above the kerb point
-    float seatSpacing = 0.62f;         ///< m between two sitters' middles
-    float seatedChance = 0.55f;        ///< share of stops where somebody sits and watches the buses go by
+    float benchOut = 1.15f;      ///< m from the kerb point to a sitter's hip point, away from the road
+    float hipHeight = 0.69f;     ///< m above the kerb point
+    float seatSpacing = 0.62f;   ///< m between two sitters' middles
+    float seatedChance = 0.55f;  ///< share of stops where somebody sits and watches the buses go by
 };
 
 /// Somebody on the shelter's bench, who is no passenger: one or two at about half the stops, chosen by the stop's
