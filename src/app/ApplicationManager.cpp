@@ -343,9 +343,9 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
         }
     });
     LoadAsyncComponentDep<PedestrianManager>("PedestrianManager", context);  // 27 L
-    LoadAsyncComponentDep<AudioManager>("AudioManager", context);          // 28 L
-    LoadAsyncComponentDep<GameStateManager>("GameStateManager", context);  // 29 L
-    auto& unlocks = CreateDep<UnlockManager>(context);                     // 30 C
+    LoadAsyncComponentDep<AudioManager>("AudioManager", context);            // 28 L
+    LoadAsyncComponentDep<GameStateManager>("GameStateManager", context);    // 29 L
+    auto& unlocks = CreateDep<UnlockManager>(context);                       // 30 C
     // Read before the first profile loads, so that the saved seen-states find their items.
     auto unlockCatalogue = LoadCatalogue<UnlockDatabase>(UnlockDatabase::Address, context);
     Wire(
