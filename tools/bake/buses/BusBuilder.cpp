@@ -282,7 +282,8 @@ private:
                 // A glass's bright rim and a little darkening round it.
                 float rim = std::min({fx, 1.0f - fx, fy / h, 1.0f - fy / h});
                 c *= 0.8f + 0.2f * std::clamp(rim * 12.0f, 0.0f, 1.0f);
-                image.Set(x, y, glm::vec4(c, 1.0f));
+                // Stored bottom row first, as the mirror's glass reads the live camera's picture.
+                image.Set(x, h - 1 - y, glm::vec4(c, 1.0f));
             }
         return image;
     }

@@ -1268,6 +1268,17 @@ private:
 
     /// The land round and under the city, the open sea to the south and green hills on the other sides. It is one
     /// piece, kept out of the cells.
+    /// True for a square of the town, flat ground, that the water's edge runs through.
+    bool Shore(float x, float z, float step) const {
+        if (x < kCityMin || z < kCityMin || x + step > kCityMaxX || z + step > kCityMaxZ)
+            return false;
+        int wet = 0;
+        for (float u = 0.125f; u < 1.0f; u += 0.25f)
+            for (float v = 0.125f; v < 1.0f; v += 0.25f)
+                wet += InWater(plan, {x + step * u, z + step * v}) ? 1 : 0;
+        return wet > 0 && wet < 16;
+    }
+
     void Ground() {
         constexpr float kStep = 100.0f;
         auto height = [&](float x, float z) {
@@ -1287,6 +1298,20 @@ private:
             for (float z = -800.0f; z < 2800.0f; z += kStep) {
                 glm::vec2 mid(x + kStep * 0.5f, z + kStep * 0.5f);
                 bool sea = InWater(plan, mid) || z + kStep <= 0.0f;
+                // Where the shore crosses a square, the land comes in quay-sized pieces: a street along the water
+                // must have ground beside it, or a wheel off the kerb drops into the sea.
+                if (Shore(x, z, kStep)) {
+                    constexpr float kPiece = 25.0f;
+                    for (float px = x; px < x + kStep; px += kPiece)
+                        for (float pz = z; pz < z + kStep; pz += kPiece) {
+                            glm::vec3 a(px, InWater(plan, {px + kPiece * 0.5f, pz + kPiece * 0.5f}) ? kWaterLevel : -0.02f, pz);
+                            bool water = a.y < -0.5f;
+                            glm::vec4 colour = water ? Rgb(0x27505e) : colourAt(px + kPiece * 0.5f, pz + kPiece * 0.5f);
+                            Quad(ground[water ? "Water" : "Ground"], a, a + glm::vec3(kPiece, 0, 0), a + glm::vec3(kPiece, 0, kPiece),
+                                 a + glm::vec3(0, 0, kPiece), colour, {0, 1, 0});
+                        }
+                    continue;
+                }
                 if (sea && height(mid.x, mid.y) <= 0.0f) {
                     glm::vec3 a(x, kWaterLevel, z);
                     Quad(ground["Water"], a, a + glm::vec3(kStep, 0, 0), a + glm::vec3(kStep, 0, kStep), a + glm::vec3(0, 0, kStep),

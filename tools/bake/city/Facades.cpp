@@ -144,7 +144,8 @@ Image WindowTile(FacadeLook look, int seed) {
             tile.FillRect(g.x - 4, g.y - 4, g.z - g.x + 8, 4, Grey(0.98f));
             tile.FillRect(g.x - 2, g.y, g.z - g.x + 4, g.w - g.y, frame);
             Glass(tile, g.x, g.y + 2, g.z, g.w);
-            Curtains(tile, g.x, g.y + 14, g.z, g.w, glm::vec4(0.78f, 0.74f, 0.7f, 1.0f));
+            Curtains(tile, g.x + 1, g.y + 4, g.z - 1, g.w, glm::vec4(0.86f, 0.82f, 0.76f, 1.0f));
+            tile.FillRect(g.x, g.y + 18, g.z - g.x, 2, frame);  // the transom
             tile.FillRect((g.x + g.z) / 2 - 1, g.y, 2, g.w - g.y, frame);
             tile.FillRect(g.x - 8, g.w - 12, g.z - g.x + 16, 2, Grey(0.12f));
             tile.FillRect(g.x - 8, g.w, g.z - g.x + 16, 3, Grey(0.85f));
