@@ -11,6 +11,7 @@
 #include "drive/DriveEvent.h"
 #include "drive/DrivingSatisfactionGameplay.h"
 #include "drive/passengers/PassengerManager.h"
+#include "drive/passengers/PedestrianManager.h"
 #include "drive/state/StateDriveRoute.h"
 #include "drive/traffic/AITrafficController.h"
 #include "engine/core/Time.h"
@@ -108,11 +109,23 @@ void CheatGameWorld::SetTraffic(GenericEnabled value) {
     }
 }
 
-// The pedestrians' override and cull belong to the pedestrian manager; until it is in the registry the option reads
-// Enabled, as it does without the manager, and writing it has nothing to act on.
-CheatGameWorld::GenericEnabled CheatGameWorld::Pedestrians() const { return GenericEnabled::Enabled; }
+CheatGameWorld::GenericEnabled CheatGameWorld::Pedestrians() const {
+    auto* pedestrians = Registry() ? Registry()->Get<PedestrianManager>() : nullptr;
+    return pedestrians != nullptr && pedestrians->OverrideMaxPedestrians ? GenericEnabled::Disabled : GenericEnabled::Enabled;
+}
 
-void CheatGameWorld::SetPedestrians(GenericEnabled /*value*/) {}
+void CheatGameWorld::SetPedestrians(GenericEnabled value) {
+    auto* pedestrians = Registry() ? Registry()->Get<PedestrianManager>() : nullptr;
+    if (pedestrians == nullptr) {
+        return;
+    }
+    if (value == GenericEnabled::Disabled) {
+        pedestrians->OverrideMaxPedestrians = 0;
+    } else {
+        pedestrians->OverrideMaxPedestrians.reset();
+    }
+    pedestrians->KillPedestrians();
+}
 
 CheatGameWorld::GenericEnabled CheatGameWorld::EnableBusInput() const {
     if (!Registry()) {

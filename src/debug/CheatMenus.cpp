@@ -22,6 +22,7 @@
 #include "settings/GraphicsOptions.h"
 #include "settings/SettingsManager.h"
 #include "settings/audio/AudioManager.h"
+#include "settings/performance/DynamicResolutionScaling.h"
 #include "vehicle/BusData.h"
 
 namespace Taviq::Kelvor {
@@ -322,11 +323,13 @@ void CheatFSR::DRSOption4() { ApplyDRS(0.6f); }
 void CheatFSR::DRSOption5() { ApplyDRS(0.5f); }
 
 void CheatFSR::DRSToggleForceWorst() {
-    // The hold belongs to the dynamic resolution control (`DynamicResolutionScaling::OverrideScale`), which sets the
-    // render scale from the frame times; until it is in the game there is no scale to hold, and this says so.
-    auto* option = SettingsManager::GetGloablSettingsOption<DynamicResolutionScalingSettingsOption>();
-    Engine::Log::Warning("DRS ToggleForceWorst: no dynamic resolution control runs to hold at {} %",
-                         option ? static_cast<int>(std::lround(option->ValueRaw() * 100.0f)) : 0);
+    if (DynamicResolutionScaling::OverrideScale()) {
+        DynamicResolutionScaling::SetOverrideScale(std::nullopt);
+        return;
+    }
+    if (auto* option = SettingsManager::GetGloablSettingsOption<DynamicResolutionScalingSettingsOption>()) {
+        DynamicResolutionScaling::SetOverrideScale(glm::vec2(option->ValueRaw()));
+    }
 }
 
 }  // namespace Taviq::Kelvor

@@ -26,6 +26,7 @@
 #include "persistence/TestSupport.h"
 #include "settings/GraphicsOptions.h"
 #include "settings/SettingsManager.h"
+#include "settings/performance/DynamicResolutionScaling.h"
 #include "vehicle/BusData.h"
 
 namespace {
@@ -168,6 +169,10 @@ TEST_F(CheatMenusInGame, ACheatOfEachKindHasItsEffect) {
     EXPECT_EQ(drs->ValueRaw(), 0.5f);
     Press(*menus["Graphics"], "DRS 80%");
     EXPECT_EQ(drs->ValueRaw(), 0.8f);
+    Press(*menus["Graphics"], "DRS ToggleForceWorst");
+    EXPECT_EQ(DynamicResolutionScaling::OverrideScale(), std::optional<glm::vec2>(glm::vec2(0.8f))) << "held at the lowest share";
+    Press(*menus["Graphics"], "DRS ToggleForceWorst");
+    EXPECT_FALSE(DynamicResolutionScaling::OverrideScale());
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 
