@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "app/ApplicationManager.h"
+#include "debug/CheatGameWorld.h"
 #include "debug/CheatMenuBase.h"
 #include "debug/CheatSystem.h"
 #include "engine/LogCapture.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -191,6 +193,38 @@ TEST_F(CheatMenu, ThePanelStaysHiddenWhateverIsAsked) {
     CheatSystem::Hide();
     EXPECT_FALSE(panel.ActiveSelf());
     EXPECT_TRUE(system->Owner().ActiveSelf()) << "hiding acts only on a registered panel";
+}
+
+TEST(CheatSwipe, AQuickLongSwipeDownHidesOrShowsThePanelAndNothingElseDoes) {
+    Engine::Time::Reset();
+    Engine::World world;
+    Engine::InputSystem input;
+    input.Attach(world);
+    Engine::Object& panel = world.PersistentScene().CreateObject("Panel");
+    auto& group = panel.AddComponent<Engine::CanvasGroup>();
+    panel.AddChild("GameWorld").AddComponent<CheatGameWorld>();
+    // Finger movement in px, down the screen (y up) when negative; positions count at half scale.
+    const auto swipe = [&](float dy, int frames) {
+        input.Queue(Engine::TouchEvent{1, Engine::TouchPhase::Began, {500.0f, 800.0f}});
+        world.Tick(1.0f / 60.0f);
+        for (int i = 1; i <= frames; ++i) {
+            input.Queue(Engine::TouchEvent{1, Engine::TouchPhase::Moved, {500.0f, 800.0f + dy * static_cast<float>(i) / frames}});
+            world.Tick(1.0f / 60.0f);
+        }
+        input.Queue(Engine::TouchEvent{1, Engine::TouchPhase::Ended, {500.0f, 800.0f + dy}});
+        world.Tick(1.0f / 60.0f);
+        world.Tick(1.0f / 60.0f);
+    };
+    swipe(-150.0f, 10);
+    EXPECT_EQ(group.alpha, 1.0f) << "75 at half scale is too short";
+    swipe(250.0f, 10);
+    EXPECT_EQ(group.alpha, 1.0f) << "upwards never";
+    swipe(-250.0f, 90);
+    EXPECT_EQ(group.alpha, 1.0f) << "too slow";
+    swipe(-250.0f, 10);
+    EXPECT_EQ(group.alpha, 0.0f);
+    swipe(-250.0f, 10);
+    EXPECT_EQ(group.alpha, 1.0f);
 }
 
 }  // namespace
