@@ -19,6 +19,7 @@
 #include "content/screens/RouteEndScreen.h"
 #include "content/screens/RouteSelectionScreen.h"
 #include "content/screens/SettingsScreen.h"
+#include "content/screens/SupportScreen.h"
 #include "drive/state/StateDriveRoute.h"
 #include "drive/state/StateRouteEnd.h"
 #include "engine/assets/Assets.h"
@@ -185,7 +186,7 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::DriveBenchmark, State<StateDriveBenchmark>("DriveBenchmark", drive)},
             {T::PrivacySettings, PrivacyState()},
             {T::ImprintAndCredits, CreditsState()},
-            {T::Support, State<StateSupport>("Support")},
+            {T::Support, SupportState()},
             {T::VandrelStart, VandrelStartState()},
             {T::VandrelSelectBus, VandrelSelectBusState()},
             {T::VandrelEnd, VandrelEndState()},

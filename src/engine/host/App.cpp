@@ -1,5 +1,6 @@
 #include "engine/host/App.h"
 
+#include <SDL.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -50,6 +51,7 @@ struct State {
     Event<bool> pauseChanged;
     Event<bool> focusChanged;
     Event<QuitRequest&> quitRequested;
+    std::function<bool(std::string_view)> urlOpener;
 };
 
 Global<State> state;
@@ -115,6 +117,25 @@ bool RequestQuit() {
 }
 
 bool IsQuitting() { return state->quitting; }
+
+bool OpenUrl(std::string_view url) {
+    bool plain = !url.empty() && std::ranges::none_of(url, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    if (!plain) {
+        Log::Warning("the link \"{}\" is not opened: it is empty or holds control characters", url);
+        return false;
+    }
+    if (state->urlOpener) {
+        return state->urlOpener(url);
+    }
+    std::string text(url);
+    if (SDL_OpenURL(text.c_str()) != 0) {
+        Log::Warning("the link {} could not be opened: {}", text, SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void SetUrlOpener(std::function<bool(std::string_view url)> opener) { state->urlOpener = std::move(opener); }
 
 void SetUp(CommandLine commandLine, std::filesystem::path dataFolder) {
     state->commandLine = std::move(commandLine);

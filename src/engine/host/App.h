@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,13 @@ void SetFocus(bool focus);
 /// Asks to quit; returns true when nobody vetoed, after which the host ends at the end of the frame.
 bool RequestQuit();
 [[nodiscard]] bool IsQuitting();
+
+/// Hands a link (a web address, "mailto:...") to the system's handler through SDL's link opener, never through a
+/// shell. False, with one warning, when it is empty, holds control characters or no handler took it.
+bool OpenUrl(std::string_view url);
+/// What `OpenUrl` hands links to; none restores SDL's. Tests and the playtest tool record links here instead of
+/// opening them.
+void SetUrlOpener(std::function<bool(std::string_view url)> opener);
 
 /// Called by the host at start.
 void SetUp(CommandLine commandLine, std::filesystem::path dataFolder);
