@@ -106,11 +106,21 @@ Engine::Task<> StateSupport::RestoreSavegame(std::string code) {
     std::optional<IRemoteDatabase::Values> values;
     if (database) {
         auto retrieval = database->RetrieveData(code, {std::string(CreditsKey), std::string(LevelKey), std::string(MissionKey)});
-        try {
-            values = co_await retrieval;
-        } catch (const std::exception& error) {
-            Engine::Log::Exception(error, "the support's restore");
-        }
+        // The answer, or nothing once the database has kept the player waiting too long.
+        Engine::TaskCompletionSource<std::optional<IRemoteDatabase::Values>> answer;
+        retrieval.ContinueWith([retrieval, answer]() mutable {
+            answer.SetResult(retrieval.IsSucceeded() ? retrieval.Result() : std::nullopt);
+            if (retrieval.IsFaulted()) {
+                Engine::Log::Exception(retrieval.Error(), "the support's restore");
+            }
+        });
+        Engine::Delay(restoreTimeout).ContinueWith([answer]() mutable {
+            if (answer.SetResult(std::nullopt)) {
+                Engine::Log::Warning("The remote database did not answer in time");
+            }
+        });
+        auto answered = answer.GetTask();
+        values = co_await answered;
     }
     std::optional<RestoredProgress> progress = values ? ReadProgress(*values) : std::nullopt;
     if (values && !progress) {

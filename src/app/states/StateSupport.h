@@ -28,6 +28,9 @@ public:
 
     /// The support contact; the contact link is "mailto:" followed by it.
     std::string supportEmailAddress;
+    /// s of real time a restore waits for the database before it gives up with the download error, so that the
+    /// waiting popup never stays for good.
+    double restoreTimeout = 15.0;
 
     /// Where the way back leads. Set by the button that opens the screen, before the loading that shows it: the
     /// support screen then takes over that screen's scenes and sound banks, so that the loading keeps them and the
