@@ -84,6 +84,18 @@ const DeviceInfo& Device() { return state->device; }
 
 void SetScreenSize(glm::ivec2 size) { state->device.screenSize = size; }
 
+void SetCursorLocked(bool locked) {
+    // Without a window (the playtest tool, tests) there is no pointer to hold.
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetMouseFocus() != nullptr) {
+        SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+    }
+}
+
+void SetDisplay(int refreshRate, std::string graphics) {
+    state->device.refreshRate = refreshRate;
+    state->device.graphics = std::move(graphics);
+}
+
 Event<bool>& PauseChanged() { return state->pauseChanged; }
 bool IsPaused() { return state->paused; }
 void SetPaused(bool paused) {

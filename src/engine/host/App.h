@@ -19,6 +19,8 @@ struct DeviceInfo {
     uint64_t memoryBytes = 0;
     std::string operatingSystem;  ///< "Linux 6.1.0"
     glm::ivec2 screenSize{0, 0};  ///< px; 0 until a window reports it
+    int refreshRate = 0;          ///< Hz of the window's display; 0 until a window reports it
+    std::string graphics;         ///< "OpenGL ES 3.2 Mesa ... | llvmpipe ..."; empty until a window reports it
 };
 
 /// Handed to the listeners of `App::QuitRequested`; any of them may keep the game running.
@@ -47,6 +49,10 @@ namespace App {
 
 [[nodiscard]] const DeviceInfo& Device();
 void SetScreenSize(glm::ivec2 size);
+/// Hides the mouse pointer and keeps it in the window while set, so that its movement only turns a view.
+void SetCursorLocked(bool locked);
+/// What the window learnt of its display and its graphics device.
+void SetDisplay(int refreshRate, std::string graphics);
 
 /// The game was sent to the background (true) or came back; raised only on a change.
 [[nodiscard]] Event<bool>& PauseChanged();
