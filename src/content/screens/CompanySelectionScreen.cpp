@@ -72,11 +72,12 @@ Ui::Node Screen() {
                 Ui::Column(Theme::Stack, Ui::Label(Theme::Title).Key("ui_companyselection_title"),
                            Ui::Label(Theme::Body).Key("ui_companyselection_hint").Do(Muted))
                     .Grow(),
-                Ui::Row(Theme::Stack, Ui::IconButton("support_agent").Name("Support").With<BindButton_ShowSupport>(),
-                        Ui::IconButton("settings").Name("Settings").With<BindButton_SwitchGameState>([](BindButton_SwitchGameState& b) {
-                            b.targetState = EGameStateType::Settings;
-                            b.fadeOnly = true;
-                        }))),
+                Ui::Column(Theme::Stack, Ui::IconButton("support_agent").Name("Support").With<BindButton_ShowSupport>()),
+                Ui::Column(Theme::Stack,
+                           Ui::IconButton("settings").Name("Settings").With<BindButton_SwitchGameState>([](BindButton_SwitchGameState& b) {
+                               b.targetState = EGameStateType::Settings;
+                               b.fadeOnly = true;
+                           }))),
         Ui::Row(Theme::Cards, std::vector<Ui::Node>{})
             .Name("Cards")
             .Grow()
