@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -183,8 +184,9 @@ bool Playtest::StartGame() {
         return Fail("the game cannot start: " + problem);
     }
     Engine::UiSystem::Of(game->Host().GetWorld()).SetScreenSize(options.size);
-    // Links are recorded, never opened: nothing leaves the run.
+    // A link the script or the monkey touches is noted, never handed to the machine's browser.
     Engine::App::SetUrlOpener([this](std::string_view url) {
+        Engine::Log::Info("the player's browser would open {}", url);
         linksOpened.emplace_back(url);
         return true;
     });
