@@ -4,6 +4,7 @@
 
 #include "app/ApplicationManager.h"
 #include "app/common/AsyncHelper.h"
+#include "app/states/StateCompanySelection.h"
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
 #include "career/MissionManager.h"
@@ -62,8 +63,14 @@ Engine::Task<> StateSupport::InitializeUIData(ITypeStateBase* from) {
 void StateSupport::OpenEmail() { (void)Engine::App::OpenUrl("mailto:" + supportEmailAddress); }
 
 void StateSupport::ReturnToPreviousState() {
-    if (StateOwner() == nullptr || !stateToReturnTo) {
-        Engine::Log::Error("The support screen knows no screen to return to");
+    if (!stateToReturnTo) {
+        // Reached without its button (no screen lent it): the company selection is always a way on.
+        if (Registry() != nullptr) {
+            Registry()->SwitchToStateSafe<StateCompanySelection>(true);
+        }
+        return;
+    }
+    if (StateOwner() == nullptr) {
         return;
     }
     StateOwner()->ScheduleSwitchToState(std::type_index(typeid(*stateToReturnTo)));

@@ -46,7 +46,8 @@ public:
     /// A code of exactly four characters starts a restore; any other shows the code error. Nothing else checks the
     /// code: the database answers for it.
     void RequestSavegameFromSupport(std::string code);
-    /// Straight back to the screen that opened support, without the loading state.
+    /// Straight back to the screen that opened support, without the loading state; to the company selection
+    /// (through it) when no screen did.
     void ReturnToPreviousState();
 
     /// A restore is waiting for the database.
