@@ -6,6 +6,7 @@
 #include "content/services/AudioServices.h"
 #include "content/services/CareerServices.h"
 #include "content/services/CompanyCatalogues.h"
+#include "content/services/ConsentServices.h"
 #include "content/services/DriveNoticeServices.h"
 #include "content/services/DriveServices.h"
 #include "content/services/InterfaceServices.h"
@@ -43,6 +44,7 @@ void RegisterServices() {
     RegisterCompanyCatalogues();
     RegisterPeopleServices();
     RegisterDriveServices();
+    RegisterConsentServices();
 }
 
 }  // namespace Taviq::Kelvor::Content

@@ -743,6 +743,12 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         auto least = Number(w[2]);
         return least && ExpectExperience(w[1] == "driver", static_cast<int64_t>(*least));
     }
+    if (command == "expect-report") {
+        return ExpectReport(w);
+    }
+    if (command == "platform") {
+        return arguments(1, 1) && SwitchPlatform(w[1]);
+    }
     if (command == "restart") {
         // The player closes the game and starts it again: the saves stay.
         return arguments(0, 0) && StartGame();

@@ -78,6 +78,10 @@ private:
     /// passenger, a car parked in a stop, or the incident itself.
     void DriveEventLeftovers(std::vector<std::string>& left) const;
     bool ExpectExperience(bool driver, int64_t least);
+    /// `expect-report none|EVENT [NAME=VALUE ...]`: the analytics reported no event, or one with those parameters.
+    bool ExpectReport(const std::vector<std::string>& words);
+    /// `platform desktop|phone|editor`: starts the game again as that variant; the saves stay.
+    bool SwitchPlatform(const std::string& platform);
     bool Run(const std::vector<std::string>& words, const std::filesystem::path& source);
     void Frame();
     /// `trace FILE|off`: from now on one line a frame into FILE, of what a run must repeat exactly.

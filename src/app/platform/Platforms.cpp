@@ -1,14 +1,19 @@
 #include "app/platform/Platforms.h"
 
+#include "app/ApplicationManager.h"
 #include "app/platform/LoadingOptimizer.h"
 #include "engine/host/App.h"
 #include "persistence/CloudSync.h"
 #include "persistence/FileStorageSystem.h"
 #include "persistence/NullStorage.h"
 #include "services/AdProvider.h"
+#include "services/AnalyticsConsentSwitch.h"
 #include "services/AnalyticsSystem.h"
 #include "services/AppReviewSystem.h"
 #include "services/AuthSystem.h"
+#include "services/EventAnalyticsSystem.h"
+#include "services/LocalNotifications.h"
+#include "services/OptInManager.h"
 #include "services/RemoteConfig.h"
 #include "services/RemoteDatabase.h"
 
@@ -35,7 +40,27 @@ void WindowsPlatform::LoadAsync(ApplicationManager&, LoadHandleStack&) {
     analytics = std::make_shared<NullAnalytics>();
 }
 
-AndroidPlatform::AndroidPlatform() { storage = std::make_shared<SystemIOStorageSystem>(Engine::App::SaveFolder().string(), true); }
+AndroidPlatform::AndroidPlatform()
+    : consentedAnalytics(std::make_unique<AnalyticsConsentSwitch>([] {
+          return std::make_shared<EventAnalyticsSystem>(
+              std::make_shared<JsonLinesAnalyticsSink>(Engine::App::SaveFolder() / AnalyticsFileName));
+      })) {
+    storage = std::make_shared<SystemIOStorageSystem>(Engine::App::SaveFolder().string(), true);
+    notifications = std::make_shared<PendingNotificationFile>(Engine::App::SaveFolder() / NotificationsFileName);
+    auto reviews = std::make_shared<ScriptedAppReviewSystem>();
+    reviews->answers = ScriptedAppReviewSystem::ReadScript(Engine::App::SaveFolder() / StoreReviewScriptName);
+    appReview = std::move(reviews);
+}
+
+AndroidPlatform::~AndroidPlatform() = default;
+
+std::shared_ptr<IAnalyticsSystem> AndroidPlatform::AnalyticsSystem() { return consentedAnalytics->Current(); }
+
+void AndroidPlatform::Init(ApplicationManager& applicationManager) {
+    if (auto* optIns = applicationManager.Get<OptInManager>()) {
+        consentedAnalytics->Init(*optIns);
+    }
+}
 
 EditorPlatform::EditorPlatform(PlatformOverride settings) : settings(settings), active(settings.OverrideActive) {
     if (!settings.NullStorage) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/platform/IPlatform.h"
 
@@ -80,11 +81,25 @@ public:
     void LoadAsync(ApplicationManager& applicationManager, LoadHandleStack& loadHandles) override;
 };
 
+class AnalyticsConsentSwitch;
+
 /// The phone: touch first, with a cloud copy of the slots. Its online services arrive with their own work; until
-/// then they are the null ones.
+/// then they are the null ones. Its analytics report, as JSON lines in the save folder, once the player agrees.
 class AndroidPlatform final : public PlatformBase {
 public:
+    /// Where the phone's analytics write their events, in the save folder.
+    static constexpr std::string_view AnalyticsFileName = "analytics.jsonl";
+    /// Where the stand-in of the phone's notification service keeps its reminders, in the save folder.
+    static constexpr std::string_view NotificationsFileName = "notifications.json";
+    /// The store's answers to review requests, read from the save folder when there.
+    static constexpr std::string_view StoreReviewScriptName = "store_review.json";
+
     AndroidPlatform();
+    ~AndroidPlatform() override;
+    [[nodiscard]] std::shared_ptr<IAnalyticsSystem> AnalyticsSystem() override;
+    [[nodiscard]] std::shared_ptr<ILocalNotificationService> LocalNotifications() override { return notifications; }
+    void Init(ApplicationManager& applicationManager) override;
+    [[nodiscard]] PlatformHelper::Platform RuntimePlatform() const override { return PlatformHelper::Platform::Android; }
     [[nodiscard]] bool HasAuth() const override { return true; }
     [[nodiscard]] bool RequiresAuth() const override { return false; }
     [[nodiscard]] bool HasPrivacyPolicy() const override { return true; }
@@ -92,6 +107,10 @@ public:
     [[nodiscard]] bool HasCloudSync() const override { return true; }
     [[nodiscard]] InputMethod DefaultInputMethod() const override { return InputMethod::Touch; }
     [[nodiscard]] InputDisplayType DefaultDisplayType() const override { return InputDisplayType::Automatic; }
+
+private:
+    std::unique_ptr<AnalyticsConsentSwitch> consentedAnalytics;
+    std::shared_ptr<ILocalNotificationService> notifications;
 };
 
 /// The developers' variant: flags from an override, saves beside the data folder unless told to keep none.

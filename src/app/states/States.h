@@ -7,6 +7,7 @@
 #include "app/states/StateCompanySelection.h"
 #include "app/states/StateMainMenu.h"
 #include "app/states/StateMainMenuSubmenu.h"
+#include "app/states/StateOptIn.h"
 #include "app/states/StateQuests.h"
 #include "app/states/StateRouteSelection.h"
 #include "app/states/StateSettings.h"
@@ -24,6 +25,5 @@ class StateSignIn : public GameState {};
 class StateDebugDrive : public GameState {};
 class StateDriveBenchmark : public GameState {};
 class StateSupport : public GameState {};
-class StateOptIn : public GameState {};
 
 }  // namespace Taviq::Kelvor
