@@ -7,6 +7,7 @@
 #include "content/services/CareerServices.h"
 #include "content/services/CompanyCatalogues.h"
 #include "content/services/ConsentServices.h"
+#include "content/services/DebugServices.h"
 #include "content/services/DriveNoticeServices.h"
 #include "content/services/DriveServices.h"
 #include "content/services/InterfaceServices.h"
@@ -40,6 +41,7 @@ void RegisterServices() {
     });
     RegisterCareerServices();
     RegisterInterfaceServices();
+    RegisterDebugServices();
     RegisterDriveNoticeServices();
     RegisterCompanyCatalogues();
     RegisterPeopleServices();
