@@ -33,10 +33,10 @@ std::shared_ptr<const Engine::Template> QuestionPage(const char* name, const cha
         }
         text.push_back(Ui::Row(Theme::Chip, Ui::Icon("info", 32, Theme::kSelection), Ui::Label(Theme::Caption).Key(prefix + "note")));
         Ui::Column(Theme::Stack, Ui::Row(Theme::Stack,
-                                         Ui::Panel({Shape::Disc, Theme::kPanelRaised, {}, 0.0f},
-                                                   {Ui::Icon(icon, 88, Theme::kAction).At({0.5f, 0.5f}, {88, 88})})
-                                             .Width(152)
-                                             .Height(152),
+                                         Ui::Panel(Theme::Stack, {Ui::Panel({Shape::Disc, Theme::kPanelRaised, {}, 0.0f},
+                                                                            {Ui::Icon(icon, 88, Theme::kAction).At({0.5f, 0.5f}, {88, 88})})
+                                                                      .At({0.5f, 1.0f}, {152, 152})})
+                                             .Width(152),
                                          Ui::Column(Theme::Stack, std::move(text)).Grow()))
             .Build(root);
     });
