@@ -574,7 +574,8 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     if (command == "given") {
         if (w.size() < 2) {
             return Fail(
-                "given needs what: company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME or "
+                "given needs what: company, bus BUSID, route NUMBER, progress TYPE PARAM N, state NAME, time N, setting KEY INDEX, "
+                "frame-time MS, event NAME or "
                 "drive");
         }
         if (w[1] == "company") {
@@ -588,6 +589,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         if (w[1] == "route") {
             return GivenRoute(w);
+        }
+        if (w[1] == "progress") {
+            return GivenProgress(w);
         }
         if (w[1] == "time") {
             // Morning, afternoon or evening, on every scene's light from now on.

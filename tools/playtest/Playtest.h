@@ -82,6 +82,9 @@ private:
     bool ExpectExperience(bool driver, int64_t least);
     /// `expect-report none|EVENT [NAME=VALUE ...]`: the analytics reported no event, or one with those parameters.
     bool ExpectReport(const std::vector<std::string>& words);
+    /// `given progress TRACKTYPE PARAM AMOUNT`: the progress table counts that much more of it ("-" for no parameter),
+    /// as if it had been played.
+    bool GivenProgress(const std::vector<std::string>& words);
     /// `platform desktop|phone|editor`: starts the game again as that variant; the saves stay.
     bool SwitchPlatform(const std::string& platform);
     /// `wait-quit SECONDS`: lets the game run until it quits by itself, within that game time.

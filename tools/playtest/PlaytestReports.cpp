@@ -1,13 +1,18 @@
 // What the game reports of the run: the analytics events that the phone variant writes to its save folder.
 
 #include <fstream>
+#include <sstream>
 
 #include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
 #include "Playtest.h"
+#include "app/ApplicationManager.h"
 #include "app/platform/Platforms.h"
+#include "career/GameProgressionTracker.h"
+#include "content/Game.h"
 #include "engine/host/App.h"
+#include "persistence/EnumNames.h"
 
 namespace Taviq::Kelvor {
 
@@ -75,6 +80,20 @@ bool Playtest::ExpectReport(const std::vector<std::string>& words) {
     }
     return Fail(
         fmt::format("no \"{}\" event with those parameters among the {} reported ({})", words[1], events.size(), fmt::join(names, ", ")));
+}
+
+bool Playtest::GivenProgress(const std::vector<std::string>& words) {
+    const auto type = words.size() == 5 ? EnumFromName<TrackType>(words[2]) : std::nullopt;
+    int64_t amount = 0;
+    if (!type || !(std::istringstream(words[4]) >> amount)) {
+        return Fail("given progress takes a track type, a parameter (- for none) and a whole amount");
+    }
+    auto* tracker = game->Registry().Get<GameProgressionTracker>();
+    if (tracker == nullptr) {
+        return Fail("the game has no progress table");
+    }
+    tracker->TrackValue(*type, words[3] == "-" ? std::string() : words[3], TrackMode::Increment, amount);
+    return true;
 }
 
 bool Playtest::SwitchPlatform(const std::string& platform) {
