@@ -13,6 +13,7 @@
 #include "content/screens/BusGarageScreen.h"
 #include "content/screens/CompanyCreationScreen.h"
 #include "content/screens/CompanySelectionScreen.h"
+#include "content/screens/ConsentScreen.h"
 #include "content/screens/DriveScreen.h"
 #include "content/screens/MainMenuScreen.h"
 #include "content/screens/QuestsScreen.h"
@@ -221,7 +222,7 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::VandrelStart, VandrelStartState()},
             {T::VandrelSelectBus, VandrelSelectBusState()},
             {T::VandrelEnd, VandrelEndState()},
-            {T::OptIn, State<StateOptIn>("OptIn")},
+            {T::OptIn, OptInState()},
         };
     });
 }

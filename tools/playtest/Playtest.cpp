@@ -624,8 +624,8 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     if (command == "given") {
         if (w.size() < 2) {
             return Fail(
-                "given needs what: company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME, "
-                "cheat TITLE, remote WHAT FILE or "
+                "given needs what: company, bus BUSID, route NUMBER, progress TYPE PARAM N, state NAME, time N, setting KEY INDEX, "
+                "frame-time MS, event NAME, cheat TITLE, remote WHAT FILE or "
                 "drive");
         }
         if (w[1] == "company") {
@@ -642,6 +642,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         if (w[1] == "route") {
             return GivenRoute(w);
+        }
+        if (w[1] == "progress") {
+            return GivenProgress(w);
         }
         if (w[1] == "time") {
             // Morning, afternoon or evening, on every scene's light from now on.
@@ -866,6 +869,12 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         auto least = Number(w[2]);
         return least && ExpectExperience(w[1] == "driver", static_cast<int64_t>(*least));
+    }
+    if (command == "expect-report") {
+        return ExpectReport(w);
+    }
+    if (command == "platform") {
+        return arguments(1, 1) && SwitchPlatform(w[1]);
     }
     if (command == "expect-served") {
         if (!arguments(0, 0)) {

@@ -132,6 +132,8 @@ private:
     [[nodiscard]] std::string SelectedBusAddress() const;
     /// The active fleet bus's paint, and in the company's paint its livery.
     void PaintPlayerBus(Engine::Object& root);
+    /// The route and the bus of the drive just loaded, to the analytics.
+    void ReportDriveStart();
     void SetPlayerBus(Engine::Ref<Engine::Object> root, const std::vector<Engine::Ref<BusStop>>& stops);
     /// Wires a bus and its route into the drive; the previous route is disposed unless it is the one installed.
     void InstallPlayerBus(Engine::Ref<Engine::Object> root, std::shared_ptr<BusRoute> route);
