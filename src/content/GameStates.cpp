@@ -19,6 +19,7 @@
 #include "content/screens/RouteEndScreen.h"
 #include "content/screens/RouteSelectionScreen.h"
 #include "content/screens/SettingsScreen.h"
+#include "content/screens/StatisticsScreen.h"
 #include "drive/state/StateDriveRoute.h"
 #include "drive/state/StateRouteEnd.h"
 #include "engine/assets/Assets.h"
@@ -181,7 +182,7 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::RouteEnd, RouteEndState()},
             {T::Quests, QuestsState()},
             {T::Settings, SettingsState()},
-            {T::Statistics, State<StateStatistics>("Statistics")},
+            {T::Statistics, StatisticsState()},
             {T::DriveBenchmark, State<StateDriveBenchmark>("DriveBenchmark", drive)},
             {T::PrivacySettings, PrivacyState()},
             {T::ImprintAndCredits, CreditsState()},
