@@ -622,7 +622,7 @@ void ApplicationManager::Publish() {
 // MissionManager and PassengerManager; DriveNotificationManager after PassengerManager; DebugManager after
 // GameProgressionTracker; InputMethodManager after LoadingManager; GameplayManager,
 // OptInManager, AppRatingManager between PlatformSystem and MarkerLinkManager; PlayerInputManager,
-// DirectBindButtonManager, ButtonPromptManager after MarkerLinkManager.
+// DirectBindButtonManager after MarkerLinkManager, before ButtonPromptManager.
 void ApplicationManager::PublishServices() {
     Publish<AssetResolverSystem>();
     Publish<SettingsManager>();
@@ -652,6 +652,7 @@ void ApplicationManager::PublishServices() {
     Publish<DriveNotificationManager>();
     Publish<PopupManager>();
     Publish<MarkerLinkManager>();
+    Publish<ButtonPromptManager>();
 }
 
 Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> context) {

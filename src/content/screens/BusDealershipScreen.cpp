@@ -57,6 +57,7 @@ void BuildModelCard(Engine::Object& root) {
         .Name("ModelCard")
         .Fill()
         .Selectable()
+        .With<BindButtonPromptTextOverride_BuyBus>()
         .After([](Engine::Object& o) {
             auto& tile = o.AddComponent<BindButton_BusDealership_SelectBus>();
             tile.offerContainer = o.FindDescendant("Offer");
@@ -93,6 +94,11 @@ Ui::Node DealershipScreen() {
     const Engine::Template* none = look->none.get();
     Ui::Node header = Ui::Row(Theme::Bar, Ui::IconButton("arrow_back").Name("Back").With<BindButton_BusDealership_BackButton>(),
                               Ui::Label(Theme::Title).Key("ui_dealer_title").Grow(),
+                              // The fleet against its slots: a purchase needs a free one.
+                              Ui::Row(Theme::Chip, Ui::Icon("directions_bus", 40, Theme::kAction),
+                                      Ui::Label(Theme::Heading).Name("FleetUsed").With<BindText_BusSlot_Used>(),
+                                      Ui::Label(Theme::Heading).Key("ui_slash").Do(Muted),
+                                      Ui::Label(Theme::Heading).Name("FleetSlots").With<BindText_BusSlot_MaxCount>()),
                               Ui::Row(Theme::Chip, Ui::Icon("payments", 40, Theme::kAction),
                                       Ui::Label(Theme::Heading).Name("Money").With<BindText_CompanyManager_Money>()))
                           .RowNavigation();
