@@ -6,6 +6,8 @@
 #include "app/common/PauseManager.h"
 #include "app/states/GameStateManager.h"
 #include "career/BusManager.h"
+#include "career/tutorial/TutorialManager.h"
+#include "career/tutorial/TutorialSpawn.h"
 #include "drive/DriveFlagManager.h"
 #include "drive/DrivingNotificationGameplay.h"
 #include "drive/GameplayManager.h"
@@ -242,6 +244,7 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
             leaveOnEnter = true;
         } else {
             playerBus->StartRouteForBus(playerRoute);
+            PlaceAtTutorialSpawn();
             if (cameraRig) {
                 cameraRig->ResetCamera();
             }
@@ -249,6 +252,17 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
     }
     if (pause != nullptr) {
         pause->UnPause(kPauseToken);
+    }
+}
+
+void StateDriveRoute::PlaceAtTutorialSpawn() {
+    auto* tutorial = Registry() != nullptr ? Registry()->Get<TutorialManager>() : nullptr;
+    if (tutorial == nullptr || tutorial->CurrentBlock() == nullptr || !playerBus) {
+        return;
+    }
+    if (auto spawn = TutorialSpawn::TryGetSpawn(GetWorld(), tutorial->CurrentBlock()->Id())) {
+        const Engine::Transform& where = spawn->Trans();
+        playerBus->SetPosition(where.Position(), where.Forward(), false, true);
     }
 }
 
