@@ -6,6 +6,7 @@
 #include "content/services/AudioServices.h"
 #include "content/services/CareerServices.h"
 #include "content/services/CompanyCatalogues.h"
+#include "content/services/DebugServices.h"
 #include "content/services/DriveNoticeServices.h"
 #include "content/services/DriveServices.h"
 #include "content/services/InterfaceServices.h"
@@ -39,6 +40,7 @@ void RegisterServices() {
     });
     RegisterCareerServices();
     RegisterInterfaceServices();
+    RegisterDebugServices();
     RegisterDriveNoticeServices();
     RegisterCompanyCatalogues();
     RegisterPeopleServices();

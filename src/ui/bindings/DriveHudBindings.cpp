@@ -76,7 +76,7 @@ bool BindActive_BusLights::IsVisible() {
 void BindActive_CameraMode::Bindings() {
     BindActive::Bindings();
     BindExternal<GameStateManager>([this](GameStateManager* states) {
-        auto* drive = states != nullptr ? states->GetState<StateDriveRoute>() : nullptr;
+        auto* drive = StateDriveRoute::Of(states);
         cameraController = drive != nullptr ? drive->VehicleCameraController() : Engine::Ref<TaviqVehicleCameraController>();
         if (cameraController) {
             BindAndEvaluate(cameraController.Get());
@@ -204,7 +204,7 @@ std::string BindText_HUD_RemainingBusStops::TextFor(const BusRoute* route) {
 void BindText_HUD_RemainingBusStops::Bindings() {
     BindTMPText::Bindings();
     BindExternal<GameStateManager>([this](GameStateManager* states) {
-        state = states != nullptr ? states->GetState<StateDriveRoute>() : nullptr;
+        state = StateDriveRoute::Of(states);
         route.reset();
         Follow(state != nullptr ? state->PlayerRoute() : nullptr);
     });
@@ -261,8 +261,7 @@ int BindImage_HUD_SpeedLimit::ChooseSign(const std::vector<float>& limits, float
 
 void BindImage_HUD_SpeedLimit::Bindings() {
     BindImage::Bindings();
-    BindExternal<GameStateManager>(
-        [this](GameStateManager* states) { state = states != nullptr ? states->GetState<StateDriveRoute>() : nullptr; });
+    BindExternal<GameStateManager>([this](GameStateManager* states) { state = StateDriveRoute::Of(states); });
 }
 
 void BindImage_HUD_SpeedLimit::Update() {
@@ -335,8 +334,7 @@ void BindColor_BusResetHandler_FadeValue::Update() {
 
 void BindText_HUD_SpeedLimitValue::Bindings() {
     BindTMPText::Bindings();
-    BindExternal<GameStateManager>(
-        [this](GameStateManager* states) { state = states != nullptr ? states->GetState<StateDriveRoute>() : nullptr; });
+    BindExternal<GameStateManager>([this](GameStateManager* states) { state = StateDriveRoute::Of(states); });
 }
 
 void BindText_HUD_SpeedLimitValue::Update() {
@@ -351,8 +349,7 @@ void BindText_HUD_SpeedLimitValue::Update() {
 
 void BindActive_HUD_NearSpeedLimit::Bindings() {
     BindActive::Bindings();
-    BindExternal<GameStateManager>(
-        [this](GameStateManager* states) { state = states != nullptr ? states->GetState<StateDriveRoute>() : nullptr; });
+    BindExternal<GameStateManager>([this](GameStateManager* states) { state = StateDriveRoute::Of(states); });
 }
 
 bool BindActive_HUD_NearSpeedLimit::IsVisible() {
