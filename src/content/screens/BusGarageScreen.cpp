@@ -124,14 +124,10 @@ Ui::Node ModelThumb() {
         .With<BindButton_BusGarage_PreviewBus>();
 }
 
-/// The model standing in the yard, named over the stage: its full name and its maker.
+/// The model standing in the yard, named on a plate over the stage: its full name and its maker.
 Ui::Node Nameplate() {
-    LabelStyle name = Theme::Title;
-    name.alignment = Engine::Alignment::Right;
-    LabelStyle maker = Theme::Body;
-    maker.alignment = Engine::Alignment::Right;
-    return Ui::Column(Theme::Tight, Ui::Label(name).With<BindText_BusData_BusNameFull>(),
-                      Ui::Label(maker).With<BindText_BusData_BusManufactureName>().Do(Muted));
+    return Ui::Column(Theme::HeaderBar, Ui::Label(Theme::Heading).With<BindText_BusData_BusNameFull>(),
+                      Ui::Label(Theme::Caption).With<BindText_BusData_BusManufactureName>());
 }
 
 /// A colour of the company catalogue in a picker.
@@ -205,7 +201,7 @@ Ui::Node Screen() {
     Ui::Node nameplate =
         Ui::ShownBy<BindActive_BusGarage_PurchasedBus_Active>(
             Ui::Column(Theme::Stack, {}).Name("Nameplate").With<BindPrefab_BusManager_PreviewBus>([plate](auto& b) { b.prefab = plate; }))
-            .At({1.0f, 1.0f}, {640, 0}, {-Theme::kMargin, -Theme::kMargin})
+            .At({1.0f, 1.0f}, {560, 0}, {-Theme::kMargin, -Theme::kMargin})
             .FitHeight();
     return Ui::Panel(Theme::Stack,
                      {Stage().Child(std::move(models)).Child(std::move(nameplate)), std::move(side),
