@@ -20,6 +20,7 @@
 #include "content/screens/RouteEndScreen.h"
 #include "content/screens/RouteSelectionScreen.h"
 #include "content/screens/SettingsScreen.h"
+#include "content/screens/StatisticsScreen.h"
 #include "content/screens/SupportScreen.h"
 #include "debug/AITrafficLogDebug.h"
 #include "debug/FlyCamera.h"
@@ -215,7 +216,7 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::RouteEnd, RouteEndState()},
             {T::Quests, QuestsState()},
             {T::Settings, SettingsState()},
-            {T::Statistics, State<StateStatistics>("Statistics")},
+            {T::Statistics, StatisticsState()},
             {T::PrivacySettings, PrivacyState()},
             {T::ImprintAndCredits, CreditsState()},
             {T::Support, SupportState()},

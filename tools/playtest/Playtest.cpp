@@ -746,10 +746,11 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             w[1] + "\"");
     }
     if (command == "drive") {
-        // drive careful|reckless [SECONDS] [until event-started|event-ended|"TEXT"] [ignoring-events]: with a text, the
-        // driver stops as soon as that text shows.
-        if (w.size() < 2 || (w[1] != "careful" && w[1] != "reckless")) {
-            return Fail("drive takes careful or reckless, then seconds, until event-started, event-ended or \"TEXT\", ignoring-events");
+        // drive careful|reckless|halt [SECONDS] [until event-started|event-ended|"TEXT"] [ignoring-events]: with a text,
+        // the driver stops as soon as that text shows. A halting driver holds the brake and touches nothing else.
+        if (w.size() < 2 || (w[1] != "careful" && w[1] != "reckless" && w[1] != "halt")) {
+            return Fail(
+                "drive takes careful, reckless or halt, then seconds, until event-started, event-ended or \"TEXT\", ignoring-events");
         }
         std::optional<double> seconds = 900.0;
         DriveUntil until = DriveUntil::RouteEnd;
