@@ -148,13 +148,13 @@ std::string DrawMaterial(const std::string& material) {
     if (material == "Walls" || material == "Facade" || material == "Stone" || material == "Bark" || material == "Foliage" ||
         material == "Asphalt")
         return "Matte";
-    if (material == "Roofs" || material == "Props" || material == "Markings")
+    if (material == "Roofs" || material == "RoofTiles" || material == "Props" || material == "Markings")
         return "Satin";
     return material;
 }
 
-/// The materials a cell's nodes are drawn with, the merged ones among them. The matte one carries the house fronts'
-/// pictures; what else it draws samples the picture's white corner.
+/// The materials a cell's nodes are drawn with, the merged ones among them. Both carry the pictures of the house fronts
+/// and the roofs; what else they draw samples the pictures' white corner.
 void AddDrawMaterials(Model& model, const std::map<std::string, Material>& materials) {
     std::function<void(const Node&)> add = [&](const Node& node) {
         auto each = [&](const MeshSet& set) {
@@ -164,8 +164,7 @@ void AddDrawMaterials(Model& model, const std::map<std::string, Material>& mater
                 } else {
                     Material merged;
                     merged.roughness = name == "Matte" ? 0.85f : 0.65f;
-                    if (name == "Matte")
-                        merged.texture = FacadeAtlas::kFile;
+                    merged.texture = FacadeAtlas::kFile;
                     model.materials[name] = merged;
                 }
             }
@@ -192,7 +191,7 @@ void SplitByShadow(Node& root, const MeshSet& near, const std::optional<MeshSet>
             if (CastsShadow(material) != casting)
                 continue;
             const std::string drawn = DrawMaterial(material);
-            if (drawn == "Matte" && material != "Facade") {
+            if ((drawn == "Matte" || drawn == "Satin") && material != "Facade" && material != "RoofTiles") {
                 Mesh plain = mesh;
                 for (auto& v : plain.vertices)
                     v.uv = white;
