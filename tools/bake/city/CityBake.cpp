@@ -256,6 +256,9 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         distant.root.name = distant.name;
         distant.root.translation = model.root.translation;
         SplitByShadow(distant.root, far, std::nullopt, cells.facadeWhite);
+        // The ring it is drawn in starts past where the sun's shadows reach, so it casts none: a draw and its
+        // triangles saved in the shadow pass for each cell of the ring.
+        distant.root.children[0].extras["castShadows"] = false;
         AddDrawMaterials(distant, cells.materials);
         WriteGltf(distant, cityDirectory / (distant.name + ".gltf"));
         farTriangles += distant.TriangleCount(0);
