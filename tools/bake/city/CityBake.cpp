@@ -136,10 +136,11 @@ Model NavigationArrow() {
 }
 
 /// What lies flat on the ground or on a wall casts no shadow worth a draw: roads, kerbs and pavements, markings, house
-/// fronts, window panes, water and lamp glass go into a node of their own that the shadow pass leaves out.
+/// fronts, window panes, water and lamp glass go into a node of their own that the shadow pass leaves out. So do the
+/// trees' trunks, whose thin shadows under the crowns' nobody misses.
 bool CastsShadow(const std::string& material) {
     return material != "Asphalt" && material != "Stone" && material != "Markings" && material != "Facade" && material != "Glass" &&
-           material != "GlassLit" && material != "Water" && material != "LampGlow";
+           material != "GlassLit" && material != "Water" && material != "LampGlow" && material != "Bark";
 }
 
 /// Surfaces that differ only in their vertex colours and a little in roughness are drawn with one material, which
