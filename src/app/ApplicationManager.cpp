@@ -267,7 +267,10 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     Wire(
         context, [&playTime](ApplicationManager&) { playTime.InitDependencies(); },
         [&playTime](ApplicationManager& registry) { playTime.Init(*registry.Get<SaveManager>()); });
-    // 13 AdSystem (C)
+    auto& ads = CreateDep<AdSystem>(context);  // 13 C
+    Wire(
+        context, [&ads](ApplicationManager&) { ads.InitDependencies(); },
+        [&ads](ApplicationManager& registry) { ads.Init(registry.AdProvider()); });
     LoadAsyncComponentDep<TutorialManager>("TutorialManager", context);  // 14 L
     Wire(
         context, [](ApplicationManager& registry) { registry.WireTutorial(); },

@@ -19,6 +19,7 @@
 #include "content/screens/RouteEndScreen.h"
 #include "content/screens/RouteSelectionScreen.h"
 #include "content/screens/SettingsScreen.h"
+#include "content/screens/SupportScreen.h"
 #include "debug/AITrafficLogDebug.h"
 #include "debug/FlyCamera.h"
 #include "debug/StateDebugDrive.h"
@@ -216,7 +217,7 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::Statistics, State<StateStatistics>("Statistics")},
             {T::PrivacySettings, PrivacyState()},
             {T::ImprintAndCredits, CreditsState()},
-            {T::Support, State<StateSupport>("Support")},
+            {T::Support, SupportState()},
             {T::VandrelStart, VandrelStartState()},
             {T::VandrelSelectBus, VandrelSelectBusState()},
             {T::VandrelEnd, VandrelEndState()},

@@ -10,6 +10,7 @@
 #include "ui/bindings/FleetBindings.h"
 #include "ui/bindings/HeaderBindings.h"
 #include "ui/bindings/MainMenuBindings.h"
+#include "ui/bindings/SupportBindings.h"
 #include "ui/bindings/TutorialBindings.h"
 #include "ui/widgets/GeneralBindings.h"
 
@@ -115,10 +116,11 @@ Ui::Node Screen() {
                    }),
                    Ui::IconButton("bar_chart").Name("StatisticsButton").With<BindButton_MainMenu_Statistics>(),
                    MenuButton("settings", "Settings", EGameStateType::Settings, std::nullopt),
+                   Ui::IconButton("support_agent").Name("Support").With<BindButton_ShowSupport>(),
                    Ui::IconButton("visibility_off").Name("HideMenu").With<BindButton_MainMenu_ToggleMenuUI>());
     Ui::Node menu =
         Ui::Panel(Theme::Stack,
-                  {Header().At({0.5f, 1.0f}, {0, 0}).Do(StretchTop), std::move(menus).At({1.0f, 0.5f}, {88, 620}),
+                  {Header().At({0.5f, 1.0f}, {0, 0}).Do(StretchTop), std::move(menus).At({1.0f, 0.5f}, {88, 720}),
                    Ui::Column(Theme::Stack, StatisticsPanel(), RouteCard()).At({0.0f, 0.0f}, {0, 0}).FitHeight().Do([](Engine::Object& o) {
                        o.GetComponent<Engine::RectTransform>()->SetSizeDelta({Theme::kRouteCardWidth, 0});
                    })})
