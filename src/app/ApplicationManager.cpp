@@ -21,6 +21,7 @@
 #include "career/RevealManager.h"
 #include "career/UnlockManager.h"
 #include "career/tutorial/TutorialManager.h"
+#include "debug/CheatSystem.h"
 #include "debug/DebugManager.h"
 #include "drive/DriveEventGameplay.h"
 #include "drive/DriveFlagManager.h"
@@ -448,8 +449,8 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
             company->Init(*registry.Get<SaveManager>());
         }
     });
-    LoadAsyncComponentDep<PopupOrchestrator>("PopupOrchestrator", context);  // 37 L
-    // 38 CheatSystem (L)
+    LoadAsyncComponentDep<PopupOrchestrator>("PopupOrchestrator", context);                  // 37 L
+    LoadAsyncComponentDep<CheatSystem>("CheatSystem", context);                              // 38 L
     LoadAsyncComponentDep<MobileNotificationManager>("MobileNotificationManager", context);  // 39 L
     LoadAsyncComponentDep<OptInManager>("OptInManager", context);                            // 40 L
     LoadAsyncComponentDep<AppRatingManager>("AppRatingManager", context);                    // 41 L

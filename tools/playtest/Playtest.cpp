@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -183,6 +184,11 @@ bool Playtest::StartGame() {
         return Fail("the game cannot start: " + problem);
     }
     Engine::UiSystem::Of(game->Host().GetWorld()).SetScreenSize(options.size);
+    // A link the script or the monkey touches is noted, never handed to the machine's browser.
+    Engine::App::SetUrlOpener([](std::string_view url) {
+        Engine::Log::Info("the player's browser would open {}", url);
+        return true;
+    });
     if (rendering) {
         SetRendering(true);
     }
@@ -575,7 +581,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         if (w.size() < 2) {
             return Fail(
                 "given needs what: company, bus BUSID, route NUMBER, progress TYPE PARAM N, state NAME, time N, setting KEY INDEX, "
-                "frame-time MS, event NAME or "
+                "frame-time MS, event NAME, cheat TITLE or "
                 "drive");
         }
         if (w[1] == "company") {
@@ -586,6 +592,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         if (w[1] == "bus-change") {
             return GivenBusChange(w);
+        }
+        if (w[1] == "cheat") {
+            return GivenCheat(w);
         }
         if (w[1] == "route") {
             return GivenRoute(w);
@@ -684,7 +693,8 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return Fail("the drive was left: the state is " + StateName() + ", not DriveRoute");
         }
         return Fail(
-            "given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME and drive, "
+            "given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME, cheat TITLE "
+            "and drive, "
             "not \"" +
             w[1] + "\"");
     }
