@@ -281,7 +281,10 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     Wire(
         context, [&playTime](ApplicationManager&) { playTime.InitDependencies(); },
         [&playTime](ApplicationManager& registry) { playTime.Init(*registry.Get<SaveManager>()); });
-    // 13 AdSystem (C)
+    auto& ads = CreateDep<AdSystem>(context);  // 13 C
+    Wire(
+        context, [&ads](ApplicationManager&) { ads.InitDependencies(); },
+        [&ads](ApplicationManager& registry) { ads.Init(registry.AdProvider()); });
     LoadAsyncComponentDep<TutorialManager>("TutorialManager", context);  // 14 L
     Wire(
         context, [](ApplicationManager& registry) { registry.WireTutorial(); },
@@ -666,12 +669,9 @@ void ApplicationManager::Publish() {
     }
 }
 
-// The services that screens read, in this order. Bindings that asked for one earlier are served now. Those not
-// built yet join in their place: BusStopManager after RouteManager; RatingGameplay
-// after BusStopManager; DrivingSatisfactionGameplay, DriveEventGameplay, TicketGameplay between
-// MissionManager and PassengerManager; DriveNotificationManager after PassengerManager; InputMethodManager after
-// LoadingManager; GameplayManager between PlatformSystem and OptInManager; PlayerInputManager,
-// DirectBindButtonManager, ButtonPromptManager after MarkerLinkManager.
+// The services that screens read, in this order. Bindings that asked for one earlier are served now. Those that
+// no screen reads yet join in their place: BusStopManager after RouteManager; PlayerInputManager and
+// DirectBindButtonManager after MarkerLinkManager, before ButtonPromptManager.
 void ApplicationManager::PublishServices() {
     Publish<AssetResolverSystem>();
     Publish<SettingsManager>();
@@ -704,6 +704,7 @@ void ApplicationManager::PublishServices() {
     Publish<DriveNotificationManager>();
     Publish<PopupManager>();
     Publish<MarkerLinkManager>();
+    Publish<ButtonPromptManager>();
 }
 
 Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> context) {

@@ -179,6 +179,17 @@ bool ExperienceManager::ApplyXP(ExperienceTarget target, int64_t xp) {
     return true;
 }
 
+void ExperienceManager::RaiseDriverRecord(int32_t level) {
+    bool changed = false;
+    while (driverInfo.Level() < level && driverInfo.NextLevelMissingXP() > 0) {
+        driverInfo.ApplyXP(driverInfo.NextLevelMissingXP());
+        changed = true;
+    }
+    if (changed) {
+        NotifyPropertyChanged("DriverInfo");
+    }
+}
+
 bool ExperienceManager::ApplyXP(BusID bus, int64_t xp) {
     if (bus == BusID::None) {
         return false;

@@ -105,6 +105,10 @@ public:
 
     /// Driver and management only; false for other targets.
     bool ApplyXP(ExperienceTarget target, int64_t xp);
+    /// Raises the driver's record level by level, by the XP each level misses, until it reaches `level` or the
+    /// table's end; no level-up is tracked and none is paid (support's restore of lost progress). Notifies
+    /// "DriverInfo" when it changed anything.
+    void RaiseDriverRecord(int32_t level);
     bool ApplyXP(BusID bus, int64_t xp);
     bool ApplyXP(DistrictID district, int64_t xp);
 

@@ -20,6 +20,8 @@
 #include "content/screens/RouteEndScreen.h"
 #include "content/screens/RouteSelectionScreen.h"
 #include "content/screens/SettingsScreen.h"
+#include "content/screens/StatisticsScreen.h"
+#include "content/screens/SupportScreen.h"
 #include "debug/AITrafficLogDebug.h"
 #include "debug/FlyCamera.h"
 #include "debug/StateDebugDrive.h"
@@ -214,10 +216,10 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::RouteEnd, RouteEndState()},
             {T::Quests, QuestsState()},
             {T::Settings, SettingsState()},
-            {T::Statistics, State<StateStatistics>("Statistics")},
+            {T::Statistics, StatisticsState()},
             {T::PrivacySettings, PrivacyState()},
             {T::ImprintAndCredits, CreditsState()},
-            {T::Support, State<StateSupport>("Support")},
+            {T::Support, SupportState()},
             {T::VandrelStart, VandrelStartState()},
             {T::VandrelSelectBus, VandrelSelectBusState()},
             {T::VandrelEnd, VandrelEndState()},

@@ -3,6 +3,7 @@
 #include "app/loading/LoadingManager.h"
 #include "app/platform/PlatformSystem.h"
 #include "content/GameStates.h"
+#include "content/services/AdServices.h"
 #include "content/services/AudioServices.h"
 #include "content/services/CareerServices.h"
 #include "content/services/CheatServices.h"
@@ -31,6 +32,7 @@ void RegisterServices() {
         root.AddComponent<LoadingManager>();
     });
     RegisterAudioServices();
+    RegisterAdServices();
     Engine::Assets::RegisterTemplate("GameStateManager", BuildGameStateManager);
     Engine::Assets::RegisterTemplate("InputMethodManager", [](Engine::Object& root) {
         root.SetName("InputMethodManager");

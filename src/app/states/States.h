@@ -11,7 +11,9 @@
 #include "app/states/StateQuests.h"
 #include "app/states/StateRouteSelection.h"
 #include "app/states/StateSettings.h"
+#include "app/states/StateSignIn.h"
 #include "app/states/StateStatistics.h"
+#include "app/states/StateSupport.h"
 #include "app/states/StateVandrel.h"
 
 namespace Taviq::Kelvor {
@@ -21,7 +23,5 @@ namespace Taviq::Kelvor {
 
 /// Current while start-up runs; entered before the services are wired.
 class StateStartUp : public GameState {};
-class StateSignIn : public GameState {};
-class StateSupport : public GameState {};
 
 }  // namespace Taviq::Kelvor

@@ -82,6 +82,7 @@ Ui::Node Toaster() {
     return Ui::Row(Theme::Panel, Ui::Column(Theme::Stack, Portrait(120), Ui::Spacer()),
                    Ui::Column(Theme::Tight, Ui::Label(Theme::Caption).Key("ui_guide_name"), StepTitle(Theme::Heading), StepText()).Grow())
         .Name("TutorialToaster")
+        .With<BindVoiceOver_Tutorial_TutorialStep>()
         .At({0.5f, 1.0f}, {1080.0f, 0.0f}, {0.0f, -176.0f})
         .FitHeight()
         .After(PassTouchesThrough);
@@ -99,6 +100,7 @@ Ui::Node Dialogue() {
                     .At({0.5f, 0.0f}, {Theme::kDialogWidth, 0.0f}, {160.0f, 220.0f})
                     .FitHeight()})
         .Name("TutorialDialogue")
+        .With<BindVoiceOver_Tutorial_TutorialStep>()
         .Fill();
 }
 
@@ -114,6 +116,7 @@ Ui::Node InfoPage() {
                     .At({0.5f, 0.5f}, {1240.0f, 0.0f})
                     .FitHeight()})
         .Name("TutorialInfoPage")
+        .With<BindVoiceOver_Tutorial_TutorialStep>()
         .Fill();
 }
 
@@ -176,6 +179,7 @@ Ui::Node MissionStart() {
                           .At({0.5f, 0.5f}, {Theme::kDialogWidth + 80.0f, 0.0f}, {140.0f, 0.0f})
                           .FitHeight()})
         .Name("MissionStartOverlay")
+        .With<BindVoiceOver_Mission_Briefing>()
         .Fill();
 }
 
@@ -197,6 +201,7 @@ Ui::Node MissionComplete() {
                           .At({0.5f, 0.5f}, {Theme::kDialogWidth + 80.0f, 0.0f}, {140.0f, 0.0f})
                           .FitHeight()})
         .Name("MissionCompleteOverlay")
+        .With<BindVoiceOver_Mission_Complete>()
         .Fill();
 }
 

@@ -6,6 +6,8 @@
 #include "app/common/PauseManager.h"
 #include "app/states/GameStateManager.h"
 #include "career/BusManager.h"
+#include "career/tutorial/TutorialManager.h"
+#include "career/tutorial/TutorialSpawn.h"
 #include "drive/DriveFlagManager.h"
 #include "drive/DrivingNotificationGameplay.h"
 #include "drive/GameplayManager.h"
@@ -251,6 +253,7 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
         } else {
             ReportDriveStart();
             playerBus->StartRouteForBus(playerRoute);
+            PlaceAtTutorialSpawn();
             if (cameraRig) {
                 cameraRig->ResetCamera();
             }
@@ -267,6 +270,17 @@ void StateDriveRoute::ReportDriveStart() {
     auto* fleet = registry != nullptr ? registry->Get<BusManager>() : nullptr;
     if (routes != nullptr && fleet != nullptr && routes->ActiveRoute()) {
         registry->AnalyticsSystem()->ReportDriveRouteStart(*routes->ActiveRoute(), fleet->ActiveBus());
+    }
+}
+
+void StateDriveRoute::PlaceAtTutorialSpawn() {
+    auto* tutorial = Registry() != nullptr ? Registry()->Get<TutorialManager>() : nullptr;
+    if (tutorial == nullptr || tutorial->CurrentBlock() == nullptr || !playerBus) {
+        return;
+    }
+    if (auto spawn = TutorialSpawn::TryGetSpawn(GetWorld(), tutorial->CurrentBlock()->Id())) {
+        const Engine::Transform& where = spawn->Trans();
+        playerBus->SetPosition(where.Position(), where.Forward(), false, true);
     }
 }
 

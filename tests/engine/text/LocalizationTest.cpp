@@ -139,4 +139,16 @@ TEST(Utf8, CountsCharactersNotBytes) {
     EXPECT_EQ(Engine::Utf8::Left("🚌🚏", 5), "🚌🚏");
 }
 
+TEST(Utf8, TellsWellFormedTextAndCountsSixteenBitUnits) {
+    for (const char* good : {"", "AB12", "Größe", "€", "🚌", "\x7F"}) {
+        EXPECT_TRUE(Engine::Utf8::IsValid(good)) << good;
+    }
+    for (const char* bad : {"\xFF", "\xC3", "A\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"}) {
+        EXPECT_FALSE(Engine::Utf8::IsValid(bad)) << "stray, truncated, overlong, surrogate or too large";
+    }
+    EXPECT_EQ(Engine::Utf8::Utf16Length("AB12"), 4u);
+    EXPECT_EQ(Engine::Utf8::Utf16Length("Ä€ß?"), 4u);
+    EXPECT_EQ(Engine::Utf8::Utf16Length("🚌🚌"), 4u) << "a character beyond the first plane takes two units";
+}
+
 }  // namespace
