@@ -273,15 +273,16 @@ enum SurfaceFeature : uint32_t {
     kClearCoat = 1u << 8,
     kGloss = 1u << 9,
     kShadows = 1u << 10,
+    kSoftShadows = 1u << 11,
 };
 
 std::string SurfaceDefines(uint32_t features) {
     auto on = [features](uint32_t bit) { return (features & bit) != 0 ? 1 : 0; };
     return fmt::format(
         "#define SHADING {}\n#define HAS_TEX {}\n#define PAINT {}\n#define FADE {}\n#define CUTOUT {}\n#define LAMPS {}\n#define COAT {}\n"
-        "#define GLOSS {}\n#define SHADOWS {}\n",
+        "#define GLOSS {}\n#define SHADOWS {}\n#define SOFT_SHADOWS {}\n",
         features & kShadingBits, on(kTextured), on(kPaintMask) ? 1 : (on(kOnePaint) ? 2 : 0), on(kNearFade), on(kCutout), on(kLamps),
-        on(kClearCoat), on(kGloss), on(kShadows));
+        on(kClearCoat), on(kGloss), on(kShadows), on(kSoftShadows));
 }
 
 /// The values that every surface program of one camera pass shares; a variant takes them when first bound in it.
@@ -794,6 +795,7 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
     features |= number("_ClearCoat", 0.0f) > 0.0f ? kClearCoat : 0u;
     features |= smoothness > 0.3f ? kGloss : 0u;
     features |= cameraUniforms.shadows ? kShadows : 0u;
+    features |= cameraUniforms.shadows && Quality::Shadows() == ShadowQuality::All ? kSoftShadows : 0u;
     Program& surface = SurfaceProgram(features);
     surface.Set("u_Shading", shading);
     surface.Set("u_Color", colour("_Color", glm::vec4(1.0f)));
@@ -1413,21 +1415,28 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
         }
     }
     int level = std::clamp(renderer.upscaler, 0, static_cast<int>(kUpscalerLevels.size()) - 1);
-    if (level == 0 || scene.size == output.size) {
+    if (scene.size == output.size) {
         if (graded.framebuffer != 0) {
             graded.Release();
         }
         Grade(renderer, source, sourceSize, output);
         return;
     }
-    // Smoothing and grading at the 3D buffer's size, then brought up to the screen along its edges and sharpened.
+    // Smoothing and grading at the 3D buffer's size, where the edges are, and for its share of the pixels; then
+    // stretched to the screen, or with an upscaler brought up along its edges and sharpened.
     graded.Ensure(scene.size, false, false);
     Grade(renderer, source, sourceSize, graded);
     glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
     glViewport(0, 0, output.size.x, output.size.y);
-    glUseProgram(upscale.id);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, graded.colour);
+    if (level == 0) {
+        glUseProgram(copy.id);
+        copy.Set("u_Source", 0);
+        FullScreen();
+        return;
+    }
+    glUseProgram(upscale.id);
     upscale.Set("u_Source", 0);
     upscale.Set("u_Texel", 1.0f / glm::vec2(graded.size));
     upscale.Set("u_Sharpness", kUpscalerLevels[static_cast<size_t>(level)].sharpness);

@@ -39,7 +39,7 @@ void main() {
 )";
 
 // The surface shader is built in variants, one for each set of features a material uses (SHADING, HAS_TEX,
-// PAINT, FADE, CUTOUT, LAMPS, COAT, GLOSS, SHADOWS): a software rasteriser runs both sides of a branch on a uniform,
+// PAINT, FADE, CUTOUT, LAMPS, COAT, GLOSS, SHADOWS, SOFT_SHADOWS): a software rasteriser runs both sides of a branch on a uniform,
 // so one shader with every feature behind uniform switches would light every pixel the most expensive way.
 const char* const kSurfaceFragment = R"(#version 300 es
 precision highp float;
@@ -100,13 +100,18 @@ float Shadow(float distance) {
 #endif
     vec3 p = v_Shadow.xyz / v_Shadow.w;
     if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float t = u_ShadowParams.x * 0.75;
     float z = p.z - u_ShadowParams.y;
+#if SOFT_SHADOWS
+    float t = u_ShadowParams.x * 0.75;
     float s = texture(u_ShadowMap, vec3(p.xy + vec2(-t, -t), z));
     s += texture(u_ShadowMap, vec3(p.xy + vec2(t, -t), z));
     s += texture(u_ShadowMap, vec3(p.xy + vec2(-t, t), z));
     s += texture(u_ShadowMap, vec3(p.xy + vec2(t, t), z));
     s *= 0.25;
+#else
+    // Hard shadows: one filtered look-up, whose edge is a texel wide.
+    float s = texture(u_ShadowMap, vec3(p.xy, z));
+#endif
     float fade = clamp((distance - u_ShadowParams.z) / max(u_ShadowParams.w - u_ShadowParams.z, 1e-3), 0.0, 1.0);
     return mix(s, 1.0, fade);
 }
