@@ -3,6 +3,7 @@
 #include "Autopilot.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -164,9 +166,11 @@ bool Playtest::StartGame() {
     game.reset();
     padConnected = false;
     autopilotPadConnected = false;
+    monkeyPadConnected = false;
     Engine::CommandLine commandLine;
     commandLine.dataFolder = options.data;
     commandLine.logLevel = Engine::LogLevel::Warning;
+    commandLine.arguments = gameArguments;
     Engine::HostSettings settings;
     settings.virtualClock = true;
     settings.frameSeconds = kFrameSeconds;
@@ -180,6 +184,11 @@ bool Playtest::StartGame() {
         return Fail("the game cannot start: " + problem);
     }
     Engine::UiSystem::Of(game->Host().GetWorld()).SetScreenSize(options.size);
+    // A link the script or the monkey touches is noted, never handed to the machine's browser.
+    Engine::App::SetUrlOpener([](std::string_view url) {
+        Engine::Log::Info("the player's browser would open {}", url);
+        return true;
+    });
     if (rendering) {
         SetRendering(true);
     }
@@ -310,6 +319,22 @@ bool Playtest::Shot(const std::string& file) {
         return Fail("cannot write " + file);
     }
     return true;
+}
+
+std::vector<std::pair<std::string, glm::vec2>> Playtest::VisibleControls() const {
+    std::vector<std::pair<std::string, glm::vec2>> controls;
+    auto& ui = Engine::UiSystem::Of(game->Host().GetWorld());
+    ui.LayoutAll();
+    for (auto& canvas : ui.Canvases()) {
+        for (auto& control : canvas->Owner().GetComponentsInChildren<Engine::Selectable>()) {
+            if (control && Visible(control->Owner())) {
+                if (auto rect = control->Owner().GetComponent<Engine::RectTransform>()) {
+                    controls.emplace_back(control->Owner().Name(), rect->ScreenRect().Centre());
+                }
+            }
+        }
+    }
+    return controls;
 }
 
 bool Playtest::Tap(const std::string& target, bool byText) {
@@ -555,7 +580,8 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     if (command == "given") {
         if (w.size() < 2) {
             return Fail(
-                "given needs what: company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME or "
+                "given needs what: company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME, "
+                "cheat TITLE or "
                 "drive");
         }
         if (w[1] == "company") {
@@ -566,6 +592,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         if (w[1] == "bus-change") {
             return GivenBusChange(w);
+        }
+        if (w[1] == "cheat") {
+            return GivenCheat(w);
         }
         if (w[1] == "route") {
             return GivenRoute(w);
@@ -661,7 +690,8 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return Fail("the drive was left: the state is " + StateName() + ", not DriveRoute");
         }
         return Fail(
-            "given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME and drive, "
+            "given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME, cheat TITLE "
+            "and drive, "
             "not \"" +
             w[1] + "\"");
     }
@@ -700,6 +730,13 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     }
     if (command == "expect-event") {
         return ExpectEvent(w);
+    }
+    if (command == "monkey") {
+        auto events = arguments(1, 1) ? Number(w[1]) : std::nullopt;
+        if (!events || *events < 1 || *events != std::floor(*events)) {
+            return Fail("monkey takes how many events, a whole number from 1");
+        }
+        return Monkey(static_cast<int64_t>(*events));
     }
     if (command == "trace") {
         return arguments(1, 1) && Trace(w[1]);
@@ -783,9 +820,31 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         auto least = Number(w[2]);
         return least && ExpectExperience(w[1] == "driver", static_cast<int64_t>(*least));
     }
+    if (command == "expect-served") {
+        if (!arguments(0, 0)) {
+            return false;
+        }
+        if (drives.empty()) {
+            return Fail("no drive was driven");
+        }
+        const DriveRecord& last = drives.back();
+        return last.served == last.stops ||
+               Fail(fmt::format("route {} with the {} served {} of its {} stops", last.route, last.bus, last.served, last.stops));
+    }
+    if (command == "expect-memory") {
+        return ExpectMemory(w);
+    }
     if (command == "restart") {
-        // The player closes the game and starts it again: the saves stay.
-        return arguments(0, 0) && StartGame();
+        // The player closes the game and starts it again: the saves stay. Further words are the game's command
+        // line, such as -bench.
+        gameArguments.assign(w.begin() + 1, w.end());
+        return StartGame();
+    }
+    if (command == "wait-quit") {
+        return WaitQuit(w);
+    }
+    if (command == "expect-benchmark") {
+        return ExpectBenchmark(w);
     }
     if (command == "type") {
         if (!arguments(1, 1)) {
@@ -884,6 +943,38 @@ bool Playtest::RunScript(const std::string& text, const std::filesystem::path& s
     return true;
 }
 
+double Playtest::ResidentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) {
+        return 0.0;
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+bool Playtest::ExpectMemory(const std::vector<std::string>& w) {
+    auto peak = w.size() == 3 ? Number(w[1]) : std::nullopt;
+    auto growth = w.size() == 3 ? Number(w[2]) : std::nullopt;
+    if (!peak || !growth) {
+        return Fail("expect-memory takes the most megabytes the run may hold at its peak, and the most growth in percent");
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    if (peakMb > *peak) {
+        return Fail(fmt::format("the run held {:.0f} MB at its peak, more than {}", peakMb, w[1]));
+    }
+    if (drives.size() < 2) {
+        return Fail("expect-memory compares the first and the last drive: drive at least twice");
+    }
+    const double first = drives.front().residentMb, last = drives.back().residentMb;
+    if (last > first * (1.0 + *growth / 100.0)) {
+        return Fail(fmt::format("{} drives grew the memory from {:.1f} MB to {:.1f} MB, by {:.1f} %, more than {} %", drives.size(), first,
+                                last, (last / first - 1.0) * 100.0, w[2]));
+    }
+    return true;
+}
+
 std::string Playtest::Summary() const {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -909,6 +1000,7 @@ std::string Playtest::Summary() const {
                                      {"collisions", drive.collisions},
                                      {"resets", drive.resets},
                                      {"game_s", std::round(drive.gameSeconds * 100.0) / 100.0},
+                                     {"mb", std::round(drive.residentMb * 10.0) / 10.0},
                                      {"events", drive.events}});
     }
     return summary.dump();
