@@ -1568,6 +1568,9 @@ void Renderer::Render() {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, r.output.framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, r.screen.x, r.screen.y, 0, 0, r.screen.x, r.screen.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        // The copy waits for the picture to be drawn, on a software rasteriser at least; the swap then waits for
+        // the display too.
+        r.stats.drawnMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         r.device->Present();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, r.output.framebuffer);
@@ -1579,6 +1582,9 @@ void Renderer::Render() {
         Log::Error("OpenGL reported error 0x{:x} while drawing a frame", error);
     }
     r.stats.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    if (waitForFinish || !r.device || !present) {
+        r.stats.drawnMs = r.stats.cpuMs;  // nothing waited for the display: all of it was drawing
+    }
 }
 
 Image Renderer::Capture() const {
