@@ -135,9 +135,10 @@ void BuildLights(Engine::Scene& scene, const ERINetwork& network, const TrafficN
         entry.lightManager = manager;
         for (size_t group = 0; group < junction.groups.size(); ++group) {
             Flowmere::AITrafficLightCycle cycle;
-            cycle.greenTimer = 12;
+            // Each approach has its turn: a crossing of four cycles in 56 s, so nobody waits much above 40 s.
+            cycle.greenTimer = 9;
             cycle.yellowTimer = 3;
-            cycle.redtimer = 3;
+            cycle.redtimer = 2;
             auto light = std::make_shared<Flowmere::AITrafficLight>();
             light->waypointRoutes = junction.groupRoutes[group];
             cycle.trafficLights.push_back(light);
