@@ -21,6 +21,8 @@
 #include "career/RevealManager.h"
 #include "career/UnlockManager.h"
 #include "career/tutorial/TutorialManager.h"
+#include "debug/CheatSystem.h"
+#include "debug/DebugManager.h"
 #include "drive/DriveEventGameplay.h"
 #include "drive/DriveFlagManager.h"
 #include "drive/DriveNotificationManager.h"
@@ -66,6 +68,7 @@
 #include "settings/SettingsManager.h"
 #include "settings/SettingsOptions.h"
 #include "settings/audio/AudioManager.h"
+#include "settings/performance/DynamicResolutionScaling.h"
 #include "settings/performance/PerformanceMonitorSystem.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupOrchestrator.h"
@@ -218,6 +221,9 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     Wire(
         context, [&saveManager](ApplicationManager& registry) { saveManager.InitDependencies(registry.StorageSystem()); },
         [&saveManager](ApplicationManager&) { saveManager.Init(); });
+    // The dynamic resolution control reads the performance monitor's frame timings (3); the debug manager switches
+    // it by type.
+    Owner().AddComponent<DynamicResolutionScaling>();
     auto& profileSlots = CreateDep<ProfileSlotManager>(context);  // 6 C
     Wire(
         context,
@@ -270,7 +276,18 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
                 tutorial->Init(*registry.Get<SaveManager>());
             }
         });
-    // 15 DebugManager (L)
+    LoadAsyncComponentDep<DebugManager>("DebugManager", context);  // 15 L
+    // The developers' options are listed when the debug manager allows them; the settings read this while they
+    // are wired, after this.
+    Wire(context,
+         [](ApplicationManager& registry) {
+             auto* debug = registry.Get<DebugManager>();
+             auto* settings = registry.Get<SettingsManager>();
+             if (debug != nullptr && settings != nullptr) {
+                 settings->enableDebugSettings = debug->EnableDebugSettings();
+             }
+         },
+         {});
     LoadAsyncComponentDep<CompanyManager>("CompanyManager", context);       // 16 L
     auto& customization = CreateDep<CompanyCustomizationManager>(context);  // 17 C
     Wire(
@@ -419,7 +436,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
         }
     });
     LoadAsyncComponentDep<PopupOrchestrator>("PopupOrchestrator", context);  // 37 L
-    // 38 CheatSystem (L)
+    LoadAsyncComponentDep<CheatSystem>("CheatSystem", context);              // 38 L
     // 39 MobileNotificationManager (L)
     // 40 OptInManager (L)
     // 41 AppRatingManager (L)
@@ -620,9 +637,8 @@ void ApplicationManager::Publish() {
 // The services that screens read, in this order. Bindings that asked for one earlier are served now. Those not
 // built yet join in their place: BusStopManager after RouteManager; RatingGameplay
 // after BusStopManager; DrivingSatisfactionGameplay, DriveEventGameplay, TicketGameplay between
-// MissionManager and PassengerManager; DriveNotificationManager after PassengerManager; DebugManager after
-// GameProgressionTracker; InputMethodManager after LoadingManager; GameplayManager,
-// OptInManager, AppRatingManager between PlatformSystem and MarkerLinkManager; PlayerInputManager,
+// MissionManager and PassengerManager; DriveNotificationManager after PassengerManager; InputMethodManager after
+// LoadingManager; GameplayManager, OptInManager, AppRatingManager between PlatformSystem and MarkerLinkManager; PlayerInputManager,
 // DirectBindButtonManager, ButtonPromptManager after MarkerLinkManager.
 void ApplicationManager::PublishServices() {
     Publish<AssetResolverSystem>();
@@ -644,6 +660,7 @@ void ApplicationManager::PublishServices() {
     Publish<TicketGameplay>();
     Publish<PassengerManager>();
     Publish<GameProgressionTracker>();
+    Publish<DebugManager>();
     Publish<LoadingManager>();
     Publish<InputMethodManager>();
     Publish<PopupOrchestrator>();
@@ -725,10 +742,9 @@ Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> cont
 }
 
 void ApplicationManager::ChooseFirstState(bool profileLoaded) {
-    if (IsBenchMarkRun()) {
-        if (auto* states = Get<GameStateManager>()) {
-            states->ScheduleSwitchToState<StateLoading>().SetTargetState<StateDriveBenchmark>(false);
-        }
+    auto* states = Get<GameStateManager>();
+    if (IsBenchMarkRun() && states != nullptr && states->HasState(EGameStateType::DriveBenchmark)) {
+        states->ScheduleSwitchToState<StateLoading>().SetTargetState(states->GetStateType(EGameStateType::DriveBenchmark), false);
     } else if (profileLoaded) {
         OnProfileSelectionMoveToNextState();
     } else {

@@ -19,10 +19,15 @@
 #include "content/screens/RouteEndScreen.h"
 #include "content/screens/RouteSelectionScreen.h"
 #include "content/screens/SettingsScreen.h"
+#include "debug/AITrafficLogDebug.h"
+#include "debug/FlyCamera.h"
+#include "debug/StateDebugDrive.h"
+#include "debug/StateDriveBenchmark.h"
 #include "drive/state/StateDriveRoute.h"
 #include "drive/state/StateRouteEnd.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Model.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
@@ -123,28 +128,53 @@ std::shared_ptr<const Engine::Template> NavigationArrow() {
     });
 }
 
-/// The route drive: the city, the player's bus at the first stop of the active route and the camera rig behind it.
-std::shared_ptr<const Engine::Template> DriveRouteState(MusicParameter music) {
-    return std::make_shared<const Engine::Template>("DriveRoute", [music](Engine::Object& root) {
-        root.SetName("DriveRoute");
-        auto& state = root.AddComponent<StateDriveRoute>();
-        state.musicParameter = music;
-        state.scenes = {"City", "BusStops", "MainTraffic"};
-        auto& reset = root.AddChild("BusResetHandler").AddComponent<BusResetHandler>();
-        reset.insideBusStop = [] { return static_cast<bool>(BusStopTrigger::CurrentBusStop()); };
-        root.AddChild("BusPositionTracker").AddComponent<BusPositionTracker>();
-        // On an object that never moves: the arrows are placed below it by their world position.
-        Engine::Object& navigation = root.AddChild("Navigation");
-        navigation.AddComponent<Navigation>();
-        navigation.AddComponent<NavigationRenderer>([](NavigationRenderer& arrows) {
-            arrows.marker = NavigationArrow();
-            arrows.firstPersonMinimumDistance = 4.0f;
-            arrows.thirdPersonMinimumDistance = 10.0f;
-        });
-        StateCanvas(root);
-        BuildDriveScreen(root);
-        state.offersTicketSale = true;  // the screen has the ticket sale
+/// What every drive stands on: the city, the player's bus and the camera rig behind it, the reset, the route's
+/// tracking, the navigation's arrows and the drive's screen.
+template <class T>
+void BuildDrive(Engine::Object& root, const char* name, MusicParameter music) {
+    root.SetName(name);
+    auto& state = root.AddComponent<T>();
+    state.musicParameter = music;
+    state.scenes = {"City", "BusStops", "MainTraffic"};
+    auto& reset = root.AddChild("BusResetHandler").AddComponent<BusResetHandler>();
+    reset.insideBusStop = [] { return static_cast<bool>(BusStopTrigger::CurrentBusStop()); };
+    root.AddChild("BusPositionTracker").AddComponent<BusPositionTracker>();
+    // On an object that never moves: the arrows are placed below it by their world position.
+    Engine::Object& navigation = root.AddChild("Navigation");
+    navigation.AddComponent<Navigation>();
+    navigation.AddComponent<NavigationRenderer>([](NavigationRenderer& arrows) {
+        arrows.marker = NavigationArrow();
+        arrows.firstPersonMinimumDistance = 4.0f;
+        arrows.thirdPersonMinimumDistance = 10.0f;
     });
+    StateCanvas(root);
+    BuildDriveScreen(root);
+    state.offersTicketSale = true;  // the screen has the ticket sale
+}
+
+/// The route drive: the player's bus at the first stop of the active route.
+std::shared_ptr<const Engine::Template> DriveRouteState(MusicParameter music) {
+    return std::make_shared<const Engine::Template>(
+        "DriveRoute", [music](Engine::Object& root) { BuildDrive<StateDriveRoute>(root, "DriveRoute", music); });
+}
+
+/// The developers' drive: the route drive, with a free camera to fly round (switched on by hand) and the holders
+/// of the debugging tools.
+std::shared_ptr<const Engine::Template> DebugDriveState(MusicParameter music) {
+    return std::make_shared<const Engine::Template>("DriveDebug", [music](Engine::Object& root) {
+        BuildDrive<StateDebugDrive>(root, "DriveDebug", music);
+        Engine::Object& flying = root.AddChild("FlyCamera", false);
+        flying.AddComponent<Engine::Camera>().isMain = true;
+        flying.AddComponent<FlyCamera>();
+        root.AddChild("AITrafficLogDebug").AddComponent<AITrafficLogDebug>();
+        root.AddChild("DebugDriveEventHandler").AddComponent<DebugDriveEventHandler>();
+    });
+}
+
+/// The benchmark: the bus placed along every lane of the city while the frame times are measured.
+std::shared_ptr<const Engine::Template> BenchmarkState(MusicParameter music) {
+    return std::make_shared<const Engine::Template>(
+        "DriveBenchmark", [music](Engine::Object& root) { BuildDrive<StateDriveBenchmark>(root, "DriveBenchmark", music); });
 }
 
 std::shared_ptr<const Engine::Template> LoadingState() {
@@ -169,7 +199,6 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::Loading, LoadingState()},
             {T::SignIn, State<StateSignIn>("SignIn")},
             {T::StartUp, State<StateStartUp>("StartUp", {false, ""})},
-            {T::DriveDebug, State<StateDebugDrive>("DriveDebug", drive)},
             {T::CompanyCreation, CompanyCreationState()},
             {T::CompanySelection, CompanySelectionState()},
             {T::MainMenu, MainMenuState()},
@@ -178,11 +207,13 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::BusGarage, BusGarageState()},
             {T::BusDealersip, BusDealershipState()},
             {T::DriveRoute, DriveRouteState(drive)},
+            // After the route drive, which a look-up of the drive by its class must find first.
+            {T::DriveDebug, DebugDriveState(drive)},
+            {T::DriveBenchmark, BenchmarkState(drive)},
             {T::RouteEnd, RouteEndState()},
             {T::Quests, QuestsState()},
             {T::Settings, SettingsState()},
             {T::Statistics, State<StateStatistics>("Statistics")},
-            {T::DriveBenchmark, State<StateDriveBenchmark>("DriveBenchmark", drive)},
             {T::PrivacySettings, PrivacyState()},
             {T::ImprintAndCredits, CreditsState()},
             {T::Support, State<StateSupport>("Support")},

@@ -5,7 +5,9 @@
 #include "content/GameStates.h"
 #include "content/services/AudioServices.h"
 #include "content/services/CareerServices.h"
+#include "content/services/CheatServices.h"
 #include "content/services/CompanyCatalogues.h"
+#include "content/services/DebugServices.h"
 #include "content/services/DriveNoticeServices.h"
 #include "content/services/DriveServices.h"
 #include "content/services/InterfaceServices.h"
@@ -39,10 +41,12 @@ void RegisterServices() {
     });
     RegisterCareerServices();
     RegisterInterfaceServices();
+    RegisterDebugServices();
     RegisterDriveNoticeServices();
     RegisterCompanyCatalogues();
     RegisterPeopleServices();
     RegisterDriveServices();
+    RegisterCheatServices();
 }
 
 }  // namespace Taviq::Kelvor::Content

@@ -22,7 +22,6 @@
 #include "career/GameProgressionTracker.h"
 #include "career/MissionManager.h"
 #include "career/UnlockManager.h"
-#include "career/tutorial/TutorialManager.h"
 #include "content/Game.h"
 #include "engine/core/Log.h"
 #include "engine/host/App.h"
@@ -97,13 +96,8 @@ protected:
             game->Host().RunFrame();
         }
         ASSERT_TRUE(creation->IsReady());
-        game->Registry().Get<TutorialManager>()->SkipTutorial();  // else a new company starts with its first drive
-        auto created = creation->UserCreateAndLoadCompany();
-        for (int i = 0; i < 600 && !Get<GameStateManager>()->IsInState<StateMainMenu>(); ++i) {
-            game->Host().RunFrame();
-        }
-        ASSERT_TRUE(created.IsSucceeded());
-        ASSERT_TRUE(Get<GameStateManager>()->IsInState<StateMainMenu>());
+        const std::string founded = FoundFromCreation(*game, *creation);
+        ASSERT_EQ(founded, "");
         CompanyCustomization look = Get<CompanyCustomizationManager>()->Customization();
         look.Name = name;
         Get<CompanyCustomizationManager>()->SetCustomization(look);

@@ -13,7 +13,6 @@
 #include "app/states/States.h"
 #include "career/BusManager.h"
 #include "career/CompanyCustomizationManager.h"
-#include "career/tutorial/TutorialManager.h"
 #include "content/Game.h"
 #include "content/GameStates.h"
 #include "engine/core/Log.h"
@@ -91,8 +90,8 @@ protected:
         auto* creation = States().GetState<StateCompanyCreation>();
         ASSERT_TRUE(creation->IsReady());
         creation->companyCreation->CompanyNameField->SetText(name);
-        game->Registry().Get<TutorialManager>()->SkipTutorial();  // else a new company starts with its first drive
-        (void)creation->UserCreateAndLoadCompany();
+        const std::string founded = FoundFromCreation(*game, *creation);
+        ASSERT_EQ(founded, "");
         ASSERT_TRUE(RunUntil<StateMainMenu>());
     }
 
@@ -120,8 +119,8 @@ TEST_F(CompanyScreens, ANewCompanyKeepsItsDefaultsAndIsThereAtTheNextStart) {
 
     auto* creation = States().GetState<StateCompanyCreation>();
     creation->companyCreation->CompanyNameField->SetText("Harbour Lines");
-    game->Registry().Get<TutorialManager>()->SkipTutorial();  // else a new company starts with its first drive
-    (void)creation->UserCreateAndLoadCompany();
+    const std::string founded = FoundFromCreation(*game, *creation);
+    ASSERT_EQ(founded, "");
     ASSERT_TRUE(RunUntil<StateMainMenu>());
     EXPECT_EQ(ShownName(), "Harbour Lines");
     Start();

@@ -15,6 +15,7 @@
 #include "app/states/States.h"
 #include "content/Game.h"
 #include "content/GameStates.h"
+#include "debug/StateDriveBenchmark.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/host/App.h"

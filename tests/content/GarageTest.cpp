@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -11,14 +10,11 @@
 #include "HeadlessGame.h"
 #include "app/ApplicationManager.h"
 #include "app/states/GameStateManager.h"
-#include "app/states/StateCompanyCreation.h"
-#include "app/states/StateLoading.h"
 #include "app/states/States.h"
 #include "career/BusManager.h"
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
-#include "career/tutorial/TutorialManager.h"
 #include "content/Game.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
@@ -54,19 +50,9 @@ protected:
         std::string problem;
         game = StartHeadlessGame(problem);
         ASSERT_TRUE(game) << problem;
-        Engine::Log::ResetErrorCount();
-        RunUntil([&] { return game->Registry().IsStartUpDone() && Settled(); });
-        Get<ProfileSlotManager>()->MakeSlotValid(0);
-        game->Registry().SwitchToStateSafe<StateCompanyCreation>(true);
-        auto* creation = Get<GameStateManager>()->GetState<StateCompanyCreation>();
-        ASSERT_NE(creation, nullptr);
-        RunUntil([&] { return Settled() && creation->IsReady(); });
-        if (auto* tutorial = Get<TutorialManager>()) {
-            tutorial->SkipTutorial();  // straight on to the main menu
-        }
-        auto created = creation->UserCreateAndLoadCompany();
-        RunUntil([&] { return created.IsDone() && Settled() && Get<GameStateManager>()->IsInState<StateMainMenu>(); });
-        ASSERT_TRUE(Get<GameStateManager>()->IsInState<StateMainMenu>()) << "the company was not founded";
+        Engine::Log::ResetErrorCount();  // what the registration says is the content tests' business; ours starts here
+        const std::string founded = FoundCompanyWithDefaults(*game);
+        ASSERT_EQ(founded, "");
         auto* experience = Get<ExperienceManager>();
         experience->ApplyXP(ExperienceTarget::Driver, experience->DriverInfo().Table().TotalForLevel(level));
         Get<CompanyManager>()->SetData({money, false});
@@ -83,16 +69,10 @@ protected:
         return garage != nullptr && garage->IsReady() ? garage : nullptr;
     }
 
-    [[nodiscard]] bool Settled() {
-        auto* states = Get<GameStateManager>();
-        return states != nullptr && !states->IsStateChangeScheduled() && !states->IsInState<StateLoading>();
-    }
+    [[nodiscard]] bool Settled() { return IsSettled(*game); }
     template <class Condition>
     void RunUntil(Condition done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done() && std::chrono::steady_clock::now() < until) {
-            game->Host().RunFrame();
-        }
+        RunFramesUntil(*game, done);
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {

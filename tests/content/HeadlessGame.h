@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -7,10 +8,17 @@
 #include <utility>
 #include <vector>
 
+#include "app/ApplicationManager.h"
+#include "app/states/GameStateManager.h"
+#include "app/states/StateCompanyCreation.h"
+#include "app/states/StateLoading.h"
+#include "app/states/States.h"
+#include "career/tutorial/TutorialManager.h"
 #include "content/Game.h"
 #include "engine/core/Log.h"
 #include "engine/host/CommandLine.h"
 #include "engine/host/Host.h"
+#include "persistence/ProfileSlotManager.h"
 
 /// The whole game as the tests run it: no window, a virtual clock and only errors on the console. Empty, with
 /// `problem` set, when it cannot start.
@@ -46,3 +54,56 @@ public:
 private:
     std::optional<std::string> saved;
 };
+
+/// No state change is waiting and no loading is under way.
+[[nodiscard]] inline bool IsSettled(Taviq::Kelvor::Game& game) {
+    auto* states = game.Registry().Get<Taviq::Kelvor::GameStateManager>();
+    return states != nullptr && !states->IsStateChangeScheduled() && !states->IsInState<Taviq::Kelvor::StateLoading>();
+}
+
+/// Frames until `done`, or at most `seconds` of real time: loads finish on workers, whatever the virtual clock says.
+template <class Condition>
+bool RunFramesUntil(Taviq::Kelvor::Game& game, Condition done, int seconds = 20) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+        game.Host().RunFrame();
+    }
+    return done();
+}
+
+/// Founds the company that the open creation screen holds, for a player who turned the lessons down (a new company
+/// otherwise starts with its first drive), and runs frames until the main menu is current and settled. Returns what
+/// went wrong, empty when the company reached the main menu.
+inline std::string FoundFromCreation(Taviq::Kelvor::Game& game, Taviq::Kelvor::StateCompanyCreation& creation) {
+    using namespace Taviq::Kelvor;
+    if (auto* tutorial = game.Registry().Get<TutorialManager>()) {
+        tutorial->SkipTutorial();
+    }
+    auto created = creation.UserCreateAndLoadCompany();
+    auto* states = game.Registry().Get<GameStateManager>();
+    RunFramesUntil(game, [&] { return created.IsDone() && IsSettled(game) && states->IsInState<StateMainMenu>(); });
+    if (!created.IsSucceeded()) {
+        return "founding the company failed";
+    }
+    return states->IsInState<StateMainMenu>() ? "" : "the founded company never reached the main menu";
+}
+
+/// Starts from the game's first screen and founds a company in slot 0 with the creation screen's defaults. Returns
+/// what went wrong, empty when the main menu shows.
+inline std::string FoundCompanyWithDefaults(Taviq::Kelvor::Game& game) {
+    using namespace Taviq::Kelvor;
+    RunFramesUntil(game, [&] { return game.Registry().IsStartUpDone() && IsSettled(game); });
+    if (!game.Registry().IsStartUpDone()) {
+        return "start-up never finished";
+    }
+    game.Registry().Get<ProfileSlotManager>()->MakeSlotValid(0);
+    game.Registry().SwitchToStateSafe<StateCompanyCreation>(true);
+    auto* creation = game.Registry().Get<GameStateManager>()->GetState<StateCompanyCreation>();
+    if (creation == nullptr) {
+        return "the game has no company creation state";
+    }
+    if (!RunFramesUntil(game, [&] { return IsSettled(game) && creation->IsReady(); })) {
+        return "company creation never became ready";
+    }
+    return FoundFromCreation(game, *creation);
+}

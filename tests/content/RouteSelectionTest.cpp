@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,15 +11,12 @@
 #include "HeadlessGame.h"
 #include "app/ApplicationManager.h"
 #include "app/states/GameStateManager.h"
-#include "app/states/StateCompanyCreation.h"
-#include "app/states/StateLoading.h"
 #include "app/states/StateRouteSelection.h"
 #include "app/states/States.h"
 #include "career/BusManager.h"
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
-#include "career/tutorial/TutorialManager.h"
 #include "content/Game.h"
 #include "engine/core/Log.h"
 #include "engine/host/App.h"
@@ -51,17 +47,8 @@ protected:
         game = StartHeadlessGame(problem);
         ASSERT_TRUE(game) << problem;
         Engine::Log::ResetErrorCount();  // what the registration says is the content tests' business; ours starts here
-        RunUntil([&] { return game->Registry().IsStartUpDone() && Settled(); });
-        // Founded as company creation does it, with the defaults; it ends in the main menu.
-        Get<ProfileSlotManager>()->MakeSlotValid(0);
-        game->Registry().SwitchToStateSafe<StateCompanyCreation>(true);
-        auto* creation = Get<GameStateManager>()->GetState<StateCompanyCreation>();
-        ASSERT_NE(creation, nullptr);
-        RunUntil([&] { return Settled() && creation->IsReady(); });
-        Get<TutorialManager>()->SkipTutorial();  // else a new company starts with its first drive
-        auto created = creation->UserCreateAndLoadCompany();
-        RunUntil([&] { return created.IsDone() && Settled() && Get<GameStateManager>()->IsInState<StateMainMenu>(); });
-        ASSERT_TRUE(Get<GameStateManager>()->IsInState<StateMainMenu>()) << "the company was not founded";
+        const std::string founded = FoundCompanyWithDefaults(*game);
+        ASSERT_EQ(founded, "");
         auto* experience = Get<ExperienceManager>();
         experience->ApplyXP(ExperienceTarget::Driver, experience->DriverInfo().Table().TotalForLevel(level));
         Get<CompanyManager>()->SetData({money, false});
@@ -72,17 +59,10 @@ protected:
         ASSERT_TRUE(state->IsReady()) << "the route map never showed";
     }
 
-    [[nodiscard]] bool Settled() {
-        auto* states = Get<GameStateManager>();
-        return states != nullptr && !states->IsStateChangeScheduled() && !states->IsInState<StateLoading>();
-    }
-    /// Frames until `done`, or at most 20 s of real time: loads finish on workers, whatever the virtual clock says.
+    [[nodiscard]] bool Settled() { return IsSettled(*game); }
     template <class Condition>
     void RunUntil(Condition done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done() && std::chrono::steady_clock::now() < until) {
-            game->Host().RunFrame();
-        }
+        RunFramesUntil(*game, done);
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {

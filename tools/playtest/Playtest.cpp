@@ -3,6 +3,7 @@
 #include "Autopilot.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -43,6 +45,7 @@
 #include "roadnet/Environment.h"
 #include "routes/RouteManager.h"
 #include "settings/SettingsManager.h"
+#include "settings/performance/DynamicScaling.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -163,9 +166,11 @@ bool Playtest::StartGame() {
     game.reset();
     padConnected = false;
     autopilotPadConnected = false;
+    monkeyPadConnected = false;
     Engine::CommandLine commandLine;
     commandLine.dataFolder = options.data;
     commandLine.logLevel = Engine::LogLevel::Warning;
+    commandLine.arguments = gameArguments;
     Engine::HostSettings settings;
     settings.virtualClock = true;
     settings.frameSeconds = kFrameSeconds;
@@ -179,6 +184,11 @@ bool Playtest::StartGame() {
         return Fail("the game cannot start: " + problem);
     }
     Engine::UiSystem::Of(game->Host().GetWorld()).SetScreenSize(options.size);
+    // A link the script or the monkey touches is noted, never handed to the machine's browser.
+    Engine::App::SetUrlOpener([](std::string_view url) {
+        Engine::Log::Info("the player's browser would open {}", url);
+        return true;
+    });
     if (rendering) {
         SetRendering(true);
     }
@@ -309,6 +319,22 @@ bool Playtest::Shot(const std::string& file) {
         return Fail("cannot write " + file);
     }
     return true;
+}
+
+std::vector<std::pair<std::string, glm::vec2>> Playtest::VisibleControls() const {
+    std::vector<std::pair<std::string, glm::vec2>> controls;
+    auto& ui = Engine::UiSystem::Of(game->Host().GetWorld());
+    ui.LayoutAll();
+    for (auto& canvas : ui.Canvases()) {
+        for (auto& control : canvas->Owner().GetComponentsInChildren<Engine::Selectable>()) {
+            if (control && Visible(control->Owner())) {
+                if (auto rect = control->Owner().GetComponent<Engine::RectTransform>()) {
+                    controls.emplace_back(control->Owner().Name(), rect->ScreenRect().Centre());
+                }
+            }
+        }
+    }
+    return controls;
 }
 
 bool Playtest::Tap(const std::string& target, bool byText) {
@@ -553,7 +579,10 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     }
     if (command == "given") {
         if (w.size() < 2) {
-            return Fail("given needs what: company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, event NAME or drive");
+            return Fail(
+                "given needs what: company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME, "
+                "cheat TITLE or "
+                "drive");
         }
         if (w[1] == "company") {
             return GivenCompany(w);
@@ -563,6 +592,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         if (w[1] == "bus-change") {
             return GivenBusChange(w);
+        }
+        if (w[1] == "cheat") {
+            return GivenCheat(w);
         }
         if (w[1] == "route") {
             return GivenRoute(w);
@@ -581,6 +613,20 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
                 environment->SetTimeOfDayWithIndex(static_cast<int32_t>(*index));
             }
             Frame();
+            return true;
+        }
+        if (w[1] == "frame-time") {
+            // Every frame from now on takes this long, as on a slow machine: what adapts to the frame time follows.
+            auto& monitor = DynamicScaling::FrameTimingMonitorInstance();
+            if (w.size() == 3 && w[2] == "measured") {
+                monitor.SetScriptedTiming(std::nullopt);
+                return true;
+            }
+            auto ms = w.size() == 3 ? Number(w[2]) : std::nullopt;
+            if (!ms || *ms < 0 || *ms > 1000) {
+                return Fail("given frame-time takes the ms a frame takes, 0 to 1000, or measured");
+            }
+            monitor.SetScriptedTiming(FrameTiming{*ms, *ms});
             return true;
         }
         if (w[1] == "setting") {
@@ -643,8 +689,11 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             }
             return Fail("the drive was left: the state is " + StateName() + ", not DriveRoute");
         }
-        return Fail("given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, event NAME and drive, not \"" +
-                    w[1] + "\"");
+        return Fail(
+            "given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME, cheat TITLE "
+            "and drive, "
+            "not \"" +
+            w[1] + "\"");
     }
     if (command == "drive") {
         // drive careful|reckless [SECONDS] [until event-started|event-ended|"TEXT"] [ignoring-events]: with a text, the
@@ -681,6 +730,13 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     }
     if (command == "expect-event") {
         return ExpectEvent(w);
+    }
+    if (command == "monkey") {
+        auto events = arguments(1, 1) ? Number(w[1]) : std::nullopt;
+        if (!events || *events < 1 || *events != std::floor(*events)) {
+            return Fail("monkey takes how many events, a whole number from 1");
+        }
+        return Monkey(static_cast<int64_t>(*events));
     }
     if (command == "trace") {
         return arguments(1, 1) && Trace(w[1]);
@@ -720,6 +776,27 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         return true;
     }
+    if (command == "expect-render-scale") {
+        // The share of the screen's width that the last frame's 3D buffer had.
+        auto least = w.size() == 3 ? Number(w[1]) : std::nullopt;
+        auto most = w.size() == 3 ? Number(w[2]) : std::nullopt;
+        if (!least || !most) {
+            return Fail("expect-render-scale takes the least and the most share of the screen the 3D buffer may have");
+        }
+        if (!rendering || game->Renderer() == nullptr) {
+            return Fail("expect-render-scale needs render on");
+        }
+        const glm::ivec2 scene = game->Renderer()->SceneSize();
+        const glm::ivec2 screen = game->Renderer()->ScreenSize();
+        const double share = static_cast<double>(scene.x) / std::max(screen.x, 1);
+        // A pixel either way is rounding.
+        const double pixel = 1.0 / std::max(screen.x, 1);
+        if (share < *least - pixel || share > *most + pixel) {
+            return Fail(fmt::format("the 3D buffer is {} x {}, {:.3f} of the screen's {} x {}, not {} to {}", scene.x, scene.y, share,
+                                    screen.x, screen.y, w[1], w[2]));
+        }
+        return true;
+    }
     if (command == "expect") {
         if (!arguments(1, 1)) {
             return false;
@@ -743,9 +820,31 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         auto least = Number(w[2]);
         return least && ExpectExperience(w[1] == "driver", static_cast<int64_t>(*least));
     }
+    if (command == "expect-served") {
+        if (!arguments(0, 0)) {
+            return false;
+        }
+        if (drives.empty()) {
+            return Fail("no drive was driven");
+        }
+        const DriveRecord& last = drives.back();
+        return last.served == last.stops ||
+               Fail(fmt::format("route {} with the {} served {} of its {} stops", last.route, last.bus, last.served, last.stops));
+    }
+    if (command == "expect-memory") {
+        return ExpectMemory(w);
+    }
     if (command == "restart") {
-        // The player closes the game and starts it again: the saves stay.
-        return arguments(0, 0) && StartGame();
+        // The player closes the game and starts it again: the saves stay. Further words are the game's command
+        // line, such as -bench.
+        gameArguments.assign(w.begin() + 1, w.end());
+        return StartGame();
+    }
+    if (command == "wait-quit") {
+        return WaitQuit(w);
+    }
+    if (command == "expect-benchmark") {
+        return ExpectBenchmark(w);
     }
     if (command == "type") {
         if (!arguments(1, 1)) {
@@ -844,6 +943,38 @@ bool Playtest::RunScript(const std::string& text, const std::filesystem::path& s
     return true;
 }
 
+double Playtest::ResidentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) {
+        return 0.0;
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+bool Playtest::ExpectMemory(const std::vector<std::string>& w) {
+    auto peak = w.size() == 3 ? Number(w[1]) : std::nullopt;
+    auto growth = w.size() == 3 ? Number(w[2]) : std::nullopt;
+    if (!peak || !growth) {
+        return Fail("expect-memory takes the most megabytes the run may hold at its peak, and the most growth in percent");
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    if (peakMb > *peak) {
+        return Fail(fmt::format("the run held {:.0f} MB at its peak, more than {}", peakMb, w[1]));
+    }
+    if (drives.size() < 2) {
+        return Fail("expect-memory compares the first and the last drive: drive at least twice");
+    }
+    const double first = drives.front().residentMb, last = drives.back().residentMb;
+    if (last > first * (1.0 + *growth / 100.0)) {
+        return Fail(fmt::format("{} drives grew the memory from {:.1f} MB to {:.1f} MB, by {:.1f} %, more than {} %", drives.size(), first,
+                                last, (last / first - 1.0) * 100.0, w[2]));
+    }
+    return true;
+}
+
 std::string Playtest::Summary() const {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -869,6 +1000,7 @@ std::string Playtest::Summary() const {
                                      {"collisions", drive.collisions},
                                      {"resets", drive.resets},
                                      {"game_s", std::round(drive.gameSeconds * 100.0) / 100.0},
+                                     {"mb", std::round(drive.residentMb * 10.0) / 10.0},
                                      {"events", drive.events}});
     }
     return summary.dump();

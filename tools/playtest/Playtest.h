@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -53,6 +54,7 @@ private:
         int collisions = 0;
         int resets = 0;
         double gameSeconds = 0.0;
+        double residentMb = 0.0;          ///< the process's resident memory as the drive ended
         std::vector<std::string> events;  ///< "Name success +3.0", in the order they ended
     };
     /// A drive event as it ended: its result and what it did to the passengers' satisfaction.
@@ -70,6 +72,8 @@ private:
     /// `expect-event NAME success|fail`: the last drive event that ended was that one, with that result and a
     /// satisfaction change of the matching sign.
     bool ExpectEvent(const std::vector<std::string>& words);
+    /// `given cheat "TITLE" [on|off|CHOICE]`: uses that cheat's widget on the (hidden) cheat panel.
+    bool GivenCheat(const std::vector<std::string>& words);
     /// `given bus-change BUSID`: the running drive goes on in that model, where the old bus stood.
     bool GivenBusChange(const std::vector<std::string>& words);
     /// `cancel-drive`: ends the drive from the pause menu and checks that nothing of it stays behind.
@@ -78,6 +82,16 @@ private:
     /// passenger, a car parked in a stop, or the incident itself.
     void DriveEventLeftovers(std::vector<std::string>& left) const;
     bool ExpectExperience(bool driver, int64_t least);
+    /// `wait-quit SECONDS`: lets the game run until it quits by itself, within that game time.
+    bool WaitQuit(const std::vector<std::string>& words);
+    /// `expect-benchmark SHARE`: the benchmark drove every lane of the network, and its last report holds measured
+    /// cells along at least that share of the points every 10 m of every lane.
+    bool ExpectBenchmark(const std::vector<std::string>& words);
+    /// `expect-memory PEAK_MB GROWTH_PERCENT`: the run's peak stays under PEAK_MB, and the memory held at the end of
+    /// the last drive exceeds that at the end of the first by at most GROWTH_PERCENT.
+    bool ExpectMemory(const std::vector<std::string>& words);
+    /// The memory the process holds now, in MB; 0 where the system does not say.
+    static double ResidentMb();
     bool Run(const std::vector<std::string>& words, const std::filesystem::path& source);
     void Frame();
     /// `trace FILE|off`: from now on one line a frame into FILE, of what a run must repeat exactly.
@@ -89,6 +103,11 @@ private:
     [[nodiscard]] std::string Dump() const;
     bool Shot(const std::string& file);
     bool Tap(const std::string& target, bool byText);
+    /// Every visible control, by name, with the point of the screen at its centre.
+    [[nodiscard]] std::vector<std::pair<std::string, glm::vec2>> VisibleControls() const;
+    /// `monkey EVENTS`: random taps, drags, keys, pad input and text; fails at a logged error or a screen with
+    /// nothing to press, naming the event.
+    bool Monkey(int64_t events);
     bool Expect(const std::string& text) const;
     bool Fail(std::string why);
     /// `given company [level N] [money N]`: founds one in the first free slot and ends in the main menu.
@@ -104,9 +123,12 @@ private:
     bool GivenRoute(const std::vector<std::string>& words);
 
     Options options;
-    std::filesystem::path saves;         ///< this run's own, empty at the start, removed at the end
-    bool padConnected = false;           ///< the scripted pad
-    bool autopilotPadConnected = false;  ///< the autopilot's own
+    std::filesystem::path saves;             ///< this run's own, empty at the start, removed at the end
+    std::vector<std::string> gameArguments;  ///< the game's command line, from the last `restart`
+    bool padConnected = false;               ///< the scripted pad
+    bool autopilotPadConnected = false;      ///< the autopilot's own
+    bool monkeyPadConnected = false;         ///< the monkey's own
+    int monkeyRuns = 0;
     std::unique_ptr<Game> game;
     std::unique_ptr<Stats> stats;
     bool rendering = false;

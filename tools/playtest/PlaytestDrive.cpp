@@ -161,7 +161,9 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
     int resets = record.resets;
     glm::vec3 last = drive->PlayerBus()->GetTransform().Position();
     bool seen = false;
-    for (int i = 0; i < frames && !Engine::App::IsQuitting() && StateName() == "DriveRoute"; ++i) {
+    // The same drive, whichever drive state plays it (the route drive or the developers' one).
+    const std::string driveState = StateName();
+    for (int i = 0; i < frames && !Engine::App::IsQuitting() && StateName() == driveState; ++i) {
         if ((until == DriveUntil::EventStarted && watchedStarted) || (until == DriveUntil::EventEnded && watchedEnded)) {
             break;
         }
@@ -229,13 +231,14 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
                             : std::string("until event-... needs given event NAME first"));
     }
     // The end shot runs after the last stop; the results follow it.
-    for (int i = 0; i < 900 && StateName() == "DriveRoute" && !kept->Active() && kept->NumberOfRemainingStops() <= 1; ++i) {
+    for (int i = 0; i < 900 && StateName() == driveState && !kept->Active() && kept->NumberOfRemainingStops() <= 1; ++i) {
         Frame();
     }
     record.served = std::min(kept->GetCurrentStopID() + (kept->Active() ? 0 : 1), record.stops);
     record.collisions = collisions;
     record.resets = resets;
     record.gameSeconds = Engine::Time::GameTime() - start;
+    record.residentMb = ResidentMb();
     if (StateName() == "RouteEnd") {
         if (auto* rating = game->Registry().Get<RatingGameplay>()) {
             record.rank = kRanks[static_cast<int>(rating->CurrentResult().Rank)];

@@ -138,7 +138,7 @@ Engine::Task<> StateBusDealership::UserBuyBus() {
     end(false);
     MenuFeedback::PlaySound(BusPurchaseFailure);
     if (result == BusManager::BusAddResult::OutOfSlots) {
-        Engine::Log::Error("Unable to buy bus, out of slots");
+        Engine::Log::Warning("Unable to buy bus, out of slots");  // the player is told why; nothing went wrong
         auto shown = MenuFeedback::ShowError(popups, "ui_buy_bus_error_out_of_slots_title", "ui_buy_bus_error_out_of_slots_message");
         co_await shown;
     } else {

@@ -230,7 +230,7 @@ Engine::Task<> StateBusGarage::UserSellBus() {
     end(false);
     MenuFeedback::PlaySound(BusSaleFailure);
     if (result == BusManager::BusRemoveResult::LastBus) {
-        Engine::Log::Error("Unable to sell last bus");
+        Engine::Log::Warning("Unable to sell last bus");  // the player is told why; nothing went wrong
         auto shown = MenuFeedback::ShowError(popups, "ui_sell_error_last_bus_title", "ui_sell_error_last_bus_message");
         co_await shown;
     } else {

@@ -322,7 +322,7 @@ Engine::Task<> StateRouteSelection::UserBuyRoute(Route route) {
     company->Payout(price);
     end(false);
     if (result == RouteManager::RouteAddResult::OutOfSlots) {
-        Engine::Log::Error("Unable to buy route, out of slots");
+        Engine::Log::Warning("Unable to buy route, out of slots");  // the player is told why; nothing went wrong
         auto shown = popup("ui_buy_error_out_of_slots_title", "ui_buy_error_out_of_slots_message", PopupType::Error,
                            PopupResolutions::Confirm, PopupContext::Neutral, {});
         co_await shown;

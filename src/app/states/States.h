@@ -21,8 +21,6 @@ namespace Taviq::Kelvor {
 /// Current while start-up runs; entered before the services are wired.
 class StateStartUp : public GameState {};
 class StateSignIn : public GameState {};
-class StateDebugDrive : public GameState {};
-class StateDriveBenchmark : public GameState {};
 class StateSupport : public GameState {};
 class StateOptIn : public GameState {};
 

@@ -141,7 +141,7 @@ std::vector<Engine::Ref<BusStop>> StateDriveRoute::BuildActiveRuntimeRoute() con
     // Stops of scenes that stayed loaded since the last drive come back with nothing to serve and no bus.
     RuntimeBusStopDatabase::RegisterEnabledStops();
     auto* routes = Registry() != nullptr ? Registry()->Get<RouteManager>() : nullptr;
-    if (routes == nullptr || !routes->ActiveRoute()) {
+    if (routes == nullptr || !routes->ActiveRoute() || !DrivesRoute()) {
         return stops;
     }
     for (const auto& id : routes->ActiveRoute()->Stops) {
@@ -237,7 +237,11 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
     } else {
         PaintPlayerBus(*root);
         SetPlayerBus(root, stops);
-        if (!playerRoute->IsValid()) {
+        if (!DrivesRoute()) {
+            if (cameraRig) {
+                cameraRig->ResetCamera();
+            }
+        } else if (!playerRoute->IsValid()) {
             Engine::Log::Error("Route cannot be started because it has no stops!");
             leaveOnEnter = true;
         } else {
@@ -250,6 +254,19 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
     if (pause != nullptr) {
         pause->UnPause(kPauseToken);
     }
+}
+
+StateDriveRoute* StateDriveRoute::Of(const TypeStateMachine* machine) {
+    if (machine == nullptr) {
+        return nullptr;
+    }
+    if (auto* current = machine->GetCurrentState<StateDriveRoute>()) {
+        return current;
+    }
+    if (auto* left = dynamic_cast<StateDriveRoute*>(machine->GetPreviousState())) {
+        return left;
+    }
+    return machine->GetState<StateDriveRoute>();
 }
 
 void StateDriveRoute::PaintPlayerBus(Engine::Object& root) {
@@ -288,8 +305,9 @@ void StateDriveRoute::SetPlayerBus(Engine::Ref<Engine::Object> root, const std::
         services.catalogue = &stopCatalogue->StopDatabase();
     }
     const auto* routes = registry != nullptr ? registry->Get<RouteManager>() : nullptr;
-    auto route = routes != nullptr && routes->ActiveRoute() ? std::make_shared<BusRoute>(stops, bus, *routes->ActiveRoute(), services)
-                                                            : std::make_shared<BusRoute>(stops, bus, 0, services);
+    auto route = routes != nullptr && routes->ActiveRoute() && DrivesRoute()
+                     ? std::make_shared<BusRoute>(stops, bus, *routes->ActiveRoute(), services)
+                     : std::make_shared<BusRoute>(stops, bus, 0, services);
     route->OnRouteEnd.Add(*this, &StateDriveRoute::OnRouteEnd);
     InstallPlayerBus(std::move(root), std::move(route));
 }

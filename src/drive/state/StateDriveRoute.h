@@ -30,6 +30,7 @@ class BusStop;
 class Navigation;
 class NavigationRenderer;
 class TaviqVehicleCameraController;
+class TypeStateMachine;
 
 /// The state in which the player drives a route. Its preparation loads the player's bus, builds the route of its
 /// stops and places the bus at the first stop with the camera rig behind it; it tells the drive's modules of every
@@ -112,8 +113,17 @@ public:
     void UserContinueDrive() { SetPauseMenuState(DrivePauseMenuPopupState::NotPaused); }
     void UserResetBus();
 
+    /// The drive state a drive's screens belong to: the current state when it is a drive, else the one just left
+    /// when that was a drive (the route's end looks back at it), else the route drive.
+    [[nodiscard]] static StateDriveRoute* Of(const TypeStateMachine* machine);
+
+protected:
+    /// Loads and places the player's bus; the drives built on this one add their own steps around it.
+    virtual Engine::Routine PrepareDrive();
+    /// False for a drive that only moves the bus about: it serves no stops and has no route to start.
+    [[nodiscard]] virtual bool DrivesRoute() const { return true; }
+
 private:
-    Engine::Routine PrepareDrive();
     Engine::Routine EndDriveDelayed(bool validDriveEnd);
     Engine::Routine CancelDrive();
     /// The scene stops of the active route, in driving order; stops the scenes lack are left out.

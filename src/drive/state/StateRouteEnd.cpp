@@ -18,7 +18,8 @@ namespace Taviq::Kelvor {
 namespace {
 using Application::UI::DataContext;
 
-StateDriveRoute* DriveState(const TypeStateMachine* machine) { return machine != nullptr ? machine->GetState<StateDriveRoute>() : nullptr; }
+/// The drive whose end this is.
+StateDriveRoute* DriveState(const TypeStateMachine* machine) { return StateDriveRoute::Of(machine); }
 }  // namespace
 
 void StateRouteEnd::Enter(ITypeStateBase* from) {

@@ -1,5 +1,6 @@
 #include "engine/host/App.h"
 
+#include <SDL.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -50,6 +51,7 @@ struct State {
     Event<bool> pauseChanged;
     Event<bool> focusChanged;
     Event<QuitRequest&> quitRequested;
+    std::function<bool(std::string_view)> urlOpener;
 };
 
 Global<State> state;
@@ -81,6 +83,18 @@ const std::filesystem::path& SaveFolder() {
 const DeviceInfo& Device() { return state->device; }
 
 void SetScreenSize(glm::ivec2 size) { state->device.screenSize = size; }
+
+void SetCursorLocked(bool locked) {
+    // Without a window (the playtest tool, tests) there is no pointer to hold.
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetMouseFocus() != nullptr) {
+        SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+    }
+}
+
+void SetDisplay(int refreshRate, std::string graphics) {
+    state->device.refreshRate = refreshRate;
+    state->device.graphics = std::move(graphics);
+}
 
 Event<bool>& PauseChanged() { return state->pauseChanged; }
 bool IsPaused() { return state->paused; }
@@ -115,6 +129,25 @@ bool RequestQuit() {
 }
 
 bool IsQuitting() { return state->quitting; }
+
+bool OpenUrl(std::string_view url) {
+    bool plain = !url.empty() && std::ranges::none_of(url, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    if (!plain) {
+        Log::Warning("the link \"{}\" is not opened: it is empty or holds control characters", url);
+        return false;
+    }
+    if (state->urlOpener) {
+        return state->urlOpener(url);
+    }
+    std::string text(url);
+    if (SDL_OpenURL(text.c_str()) != 0) {
+        Log::Warning("the link {} could not be opened: {}", text, SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void SetUrlOpener(std::function<bool(std::string_view url)> opener) { state->urlOpener = std::move(opener); }
 
 void SetUp(CommandLine commandLine, std::filesystem::path dataFolder) {
     state->commandLine = std::move(commandLine);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ struct DeviceInfo {
     uint64_t memoryBytes = 0;
     std::string operatingSystem;  ///< "Linux 6.1.0"
     glm::ivec2 screenSize{0, 0};  ///< px; 0 until a window reports it
+    int refreshRate = 0;          ///< Hz of the window's display; 0 until a window reports it
+    std::string graphics;         ///< "OpenGL ES 3.2 Mesa ... | llvmpipe ..."; empty until a window reports it
 };
 
 /// Handed to the listeners of `App::QuitRequested`; any of them may keep the game running.
@@ -46,6 +49,10 @@ namespace App {
 
 [[nodiscard]] const DeviceInfo& Device();
 void SetScreenSize(glm::ivec2 size);
+/// Hides the mouse pointer and keeps it in the window while set, so that its movement only turns a view.
+void SetCursorLocked(bool locked);
+/// What the window learnt of its display and its graphics device.
+void SetDisplay(int refreshRate, std::string graphics);
 
 /// The game was sent to the background (true) or came back; raised only on a change.
 [[nodiscard]] Event<bool>& PauseChanged();
@@ -61,6 +68,13 @@ void SetFocus(bool focus);
 /// Asks to quit; returns true when nobody vetoed, after which the host ends at the end of the frame.
 bool RequestQuit();
 [[nodiscard]] bool IsQuitting();
+
+/// Hands a link (a web address, "mailto:...") to the system's handler through SDL's link opener, never through a
+/// shell. False, with one warning, when it is empty, holds control characters or no handler took it.
+bool OpenUrl(std::string_view url);
+/// What `OpenUrl` hands links to; none restores SDL's. Tests and the playtest tool record links here instead of
+/// opening them.
+void SetUrlOpener(std::function<bool(std::string_view url)> opener);
 
 /// Called by the host at start.
 void SetUp(CommandLine commandLine, std::filesystem::path dataFolder);

@@ -11,6 +11,9 @@ namespace Engine {
 GameWindow::GameWindow(RenderDevice& device) : device(device) {
     input = StartSdlInput();
     App::SetScreenSize(device.DrawableSize());
+    SDL_DisplayMode mode{};
+    const bool known = SDL_GetWindowDisplayMode(static_cast<SDL_Window*>(device.NativeWindow()), &mode) == 0;
+    App::SetDisplay(known ? mode.refresh_rate : 0, device.Description());
 }
 
 GameWindow::~GameWindow() {

@@ -1,5 +1,8 @@
 #include "settings/performance/PerformanceMonitorSystem.h"
 
+#include <time.h>
+
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
@@ -7,6 +10,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
@@ -89,19 +93,50 @@ void PerformanceMonitorSystem::Sample(const FrameTiming& timing, glm::vec3 camer
     }
 }
 
+std::optional<FrameTiming> PerformanceMonitorSystem::VirtualClockTiming() {
+    // The shared timings stand still on a virtual clock, so that the scaling that reads them cannot make a scripted
+    // run depend on the machine. The monitor only reports, so it measures the frames itself there.
+    const int64_t frame = Engine::Time::Frame();
+    if (frame == ownFrame) {
+        return std::nullopt;
+    }
+    timespec cpuNow{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuNow);
+    const double cpu = static_cast<double>(cpuNow.tv_sec) * 1000.0 + static_cast<double>(cpuNow.tv_nsec) / 1e6;
+    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::optional<FrameTiming> timing;
+    // A timing spans two consecutive frames; after a gap (a pause) the clocks start again.
+    if (ownFrame >= 0 && frame == ownFrame + 1) {
+        timing = FrameTiming{cpu - ownCpuMs, wall - ownWallMs};
+    }
+    ownFrame = frame;
+    ownCpuMs = cpu;
+    ownWallMs = wall;
+    return timing;
+}
+
 void PerformanceMonitorSystem::Update() {
-    if (pause || !running || mode == PerformanceMonitorMode::None) {
+    if (!running) {
         return;
     }
-    FrameTimingMonitor& monitor = DynamicScaling::FrameTimingMonitorInstance();
-    monitor.Update();
+    // The clocks run on while paused, so that the first frame after a pause does not count the pause.
+    std::optional<FrameTiming> timing;
+    if (Engine::Time::IsVirtual()) {
+        timing = VirtualClockTiming();
+    } else {
+        FrameTimingMonitor& monitor = DynamicScaling::FrameTimingMonitorInstance();
+        monitor.Update();
+        if (monitor.GetValidTimingCount() > 0) {
+            timing = monitor.GetTiming(0);
+        }
+    }
     Engine::Ref<Engine::Camera> camera = Engine::Camera::Main();
-    // Without a timing (the first frame, a virtual clock) or a camera there is nothing to record.
-    if (monitor.GetValidTimingCount() == 0 || !camera) {
+    // Without a timing (the first frame) or a camera there is nothing to record.
+    if (pause || mode == PerformanceMonitorMode::None || !timing || !camera) {
         return;
     }
     const Engine::Transform& transform = camera->Owner().GetTransform();
-    Sample(monitor.GetTiming(0), transform.Position(), transform.Rotation());
+    Sample(*timing, transform.Position(), transform.Rotation());
 }
 
 std::string PerformanceMonitorSystem::CellsJson() const {

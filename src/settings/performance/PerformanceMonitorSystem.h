@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ public:
     void Update() override;
 
 private:
+    /// This frame's cost measured by the monitor itself, for a virtual clock; none on the first frame after a gap.
+    std::optional<FrameTiming> VirtualClockTiming();
     [[nodiscard]] bool Has(PerformanceMonitorMode bit) const { return (static_cast<int32_t>(mode) & static_cast<int32_t>(bit)) != 0; }
 
     bool pause = false;
@@ -75,6 +78,9 @@ private:
     std::map<int32_t, PerformanceCell> cells;
     std::vector<int32_t> order;  // keys by first visit
     PerformanceCell globalCell;
+    int64_t ownFrame = -1;  // the frame of the monitor's own last measurement
+    double ownCpuMs = 0;
+    double ownWallMs = 0;
 };
 
 }  // namespace Taviq::Kelvor

@@ -75,7 +75,7 @@ bool BindActive_BusLights::IsVisible() {
 void BindActive_CameraMode::Bindings() {
     BindActive::Bindings();
     BindExternal<GameStateManager>([this](GameStateManager* states) {
-        auto* drive = states != nullptr ? states->GetState<StateDriveRoute>() : nullptr;
+        auto* drive = StateDriveRoute::Of(states);
         cameraController = drive != nullptr ? drive->VehicleCameraController() : Engine::Ref<TaviqVehicleCameraController>();
         if (cameraController) {
             BindAndEvaluate(cameraController.Get());
@@ -203,7 +203,7 @@ std::string BindText_HUD_RemainingBusStops::TextFor(const BusRoute* route) {
 void BindText_HUD_RemainingBusStops::Bindings() {
     BindTMPText::Bindings();
     BindExternal<GameStateManager>([this](GameStateManager* states) {
-        state = states != nullptr ? states->GetState<StateDriveRoute>() : nullptr;
+        state = StateDriveRoute::Of(states);
         route.reset();
         Follow(state != nullptr ? state->PlayerRoute() : nullptr);
     });
@@ -260,8 +260,7 @@ int BindImage_HUD_SpeedLimit::ChooseSign(const std::vector<float>& limits, float
 
 void BindImage_HUD_SpeedLimit::Bindings() {
     BindImage::Bindings();
-    BindExternal<GameStateManager>(
-        [this](GameStateManager* states) { state = states != nullptr ? states->GetState<StateDriveRoute>() : nullptr; });
+    BindExternal<GameStateManager>([this](GameStateManager* states) { state = StateDriveRoute::Of(states); });
 }
 
 void BindImage_HUD_SpeedLimit::Update() {
@@ -309,8 +308,7 @@ void BindColor_BusResetHandler_FadeValue::Update() {
 
 void BindText_HUD_SpeedLimitValue::Bindings() {
     BindTMPText::Bindings();
-    BindExternal<GameStateManager>(
-        [this](GameStateManager* states) { state = states != nullptr ? states->GetState<StateDriveRoute>() : nullptr; });
+    BindExternal<GameStateManager>([this](GameStateManager* states) { state = StateDriveRoute::Of(states); });
 }
 
 void BindText_HUD_SpeedLimitValue::Update() {
@@ -325,8 +323,7 @@ void BindText_HUD_SpeedLimitValue::Update() {
 
 void BindActive_HUD_NearSpeedLimit::Bindings() {
     BindActive::Bindings();
-    BindExternal<GameStateManager>(
-        [this](GameStateManager* states) { state = states != nullptr ? states->GetState<StateDriveRoute>() : nullptr; });
+    BindExternal<GameStateManager>([this](GameStateManager* states) { state = StateDriveRoute::Of(states); });
 }
 
 bool BindActive_HUD_NearSpeedLimit::IsVisible() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/platform/PlatformSystem.h"
+#include "debug/DebugManager.h"
 #include "drive/state/StateDriveRoute.h"
 #include "framework/binding/ValueBindings.h"
 
@@ -74,6 +76,44 @@ protected:
             state->EndDrive(false);
         }
     }
+};
+
+/// The bug-report button's place: shown where the platform takes bug reports and a report form is configured, so
+/// that no button stands there that would open nothing.
+class BindActive_PauseMenu_BugReportAvailable final : public Bindings::BindActive {
+protected:
+    void BindData() override {}
+    void Bindings() override {
+        BindActive::Bindings();
+        BindExternal<PlatformSystem>([this](PlatformSystem* system) { platformSystem = system; });
+        BindExternal<DebugManager>([this](DebugManager* manager) { debugManager = manager; });
+    }
+    bool IsVisible() override {
+        const IPlatform* platform = platformSystem != nullptr ? platformSystem->Platform() : nullptr;
+        return platform != nullptr && platform->AllowBugReports() && debugManager != nullptr && !debugManager->reportUrl.empty();
+    }
+
+private:
+    PlatformSystem* platformSystem = nullptr;
+    DebugManager* debugManager = nullptr;
+};
+
+/// Opens the prefilled bug-report form of the published debug manager.
+class BindButton_PauseMenu_MakeBugReport final : public Bindings::BindButton {
+protected:
+    void BindData() override {}
+    void Bindings() override {
+        BindButton::Bindings();
+        BindExternal<DebugManager>([this](DebugManager* manager) { debugManager = manager; });
+    }
+    void OnClick() override {
+        if (debugManager != nullptr) {
+            debugManager->MakeBugReport();
+        }
+    }
+
+private:
+    DebugManager* debugManager = nullptr;
 };
 
 }  // namespace Taviq::Kelvor

@@ -27,7 +27,7 @@ void BindPrefab_TicketGameplay_CurrentTicketOrder::Bindings() {
     BindPrefabValueType::Bindings();
     BindExternal<TicketGameplay>([this](TicketGameplay* module) { tickets = module; });
     BindExternal<GameStateManager>([this](GameStateManager* states) {
-        auto* drive = states != nullptr ? states->GetState<StateDriveRoute>() : nullptr;
+        auto* drive = StateDriveRoute::Of(states);
         radialMenu = drive != nullptr ? drive->Owner().GetComponentInChildren<RadialMenu>(true) : Engine::Ref<RadialMenu>();
     });
     BindExternal<UserActionManager>([this](UserActionManager* actions) { userActionManager = actions; });

@@ -1,0 +1,13 @@
+#include "debug/AITrafficLogDebug.h"
+
+#include "engine/scene/Object.h"
+
+namespace Taviq::Kelvor {
+
+void AITrafficLogDebug::OnEnable() {
+    if (!overrideDestroy) {
+        Owner().Destroy();
+    }
+}
+
+}  // namespace Taviq::Kelvor

@@ -1,0 +1,135 @@
+// `monkey EVENTS`: a restless player's random input, through the same devices as a script's.
+
+#include <array>
+#include <random>
+
+#include <fmt/format.h>
+#include <glm/common.hpp>
+
+#include "Playtest.h"
+#include "content/Game.h"
+#include "engine/core/Log.h"
+#include "engine/host/App.h"
+#include "engine/input/InputSystem.h"
+
+namespace Taviq::Kelvor {
+
+namespace {
+constexpr int kMonkeyPad = 3;
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+/// A state that shows nothing to press for this long, and is not loading, cannot be left by a player.
+constexpr float kStuckSeconds = 60.0f;
+
+constexpr std::array kKeys = {"upArrow", "downArrow", "leftArrow", "rightArrow", "enter", "escape", "space", "tab", "backspace", "delete",
+                              "home",    "end",       "w",         "a",          "s",     "d",      "e",     "f",   "h",         "q",
+                              "r",       "t",         "u",         "v",          "x",     "c",      "o",     "j",   "f2",        "f9"};
+constexpr std::array kButtons = {"buttonSouth",  "buttonEast",    "buttonWest",     "buttonNorth",    "start",     "select",
+                                 "leftShoulder", "rightShoulder", "dpad/up",        "dpad/down",      "dpad/left", "dpad/right",
+                                 "leftTrigger",  "rightTrigger",  "leftStickPress", "rightStickPress"};
+constexpr std::array kTexts = {"a", "Bus", " ", "Ø", "<b>", "\"", "0", "Quenwick Lines", "%s", "\\"};
+}  // namespace
+
+bool Playtest::Monkey(int64_t events) {
+    // Its own stream, so the game's generators draw what they would without it; a second monkey goes on from
+    // where the first stopped.
+    std::mt19937_64 random(options.seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(++monkeyRuns));
+    auto pick = [&](int64_t below) { return std::uniform_int_distribution<int64_t>(0, below - 1)(random); };
+    auto unit = [&] { return std::uniform_real_distribution<float>(0.0f, 1.0f)(random); };
+    auto& input = Engine::InputSystem::Current();
+    const glm::vec2 screen(options.size);
+    auto anywhere = [&] { return glm::vec2(unit() * screen.x, unit() * screen.y); };
+    float idle = 0.0f;  // seconds without anything to press
+    std::string what;   // the event under way, for a message
+
+    for (int64_t event = 0; event < events; ++event) {
+        if (Engine::App::IsQuitting()) {
+            // The monkey found the way out: the player starts the game again, on the same saves.
+            if (!StartGame()) {
+                return false;
+            }
+        }
+        if (!monkeyPadConnected) {
+            input.Queue(Engine::PadConnectedEvent{kMonkeyPad, "Monkey pad", "Gamepad"});
+            monkeyPadConnected = true;
+        }
+        const int errorsBefore = Errors();
+        const auto controls = VisibleControls();
+        const int64_t kind = pick(100);
+        if (kind < 40 && !controls.empty()) {
+            const glm::vec2 point = controls[static_cast<size_t>(pick(static_cast<int64_t>(controls.size())))].second;
+            what = fmt::format("a tap at ({:.0f}, {:.0f})", point.x, point.y);
+            input.Queue(Engine::TouchEvent{1, Engine::TouchPhase::Began, point});
+            Frame();
+            input.Queue(Engine::TouchEvent{1, Engine::TouchPhase::Ended, point});
+        } else if (kind < 52) {
+            const glm::vec2 point = anywhere();
+            what = fmt::format("a tap at ({:.0f}, {:.0f})", point.x, point.y);
+            input.Queue(Engine::TouchEvent{1, Engine::TouchPhase::Began, point});
+            Frame();
+            input.Queue(Engine::TouchEvent{1, Engine::TouchPhase::Ended, point});
+        } else if (kind < 62) {
+            const glm::vec2 from = anywhere();
+            const glm::vec2 to = anywhere();
+            glm::vec2 point = from;
+            const int steps = 2 + static_cast<int>(pick(10));
+            what = fmt::format("a drag from ({:.0f}, {:.0f})", point.x, point.y);
+            input.Queue(Engine::TouchEvent{2, Engine::TouchPhase::Began, point});
+            for (int step = 1; step <= steps && !Engine::App::IsQuitting(); ++step) {
+                Frame();
+                point = glm::mix(from, to, static_cast<float>(step) / static_cast<float>(steps));
+                input.Queue(Engine::TouchEvent{2, Engine::TouchPhase::Moved, point});
+            }
+            input.Queue(Engine::TouchEvent{2, Engine::TouchPhase::Ended, point});
+        } else if (kind < 82) {
+            const char* key = kKeys[static_cast<size_t>(pick(kKeys.size()))];
+            const int held = pick(4) == 0 ? 1 + static_cast<int>(pick(90)) : 1;
+            what = fmt::format("the key {} for {} frames", key, held);
+            input.Queue(Engine::KeyEvent{key, true});
+            Frames(held);
+            input.Queue(Engine::KeyEvent{key, false});
+        } else if (kind < 95) {
+            const int held = 1 + static_cast<int>(pick(60));
+            if (pick(3) == 0) {
+                const glm::vec2 stick(unit() * 2.0f - 1.0f, unit() * 2.0f - 1.0f);
+                const char* which = pick(2) == 0 ? "leftStick" : "rightStick";
+                what = fmt::format("the pad's {} at ({:.2f}, {:.2f}) for {} frames", which, stick.x, stick.y, held);
+                input.Queue(Engine::PadControlEvent{kMonkeyPad, which, 0.0f, stick});
+                Frames(held);
+                input.Queue(Engine::PadControlEvent{kMonkeyPad, which, 0.0f, {}});
+            } else {
+                const char* button = kButtons[static_cast<size_t>(pick(kButtons.size()))];
+                const float amount = pick(2) == 0 ? 1.0f : unit();
+                what = fmt::format("the pad's {} at {:.2f} for {} frames", button, amount, held);
+                input.Queue(Engine::PadControlEvent{kMonkeyPad, button, amount, {}});
+                Frames(held);
+                input.Queue(Engine::PadControlEvent{kMonkeyPad, button, 0.0f, {}});
+            }
+        } else {
+            const char* text = kTexts[static_cast<size_t>(pick(kTexts.size()))];
+            what = fmt::format("the text \"{}\"", text);
+            input.Queue(Engine::TextEvent{text});
+        }
+        // Then a pause, as a player's hand rests: from a frame to two seconds.
+        const int rest = 1 + static_cast<int>(pick(pick(8) == 0 ? 120 : 12));
+        Frames(rest);
+
+        if (Errors() > errorsBefore) {
+            return Fail(fmt::format("event {} of the monkey, {} in {}, logged an error", event + 1, what, StateName()));
+        }
+        // A drive needs no control on screen: keys and pad steer it and always reach its pause menu.
+        const bool steered = StateName().starts_with("Drive");
+        idle = controls.empty() && TakesInput() && !steered ? idle + static_cast<float>(rest + 1) * kFrameSeconds : 0.0f;
+        if (idle > kStuckSeconds) {
+            return Fail(fmt::format("after event {} of the monkey, {}, {} showed nothing to press for {:.0f} s: {}", event + 1, what,
+                                    StateName(), kStuckSeconds, Dump()));
+        }
+    }
+    // Whatever the monkey holds is let go, so the next command starts from rest.
+    for (const char* button : kButtons) {
+        input.Queue(Engine::PadControlEvent{kMonkeyPad, button, 0.0f, {}});
+    }
+    Frame();
+    return true;
+}
+
+}  // namespace Taviq::Kelvor
