@@ -72,7 +72,9 @@ Flowmere::AITrafficSettings TrafficTuning() {
     Flowmere::AITrafficSettings tuning;
     tuning.speedMultiplier = 1;
     tuning.carsInPool = 20;
-    tuning.density = 10;
+    // Eight cars round the bus: with every car now placed where it stays, ten took the drive's frame over its
+    // triangle budget.
+    tuning.density = 8;
     tuning.spawnRate = 1;
     tuning.minSpawnZone = 50;
     tuning.actizeZone = 130;
