@@ -34,6 +34,7 @@
 #include "drive/passengers/BarkManager.h"
 #include "drive/passengers/PassengerComponent.h"
 #include "drive/passengers/PassengerManager.h"
+#include "drive/passengers/PedestrianManager.h"
 #include "drive/traffic/TrafficSpawnManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
@@ -66,6 +67,7 @@
 #include "settings/SettingsManager.h"
 #include "settings/SettingsOptions.h"
 #include "settings/audio/AudioManager.h"
+#include "settings/performance/DynamicResolutionScaling.h"
 #include "settings/performance/PerformanceMonitorSystem.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupOrchestrator.h"
@@ -218,6 +220,9 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     Wire(
         context, [&saveManager](ApplicationManager& registry) { saveManager.InitDependencies(registry.StorageSystem()); },
         [&saveManager](ApplicationManager&) { saveManager.Init(); });
+    // The dynamic resolution control reads the performance monitor's frame timings (3); the debug manager switches
+    // it by type.
+    Owner().AddComponent<DynamicResolutionScaling>();
     auto& profileSlots = CreateDep<ProfileSlotManager>(context);  // 6 C
     Wire(
         context,
@@ -353,10 +358,10 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
             driveEvents->SetNoticeList(Engine::Ref<DriveNotificationManager>(*notices));
         }
     });
-    // 27 PedestrianManager (L)
-    LoadAsyncComponentDep<AudioManager>("AudioManager", context);          // 28 L
-    LoadAsyncComponentDep<GameStateManager>("GameStateManager", context);  // 29 L
-    auto& unlocks = CreateDep<UnlockManager>(context);                     // 30 C
+    LoadAsyncComponentDep<PedestrianManager>("PedestrianManager", context);  // 27 L
+    LoadAsyncComponentDep<AudioManager>("AudioManager", context);            // 28 L
+    LoadAsyncComponentDep<GameStateManager>("GameStateManager", context);    // 29 L
+    auto& unlocks = CreateDep<UnlockManager>(context);                       // 30 C
     // Read before the first profile loads, so that the saved seen-states find their items.
     auto unlockCatalogue = LoadCatalogue<UnlockDatabase>(UnlockDatabase::Address, context);
     Wire(

@@ -1,5 +1,7 @@
 #include "content/RendererSettings.h"
 
+#include <glm/common.hpp>
+
 #include "engine/render/Renderer.h"
 
 namespace Taviq::Kelvor::Content {
@@ -51,6 +53,10 @@ void RendererSettings::ApplyUpscaler(int32_t level) { renderer.upscaler = level;
 
 void RendererSettings::ApplyRenderResolution(std::optional<glm::ivec2> size) { renderer.sceneResolution = size; }
 
-void RendererSettings::ApplyMinimumRenderScale(float scale) { renderer.dynamicScale = std::max(renderer.dynamicScale, scale); }
+void RendererSettings::ApplyMinimumRenderScale(float scale) { renderer.dynamicScale = glm::max(renderer.dynamicScale, glm::vec2(scale)); }
+
+void RendererSettings::ApplyDynamicScale(glm::vec2 scale) { renderer.dynamicScale = scale; }
+
+double RendererSettings::LastFrameMs() const { return renderer.LastFrame().cameras > 0 ? renderer.LastFrame().cpuMs : -1.0; }
 
 }  // namespace Taviq::Kelvor::Content

@@ -30,6 +30,8 @@ public:
     void ApplyUpscaler(int32_t level) override;
     void ApplyRenderResolution(std::optional<glm::ivec2> size) override;
     void ApplyMinimumRenderScale(float scale) override;
+    void ApplyDynamicScale(glm::vec2 scale) override;
+    [[nodiscard]] double LastFrameMs() const override;
 
 private:
     Engine::Renderer& renderer;

@@ -52,14 +52,31 @@ void Environment::UseTownLook() {
                                    {1.0f, {0.05f, 0.06f, 0.1f}}}};
     skyBoxMaterialColorNadir = {{{0.0f, {0.03f, 0.03f, 0.04f}}, {0.5f, {0.36f, 0.34f, 0.3f}}, {1.0f, {0.03f, 0.03f, 0.04f}}}};
     skyBoxMaterialStarVisibility = Curve::Linear({{0.0f, 1.0f}, {0.3f, 0.6f}, {0.375f, 0.0f}, {0.75f, 0.0f}, {0.79f, 0.85f}, {1.0f, 1.0f}});
+    fogStartDistance = Curve::Linear({{0.0f, 120.0f}, {0.4f, 150.0f}, {0.62f, 220.0f}, {0.79f, 160.0f}});
+    fogEndDistance = Curve::Linear({{0.0f, 900.0f}, {0.4f, 1100.0f}, {0.62f, 1600.0f}, {0.79f, 1200.0f}});
+    fogColor = {{{0.0f, {0.1f, 0.11f, 0.16f}},
+                 {0.4f, {0.86f, 0.8f, 0.74f}},
+                 {0.62f, {0.78f, 0.84f, 0.9f}},
+                 {0.79f, {0.4f, 0.32f, 0.4f}},
+                 {1.0f, {0.1f, 0.11f, 0.16f}}}};
+    // Mist off the harbour: thick and warm at sunrise, burnt off to a thin layer by the afternoon, rising again
+    // blue at dusk and lying low through the night. It thins within a few metres of the eye, so the road ahead
+    // stays clear.
     heightFogFogEnabled = Curve::Linear({{0.0f, 1.0f}, {1.0f, 1.0f}});
-    heightFogStartDistance = Curve::Linear({{0.0f, 120.0f}, {0.4f, 150.0f}, {0.62f, 220.0f}, {0.79f, 160.0f}});
-    heightFogEndDistance = Curve::Linear({{0.0f, 900.0f}, {0.4f, 1100.0f}, {0.62f, 1600.0f}, {0.79f, 1200.0f}});
-    heightFogColor = {{{0.0f, {0.1f, 0.11f, 0.16f}},
-                       {0.4f, {0.86f, 0.8f, 0.74f}},
-                       {0.62f, {0.78f, 0.84f, 0.9f}},
-                       {0.79f, {0.4f, 0.32f, 0.4f}},
-                       {1.0f, {0.1f, 0.11f, 0.16f}}}};
+    heightFogHeight = Curve::Linear({{0.0f, 5.0f}, {0.3f, 8.0f}, {0.4f, 7.0f}, {0.55f, 3.5f}, {0.62f, 3.0f}, {0.79f, 6.0f}, {1.0f, 5.0f}});
+    heightFogDensity = Curve::Linear({{0.0f, 2.5f}, {0.3f, 4.0f}, {0.4f, 3.2f}, {0.55f, 1.2f}, {0.62f, 1.0f}, {0.79f, 2.6f}, {1.0f, 2.5f}});
+    heightFogStartDistance = Curve::Linear({{0.0f, 20.0f}, {0.4f, 18.0f}, {0.62f, 45.0f}, {0.79f, 25.0f}, {1.0f, 20.0f}});
+    heightFogColor = {{{0.0f, {0.12f, 0.13f, 0.2f}},
+                       {0.3f, {0.8f, 0.68f, 0.62f}},
+                       {0.4f, {0.9f, 0.84f, 0.78f}},
+                       {0.62f, {0.82f, 0.87f, 0.92f}},
+                       {0.75f, {0.62f, 0.5f, 0.56f}},
+                       {0.79f, {0.36f, 0.34f, 0.48f}},
+                       {1.0f, {0.12f, 0.13f, 0.2f}}}};
+    // Haze that lets the hills recede: clearest in the afternoon, thicker in the low light of morning and dusk.
+    stylizedFogEnabled = Curve::Linear({{0.0f, 1.0f}, {1.0f, 1.0f}});
+    stylizedFogDensity = Curve::Linear({{0.0f, 0.0036f}, {0.4f, 0.0036f}, {0.62f, 0.0026f}, {0.79f, 0.0034f}, {1.0f, 0.0036f}});
+    stylizedFogSpread = Curve::Linear({{0.0f, 0.3f}, {0.4f, 0.5f}, {0.62f, 0.35f}, {0.79f, 0.45f}, {1.0f, 0.3f}});
 }
 
 void Environment::SetTimeOfDayWithIndex(int32_t index) {
@@ -85,13 +102,29 @@ void Environment::Apply(float t) {
     settings.skyColour = enviormentAmbientColor.Evaluate(t);
     settings.horizonColour = skyBoxMaterialColorHorizon.Evaluate(t);
     settings.groundColour = shadowColor;
-    if (heightFogFogEnabled.Evaluate(t) > 0.01f) {
-        settings.fogColour = heightFogColor.Evaluate(t);
-        settings.fogStart = heightFogStartDistance.Evaluate(t);
-        settings.fogEnd = std::max(heightFogEndDistance.Evaluate(t), settings.fogStart + 1.0f);
+    if (!fogStartDistance.Empty()) {
+        settings.fogColour = fogColor.Evaluate(t);
+        settings.fogStart = fogStartDistance.Evaluate(t);
+        settings.fogEnd = std::max(fogEndDistance.Evaluate(t), settings.fogStart + 1.0f);
     } else {
         settings.fogStart = 1e5f;
         settings.fogEnd = 1e5f + 1.0f;
+    }
+    settings.heightFog.reset();
+    if (!heightFogFogEnabled.Empty()) {
+        Engine::HeightFogSettings& fog = settings.heightFog.emplace();
+        fog.enabled = heightFogFogEnabled.Evaluate(t) > 0.01f;
+        fog.height = heightFogHeight.Evaluate(t);
+        fog.density = heightFogDensity.Evaluate(t);
+        fog.startDistance = heightFogStartDistance.Evaluate(t);
+        fog.colour = glm::vec4(heightFogColor.Evaluate(t), 1.0f);
+    }
+    settings.stylizedFog.reset();
+    if (!stylizedFogEnabled.Empty()) {
+        Engine::StylizedFogSettings& fog = settings.stylizedFog.emplace();
+        fog.enabled = stylizedFogEnabled.Evaluate(t) > 0.01f;
+        fog.density = stylizedFogDensity.Evaluate(t);
+        fog.spread = stylizedFogSpread.Evaluate(t);
     }
     settings.nightGlow = std::clamp(skyBoxMaterialStarVisibility.Evaluate(t), 0.0f, 1.0f);
     settings.hasSettings = true;

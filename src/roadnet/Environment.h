@@ -29,7 +29,8 @@ struct ColourGradient {
 };
 
 /// Lights the drive for a time of day t from 0 to 1 (0 and 1 midnight, 0.5 noon): the sun's direction, colour and
-/// strength, the ambient light, the haze, the sky material and the night glow of windows and lamps. Every scene
+/// strength, the ambient light, the haze and the post chain's two fogs, the sky material and the night glow of
+/// windows and lamps. Every scene
 /// loaded additively (the city cells) gets the same settings. The three presets are morning, afternoon and evening.
 class Environment : public Engine::Component {
 public:
@@ -47,8 +48,16 @@ public:
     Engine::Maths::Curve skyBoxMaterialCloudScaling, skyBoxMaterialCloudScaling2;
     ColourGradient skyBoxMaterialCloudColor, skyBoxMaterialSunMoonColor, skyBoxMaterialSunMoonColor2;
     Engine::Maths::Curve skyBoxMaterialStarVisibility;  ///< also how strongly windows and lamps glow
-    Engine::Maths::Curve heightFogFogEnabled, heightFogStartDistance, heightFogEndDistance;
+    /// The scene's own haze over distance (m), drawn with the surfaces, and its colour, which the post chain's
+    /// fogs take too.
+    Engine::Maths::Curve fogStartDistance, fogEndDistance;
+    ColourGradient fogColor;
+    /// The post chain's mist below a height: on above 0.01; top (m), density, start distance (m) and colour.
+    /// Without keys the mist keeps its own values.
+    Engine::Maths::Curve heightFogFogEnabled, heightFogHeight, heightFogDensity, heightFogStartDistance;
     ColourGradient heightFogColor;
+    /// The post chain's distance haze: on above 0.01; density and spread. Without keys it keeps its own values.
+    Engine::Maths::Curve stylizedFogEnabled, stylizedFogDensity, stylizedFogSpread;
     float timeOfDay = 0.62f;
     int32_t timeOfDayIndex = 1;
     std::array<float, maxTimesOfDay> TimeOfDayArray{0.4f, 0.62f, 0.79f};

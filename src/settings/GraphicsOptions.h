@@ -32,6 +32,10 @@ public:
     virtual void ApplyRenderResolution(std::optional<glm::ivec2> size) = 0;
     /// The lowest share of the 3D buffer's size that dynamic resolution may go down to.
     virtual void ApplyMinimumRenderScale(float scale) = 0;
+    /// The share of its size, across and up, that the 3D buffer draws at under dynamic resolution (1 is all of it).
+    virtual void ApplyDynamicScale(glm::vec2 scale) = 0;
+    /// ms that the last frame's drawing took; negative while there is none.
+    [[nodiscard]] virtual double LastFrameMs() const = 0;
 };
 
 namespace GraphicsTarget {

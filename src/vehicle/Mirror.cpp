@@ -114,8 +114,10 @@ void Mirror::SetupOne(MirrorState state, const Engine::Ref<Engine::Camera>& came
         surface = combinedMeshRender;
     }
     if (state == MirrorState::Off) {
+        // A mirror without a camera still shows its resting picture: with its surface off, the driver would look at
+        // the back of an empty housing. Without a picture to show, the surface goes.
         if (ownSurface) {
-            surface->SetEnabled(false);
+            surface->SetEnabled(static_cast<bool>(fallBackMaterial));
             SetMaterial(*surface, index, fallBackMaterial);
         }
         return;

@@ -14,6 +14,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
+#include "vehicle/BendyBusRear.h"
 
 namespace Taviq::Kelvor {
 
@@ -86,6 +87,20 @@ void VehicleController::OnEnable() {
     for (const auto& collider : Owner().GetComponentsInChildren<Engine::Collider>(true)) {
         if (!collider->IsTrigger()) {
             colliders.push_back(collider);
+        }
+    }
+    // An articulated bus's rear is a sibling with a body of its own: what looks past this vehicle, such as the chase
+    // camera's test for walls, looks past the rear too, or the camera would stop against the bus's own tail.
+    if (auto parent = Owner().Parent()) {
+        for (const auto& rear : parent->GetComponentsInChildren<BendyBusRear>(true)) {
+            if (rear->busRoot.Get() != &Owner()) {
+                continue;
+            }
+            for (const auto& collider : rear->Owner().GetComponentsInChildren<Engine::Collider>(true)) {
+                if (!collider->IsTrigger()) {
+                    colliders.push_back(collider);
+                }
+            }
         }
     }
     if (!body) {

@@ -51,6 +51,34 @@ TEST_F(EnvironmentTest, MorningAndEveningMirrorTheSunButNotItsDirection) {
     EXPECT_LT(environment->Settings().sunDirection.y, -0.8f) << "high at noon";
 }
 
+TEST_F(EnvironmentTest, TheMistAndTheHazeFollowTheTimeOfDay) {
+    environment->SetTimeOfDayWithIndex(0);
+    const Engine::SceneRenderSettings morning = environment->Settings();
+    environment->SetTimeOfDayWithIndex(1);
+    const Engine::SceneRenderSettings afternoon = environment->Settings();
+    environment->SetTimeOfDayWithIndex(2);
+    const Engine::SceneRenderSettings dusk = environment->Settings();
+    ASSERT_TRUE(morning.heightFog && afternoon.heightFog && dusk.heightFog);
+    ASSERT_TRUE(morning.stylizedFog && afternoon.stylizedFog && dusk.stylizedFog);
+    EXPECT_GT(morning.heightFog->density, afternoon.heightFog->density) << "the morning mist burns off by the afternoon";
+    EXPECT_GT(morning.heightFog->height, afternoon.heightFog->height);
+    EXPECT_LT(afternoon.stylizedFog->density, dusk.stylizedFog->density) << "the afternoon is clearest";
+    EXPECT_LT(dusk.heightFog->colour.b + dusk.heightFog->colour.g, afternoon.heightFog->colour.b + afternoon.heightFog->colour.g)
+        << "the dusk mist is darker than the day's";
+    EXPECT_EQ(dusk.heightFog->colour.a, 1.0f) << "the mist has a colour of its own";
+
+    // A switch curve of exactly 0.01 leaves a fog off; an environment without curves leaves the effects alone.
+    environment->heightFogFogEnabled = Engine::Maths::Curve::Linear({{0.0f, 0.01f}, {1.0f, 0.01f}});
+    environment->stylizedFogEnabled = Engine::Maths::Curve::Linear({{0.0f, 0.011f}, {1.0f, 0.011f}});
+    environment->Apply(0.5f);
+    EXPECT_FALSE(environment->Settings().heightFog->enabled);
+    EXPECT_TRUE(environment->Settings().stylizedFog->enabled);
+    auto& plain = world.CreateScene("Preview").CreateObject("Environment").AddComponent<Environment>();
+    plain.Apply(0.5f);
+    EXPECT_FALSE(plain.Settings().heightFog.has_value());
+    EXPECT_FALSE(plain.Settings().stylizedFog.has_value());
+}
+
 TEST_F(EnvironmentTest, ScenesLoadedLaterShareTheLightExceptThoseWithTheirOwn) {
     world.Tick(1.0f / 60.0f);  // starts the environment
     Engine::Scene& cell = world.CreateScene("Assets/Scenes/Cells/cell_3_4");

@@ -55,6 +55,11 @@ TEST_F(MirrorTest, CubeMapShowsTheFallbackAndRendersNothing) {
     Frame();
     EXPECT_EQ(ActiveCameras(), 0);
     EXPECT_EQ(mirror->mirrorLeft->materials.at(0), fallback);
+    EXPECT_TRUE(mirror->mirrorRight->Enabled()) << "an unused mirror shows its resting picture, not the empty housing";
+
+    // Without a resting picture the surface is hidden instead.
+    mirror->fallBackMaterial = nullptr;
+    MirrorSettingsOption::ApplySetting(static_cast<int>(MirrorSetting::CubeMap));
     EXPECT_FALSE(mirror->mirrorRight->Enabled());
 }
 

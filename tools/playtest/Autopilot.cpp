@@ -170,6 +170,7 @@ float Autopilot::TrafficLimit(float speed, float braking) const {
     constexpr float kLook = 50.0f;       ///< m of path looked along
     constexpr float kCarGap = 9.0f;      ///< m from the bus's middle to a car's middle when queued behind it
     constexpr float kLineBefore = 3.0f;  ///< m short of a junction's edge where the bus waits at a light
+    constexpr float kHalfBus = 9.0f;     ///< m from the middle of the longest bus to its tail
     float stopAt = 1e9f;
     auto controller = Pellacor::Flowmere::AITrafficController::Instance();
     const ERINetwork* network = nullptr;
@@ -180,6 +181,8 @@ float Autopilot::TrafficLimit(float speed, float braking) const {
     }
     float walked = 0.0f;
     int junctionChecked = -1;
+    float junctionEntry = -1.0f;  // m along the path where the next junction begins, and where it ends
+    float junctionExit = -1.0f;
     for (size_t i = nearest; i + 1 < path.size() && walked < kLook; ++i) {
         walked += glm::distance(path[i], path[i + 1]);
         const glm::vec3& at = path[i + 1];
@@ -191,7 +194,14 @@ float Autopilot::TrafficLimit(float speed, float braking) const {
                 }
             }
         }
-        if (network == nullptr || junctionChecked >= 0) {
+        if (network == nullptr) {
+            continue;
+        }
+        if (junctionChecked >= 0) {
+            const ERIConnectorData& junction = network->GetConnector(junctionChecked);
+            if (junctionExit < 0.0f && glm::distance(junction.centerPoint, at) > junction.Radius()) {
+                junctionExit = walked;
+            }
             continue;
         }
         for (int32_t id = 0; id < static_cast<int32_t>(network->connectors.size()); ++id) {
@@ -200,6 +210,7 @@ float Autopilot::TrafficLimit(float speed, float braking) const {
                 continue;
             }
             junctionChecked = id;
+            junctionEntry = walked;
             auto light = ERIAITrafficLightCoupler::GetTrafficLight(id);
             if (!light || !light->trafficLightManager) {
                 break;
@@ -223,6 +234,15 @@ float Autopilot::TrafficLimit(float speed, float braking) const {
                 stopAt = std::min(stopAt, line);
             }
             break;
+        }
+    }
+    // The junction is kept clear: when the queue ahead would leave the bus standing in it, where it blocks the
+    // crossing traffic, the bus waits before it, unless it is over the line already.
+    if (junctionChecked >= 0 && stopAt < 1e8f) {
+        const float line = junctionEntry - kLineBefore;
+        const float exit = junctionExit >= 0.0f ? junctionExit : walked;
+        if (line > 0.0f && stopAt > line && stopAt - kHalfBus < exit) {
+            stopAt = line;
         }
     }
     return stopAt >= 1e8f ? 1e9f : std::sqrt(2.0f * braking * std::max(0.0f, stopAt));

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -44,6 +45,7 @@
 #include "roadnet/Environment.h"
 #include "routes/RouteManager.h"
 #include "settings/SettingsManager.h"
+#include "settings/performance/DynamicScaling.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -182,6 +184,11 @@ bool Playtest::StartGame() {
         return Fail("the game cannot start: " + problem);
     }
     Engine::UiSystem::Of(game->Host().GetWorld()).SetScreenSize(options.size);
+    // A link the script or the monkey touches is noted, never handed to the machine's browser.
+    Engine::App::SetUrlOpener([](std::string_view url) {
+        Engine::Log::Info("the player's browser would open {}", url);
+        return true;
+    });
     if (rendering) {
         SetRendering(true);
     }
@@ -572,7 +579,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     }
     if (command == "given") {
         if (w.size() < 2) {
-            return Fail("given needs what: company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, event NAME or drive");
+            return Fail(
+                "given needs what: company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME or "
+                "drive");
         }
         if (w[1] == "company") {
             return GivenCompany(w);
@@ -600,6 +609,20 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
                 environment->SetTimeOfDayWithIndex(static_cast<int32_t>(*index));
             }
             Frame();
+            return true;
+        }
+        if (w[1] == "frame-time") {
+            // Every frame from now on takes this long, as on a slow machine: what adapts to the frame time follows.
+            auto& monitor = DynamicScaling::FrameTimingMonitorInstance();
+            if (w.size() == 3 && w[2] == "measured") {
+                monitor.SetScriptedTiming(std::nullopt);
+                return true;
+            }
+            auto ms = w.size() == 3 ? Number(w[2]) : std::nullopt;
+            if (!ms || *ms < 0 || *ms > 1000) {
+                return Fail("given frame-time takes the ms a frame takes, 0 to 1000, or measured");
+            }
+            monitor.SetScriptedTiming(FrameTiming{*ms, *ms});
             return true;
         }
         if (w[1] == "setting") {
@@ -662,8 +685,10 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             }
             return Fail("the drive was left: the state is " + StateName() + ", not DriveRoute");
         }
-        return Fail("given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, event NAME and drive, not \"" +
-                    w[1] + "\"");
+        return Fail(
+            "given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME and drive, "
+            "not \"" +
+            w[1] + "\"");
     }
     if (command == "drive") {
         // drive careful|reckless [SECONDS] [until event-started|event-ended|"TEXT"] [ignoring-events]: with a text, the
@@ -743,6 +768,27 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         if (stats->trianglesSinceOn > *triangles || stats->drawCallsSinceOn > *calls) {
             return Fail(fmt::format("a frame cost {} triangles and {} draw calls over all passes, more than {} and {}",
                                     stats->trianglesSinceOn, stats->drawCallsSinceOn, *triangles, *calls));
+        }
+        return true;
+    }
+    if (command == "expect-render-scale") {
+        // The share of the screen's width that the last frame's 3D buffer had.
+        auto least = w.size() == 3 ? Number(w[1]) : std::nullopt;
+        auto most = w.size() == 3 ? Number(w[2]) : std::nullopt;
+        if (!least || !most) {
+            return Fail("expect-render-scale takes the least and the most share of the screen the 3D buffer may have");
+        }
+        if (!rendering || game->Renderer() == nullptr) {
+            return Fail("expect-render-scale needs render on");
+        }
+        const glm::ivec2 scene = game->Renderer()->SceneSize();
+        const glm::ivec2 screen = game->Renderer()->ScreenSize();
+        const double share = static_cast<double>(scene.x) / std::max(screen.x, 1);
+        // A pixel either way is rounding.
+        const double pixel = 1.0 / std::max(screen.x, 1);
+        if (share < *least - pixel || share > *most + pixel) {
+            return Fail(fmt::format("the 3D buffer is {} x {}, {:.3f} of the screen's {} x {}, not {} to {}", scene.x, scene.y, share,
+                                    screen.x, screen.y, w[1], w[2]));
         }
         return true;
     }

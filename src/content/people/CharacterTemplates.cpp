@@ -201,7 +201,7 @@ std::shared_ptr<const Figure> LoadFigure(const std::string& look) {
 
 }  // namespace
 
-void BuildCharacter(Engine::Object& root, const std::string& look) {
+void BuildFigure(Engine::Object& root, const std::string& look) {
     root.SetName(look);
     std::shared_ptr<const Figure> figure = LoadFigure(look);
     const float height = figure ? figure->height : 1.7f;
@@ -216,6 +216,10 @@ void BuildCharacter(Engine::Object& root, const std::string& look) {
         capsule.SetHeight(height);
         capsule.SetCentre({0.0f, height / 2.0f, 0.0f});
     });
+}
+
+void BuildCharacter(Engine::Object& root, const std::string& look) {
+    BuildFigure(root, look);
     root.AddComponent<PassengerComponent>([&root](PassengerComponent& passenger) {
         passenger.fadeSpeed = 2.0f;
         passenger.fadeRenderer = root.GetComponentsInChildren<Engine::MeshRenderer>(true);
@@ -231,12 +235,33 @@ std::shared_ptr<const CharacterAssetDatabase> CharacterCatalogue() {
     return *figures->catalogue;
 }
 
+std::shared_ptr<const CharacterAssetDatabase> PedestrianCatalogue() {
+    auto characters = CharacterCatalogue();
+    if (!characters) {
+        return nullptr;
+    }
+    auto pedestrians = std::make_shared<CharacterAssetDatabase>(*characters);
+    for (CharacterAsset& character : pedestrians->characterAssets) {
+        character.templateAddress = PedestrianAddressOf(character.templateAddress);
+    }
+    return pedestrians;
+}
+
+std::string PedestrianAddressOf(std::string_view characterAddress) {
+    constexpr std::string_view prefix = "Character";
+    const std::string_view look = characterAddress.starts_with(prefix) ? characterAddress.substr(prefix.size()) : characterAddress;
+    return fmt::format("Pedestrian{}", look);
+}
+
 void RegisterCharacterTemplates() {
     Engine::Assets::RegisterCatalogue<CharacterAssetDatabase>(CharacterAssetDatabase::Address, "catalogues/CharacterDB.json");
-    // The looks the catalogue uses; each template is named after its look.
-    for (const char* look : {"Anneli", "Bertil", "Cerys", "Dario", "Elin", "Fergus", "Greta", "Hamid", "Ines"}) {
+    // The looks the catalogue uses; each template is named after its look. A passenger and a passer-by of one look
+    // share its figure, so they draw in one batch.
+    for (const char* look : kLooks) {
         Engine::Assets::RegisterTemplate(fmt::format("Character{}", look),
                                          [name = std::string(look)](Engine::Object& root) { BuildCharacter(root, name); });
+        Engine::Assets::RegisterTemplate(fmt::format("Pedestrian{}", look),
+                                         [name = std::string(look)](Engine::Object& root) { BuildFigure(root, name); });
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Engine {
 class Object;
@@ -16,12 +18,23 @@ namespace Taviq::Kelvor::Content {
 /// The catalogue "CharacterDB", read once; none when the file is missing or wrong, which is logged naming it.
 [[nodiscard]] std::shared_ptr<const CharacterAssetDatabase> CharacterCatalogue();
 
-/// Builds one character under `root` from its baked figure `people/{look}.gltf` and clips `people/{look}.clips.json`:
-/// the figure with its animator (four idles, two walks, sitting), a capsule round it and the passenger component that
-/// fades it.
+/// The looks of the game's people, each a baked figure and a template of each kind.
+inline constexpr std::array<const char*, 9> kLooks{"Anneli", "Bertil", "Cerys", "Dario", "Elin", "Fergus", "Greta", "Hamid", "Ines"};
+
+/// The catalogue's characters as passers-by: the same looks, through the templates "Pedestrian{look}".
+[[nodiscard]] std::shared_ptr<const CharacterAssetDatabase> PedestrianCatalogue();
+/// "CharacterAnneli" gives "PedestrianAnneli".
+[[nodiscard]] std::string PedestrianAddressOf(std::string_view characterAddress);
+
+/// Builds one figure under `root` from its baked figure `people/{look}.gltf` and clips `people/{look}.clips.json`:
+/// the parts with their animator (four idles, two walks, sitting) and a capsule round it.
+void BuildFigure(Engine::Object& root, const std::string& look);
+
+/// Builds one passenger under `root`: the figure and the passenger component that fades it.
 void BuildCharacter(Engine::Object& root, const std::string& look);
 
-/// Registers the catalogue "CharacterDB" and a template "Character{look}" for every look it names.
+/// Registers the catalogue "CharacterDB", and a passenger template "Character{look}" and a passer-by's "Pedestrian{look}"
+/// for every look.
 void RegisterCharacterTemplates();
 
 }  // namespace Taviq::Kelvor::Content

@@ -1,13 +1,19 @@
 #include "content/scenes/BusStops.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
+#include <fmt/format.h>
+
 #include <glm/geometric.hpp>
 
+#include "content/people/CharacterTemplates.h"
+#include "drive/passengers/DecorativePedestrian.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Maths.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Object.h"
@@ -34,7 +40,46 @@ struct StopLook {
     float pavementLength = 6.0f;   ///< m, along the kerb
     float pavementSetBack = 1.2f;  ///< m beyond the kerb line
     glm::ivec2 passengersToSpawn{1, 4};
+    // The shelter's bench, as the city bake builds it: its seat runs along the kerb, 1.1 m beyond the stop's kerb
+    // point and 0.62 m above the carriageway.
+    float benchOut = 1.15f;      ///< m from the kerb point to a sitter's hip point, away from the road
+    float hipHeight = 0.69f;     ///< m above the kerb point
+    float seatSpacing = 0.62f;   ///< m between two sitters' middles
+    float seatedChance = 0.55f;  ///< share of stops where somebody sits and watches the buses go by
 };
+
+/// Somebody on the shelter's bench, who is no passenger: one or two at about half the stops, chosen by the stop's
+/// place so that a stop looks the same at every visit.
+void SeatOnBench(Engine::Scene& scene, const BusStopData& data, glm::vec3 along, const StopLook& look) {
+    const glm::vec3 kerb = data.stopPosition;
+    Engine::Random random(static_cast<uint64_t>(std::lround(kerb.x * 7.0f)) * 7919u + static_cast<uint64_t>(std::lround(kerb.z * 3.0f)));
+    if (random.Value() >= look.seatedChance) {
+        return;
+    }
+    along.y = 0.0f;
+    along = Engine::Maths::Normalise(along);
+    if (along == glm::vec3(0.0f)) {
+        return;
+    }
+    const glm::vec3 out(along.z, 0.0f, -along.x);  // away from the road
+    const int sitters = random.Value() < 0.3f ? 2 : 1;
+    const float first = sitters == 2 ? -look.seatSpacing / 2.0f : random.Range(-look.seatSpacing, look.seatSpacing) / 2.0f;
+    for (int i = 0; i < sitters; ++i) {
+        Engine::Object& seat = scene.CreateObject(fmt::format("Sitter {} {}", data.stopName, i), false);
+        seat.GetTransform().SetPosition(kerb + out * look.benchOut + along * (first + look.seatSpacing * static_cast<float>(i)) +
+                                        glm::vec3(0.0f, look.hipHeight, 0.0f));
+        seat.GetTransform().SetRotation(Engine::Maths::LookRotation(-out));
+        seat.AddComponent<DecorativePedestrian>([&random](DecorativePedestrian& sitter) {
+            for (const char* figure : kLooks) {
+                sitter.possibleCharacters.push_back(fmt::format("Pedestrian{}", figure));
+            }
+            sitter.overrideMesh = random.Below(static_cast<int>(sitter.possibleCharacters.size()));
+            sitter.characterAnimation = "Sit";
+            sitter.animationParam = "IsSitting";
+        });
+        seat.SetActive(true);
+    }
+}
 
 void BuildStop(Engine::Scene& scene, const BusStopData& data, const ERINetwork& network, const StopLook& look) {
     const auto place = data.GetRoadPosition(network);
@@ -66,6 +111,7 @@ void BuildStop(Engine::Scene& scene, const BusStopData& data, const ERINetwork& 
     box.SetTrigger(true);
     area.AddComponent<BusStopTrigger>();
     object.SetActive(true);
+    SeatOnBench(scene, data, lane->dir, look);
 }
 
 }  // namespace
@@ -88,6 +134,8 @@ void RegisterBusStopScene() {
         Engine::Object& seaBed = scene.CreateObject("SeaBed");
         seaBed.GetTransform().SetPosition({750.0f, kSeaBed - 1.0f, 1000.0f});
         seaBed.AddComponent<Engine::BoxCollider>().SetSize({4000.0f, 2.0f, 4000.0f});
+        // Before any of the figures that register with it.
+        scene.CreateObject("DecorativePedestrians").AddComponent<DecorativePedestrianManager>();
         const StopLook look;
         for (const BusStopData& stop : catalogue.GetAllBusStops()) {
             BuildStop(scene, stop, *network, look);

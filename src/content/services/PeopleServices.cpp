@@ -3,6 +3,7 @@
 #include "content/people/CharacterTemplates.h"
 #include "drive/passengers/BarkManager.h"
 #include "drive/passengers/PassengerManager.h"
+#include "drive/passengers/PedestrianManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/Object.h"
 
@@ -18,6 +19,23 @@ void RegisterPeopleServices() {
             passengers.passengerConfig.RandomAnimationMaxTime = 9;
             passengers.passengerConfig.IdleAnimationCount = 4;
             passengers.passengerConfig.PassengerSpeed = 1.4f;
+        });
+    });
+    Engine::Assets::RegisterTemplate("PedestrianManager", [](Engine::Object& root) {
+        root.SetName("PedestrianManager");
+        root.AddComponent<PedestrianManager>([](PedestrianManager& pedestrians) {
+            pedestrians.characterDB = PedestrianCatalogue();
+            PedestrianSettings& walkers = pedestrians.settings;
+            walkers.maxPedestrians = 20;
+            // Placed beyond the near street ends and taken back beyond the view's usual reach, where neither shows.
+            walkers.minPedestrianSpawnRadius = 25.0f;
+            walkers.maxPedestrianSpawnRadius = 90.0f;
+            walkers.coneAngle = 90.0f;
+            walkers.roadCheckRadius = 200.0f;
+            // A 2.5 m pavement: walkers keep at least half a metre from the kerb and the house fronts.
+            walkers.sideWalkMaxArea = 0.6f;
+            walkers.minPedestrianSpeed = 0.9f;
+            walkers.maxPedestrianSpeed = 1.5f;
         });
     });
     Engine::Assets::RegisterTemplate("BarkManager", [](Engine::Object& root) {

@@ -125,7 +125,7 @@ std::pair<Engine::Ref<Engine::MeshRenderer>, int> FindSlot(Engine::Object& bus, 
 }
 
 /// A camera looking back from each mirror into a 256 x 512 picture that the mirror's surface shows.
-void AddMirrors(Engine::Object& bus) {
+void AddMirrors(Engine::Object& bus, const std::string& modelName) {
     auto& mirror = bus.AddComponent<Mirror>();
     auto camera = [&](const char* node) -> Engine::Ref<Engine::Camera> {
         Engine::Ref<Engine::Object> anchor = bus.FindDescendant(node);
@@ -166,6 +166,17 @@ void AddMirrors(Engine::Object& bus) {
                 mirror.fallBackMaterial = material;
             }
         }
+    }
+    // No part wears the resting picture, so the mirror's own glass takes it: the street behind, soft, for the settings
+    // that give a mirror no camera.
+    if (!mirror.fallBackMaterial && base) {
+        auto resting = std::make_shared<Engine::Material>(*base);
+        resting->name = "MirrorFallback";
+        auto picture = Engine::Texture::Load((Engine::Assets::DataFolder() / "buses" / (modelName + "MirrorView.png")).string());
+        if (picture) {
+            resting->SetTexture("_MainTex", picture);
+        }
+        mirror.fallBackMaterial = resting;
     }
 }
 
@@ -306,7 +317,7 @@ void BuildCameraRig(Engine::Object& root) {
 void AddBusLooks(Engine::Object& bus, const std::string& modelName) {
     AddLamps(bus);
     AddPaint(bus, modelName);
-    AddMirrors(bus);
+    AddMirrors(bus, modelName);
 }
 
 }  // namespace Taviq::Kelvor

@@ -87,11 +87,12 @@ void AddDriveEventEffects(Engine::Object& bus, float front, float roof, const En
     AddEffect(hookup, bus, EffectType::PassengerMissedStop, "PassengerMissedStopMarker", height);
     AddEffect(hookup, bus, EffectType::PassengerSleep, "PassengerSleepMarker", height);
 
-    // The splash sits just inside the glass, in the driver's line of sight.
+    // The splash sits just inside the glass, in the driver's line of sight: a little below the eye, where the view,
+    // tipped down towards the dials, looks at the road ahead.
     const glm::vec3 eyeAt =
         eye ? bus.GetTransform().InverseTransformPoint(eye->GetTransform().Position()) : glm::vec3(0.0f, 2.0f, front - 1.5f);
     Engine::Object& glass = bus.AddChild("BugSplashWindscreen");
-    glass.GetTransform().SetLocalPosition({eyeAt.x + 0.15f, eyeAt.y + 0.05f, front - 0.25f});
+    glass.GetTransform().SetLocalPosition({eyeAt.x + 0.15f, eyeAt.y - 0.12f, front - 0.25f});
     glass.GetTransform().SetLocalScale(glm::vec3(kWindscreenSplash / kSplashUnits));
     auto& rect = glass.AddComponent<Engine::RectTransform>();
     rect.SetSize({kSplashUnits, kSplashUnits * 0.5f});

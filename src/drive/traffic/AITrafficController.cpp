@@ -463,10 +463,12 @@ void AITrafficController::SpawnTraffic(bool ignoreCollisions) {
             glm::vec3 offset = at - centre;
             float distanceSq = glm::dot(offset, offset);
             bool seen = isVisible && isVisible(at, glm::length(point.halfExtents));
-            bool farEnough =
-                distanceSq > settings.actizeZone * settings.actizeZone || (distanceSq > settings.minSpawnZone * settings.minSpawnZone &&
-                                                                           distanceSq < settings.spawnZone * settings.spawnZone && !seen);
-            if (!farEnough) {
+            bool farEnough = distanceSq > settings.actizeZone * settings.actizeZone ||
+                             (distanceSq > settings.minSpawnZone * settings.minSpawnZone && !seen);
+            // A car placed beyond the spawn zone would be out of bounds and taken off again in the same step: a long
+            // spawning lane reaches far beyond it.
+            bool inBounds = distanceSq < settings.spawnZone * settings.spawnZone;
+            if (!farEnough || !inBounds) {
                 continue;
             }
             if (!ignoreCollisions) {

@@ -8,11 +8,14 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <ranges>
 
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Global.h"
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
@@ -131,6 +134,47 @@ bool ContainsGlass(std::string name) {
     return name.find("glass") != std::string::npos;
 }
 
+/// Pictures that several models share, such as the atlas of every city cell, by their file: read and sent to the GPU
+/// once while any model holds them.
+struct SharedPictures {
+    std::mutex mutex;
+    std::map<std::string, std::weak_ptr<Texture>> byFile;
+};
+Global<SharedPictures> sharedPictures;
+
+std::string PictureFile(const std::string& modelPath, const std::string& uri) {
+    if (uri.empty() || uri.starts_with("data:")) {
+        return {};
+    }
+    return (std::filesystem::path(modelPath).parent_path() / uri).lexically_normal().string();
+}
+
+std::shared_ptr<Texture> SharedPicture(const std::string& file) {
+    if (file.empty()) {
+        return nullptr;
+    }
+    std::scoped_lock lock(sharedPictures->mutex);
+    auto found = sharedPictures->byFile.find(file);
+    return found == sharedPictures->byFile.end() ? nullptr : found->second.lock();
+}
+
+/// One model's load: its file, and the shared pictures it found, held until it has taken them.
+struct PictureLoad {
+    std::string modelPath;
+    std::vector<std::shared_ptr<Texture>> held;
+};
+
+/// The loader's picture decoder, which skips a picture already held by another model: `ReadTexture` takes that one.
+bool DecodePicture(tinygltf::Image* image, int index, std::string* error, std::string* warning, int width, int height,
+                   const unsigned char* bytes, int size, void* load) {
+    auto& pictures = *static_cast<PictureLoad*>(load);
+    if (auto shared = SharedPicture(PictureFile(pictures.modelPath, image->uri))) {
+        pictures.held.push_back(std::move(shared));
+        return true;
+    }
+    return tinygltf::LoadImageData(image, index, error, warning, width, height, bytes, size, nullptr);
+}
+
 std::shared_ptr<Texture> ReadTexture(const tinygltf::Model& model, int index, const std::string& path) {
     if (index < 0 || index >= static_cast<int>(model.textures.size())) {
         return nullptr;
@@ -140,6 +184,10 @@ std::shared_ptr<Texture> ReadTexture(const tinygltf::Model& model, int index, co
         throw BadModel(fmt::format("texture {} has no image", index));
     }
     const auto& source = model.images[static_cast<size_t>(texture.source)];
+    const std::string file = PictureFile(path, source.uri);
+    if (auto shared = SharedPicture(file)) {
+        return shared;
+    }
     if (source.width <= 0 || source.height <= 0 || source.image.empty() || source.bits != 8) {
         throw BadModel(fmt::format("image {} ({}) could not be read", texture.source, source.uri));
     }
@@ -168,6 +216,10 @@ std::shared_ptr<Texture> ReadTexture(const tinygltf::Model& model, int index, co
         const auto& sampler = model.samplers[static_cast<size_t>(texture.sampler)];
         result->repeat = sampler.wrapS != TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE;
         result->smooth = sampler.magFilter != TINYGLTF_TEXTURE_FILTER_NEAREST;
+    }
+    if (!file.empty()) {
+        std::scoped_lock lock(sharedPictures->mutex);
+        sharedPictures->byFile[file] = result;
     }
     return result;
 }
@@ -446,6 +498,8 @@ std::optional<Model> Model::Load(const std::string& path) {
         return std::nullopt;
     }
     bool binary = std::filesystem::path(path).extension() == ".glb";
+    PictureLoad pictures{path, {}};
+    loader.SetImageLoader(DecodePicture, &pictures);
     bool ok =
         binary ? loader.LoadBinaryFromFile(&source, &error, &warning, path) : loader.LoadASCIIFromFile(&source, &error, &warning, path);
     if (!ok) {

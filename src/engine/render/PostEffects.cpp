@@ -107,6 +107,7 @@ void main() {
     fog->values.SetTexture("_FogNoise", std::move(noise));
     fog->values.SetFloat("_FogNoiseScale", noiseScale);
     fog->values.SetFloat("_StartDistance", -std::max(startDistance, 0.0f));
+    fog->sceneFog = PostEffect::SceneFog::Height;
     return fog;
 }
 
@@ -143,6 +144,7 @@ void main() {
     fog->values.SetFloat("_Spread", spread);
     fog->values.SetFloat("_ExcludeSky", excludeSky ? 1.0f : 0.0f);
     fog->values.SetTexture("_FogGradient", std::move(gradient));
+    fog->sceneFog = PostEffect::SceneFog::Stylized;
     return fog;
 }
 

@@ -252,6 +252,8 @@ struct SceneLight {
     glm::vec3 fogColour{0.8f};
     glm::vec4 fog{150.0f, 900.0f, 1.0f, 0.02f};
     float nightGlow = 0.0f;
+    std::optional<HeightFogSettings> heightFog;
+    std::optional<StylizedFogSettings> stylizedFog;
 };
 
 }  // namespace
@@ -299,6 +301,7 @@ struct Renderer::Impl {
     const Camera* leadCamera = nullptr;  // the main camera of this frame, whose distance levels are kept
     glm::mat4 lastInvViewProj{1.0f};
     glm::vec3 lastCameraPosition{0.0f};
+    bool hazeInPost = false;  // a distance haze of the post chain draws this frame, in place of the cameras' own fog
 
     Impl();
     ~Impl();
@@ -323,6 +326,10 @@ struct Renderer::Impl {
     void DrawParticles(const Camera& camera);
     void DrawStream(const std::vector<float>& vertices, const std::vector<uint32_t>& indices, const Material& material);
     void PostProcess(Renderer& renderer);
+    /// Whether a pass of the chain draws this frame: its switch, the quality's post effects and the scene's fog.
+    [[nodiscard]] bool Runs(const PostEffect& effect) const;
+    /// The scene's fog settings, over the values the pass was made with.
+    void SetSceneFog(const PostEffect& effect, Program& program);
     std::pair<GLuint, glm::ivec2> RunEffect(const PostEffect& effect, GLuint source, glm::ivec2 sourceSize, GLuint base);
     void Grade(Renderer& renderer, GLuint source, glm::ivec2 sourceSize, const Target& into);
     void FullScreen() {
@@ -551,6 +558,8 @@ void Renderer::Impl::ReadScene(World& world) {
     light.fogColour = s.fogColour;
     light.fog = {s.fogStart, std::max(s.fogEnd, s.fogStart + 1.0f), 1.0f, 0.015f};
     light.nightGlow = std::clamp(s.nightGlow, 0.0f, 1.0f);
+    light.heightFog = s.heightFog;
+    light.stylizedFog = s.stylizedFog;
 
     auto skybox = world.FindComponent<Skybox>();
     skyMaterial = skybox && skybox->material ? skybox->material : nullptr;
@@ -1110,7 +1119,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     surface.Set("u_HorizonColour", light.horizon);
     surface.Set("u_GroundColour", light.ground);
     surface.Set("u_FogColour", light.fogColour);
-    surface.Set("u_Fog", light.fog);
+    surface.Set("u_Fog", hazeInPost ? glm::vec4(light.fog.x, light.fog.y, 0.0f, light.fog.w) : light.fog);
     surface.Set("u_NightGlow", light.nightGlow);
     bool shadows = shadowOn && camera.drawShadows && Quality::Shadows() != ShadowQuality::Disable;
     surface.Set("u_ShadowOn", shadows ? 1.0f : 0.0f);
@@ -1180,6 +1189,7 @@ std::pair<GLuint, glm::ivec2> Renderer::Impl::RunEffect(const PostEffect& effect
     for (const auto& entry : effect.values.Colours()) {
         program.Set(entry.name, entry.value);
     }
+    SetSceneFog(effect, program);
     int unit = 4;
     for (const auto& entry : effect.values.Textures()) {
         GLuint texture = entry.value ? TextureOf(*entry.value) : whiteTexture;
@@ -1192,6 +1202,37 @@ std::pair<GLuint, glm::ivec2> Renderer::Impl::RunEffect(const PostEffect& effect
     glActiveTexture(GL_TEXTURE0);
     FullScreen();
     return {free->colour, size};
+}
+
+bool Renderer::Impl::Runs(const PostEffect& effect) const {
+    if (!effect.enabled || !Quality::Current().postEffects) {
+        return false;
+    }
+    switch (effect.sceneFog) {
+        case PostEffect::SceneFog::Height:
+            return !light.heightFog || light.heightFog->enabled;
+        case PostEffect::SceneFog::Stylized:
+            return !light.stylizedFog || light.stylizedFog->enabled;
+        case PostEffect::SceneFog::None:
+            break;
+    }
+    return true;
+}
+
+void Renderer::Impl::SetSceneFog(const PostEffect& effect, Program& program) {
+    if (effect.sceneFog == PostEffect::SceneFog::Height && light.heightFog) {
+        const HeightFogSettings& fog = *light.heightFog;
+        float above = lastCameraPosition.y - fog.height;
+        program.Set("_HeightParams", glm::vec4(fog.height, above, above <= 0.0f ? 1.0f : 0.0f, fog.density * 0.005f));
+        program.Set("_FogColor", fog.colour);
+        program.Set("_StartDistance", -std::max(fog.startDistance, 0.0f));
+    } else if (effect.sceneFog == PostEffect::SceneFog::Stylized && light.stylizedFog) {
+        const glm::vec4* made = effect.values.FindColour("_FogParams");
+        glm::vec4 params = made ? *made : glm::vec4(0.0f, 0.0f, 300.0f, 0.0f);
+        params.x = light.stylizedFog->density;
+        program.Set("_FogParams", params);
+        program.Set("_Spread", light.stylizedFog->spread);
+    }
 }
 
 void Renderer::Impl::Grade(Renderer& renderer, GLuint source, glm::ivec2 sourceSize, const Target& into) {
@@ -1233,7 +1274,6 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
     glDisable(GL_CULL_FACE);
     GLuint source = scene.colour;
     glm::ivec2 sourceSize = scene.size;
-    bool effects = Quality::Current().postEffects;
     if (tempsFor != scene.size) {
         // The screen changed size: the passes' buffers are made anew at the new sizes.
         for (auto& temp : temps) {
@@ -1244,7 +1284,7 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
     }
     GLuint base = scene.colour;
     for (const auto& effect : renderer.postEffects) {
-        if (effects && effect && effect->enabled) {
+        if (effect && Runs(*effect)) {
             if (effect->startsGroup) {
                 base = source;
             }
@@ -1361,9 +1401,9 @@ void Renderer::Render() {
     std::vector<Ref<Camera>> cameras = r.EnabledCameras();
     int level = std::clamp(upscaler, 0, static_cast<int>(kUpscalerLevels.size()) - 1);
     float share = level > 0 ? kUpscalerLevels[static_cast<size_t>(level)].renderScale : quality.renderScale;
-    float scale = std::clamp(share * dynamicScale, 0.25f, 1.0f);
+    glm::vec2 scale = glm::clamp(share * dynamicScale, glm::vec2(0.25f), glm::vec2(1.0f));
     if (std::ranges::any_of(cameras, [](const Ref<Camera>& camera) { return camera && camera->fullResolution && !camera->target; })) {
-        scale = 1.0f;
+        scale = glm::vec2(1.0f);
     }
     // A chosen resolution is the 3D buffer's size; it never exceeds the screen, over which the interface draws.
     glm::ivec2 base = sceneResolution ? glm::min(glm::max(*sceneResolution, glm::ivec2(1)), r.screen) : r.screen;
@@ -1371,6 +1411,10 @@ void Renderer::Render() {
     r.scene.Ensure(sceneSize, true);
     r.output.Ensure(r.screen, false);
     r.ReadScene(*world);
+
+    r.hazeInPost = std::ranges::any_of(postEffects, [&r](const std::shared_ptr<PostEffect>& effect) {
+        return effect && effect->sceneFog == PostEffect::SceneFog::Stylized && r.Runs(*effect);
+    });
 
     r.shadowOn = false;
     Ref<Camera> shadowCamera = r.ShadowCamera(cameras);

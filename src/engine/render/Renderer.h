@@ -43,6 +43,8 @@ struct PostEffect {
     /// The picture coming into this pass becomes `_BaseTex` for the passes after it, so that an effect of several
     /// passes (a glow, soft shade) can lay its result over what came before it rather than over the bare 3D picture.
     bool startsGroup = false;
+    /// Which of the scene's fogs (`SceneRenderSettings`) sets this pass's values and switch, when the scene has it.
+    enum class SceneFog { None, Height, Stylized } sceneFog = SceneFog::None;
 };
 
 /// Bright parts of the picture bleed light round themselves, as lamps and windows at night do: four passes to
@@ -128,8 +130,8 @@ public:
     bool present = true;
     /// Wait until the frame is drawn, so that its time counts everything.
     bool waitForFinish = false;
-    /// Multiplies the quality level's render scale; the dynamic resolution control lowers it under load.
-    float dynamicScale = 1.0f;
+    /// Multiplies the quality level's render scale across and up; the dynamic resolution control lowers it under load.
+    glm::vec2 dynamicScale{1.0f, 1.0f};
 
     struct Impl;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,23 @@ namespace Engine {
 
 class World;
 
+/// The post chain's mist below a height, as a scene's time of day sets it.
+struct HeightFogSettings {
+    bool enabled = true;
+    float height = 5.0f;  ///< m, the mist's top
+    float density = 5.0f;
+    float startDistance = 0.0f;  ///< m from the camera before which there is none
+    glm::vec4 colour{0.0f};      ///< alpha 0 takes the scene's fog colour
+};
+
+/// The post chain's distance haze, as a scene's time of day sets it. While it draws, it stands in for the scene's
+/// own fog, so that the distance is never hazed twice.
+struct StylizedFogSettings {
+    bool enabled = true;
+    float density = 0.01f;
+    float spread = 0.0f;
+};
+
 /// Light and air of a scene; the renderer takes them from the active scene that has them.
 struct SceneRenderSettings {
     glm::vec3 sunDirection{0.4f, -0.8f, 0.45f};  ///< towards which the sun shines
@@ -24,9 +42,12 @@ struct SceneRenderSettings {
     glm::vec3 horizonColour{0.80f, 0.86f, 0.90f};
     glm::vec3 groundColour{0.36f, 0.34f, 0.30f};  ///< ambient from below
     glm::vec3 fogColour{0.78f, 0.84f, 0.90f};
-    float fogStart = 150.0f;   ///< m
-    float fogEnd = 900.0f;     ///< m
-    float nightGlow = 0.0f;    ///< 0 by day, 1 at night: windows, lamps and headlights glow
+    float fogStart = 150.0f;  ///< m
+    float fogEnd = 900.0f;    ///< m
+    float nightGlow = 0.0f;   ///< 0 by day, 1 at night: windows, lamps and headlights glow
+    /// The post chain's fogs; none leaves each as its effect was made.
+    std::optional<HeightFogSettings> heightFog;
+    std::optional<StylizedFogSettings> stylizedFog;
     bool hasSettings = false;  ///< a scene without them leaves the light as it is
 };
 

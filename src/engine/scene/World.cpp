@@ -110,6 +110,10 @@ void World::UnloadScene(Scene& scene) {
     unloadScenes.emplace_back(scene);
 }
 
+size_t World::SceneCount() const {
+    return static_cast<size_t>(std::ranges::count_if(scenes, [](const auto& scene) { return !scene->unloading; }));
+}
+
 std::vector<Ref<Scene>> World::Scenes() const {
     std::vector<Ref<Scene>> list;
     for (const auto& scene : scenes) {

@@ -46,6 +46,8 @@ public:
     /// Destroys the scene and its objects at the end of the frame. The persistent scene cannot be unloaded.
     void UnloadScene(Scene& scene);
     [[nodiscard]] std::vector<Ref<Scene>> Scenes() const;
+    /// The number of `Scenes()`, without making the list.
+    [[nodiscard]] size_t SceneCount() const;
     [[nodiscard]] Ref<Scene> FindScene(std::string_view name) const;
 
     /// Runs one frame of `realDelta` seconds.

@@ -7,6 +7,7 @@
 
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
+#include "settings/GraphicsOptions.h"
 
 namespace Taviq::Kelvor {
 
@@ -28,12 +29,19 @@ double WallMs() {
 }  // namespace
 
 void FrameTimingMonitor::Update() {
+    const int64_t frame = Engine::Time::Frame();
+    if (scripted) {
+        if (frame != currentFrameCount) {
+            currentFrameCount = frame;
+            Add(*scripted);
+        }
+        return;
+    }
     // On a virtual clock the frame's cost would make a scripted run depend on the machine's speed: nothing is
     // measured, and the scaling holds its starting values.
     if (Engine::Time::IsVirtual()) {
         return;
     }
-    const int64_t frame = Engine::Time::Frame();
     if (frame == currentFrameCount) {
         return;
     }
@@ -42,7 +50,11 @@ void FrameTimingMonitor::Update() {
     const double wall = WallMs();
     // The first capture only starts the clocks: a timing is the span from one capture to the next.
     if (lastCpuMs >= 0) {
-        Add({cpu - lastCpuMs, wall - lastWallMs});
+        // The drawing's own time leaves out the wait for the display, which would count a frame held to the
+        // screen's rate as a slow one.
+        const IGraphicsTarget* target = GraphicsTarget::Get();
+        const double drawn = target != nullptr ? target->LastFrameMs() : -1.0;
+        Add({cpu - lastCpuMs, drawn >= 0 ? drawn : wall - lastWallMs});
     }
     lastCpuMs = cpu;
     lastWallMs = wall;

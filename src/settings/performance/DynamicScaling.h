@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "engine/scene/Component.h"
 
@@ -11,7 +12,7 @@ namespace Taviq::Kelvor {
 /// What one frame cost.
 struct FrameTiming {
     double cpuFrameTime = 0;  ///< ms of the main thread's processor time
-    double gpuFrameTime = 0;  ///< ms; without a measure of its own, the frame's wall time
+    double gpuFrameTime = 0;  ///< ms of drawing the frame, as the renderer measured it; without one, the frame's wall time
 };
 
 /// The last frames' timings, one ring for the whole process, filled at most once a frame.
@@ -27,6 +28,10 @@ public:
     [[nodiscard]] const FrameTiming& GetTiming(int i) const;
     [[nodiscard]] int GetValidTimingCount() const { return validFrameTimings; }
     void Clear();
+    /// From now on every frame costs this, on a virtual clock too: a play script's stand-in for a slow machine.
+    /// None measures again.
+    void SetScriptedTiming(std::optional<FrameTiming> timing) { scripted = timing; }
+    [[nodiscard]] const std::optional<FrameTiming>& ScriptedTiming() const { return scripted; }
 
 private:
     std::array<FrameTiming, kSize> frameTimings{};
@@ -35,6 +40,7 @@ private:
     int64_t currentFrameCount = -1;
     double lastCpuMs = -1;   // main-thread processor time at the last capture
     double lastWallMs = -1;  // wall time at the last capture
+    std::optional<FrameTiming> scripted;
 };
 
 /// Measures how much of the frame budget the last few frames used, for components that adapt their work to it.

@@ -16,6 +16,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/World.h"
 
 namespace Engine {
@@ -237,6 +238,52 @@ TEST_F(ModelTest, ImagesRoundTripAndDamagedOnesNameTheFile) {
     EXPECT_FALSE(Image::Load(damaged));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(damaged), std::string::npos) << errors[0];
+}
+
+// Every city cell names the same atlas: it is read once and shared while any model holds it, then read afresh.
+TEST_F(ModelTest, ModelsShareThePictureOfOneFile) {
+    Image picture;
+    picture.width = 2;
+    picture.height = 2;
+    picture.pixels.assign(16, 255);
+    ASSERT_TRUE(picture.SavePng((directory / "atlas.png").string()));
+    std::vector<uint8_t> bytes;
+    Append<float>(bytes, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+    Append<float>(bytes, {0, 0, 1, 0, 0, 1, 0, 0, 1});
+    auto cell = [&](const std::string& name) {
+        return Write(name, R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+  "nodes": [{"name": "Cell", "mesh": 0}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "TEXCOORD_0": 1}, "material": 0}]}],
+  "materials": [{"name": "Matte", "pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],
+  "textures": [{"source": 0}], "images": [{"uri": "atlas.png"}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]},
+                {"bufferView": 1, "componentType": 5126, "count": 3, "type": "VEC2"}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 24}],
+  "buffers": [{"byteLength": )" +
+                               std::to_string(bytes.size()) + R"(, "uri": "data:application/octet-stream;base64,)" + Base64(bytes) +
+                               R"("}]})");
+    };
+    auto texture = [](const std::optional<Model>& model) -> std::shared_ptr<Texture> {
+        const auto* found = model->materials.at(0)->values.FindTexture("_MainTex");
+        return found != nullptr ? *found : nullptr;
+    };
+    auto first = Model::Load(cell("a.gltf"));
+    auto second = Model::Load(cell("b.gltf"));
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(texture(first));
+    EXPECT_EQ(texture(first), texture(second));
+    EXPECT_EQ(texture(first)->Width(), 2);
+
+    // Once nobody holds it, a changed file is read as it now is.
+    first.reset();
+    second.reset();
+    picture.width = 4;
+    picture.pixels.assign(32, 255);
+    ASSERT_TRUE(picture.SavePng((directory / "atlas.png").string()));
+    auto third = Model::Load(cell("c.gltf"));
+    ASSERT_TRUE(third && texture(third));
+    EXPECT_EQ(texture(third)->Width(), 4);
+    EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace

@@ -531,6 +531,39 @@ TEST_F(RenderFeatures, ANightBloomLeavesTheDayCrispAndBleedsAtDusk) {
     EXPECT_GT(Brightness(At(Frame(), beside)), 0.04f) << "at dusk the lamp bleeds light";
 }
 
+TEST_F(RenderFeatures, TheScenesFogsDriveThePostChainsMistAndHazeAndTheHazeStandsInForTheCamerasFog) {
+    // A black wall 200 m off, under a far-reaching red fog of the scene's own; the post chain's haze follows it.
+    Box("Wall", {0.0f, 0.0f, 200.0f}, {400.0f, 200.0f, 1.0f}, Colour({0.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.fogColour = {1.0f, 0.0f, 0.0f};
+    scene->renderSettings.fogStart = 0.0f;
+    scene->renderSettings.fogEnd = 300.0f;
+    renderer->postEffects = {MakeStylizedFog(FogMode::Exponential, 0.02f)};
+    const glm::vec3 wall{0.0f, 0.0f, 199.0f};
+    glm::vec4 hazed = At(Frame(), wall);
+    EXPECT_GT(hazed.r, 0.9f) << "density 0.02 over 200 m is nearly all haze";
+
+    scene->renderSettings.stylizedFog = StylizedFogSettings{.enabled = true, .density = 0.001f, .spread = 0.0f};
+    glm::vec4 thin = At(Frame(), wall);
+    EXPECT_LT(thin.r, 0.4f) << "the scene's thinner haze, and not the cameras' own fog as well";
+
+    scene->renderSettings.stylizedFog->enabled = false;
+    glm::vec4 sceneFog = At(Frame(), wall);
+    EXPECT_GT(sceneFog.r, thin.r + 0.1f) << "with the haze off the scene's own fog is back";
+
+    // The mist below 5 m: the scene switches it and gives its colour.
+    scene->renderSettings.stylizedFog.reset();
+    scene->renderSettings.fogStart = 1e5f;
+    scene->renderSettings.fogEnd = 1e5f + 1.0f;
+    renderer->postEffects = {MakeHeightFog(5.0f, 20.0f, 0.0f)};
+    scene->renderSettings.heightFog =
+        HeightFogSettings{.enabled = true, .height = 5.0f, .density = 20.0f, .colour = {0.0f, 0.0f, 1.0f, 1.0f}};
+    glm::vec4 misty = At(Frame(), wall);
+    EXPECT_GT(misty.b, misty.r + 0.3f) << "the mist takes the scene's colour";
+    scene->renderSettings.heightFog->enabled = false;
+    EXPECT_LT(At(Frame(), wall).b, 0.05f) << "switched off by the scene, the mist is gone";
+}
+
 TEST_F(RenderFeatures, TheScaledBufferAndThePostChainReachTheFullSizeScreen) {
     QualityLevel low = Quality::Levels().front();
     low.renderScale = 0.5f;

@@ -67,7 +67,7 @@ TEST(Bake, SameSourceGivesTheSameFilesOnAnyNumberOfThreads) {
         ASSERT_TRUE(fs::exists(other)) << other;
         EXPECT_TRUE(Bytes(entry.path()) == Bytes(other)) << entry.path().filename() << " differs between two bakes";
     }
-    EXPECT_EQ(files, 8u);  // model, buffer, atlas, livery, paint mask, the livery decal's blank, two icons
+    EXPECT_EQ(files, 9u);  // model, buffer, atlas, livery, paint mask, the livery decal's blank, the mirror view, two icons
 }
 
 TEST(Bake, BadSourceNamesTheFileAndTheEntry) {

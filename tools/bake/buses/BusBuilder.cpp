@@ -245,11 +245,48 @@ public:
         result.images.push_back({d.name + "Livery.png", livery});
         result.images.push_back({d.name + "LiveryDecal.png", Image(4, 4, glm::vec4(0.0f))});
         result.images.push_back({d.name + "PaintMask.png", mask});
+        result.images.push_back({d.name + "MirrorView.png", MirrorView()});
         return result;
     }
 
 private:
     // ---- materials and textures ------------------------------------------------------------------------------
+
+    /// The street behind the bus as a mirror shows it from the driver's seat, blurred as a convex glass blurs it:
+    /// sky, the hazy fronts along the road, the pavement and the lane running away to the middle. It stays the same
+    /// on either side, so one picture serves both mirrors.
+    static Image MirrorView() {
+        constexpr int w = 64, h = 128;
+        Image image(w, h);
+        const float horizon = 0.46f * h;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float fy = static_cast<float>(y), fx = (static_cast<float>(x) + 0.5f) / w;
+                glm::vec3 c;
+                if (fy < horizon) {
+                    float t = fy / horizon;
+                    c = glm::mix(glm::vec3(0.42f, 0.58f, 0.78f), glm::vec3(0.78f, 0.82f, 0.84f), t * t);
+                    // The fronts along the street, lower towards the middle where the road runs away.
+                    float roofs = horizon - (14.0f + 10.0f * std::abs(fx - 0.5f) * 2.0f) + 3.0f * std::sin(fx * 23.0f);
+                    if (fy > roofs)
+                        c = glm::mix(glm::vec3(0.55f, 0.47f, 0.42f), glm::vec3(0.7f, 0.7f, 0.68f), 0.5f + 0.5f * std::sin(fx * 9.0f));
+                } else {
+                    float t = (fy - horizon) / (h - horizon);
+                    float edge = 0.5f - 0.48f * t;  // the kerbs open out towards the glass's foot
+                    bool road = std::abs(fx - 0.5f) < 0.5f - edge * 0.2f - 0.05f * (1.0f - t);
+                    c = road ? glm::mix(glm::vec3(0.36f, 0.35f, 0.34f), glm::vec3(0.24f, 0.24f, 0.23f), t) : glm::vec3(0.56f, 0.55f, 0.52f);
+                    float lane = std::abs(fx - 0.5f);
+                    if (lane < 0.01f + 0.03f * t && static_cast<int>(t * 9.0f) % 2 == 0)
+                        c = glm::vec3(0.8f, 0.8f, 0.76f);
+                }
+                // A glass's bright rim and a little darkening round it.
+                float rim = std::min({fx, 1.0f - fx, fy / h, 1.0f - fy / h});
+                c *= 0.8f + 0.2f * std::clamp(rim * 12.0f, 0.0f, 1.0f);
+                // Stored bottom row first, as the mirror's glass reads the live camera's picture.
+                image.Set(x, h - 1 - y, glm::vec4(c, 1.0f));
+            }
+        return image;
+    }
 
     void Materials() {
         auto& m = bus.materials;
@@ -314,7 +351,9 @@ private:
         m["Display"].texture = atlasFile;
         m["Mirror"] = make({0.8f, 0.85f, 0.9f, 1.0f}, 1.0f, 0.05f);
         m["Mirror"].extras = {{"flippedU", true}, {"textureSize", {256, 512}}};
-        m["MirrorFallback"] = make({0.35f, 0.4f, 0.45f, 1.0f}, 1.0f, 0.2f);
+        // What a mirror shows while the settings give it no camera: a soft picture of a street seen backwards.
+        m["MirrorFallback"] = make(glm::vec4(1.0f), 0.0f, 0.15f);
+        m["MirrorFallback"].texture = d.name + "MirrorView.png";
     }
 
     void Atlas() {
@@ -1382,7 +1421,8 @@ private:
             // The arm leaves the front corner, curves forward and out, and drops to the head.
             auto base = On(0, side > 0, front - d.noseRadius - 0.15f, d.windowTop + 0.12f);
             glm::vec3 b = base.position;
-            glm::vec3 head(side * (half + 0.26f), d.windowTop - 0.3f, front + 0.12f);
+            // Low enough beside the windscreen that the driver sees it over the road, with the view tipped down.
+            glm::vec3 head(side * (half + 0.26f), d.windowTop - 0.5f, front + 0.12f);
             std::vector<glm::vec3> path = {
                 b + glm::vec3(0, 0.02f, 0), b + glm::vec3(side * 0.12f, 0.08f, 0.08f), b + glm::vec3(side * 0.2f, 0.06f, 0.25f),
                 glm::vec3(head.x - side * 0.02f, head.y + 0.32f, head.z), glm::vec3(head.x, head.y + 0.18f, head.z)};
@@ -1730,15 +1770,16 @@ private:
             std::vector<glm::vec2> ring;
             for (int k = 0; k <= 6; ++k) {
                 float a = glm::two_pi<float>() * static_cast<float>(k) / 6.0f;
-                ring.push_back({0.23f + std::cos(a) * 0.02f, std::sin(a) * 0.02f});
+                ring.push_back({0.23f + std::cos(a) * 0.024f, std::sin(a) * 0.024f});
             }
-            Mesh rim = Revolve(ring, 18).Colour({0.02f, 0.02f, 0.022f, 1});
+            // A grained grey rim on brushed spokes, so that the wheel reads against the black dash behind it.
+            Mesh rim = Revolve(ring, 18).Colour({0.13f, 0.13f, 0.14f, 1});
             for (int k = 0; k < 3; ++k) {
                 float a = glm::radians(90.0f + 120.0f * static_cast<float>(k));
-                Mesh spoke = Box({0.2f, 0.012f, 0.04f});
+                Mesh spoke = Box({0.2f, 0.012f, 0.04f}).Colour({0.42f, 0.43f, 0.45f, 1});
                 rim.Append(spoke, glm::rotate(glm::mat4(1.0f), a, glm::vec3(0, 1, 0)) * Translate({0.105f, 0, 0}));
             }
-            wheel.meshes["Dashboard"].Append(rim.Colour({0.02f, 0.02f, 0.022f, 1}));
+            wheel.meshes["Dashboard"].Append(rim);
             Node& horn = wheel.Child("ButtonHorn", {0, 0.02f, 0});
             horn.meshes["Dashboard"].Append(Cylinder(0.055f, 0.03f, 12).Colour({0.06f, 0.06f, 0.07f, 1}));
             horn.extras = {{"press", {0.0f, -0.008f, 0.0f}}};
@@ -1838,11 +1879,12 @@ private:
         root.Child("DriverSeat", driverSeat);
         glm::vec3 eye(driverSeat.x, driverSeat.y + 0.78f, driverSeat.z - 0.1f);
         root.Child("FirstPersonPivot", eye);
-        // Tipped down a little, so that the wheel and the gauges show below the road ahead.
-        root.Child("DriverView", eye).rotation = glm::angleAxis(glm::radians(10.0f), glm::vec3(1, 0, 0));
+        // Tipped down, so that the wheel's rim and the gauges show above the speed panel, below the road ahead.
+        root.Child("DriverView", eye).rotation = glm::angleAxis(glm::radians(17.0f), glm::vec3(1, 0, 0));
         Node& rearView = root.Child("DriverRearView", eye + glm::vec3(-0.3f, 0.1f, 0.0f));
         rearView.rotation = glm::angleAxis(glm::radians(160.0f), glm::vec3(0, 1, 0));
-        root.Child("LookAtPoint", {0, 2.5f, 0});
+        // The chase camera looks at the middle of the whole bus, so that an articulated one shows its tail too.
+        root.Child("LookAtPoint", {0, 2.5f, d.joint > 0.0f ? front - d.length * 0.5f : 0.0f});
         root.Child("CenterOfMass", {0, 1.0f, -0.2f});
         root.Child("Dashboard", {driverSeat.x, 1.05f, front - 0.6f});
         root.Child("SoundDashboard", {driverSeat.x, 1.05f, front - 0.6f});

@@ -13,6 +13,7 @@
 #include "city/CityNetwork.h"
 #include "city/CityPlan.h"
 #include "city/CityRoutes.h"
+#include "city/Facades.h"
 #include "kit/BakeError.h"
 #include "kit/Model.h"
 #include "kit/Shapes.h"
@@ -134,24 +135,26 @@ Model NavigationArrow() {
     return model;
 }
 
-/// What lies flat on the ground or on a wall casts no shadow worth a draw: roads, kerbs and pavements, markings, window
-/// panes, water and lamp glass go into a node of their own that the shadow pass leaves out.
+/// What lies flat on the ground or on a wall casts no shadow worth a draw: roads, kerbs and pavements, markings, house
+/// fronts, window panes, water and lamp glass go into a node of their own that the shadow pass leaves out.
 bool CastsShadow(const std::string& material) {
-    return material != "Asphalt" && material != "Stone" && material != "Markings" && material != "Glass" && material != "GlassLit" &&
-           material != "Water" && material != "LampGlow";
+    return material != "Asphalt" && material != "Stone" && material != "Markings" && material != "Facade" && material != "Glass" &&
+           material != "GlassLit" && material != "Water" && material != "LampGlow";
 }
 
 /// Surfaces that differ only in their vertex colours and a little in roughness are drawn with one material, which
 /// saves a draw call a cell for each one merged.
 std::string DrawMaterial(const std::string& material) {
-    if (material == "Walls" || material == "Stone" || material == "Bark" || material == "Foliage" || material == "Asphalt")
+    if (material == "Walls" || material == "Facade" || material == "Stone" || material == "Bark" || material == "Foliage" ||
+        material == "Asphalt")
         return "Matte";
     if (material == "Roofs" || material == "Props" || material == "Markings")
         return "Satin";
     return material;
 }
 
-/// The materials a cell's nodes are drawn with, the merged ones among them.
+/// The materials a cell's nodes are drawn with, the merged ones among them. The matte one carries the house fronts'
+/// pictures; what else it draws samples the picture's white corner.
 void AddDrawMaterials(Model& model, const std::map<std::string, Material>& materials) {
     std::function<void(const Node&)> add = [&](const Node& node) {
         auto each = [&](const MeshSet& set) {
@@ -161,6 +164,8 @@ void AddDrawMaterials(Model& model, const std::map<std::string, Material>& mater
                 } else {
                     Material merged;
                     merged.roughness = name == "Matte" ? 0.85f : 0.65f;
+                    if (name == "Matte")
+                        merged.texture = FacadeAtlas::kFile;
                     model.materials[name] = merged;
                 }
             }
@@ -176,16 +181,26 @@ void AddDrawMaterials(Model& model, const std::map<std::string, Material>& mater
 
 /// Puts a cell's meshes under `root` as two children, "Solid" and "Flat" (kept out of the shadow pass), each with its
 /// share of the far level when there is one.
-void SplitByShadow(Node& root, const MeshSet& near, const std::optional<MeshSet>& far) {
+void SplitByShadow(Node& root, const MeshSet& near, const std::optional<MeshSet>& far, glm::vec2 white) {
     root.Child("Solid");
     root.Child("Flat").extras["castShadows"] = false;
     Node& solid = root.children[0];
     Node& flat = root.children[1];
-    auto share = [](const MeshSet& set, bool casting) {
+    auto share = [white](const MeshSet& set, bool casting) {
         MeshSet part;
-        for (const auto& [material, mesh] : set)
-            if (CastsShadow(material) == casting)
-                part[DrawMaterial(material)].Append(mesh);
+        for (const auto& [material, mesh] : set) {
+            if (CastsShadow(material) != casting)
+                continue;
+            const std::string drawn = DrawMaterial(material);
+            if (drawn == "Matte" && material != "Facade") {
+                Mesh plain = mesh;
+                for (auto& v : plain.vertices)
+                    v.uv = white;
+                part[drawn].Append(plain);
+            } else {
+                part[drawn].Append(mesh);
+            }
+        }
         return part;
     };
     for (bool casting : {true, false}) {
@@ -233,7 +248,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         model.root.translation = {-static_cast<float>(cell.first) * kCellSize, 0.0f, static_cast<float>(cell.second) * kCellSize};
         auto found = cells.far.find(cell);
         const MeshSet far = found == cells.far.end() ? MeshSet{} : found->second;
-        SplitByShadow(model.root, set, far);
+        SplitByShadow(model.root, set, far, cells.facadeWhite);
         AddDrawMaterials(model, cells.materials);
         WriteGltf(model, cityDirectory / (model.name + ".gltf"));
         // The same cell seen from further off, as a scene of its own for the outer ring of the streamed cells.
@@ -241,13 +256,14 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         distant.name = model.name + "_lod";
         distant.root.name = distant.name;
         distant.root.translation = model.root.translation;
-        SplitByShadow(distant.root, far, std::nullopt);
+        SplitByShadow(distant.root, far, std::nullopt, cells.facadeWhite);
         AddDrawMaterials(distant, cells.materials);
         WriteGltf(distant, cityDirectory / (distant.name + ".gltf"));
         farTriangles += distant.TriangleCount(0);
         nearTriangles += model.TriangleCount(0);
         largest = std::max(largest, model.TriangleCount(0));
     }
+    cells.facadeAtlas.WritePng(cityDirectory / FacadeAtlas::kFile);
     Model ground;
     ground.name = "city_ground";
     ground.root.name = ground.name;

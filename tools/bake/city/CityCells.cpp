@@ -9,6 +9,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "city/Facades.h"
 #include "kit/Image.h"
 #include "kit/Shapes.h"
 #include "kit/Source.h"
@@ -829,51 +830,69 @@ private:
         }
     }
 
-    /// Windows, a door and perhaps a shop front on one wall; only a street front gets window frames.
+    static FacadeLook LookOf(District::Kind kind) {
+        switch (kind) {
+            case District::OldTown:
+                return FacadeLook::OldTown;
+            case District::Harbor:
+                return FacadeLook::Harbor;
+            case District::Meadowside:
+                return FacadeLook::Meadowside;
+            case District::Linden:
+                return FacadeLook::Linden;
+            case District::Northgate:
+                return FacadeLook::Northgate;
+            default:
+                return FacadeLook::Plain;
+        }
+    }
+
+    /// One wall's front, a picture a bay and a storey: windows, a door on the ground floor, or a shop's windows under
+    /// its name board and awning. A lit room shows through a third of the windows after dark.
     void Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, bool shop, District::Kind kind,
                 bool street) {
+        const FacadeLook look = LookOf(kind);
         float pitch = s.glassy ? 3.0f : kind == District::Harbor ? 4.0f : 2.6f;
         int columns = std::max(1, static_cast<int>(width / pitch));
         float step = width / static_cast<float>(columns);
+        int doorKind = std::uniform_int_distribution<int>(0, FacadeAtlas::kDoorKinds - 1)(random);
+        int shopKind = std::uniform_int_distribution<int>(0, 1)(random);
+        const glm::vec4 glass = FacadeAtlas::GlassArea(look);
+        Mesh& front = Near("Facade");
         for (int f = 0; f < s.floors; ++f) {
             float y = 0.6f + static_cast<float>(f) * s.floorHeight;
             for (int i = 0; i < columns; ++i) {
                 float u = -width * 0.5f + step * (static_cast<float>(i) + 0.5f);
-                glm::vec3 centre = wallPoint + along * u + glm::vec3(0, y, 0);
-                if (f == 0) {
-                    if (shop) {
-                        continue;
-                    }
-                    if (i == columns / 2 && kind != District::Northgate) {
-                        Door(centre, along, facing, s, kind);
-                        continue;
-                    }
+                glm::vec3 lo = wallPoint + along * u + glm::vec3(0, y, 0);
+                if (f == 0 && shop) {
+                    Picture(front, lo, facing, step, s.floorHeight, facades.ShopWindow(shopKind, {0, 1}),
+                            facades.ShopWindow(shopKind, {1, 0}), glm::vec4(1.0f));
+                    continue;
                 }
-                float w = s.glassy ? step - 0.3f : std::min(1.3f, step * 0.55f);
-                float h = s.glassy ? s.floorHeight - 0.7f : kind == District::Harbor ? 2.4f : 1.6f;
-                float bottom = s.glassy ? 0.35f : 0.9f;
-                glm::vec3 lo = centre + glm::vec3(0, bottom, 0);
-                if (!s.glassy && street)
-                    Pane(Near("Walls"), lo - glm::vec3(0, 0.12f, 0), along, facing, w + 0.26f, h + 0.24f, 0.0f, s.trim);
-                bool lit = Chance(0.35f);
-                Pane(Both(lit ? "GlassLit" : "Glass"), lo, along, facing, w, h, 0.015f,
-                     s.glassy ? Rgb(0x4f6d84) : Rgb(lit ? 0x3a4048 : 0x26323c));
+                if (f == 0 && i == columns / 2 && (street || kind != District::Northgate)) {
+                    Picture(front, lo, facing, step, s.floorHeight, facades.Door(look, doorKind, {0, 1}),
+                            facades.Door(look, doorKind, {1, 0}), s.wall);
+                    continue;
+                }
+                Picture(front, lo, facing, step, s.floorHeight, facades.Window(look, {0, 1}), facades.Window(look, {1, 0}), s.wall);
+                if (Chance(0.35f)) {
+                    // The lit room over the window's glass, glowing at dusk.
+                    float centre = ((glass.x + glass.z) * 0.5f - 0.5f) * step;
+                    Pane(Both("GlassLit"), lo + along * centre + glm::vec3(0, glass.y * s.floorHeight, 0), along, facing,
+                         (glass.z - glass.x) * step, (glass.w - glass.y) * s.floorHeight, 0.02f, Rgb(0x3a4048));
+                }
             }
         }
         if (shop) {
             static const uint32_t awnings[] = {0xb3343a, 0x2f6f5e, 0x274b7a, 0xd88a2a, 0x6a3d7a, 0x3f6d3a};
             glm::vec4 awning = Rgb(awnings[std::uniform_int_distribution<size_t>(0, std::size(awnings) - 1)(random)]);
-            glm::vec3 lo = wallPoint + glm::vec3(0, 0.15f, 0);
-            Pane(Both("GlassLit"), lo + glm::vec3(0, 0.35f, 0), along, facing, width - 1.6f, 2.3f, 0.02f, Rgb(0xe9d2a2));
-            Pane(Both("Walls"), lo + glm::vec3(0, 2.75f, 0), along, facing, width - 0.8f, 0.6f, 0.04f, awning * 0.7f);
-            // The name board's lettering: light strokes of varying length, read from the street as a name.
-            float x = -width * 0.5f + 1.0f;
-            while (x < width * 0.5f - 1.4f) {
-                float letter = Uniform(0.18f, 0.32f);
-                glm::vec3 at = lo + along * (x + letter * 0.5f) + glm::vec3(0, 2.88f, 0);
-                Pane(Near("Markings"), at, along, facing, letter, Uniform(0.22f, 0.34f), 0.05f, Rgb(0xf4efe4));
-                x += letter + (Chance(0.15f) ? 0.35f : 0.08f);
-            }
+            // The shop's windows light up at dusk; its name board over them keeps the board's shape.
+            Pane(Both("GlassLit"), wallPoint + glm::vec3(0, 0.6f + s.floorHeight * 0.15f, 0), along, facing, width - 0.4f,
+                 s.floorHeight * 0.6f, 0.02f, Rgb(0xe9d2a2));
+            float boardWidth = std::min(width - 0.8f, 4.8f);
+            int sign = std::uniform_int_distribution<int>(0, facades.SignCount() - 1)(random);
+            Picture(front, wallPoint + glm::vec3(0, 0.6f + s.floorHeight * 0.78f, 0) + facing * 0.03f, facing, boardWidth,
+                    boardWidth / 8.0f, facades.Sign(sign, {0, 1}), facades.Sign(sign, {1, 0}), glm::vec4(1.0f));
             // The awning slopes out over the pavement.
             glm::vec3 a = wallPoint + along * (-width * 0.5f + 0.5f) + glm::vec3(0, 2.65f, 0);
             glm::vec3 b = wallPoint + along * (width * 0.5f - 0.5f) + glm::vec3(0, 2.65f, 0);
@@ -884,13 +903,31 @@ private:
         }
     }
 
-    void Door(glm::vec3 centre, glm::vec3 along, glm::vec3 facing, const Style& s, District::Kind kind) {
-        static const uint32_t doors[] = {0x2f4f6f, 0x6b2f2f, 0x2f5a3f, 0x3a3a3a, 0x7a5a2a};
-        glm::vec4 colour = Rgb(doors[std::uniform_int_distribution<size_t>(0, std::size(doors) - 1)(random)]);
-        glm::vec3 lo = centre + glm::vec3(0, -0.45f, 0);
-        float w = kind == District::Harbor ? 3.6f : 1.1f, h = kind == District::Harbor ? 3.8f : 2.2f;
-        Pane(Both("Walls"), lo - glm::vec3(0, 0.0f, 0), along, facing, w + 0.3f, h + 0.15f, 0.0f, s.trim);
-        Pane(Both("Walls"), lo, along, facing, w, h, 0.02f, kind == District::Harbor ? Rgb(0x4a5a60) : colour);
+    /// A picture of the facade atlas standing on a wall: bottom centre `lo`, just in front of the wall, its corners
+    /// taken from the atlas at `bottomLeft` and `topRight` as one sees it from the street.
+    static void Picture(Mesh& mesh, glm::vec3 lo, glm::vec3 facing, float w, float h, glm::vec2 bottomLeft, glm::vec2 topRight,
+                        const glm::vec4& colour) {
+        glm::vec3 right = glm::normalize(glm::cross(facing, glm::vec3(0, 1, 0)));
+        glm::vec3 p = lo + facing * 0.02f;
+        glm::vec3 corners[4] = {p - right * (w * 0.5f), p + right * (w * 0.5f), p + right * (w * 0.5f) + glm::vec3(0, h, 0),
+                                p - right * (w * 0.5f) + glm::vec3(0, h, 0)};
+        glm::vec2 uvs[4] = {bottomLeft, {topRight.x, bottomLeft.y}, topRight, {bottomLeft.x, topRight.y}};
+        auto base = static_cast<uint32_t>(mesh.vertices.size());
+        for (int k = 0; k < 4; ++k) {
+            Vertex v;
+            v.position = corners[k];
+            v.normal = facing;
+            v.colour = colour;
+            v.uv = uvs[k];
+            mesh.AddVertex(v);
+        }
+        if (glm::dot(glm::cross(corners[1] - corners[0], corners[2] - corners[0]), facing) < 0.0f) {
+            mesh.AddTriangle(base, base + 2, base + 1);
+            mesh.AddTriangle(base, base + 3, base + 2);
+        } else {
+            mesh.AddTriangle(base, base + 1, base + 2);
+            mesh.AddTriangle(base, base + 2, base + 3);
+        }
     }
 
     /// A flat rectangle on a wall: bottom centre `lo`, in front of it by `offset`.
@@ -1231,6 +1268,17 @@ private:
 
     /// The land round and under the city, the open sea to the south and green hills on the other sides. It is one
     /// piece, kept out of the cells.
+    /// True for a square of the town, flat ground, that the water's edge runs through.
+    bool Shore(float x, float z, float step) const {
+        if (x < kCityMin || z < kCityMin || x + step > kCityMaxX || z + step > kCityMaxZ)
+            return false;
+        int wet = 0;
+        for (float u = 0.125f; u < 1.0f; u += 0.25f)
+            for (float v = 0.125f; v < 1.0f; v += 0.25f)
+                wet += InWater(plan, {x + step * u, z + step * v}) ? 1 : 0;
+        return wet > 0 && wet < 16;
+    }
+
     void Ground() {
         constexpr float kStep = 100.0f;
         auto height = [&](float x, float z) {
@@ -1250,6 +1298,20 @@ private:
             for (float z = -800.0f; z < 2800.0f; z += kStep) {
                 glm::vec2 mid(x + kStep * 0.5f, z + kStep * 0.5f);
                 bool sea = InWater(plan, mid) || z + kStep <= 0.0f;
+                // Where the shore crosses a square, the land comes in quay-sized pieces: a street along the water
+                // must have ground beside it, or a wheel off the kerb drops into the sea.
+                if (Shore(x, z, kStep)) {
+                    constexpr float kPiece = 25.0f;
+                    for (float px = x; px < x + kStep; px += kPiece)
+                        for (float pz = z; pz < z + kStep; pz += kPiece) {
+                            glm::vec3 a(px, InWater(plan, {px + kPiece * 0.5f, pz + kPiece * 0.5f}) ? kWaterLevel : -0.02f, pz);
+                            bool water = a.y < -0.5f;
+                            glm::vec4 colour = water ? Rgb(0x27505e) : colourAt(px + kPiece * 0.5f, pz + kPiece * 0.5f);
+                            Quad(ground[water ? "Water" : "Ground"], a, a + glm::vec3(kPiece, 0, 0), a + glm::vec3(kPiece, 0, kPiece),
+                                 a + glm::vec3(0, 0, kPiece), colour, {0, 1, 0});
+                        }
+                    continue;
+                }
                 if (sea && height(mid.x, mid.y) <= 0.0f) {
                     glm::vec3 a(x, kWaterLevel, z);
                     Quad(ground["Water"], a, a + glm::vec3(kStep, 0, 0), a + glm::vec3(kStep, 0, kStep), a + glm::vec3(0, 0, kStep),
@@ -1369,6 +1431,9 @@ private:
         cells.materials["Stone"] = plain(0.85f);
         cells.materials["Markings"] = plain(0.7f);
         cells.materials["Walls"] = plain(0.8f);
+        cells.materials["Facade"] = plain(0.8f);
+        cells.facadeAtlas = facades.Compose();
+        cells.facadeWhite = facades.White();
         cells.materials["Roofs"] = plain(0.7f);
         cells.materials["Bark"] = plain(0.9f);
         cells.materials["Foliage"] = plain(0.85f);
@@ -1404,6 +1469,7 @@ private:
     std::vector<Footprint> plots;
     std::vector<Footprint> stands;
     std::vector<CityTrafficLight> trafficLights;
+    FacadeAtlas facades;
 };
 
 }  // namespace

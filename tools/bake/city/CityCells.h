@@ -11,6 +11,7 @@
 
 #include "city/CityNetwork.h"
 #include "city/CityPlan.h"
+#include "kit/Image.h"
 #include "kit/Model.h"
 
 namespace Bake {
@@ -39,6 +40,9 @@ struct CityCells {
     std::vector<CityTrafficLight> trafficLights;
     /// Where each cell's street lamps shine from: the lamp heads, m, in the game's frame.
     std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;
+    /// The house fronts' pictures, which every cell's "Facade" surfaces sample, and where in it plain white lies.
+    Image facadeAtlas;
+    glm::vec2 facadeWhite{0.0f};
     /// The ground plan of every building and landmark, for the map: four corners each, plan x and z, m.
     std::vector<std::array<glm::vec2, 4>> footprints;
 };

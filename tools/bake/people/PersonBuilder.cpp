@@ -9,7 +9,8 @@ namespace Bake {
 
 namespace {
 
-constexpr float kFarFrom = 8.0f;  ///< m; from here the far level strays by about a pixel from the near one
+constexpr float kFarFrom = 8.0f;       ///< m; from here the far level strays by about a pixel from the near one
+constexpr float kDistantFrom = 25.0f;  ///< m; from here a figure stands a few dozen pixels tall: passers-by mostly are
 
 glm::vec4 Rgba(const glm::vec3& c) { return {c, 1.0f}; }
 glm::mat4 Translate(const glm::vec3& p) { return glm::translate(glm::mat4(1.0f), p); }
@@ -39,9 +40,19 @@ Mesh Ball(float radius, int sides = 10) {
 
 class PersonMaker {
 public:
-    explicit PersonMaker(const PersonDescription& d) : d(d), h(d.height), w(d.build) {}
+    explicit PersonMaker(const PersonDescription& d, bool coarse = false) : d(d), h(d.height), w(d.build), coarse(coarse) {}
 
     Model Make() {
+        Model made = MakeParts();
+        PersonMaker rough(d, true);
+        const Model distant = rough.MakeParts();
+        FarLevel(made.root, distant.root);
+        return made;
+    }
+
+private:
+    /// The parts on their joints, with no distance levels.
+    Model MakeParts() {
         model.name = d.name;
         model.root.name = d.name;
         Material cloth;
@@ -57,24 +68,79 @@ public:
         for (float side : {1.0f, -1.0f})
             Leg(hips, side);
         model.root.extras["height"] = h;
-        FarLevel(model.root);
         return std::move(model);
     }
 
-private:
-    /// Every part simplified to about a third, for figures in the distance.
-    static void FarLevel(Node& node) {
-        for (auto& child : node.children)
-            FarLevel(child);
-        if (node.meshes.empty())
+    /// The far level in five pieces rather than eleven, since each piece of each look is a draw call of its own: the
+    /// hips carry the torso and the head, and each upper limb carries its lower one as it hangs at rest, so that legs
+    /// and arms still swing. The left and right limbs are alike and share a mesh, so a look draws in three calls. Each
+    /// piece is simplified to about a third. From 25 m the same pieces come from a coarse build of the figure: fewer
+    /// sides to every round part and no face.
+    static void FarLevel(Node& root, const Node& rough) {
+        WeldAll(root);
+        Node* hips = root.Find("Hips");
+        if (hips == nullptr)
             return;
+        Node* torso = hips->Find("Torso");
+        Node* head = torso != nullptr ? torso->Find("Head") : nullptr;
+        Far(*hips, BodyAtRest(*hips), BodyAtRest(*rough.Find("Hips")));
+        for (Node* hidden : {torso, head})
+            if (hidden != nullptr)
+                Hide(*hidden);
+        for (const char* upper : {"UpperArmLeft", "UpperArmRight", "UpperLegLeft", "UpperLegRight"}) {
+            Node* limb = root.Find(upper);
+            if (limb == nullptr || limb->children.empty())
+                continue;
+            Far(*limb, LimbAtRest(*limb), LimbAtRest(*rough.Find(upper)));
+            Hide(limb->children.front());
+        }
+    }
+
+    /// The hips with the torso and the head on them, as they stand at rest.
+    static MeshSet BodyAtRest(const Node& hips) {
+        MeshSet body = hips.meshes;
+        if (const Node* torso = hips.Find("Torso")) {
+            Append(body, torso->meshes, Local(*torso));
+            if (const Node* head = torso->Find("Head"))
+                Append(body, head->meshes, Local(*torso) * Local(*head));
+        }
+        return body;
+    }
+
+    /// An upper limb with its lower one hanging straight.
+    static MeshSet LimbAtRest(const Node& upper) {
+        MeshSet whole = upper.meshes;
+        if (!upper.children.empty())
+            Append(whole, upper.children.front().meshes, Local(upper.children.front()));
+        return whole;
+    }
+
+    static void WeldAll(Node& node) {
         for (auto& [material, mesh] : node.meshes)
             mesh.Weld();
-        MeshSet far = Simplify(node.meshes, 0.45f, 0.015f);
+        for (auto& child : node.children)
+            WeldAll(child);
+    }
+
+    static glm::mat4 Local(const Node& node) { return Translate(node.translation) * glm::mat4_cast(node.rotation); }
+
+    static void Far(Node& node, MeshSet merged, MeshSet distant) {
+        for (auto& [material, mesh] : merged)
+            mesh.Weld();  // the seams between the pieces
+        for (auto& [material, mesh] : distant)
+            mesh.Weld();
+        MeshSet far = Simplify(merged, 0.45f, 0.015f);
         if (!far.empty()) {
             node.lods.push_back({kFarFrom, std::move(far)});
-            node.extras["coarseShadows"] = true;  // a shadow shows the outline, which the far level keeps
+            node.lods.push_back({kDistantFrom, std::move(distant)});
+            node.extras["coarseShadows"] = true;  // a shadow shows the outline, which the coarsest level keeps
         }
+    }
+
+    /// Drawn by its parent's far piece: nothing of its own there.
+    static void Hide(Node& node) {
+        if (!node.meshes.empty())
+            node.lods.push_back({kFarFrom, MeshSet{}});
     }
 
     [[nodiscard]] float Hip() const { return 0.056f * h * w; }       ///< half the distance between the hip joints
@@ -84,15 +150,15 @@ private:
     void Hips(Node& node) {
         bool coat = d.top == PersonDescription::Top::Coat;
         glm::vec4 colour = coat ? Top() : Rgba(d.bottomColour);
-        node.meshes["Person"].Append(RoundedBox({Hip() * 2 + 0.06f * h * w, 0.11f * h, 0.11f * h * w}, 0.03f * h, 1).Colour(colour),
+        node.meshes["Person"].Append(Rounded({Hip() * 2 + 0.06f * h * w, 0.11f * h, 0.11f * h * w}, 0.03f * h, 1).Colour(colour),
                                      Translate({0, 0.02f * h, 0}));
         if (coat)  // its skirts over the tops of the thighs
             node.meshes["Person"].Append(
-                RoundedBox({Hip() * 2 + 0.08f * h * w, 0.12f * h, 0.125f * h * w}, 0.03f * h, 1).Colour(Top() * 0.92f),
+                Rounded({Hip() * 2 + 0.08f * h * w, 0.12f * h, 0.125f * h * w}, 0.03f * h, 1).Colour(Top() * 0.92f),
                 Translate({0, -0.06f * h, 0}));
         if (d.bottom == PersonDescription::Bottom::Skirt) {
             const glm::vec2 flare[] = {{0.0f, -0.2f * h}, {0.115f * h * w, -0.2f * h}, {0.085f * h * w, 0.04f * h}, {0.0f, 0.04f * h}};
-            node.meshes["Person"].Append(Revolve(flare, 12).Colour(Rgba(d.bottomColour)), Scale({1.0f, 1.0f, 0.8f}));
+            node.meshes["Person"].Append(Revolve(flare, Sides(12)).Colour(Rgba(d.bottomColour)), Scale({1.0f, 1.0f, 0.8f}));
         }
     }
 
@@ -101,47 +167,49 @@ private:
         float waist = 0.085f * h * w, chest = 0.1f * h * w, shoulder = Shoulder() * 0.92f;
         const glm::vec2 profile[] = {{0.0f, -0.01f * h},     {waist, -0.01f * h},           {chest, 0.1f * h},
                                      {shoulder, 0.175f * h}, {0.5f * shoulder, 0.205f * h}, {0.0f, 0.21f * h}};
-        node.meshes["Person"].Append(Revolve(profile, 12).Colour(Top()), Scale({1.0f, 1.0f, 0.6f}));
-        node.meshes["Person"].Append(Limb(0.05f * h, 0.024f * h, 0.026f * h, 8).Colour(Rgba(d.skin)),
+        node.meshes["Person"].Append(Revolve(profile, Sides(12)).Colour(Top()), Scale({1.0f, 1.0f, 0.6f}));
+        node.meshes["Person"].Append(Limb(0.05f * h, 0.024f * h, 0.026f * h, Sides(8)).Colour(Rgba(d.skin)),
                                      Translate({0, 0.245f * h, 0}));  // the neck
         if (d.top == PersonDescription::Top::Coat)                    // a collar
-            node.meshes["Person"].Append(RoundedBox({0.12f * h * w, 0.03f * h, 0.1f * h * w}, 0.012f * h, 1).Colour(Top() * 0.8f),
+            node.meshes["Person"].Append(Rounded({0.12f * h * w, 0.03f * h, 0.1f * h * w}, 0.012f * h, 1).Colour(Top() * 0.8f),
                                          Translate({0, 0.2f * h, 0}));
     }
 
     void Head(Node& node) {
         float r = 0.07f * h;
         Mesh& mesh = node.meshes["Person"];
-        mesh.Append(Ball(r, 12).Colour(Rgba(d.skin)), Translate({0, r * 1.05f, 0}) * Scale({0.86f, 1.0f, 0.95f}));
+        mesh.Append(Ball(r, Sides(12)).Colour(Rgba(d.skin)), Translate({0, r * 1.05f, 0}) * Scale({0.86f, 1.0f, 0.95f}));
         for (float side : {1.0f, -1.0f})  // eyes
-            mesh.Append(Box({0.012f * h, 0.006f * h, 0.004f * h}).Colour({0.04f, 0.03f, 0.03f, 1}),
-                        Translate({side * 0.35f * r, r * 1.12f, 0.9f * r}));
-        mesh.Append(Box({0.01f * h, 0.014f * h, 0.01f * h}).Colour(Rgba(d.skin * 0.9f)), Translate({0, r * 0.92f, 0.95f * r}));
+            if (!coarse)
+                mesh.Append(Box({0.012f * h, 0.006f * h, 0.004f * h}).Colour({0.04f, 0.03f, 0.03f, 1}),
+                            Translate({side * 0.35f * r, r * 1.12f, 0.9f * r}));
+        if (!coarse)  // the nose
+            mesh.Append(Box({0.01f * h, 0.014f * h, 0.01f * h}).Colour(Rgba(d.skin * 0.9f)), Translate({0, r * 0.92f, 0.95f * r}));
         glm::vec4 hair = Rgba(d.hairColour);
         using Hair = PersonDescription::Hair;
         if (d.hair == Hair::Bald)
             return;
         // A cap of hair over the crown and the back of the head.
-        mesh.Append(Ball(r * 1.07f, 12).Colour(hair), Translate({0, r * 1.22f, -0.22f * r}) * Scale({0.93f, 0.9f, 0.95f}));
+        mesh.Append(Ball(r * 1.07f, Sides(12)).Colour(hair), Translate({0, r * 1.22f, -0.22f * r}) * Scale({0.93f, 0.9f, 0.95f}));
         if (d.hair == Hair::Long)
-            mesh.Append(RoundedBox({1.5f * r, 1.5f * r, 0.6f * r}, 0.25f * r, 1).Colour(hair), Translate({0, 0.45f * r, -0.65f * r}));
+            mesh.Append(Rounded({1.5f * r, 1.5f * r, 0.6f * r}, 0.25f * r, 1).Colour(hair), Translate({0, 0.45f * r, -0.65f * r}));
         if (d.hair == Hair::Bun)
-            mesh.Append(Ball(0.42f * r, 8).Colour(hair), Translate({0, 1.75f * r, -0.8f * r}));
+            mesh.Append(Ball(0.42f * r, Sides(8)).Colour(hair), Translate({0, 1.75f * r, -0.8f * r}));
         if (d.hair == Hair::Cap) {
             glm::vec4 cap = Top() * 0.8f;
-            mesh.Append(Ball(r * 1.1f, 12).Colour(cap), Translate({0, r * 1.35f, 0}) * Scale({0.92f, 0.7f, 1.0f}));
-            mesh.Append(RoundedBox({1.3f * r, 0.08f * r, 0.9f * r}, 0.03f * r, 1).Colour(cap), Translate({0, 1.32f * r, 0.85f * r}));
+            mesh.Append(Ball(r * 1.1f, Sides(12)).Colour(cap), Translate({0, r * 1.35f, 0}) * Scale({0.92f, 0.7f, 1.0f}));
+            mesh.Append(Rounded({1.3f * r, 0.08f * r, 0.9f * r}, 0.03f * r, 1).Colour(cap), Translate({0, 1.32f * r, 0.85f * r}));
         }
     }
 
     void Arm(Node& torso, float side) {
         std::string which = side > 0 ? "Left" : "Right";
         Node& upper = torso.Child("UpperArm" + which, {side * Shoulder(), 0.18f * h, 0});
-        upper.meshes["Person"].Append(Limb(0.18f * h, 0.033f * h * w, 0.027f * h * w).Colour(Top()));
+        upper.meshes["Person"].Append(Limb(0.18f * h, 0.033f * h * w, 0.027f * h * w, Sides(8)).Colour(Top()));
         Node& lower = upper.Child("LowerArm" + which, {0, -0.18f * h, 0});
         bool sleeves = d.top == PersonDescription::Top::Coat;
-        lower.meshes["Person"].Append(Limb(0.15f * h, 0.024f * h * w, 0.02f * h).Colour(sleeves ? Top() : Rgba(d.skin)));
-        lower.meshes["Person"].Append(RoundedBox({0.028f * h, 0.09f * h, 0.05f * h}, 0.012f * h, 1).Colour(Rgba(d.skin)),
+        lower.meshes["Person"].Append(Limb(0.15f * h, 0.024f * h * w, 0.02f * h, Sides(8)).Colour(sleeves ? Top() : Rgba(d.skin)));
+        lower.meshes["Person"].Append(Rounded({0.028f * h, 0.09f * h, 0.05f * h}, 0.012f * h, 1).Colour(Rgba(d.skin)),
                                       Translate({0, -0.19f * h, 0.005f * h}));  // the hand
     }
 
@@ -150,17 +218,25 @@ private:
         bool skirt = d.bottom == PersonDescription::Bottom::Skirt;
         glm::vec4 trousers = skirt ? Rgba(d.skin * 0.95f) : Rgba(d.bottomColour);
         Node& upper = hips.Child("UpperLeg" + which, {side * Hip(), 0, 0});
-        upper.meshes["Person"].Append(Limb(0.245f * h, 0.05f * h * w, 0.036f * h * w).Colour(trousers));
+        upper.meshes["Person"].Append(Limb(0.245f * h, 0.05f * h * w, 0.036f * h * w, Sides(8)).Colour(trousers));
         Node& lower = upper.Child("LowerLeg" + which, {0, -0.245f * h, 0});
-        lower.meshes["Person"].Append(Limb(0.245f * h, 0.035f * h * w, 0.026f * h).Colour(trousers));
+        lower.meshes["Person"].Append(Limb(0.245f * h, 0.035f * h * w, 0.026f * h, Sides(8)).Colour(trousers));
         // The shoe, its sole on the ground when the leg hangs straight.
         float shoe = 0.055f * h;
-        lower.meshes["Person"].Append(RoundedBox({0.055f * h, shoe, 0.15f * h}, 0.018f * h, 1).Colour(Rgba(d.shoes)),
+        lower.meshes["Person"].Append(Rounded({0.055f * h, shoe, 0.15f * h}, 0.018f * h, 1).Colour(Rgba(d.shoes)),
                                       Translate({0, -0.285f * h + shoe / 2, 0.03f * h}));
     }
 
+    /// A box with rounded edges; a plain one for the distant level.
+    [[nodiscard]] Mesh Rounded(const glm::vec3& size, float radius, int segments) const {
+        return coarse ? Box(size) : RoundedBox(size, radius, segments);
+    }
+    /// Round parts with fewer sides, for the distant level.
+    [[nodiscard]] int Sides(int sides) const { return coarse ? std::max(4, sides / 2 - 1) : sides; }
+
     const PersonDescription& d;
     float h, w;
+    bool coarse;
     Model model;
 };
 

@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "career/CompanyCustomizationManager.h"
+#include "drive/passengers/AmbientPedestrian.h"
+#include "drive/passengers/DecorativePedestrian.h"
+#include "drive/passengers/PedestrianManager.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Global.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "roadnet/ERINetwork.h"
+#include "roadnet/NetworkBuilder.h"
+#include "routes/GameRandom.h"
+#include "vehicle/Bus.h"
+#include "vehicle/BusFixture.h"
+
+namespace {
+
+using namespace Taviq::Kelvor;
+
+/// A figure for the pool: a capsule, as the game's figures have.
+std::shared_ptr<const CharacterAssetDatabase> RegisterWalkers() {
+    for (const char* name : {"WalkerA", "WalkerB"}) {
+        Engine::Assets::RegisterTemplate(name, [](Engine::Object& root) {
+            root.AddComponent<Engine::CapsuleCollider>([](Engine::CapsuleCollider& capsule) {
+                capsule.SetRadius(0.25f);
+                capsule.SetHeight(1.7f);
+                capsule.SetCentre({0.0f, 0.85f, 0.0f});
+            });
+        });
+    }
+    auto db = std::make_shared<CharacterAssetDatabase>();
+    db->characterAssets.push_back({"WalkerA", {}});
+    db->characterAssets.push_back({"WalkerB", {}});
+    return db;
+}
+
+/// Gives every road a sidewalk each side, 2.5 m wide, next to its carriageway, with a point every 10 m, as the bake
+/// lays them.
+void AddSideWalks(ERINetwork& network) {
+    for (ERIRoadData& road : network.roads) {
+        std::vector<glm::vec3> centre;
+        const auto& ends = road.centerSpline->Points();
+        const int steps = static_cast<int>(glm::distance(ends.front(), ends.back()) / 10.0f);
+        for (int i = 0; i <= steps; ++i) {
+            centre.push_back(glm::mix(ends.front(), ends.back(), static_cast<float>(i) / static_cast<float>(steps)));
+        }
+        const float out = road.width * 0.5f + 1.25f;
+        for (int side = 0; side < 2; ++side) {
+            ERISideWalkData walk;
+            walk.width = 2.5f;
+            walk.sidewalkId = static_cast<int32_t>(network.sideWalks.size());
+            walk.centerSpline =
+                std::make_shared<const LineSegmentSpline>(SplineHelper::OffsetSplineInXAxis(centre, side == 0 ? out : -out));
+            (side == 0 ? road.sideWalkDataLeft : road.sideWalkDataRight) = walk;
+            (side == 0 ? road.sideWalkLeftId : road.sideWalkRightId) = walk.sidewalkId;
+            network.sideWalks.push_back(walk);
+        }
+    }
+}
+
+/// A street of two 200 m roads along z through a joint at z = 200, with a third street far off at x = 2000, and a bus
+/// driving up the first road.
+class PedestrianTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::ResetGlobals();
+        Engine::Time::Reset();
+        Engine::Log::ResetErrorCount();
+        Engine::Physics::ResetSettings();
+        GameRandom().Seed(5);
+        Testing::NetworkBuilder builder;
+        const int a = builder.AddJunction({0, 0, 0});
+        const int joint = builder.AddJunction({0, 0, 200});
+        const int b = builder.AddJunction({0, 0, 400});
+        builder.Connect(a, joint, 1, 1);
+        builder.Connect(joint, b, 1, 1);
+        const int farA = builder.AddJunction({2000, 0, 0});
+        const int farB = builder.AddJunction({2000, 0, 200});
+        builder.Connect(farA, farB, 1, 1);
+        auto built = std::make_shared<ERINetwork>(builder.Build());
+        AddSideWalks(*built);
+        network = built;
+
+        Engine::Object& root = world.PersistentScene().CreateObject("busRoot");
+        Engine::Object& busObject = root.AddChild("bus");
+        busObject.GetTransform().SetPosition({0.0f, 0.0f, 150.0f});
+        busObject.AddComponent<HeldInput>();
+        bus = Engine::Ref<Bus>(busObject.AddComponent<Bus>());
+
+        Engine::Object& holder = world.PersistentScene().CreateObject("pedestrians");
+        manager = &holder.AddComponent<PedestrianManager>([this](PedestrianManager& m) {
+            m.characterDB = RegisterWalkers();
+            m.SetNetwork(network);
+        });
+        manager->SetCustomization(Engine::Ref<CompanyCustomizationManager>(company));
+        manager->BuildPool();
+        for (int i = 0; i < 3; ++i) {
+            world.Tick(1.0f / 60.0f);  // the pool's templates load
+        }
+    }
+    void BusAt(const glm::vec3& at) { bus->GetTransform().SetPosition(at); }
+    void Seconds(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+            world.Tick(1.0f / 60.0f);
+        }
+    }
+
+    Engine::World world;
+    Engine::AssetLoader loader{world};
+    std::shared_ptr<const ERINetwork> network;
+    CompanyCustomizationManager company;
+    Engine::Ref<Bus> bus;
+    PedestrianManager* manager = nullptr;
+};
+
+TEST_F(PedestrianTest, WalkersComeOnceASecondOntoTheSidewalksNearTheBusUpToTheLimit) {
+    ASSERT_TRUE(manager->HasPool());
+    manager->settings.maxPedestrians = 6;
+    manager->HandleGameplayEvent(GameplayEvent::BusSpawn, bus, nullptr);
+    // Both roads of the street and their four sidewalks; not the far street.
+    EXPECT_EQ(manager->KnownSideWalks().size(), 4u);
+    Seconds(2.5f);
+    EXPECT_EQ(manager->Pedestrians().size(), 3u) << "one at the start and one a second";
+    Seconds(10.0f);
+    ASSERT_EQ(manager->Pedestrians().size(), 6u) << "none beyond the limit";
+    const glm::vec3 at = bus->GetTransform().Position();
+    for (const auto& walker : manager->Pedestrians()) {
+        ASSERT_TRUE(walker);
+        EXPECT_EQ(walker->Owner().Name(), PedestrianManager::FigureName);
+        EXPECT_TRUE(walker->Owner().ActiveInHierarchy());
+        EXPECT_NEAR(std::abs(walker->Position().x), 5.0f, 1.0f) << "on a pavement, not on the carriageway";
+        EXPECT_LT(glm::distance(walker->Position(), at), 120.0f);
+    }
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+TEST_F(PedestrianTest, ABusThatMovesOnLeavesItsWalkersAndItsSidewalksBehind) {
+    manager->HandleGameplayEvent(GameplayEvent::BusSpawn, bus, nullptr);
+    Seconds(5.0f);
+    ASSERT_GT(manager->Pedestrians().size(), 3u);
+    BusAt({2000.0f, 0.0f, 100.0f});
+    Seconds(1.0f);
+    EXPECT_EQ(manager->KnownSideWalks().size(), 2u) << "the old street's are forgotten, the new street's learnt";
+    for (const auto& walker : manager->Pedestrians()) {
+        // A walker starts where its sidewalk's segment starts, up to a segment beyond the outer radius.
+        EXPECT_LT(glm::distance(walker->Position(), bus->GetTransform().Position()), 90.0f + 10.0f) << "the far ones went back to the pool";
+    }
+    EXPECT_GT(manager->KeptFigures(), 0);
+}
+
+TEST_F(PedestrianTest, LimitsAndEndsOfTheDrive) {
+    // No sidewalk near the bus: nobody.
+    BusAt({900.0f, 0.0f, 900.0f});
+    manager->settings.roadCheckRadius = 50.0f;
+    manager->HandleGameplayEvent(GameplayEvent::BusSpawn, bus, nullptr);
+    Seconds(3.0f);
+    EXPECT_TRUE(manager->KnownSideWalks().empty());
+    EXPECT_TRUE(manager->Pedestrians().empty());
+    manager->SpawnSinglePedestrian();
+    EXPECT_TRUE(manager->Pedestrians().empty()) << "not even one asked for";
+
+    // A limit of 0 lets nobody walk.
+    manager->settings.roadCheckRadius = 400.0f;
+    BusAt({0.0f, 0.0f, 60.0f});
+    manager->OverrideMaxPedestrians = 0;
+    Seconds(3.0f);
+    EXPECT_FALSE(manager->KnownSideWalks().empty());
+    EXPECT_TRUE(manager->Pedestrians().empty());
+    manager->SpawnSinglePedestrian();
+    EXPECT_EQ(manager->Pedestrians().size(), 1u) << "one asked for comes whatever the limit";
+
+    // A second BusSpawn (a changed bus) keeps one placement a second, not two.
+    manager->OverrideMaxPedestrians.reset();
+    const size_t before = manager->Pedestrians().size();
+    manager->HandleGameplayEvent(GameplayEvent::BusSpawn, bus, nullptr);
+    Seconds(4.5f);
+    EXPECT_EQ(manager->Pedestrians().size(), before + 5u) << "at the start and then once a second";
+
+    // The end of the drive takes everybody away and empties the pool.
+    manager->HandleGameplayEvent(GameplayEvent::Clear, {}, nullptr);
+    EXPECT_TRUE(manager->Pedestrians().empty());
+    EXPECT_EQ(manager->KeptFigures(), 0);
+    EXPECT_TRUE(manager->KnownSideWalks().empty());
+    Seconds(3.0f);
+    EXPECT_TRUE(manager->Pedestrians().empty()) << "nothing runs after the drive";
+}
+
+TEST_F(PedestrianTest, WalkersComeAsOftenAheadAsBehindAndNeverWithinTheInnerRadius) {
+    manager->HandleGameplayEvent(GameplayEvent::BusSpawn, bus, nullptr);
+    manager->StopPedestrians();
+    int ahead = 0;
+    int tooNear = 0;
+    const glm::vec3 at = bus->GetTransform().Position();
+    for (int i = 0; i < 400; ++i) {
+        auto line = manager->GetRandomSidewalk();
+        ASSERT_TRUE(line);
+        const glm::vec3 start = line->first[static_cast<size_t>(line->second)];
+        ahead += start.z > at.z ? 1 : 0;
+        tooNear += glm::distance(start, at) < manager->settings.minPedestrianSpawnRadius - 12.0f ? 1 : 0;
+    }
+    EXPECT_NEAR(ahead, 200, 40);
+    EXPECT_EQ(tooNear, 0);
+}
+
+TEST_F(PedestrianTest, ASidewalkIsPickedWhenEveryOneStartsTooNearTheBus) {
+    manager->settings.minPedestrianSpawnRadius = 5000.0f;
+    manager->settings.maxPedestrianSpawnRadius = 6000.0f;
+    manager->HandleGameplayEvent(GameplayEvent::BusSpawn, bus, nullptr);
+    manager->StopPedestrians();
+    EXPECT_EQ(manager->FindBestSideWalk(bus->GetTransform().Position()), nullptr);
+    EXPECT_TRUE(manager->GetRandomSidewalk()) << "a random known one";
+}
+
+TEST_F(PedestrianTest, ACompanyCalledSidestepMakesNewWalkersWalkBackwards) {
+    manager->HandleGameplayEvent(GameplayEvent::BusSpawn, bus, nullptr);
+    Seconds(1.5f);
+    ASSERT_FALSE(manager->Pedestrians().empty());
+    const auto before = manager->Pedestrians().front();
+    CompanyCustomization renamed = company.Customization();
+    renamed.Name = "SideStep";
+    company.SetCustomization(renamed);
+    Seconds(1.0f);
+    EXPECT_FALSE(before->Config().walkBackwards) << "those already walking keep their way";
+    EXPECT_TRUE(manager->Pedestrians().back()->Config().walkBackwards);
+}
+
+/// A walker's turns at the ends of its line, and loop walkers.
+TEST(PedestrianWalk, PingPongTurnsAtTheEndsAndALoopJumpsBackToTheStart) {
+    Engine::ResetGlobals();
+    Engine::World world;
+    Engine::Object& figure = world.PersistentScene().CreateObject("walker");
+    auto& walker = figure.AddComponent<PedestrianComponent>();
+    PedestrianConfig config;
+    config.path = {{0, 0, 0}, {0, 0, 10}, {0, 0, 20}};
+    config.speed = 2.0f;
+    config.startIndex = 0;
+    walker.SetConfig(config);
+    walker.TeleportToPathStart();
+    float furthest = 0.0f;
+    float back = 100.0f;
+    for (int i = 0; i < 60 * 22; ++i) {
+        walker.Walk(1.0f / 60.0f);
+        furthest = std::max(furthest, walker.Position().z);
+        if (furthest > 15.0f) {
+            back = std::min(back, walker.Position().z);
+        }
+    }
+    EXPECT_NEAR(furthest, 19.0f, 0.2f) << "turns within its tolerance of the last point";
+    EXPECT_LT(back, 2.0f) << "and walks back to the first";
+
+    config.walkPingPong = false;
+    walker.SetConfig(config);
+    walker.TeleportToPathStart();
+    int jumps = 0;
+    glm::vec3 last = walker.Position();
+    for (int i = 0; i < 60 * 30; ++i) {
+        walker.Walk(1.0f / 60.0f);
+        jumps += glm::distance(walker.Position(), last) > 5.0f ? 1 : 0;
+        last = walker.Position();
+    }
+    EXPECT_GE(jumps, 2) << "back to the start at the end of each round";
+
+    // Walking backwards: its back to where it goes.
+    config.walkBackwards = true;
+    walker.SetConfig(config);
+    walker.TeleportToPathStart();
+    walker.Walk(1.0f / 60.0f);
+    const glm::vec3 from = walker.Position();
+    walker.Walk(1.0f / 60.0f);
+    EXPECT_LT(glm::dot(walker.GetTransform().Forward(), walker.Position() - from), 0.0f);
+}
+
+TEST(AmbientPedestrianTest, WalksItsPointsAndStaysOnASinglePoint) {
+    Engine::ResetGlobals();
+    Engine::Log::ResetErrorCount();
+    Engine::World world;
+    Engine::Object& figure = world.PersistentScene().CreateObject("ambient");
+    auto& walker = figure.AddComponent<AmbientPedestrian>([](AmbientPedestrian& a) {
+        a.wayPoints = {{0, 0, 0}, {10, 0, 0}};
+        a.isPingPongRoute = true;
+        a.pedestrianSpeed = 2.0f;
+    });
+    float most = 0.0f;
+    for (int i = 0; i < 60 * 12; ++i) {
+        world.Tick(1.0f / 60.0f);
+        most = std::max(most, figure.GetTransform().Position().x);
+    }
+    EXPECT_GT(most, 8.9f);
+    EXPECT_LT(figure.GetTransform().Position().x, 9.5f);
+
+    Engine::Object& lone = world.PersistentScene().CreateObject("lone");
+    lone.AddComponent<AmbientPedestrian>([](AmbientPedestrian& a) {
+        a.wayPoints = {{3, 0, 0}};
+        a.isPingPongRoute = true;
+    });
+    for (int i = 0; i < 60 * 8; ++i) {
+        world.Tick(1.0f / 60.0f);
+    }
+    EXPECT_LT(glm::distance(lone.GetTransform().Position(), glm::vec3(3, 0, 0)), 1.0f) << "stays by its one point";
+    EXPECT_EQ(walker.CurrentWaypoint() >= 0 && walker.CurrentWaypoint() < 2, true);
+
+    Engine::Object& none = world.PersistentScene().CreateObject("none");
+    auto& idle = none.AddComponent<AmbientPedestrian>();
+    world.Tick(1.0f / 60.0f);
+    EXPECT_FALSE(idle.Enabled()) << "without points it switches itself off";
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+/// A camera and placed figures at 10 m, 50 m and 200 m from it.
+class DecorativeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::ResetGlobals();
+        Engine::Log::ResetErrorCount();
+        Engine::Assets::RegisterTemplate("Sitter", [](Engine::Object& root) { root.AddChild("body"); });
+        Engine::Object& eye = world.PersistentScene().CreateObject("camera");
+        camera = &eye.AddComponent<Engine::Camera>([](Engine::Camera& c) { c.isMain = true; });
+        manager = &world.PersistentScene().CreateObject("decorative").AddComponent<DecorativePedestrianManager>();
+        for (float distance : {10.0f, 50.0f, 200.0f}) {
+            Engine::Object& spot = world.PersistentScene().CreateObject("spot");
+            spot.GetTransform().SetPosition({0.0f, 0.0f, distance});
+            figures.push_back(
+                &spot.AddComponent<DecorativePedestrian>([](DecorativePedestrian& figure) { figure.possibleCharacters = {"Sitter"}; }));
+        }
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            world.Tick(1.0f / 60.0f);
+        }
+    }
+
+    Engine::World world;
+    Engine::AssetLoader loader{world};
+    Engine::Camera* camera = nullptr;
+    DecorativePedestrianManager* manager = nullptr;
+    std::vector<DecorativePedestrian*> figures;
+};
+
+TEST_F(DecorativeTest, FiguresAreMadeNearTheCameraAndReleasedFarFromIt) {
+    Frames(5);
+    EXPECT_TRUE(figures[0]->HasCharacter());
+    EXPECT_TRUE(figures[1]->HasCharacter());
+    EXPECT_FALSE(figures[2]->HasCharacter()) << "never made beyond the cull distance";
+    EXPECT_EQ(manager->CountIn(DecorativePedestrianState::None), 0u);
+    EXPECT_EQ(manager->CountIn(DecorativePedestrianState::InAnimatioRange), 1u) << "the near one moves";
+    EXPECT_EQ(manager->CountIn(DecorativePedestrianState::InSpawnRange), 2u) << "the far one unloaded waits with the middle one";
+
+    // The camera moves away: both made figures are released as their lists come round.
+    camera->GetTransform().SetPosition({0.0f, 0.0f, -500.0f});
+    Frames(10);
+    EXPECT_FALSE(figures[0]->HasCharacter());
+    EXPECT_FALSE(figures[1]->HasCharacter());
+    EXPECT_EQ(manager->CountIn(DecorativePedestrianState::InAnimatioRange), 0u);
+
+    // Between the cull distance and the release bound a made figure is kept, and does not move.
+    camera->GetTransform().SetPosition({0.0f, 0.0f, 0.0f});
+    Frames(10);
+    ASSERT_TRUE(figures[1]->HasCharacter());
+    camera->GetTransform().SetPosition({0.0f, 0.0f, 50.0f - 75.05f});
+    Frames(10);
+    EXPECT_TRUE(figures[1]->HasCharacter());
+    EXPECT_FALSE(figures[1]->IsAnimating());
+}
+
+TEST_F(DecorativeTest, NothingIsLookedAtWithoutAMainCamera) {
+    camera->SetEnabled(false);
+    Frames(5);
+    EXPECT_EQ(manager->CountIn(DecorativePedestrianState::None), 3u);
+    for (auto* figure : figures) {
+        EXPECT_FALSE(figure->HasCharacter());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+#include "city/Facades.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+#include <glm/common.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+namespace Bake {
+
+namespace {
+
+constexpr int kW = 64;  ///< px, one bay
+constexpr int kH = 80;  ///< px, one storey
+
+/// A small, repeatable hash for texture grain.
+float Grain(int x, int y, int seed) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
+}
+
+glm::vec4 Grey(float v, float a = 1.0f) { return {v, v, v, a}; }
+
+const char* Name(FacadeLook look) {
+    switch (look) {
+        case FacadeLook::OldTown:
+            return "OldTown";
+        case FacadeLook::Harbor:
+            return "Harbor";
+        case FacadeLook::Meadowside:
+            return "Meadowside";
+        case FacadeLook::Linden:
+            return "Linden";
+        case FacadeLook::Northgate:
+            return "Northgate";
+        case FacadeLook::Plain:
+            break;
+    }
+    return "Plain";
+}
+
+/// The wall under the openings, drawn light for the vertex colour to tint: render with grain and a string course
+/// at the floor, or bricks.
+Image Wall(bool brick, int seed) {
+    Image tile(kW, kH, glm::vec4(1.0f));
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            float g = 0.88f + 0.08f * Grain(x, y, seed) + 0.04f * Grain(x / 6, y / 5, seed + 3);
+            if (brick) {
+                int row = y / 4, shift = (row % 2) * 4;
+                bool mortar = y % 4 == 3 || (x + shift) % 8 == 7;
+                g = mortar ? 0.98f : 0.7f + 0.16f * Grain((x + shift) / 8, row, seed + 7);
+            } else if (y >= kH - 3) {
+                g = 0.97f;  // the string course along the floor
+            }
+            tile.Set(x, y, Grey(g));
+        }
+    return tile;
+}
+
+/// Glass: the sky mirrored at the top, the dark room below, and a glint across it.
+void Glass(Image& tile, int x0, int y0, int x1, int y1, glm::vec3 sky = {0.34f, 0.4f, 0.48f}) {
+    for (int y = y0; y < y1; ++y) {
+        float t = static_cast<float>(y - y0) / static_cast<float>(std::max(1, y1 - y0));
+        glm::vec3 c = glm::mix(sky, glm::vec3(0.05f, 0.06f, 0.08f), std::sqrt(t));
+        for (int x = x0; x < x1; ++x)
+            tile.Set(x, y, glm::vec4(c, 1.0f));
+    }
+    for (int k = 0; k < std::min(x1 - x0, y1 - y0) / 2; ++k)
+        tile.Blend(x0 + 2 + k, y0 + 2 + k, glm::vec4(0.8f, 0.85f, 0.9f, 0.3f));
+}
+
+/// Curtains drawn half across a room, seen through the lower panes.
+void Curtains(Image& tile, int x0, int y0, int x1, int y1, glm::vec4 colour) {
+    int w = (x1 - x0) / 4;
+    tile.FillRect(x0, y0, w, y1 - y0, colour);
+    tile.FillRect(x1 - w, y0, w, y1 - y0, colour * 0.9f);
+}
+
+/// Where each look's window has its glass, in tile pixels: x0, y0, x1, y1.
+glm::ivec4 GlassOf(FacadeLook look) {
+    switch (look) {
+        case FacadeLook::OldTown:
+            return {20, 12, 44, 62};
+        case FacadeLook::Harbor:
+            return {14, 22, 50, 66};
+        case FacadeLook::Meadowside:
+            return {16, 22, 48, 58};
+        case FacadeLook::Linden:
+            return {19, 6, 45, 66};
+        case FacadeLook::Northgate:
+            return {2, 4, 62, 62};
+        case FacadeLook::Plain:
+            break;
+    }
+    return {18, 16, 46, 60};
+}
+
+Image WindowTile(FacadeLook look, int seed) {
+    const glm::vec4 frame = Grey(1.0f);
+    if (look == FacadeLook::Northgate) {
+        // A curtain wall: a storey of glass between slim mullions, a spandrel panel at the floor.
+        Image tile(kW, kH, Grey(0.9f));
+        glm::ivec4 g = GlassOf(look);
+        Glass(tile, g.x, g.y, g.z, g.w, {0.55f, 0.66f, 0.78f});
+        for (int x = g.x; x < g.z; x += 20)
+            tile.FillRect(x, g.y, 2, g.w - g.y, Grey(0.75f));
+        tile.FillRect(0, g.w, kW, kH - g.w, Grey(0.82f));
+        tile.FillRect(0, g.w, kW, 2, Grey(0.6f));
+        return tile;
+    }
+    Image tile = Wall(look == FacadeLook::Harbor, seed);
+    glm::ivec4 g = GlassOf(look);
+    switch (look) {
+        case FacadeLook::Harbor: {
+            // An arched head in light brick over iron glazing in small panes.
+            float cx = (g.x + g.z) / 2.0f, r = (g.z - g.x) / 2.0f + 3.0f;
+            tile.FillCircle(cx, static_cast<float>(g.y) + 2.0f, r, Grey(0.97f));
+            tile.FillRect(g.x - 3, g.y, g.z - g.x + 6, 4, Grey(0.97f));
+            Glass(tile, g.x, g.y, g.z, g.w);
+            tile.FillCircle(cx, static_cast<float>(g.y) + 2.0f, r - 3.0f, glm::vec4(0.12f, 0.13f, 0.15f, 1.0f));
+            tile.FillRect(g.x, g.y, g.z - g.x, 4, glm::vec4(0.12f, 0.13f, 0.15f, 1.0f));
+            for (int x = g.x + 8; x < g.z; x += 9)
+                tile.FillRect(x, g.y - 6, 1, g.w - g.y + 6, Grey(0.35f));
+            for (int y = g.y + 8; y < g.w; y += 9)
+                tile.FillRect(g.x, y, g.z - g.x, 1, Grey(0.35f));
+            tile.FillRect(g.x - 4, g.w, g.z - g.x + 8, 3, Grey(0.9f));
+            break;
+        }
+        case FacadeLook::Meadowside:
+            // A cottage window of four panes with a painted frame and a sill.
+            tile.FillRect(g.x - 3, g.y - 3, g.z - g.x + 6, g.w - g.y + 6, frame);
+            Glass(tile, g.x, g.y, g.z, g.w);
+            Curtains(tile, g.x, g.y + 6, g.z, g.w, glm::vec4(0.85f, 0.8f, 0.72f, 1.0f));
+            tile.FillRect((g.x + g.z) / 2 - 1, g.y, 2, g.w - g.y, frame);
+            tile.FillRect(g.x, (g.y + g.w) / 2 - 1, g.z - g.x, 2, frame);
+            tile.FillRect(g.x - 5, g.w + 3, g.z - g.x + 10, 3, Grey(0.8f));
+            break;
+        case FacadeLook::Linden:
+            // A tall French window behind a wrought-iron rail, under a moulded head.
+            tile.FillRect(g.x - 4, g.y - 4, g.z - g.x + 8, 4, Grey(0.98f));
+            tile.FillRect(g.x - 2, g.y, g.z - g.x + 4, g.w - g.y, frame);
+            Glass(tile, g.x, g.y + 2, g.z, g.w);
+            Curtains(tile, g.x + 1, g.y + 4, g.z - 1, g.w, glm::vec4(0.86f, 0.82f, 0.76f, 1.0f));
+            tile.FillRect(g.x, g.y + 18, g.z - g.x, 2, frame);  // the transom
+            tile.FillRect((g.x + g.z) / 2 - 1, g.y, 2, g.w - g.y, frame);
+            tile.FillRect(g.x - 8, g.w - 12, g.z - g.x + 16, 2, Grey(0.12f));
+            tile.FillRect(g.x - 8, g.w, g.z - g.x + 16, 3, Grey(0.85f));
+            for (int x = g.x - 8; x <= g.z + 7; x += 4)
+                tile.FillRect(x, g.w - 12, 1, 12, Grey(0.15f));
+            break;
+        default:
+            // A sash window in a white frame, the lower sash lifted a little, on a stone sill.
+            tile.FillRect(g.x - 3, g.y - 3, g.z - g.x + 6, g.w - g.y + 6, frame);
+            Glass(tile, g.x, g.y, g.z, g.w);
+            Curtains(tile, g.x, (g.y + g.w) / 2, g.z, g.w, glm::vec4(0.82f, 0.76f, 0.66f, 1.0f));
+            tile.FillRect(g.x, (g.y + g.w) / 2 - 2, g.z - g.x, 3, frame);
+            tile.FillRect((g.x + g.z) / 2, g.y, 1, g.w - g.y, frame);
+            tile.FillRect(g.x - 6, g.w + 3, g.z - g.x + 12, 3, Grey(0.82f));
+            break;
+    }
+    return tile;
+}
+
+Image DoorTile(FacadeLook look, int kind, int seed) {
+    static const glm::vec4 paints[FacadeAtlas::kDoorKinds] = {
+        {0.08f, 0.16f, 0.3f, 1.0f}, {0.36f, 0.07f, 0.07f, 1.0f}, {0.07f, 0.24f, 0.14f, 1.0f}};
+    const glm::vec4 paint = paints[kind % FacadeAtlas::kDoorKinds];
+    if (look == FacadeLook::Northgate) {
+        // Glass doors in a steel frame under a lit canopy.
+        Image tile(kW, kH, Grey(0.85f));
+        Glass(tile, 6, 12, kW - 6, kH, {0.5f, 0.6f, 0.7f});
+        tile.FillRect(kW / 2 - 1, 12, 2, kH - 12, Grey(0.4f));
+        tile.FillRect(4, 8, kW - 8, 4, Grey(0.35f));
+        return tile;
+    }
+    Image tile = Wall(look == FacadeLook::Harbor, seed);
+    if (look == FacadeLook::Harbor) {
+        // A loading door: a ribbed shutter in a steel frame.
+        tile.FillRect(4, 8, kW - 8, kH - 8, Grey(0.3f));
+        for (int y = 10; y < kH; y += 3)
+            tile.FillRect(6, y, kW - 12, 2, paint * 1.6f + Grey(0.25f) * 0.5f);
+        return tile;
+    }
+    int x0 = 20, x1 = kW - 20, y0 = look == FacadeLook::Linden ? 10 : 20;
+    tile.FillRect(x0 - 4, y0 - 4, x1 - x0 + 8, kH - y0 + 4, Grey(0.97f));
+    Glass(tile, x0, y0, x1, y0 + 10);  // the fanlight
+    tile.FillRect(x0, y0 + 12, x1 - x0, kH - y0 - 12, paint);
+    for (int y : {y0 + 16, y0 + 36})
+        for (int x : {x0 + 3, (x0 + x1) / 2 + 2})
+            tile.FillRect(x, y, (x1 - x0) / 2 - 5, 16, paint * 1.35f);
+    tile.FillRect(x1 - 6, y0 + 34, 2, 2, glm::vec4(0.9f, 0.78f, 0.4f, 1.0f));  // the knob
+    tile.FillRect(x0 - 8, kH - 3, x1 - x0 + 16, 3, Grey(0.7f));                // the step
+    if (look == FacadeLook::Meadowside)
+        tile.FillRect(x0 - 10, y0 - 8, x1 - x0 + 20, 4, Grey(0.45f));  // a little porch roof
+    return tile;
+}
+
+/// A shop's display window over a stall riser, with goods behind the glass and the wall above left for the sign.
+Image ShopTile(int kind) {
+    Image tile(kW, kH, Grey(0.94f));
+    Glass(tile, 3, 20, kW - 3, kH - 12, {0.45f, 0.5f, 0.55f});
+    static const glm::vec4 goods[2][4] = {
+        {{0.75f, 0.5f, 0.25f, 1}, {0.85f, 0.7f, 0.4f, 1}, {0.6f, 0.35f, 0.2f, 1}, {0.9f, 0.8f, 0.6f, 1}},
+        {{0.2f, 0.35f, 0.6f, 1}, {0.7f, 0.2f, 0.25f, 1}, {0.85f, 0.85f, 0.8f, 1}, {0.25f, 0.5f, 0.35f, 1}}};
+    for (int k = 0; k < 4; ++k) {
+        int h = 10 + (k * 7 + kind * 3) % 12;
+        tile.FillRect(6 + k * 14, kH - 14 - h, 11, h, goods[kind % 2][k]);
+    }
+    tile.FillRect(4, kH - 16, kW - 8, 2, Grey(0.5f));  // the display's shelf
+    tile.FillRect(0, kH - 12, kW, 12, Grey(0.42f));    // the stall riser
+    tile.FillRect(0, 16, kW, 4, Grey(0.3f));           // the fascia's shadow line
+    return tile;
+}
+
+Image SignTile(const std::string& text, int index) {
+    static const glm::vec4 boards[] = {{0.05f, 0.2f, 0.12f, 1}, {0.06f, 0.08f, 0.2f, 1},  {0.3f, 0.05f, 0.06f, 1},
+                                       {0.12f, 0.1f, 0.08f, 1}, {0.55f, 0.35f, 0.08f, 1}, {0.9f, 0.88f, 0.82f, 1}};
+    const glm::vec4 board = boards[index % std::size(boards)];
+    Image tile(160, 20, board);
+    glm::vec4 letters = board.r + board.g > 1.0f ? glm::vec4(0.1f, 0.12f, 0.16f, 1.0f) : glm::vec4(0.98f, 0.9f, 0.7f, 1.0f);
+    int w = Image::TextWidth(text, 2);
+    tile.Text(std::max(2, (160 - w) / 2), 3, text, 2, letters);
+    return tile;
+}
+
+/// The town's shops, each name short enough for its board.
+const char* const kShops[] = {"HOLM BAKERY",   "PELL FISH",     "CAFE LINNET",   "ODDA BOOKS",   "FENWAY TEA",   "MARLOW PHARMA",
+                              "ASHBY SHOES",   "TOLLAND TOOLS", "NORRA FLOWERS", "THE GULL",     "ROOK & RUE",   "VELO HALLIDAY",
+                              "SVEN'S DELI",   "IVY LAUNDRY",   "QUAY NEWS",     "KITTO GELATO", "BRISK COFFEE", "LARK & LOAF",
+                              "ELDRIDGE WOOL", "TIDEWATER INN", "MOSS OPTICIAN", "CORVID MUSIC", "BAY HARDWARE", "NETTLE & SAGE"};
+
+}  // namespace
+
+FacadeAtlas::FacadeAtlas() {
+    // The white corner first, big enough that no level of the mipmaps bleeds into its middle.
+    atlas.Add("White", Image(64, 64, glm::vec4(1.0f)));
+    white = atlas.Map("White", {0.5f, 0.5f});
+    int seed = 1;
+    for (FacadeLook look :
+         {FacadeLook::OldTown, FacadeLook::Harbor, FacadeLook::Meadowside, FacadeLook::Linden, FacadeLook::Northgate, FacadeLook::Plain}) {
+        atlas.Add(fmt::format("Window{}", Name(look)), WindowTile(look, seed));
+        for (int kind = 0; kind < kDoorKinds; ++kind)
+            atlas.Add(fmt::format("Door{}{}", Name(look), kind), DoorTile(look, kind, seed));
+        ++seed;
+    }
+    for (int kind = 0; kind < 2; ++kind)
+        atlas.Add(fmt::format("Shop{}", kind), ShopTile(kind));
+    for (size_t i = 0; i < std::size(kShops); ++i) {
+        signs.push_back(fmt::format("Sign{}", i));
+        atlas.Add(signs.back(), SignTile(kShops[i], static_cast<int>(i)));
+    }
+}
+
+glm::vec2 FacadeAtlas::Window(FacadeLook look, glm::vec2 uv) const { return atlas.Map(fmt::format("Window{}", Name(look)), uv); }
+
+glm::vec2 FacadeAtlas::Door(FacadeLook look, int kind, glm::vec2 uv) const {
+    return atlas.Map(fmt::format("Door{}{}", Name(look), ((kind % kDoorKinds) + kDoorKinds) % kDoorKinds), uv);
+}
+
+glm::vec2 FacadeAtlas::ShopWindow(int kind, glm::vec2 uv) const { return atlas.Map(fmt::format("Shop{}", kind % 2), uv); }
+
+glm::vec2 FacadeAtlas::Sign(int index, glm::vec2 uv) const {
+    return atlas.Map(signs[static_cast<size_t>(((index % SignCount()) + SignCount()) % SignCount())], uv);
+}
+
+glm::vec4 FacadeAtlas::GlassArea(FacadeLook look) {
+    glm::ivec4 g = GlassOf(look);
+    // From the tile's bottom left, as fractions of its width and height.
+    return {static_cast<float>(g.x) / kW, 1.0f - static_cast<float>(g.w) / kH, static_cast<float>(g.z) / kW,
+            1.0f - static_cast<float>(g.y) / kH};
+}
+
+}  // namespace Bake

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "kit/Image.h"
+
+namespace Bake {
+
+/// The look of a district's house fronts; each has its own windows and doors.
+enum class FacadeLook { OldTown, Harbor, Meadowside, Linden, Northgate, Plain };
+
+/// The pictures the city's house fronts are made of, in one atlas that every cell shares: for each look a window,
+/// doors and a ground-floor window, shop windows, shop signs with their invented names, and a white corner for the
+/// surfaces that show their vertex colour alone. Walls are drawn light, so that the vertex colour gives each house
+/// its own colour. A bay of one storey is one quad with one picture.
+class FacadeAtlas {
+public:
+    FacadeAtlas();
+
+    static constexpr const char* kFile = "CityFacades.png";
+    static constexpr int kDoorKinds = 3;
+
+    [[nodiscard]] glm::vec2 Window(FacadeLook look, glm::vec2 uv) const;
+    [[nodiscard]] glm::vec2 Door(FacadeLook look, int kind, glm::vec2 uv) const;
+    [[nodiscard]] glm::vec2 ShopWindow(int kind, glm::vec2 uv) const;
+    [[nodiscard]] glm::vec2 Sign(int index, glm::vec2 uv) const;
+    /// Where a look's window has its glass: left, bottom, right and top as fractions of the tile, from its bottom left.
+    [[nodiscard]] static glm::vec4 GlassArea(FacadeLook look);
+    [[nodiscard]] int SignCount() const { return static_cast<int>(signs.size()); }
+    /// Where an untextured surface samples: plain white, so its vertex colour shows as it is.
+    [[nodiscard]] glm::vec2 White() const { return white; }
+    [[nodiscard]] Image Compose() const { return atlas.Compose(); }
+
+private:
+    Atlas atlas{1024};
+    std::vector<std::string> signs;
+    glm::vec2 white{0.0f};
+};
+
+}  // namespace Bake
