@@ -5,6 +5,7 @@
 #include "content/GameStates.h"
 #include "content/services/AudioServices.h"
 #include "content/services/CareerServices.h"
+#include "content/services/CheatServices.h"
 #include "content/services/CompanyCatalogues.h"
 #include "content/services/DebugServices.h"
 #include "content/services/DriveNoticeServices.h"
@@ -45,6 +46,7 @@ void RegisterServices() {
     RegisterCompanyCatalogues();
     RegisterPeopleServices();
     RegisterDriveServices();
+    RegisterCheatServices();
 }
 
 }  // namespace Taviq::Kelvor::Content

@@ -580,7 +580,8 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     if (command == "given") {
         if (w.size() < 2) {
             return Fail(
-                "given needs what: company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME or "
+                "given needs what: company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME, "
+                "cheat TITLE or "
                 "drive");
         }
         if (w[1] == "company") {
@@ -591,6 +592,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         if (w[1] == "bus-change") {
             return GivenBusChange(w);
+        }
+        if (w[1] == "cheat") {
+            return GivenCheat(w);
         }
         if (w[1] == "route") {
             return GivenRoute(w);
@@ -686,7 +690,8 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return Fail("the drive was left: the state is " + StateName() + ", not DriveRoute");
         }
         return Fail(
-            "given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME and drive, "
+            "given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME, cheat TITLE "
+            "and drive, "
             "not \"" +
             w[1] + "\"");
     }
