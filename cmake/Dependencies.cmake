@@ -18,6 +18,8 @@ find_package(TinyGLTF REQUIRED)
 find_package(CLI11 REQUIRED)
 pkg_check_modules(FreeType REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(HarfBuzz REQUIRED IMPORTED_TARGET harfbuzz)
+# The debug panels' immediate-mode interface.
+pkg_check_modules(ImGui REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(OpenAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(SndFile REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(FluidSynth REQUIRED IMPORTED_TARGET fluidsynth)

@@ -21,6 +21,7 @@
 #include "career/RevealManager.h"
 #include "career/UnlockManager.h"
 #include "career/tutorial/TutorialManager.h"
+#include "debug/CheatSystem.h"
 #include "debug/DebugManager.h"
 #include "drive/DriveEventGameplay.h"
 #include "drive/DriveFlagManager.h"
@@ -438,7 +439,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
         }
     });
     LoadAsyncComponentDep<PopupOrchestrator>("PopupOrchestrator", context);  // 37 L
-    // 38 CheatSystem (L)
+    LoadAsyncComponentDep<CheatSystem>("CheatSystem", context);              // 38 L
     // 39 MobileNotificationManager (L)
     // 40 OptInManager (L)
     // 41 AppRatingManager (L)

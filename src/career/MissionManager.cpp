@@ -315,6 +315,25 @@ void MissionManager::ForceCompleteCurrentMission() {
     UpdateMissionState();
 }
 
+void MissionManager::ForceGenerateNewDailyMissions() {
+    dailySlots.clear();
+    GenerateNewDailyQuests();
+    NotifyPropertyChanged("ForceGenerateNewDailyMissions");
+}
+
+void MissionManager::ForceCompleteDailies() {
+    for (const DailyQuest& quest : dailySlots) {
+        if (quest.IsDone) {
+            continue;
+        }
+        for (const ActiveObjective& objective : quest.objectives) {
+            const ObjectiveData& data = objective.Data();
+            services.tracker->TrackValue(data.Type, data.Param, data.Mode, objective.GetRequiredTrackingValue(*services.tracker));
+        }
+    }
+    UpdateMissionState();
+}
+
 bool MissionManager::UpdateDailyState() {
     bool enabled = HasDailiesEnabled();
     DateTime now = Now();

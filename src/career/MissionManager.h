@@ -111,6 +111,10 @@ public:
     void UserHandleMissionComplete() { UpdateCompletedMissionQueue(); }
     void UserStartMission();
     void ForceCompleteCurrentMission();
+    /// Throws the daily quests away and draws new ones.
+    void ForceGenerateNewDailyMissions();
+    /// Reaches every open daily quest's goals, then pays what is done.
+    void ForceCompleteDailies();
 
     [[nodiscard]] const std::optional<ActiveMission>& CurrentMission() const { return currentMission; }
     [[nodiscard]] std::optional<int32_t> CurrentMissionIndex() const;

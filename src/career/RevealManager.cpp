@@ -158,6 +158,11 @@ bool RevealManager::DoReveal() {
     return true;
 }
 
+void RevealManager::ShowDebugReveal() {
+    StageRevealable({std::vector<BusID>{BusID::Highline11}});
+    DoReveal();
+}
+
 void RevealManager::TriggerNextReveal() {
     if (!supressReveals) {
         DoReveal();

@@ -133,6 +133,8 @@ public:
     [[nodiscard]] bool SupressReveals() const { return supressReveals; }
     /// Holding reveals back puts the card on show back at the end of the queue.
     void SetSupressReveals(bool hold);
+    /// For looking at the popup: stages the card of a newly unlocked Highline11 and shows the next card.
+    void ShowDebugReveal();
     /// A new profile shows nothing of the last one's reveals.
     void Clear();
 

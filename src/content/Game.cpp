@@ -22,6 +22,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/ImmediateGui.h"
 #include "engine/ui/UiInput.h"
 #include "engine/ui/UiRenderer.h"
 
@@ -68,6 +69,7 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
         game->renderer = std::make_unique<Engine::Renderer>(game->host->GetWorld(), game->device.get());
         game->SetUpRenderer();
         game->uiRenderer = std::make_unique<Engine::UiRenderer>(game->host->GetWorld(), *game->renderer);
+        game->panelRenderer = std::make_unique<Engine::ImmediateGuiRenderer>(game->host->GetWorld(), *game->renderer);
     }
     Content::RegisterPhysicsLayers();
     Content::RegisterServices();
@@ -89,6 +91,7 @@ Game::~Game() {
         host->GetWorld().RemoveSystem(blurSystem);
     }
     rendererSettings.reset();
+    panelRenderer.reset();
     uiRenderer.reset();
     renderer.reset();
     uiInput.reset();
@@ -111,6 +114,7 @@ void Game::SetRendering(bool on) {
     }
     if (!on) {
         rendererSettings.reset();
+        panelRenderer.reset();
         uiRenderer.reset();
         renderer.reset();
         return;
@@ -122,6 +126,7 @@ void Game::SetRendering(bool on) {
         renderer->waitForFinish = true;  // a frame's time then counts its drawing too
         SetUpRenderer();
         uiRenderer = std::make_unique<Engine::UiRenderer>(host->GetWorld(), *renderer);
+        panelRenderer = std::make_unique<Engine::ImmediateGuiRenderer>(host->GetWorld(), *renderer);
     }
 }
 

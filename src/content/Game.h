@@ -10,6 +10,7 @@
 
 namespace Engine {
 class AudioSystem;
+class ImmediateGuiRenderer;
 class InputSystem;
 class RenderDevice;
 class Renderer;
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<Engine::RenderDevice> device;
     std::unique_ptr<Engine::Renderer> renderer;
     std::unique_ptr<Engine::UiRenderer> uiRenderer;
+    std::unique_ptr<Engine::ImmediateGuiRenderer> panelRenderer;  ///< the debug panels, over the interface
     std::unique_ptr<Content::RendererSettings> rendererSettings;
     Engine::Ref<ApplicationManager> registry;
     int blurSystem = 0;

@@ -6,6 +6,7 @@
 #include "content/services/AdServices.h"
 #include "content/services/AudioServices.h"
 #include "content/services/CareerServices.h"
+#include "content/services/CheatServices.h"
 #include "content/services/CompanyCatalogues.h"
 #include "content/services/DebugServices.h"
 #include "content/services/DriveNoticeServices.h"
@@ -47,6 +48,7 @@ void RegisterServices() {
     RegisterCompanyCatalogues();
     RegisterPeopleServices();
     RegisterDriveServices();
+    RegisterCheatServices();
 }
 
 }  // namespace Taviq::Kelvor::Content

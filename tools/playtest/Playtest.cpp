@@ -625,7 +625,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         if (w.size() < 2) {
             return Fail(
                 "given needs what: company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME, "
-                "remote WHAT FILE or "
+                "remote WHAT FILE, cheat TITLE or "
                 "drive");
         }
         if (w[1] == "company") {
@@ -636,6 +636,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         if (w[1] == "bus-change") {
             return GivenBusChange(w);
+        }
+        if (w[1] == "cheat") {
+            return GivenCheat(w);
         }
         if (w[1] == "route") {
             return GivenRoute(w);
@@ -735,7 +738,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         return Fail(
             "given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME, remote WHAT "
-            "FILE and drive, "
+            "FILE, cheat TITLE and drive, "
             "not \"" +
             w[1] + "\"");
     }

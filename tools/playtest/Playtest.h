@@ -72,6 +72,8 @@ private:
     /// `expect-event NAME success|fail`: the last drive event that ended was that one, with that result and a
     /// satisfaction change of the matching sign.
     bool ExpectEvent(const std::vector<std::string>& words);
+    /// `given cheat "TITLE" [on|off|CHOICE]`: uses that cheat's widget on the (hidden) cheat panel.
+    bool GivenCheat(const std::vector<std::string>& words);
     /// `given bus-change BUSID`: the running drive goes on in that model, where the old bus stood.
     bool GivenBusChange(const std::vector<std::string>& words);
     /// `cancel-drive`: ends the drive from the pause menu and checks that nothing of it stays behind.

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
+#include "engine/ui/ShaderInternal.h"
 #include "engine/ui/UiSystem.h"
 
 namespace Engine {
@@ -40,20 +41,6 @@ void main() {
     o_Colour = texture(u_Texture, v_Uv) * v_Colour;
 }
 )";
-
-GLuint Compile(GLenum kind, const char* source) {
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == 0) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        Log::Error("the interface shader did not compile: {}", log);
-    }
-    return shader;
-}
 
 }  // namespace
 
@@ -91,18 +78,8 @@ struct UiRenderer::Gpu {
         if (program != 0 || failed) {
             return !failed;
         }
-        GLuint vs = Compile(GL_VERTEX_SHADER, kVertex);
-        GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (ok == 0) {
-            Log::Error("the interface shader did not link; the interface will not show");
+        program = LinkProgram(kVertex, kFragment, "interface");
+        if (program == 0) {
             failed = true;
             return false;
         }
