@@ -11,6 +11,7 @@
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
 #include "routes/RouteData.h"
+#include "services/AnalyticsSystem.h"
 #include "vehicle/BusData.h"
 
 namespace Taviq::Kelvor {
@@ -84,6 +85,8 @@ struct ExperienceSettings {
 /// The XP tracks of the driver, the management, each bus model and each district, saved with the profile.
 class ExperienceManager : public Application::NotifyPropertyChangedComponent, public IAsyncSaveLoadHandler, public IProfileMetaDataSource {
 public:
+    /// Where its reports go: the analytics of the moment.
+    AnalyticsLink analytics;
     struct Services {
         GameProgressionTracker* tracker = nullptr;
         CompanyManager* company = nullptr;

@@ -8,6 +8,7 @@
 #include "content/services/CareerServices.h"
 #include "content/services/CheatServices.h"
 #include "content/services/CompanyCatalogues.h"
+#include "content/services/ConsentServices.h"
 #include "content/services/DebugServices.h"
 #include "content/services/DriveNoticeServices.h"
 #include "content/services/DriveServices.h"
@@ -49,6 +50,7 @@ void RegisterServices() {
     RegisterPeopleServices();
     RegisterDriveServices();
     RegisterCheatServices();
+    RegisterConsentServices();
 }
 
 }  // namespace Taviq::Kelvor::Content

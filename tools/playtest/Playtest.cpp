@@ -624,8 +624,8 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     if (command == "given") {
         if (w.size() < 2) {
             return Fail(
-                "given needs what: company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME, "
-                "remote WHAT FILE, cheat TITLE or "
+                "given needs what: company, bus BUSID, route NUMBER, progress TYPE PARAM N, state NAME, time N, setting KEY INDEX, "
+                "frame-time MS, event NAME, cheat TITLE, remote WHAT FILE or "
                 "drive");
         }
         if (w[1] == "company") {
@@ -642,6 +642,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         if (w[1] == "route") {
             return GivenRoute(w);
+        }
+        if (w[1] == "progress") {
+            return GivenProgress(w);
         }
         if (w[1] == "time") {
             // Morning, afternoon or evening, on every scene's light from now on.
@@ -737,16 +740,17 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return Fail("the drive was left: the state is " + StateName() + ", not DriveRoute");
         }
         return Fail(
-            "given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME, remote WHAT "
-            "FILE, cheat TITLE and drive, "
+            "given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME, cheat TITLE, "
+            "remote WHAT FILE and drive, "
             "not \"" +
             w[1] + "\"");
     }
     if (command == "drive") {
-        // drive careful|reckless [SECONDS] [until event-started|event-ended|"TEXT"] [ignoring-events]: with a text, the
-        // driver stops as soon as that text shows.
-        if (w.size() < 2 || (w[1] != "careful" && w[1] != "reckless")) {
-            return Fail("drive takes careful or reckless, then seconds, until event-started, event-ended or \"TEXT\", ignoring-events");
+        // drive careful|reckless|halt [SECONDS] [until event-started|event-ended|"TEXT"] [ignoring-events]: with a text,
+        // the driver stops as soon as that text shows. A halting driver holds the brake and touches nothing else.
+        if (w.size() < 2 || (w[1] != "careful" && w[1] != "reckless" && w[1] != "halt")) {
+            return Fail(
+                "drive takes careful, reckless or halt, then seconds, until event-started, event-ended or \"TEXT\", ignoring-events");
         }
         std::optional<double> seconds = 900.0;
         DriveUntil until = DriveUntil::RouteEnd;
@@ -866,6 +870,12 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         auto least = Number(w[2]);
         return least && ExpectExperience(w[1] == "driver", static_cast<int64_t>(*least));
+    }
+    if (command == "expect-report") {
+        return ExpectReport(w);
+    }
+    if (command == "platform") {
+        return arguments(1, 1) && SwitchPlatform(w[1]);
     }
     if (command == "expect-served") {
         if (!arguments(0, 0)) {

@@ -91,6 +91,13 @@ private:
     /// `restart wiped`: the player starts the game on a new device: the local saves are gone, the online
     /// services' stand-ins keep what they hold.
     bool RestartWiped();
+    /// `expect-report none|EVENT [NAME=VALUE ...]`: the analytics reported no event, or one with those parameters.
+    bool ExpectReport(const std::vector<std::string>& words);
+    /// `given progress TRACKTYPE PARAM AMOUNT`: the progress table counts that much more of it ("-" for no parameter),
+    /// as if it had been played.
+    bool GivenProgress(const std::vector<std::string>& words);
+    /// `platform desktop|phone|editor`: starts the game again as that variant; the saves stay.
+    bool SwitchPlatform(const std::string& platform);
     /// `wait-quit SECONDS`: lets the game run until it quits by itself, within that game time.
     bool WaitQuit(const std::vector<std::string>& words);
     /// `expect-benchmark SHARE`: the benchmark drove every lane of the network, and its last report holds measured

@@ -11,10 +11,14 @@
 #include "persistence/NullStorage.h"
 #include "persistence/SavedGames.h"
 #include "services/AdProvider.h"
+#include "services/AnalyticsConsentSwitch.h"
 #include "services/AnalyticsSystem.h"
 #include "services/AppReviewSystem.h"
 #include "services/AuthSystem.h"
+#include "services/EventAnalyticsSystem.h"
 #include "services/LocalCloudApp.h"
+#include "services/LocalNotifications.h"
+#include "services/OptInManager.h"
 #include "services/RemoteConfig.h"
 #include "services/RemoteDatabase.h"
 #include "services/SocialPlatform.h"
@@ -63,7 +67,11 @@ void WindowsPlatform::LoadAsync(ApplicationManager&, LoadHandleStack&) {
     analytics = std::make_shared<NullAnalytics>();
 }
 
-AndroidPlatform::AndroidPlatform() : plugin(MakePlugin()) {
+AndroidPlatform::AndroidPlatform()
+    : plugin(MakePlugin()), consentedAnalytics(std::make_unique<AnalyticsConsentSwitch>([] {
+          return std::make_shared<EventAnalyticsSystem>(
+              std::make_shared<JsonLinesAnalyticsSink>(Engine::App::SaveFolder() / AnalyticsFileName));
+      })) {
     try {
         cloudSync = std::make_shared<GooglePlayCloudSync>(
             std::make_shared<LocalFolderSavedGames>((StandInFolder() / "saved-games").string(), "phone"));
@@ -79,11 +87,22 @@ AndroidPlatform::AndroidPlatform() : plugin(MakePlugin()) {
         auth = std::make_shared<NullAuthSystem>();
     }
     storage = std::make_shared<SystemIOStorageSystem>(Engine::App::SaveFolder().string(), true);
+    notifications = std::make_shared<PendingNotificationFile>(Engine::App::SaveFolder() / NotificationsFileName);
+    auto reviews = std::make_shared<ScriptedAppReviewSystem>();
+    reviews->answers = ScriptedAppReviewSystem::ReadScript(Engine::App::SaveFolder() / StoreReviewScriptName);
+    appReview = std::move(reviews);
 }
 
 AndroidPlatform::~AndroidPlatform() = default;
 
-std::shared_ptr<IAnalyticsSystem> AndroidPlatform::AnalyticsSystem() { return plugin->AnalyticsSystem; }
+void AndroidPlatform::Init(ApplicationManager& applicationManager) {
+    if (auto* optIns = applicationManager.Get<OptInManager>()) {
+        consentedAnalytics->Init(*optIns);
+    }
+}
+
+// The plugin's analytics stay silent: the events report once the player agrees to them.
+std::shared_ptr<IAnalyticsSystem> AndroidPlatform::AnalyticsSystem() { return consentedAnalytics->Current(); }
 std::shared_ptr<IRemoteConfig> AndroidPlatform::RemoteConfig() { return plugin->RemoteConfig; }
 std::shared_ptr<IRemoteDatabase> AndroidPlatform::RemoteDatabase() { return plugin->RemoteDatabase; }
 void AndroidPlatform::LoadAsync(ApplicationManager& applicationManager, LoadHandleStack& loadHandles) {

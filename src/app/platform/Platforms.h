@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/platform/IPlatform.h"
 
@@ -88,12 +89,25 @@ public:
     void LoadAsync(ApplicationManager& applicationManager, LoadHandleStack& loadHandles) override;
 };
 
+class AnalyticsConsentSwitch;
+
 /// The phone: touch first, with a cloud copy of the slots in the games service, which also signs the player in,
-/// and the online services of its plugin. All of them are played by the stand-ins' folder.
+/// and the online services of its plugin, all played by the stand-ins' folder. Its analytics report, as JSON lines
+/// in the save folder, once the player agrees.
 class AndroidPlatform final : public PlatformBase {
 public:
+    /// Where the phone's analytics write their events, in the save folder.
+    static constexpr std::string_view AnalyticsFileName = "analytics.jsonl";
+    /// Where the stand-in of the phone's notification service keeps its reminders, in the save folder.
+    static constexpr std::string_view NotificationsFileName = "notifications.json";
+    /// The store's answers to review requests, read from the save folder when there.
+    static constexpr std::string_view StoreReviewScriptName = "store_review.json";
+
     AndroidPlatform();
     ~AndroidPlatform() override;
+    [[nodiscard]] std::shared_ptr<ILocalNotificationService> LocalNotifications() override { return notifications; }
+    void Init(ApplicationManager& applicationManager) override;
+    [[nodiscard]] PlatformHelper::Platform RuntimePlatform() const override { return PlatformHelper::Platform::Android; }
     [[nodiscard]] bool HasAuth() const override { return true; }
     [[nodiscard]] bool RequiresAuth() const override { return false; }
     [[nodiscard]] bool HasPrivacyPolicy() const override { return true; }
@@ -111,6 +125,8 @@ public:
 
 private:
     std::unique_ptr<FirebaseAppPlatfromPlugin> plugin;
+    std::unique_ptr<AnalyticsConsentSwitch> consentedAnalytics;
+    std::shared_ptr<ILocalNotificationService> notifications;
 };
 
 /// The developers' variant: flags from an override, saves beside the data folder unless told to keep none, the

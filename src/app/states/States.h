@@ -7,6 +7,7 @@
 #include "app/states/StateCompanySelection.h"
 #include "app/states/StateMainMenu.h"
 #include "app/states/StateMainMenuSubmenu.h"
+#include "app/states/StateOptIn.h"
 #include "app/states/StateQuests.h"
 #include "app/states/StateRouteSelection.h"
 #include "app/states/StateSettings.h"
@@ -22,6 +23,5 @@ namespace Taviq::Kelvor {
 
 /// Current while start-up runs; entered before the services are wired.
 class StateStartUp : public GameState {};
-class StateOptIn : public GameState {};
 
 }  // namespace Taviq::Kelvor

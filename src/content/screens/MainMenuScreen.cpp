@@ -91,15 +91,21 @@ Ui::Node StatisticsPanel() {
         return Ui::Column(Theme::Stack, Ui::Row(Theme::FactRow, Ui::Label(Theme::Body).Key(key).Grow(), std::move(value)), std::move(bar),
                           std::move(progress).Do(Muted));
     };
+    // The whole story is one tap away; the panel keeps to the levels.
+    Ui::Node heading =
+        Ui::Row(Theme::Bar, Ui::Label(Theme::Heading).Key("ui_mainmenu_statistics").Grow(),
+                Ui::Button("").Key("ui_mainmenu_all_statistics").Name("AllStatistics").With<BindButton_SwitchGameState>([](auto& b) {
+                    b.targetState = EGameStateType::Statistics;
+                    b.fadeOnly = true;
+                }));
     return Ui::Column(
-               Theme::Panel, Ui::Label(Theme::Heading).Key("ui_mainmenu_statistics"),
+               Theme::Panel, std::move(heading),
                level("ui_mainmenu_driver_level", Ui::Label(Theme::Heading).With<BindText_ExperienceManager_DriverInfo_Level>(),
                      Ui::Label(Theme::Caption).With<BindText_ExperienceManager_DriverInfo_LevelProgress>(),
                      Ui::ProgressBar().With<BindSlider_ExperienceManager_DriverInfo_LevelProgress>()),
                level("ui_mainmenu_management_level", Ui::Label(Theme::Heading).With<BindText_ExperienceManager_ManagmentInfo_Level>(),
                      Ui::Label(Theme::Caption).With<BindText_ExperienceManager_ManagmentInfo_LevelProgress>(),
-                     Ui::ProgressBar().With<BindSlider_ExperienceManager_ManagmentInfo_LevelProgress>()),
-               Fact("directions_bus", "ui_mainmenu_fleet", Ui::Label(Theme::Heading).With<BindText_BusManager_BusCount>()))
+                     Ui::ProgressBar().With<BindSlider_ExperienceManager_ManagmentInfo_LevelProgress>()))
         .Name("Statistics")
         .Width(Theme::kRouteCardWidth)
         .FitHeight()

@@ -83,6 +83,15 @@ TEST_F(Localization, NumbersFollowTheLocaleAndMissingKeysFallBackToEnglish) {
     EXPECT_EQ(changes, 1) << "selecting the same locale again changes nothing";
 }
 
+TEST_F(Localization, ATextCanBeReadInAnotherLocaleThanTheSelectedOne) {
+    ASSERT_TRUE(Loc::SelectLocale("de"));
+    EXPECT_EQ(Loc::GetInLocale("en", "ui_buy_confirm_title"), "Buy for {0:N0}?") << "unfilled, in English";
+    EXPECT_EQ(Loc::GetInLocale("de", "only_english"), "Fallback");
+    EXPECT_EQ(Loc::GetInLocale("xx", "ui_share"), "{0:P0} of {1}") << "a locale without texts falls back";
+    EXPECT_EQ(Loc::GetInLocale("en", "ui_nothing_here"), "ui_nothing_here");
+    EXPECT_EQ(Loc::SelectedLocale(), "de");
+}
+
 TEST_F(Localization, DatesFollowTheLocale) {
     using namespace std::chrono;
     auto date = sys_days{year{2026} / 12 / 24} + hours{18} + minutes{5};
