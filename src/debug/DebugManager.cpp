@@ -91,10 +91,10 @@ bool DebugManager::IsDebugBuild() const {
     if (platform != nullptr && std::string_view(platform) == "editor") {
         return true;
     }
-#ifdef NDEBUG
-    return false;
-#else
+#ifdef KELVOR_DEVELOPMENT_BUILD
     return true;
+#else
+    return false;
 #endif
 }
 
