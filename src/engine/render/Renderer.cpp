@@ -27,6 +27,8 @@
 #include "engine/render/RenderLists.h"
 #include "engine/render/ShadowFit.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 
@@ -208,6 +210,7 @@ struct DrawItem {
     glm::mat4 matrix;
     float distance;  // m, for sorting the blended ones
     bool mirrored;   // a negative scale turns the winding round on screen
+    int group = -1;  // into `FrameStats::byGroup`, while counting by group
 
     [[nodiscard]] bool SameBatch(const DrawItem& other) const {
         return mesh == other.mesh && subMesh == other.subMesh && subMeshes == other.subMeshes && material == other.material &&
@@ -299,6 +302,8 @@ struct Renderer::Impl {
     std::vector<glm::mat4> instances;
     std::unordered_map<const LodGroup*, int> lodChoice;
     const Camera* leadCamera = nullptr;  // the main camera of this frame, whose distance levels are kept
+    bool countByGroup = false;
+    std::unordered_map<const Object*, int> groupOfRoot;  // this frame's, while counting by group
     glm::mat4 lastInvViewProj{1.0f};
     glm::vec3 lastCameraPosition{0.0f};
     bool hazeInPost = false;  // a distance haze of the post chain draws this frame, in place of the cameras' own fog
@@ -318,7 +323,11 @@ struct Renderer::Impl {
     /// whose shadows fall into the camera's view.
     void Collect(const Camera& camera, const Frustum& frustum, bool shadowPass, const ShadowReceivers* receivers = nullptr);
     int ChooseLevel(LodGroup& group, const Camera& camera, bool shadowPass);
+    /// The group of `renderer`'s top object in `FrameStats::byGroup`, added at its first draw.
+    int GroupOf(const MeshRenderer& renderer);
     void DrawBatches(std::span<const DrawItem> list, Program& program, bool shadowPass);
+    /// Adds one instanced draw of `triangles` for each item to the items' groups.
+    void CountByGroup(std::span<const DrawItem> batch, int triangles, bool shadowPass);
     void BindMaterial(const Material& material, const MaterialValues* values);
     void DrawSky(const Camera& camera);
     void SetLights(const Camera& camera, const Frustum& frustum);
@@ -594,6 +603,18 @@ int Renderer::Impl::ChooseLevel(LodGroup& group, const Camera& camera, bool shad
     return level;
 }
 
+int Renderer::Impl::GroupOf(const MeshRenderer& renderer) {
+    const Object* root = &renderer.Owner();
+    for (Ref<Object> up = root->Parent(); up; up = up->Parent()) {
+        root = &*up;
+    }
+    auto [found, added] = groupOfRoot.try_emplace(root, static_cast<int>(stats.byGroup.size()));
+    if (added) {
+        stats.byGroup.push_back({root->GetScene().Name(), root->Name()});
+    }
+    return found->second;
+}
+
 void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool shadowPass, const ShadowReceivers* receivers) {
     items.clear();
     lodChoice.clear();
@@ -659,7 +680,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             }
             float centreDistance = glm::length(bounds.Centre() - eye);
             items.push_back({renderer.mesh.get(), static_cast<uint32_t>(sub), 1, material.get(), renderer.values.get(), matrix,
-                             centreDistance, mirrored});
+                             centreDistance, mirrored, countByGroup ? GroupOf(renderer) : -1});
         }
     }
 }
@@ -775,6 +796,22 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
     }
 }
 
+void Renderer::Impl::CountByGroup(std::span<const DrawItem> batch, int triangles, bool shadowPass) {
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (batch[i].group < 0) {
+            continue;
+        }
+        GroupCost& cost = stats.byGroup[static_cast<size_t>(batch[i].group)];
+        int calls = i == 0 ? 1 : 0;
+        cost.triangles += triangles;
+        cost.drawCalls += calls;
+        if (shadowPass) {
+            cost.shadowTriangles += triangles;
+            cost.shadowDrawCalls += calls;
+        }
+    }
+}
+
 void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& program, bool shadowPass) {
     if (list.empty()) {
         return;
@@ -825,6 +862,9 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& progra
                 stats.shadowTriangles += triangles;
             }
             stats.triangles += triangles;
+            if (countByGroup) {
+                CountByGroup(list.subspan(start, end - start), static_cast<int>(sub.indexCount / 3), shadowPass);
+            }
         }
         start = end;
     }
@@ -1393,6 +1433,8 @@ void Renderer::Render() {
     auto started = std::chrono::steady_clock::now();
     Impl& r = *impl;
     r.stats = FrameStats{};
+    r.countByGroup = countByGroup;
+    r.groupOfRoot.clear();
     if (r.device) {
         r.screen = r.device->DrawableSize();
     }
