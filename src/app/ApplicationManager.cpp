@@ -62,7 +62,10 @@
 #include "routes/map/MarkerLinkManager.h"
 #include "services/AdProvider.h"
 #include "services/AnalyticsSystem.h"
+#include "services/AppRatingManager.h"
 #include "services/AuthSystem.h"
+#include "services/MobileNotificationManager.h"
+#include "services/OptInManager.h"
 #include "services/RemoteConfig.h"
 #include "services/RemoteDatabase.h"
 #include "settings/SettingsManager.h"
@@ -112,7 +115,17 @@ private:
     std::function<void(ApplicationManager&)> init;
 };
 
-ApplicationManager::ApplicationManager() = default;
+class ApplicationManager::SlotReports final : public IProfileSlotReports {
+public:
+    explicit SlotReports(const ApplicationManager& registry) : registry(registry) {}
+    void ReportSessionStart(const ProfileSlot& slot) override { registry.AnalyticsSystem()->ReportSessionStart(slot); }
+    void ReportDeleteRrofile(int32_t slot) override { registry.AnalyticsSystem()->ReportDeleteRrofile(slot); }
+
+private:
+    const ApplicationManager& registry;  // the registry owns this
+};
+
+ApplicationManager::ApplicationManager() : slotReports(std::make_unique<SlotReports>(*this)) {}
 ApplicationManager::~ApplicationManager() {
     if (liverySource) {
         CompanyLiveries::Install(nullptr);  // the buses that outlive the registry show no company
@@ -241,6 +254,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
                     wired.metaDataSources.push_back(source);
                 }
             }
+            wired.reports = registry.slotReports.get();
             profileSlots.InitDependencies(std::move(wired));
         },
         [&profileSlots](ApplicationManager& registry) { profileSlots.Init(registry.Owner()); });
@@ -267,7 +281,10 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     Wire(
         context, [&playTime](ApplicationManager&) { playTime.InitDependencies(); },
         [&playTime](ApplicationManager& registry) { playTime.Init(*registry.Get<SaveManager>()); });
-    // 13 AdSystem (C)
+    auto& ads = CreateDep<AdSystem>(context);  // 13 C
+    Wire(
+        context, [&ads](ApplicationManager&) { ads.InitDependencies(); },
+        [&ads](ApplicationManager& registry) { ads.Init(registry.AdProvider()); });
     LoadAsyncComponentDep<TutorialManager>("TutorialManager", context);  // 14 L
     Wire(
         context, [](ApplicationManager& registry) { registry.WireTutorial(); },
@@ -436,11 +453,11 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
         }
     });
     LoadAsyncComponentDep<PopupOrchestrator>("PopupOrchestrator", context);  // 37 L
-    LoadAsyncComponentDep<CheatSystem>("CheatSystem", context);              // 38 L
-    // 39 MobileNotificationManager (L)
-    // 40 OptInManager (L)
-    // 41 AppRatingManager (L)
-    auto& markerLinks = CreateDep<MarkerLinkManager>(context);  // 42 C
+    LoadAsyncComponentDep<CheatSystem>("CheatSystem", context);                              // 38 L
+    LoadAsyncComponentDep<MobileNotificationManager>("MobileNotificationManager", context);  // 39 L
+    LoadAsyncComponentDep<OptInManager>("OptInManager", context);                            // 40 L
+    LoadAsyncComponentDep<AppRatingManager>("AppRatingManager", context);                    // 41 L
+    auto& markerLinks = CreateDep<MarkerLinkManager>(context);                               // 42 C
     Wire(context, {}, [&markerLinks](ApplicationManager& registry) { registry.WireMarkerLinks(markerLinks); });
     CreateComponentDep<DirectBindButtonManager>(context);                        // 43 M
     LoadAsyncComponentDep<ButtonPromptManager>("ButtonPromptManager", context);  // 44 L
@@ -473,8 +490,26 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     LoadAsyncComponentDep<DriveEventGameplay>("DriveEventGameplay", context);                    // 49 L
     LoadAsyncComponentDep<TicketGameplay>("TicketGameplay", context);                            // 50 L
     Wire(context, [&context](ApplicationManager& registry) { registry.WireDriveModules(context); }, {});
+    Wire(context, [](ApplicationManager& registry) { registry.WireAnalytics(); }, {});
     LoadAsyncComponentDep<SpeedCameraGameplay>("SpeedCameraGameplay", context);  // 51 L
     CreateComponentDep<TrafficSpawnManager>(context);                            // 52 M
+}
+
+void ApplicationManager::WireAnalytics() {
+    const AnalyticsLink link = Analytics();
+    auto give = [&link](auto* service) {
+        if (service != nullptr) {
+            service->analytics = link;
+        }
+    };
+    give(Get<CompanyManager>());
+    give(Get<CompanyCustomizationManager>());
+    give(Get<ExperienceManager>());
+    give(Get<MissionManager>());
+    give(Get<RevealManager>());
+    give(Get<TutorialManager>());
+    give(Get<DriveEventGameplay>());
+    give(Get<DrivingNotificationGameplay>());
 }
 
 void ApplicationManager::WireTutorial() {
@@ -634,12 +669,9 @@ void ApplicationManager::Publish() {
     }
 }
 
-// The services that screens read, in this order. Bindings that asked for one earlier are served now. Those not
-// built yet join in their place: BusStopManager after RouteManager; RatingGameplay
-// after BusStopManager; DrivingSatisfactionGameplay, DriveEventGameplay, TicketGameplay between
-// MissionManager and PassengerManager; DriveNotificationManager after PassengerManager; InputMethodManager after
-// LoadingManager; GameplayManager, OptInManager, AppRatingManager between PlatformSystem and MarkerLinkManager; PlayerInputManager,
-// DirectBindButtonManager, ButtonPromptManager after MarkerLinkManager.
+// The services that screens read, in this order. Bindings that asked for one earlier are served now. Those that
+// no screen reads yet join in their place: BusStopManager after RouteManager; PlayerInputManager and
+// DirectBindButtonManager after MarkerLinkManager, before ButtonPromptManager.
 void ApplicationManager::PublishServices() {
     Publish<AssetResolverSystem>();
     Publish<SettingsManager>();
@@ -666,10 +698,13 @@ void ApplicationManager::PublishServices() {
     Publish<PopupOrchestrator>();
     Publish<PlatformSystem>();
     Publish<GameplayManager>();
+    Publish<OptInManager>();
+    Publish<AppRatingManager>();
     Publish<UserActionManager>();
     Publish<DriveNotificationManager>();
     Publish<PopupManager>();
     Publish<MarkerLinkManager>();
+    Publish<ButtonPromptManager>();
 }
 
 Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> context) {
@@ -721,7 +756,10 @@ Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> cont
         (void)AsyncHelper::LogExceptionIfFaulted(profileSlots->LoadAllMetaData());
     }
     co_await frame;
-    // 7. The consent answers load here once the consent manager exists.
+    // 7. The consent answers; on the phone accepting analytics earlier switches them on here.
+    if (auto* optIns = Get<OptInManager>()) {
+        (void)AsyncHelper::LogExceptionIfFaulted(optIns->LoadAllChoices());
+    }
     co_await frame;
 
     // 8. The last profile, waited for.
@@ -733,7 +771,10 @@ Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> cont
         co_await profileLoad;
         profileLoaded = lastProfile.IsSucceeded() && lastProfile.Result();
     }
-    // 9. The daily notifications are queued here once their manager exists.
+    // 9. The reminders, counted from now.
+    if (auto* reminders = Get<MobileNotificationManager>()) {
+        reminders->QueueDailyNotifications();
+    }
     LoadingOptimizer()->EndLoading();
     // 10.
     Engine::Log::Debug("Start-up chooses the first state");
@@ -742,6 +783,9 @@ Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> cont
 }
 
 void ApplicationManager::ChooseFirstState(bool profileLoaded) {
+    if (auto* optIns = Get<OptInManager>()) {
+        optIns->UnsetOverrides();
+    }
     auto* states = Get<GameStateManager>();
     if (IsBenchMarkRun() && states != nullptr && states->HasState(EGameStateType::DriveBenchmark)) {
         states->ScheduleSwitchToState<StateLoading>().SetTargetState(states->GetStateType(EGameStateType::DriveBenchmark), false);
@@ -769,6 +813,15 @@ void ApplicationManager::SwitchToStateSafe(const ITypeStateBase& state, bool fad
 
 void ApplicationManager::GoToFirstState(std::type_index target, bool fadeOnly) {
     // With no consent manager no consent is due: the consent screen is skipped.
+    auto* optIns = Get<OptInManager>();
+    auto* states = Get<GameStateManager>();
+    auto* consent = states != nullptr ? states->GetState<StateOptIn>() : nullptr;
+    if (optIns != nullptr && consent != nullptr && optIns->HasTargetOptIns()) {
+        consent->NextState = target;
+        consent->NextStateFadeOnly = fadeOnly;
+        SwitchToStateSafe<StateOptIn>(true);
+        return;
+    }
     SwitchToStateSafe(target, fadeOnly);
 }
 
@@ -808,6 +861,11 @@ std::shared_ptr<IAnalyticsSystem> ApplicationManager::AnalyticsSystem() const {
     auto* platform = Get<PlatformSystem>();
     return platform && platform->Platform() ? platform->Platform()->AnalyticsSystem() : std::make_shared<NullAnalytics>();
 }
+AnalyticsLink ApplicationManager::Analytics() const {
+    Engine::Ref<const ApplicationManager> self(*this);
+    return AnalyticsLink([self]() -> std::shared_ptr<IAnalyticsSystem> { return self ? self->AnalyticsSystem() : nullptr; });
+}
+
 std::shared_ptr<IAdProvider> ApplicationManager::AdProvider() const {
     auto* platform = Get<PlatformSystem>();
     return platform && platform->Platform() ? platform->Platform()->AdProvider() : std::make_shared<NullAdProvider>();

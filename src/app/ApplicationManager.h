@@ -19,6 +19,7 @@ class Object;
 
 namespace Taviq::Kelvor {
 
+class AnalyticsLink;
 class CompanyLiverySource;
 class GameStateManager;
 class IAdProvider;
@@ -62,6 +63,8 @@ public:
     // Pass-through to the platform, read afresh on every access; null forms when there is no platform.
     [[nodiscard]] std::shared_ptr<IAuthSystem> AuthSystem() const;
     [[nodiscard]] std::shared_ptr<IAnalyticsSystem> AnalyticsSystem() const;
+    /// For services that keep no registry: reaches `AnalyticsSystem` afresh at every report.
+    [[nodiscard]] AnalyticsLink Analytics() const;
     [[nodiscard]] std::shared_ptr<IAdProvider> AdProvider() const;
     [[nodiscard]] std::shared_ptr<IStorageSystem> StorageSystem() const;
     [[nodiscard]] std::shared_ptr<ILoadingOptimizer> LoadingOptimizer() const;
@@ -110,6 +113,8 @@ private:
     };
     /// A wiring adapter for services whose own wiring takes other arguments than the registry.
     class Wiring;
+    /// The profile slots' reports, passed on to the analytics of the moment.
+    class SlotReports;
 
     // Creation steps (each ends with `HandleDepInterfaces`).
     template <class T>
@@ -125,6 +130,8 @@ private:
     void LoadAsyncAdditionalPrefab(const std::string& address, StartUpContext& context);
     /// The drive's modules that live on one instance or need each other.
     void WireDriveModules(StartUpContext& context);
+    /// Every service that reports gets its link to the analytics.
+    void WireAnalytics();
     /// The map's markers hear the menus: which map is open, and the route map's selected route.
     void WireMarkerLinks(MarkerLinkManager& markerLinks);
     void WireTutorial();
@@ -149,6 +156,7 @@ private:
     std::unordered_map<std::string, Engine::Ref<Engine::Object>> additionalPrefabInstances;
     Engine::Ref<Engine::EventSystem> eventSystem;
     std::unique_ptr<CompanyLiverySource> liverySource;  ///< installed for the buses while start-up is done
+    std::unique_ptr<SlotReports> slotReports;
     bool startUpDone = false;
 };
 

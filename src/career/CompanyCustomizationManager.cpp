@@ -81,6 +81,7 @@ void CompanyCustomizationManager::Init(SaveManager& saveManager) {
 void CompanyCustomizationManager::SetCustomization(CompanyCustomization value) {
     customization = std::move(value);
     NotifyPropertyChanged("Customization");
+    analytics->ReportCustomization(customization);
 }
 
 void CompanyCustomizationManager::SetDefaultData() {

@@ -11,6 +11,7 @@
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
 #include "persistence/SerializableTypes.h"
+#include "services/AnalyticsSystem.h"
 
 namespace Taviq::Kelvor {
 
@@ -53,6 +54,8 @@ class CompanyCustomizationManager : public Application::NotifyPropertyChangedBas
                                     public IAsyncSaveLoadHandler,
                                     public IProfileMetaDataSource {
 public:
+    /// Where its reports go: the analytics of the moment.
+    AnalyticsLink analytics;
     static constexpr std::string_view SaveKey = "CompanyCustomization";
 
     void InitDependencies(CompanyLookCatalogues catalogues);

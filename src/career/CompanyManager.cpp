@@ -23,7 +23,7 @@ void CompanyManager::SetData(CompanyData data) {
     NotifyPropertyChanged("CompanyData");
 }
 
-bool CompanyManager::TryBuy(int64_t price, std::string_view) {
+bool CompanyManager::TryBuy(int64_t price, std::string_view itemName) {
     if (!companyData.SandboxMode) {
         if (companyData.Money < price) {
             return false;
@@ -31,18 +31,22 @@ bool CompanyManager::TryBuy(int64_t price, std::string_view) {
         companyData.Money -= price;
     }
     NotifyPropertyChanged("TryBuy");
+    // A sandbox company pays nothing, yet the purchase counts at its price.
+    analytics->ReportBuyInGameMonney(price, itemName);
     return true;
 }
 
 void CompanyManager::Payout(int64_t amount) {
     companyData.Money += amount;
     NotifyPropertyChanged("Payout");
+    analytics->ReportPayOutMonney(amount);
 }
 
 void CompanyManager::GrantMoney(int32_t amount) {
     CompanyData data = companyData;
     data.Money += amount;
     SetData(data);
+    analytics->ReportPayOutMonney(amount);
 }
 
 void CompanyManager::SetDefaultData() {

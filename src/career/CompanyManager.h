@@ -6,6 +6,7 @@
 #include "framework/application/NotifyPropertyChangedComponent.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
+#include "services/AnalyticsSystem.h"
 #include "vehicle/BusData.h"
 
 namespace Taviq::Kelvor {
@@ -24,6 +25,8 @@ struct CompanyData {
 /// reward through `GrantMoney`.
 class CompanyManager : public Application::NotifyPropertyChangedComponent, public IAsyncSaveLoadHandler, public IProfileMetaDataSource {
 public:
+    /// Where its reports go: the analytics of the moment.
+    AnalyticsLink analytics;
     static constexpr std::string_view SaveKey = "CompanyData";
     static constexpr std::string_view DefaultRouteName = "IntroRoute";
     static constexpr std::string_view DefaultRouteGuid = "6044240f-b96e-4bcb-9f80-d7e00b7b9d06";

@@ -164,6 +164,9 @@ bool ExperienceManager::ApplyXP(ExperienceTarget target, int64_t xp) {
             TrackLevelUp(TrackType::DriverLevel, "", gained, info.Level());
         } else {
             TrackLevelUp(TrackType::ManagementLevel, "", gained, info.Level());
+        }
+        analytics->ReportLevelUp(info.Level(), target, "");
+        if (target == ExperienceTarget::Managment) {
             for (int32_t i = 0; i < gained && services.company; ++i) {
                 services.company->GrantMoney(settings.levelUpMoney);
                 if (services.reveals) {
@@ -174,6 +177,17 @@ bool ExperienceManager::ApplyXP(ExperienceTarget target, int64_t xp) {
     }
     NotifyPropertyChanged("ApplyXP");
     return true;
+}
+
+void ExperienceManager::RaiseDriverRecord(int32_t level) {
+    bool changed = false;
+    while (driverInfo.Level() < level && driverInfo.NextLevelMissingXP() > 0) {
+        driverInfo.ApplyXP(driverInfo.NextLevelMissingXP());
+        changed = true;
+    }
+    if (changed) {
+        NotifyPropertyChanged("DriverInfo");
+    }
 }
 
 bool ExperienceManager::ApplyXP(BusID bus, int64_t xp) {
@@ -187,6 +201,7 @@ bool ExperienceManager::ApplyXP(BusID bus, int64_t xp) {
     if (gained > 0) {
         TrackLevelUp(TrackType::BusLevel, "", gained, track->second.Level());
         TrackLevelUp(TrackType::BusLevelSpecific, EnumText(bus), gained, track->second.Level());
+        analytics->ReportLevelUp(track->second.Level(), ExperienceTarget::BusType, EnumText(bus));
     }
     NotifyPropertyChanged("ApplyXP");
     return true;
@@ -200,6 +215,7 @@ bool ExperienceManager::ApplyXP(DistrictID district, int64_t xp) {
     if (gained > 0) {
         TrackLevelUp(TrackType::DistrictLevel, "", gained, track->second.Level());
         TrackLevelUp(TrackType::DistrictLevelSpecific, EnumText(district), gained, track->second.Level());
+        analytics->ReportLevelUp(track->second.Level(), ExperienceTarget::District, EnumText(district));
     }
     NotifyPropertyChanged("ApplyXP");
     return true;

@@ -11,6 +11,7 @@
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
 #include "routes/RouteData.h"
+#include "services/AnalyticsSystem.h"
 #include "vehicle/BusData.h"
 
 namespace Taviq::Kelvor {
@@ -84,6 +85,8 @@ struct ExperienceSettings {
 /// The XP tracks of the driver, the management, each bus model and each district, saved with the profile.
 class ExperienceManager : public Application::NotifyPropertyChangedComponent, public IAsyncSaveLoadHandler, public IProfileMetaDataSource {
 public:
+    /// Where its reports go: the analytics of the moment.
+    AnalyticsLink analytics;
     struct Services {
         GameProgressionTracker* tracker = nullptr;
         CompanyManager* company = nullptr;
@@ -102,6 +105,10 @@ public:
 
     /// Driver and management only; false for other targets.
     bool ApplyXP(ExperienceTarget target, int64_t xp);
+    /// Raises the driver's record level by level, by the XP each level misses, until it reaches `level` or the
+    /// table's end; no level-up is tracked and none is paid (support's restore of lost progress). Notifies
+    /// "DriverInfo" when it changed anything.
+    void RaiseDriverRecord(int32_t level);
     bool ApplyXP(BusID bus, int64_t xp);
     bool ApplyXP(DistrictID district, int64_t xp);
 

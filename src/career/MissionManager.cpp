@@ -245,6 +245,7 @@ bool MissionManager::CheckForCompletion(ActiveMission& mission) const {
 void MissionManager::CompleteMission() {
     Mission completed = currentMission->mission;
     services.tracker->TrackValue(TrackType::MissionCompleted, completed.missionID.ToString(), TrackMode::Increment, 1);
+    analytics->ReportMissionComplited(completed);
     PayOutRewards(completed.rewards);
     ++currentMissionIndex;
     if (HasCompletedAllMissions()) {

@@ -14,6 +14,7 @@
 #include "persistence/DateTime.h"
 #include "persistence/Guid.h"
 #include "persistence/SaveManager.h"
+#include "services/AnalyticsSystem.h"
 
 namespace Taviq::Kelvor {
 
@@ -90,6 +91,8 @@ struct MissionSettings {
 /// Runs the story one mission at a time and keeps the daily quests; pays what they give.
 class MissionManager : public Application::NotifyPropertyChangedComponent, public IAsyncSaveLoadHandler {
 public:
+    /// Where its reports go: the analytics of the moment.
+    AnalyticsLink analytics;
     struct Services {
         GameProgressionTracker* tracker = nullptr;
         CompanyManager* company = nullptr;

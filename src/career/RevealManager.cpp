@@ -170,6 +170,10 @@ void RevealManager::TriggerNextReveal() {
 }
 
 bool RevealManager::UserNext() {
+    // The player moves on from the card that was shown.
+    if (currentReveal) {
+        analytics->ReportReveal(*currentReveal);
+    }
     bool shown = DoReveal();
     if (!shown && services.saveInBackground) {
         services.saveInBackground();

@@ -17,6 +17,7 @@
 #include "engine/scene/Routine.h"
 #include "framework/application/NotifyPropertyChangedBase.h"
 #include "routes/RouteData.h"
+#include "services/AnalyticsSystem.h"
 #include "vehicle/BusData.h"
 
 namespace Taviq::Kelvor {
@@ -101,6 +102,8 @@ private:
 /// Queues reveals while the player is busy and shows them one at a time; reveals of one kind share a waiting card.
 class RevealManager : public Application::NotifyPropertyChangedBase {
 public:
+    /// Where its reports go: the analytics of the moment.
+    AnalyticsLink analytics;
     struct Services {
         const ExperienceManager* experience = nullptr;
         const CompanyManager* company = nullptr;

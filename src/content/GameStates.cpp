@@ -13,12 +13,15 @@
 #include "content/screens/BusGarageScreen.h"
 #include "content/screens/CompanyCreationScreen.h"
 #include "content/screens/CompanySelectionScreen.h"
+#include "content/screens/ConsentScreen.h"
 #include "content/screens/DriveScreen.h"
 #include "content/screens/MainMenuScreen.h"
 #include "content/screens/QuestsScreen.h"
 #include "content/screens/RouteEndScreen.h"
 #include "content/screens/RouteSelectionScreen.h"
 #include "content/screens/SettingsScreen.h"
+#include "content/screens/StatisticsScreen.h"
+#include "content/screens/SupportScreen.h"
 #include "debug/AITrafficLogDebug.h"
 #include "debug/FlyCamera.h"
 #include "debug/StateDebugDrive.h"
@@ -213,14 +216,14 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::RouteEnd, RouteEndState()},
             {T::Quests, QuestsState()},
             {T::Settings, SettingsState()},
-            {T::Statistics, State<StateStatistics>("Statistics")},
+            {T::Statistics, StatisticsState()},
             {T::PrivacySettings, PrivacyState()},
             {T::ImprintAndCredits, CreditsState()},
-            {T::Support, State<StateSupport>("Support")},
+            {T::Support, SupportState()},
             {T::VandrelStart, VandrelStartState()},
             {T::VandrelSelectBus, VandrelSelectBusState()},
             {T::VandrelEnd, VandrelEndState()},
-            {T::OptIn, State<StateOptIn>("OptIn")},
+            {T::OptIn, OptInState()},
         };
     });
 }

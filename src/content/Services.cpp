@@ -3,10 +3,12 @@
 #include "app/loading/LoadingManager.h"
 #include "app/platform/PlatformSystem.h"
 #include "content/GameStates.h"
+#include "content/services/AdServices.h"
 #include "content/services/AudioServices.h"
 #include "content/services/CareerServices.h"
 #include "content/services/CheatServices.h"
 #include "content/services/CompanyCatalogues.h"
+#include "content/services/ConsentServices.h"
 #include "content/services/DebugServices.h"
 #include "content/services/DriveNoticeServices.h"
 #include "content/services/DriveServices.h"
@@ -30,6 +32,7 @@ void RegisterServices() {
         root.AddComponent<LoadingManager>();
     });
     RegisterAudioServices();
+    RegisterAdServices();
     Engine::Assets::RegisterTemplate("GameStateManager", BuildGameStateManager);
     Engine::Assets::RegisterTemplate("InputMethodManager", [](Engine::Object& root) {
         root.SetName("InputMethodManager");
@@ -47,6 +50,7 @@ void RegisterServices() {
     RegisterPeopleServices();
     RegisterDriveServices();
     RegisterCheatServices();
+    RegisterConsentServices();
 }
 
 }  // namespace Taviq::Kelvor::Content

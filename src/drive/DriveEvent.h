@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include <boost/describe/enum.hpp>
+
 #include "engine/core/Event.h"
 #include "framework/application/NotifyPropertyChangedBase.h"
 
@@ -28,6 +30,8 @@ enum class DriveEvent : int32_t {
     PassengerAsleep = 10,
     Debug = 265,
 };
+BOOST_DESCRIBE_ENUM(DriveEvent, None, Any, PassengerBlocksDoor, PassengerLateToGetOff, PassengerNotSeated, PassengerLoudMusic,
+                    PassengerDisability, BusWindscreenDirty, RoadPuddles, BusStopBlockedByCar, PassengerAsleep, Debug)
 inline constexpr DriveEvent kAllDriveEvents[] = {DriveEvent::PassengerBlocksDoor, DriveEvent::PassengerLateToGetOff,
                                                  DriveEvent::PassengerNotSeated,  DriveEvent::PassengerLoudMusic,
                                                  DriveEvent::PassengerDisability, DriveEvent::BusWindscreenDirty,

@@ -274,6 +274,7 @@ void DriveEventGameplay::EndOfEvent(DriveEvent driveEvent, bool started, bool su
             satisfaction->OnDriveEvent(driveEvent, success, currentInstance->SatisfactionAccumulator());
         }
         Engine::Log::Info("DriveEvent {} ended with result {}", static_cast<int32_t>(driveEvent), success);
+        analytics->ReportDriveEventComplited(driveEvent, success);
         currentInstance->SetInteractable(false);
         currentInstance->SetResult(success);
         if (notices) {

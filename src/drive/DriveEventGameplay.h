@@ -10,6 +10,7 @@
 #include "drive/DriveEvent.h"
 #include "framework/application/NotifyPropertyChangedComponent.h"
 #include "framework/binding/UISoundPlayer.h"
+#include "services/AnalyticsSystem.h"
 
 namespace Taviq::Kelvor {
 
@@ -37,6 +38,8 @@ struct DriveEventSettings {
 /// passengers' satisfaction with its outcome and counts the results. At most one incident runs at a time.
 class DriveEventGameplay : public Application::NotifyPropertyChangedComponent, public IGameplay {
 public:
+    /// Where its reports go: the analytics of the moment.
+    AnalyticsLink analytics;
     DriveEventSettings settings;
     /// No incident is generated while set.
     bool SupressDriveEvents = false;

@@ -109,6 +109,7 @@ bool DrivingNotificationGameplay::AddGenericNotification(DrivingNotificationsTyp
     auto cooldown = mapCooldowns.find(type);
     mapCurrentCooldowns[type] = cooldown != mapCooldowns.end() ? cooldown->second : settings.defaultCooldown;
     DrivingNotification notification{type, severity, std::move(context)};
+    analytics->ReportDriveNotiofication(type, severity);
     OnDrivingNotification.Raise(*this, notification);
     if (severity >= 0.0f) {
         ++correctCount;

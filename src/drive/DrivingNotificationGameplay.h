@@ -10,6 +10,7 @@
 #include "engine/scene/Component.h"
 #include "roadnet/RoadPosition.h"
 #include "routes/IRoutePassengers.h"
+#include "services/AnalyticsSystem.h"
 
 namespace Taviq::Kelvor {
 
@@ -41,6 +42,8 @@ struct DrivingNotificationSettings {
 /// and a cooldown per type decide which are accepted. Accepted ones are counted and announced.
 class DrivingNotificationGameplay : public Engine::Component, public IGameplay, public IServingJudge {
 public:
+    /// Where its reports go: the analytics of the moment.
+    AnalyticsLink analytics;
     DrivingNotificationSettings settings;
 
     /// Every accepted notification.

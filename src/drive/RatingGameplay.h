@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <boost/describe/enum.hpp>
+
 #include "app/IInitWithApplicationManager.h"
 #include "engine/core/Ref.h"
 #include "framework/application/NotifyPropertyChangedComponent.h"
@@ -16,6 +18,7 @@ class TicketGameplay;
 
 /// The stars of a drive.
 enum class Rank : int32_t { None = 0, D = 1, C = 2, B = 3, A = 4, S = 5 };
+BOOST_DESCRIBE_ENUM(Rank, None, D, C, B, A, S)
 
 /// The lowest satisfaction that earns a rank.
 struct Rating {

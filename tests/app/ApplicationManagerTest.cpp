@@ -15,6 +15,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
 #include "persistence/SaveManager.h"
+#include "services/AdProvider.h"
 #include "services/AnalyticsSystem.h"
 #include "settings/SettingsManager.h"
 #include "settings/audio/AudioManager.h"
@@ -59,6 +60,9 @@ TEST_F(Registry, MissingTemplatesAreLoggedTheirPlacesStayEmptyAndStartUpComplete
     EXPECT_NE(registry.Get<PauseManager>(), nullptr);
     EXPECT_TRUE(registry.AnalyticsSystem()) << "without a platform the pass-throughs give null services";
     EXPECT_TRUE(registry.LoadingOptimizer());
+    ASSERT_NE(registry.Get<AdSystem>(), nullptr);
+    EXPECT_TRUE(registry.Get<AdSystem>()->Provider()) << "the ads hold the null provider of a missing platform";
+    EXPECT_FALSE(registry.RemoteDatabase()) << "no platform, no remote database: a restore shows its download error";
     auto named = [&](const std::string& text) { return std::ranges::count(log.errors, text); };
     EXPECT_EQ(named("Failed to load PlatformSystem in ApplicationManager"), 1);
     EXPECT_EQ(named("Failed to Get Target Component type of LoadingManager after loading LoadingManager"), 1);

@@ -185,8 +185,9 @@ bool Playtest::StartGame() {
     }
     Engine::UiSystem::Of(game->Host().GetWorld()).SetScreenSize(options.size);
     // A link the script or the monkey touches is noted, never handed to the machine's browser.
-    Engine::App::SetUrlOpener([](std::string_view url) {
+    Engine::App::SetUrlOpener([this](std::string_view url) {
         Engine::Log::Info("the player's browser would open {}", url);
+        linksOpened.emplace_back(url);
         return true;
     });
     if (rendering) {
@@ -211,7 +212,50 @@ Playtest::~Playtest() {
     }
 }
 
-int Playtest::Errors() const { return Engine::Log::ErrorCount(); }
+int Playtest::Errors() const { return Engine::Log::ErrorCount() - forgivenErrors; }
+
+bool Playtest::ExpectError(const std::vector<std::string>& w, const std::filesystem::path& source) {
+    if (w.size() < 3) {
+        return Fail("expect-error takes the text the error holds, then the command that logs it");
+    }
+    const std::string wanted = w[1];
+    int matching = 0;
+    int hook = Engine::Log::AddHook([&](Engine::LogLevel level, std::string_view message) {
+        if (level == Engine::LogLevel::Error && message.find(wanted) != std::string_view::npos) {
+            ++matching;
+        }
+    });
+    bool ok = Run(std::vector<std::string>(w.begin() + 2, w.end()), source);
+    Engine::Log::RemoveHook(hook);
+    forgivenErrors += matching;
+    return ok && (matching > 0 || Fail("no error holding \"" + wanted + "\" was logged"));
+}
+
+bool Playtest::GivenRemote(const std::vector<std::string>& w, const std::filesystem::path& source) {
+    static const std::map<std::string, std::string, std::less<>> kFiles = {
+        {"config", "config.json"}, {"database", "database.json"}, {"services", "services.json"}};
+    auto file = w.size() == 4 ? kFiles.find(w[2]) : kFiles.end();
+    if (file == kFiles.end()) {
+        return Fail("given remote takes config, database or services, and a JSON file beside the script");
+    }
+    std::filesystem::path from = source.parent_path() / w[3];
+    std::filesystem::path folder = saves / "kelvor" / "remote";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::filesystem::copy_file(from, folder / file->second, std::filesystem::copy_options::overwrite_existing, error);
+    return !error || Fail("cannot copy " + from.string() + ": " + error.message());
+}
+
+bool Playtest::RestartWiped() {
+    game.reset();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(saves / "kelvor", error)) {
+        if (entry.path().filename() != "remote") {
+            std::filesystem::remove_all(entry.path(), error);
+        }
+    }
+    return StartGame();
+}
 
 void Playtest::Frame() {
     auto begin = std::chrono::steady_clock::now();
@@ -580,8 +624,8 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     if (command == "given") {
         if (w.size() < 2) {
             return Fail(
-                "given needs what: company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME, "
-                "cheat TITLE or "
+                "given needs what: company, bus BUSID, route NUMBER, progress TYPE PARAM N, state NAME, time N, setting KEY INDEX, "
+                "frame-time MS, event NAME, cheat TITLE, remote WHAT FILE or "
                 "drive");
         }
         if (w[1] == "company") {
@@ -598,6 +642,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         if (w[1] == "route") {
             return GivenRoute(w);
+        }
+        if (w[1] == "progress") {
+            return GivenProgress(w);
         }
         if (w[1] == "time") {
             // Morning, afternoon or evening, on every scene's light from now on.
@@ -664,6 +711,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         if (w[1] == "event") {
             return GivenEvent(w);
         }
+        if (w[1] == "remote") {
+            return GivenRemote(w, source);
+        }
         if (w[1] == "drive") {
             if (!arguments(1, 1)) {
                 return false;
@@ -690,16 +740,17 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return Fail("the drive was left: the state is " + StateName() + ", not DriveRoute");
         }
         return Fail(
-            "given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME, cheat TITLE "
-            "and drive, "
+            "given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME, cheat TITLE, "
+            "remote WHAT FILE and drive, "
             "not \"" +
             w[1] + "\"");
     }
     if (command == "drive") {
-        // drive careful|reckless [SECONDS] [until event-started|event-ended|"TEXT"] [ignoring-events]: with a text, the
-        // driver stops as soon as that text shows.
-        if (w.size() < 2 || (w[1] != "careful" && w[1] != "reckless")) {
-            return Fail("drive takes careful or reckless, then seconds, until event-started, event-ended or \"TEXT\", ignoring-events");
+        // drive careful|reckless|halt [SECONDS] [until event-started|event-ended|"TEXT"] [ignoring-events]: with a text,
+        // the driver stops as soon as that text shows. A halting driver holds the brake and touches nothing else.
+        if (w.size() < 2 || (w[1] != "careful" && w[1] != "reckless" && w[1] != "halt")) {
+            return Fail(
+                "drive takes careful, reckless or halt, then seconds, until event-started, event-ended or \"TEXT\", ignoring-events");
         }
         std::optional<double> seconds = 900.0;
         DriveUntil until = DriveUntil::RouteEnd;
@@ -823,6 +874,12 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         auto least = Number(w[2]);
         return least && ExpectExperience(w[1] == "driver", static_cast<int64_t>(*least));
     }
+    if (command == "expect-report") {
+        return ExpectReport(w);
+    }
+    if (command == "platform") {
+        return arguments(1, 1) && SwitchPlatform(w[1]);
+    }
     if (command == "expect-served") {
         if (!arguments(0, 0)) {
             return false;
@@ -838,8 +895,12 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         return ExpectMemory(w);
     }
     if (command == "restart") {
-        // The player closes the game and starts it again: the saves stay. Further words are the game's command
-        // line, such as -bench.
+        // The player closes the game and starts it again: the saves stay; "wiped", on a new device. Other words
+        // are the game's command line, such as -bench.
+        if (w.size() == 2 && w[1] == "wiped") {
+            gameArguments.clear();
+            return RestartWiped();
+        }
         gameArguments.assign(w.begin() + 1, w.end());
         return StartGame();
     }
@@ -848,6 +909,26 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     }
     if (command == "expect-benchmark") {
         return ExpectBenchmark(w);
+    }
+    if (command == "platform") {
+        // The game starts again as that variant, with the saves it has.
+        if (!arguments(1, 1) || (w[1] != "desktop" && w[1] != "phone" && w[1] != "editor")) {
+            return Fail("platform takes desktop, phone or editor");
+        }
+        options.platform = w[1];
+        setenv("KELVOR_PLATFORM", options.platform.c_str(), 1);
+        return StartGame();
+    }
+    if (command == "expect-error") {
+        return ExpectError(w, source);
+    }
+    if (command == "expect-link") {
+        // The last link the game opened.
+        if (!arguments(1, 1)) {
+            return false;
+        }
+        return (!linksOpened.empty() && linksOpened.back() == w[1]) ||
+               Fail("the last link opened is " + (linksOpened.empty() ? std::string("none") : "\"" + linksOpened.back() + "\""));
     }
     if (command == "type") {
         if (!arguments(1, 1)) {

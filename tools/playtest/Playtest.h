@@ -82,6 +82,22 @@ private:
     /// passenger, a car parked in a stop, or the incident itself.
     void DriveEventLeftovers(std::vector<std::string>& left) const;
     bool ExpectExperience(bool driver, int64_t least);
+    /// `expect-error "TEXT" COMMAND...`: runs the command, which must log an error holding TEXT; those errors are
+    /// expected and fail nothing.
+    bool ExpectError(const std::vector<std::string>& words, const std::filesystem::path& source);
+    /// `given remote config|database|services FILE`: the stand-ins of the online services answer from that file
+    /// (beside the script) from now on.
+    bool GivenRemote(const std::vector<std::string>& words, const std::filesystem::path& source);
+    /// `restart wiped`: the player starts the game on a new device: the local saves are gone, the online
+    /// services' stand-ins keep what they hold.
+    bool RestartWiped();
+    /// `expect-report none|EVENT [NAME=VALUE ...]`: the analytics reported no event, or one with those parameters.
+    bool ExpectReport(const std::vector<std::string>& words);
+    /// `given progress TRACKTYPE PARAM AMOUNT`: the progress table counts that much more of it ("-" for no parameter),
+    /// as if it had been played.
+    bool GivenProgress(const std::vector<std::string>& words);
+    /// `platform desktop|phone|editor`: starts the game again as that variant; the saves stay.
+    bool SwitchPlatform(const std::string& platform);
     /// `wait-quit SECONDS`: lets the game run until it quits by itself, within that game time.
     bool WaitQuit(const std::vector<std::string>& words);
     /// `expect-benchmark SHARE`: the benchmark drove every lane of the network, and its last report holds measured
@@ -137,6 +153,8 @@ private:
     bool rendering = false;
     std::string failure;
     int includeDepth = 0;
+    int forgivenErrors = 0;                ///< errors that `expect-error` expected, which fail no line
+    std::vector<std::string> linksOpened;  ///< what the game handed the link opener, in order
     std::vector<DriveRecord> drives;
     std::weak_ptr<BusRoute> recordRoute;  ///< the drive of the last record
     /// The autopilot of the drive under way: a drive split over several commands (or stopped when a text showed)

@@ -98,12 +98,15 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
         Frame();
         autopilotPadConnected = true;
     }
-    if (!pilot || pilotManner != manner || pilotRoute.lock() != drive->PlayerRoute()) {
+    const bool halt = manner == "halt";
+    if (!halt && (!pilot || pilotManner != manner || pilotRoute.lock() != drive->PlayerRoute())) {
         pilot = std::make_unique<Autopilot>(manner == "careful" ? Autopilot::Style::Careful : Autopilot::Style::Reckless, game->Registry());
         pilotRoute = drive->PlayerRoute();
         pilotManner = manner;
     }
-    pilot->SetAnswersEvents(answersEvents);
+    if (pilot) {
+        pilot->SetAnswersEvents(answersEvents);
+    }
     // A drive driven over several commands is one drive of the summary.
     DriveRecord record;
     double earlier = 0.0;  ///< s driven by the commands before on this drive
@@ -184,7 +187,12 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
                 forcedEvent.reset();
             }
         }
-        Autopilot::Controls pad = pilot->Step(kFrameSeconds);
+        Autopilot::Controls pad;
+        if (halt) {
+            pad.brake = 1.0f;  // stands where it is, doors shut, whatever happens
+        } else {
+            pad = pilot->Step(kFrameSeconds);
+        }
         Send(input, "rightTrigger", pad.throttle);
         Send(input, "leftTrigger", pad.brake);
         input.Queue(Engine::PadControlEvent{kPad, "leftStick", 0.0f, {pad.steer, 0.0f}});

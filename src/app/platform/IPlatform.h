@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/IInitWithApplicationManager.h"
+#include "app/platform/PlatformHelper.h"
 
 namespace Taviq::Kelvor {
 
@@ -13,6 +14,7 @@ class IAppReviewSystem;
 class IAuthSystem;
 class ICloudSync;
 class ILoadingOptimizer;
+class ILocalNotificationService;
 class IRemoteConfig;
 class IRemoteDatabase;
 class IStorageSystem;
@@ -28,6 +30,8 @@ enum class InputDisplayType : int32_t { Automatic = 0, ForceTouch = 1, ForceGame
 class IPlatform {
 public:
     virtual ~IPlatform() = default;
+    /// Which device the variant stands for; consent questions may apply to some only.
+    [[nodiscard]] virtual PlatformHelper::Platform RuntimePlatform() const { return PlatformHelper::CurrentPlatform; }
     [[nodiscard]] virtual bool HasAuth() const = 0;
     [[nodiscard]] virtual bool RequiresAuth() const = 0;
     [[nodiscard]] virtual bool HasPrivacyPolicy() const = 0;
@@ -44,6 +48,8 @@ public:
     [[nodiscard]] virtual std::shared_ptr<ICloudSync> CloudSync() = 0;
     [[nodiscard]] virtual std::shared_ptr<IAdProvider> AdProvider() = 0;
     [[nodiscard]] virtual std::shared_ptr<IAppReviewSystem> AppReviewSystem() = 0;
+    /// The device's notification service; none where reminders cannot be delivered.
+    [[nodiscard]] virtual std::shared_ptr<ILocalNotificationService> LocalNotifications() { return nullptr; }
     /// Starts the platform's asynchronous set-up.
     virtual void LoadAsync(ApplicationManager& applicationManager, LoadHandleStack& loadHandles) = 0;
     /// Connects the platform's services to the game's.

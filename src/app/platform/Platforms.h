@@ -1,11 +1,15 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/platform/IPlatform.h"
 
 namespace Taviq::Kelvor {
+
+class FirebaseAppPlatfromPlugin;
 
 /// What the editor platform is made from.
 struct PlatformOverride {
@@ -37,6 +41,11 @@ public:
     [[nodiscard]] std::shared_ptr<IAppReviewSystem> AppReviewSystem() override { return appReview; }
     void LoadAsync(ApplicationManager&, LoadHandleStack&) override {}
     void Init(ApplicationManager&) override {}
+
+    /// Where the phone's and the editor's online services are played by local files (the stand-ins of the
+    /// remote configuration, the remote tree, the saved games and their scripted answers): "remote" in the save
+    /// folder. Wiping the device's saves keeps it, as a server would be kept.
+    [[nodiscard]] static std::filesystem::path StandInFolder();
 
 protected:
     std::shared_ptr<IStorageSystem> storage;
@@ -80,11 +89,25 @@ public:
     void LoadAsync(ApplicationManager& applicationManager, LoadHandleStack& loadHandles) override;
 };
 
-/// The phone: touch first, with a cloud copy of the slots. Its online services arrive with their own work; until
-/// then they are the null ones.
+class AnalyticsConsentSwitch;
+
+/// The phone: touch first, with a cloud copy of the slots in the games service, which also signs the player in,
+/// and the online services of its plugin, all played by the stand-ins' folder. Its analytics report, as JSON lines
+/// in the save folder, once the player agrees.
 class AndroidPlatform final : public PlatformBase {
 public:
+    /// Where the phone's analytics write their events, in the save folder.
+    static constexpr std::string_view AnalyticsFileName = "analytics.jsonl";
+    /// Where the stand-in of the phone's notification service keeps its reminders, in the save folder.
+    static constexpr std::string_view NotificationsFileName = "notifications.json";
+    /// The store's answers to review requests, read from the save folder when there.
+    static constexpr std::string_view StoreReviewScriptName = "store_review.json";
+
     AndroidPlatform();
+    ~AndroidPlatform() override;
+    [[nodiscard]] std::shared_ptr<ILocalNotificationService> LocalNotifications() override { return notifications; }
+    void Init(ApplicationManager& applicationManager) override;
+    [[nodiscard]] PlatformHelper::Platform RuntimePlatform() const override { return PlatformHelper::Platform::Android; }
     [[nodiscard]] bool HasAuth() const override { return true; }
     [[nodiscard]] bool RequiresAuth() const override { return false; }
     [[nodiscard]] bool HasPrivacyPolicy() const override { return true; }
@@ -92,12 +115,26 @@ public:
     [[nodiscard]] bool HasCloudSync() const override { return true; }
     [[nodiscard]] InputMethod DefaultInputMethod() const override { return InputMethod::Touch; }
     [[nodiscard]] InputDisplayType DefaultDisplayType() const override { return InputDisplayType::Automatic; }
+    [[nodiscard]] std::shared_ptr<IAnalyticsSystem> AnalyticsSystem() override;
+    [[nodiscard]] std::shared_ptr<IRemoteConfig> RemoteConfig() override;
+    /// None until the plugin has started its services.
+    [[nodiscard]] std::shared_ptr<IRemoteDatabase> RemoteDatabase() override;
+    void LoadAsync(ApplicationManager& applicationManager, LoadHandleStack& loadHandles) override;
+
+    [[nodiscard]] FirebaseAppPlatfromPlugin& Plugin() { return *plugin; }
+
+private:
+    std::unique_ptr<FirebaseAppPlatfromPlugin> plugin;
+    std::unique_ptr<AnalyticsConsentSwitch> consentedAnalytics;
+    std::shared_ptr<ILocalNotificationService> notifications;
 };
 
-/// The developers' variant: flags from an override, saves beside the data folder unless told to keep none.
+/// The developers' variant: flags from an override, saves beside the data folder unless told to keep none, the
+/// plugin's remote database, simulated adverts and a mock games service whose player is always signed in.
 class EditorPlatform final : public PlatformBase {
 public:
     explicit EditorPlatform(PlatformOverride settings);
+    ~EditorPlatform() override;
     [[nodiscard]] bool HasAuth() const override { return active && settings.HasAuth; }
     [[nodiscard]] bool RequiresAuth() const override { return active && settings.RequiresAuth; }
     [[nodiscard]] bool HasPrivacyPolicy() const override { return active && settings.HasPrivacyPolicy; }
@@ -107,10 +144,17 @@ public:
     [[nodiscard]] InputDisplayType DefaultDisplayType() const override {
         return active ? settings.DefaultDisplayType : InputDisplayType::Automatic;
     }
+    /// None until the plugin has started its services.
+    [[nodiscard]] std::shared_ptr<IRemoteDatabase> RemoteDatabase() override;
+    /// Starts the plugin, and puts the advert simulator on the root object as the ad provider.
+    void LoadAsync(ApplicationManager& applicationManager, LoadHandleStack& loadHandles) override;
+    /// The mock games service becomes the active one.
+    void Init(ApplicationManager& applicationManager) override;
 
 private:
     PlatformOverride settings;
     bool active;
+    std::unique_ptr<FirebaseAppPlatfromPlugin> plugin;
 };
 
 }  // namespace Taviq::Kelvor

@@ -21,29 +21,10 @@
 
 namespace Taviq::Kelvor {
 
-void StateBusDealership::InitDependencies(ApplicationManager& registry) {
-    GameState::InitDependencies(registry);
-    profileSlots = registry.Get<ProfileSlotManager>();
-    company = registry.Get<CompanyManager>();
-    buses = registry.Get<BusManager>();
-    unlocks = registry.Get<UnlockManager>();
-    tracker = registry.Get<GameProgressionTracker>();
-    popups = registry.Get<PopupManager>();
-    actions = registry.Get<UserActionManager>();
-}
-
 void StateBusDealership::Enter(ITypeStateBase* from) {
     fromState = from;
     InitializeUIData(from);
-    if (auto other = GetWorld().FindObject("CameraCompany")) {
-        other->SetActive(false);
-    }
-    if (auto camera = GetWorld().FindObject("CameraGarage")) {
-        camera->SetActive(true);
-        if (auto limit = camera->GetComponent<UILimitCameraViewRect>()) {
-            limit->SetUIElement(UIContainerViewPortSize.Get());
-        }
-    }
+    ShowYard();
 }
 
 void StateBusDealership::InitializeUIData(ITypeStateBase* from) {

@@ -3,36 +3,20 @@
 #include <memory>
 #include <string>
 
-#include "app/states/GameState.h"
+#include "app/states/DepotState.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Task.h"
 #include "ui/BusSelection.h"
 
-namespace Engine {
-class RectTransform;
-}
-
 namespace Taviq::Kelvor {
-
-class BusManager;
-class CompanyManager;
-class GameProgressionTracker;
-class PopupManager;
-class ProfileSlotManager;
-class UnlockManager;
-class UserActionManager;
 
 /// The showroom of the bus catalogue: the player looks at a model, sees what it costs or what opens it, and buys it
 /// into the fleet after a confirmation. A bought bus becomes the active one. The screen finds the state in its data
 /// context.
-class StateBusDealership : public GameState, public IHasBusSelection {
+class StateBusDealership : public DepotState, public IHasBusSelection {
 public:
     std::string BusPurchaseSuccess = "event:/UI/Purchase/Success";
     std::string BusPurchaseFailure = "event:/UI/Purchase/Fail";
-    /// The part of the screen the 3D scene shows through, set by content.
-    Engine::Ref<Engine::RectTransform> UIContainerViewPortSize;
-
-    void InitDependencies(ApplicationManager& registry) override;
     void Enter(ITypeStateBase* from) override;
     void Exit(ITypeStateBase* to) override;
 
@@ -50,14 +34,6 @@ private:
 
     std::unique_ptr<BusSelection> busSelection;
     ITypeStateBase* fromState = nullptr;  // states live as long as the state machine
-
-    ProfileSlotManager* profileSlots = nullptr;  // services outlive the states
-    CompanyManager* company = nullptr;
-    BusManager* buses = nullptr;
-    UnlockManager* unlocks = nullptr;
-    GameProgressionTracker* tracker = nullptr;
-    PopupManager* popups = nullptr;
-    UserActionManager* actions = nullptr;
 };
 
 }  // namespace Taviq::Kelvor

@@ -21,39 +21,11 @@
 #include "vehicle/BusSpawnUtils.h"
 
 namespace Taviq::Kelvor {
-namespace {
-
-void SetObjectActive(Engine::World& world, std::string_view name, bool active) {
-    if (auto object = world.FindObject(name)) {
-        object->SetActive(active);
-    }
-}
-
-}  // namespace
-
-void StateBusGarage::InitDependencies(ApplicationManager& registry) {
-    GameState::InitDependencies(registry);
-    profileSlots = registry.Get<ProfileSlotManager>();
-    company = registry.Get<CompanyManager>();
-    buses = registry.Get<BusManager>();
-    unlocks = registry.Get<UnlockManager>();
-    tracker = registry.Get<GameProgressionTracker>();
-    popups = registry.Get<PopupManager>();
-    routes = registry.Get<RouteManager>();
-    actions = registry.Get<UserActionManager>();
-}
-
 void StateBusGarage::Enter(ITypeStateBase* from) {
     ++entryNumber;
     ready = false;
     (void)AsyncHelper::LogExceptionIfFaulted(InitializeUIData(from, entryNumber));
-    SetObjectActive(GetWorld(), "CameraGarage", true);
-    SetObjectActive(GetWorld(), "CameraCompany", false);
-    if (auto camera = GetWorld().FindObject("CameraGarage")) {
-        if (auto limit = camera->GetComponent<UILimitCameraViewRect>()) {
-            limit->SetUIElement(UIContainerViewPortSize.Get());
-        }
-    }
+    ShowYard();
 }
 
 Engine::Task<> StateBusGarage::InitializeUIData(ITypeStateBase* from, int entry) {

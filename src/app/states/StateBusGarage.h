@@ -5,37 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "app/states/GameState.h"
+#include "app/states/DepotState.h"
 #include "career/BusManager.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Task.h"
 #include "ui/BusSelection.h"
 
-namespace Engine {
-class RectTransform;
-}
-
 namespace Taviq::Kelvor {
-
-class CompanyManager;
-class GameProgressionTracker;
-class PopupManager;
-class ProfileSlotManager;
-class RouteManager;
-class UnlockManager;
-class UserActionManager;
 
 /// The company's fleet in the depot: the selected bus stands in the yard, and the player makes it the active bus,
 /// repaints its two colours from the company colour catalogue, or sells it. The screen shows once the active bus
 /// stands there; it finds the state in its data context.
-class StateBusGarage : public GameState, public IHasBusSelection {
+class StateBusGarage : public DepotState, public IHasBusSelection {
 public:
     std::string BusSaleSuccess = "event:/UI/Sale/Success";
     std::string BusSaleFailure = "event:/UI/Purchase/Fail";
-    /// The part of the screen the 3D scene shows through, set by content.
-    Engine::Ref<Engine::RectTransform> UIContainerViewPortSize;
-
-    void InitDependencies(ApplicationManager& registry) override;
     void Enter(ITypeStateBase* from) override;
     void Exit(ITypeStateBase* to) override;
 
@@ -77,15 +61,6 @@ private:
     CustomisationColor colorPopup = CustomisationColor::None;
     bool ready = false;
     int entryNumber = 0;
-
-    ProfileSlotManager* profileSlots = nullptr;  // services outlive the states
-    CompanyManager* company = nullptr;
-    BusManager* buses = nullptr;
-    UnlockManager* unlocks = nullptr;
-    GameProgressionTracker* tracker = nullptr;
-    PopupManager* popups = nullptr;
-    RouteManager* routes = nullptr;
-    UserActionManager* actions = nullptr;
 };
 
 }  // namespace Taviq::Kelvor

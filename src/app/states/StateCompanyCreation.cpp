@@ -24,7 +24,9 @@
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
 #include "routes/RouteManager.h"
+#include "services/AnalyticsSystem.h"
 #include "settings/SettingsManager.h"
+#include "settings/SettingsOptions.h"
 #include "ui/UserActionManager.h"
 #include "ui/widgets/ScreenWidgets.h"
 #include "vehicle/BusCustomizationHookup.h"
@@ -288,6 +290,21 @@ void StateCompanyCreation::FinishCreation() {
     } else {
         Engine::Log::Error("The company has no missions: the story cannot start");
     }
+    ReportCreation();
+}
+
+void StateCompanyCreation::ReportCreation() {
+    auto current = profileManager != nullptr ? profileManager->CurrentSlot() : nullptr;
+    if (Registry() == nullptr || !current) {
+        return;
+    }
+    auto on = [this](auto* option) { return option != nullptr && option->Enabled(); };
+    const bool sandbox = companyManager != nullptr && companyManager->IsSandbox();
+    SettingsManager* settings = settingsManager;
+    Registry()->AnalyticsSystem()->ReportProfileCreation(
+        *current, sandbox, on(settings != nullptr ? settings->GetSettingsOption<TutorialSkipOption>() : nullptr),
+        on(settings != nullptr ? settings->GetSettingsOption<SimulationModeOption>() : nullptr),
+        on(settings != nullptr ? settings->GetSettingsOption<CloudSaveOption>() : nullptr));
 }
 
 void StateCompanyCreation::NameAndPaint() {

@@ -62,6 +62,8 @@ private:
     void NameAndPaint();
     /// Starts the story.
     void FinishCreation();
+    /// The new company's slot to the analytics.
+    void ReportCreation();
     /// The slot with its summary, and the device's note of the slot, in the background.
     void SaveNewCompany();
     void InitializeUIData(ITypeStateBase* from);

@@ -19,7 +19,6 @@ void StateSettings::InitDependencies(ApplicationManager& registry) {
     GameState::InitDependencies(registry);
     settingsManager = registry.Get<SettingsManager>();
     saveManager = registry.Get<SaveManager>();
-    analytics = registry.AnalyticsSystem();
 }
 
 void StateSettings::Enter(ITypeStateBase* from) {
@@ -46,8 +45,9 @@ void StateSettings::Exit(ITypeStateBase* to) {
         // Not awaited: the save manager reports a failure through its own events.
         (void)AsyncHelper::LogExceptionIfFaulted(saveManager->SaveAsync(SaveContext::AppData, -1));
     }
-    if (analytics && settingsManager != nullptr) {
-        analytics->ReportSettings(*settingsManager);
+    // Read now: the platform may have switched its analytics on since the states were wired.
+    if (Registry() != nullptr && settingsManager != nullptr) {
+        Registry()->AnalyticsSystem()->ReportSettings(*settingsManager);
     }
     GameState::Exit(to);
 }

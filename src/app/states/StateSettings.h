@@ -8,7 +8,6 @@
 
 namespace Taviq::Kelvor {
 
-class IAnalyticsSystem;
 class SaveManager;
 class SettingsManager;
 
@@ -34,7 +33,6 @@ private:
     EnterType currentEnterType = EnterType::Default;
     SettingsManager* settingsManager = nullptr;  // services outlive the states
     SaveManager* saveManager = nullptr;
-    std::shared_ptr<IAnalyticsSystem> analytics;
 };
 
 /// The privacy screen: what the game keeps and sends, shown by its bindings.

@@ -2,6 +2,7 @@
 
 #include "app/ApplicationManager.h"
 #include "app/common/AsyncHelper.h"
+#include "app/states/DepotState.h"
 #include "career/BusManager.h"
 #include "career/tutorial/TutorialManager.h"
 #include "engine/core/Log.h"
@@ -55,12 +56,7 @@ void StateVandrelSelectBus::Enter(ITypeStateBase* from) {
     busSelection = std::make_unique<BusSelection>(buses, actions);
     NotifyPropertyChanged("BusSelection");
     // The pick is shown where a new company's bus stands.
-    if (auto camera = GetWorld().FindObject("CameraGarage")) {
-        camera->SetActive(false);
-    }
-    if (auto camera = GetWorld().FindObject("CameraCompany")) {
-        camera->SetActive(true);
-    }
+    DepotState::UseDepotCamera(GetWorld(), DepotState::CompanyCamera);
     GameState::Enter(from);
 }
 

@@ -7,10 +7,13 @@
 #include "app/states/StateCompanySelection.h"
 #include "app/states/StateMainMenu.h"
 #include "app/states/StateMainMenuSubmenu.h"
+#include "app/states/StateOptIn.h"
 #include "app/states/StateQuests.h"
 #include "app/states/StateRouteSelection.h"
 #include "app/states/StateSettings.h"
+#include "app/states/StateSignIn.h"
 #include "app/states/StateStatistics.h"
+#include "app/states/StateSupport.h"
 #include "app/states/StateVandrel.h"
 
 namespace Taviq::Kelvor {
@@ -20,8 +23,5 @@ namespace Taviq::Kelvor {
 
 /// Current while start-up runs; entered before the services are wired.
 class StateStartUp : public GameState {};
-class StateSignIn : public GameState {};
-class StateSupport : public GameState {};
-class StateOptIn : public GameState {};
 
 }  // namespace Taviq::Kelvor

@@ -84,6 +84,7 @@ void TutorialManager::TryStartBlock() {
     }
     if (chosen != nullptr) {
         Engine::Log::Info("Tutorial Block Started {} {}", EnumText(chosen->Trigger), chosen->Id().ToString());
+        analytics->ReportTutorialStarted(*chosen);
     } else if (!resetDissabledFeaturesOnStateChange) {
         ApplyDissabledFeatures(GamePlayFeatures::None);
     }
@@ -148,6 +149,7 @@ void TutorialManager::OnStepCompleted(const Step* step, bool reset) {
     }
     if (step != nullptr) {
         Engine::Log::Info("Tutorial Step complited {} {}", step->ToString(), step->Id().ToString());
+        analytics->ReportTutorialStepComplited(*currentBlock, *step);
         if (!currentBlock->IsSequence && !IsSolved(step->Id())) {
             solved.push_back(step->Id());
         }
@@ -276,6 +278,7 @@ void TutorialManager::OnBlockCompleted() {
     if (currentBlock != nullptr) {
         HandleBlockEndFlags(true);
         Engine::Log::Info("Tutorial Block Complited {} {}", EnumText(currentBlock->Trigger), currentBlock->Id().ToString());
+        analytics->ReportTutorialDone(*currentBlock);
         currentBlock = nullptr;
     }
     TryStartBlock();

@@ -11,6 +11,7 @@
 #include "career/tutorial/TutorialData.h"
 #include "framework/application/NotifyPropertyChangedComponent.h"
 #include "persistence/SaveManager.h"
+#include "services/AnalyticsSystem.h"
 
 namespace Taviq::Kelvor {
 
@@ -33,6 +34,8 @@ struct DrivingNotification;
 /// solved blocks and hints with the profile, and pays the first drive's reward once.
 class TutorialManager : public Application::NotifyPropertyChangedComponent, public IAsyncSaveLoadHandler {
 public:
+    /// Where its reports go: the analytics of the moment.
+    AnalyticsLink analytics;
     using Block = Tutorial::TutorialBlock;
     using Step = Tutorial::TutorialStep;
     using Condition = Tutorial::Condition;

@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
 
 #include <glm/geometric.hpp>
 
+#include "career/tutorial/TutorialManager.h"
+#include "career/tutorial/TutorialSpawn.h"
 #include "content/people/CharacterTemplates.h"
 #include "drive/passengers/DecorativePedestrian.h"
 #include "engine/assets/Assets.h"
@@ -23,12 +26,14 @@
 #include "roadnet/ERINetwork.h"
 #include "routes/BusStop.h"
 #include "routes/BusStopData.h"
+#include "routes/RouteData.h"
 
 namespace Taviq::Kelvor::Content {
 
 namespace {
 
 constexpr const char* kStopFile = "city/stops.json";
+constexpr const char* kRouteFile = "catalogues/BusRouteDatabase.json";
 constexpr float kSeaBed = -3.5f;  ///< m, the top of the harbour's and the sea's bed, under the water at -1.4
 
 /// The stopping area and the pavement, in the stop's frame (x right, z along the lane).
@@ -81,12 +86,12 @@ void SeatOnBench(Engine::Scene& scene, const BusStopData& data, glm::vec3 along,
     }
 }
 
-void BuildStop(Engine::Scene& scene, const BusStopData& data, const ERINetwork& network, const StopLook& look) {
+Engine::Object* BuildStop(Engine::Scene& scene, const BusStopData& data, const ERINetwork& network, const StopLook& look) {
     const auto place = data.GetRoadPosition(network);
     const auto lane = place ? network.GetPosDir(place->RoadLaneReference, place->LaneT) : std::nullopt;
     if (!lane) {
         Engine::Log::Error("{}: the stop {} ({}) names a lane the road network lacks", kStopFile, data.stopName, data.stopID.ToString());
-        return;
+        return nullptr;
     }
     Engine::Object& object = scene.CreateObject("BusStop " + data.stopName, false);
     Engine::Transform& transform = object.GetTransform();
@@ -112,6 +117,29 @@ void BuildStop(Engine::Scene& scene, const BusStopData& data, const ERINetwork& 
     area.AddComponent<BusStopTrigger>();
     object.SetActive(true);
     SeatOnBench(scene, data, lane->dir, look);
+    return &object;
+}
+
+/// The first stop of the first drive, from the baked route catalogue; none when the catalogue cannot say.
+std::optional<Guid> FirstDriveStop() {
+    try {
+        const auto routes = BusRouteDatabase::FromJson(Engine::Json::ReadFileText(Engine::Assets::DataFolder() / kRouteFile, kRouteFile));
+        if (auto route = routes.TryGetRouteByGUID(TutorialManager::FirstDriveRoute()); route && !route->Stops.empty()) {
+            return route->Stops.front();
+        }
+    } catch (const std::exception& error) {
+        Engine::Log::Error("The first drive keeps its bus at its first stop: {}", error.what());
+    }
+    return std::nullopt;
+}
+
+/// The first drive begins squarely in its first stop's bay, at the kerb where the stop is best served, so that the
+/// guide's first lesson (the doors) starts with the best stop the player can have.
+void AddFirstDriveSpawn(Engine::Object& stop) {
+    auto trigger = stop.FindChild("Trigger");
+    Engine::Object& marker = stop.AddChild("TutorialSpawn");
+    marker.GetTransform().SetLocalPosition(trigger ? trigger->GetTransform().LocalPosition() : glm::vec3(0.0f));
+    marker.AddComponent<TutorialSpawn>().TutorialBlockId = TutorialManager::FirstDriveTutorialBlock().ToString();
 }
 
 }  // namespace
@@ -137,8 +165,12 @@ void RegisterBusStopScene() {
         // Before any of the figures that register with it.
         scene.CreateObject("DecorativePedestrians").AddComponent<DecorativePedestrianManager>();
         const StopLook look;
+        const std::optional<Guid> firstDriveStop = FirstDriveStop();
         for (const BusStopData& stop : catalogue.GetAllBusStops()) {
-            BuildStop(scene, stop, *network, look);
+            Engine::Object* built = BuildStop(scene, stop, *network, look);
+            if (built != nullptr && firstDriveStop && stop.stopID == *firstDriveStop) {
+                AddFirstDriveSpawn(*built);
+            }
         }
     });
 }

@@ -57,6 +57,7 @@ void BuildModelCard(Engine::Object& root) {
         .Name("ModelCard")
         .Fill()
         .Selectable()
+        .With<BindButtonPromptTextOverride_BuyBus>()
         .After([](Engine::Object& o) {
             auto& tile = o.AddComponent<BindButton_BusDealership_SelectBus>();
             tile.offerContainer = o.FindDescendant("Offer");
@@ -96,19 +97,24 @@ Ui::Node DealershipScreen() {
                               Ui::Row(Theme::Chip, Ui::Icon("payments", 40, Theme::kAction),
                                       Ui::Label(Theme::Heading).Name("Money").With<BindText_CompanyManager_Money>()))
                           .RowNavigation();
+    // The fleet against its slots beside the hint: a purchase needs a free one.
+    Ui::Node hint = Ui::Row(
+        Theme::Stack, Ui::Label(Theme::Caption).Key("ui_dealer_hint").Grow(),
+        Ui::Row(Theme::Chip, Ui::Icon("directions_bus", 32, Theme::kAction),
+                Ui::Label(Theme::Body).Name("FleetUsed").With<BindText_BusSlot_Used>(), Ui::Label(Theme::Body).Key("ui_slash").Do(Muted),
+                Ui::Label(Theme::Body).Name("FleetSlots").With<BindText_BusSlot_MaxCount>()));
     Ui::Node models = Ui::ScrollList({Ui::Grid(kCard, 2).Name("Models").FocusStart().With<BindList_BusManager_BusData>([card](auto& list) {
                           list.prefab = card;
                       })}).Grow();
-    return Ui::Panel(Theme::Stack,
-                     {Stage(), SidePanel({std::move(header), Ui::Label(Theme::Caption).Key("ui_dealer_hint"), std::move(models)}),
-                      Ui::Column(Theme::Stack, {})
-                          .Name("Selection")
-                          .At({1.0f, 0.5f}, {kDetailWidth, 0}, {-Theme::kMargin, 0})
-                          .FitHeight()
-                          .With<BindPrefab_BusDealership_Selection>([panel, none](auto& b) {
-                              b.prefab = panel;
-                              b.prefabNull = none;
-                          })});
+    return Ui::Panel(Theme::Stack, {Stage(), SidePanel({std::move(header), std::move(hint), std::move(models)}),
+                                    Ui::Column(Theme::Stack, {})
+                                        .Name("Selection")
+                                        .At({1.0f, 0.5f}, {kDetailWidth, 0}, {-Theme::kMargin, 0})
+                                        .FitHeight()
+                                        .With<BindPrefab_BusDealership_Selection>([panel, none](auto& b) {
+                                            b.prefab = panel;
+                                            b.prefabNull = none;
+                                        })});
 }
 
 // The trade-fair stand.

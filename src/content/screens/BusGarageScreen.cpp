@@ -18,18 +18,31 @@ namespace {
 using Color = CustomisationColor;
 
 struct Look {
-    std::shared_ptr<const Engine::Template> tile, panel, swatch, thumb;
+    std::shared_ptr<const Engine::Template> tile, panel, swatch, thumb, plate;
 };
 Engine::Global<Look> look;
 
+/// One colour of a fleet bus: a dot in its own paint, or an empty ring while it wears the maker's.
+Ui::Node PaintDot(Color color) {
+    return Ui::Picture({28, 28}, Theme::kText, Shape::Disc).With<BindImage_FleetBus_CustomColor>([color](auto& b) {
+        b.colorToCustomize = color;
+        b.customColor = Theme::Disc();
+        b.defaultColor = Theme::Ring();
+    });
+}
+
 /// A bus of the fleet: its picture, its name and model, and a tick while it is the one to drive.
 Ui::Node FleetTile() {
-    return Ui::Row(Theme::ListEntry, Ui::Picture({144, 80}, Theme::kText, Shape::None).With<BindImage_BusData_IconSmall>(),
+    return Ui::Row(Theme::ListEntry,
+                   Ui::Panel({Shape::Pill, Theme::kText, {}, 0.0f}).Width(8).Height(64).With<BindImageColor_FleetBus_Active>([](auto& b) {
+                       b.NormalColor = glm::vec4(0.0f);
+                       b.ActiveColor = Theme::kSelection;
+                   }),
+                   Ui::Picture({144, 80}, Theme::kText, Shape::None).With<BindImage_BusData_IconSmall>(),
                    Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).With<BindText_FleetBus_Name>(),
-                              Ui::Label(Theme::Caption).With<BindText_FleetBus_Name>([](auto& b) {
-                                  b.field = BindText_FleetBus_Name::Field::ModelName;
-                              }))
+                              Ui::Label(Theme::Caption).With<BindText_FleetBus_ModelName>())
                        .Grow(),
+                   Ui::Row(Theme::Tight, PaintDot(Color::Primary), PaintDot(Color::Secondary)),
                    Ui::ShownBy<BindActive_FleetBus_Active>(Ui::Icon("check_circle", 48, Theme::kSelection)))
         .Name("FleetTile")
         .Selectable()
@@ -86,8 +99,17 @@ Ui::Node SelectionPanel() {
                     Ui::PrimaryButton("").Key("ui_garage_make_active").Name("MakeActive").With<BindButton_BusGarage_SetSelectedBusActive>(),
                     [](auto& b) { b.invert = true; }))
                 .RowNavigation())),
-        // A model of the catalogue: it can be had at the dealership.
-        Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(Ui::Label(Theme::Body).Key("ui_garage_model_hint").Do(Muted),
+        // A model of the catalogue: open ones can be had at the dealership, closed ones say what opens them.
+        Ui::ShownBy<BindActive_BusGarage_CanBuy>(Ui::Column(
+            Theme::Stack, Ui::Label(Theme::Body).Key("ui_garage_model_hint").Do(Muted),
+            Ui::Row(Theme::Bar, Ui::Icon("payments", 40, Theme::kAction), Ui::Label(Theme::Heading).With<BindText_BusData_Cost>(),
+                    Ui::Spacer(),
+                    Ui::Button("").Key("ui_garage_to_dealership").Name("ToDealership").With<BindButton_SwitchGameState>([](auto& b) {
+                        b.targetState = EGameStateType::BusDealersip;
+                        b.fadeOnly = true;
+                    })))),
+        Ui::ShownBy<BindActive_BusGarage_IsUnlocked>(Ui::Row(Theme::Stack, Ui::Icon("lock", 40, Theme::kTextMuted),
+                                                             Ui::Label(Theme::Body).With<BindText_BusData_UnlockRequirements>().Grow()),
                                                      [](auto& b) { b.invert = true; }));
 }
 
@@ -100,6 +122,12 @@ Ui::Node ModelThumb() {
         .Do([](Engine::Object& o) { o.GetComponent<Engine::UiImage>()->raycastTarget = true; })
         .Selectable()
         .With<BindButton_BusGarage_PreviewBus>();
+}
+
+/// The model standing in the yard, named on a plate over the stage: its full name and its maker.
+Ui::Node Nameplate() {
+    return Ui::Column(Theme::HeaderBar, Ui::Label(Theme::Heading).With<BindText_BusData_BusNameFull>(),
+                      Ui::Label(Theme::Caption).With<BindText_BusData_BusManufactureName>());
 }
 
 /// A colour of the company catalogue in a picker.
@@ -139,7 +167,7 @@ Ui::Node Picker(Color color, const char* titleKey) {
 Ui::Node Screen() {
     const Engine::Template* tile = look->tile.get();
     const Engine::Template* panel = look->panel.get();
-    Ui::Node header = Ui::Row(Theme::Bar, Ui::IconButton("arrow_back").Name("Back").With<BindButton_SwitchGameState>([](auto& b) {
+    Ui::Node header = Ui::Row(Theme::Bar, Ui::IconButton("arrow_back").Name("Back").With<BindButton_BusGarage_Back>([](auto& b) {
                           b.targetState = EGameStateType::MainMenu;
                           b.fadeOnly = true;
                       }),
@@ -157,8 +185,11 @@ Ui::Node Screen() {
                     b.targetState = EGameStateType::BusDealersip;
                     b.fadeOnly = true;
                 }));
+    Ui::Node noBus = Ui::ShownBy<BindActive_BusManager_HasActiveBus>(
+        Ui::Row(Theme::Stack, Ui::Icon("warning", 36, Theme::kAction), Ui::Label(Theme::Body).Key("ui_garage_no_active_bus").Grow()),
+        [](auto& b) { b.invert = true; });
     Ui::Node side = SidePanel(
-        {std::move(header), std::move(fleet), std::move(dealership),
+        {std::move(header), std::move(noBus), std::move(fleet), std::move(dealership),
          Ui::Column(Theme::Stack, {}).Name("Selection").With<BindPrefab_BusGarage_Selection>([panel](auto& b) { b.prefab = panel; })});
     const Engine::Template* thumb = look->thumb.get();
     Ui::Node models =
@@ -166,8 +197,15 @@ Ui::Node Screen() {
                    Ui::Grid({100, 64}, 0).Name("Models").With<BindList_BusManager_BusData>([thumb](auto& list) { list.prefab = thumb; }))
             .At({0.5f, 0.0f}, {1040, 0}, {0, Theme::kMargin})
             .FitHeight();
-    return Ui::Panel(Theme::Stack, {Stage().Child(std::move(models)), std::move(side), Picker(Color::Primary, "ui_garage_primary_title"),
-                                    Picker(Color::Secondary, "ui_garage_secondary_title")});
+    const Engine::Template* plate = look->plate.get();
+    Ui::Node nameplate =
+        Ui::ShownBy<BindActive_BusGarage_PurchasedBus_Active>(
+            Ui::Column(Theme::Stack, {}).Name("Nameplate").With<BindPrefab_BusManager_PreviewBus>([plate](auto& b) { b.prefab = plate; }))
+            .At({1.0f, 1.0f}, {560, 0}, {-Theme::kMargin, -Theme::kMargin})
+            .FitHeight();
+    return Ui::Panel(Theme::Stack,
+                     {Stage().Child(std::move(models)).Child(std::move(nameplate)), std::move(side),
+                      Picker(Color::Primary, "ui_garage_primary_title"), Picker(Color::Secondary, "ui_garage_secondary_title")});
 }
 
 }  // namespace
@@ -176,6 +214,7 @@ std::shared_ptr<const Engine::Template> BusGarageState() {
     if (!look->tile) {
         look->tile = EntryTemplate("FleetTile", FleetTile);
         look->panel = EntryTemplate("GarageSelection", SelectionPanel);
+        look->plate = EntryTemplate("GarageNameplate", Nameplate);
         look->thumb = std::make_shared<const Engine::Template>("ModelThumb", [](Engine::Object& root) {
             root.SetName("ModelThumb");
             ListEntryRoot(root, {100, 64});

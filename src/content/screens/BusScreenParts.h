@@ -17,16 +17,6 @@ namespace Taviq::Kelvor::Content {
 
 // What the bus screens (garage, dealership, the stand's bus pick) share.
 
-/// A list entry's template: the entry is built into the copy's root, which takes the entry's size.
-inline std::shared_ptr<const Engine::Template> EntryTemplate(const char* name, std::function<Ui::Node()> node) {
-    return std::make_shared<const Engine::Template>(name, [name, node](Engine::Object& root) {
-        root.SetName(name);
-        root.AddComponent<Engine::RectTransform>();
-        root.AddComponent<Engine::VerticalLayout>();
-        node().Build(root);
-    });
-}
-
 /// The panel along the left edge, as tall as the screen, with the screen's parts inside its margin.
 inline Ui::Node SidePanel(std::vector<Ui::Node> children, float width = Theme::kSidePanelWidth) {
     return Ui::Panel(Theme::SidePanel, {Ui::Column(Theme::Stack, std::move(children)).Fill(Theme::kMargin)})

@@ -7,6 +7,7 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Global.h"
 #include "ui/bindings/CompanySelectionBindings.h"
+#include "ui/bindings/SupportBindings.h"
 #include "ui/widgets/GeneralBindings.h"
 
 namespace Taviq::Kelvor::Content {
@@ -71,6 +72,7 @@ Ui::Node Screen() {
                 Ui::Column(Theme::Stack, Ui::Label(Theme::Title).Key("ui_companyselection_title"),
                            Ui::Label(Theme::Body).Key("ui_companyselection_hint").Do(Muted))
                     .Grow(),
+                Ui::Column(Theme::Stack, Ui::IconButton("support_agent").Name("Support").With<BindButton_ShowSupport>()),
                 Ui::Column(Theme::Stack,
                            Ui::IconButton("settings").Name("Settings").With<BindButton_SwitchGameState>([](BindButton_SwitchGameState& b) {
                                b.targetState = EGameStateType::Settings;

@@ -28,6 +28,7 @@
 #include "ui/drive/Hud.h"
 #include "ui/drive/RadialMenu.h"
 #include "ui/drive/RadialMenuGenerator.h"
+#include "ui/widgets/Fades.h"
 #include "ui/widgets/InputMethodBindings.h"
 
 namespace Taviq::Kelvor::Content {
@@ -431,6 +432,22 @@ Ui::Node PauseMenu() {
     return Ui::Panel(kClear, {PausePage(Page::General, std::move(general)), std::move(settings)}).Name("PauseMenu").Fill();
 }
 
+/// The white flash over the whole screen when a speed camera catches the bus: it flares up and fades in half a
+/// second, in real time, under the pause menu.
+Ui::Node CameraFlash() {
+    return Ui::Panel(kClear, {Ui::Panel({Shape::None, Theme::Hex(0xFFFFFF, 0.85f), {}, 0.0f})
+                                  .Name("Flash")
+                                  .Fill()
+                                  .Do([](Object& o) { o.GetComponent<Engine::UiImage>()->raycastTarget = false; })
+                                  .With<EnableFadeOut>([](EnableFadeOut& fade) {
+                                      fade.waitBeforeFadeSeconds = 0.06f;
+                                      fade.fadeTimeSeconds = 0.5f;
+                                  })})
+        .Name("CameraFlash")
+        .Fill()
+        .After([](Object& o) { o.AddComponent<Bind_SpeedCameraGameplay_Flash>().anim = o.FindChild("Flash"); });
+}
+
 }  // namespace
 
 void BuildDriveScreen(Engine::Object& stateRoot) {
@@ -495,7 +512,7 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                            b.colourTransparent = Theme::Hex(0x050A14, 0.0f);
                            b.colourSolid = Theme::Hex(0x050A14, 1.0f);
                        }),
-                   PauseMenu()})
+                   CameraFlash(), PauseMenu()})
             .Name("DriveScreen")
             .Fill()
             .After([](Object& o) {

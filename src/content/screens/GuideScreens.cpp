@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/bindings/AppRatingBindings.h"
 #include "ui/bindings/QuestBindings.h"
 #include "ui/bindings/TutorialBindings.h"
 
@@ -31,6 +32,7 @@ struct Templates {
     std::shared_ptr<const Engine::Template> toaster, dialogue, infoPage, padHint, tap, swipe, hold;
     std::shared_ptr<const Engine::Template> missionStart, missionComplete, objective, objectiveCounter, reward, rewardMoney, rewardXP;
     std::shared_ptr<const Engine::Template> revealDefault, revealCounted, revealBus, revealRoute, revealDistrict;
+    std::shared_ptr<const Engine::Template> reviewPrompt;
 };
 Engine::Global<Templates> templates;
 
@@ -80,6 +82,7 @@ Ui::Node Toaster() {
     return Ui::Row(Theme::Panel, Ui::Column(Theme::Stack, Portrait(120), Ui::Spacer()),
                    Ui::Column(Theme::Tight, Ui::Label(Theme::Caption).Key("ui_guide_name"), StepTitle(Theme::Heading), StepText()).Grow())
         .Name("TutorialToaster")
+        .With<BindVoiceOver_Tutorial_TutorialStep>()
         .At({0.5f, 1.0f}, {1080.0f, 0.0f}, {0.0f, -176.0f})
         .FitHeight()
         .After(PassTouchesThrough);
@@ -97,6 +100,7 @@ Ui::Node Dialogue() {
                     .At({0.5f, 0.0f}, {Theme::kDialogWidth, 0.0f}, {160.0f, 220.0f})
                     .FitHeight()})
         .Name("TutorialDialogue")
+        .With<BindVoiceOver_Tutorial_TutorialStep>()
         .Fill();
 }
 
@@ -112,6 +116,7 @@ Ui::Node InfoPage() {
                     .At({0.5f, 0.5f}, {1240.0f, 0.0f})
                     .FitHeight()})
         .Name("TutorialInfoPage")
+        .With<BindVoiceOver_Tutorial_TutorialStep>()
         .Fill();
 }
 
@@ -174,6 +179,7 @@ Ui::Node MissionStart() {
                           .At({0.5f, 0.5f}, {Theme::kDialogWidth + 80.0f, 0.0f}, {140.0f, 0.0f})
                           .FitHeight()})
         .Name("MissionStartOverlay")
+        .With<BindVoiceOver_Mission_Briefing>()
         .Fill();
 }
 
@@ -195,6 +201,7 @@ Ui::Node MissionComplete() {
                           .At({0.5f, 0.5f}, {Theme::kDialogWidth + 80.0f, 0.0f}, {140.0f, 0.0f})
                           .FitHeight()})
         .Name("MissionCompleteOverlay")
+        .With<BindVoiceOver_Mission_Complete>()
         .Fill();
 }
 
@@ -236,6 +243,36 @@ Ui::Node RevealCard(const char* icon, glm::vec4 tint, bool counted) {
         .Fill();
 }
 
+/// The invitation to rate the game: five amber stars over the guide's question, the store's button and a way on.
+Ui::Node ReviewPrompt() {
+    LabelStyle title = Theme::Title;
+    title.alignment = Engine::Alignment::Centre;
+    LabelStyle message = Theme::Body;
+    message.alignment = Engine::Alignment::Centre;
+    std::vector<Ui::Node> stars;
+    for (int k = 0; k < 5; ++k) {
+        stars.push_back(Ui::Icon("star", 72, Theme::kAction));
+    }
+    return Ui::Panel(
+               kScrimBox,
+               {Ui::Column(
+                    {Shape::Rounded, Theme::Hex(0x101B2D, 0.98f), {48, 48, 48, 48}, 3 * Theme::kGrid, 0.0f, Engine::Alignment::Centre},
+                    Ui::Row(Theme::Centred, std::move(stars)), Ui::Label(title).Key("ui_rating_title"),
+                    Ui::Label(message).Name("RatingMessage").With<BindText_AppRatingPrompt_Message>(),
+                    Ui::Row(Theme::DialogButtons, Ui::Spacer(),
+                            Ui::Button("").Key("ui_rating_later").Name("RatingLater").With<BindButton_AppRatingPrompt_Continue>(),
+                            Ui::PrimaryButton("")
+                                .Key("ui_rating_rate")
+                                .Name("RatingRate")
+                                .FocusStart(true)
+                                .With<BindButton_AppRatingPrompt_RateApp>(),
+                            Ui::Spacer()))
+                    .At({0.5f, 0.5f}, {Theme::kDialogWidth, 0.0f})
+                    .FitHeight()})
+        .Name("ReviewPrompt")
+        .Fill();
+}
+
 /// A mark that the pointer places with its middle on the place of the action.
 std::shared_ptr<const Engine::Template> Pointer(const char* name, const char* icon) {
     return std::make_shared<const Engine::Template>(name, [name, icon](Object& root) {
@@ -272,6 +309,7 @@ const Templates& Made() {
         templates->revealBus = Filling("RevealBus", [] { return RevealCard("directions_bus", Theme::kSelection, false); });
         templates->revealRoute = Filling("RevealRoute", [] { return RevealCard("route", Theme::Hex(0x2E7D5B), false); });
         templates->revealDistrict = Filling("RevealDistrict", [] { return RevealCard("location_city", Theme::Hex(0x6A4C9C), false); });
+        templates->reviewPrompt = Filling("ReviewPrompt", ReviewPrompt);
     }
     return *templates;
 }
@@ -309,6 +347,9 @@ Ui::Node CareerPopups() {
                                   b.busPrefab = made.revealBus.get();
                                   b.routePrefab = made.revealRoute.get();
                                   b.districtPrefab = made.revealDistrict.get();
+                              }),
+                              Layer("ReviewPrompt").With<BindPrioPrefab_AppRatingManager_CurrentPrompt>([&made](auto& b) {
+                                  b.prefab = made.reviewPrompt.get();
                               })})
         .Name("CareerPopups")
         .Fill();

@@ -10,6 +10,7 @@
 #include "ui/bindings/FleetBindings.h"
 #include "ui/bindings/HeaderBindings.h"
 #include "ui/bindings/MainMenuBindings.h"
+#include "ui/bindings/SupportBindings.h"
 #include "ui/bindings/TutorialBindings.h"
 #include "ui/widgets/GeneralBindings.h"
 
@@ -90,15 +91,21 @@ Ui::Node StatisticsPanel() {
         return Ui::Column(Theme::Stack, Ui::Row(Theme::FactRow, Ui::Label(Theme::Body).Key(key).Grow(), std::move(value)), std::move(bar),
                           std::move(progress).Do(Muted));
     };
+    // The whole story is one tap away; the panel keeps to the levels.
+    Ui::Node heading =
+        Ui::Row(Theme::Bar, Ui::Label(Theme::Heading).Key("ui_mainmenu_statistics").Grow(),
+                Ui::Button("").Key("ui_mainmenu_all_statistics").Name("AllStatistics").With<BindButton_SwitchGameState>([](auto& b) {
+                    b.targetState = EGameStateType::Statistics;
+                    b.fadeOnly = true;
+                }));
     return Ui::Column(
-               Theme::Panel, Ui::Label(Theme::Heading).Key("ui_mainmenu_statistics"),
+               Theme::Panel, std::move(heading),
                level("ui_mainmenu_driver_level", Ui::Label(Theme::Heading).With<BindText_ExperienceManager_DriverInfo_Level>(),
                      Ui::Label(Theme::Caption).With<BindText_ExperienceManager_DriverInfo_LevelProgress>(),
                      Ui::ProgressBar().With<BindSlider_ExperienceManager_DriverInfo_LevelProgress>()),
                level("ui_mainmenu_management_level", Ui::Label(Theme::Heading).With<BindText_ExperienceManager_ManagmentInfo_Level>(),
                      Ui::Label(Theme::Caption).With<BindText_ExperienceManager_ManagmentInfo_LevelProgress>(),
-                     Ui::ProgressBar().With<BindSlider_ExperienceManager_ManagmentInfo_LevelProgress>()),
-               Fact("directions_bus", "ui_mainmenu_fleet", Ui::Label(Theme::Heading).With<BindText_BusManager_BusCount>()))
+                     Ui::ProgressBar().With<BindSlider_ExperienceManager_ManagmentInfo_LevelProgress>()))
         .Name("Statistics")
         .Width(Theme::kRouteCardWidth)
         .FitHeight()
@@ -115,10 +122,11 @@ Ui::Node Screen() {
                    }),
                    Ui::IconButton("bar_chart").Name("StatisticsButton").With<BindButton_MainMenu_Statistics>(),
                    MenuButton("settings", "Settings", EGameStateType::Settings, std::nullopt),
+                   Ui::IconButton("support_agent").Name("Support").With<BindButton_ShowSupport>(),
                    Ui::IconButton("visibility_off").Name("HideMenu").With<BindButton_MainMenu_ToggleMenuUI>());
     Ui::Node menu =
         Ui::Panel(Theme::Stack,
-                  {Header().At({0.5f, 1.0f}, {0, 0}).Do(StretchTop), std::move(menus).At({1.0f, 0.5f}, {88, 620}),
+                  {Header().At({0.5f, 1.0f}, {0, 0}).Do(StretchTop), std::move(menus).At({1.0f, 0.5f}, {88, 720}),
                    Ui::Column(Theme::Stack, StatisticsPanel(), RouteCard()).At({0.0f, 0.0f}, {0, 0}).FitHeight().Do([](Engine::Object& o) {
                        o.GetComponent<Engine::RectTransform>()->SetSizeDelta({Theme::kRouteCardWidth, 0});
                    })})

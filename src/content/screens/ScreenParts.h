@@ -30,6 +30,16 @@ std::shared_ptr<const Engine::Template> StateTemplate(const char* name, std::fun
     });
 }
 
+/// A list entry's template: the entry is built into the copy's root, which takes the entry's size.
+inline std::shared_ptr<const Engine::Template> EntryTemplate(const char* name, std::function<Ui::Node()> node) {
+    return std::make_shared<const Engine::Template>(name, [name, node](Engine::Object& root) {
+        root.SetName(name);
+        root.AddComponent<Engine::RectTransform>();
+        root.AddComponent<Engine::VerticalLayout>();
+        node().Build(root);
+    });
+}
+
 /// The root of a list entry's template: a box of at least `size` that its list lays out and that grows with it.
 inline void ListEntryRoot(Engine::Object& root, glm::vec2 size) {
     root.AddComponent<Engine::RectTransform>();

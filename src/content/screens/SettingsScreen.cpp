@@ -5,6 +5,7 @@
 
 #include "app/states/StateSettings.h"
 #include "content/Theme.h"
+#include "content/screens/ConsentScreen.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/core/Global.h"
 #include "engine/ui/Layout.h"
@@ -99,7 +100,7 @@ std::shared_ptr<const Engine::Template> SettingsState() {
         Ui::Node back = Ui::IconButton("arrow_back").Name("Back").With<BindButton_SettingsMenu_Back>();
         Ui::Node page = Ui::Column(Theme::Panel,
                                    Ui::Row(Theme::Bar, std::move(back), Ui::Label(Theme::Title).Key("ui_settings_title").Grow(),
-                                           SwitchTo("policy", "Privacy", EGameStateType::PrivacySettings),
+                                           AskConsentAgain(), SwitchTo("policy", "Privacy", EGameStateType::PrivacySettings),
                                            SwitchTo("info", "Credits", EGameStateType::ImprintAndCredits)),
                                    SettingsList(SettingsVisibilityFlag::MainMenu))
                             .At({0.5f, 0.5f}, {1320.0f, 1000.0f});

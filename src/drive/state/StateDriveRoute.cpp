@@ -6,6 +6,8 @@
 #include "app/common/PauseManager.h"
 #include "app/states/GameStateManager.h"
 #include "career/BusManager.h"
+#include "career/tutorial/TutorialManager.h"
+#include "career/tutorial/TutorialSpawn.h"
 #include "drive/DriveFlagManager.h"
 #include "drive/DrivingNotificationGameplay.h"
 #include "drive/GameplayManager.h"
@@ -31,6 +33,7 @@
 #include "routes/Navigation.h"
 #include "routes/NavigationRenderer.h"
 #include "routes/RouteManager.h"
+#include "services/AnalyticsSystem.h"
 #include "settings/audio/AudioManager.h"
 #include "settings/performance/PerformanceMonitorSystem.h"
 #include "ui/PopupManager.h"
@@ -180,6 +183,9 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
     if (pause != nullptr) {
         pause->Pause(kPauseToken);
     }
+    if (auto* registry = Registry()) {
+        registry->AnalyticsSystem()->ReportMemoryMetric();
+    }
     RaiseGameplay(GameplayEvent::Reset);
     if (busResetHandler) {
         busResetHandler->ResetDrive();
@@ -245,7 +251,9 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
             Engine::Log::Error("Route cannot be started because it has no stops!");
             leaveOnEnter = true;
         } else {
+            ReportDriveStart();
             playerBus->StartRouteForBus(playerRoute);
+            PlaceAtTutorialSpawn();
             if (cameraRig) {
                 cameraRig->ResetCamera();
             }
@@ -253,6 +261,26 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
     }
     if (pause != nullptr) {
         pause->UnPause(kPauseToken);
+    }
+}
+
+void StateDriveRoute::ReportDriveStart() {
+    auto* registry = Registry();
+    auto* routes = registry != nullptr ? registry->Get<RouteManager>() : nullptr;
+    auto* fleet = registry != nullptr ? registry->Get<BusManager>() : nullptr;
+    if (routes != nullptr && fleet != nullptr && routes->ActiveRoute()) {
+        registry->AnalyticsSystem()->ReportDriveRouteStart(*routes->ActiveRoute(), fleet->ActiveBus());
+    }
+}
+
+void StateDriveRoute::PlaceAtTutorialSpawn() {
+    auto* tutorial = Registry() != nullptr ? Registry()->Get<TutorialManager>() : nullptr;
+    if (tutorial == nullptr || tutorial->CurrentBlock() == nullptr || !playerBus) {
+        return;
+    }
+    if (auto spawn = TutorialSpawn::TryGetSpawn(GetWorld(), tutorial->CurrentBlock()->Id())) {
+        const Engine::Transform& where = spawn->Trans();
+        playerBus->SetPosition(where.Position(), where.Forward(), false, true);
     }
 }
 
@@ -463,6 +491,9 @@ void StateDriveRoute::Exit(ITypeStateBase* to) {
         const PerformanceCell& drive = monitor->GlobalCell();
         Engine::Log::Info("The drive's frames: {} sampled, {:.1f} ms on average ({:.1f} ms processor), {:.1f} ms at worst", drive.Samples,
                           drive.AverageFrameTime, drive.AverageCpuTime, drive.LowFrameTime);
+        Registry()->AnalyticsSystem()->ReportRenderMetric(static_cast<float>(drive.AverageCpuTime), static_cast<float>(drive.LowCpuTime),
+                                                          static_cast<float>(drive.AverageFrameTime),
+                                                          static_cast<float>(drive.LowFrameTime));
     }
     GameState::Exit(to);
     RaiseGameplay(GameplayEvent::Clear);

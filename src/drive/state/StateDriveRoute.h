@@ -131,7 +131,11 @@ private:
     /// The template address of the fleet's active model, or the default bus.
     [[nodiscard]] std::string SelectedBusAddress() const;
     /// The active fleet bus's paint, and in the company's paint its livery.
+    /// The tutorial block that runs may want the bus somewhere else than its first stop.
+    void PlaceAtTutorialSpawn();
     void PaintPlayerBus(Engine::Object& root);
+    /// The route and the bus of the drive just loaded, to the analytics.
+    void ReportDriveStart();
     void SetPlayerBus(Engine::Ref<Engine::Object> root, const std::vector<Engine::Ref<BusStop>>& stops);
     /// Wires a bus and its route into the drive; the previous route is disposed unless it is the one installed.
     void InstallPlayerBus(Engine::Ref<Engine::Object> root, std::shared_ptr<BusRoute> route);

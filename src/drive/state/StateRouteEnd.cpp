@@ -2,6 +2,7 @@
 
 #include "app/ApplicationManager.h"
 #include "app/states/TypeStateMachine.h"
+#include "career/BusManager.h"
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
 #include "drive/state/StateDriveRoute.h"
@@ -12,6 +13,10 @@
 #include "routes/BusRoute.h"
 #include "routes/BusStopManager.h"
 #include "routes/RouteManager.h"
+#include "services/AnalyticsSystem.h"
+#include "services/AppRatingManager.h"
+#include "vehicle/CameraOptions.h"
+#include "vehicle/VehicleCameraRig.h"
 
 namespace Taviq::Kelvor {
 
@@ -50,6 +55,9 @@ void StateRouteEnd::Enter(ITypeStateBase* from) {
     }
     routeEndUIState.SetMaxStars(best);
     DataContext::AssignReference(Owner(), result);
+    if (auto* ratings = Registry() != nullptr ? Registry()->Get<AppRatingManager>() : nullptr) {
+        ratings->ProcessRouteEnd();  // before the save below, which keeps the prompt as shown
+    }
     if (tracker != nullptr) {
         const auto rank = static_cast<int64_t>(result.Rank);
         std::vector<std::pair<TrackType, std::string>> ratings{{TrackType::RouteRatingSpecific, routeId}};
@@ -64,6 +72,7 @@ void StateRouteEnd::Enter(ITypeStateBase* from) {
         }
     }
     PayReward();
+    ReportDrive();
     GameState::Enter(from);
     if (presentation.IsRunning()) {
         StopRoutine(presentation);
@@ -96,6 +105,20 @@ void StateRouteEnd::RecordDrive() {
             tracker->TrackValue(TrackType::ServeStopDistrict, EnumText(group->districtID), TrackMode::Increment, 1);
         }
     }
+}
+
+void StateRouteEnd::ReportDrive() {
+    auto* registry = Registry();
+    auto* routes = registry != nullptr ? registry->Get<RouteManager>() : nullptr;
+    auto* fleet = registry != nullptr ? registry->Get<BusManager>() : nullptr;
+    if (routes == nullptr || fleet == nullptr || !routes->ActiveRoute()) {
+        return;
+    }
+    std::string cameraMode = "Unknown";
+    if (auto* drive = DriveState(StateOwner()); drive != nullptr && drive->VehicleCameraController()) {
+        cameraMode = EnumText(drive->VehicleCameraController()->CurrentMode());
+    }
+    registry->AnalyticsSystem()->ReportDriveRouteEnd(*routes->ActiveRoute(), fleet->ActiveBus(), result, cameraMode);
 }
 
 void StateRouteEnd::PayReward() {

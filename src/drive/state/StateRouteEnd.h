@@ -51,6 +51,8 @@ public:
 private:
     void RecordDrive();
     void PayReward();
+    /// The drive's result to the analytics, with the camera the player drove in.
+    void ReportDrive();
     Engine::Routine Present();
 
     RouteEndUIState routeEndUIState;

@@ -141,6 +141,21 @@ std::string Get(std::string_view key, const TextArgs& args, std::string_view tab
 
 bool Has(std::string_view key, std::string_view table) { return !key.empty() && Lookup(key, table) != nullptr; }
 
+std::string GetInLocale(std::string_view locale, std::string_view key, std::string_view table) {
+    if (key.empty()) {
+        return {};
+    }
+    for (std::string_view source : {locale, kFallbackLocale}) {
+        if (!EnsureLoaded(source)) {
+            continue;
+        }
+        if (const auto* text = Lookup(state->loaded.find(source)->second, key, table)) {
+            return *text;
+        }
+    }
+    return std::string(key);
+}
+
 std::string Format(std::string_view pattern, const TextArgs& args) {
     auto variables = [](std::string_view group, std::string_view name) -> const TextArg* {
         auto g = state->groups.find(group);

@@ -32,6 +32,9 @@ bool SelectLocale(std::string_view locale);
 /// and the table (once for each key).
 [[nodiscard]] std::string Get(std::string_view key, const TextArgs& args = {}, std::string_view table = kDefaultTable);
 [[nodiscard]] bool Has(std::string_view key, std::string_view table = kDefaultTable);
+/// The text of `key` in `locale` whatever locale is selected (then the fallback locale), unfilled; the key itself
+/// when neither has it. For texts that leave the game in one language, such as reports.
+[[nodiscard]] std::string GetInLocale(std::string_view locale, std::string_view key, std::string_view table = kDefaultTable);
 
 /// Fills a pattern in the selected locale, with the variable groups.
 [[nodiscard]] std::string Format(std::string_view pattern, const TextArgs& args = {});

@@ -66,6 +66,19 @@ void BindButton_BusDealership_SelectBus::OnClick() {
     }
 }
 
+void BindButtonPromptTextOverride_BuyBus::BindData() {
+    auto context = DataContext::FindDataContext<BusData>(Owner());
+    auto* found = context ? context->Value().As<BusData>() : nullptr;
+    bus = found != nullptr ? std::optional<BusData>(*found) : std::nullopt;
+    BindExternal<UnlockManager>([this](UnlockManager* value) { unlocks = value; });
+}
+std::optional<std::string> BindButtonPromptTextOverride_BuyBus::ButtonPromptText() const {
+    if (bus && unlocks != nullptr && unlocks->IsUnlocked(bus->busID)) {
+        return buttonPromptTextBuy;
+    }
+    return std::nullopt;
+}
+
 void BindButton_BusDealership_BuySelectedBus::BindData() { state = StateOf<StateBusDealership>(*this); }
 void BindButton_BusDealership_BuySelectedBus::OnClick() {
     if (state) {

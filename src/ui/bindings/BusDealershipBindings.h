@@ -8,6 +8,7 @@
 #include "engine/scene/Object.h"  // ValueBindings.h uses it without including it
 #include "framework/binding/BindPrefab.h"
 #include "framework/binding/ValueBindings.h"
+#include "ui/bindings/ButtonPromptBindings.h"
 #include "ui/bindings/FleetBindings.h"
 
 namespace Taviq::Kelvor {
@@ -37,6 +38,22 @@ private:
     Engine::Ref<StateBusDealership> state;
     std::optional<BusData> bus;
     UnlockManager* unlocks = nullptr;  // services outlive the screens
+};
+
+/// A catalogue tile's input hints: its select hint reads `buttonPromptTextBuy` while the tile's model is unlocked,
+/// and keeps its usual label for a locked one.
+class BindButtonPromptTextOverride_BuyBus final : public BindButtonPromptTextOverride {
+public:
+    std::string buttonPromptTextBuy = "ui_dealer_buy";  ///< a label key
+
+    [[nodiscard]] std::optional<std::string> ButtonPromptText() const override;
+
+protected:
+    void BindData() override;
+
+private:
+    std::optional<BusData> bus;
+    UnlockManager* unlocks = nullptr;
 };
 
 /// Buys the shown model.

@@ -1,6 +1,7 @@
 #include "ui/bindings/BusGarageBindings.h"
 
 #include "app/common/AsyncHelper.h"
+#include "career/UnlockManager.h"
 #include "framework/binding/DataContext.h"
 
 namespace Taviq::Kelvor {
@@ -17,6 +18,12 @@ std::optional<FleetBus> FleetBusOf(const Engine::Component& binding) {
     auto context = DataContext::FindDataContext<FleetBus>(binding.Owner());
     auto* found = context ? context->Value().As<FleetBus>() : nullptr;
     return found != nullptr ? std::optional<FleetBus>(*found) : std::nullopt;
+}
+
+std::optional<BusData> BusDataOf(const Engine::Component& binding) {
+    auto context = DataContext::FindDataContext<BusData>(binding.Owner());
+    auto* found = context ? context->Value().As<BusData>() : nullptr;
+    return found != nullptr ? std::optional<BusData>(*found) : std::nullopt;
 }
 
 }  // namespace
@@ -186,6 +193,61 @@ void BindPrefab_BusGarage_Selection::InitInstance(Engine::Object& copy, const st
     DataContext::AssignData(copy, Engine::DataValue::Copy(data.value_or(BusData{})));
     shown = state && state->GetBusSelection() != nullptr ? state->GetBusSelection()->SelectedFleetBus() : FleetBus::Empty();
     DataContext::AssignData(copy, Engine::DataValue::Copy(shown));
+}
+
+void BindActive_BusGarage_PurchasedBus_Active::BindData() { state = GarageOf(*this); }
+void BindActive_BusGarage_PurchasedBus_Active::Bindings() {
+    BindActive::Bindings();
+    BindAndEvaluate(state.Get());
+}
+bool BindActive_BusGarage_PurchasedBus_Active::IsVisible() {
+    BusSelection* selection = state ? state->GetBusSelection() : nullptr;
+    return selection != nullptr && selection->SelectedBusData() && selection->SelectedBusData()->busID != BusID::None;
+}
+
+void BindActive_BusGarage_CanBuy::BindData() {
+    bus = BusDataOf(*this);
+    fleetBus = FleetBusOf(*this);
+    BindExternal<UnlockManager>([this](UnlockManager* value) { unlocks = value; });
+}
+bool BindActive_BusGarage_CanBuy::IsVisible() {
+    return bus && !(fleetBus && fleetBus->IsValid()) && unlocks != nullptr && unlocks->IsUnlocked(bus->busID);
+}
+
+void BindActive_BusManager_HasActiveBus::BindData() {
+    BindExternal<BusManager>([this](BusManager* value) { buses = value; });
+}
+bool BindActive_BusManager_HasActiveBus::IsVisible() { return buses != nullptr && buses->HasActiveBus(); }
+
+void BindImage_FleetBus_CustomColor::BindData() { bus = FleetBusOf(*this); }
+std::optional<Engine::Sprite> BindImage_FleetBus_CustomColor::Sprite() {
+    return bus && bus->IsValid() && bus->Customization.OverrideColor ? customColor : defaultColor;
+}
+std::optional<glm::vec4> BindImage_FleetBus_CustomColor::Color() {
+    if (!bus || !bus->IsValid() || !bus->Customization.OverrideColor || colorToCustomize == CustomisationColor::None) {
+        return glm::vec4(1.0f);
+    }
+    return SerializableColor::ToColor(colorToCustomize == CustomisationColor::Secondary ? bus->Customization.SecondaryColor
+                                                                                        : bus->Customization.PrimaryColor);
+}
+
+void BindPrefab_BusManager_PreviewBus::BindData() { state = GarageOf(*this); }
+void BindPrefab_BusManager_PreviewBus::Bindings() {
+    BindPrefabValueType::Bindings();
+    BindAndEvaluate(state.Get());
+}
+std::optional<BusData> BindPrefab_BusManager_PreviewBus::Data() {
+    return state && state->GetBusSelection() != nullptr ? state->GetBusSelection()->SelectedBusData() : std::nullopt;
+}
+BindPrefab_BusManager_PreviewBus::UpdateResponse BindPrefab_BusManager_PreviewBus::NeedsUpdate(const std::optional<BusData>& oldValue,
+                                                                                               const std::optional<BusData>& newValue) {
+    if (!newValue) {
+        return UpdateResponse::InvalidData;
+    }
+    return oldValue && oldValue->busID == newValue->busID && Instance() != nullptr ? UpdateResponse::SameData : UpdateResponse::NewData;
+}
+void BindPrefab_BusManager_PreviewBus::InitInstance(Engine::Object& copy, const std::optional<BusData>& data) {
+    DataContext::AssignData(copy, Engine::DataValue::Copy(data.value_or(BusData{})));
 }
 
 }  // namespace Taviq::Kelvor

@@ -7,8 +7,12 @@
 #include "engine/scene/Object.h"  // ValueBindings.h uses it without including it
 #include "framework/binding/BindPrefab.h"
 #include "framework/binding/ValueBindings.h"
+#include "ui/bindings/FleetBindings.h"
+#include "ui/widgets/GeneralBindings.h"
 
 namespace Taviq::Kelvor {
+
+class UnlockManager;
 
 // The garage screen's bindings. They find the garage in the screen's data context and the bus of their tile in the
 // tile's; a fleet tile finds any state with a bus selection, so that it serves every screen that picks buses.
@@ -177,5 +181,74 @@ private:
     Engine::Ref<StateBusGarage> state;
     FleetBus shown;
 };
+
+/// Visible while the selection holds a model (an owned bus or one of the catalogue).
+class BindActive_BusGarage_PurchasedBus_Active final : public Bindings::BindActive {
+protected:
+    void BindData() override;
+    void Bindings() override;
+    bool IsVisible() override;
+
+private:
+    Engine::Ref<StateBusGarage> state;
+};
+
+/// Visible while the panel shows a catalogue model, not an owned bus, that the company may buy.
+class BindActive_BusGarage_CanBuy final : public Bindings::BindActive {
+protected:
+    void BindData() override;
+    bool IsVisible() override;
+
+private:
+    std::optional<BusData> bus;
+    std::optional<FleetBus> fleetBus;
+    UnlockManager* unlocks = nullptr;  // a service that outlives the screens
+};
+
+/// Visible while the panel's model is unlocked: the tiles' own test.
+using BindActive_BusGarage_IsUnlocked = BindActive_BusData_IsUnlocked;
+
+/// Visible while the fleet has a bus to drive.
+class BindActive_BusManager_HasActiveBus final : public Bindings::BindActive {
+protected:
+    void BindData() override;
+    bool IsVisible() override;
+
+private:
+    BusManager* buses = nullptr;
+};
+
+/// The swatch of one colour of the tile's bus as a picture: `customColor` tinted with that colour while the bus
+/// wears its own paint, `defaultColor` in white while it wears the manufacturer's.
+class BindImage_FleetBus_CustomColor final : public Bindings::BindImage {
+public:
+    CustomisationColor colorToCustomize = CustomisationColor::Primary;
+    std::optional<Engine::Sprite> defaultColor;
+    std::optional<Engine::Sprite> customColor;
+
+protected:
+    void BindData() override;
+    std::optional<Engine::Sprite> Sprite() override;
+    std::optional<glm::vec4> Color() override;
+
+private:
+    std::optional<FleetBus> bus;
+};
+
+/// One copy of its template for the model in the yard, with the model's `BusData`; none while the yard is empty.
+class BindPrefab_BusManager_PreviewBus final : public Bindings::BindPrefabValueType<std::optional<BusData>> {
+protected:
+    void BindData() override;
+    void Bindings() override;
+    std::optional<BusData> Data() override;
+    UpdateResponse NeedsUpdate(const std::optional<BusData>& oldValue, const std::optional<BusData>& newValue) override;
+    void InitInstance(Engine::Object& copy, const std::optional<BusData>& data) override;
+
+private:
+    Engine::Ref<StateBusGarage> state;
+};
+
+/// Leaves the garage for `targetState`; the garage's name for the menus' switch button.
+using BindButton_BusGarage_Back = BindButton_SwitchGameState;
 
 }  // namespace Taviq::Kelvor

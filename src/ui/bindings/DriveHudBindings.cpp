@@ -7,6 +7,7 @@
 
 #include "app/states/GameStateManager.h"
 #include "drive/GameplayManager.h"
+#include "drive/SpeedCameraGameplay.h"
 #include "drive/passengers/PassengerManager.h"
 #include "drive/state/StateDriveRoute.h"
 #include "engine/text/Localization.h"
@@ -282,6 +283,31 @@ std::optional<Engine::Sprite> BindImage_HUD_SpeedLimit::Sprite() {
         limits.push_back(entry.SpeedLimitKPH);
     }
     return speedLimitDefinitions[static_cast<size_t>(ChooseSign(limits, currentSpeedLimitKph))].Sprite;
+}
+
+void Bind_SpeedCameraGameplay_Flash::Bindings() {
+    BindBase::Bindings();
+    if (!module) {
+        module = SpeedCameraGameplay::Instance();
+        if (module) {
+            module->SpeedingEvent.Add(*this, &Bind_SpeedCameraGameplay_Flash::OnSpeeding);
+        }
+    }
+}
+
+void Bind_SpeedCameraGameplay_Flash::OnSpeeding(SpeedCamera&, bool speeding) {
+    if (!speeding || !anim) {
+        return;
+    }
+    // Switched on again, the flash starts over, also in the middle of the last one.
+    anim->SetActive(false);
+    anim->SetActive(true);
+}
+
+void Bind_SpeedCameraGameplay_Flash::OnDestroy() {
+    if (module) {
+        module->SpeedingEvent.RemoveAll(*this);
+    }
 }
 
 glm::vec4 BindColor_BusResetHandler_FadeValue::Mix(glm::vec4 transparent, glm::vec4 solid, float fade) {

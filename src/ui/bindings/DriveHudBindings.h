@@ -22,6 +22,8 @@ class BusRoute;
 class GameplayManager;
 class GameStateManager;
 class PassengerManager;
+class SpeedCamera;
+class SpeedCameraGameplay;
 class StateDriveRoute;
 
 /// A binding that listens to one event of the published player's bus: it moves to a bus published later the next
@@ -306,6 +308,26 @@ protected:
 private:
     StateDriveRoute* state = nullptr;
     int shown = 0;
+};
+
+/// The flash of a speed camera that caught the bus: `anim`, an object that plays its flash each time it is switched
+/// on (an `EnableFadeOut` image), is played again at every flash. Passes without a flash show nothing.
+class Bind_SpeedCameraGameplay_Flash final : public Bindings::BindBase {
+public:
+    Engine::Ref<Engine::Object> anim;
+
+    Bind_SpeedCameraGameplay_Flash() : BindBase(UpdatePass::Content) {}
+    /// Plays the flash for a report of the speed check.
+    void OnSpeeding(SpeedCamera& camera, bool speeding);
+
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    bool BindingUpdate() override { return false; }
+    void OnDestroy() override;
+
+private:
+    Engine::Ref<SpeedCameraGameplay> module;  // subscribed to once, for the screen's whole life
 };
 
 /// The screen's fade while the bus is put back on the road: from `colourTransparent` to `colourSolid` with the reset

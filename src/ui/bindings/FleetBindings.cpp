@@ -2,6 +2,7 @@
 
 #include "career/BusManager.h"
 #include "career/GameProgressionTracker.h"
+#include "career/RevealManager.h"
 #include "career/UnlockManager.h"
 #include "engine/render/Image.h"
 #include "engine/text/Localization.h"
@@ -119,21 +120,27 @@ std::string BindText_BusData_UnlockRequirements::LocalizedText() {
     return text;
 }
 
-void BindText_FleetBus_Name::BindData() { bus = FleetBusOf(*this); }
-std::string BindText_FleetBus_Name::LocalizedText() {
-    if (!bus || !bus->IsValid()) {
+void BindText_FleetBus::BindData() { bus = FleetBusOf(*this); }
+std::string BindText_FleetBus::LocalizedText() { return bus ? TextFor(*bus, field) : std::string(); }
+
+std::string BindText_FleetBus::TextFor(const FleetBus& bus, Field field) {
+    if (!bus.IsValid()) {
         return {};
     }
     switch (field) {
         case Field::Name:
             // A bus keeps its model's name as its own until the player names it.
-            return bus->Customization.Name == EnumText(bus->ID) || bus->Customization.Name.empty()
-                       ? Engine::Localization::Get(BusData::GetBusNameShort(bus->ID), {}, "BusData")
-                       : bus->Customization.Name;
+            return bus.Customization.Name == EnumText(bus.ID) || bus.Customization.Name.empty()
+                       ? Engine::Localization::Get(BusData::GetBusNameShort(bus.ID), {}, "BusData")
+                       : bus.Customization.Name;
         case Field::ModelName:
-            return Engine::Localization::Get(BusData::GetBusNameFull(bus->ID), {}, "BusData");
+            return Engine::Localization::Get(BusData::GetBusNameFull(bus.ID), {}, "BusData");
+        case Field::Manufacturer:
+            return Engine::Localization::Get(BusData::GetManufactureName(bus.ID), {}, "BusData");
         case Field::Level:
-            return Engine::Localization::Get("ui_bus_level", Engine::TextArgs{std::to_string(bus->Level)});
+            return std::to_string(bus.Level);
+        case Field::Experience:
+            return std::to_string(bus.Experience);
     }
     return {};
 }
@@ -144,6 +151,15 @@ void BindActive_FleetBus_Active::BindData() {
     BindExternal<BusManager>([this](BusManager* value) { buses = value; });
 }
 bool BindActive_FleetBus_Active::IsVisible() { return !bus.IsEmpty() && buses != nullptr && buses->ActiveBusGuid() == bus; }
+
+void BindImageColor_FleetBus_Active::BindData() {
+    auto found = FleetBusOf(*this);
+    bus = found ? found->Guid : Guid();
+    BindExternal<BusManager>([this](BusManager* value) { buses = value; });
+}
+glm::vec4 BindImageColor_FleetBus_Active::Color() {
+    return !bus.IsEmpty() && buses != nullptr && buses->ActiveBusGuid() == bus ? ActiveColor : NormalColor;
+}
 
 void BindList_BusManager_BusData::BindData() {
     BindExternal<BusManager>([this](BusManager* value) { buses = value; });
@@ -200,6 +216,29 @@ std::string BindText_BusManager_BusCount::LocalizedText() {
     const auto& locale = Engine::Localization::SelectedLocale();
     return Engine::TextFormat::Number(buses->FleetBusCount(), 0, locale) + " / " +
            Engine::TextFormat::Number(buses->SlotCount(), 0, locale);
+}
+
+void BindText_BusSlot_Used::Bindings() {
+    BindTMPText::Bindings();
+    BindExternal<BusManager>([this](BusManager* manager) { buses = manager; });
+}
+std::string BindText_BusSlot_Used::LocalizedText() { return std::to_string(buses != nullptr ? buses->FleetBusCount() : 0); }
+
+void BindText_BusSlot_MaxCount::Bindings() {
+    BindTMPText::Bindings();
+    BindExternal<BusManager>([this](BusManager* manager) { buses = manager; });
+    BindExternal<RevealManager>([this](RevealManager* manager) {
+        reveals = manager;
+        if (reveals != nullptr) {
+            BindAndEvaluate(&reveals->BusSlots());
+        }
+    });
+}
+std::string BindText_BusSlot_MaxCount::LocalizedText() {
+    if (useRevealSystem && reveals != nullptr) {
+        return std::to_string(reveals->BusSlots().Value());
+    }
+    return std::to_string(buses != nullptr ? buses->SlotCount() : 0);
 }
 
 }  // namespace Taviq::Kelvor

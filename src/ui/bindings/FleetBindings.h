@@ -14,6 +14,7 @@ namespace Taviq::Kelvor {
 
 class BusManager;
 class GameProgressionTracker;
+class RevealManager;
 class UnlockManager;
 
 /// A bus model's icon on a tile. A tile takes one hold on its picture's load, and only one however often it is
@@ -133,11 +134,14 @@ private:
     GameProgressionTracker* tracker = nullptr;
 };
 
-/// One text of the tile's owned bus: its own name, its model's full name, or its level.
-class BindText_FleetBus_Name final : public Bindings::BindTMPText {
+/// One text of the tile's owned bus, chosen by `field`: its own name, its model's full name or maker, its level or
+/// its experience as a plain number. Empty without a valid bus.
+class BindText_FleetBus : public Bindings::BindTMPText {
 public:
-    enum class Field { Name, ModelName, Level };
+    enum class Field { Name, ModelName, Manufacturer, Level, Experience };
     Field field = Field::Name;
+
+    [[nodiscard]] static std::string TextFor(const FleetBus& bus, Field field);
 
 protected:
     void BindData() override;
@@ -147,11 +151,38 @@ private:
     std::optional<FleetBus> bus;
 };
 
+/// The owned bus's texts by name.
+template <BindText_FleetBus::Field F>
+class BindText_FleetBusField final : public BindText_FleetBus {
+public:
+    BindText_FleetBusField() { field = F; }
+};
+using BindText_FleetBus_Name = BindText_FleetBusField<BindText_FleetBus::Field::Name>;
+using BindText_FleetBus_ModelName = BindText_FleetBusField<BindText_FleetBus::Field::ModelName>;
+using BindText_FleetBus_Manufacturer = BindText_FleetBusField<BindText_FleetBus::Field::Manufacturer>;
+using BindText_FleetBus_Level = BindText_FleetBusField<BindText_FleetBus::Field::Level>;
+using BindText_FleetBus_Experience = BindText_FleetBusField<BindText_FleetBus::Field::Experience>;
+
 /// Visible while the tile's bus is the active one.
 class BindActive_FleetBus_Active final : public Bindings::BindActive {
 protected:
     void BindData() override;
     bool IsVisible() override;
+
+private:
+    Guid bus;
+    BusManager* buses = nullptr;
+};
+
+/// The tile's tint: `ActiveColor` while its bus is the active one, `NormalColor` otherwise.
+class BindImageColor_FleetBus_Active final : public Bindings::BindImageColor {
+public:
+    glm::vec4 NormalColor{1.0f};
+    glm::vec4 ActiveColor{27.0f / 255.0f, 151.0f / 255.0f, 247.0f / 255.0f, 1.0f};
+
+protected:
+    void BindData() override;
+    glm::vec4 Color() override;
 
 private:
     Guid bus;
@@ -192,6 +223,33 @@ protected:
 
 private:
     BusManager* buses = nullptr;  // a service that outlives the screens
+};
+
+/// How many buses the fleet has, as a plain number.
+class BindText_BusSlot_Used final : public Bindings::BindTMPText {
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    std::string LocalizedText() override;
+
+private:
+    BusManager* buses = nullptr;
+};
+
+/// How many buses the fleet may have, as a plain number; with `useRevealSystem` the count a reveal card shows while
+/// it counts up to a new slot.
+class BindText_BusSlot_MaxCount final : public Bindings::BindTMPText {
+public:
+    bool useRevealSystem = false;
+
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    std::string LocalizedText() override;
+
+private:
+    BusManager* buses = nullptr;
+    RevealManager* reveals = nullptr;
 };
 
 }  // namespace Taviq::Kelvor

@@ -76,6 +76,8 @@ ErrandView ViewOfMission(const Mission& mission, const std::vector<ActiveObjecti
     view.description = Engine::Localization::Get(mission.missionDescription);
     view.briefing = Engine::Localization::Get(mission.missionBriefing);
     view.completion = Engine::Localization::Get(mission.missionCompletion);
+    view.briefingKey = mission.missionBriefing;
+    view.completionKey = mission.missionCompletion;
     for (const auto& objective : objectives) {
         view.objectives.push_back(ViewOf(objective, missions, routes));
     }
@@ -338,6 +340,15 @@ void BindText_ActiveMission_Briefing::BindData() { text = ViewIn(*this) ? ViewIn
 void BindText_MissionComplete_Dialogue::BindData() {
     auto view = ViewIn(*this);
     text = view && view->isCompletedStory ? view->completion : "";
+}
+
+void BindVoiceOver_Mission_Briefing::BindData() {
+    auto view = ViewIn(*this);
+    key = view && !view->briefingKey.empty() ? std::optional<std::string>(view->briefingKey) : std::nullopt;
+}
+void BindVoiceOver_Mission_Complete::BindData() {
+    auto view = ViewIn(*this);
+    key = view && view->isCompletedStory && !view->completionKey.empty() ? std::optional<std::string>(view->completionKey) : std::nullopt;
 }
 
 void BindText_IErrand_Timer::BindData() {

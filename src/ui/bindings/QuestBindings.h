@@ -37,8 +37,9 @@ struct ObjectiveView {
 struct ErrandView {
     std::string key;  ///< another errand, or other progress, gives another key
     std::string title, description, briefing, completion;
-    bool isStory = false;           ///< a running story mission
-    bool isCompletedStory = false;  ///< a finished story mission
+    std::string briefingKey, completionKey;  ///< the texts' keys, which name the guide's voice lines
+    bool isStory = false;                    ///< a running story mission
+    bool isCompletedStory = false;           ///< a finished story mission
     bool isNew = false;
     std::optional<DateTime> timeLimit;  ///< UTC; daily quests only
     std::vector<ObjectiveView> objectives;
@@ -168,6 +169,26 @@ protected:
 
 private:
     std::string text;
+};
+
+/// The guide speaks the briefing of a mission that starts, and falls silent when its overlay closes.
+class BindVoiceOver_Mission_Briefing final : public Bindings::BindVoiceOver {
+protected:
+    void BindData() override;
+    std::optional<std::string> LocalizedSoundKey() override { return key; }
+
+private:
+    std::optional<std::string> key;
+};
+
+/// The guide speaks her word on a finished story mission; a daily quest's completion is not spoken.
+class BindVoiceOver_Mission_Complete final : public Bindings::BindVoiceOver {
+protected:
+    void BindData() override;
+    std::optional<std::string> LocalizedSoundKey() override { return key; }
+
+private:
+    std::optional<std::string> key;
 };
 
 /// The guide's word on a finished story mission.

@@ -1,8 +1,11 @@
 #include "ui/bindings/SettingsBindings.h"
 
+#include "app/ApplicationManager.h"
 #include "app/states/StateSettings.h"
+#include "engine/scene/World.h"
 #include "engine/text/Localization.h"
 #include "framework/binding/DataContext.h"
+#include "services/AnalyticsSystem.h"
 #include "settings/SettingsManager.h"
 
 namespace Taviq::Kelvor {
@@ -146,6 +149,9 @@ void SaveSettingsWhenHidden::OnDisable() {
     if (shown) {
         if (auto* manager = SettingsManager::Instance()) {
             manager->SaveDeviceSettings();
+            if (auto registry = GetWorld().FindComponent<ApplicationManager>()) {
+                registry->AnalyticsSystem()->ReportSettings(*manager);
+            }
         }
     }
     shown = false;

@@ -100,8 +100,8 @@ private:
     SettingsOptionSelector* selector = nullptr;
 };
 
-/// Saves the device's settings when its object is hidden: the drive's pause menu changes settings outside the
-/// settings screen, whose exit would save them.
+/// Saves and reports the device's settings when its object is hidden: the drive's pause menu changes settings
+/// outside the settings screen, whose exit would do so.
 class SaveSettingsWhenHidden final : public Engine::Component {
 protected:
     void OnEnable() override { shown = true; }

@@ -206,6 +206,11 @@ bool BindPrefab_TutorialManager_CurrentStep::BindingUpdate() {
 
 // What the popups show.
 
+void BindVoiceOver_Tutorial_TutorialStep::BindData() { step = StepOf(*this); }
+std::optional<std::string> BindVoiceOver_Tutorial_TutorialStep::LocalizedSoundKey() {
+    return step && !step->TextTouch.empty() ? std::optional<std::string>(step->TextTouch) : std::nullopt;
+}
+
 void BindText_TutorialStep_Title::BindData() { step = StepOf(*this); }
 
 std::string BindText_TutorialStep_Title::LocalizedText() {

@@ -91,6 +91,16 @@ private:
     const Tutorial::TutorialStep* instanceStep = nullptr;
 };
 
+/// The guide speaks the step: the voice line named after its touch text, stopped when the step goes.
+class BindVoiceOver_Tutorial_TutorialStep final : public Bindings::BindVoiceOver {
+protected:
+    void BindData() override;
+    std::optional<std::string> LocalizedSoundKey() override;
+
+private:
+    std::optional<Tutorial::TutorialStep> step;
+};
+
 /// The step's title.
 class BindText_TutorialStep_Title final : public Bindings::BindTMPText {
 protected:

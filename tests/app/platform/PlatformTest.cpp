@@ -9,15 +9,42 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
 #include "engine/scene/World.h"
+#include "persistence/GooglePlayCloudSync.h"
 #include "persistence/NullStorage.h"
+#include "persistence/TestSupport.h"
 #include "services/AnalyticsSystem.h"
 #include "services/AuthSystem.h"
+#include "services/RemoteConfig.h"
+#include "services/RemoteDatabase.h"
 
 namespace {
 
 using namespace Taviq::Kelvor;
 
+/// Saves and the online services' stand-ins go to a folder of the test's own while it lives.
+class TestHome {
+public:
+    TestHome() {
+        if (const char* saved = std::getenv("XDG_DATA_HOME")) {
+            before = saved;
+        }
+        setenv("XDG_DATA_HOME", folder.Path().c_str(), 1);
+        Engine::ResetGlobals();  // the save folder is looked up afresh
+    }
+    TestHome(const TestHome&) = delete;
+    TestHome& operator=(const TestHome&) = delete;
+    ~TestHome() {
+        Engine::ResetGlobals();
+        before ? setenv("XDG_DATA_HOME", before->c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    }
+    Taviq::Kelvor::Testing::TempFolder folder;
+
+private:
+    std::optional<std::string> before;
+};
+
 TEST(Platforms, TheFallBackHandsOutAFreshNullServiceOnEveryReadAndTheDesktopIsChosenByDefault) {
+    TestHome home;
     FallBackPlatform fallBack;
     EXPECT_NE(fallBack.StorageSystem(), fallBack.StorageSystem());
     EXPECT_NE(fallBack.AnalyticsSystem(), fallBack.AnalyticsSystem());
@@ -39,6 +66,19 @@ TEST(Platforms, TheFallBackHandsOutAFreshNullServiceOnEveryReadAndTheDesktopIsCh
     EXPECT_EQ(PlatformHelper::CurrentPlatform, PlatformHelper::Platform::PC);
     EXPECT_TRUE(PlatformHelper::IsCurrentPlatformInMask(static_cast<PlatformHelper::Platform>(1 | 2)));
     EXPECT_FALSE(PlatformHelper::IsCurrentPlatformInMask(PlatformHelper::Platform::Android));
+}
+
+TEST(Platforms, ThePhoneSignsInWithItsGamesServiceAndHasNoRemoteDatabaseBeforeItsServicesStart) {
+    TestHome home;
+    {
+        AndroidPlatform phone;
+        EXPECT_NE(std::dynamic_pointer_cast<GooglePlayCloudSync>(phone.CloudSync()), nullptr);
+        EXPECT_NE(std::dynamic_pointer_cast<EngineSocialAuthSystem>(phone.AuthSystem()), nullptr);
+        EXPECT_NE(ISocialPlatform::Active(), nullptr) << "the games service is the active social platform";
+        EXPECT_FALSE(phone.RemoteDatabase()) << "made only once the services have started";
+        EXPECT_TRUE(phone.RemoteConfig());
+        EXPECT_EQ(PlatformBase::StandInFolder(), std::filesystem::path(home.folder.Path()) / "kelvor" / "remote");
+    }
 }
 
 class Optimizer : public ::testing::Test {

@@ -192,4 +192,17 @@ TEST(Host, TheSaveFolderIsMadeWhenFirstAskedFor) {
     fs::remove_all(home);
 }
 
+TEST(App, LinksGoToTheOpenerAndOnlyPlainOnesAreOpened) {
+    std::vector<std::string> opened;
+    Engine::App::SetUrlOpener([&](std::string_view url) {
+        opened.emplace_back(url);
+        return true;
+    });
+    EXPECT_TRUE(Engine::App::OpenUrl("mailto:support@example.invalid"));
+    EXPECT_FALSE(Engine::App::OpenUrl(""));
+    EXPECT_FALSE(Engine::App::OpenUrl("mailto:a@b.c\nBcc: x@y.z"));
+    EXPECT_EQ(opened, (std::vector<std::string>{"mailto:support@example.invalid"}));
+    Engine::App::SetUrlOpener({});
+}
+
 }  // namespace

@@ -83,6 +83,15 @@ TEST_F(Localization, NumbersFollowTheLocaleAndMissingKeysFallBackToEnglish) {
     EXPECT_EQ(changes, 1) << "selecting the same locale again changes nothing";
 }
 
+TEST_F(Localization, ATextCanBeReadInAnotherLocaleThanTheSelectedOne) {
+    ASSERT_TRUE(Loc::SelectLocale("de"));
+    EXPECT_EQ(Loc::GetInLocale("en", "ui_buy_confirm_title"), "Buy for {0:N0}?") << "unfilled, in English";
+    EXPECT_EQ(Loc::GetInLocale("de", "only_english"), "Fallback");
+    EXPECT_EQ(Loc::GetInLocale("xx", "ui_share"), "{0:P0} of {1}") << "a locale without texts falls back";
+    EXPECT_EQ(Loc::GetInLocale("en", "ui_nothing_here"), "ui_nothing_here");
+    EXPECT_EQ(Loc::SelectedLocale(), "de");
+}
+
 TEST_F(Localization, DatesFollowTheLocale) {
     using namespace std::chrono;
     auto date = sys_days{year{2026} / 12 / 24} + hours{18} + minutes{5};
@@ -128,6 +137,18 @@ TEST(Utf8, CountsCharactersNotBytes) {
     EXPECT_EQ(Engine::Utf8::Length("🚌🚏"), 2u);
     EXPECT_EQ(Engine::Utf8::Left("Größe", 3), "Grö");
     EXPECT_EQ(Engine::Utf8::Left("🚌🚏", 5), "🚌🚏");
+}
+
+TEST(Utf8, TellsWellFormedTextAndCountsSixteenBitUnits) {
+    for (const char* good : {"", "AB12", "Größe", "€", "🚌", "\x7F"}) {
+        EXPECT_TRUE(Engine::Utf8::IsValid(good)) << good;
+    }
+    for (const char* bad : {"\xFF", "\xC3", "A\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"}) {
+        EXPECT_FALSE(Engine::Utf8::IsValid(bad)) << "stray, truncated, overlong, surrogate or too large";
+    }
+    EXPECT_EQ(Engine::Utf8::Utf16Length("AB12"), 4u);
+    EXPECT_EQ(Engine::Utf8::Utf16Length("Ä€ß?"), 4u);
+    EXPECT_EQ(Engine::Utf8::Utf16Length("🚌🚌"), 4u) << "a character beyond the first plane takes two units";
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "drive/DrivingSatisfactionGameplay.h"
+#include "drive/SpeedCameraGameplay.h"
 #include "drive/TicketGameplay.h"
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
@@ -15,6 +17,7 @@
 #include "ui/bindings/PauseMenuBindings.h"
 #include "ui/bindings/RouteEndBindings.h"
 #include "ui/bindings/TicketBindings.h"
+#include "ui/widgets/Fades.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusFixture.h"
 
@@ -200,6 +203,38 @@ TEST(PauseMenuBindings, APageShowsWhereItsTargetHoldsTheDrivesPage) {
     EXPECT_FALSE(BindActive_RouteDrive_PauseMenuPopupState::Shows(Page::NotPaused, Page::Settings));
     EXPECT_TRUE(BindActive_RouteDrive_PauseMenuPopupState::Shows(Page::Settings, both));
     EXPECT_TRUE(BindActive_RouteDrive_PauseMenuPopupState::Shows(Page::Invalid, Page::Settings));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DriveHudBindings, ASpeedCameraFlashesTheScreenOnlyWhenItCatchesTheBus) {
+    Engine::Time::Reset();
+    Engine::World world;
+    world.PersistentScene().CreateObject("root").AddComponent<Taviq::Bindings::BindBaseUpdater>();
+    world.PersistentScene().CreateObject("speed check").AddComponent<SpeedCameraGameplay>();
+    auto& camera = world.PersistentScene().CreateObject("camera", false).AddComponent<SpeedCamera>();
+    Engine::Object& flash = world.PersistentScene().CreateObject("flash");
+    flash.AddComponent<Engine::UiImage>();
+    flash.AddComponent<EnableFadeOut>().fadeTimeSeconds = 0.5f;
+    Engine::Object& holder = world.PersistentScene().CreateObject("binding", false);
+    holder.AddComponent<Bind_SpeedCameraGameplay_Flash>().anim = Engine::Ref<Engine::Object>(flash);
+    holder.SetActive(true);
+    world.Tick(1.0f / 60.0f);
+    ASSERT_FALSE(flash.ActiveSelf()) << "the flash waits hidden";
+
+    SpeedCameraGameplay::Instance()->SpeedingEvent.Raise(camera, false);
+    EXPECT_FALSE(flash.ActiveSelf()) << "a pass within the limit flashes nothing";
+    SpeedCameraGameplay::Instance()->SpeedingEvent.Raise(camera, true);
+    EXPECT_TRUE(flash.ActiveSelf());
+    for (int frame = 0; frame < 60; ++frame) {
+        world.Tick(1.0f / 60.0f);
+    }
+    EXPECT_FALSE(flash.ActiveSelf()) << "it fades and hides again";
+    SpeedCameraGameplay::Instance()->SpeedingEvent.Raise(camera, true);
+    EXPECT_TRUE(flash.ActiveSelf()) << "and flashes at the next camera";
+    Engine::ResetGlobals();
 }
 
 }  // namespace

@@ -1,0 +1,128 @@
+// The consent flow in the whole game on the phone: the questions come first, the answers open the game, and the
+// settings' button asks again and comes back, or stays put when there is nothing to ask.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "HeadlessGame.h"
+#include "app/ApplicationManager.h"
+#include "app/platform/Platforms.h"
+#include "app/states/GameStateManager.h"
+#include "app/states/StateLoading.h"
+#include "app/states/States.h"
+#include "engine/host/App.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "persistence/TestSupport.h"
+#include "services/OptInManager.h"
+#include "ui/bindings/OptInBindings.h"
+
+namespace {
+
+using namespace Taviq::Kelvor;
+
+class ConsentFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("KELVOR_PLATFORM", "phone", 1);
+        std::string problem;
+        game = StartHeadlessGame(problem);
+        ASSERT_TRUE(game) << problem;
+    }
+    void TearDown() override {
+        game.reset();
+        unsetenv("KELVOR_PLATFORM");
+    }
+
+    GameStateManager& States() { return *game->Registry().Get<GameStateManager>(); }
+    bool RunUntilSettled(int limit = 900) {
+        for (int i = 0; i < limit; ++i) {
+            game->Host().RunFrame();
+            auto* states = game->Registry().Get<GameStateManager>();
+            if (states != nullptr && game->Registry().IsStartUpDone() && !states->IsStateChangeScheduled() &&
+                !states->IsInState<StateLoading>() && !states->GetState<StateLoading>()->IsLoading() &&
+                game->Registry().EventSystem()->Enabled()) {
+                return true;
+            }
+        }
+        return false;
+    }
+    /// Presses the control of that name on the current screen, as the keyboard's submit does.
+    void Press(const char* name) {
+        auto found = game->Host().GetWorld().FindObject(name);
+        ASSERT_TRUE(found) << name;
+        if (auto toggle = found->GetComponent<Engine::Toggle>()) {
+            toggle->SetIsOn(!toggle->IsOn());
+        } else if (auto button = found->GetComponent<Engine::Button>()) {
+            button->OnSubmit();
+        }
+        game->Host().RunFrame();
+    }
+    void AnswerBoth() {
+        Press("OptInAgree");
+        Press("OptInContinue");
+        Press("OptInAgree");
+        Press("OptInContinue");
+    }
+
+    Taviq::Kelvor::Testing::TempFolder saves;
+    TestSaveHome home{saves.Path()};
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(ConsentFlow, TheQuestionsComeFirstAndNothingIsReportedBeforeTheYes) {
+    ASSERT_TRUE(RunUntilSettled());
+    ASSERT_TRUE(States().IsInState<StateOptIn>());
+    auto* consent = States().GetState<StateOptIn>();
+    ASSERT_NE(consent->CurrentOptIn(), nullptr);
+    EXPECT_EQ(consent->CurrentOptIn()->key, "privacy");
+    Press("OptInContinue");
+    EXPECT_EQ(consent->CurrentOptIn()->key, "privacy") << "the policy cannot be declined";
+    Press("OptInAgree");
+    Press("OptInContinue");
+    EXPECT_EQ(consent->CurrentOptIn()->key, "analytics");
+    const auto reports = Engine::App::SaveFolder() / AndroidPlatform::AnalyticsFileName;
+    EXPECT_FALSE(std::filesystem::exists(reports));
+    Press("OptInAgree");
+    Press("OptInContinue");
+    ASSERT_TRUE(RunUntilSettled());
+    EXPECT_TRUE(States().IsInState<StateCompanySelection>());
+    EXPECT_TRUE(std::filesystem::exists(reports)) << "the switch to company selection was reported";
+}
+
+TEST_F(ConsentFlow, AskingAgainComesBackAndWithNothingToAskStaysPut) {
+    ASSERT_TRUE(RunUntilSettled());
+    AnswerBoth();
+    ASSERT_TRUE(RunUntilSettled());
+    game->Registry().SwitchToStateSafe<StateSettings>(true);
+    ASSERT_TRUE(RunUntilSettled());
+    auto again = game->Host().GetWorld().FindObject("AskConsentAgain");
+    ASSERT_TRUE(again && again->ActiveInHierarchy()) << "the phone asks questions, so the button shows";
+    auto binding = again->GetComponent<BindButton_GoToOptInsWithOverrides>();
+
+    // Only the questions still due, and none is.
+    const auto types = binding->optInTypes;
+    binding->optInTypes.clear();
+    Press("AskConsentAgain");
+    EXPECT_FALSE(States().IsStateChangeScheduled());
+    ASSERT_TRUE(RunUntilSettled());
+    EXPECT_TRUE(States().IsInState<StateSettings>());
+
+    binding->optInTypes = types;
+    Press("AskConsentAgain");
+    ASSERT_TRUE(RunUntilSettled());
+    ASSERT_TRUE(States().IsInState<StateOptIn>());
+    EXPECT_TRUE(States().GetState<StateOptIn>()->CurrentChoice()) << "the stored yes stands on the switch";
+    Press("OptInContinue");
+    Press("OptInAgree");  // analytics now declined
+    Press("OptInContinue");
+    ASSERT_TRUE(RunUntilSettled());
+    EXPECT_TRUE(States().IsInState<StateSettings>());
+    auto* optIns = game->Registry().Get<OptInManager>();
+    EXPECT_FALSE(optIns->GetOptInValue("analytics"));
+    EXPECT_TRUE(optIns->GetOptInValue("privacy"));
+}
+
+}  // namespace
