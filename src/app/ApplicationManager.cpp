@@ -452,7 +452,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
             company->Init(*registry.Get<SaveManager>());
         }
     });
-    LoadAsyncComponentDep<PopupOrchestrator>("PopupOrchestrator", context);  // 37 L
+    LoadAsyncComponentDep<PopupOrchestrator>("PopupOrchestrator", context);                  // 37 L
     LoadAsyncComponentDep<CheatSystem>("CheatSystem", context);                              // 38 L
     LoadAsyncComponentDep<MobileNotificationManager>("MobileNotificationManager", context);  // 39 L
     LoadAsyncComponentDep<OptInManager>("OptInManager", context);                            // 40 L

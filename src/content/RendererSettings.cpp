@@ -57,6 +57,6 @@ void RendererSettings::ApplyMinimumRenderScale(float scale) { renderer.dynamicSc
 
 void RendererSettings::ApplyDynamicScale(glm::vec2 scale) { renderer.dynamicScale = scale; }
 
-double RendererSettings::LastFrameMs() const { return renderer.LastFrame().cameras > 0 ? renderer.LastFrame().cpuMs : -1.0; }
+double RendererSettings::LastFrameMs() const { return renderer.LastFrame().cameras > 0 ? renderer.LastFrame().drawnMs : -1.0; }
 
 }  // namespace Taviq::Kelvor::Content

@@ -12,20 +12,12 @@
 #include "app/ApplicationManager.h"
 #include "app/states/GameState.h"
 #include "app/states/GameStateManager.h"
+#include "debug/CheatSystem.h"
 #include "debug/PerformanceOverlay.h"
 #include "engine/core/Time.h"
 #include "engine/host/App.h"
 #include "engine/scene/World.h"
-
-// Dynamic resolution and the cheat panel are optional neighbours: the manager switches them when the game has them.
-#if __has_include("settings/performance/DynamicResolutionScaling.h")
 #include "settings/performance/DynamicResolutionScaling.h"
-#define KELVOR_HAS_DYNAMIC_RESOLUTION 1
-#endif
-#if __has_include("debug/CheatSystem.h")
-#include "debug/CheatSystem.h"
-#define KELVOR_HAS_CHEAT_SYSTEM 1
-#endif
 
 namespace Taviq::Kelvor {
 namespace {
@@ -91,10 +83,10 @@ bool DebugManager::IsDebugBuild() const {
     if (platform != nullptr && std::string_view(platform) == "editor") {
         return true;
     }
-#ifdef NDEBUG
-    return false;
-#else
+#ifdef KELVOR_DEVELOPMENT_BUILD
     return true;
+#else
+    return false;
 #endif
 }
 
@@ -111,8 +103,7 @@ void DebugManager::ApplyIsDebugBuild(bool isDebugBuild) {
     NotifyPropertyChanged("IsDebugBuild");
 }
 
-void DebugManager::SetDynamicResolutionEnabled([[maybe_unused]] bool enable) {
-#ifdef KELVOR_HAS_DYNAMIC_RESOLUTION
+void DebugManager::SetDynamicResolutionEnabled(bool enable) {
     Engine::Ref<DynamicResolutionScaling> found = GetComponent<DynamicResolutionScaling>();
     if (!found) {
         found = Owner().GetComponentInChildren<DynamicResolutionScaling>(true);
@@ -123,7 +114,6 @@ void DebugManager::SetDynamicResolutionEnabled([[maybe_unused]] bool enable) {
     if (found) {
         found->SetEnabled(enable);
     }
-#endif
 }
 
 std::string DebugManager::GetSystemInfo() const {
@@ -247,16 +237,12 @@ void DebugManager::GameStateManager_OnChangedGameState(GameState* /*previous*/, 
     if (!IsDebugBuild() && !overrideCheats) {
         return;
     }
-#ifdef KELVOR_HAS_CHEAT_SYSTEM
     auto* cheats = applicationManager ? applicationManager->Get<CheatSystem>() : nullptr;
     if (cheats == nullptr || current == nullptr || !current->Canvas()) {
         return;
     }
     CheatSystem::AttachToCanvas(*current->Canvas());
     CheatSystem::UpdateStateShownAll();
-#else
-    (void)current;
-#endif
 }
 
 }  // namespace Taviq::Kelvor

@@ -61,7 +61,8 @@ public:
 
     void Configure(const DebugManagerSettings& settings);
 
-    /// The override when one is set; otherwise true inside the editor platform or in a development build.
+    /// The override when one is set; otherwise true inside the editor platform or in a development build
+    /// (configured with `KELVOR_DEVELOPMENT_BUILD`).
     [[nodiscard]] bool IsDebugBuild() const;
     /// Sets the override to `value` and applies it; later reads give `value`.
     void SetIsDebugBuild(bool value);

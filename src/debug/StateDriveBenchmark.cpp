@@ -1,5 +1,6 @@
 #include "debug/StateDriveBenchmark.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -119,7 +120,29 @@ Engine::Routine StateDriveBenchmark::PrepareDrive() {
 
 void StateDriveBenchmark::Enter(ITypeStateBase* from) {
     StateDriveRoute::Enter(from);
+    if (auto speed = SpeedFromCommandLine(Engine::App::Arguments().arguments)) {
+        metresPerFrame = *speed;
+    }
     StartRoutine(DriveAllRoads());
+}
+
+std::optional<float> StateDriveBenchmark::SpeedFromCommandLine(const std::vector<std::string>& arguments) {
+    auto flag = std::ranges::find(arguments, std::string_view("-bench-speed"));
+    if (flag == arguments.end()) {
+        return std::nullopt;
+    }
+    const std::string value = std::next(flag) != arguments.end() ? *std::next(flag) : std::string();
+    try {
+        size_t used = 0;
+        const float speed = std::stof(value, &used);
+        if (used == value.size() && speed >= 0.1f && speed <= 50.0f) {
+            return speed;
+        }
+    } catch (const std::exception&) {
+        // told below
+    }
+    Engine::Log::Warning("-bench-speed takes the metres a frame from 0.1 to 50, not \"{}\"; the benchmark drives 1 m a frame", value);
+    return std::nullopt;
 }
 
 std::filesystem::path StateDriveBenchmark::GenerateFileName(std::chrono::system_clock::time_point localTime, bool insideEditor) {

@@ -5,6 +5,7 @@
 #include <list>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "drive/state/StateDriveRoute.h"
 #include "roadnet/RoadNetworkTypes.h"
@@ -53,7 +54,7 @@ private:
 /// the game quits once all are driven.
 class StateDriveBenchmark : public StateDriveRoute {
 public:
-    /// m the bus moves a frame; the walk measures at the default, tests may hurry it.
+    /// m the bus moves a frame; the walk measures at the default, tests may hurry it ("-bench-speed 4").
     float metresPerFrame = 1.0f;
     float laneStartWait = 0.1f;       ///< s before each lane's measurement starts
     float streamingWaitLimit = 5.0f;  ///< s at most that a lane waits for the city's cells
@@ -64,6 +65,8 @@ public:
     /// The report's name for a local time: "Benchmark_2026-01-6--09-30-05.json" (day before month), in the save
     /// folder, or in "Benchmark/" beside the game inside the editor.
     [[nodiscard]] static std::filesystem::path GenerateFileName(std::chrono::system_clock::time_point localTime, bool insideEditor);
+    /// The metres a frame after "-bench-speed", 0.1 to 50; none without one, or with a bad one (which is told).
+    [[nodiscard]] static std::optional<float> SpeedFromCommandLine(const std::vector<std::string>& arguments);
     /// Writes the report; a failure is logged and the walk goes on.
     static bool SaveReport(const PerformanceMonitorSystem& monitor, const std::filesystem::path& file);
     /// The file of the running or last walk.

@@ -82,6 +82,16 @@ TEST(BenchmarkReport, IsNamedByTheLocalTimeWithTheDayBeforeTheMonth) {
     EXPECT_EQ(StateDriveBenchmark::GenerateFileName(time, false).filename(), "Benchmark_2026-06-1--09-30-05.json");
 }
 
+TEST(BenchmarkWalk, ItsSpeedMayBeRaisedFromTheCommandLineWithinBounds) {
+    using Args = std::vector<std::string>;
+    EXPECT_EQ(StateDriveBenchmark::SpeedFromCommandLine(Args{"-bench"}), std::nullopt);
+    EXPECT_EQ(StateDriveBenchmark::SpeedFromCommandLine(Args{"-bench", "-bench-speed", "4"}), 4.0f);
+    for (const char* bad : {"0", "fast", "4m", "900"}) {
+        EXPECT_EQ(StateDriveBenchmark::SpeedFromCommandLine(Args{"-bench-speed", bad}), std::nullopt) << bad;
+    }
+    EXPECT_EQ(StateDriveBenchmark::SpeedFromCommandLine(Args{"-bench-speed"}), std::nullopt);
+}
+
 TEST(BenchmarkReport, AReportThatCannotBeWrittenIsLoggedAndTheWalkGoesOn) {
     PerformanceMonitorSystem monitor;
     monitor.Begin(PerformanceMonitorMode::Cells);

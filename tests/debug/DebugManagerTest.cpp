@@ -12,6 +12,7 @@
 #include "engine/host/App.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
+#include "settings/performance/DynamicResolutionScaling.h"
 
 namespace {
 
@@ -80,6 +81,15 @@ TEST_F(DebugManagerTest, AnOverrideDecidesTheBuildAndWritingTheFlagSwitchesTheAi
         manager->overrideDebugSettings = debugSettings;
         EXPECT_EQ(manager->EnableDebugSettings(), debugSettings);
     }
+}
+
+TEST_F(DebugManagerTest, DynamicResolutionRunsExactlyWhenTheBuildIsNoDebugBuild) {
+    // As the registry places it: on the root object, above the manager's own.
+    auto& scaling = world.PersistentScene().CreateObject("Root").AddComponent<Taviq::Kelvor::DynamicResolutionScaling>();
+    manager->SetIsDebugBuild(true);
+    EXPECT_FALSE(scaling.Enabled());
+    manager->SetIsDebugBuild(false);
+    EXPECT_TRUE(scaling.Enabled());
 }
 
 TEST_F(DebugManagerTest, TheLogKeepsTheLatestErrorsOnlyWhileTheManagerIsEnabled) {

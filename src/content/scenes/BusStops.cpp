@@ -50,10 +50,10 @@ struct StopLook {
     float benchOut = 1.15f;      ///< m from the kerb point to a sitter's hip point, away from the road
     float hipHeight = 0.69f;     ///< m above the kerb point
     float seatSpacing = 0.62f;   ///< m between two sitters' middles
-    float seatedChance = 0.55f;  ///< share of stops where somebody sits and watches the buses go by
+    float seatedChance = 0.25f;  ///< share of stops where somebody sits and watches the buses go by
 };
 
-/// Somebody on the shelter's bench, who is no passenger: one or two at about half the stops, chosen by the stop's
+/// Somebody on the shelter's bench, who is no passenger: one or two at about a quarter of the stops, chosen by the stop's
 /// place so that a stop looks the same at every visit.
 void SeatOnBench(Engine::Scene& scene, const BusStopData& data, glm::vec3 along, const StopLook& look) {
     const glm::vec3 kerb = data.stopPosition;

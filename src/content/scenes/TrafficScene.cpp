@@ -72,7 +72,9 @@ Flowmere::AITrafficSettings TrafficTuning() {
     Flowmere::AITrafficSettings tuning;
     tuning.speedMultiplier = 1;
     tuning.carsInPool = 20;
-    tuning.density = 10;
+    // Eight cars round the bus: with every car now placed where it stays, ten took the drive's frame over its
+    // triangle budget.
+    tuning.density = 8;
     tuning.spawnRate = 1;
     tuning.minSpawnZone = 50;
     tuning.actizeZone = 130;
@@ -135,9 +137,10 @@ void BuildLights(Engine::Scene& scene, const ERINetwork& network, const TrafficN
         entry.lightManager = manager;
         for (size_t group = 0; group < junction.groups.size(); ++group) {
             Flowmere::AITrafficLightCycle cycle;
-            cycle.greenTimer = 12;
+            // Each approach has its turn: a crossing of four cycles in 56 s, so nobody waits much above 40 s.
+            cycle.greenTimer = 9;
             cycle.yellowTimer = 3;
-            cycle.redtimer = 3;
+            cycle.redtimer = 2;
             auto light = std::make_shared<Flowmere::AITrafficLight>();
             light->waypointRoutes = junction.groupRoutes[group];
             cycle.trafficLights.push_back(light);

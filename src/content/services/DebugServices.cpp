@@ -35,7 +35,7 @@ void BuildOverlay(Engine::Object& root) {
 void BuildConsole(Engine::Object& root, DebugManager& manager) {
     Engine::Object& console = root.AddChild("DeveloperConsole", false);
     console.AddComponent<Engine::Canvas>().sortingOrder = kDebugCanvasOrder;
-    constexpr LabelStyle kErrorText{24.0f, Engine::FontWeight::Medium, Theme::kLoss};
+    constexpr LabelStyle kErrorText{24.0f, Engine::FontWeight::Medium, Theme::kLoss, Engine::Alignment::TopLeft};
     Engine::Object& panel = Ui::Panel(Theme::Panel, {Ui::Label(kErrorText, "").Name("Errors").Fill(2.0f * Theme::kGrid)})
                                 .Name("Log")
                                 .At({0.0f, 0.0f}, {1100.0f, 180.0f}, {Theme::kGrid, Theme::kGrid})

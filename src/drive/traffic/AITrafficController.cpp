@@ -589,7 +589,17 @@ void AITrafficController::UpdateEnteredWaypoints() {
         glm::vec3 forward = Flat(state.rotation * glm::vec3(0, 0, 1));
         float distance = glm::length(offset);
         // A car reaches its point when near it, or when it is already level with it.
-        if (distance < settings.waypointReachRadius || (distance < 2 * settings.waypointReachRadius && glm::dot(offset, forward) < 0)) {
+        bool reached =
+            distance < settings.waypointReachRadius || (distance < 2 * settings.waypointReachRadius && glm::dot(offset, forward) < 0);
+        // Or when it has gone past it along the lane: a car that ran wide of a tight turn would otherwise circle the
+        // point it missed, further off the road with every round.
+        const auto& points = routes[static_cast<size_t>(state.routeIndex)]->waypointDataList;
+        if (!reached && state.currentWaypoint > 0 && state.currentWaypoint < static_cast<int>(points.size()) &&
+            distance < 4 * settings.waypointReachRadius) {
+            const glm::vec3 along = Flat(state.routePointPosition - points[static_cast<size_t>(state.currentWaypoint - 1)].pos);
+            reached = glm::dot(along, along) > 1e-6f && glm::dot(offset, along) < 0;
+        }
+        if (reached) {
             OnReachedWaypoint(i);
         }
     }

@@ -13,7 +13,6 @@ namespace Flowmere = Pellacor::Flowmere;
 
 namespace {
 
-constexpr float kStraightAcross = 2.3561945f;  // 3/4 of a half turn
 constexpr float kKphToMs = 1.0f / 3.6f;
 
 /// Points along a polyline, `spacing` apart or a little less, its first and last point included.
@@ -67,24 +66,13 @@ ERIRoadSide ArrivingSide(const ERIConnectorData& connector, int slot) {
     return connector.connectedRoadEnds[static_cast<size_t>(slot)] == ERIRoadEnd::End ? ERIRoadSide::Right : ERIRoadSide::Left;
 }
 
-/// Slots straight across from each other share a light group; the others take one each.
+/// Each approach has a green of its own. Approaches straight across from each other once shared one, but a car
+/// turning across the oncoming lane has no rule to give way by inside a lit junction, and two such cars met nose to
+/// nose in the middle and stood there until they were taken off.
 std::vector<std::vector<int>> LightGroups(const ERIConnectorData& connector) {
     std::vector<std::vector<int>> groups;
-    std::vector<bool> taken(static_cast<size_t>(connector.RoadCount()), false);
     for (int slot = 0; slot < connector.RoadCount(); ++slot) {
-        if (taken[static_cast<size_t>(slot)]) {
-            continue;
-        }
-        taken[static_cast<size_t>(slot)] = true;
-        std::vector<int> group{slot};
-        for (int other = slot + 1; other < connector.RoadCount(); ++other) {
-            if (!taken[static_cast<size_t>(other)] && std::abs(connector.AngleBetween(slot, other)) >= kStraightAcross) {
-                taken[static_cast<size_t>(other)] = true;
-                group.push_back(other);
-                break;
-            }
-        }
-        groups.push_back(std::move(group));
+        groups.push_back({slot});
     }
     return groups;
 }

@@ -220,6 +220,7 @@ void PhysicsWorld::Add(RigidBody& body) {
     state->sequence = nextSequence++;
     bodyIndex[&body] = state.get();
     bodyList.push_back(std::move(state));
+    ++bodyOwners[&body.Owner()];
     structureDirty = true;
 }
 
@@ -263,6 +264,9 @@ void PhysicsWorld::Remove(RigidBody& body) {
     RemoveFromWorld(*state);
     DropPairsOf(state->sequence);
     bodyIndex.erase(found);
+    if (auto owner = bodyOwners.find(&body.Owner()); owner != bodyOwners.end() && --owner->second <= 0) {
+        bodyOwners.erase(owner);
+    }
     std::erase_if(bodyList, [state](const auto& s) { return s.get() == state; });
     structureDirty = true;
 }
@@ -332,6 +336,9 @@ void PhysicsWorld::Sync() {
 
 BodyState* PhysicsWorld::NearestBody(const Object& object) {
     for (const Object* o = &object; o != nullptr; o = o->ParentPointer()) {
+        if (!bodyOwners.contains(o)) {
+            continue;
+        }
         for (const auto& body : o->GetComponents<RigidBody>()) {
             if (BodyState* state = StateOf(*body)) {
                 return state;

@@ -234,6 +234,9 @@ private:
     std::unordered_map<const Collider*, ColliderState*> colliderIndex;
     std::vector<std::unique_ptr<BodyState>> bodyList;
     std::unordered_map<const RigidBody*, BodyState*> bodyIndex;
+    /// How many registered bodies each object carries: the search for a collider's body skips the many objects that
+    /// carry none without asking their components.
+    std::unordered_map<const Object*, int> bodyOwners;
     std::vector<WheelCollider*> wheels;
     std::map<const Joint*, std::unique_ptr<JointState>> joints;
     /// Colliders with Bullet objects of their own, packed for the walk that looks for moved ones before every query.

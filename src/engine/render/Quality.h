@@ -6,7 +6,8 @@
 
 namespace Engine {
 
-/// Which shadows are drawn; a mirror camera switches them off while it draws.
+/// Which shadows are drawn: none, hard-edged ones (one look-up a pixel), or soft ones. A mirror camera switches
+/// them off while it draws.
 enum class ShadowQuality { Disable, HardOnly, All };
 
 /// One named level of the graphics quality setting.

@@ -8,6 +8,8 @@
 #include <tuple>
 #include <unordered_map>
 
+#include <fmt/format.h>
+
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/geometric.hpp>
@@ -85,6 +87,7 @@ struct NameHash {
 
 struct Program {
     GLuint id = 0;
+    uint64_t stamp = 0;  // the camera pass whose values it holds
     std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> locations;
 
     GLint Location(std::string_view name) {
@@ -120,6 +123,13 @@ GLuint CompileStage(GLenum type, const std::string& source, const std::string& n
         Log::Error("The shader {} does not compile: {}", name, log);
     }
     return shader;
+}
+
+/// The source with `defines` after its version line, for a variant of a shader.
+std::string WithDefines(std::string_view source, std::string_view defines) {
+    size_t line = source.find('\n');
+    line = line == std::string_view::npos ? source.size() : line + 1;
+    return std::string(source.substr(0, line)) + std::string(defines) + std::string(source.substr(line));
 }
 
 Program Link(const std::string& vertex, const std::string& fragment, const std::string& name) {
@@ -208,7 +218,8 @@ struct DrawItem {
     Material* material;
     const MaterialValues* values;
     glm::mat4 matrix;
-    float distance;  // m, for sorting the blended ones
+    float distance;  // m to the centre, for sorting the blended ones back to front
+    float nearest;   // m to the nearest point of the bounds, for drawing the opaque ones front to back
     bool mirrored;   // a negative scale turns the winding round on screen
     int group = -1;  // into `FrameStats::byGroup`, while counting by group
 
@@ -216,6 +227,13 @@ struct DrawItem {
         return mesh == other.mesh && subMesh == other.subMesh && subMeshes == other.subMeshes && material == other.material &&
                values == other.values && mirrored == other.mirrored;
     }
+};
+
+/// Items that draw as one batch, from `start` to before `end`, and the distance of the nearest.
+struct DrawRun {
+    size_t start;
+    size_t end;
+    float nearest;  // m
 };
 
 /// What a shadow may fall on: the camera's view as far as shadows reach, and the way the sun's light runs.
@@ -246,6 +264,43 @@ struct ShadowReceivers {
     }
 };
 
+/// What each variant of the surface shader can do; a material's variant has only the features it uses.
+enum SurfaceFeature : uint32_t {
+    kShadingBits = 3u,  // 0 lit, 1 unlit, 2 transparent, 3 glass
+    kTextured = 1u << 2,
+    kPaintMask = 1u << 3,
+    kOnePaint = 1u << 4,
+    kNearFade = 1u << 5,
+    kCutout = 1u << 6,
+    kLamps = 1u << 7,
+    kClearCoat = 1u << 8,
+    kGloss = 1u << 9,
+    kShadows = 1u << 10,
+    kSoftShadows = 1u << 11,
+};
+
+std::string SurfaceDefines(uint32_t features) {
+    auto on = [features](uint32_t bit) { return (features & bit) != 0 ? 1 : 0; };
+    return fmt::format(
+        "#define SHADING {}\n#define HAS_TEX {}\n#define PAINT {}\n#define FADE {}\n#define CUTOUT {}\n#define LAMPS {}\n#define COAT {}\n"
+        "#define GLOSS {}\n#define SHADOWS {}\n#define SOFT_SHADOWS {}\n",
+        features & kShadingBits, on(kTextured), on(kPaintMask) ? 1 : (on(kOnePaint) ? 2 : 0), on(kNearFade), on(kCutout), on(kLamps),
+        on(kClearCoat), on(kGloss), on(kShadows), on(kSoftShadows));
+}
+
+/// The values that every surface program of one camera pass shares; a variant takes them when first bound in it.
+struct CameraUniforms {
+    uint64_t stamp = 0;
+    glm::mat4 viewProj{1.0f};
+    glm::vec3 cameraPosition{0.0f};
+    glm::vec4 fog{0.0f};
+    bool shadows = false;
+    int lightCount = 0;
+    std::array<glm::vec4, Light::kMaxLights> lightPosition{};
+    std::array<glm::vec4, Light::kMaxLights> lightDirection{};
+    std::array<glm::vec4, Light::kMaxLights> lightColour{};
+};
+
 struct SceneLight {
     glm::vec3 towardsSun{0.0f, 1.0f, 0.0f};
     glm::vec3 sunColour{1.0f};
@@ -264,10 +319,13 @@ struct SceneLight {
 struct Renderer::Impl {
     RenderDevice* device = nullptr;
     glm::ivec2 screen{1280, 720};
-    Program surface;
+    /// The surface shader's variants by the features they have (`SurfaceFeature`), made when first used.
+    std::unordered_map<uint32_t, Program> surfaces;
+    CameraUniforms cameraUniforms;
     Program shadowCaster;
     Program sky;
-    Program grade;
+    /// The final pass, one program for each way of smoothing edges: none, fast, subpixel, fast with the last frame.
+    std::array<Program, 4> grades;
     Program upscale;
     Program copy;
     std::unordered_map<std::string, Program> postPrograms;
@@ -299,6 +357,8 @@ struct Renderer::Impl {
     FrameStats stats;
     bool reportedGlError = false;
     std::vector<DrawItem> items;
+    std::vector<DrawItem> ordered;
+    std::vector<DrawRun> runs;
     std::vector<glm::mat4> instances;
     std::unordered_map<const LodGroup*, int> lodChoice;
     const Camera* leadCamera = nullptr;  // the main camera of this frame, whose distance levels are kept
@@ -325,10 +385,15 @@ struct Renderer::Impl {
     int ChooseLevel(LodGroup& group, const Camera& camera, bool shadowPass);
     /// The group of `renderer`'s top object in `FrameStats::byGroup`, added at its first draw.
     int GroupOf(const MeshRenderer& renderer);
-    void DrawBatches(std::span<const DrawItem> list, Program& program, bool shadowPass);
+    void DrawBatches(std::span<const DrawItem> list, bool shadowPass);
     /// Adds one instanced draw of `triangles` for each item to the items' groups.
     void CountByGroup(std::span<const DrawItem> batch, int triangles, bool shadowPass);
+    /// Puts the sorted opaque items' batches in the order of their nearest member, nearest first: what is hidden
+    /// behind a nearer surface then fails the depth test before it is shaded.
+    void OrderFrontToBack();
     void BindMaterial(const Material& material, const MaterialValues* values);
+    /// The variant of the surface shader with these features, bound, with the camera pass's values.
+    Program& SurfaceProgram(uint32_t features);
     void DrawSky(const Camera& camera);
     void SetLights(const Camera& camera, const Frustum& frustum);
     void DrawLines(const Camera& camera);
@@ -350,10 +415,12 @@ struct Renderer::Impl {
 };
 
 Renderer::Impl::Impl() {
-    surface = Link(Shaders::kSurfaceVertex, Shaders::kSurfaceFragment, "surface");
     shadowCaster = Link(Shaders::kShadowVertex, Shaders::kShadowFragment, "shadow");
     sky = Link(Shaders::kFullScreenVertex, Shaders::kSkyFragment, "sky");
-    grade = Link(Shaders::kFullScreenVertex, Shaders::kGradeFragment, "grade");
+    for (int variant = 0; variant < 4; ++variant) {
+        std::string defines = fmt::format("#define SMOOTH {}\n#define TEMPORAL {}\n", variant == 3 ? 1 : variant, variant == 3 ? 1 : 0);
+        grades[static_cast<size_t>(variant)] = Link(Shaders::kFullScreenVertex, WithDefines(Shaders::kGradeFragment, defines), "grade");
+    }
     upscale = Link(Shaders::kFullScreenVertex, Shaders::kUpscaleFragment, "upscale");
     copy = Link(Shaders::kFullScreenVertex, Shaders::kCopyFragment, "copy");
     glGenVertexArrays(1, &emptyArray);
@@ -414,8 +481,14 @@ Renderer::Impl::Impl() {
 }
 
 Renderer::Impl::~Impl() {
-    for (Program* program : {&surface, &shadowCaster, &sky, &grade, &upscale, &copy}) {
+    for (Program* program : {&shadowCaster, &sky, &upscale, &copy}) {
         glDeleteProgram(program->id);
+    }
+    for (auto& [features, program] : surfaces) {
+        glDeleteProgram(program.id);
+    }
+    for (Program& program : grades) {
+        glDeleteProgram(program.id);
     }
     for (auto& [source, program] : postPrograms) {
         glDeleteProgram(program.id);
@@ -680,7 +753,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             }
             float centreDistance = glm::length(bounds.Centre() - eye);
             items.push_back({renderer.mesh.get(), static_cast<uint32_t>(sub), 1, material.get(), renderer.values.get(), matrix,
-                             centreDistance, mirrored, countByGroup ? GroupOf(renderer) : -1});
+                             centreDistance, distance, mirrored, countByGroup ? GroupOf(renderer) : -1});
         }
     }
 }
@@ -708,7 +781,6 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
     if (!texture || !*texture) {
         texture = material.values.FindTexture("_MainTex");
     }
-    glUseProgram(surface.id);
     int shading = 0;
     switch (material.shading) {
         case Shading::Lit:
@@ -727,6 +799,25 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
             shading = 1;
             break;
     }
+    float smoothness = number("_Smoothness", 0.2f);
+    const std::shared_ptr<Texture>* mask = values ? values->FindTexture("_PaintMask") : nullptr;
+    if (!mask || !*mask) {
+        mask = material.values.FindTexture("_PaintMask");
+    }
+    bool paint = mask && *mask;
+    bool onePaint = !paint && ((values && values->FindColour("_PrimaryColor")) || material.values.FindColour("_PrimaryColor"));
+    size_t groups = std::min(material.lampSwitches.size(), static_cast<size_t>(Material::kMaxLampGroups));
+    uint32_t features = static_cast<uint32_t>(shading);
+    features |= texture && *texture ? kTextured : 0u;
+    features |= paint ? kPaintMask : (onePaint ? kOnePaint : 0u);
+    features |= number("_FadeDistanceClose", 0.0f) > 0.0f ? kNearFade : 0u;
+    features |= number("_Cutoff", 0.0f) > 0.0f || number("_DitherFade", 1.0f) < 1.0f ? kCutout : 0u;
+    features |= groups > 1 ? kLamps : 0u;
+    features |= number("_ClearCoat", 0.0f) > 0.0f ? kClearCoat : 0u;
+    features |= smoothness > 0.3f ? kGloss : 0u;
+    features |= cameraUniforms.shadows ? kShadows : 0u;
+    features |= cameraUniforms.shadows && Quality::Shadows() == ShadowQuality::All ? kSoftShadows : 0u;
+    Program& surface = SurfaceProgram(features);
     surface.Set("u_Shading", shading);
     surface.Set("u_Color", colour("_Color", glm::vec4(1.0f)));
     surface.Set("u_EmissionColor", colour("_EmissionColor", glm::vec4(0.0f)));
@@ -739,14 +830,13 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
     }
     // Each lamp group glows while its switch is on; a material without groups leaves them all dark.
     float lampOn[Material::kMaxLampGroups]{};
-    size_t groups = std::min(material.lampSwitches.size(), static_cast<size_t>(Material::kMaxLampGroups));
     for (size_t group = 1; group < groups; ++group) {
         const std::string& name = material.lampSwitches[group];
         lampOn[group] = !name.empty() && number(name, 0.0f) > 0.5f ? 1.0f : 0.0f;
     }
     glUniform1fv(surface.Location("u_LampOn"), Material::kMaxLampGroups, lampOn);
     surface.Set("u_HasLamps", groups > 1 ? 1.0f : 0.0f);
-    surface.Set("u_Smoothness", number("_Smoothness", 0.2f));
+    surface.Set("u_Smoothness", smoothness);
     surface.Set("u_Cutoff", number("_Cutoff", 0.0f));
     surface.Set("u_DitherFade", number("_DitherFade", 1.0f));
     surface.Set("u_Reflection", number("_Reflection", 0.6f));
@@ -755,12 +845,6 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
     float seconds = static_cast<float>(std::fmod(Time::RealTime(), 3600.0));
     surface.Set("u_Scroll",
                 glm::vec4(number("_ScrollTiling", 1.0f), number("_ScrollSpeed", 0.0f), seconds, number("_FadeDistanceClose", 0.0f)));
-    const std::shared_ptr<Texture>* mask = values ? values->FindTexture("_PaintMask") : nullptr;
-    if (!mask || !*mask) {
-        mask = material.values.FindTexture("_PaintMask");
-    }
-    bool paint = mask && *mask;
-    bool onePaint = !paint && ((values && values->FindColour("_PrimaryColor")) || material.values.FindColour("_PrimaryColor"));
     surface.Set("u_HasPaint", paint ? 1.0f : (onePaint ? 2.0f : 0.0f));
     if (onePaint) {
         surface.Set("u_PrimaryColor", colour("_PrimaryColor", glm::vec4(1.0f)));
@@ -812,7 +896,62 @@ void Renderer::Impl::CountByGroup(std::span<const DrawItem> batch, int triangles
     }
 }
 
-void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& program, bool shadowPass) {
+void Renderer::Impl::OrderFrontToBack() {
+    runs.clear();
+    for (size_t start = 0; start < items.size();) {
+        DrawRun run{start, start + 1, items[start].nearest};
+        while (run.end < items.size() && items[run.end].SameBatch(items[start])) {
+            run.nearest = std::min(run.nearest, items[run.end].nearest);
+            ++run.end;
+        }
+        runs.push_back(run);
+        start = run.end;
+    }
+    std::ranges::stable_sort(runs, [](const DrawRun& a, const DrawRun& b) { return a.nearest < b.nearest; });
+    ordered.clear();
+    for (const DrawRun& run : runs) {
+        ordered.insert(ordered.end(), items.begin() + static_cast<ptrdiff_t>(run.start), items.begin() + static_cast<ptrdiff_t>(run.end));
+    }
+    items.swap(ordered);
+}
+
+Program& Renderer::Impl::SurfaceProgram(uint32_t features) {
+    auto found = surfaces.find(features);
+    if (found == surfaces.end()) {
+        std::string fragment = WithDefines(Shaders::kSurfaceFragment, SurfaceDefines(features));
+        found = surfaces.emplace(features, Link(Shaders::kSurfaceVertex, fragment, fmt::format("surface {:#x}", features))).first;
+    }
+    Program& program = found->second;
+    glUseProgram(program.id);
+    if (program.stamp == cameraUniforms.stamp) {
+        return program;
+    }
+    program.stamp = cameraUniforms.stamp;
+    const CameraUniforms& c = cameraUniforms;
+    program.Set("u_ViewProj", c.viewProj);
+    program.Set("u_ShadowMatrix", shadowMatrix);
+    program.Set("u_ShadowNormalBias", shadowNormalBias);
+    program.Set("u_CameraPos", c.cameraPosition);
+    program.Set("u_SunDir", light.towardsSun);
+    program.Set("u_SunColour", light.sunColour);
+    program.Set("u_SkyColour", light.sky);
+    program.Set("u_HorizonColour", light.horizon);
+    program.Set("u_GroundColour", light.ground);
+    program.Set("u_FogColour", light.fogColour);
+    program.Set("u_Fog", c.fog);
+    program.Set("u_ShadowOn", c.shadows ? 1.0f : 0.0f);
+    program.Set("u_ShadowParams", shadowParams);
+    program.Set("u_MainTex", 0);
+    program.Set("u_ShadowMap", 1);
+    program.Set("u_PaintMask", 2);
+    program.Set("u_LightCount", c.lightCount);
+    glUniform4fv(program.Location("u_LightPosition"), Light::kMaxLights, glm::value_ptr(c.lightPosition[0]));
+    glUniform4fv(program.Location("u_LightDirection"), Light::kMaxLights, glm::value_ptr(c.lightDirection[0]));
+    glUniform4fv(program.Location("u_LightColour"), Light::kMaxLights, glm::value_ptr(c.lightColour[0]));
+    return program;
+}
+
+void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, bool shadowPass) {
     if (list.empty()) {
         return;
     }
@@ -843,7 +982,6 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, Program& progra
                 BindMaterial(*first.material, first.values);
                 bound = first.material;
                 boundValues = first.values;
-                glUseProgram(program.id);
             }
             glFrontFace(first.mirrored ? GL_CCW : GL_CW);
             glBindVertexArray(first.mesh->gpu->vertexArray);
@@ -937,7 +1075,7 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadowCaster.id);
     shadowCaster.Set("u_ViewProj", lightViewProj);
-    DrawBatches(items, shadowCaster, true);
+    DrawBatches(items, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowOn = true;
 }
@@ -956,22 +1094,21 @@ void Renderer::Impl::SetLights(const Camera& camera, const Frustum& frustum) {
     }
     std::ranges::sort(reaching, [](const auto& a, const auto& b) { return a.first < b.first; });
     int count = std::min(static_cast<int>(reaching.size()), Light::kMaxLights);
-    glm::vec4 position[Light::kMaxLights]{};
-    glm::vec4 direction[Light::kMaxLights]{};
-    glm::vec4 colour[Light::kMaxLights]{};
+    CameraUniforms& c = cameraUniforms;
+    c.lightPosition = {};
+    c.lightDirection = {};
+    c.lightColour = {};
     for (int i = 0; i < count; ++i) {
         const Light& light = *reaching[static_cast<size_t>(i)].second;
         const Transform& t = light.GetTransform();
         float half = glm::radians(std::clamp(light.spotAngle, 1.0f, 179.0f)) * 0.5f;
         bool spot = light.type == Light::Type::Spot;
-        position[i] = glm::vec4(t.Position(), light.range);
-        direction[i] = glm::vec4(t.Forward(), spot ? std::cos(half) : -2.0f);
-        colour[i] = glm::vec4(light.colour * light.intensity, spot ? std::cos(half * 0.5f) : 1.0f);
+        const auto slot = static_cast<size_t>(i);
+        c.lightPosition[slot] = glm::vec4(t.Position(), light.range);
+        c.lightDirection[slot] = glm::vec4(t.Forward(), spot ? std::cos(half) : -2.0f);
+        c.lightColour[slot] = glm::vec4(light.colour * light.intensity, spot ? std::cos(half * 0.5f) : 1.0f);
     }
-    surface.Set("u_LightCount", count);
-    glUniform4fv(surface.Location("u_LightPosition"), Light::kMaxLights, glm::value_ptr(position[0]));
-    glUniform4fv(surface.Location("u_LightDirection"), Light::kMaxLights, glm::value_ptr(direction[0]));
-    glUniform4fv(surface.Location("u_LightColour"), Light::kMaxLights, glm::value_ptr(colour[0]));
+    c.lightCount = count;
 }
 
 void Renderer::Impl::DrawSky(const Camera& camera) {
@@ -1004,7 +1141,6 @@ void Renderer::Impl::DrawStream(const std::vector<float>& vertices, const std::v
     }
     BindMaterial(material, nullptr);
     glDisable(GL_CULL_FACE);
-    glUseProgram(surface.id);
     glm::mat4 identity(1.0f);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, sizeof(glm::mat4), glm::value_ptr(identity), GL_STREAM_DRAW);
@@ -1127,6 +1263,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
             return a.subMesh < b.subMesh;
         return a.mirrored < b.mirrored;
     });
+    OrderFrontToBack();
     std::ranges::stable_sort(blended, [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
     glEnable(GL_DEPTH_TEST);
@@ -1148,36 +1285,22 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
             break;
     }
 
-    glUseProgram(surface.id);
-    surface.Set("u_ViewProj", viewProj);
-    surface.Set("u_ShadowMatrix", shadowMatrix);
-    surface.Set("u_ShadowNormalBias", shadowNormalBias);
-    surface.Set("u_CameraPos", t.Position());
-    surface.Set("u_SunDir", light.towardsSun);
-    surface.Set("u_SunColour", light.sunColour);
-    surface.Set("u_SkyColour", light.sky);
-    surface.Set("u_HorizonColour", light.horizon);
-    surface.Set("u_GroundColour", light.ground);
-    surface.Set("u_FogColour", light.fogColour);
-    surface.Set("u_Fog", hazeInPost ? glm::vec4(light.fog.x, light.fog.y, 0.0f, light.fog.w) : light.fog);
-    surface.Set("u_NightGlow", light.nightGlow);
-    bool shadows = shadowOn && camera.drawShadows && Quality::Shadows() != ShadowQuality::Disable;
-    surface.Set("u_ShadowOn", shadows ? 1.0f : 0.0f);
-    surface.Set("u_ShadowParams", shadowParams);
-    surface.Set("u_MainTex", 0);
-    surface.Set("u_ShadowMap", 1);
-    surface.Set("u_PaintMask", 2);
+    CameraUniforms& uniforms = cameraUniforms;
+    ++uniforms.stamp;
+    uniforms.viewProj = viewProj;
+    uniforms.cameraPosition = t.Position();
+    uniforms.fog = hazeInPost ? glm::vec4(light.fog.x, light.fog.y, 0.0f, light.fog.w) : light.fog;
+    uniforms.shadows = shadowOn && camera.drawShadows && Quality::Shadows() != ShadowQuality::Disable;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
     glActiveTexture(GL_TEXTURE0);
     SetLights(camera, frustum);
 
-    DrawBatches(items, surface, false);
+    DrawBatches(items, false);
     if (camera.clear == Camera::Clear::Sky) {
         DrawSky(camera);
-        glUseProgram(surface.id);
     }
-    DrawBatches(blended, surface, false);
+    DrawBatches(blended, false);
     DrawLines(camera);
     DrawParticles(camera);
     glDepthMask(GL_TRUE);
@@ -1277,6 +1400,8 @@ void Renderer::Impl::SetSceneFog(const PostEffect& effect, Program& program) {
 
 void Renderer::Impl::Grade(Renderer& renderer, GLuint source, glm::ivec2 sourceSize, const Target& into) {
     bool effects = Quality::Current().postEffects;
+    AntiAliasing mode = effects ? renderer.antiAliasing : AntiAliasing::None;
+    Program& grade = grades[static_cast<size_t>(std::clamp(static_cast<int>(mode), 0, 3))];
     glBindFramebuffer(GL_FRAMEBUFFER, into.framebuffer);
     glViewport(0, 0, into.size.x, into.size.y);
     glUseProgram(grade.id);
@@ -1287,11 +1412,9 @@ void Renderer::Impl::Grade(Renderer& renderer, GLuint source, glm::ivec2 sourceS
     grade.Set("u_Source", 0);
     grade.Set("u_History", 1);
     grade.Set("u_Texel", 1.0f / glm::vec2(sourceSize));
-    AntiAliasing mode = effects ? renderer.antiAliasing : AntiAliasing::None;
     // The last frame blends in only while it matches the picture's size; the first frame after a change has none.
     bool temporal = mode == AntiAliasing::Temporal && history.size == into.size;
-    grade.Set("u_Smooth",
-              glm::vec2(static_cast<float>(mode == AntiAliasing::Temporal ? AntiAliasing::Fast : mode), temporal ? 0.5f : 0.0f));
+    grade.Set("u_Smooth", glm::vec2(0.0f, temporal ? 0.5f : 0.0f));
     const ColourGrading& g = renderer.grading;
     bool grading = effects && g.enabled;
     grade.Set("u_Grade", grading ? glm::vec4(g.saturation, g.contrast, g.vignette, g.brightness) : glm::vec4(1.0f, 1.0f, 0.0f, 1.0f));
@@ -1332,21 +1455,28 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
         }
     }
     int level = std::clamp(renderer.upscaler, 0, static_cast<int>(kUpscalerLevels.size()) - 1);
-    if (level == 0 || scene.size == output.size) {
+    if (scene.size == output.size) {
         if (graded.framebuffer != 0) {
             graded.Release();
         }
         Grade(renderer, source, sourceSize, output);
         return;
     }
-    // Smoothing and grading at the 3D buffer's size, then brought up to the screen along its edges and sharpened.
+    // Smoothing and grading at the 3D buffer's size, where the edges are, and for its share of the pixels; then
+    // stretched to the screen, or with an upscaler brought up along its edges and sharpened.
     graded.Ensure(scene.size, false, false);
     Grade(renderer, source, sourceSize, graded);
     glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
     glViewport(0, 0, output.size.x, output.size.y);
-    glUseProgram(upscale.id);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, graded.colour);
+    if (level == 0) {
+        glUseProgram(copy.id);
+        copy.Set("u_Source", 0);
+        FullScreen();
+        return;
+    }
+    glUseProgram(upscale.id);
     upscale.Set("u_Source", 0);
     upscale.Set("u_Texel", 1.0f / glm::vec2(graded.size));
     upscale.Set("u_Sharpness", kUpscalerLevels[static_cast<size_t>(level)].sharpness);
@@ -1480,6 +1610,9 @@ void Renderer::Render() {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, r.output.framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, r.screen.x, r.screen.y, 0, 0, r.screen.x, r.screen.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        // The copy waits for the picture to be drawn, on a software rasteriser at least; the swap then waits for
+        // the display too.
+        r.stats.drawnMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         r.device->Present();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, r.output.framebuffer);
@@ -1491,6 +1624,9 @@ void Renderer::Render() {
         Log::Error("OpenGL reported error 0x{:x} while drawing a frame", error);
     }
     r.stats.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    if (waitForFinish || !r.device || !present) {
+        r.stats.drawnMs = r.stats.cpuMs;  // nothing waited for the display: all of it was drawing
+    }
 }
 
 Image Renderer::Capture() const {

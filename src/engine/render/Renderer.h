@@ -37,7 +37,10 @@ struct FrameStats {
     int cameras = 0;
     int visibleRenderers = 0;  ///< renderers drawn, counted once for each camera that drew them
     double cpuMs = 0.0;        ///< ms spent on the frame: issuing it, and drawing it too with `waitForFinish`
-    double postMs = 0.0;       ///< of that, the post chain and the final pass; measured only with `waitForFinish`
+    /// ms until the frame was handed to the display, leaving out the wait for the display's next refresh, which
+    /// would make every frame held to the screen's rate look slow.
+    double drawnMs = 0.0;
+    double postMs = 0.0;  ///< of that, the post chain and the final pass; measured only with `waitForFinish`
     /// With `Renderer::countByGroup`: the meshes' share of the counts above, by group, in the order first drawn.
     /// Lines, particles, the sky and the post chain are not in it.
     std::vector<GroupCost> byGroup;

@@ -38,6 +38,9 @@ void main() {
 }
 )";
 
+// The surface shader is built in variants, one for each set of features a material uses (SHADING, HAS_TEX,
+// PAINT, FADE, CUTOUT, LAMPS, COAT, GLOSS, SHADOWS, SOFT_SHADOWS): a software rasteriser runs both sides of a branch on a uniform,
+// so one shader with every feature behind uniform switches would light every pixel the most expensive way.
 const char* const kSurfaceFragment = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
@@ -92,16 +95,23 @@ vec3 Tonemap(vec3 x) {
 vec3 Encode(vec3 c) { return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)); }
 
 float Shadow(float distance) {
-    if (u_ShadowOn < 0.5) return 1.0;
+#if !SHADOWS
+    return 1.0;
+#endif
     vec3 p = v_Shadow.xyz / v_Shadow.w;
     if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float t = u_ShadowParams.x * 0.75;
     float z = p.z - u_ShadowParams.y;
+#if SOFT_SHADOWS
+    float t = u_ShadowParams.x * 0.75;
     float s = texture(u_ShadowMap, vec3(p.xy + vec2(-t, -t), z));
     s += texture(u_ShadowMap, vec3(p.xy + vec2(t, -t), z));
     s += texture(u_ShadowMap, vec3(p.xy + vec2(-t, t), z));
     s += texture(u_ShadowMap, vec3(p.xy + vec2(t, t), z));
     s *= 0.25;
+#else
+    // Hard shadows: one filtered look-up, whose edge is a texel wide.
+    float s = texture(u_ShadowMap, vec3(p.xy, z));
+#endif
     float fade = clamp((distance - u_ShadowParams.z) / max(u_ShadowParams.w - u_ShadowParams.z, 1e-3), 0.0, 1.0);
     return mix(s, 1.0, fade);
 }
@@ -114,18 +124,23 @@ vec3 SkyAlong(vec3 d) {
 void main() {
     vec2 uv = vec2(v_Uv.x * u_Scroll.x + u_Scroll.y * u_Scroll.z, u_TexFlip > 0.5 ? 1.0 - v_Uv.y : v_Uv.y);
     vec4 albedo = u_Color * v_Colour;
-    if (u_HasTex > 0.5) albedo *= texture(u_MainTex, uv);
-    if (u_HasPaint > 1.5) {
-        albedo.rgb = u_PrimaryColor.rgb * v_Colour.rgb;  // one paint colour over the whole surface
-    } else if (u_HasPaint > 0.5) {
-        // Red marks the first paint colour, green the second; the vertex colour still shades both.
-        vec2 mask = texture(u_PaintMask, v_Uv).rg;
-        albedo.rgb = mix(albedo.rgb, u_PrimaryColor.rgb * v_Colour.rgb, mask.r);
-        albedo.rgb = mix(albedo.rgb, u_SecondaryColor.rgb * v_Colour.rgb, mask.g);
-    }
+#if HAS_TEX
+    albedo *= texture(u_MainTex, uv);
+#endif
+#if PAINT == 2
+    albedo.rgb = u_PrimaryColor.rgb * v_Colour.rgb;  // one paint colour over the whole surface
+#elif PAINT == 1
+    // Red marks the first paint colour, green the second; the vertex colour still shades both.
+    vec2 mask = texture(u_PaintMask, v_Uv).rg;
+    albedo.rgb = mix(albedo.rgb, u_PrimaryColor.rgb * v_Colour.rgb, mask.r);
+    albedo.rgb = mix(albedo.rgb, u_SecondaryColor.rgb * v_Colour.rgb, mask.g);
+#endif
     vec3 toCamera = u_CameraPos - v_World;
     float distance = length(toCamera);
-    if (u_Scroll.w > 0.0) albedo.a *= smoothstep(0.0, u_Scroll.w, distance);
+#if FADE
+    albedo.a *= smoothstep(0.0, u_Scroll.w, distance);
+#endif
+#if CUTOUT
     if (albedo.a < u_Cutoff) discard;
     if (u_DitherFade < 1.0) {
         // A 4 x 4 ordered pattern: fading needs no blending and no sorting.
@@ -133,23 +148,25 @@ void main() {
         int bayer[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
         if ((float(bayer[cell.y * 4 + cell.x]) + 0.5) / 16.0 >= u_DitherFade) discard;
     }
+#endif
     vec3 V = toCamera / max(distance, 1e-4);
     vec3 emission = u_EmissionColor.rgb * max(u_NightGlow, u_Emission);
-    if (u_HasLamps > 0.5 && v_Lamp > 0.5) {
+#if LAMPS
+    if (v_Lamp > 0.5) {
         // A lit lamp glows in its own colour, bright enough to bleed; an unlit one is a dark lens.
         float on = u_LampOn[clamp(int(v_Lamp + 0.5), 0, 15)];
         emission += albedo.rgb * on * 4.0;
         albedo.rgb *= mix(0.4, 1.0, on);
     }
+#endif
     float fog = clamp((distance - u_Fog.x) / max(u_Fog.y - u_Fog.x, 1e-3), 0.0, 1.0);
     fog = fog * (2.0 - fog) * u_Fog.z;
     // Haze gathers low down: high ground and roofs stay clearer.
     fog *= mix(1.0, exp(-max(v_World.y, 0.0) * u_Fog.w), 0.5);
-    if (u_Shading == 1) {
-        vec3 c = albedo.rgb + emission;
-        o_Colour = vec4(Encode(mix(c, u_FogColour, fog)), albedo.a);
-        return;
-    }
+#if SHADING == 1
+    vec3 c = albedo.rgb + emission;
+    o_Colour = vec4(Encode(mix(c, u_FogColour, fog)), albedo.a);
+#else
     vec3 n = normalize(v_Normal);
     if (!gl_FrontFacing) n = -n;
     vec3 L = u_SunDir;
@@ -176,7 +193,8 @@ void main() {
     vec3 lit = albedo.rgb * (u_SunColour * sun * shadow + ambient + lamps) + u_SunColour * spec * shadow;
     // A surface lit from within, as a bus's saloon under its ceiling lamps, shows its own colour after dark.
     lit += albedo.rgb * u_NightLight;
-    if (u_ClearCoat > 0.0 && u_Shading != 3) {
+#if COAT && SHADING != 3
+    {
         // Lacquer over the colour: a dielectric mirror that shows a little of the sky head on and most of it at a
         // grazing angle, the horizon as a line across curved panels, and a hard glint of the sun.
         float nv = clamp(dot(n, V), 0.0, 1.0);
@@ -185,14 +203,18 @@ void main() {
         float glint = pow(max(dot(n, H), 0.0), 600.0) * 6.0 * sun * shadow;
         lit = lit * (1.0 - coat) + env * coat + u_SunColour * glint * u_ClearCoat;
     }
-    if (u_Shading != 3 && smoothness > 0.3) {
+#endif
+#if GLOSS && SHADING != 3
+    {
         // Smooth paint mirrors a little of the sky at grazing angles.
         float fresnel = pow(1.0 - clamp(dot(n, V), 0.0, 1.0), 5.0);
         float amount = fresnel * (smoothness - 0.3) * 0.6;
         lit = mix(lit, SkyAlong(reflect(-V, n)) * (0.7 + 0.3 * shadow), amount);
     }
+#endif
     float alpha = albedo.a;
-    if (u_Shading == 3) {
+#if SHADING == 3
+    {
         vec3 r = reflect(-V, n);
         // Little of the sky head on, much of it at a glancing angle: dark glass stays dark and see-through.
         float fresnel = 0.04 + 0.96 * pow(1.0 - clamp(dot(n, V), 0.0, 1.0), 5.0);
@@ -212,10 +234,12 @@ void main() {
             alpha = max(alpha, glow);
         }
     }
+#endif
     lit += emission;
     // Fog after tone mapping, so that the far distance meets the sky's haze in exactly its colour.
     vec3 shown = mix(Tonemap(lit), u_FogColour, fog * (1.0 - clamp(length(emission), 0.0, 0.7)));
     o_Colour = vec4(Encode(shown), alpha);
+#endif
 }
 )";
 
@@ -328,7 +352,7 @@ uniform sampler2D u_Source;
 uniform sampler2D u_History; // the last frame, for temporal smoothing
 uniform vec4 u_Grade;   // saturation, contrast, vignette, brightness
 uniform vec2 u_Texel;   // of the source
-uniform vec2 u_Smooth;  // x: 0 none, 1 fast, 2 subpixel; y: share of the last frame blended in
+uniform vec2 u_Smooth;  // y: share of the last frame blended in
 out vec4 o_Colour;
 
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
@@ -336,8 +360,11 @@ float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 vec3 Tap(vec2 uv) { return texture(u_Source, uv).rgb; }
 
 // Edges found by luma contrast are blended along their direction, a light form of FXAA; the subpixel form also
-// looks at the diagonals and reaches further along the edge.
-vec3 SmoothEdges(vec2 uv, bool subpixel, out vec3 lo3, out vec3 hi3) {
+// looks at the diagonals and reaches further along the edge. SMOOTH picks the form (0 none, 1 fast, 2 subpixel)
+// and TEMPORAL blends in the last frame: each is its own program, since a software rasteriser runs both sides of
+// a branch on a uniform and would pay for every tap of every form.
+#if SMOOTH > 0
+vec3 SmoothEdges(vec2 uv, out vec3 lo3, out vec3 hi3) {
     vec3 centre = Tap(uv);
     vec3 cn = Tap(uv + vec2(0.0, u_Texel.y));
     vec3 cs = Tap(uv - vec2(0.0, u_Texel.y));
@@ -349,42 +376,46 @@ vec3 SmoothEdges(vec2 uv, bool subpixel, out vec3 lo3, out vec3 hi3) {
     float lo = min(m, min(min(n, s), min(e, w)));
     float hi = max(m, max(max(n, s), max(e, w)));
     vec2 dir = vec2(-(n - s), e - w);
-    if (subpixel) {
+#if SMOOTH > 1
+    {
         float ne = Luma(Tap(uv + u_Texel)), sw = Luma(Tap(uv - u_Texel));
         float nw = Luma(Tap(uv + vec2(-u_Texel.x, u_Texel.y))), se = Luma(Tap(uv + vec2(u_Texel.x, -u_Texel.y)));
         dir = vec2(-((nw + ne) - (sw + se)), (ne + se) - (nw + sw));
         lo = min(lo, min(min(ne, sw), min(nw, se)));
         hi = max(hi, max(max(ne, sw), max(nw, se)));
     }
+    const float reach = 8.0;
+#else
+    const float reach = 4.0;
+#endif
     if (hi - lo < max(0.04, hi * 0.12)) return centre;
     float reduce = max((n + s + e + w) * 0.03125, 1.0 / 128.0);
-    float reach = subpixel ? 8.0 : 4.0;
     dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -reach, reach) * u_Texel;
     vec3 a = 0.5 * (Tap(uv + dir * (-1.0 / 6.0)) + Tap(uv + dir * (1.0 / 6.0)));
     vec3 b = a * 0.5 + 0.25 * (Tap(uv - dir * 0.5) + Tap(uv + dir * 0.5));
     float lb = Luma(b);
     vec3 result = (lb < lo || lb > hi) ? a : b;
-    if (subpixel) {
-        // A pixel much brighter or darker than its cross is pulled towards it: thin lines stop crawling.
-        float spread = clamp(abs((n + s + e + w) * 0.25 - m) / max(hi - lo, 1e-4), 0.0, 1.0);
-        result = mix(result, (cn + cs + ce + cw) * 0.25, spread * spread * 0.5);
-    }
+#if SMOOTH > 1
+    // A pixel much brighter or darker than its cross is pulled towards it: thin lines stop crawling.
+    float spread = clamp(abs((n + s + e + w) * 0.25 - m) / max(hi - lo, 1e-4), 0.0, 1.0);
+    result = mix(result, (cn + cs + ce + cw) * 0.25, spread * spread * 0.5);
+#endif
     return result;
 }
+#endif
 
 void main() {
-    vec3 c;
-    if (u_Smooth.x > 0.5) {
-        vec3 lo, hi;
-        c = SmoothEdges(v_Uv, u_Smooth.x > 1.5, lo, hi);
-        if (u_Smooth.y > 0.0) {
-            // The last frame, held inside this pixel's neighbourhood so that moving things leave no trail.
-            vec3 before = clamp(texture(u_History, v_Uv).rgb, lo, hi);
-            c = mix(c, before, u_Smooth.y);
-        }
-    } else {
-        c = Tap(v_Uv);
-    }
+#if SMOOTH > 0
+    vec3 lo, hi;
+    vec3 c = SmoothEdges(v_Uv, lo, hi);
+#if TEMPORAL
+    // The last frame, held inside this pixel's neighbourhood so that moving things leave no trail.
+    vec3 before = clamp(texture(u_History, v_Uv).rgb, lo, hi);
+    c = mix(c, before, u_Smooth.y);
+#endif
+#else
+    vec3 c = Tap(v_Uv);
+#endif
     float grey = Luma(c);
     c = mix(vec3(grey), c, u_Grade.x);
     c = (c - 0.5) * u_Grade.y + 0.5;

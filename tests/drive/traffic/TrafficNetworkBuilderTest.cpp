@@ -1,3 +1,5 @@
+#include <set>
+
 #include <glm/geometric.hpp>
 
 #include "TrafficFixture.h"
@@ -45,15 +47,14 @@ TEST(TrafficNetworkBuilderTest, EveryLaneHasARouteThatLeadsOnThroughItsJunctions
     EXPECT_FALSE(traffic.connectorEntries.empty());
 }
 
-TEST(TrafficNetworkBuilderTest, LightsPairOppositeApproachesAndYieldZonesNeverHoldTheCarWaitingForThem) {
+TEST(TrafficNetworkBuilderTest, LightsGiveEachApproachItsOwnGreenAndYieldZonesNeverHoldTheCarWaitingForThem) {
     const ERINetwork network = Grid();
     const TrafficNetwork traffic = BuildTrafficNetwork(network, {4});
     ASSERT_EQ(traffic.lightJunctions.size(), 1u);
     const auto& lights = traffic.lightJunctions.front();
-    EXPECT_EQ(lights.groups.size(), 2u) << "four roads at right angles make two pairs";
-    for (int group : lights.slotGroups) {
-        EXPECT_GE(group, 0);
-    }
+    EXPECT_EQ(lights.groups.size(), 4u) << "nobody turns across a lane that has green at the same time";
+    std::set<int> groups(lights.slotGroups.begin(), lights.slotGroups.end());
+    EXPECT_EQ(groups, (std::set<int>{0, 1, 2, 3}));
     // Corners join two roads and give way to nobody; the four edges do, the lit middle does not.
     EXPECT_EQ(traffic.yieldIntersections.size(), 4u);
     int yielding = 0;

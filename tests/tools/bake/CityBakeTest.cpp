@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "city/CityBake.h"
+#include "city/CityCells.h"
 #include "city/CityNetwork.h"
 #include "city/CityPlan.h"
 #include "kit/BakeError.h"
@@ -109,6 +110,34 @@ TEST_F(CityBake, WritesANetworkTheGameLoadsWithStableCatalogues) {
     EXPECT_EQ(read("stops.json"), stops) << "the GUIDs follow from the names, not from the bake";
     EXPECT_TRUE(fs::exists(root / "data" / "city" / "cell_3_2.gltf"));
     EXPECT_TRUE(fs::exists(root / "data" / "city" / "city_ground.gltf"));
+}
+
+// A square of land that the shore crosses still has ground up to the water, or a wheel off a quay's kerb falls through.
+TEST_F(CityBake, TheGroundReachesTheWatersEdge) {
+    auto source = SmallPlan();
+    source["water"] = nlohmann::json::parse(R"([{"name": "Pond", "outline": [
+      {"x": 420, "z": 300}, {"x": 480, "z": 300}, {"x": 480, "z": 380}, {"x": 420, "z": 380}]}])");
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+    const Bake::Mesh& land = cells.surfaces.at("Ground");
+    auto covered = [&](glm::vec2 at) {
+        auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+        glm::vec2 p(-at.x, at.y);  // the file holds the town mirrored in x
+        for (size_t i = 0; i + 2 < land.indices.size(); i += 3) {
+            glm::vec2 t[3];
+            for (int k = 0; k < 3; ++k) {
+                const glm::vec3& v = land.vertices[land.indices[i + static_cast<size_t>(k)]].position;
+                t[k] = {v.x, v.z};
+            }
+            float d0 = side(t[0], t[1], p), d1 = side(t[1], t[2], p), d2 = side(t[2], t[0], p);
+            if ((d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(covered({410.0f, 350.0f})) << "beside the pond, in the square whose middle is water";
+    EXPECT_TRUE(covered({450.0f, 390.0f})) << "past the pond's far edge";
+    EXPECT_FALSE(covered({450.0f, 340.0f})) << "in the pond";
 }
 
 TEST_F(CityBake, AFaultyPlanNamesTheFileAndTheEntry) {

@@ -136,10 +136,11 @@ Model NavigationArrow() {
 }
 
 /// What lies flat on the ground or on a wall casts no shadow worth a draw: roads, kerbs and pavements, markings, house
-/// fronts, window panes, water and lamp glass go into a node of their own that the shadow pass leaves out.
+/// fronts, window panes, water and lamp glass go into a node of their own that the shadow pass leaves out. So do the
+/// trees' trunks, whose thin shadows under the crowns' nobody misses.
 bool CastsShadow(const std::string& material) {
     return material != "Asphalt" && material != "Stone" && material != "Markings" && material != "Facade" && material != "Glass" &&
-           material != "GlassLit" && material != "Water" && material != "LampGlow";
+           material != "GlassLit" && material != "Water" && material != "LampGlow" && material != "Bark";
 }
 
 /// Surfaces that differ only in their vertex colours and a little in roughness are drawn with one material, which
@@ -148,13 +149,13 @@ std::string DrawMaterial(const std::string& material) {
     if (material == "Walls" || material == "Facade" || material == "Stone" || material == "Bark" || material == "Foliage" ||
         material == "Asphalt")
         return "Matte";
-    if (material == "Roofs" || material == "Props" || material == "Markings")
+    if (material == "Roofs" || material == "RoofTiles" || material == "Props" || material == "Markings")
         return "Satin";
     return material;
 }
 
-/// The materials a cell's nodes are drawn with, the merged ones among them. The matte one carries the house fronts'
-/// pictures; what else it draws samples the picture's white corner.
+/// The materials a cell's nodes are drawn with, the merged ones among them. Both carry the pictures of the house fronts
+/// and the roofs; what else they draw samples the pictures' white corner.
 void AddDrawMaterials(Model& model, const std::map<std::string, Material>& materials) {
     std::function<void(const Node&)> add = [&](const Node& node) {
         auto each = [&](const MeshSet& set) {
@@ -164,8 +165,7 @@ void AddDrawMaterials(Model& model, const std::map<std::string, Material>& mater
                 } else {
                     Material merged;
                     merged.roughness = name == "Matte" ? 0.85f : 0.65f;
-                    if (name == "Matte")
-                        merged.texture = FacadeAtlas::kFile;
+                    merged.texture = FacadeAtlas::kFile;
                     model.materials[name] = merged;
                 }
             }
@@ -192,7 +192,7 @@ void SplitByShadow(Node& root, const MeshSet& near, const std::optional<MeshSet>
             if (CastsShadow(material) != casting)
                 continue;
             const std::string drawn = DrawMaterial(material);
-            if (drawn == "Matte" && material != "Facade") {
+            if ((drawn == "Matte" || drawn == "Satin") && material != "Facade" && material != "RoofTiles") {
                 Mesh plain = mesh;
                 for (auto& v : plain.vertices)
                     v.uv = white;
@@ -257,6 +257,9 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         distant.root.name = distant.name;
         distant.root.translation = model.root.translation;
         SplitByShadow(distant.root, far, std::nullopt, cells.facadeWhite);
+        // The ring it is drawn in starts past where the sun's shadows reach, so it casts none: a draw and its
+        // triangles saved in the shadow pass for each cell of the ring.
+        distant.root.children[0].extras["castShadows"] = false;
         AddDrawMaterials(distant, cells.materials);
         WriteGltf(distant, cityDirectory / (distant.name + ".gltf"));
         farTriangles += distant.TriangleCount(0);

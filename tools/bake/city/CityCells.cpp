@@ -800,7 +800,8 @@ private:
                 glm::vec3 e = spanAxis * sd * (span * 0.5f + o) - glm::vec3(0, o * s.roofPitch, 0);
                 glm::vec3 e0 = top - ridgeAxis * (run * 0.5f + o) + e, e1 = top + ridgeAxis * (run * 0.5f + o) + e;
                 glm::vec3 facing = spanAxis * sd + glm::vec3(0, 1, 0);
-                Quad(Both("Roofs"), e0, e1, r1, r0, s.roof, facing);
+                Textured(Both("RoofTiles"), {e0, e1, r1, r0}, facades.Roof(LookOf(kind), {0, 1}), facades.Roof(LookOf(kind), {1, 0}),
+                         s.roof, facing);
                 Quad(Both("Roofs"), e0 - glm::vec3(0, 0.12f, 0), e1 - glm::vec3(0, 0.12f, 0), e1, e0, s.roof * 0.6f, spanAxis * sd);
             }
             for (float sd : {1.0f, -1.0f}) {
@@ -909,14 +910,25 @@ private:
                         const glm::vec4& colour) {
         glm::vec3 right = glm::normalize(glm::cross(facing, glm::vec3(0, 1, 0)));
         glm::vec3 p = lo + facing * 0.02f;
-        glm::vec3 corners[4] = {p - right * (w * 0.5f), p + right * (w * 0.5f), p + right * (w * 0.5f) + glm::vec3(0, h, 0),
-                                p - right * (w * 0.5f) + glm::vec3(0, h, 0)};
+        Textured(mesh,
+                 {p - right * (w * 0.5f), p + right * (w * 0.5f), p + right * (w * 0.5f) + glm::vec3(0, h, 0),
+                  p - right * (w * 0.5f) + glm::vec3(0, h, 0)},
+                 bottomLeft, topRight, colour, facing);
+    }
+
+    /// A quad with a picture on it: corners bottom left, bottom right, top right and top left as the picture stands
+    /// on it, turned to face along `facing`.
+    static void Textured(Mesh& mesh, const std::array<glm::vec3, 4>& corners, glm::vec2 bottomLeft, glm::vec2 topRight,
+                         const glm::vec4& colour, const glm::vec3& facing) {
         glm::vec2 uvs[4] = {bottomLeft, {topRight.x, bottomLeft.y}, topRight, {bottomLeft.x, topRight.y}};
+        glm::vec3 normal = glm::normalize(glm::cross(corners[1] - corners[0], corners[3] - corners[0]));
+        if (glm::dot(normal, facing) < 0.0f)
+            normal = -normal;
         auto base = static_cast<uint32_t>(mesh.vertices.size());
-        for (int k = 0; k < 4; ++k) {
+        for (size_t k = 0; k < 4; ++k) {
             Vertex v;
             v.position = corners[k];
-            v.normal = facing;
+            v.normal = normal;
             v.colour = colour;
             v.uv = uvs[k];
             mesh.AddVertex(v);

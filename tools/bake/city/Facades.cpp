@@ -227,6 +227,30 @@ Image SignTile(const std::string& text, int index) {
     return tile;
 }
 
+/// A roof's covering, stretched over a whole slope and tinted by the roof's colour: clay pantiles in rounded rows,
+/// slates in staggered courses, or a warehouse's corrugated sheets.
+Image RoofTile(FacadeLook look, int seed) {
+    constexpr int w = 128, h = 64;
+    Image tile(w, h, Grey(1.0f));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float g = 0.0f;
+            if (look == FacadeLook::Harbor || look == FacadeLook::Northgate) {
+                g = 0.78f + 0.16f * std::sin(static_cast<float>(x) * 0.9f) + 0.05f * Grain(x / 3, y / 8, seed);
+            } else if (look == FacadeLook::Linden) {
+                int row = y / 6, shift = (row % 2) * 4;
+                bool gap = y % 6 == 5 || (x + shift) % 8 == 0;
+                g = gap ? 0.5f : 0.72f + 0.2f * Grain((x + shift) / 8, row, seed);
+            } else {
+                int row = y / 8;
+                float curve = std::sin(static_cast<float>((x + (row % 2) * 4) % 8) / 8.0f * 3.14159f);
+                g = y % 8 == 7 ? 0.5f : 0.62f + 0.3f * curve + 0.1f * Grain(x / 8, row, seed);
+            }
+            tile.Set(x, y, Grey(std::clamp(g, 0.0f, 1.0f)));
+        }
+    return tile;
+}
+
 /// The town's shops, each name short enough for its board.
 const char* const kShops[] = {"HOLM BAKERY",   "PELL FISH",     "CAFE LINNET",   "ODDA BOOKS",   "FENWAY TEA",   "MARLOW PHARMA",
                               "ASHBY SHOES",   "TOLLAND TOOLS", "NORRA FLOWERS", "THE GULL",     "ROOK & RUE",   "VELO HALLIDAY",
@@ -245,6 +269,7 @@ FacadeAtlas::FacadeAtlas() {
         atlas.Add(fmt::format("Window{}", Name(look)), WindowTile(look, seed));
         for (int kind = 0; kind < kDoorKinds; ++kind)
             atlas.Add(fmt::format("Door{}{}", Name(look), kind), DoorTile(look, kind, seed));
+        atlas.Add(fmt::format("Roof{}", Name(look)), RoofTile(look, seed));
         ++seed;
     }
     for (int kind = 0; kind < 2; ++kind)
@@ -260,6 +285,8 @@ glm::vec2 FacadeAtlas::Window(FacadeLook look, glm::vec2 uv) const { return atla
 glm::vec2 FacadeAtlas::Door(FacadeLook look, int kind, glm::vec2 uv) const {
     return atlas.Map(fmt::format("Door{}{}", Name(look), ((kind % kDoorKinds) + kDoorKinds) % kDoorKinds), uv);
 }
+
+glm::vec2 FacadeAtlas::Roof(FacadeLook look, glm::vec2 uv) const { return atlas.Map(fmt::format("Roof{}", Name(look)), uv); }
 
 glm::vec2 FacadeAtlas::ShopWindow(int kind, glm::vec2 uv) const { return atlas.Map(fmt::format("Shop{}", kind % 2), uv); }
 

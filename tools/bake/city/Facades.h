@@ -14,7 +14,7 @@ namespace Bake {
 enum class FacadeLook { OldTown, Harbor, Meadowside, Linden, Northgate, Plain };
 
 /// The pictures the city's house fronts are made of, in one atlas that every cell shares: for each look a window,
-/// doors and a ground-floor window, shop windows, shop signs with their invented names, and a white corner for the
+/// doors and the covering of its roofs, shop windows, shop signs with their invented names, and a white corner for the
 /// surfaces that show their vertex colour alone. Walls are drawn light, so that the vertex colour gives each house
 /// its own colour. A bay of one storey is one quad with one picture.
 class FacadeAtlas {
@@ -27,6 +27,8 @@ public:
     [[nodiscard]] glm::vec2 Window(FacadeLook look, glm::vec2 uv) const;
     [[nodiscard]] glm::vec2 Door(FacadeLook look, int kind, glm::vec2 uv) const;
     [[nodiscard]] glm::vec2 ShopWindow(int kind, glm::vec2 uv) const;
+    /// A pitched roof's covering, for one whole slope: u along the eaves, v from the ridge (0) to the eaves (1).
+    [[nodiscard]] glm::vec2 Roof(FacadeLook look, glm::vec2 uv) const;
     [[nodiscard]] glm::vec2 Sign(int index, glm::vec2 uv) const;
     /// Where a look's window has its glass: left, bottom, right and top as fractions of the tile, from its bottom left.
     [[nodiscard]] static glm::vec4 GlassArea(FacadeLook look);
