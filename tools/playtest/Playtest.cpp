@@ -827,6 +827,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         return true;
     }
+    if (command == "frame-costs") {
+        return arguments(0, 0) && FrameCosts();
+    }
     if (command == "expect-render-scale") {
         // The share of the screen's width that the last frame's 3D buffer had.
         auto least = w.size() == 3 ? Number(w[1]) : std::nullopt;
@@ -1031,6 +1034,60 @@ double Playtest::ResidentMb() {
         return 0.0;
     }
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+bool Playtest::FrameCosts() {
+    Engine::Renderer* renderer = rendering ? game->Renderer() : nullptr;
+    if (renderer == nullptr) {
+        return Fail("frame-costs needs render on");
+    }
+    renderer->countByGroup = true;
+    Frame();
+    renderer->countByGroup = false;
+    const Engine::FrameStats& frame = renderer->LastFrame();
+    // Cells are many scenes of one kind: they are summed, as are objects of the same name in one scene (the
+    // people, the cars).
+    struct Kind {
+        std::string name;
+        Engine::GroupCost cost;
+    };
+    std::vector<Kind> kinds;
+    Engine::GroupCost meshes;
+    for (const Engine::GroupCost& group : frame.byGroup) {
+        std::string name = group.scene + " / " + group.root;
+        if (group.scene.find("/Cells/") != std::string::npos) {
+            name = group.scene.ends_with("_lod") ? "distant cells" : "near cells";
+        }
+        auto found = std::ranges::find(kinds, name, &Kind::name);
+        if (found == kinds.end()) {
+            found = kinds.insert(kinds.end(), Kind{name, {}});
+        }
+        for (Engine::GroupCost* sum : {&found->cost, &meshes}) {
+            sum->triangles += group.triangles;
+            sum->drawCalls += group.drawCalls;
+            sum->shadowTriangles += group.shadowTriangles;
+            sum->shadowDrawCalls += group.shadowDrawCalls;
+        }
+    }
+    std::ranges::sort(kinds, std::greater{}, [](const Kind& kind) { return kind.cost.triangles; });
+    auto row = [](int triangles, int calls, int shadowTriangles, int shadowCalls) {
+        return nlohmann::ordered_json{
+            {"triangles", triangles}, {"draw_calls", calls}, {"shadow_triangles", shadowTriangles}, {"shadow_draw_calls", shadowCalls}};
+    };
+    const int uiTriangles = game->InterfaceRenderer() ? game->InterfaceRenderer()->LastTriangles() : 0;
+    const int uiCalls = game->InterfaceRenderer() ? game->InterfaceRenderer()->LastDrawCalls() : 0;
+    nlohmann::ordered_json out;
+    out["all"] = row(frame.triangles + uiTriangles, frame.drawCalls + uiCalls, frame.shadowTriangles, frame.shadowDrawCalls);
+    out["interface"] = row(uiTriangles, uiCalls, 0, 0);
+    // The sky, lines, particles and the post chain's full-screen passes.
+    out["sky, lines, particles and post"] =
+        row(frame.triangles - meshes.triangles, frame.drawCalls - meshes.drawCalls, frame.shadowTriangles - meshes.shadowTriangles,
+            frame.shadowDrawCalls - meshes.shadowDrawCalls);
+    for (const Kind& kind : kinds) {
+        out[kind.name] = row(kind.cost.triangles, kind.cost.drawCalls, kind.cost.shadowTriangles, kind.cost.shadowDrawCalls);
+    }
+    std::printf("%s\n", out.dump().c_str());
+    return true;
 }
 
 bool Playtest::ExpectMemory(const std::vector<std::string>& w) {

@@ -106,6 +106,9 @@ private:
     /// `expect-memory PEAK_MB GROWTH_PERCENT`: the run's peak stays under PEAK_MB, and the memory held at the end of
     /// the last drive exceeds that at the end of the first by at most GROWTH_PERCENT.
     bool ExpectMemory(const std::vector<std::string>& words);
+    /// `frame-costs`: draws one frame and prints, as one JSON line, where its triangles and draw calls went: by pass,
+    /// and by kind of object (the near and distant cells, and each other scene's top objects by name).
+    bool FrameCosts();
     /// The memory the process holds now, in MB; 0 where the system does not say.
     static double ResidentMb();
     bool Run(const std::vector<std::string>& words, const std::filesystem::path& source);

@@ -29,6 +29,8 @@
 #include "engine/render/RenderLists.h"
 #include "engine/render/ShadowFit.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 
@@ -219,6 +221,7 @@ struct DrawItem {
     float distance;  // m to the centre, for sorting the blended ones back to front
     float nearest;   // m to the nearest point of the bounds, for drawing the opaque ones front to back
     bool mirrored;   // a negative scale turns the winding round on screen
+    int group = -1;  // into `FrameStats::byGroup`, while counting by group
 
     [[nodiscard]] bool SameBatch(const DrawItem& other) const {
         return mesh == other.mesh && subMesh == other.subMesh && subMeshes == other.subMeshes && material == other.material &&
@@ -359,6 +362,8 @@ struct Renderer::Impl {
     std::vector<glm::mat4> instances;
     std::unordered_map<const LodGroup*, int> lodChoice;
     const Camera* leadCamera = nullptr;  // the main camera of this frame, whose distance levels are kept
+    bool countByGroup = false;
+    std::unordered_map<const Object*, int> groupOfRoot;  // this frame's, while counting by group
     glm::mat4 lastInvViewProj{1.0f};
     glm::vec3 lastCameraPosition{0.0f};
     bool hazeInPost = false;  // a distance haze of the post chain draws this frame, in place of the cameras' own fog
@@ -378,7 +383,11 @@ struct Renderer::Impl {
     /// whose shadows fall into the camera's view.
     void Collect(const Camera& camera, const Frustum& frustum, bool shadowPass, const ShadowReceivers* receivers = nullptr);
     int ChooseLevel(LodGroup& group, const Camera& camera, bool shadowPass);
+    /// The group of `renderer`'s top object in `FrameStats::byGroup`, added at its first draw.
+    int GroupOf(const MeshRenderer& renderer);
     void DrawBatches(std::span<const DrawItem> list, bool shadowPass);
+    /// Adds one instanced draw of `triangles` for each item to the items' groups.
+    void CountByGroup(std::span<const DrawItem> batch, int triangles, bool shadowPass);
     /// Puts the sorted opaque items' batches in the order of their nearest member, nearest first: what is hidden
     /// behind a nearer surface then fails the depth test before it is shaded.
     void OrderFrontToBack();
@@ -667,6 +676,18 @@ int Renderer::Impl::ChooseLevel(LodGroup& group, const Camera& camera, bool shad
     return level;
 }
 
+int Renderer::Impl::GroupOf(const MeshRenderer& renderer) {
+    const Object* root = &renderer.Owner();
+    for (Ref<Object> up = root->Parent(); up; up = up->Parent()) {
+        root = &*up;
+    }
+    auto [found, added] = groupOfRoot.try_emplace(root, static_cast<int>(stats.byGroup.size()));
+    if (added) {
+        stats.byGroup.push_back({root->GetScene().Name(), root->Name()});
+    }
+    return found->second;
+}
+
 void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool shadowPass, const ShadowReceivers* receivers) {
     items.clear();
     lodChoice.clear();
@@ -732,7 +753,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             }
             float centreDistance = glm::length(bounds.Centre() - eye);
             items.push_back({renderer.mesh.get(), static_cast<uint32_t>(sub), 1, material.get(), renderer.values.get(), matrix,
-                             centreDistance, distance, mirrored});
+                             centreDistance, distance, mirrored, countByGroup ? GroupOf(renderer) : -1});
         }
     }
 }
@@ -859,6 +880,22 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
     }
 }
 
+void Renderer::Impl::CountByGroup(std::span<const DrawItem> batch, int triangles, bool shadowPass) {
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (batch[i].group < 0) {
+            continue;
+        }
+        GroupCost& cost = stats.byGroup[static_cast<size_t>(batch[i].group)];
+        int calls = i == 0 ? 1 : 0;
+        cost.triangles += triangles;
+        cost.drawCalls += calls;
+        if (shadowPass) {
+            cost.shadowTriangles += triangles;
+            cost.shadowDrawCalls += calls;
+        }
+    }
+}
+
 void Renderer::Impl::OrderFrontToBack() {
     runs.clear();
     for (size_t start = 0; start < items.size();) {
@@ -963,6 +1000,9 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, bool shadowPass
                 stats.shadowTriangles += triangles;
             }
             stats.triangles += triangles;
+            if (countByGroup) {
+                CountByGroup(list.subspan(start, end - start), static_cast<int>(sub.indexCount / 3), shadowPass);
+            }
         }
         start = end;
     }
@@ -1523,6 +1563,8 @@ void Renderer::Render() {
     auto started = std::chrono::steady_clock::now();
     Impl& r = *impl;
     r.stats = FrameStats{};
+    r.countByGroup = countByGroup;
+    r.groupOfRoot.clear();
     if (r.device) {
         r.screen = r.device->DrawableSize();
     }

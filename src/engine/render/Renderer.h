@@ -18,6 +18,16 @@ class Camera;
 class RenderDevice;
 class World;
 
+/// What one group of objects cost a frame: the renderers under one top object of one scene.
+struct GroupCost {
+    std::string scene;  ///< the scene's name (its address)
+    std::string root;   ///< the name of the top object above the renderers
+    int triangles = 0;  ///< over all passes, `shadowTriangles` included
+    int drawCalls = 0;  ///< draws that the group began; an instanced draw counts for its first item's group
+    int shadowTriangles = 0;
+    int shadowDrawCalls = 0;
+};
+
 /// What the last frame cost, over all passes (shadows, every camera, the post chain).
 struct FrameStats {
     int triangles = 0;
@@ -31,6 +41,9 @@ struct FrameStats {
     /// would make every frame held to the screen's rate look slow.
     double drawnMs = 0.0;
     double postMs = 0.0;  ///< of that, the post chain and the final pass; measured only with `waitForFinish`
+    /// With `Renderer::countByGroup`: the meshes' share of the counts above, by group, in the order first drawn.
+    /// Lines, particles, the sky and the post chain are not in it.
+    std::vector<GroupCost> byGroup;
 };
 
 /// One full-screen pass of the post chain, in the game's own GLSL ES 3.00: the source is `_MainTex` (the pass
@@ -133,6 +146,9 @@ public:
     bool present = true;
     /// Wait until the frame is drawn, so that its time counts everything.
     bool waitForFinish = false;
+    /// Count each frame's meshes by group too (`FrameStats::byGroup`), to find where the triangles go; costs a walk
+    /// up the hierarchy for every renderer drawn.
+    bool countByGroup = false;
     /// Multiplies the quality level's render scale across and up; the dynamic resolution control lowers it under load.
     glm::vec2 dynamicScale{1.0f, 1.0f};
 

@@ -56,6 +56,33 @@ TEST_F(RenderFeatures, SharedMeshesDrawInOneCallAndUnseenOnesCostNothing) {
     EXPECT_EQ(renderer->LastFrame().drawCalls, 4);
 }
 
+TEST_F(RenderFeatures, CountingByGroupSplitsTheFrameByTopObject) {
+    auto mesh = Mesh::Box({1.0f, 1.0f, 1.0f});
+    auto material = Colour({0.5f, 0.5f, 0.5f, 1.0f});
+    auto& town = Box("Town", {-2.0f, 0.0f, 20.0f}, {1.0f, 1.0f, 1.0f}, material);
+    auto& house = Box("House", {0.0f, 0.0f, 20.0f}, {1.0f, 1.0f, 1.0f}, material);
+    house.Owner().SetParent(&town.Owner());
+    auto& bus = Box("Bus", {2.0f, 0.0f, 20.0f}, {1.0f, 1.0f, 1.0f}, material);
+    for (MeshRenderer* each : {&town, &house, &bus}) {
+        each->mesh = mesh;  // one instanced draw for all three
+    }
+    Frame();
+    EXPECT_TRUE(renderer->LastFrame().byGroup.empty()) << "counted only when asked";
+
+    renderer->countByGroup = true;
+    Frame();
+    const FrameStats& stats = renderer->LastFrame();
+    ASSERT_EQ(stats.byGroup.size(), 2u);
+    int calls = 0, triangles = 0;
+    for (const GroupCost& group : stats.byGroup) {
+        EXPECT_EQ(group.triangles, group.root == "Town" ? 24 : 12) << group.root << ": the house counts with the town";
+        calls += group.drawCalls;
+        triangles += group.triangles;
+    }
+    EXPECT_EQ(calls, 1) << "an instanced draw counts once, for the group of its first item";
+    EXPECT_EQ(triangles, 36);
+}
+
 TEST_F(RenderFeatures, TheFacesTowardsTheCameraAreTheOnesDrawn) {
     auto& box = Box("Box", {0.0f, 0.0f, 10.0f}, {4.0f, 4.0f, 4.0f}, Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit));
     for (size_t i = 0; i < box.mesh->positions.size(); ++i) {
