@@ -37,18 +37,7 @@ protected:
     }
 
     GameStateManager& States() { return *game->Registry().Get<GameStateManager>(); }
-    bool RunUntilSettled(int limit = 900) {
-        for (int i = 0; i < limit; ++i) {
-            game->Host().RunFrame();
-            auto* states = game->Registry().Get<GameStateManager>();
-            if (states != nullptr && game->Registry().IsStartUpDone() && !states->IsStateChangeScheduled() &&
-                !states->IsInState<StateLoading>() && !states->GetState<StateLoading>()->IsLoading() &&
-                game->Registry().EventSystem()->Enabled()) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool RunUntilSettled(int limit = 900) { return RunUntilTakesInput(*game, limit); }
     /// Presses the control of that name on the current screen, as the keyboard's submit does.
     void Press(const char* name) {
         auto found = game->Host().GetWorld().FindObject(name);

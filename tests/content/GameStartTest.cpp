@@ -45,19 +45,7 @@ protected:
 
     GameStateManager& States() { return *game->Registry().Get<GameStateManager>(); }
 
-    /// Frames until the first state is current and the loading has let go of the input; false after `limit`.
-    bool RunUntilSettled(int limit) {
-        for (int i = 0; i < limit; ++i) {
-            game->Host().RunFrame();
-            auto* states = game->Registry().Get<GameStateManager>();
-            if (states != nullptr && game->Registry().IsStartUpDone() && !states->IsStateChangeScheduled() &&
-                !states->IsInState<StateLoading>() && !states->GetState<StateLoading>()->IsLoading() &&
-                game->Registry().EventSystem()->Enabled()) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool RunUntilSettled(int limit) { return RunUntilTakesInput(*game, limit); }
 
     std::unique_ptr<Game> game;
 };

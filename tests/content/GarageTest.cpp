@@ -48,14 +48,8 @@ protected:
     /// Starts the game and founds a company at a driver level with some money; it ends in the main menu.
     void Found(int32_t level, int64_t money) {
         std::string problem;
-        game = StartHeadlessGame(problem);
+        game = StartWithCompany(level, money, problem);
         ASSERT_TRUE(game) << problem;
-        Engine::Log::ResetErrorCount();  // what the registration says is the content tests' business; ours starts here
-        const std::string founded = FoundCompanyWithDefaults(*game);
-        ASSERT_EQ(founded, "");
-        auto* experience = Get<ExperienceManager>();
-        experience->ApplyXP(ExperienceTarget::Driver, experience->DriverInfo().Table().TotalForLevel(level));
-        Get<CompanyManager>()->SetData({money, false});
     }
     template <class State>
     State* Open() {

@@ -13,6 +13,8 @@
 #include "app/states/StateCompanyCreation.h"
 #include "app/states/StateLoading.h"
 #include "app/states/States.h"
+#include "career/CompanyManager.h"
+#include "career/ExperienceManager.h"
 #include "career/tutorial/TutorialManager.h"
 #include "content/Game.h"
 #include "engine/core/Log.h"
@@ -106,4 +108,40 @@ inline std::string FoundCompanyWithDefaults(Taviq::Kelvor::Game& game) {
         return "company creation never became ready";
     }
     return FoundFromCreation(game, *creation);
+}
+
+/// Starts the game and founds a company at a driver level with some money; it ends in the main menu. Empty, with
+/// `problem` set, when any of it fails. The errors counted so far are forgotten: what the registration says is the
+/// content tests' business.
+inline std::unique_ptr<Taviq::Kelvor::Game> StartWithCompany(int32_t level, int64_t money, std::string& problem) {
+    using namespace Taviq::Kelvor;
+    auto game = StartHeadlessGame(problem);
+    if (!game) {
+        return nullptr;
+    }
+    Engine::Log::ResetErrorCount();
+    problem = FoundCompanyWithDefaults(*game);
+    if (!problem.empty()) {
+        return nullptr;
+    }
+    auto* experience = game->Registry().Get<ExperienceManager>();
+    experience->ApplyXP(ExperienceTarget::Driver, experience->DriverInfo().Table().TotalForLevel(level));
+    game->Registry().Get<CompanyManager>()->SetData({money, false});
+    return game;
+}
+
+/// Frames until start-up is done, no state change or loading is under way and the screens take input again; false
+/// after `limit` frames.
+inline bool RunUntilTakesInput(Taviq::Kelvor::Game& game, int limit) {
+    using namespace Taviq::Kelvor;
+    for (int i = 0; i < limit; ++i) {
+        game.Host().RunFrame();
+        auto* states = game.Registry().Get<GameStateManager>();
+        if (states != nullptr && game.Registry().IsStartUpDone() && !states->IsStateChangeScheduled() &&
+            !states->IsInState<StateLoading>() && !states->GetState<StateLoading>()->IsLoading() &&
+            game.Registry().EventSystem()->Enabled()) {
+            return true;
+        }
+    }
+    return false;
 }

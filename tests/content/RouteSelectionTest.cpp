@@ -44,14 +44,8 @@ protected:
     /// Starts the game, founds a company at a driver level with some money, and opens the route map.
     void Open(int32_t level, int64_t money) {
         std::string problem;
-        game = StartHeadlessGame(problem);
+        game = StartWithCompany(level, money, problem);
         ASSERT_TRUE(game) << problem;
-        Engine::Log::ResetErrorCount();  // what the registration says is the content tests' business; ours starts here
-        const std::string founded = FoundCompanyWithDefaults(*game);
-        ASSERT_EQ(founded, "");
-        auto* experience = Get<ExperienceManager>();
-        experience->ApplyXP(ExperienceTarget::Driver, experience->DriverInfo().Table().TotalForLevel(level));
-        Get<CompanyManager>()->SetData({money, false});
         game->Registry().SwitchToStateSafe<StateRouteSelection>(false);
         state = Get<GameStateManager>()->GetState<StateRouteSelection>();
         ASSERT_NE(state, nullptr);
