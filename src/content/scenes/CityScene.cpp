@@ -22,6 +22,7 @@
 #include "roadnet/CellStreamingManager.h"
 #include "roadnet/Environment.h"
 #include "roadnet/StreetLights.h"
+#include "settings/VegetationSettings.h"
 #include "settings/audio/AmbienceLoop.h"
 
 namespace Taviq::Kelvor::Content {
@@ -34,15 +35,6 @@ constexpr int kRows = 20;
 constexpr float kCellWidth = 100.0f;
 constexpr int kReach = 1;         ///< the full cells: 3 x 3 round the camera
 constexpr int kDistantReach = 2;  ///< and their distant level in the ring beyond, to 5 x 5
-
-/// Adds a baked model to the scene when the file is there; a cell with nothing in it was not written.
-void AddModel(Engine::Scene& scene, const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error))
-        return;
-    if (auto model = Engine::Model::Load(file.string()))
-        model->Instantiate(scene);
-}
 
 /// The lamp heads of every cell, as the bake listed them, and the data folder they were read from.
 struct LampCache {
@@ -134,21 +126,36 @@ void AddSurfaceColliders(Engine::Scene& scene) {
 
 }  // namespace
 
+void AddCityModel(Engine::Scene& scene, const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        return;
+    }
+    auto model = Engine::Model::Load(file.string());
+    if (!model) {
+        return;  // the load has logged which file
+    }
+    Engine::Object& root = model->Instantiate(scene);
+    if (auto vegetation = root.FindDescendant("Vegetation")) {
+        root.AddComponent<VegetationSettings>().vegetationSystem = vegetation;
+    }
+}
+
 void RegisterCityScenes() {
     for (int x = 0; x < kColumns; ++x) {
         for (int y = 0; y < kRows; ++y) {
             Engine::Assets::RegisterScene(CellStreamingManager::CellScene::AddressOf(x, y), [x, y](Engine::Scene& scene) {
-                AddModel(scene, Engine::Assets::DataFolder() / "city" / fmt::format("cell_{}_{}.gltf", x, y));
+                AddCityModel(scene, Engine::Assets::DataFolder() / "city" / fmt::format("cell_{}_{}.gltf", x, y));
                 AddStreetLights(scene, x, y);
             });
             Engine::Assets::RegisterScene(CellStreamingManager::CellScene::AddressOf(x, y) + "_lod", [x, y](Engine::Scene& scene) {
-                AddModel(scene, Engine::Assets::DataFolder() / "city" / fmt::format("cell_{}_{}_lod.gltf", x, y));
+                AddCityModel(scene, Engine::Assets::DataFolder() / "city" / fmt::format("cell_{}_{}_lod.gltf", x, y));
             });
         }
     }
     Engine::Assets::RegisterScene("City", [](Engine::Scene& scene) {
         // The ground, the sea and the hills stay loaded: only what stands on them streams.
-        AddModel(scene, Engine::Assets::DataFolder() / "city" / "city_ground.gltf");
+        AddCityModel(scene, Engine::Assets::DataFolder() / "city" / "city_ground.gltf");
         AddSurfaceColliders(scene);
 
         // The town's hum and its distant traffic, under everything else.
