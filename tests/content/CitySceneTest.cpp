@@ -61,7 +61,9 @@ TEST(CityScene, StopsAndTheFirstDriveStandOnGroundThatNeverStreams) {
     const uint32_t roads = Engine::Physics::Mask({"RoadNetwork"});
     const int roadLayer = Engine::Physics::LayerFromName("RoadNetwork");
     const ERINetwork network = ERISerialization::LoadNetwork(data / "eri_network.json");
-    for (const auto& stop : ReadJson(data / "city" / "stops.json")["stops"]) {
+    const nlohmann::json stopList = ReadJson(data / "city" / "stops.json");
+    ASSERT_FALSE(stopList["stops"].empty());
+    for (const auto& stop : stopList["stops"]) {
         ERIRoadLaneReference lane{stop["roadId"], static_cast<ERIRoadSide>(stop["side"].get<int>()), stop["laneIndex"]};
         auto at = network.GetPosDir(lane, stop["laneT"]);
         ASSERT_TRUE(at) << stop["name"];
