@@ -61,9 +61,11 @@ TEST(CityScene, StopsAndTheFirstDriveStandOnGroundThatNeverStreams) {
     const uint32_t roads = Engine::Physics::Mask({"RoadNetwork"});
     const int roadLayer = Engine::Physics::LayerFromName("RoadNetwork");
     const ERINetwork network = ERISerialization::LoadNetwork(data / "eri_network.json");
-    const nlohmann::json stopList = ReadJson(data / "city" / "stops.json");
-    ASSERT_FALSE(stopList["stops"].empty());
-    for (const auto& stop : stopList["stops"]) {
+    int stopCount = 0;
+    int stopsBesideSolids = 0;
+    // Held in a variable: a range over a member of a temporary would outlive the temporary.
+    const nlohmann::json stopsFile = ReadJson(data / "city" / "stops.json");
+    for (const auto& stop : stopsFile["stops"]) {
         ERIRoadLaneReference lane{stop["roadId"], static_cast<ERIRoadSide>(stop["side"].get<int>()), stop["laneIndex"]};
         auto at = network.GetPosDir(lane, stop["laneT"]);
         ASSERT_TRUE(at) << stop["name"];
@@ -71,7 +73,19 @@ TEST(CityScene, StopsAndTheFirstDriveStandOnGroundThatNeverStreams) {
         ASSERT_TRUE(hit) << stop["name"] << ": no road under the stop";
         EXPECT_NEAR(hit->point.y, 0.0f, 0.05f) << stop["name"];
         EXPECT_EQ(hit->collider->Owner().Layer(), roadLayer) << stop["name"];
+        // Nothing solid stands over a stop's lane.
+        auto any = Engine::Physics::Raycast(at->pos + glm::vec3(0, 12, 0), {0, -1, 0}, 15.0f);
+        ASSERT_TRUE(any) << stop["name"];
+        EXPECT_NEAR(any->point.y, 0.0f, 0.05f) << stop["name"] << ": something solid over the stop";
+        // Houses and trees are solid: looking across the street from the stop, one side meets one soon.
+        glm::vec3 across = glm::normalize(glm::cross(at->dir, glm::vec3(0, 1, 0)));
+        glm::vec3 eye = at->pos + glm::vec3(0, 1.5f, 0);
+        if (Engine::Physics::Raycast(eye, across, 60.0f) || Engine::Physics::Raycast(eye, -across, 60.0f)) {
+            ++stopsBesideSolids;
+        }
+        ++stopCount;
     }
+    EXPECT_GT(stopsBesideSolids * 2, stopCount) << "most stops stand between houses or trees";
     // Off the road the land holds a bus too (the heath west of the old town), and the sea does not.
     EXPECT_TRUE(Engine::Physics::Raycast({130.0f, 20.0f, 700.0f}, {0, -1, 0}, 40.0f));
     EXPECT_FALSE(Engine::Physics::Raycast({700.0f, 20.0f, 60.0f}, {0, -1, 0}, 40.0f));

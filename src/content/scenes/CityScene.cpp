@@ -92,7 +92,8 @@ void AddStreetLights(Engine::Scene& scene, int x, int y) {
 }
 
 /// Colliders of what is driven on, from the baked surfaces: the carriageways and junctions on "RoadNetwork", the land
-/// on "Default". They stand in the city scene itself, never in a cell, so the bus has ground under it wherever it is
+/// on "Default"; and of what is driven into, the houses and tree trunks, on "Default" too, which also keeps the chase
+/// camera out of them. They stand in the city scene itself, never in a cell, so the bus has ground under it wherever it is
 /// placed, also while the cells are still streaming in.
 void AddSurfaceColliders(Engine::Scene& scene) {
     auto file = Engine::Assets::DataFolder() / "city" / "city_surfaces.gltf";
@@ -102,9 +103,11 @@ void AddSurfaceColliders(Engine::Scene& scene) {
     }
     static const auto asphalt = std::make_shared<const Engine::PhysicsMaterial>(Engine::PhysicsMaterial{"Asphalt", 1.0f, 0.0f});
     static const auto grass = std::make_shared<const Engine::PhysicsMaterial>(Engine::PhysicsMaterial{"Grass", 0.6f, 0.0f});
+    static const auto wall = std::make_shared<const Engine::PhysicsMaterial>(Engine::PhysicsMaterial{"Wall", 0.5f, 0.1f});
     for (const auto& node : model->nodes) {
         bool road = node.name == "RoadSurface";
-        if ((!road && node.name != "Land") || node.mesh < 0) {
+        bool solid = node.name == "Solids";
+        if ((!road && !solid && node.name != "Land") || node.mesh < 0) {
             continue;
         }
         const Engine::Mesh& mesh = *model->meshes[static_cast<size_t>(node.mesh)];
@@ -117,7 +120,7 @@ void AddSurfaceColliders(Engine::Scene& scene) {
         }
         auto& collider = holder.AddComponent<Engine::MeshCollider>();
         collider.SetMesh(std::move(shape));
-        collider.SetMaterial(road ? asphalt : grass);
+        collider.SetMaterial(road ? asphalt : solid ? wall : grass);
     }
 }
 

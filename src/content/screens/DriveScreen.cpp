@@ -41,6 +41,7 @@ constexpr BoxStyle kBar{Shape::Rounded, Theme::kPanel, {3 * Theme::kGrid, Theme:
 constexpr BoxStyle kKnob{Shape::Pill, Theme::kPanel, {0, 0, 0, 0}, 0.0f};
 constexpr BoxStyle kOn{Shape::Pill, Theme::kSelection, {0, 0, 0, 0}, 0.0f};
 constexpr float kButton = Theme::kTouchTarget;
+constexpr int kPauseCanvasOrder = 460;   ///< above the guide's cards (450), below the popups (500)
 constexpr float kRadialRadius = 260.0f;  ///< units from the menu's centre to an option's centre
 
 std::string OnScreen(const std::string& control) { return "<OnScreenInputDevice>/" + control; }
@@ -512,7 +513,7 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                            b.colourTransparent = Theme::Hex(0x050A14, 0.0f);
                            b.colourSolid = Theme::Hex(0x050A14, 1.0f);
                        }),
-                   CameraFlash(), PauseMenu()})
+                   CameraFlash()})
             .Name("DriveScreen")
             .Fill()
             .After([](Object& o) {
@@ -557,6 +558,12 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                 }
             });
     screen.Build(parent);
+
+    // The pause menu has a canvas of its own, above the guide's cards, so that a lesson never covers it.
+    Object& pauseCanvas = stateRoot.AddChild("PauseCanvas");
+    pauseCanvas.AddComponent<Engine::Canvas>().sortingOrder = kPauseCanvasOrder;
+    pauseCanvas.AddComponent<Engine::RectTransform>().Stretch();
+    PauseMenu().Build(pauseCanvas);
 }
 
 }  // namespace Taviq::Kelvor::Content

@@ -354,6 +354,8 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         surfaces.root.Child(material == "Asphalt" ? "RoadSurface" : "Land").meshes[material] = mesh;
         surfaces.materials[material] = cells.materials.at(material);
     }
+    surfaces.root.Child("Solids").meshes["Walls"] = cells.solids;
+    surfaces.materials["Walls"] = cells.materials.at("Walls");
     WriteGltf(surfaces, cityDirectory / "city_surfaces.gltf");
     // The lamps' light sources, by cell, for the scene of each cell to switch on at dusk.
     nlohmann::ordered_json lamps = nlohmann::ordered_json::array();
