@@ -45,6 +45,7 @@ constexpr float kPedalsTop = Theme::kMargin + 280.0f;     ///< units from the bo
 constexpr float kPedalsWidth = 2 * 144.0f + Theme::kGap;  ///< units, both pedals side by side
 constexpr float kSpeedPanelWidth = 480.0f;
 constexpr float kSpeedPanelHeight = 144.0f;
+constexpr int kPauseCanvasOrder = 460;   ///< above the guide's cards (450), below the popups (500)
 constexpr float kRadialRadius = 260.0f;  ///< units from the menu's centre to an option's centre
 
 std::string OnScreen(const std::string& control) { return "<OnScreenInputDevice>/" + control; }
@@ -558,7 +559,7 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                            b.colourTransparent = Theme::Hex(0x050A14, 0.0f);
                            b.colourSolid = Theme::Hex(0x050A14, 1.0f);
                        }),
-                   CameraFlash(), PauseMenu()})
+                   CameraFlash()})
             .Name("DriveScreen")
             .Fill()
             .After([](Object& o) {
@@ -603,6 +604,12 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                 }
             });
     screen.Build(parent);
+
+    // The pause menu has a canvas of its own, above the guide's cards, so that a lesson never covers it.
+    Object& pauseCanvas = stateRoot.AddChild("PauseCanvas");
+    pauseCanvas.AddComponent<Engine::Canvas>().sortingOrder = kPauseCanvasOrder;
+    pauseCanvas.AddComponent<Engine::RectTransform>().Stretch();
+    PauseMenu().Build(pauseCanvas);
 }
 
 }  // namespace Taviq::Kelvor::Content
