@@ -570,6 +570,7 @@ Node Dropdown(std::vector<std::string> options) {
             return toggle;
         };
         std::vector<Engine::Dropdown::Option> list;
+        list.reserve(options.size());
         for (const auto& text : options) {
             list.push_back({text, {}});
         }
