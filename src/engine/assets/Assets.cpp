@@ -141,7 +141,7 @@ std::shared_ptr<FileJob> StartRead(const std::string& file, Assets::Decoder deco
 /// Waits for `job`, then takes its result or fails with its error, logged once however many requests shared it.
 void Await(LoadRequest& request, std::shared_ptr<FileJob> job, std::string sharedAddress) {
     request.ready = [job] { return job->finished.load(); };
-    request.complete = [job, sharedAddress](LoadRequest& r) {
+    request.complete = [job, sharedAddress = std::move(sharedAddress)](LoadRequest& r) {
         if (!job->error.empty()) {
             if (!job->reported) {
                 job->reported = true;
