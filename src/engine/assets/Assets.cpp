@@ -329,14 +329,14 @@ AssetHandle<> LoadUntyped(std::string_view address, const std::type_info& type) 
     return AssetHandle<>(request);
 }
 
-AssetHandle<> LoadFileUntyped(std::string path, const std::type_info& type, Decoder decode) {
+AssetHandle<> LoadFileUntyped(const std::string& path, const std::type_info& type, Decoder decode) {
     auto request = NewRequest(path, type);
     Await(*request, StartRead(path, std::move(decode)), {});
     return AssetHandle<>(request);
 }
 
-AssetHandle<std::string> LoadFile(std::string path) {
-    return LoadFile<std::string>(std::move(path), [](std::string_view bytes, const std::string&) { return std::string(bytes); });
+AssetHandle<std::string> LoadFile(const std::string& path) {
+    return LoadFile<std::string>(path, [](std::string_view bytes, const std::string&) { return std::string(bytes); });
 }
 
 namespace {
