@@ -249,7 +249,8 @@ void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows) 
     };
     Node buildings = drawn("Town", town);
     Node vegetation = drawn("Vegetation", IsVegetation);
-    // The crowns and hedges cast their own shadows: tiles of them would cost more draws than they save.
+    // The crowns and hedges cast from their own mesh, and the trunks with them: tiles of it would cost more draws
+    // than they save.
     vegetation.extras["castShadows"] = shadows;
     if (!buildings.meshes.empty())
         root.children.push_back(std::move(buildings));
