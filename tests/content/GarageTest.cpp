@@ -238,7 +238,7 @@ TEST_F(BusScreens, PaintingNeedsAnOpenPickerAndTheFactorySwatchTakesTheColoursOf
     EXPECT_EQ(garage->CustomisationColorPopup(), CustomisationColor::None);
     const FleetBus painted = buses->GetFleetBusByGuid(bus);
     EXPECT_TRUE(painted.Customization.OverrideColor);
-    EXPECT_NEAR(painted.Customization.PrimaryColor.R, 0.8f, 1e-4f);
+    EXPECT_NEAR(painted.Customization.PrimaryColor.R, 0.784f, 1e-4f);  // the catalogue's red
     EXPECT_EQ(painted.Customization.SecondaryColor, before.SecondaryColor);
     EXPECT_EQ(garage->GetBusSelection()->SelectedFleetBus().Customization.PrimaryColor, painted.Customization.PrimaryColor);
 

@@ -710,7 +710,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             continue;
         }
         MeshRenderer& renderer = *ref;
-        if (!renderer.mesh || renderer.mesh->indices.empty() || (shadowPass && !renderer.castShadows)) {
+        if (!renderer.mesh || renderer.mesh->indices.empty() || (shadowPass ? !renderer.castShadows : renderer.shadowsOnly)) {
             continue;
         }
         if ((camera.cullingMask & (1u << (renderer.Owner().Layer() & 31))) == 0) {

@@ -346,17 +346,19 @@ TEST_F(RenderFeatures, TheShadowPassDrawsCoarseLevelsOfTheCastersWhoseShadowsSho
     lod.levels = {{0.0f, {near}, 0.0f}, {0.0f, {far}, 30.0f}};
     lod.shadowLevel = 1;
     lod.Apply();
+    // A caster for the shadow pass alone, such as a cell's coarse stand-in for its houses.
+    Box("StandIn", {3.0f, 0.5f, 20.0f}, {1.0f, 1.0f, 1.0f}, material).shadowsOnly = true;
 
     Frame();
     const FrameStats& stats = renderer->LastFrame();
-    EXPECT_EQ(stats.shadowDrawCalls, 3) << "the tall box, the box ahead and the tree's far level";
-    EXPECT_EQ(stats.shadowTriangles, 12 + 12 + 2);
-    EXPECT_EQ(stats.visibleRenderers, 2) << "the camera sees the box ahead and the near tree, not its far level";
+    EXPECT_EQ(stats.shadowDrawCalls, 4) << "the tall box, the box ahead, the tree's far level and the stand-in";
+    EXPECT_EQ(stats.shadowTriangles, 12 + 12 + 2 + 12);
+    EXPECT_EQ(stats.visibleRenderers, 2) << "the camera sees the box ahead and the near tree, not its far level nor the stand-in";
     EXPECT_EQ(lod.chosenLevel, 0);
 
     scene->renderSettings.sunDirection = Maths::Normalise({0.0f, -1.0f, -1.0f});  // now they fall back, away from the view
     Frame();
-    EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, 2) << "only the box ahead and the tree";
+    EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, 3) << "only the box ahead, the tree and the stand-in";
 }
 
 TEST_F(RenderFeatures, SpotLightsLightTheirConeAtNight) {
