@@ -21,6 +21,7 @@ using Color = CustomisationColor;
 
 /// A model of the catalogue under the yard, five to a row: large enough to tell the buses apart at a glance.
 constexpr glm::vec2 kThumb{184.0f, 104.0f};
+constexpr glm::vec2 kTilePicture{144.0f, 80.0f};  ///< a fleet bus's picture on its tile
 constexpr float kModelsWidth = 5 * kThumb.x + 4 * 1.5f * Theme::kGrid + 6 * Theme::kGrid;
 
 struct Look {
@@ -44,7 +45,12 @@ Ui::Node FleetTile() {
                        b.NormalColor = glm::vec4(0.0f);
                        b.ActiveColor = Theme::kSelection;
                    }),
-                   Ui::Picture({144, 80}, Theme::kText, Shape::None).With<BindImage_BusData_IconSmall>(),
+                   // The icon's margin round the bus overflows the box, so the bus itself fills it.
+                   Ui::Panel(BoxStyle{}, {Ui::Picture(kTilePicture * 1.3f, Theme::kText, Shape::None)
+                                              .With<BindImage_BusData_IconSmall>()
+                                              .At({0.5f, 0.5f}, kTilePicture * 1.3f)})
+                       .Width(kTilePicture.x)
+                       .Height(kTilePicture.y),
                    Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).With<BindText_FleetBus_Name>(),
                               Ui::Label(Theme::Caption).With<BindText_FleetBus_ModelName>())
                        .Grow(),
@@ -103,17 +109,19 @@ void InMode(BindActive_BusGarage_IsFleetBus& b) {
 Ui::Node SelectionPanel() {
     return Ui::Column(
         Theme::Panel,
-        Ui::Row(Theme::Stack,
-                Ui::Column(
-                    Theme::Tight, Ui::ShownBy<BindActive_FleetBus_IsValid>(Ui::Label(Theme::Title).With<BindText_FleetBus_Name>()),
-                    Ui::ShownBy<BindActive_FleetBus_IsValid>(Ui::Label(Theme::Title).With<BindText_BusData_BusNameShort>(),
-                                                             [](auto& b) { b.invert = true; }),
-                    Ui::Row(BoxStyle{Shape::None, {}, {}, 1.5f * Theme::kGrid},
-                            Ui::Label(Theme::Caption).With<BindText_BusData_BusManufactureName>(), Ui::Label(Theme::Caption).Key("ui_dot"),
-                            Ui::Label(Theme::Caption).With<BindText_BusData_BusType>(), Ui::Label(Theme::Caption).Key("ui_dot"),
-                            Ui::Label(Theme::Caption).With<BindText_BusData_BusEngineType>(), Ui::Spacer()))
-                    .Grow(),
-                Ui::ShownBy<BindActive_FleetBus_Active>(Ui::Badge("", Theme::kSelection).Key("ui_garage_active_bus"))),
+        Ui::Column(Theme::Tight,
+                   Ui::Row(Theme::Stack,
+                           Ui::Column(Theme::Stack,
+                                      Ui::ShownBy<BindActive_FleetBus_IsValid>(Ui::Label(Theme::Title).With<BindText_FleetBus_Name>()),
+                                      Ui::ShownBy<BindActive_FleetBus_IsValid>(
+                                          Ui::Label(Theme::Title).With<BindText_BusData_BusNameShort>(), [](auto& b) { b.invert = true; }))
+                               .Grow(),
+                           Ui::ShownBy<BindActive_FleetBus_Active>(Ui::Badge("", Theme::kSelection).Key("ui_garage_active_bus"))),
+                   // Under the name, across the whole panel: who made it, what it is, what drives it.
+                   Ui::Row(BoxStyle{Shape::None, {}, {}, 1.5f * Theme::kGrid},
+                           Ui::Label(Theme::Caption).With<BindText_BusData_BusManufactureName>(), Ui::Label(Theme::Caption).Key("ui_dot"),
+                           Ui::Label(Theme::Caption).With<BindText_BusData_BusType>(), Ui::Label(Theme::Caption).Key("ui_dot"),
+                           Ui::Label(Theme::Caption).With<BindText_BusData_BusEngineType>(), Ui::Spacer())),
         Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted),
         // An owned bus: how far it has come, and sell, paint or drive it.
         Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(Ui::Column(

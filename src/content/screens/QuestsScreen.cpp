@@ -39,7 +39,7 @@ Ui::Node ErrandEntry(bool story) {
     Ui::Node kind = story ? Ui::Label(Tinted(Theme::Caption, Theme::kSelection)).Key("ui_quests_story")
                           : Ui::Label(Theme::Caption).Key("ui_quests_daily");
     Ui::Node side =
-        story ? Ui::ShownBy<BindActive_IErrand_IsNew>(Ui::Badge("New", Theme::kSelection))
+        story ? Ui::ShownBy<BindActive_IErrand_IsNew>(Ui::Badge("", Theme::kSelection).Key("ui_badge_new"))
               : Ui::Row(Theme::Tight, Ui::Icon("schedule", 32, Theme::kTextMuted), Ui::Label(Theme::Body).With<BindText_IErrand_Timer>());
     return Ui::Row(Theme::ListEntry, SelectedMark(),
                    Ui::Icon(story ? "auto_stories" : "today", 48, story ? Theme::kSelection : Theme::kTextMuted),

@@ -104,7 +104,7 @@ Ui::Node DistrictEntry() {
         Theme::Stack,
         {Ui::Row(Theme::ListEntry,
                  {Ui::Icon("location_city", 44.0f, Theme::kTextMuted), Ui::Label(Theme::Heading).With<BindText_District_Name>().Grow(),
-                  Shown<BindActive_District_IsMarked>(Ui::Badge("New", Theme::kSelection)),
+                  Shown<BindActive_District_IsMarked>(Ui::Badge("", Theme::kSelection).Key("ui_badge_new")),
                   Shown<BindActive_District_IsUnlocked>(Ui::Icon("lock", 40.0f, Theme::kTextMuted), true),
                   Shown<BindActive_District_IsUnlocked>(Ui::Icon("expand_more", 48.0f))})
              .Name("DistrictEntry")

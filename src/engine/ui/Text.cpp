@@ -64,9 +64,13 @@ LayoutSizes Text::CalculateLayout(int axis, const RectTransform& self) {
         Key key = MakeKey({0.0f, 0.0f});
         if (!naturalKey || !(*naturalKey == key)) {
             natural = LayoutText(text, Style(size), std::numeric_limits<float>::infinity(), 0.0f).size;
+            // A wrapping text is never squeezed below its widest word, so that a word is not broken letter by
+            // letter while room is left elsewhere; a word longer than a dozen letters' widths may still break. (The
+            // layout makes a wrapping text as tall as its lines, so shrinking to fit never comes to its rescue.)
+            unbreakable = wrap ? std::min(LongestUnbreakable(text, Style(size)), size * kLongestWordEms) : 0.0f;
             naturalKey = key;
         }
-        return {0.0f, std::ceil(natural.x), 0.0f};
+        return {std::ceil(unbreakable), std::ceil(natural.x), 0.0f};
     }
     float width = self.Size().x;
     bool wrapped = wrap && width > 0.0f;

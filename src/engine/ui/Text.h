@@ -61,8 +61,10 @@ private:
 
     std::optional<Key> laidKey;
     TextLayoutResult laid;
+    static constexpr float kLongestWordEms = 12.0f;
     std::optional<Key> naturalKey;
     glm::vec2 natural{0.0f};
+    float unbreakable = 0.0f;  ///< units, the widest word: the least width the layout may give
     std::optional<Key> heightKey;
     float preferredHeight = 0.0f;
 };

@@ -251,6 +251,22 @@ std::string StripRichText(std::string_view source) {
     return out;
 }
 
+float LongestUnbreakable(std::string_view source, const TextStyle& style) {
+    float longest = 0.0f, word = 0.0f;
+    for (const Atom& a : Atomise(Parse(source, style), style)) {
+        if (a.space || a.newline) {
+            word = 0.0f;
+            continue;
+        }
+        word += a.advance;
+        longest = std::max(longest, word);
+        if (a.breakAfter) {
+            word = 0.0f;
+        }
+    }
+    return longest;
+}
+
 TextLayoutResult LayoutText(std::string_view source, const TextStyle& style, float wrapWidth, float boxWidth) {
     TextLayoutResult result;
     result.appliedSize = style.size;

@@ -69,6 +69,9 @@ struct TextLayoutResult {
 /// `boxWidth`. Lines break after spaces and hyphens; a word wider than a line is broken where it must be.
 [[nodiscard]] TextLayoutResult LayoutText(std::string_view source, const TextStyle& style, float wrapWidth, float boxWidth);
 
+/// The width of the widest piece that no line break may split: a word, or a part of one up to a hyphen.
+[[nodiscard]] float LongestUnbreakable(std::string_view source, const TextStyle& style);
+
 /// The text without its tags, as it reads.
 [[nodiscard]] std::string StripRichText(std::string_view source);
 

@@ -1,5 +1,7 @@
 #include "ui/bindings/QuestBindings.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "app/AssetResolverSystem.h"
@@ -7,6 +9,7 @@
 #include "career/MissionManager.h"
 #include "career/UnlockManager.h"
 #include "career/tutorial/TutorialManager.h"
+#include "drive/RatingGameplay.h"
 #include "engine/scene/Object.h"
 #include "engine/text/Localization.h"
 #include "engine/text/TextFormat.h"
@@ -24,11 +27,18 @@ std::string Amount(int64_t value) {
     return Engine::TextFormat::Number(static_cast<double>(value), 0, Engine::Localization::SelectedLocale());
 }
 
+}  // namespace
+
+std::string RankName(int32_t value) { return EnumText(static_cast<Rank>(std::clamp(value, 1, static_cast<int32_t>(Rank::S)))); }
+
+namespace {
+
 /// The objective's texts, with the route, district, tag, bus kind or mission it names.
 ObjectiveView ViewOf(const ActiveObjective& objective, const MissionManager& missions, const RouteManager* routes) {
     const ObjectiveData& data = objective.Data();
     Engine::TextArgs args;
     args.With("amount", data.TargetValue);  // a number, so that the texts can say "once", "twice" or "3 times"
+    args.With("rank", RankName(data.TargetValue));
     if (auto id = Guid::Parse(data.Param); id && routes != nullptr) {
         if (auto route = routes->RouteDB().TryGetRouteByGUID(*id)) {
             args.With("route_name", Engine::Localization::Get(route->RouteName()));

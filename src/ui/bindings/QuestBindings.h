@@ -55,6 +55,8 @@ struct ErrandView {
     [[nodiscard]] static ErrandView OfCompleted(const MissionManager& missions, const RouteManager* routes);
 };
 
+/// The letter a drive's rank is shown by, for a rank's number (1 is D, 3 is B, 5 is S).
+[[nodiscard]] std::string RankName(int32_t value);
 /// "3 / 10", "25 %" or nothing, by the objective's display.
 [[nodiscard]] std::string ProgressText(const ObjectiveView& objective);
 /// "02:05:03": the time left until `limit`, hours beyond whole days left out.

@@ -11,6 +11,7 @@
 #include "framework/binding/DataContext.h"
 #include "persistence/EnumNames.h"
 #include "routes/RouteManager.h"
+#include "ui/bindings/QuestBindings.h"
 
 namespace Taviq::Kelvor {
 
@@ -37,6 +38,7 @@ void RouteSelectionSources::FetchEntry(const Engine::Component& binding, bool wa
 std::string RouteSelectionSources::RequirementText(const ObjectiveData& objective) const {
     Engine::TextArgs args;
     args.With("amount", objective.TargetValue);
+    args.With("rank", RankName(objective.TargetValue));
     if (objective.Type == TrackType::MissionCompleted && missions != nullptr) {
         auto id = Guid::Parse(objective.Param);
         auto index = id ? missions->TryGetStoryMissionIndex(*id) : std::nullopt;

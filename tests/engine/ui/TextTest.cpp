@@ -4,6 +4,7 @@
 
 #include "UiFixture.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 
@@ -115,6 +116,30 @@ TEST_F(TextElement, ShrinksToFitItsBox) {
     text.text = "Bus";
     Frame();
     EXPECT_EQ(text.ShownSize(), 48.0f) << "a text that fits keeps its size";
+}
+
+TEST_F(TextElement, ASqueezedRowWrapsItsTextAtSpacesButNeverSplitsAWord) {
+    // "Fairground Circle" beside a fixed chip in a row too narrow for both on one line.
+    Object& row = Element("Row", {0.0f, 0.0f}, {300, 120});
+    row.AddComponent<HorizontalLayout>();
+    Object& label = row.AddChild("Name");
+    label.AddComponent<RectTransform>();
+    auto& text = label.AddComponent<Text>();
+    text.size = 40.0f;
+    text.text = "Fairground Circle";
+    Object& chip = row.AddChild("Chip");
+    chip.AddComponent<RectTransform>();
+    auto& fixed = chip.AddComponent<LayoutElement>();
+    fixed.minSize = {120, -1};
+    fixed.preferredSize = {120, -1};
+    Frame();
+    const float word = LongestUnbreakable("Fairground", Style(40.0f));
+    EXPECT_GE(RectOf(label).Size().x, word) << "the longer word keeps its width";
+    EXPECT_EQ(text.Layout().lines.size(), 2u) << "one line for each word";
+    text.shrinkToFit = true;
+    text.wrap = false;
+    Frame();
+    EXPECT_LT(RectOf(label).Size().x, word) << "a text that shrinks to fit gives way instead";
 }
 
 }  // namespace

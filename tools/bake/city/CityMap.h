@@ -13,15 +13,16 @@
 namespace Bake {
 
 /// The town plan that the map screens show from above: land, district tints, water and the streets as a drawn
-/// plan, flat and unlit. The town spans x 0 to `kMapWidth` and z 0 to `kMapDepth`; the hills and the sea round it
-/// reach half as far again on every side, so that the bounds centre is the town's centre.
+/// plan, flat and unlit. The town spans x 0 to `kMapWidth` and z 0 to `kMapDepth`; the fields, woods and sea round
+/// it reach equally far on every side, so that the bounds centre is the town's centre.
 inline constexpr float kMapWidth = 1500.0f;  ///< m
 inline constexpr float kMapDepth = 2000.0f;  ///< m
 
 /// `footprints` are the buildings' ground plans (four corners, plan x and z), drawn as the town's blocks.
 [[nodiscard]] Model BuildCityMap(const CityPlan& plan, const CityNetwork& city, const std::vector<std::array<glm::vec2, 4>>& footprints);
 
-/// Where the map writes the districts' names: a text key ("District_Meadowside_Name") and a plan point for each.
+/// Where the map writes the districts' names: a text key ("District_Meadowside_Name") and a plan point for each,
+/// in its district where the name covers no stop.
 [[nodiscard]] nlohmann::ordered_json CityMapLabels(const CityPlan& plan);
 
 }  // namespace Bake

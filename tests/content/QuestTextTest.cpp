@@ -1,0 +1,52 @@
+// The quests as the player reads them, with the game's own texts: the story's goal counted in words, each daily
+// quest named by its goal, and the ranks of a rating goal by their letters.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "HeadlessGame.h"
+#include "app/ApplicationManager.h"
+#include "career/MissionManager.h"
+#include "content/Game.h"
+#include "persistence/TestSupport.h"
+#include "routes/RouteManager.h"
+#include "ui/bindings/QuestBindings.h"
+
+namespace {
+
+using namespace Taviq::Kelvor;
+
+TEST(QuestTexts, TheStoryCountsInWordsAndEachDailyQuestIsNamedByItsGoal) {
+    Testing::TempFolder saves;
+    std::optional<TestSaveHome> home(saves.Path());
+    std::string problem;
+    auto game = StartWithCompany(3, 0, problem);
+    ASSERT_TRUE(game) << problem;
+    auto* missions = game->Registry().Get<MissionManager>();
+    auto* routes = game->Registry().Get<RouteManager>();
+    ASSERT_NE(missions, nullptr);
+    ASSERT_TRUE(missions->CurrentMission());
+    (void)missions->UpdateMissionState();  // the daily quests of a driver who has just reached level 3
+
+    auto story = ErrandView::OfQuestList(*missions, routes, 0);
+    ASSERT_TRUE(story && !story->objectives.empty());
+    EXPECT_EQ(story->objectives.front().description, "Drive Meadowside Loop once.");
+    EXPECT_EQ(story->headline, story->title) << "a story mission goes by its own name";
+
+    ASSERT_GT(ErrandView::QuestListSize(*missions), 1u) << "a driver of level 3 has daily quests";
+    for (size_t i = 1; i < ErrandView::QuestListSize(*missions); ++i) {
+        auto daily = ErrandView::OfQuestList(*missions, routes, i);
+        ASSERT_TRUE(daily && !daily->objectives.empty());
+        EXPECT_EQ(daily->headline, daily->objectives.front().title);
+        EXPECT_NE(daily->headline, daily->title) << "not the same \"Daily quest\" for all";
+        const std::string& goal = daily->objectives.front().description;
+        EXPECT_EQ(goal.find('{'), std::string::npos) << "every word filled in: " << goal;
+    }
+    EXPECT_EQ(RankName(3), "B");
+    EXPECT_EQ(RankName(5), "S");
+    game.reset();
+}
+
+}  // namespace
