@@ -177,6 +177,27 @@ TEST_F(RenderFeatures, RendererValuesOverrideTheSharedMaterialForThatRendererAlo
     EXPECT_EQ(white->GetColour("_Color"), glm::vec4(1.0f)) << "the material is not copied or changed";
 }
 
+TEST_F(RenderFeatures, TheAirIsTheOneOfTheSceneTheMainCameraLooksAt) {
+    // A scene kept loaded with thick haze, and the scene of the camera with clear air: the box stays its colour.
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.fogStart = 0.0f;
+    scene->renderSettings.fogEnd = 1.0f;
+    scene->renderSettings.fogColour = {0.0f, 1.0f, 0.0f};
+    Scene& looked = world->CreateScene("Looked");
+    looked.renderSettings.hasSettings = true;
+    looked.renderSettings.fogStart = 500.0f;
+    Object& eye = looked.CreateObject("Eye");
+    auto& seeing = eye.AddComponent<Camera>();
+    seeing.isMain = true;
+    camera->Owner().SetActive(false);
+    Box("Red", {0.0f, 0.0f, 10.0f}, {2.0f, 2.0f, 0.2f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
+    Image image = Frame();
+    EXPECT_TRUE(Near(image.Pixel(image.width / 2, image.height / 2), {1.0f, 0.0f, 0.0f}));
+    looked.renderSettings.hasSettings = false;
+    image = Frame();
+    EXPECT_TRUE(Near(image.Pixel(image.width / 2, image.height / 2), {0.0f, 1.0f, 0.0f})) << "without air of its own, the other scene's";
+}
+
 TEST_F(RenderFeatures, TexturesAndVertexColoursMultiplyAndTheImageIsUpright) {
     Image checker;
     checker.width = 2;

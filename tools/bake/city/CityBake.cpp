@@ -3,7 +3,6 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
-#include <optional>
 
 #include <fmt/format.h>
 #include <glm/ext/matrix_transform.hpp>
@@ -238,16 +237,14 @@ void AddShadowTiles(Node& parent, const std::string& prefix, const MeshSet& set,
 
 /// Puts a cell's meshes under `root`: "Town", everything but the vegetation, drawn by the cameras alone, with its
 /// casters in shadow tiles ("TownShadow"); and "Vegetation", which the game switches as a whole and which casts its
-/// own shadows. Each drawn node carries its share of the far level when there is one.
-void LayOutCell(Node& root, const MeshSet& near, const std::optional<MeshSet>& far, glm::vec2 white, bool shadows) {
+/// own shadows.
+void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows) {
     auto town = [](const std::string& material) { return !IsVegetation(material); };
     auto drawn = [&](const std::string& name, const std::function<bool(const std::string&)>& wanted) {
         Node node;
         node.name = name;
         node.extras["castShadows"] = false;
         node.meshes = DrawShare(near, wanted, white);
-        if (far)
-            node.lods.push_back({kCellFarDistance, DrawShare(*far, wanted, white)});
         return node;
     };
     Node buildings = drawn("Town", town);
@@ -312,7 +309,9 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         model.root.translation = {-static_cast<float>(cell.first) * kCellSize, 0.0f, static_cast<float>(cell.second) * kCellSize};
         auto found = cells.far.find(cell);
         const MeshSet far = found == cells.far.end() ? MeshSet{} : found->second;
-        LayOutCell(model.root, set, far, cells.facadeWhite, true);
+        // The full cells are the 3 x 3 round the camera, never far enough off for a coarser level: the ring beyond
+        // draws the cells' own distant files.
+        LayOutCell(model.root, set, cells.facadeWhite, true);
         AddDrawMaterials(model, cells.materials);
         WriteGltf(model, cityDirectory / (model.name + ".gltf"));
         // The same cell seen from further off, as a scene of its own for the outer ring of the streamed cells.
@@ -322,7 +321,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         distant.root.translation = model.root.translation;
         // The ring it is drawn in starts past where the sun's shadows reach, so it casts none: a draw and its
         // triangles saved in the shadow pass for each cell of the ring.
-        LayOutCell(distant.root, far, std::nullopt, cells.facadeWhite, false);
+        LayOutCell(distant.root, far, cells.facadeWhite, false);
         AddDrawMaterials(distant, cells.materials);
         WriteGltf(distant, cityDirectory / (distant.name + ".gltf"));
         farTriangles += DrawnTriangles(distant.root);

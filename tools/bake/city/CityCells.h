@@ -50,9 +50,6 @@ struct CityCells {
     std::vector<std::array<glm::vec2, 4>> footprints;
 };
 
-/// Distance (m) from which a cell's far level is drawn.
-inline constexpr float kCellFarDistance = 160.0f;
-
 [[nodiscard]] CityCells BuildCityCells(const CityPlan& plan, const CityNetwork& city);
 
 }  // namespace Bake
