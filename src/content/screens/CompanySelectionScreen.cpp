@@ -13,7 +13,7 @@
 namespace Taviq::Kelvor::Content {
 namespace {
 
-constexpr float kCardHeight = 700.0f;  ///< units: a company's card, and the invitation on an empty one
+constexpr float kCardHeight = 640.0f;  ///< units: a company's card, and the invitation on an empty one
 
 /// What a card shows of a company: its portrait and logo, its name and how far it has come.
 Ui::Node CompanyFace() {
@@ -49,14 +49,14 @@ Ui::Node EmptySlot() {
                     .Do(decoration),
                 Ui::Spacer()),
         Ui::Row(Theme::Centred, Ui::Panel({Shape::Disc, Theme::kPanelRaised, {}, 0.0f},
-                                          {Ui::Icon("directions_bus", 120, Theme::kAction).At({0.5f, 0.5f}, {120, 120}),
+                                          {Ui::Icon("directions_bus", 104, Theme::kAction).At({0.5f, 0.5f}, {104, 104}),
                                            Ui::Panel({Shape::Disc, Theme::kAction, {}, 0.0f},
                                                      {Ui::Icon("add", 40, Theme::kOnAction).At({0.5f, 0.5f}, {40, 40})})
                                                .Do(decoration)
                                                .At({1.0f, 0.0f}, {56, 56}, {-8, 8})})
                                     .Do(decoration)
-                                    .Width(200)
-                                    .Height(200)),
+                                    .Width(168)
+                                    .Height(168)),
         Ui::Label(Theme::Heading).Key("ui_profile_new").Do(Centred), Ui::Label(Theme::Caption).Key("ui_profile_new_hint").Do(Centred),
         Ui::Column(Theme::Tight, Step("edit", "ui_profile_new_step_name"), Step("palette", "ui_profile_new_step_paint"),
                    Step("route", "ui_profile_new_step_drive")),

@@ -337,8 +337,8 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
         views.lookAtPoint = bus.FindDescendant("LookAtPoint");
         views.driverView = bus.FindDescendant("DriverView");
         views.driverRearView = bus.FindDescendant("DriverRearView");
-        // An articulated bus is longer: from further back its tail stays clear of the speed panel.
-        views.viewDistance = views.rearViewDistance = rearPart ? 23.0f : 14.0f;
+        // An articulated bus is longer: from further back the whole of it shows, its tail clear of the speed panel.
+        views.viewDistance = views.rearViewDistance = rearPart ? 19.0f : 14.0f;
         views.viewHeight = views.rearViewHeight = 5.0f;
         views.viewDamping = 3.0f;
     });

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <random>
+#include <string>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -1149,6 +1150,21 @@ private:
             }
             // Roof lights over each door.
             Pane(Both("Glass"), P(u, d, doorHeight + 0.6f), along, out, doorWidth, 1.0f, 0.0f, Rgb(0x3e5163));
+            // The bay's number on a white board beside the door, and a lamp over it.
+            glm::vec3 board = P(u - doorWidth * 0.5f - 1.05f, d, doorHeight - 1.3f);
+            Pane(Near("Walls"), board, along, out, 1.1f, 1.1f, 0.02f, Rgb(0xf4f2ec));
+            Lettering(board + out * 0.05f + glm::vec3(0, 0.17f, 0), along, out, std::string(1, static_cast<char>('1' + k)), 0.11f,
+                      Rgb(0x1f4a7a));
+            Block(Near("Metal"), P(u, d + 0.45f, doorHeight + 0.32f), along, {1.2f, 0.12f, 0.7f}, trim);
+            glm::vec3 glow = P(u, d + 0.6f, doorHeight + 0.31f);
+            Quad(Near("LampGlow"), glow - along * 0.5f - out * 0.2f, glow + along * 0.5f - out * 0.2f, glow + along * 0.5f + out * 0.2f,
+                 glow - along * 0.5f + out * 0.2f, glm::vec4(1.0f), {0, -1, 0});
+        }
+        // Yellow and black bollards guard the posts between the doors.
+        for (int k = 0; k <= 5; ++k) {
+            glm::vec3 post = P(-w + static_cast<float>(k) * 12.0f, d + 0.9f);
+            Block(Near("Metal"), post, along, {0.24f, 1.0f, 0.24f}, Rgb(0xe0b12a));
+            Block(Near("Metal"), post + glm::vec3(0, 0.62f, 0), along, {0.26f, 0.14f, 0.26f}, Rgb(0x1c1f23));
         }
         // The fascia along the top of the front, in the depot's blue, with its name in white letters.
         Block(Both("Walls"), P(0, d + 0.15f, wallTop - 1.55f), along, {2 * w - 0.8f, 1.5f, 0.35f}, Rgb(0x1f4a7a));
@@ -1278,6 +1294,40 @@ private:
         flat(Both("Stone"), kDepotBaysFrom, kDepotBaysFrom + kDepotBays * kDepotBayWidth, d + 27.5f, d + 30.0f, 0.03f, Rgb(0x5f8a45));
         for (int k = 0; k < 2; ++k)
             Bench(P(kDepotBaysFrom + 3.0f + static_cast<float>(k) * 8.0f, d + 28.8f), along, -out);
+        DepotLanes(at, along, out);
+    }
+
+    /// Where the buses drive through the yard: a dark tarmac lane along the hall and one from the gate, with their
+    /// lines, a zebra crossing from the office, and a hatched box that keeps the closed end door clear.
+    void DepotLanes(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
+        auto P = [&](float u, float v, float y = 0.0f) { return at + along * u + out * v + glm::vec3(0, y, 0); };
+        auto flat = [&](Mesh& mesh, float u0, float u1, float v0, float v1, float y, const glm::vec4& colour) {
+            Quad(mesh, P(u0, v0, y), P(u1, v0, y), P(u1, v1, y), P(u0, v1, y), colour, {0, 1, 0});
+        };
+        const float d = kDepotHalfDepth, far = d + kDepotYardDepth, w = kDepotHalfWidth + 3.0f;
+        const glm::vec4 tarmac = Rgb(0x5d5a55), white = Rgb(0xe9e7e0), yellow = Rgb(0xe0b12a);
+        const float lane0 = d + 11.6f, lane1 = d + 19.0f, gate = 5.0f, bays = kDepotBaysFrom - 0.8f;
+        flat(Both("Stone"), -w, bays, lane0, lane1, 0.031f, tarmac);
+        flat(Both("Stone"), -gate, gate, lane1, far, 0.031f, tarmac);
+        // Edge lines, broken where the gate lane leaves, and a dashed middle.
+        for (auto [u0, u1] : {std::pair{-w, -gate}, std::pair{gate, bays}})
+            flat(Near("Markings"), u0, u1, lane1 - 0.25f, lane1 - 0.13f, 0.037f, white);
+        flat(Near("Markings"), -w, bays, lane0 + 0.13f, lane0 + 0.25f, 0.037f, white);
+        for (float u = -w + 1.0f; u + 2.0f < bays; u += 5.0f)
+            flat(Near("Markings"), u, u + 2.5f, (lane0 + lane1) * 0.5f - 0.06f, (lane0 + lane1) * 0.5f + 0.06f, 0.037f, white);
+        for (float su : {-1.0f, 1.0f})
+            flat(Near("Markings"), su * (gate - 0.25f) - 0.06f, su * (gate - 0.25f) + 0.06f, lane1, far - 0.5f, 0.037f, white);
+        // The zebra from the office's side across the lane, to the walkway along the hall.
+        for (float v = lane0 + 0.5f; v < lane1 - 0.5f; v += 1.0f)
+            flat(Near("Markings"), -w + 1.0f, -w + 4.0f, v, v + 0.5f, 0.038f, white);
+        // Yellow hatching before the closed end door: a frame and diagonal bars.
+        const float h0 = kDepotHalfWidth - 10.0f, h1 = kDepotHalfWidth - 2.0f, v0 = d + 2.2f, v1 = d + 6.4f;
+        for (auto [a, b, c, e] : {std::array{h0, h1, v0, v0 + 0.15f}, std::array{h0, h1, v1 - 0.15f, v1},
+                                  std::array{h0, h0 + 0.15f, v0, v1}, std::array{h1 - 0.15f, h1, v0, v1}})
+            flat(Near("Markings"), a, b, c, e, 0.038f, yellow);
+        for (float u = h0 + 0.4f; u + 1.3f < h1; u += 1.0f)
+            Quad(Near("Markings"), P(u, v0 + 0.15f, 0.038f), P(u + 0.3f, v0 + 0.15f, 0.038f), P(u + 1.3f, v1 - 0.15f, 0.038f),
+                 P(u + 1.0f, v1 - 0.15f, 0.038f), yellow, {0, 1, 0});
     }
 
     /// The land round and under the city, the open sea to the south and green hills on the other sides. It is one
