@@ -283,6 +283,14 @@ void BuildTraffic(Engine::Scene& scene) {
         for (const auto& route : traffic.routes) {
             controller.RegisterRoute(route);
         }
+        // A priority road's areas are named by no point, yet the yield rules count who is in them.
+        for (const auto& junction : traffic.yieldIntersections) {
+            for (const auto& road : junction.roads) {
+                for (const auto& trigger : road.yieldTriggers) {
+                    controller.RegisterYieldTrigger(trigger);
+                }
+            }
+        }
     });
     root.AddComponent<DynamicTrafficScaling>();
     root.SetActive(true);
