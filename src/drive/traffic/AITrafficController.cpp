@@ -748,6 +748,23 @@ void AITrafficController::UpdateFlags() {
             state.crossingJunction = -1;
         }
     }
+    // Where two lanes of a junction run into one lane, the car farther from the point where they meet lets the
+    // nearer one in first; neither sees the other ahead until they touch.
+    for (size_t i = 0; i < states.size(); ++i) {
+        AITrafficCarState& state = states[i];
+        const int merge = state.yieldForCrossingTraffic ? -1 : MergeAhead(state);
+        if (merge < 0) {
+            continue;
+        }
+        const float distance = glm::distance(Flat(state.position), Flat(state.finalPointPosition));
+        for (size_t j = 0; j < states.size() && !state.yieldForCrossingTraffic; ++j) {
+            const AITrafficCarState& other = states[j];
+            if (j != i && other.isActive && other.routeIndex != state.routeIndex && MergeAhead(other) == merge) {
+                const float otherDistance = glm::distance(Flat(other.position), Flat(other.finalPointPosition));
+                state.yieldForCrossingTraffic = otherDistance < distance || (otherDistance == distance && j < i);
+            }
+        }
+    }
     for (size_t i = 0; i < states.size(); ++i) {
         AITrafficCarState& state = states[i];
         const int junction = state.yieldForCrossingTraffic ? -1 : YieldJunctionAhead(state);
@@ -768,6 +785,19 @@ void AITrafficController::UpdateFlags() {
             }
         }
     }
+}
+
+int AITrafficController::MergeAhead(const AITrafficCarState& state) const {
+    if (!state.isActive || !state.isDriving || state.routeIndex < 0 ||
+        glm::distance(Flat(state.position), Flat(state.finalPointPosition)) > kMergeReach) {
+        return -1;
+    }
+    const auto& onward = routes[static_cast<size_t>(state.routeIndex)]->waypointDataList.back().newRoutePoints;
+    if (onward.size() != 1) {
+        return -1;  // a lane that forks is no merge
+    }
+    auto next = onward.front().route.lock();
+    return next ? next->routeIndex : -1;
 }
 
 int AITrafficController::YieldJunctionAhead(const AITrafficCarState& state) const {

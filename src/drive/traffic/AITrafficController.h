@@ -228,6 +228,9 @@ private:
     static constexpr float kYieldCellSize = 32.0f;  // m
     static constexpr float kCrossingReach = 12.0f;  // m from its yield point within which a car is about to go
     static constexpr double kCrossingHold = 3.0;    // s a car that went keeps the junction before a zone holds it
+    static constexpr float kMergeReach = 30.0f;     // m from where two lanes meet within which the farther car gives way
+    /// The lane that the car's lane runs into alone and that it is about to reach, or -1.
+    [[nodiscard]] int MergeAhead(const AITrafficCarState& state) const;
     /// The yield junction whose point the car is about to reach, or -1.
     [[nodiscard]] int YieldJunctionAhead(const AITrafficCarState& state) const;
     [[nodiscard]] bool IsBusOverrideNode(const AITrafficCarState& state) const;
