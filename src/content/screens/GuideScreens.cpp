@@ -255,6 +255,7 @@ Ui::Node ReviewPrompt() {
     LabelStyle message = Theme::Body;
     message.alignment = Engine::Alignment::Centre;
     std::vector<Ui::Node> stars;
+    stars.reserve(5);
     for (int k = 0; k < 5; ++k) {
         stars.push_back(Ui::Icon("star", 72, Theme::kAction));
     }

@@ -66,17 +66,9 @@ Ui::Node Detail() {
 
 const Templates& Made() {
     if (!templates->story) {
-        auto entry = [](const char* name, std::function<Ui::Node()> node) {
-            return std::make_shared<const Engine::Template>(name, [name, node](Engine::Object& root) {
-                root.SetName(name);
-                root.AddComponent<Engine::RectTransform>();
-                root.AddComponent<Engine::VerticalLayout>();
-                node().Build(root);
-            });
-        };
-        templates->story = entry("StoryEntry", [] { return ErrandEntry(true); });
-        templates->daily = entry("DailyEntry", [] { return ErrandEntry(false); });
-        templates->detail = entry("ErrandDetail", Detail);
+        templates->story = EntryTemplate("StoryEntry", [] { return ErrandEntry(true); });
+        templates->daily = EntryTemplate("DailyEntry", [] { return ErrandEntry(false); });
+        templates->detail = EntryTemplate("ErrandDetail", Detail);
     }
     return *templates;
 }

@@ -6,6 +6,7 @@
 #include "app/states/StateRouteSelection.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "content/screens/ScreenParts.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Global.h"
 #include "engine/scene/Object.h"
@@ -173,19 +174,10 @@ Ui::Node BusTile() {
 
 const Templates& Made() {
     if (!templates->district) {
-        // A copy's root is the list's child: the entry is built into it, and the root takes the entry's size.
-        auto entry = [](const char* name, std::function<Ui::Node()> node) {
-            return std::make_shared<const Engine::Template>(name, [name, node](Engine::Object& root) {
-                root.SetName(name);
-                root.AddComponent<Engine::RectTransform>();
-                root.AddComponent<Engine::VerticalLayout>();
-                node().Build(root);
-            });
-        };
-        templates->route = entry("RouteEntry", RouteEntry);
-        templates->district = entry("DistrictEntry", DistrictEntry);
-        templates->routePanel = entry("RoutePanel", RoutePanel);
-        templates->bus = entry("BusTile", BusTile);
+        templates->route = EntryTemplate("RouteEntry", RouteEntry);
+        templates->district = EntryTemplate("DistrictEntry", DistrictEntry);
+        templates->routePanel = EntryTemplate("RoutePanel", RoutePanel);
+        templates->bus = EntryTemplate("BusTile", BusTile);
     }
     return *templates;
 }
@@ -245,7 +237,7 @@ Ui::Node Screen() {
 }  // namespace
 
 std::shared_ptr<const Engine::Template> RouteSelectionState(MusicParameter music) {
-    return std::make_shared<const Engine::Template>("RouteSelection", [music](Engine::Object& root) {
+    return std::make_shared<const Engine::Template>("RouteSelection", [music = std::move(music)](Engine::Object& root) {
         root.SetName("RouteSelection");
         auto& state = root.AddComponent<StateRouteSelection>();
         state.musicParameter = music;
