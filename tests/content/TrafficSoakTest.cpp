@@ -5,10 +5,6 @@
 // `./test` runs two minutes on one seed. The long form, thirty minutes on each of three seeds, runs by hand:
 //
 //     KELVOR_TRAFFIC_MINUTES=30 KELVOR_TRAFFIC_SEEDS=1,2,3 ctest --preset default -R content --output-on-failure
-//
-// One fault is still open: now and then a car running through a lit crossing's turn goes straight on at full lock
-// and leaves the road (the first seed does it at the crossing of four roads at (900, 1400), 34 s in). Until it is
-// mended, leaving the road is counted and printed, and only fails the run with KELVOR_TRAFFIC_STRICT=1.
 
 #include <gtest/gtest.h>
 
@@ -327,11 +323,7 @@ TEST(TrafficSoak, TheCityTrafficRunsForMinutesWithoutACarGoingWrong) {
         for (const auto& first : found.firsts) {
             std::cout << "  " << first << "\n";
         }
-        auto faults = found.counts;
-        if (EnvInt("KELVOR_TRAFFIC_STRICT", 0) == 0) {
-            faults.erase("left the road");
-        }
-        EXPECT_TRUE(faults.empty()) << "seed " << seed << ": " << summary;
+        EXPECT_TRUE(found.counts.empty()) << "seed " << seed << ": " << summary;
         EXPECT_GT(found.spawned, 10) << "seed " << seed << ": the traffic ran";
         EXPECT_LE(found.lifetimes[0] * 20, found.spawned) << "seed " << seed << ": cars taken off as soon as they came";
     }

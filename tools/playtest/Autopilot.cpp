@@ -187,9 +187,14 @@ float Autopilot::TrafficLimit(float speed, float braking) const {
         walked += glm::distance(path[i], path[i + 1]);
         const glm::vec3& at = path[i + 1];
         if (controller) {
+            // A car coming the other way in the next lane is passed, not queued behind: waiting for it while it
+            // waits for the bus holds both for good.
+            const glm::vec3 along = path[i + 1] - path[i];
             for (int c = 0; c < controller->CarCount(); ++c) {
                 const auto& car = controller->CarState(c);
-                if (car.isActive && glm::distance(glm::vec2(car.position.x, car.position.z), glm::vec2(at.x, at.z)) < 2.0f) {
+                const glm::vec3 heading = car.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+                const bool oncoming = glm::dot(glm::vec2(heading.x, heading.z), glm::normalize(glm::vec2(along.x, along.z))) < -0.5f;
+                if (car.isActive && !oncoming && glm::distance(glm::vec2(car.position.x, car.position.z), glm::vec2(at.x, at.z)) < 2.0f) {
                     stopAt = std::min(stopAt, walked - kCarGap);
                 }
             }

@@ -746,8 +746,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             w[1] + "\"");
     }
     if (command == "drive") {
-        // drive careful|reckless|halt [SECONDS] [until event-started|event-ended|"TEXT"] [ignoring-events]: with a text,
-        // the driver stops as soon as that text shows. A halting driver holds the brake and touches nothing else.
+        // drive careful|reckless|halt [SECONDS] [until event-started|event-ended|flash|"TEXT"] [ignoring-events]: with a
+        // text, the driver stops as soon as that text shows; with flash, as soon as a speed camera flashes the bus. A
+        // halting driver holds the brake and touches nothing else.
         if (w.size() < 2 || (w[1] != "careful" && w[1] != "reckless" && w[1] != "halt")) {
             return Fail(
                 "drive takes careful, reckless or halt, then seconds, until event-started, event-ended or \"TEXT\", ignoring-events");
@@ -761,6 +762,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
                 const std::string& what = w[++i];
                 until = what == "event-started" ? DriveUntil::EventStarted
                         : what == "event-ended" ? DriveUntil::EventEnded
+                        : what == "flash"       ? DriveUntil::Flash
                                                 : DriveUntil::Text;
                 untilText = until == DriveUntil::Text ? what : std::string();
             } else if (w[i] == "ignoring-events") {
@@ -879,6 +881,26 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     }
     if (command == "platform") {
         return arguments(1, 1) && SwitchPlatform(w[1]);
+    }
+    if (command == "expect-flashes") {
+        // expect-flashes LEAST [MOST]: speed cameras flashed the last drive that many times, each with its fine.
+        if (!arguments(1, 2)) {
+            return false;
+        }
+        const auto least = Number(w[1]);
+        const auto most = w.size() > 2 ? Number(w[2]) : std::optional<double>(1e9);
+        if (!least || !most) {
+            return Fail("expect-flashes takes the least and the most flashes");
+        }
+        if (drives.empty()) {
+            return Fail("no drive was driven");
+        }
+        const DriveRecord& last = drives.back();
+        if (last.flashes < *least || last.flashes > *most) {
+            return Fail(fmt::format("speed cameras flashed the bus {} times", last.flashes));
+        }
+        return last.speedingFines == last.flashes ||
+               Fail(fmt::format("{} flashes gave {} speeding fines", last.flashes, last.speedingFines));
     }
     if (command == "expect-served") {
         if (!arguments(0, 0)) {
@@ -1136,6 +1158,7 @@ std::string Playtest::Summary() const {
                                      {"served", drive.served},
                                      {"rank", drive.rank},
                                      {"collisions", drive.collisions},
+                                     {"flashes", drive.flashes},
                                      {"resets", drive.resets},
                                      {"game_s", std::round(drive.gameSeconds * 100.0) / 100.0},
                                      {"mb", std::round(drive.residentMb * 10.0) / 10.0},

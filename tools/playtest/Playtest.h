@@ -53,6 +53,8 @@ private:
         std::string rank = "None";
         int collisions = 0;
         int resets = 0;
+        int flashes = 0;        ///< times a speed camera flashed the bus
+        int speedingFines = 0;  ///< speeding faults the driving notifications gave
         double gameSeconds = 0.0;
         double residentMb = 0.0;          ///< the process's resident memory as the drive ended
         std::vector<std::string> events;  ///< "Name success +3.0", in the order they ended
@@ -64,7 +66,7 @@ private:
         float satisfaction = 0.0f;  ///< satisfaction points asked for
     };
     /// How a drive of the autopilot ends.
-    enum class DriveUntil { RouteEnd, EventStarted, EventEnded, Text };
+    enum class DriveUntil { RouteEnd, EventStarted, EventEnded, Text, Flash };
     /// With `DriveUntil::Text`, the driver stops as soon as `untilText` shows; false when it never did.
     bool DriveCommand(const std::string& manner, double seconds, DriveUntil until, bool answersEvents, const std::string& untilText = {});
     /// `given event NAME|random`: the next drives force that drive event at its first chance, with no random ones.

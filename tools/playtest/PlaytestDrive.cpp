@@ -17,6 +17,7 @@
 #include "drive/DrivingNotificationGameplay.h"
 #include "drive/DrivingSatisfactionGameplay.h"
 #include "drive/RatingGameplay.h"
+#include "drive/SpeedCameraGameplay.h"
 #include "drive/events/BugSplash.h"
 #include "drive/events/DriveEventMarker.h"
 #include "drive/passengers/PassengerComponent.h"
@@ -122,11 +123,21 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
     record.bus = drive->PlayerBus()->Owner().Name();
     const std::shared_ptr<BusRoute> kept = drive->PlayerRoute();
     int collisions = record.collisions;
+    int flashes = record.flashes;
+    int fines = record.speedingFines;
     Engine::Trackable counter;
     if (auto* notifications = game->Registry().Get<DrivingNotificationGameplay>()) {
-        notifications->OnDrivingNotification.Add(counter, [&collisions](DrivingNotificationGameplay&, const DrivingNotification& n) {
+        notifications->OnDrivingNotification.Add(counter, [&](DrivingNotificationGameplay&, const DrivingNotification& n) {
             using T = DrivingNotificationsType;
             collisions += n.type == T::HitObject || n.type == T::HitNPV || n.type == T::HitPedestrian ? 1 : 0;
+            fines += n.type == T::Speeding && n.severity < 0.0f ? 1 : 0;
+        });
+    }
+    bool flashed = false;
+    if (auto cameras = SpeedCameraGameplay::Instance()) {
+        cameras->SpeedingEvent.Add(counter, [&](SpeedCamera&, bool wasSpeeding) {
+            flashes += wasSpeeding ? 1 : 0;
+            flashed = flashed || wasSpeeding;
         });
     }
     // Every drive event that ends, with its result and what it did to the satisfaction.
@@ -167,7 +178,8 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
     // The same drive, whichever drive state plays it (the route drive or the developers' one).
     const std::string driveState = StateName();
     for (int i = 0; i < frames && !Engine::App::IsQuitting() && StateName() == driveState; ++i) {
-        if ((until == DriveUntil::EventStarted && watchedStarted) || (until == DriveUntil::EventEnded && watchedEnded)) {
+        if ((until == DriveUntil::EventStarted && watchedStarted) || (until == DriveUntil::EventEnded && watchedEnded) ||
+            (until == DriveUntil::Flash && flashed)) {
             break;
         }
         if (until == DriveUntil::Text && Expect(untilText)) {
@@ -225,6 +237,8 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
         driveEvents->OnEventStarted.RemoveAll(counter);
         driveEvents->OnEventEnded.RemoveAll(counter);
     }
+    record.flashes = flashes;
+    record.speedingFines = fines;
     if (until != DriveUntil::RouteEnd) {
         record.gameSeconds = Engine::Time::GameTime() - start;
         record.collisions = collisions;
@@ -233,6 +247,9 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
         drives.push_back(record);  // a drive stopped in the middle: the next command goes on with it
         if (until == DriveUntil::Text) {
             return seen;
+        }
+        if (until == DriveUntil::Flash) {
+            return flashed || Fail("no speed camera flashed the bus in time");
         }
         return (until == DriveUntil::EventStarted ? watchedStarted : watchedEnded) ||
                Fail(watched ? NameOf(*watched) + " did not " + (until == DriveUntil::EventStarted ? "start" : "end") + " in time"

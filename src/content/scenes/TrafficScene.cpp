@@ -1,6 +1,9 @@
 #include "content/scenes/TrafficScene.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <set>
 
 #include <glm/geometric.hpp>
@@ -31,6 +34,7 @@
 #include "engine/text/Json.h"
 #include "roadnet/ERINetwork.h"
 #include "roadnet/PathfindingHelper.h"
+#include "routes/BusStopData.h"
 
 namespace Taviq::Kelvor::Content {
 
@@ -39,6 +43,7 @@ namespace {
 namespace Flowmere = Pellacor::Flowmere;
 
 constexpr const char* kTrafficFile = "city/traffic.json";
+constexpr const char* kStopFile = "city/stops.json";
 
 /// A light's pole as the bake placed it.
 struct LightPole {
@@ -165,84 +170,144 @@ void BuildLights(Engine::Scene& scene, const ERINetwork& network, const TrafficN
     }
 }
 
-/// Where speed cameras stand: on the long roads with a limit of 50 km/h or more, the longest first, at least
-/// `kCameraSpacing` apart, each watching the middle of its road.
+/// Where speed cameras stand: on the town's 30 km/h streets, where a driver in a hurry goes far too fast, at a
+/// straight stretch well away from the stops and the junctions (where everybody is slow anyway), at least
+/// `kCameraSpacing` apart, each watching the stretch round it.
 constexpr int kMostSpeedCameras = 8;
-constexpr float kCameraSpacing = 250.0f;     ///< m
-constexpr float kCameraRoadLength = 140.0f;  ///< m, the shortest road that gets one
-constexpr float kWatchedShare = 0.25f;       ///< of the road's parameter on either side of the camera
+constexpr int kCameraStreetLimit = 30;        ///< km/h: the streets that get cameras
+constexpr float kCameraSpacing = 150.0f;      ///< m
+constexpr float kCameraFromStop = 60.0f;      ///< m, at least, to the nearest stop
+constexpr float kCameraFromJunction = 30.0f;  ///< m, at least, along the road to either end
+constexpr float kCameraStraight = 25.0f;      ///< m on either side that must run straight
+constexpr float kCameraWatches = 30.0f;       ///< m of road watched on either side of the camera
 
-/// The point halfway along a polyline and the heading there.
-std::pair<glm::vec3, glm::vec3> Halfway(const std::vector<glm::vec3>& points, float length) {
+/// A point of a road's centre line, and its heading.
+struct RoadPoint {
+    glm::vec3 at{0.0f};
+    glm::vec3 heading{0.0f, 0.0f, 1.0f};
+};
+
+/// The point `distance` metres along a polyline, clamped to its ends.
+RoadPoint AlongLine(const std::vector<glm::vec3>& points, float distance) {
     float walked = 0.0f;
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         const float step = glm::distance(points[i], points[i + 1]);
-        if (walked + step >= length * 0.5f && step > 1e-4f) {
-            const float f = (length * 0.5f - walked) / step;
+        if (step > 1e-4f && walked + step >= distance) {
+            const float f = std::clamp((distance - walked) / step, 0.0f, 1.0f);
             return {glm::mix(points[i], points[i + 1], f), glm::normalize(points[i + 1] - points[i])};
         }
         walked += step;
     }
-    return {points.front(), glm::vec3(0.0f, 0.0f, 1.0f)};
+    return {points.back(), glm::vec3(0.0f, 0.0f, 1.0f)};
+}
+
+/// The best place for a camera on a road: the straight point farthest from every stop, or none.
+std::optional<float> CameraSpot(const ERIRoadData& road, const std::vector<glm::vec3>& stops) {
+    const auto& points = road.centerSpline->Points();
+    const float length = road.CenterSplineLength();
+    std::optional<float> best;
+    float bestGap = kCameraFromStop;
+    for (float d = kCameraFromJunction; d <= length - kCameraFromJunction; d += 5.0f) {
+        const RoadPoint here = AlongLine(points, d);
+        const RoadPoint before = AlongLine(points, std::max(0.0f, d - kCameraStraight));
+        const RoadPoint after = AlongLine(points, std::min(length, d + kCameraStraight));
+        if (glm::dot(before.heading, after.heading) < std::cos(glm::radians(8.0f))) {
+            continue;
+        }
+        float gap = std::numeric_limits<float>::max();
+        for (const glm::vec3& stop : stops) {
+            gap = std::min(gap, glm::distance(glm::vec2(stop.x, stop.z), glm::vec2(here.at.x, here.at.z)));
+        }
+        if (gap >= bestGap) {
+            bestGap = gap;
+            best = d;
+        }
+    }
+    return best;
+}
+
+std::vector<glm::vec3> StopPositions() {
+    std::vector<glm::vec3> positions;
+    try {
+        const auto stops =
+            BusStopDatabase::FromJson(Engine::Json::ReadFileText(Engine::Assets::DataFolder() / kStopFile, kStopFile), kStopFile);
+        for (const BusStopData& stop : stops.GetAllBusStops()) {
+            positions.push_back(stop.Position());
+        }
+    } catch (const std::exception& error) {
+        Engine::Log::Error("The speed cameras do not know where the stops are: {}", error.what());
+    }
+    return positions;
+}
+
+void PlaceSpeedCamera(Engine::Scene& scene, const Engine::Model* model, const ERINetwork& network, int32_t id, float distance) {
+    const ERIRoadData& road = network.GetRoad(id);
+    const float length = road.CenterSplineLength();
+    const auto [at, heading] = AlongLine(road.centerSpline->Points(), distance);
+    // On the kerb to the right of traffic along the road, facing it.
+    const glm::vec3 right = -glm::normalize(glm::cross(heading, glm::vec3(0.0f, 1.0f, 0.0f)));
+    Engine::Object& object = scene.CreateObject(fmt::format("SpeedCamera{}", id), false);
+    object.GetTransform().SetPose(at + right * (road.width * 0.5f + 1.0f), glm::quatLookAtLH(-heading, glm::vec3(0.0f, 1.0f, 0.0f)));
+    if (model != nullptr) {
+        model->Instantiate(object, "Look");
+    }
+    Engine::Object& flash = object.AddChild("Flash");
+    flash.GetTransform().SetLocalPosition({0.0f, 2.95f, 0.45f});
+    auto& particles = flash.AddComponent<Engine::ParticleSystem>([](Engine::ParticleSystem& p) {
+        p.emitting = false;
+        p.lifetime = 0.18f;
+        p.speed = 0.0f;
+        p.spread = 0.0f;
+        p.startSize = 1.6f;
+        p.endSize = 2.4f;
+        p.startColour = {1.0f, 1.0f, 0.96f, 1.0f};
+        p.endColour = {1.0f, 1.0f, 1.0f, 0.0f};
+    });
+    // The watched stretch, in the road's parameter, which runs with the distance along its centre line.
+    Engine::Object& watched = object.AddChild("Segment");
+    watched.GetTransform().SetPosition(at);
+    watched.AddComponent<SpeedCameraSegment>([&](SpeedCameraSegment& segment) {
+        segment.SetRoadId(id);
+        segment.startT = std::max(0.0f, (distance - kCameraWatches) / length);
+        segment.endT = std::min(1.0f, (distance + kCameraWatches) / length);
+    });
+    object.AddComponent<SpeedCamera>([&](SpeedCamera& camera) { camera.flashEffect = particles; });
+    object.SetActive(true);
 }
 
 void PlaceSpeedCameras(Engine::Scene& scene, const ERINetwork& network) {
     const auto model = Engine::Model::Load((Engine::Assets::DataFolder() / "city" / "speed_camera.gltf").string());
-    std::vector<int32_t> roads;
+    const std::vector<glm::vec3> stops = StopPositions();
+    struct Spot {
+        int32_t road;
+        float distance;
+    };
+    std::vector<Spot> spots;
     for (int32_t id = 0; id < static_cast<int32_t>(network.roads.size()); ++id) {
         const ERIRoadData& road = network.GetRoad(id);
-        if (road.centerSpline && road.speedLimitKPH >= 50 && road.CenterSplineLength() >= kCameraRoadLength) {
-            roads.push_back(id);
+        if (road.centerSpline && road.speedLimitKPH == kCameraStreetLimit && road.centerSpline->Points().size() >= 2) {
+            if (auto distance = CameraSpot(road, stops)) {
+                spots.push_back({id, *distance});
+            }
         }
     }
-    // Longest first, and the road's number breaks a tie: the same town gets the same cameras on every run.
-    std::ranges::sort(roads, [&](int32_t a, int32_t b) {
-        const float la = network.GetRoad(a).CenterSplineLength();
-        const float lb = network.GetRoad(b).CenterSplineLength();
-        return la != lb ? la > lb : a < b;
+    // Longest streets first, and the road's number breaks a tie: the same town gets the same cameras on every run.
+    std::ranges::sort(spots, [&](const Spot& a, const Spot& b) {
+        const float la = network.GetRoad(a.road).CenterSplineLength();
+        const float lb = network.GetRoad(b.road).CenterSplineLength();
+        return la != lb ? la > lb : a.road < b.road;
     });
     std::vector<glm::vec3> placed;
-    for (int32_t id : roads) {
+    for (const Spot& spot : spots) {
         if (static_cast<int>(placed.size()) >= kMostSpeedCameras) {
             break;
         }
-        const ERIRoadData& road = network.GetRoad(id);
-        const auto [middle, heading] = Halfway(road.centerSpline->Points(), road.CenterSplineLength());
-        if (std::ranges::any_of(placed, [&, at = middle](const glm::vec3& other) { return glm::distance(other, at) < kCameraSpacing; })) {
+        const glm::vec3 at = AlongLine(network.GetRoad(spot.road).centerSpline->Points(), spot.distance).at;
+        if (std::ranges::any_of(placed, [&](const glm::vec3& other) { return glm::distance(other, at) < kCameraSpacing; })) {
             continue;
         }
-        placed.push_back(middle);
-        // On the kerb to the right of traffic along the road, facing it.
-        const glm::vec3 right = -glm::normalize(glm::cross(heading, glm::vec3(0.0f, 1.0f, 0.0f)));
-        Engine::Object& object = scene.CreateObject(fmt::format("SpeedCamera{}", id), false);
-        object.GetTransform().SetPose(middle + right * (road.width * 0.5f + 1.0f),
-                                      glm::quatLookAtLH(-heading, glm::vec3(0.0f, 1.0f, 0.0f)));
-        if (model) {
-            model->Instantiate(object, "Look");
-        }
-        Engine::Object& flash = object.AddChild("Flash");
-        flash.GetTransform().SetLocalPosition({0.0f, 2.95f, 0.45f});
-        auto& particles = flash.AddComponent<Engine::ParticleSystem>([](Engine::ParticleSystem& p) {
-            p.emitting = false;
-            p.lifetime = 0.18f;
-            p.speed = 0.0f;
-            p.spread = 0.0f;
-            p.startSize = 1.6f;
-            p.endSize = 2.4f;
-            p.startColour = {1.0f, 1.0f, 0.96f, 1.0f};
-            p.endColour = {1.0f, 1.0f, 1.0f, 0.0f};
-        });
-        // The watched stretch: the middle of the road, found as the speed check finds the bus, by the nearest road.
-        const float t = PathfindingHelper::GetClosestRoadIndex(network, middle).roadT;
-        object.AddChild("Segment").GetTransform().SetPosition(middle);
-        auto& segment = object.FindChild("Segment")->AddComponent<SpeedCameraSegment>([&](SpeedCameraSegment& watched) {
-            watched.SetRoadId(id);
-            watched.startT = std::max(0.0f, t - kWatchedShare);
-            watched.endT = std::min(1.0f, t + kWatchedShare);
-        });
-        (void)segment;
-        object.AddComponent<SpeedCamera>([&](SpeedCamera& camera) { camera.flashEffect = particles; });
-        object.SetActive(true);
+        placed.push_back(at);
+        PlaceSpeedCamera(scene, model ? &*model : nullptr, network, spot.road, spot.distance);
     }
 }
 
@@ -282,6 +347,14 @@ void BuildTraffic(Engine::Scene& scene) {
         };
         for (const auto& route : traffic.routes) {
             controller.RegisterRoute(route);
+        }
+        // A priority road's areas are named by no point, yet the yield rules count who is in them.
+        for (const auto& junction : traffic.yieldIntersections) {
+            for (const auto& road : junction.roads) {
+                for (const auto& trigger : road.yieldTriggers) {
+                    controller.RegisterYieldTrigger(trigger);
+                }
+            }
         }
     });
     root.AddComponent<DynamicTrafficScaling>();

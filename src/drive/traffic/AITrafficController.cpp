@@ -113,12 +113,35 @@ void AITrafficController::RegisterRoute(const std::shared_ptr<AITrafficWaypointR
     previousDensity.push_back(0);
     for (const AITrafficWaypoint& point : route->waypointDataList) {
         for (const auto& trigger : point.yieldTriggers) {
-            if (trigger && std::ranges::find(yieldTriggers, trigger) == yieldTriggers.end()) {
-                yieldTriggers.push_back(trigger);
-            }
+            RegisterYieldTrigger(trigger);
         }
     }
 }
+
+void AITrafficController::RegisterYieldTrigger(const std::shared_ptr<AITrafficYieldTrigger>& trigger) {
+    if (!trigger || std::ranges::find(yieldTriggers, trigger) != yieldTriggers.end()) {
+        return;
+    }
+    // Areas never move: each is listed in the cells of the grid its bounds touch, so that a car looks only at the
+    // few areas round it.
+    const int index = static_cast<int>(yieldTriggers.size());
+    yieldTriggers.push_back(trigger);
+    const OrientedBox& box = trigger->boundingBox;
+    const float reach = glm::length(box.halfExtents);
+    const auto [lowX, lowZ] = YieldCell(box.centre - glm::vec3(reach));
+    const auto [highX, highZ] = YieldCell(box.centre + glm::vec3(reach));
+    for (int x = lowX; x <= highX; ++x) {
+        for (int z = lowZ; z <= highZ; ++z) {
+            yieldGrid[YieldCellKey(x, z)].push_back(index);
+        }
+    }
+}
+
+std::pair<int, int> AITrafficController::YieldCell(const glm::vec3& point) {
+    return {static_cast<int>(std::floor(point.x / kYieldCellSize)), static_cast<int>(std::floor(point.z / kYieldCellSize))};
+}
+
+int64_t AITrafficController::YieldCellKey(int x, int z) { return (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z); }
 
 void AITrafficController::Start() {
     if (trafficTemplates.empty()) {
@@ -155,6 +178,7 @@ void AITrafficController::CreatePool() {
         state.congestionLength = car->congestionLength;
         states.push_back(state);
         sensorResults.emplace_back();
+        carYieldAreas.emplace_back();
         MoveCarToPool(car->assignedIndex);
     }
 }
@@ -190,6 +214,8 @@ void AITrafficController::MoveCarToPool(int index) {
     state.routeIndex = -1;
     state.speed = 0;
     state.driveSpeed = 0;
+    state.yawRate = 0;
+    state.crossingJunction = -1;
     sensorResults[static_cast<size_t>(index)] = {};
     state.frontHit = false;
     Car& car = cars[static_cast<size_t>(index)];
@@ -223,11 +249,29 @@ int AITrafficController::TakeFromPool() {
 }
 
 void AITrafficController::LeaveYieldAreas(int index) {
-    for (const auto& trigger : yieldTriggers) {
-        if (trigger->Holds(index)) {
-            trigger->UnregisterCar(index);
+    std::vector<int>& inside = index == AITrafficYieldTrigger::kBusCar ? busYieldAreas : carYieldAreas[static_cast<size_t>(index)];
+    for (int trigger : inside) {
+        yieldTriggers[static_cast<size_t>(trigger)]->UnregisterCar(index);
+    }
+    inside.clear();
+}
+
+void AITrafficController::EnterYieldAreas(int index, std::vector<int>& now) {
+    std::vector<int>& inside = index == AITrafficYieldTrigger::kBusCar ? busYieldAreas : carYieldAreas[static_cast<size_t>(index)];
+    std::ranges::sort(now);
+    const auto [first, last] = std::ranges::unique(now);
+    now.erase(first, last);
+    for (int trigger : inside) {
+        if (!std::ranges::binary_search(now, trigger)) {
+            yieldTriggers[static_cast<size_t>(trigger)]->UnregisterCar(index);
         }
     }
+    for (int trigger : now) {
+        if (!std::ranges::binary_search(inside, trigger)) {
+            yieldTriggers[static_cast<size_t>(trigger)]->RegisterCar(index);
+        }
+    }
+    inside.swap(now);
 }
 
 void AITrafficController::EnableOnRoute(int index, int routeIndex, int waypointIndex) {
@@ -564,17 +608,46 @@ void AITrafficController::FixedUpdate() {
 }
 
 void AITrafficController::RegisterInYieldAreas() {
-    for (const auto& trigger : yieldTriggers) {
-        bool busInside = std::ranges::any_of(busBoundingBoxes, [&](const OrientedBox& box) { return trigger->boundingBox.Overlaps(box); });
-        if (busInside != trigger->Holds(AITrafficYieldTrigger::kBusCar)) {
-            busInside ? trigger->RegisterCar(AITrafficYieldTrigger::kBusCar) : trigger->UnregisterCar(AITrafficYieldTrigger::kBusCar);
-        }
-        for (int i = 0; i < CarCount(); ++i) {
-            const AITrafficCarState& state = states[static_cast<size_t>(i)];
-            bool inside = state.isActive && trigger->boundingBox.Contains(state.position);
-            if (inside != trigger->Holds(i)) {
-                inside ? trigger->RegisterCar(i) : trigger->UnregisterCar(i);
+    std::vector<int> now;
+    auto near = [this](const glm::vec3& point) -> const std::vector<int>* {
+        const auto [x, z] = YieldCell(point);
+        auto found = yieldGrid.find(YieldCellKey(x, z));
+        return found != yieldGrid.end() ? &found->second : nullptr;
+    };
+    // The bus occupies every area one of its boxes overlaps; its boxes reach into the cells round their centres.
+    for (const OrientedBox& box : busBoundingBoxes) {
+        const float reach = glm::length(box.halfExtents);
+        const auto [lowX, lowZ] = YieldCell(box.centre - glm::vec3(reach));
+        const auto [highX, highZ] = YieldCell(box.centre + glm::vec3(reach));
+        for (int x = lowX; x <= highX; ++x) {
+            for (int z = lowZ; z <= highZ; ++z) {
+                auto found = yieldGrid.find(YieldCellKey(x, z));
+                if (found == yieldGrid.end()) {
+                    continue;
+                }
+                for (int trigger : found->second) {
+                    const OrientedBox& area = yieldTriggers[static_cast<size_t>(trigger)]->boundingBox;
+                    const float apart = reach + glm::length(area.halfExtents);
+                    if (glm::dot(area.centre - box.centre, area.centre - box.centre) <= apart * apart && area.Overlaps(box)) {
+                        now.push_back(trigger);
+                    }
+                }
             }
+        }
+    }
+    EnterYieldAreas(AITrafficYieldTrigger::kBusCar, now);
+    for (int i = 0; i < CarCount(); ++i) {
+        now.clear();
+        const AITrafficCarState& state = states[static_cast<size_t>(i)];
+        if (const std::vector<int>* candidates = state.isActive ? near(state.position) : nullptr) {
+            for (int trigger : *candidates) {
+                if (yieldTriggers[static_cast<size_t>(trigger)]->boundingBox.Contains(state.position)) {
+                    now.push_back(trigger);
+                }
+            }
+        }
+        if (!now.empty() || !carYieldAreas[static_cast<size_t>(i)].empty()) {
+            EnterYieldAreas(i, now);
         }
     }
 }
@@ -616,6 +689,10 @@ void AITrafficController::OnReachedWaypoint(int index) {
         MoveCarToPool(index);
         return;
     }
+    if (!point.yieldTriggers.empty() && point.yieldTriggers.front() && point.yieldTriggers.front()->junctionId >= 0) {
+        state.crossingJunction = point.yieldTriggers.front()->junctionId;
+        state.crossingSince = Engine::Time::GameTime();
+    }
     if (state.currentWaypoint + 1 < state.waypointCount) {
         ++state.currentWaypoint;
         ++state.routeProgress;
@@ -648,6 +725,7 @@ bool AITrafficController::IsBusOverrideNode(const AITrafficCarState& state) cons
 }
 
 void AITrafficController::UpdateFlags() {
+    const double now = Engine::Time::GameTime();
     for (AITrafficCarState& state : states) {
         if (!state.isActive || state.routeIndex < 0) {
             state.stopForTrafficLight = true;
@@ -661,6 +739,78 @@ void AITrafficController::UpdateFlags() {
             IsBusOverrideNode(state);
         state.stopForTrafficLight = route.routeInfo.stopForTrafficLight;
     }
+    // Two cars that find a junction empty at the same moment would both go and meet inside it. The one that has
+    // gone already, and is not yet in a crossing zone where the others see it, keeps the junction; else the nearest
+    // of those about to go takes it and the others wait for it.
+    for (size_t i = 0; i < states.size(); ++i) {
+        AITrafficCarState& state = states[i];
+        if (state.crossingJunction >= 0 && (!state.isActive || !carYieldAreas[i].empty() || now - state.crossingSince > kCrossingHold)) {
+            state.crossingJunction = -1;
+        }
+    }
+    // Where two lanes of a junction run into one lane, the car farther from the point where they meet lets the
+    // nearer one in first; neither sees the other ahead until they touch.
+    for (size_t i = 0; i < states.size(); ++i) {
+        AITrafficCarState& state = states[i];
+        const int merge = state.yieldForCrossingTraffic ? -1 : MergeAhead(state);
+        if (merge < 0) {
+            continue;
+        }
+        const float distance = glm::distance(Flat(state.position), Flat(state.finalPointPosition));
+        for (size_t j = 0; j < states.size() && !state.yieldForCrossingTraffic; ++j) {
+            const AITrafficCarState& other = states[j];
+            if (j != i && other.isActive && other.routeIndex != state.routeIndex && MergeAhead(other) == merge) {
+                const float otherDistance = glm::distance(Flat(other.position), Flat(other.finalPointPosition));
+                state.yieldForCrossingTraffic = otherDistance < distance || (otherDistance == distance && j < i);
+            }
+        }
+    }
+    for (size_t i = 0; i < states.size(); ++i) {
+        AITrafficCarState& state = states[i];
+        const int junction = state.yieldForCrossingTraffic ? -1 : YieldJunctionAhead(state);
+        if (junction < 0) {
+            continue;
+        }
+        const float distance = glm::distance(Flat(state.position), Flat(state.routePointPosition));
+        for (size_t j = 0; j < states.size() && !state.yieldForCrossingTraffic; ++j) {
+            const AITrafficCarState& other = states[j];
+            if (j == i || !other.isActive || other.routeIndex == state.routeIndex) {
+                continue;
+            }
+            if (other.crossingJunction == junction) {
+                state.yieldForCrossingTraffic = true;
+            } else if (!other.yieldForCrossingTraffic && YieldJunctionAhead(other) == junction) {
+                const float otherDistance = glm::distance(Flat(other.position), Flat(other.routePointPosition));
+                state.yieldForCrossingTraffic = otherDistance < distance || (otherDistance == distance && j < i);
+            }
+        }
+    }
+}
+
+int AITrafficController::MergeAhead(const AITrafficCarState& state) const {
+    if (!state.isActive || !state.isDriving || state.routeIndex < 0 ||
+        glm::distance(Flat(state.position), Flat(state.finalPointPosition)) > kMergeReach) {
+        return -1;
+    }
+    const auto& onward = routes[static_cast<size_t>(state.routeIndex)]->waypointDataList.back().newRoutePoints;
+    if (onward.size() != 1) {
+        return -1;  // a lane that forks is no merge
+    }
+    auto next = onward.front().route.lock();
+    return next ? next->routeIndex : -1;
+}
+
+int AITrafficController::YieldJunctionAhead(const AITrafficCarState& state) const {
+    if (!state.isActive || !state.isDriving || state.routeIndex < 0) {
+        return -1;
+    }
+    const AITrafficWaypoint& point =
+        routes[static_cast<size_t>(state.routeIndex)]->waypointDataList[static_cast<size_t>(state.currentWaypoint)];
+    if (point.yieldTriggers.empty() || !point.yieldTriggers.front() ||
+        glm::distance(Flat(state.position), Flat(point.pos)) > kCrossingReach) {
+        return -1;
+    }
+    return point.yieldTriggers.front()->junctionId;
 }
 
 void AITrafficController::RunDrivingJob(float step) {
@@ -770,8 +920,14 @@ void AITrafficController::ApplyDriving(float step) {
         state.previousPosition = state.position;
         state.position = position;
         state.speed = glm::length(Flat(position - state.previousPosition)) / step * settings.speedMultiplier;
-        glm::quat rotation = car.body->Owner().GetTransform().Rotation();
-        state.rotation = FacingFlat(rotation * glm::vec3(0, 0, 1));
+        if (car.body->IsKinematic() || state.carStatic) {
+            state.rotation = FacingFlat(car.body->Owner().GetTransform().Rotation() * glm::vec3(0, 0, 1));
+            state.yawRate = 0;
+        } else {
+            // The heading is the controller's own, turned by the rate it asked for: a knock from another car or the
+            // bus pushes a car aside but never turns it off its lane, where it would drive on at full lock.
+            state.rotation = glm::normalize(glm::angleAxis(state.yawRate * step, kUp) * state.rotation);
+        }
         if (car.body->IsKinematic()) {
             continue;
         }
@@ -782,9 +938,9 @@ void AITrafficController::ApplyDriving(float step) {
             car.body->SetAngularVelocity(glm::vec3(0.0f));
             continue;
         }
-        float yawRate = state.driveSpeed * std::tan(glm::radians(state.steerAngle)) / std::max(state.wheelbase, 0.5f);
+        state.yawRate = state.driveSpeed * std::tan(glm::radians(state.steerAngle)) / std::max(state.wheelbase, 0.5f);
         car.body->SetVelocity(forward * state.driveSpeed + glm::vec3(0.0f, std::min(velocity.y, 0.0f), 0.0f));
-        car.body->SetAngularVelocity({0.0f, yawRate, 0.0f});
+        car.body->SetAngularVelocity({0.0f, state.yawRate, 0.0f});
         // Upright always: the simple model has no roll or pitch to give.
         car.body->Owner().GetTransform().SetRotation(state.rotation);
     }
@@ -833,7 +989,8 @@ void AITrafficController::ScheduleSensors() {
             for (int k = 0; k < 3; ++k) {
                 reach += glm::abs(axes[k]) * box.halfExtents[k];
             }
-            const float width = car.halfExtents.x * 0.8f;
+            // As wide as the car and a hand more: a narrower sensor let a car run its corner into one crossing ahead.
+            const float width = car.halfExtents.x + 0.1f;
             if (centre.x - reach.x > width || centre.x + reach.x < -width || centre.y - reach.y > 2 * car.halfExtents.y ||
                 centre.y + reach.y < -2 * car.halfExtents.y || centre.z + reach.z < 0) {
                 return;

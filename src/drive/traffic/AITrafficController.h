@@ -4,6 +4,8 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -106,10 +108,13 @@ struct AITrafficCarState {
     float accelerationPower = 0;
     float brakePower = 0;
     float wheelbase = 2.6f;
-    float speed = 0;        ///< m/s measured
-    float driveSpeed = 0;   ///< m/s commanded along the car's heading
-    float targetSpeed = 0;  ///< m/s
-    float steerAngle = 0;   ///< degrees
+    float speed = 0;            ///< m/s measured
+    float driveSpeed = 0;       ///< m/s commanded along the car's heading
+    float targetSpeed = 0;      ///< m/s
+    float steerAngle = 0;       ///< degrees
+    float yawRate = 0;          ///< rad/s the car turns at, positive to the right
+    int crossingJunction = -1;  ///< the yield junction it has just gone into, until a crossing zone holds it
+    double crossingSince = 0;   ///< s of game time
     float accelerationInput = 0;
     float brakeInput = 0;
     // Sensors, as read one step after their casts.
@@ -156,6 +161,9 @@ public:
     /// Registers a route; its index is its place in the controller. Call before the controller starts.
     void RegisterRoute(const std::shared_ptr<AITrafficWaypointRoute>& route);
     [[nodiscard]] const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& Routes() const { return routes; }
+    /// Registers a yield area that no route's point names, so that cars and the bus still occupy it; the areas
+    /// that points name are registered with their routes.
+    void RegisterYieldTrigger(const std::shared_ptr<AITrafficYieldTrigger>& trigger);
 
     [[nodiscard]] bool IsInitialised() const { return initialised; }
     [[nodiscard]] int CarCount() const { return static_cast<int>(cars.size()); }
@@ -213,12 +221,27 @@ private:
     void MoveCarToPool(int index);
     [[nodiscard]] int TakeFromPool();
     void LeaveYieldAreas(int index);
+    /// Registers a car (or the bus) in the areas it is in now, sorted here, and takes it out of those it left.
+    void EnterYieldAreas(int index, std::vector<int>& now);
+    [[nodiscard]] static std::pair<int, int> YieldCell(const glm::vec3& point);
+    [[nodiscard]] static int64_t YieldCellKey(int x, int z);
+    static constexpr float kYieldCellSize = 32.0f;  // m
+    static constexpr float kCrossingReach = 12.0f;  // m from its yield point within which a car is about to go
+    static constexpr double kCrossingHold = 3.0;    // s a car that went keeps the junction before a zone holds it
+    static constexpr float kMergeReach = 30.0f;     // m from where two lanes meet within which the farther car gives way
+    /// The lane that the car's lane runs into alone and that it is about to reach, or -1.
+    [[nodiscard]] int MergeAhead(const AITrafficCarState& state) const;
+    /// The yield junction whose point the car is about to reach, or -1.
+    [[nodiscard]] int YieldJunctionAhead(const AITrafficCarState& state) const;
     [[nodiscard]] bool IsBusOverrideNode(const AITrafficCarState& state) const;
     [[nodiscard]] glm::vec3 CentrePosition() const;
 
     std::vector<std::shared_ptr<AITrafficWaypointRoute>> routes;
     std::vector<std::shared_ptr<AITrafficWaypointRoute>> spawningRoutes;
     std::vector<std::shared_ptr<AITrafficYieldTrigger>> yieldTriggers;
+    std::unordered_map<int64_t, std::vector<int>> yieldGrid;  // cell -> indices into yieldTriggers
+    std::vector<std::vector<int>> carYieldAreas;              // per car, the areas it is registered in, sorted
+    std::vector<int> busYieldAreas;
     std::vector<Car> cars;
     std::vector<AITrafficCarState> states;
     std::vector<int> pool;               // car indices, oldest first

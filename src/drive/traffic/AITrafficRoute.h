@@ -31,6 +31,7 @@ public:
     static constexpr int kBusCar = -2;
 
     OrientedBox boundingBox;
+    int junctionId = -1;  ///< the junction whose crossing it covers; -1 when it stands alone
 
     [[nodiscard]] bool YieldForTrafficLight() const { return yieldForTrafficLight; }
     [[nodiscard]] int CarsInYieldTrigger() const { return static_cast<int>(hitColliders.size()); }

@@ -111,26 +111,31 @@ TrafficNetwork BuildTrafficNetwork(const ERINetwork& network, const std::set<int
         const ERIConnectorData& connector = network.GetConnector(connectorId);
         const int n = connector.RoadCount();
         const float limit = std::min(static_cast<float>(std::max(connector.speedLimitKPH, 20)) * kKphToMs, settings.junctionSpeed);
-        // The crossing zone in front of each approach; a car arriving anywhere waits while any of them holds a car.
-        std::vector<std::shared_ptr<Flowmere::AITrafficYieldTrigger>> zones;
+        // The crossing zone in front of each approach. A car arriving on one approach waits while a car is in the
+        // zone of any other: every approach has areas of its own, so that the game can hold one road and let another
+        // go. Its own zone it leaves out, as the car in it is on its way out along the lane beside.
+        YieldIntersectionEntry entry;
+        entry.connectorId = connectorId;
         const bool lights = lightJunctions.contains(connectorId);
         if (!lights && n >= 3) {
             const float reach = std::max(connector.Radius() - settings.yieldAreaInset, 2.0f);
             for (int slot = 0; slot < n; ++slot) {
-                const float angle = connector.roadAnglesFromXAxisCCW[static_cast<size_t>(slot)];
-                const glm::vec3 out{std::cos(angle), 0.0f, std::sin(angle)};
-                auto zone = std::make_shared<Flowmere::AITrafficYieldTrigger>();
-                zone->boundingBox.centre = connector.centerPoint + out * (reach * 0.5f) + glm::vec3(0.0f, 1.0f, 0.0f);
-                zone->boundingBox.halfExtents = {4.0f, 2.0f, reach * 0.5f};
-                zone->boundingBox.rotation = glm::quatLookAtLH(out, glm::vec3(0.0f, 1.0f, 0.0f));
-                zones.push_back(zone);
+                YieldIntersectionRoadEntry road{connector.connectedRoadIds[static_cast<size_t>(slot)], {}};
+                for (int other = 0; other < n; ++other) {
+                    if (other == slot) {
+                        continue;
+                    }
+                    const float angle = connector.roadAnglesFromXAxisCCW[static_cast<size_t>(other)];
+                    const glm::vec3 out{std::cos(angle), 0.0f, std::sin(angle)};
+                    auto zone = std::make_shared<Flowmere::AITrafficYieldTrigger>();
+                    zone->junctionId = connectorId;
+                    zone->boundingBox.centre = connector.centerPoint + out * (reach * 0.5f) + glm::vec3(0.0f, 1.0f, 0.0f);
+                    zone->boundingBox.halfExtents = {4.0f, 2.0f, reach * 0.5f};
+                    zone->boundingBox.rotation = glm::quatLookAtLH(out, glm::vec3(0.0f, 1.0f, 0.0f));
+                    road.yieldTriggers.push_back(std::move(zone));
+                }
+                entry.roads.push_back(std::move(road));
             }
-            YieldIntersectionEntry entry;
-            entry.connectorId = connectorId;
-            for (int slot = 0; slot < n; ++slot) {
-                entry.roads.push_back({connector.connectedRoadIds[static_cast<size_t>(slot)], {zones[static_cast<size_t>(slot)]}});
-            }
-            traffic.yieldIntersections.push_back(std::move(entry));
         }
         for (int from = 0; from < n; ++from) {
             for (int to = 0; to < n; ++to) {
@@ -154,7 +159,7 @@ TrafficNetwork BuildTrafficNetwork(const ERINetwork& network, const std::set<int
             }
         }
         // The approaches give way at their last point, priority roads excepted.
-        if (!zones.empty()) {
+        if (!entry.roads.empty()) {
             for (int slot = 0; slot < n; ++slot) {
                 if (connector.HasPriorityRoads() && connector.priorities[static_cast<size_t>(slot)]) {
                     continue;
@@ -163,10 +168,11 @@ TrafficNetwork BuildTrafficNetwork(const ERINetwork& network, const std::set<int
                 const ERIRoadSide side = ArrivingSide(connector, slot);
                 for (int32_t lane = 0; lane < static_cast<int32_t>(network.GetRoad(roadId).GetLaneDatasForSide(side).size()); ++lane) {
                     if (auto found = laneRoutes.find({roadId, side, lane}); found != laneRoutes.end()) {
-                        found->second->waypointDataList.back().yieldTriggers = zones;
+                        found->second->waypointDataList.back().yieldTriggers = entry.roads[static_cast<size_t>(slot)].yieldTriggers;
                     }
                 }
             }
+            traffic.yieldIntersections.push_back(std::move(entry));
         }
         if (lights) {
             TrafficLightJunction junction;

@@ -76,6 +76,36 @@ TEST(TrafficNetworkBuilderTest, LightsGiveEachApproachItsOwnGreenAndYieldZonesNe
     EXPECT_GT(yielding, 0);
 }
 
+TEST(TrafficNetworkBuilderTest, HoldingOneApproachOfAYieldJunctionHoldsNoOther) {
+    // The bus's priority holds the side roads; were their areas shared, the bus's own road would be held with them,
+    // and the bus would wait behind a car that waits for the bus for as long as it comes.
+    const ERINetwork network = Grid();
+    const TrafficNetwork traffic = BuildTrafficNetwork(network, {4});
+    ASSERT_FALSE(traffic.yieldIntersections.empty());
+    for (const auto& junction : traffic.yieldIntersections) {
+        ASSERT_GE(junction.roads.size(), 3u);
+        for (auto& trigger : junction.roads.front().yieldTriggers) {
+            trigger->SetYieldOverride(Pellacor::Flowmere::YieldOverrideState::ForceYield);
+        }
+        // What the cars arriving on the other approaches read at their last point.
+        int others = 0;
+        for (const auto& entry : traffic.entries) {
+            const auto& road = network.GetRoad(entry.roadLaneReference.roadId);
+            const int into = entry.roadLaneReference.side == ERIRoadSide::Right ? road.connectionEndId : road.connectionStartId;
+            if (into != junction.connectorId || entry.roadLaneReference.roadId == junction.roads.front().roadId) {
+                continue;
+            }
+            const auto& last = entry.route->waypointDataList.back();
+            EXPECT_EQ(last.yieldTriggers.size(), junction.roads.size() - 1) << "the zones of the other approaches";
+            for (const auto& trigger : last.yieldTriggers) {
+                EXPECT_FALSE(trigger->YieldForTrafficLight()) << "junction " << junction.connectorId << ", road " << road.connectionEndId;
+            }
+            ++others;
+        }
+        EXPECT_GE(others, 2);
+    }
+}
+
 /// Cars let loose on the grid go through its junctions, lit and not, and never drive into one another.
 TEST_F(TrafficTest, CarsOnABuiltGridPassItsJunctionsWithoutTouching) {
     const ERINetwork network = Grid();
