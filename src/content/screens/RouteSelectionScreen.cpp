@@ -78,7 +78,6 @@ Ui::Node Stars(float size) {
 /// One route of a district: number, name, theme, stars and what it costs or that it is yours.
 Ui::Node RouteEntry() {
     LabelStyle priceStyle = Theme::Body;
-    priceStyle.colour = Theme::kAction;
     priceStyle.alignment = Engine::Alignment::Right;
     return Ui::Row(Theme::ListEntry,
                    On<BindText_RouteSelection_Route_Number>(
@@ -104,7 +103,7 @@ Ui::Node DistrictEntry() {
         Theme::Stack,
         {Ui::Row(Theme::ListEntry,
                  {Ui::Icon("location_city", 44.0f, Theme::kTextMuted), Ui::Label(Theme::Heading).With<BindText_District_Name>().Grow(),
-                  Shown<BindActive_District_IsMarked>(Ui::Badge("New", Theme::kAction)),
+                  Shown<BindActive_District_IsMarked>(Ui::Badge("New", Theme::kSelection)),
                   Shown<BindActive_District_IsUnlocked>(Ui::Icon("lock", 40.0f, Theme::kTextMuted), true),
                   Shown<BindActive_District_IsUnlocked>(Ui::Icon("expand_more", 48.0f))})
              .Name("DistrictEntry")
