@@ -152,7 +152,7 @@ TEST(CityScene, ACellsStreetLampsShineAfterDuskAndAreOffByDay) {
     Engine::ResetGlobals();
 }
 
-TEST(CityScene, ACellsTreesAndTheirShadowsFollowTheVegetationOption) {
+TEST(CityScene, ACellsTreesTheirShadowsAndTheirTrunksFollowTheVegetationOption) {
     std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
     ASSERT_TRUE(std::filesystem::exists(data / "city" / "lamps.json")) << "bake the data first";
     Engine::ResetGlobals();
@@ -187,14 +187,29 @@ TEST(CityScene, ACellsTreesAndTheirShadowsFollowTheVegetationOption) {
             EXPECT_TRUE(!renderer->castShadows || renderer->shadowsOnly) << renderer->Owner().Name();
         }
     }
+    // The trunks' colliders stand in the city scene, and go with the trees.
+    Content::RegisterPhysicsLayers();
+    auto city = Engine::Assets::LoadScene("City");
+    for (int i = 0; i < 5 && !city.IsDone(); ++i)
+        world.Tick(1.0f / 60.0f);
+    ASSERT_TRUE(city.Succeeded());
+    Engine::Ref<Engine::MeshCollider> trunks;
+    for (size_t i = 0; i < city.Result()->RootCount(); ++i)
+        if (auto found = city.Result()->Root(i).FindDescendant("TreeSolids"))
+            trunks = found->GetComponent<Engine::MeshCollider>();
+    ASSERT_TRUE(trunks);
+
     auto drawn = [&] { return std::ranges::count_if(trees, [](const auto& r) { return r->IsActiveAndEnabled(); }); };
     EXPECT_GT(drawn(), 0);
+    EXPECT_TRUE(trunks->IsActiveAndEnabled());
     option->ApplySetting(0, 2);
     world.Tick(1.0f / 60.0f);
     EXPECT_EQ(drawn(), 0) << "neither the trees nor their shadows are drawn";
+    EXPECT_FALSE(trunks->IsActiveAndEnabled()) << "nor do their trunks stop a bus";
     option->ApplySetting(1, 2);
     world.Tick(1.0f / 60.0f);
     EXPECT_GT(drawn(), 0);
+    EXPECT_TRUE(trunks->IsActiveAndEnabled());
     Engine::ResetGlobals();
 }
 

@@ -93,8 +93,8 @@ void AddStreetLights(Engine::Scene& scene, int x, int y) {
 
 /// Colliders of what is driven on, from the baked surfaces: the carriageways and junctions on "RoadNetwork", the land
 /// on "Default"; and of what is driven into, the houses and tree trunks, on "Default" too, which also keeps the chase
-/// camera out of them. They stand in the city scene itself, never in a cell, so the bus has ground under it wherever it is
-/// placed, also while the cells are still streaming in.
+/// camera out of them (the trunks only while the vegetation shows). They stand in the city scene itself, never in a cell, so the bus has
+/// ground under it wherever it is placed, also while the cells are still streaming in.
 void AddSurfaceColliders(Engine::Scene& scene) {
     auto file = Engine::Assets::DataFolder() / "city" / "city_surfaces.gltf";
     auto model = Engine::Model::Load(file.string());
@@ -106,7 +106,8 @@ void AddSurfaceColliders(Engine::Scene& scene) {
     static const auto wall = std::make_shared<const Engine::PhysicsMaterial>(Engine::PhysicsMaterial{"Wall", 0.5f, 0.1f});
     for (const auto& node : model->nodes) {
         bool road = node.name == "RoadSurface";
-        bool solid = node.name == "Solids";
+        bool trees = node.name == "TreeSolids";
+        bool solid = node.name == "Solids" || trees;
         if ((!road && !solid && node.name != "Land") || node.mesh < 0) {
             continue;
         }
@@ -114,7 +115,11 @@ void AddSurfaceColliders(Engine::Scene& scene) {
         auto shape = std::make_shared<Engine::CollisionMesh>();
         shape->vertices = mesh.positions;
         shape->indices = mesh.indices;
-        Engine::Object& holder = scene.CreateObject(node.name);
+        Engine::Object& holder = trees ? scene.CreateObject("Trees").AddChild(node.name) : scene.CreateObject(node.name);
+        if (trees) {
+            // The trunks are there while the trees are: hidden by the graphics settings, they stop nothing.
+            holder.Parent()->AddComponent<VegetationSettings>().vegetationSystem = Engine::Ref<Engine::Object>(holder);
+        }
         if (int layer = Engine::Physics::LayerFromName(road ? "RoadNetwork" : "Default"); layer >= 0) {
             holder.SetLayer(layer);
         }

@@ -249,7 +249,8 @@ void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows) 
     };
     Node buildings = drawn("Town", town);
     Node vegetation = drawn("Vegetation", IsVegetation);
-    // The crowns and hedges cast their own shadows: tiles of them would cost more draws than they save.
+    // The crowns and hedges cast from their own mesh, and the trunks with them: tiles of it would cost more draws
+    // than they save.
     vegetation.extras["castShadows"] = shadows;
     if (!buildings.meshes.empty())
         root.children.push_back(std::move(buildings));
@@ -355,6 +356,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         surfaces.materials[material] = cells.materials.at(material);
     }
     surfaces.root.Child("Solids").meshes["Walls"] = cells.solids;
+    surfaces.root.Child("TreeSolids").meshes["Walls"] = cells.trunks;
     surfaces.materials["Walls"] = cells.materials.at("Walls");
     WriteGltf(surfaces, cityDirectory / "city_surfaces.gltf");
     // The lamps' light sources, by cell, for the scene of each cell to switch on at dusk.

@@ -443,7 +443,7 @@ private:
         Mesh trunk = Cylinder(0.16f * scale, trunkHeight, 5, false);
         trunk.Colour(Rgb(0x5b4636));
         Both("Bark").Append(trunk, glm::translate(glm::mat4(1.0f), at));
-        Block(solids, at, {1.0f, 0.0f, 0.0f}, {0.32f * scale, trunkHeight, 0.32f * scale}, glm::vec4(1.0f), true);
+        Block(trunks, at, {1.0f, 0.0f, 0.0f}, {0.32f * scale, trunkHeight, 0.32f * scale}, glm::vec4(1.0f), true);
         float radius = Uniform(2.0f, 2.8f) * scale;
         float tint = Uniform(0.0f, 1.0f);
         std::vector<glm::vec2> profile;
@@ -1434,11 +1434,14 @@ private:
         }
         cells.surfaces["Ground"] = ground["Ground"];
         cells.ground = std::move(ground);
-        for (auto& v : solids.vertices)
-            v = ToFile(v);
-        for (size_t i = 0; i + 2 < solids.indices.size(); i += 3)
-            std::swap(solids.indices[i + 1], solids.indices[i + 2]);
+        for (Mesh* mesh : {&solids, &trunks}) {
+            for (auto& v : mesh->vertices)
+                v = ToFile(v);
+            for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3)
+                std::swap(mesh->indices[i + 1], mesh->indices[i + 2]);
+        }
         cells.solids = std::move(solids);
+        cells.trunks = std::move(trunks);
         cells.lamps = std::move(lamps);
 
         auto plain = [](float roughness) {
@@ -1481,7 +1484,8 @@ private:
     std::mt19937 random;
     MeshSet near;  ///< drawn close by only
     MeshSet both;  ///< drawn near and far
-    Mesh solids;   ///< never drawn: the colliders of houses and trees
+    Mesh solids;   ///< never drawn: the colliders of houses
+    Mesh trunks;   ///< and of the trees, which go with the vegetation
     std::map<std::pair<int, int>, MeshSet> anchoredNear, anchoredBoth;
     std::optional<std::pair<int, int>> anchor;
     MeshSet ground;

@@ -37,9 +37,10 @@ struct CityCells {
     /// What is driven on, whole and never streamed, for the scene's colliders: "Asphalt" (every carriageway and
     /// junction) and "Ground" (the land, without the sea).
     MeshSet surfaces;
-    /// What the bus and the chase camera cannot pass through, whole and never streamed: a box round every house and
-    /// every tree trunk, in the game's frame.
+    /// What the bus and the chase camera cannot pass through, whole and never streamed: a box round every house, and
+    /// apart from them one round every tree trunk, which is there only while the vegetation is; in the game's frame.
     Mesh solids;
+    Mesh trunks;
     std::vector<CityTrafficLight> trafficLights;
     /// Where each cell's street lamps shine from: the lamp heads, m, in the game's frame.
     std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;
