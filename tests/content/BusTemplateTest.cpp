@@ -1,9 +1,11 @@
-// The bus templates on a flat physics ground: one level below its root, standing level at rest on its wheels.
+// The bus templates on a flat physics ground: one level below its root, standing level at rest on its wheels, and
+// driving as heavy and calm as the first, every model through the real physics step.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include <glm/geometric.hpp>
 
@@ -46,7 +48,7 @@ TEST_P(BusTemplateTest, StandsLevelOnItsWheelsAndDrives) {
     Engine::World world;
     Engine::Object& ground = world.PersistentScene().CreateObject("ground");
     ground.GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
-    ground.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({400.0f, 1.0f, 400.0f}); });
+    ground.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({1200.0f, 1.0f, 1200.0f}); });
 
     Engine::Object& root = world.PersistentScene().CreateObject("root");
     BuildRigidBus(root, model);
@@ -141,6 +143,37 @@ TEST_P(BusTemplateTest, StandsLevelOnItsWheelsAndDrives) {
     const float distance = glm::length(body->Position() - braking);
     EXPECT_GE(distance, 20.0f) << "50 km/h to rest";
     EXPECT_LE(distance, 30.0f) << "50 km/h to rest";
+
+    // Full lock at 40 km/h leans the bus but never rolls it, nor an articulated one's rear, over.
+    auto drive = [&](float seconds, float throttle, float brake, float steer, const std::function<void()>& each) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+            controller.throttleInput = throttle;
+            controller.brakeInput = brake;
+            controller.steerInput = steer;
+            world.Tick(1.0f / 60.0f);
+            each();
+        }
+    };
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    drive(11.0f, 1.0f, 0.0f, 0.0f, [] {});
+    ASSERT_GT(controller.Speed(), 40.0f / 3.6f);
+    float minUp = 1.0f;
+    drive(6.0f, 0.3f, 0.0f, 1.0f, [&] {
+        minUp = std::min(minUp, (body->Rotation() * up).y);
+        if (articulated) {
+            minUp = std::min(minUp, (rear->Body()->Rotation() * up).y);
+        }
+    });
+    EXPECT_GT(minUp, 0.95f) << "no roll-over at full lock";
+    if (articulated) {
+        // Straightened out and stopped, then backwards: the rear follows without folding.
+        drive(8.0f, 0.3f, 0.0f, 0.0f, [] {});
+        drive(10.0f, 0.0f, 1.0f, 0.0f, [] {});
+        float maxBend = 0.0f;
+        drive(10.0f, -1.0f, 0.0f, 0.0f, [&] { maxBend = std::max(maxBend, std::abs(bus->getBendyBusRearAngle())); });
+        EXPECT_LT(controller.Speed(), -3.0f) << "reversing";
+        EXPECT_LT(maxBend, 8.0f) << "the rear follows backwards";
+    }
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 

@@ -67,6 +67,21 @@ void Sample(const ERIPathSegment& segment, std::vector<glm::vec3>& points) {
 /// The brake that stops the bus without reversing it: on a standing bus the brake pedal drives backwards.
 float Hold(float speed) { return speed > 0.15f ? 1.0f : 0.0f; }
 
+/// rad of heading change over the few metres of path round point i, seen from above.
+float HeadingChange(const std::vector<glm::vec3>& path, size_t i) {
+    if (i < 2 || i + 2 >= path.size()) {
+        return 0.0f;
+    }
+    const glm::vec2 a(path[i].x - path[i - 2].x, path[i].z - path[i - 2].z);
+    const glm::vec2 b(path[i + 2].x - path[i].x, path[i + 2].z - path[i].z);
+    if (glm::length(a) < 1e-3f || glm::length(b) < 1e-3f) {
+        return 0.0f;
+    }
+    return std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f));
+}
+
+float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z)); }
+
 }  // namespace
 
 Autopilot::Autopilot(Style style, ApplicationManager& registry, bool answersEvents)
@@ -253,6 +268,95 @@ float Autopilot::TrafficLimit(float speed, float braking) const {
     return stopAt >= 1e8f ? 1e9f : std::sqrt(2.0f * braking * std::max(0.0f, stopAt));
 }
 
+float Autopilot::CornerLimit(float speed, float braking, float seconds) {
+    constexpr float kLook = 40.0f;      ///< m of path looked along for a corner
+    constexpr float kSharp = 0.3f;      ///< rad of heading change over 8 m of path: a corner a long bus swings wide in
+    constexpr float kSwing = 5.0f;      ///< m round the corner's path that the bus's nose and tail sweep
+    constexpr float kAfter = 12.0f;     ///< m of path beyond the corner that the nose still swings over
+    constexpr float kNose = 6.5f;       ///< m from the bus's origin to its nose
+    constexpr float kPatience = 15.0f;  ///< s it waits, about a light's red
+    auto controller = Pellacor::Flowmere::AITrafficController::Instance();
+    if (!longBus || !controller || path.size() < 5) {
+        cornerWait = 0.0f;
+        return 1e9f;
+    }
+    float walked = 0.0f;
+    float entry = -1.0f;   // m along the path where the corner begins
+    float exitAt = -1.0f;  // m along the path where it has last been sharp
+    bool blocked = false;
+    for (size_t i = nearest; i + 1 < path.size() && !blocked; ++i) {
+        walked += glm::distance(path[i], path[i + 1]);
+        const bool sharp = HeadingChange(path, i + 1) > kSharp;
+        if (entry < 0.0f) {
+            if (walked > kLook) {
+                break;
+            }
+            if (!sharp) {
+                continue;
+            }
+            entry = walked;
+        }
+        if (sharp) {
+            exitAt = walked;
+        } else if (walked > exitAt + kAfter) {
+            break;
+        }
+        for (int c = 0; c < controller->CarCount(); ++c) {
+            const auto& car = controller->CarState(c);
+            blocked = blocked || (car.isActive && FlatDistance(car.position, path[i + 1]) < kSwing);
+        }
+    }
+    // Once its nose is at the corner the bus goes on round it; short of it, it waits for the corner to clear.
+    const float stopAt = entry - kNose - 1.0f;
+    if (!blocked || stopAt < 0.0f) {
+        cornerWait = 0.0f;
+        return 1e9f;
+    }
+    cornerWait += std::abs(speed) < 0.5f ? seconds : 0.0f;
+    return cornerWait > kPatience ? 1e9f : std::sqrt(2.0f * braking * stopAt);
+}
+
+float Autopilot::ClearanceBehind(const Bus& bus) const {
+    auto controller = Pellacor::Flowmere::AITrafficController::Instance();
+    const Engine::Transform* part = bus.GetBendyBusRear() != nullptr ? bus.GetBendyBusRear() : &bus.GetTransform();
+    const float tailLength = bus.IsBendyBus() ? 8.0f : 6.5f;  // m from the part's origin to the tail
+    const glm::vec3 tail = part->Position() - part->Forward() * tailLength;
+    float clearance = 1e9f;
+    for (int c = 0; controller && c < controller->CarCount(); ++c) {
+        const auto& car = controller->CarState(c);
+        if (car.isActive) {
+            clearance = std::min(clearance, FlatDistance(car.position, tail) - 2.5f);
+        }
+    }
+    return clearance;
+}
+
+bool Autopilot::Wedged(const Controls& out, float speed, float wanted, float seconds) {
+    constexpr float kWedged = 6.0f;  ///< s
+    if (out.throttle > 0.8f && wanted > 1.5f && std::abs(speed) < 1.0f) {
+        wedgedTime += seconds;
+    } else {
+        wedgedTime = std::max(0.0f, wedgedTime - 2.0f * seconds);
+    }
+    return wedgedTime > kWedged;
+}
+
+bool Autopilot::BackOff(Controls& out, const Bus& bus, float speed) {
+    constexpr float kDistance = 4.0f;  ///< m
+    constexpr float kRoom = 3.0f;      ///< m kept clear behind the tail
+    const bool far = FlatDistance(bus.GetTransform().Position(), backedFrom) > kDistance;
+    if (!far && phaseTime < 8.0f && ClearanceBehind(bus) > kRoom) {
+        out.brake = 0.4f;  // on a standing or reversing bus the brake pedal drives backwards
+        return true;
+    }
+    // Far enough: the throttle brakes a bus that rolls backwards.
+    if (speed < -0.15f) {
+        out.throttle = 0.6f;
+        return true;
+    }
+    return false;
+}
+
 void Autopilot::Pedal(Controls& out, float speed, float wanted) const {
     const float error = wanted - speed;
     if (wanted <= 0.05f) {
@@ -352,6 +456,7 @@ Autopilot::Controls Autopilot::Step(float seconds) {
     }
     const Manner manner = MannerOf(style);
     Bus& bus = *drive->PlayerBus();
+    longBus = bus.IsBendyBus();
     const auto& route = *drive->PlayerRoute();
     const glm::vec3 velocity = bus.GetVelocity();
     const float speed = glm::dot(velocity, bus.GetTransform().Forward());
@@ -438,10 +543,13 @@ Autopilot::Controls Autopilot::Step(float seconds) {
                 const glm::vec3 b = glm::normalize(path[std::min(path.size() - 1, nearest + 10)] - path[nearest + 8]);
                 turn = std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f));
             }
-            float wanted = turn > 0.5f ? manner.cornering : manner.cruise;
+            // A long bus takes a corner more slowly still, so that its rear follows round.
+            const float cornering = longBus ? manner.cornering * 0.8f : manner.cornering;
+            float wanted = turn > 0.5f ? cornering : manner.cruise;
             wanted = std::min(wanted, std::sqrt(2.0f * manner.braking * std::max(0.0f, remaining - 0.5f)) + 0.3f);
             if (style == Style::Careful) {
                 wanted = std::min(wanted, TrafficLimit(speed, manner.braking));
+                wanted = std::min(wanted, CornerLimit(speed, manner.braking, seconds));
             }
             if (phase == Phase::Leaving && route.GetCurrentStopID() != servedStop && phaseTime > 5.0f) {
                 enter(Phase::Driving);
@@ -464,8 +572,21 @@ Autopilot::Controls Autopilot::Step(float seconds) {
                 enter(Phase::Halting);
             }
             Pedal(out, speed, wanted);
+            // Wedged against something it cannot see round: back off a little and try again, as a driver would.
+            if (style == Style::Careful && Wedged(out, speed, wanted, seconds) && ClearanceBehind(bus) > 6.0f) {
+                wedgedTime = 0.0f;
+                backedFrom = bus.GetTransform().Position();
+                enter(Phase::Backing);
+            }
             break;
         }
+        case Phase::Backing:
+            out.steer = 0.0f;
+            if (!BackOff(out, bus, speed)) {
+                plannedFor = nullptr;  // the way on starts from where the bus now stands
+                enter(Phase::Driving);
+            }
+            break;
         case Phase::LettingOff:
             break;
         case Phase::Halting:
@@ -481,9 +602,12 @@ Autopilot::Controls Autopilot::Step(float seconds) {
     }
     if (debug && ++debugFrames % 60 == 0) {
         const glm::vec3 p = bus.GetTransform().Position();
-        std::fprintf(stderr, "autopilot: phase %d %.1f s, %.1f m/s, stop %d (%d), doors %d, at %.1f %.1f %.1f, indicator %d\n",
+        std::fprintf(stderr,
+                     "autopilot: phase %d %.1f s, %.1f m/s, stop %d (%d), doors %d, at %.1f %.1f %.1f, indicator %d, path %zu/%zu, "
+                     "steer %.2f, throttle %.2f, brake %.2f, bend %.1f\n",
                      static_cast<int>(phase), phaseTime, speed, route.GetCurrentStopID(), static_cast<int>(stop->ServeState()),
-                     bus.IsAnyDoorOpen(), p.x, p.y, p.z, indicator);
+                     bus.IsAnyDoorOpen(), p.x, p.y, p.z, indicator, nearest, path.size(), out.steer, out.throttle, out.brake,
+                     bus.getBendyBusRearAngle());
     }
     return out;
 }

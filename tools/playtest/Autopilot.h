@@ -19,7 +19,9 @@ class StateDriveRoute;
 /// Drives the player's bus as a player would, deciding each frame what a gamepad should do: it follows the road
 /// network to the route's next stop, halts on the stopping point, opens and closes the doors, indicates in and out,
 /// and sells the ticket a passenger asks for. Careful keeps to a town speed and stops precisely; reckless races,
-/// brakes late, halts roughly, never indicates and sells a single to everybody. It reads what the screen shows, never moves the bus.
+/// brakes late, halts roughly, never indicates and sells a single to everybody. A careful driver of an articulated bus
+/// takes corners more slowly and waits short of one while a car stands where the bus will swing; wedged against
+/// something, the careful driver backs off a few metres and tries again. It reads what the screen shows, never moves the bus.
 class Autopilot {
 public:
     enum class Style { Careful, Reckless };
@@ -45,7 +47,7 @@ public:
     void SetAnswersEvents(bool answers) { answersEvents = answers; }
 
 private:
-    enum class Phase { Driving, Halting, Serving, Closing, Leaving, LettingOff };
+    enum class Phase { Driving, Halting, Serving, Closing, Leaving, LettingOff, Backing };
 
     void PlanTo(const BusStop& stop, const Bus& bus);
     [[nodiscard]] float RemainingPath(const glm::vec3& position);
@@ -55,6 +57,15 @@ private:
     void Pedal(Controls& out, float speed, float wanted) const;
     /// m/s at most, to stop behind the traffic car ahead on the path or at a light ahead that is not green.
     [[nodiscard]] float TrafficLimit(float speed, float braking) const;
+    /// m/s at most, for a long bus: to wait short of a sharp corner while a car stands where its nose will swing
+    /// wide. It waits a while only, so that a car that waits for the bus does not hold both for ever.
+    [[nodiscard]] float CornerLimit(float speed, float braking, float seconds);
+    /// Whether the bus has been wedged (pedal down, not moving) long enough to back off and try again.
+    [[nodiscard]] bool Wedged(const Controls& out, float speed, float wanted, float seconds);
+    /// Reverses a few metres in a straight line, then stops; false once it is done.
+    bool BackOff(Controls& out, const Bus& bus, float speed);
+    /// m between the bus's tail and the traffic car nearest to it.
+    [[nodiscard]] float ClearanceBehind(const Bus& bus) const;
     /// Answers a passenger's ticket request on the screen: the ticket asked for, or a single when not listening.
     void Tickets(Controls& out, bool listens);
     [[nodiscard]] StateDriveRoute* Drive() const;
@@ -72,7 +83,11 @@ private:
     float phaseTime = 0.0f;        ///< s in the present phase
     float buttonCooldown = 0.0f;   ///< s until the next button press
     int servedStop = -1;
-    bool debug = false;  ///< KELVOR_AUTOPILOT_LOG set: a line a second on standard error
+    bool longBus = false;        ///< articulated: slower through corners, wide of the cars at them
+    float cornerWait = 0.0f;     ///< s waited short of the present corner
+    float wedgedTime = 0.0f;     ///< s with the pedal down and the bus not moving
+    glm::vec3 backedFrom{0.0f};  ///< where the present back-off began
+    bool debug = false;          ///< KELVOR_AUTOPILOT_LOG set: a line a second on standard error
     int debugFrames = 0;
 };
 
