@@ -98,7 +98,7 @@ LoadingScreen& BuildLoadingScreen(Engine::Object& parent) {
 
 template <class T>
 std::shared_ptr<const Engine::Template> State(const char* name, MusicParameter music = {true, "Menu"}) {
-    return std::make_shared<const Engine::Template>(name, [name, music](Engine::Object& root) {
+    return std::make_shared<const Engine::Template>(name, [name, music = std::move(music)](Engine::Object& root) {
         root.SetName(name);
         auto& state = root.AddComponent<T>();
         state.musicParameter = music;
@@ -134,7 +134,7 @@ std::shared_ptr<const Engine::Template> NavigationArrow() {
 /// What every drive stands on: the city, the player's bus and the camera rig behind it, the reset, the route's
 /// tracking, the navigation's arrows and the drive's screen.
 template <class T>
-void BuildDrive(Engine::Object& root, const char* name, MusicParameter music) {
+void BuildDrive(Engine::Object& root, const char* name, const MusicParameter& music) {
     root.SetName(name);
     auto& state = root.AddComponent<T>();
     state.musicParameter = music;
@@ -158,13 +158,13 @@ void BuildDrive(Engine::Object& root, const char* name, MusicParameter music) {
 /// The route drive: the player's bus at the first stop of the active route.
 std::shared_ptr<const Engine::Template> DriveRouteState(MusicParameter music) {
     return std::make_shared<const Engine::Template>(
-        "DriveRoute", [music](Engine::Object& root) { BuildDrive<StateDriveRoute>(root, "DriveRoute", music); });
+        "DriveRoute", [music = std::move(music)](Engine::Object& root) { BuildDrive<StateDriveRoute>(root, "DriveRoute", music); });
 }
 
 /// The developers' drive: the route drive, with a free camera to fly round (switched on by hand) and the holders
 /// of the debugging tools.
 std::shared_ptr<const Engine::Template> DebugDriveState(MusicParameter music) {
-    return std::make_shared<const Engine::Template>("DriveDebug", [music](Engine::Object& root) {
+    return std::make_shared<const Engine::Template>("DriveDebug", [music = std::move(music)](Engine::Object& root) {
         BuildDrive<StateDebugDrive>(root, "DriveDebug", music);
         Engine::Object& flying = root.AddChild("FlyCamera", false);
         flying.AddComponent<Engine::Camera>().isMain = true;
@@ -176,8 +176,9 @@ std::shared_ptr<const Engine::Template> DebugDriveState(MusicParameter music) {
 
 /// The benchmark: the bus placed along every lane of the city while the frame times are measured.
 std::shared_ptr<const Engine::Template> BenchmarkState(MusicParameter music) {
-    return std::make_shared<const Engine::Template>(
-        "DriveBenchmark", [music](Engine::Object& root) { BuildDrive<StateDriveBenchmark>(root, "DriveBenchmark", music); });
+    return std::make_shared<const Engine::Template>("DriveBenchmark", [music = std::move(music)](Engine::Object& root) {
+        BuildDrive<StateDriveBenchmark>(root, "DriveBenchmark", music);
+    });
 }
 
 std::shared_ptr<const Engine::Template> LoadingState() {

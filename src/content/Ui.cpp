@@ -370,7 +370,7 @@ Node Label(const LabelStyle& style, std::string text) {
 
 Node Icon(std::string name, float size, glm::vec4 colour) {
     return Node("Icon")
-        .Do([=](Object& o) {
+        .Do([name = std::move(name), size, colour](Object& o) {
             LabelStyle style{size * 0.87f, Engine::FontWeight::Regular, colour, Engine::Alignment::Centre};
             TextOf(o, style, "<icon=" + name + ">").shrinkToFit = false;
         })
@@ -402,7 +402,7 @@ Node Spacer() { return Node("Spacer").Grow(); }
 namespace {
 Node ButtonWith(std::string text, std::function<void()> action, bool primary) {
     return Node(primary ? "PrimaryButton" : "Button")
-        .Do([text, primary](Object& o) {
+        .Do([text = std::move(text), primary](Object& o) {
             Background(o, Shape::Rounded, primary ? Theme::kAction : Theme::kPanelRaised);
             auto& row = o.AddComponent<Engine::HorizontalLayout>();
             row.padding = {4 * Theme::kGrid, Theme::kGrid, 4 * Theme::kGrid, Theme::kGrid};
@@ -424,7 +424,7 @@ Node Button(std::string text, std::function<void()> action) { return ButtonWith(
 
 Node IconButton(std::string icon, std::function<void()> action) {
     return Node("IconButton")
-        .Do([icon](Object& o) {
+        .Do([icon = std::move(icon)](Object& o) {
             Background(o, Shape::Pill, Theme::kPanelRaised);
             Object& glyph = o.AddChild("Icon");
             RectOf(glyph).Stretch();
@@ -437,7 +437,7 @@ Node IconButton(std::string icon, std::function<void()> action) {
 }
 
 Node Toggle(std::string text) {
-    return Node("Toggle").Do([text](Object& o) {
+    return Node("Toggle").Do([text = std::move(text)](Object& o) {
         auto& row = o.AddComponent<Engine::HorizontalLayout>();
         row.spacing = Theme::kGap;
         row.childAlignment = Engine::Alignment::Left;
@@ -508,7 +508,7 @@ Node ProgressBar() {
 }
 
 Node TextField(std::string placeholder) {
-    return Node("TextField").Do([placeholder](Object& o) {
+    return Node("TextField").Do([placeholder = std::move(placeholder)](Object& o) {
         Background(o, Shape::Rounded, Theme::kPanelRaised);
         ElementOf(o).minSize = {Theme::kTouchTarget * 3.0f, Theme::kTouchTarget};
         ElementOf(o).preferredSize.y = Theme::kTouchTarget;
@@ -535,7 +535,7 @@ Node TextField(std::string placeholder) {
 }
 
 Node Dropdown(std::vector<std::string> options) {
-    return Node("Dropdown").Do([options](Object& o) {
+    return Node("Dropdown").Do([options = std::move(options)](Object& o) {
         Background(o, Shape::Rounded, Theme::kPanelRaised);
         ElementOf(o).minSize = {Theme::kTouchTarget * 3.0f, Theme::kTouchTarget};
         ElementOf(o).preferredSize.y = Theme::kTouchTarget;
@@ -570,6 +570,7 @@ Node Dropdown(std::vector<std::string> options) {
             return toggle;
         };
         std::vector<Engine::Dropdown::Option> list;
+        list.reserve(options.size());
         for (const auto& text : options) {
             list.push_back({text, {}});
         }

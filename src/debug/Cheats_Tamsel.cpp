@@ -146,12 +146,12 @@ void Cheats_Tamsel::Show(std::string_view name, int64_t value, std::string_view 
 }
 
 void Cheats_Tamsel::Edit(std::string_view name, const std::string& value, const std::function<void(std::string)>& setter) const {
-    Edit<std::string>(name, value, setter, [](std::string text) { return Gui::TextField(text); });
+    Edit<std::string>(name, value, setter, [](const std::string& text) { return Gui::TextField(text); });
 }
 
 template <class T>
 void Cheats_Tamsel::EditNumber(std::string_view name, T value, const std::function<void(T)>& setter, std::string_view format) const {
-    const std::function<void(std::string)> read = [&setter](std::string text) {
+    const std::function<void(std::string)> read = [&setter](const std::string& text) {
         if constexpr (std::is_floating_point_v<T>) {
             if (auto number = ParseFloat(text)) {
                 setter(static_cast<T>(*number));
@@ -163,7 +163,7 @@ void Cheats_Tamsel::EditNumber(std::string_view name, T value, const std::functi
             }
         }
     };
-    Edit<std::string>(name, fmt::format(fmt::runtime(format), value), read, [](std::string text) { return Gui::TextField(text); });
+    Edit<std::string>(name, fmt::format(fmt::runtime(format), value), read, [](const std::string& text) { return Gui::TextField(text); });
 }
 
 void Cheats_Tamsel::Edit(std::string_view name, float value, const std::function<void(float)>& setter, std::string_view format) const {

@@ -191,6 +191,7 @@ const std::vector<std::string>& Cheats_Tamsel::Tabs<T>::TabNames() {
             [&](auto member) { members.emplace_back(static_cast<int64_t>(member.value), member.name); });
         std::ranges::stable_sort(members, {}, &std::pair<int64_t, std::string>::first);
         std::vector<std::string> sorted;
+        sorted.reserve(members.size());
         for (auto& member : members) {
             sorted.push_back(std::move(member.second));
         }

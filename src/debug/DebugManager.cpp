@@ -122,7 +122,7 @@ std::string DebugManager::GetSystemInfo() const {
     std::string info = fmt::format("DATE: [{}-{}-{} {:02}:{:02}:{:02}] |", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour,
                                    now.tm_min, now.tm_sec);
     info += fmt::format("CPU: {} [{} cores] |", CpuName(), device.cpuCount);
-    info += fmt::format("RAM: {}MB |", device.memoryBytes / (1024 * 1024));
+    info += fmt::format("RAM: {}MB |", device.memoryBytes / (1024ULL * 1024ULL));
     info += "Graphics API: " + (device.graphics.empty() ? std::string("OpenGL ES 3.0") : device.graphics) + " |";
     // A software renderer and the phones' shared memory have no graphics memory of their own to report.
     info += "VRAM: 0MB. ";

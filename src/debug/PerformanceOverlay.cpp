@@ -13,7 +13,7 @@
 namespace Taviq::Kelvor {
 
 std::string PerformanceOverlay::Reading(double framesPerSecond, double frameMs, uint64_t residentBytes) {
-    return fmt::format("{:.0f} fps \u00B7 {:.1f} ms \u00B7 {} MB", framesPerSecond, frameMs, residentBytes / (1024 * 1024));
+    return fmt::format("{:.0f} fps \u00B7 {:.1f} ms \u00B7 {} MB", framesPerSecond, frameMs, residentBytes / (1024ULL * 1024ULL));
 }
 
 uint64_t PerformanceOverlay::ResidentBytes() {

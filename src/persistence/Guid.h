@@ -26,7 +26,7 @@ struct Guid {
     [[nodiscard]] std::string ToString() const;
 
     bool operator==(const Guid&) const = default;
-    auto operator<=>(const Guid&) const = default;
+    auto operator<=>(const Guid&) const = default;  // NOLINT(modernize-use-nullptr): the check misreads the defaulted comparison
 };
 
 }  // namespace Taviq::Kelvor

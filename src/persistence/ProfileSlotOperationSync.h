@@ -55,12 +55,12 @@ public:
         }
         [[nodiscard]] const Engine::Task<T>& ActiveTask() const { return activeTask; }
         /// A task for the result, usable before the request has started; it looks for the start every 100 ms.
-        [[nodiscard]] Engine::Task<T> GetResultTask() { return WaitForResult(started.GetTask(), this->shared_from()); }
+        [[nodiscard]] Engine::Task<T> GetResultTask() { return WaitForResult(started.GetTask(), this->SharedFrom()); }
 
         std::weak_ptr<OperationBlock> self;
 
     private:
-        std::shared_ptr<OperationBlock> shared_from() { return self.lock(); }
+        std::shared_ptr<OperationBlock> SharedFrom() { return self.lock(); }
         static Engine::Task<T> WaitForResult(Engine::Task<> start, std::shared_ptr<OperationBlock> block) {
             while (!start.IsDone()) {
                 auto poll = Engine::Delay(0.1);

@@ -140,7 +140,9 @@ Engine::Task<bool> LocalCloudApp::FetchAndActivate() {
         if (config && !config->is_object()) {
             throw Engine::Json::Error(path.string() + ": the remote configuration is an object of keys and values");
         }
-        for (const auto& [key, value] : config ? config->items() : Engine::Json::Value::object().items()) {
+        const Engine::Json::Value none = Engine::Json::Value::object();
+        const Engine::Json::Value& source = config ? *config : none;
+        for (const auto& [key, value] : source.items()) {
             auto text = PlainText(value);
             if (!text) {
                 throw Engine::Json::Error(path.string() + ": \"" + key + "\" holds no plain value (text, number or flag)");

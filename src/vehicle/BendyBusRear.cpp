@@ -41,6 +41,14 @@ Engine::Ref<Engine::RigidBody> BendyBusRear::Body() const { return GetComponent<
 Engine::Ref<VehicleController> BendyBusRear::GetVehicleController() const { return GetComponent<VehicleController>(); }
 
 void BendyBusRear::FixedUpdate() {
+    // The rear brakes with the front, after the bus has applied its own overrides (open doors hold it): a rear
+    // that rolls on while the front brakes pushes it round the joint and folds the bus.
+    auto rearController = GetVehicleController();
+    auto frontController = bus ? bus->GetVehicleController() : Engine::Ref<VehicleController>();
+    if (rearController && frontController) {
+        rearController->brakeInput = frontController->brakeInput;
+        rearController->handbrakeInput = frontController->handbrakeInput;
+    }
     auto body = Body();
     auto front = bus ? bus->GetComponent<Engine::RigidBody>() : Engine::Ref<Engine::RigidBody>();
     if (!body || !front || articulationDamping <= 0.0f) {
@@ -50,6 +58,13 @@ void BendyBusRear::FixedUpdate() {
     glm::vec3 up = GetTransform().Up();
     float turningApart = glm::dot(body->AngularVelocity() - front->AngularVelocity(), up);
     glm::vec3 torque = -articulationDamping * turningApart * up;
+    if (frontController && frontController->Speed() < -0.1f) {
+        // The bend as the rear's turn away from the front's heading, about the rear's up.
+        const glm::vec3 a = bus->GetTransform().Forward();
+        const glm::vec3 b = GetTransform().Forward();
+        const float bend = std::atan2(glm::dot(glm::cross(a, b), up), glm::dot(a, b));
+        torque -= reverseStiffness * bend * up;
+    }
     body->AddTorque(torque);
     front->AddTorque(-torque);
 }
@@ -92,7 +107,8 @@ void BendyBusRear::LateUpdate() {
     // The rear's engine runs with the front's, or the physics would zero its throttle and it would never push.
     rearController->SetEngineRunning(front->EngineRunning());
     glm::vec3 velocity = body->Velocity();
-    rearController->throttleInput = front->throttleInput > 0.0f && glm::dot(velocity, velocity) < 1.0f ? 1.0f : 0.0f;
+    const bool straight = !bus || std::abs(bus->getBendyBusRearAngle()) <= maxPushBend;
+    rearController->throttleInput = front->throttleInput > 0.0f && glm::dot(velocity, velocity) < 1.0f && straight ? 1.0f : 0.0f;
 }
 
 }  // namespace Taviq::Kelvor

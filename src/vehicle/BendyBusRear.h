@@ -15,14 +15,22 @@ class VehicleController;
 
 /// The rear part of an articulated bus: a separate object with its own body, wheels and controller, joined to the
 /// front by a joint. After each frame's physics it bends the articulation bone to the angle between the parts and
-/// lets its own drive help the bus pull away: while the front throttles forward and the rear is almost still, the
-/// rear gets full throttle.
+/// lets its own drive help the bus pull away: while the front throttles forward, the rear is almost still and the
+/// bus is nearly straight, the rear gets full throttle. Its brakes work with the front's, as a trailer's do.
 class BendyBusRear : public Engine::Component {
 public:
+    static constexpr int kExecutionOrder = -60;  // after the bus's own overrides, before the physics controllers
+
     Engine::Ref<Engine::Object> busRearBone;  ///< the articulation bone that follows the rear
     Engine::Ref<Engine::Object> busRoot;      ///< the front bus's object
     /// The articulation's damper, N·m per rad/s of turning between the parts; it keeps a reversing bus from folding.
     float articulationDamping = 200000.0f;
+    /// The articulation's lock while reversing, N·m per rad of bend: a pushed rear folds ever faster, so the joint
+    /// stiffens towards straight whenever the bus rolls backwards.
+    float reverseStiffness = 150000.0f;
+    /// degrees of bend beyond which the rear no longer helps to pull away: pushing on a bent joint folds the bus
+    /// further instead of moving it.
+    float maxPushBend = 20.0f;
 
     [[nodiscard]] Engine::Transform& Trans() const { return GetTransform(); }
     [[nodiscard]] Engine::Ref<Engine::RigidBody> Body() const;

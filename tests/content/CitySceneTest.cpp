@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -20,11 +21,14 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 #include "roadnet/CellStreamingManager.h"
 #include "roadnet/ERISerialization.h"
 #include "roadnet/StreetLights.h"
+#include "settings/GraphicsOptions.h"
+#include "settings/VegetationSettings.h"
 #include "vehicle/Bus.h"
 #include "vehicle/VehicleController.h"
 
@@ -57,7 +61,11 @@ TEST(CityScene, StopsAndTheFirstDriveStandOnGroundThatNeverStreams) {
     const uint32_t roads = Engine::Physics::Mask({"RoadNetwork"});
     const int roadLayer = Engine::Physics::LayerFromName("RoadNetwork");
     const ERINetwork network = ERISerialization::LoadNetwork(data / "eri_network.json");
-    for (const auto& stop : ReadJson(data / "city" / "stops.json")["stops"]) {
+    int stopCount = 0;
+    int stopsBesideSolids = 0;
+    // Held in a variable: a range over a member of a temporary would outlive the temporary.
+    const nlohmann::json stopsFile = ReadJson(data / "city" / "stops.json");
+    for (const auto& stop : stopsFile["stops"]) {
         ERIRoadLaneReference lane{stop["roadId"], static_cast<ERIRoadSide>(stop["side"].get<int>()), stop["laneIndex"]};
         auto at = network.GetPosDir(lane, stop["laneT"]);
         ASSERT_TRUE(at) << stop["name"];
@@ -65,7 +73,19 @@ TEST(CityScene, StopsAndTheFirstDriveStandOnGroundThatNeverStreams) {
         ASSERT_TRUE(hit) << stop["name"] << ": no road under the stop";
         EXPECT_NEAR(hit->point.y, 0.0f, 0.05f) << stop["name"];
         EXPECT_EQ(hit->collider->Owner().Layer(), roadLayer) << stop["name"];
+        // Nothing solid stands over a stop's lane.
+        auto any = Engine::Physics::Raycast(at->pos + glm::vec3(0, 12, 0), {0, -1, 0}, 15.0f);
+        ASSERT_TRUE(any) << stop["name"];
+        EXPECT_NEAR(any->point.y, 0.0f, 0.05f) << stop["name"] << ": something solid over the stop";
+        // Houses and trees are solid: looking across the street from the stop, one side meets one soon.
+        glm::vec3 across = glm::normalize(glm::cross(at->dir, glm::vec3(0, 1, 0)));
+        glm::vec3 eye = at->pos + glm::vec3(0, 1.5f, 0);
+        if (Engine::Physics::Raycast(eye, across, 60.0f) || Engine::Physics::Raycast(eye, -across, 60.0f)) {
+            ++stopsBesideSolids;
+        }
+        ++stopCount;
     }
+    EXPECT_GT(stopsBesideSolids * 2, stopCount) << "most stops stand between houses or trees";
     // Off the road the land holds a bus too (the heath west of the old town), and the sea does not.
     EXPECT_TRUE(Engine::Physics::Raycast({130.0f, 20.0f, 700.0f}, {0, -1, 0}, 40.0f));
     EXPECT_FALSE(Engine::Physics::Raycast({700.0f, 20.0f, 60.0f}, {0, -1, 0}, 40.0f));
@@ -129,6 +149,67 @@ TEST(CityScene, ACellsStreetLampsShineAfterDuskAndAreOffByDay) {
             EXPECT_LT((light->Owner().GetTransform().Rotation() * glm::vec3(0, 0, 1)).y, -0.99f) << "shining down";
         }
     }
+    Engine::ResetGlobals();
+}
+
+TEST(CityScene, ACellsTreesTheirShadowsAndTheirTrunksFollowTheVegetationOption) {
+    std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    ASSERT_TRUE(std::filesystem::exists(data / "city" / "lamps.json")) << "bake the data first";
+    Engine::ResetGlobals();
+    Engine::Assets::SetDataFolder(data);
+    Content::RegisterCityScenes();
+    // The first cell of the grid that has trees.
+    std::optional<std::pair<int, int>> wooded;
+    for (int x = 0; x < 15 && !wooded; ++x)
+        for (int y = 0; y < 20 && !wooded; ++y) {
+            auto file = data / "city" / ("cell_" + std::to_string(x) + "_" + std::to_string(y) + ".gltf");
+            if (std::filesystem::exists(file) && ReadJson(file).dump().find("\"Vegetation\"") != std::string::npos)
+                wooded = std::pair{x, y};
+        }
+    ASSERT_TRUE(wooded) << "no cell has trees";
+    auto option = MakeSettingsOption<VegetationSettingsOption>();
+    Engine::World world;
+    Engine::AssetLoader loader(world);
+    auto cell = Engine::Assets::LoadScene(CellStreamingManager::CellScene::AddressOf(wooded->first, wooded->second));
+    for (int i = 0; i < 5 && !cell.IsDone(); ++i)
+        world.Tick(1.0f / 60.0f);
+    ASSERT_TRUE(cell.Succeeded());
+    Engine::Scene& scene = *cell.Result();
+    ASSERT_GE(scene.RootCount(), 1u);
+    auto settings = scene.Root(0).GetComponent<VegetationSettings>();
+    ASSERT_TRUE(settings && settings->vegetationSystem);
+    auto trees = settings->vegetationSystem->GetComponentsInChildren<Engine::MeshRenderer>(true);
+    ASSERT_FALSE(trees.empty());
+    EXPECT_TRUE(std::ranges::any_of(trees, [](const auto& r) { return r->castShadows; })) << "the trees cast their own shadows";
+    // Everything else: what the cameras draw casts none, and the shadow stand-ins are never seen.
+    for (const auto& renderer : scene.Root(0).GetComponentsInChildren<Engine::MeshRenderer>(true)) {
+        if (std::ranges::find(trees, renderer) == trees.end()) {
+            EXPECT_TRUE(!renderer->castShadows || renderer->shadowsOnly) << renderer->Owner().Name();
+        }
+    }
+    // The trunks' colliders stand in the city scene, and go with the trees.
+    Content::RegisterPhysicsLayers();
+    auto city = Engine::Assets::LoadScene("City");
+    for (int i = 0; i < 5 && !city.IsDone(); ++i)
+        world.Tick(1.0f / 60.0f);
+    ASSERT_TRUE(city.Succeeded());
+    Engine::Ref<Engine::MeshCollider> trunks;
+    for (size_t i = 0; i < city.Result()->RootCount(); ++i)
+        if (auto found = city.Result()->Root(i).FindDescendant("TreeSolids"))
+            trunks = found->GetComponent<Engine::MeshCollider>();
+    ASSERT_TRUE(trunks);
+
+    auto drawn = [&] { return std::ranges::count_if(trees, [](const auto& r) { return r->IsActiveAndEnabled(); }); };
+    EXPECT_GT(drawn(), 0);
+    EXPECT_TRUE(trunks->IsActiveAndEnabled());
+    option->ApplySetting(0, 2);
+    world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(drawn(), 0) << "neither the trees nor their shadows are drawn";
+    EXPECT_FALSE(trunks->IsActiveAndEnabled()) << "nor do their trunks stop a bus";
+    option->ApplySetting(1, 2);
+    world.Tick(1.0f / 60.0f);
+    EXPECT_GT(drawn(), 0);
+    EXPECT_TRUE(trunks->IsActiveAndEnabled());
     Engine::ResetGlobals();
 }
 

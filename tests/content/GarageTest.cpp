@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/TestSupport.h"
 #include "ui/PopupManager.h"
@@ -237,7 +238,7 @@ TEST_F(BusScreens, PaintingNeedsAnOpenPickerAndTheFactorySwatchTakesTheColoursOf
     EXPECT_EQ(garage->CustomisationColorPopup(), CustomisationColor::None);
     const FleetBus painted = buses->GetFleetBusByGuid(bus);
     EXPECT_TRUE(painted.Customization.OverrideColor);
-    EXPECT_NEAR(painted.Customization.PrimaryColor.R, 0.8f, 1e-4f);
+    EXPECT_NEAR(painted.Customization.PrimaryColor.R, 0.784f, 1e-4f);  // the catalogue's red
     EXPECT_EQ(painted.Customization.SecondaryColor, before.SecondaryColor);
     EXPECT_EQ(garage->GetBusSelection()->SelectedFleetBus().Customization.PrimaryColor, painted.Customization.PrimaryColor);
 
@@ -246,6 +247,42 @@ TEST_F(BusScreens, PaintingNeedsAnOpenPickerAndTheFactorySwatchTakesTheColoursOf
     RunUntil([&] { return factory.IsDone(); });
     EXPECT_FALSE(buses->GetFleetBusByGuid(bus).Customization.OverrideColor);
     EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
+}
+
+TEST_F(BusScreens, ThePaintModeSwapsTheBussPanelAndEveryVisitStartsWithoutIt) {
+    Found(3, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* garage = OpenGarage();
+    ASSERT_NE(garage, nullptr);
+    Frames(3);
+    auto shown = [&](std::string_view name) {
+        auto found = garage->Owner().FindDescendant(name);
+        return found && found->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(shown("SellBus"));
+    EXPECT_TRUE(shown("MakeActive") || shown("Customize"));
+    EXPECT_FALSE(shown("PaintPrimary"));
+    auto level = garage->Owner().FindDescendant("BusLevel");
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->GetComponent<Engine::Text>()->text, "Level 1") << "the bus model's own level";
+
+    garage->UserToggleModeCustomizeFleetBus();
+    Frames(3);
+    EXPECT_TRUE(garage->ModeCustomizeFleetBusActive());
+    EXPECT_TRUE(shown("PaintPrimary") && shown("PaintSecondary"));
+    EXPECT_FALSE(shown("SellBus"));
+    auto open = garage->UserBeginCustomizeColor(CustomisationColor::Primary);
+    EXPECT_EQ(garage->CustomisationColorPopup(), CustomisationColor::Primary);
+    garage->UserToggleModeCustomizeFleetBus();
+    Frames(3);
+    EXPECT_EQ(garage->CustomisationColorPopup(), CustomisationColor::None) << "leaving the paint mode closes its picker";
+    EXPECT_TRUE(shown("SellBus"));
+
+    garage->UserToggleModeCustomizeFleetBus();
+    Open<StateMainMenu>();
+    garage = OpenGarage();
+    ASSERT_NE(garage, nullptr);
+    EXPECT_FALSE(garage->ModeCustomizeFleetBusActive()) << "a new visit shows the bus, not its paint";
 }
 
 TEST_F(BusScreens, QuickSelectionsInTheGarageShowOnlyTheFirstAndTheLast) {

@@ -120,6 +120,48 @@ TEST_F(ArticulatedTest, TheRearFollowsWithoutJitterForwardsAndBackwards) {
     EXPECT_GT(UpY(), 0.99f);
 }
 
+TEST_F(ArticulatedTest, BrakingInATurnAtWalkingPaceDoesNotFoldTheBus) {
+    Run(3.0f);
+    input->throttle = 0.5f;
+    RunUntil([&] { return Speed() > 4.0f; }, 20.0f);
+    input->throttle = 0.15f;
+    input->steering = 0.6f;
+    Run(1.5f);
+    const float bendBefore = std::abs(bus->getBendyBusRearAngle());
+    ASSERT_GT(bendBefore, 2.0f) << "bent in the turn";
+    ASSERT_GT(Speed(), 2.5f);
+
+    input->throttle = 0.0f;
+    input->brake = 1.0f;
+    float maxBend = bendBefore;
+    float rearBrake = 0.0f;
+    RunUntil(
+        [&] {
+            maxBend = std::max(maxBend, std::abs(bus->getBendyBusRearAngle()));
+            rearBrake = std::max(rearBrake, rearController->brakeInput);
+            return Speed() < 0.1f;
+        },
+        10.0f);
+    EXPECT_EQ(rearBrake, 1.0f) << "the rear brakes with the front";
+    EXPECT_LT(maxBend, bendBefore + 5.0f) << "the rear must not push the front round the joint";
+    RecordProperty("bend_before_braking_deg", fmt::format("{:.1f}", bendBefore));
+    RecordProperty("bend_max_braking_deg", fmt::format("{:.1f}", maxBend));
+
+    // Sharply bent and standing: the rear does not push, which would only fold the bus further.
+    input->brake = 0.0f;
+    input->steering = 1.0f;
+    input->throttle = 0.3f;
+    RunUntil([&] { return std::abs(bus->getBendyBusRearAngle()) > rear->maxPushBend + 5.0f; }, 20.0f);
+    ASSERT_GT(std::abs(bus->getBendyBusRearAngle()), rear->maxPushBend);
+    input->throttle = 0.0f;
+    input->brake = 1.0f;
+    RunUntil([&] { return std::abs(Speed()) < 0.05f; }, 10.0f);
+    input->brake = 0.0f;
+    input->throttle = 1.0f;
+    Run(0.1f);
+    EXPECT_EQ(rearController->throttleInput, 0.0f) << "no push on a bent joint";
+}
+
 TEST_F(ArticulatedTest, PlacingPutsTheRearBehindAtRestAndBendsTheBoneStraight) {
     Engine::Object& boneParent = body->Owner().AddChild("joint");
     Engine::Object& bone = boneParent.AddChild("rear bone");

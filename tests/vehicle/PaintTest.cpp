@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -117,14 +118,18 @@ TEST(PaintTest, CompanyPaintReachesOnlyThePaintAndShowsTheLivery) {
     CompanyLiveries::Install(&source);
     BusCustomization look;
     look.OverrideColor = true;
-    look.PrimaryColor = {0.6f, 0.02f, 0.02f, 1};
-    look.SecondaryColor = {0.9f, 0.6f, 0.02f, 1};
+    // Swatch colours, as the screens show them: the paint takes them into the linear light the bus is lit in.
+    look.PrimaryColor = {1.0f, 0.5f, 0.0f, 1};
+    look.SecondaryColor = {0.02f, 0.2f, 0.8f, 1};
     paint.ApplyBusCustomization(look);
     ASSERT_EQ(body.materials.size(), 2u);
     EXPECT_EQ(body.materials[0], trim) << "the other slots keep their materials";
     ASSERT_NE(body.materials[1], factory);
-    EXPECT_EQ(body.materials[1]->GetColour("_PrimaryColor"), glm::vec4(0.6f, 0.02f, 0.02f, 1));
-    EXPECT_EQ(body.materials[1]->GetColour("_SecondaryColor"), glm::vec4(0.9f, 0.6f, 0.02f, 1));
+    const glm::vec4 primary = body.materials[1]->GetColour("_PrimaryColor"), secondary = body.materials[1]->GetColour("_SecondaryColor");
+    for (auto [got, want] :
+         {std::pair{primary, glm::vec4(1.0f, 0.2140f, 0.0f, 1.0f)}, std::pair{secondary, glm::vec4(0.00155f, 0.0331f, 0.6038f, 1.0f)}})
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(got[k], want[k], 2e-4f) << k;
     EXPECT_FALSE(company->values.FindColour("_PrimaryColor")) << "the template's company material stays clean";
     EXPECT_TRUE(!body.values || !body.values->FindColour("_PrimaryColor")) << "nothing on the renderer reaches the trim";
     EXPECT_TRUE(decal.Enabled());

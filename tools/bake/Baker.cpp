@@ -20,6 +20,7 @@
 #include "kit/BakeError.h"
 #include "kit/Check.h"
 #include "kit/Source.h"
+#include "kit/TextTables.h"
 #include "people/PersonBuilder.h"
 #include "people/PersonClips.h"
 #include "preview/Preview.h"
@@ -298,6 +299,10 @@ BakeReport BakeAll(const BakeOptions& options) {
             report.errors.push_back(fmt::format("{}: (bake): {}", job.source.string(), error.what()));
         }
     });
+    // The game copies the tables as written; here they are held against each other, so that no language lacks a text.
+    for (auto& error : CheckTextTables(options.assets / "text")) {
+        report.errors.push_back(std::move(error));
+    }
     std::sort(report.errors.begin(), report.errors.end());
     std::sort(report.notes.begin(), report.notes.end());
     return report;

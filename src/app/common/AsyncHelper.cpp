@@ -1,5 +1,7 @@
 #include "app/common/AsyncHelper.h"
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "engine/core/Global.h"

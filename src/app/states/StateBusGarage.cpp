@@ -24,6 +24,7 @@ namespace Taviq::Kelvor {
 void StateBusGarage::Enter(ITypeStateBase* from) {
     ++entryNumber;
     ready = false;
+    customizeMode = false;
     (void)AsyncHelper::LogExceptionIfFaulted(InitializeUIData(from, entryNumber));
     ShowYard();
 }
@@ -231,6 +232,14 @@ void StateBusGarage::UserCloseColorPicker() {
         colorPopup = CustomisationColor::None;
         NotifyPropertyChanged("UserBeginCustomizeColor");
     }
+}
+
+void StateBusGarage::UserToggleModeCustomizeFleetBus() {
+    customizeMode = !customizeMode;
+    if (!customizeMode) {
+        UserCloseColorPicker();
+    }
+    NotifyPropertyChanged("ModeCustomizeFleetBusActive");
 }
 
 Engine::Task<> StateBusGarage::UserCustomizeColor(int32_t colorId) {

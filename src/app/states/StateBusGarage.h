@@ -26,8 +26,9 @@ public:
     [[nodiscard]] BusSelection* GetBusSelection() override { return busSelection.get(); }
     /// The colour whose picker is open; `None` while none is.
     [[nodiscard]] CustomisationColor CustomisationColorPopup() const { return colorPopup; }
-    /// Never set: the screen has no separate customise mode.
-    [[nodiscard]] bool ModeCustomizeFleetBusActive() const { return false; }
+    /// The panel of the selected bus shows its paint rather than its level and the ways to sell it or drive it.
+    /// Off on every visit.
+    [[nodiscard]] bool ModeCustomizeFleetBusActive() const { return customizeMode; }
     /// The screen is shown: the selected bus stands in the yard.
     [[nodiscard]] bool IsReady() const { return ready; }
     /// Spawns waiting: at most the running one and the latest request.
@@ -44,6 +45,8 @@ public:
     Engine::Task<> UserCustomizeColor(int32_t colorId);
     /// Closes an open picker without painting.
     void UserCloseColorPicker();
+    /// Switches the panel of the selected bus between its paint and the rest; notifies "ModeCustomizeFleetBusActive".
+    void UserToggleModeCustomizeFleetBus();
 
     /// Shows the selected owned bus in its own paint.
     Engine::Task<> ReSpawnBus();
@@ -60,6 +63,7 @@ private:
     std::vector<FleetBus> busLoadOperations;
     CustomisationColor colorPopup = CustomisationColor::None;
     bool ready = false;
+    bool customizeMode = false;
     int entryNumber = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "services/AnalyticsSystem.h"
 #include "settings/GraphicsOptions.h"
 #include "settings/SettingsManager.h"
+#include "settings/VegetationSettings.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -80,9 +81,14 @@ Engine::Routine StateLoading::Loading(ITypeStateBase* from) {
         co_return;
     }
     ++running;
+    // A loading that ends early (its object switched off, say) must not leave the vegetation hidden for good.
     struct Running {
         int& count;
-        ~Running() { --count; }
+        ~Running() {
+            if (--count == 0) {
+                VegetationSettings::SetSupressWhileLoading(false);
+            }
+        }
     } guard{running};
 
     auto* registry = Registry();
@@ -104,7 +110,8 @@ Engine::Routine StateLoading::Loading(ITypeStateBase* from) {
     co_await frame;
 
     double startTime = Engine::Time::RealTime();
-    // Vegetation stays off from here until the cameras come back, once it exists.
+    // The vegetation of the scenes loaded from here on stays hidden until the cameras come back.
+    VegetationSettings::SetSupressWhileLoading(true);
     auto* left = dynamic_cast<GameState*>(FromState());
     GameState* next = nullptr;
     if (machine != nullptr) {
@@ -137,6 +144,7 @@ Engine::Routine StateLoading::Loading(ITypeStateBase* from) {
     Engine::App::ReleaseFreedMemory();
 
     LoadingAwareCamera::SetCameraLoadingState(true);
+    VegetationSettings::SetSupressWhileLoading(false);
     co_await frame;
     co_await frame;
     co_await frame;

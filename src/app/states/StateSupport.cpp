@@ -73,7 +73,8 @@ void StateSupport::ReturnToPreviousState() {
     if (StateOwner() == nullptr) {
         return;
     }
-    StateOwner()->ScheduleSwitchToState(std::type_index(typeid(*stateToReturnTo)));
+    GameState& back = *stateToReturnTo;
+    StateOwner()->ScheduleSwitchToState(std::type_index(typeid(back)));
 }
 
 void StateSupport::RequestSavegameFromSupport(std::string code) {

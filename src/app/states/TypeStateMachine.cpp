@@ -1,5 +1,6 @@
 #include "app/states/TypeStateMachine.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/Log.h"

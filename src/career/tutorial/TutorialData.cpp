@@ -183,7 +183,7 @@ TutorialBlock ReadBlock(const Json& entry, std::string_view file, size_t index) 
 }  // namespace
 
 std::string Condition::ToString() const {
-    const auto type = EnumText(Type);
+    auto type = EnumText(Type);
     switch (Type) {
         case ConditionType::Time:
             return fmt::format("{} {}", type, Time);

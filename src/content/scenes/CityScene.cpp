@@ -22,6 +22,7 @@
 #include "roadnet/CellStreamingManager.h"
 #include "roadnet/Environment.h"
 #include "roadnet/StreetLights.h"
+#include "settings/VegetationSettings.h"
 #include "settings/audio/AmbienceLoop.h"
 
 namespace Taviq::Kelvor::Content {
@@ -34,15 +35,6 @@ constexpr int kRows = 20;
 constexpr float kCellWidth = 100.0f;
 constexpr int kReach = 1;         ///< the full cells: 3 x 3 round the camera
 constexpr int kDistantReach = 2;  ///< and their distant level in the ring beyond, to 5 x 5
-
-/// Adds a baked model to the scene when the file is there; a cell with nothing in it was not written.
-void AddModel(Engine::Scene& scene, const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error))
-        return;
-    if (auto model = Engine::Model::Load(file.string()))
-        model->Instantiate(scene);
-}
 
 /// The lamp heads of every cell, as the bake listed them, and the data folder they were read from.
 struct LampCache {
@@ -100,8 +92,9 @@ void AddStreetLights(Engine::Scene& scene, int x, int y) {
 }
 
 /// Colliders of what is driven on, from the baked surfaces: the carriageways and junctions on "RoadNetwork", the land
-/// on "Default". They stand in the city scene itself, never in a cell, so the bus has ground under it wherever it is
-/// placed, also while the cells are still streaming in.
+/// on "Default"; and of what is driven into, the houses and tree trunks, on "Default" too, which also keeps the chase
+/// camera out of them (the trunks only while the vegetation shows). They stand in the city scene itself, never in a cell, so the bus has
+/// ground under it wherever it is placed, also while the cells are still streaming in.
 void AddSurfaceColliders(Engine::Scene& scene) {
     auto file = Engine::Assets::DataFolder() / "city" / "city_surfaces.gltf";
     auto model = Engine::Model::Load(file.string());
@@ -110,42 +103,64 @@ void AddSurfaceColliders(Engine::Scene& scene) {
     }
     static const auto asphalt = std::make_shared<const Engine::PhysicsMaterial>(Engine::PhysicsMaterial{"Asphalt", 1.0f, 0.0f});
     static const auto grass = std::make_shared<const Engine::PhysicsMaterial>(Engine::PhysicsMaterial{"Grass", 0.6f, 0.0f});
+    static const auto wall = std::make_shared<const Engine::PhysicsMaterial>(Engine::PhysicsMaterial{"Wall", 0.5f, 0.1f});
     for (const auto& node : model->nodes) {
         bool road = node.name == "RoadSurface";
-        if ((!road && node.name != "Land") || node.mesh < 0) {
+        bool trees = node.name == "TreeSolids";
+        bool solid = node.name == "Solids" || trees;
+        if ((!road && !solid && node.name != "Land") || node.mesh < 0) {
             continue;
         }
         const Engine::Mesh& mesh = *model->meshes[static_cast<size_t>(node.mesh)];
         auto shape = std::make_shared<Engine::CollisionMesh>();
         shape->vertices = mesh.positions;
         shape->indices = mesh.indices;
-        Engine::Object& holder = scene.CreateObject(node.name);
+        Engine::Object& holder = trees ? scene.CreateObject("Trees").AddChild(node.name) : scene.CreateObject(node.name);
+        if (trees) {
+            // The trunks are there while the trees are: hidden by the graphics settings, they stop nothing.
+            holder.Parent()->AddComponent<VegetationSettings>().vegetationSystem = Engine::Ref<Engine::Object>(holder);
+        }
         if (int layer = Engine::Physics::LayerFromName(road ? "RoadNetwork" : "Default"); layer >= 0) {
             holder.SetLayer(layer);
         }
         auto& collider = holder.AddComponent<Engine::MeshCollider>();
         collider.SetMesh(std::move(shape));
-        collider.SetMaterial(road ? asphalt : grass);
+        collider.SetMaterial(road ? asphalt : solid ? wall : grass);
     }
 }
 
 }  // namespace
 
+void AddCityModel(Engine::Scene& scene, const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        return;
+    }
+    auto model = Engine::Model::Load(file.string());
+    if (!model) {
+        return;  // the load has logged which file
+    }
+    Engine::Object& root = model->Instantiate(scene);
+    if (auto vegetation = root.FindDescendant("Vegetation")) {
+        root.AddComponent<VegetationSettings>().vegetationSystem = vegetation;
+    }
+}
+
 void RegisterCityScenes() {
     for (int x = 0; x < kColumns; ++x) {
         for (int y = 0; y < kRows; ++y) {
             Engine::Assets::RegisterScene(CellStreamingManager::CellScene::AddressOf(x, y), [x, y](Engine::Scene& scene) {
-                AddModel(scene, Engine::Assets::DataFolder() / "city" / fmt::format("cell_{}_{}.gltf", x, y));
+                AddCityModel(scene, Engine::Assets::DataFolder() / "city" / fmt::format("cell_{}_{}.gltf", x, y));
                 AddStreetLights(scene, x, y);
             });
             Engine::Assets::RegisterScene(CellStreamingManager::CellScene::AddressOf(x, y) + "_lod", [x, y](Engine::Scene& scene) {
-                AddModel(scene, Engine::Assets::DataFolder() / "city" / fmt::format("cell_{}_{}_lod.gltf", x, y));
+                AddCityModel(scene, Engine::Assets::DataFolder() / "city" / fmt::format("cell_{}_{}_lod.gltf", x, y));
             });
         }
     }
     Engine::Assets::RegisterScene("City", [](Engine::Scene& scene) {
         // The ground, the sea and the hills stay loaded: only what stands on them streams.
-        AddModel(scene, Engine::Assets::DataFolder() / "city" / "city_ground.gltf");
+        AddCityModel(scene, Engine::Assets::DataFolder() / "city" / "city_ground.gltf");
         AddSurfaceColliders(scene);
 
         // The town's hum and its distant traffic, under everything else.

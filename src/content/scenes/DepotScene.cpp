@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "content/scenes/CityScene.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Maths.h"
 #include "engine/render/Camera.h"
@@ -36,16 +37,6 @@ Frame HallFrame() {
     const float h = glm::radians(kHallHeading);
     const glm::vec3 along(std::cos(h), 0.0f, std::sin(h));
     return {along, glm::vec3(-along.z, 0.0f, along.x)};
-}
-
-void AddModel(Engine::Scene& scene, const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
-        return;
-    }
-    if (auto model = Engine::Model::Load(file.string())) {
-        model->Instantiate(scene);
-    }
 }
 
 /// A spot point, with a look at `target`.
@@ -101,12 +92,12 @@ void ShowroomLight(Engine::Scene& scene, glm::vec3 at, glm::vec3 target, float i
 void RegisterDepotScene() {
     Engine::Assets::RegisterScene("Depot", [](Engine::Scene& scene) {
         const auto data = Engine::Assets::DataFolder() / "city";
-        AddModel(scene, data / "city_ground.gltf");
+        AddCityModel(scene, data / "city_ground.gltf");
         const int column = static_cast<int>(kHall.x / kCellWidth);
         const int row = static_cast<int>(kHall.z / kCellWidth);
         for (int x = column - 1; x <= column + 1; ++x) {
             for (int z = row - 1; z <= row + 1; ++z) {
-                AddModel(scene, data / fmt::format("cell_{}_{}.gltf", x, z));
+                AddCityModel(scene, data / fmt::format("cell_{}_{}.gltf", x, z));
             }
         }
         scene.CreateObject("Environment").AddComponent<Environment>().UseTownLook();

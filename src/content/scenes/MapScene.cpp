@@ -158,6 +158,8 @@ void BuildMap(Engine::Scene& scene) {
     scene.renderSettings.hasSettings = true;
     scene.renderSettings.fogStart = 5000.0f;
     scene.renderSettings.fogEnd = 10000.0f;
+    scene.renderSettings.heightFog = Engine::HeightFogSettings{.enabled = false};
+    scene.renderSettings.stylizedFog = Engine::StylizedFogSettings{.enabled = false};
     const float* q = MapLayers::kIconRotation;
     const glm::quat lookDown(q[3], q[0], q[1], q[2]);
 

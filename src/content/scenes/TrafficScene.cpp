@@ -208,7 +208,7 @@ void PlaceSpeedCameras(Engine::Scene& scene, const ERINetwork& network) {
         }
         const ERIRoadData& road = network.GetRoad(id);
         const auto [middle, heading] = Halfway(road.centerSpline->Points(), road.CenterSplineLength());
-        if (std::ranges::any_of(placed, [&](const glm::vec3& other) { return glm::distance(other, middle) < kCameraSpacing; })) {
+        if (std::ranges::any_of(placed, [&, at = middle](const glm::vec3& other) { return glm::distance(other, at) < kCameraSpacing; })) {
             continue;
         }
         placed.push_back(middle);

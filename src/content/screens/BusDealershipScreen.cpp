@@ -35,8 +35,9 @@ void WithInvert(T& b) {
 /// What a card says under its name: the price of an open model, or a lock.
 Ui::Node Offer() {
     LabelStyle price = Theme::Heading;
-    price.colour = Theme::kAction;
-    return Ui::Row(Theme::Tight, Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Label(price).With<BindText_BusData_Cost>()),
+    return Ui::Row(Theme::Tight,
+                   Ui::ShownBy<BindActive_BusData_IsUnlocked>(
+                       Ui::Row(Theme::Tight, Ui::Icon("payments", 36, Theme::kTextMuted), Ui::Label(price).With<BindText_BusData_Cost>())),
                    Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Row(Theme::Tight, Ui::Icon("lock", 36, Theme::kTextMuted),
                                                                       Ui::Label(Theme::Body).Key("ui_dealer_locked").Do(Muted)),
                                                               WithInvert<BindActive_BusData_IsUnlocked>),
@@ -83,7 +84,7 @@ Ui::Node ModelPanel() {
 
 /// In the panel's place while no model is shown.
 Ui::Node NoModel() {
-    return Ui::Column(Theme::Dialog, Ui::Icon("directions_bus", 120, Theme::kAction).Do(Centred),
+    return Ui::Column(Theme::Dialog, Ui::Icon("directions_bus", 120, Theme::kSelection).Do(Centred),
                       Ui::Label(Theme::Heading).Key("ui_dealer_none_title").Do(Centred),
                       Ui::Label(Theme::Body).Key("ui_dealer_none_text").Do(Muted).Do(Centred));
 }
@@ -94,13 +95,13 @@ Ui::Node DealershipScreen() {
     const Engine::Template* none = look->none.get();
     Ui::Node header = Ui::Row(Theme::Bar, Ui::IconButton("arrow_back").Name("Back").With<BindButton_BusDealership_BackButton>(),
                               Ui::Label(Theme::Title).Key("ui_dealer_title").Grow(),
-                              Ui::Row(Theme::Chip, Ui::Icon("payments", 40, Theme::kAction),
+                              Ui::Row(Theme::Chip, Ui::Icon("payments", 40, Theme::kTextMuted),
                                       Ui::Label(Theme::Heading).Name("Money").With<BindText_CompanyManager_Money>()))
                           .RowNavigation();
     // The fleet against its slots beside the hint: a purchase needs a free one.
     Ui::Node hint = Ui::Row(
         Theme::Stack, Ui::Label(Theme::Caption).Key("ui_dealer_hint").Grow(),
-        Ui::Row(Theme::Chip, Ui::Icon("directions_bus", 32, Theme::kAction),
+        Ui::Row(Theme::Chip, Ui::Icon("directions_bus", 32, Theme::kTextMuted),
                 Ui::Label(Theme::Body).Name("FleetUsed").With<BindText_BusSlot_Used>(), Ui::Label(Theme::Body).Key("ui_slash").Do(Muted),
                 Ui::Label(Theme::Body).Name("FleetSlots").With<BindText_BusSlot_MaxCount>()));
     Ui::Node models = Ui::ScrollList({Ui::Grid(kCard, 2).Name("Models").FocusStart().With<BindList_BusManager_BusData>([card](auto& list) {
@@ -126,7 +127,7 @@ Ui::Node StandCard() {
                                       Ui::Label(Theme::Caption).With<BindText_BusData_BusType>(), Ui::Label(Theme::Caption).Key("ui_dot"),
                                       Ui::Label(Theme::Caption).With<BindText_BusData_BusEngineType>()))
                        .Grow(),
-                   Ui::Icon("play_circle", 56, Theme::kAction))
+                   Ui::Icon("play_circle", 56, Theme::kSelection))
         .Name("StandBus")
         .Selectable()
         .With<BindButton_VandrelSelectBus_StartDrive>();

@@ -7,15 +7,21 @@
 #include "content/screens/ScreenParts.h"
 #include "engine/core/Global.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollView.h"
 #include "ui/bindings/BusGarageBindings.h"
 #include "ui/bindings/CompanyCreationBindings.h"
 #include "ui/bindings/FleetBindings.h"
+#include "ui/bindings/HeaderBindings.h"
 #include "ui/widgets/GeneralBindings.h"
 
 namespace Taviq::Kelvor::Content {
 namespace {
 
 using Color = CustomisationColor;
+
+/// A model of the catalogue under the yard, five to a row: large enough to tell the buses apart at a glance.
+constexpr glm::vec2 kThumb{184.0f, 104.0f};
+constexpr float kModelsWidth = 5 * kThumb.x + 4 * 1.5f * Theme::kGrid + 6 * Theme::kGrid;
 
 struct Look {
     std::shared_ptr<const Engine::Template> tile, panel, swatch, thumb, plate;
@@ -71,15 +77,37 @@ Ui::Node PaintButton(Color color, const char* name, const char* key) {
         .With<BindButton_BusGarage_UserBeginCustomizeColor>([color](auto& b) { b.colorToCustomize = color; });
 }
 
-/// The selected bus: who it is and what it is, its paint, and what the player can do with it.
+/// How far the bus's model has come: its level, a bar to the next, and the experience in numbers.
+Ui::Node LevelBlock() {
+    return Ui::Column(
+        Theme::Tight,
+        Ui::Row(Theme::FactRow, Ui::Icon("military_tech", 36, Theme::kSelection),
+                Ui::Label(Theme::Heading).Name("BusLevel").With<BindText_ExperienceInfo_Level>([](auto& b) { b.withLabel = true; }),
+                Ui::Spacer(), Ui::Label(Theme::Caption).Name("BusExperience").With<BindText_ExperienceInfo_LevelProgress>()),
+        Ui::ProgressBar().With<BindSlider_ExperienceInfo_LevelProgress>());
+}
+
+/// The switch between the bus's paint and the rest of the panel.
+Ui::Node PaintModeButton(const char* key) {
+    return Ui::Button("").Key(key).Name("Customize").With<BindButton_BusGarage_ToggleModeCustomizeFleetBus>();
+}
+
+/// Shown for an owned bus, in the paint mode or outside it.
+template <bool Painting>
+void InMode(BindActive_BusGarage_IsFleetBus& b) {
+    b.ModeCustomizeFleetBusActive = Painting;
+}
+
+/// The selected bus: who it is and what it is, its level, and what the player can do with it; or, in the paint
+/// mode, its two colours.
 Ui::Node SelectionPanel() {
     return Ui::Column(
         Theme::Panel,
         Ui::Row(Theme::Stack,
                 Ui::Column(
-                    Theme::Tight, Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(Ui::Label(Theme::Title).With<BindText_FleetBus_Name>()),
-                    Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(Ui::Label(Theme::Title).With<BindText_BusData_BusNameShort>(),
-                                                                 [](auto& b) { b.invert = true; }),
+                    Theme::Tight, Ui::ShownBy<BindActive_FleetBus_IsValid>(Ui::Label(Theme::Title).With<BindText_FleetBus_Name>()),
+                    Ui::ShownBy<BindActive_FleetBus_IsValid>(Ui::Label(Theme::Title).With<BindText_BusData_BusNameShort>(),
+                                                             [](auto& b) { b.invert = true; }),
                     Ui::Row(BoxStyle{Shape::None, {}, {}, 1.5f * Theme::kGrid},
                             Ui::Label(Theme::Caption).With<BindText_BusData_BusManufactureName>(), Ui::Label(Theme::Caption).Key("ui_dot"),
                             Ui::Label(Theme::Caption).With<BindText_BusData_BusType>(), Ui::Label(Theme::Caption).Key("ui_dot"),
@@ -87,22 +115,28 @@ Ui::Node SelectionPanel() {
                     .Grow(),
                 Ui::ShownBy<BindActive_FleetBus_Active>(Ui::Badge("", Theme::kSelection).Key("ui_garage_active_bus"))),
         Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted),
+        // An owned bus: how far it has come, and sell, paint or drive it.
         Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(Ui::Column(
-            Theme::Stack,
-            Ui::Row(Theme::Stack, PaintButton(Color::Primary, "PaintPrimary", "ui_garage_primary"),
-                    PaintButton(Color::Secondary, "PaintSecondary", "ui_garage_secondary"), Ui::Spacer())
-                .RowNavigation(),
+            Theme::Stack, LevelBlock(),
             Ui::Row(
                 Theme::Bar, Ui::Button("").Key("ui_garage_sell").Name("SellBus").With<BindButton_BusGarage_SellSelectedlBus>(),
-                Ui::Spacer(),
+                PaintModeButton("ui_garage_paint"), Ui::Spacer(),
                 Ui::ShownBy<BindActive_FleetBus_Active>(
                     Ui::PrimaryButton("").Key("ui_garage_make_active").Name("MakeActive").With<BindButton_BusGarage_SetSelectedBusActive>(),
                     [](auto& b) { b.invert = true; }))
                 .RowNavigation())),
+        // The paint mode: the two colours, each opening its picker, and the way back.
+        Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(
+            Ui::Column(Theme::Stack, Ui::Label(Theme::Body).Key("ui_garage_paint_hint").Do(Muted),
+                       Ui::Row(Theme::Stack, PaintButton(Color::Primary, "PaintPrimary", "ui_garage_primary"),
+                               PaintButton(Color::Secondary, "PaintSecondary", "ui_garage_secondary"), Ui::Spacer(),
+                               PaintModeButton("ui_garage_paint_done"))
+                           .RowNavigation()),
+            InMode<true>),
         // A model of the catalogue: open ones can be had at the dealership, closed ones say what opens them.
         Ui::ShownBy<BindActive_BusGarage_CanBuy>(Ui::Column(
             Theme::Stack, Ui::Label(Theme::Body).Key("ui_garage_model_hint").Do(Muted),
-            Ui::Row(Theme::Bar, Ui::Icon("payments", 40, Theme::kAction), Ui::Label(Theme::Heading).With<BindText_BusData_Cost>(),
+            Ui::Row(Theme::Bar, Ui::Icon("payments", 40, Theme::kTextMuted), Ui::Label(Theme::Heading).With<BindText_BusData_Cost>(),
                     Ui::Spacer(),
                     Ui::Button("").Key("ui_garage_to_dealership").Name("ToDealership").With<BindButton_SwitchGameState>([](auto& b) {
                         b.targetState = EGameStateType::BusDealersip;
@@ -115,8 +149,10 @@ Ui::Node SelectionPanel() {
 
 /// A model of the catalogue under the yard: a tap rolls it out in its manufacturer's paint.
 Ui::Node ModelThumb() {
+    // The icons leave a margin round the bus: drawn larger than the tile, the bus itself fills it.
+    const glm::vec2 picture = kThumb * 1.25f;
     return Ui::Panel(Theme::TileBox,
-                     {Ui::Picture({92, 52}, Theme::kText, Shape::None).With<BindImage_BusData_IconSmall>().At({0.5f, 0.5f}, {92, 52})})
+                     {Ui::Picture(picture, Theme::kText, Shape::None).With<BindImage_BusData_IconSmall>().At({0.5f, 0.5f}, picture)})
         .Name("ModelThumb")
         .Fill()
         .Do([](Engine::Object& o) { o.GetComponent<Engine::UiImage>()->raycastTarget = true; })
@@ -172,13 +208,16 @@ Ui::Node Screen() {
                           b.fadeOnly = true;
                       }),
                               Ui::Label(Theme::Title).Key("ui_garage_title").Grow(),
-                              Ui::Row(Theme::Chip, Ui::Icon("directions_bus", 40, Theme::kAction),
+                              Ui::Row(Theme::Chip, Ui::Icon("directions_bus", 40, Theme::kTextMuted),
                                       Ui::Label(Theme::Heading).With<BindText_BusManager_BusCount>()))
                           .RowNavigation();
+    // As tall as the fleet, so that the chosen bus's panel follows its tiles; a long fleet scrolls in what is left.
     Ui::Node fleet =
         Ui::ScrollList({Ui::Column(Theme::Stack, {}).Name("Fleet").FocusStart().With<BindList_BusManager_FleetBuses>([tile](auto& list) {
             list.prefab = tile;
-        })}).Grow();
+        })})
+            .Grow(0.001f)
+            .After([](Engine::Object& o) { o.GetComponent<Engine::ScrollView>()->fitContent = true; });
     Ui::Node dealership =
         Ui::Row(Theme::Bar, Ui::Label(Theme::Caption).Key("ui_garage_hint").Grow(),
                 Ui::Button("").Key("ui_garage_dealership").Name("Dealership").Width(280).With<BindButton_SwitchGameState>([](auto& b) {
@@ -189,13 +228,14 @@ Ui::Node Screen() {
         Ui::Row(Theme::Stack, Ui::Icon("warning", 36, Theme::kAction), Ui::Label(Theme::Body).Key("ui_garage_no_active_bus").Grow()),
         [](auto& b) { b.invert = true; });
     Ui::Node side = SidePanel(
-        {std::move(header), std::move(noBus), std::move(fleet), std::move(dealership),
-         Ui::Column(Theme::Stack, {}).Name("Selection").With<BindPrefab_BusGarage_Selection>([panel](auto& b) { b.prefab = panel; })});
+        {std::move(header), std::move(noBus), std::move(fleet),
+         Ui::Column(Theme::Stack, {}).Name("Selection").With<BindPrefab_BusGarage_Selection>([panel](auto& b) { b.prefab = panel; }),
+         Ui::Spacer(), std::move(dealership)});
     const Engine::Template* thumb = look->thumb.get();
     Ui::Node models =
         Ui::Column(Theme::Panel, Ui::Label(Theme::Caption).Key("ui_garage_models"),
-                   Ui::Grid({100, 64}, 0).Name("Models").With<BindList_BusManager_BusData>([thumb](auto& list) { list.prefab = thumb; }))
-            .At({0.5f, 0.0f}, {1040, 0}, {0, Theme::kMargin})
+                   Ui::Grid(kThumb, 0).Name("Models").With<BindList_BusManager_BusData>([thumb](auto& list) { list.prefab = thumb; }))
+            .At({0.5f, 0.0f}, {kModelsWidth, 0}, {0, Theme::kMargin})
             .FitHeight();
     const Engine::Template* plate = look->plate.get();
     Ui::Node nameplate =
@@ -217,7 +257,7 @@ std::shared_ptr<const Engine::Template> BusGarageState() {
         look->plate = EntryTemplate("GarageNameplate", Nameplate);
         look->thumb = std::make_shared<const Engine::Template>("ModelThumb", [](Engine::Object& root) {
             root.SetName("ModelThumb");
-            ListEntryRoot(root, {100, 64});
+            ListEntryRoot(root, kThumb);
             ModelThumb().Build(root);
         });
         look->swatch = std::make_shared<const Engine::Template>("ColourSwatch", [](Engine::Object& root) {

@@ -13,6 +13,8 @@
 namespace Taviq::Kelvor::Content {
 namespace {
 
+constexpr float kCardHeight = 700.0f;  ///< units: a company's card, and the invitation on an empty one
+
 /// What a card shows of a company: its portrait and logo, its name and how far it has come.
 Ui::Node CompanyFace() {
     return Ui::Column(
@@ -28,11 +30,40 @@ Ui::Node CompanyFace() {
         Fact("schedule", "ui_profile_playtime", Ui::Label(Theme::Body).With<BindText_ProfileMetaInfo_PlayTime>()));
 }
 
-/// An empty slot invites a new company.
+/// One step of founding a company, as a line on an empty card.
+Ui::Node Step(std::string icon, std::string key) {
+    return Ui::Row(Theme::FactRow, Ui::Icon(std::move(icon), 36, Theme::kSelection), Ui::Label(Theme::Body).Key(std::move(key)).Grow());
+}
+
+/// An empty slot says what it is and what founding a company there brings, and shows where to press.
 Ui::Node EmptySlot() {
-    return Ui::Column(Theme::CardBody, Ui::Spacer(), Ui::Icon("add_business", 160, Theme::kAction),
-                      Ui::Label(Theme::Heading).Key("ui_profile_new").Do(Centred),
-                      Ui::Label(Theme::Caption).Key("ui_profile_new_hint").Do(Centred), Ui::Spacer());
+    auto decoration = [](Engine::Object& o) {
+        if (auto image = o.GetComponent<Engine::UiImage>()) {
+            image->raycastTarget = false;  // the whole card takes the press
+        }
+    };
+    return Ui::Column(
+        Theme::CardBody,
+        Ui::Row(Theme::Stack,
+                Ui::Row(Theme::Chip, Ui::Icon("inventory_2", 28, Theme::kTextMuted), Ui::Label(Theme::Caption).Key("ui_profile_free"))
+                    .Do(decoration),
+                Ui::Spacer()),
+        Ui::Row(Theme::Centred, Ui::Panel({Shape::Disc, Theme::kPanelRaised, {}, 0.0f},
+                                          {Ui::Icon("directions_bus", 120, Theme::kAction).At({0.5f, 0.5f}, {120, 120}),
+                                           Ui::Panel({Shape::Disc, Theme::kAction, {}, 0.0f},
+                                                     {Ui::Icon("add", 40, Theme::kOnAction).At({0.5f, 0.5f}, {40, 40})})
+                                               .Do(decoration)
+                                               .At({1.0f, 0.0f}, {56, 56}, {-8, 8})})
+                                    .Do(decoration)
+                                    .Width(200)
+                                    .Height(200)),
+        Ui::Label(Theme::Heading).Key("ui_profile_new").Do(Centred), Ui::Label(Theme::Caption).Key("ui_profile_new_hint").Do(Centred),
+        Ui::Column(Theme::Tight, Step("edit", "ui_profile_new_step_name"), Step("palette", "ui_profile_new_step_paint"),
+                   Step("route", "ui_profile_new_step_drive")),
+        Ui::Spacer(),
+        Ui::Row(Theme::Centred,
+                Ui::Row(Theme::Chip, Ui::Icon("add_circle", 36, Theme::kAction), Ui::Label(Theme::Body).Key("ui_profile_new_start"))
+                    .Do(decoration)));
 }
 
 /// One slot's card: the whole card plays the company (or founds one), the bin deletes it.
@@ -69,18 +100,24 @@ Ui::Node Screen() {
     return Ui::Column(
         Theme::Screen,
         Ui::Row(Theme::Bar,
-                Ui::Column(Theme::Stack, Ui::Label(Theme::Title).Key("ui_companyselection_title"),
-                           Ui::Label(Theme::Body).Key("ui_companyselection_hint").Do(Muted))
-                    .Grow(),
-                Ui::Column(Theme::Stack, Ui::IconButton("support_agent").Name("Support").With<BindButton_ShowSupport>()),
+                // On a panel of its own: the depot's sky behind the title is bright.
+                Ui::Column(BoxStyle{Shape::Rounded,
+                                    Theme::kPanel,
+                                    {3 * Theme::kGrid, 2 * Theme::kGrid, 3 * Theme::kGrid, 2 * Theme::kGrid},
+                                    0.5f * Theme::kGrid},
+                           Ui::Label(Theme::Title).Key("ui_companyselection_title"),
+                           Ui::Label(Theme::Body).Key("ui_companyselection_hint").Do(Muted)),
+                Ui::Spacer(), Ui::Column(Theme::Stack, Ui::IconButton("support_agent").Name("Support").With<BindButton_ShowSupport>()),
                 Ui::Column(Theme::Stack,
                            Ui::IconButton("settings").Name("Settings").With<BindButton_SwitchGameState>([](BindButton_SwitchGameState& b) {
                                b.targetState = EGameStateType::Settings;
                                b.fadeOnly = true;
                            }))),
+        // The cards stand low, so that the depot shows between them and the title.
+        Ui::Spacer(),
         Ui::Row(Theme::Cards, std::vector<Ui::Node>{})
             .Name("Cards")
-            .Grow()
+            .Height(kCardHeight)
             .FocusStart()
             .With<BindList_CompanySelection_ProfileSlots>([card](BindList_CompanySelection_ProfileSlots& list) { list.prefab = card; }));
 }

@@ -40,7 +40,12 @@ constexpr BoxStyle kClear{Shape::None, {}, {0, 0, 0, 0}, 0.0f};
 constexpr BoxStyle kBar{Shape::Rounded, Theme::kPanel, {3 * Theme::kGrid, Theme::kGrid, 3 * Theme::kGrid, Theme::kGrid}, 3 * Theme::kGrid};
 constexpr BoxStyle kKnob{Shape::Pill, Theme::kPanel, {0, 0, 0, 0}, 0.0f};
 constexpr BoxStyle kOn{Shape::Pill, Theme::kSelection, {0, 0, 0, 0}, 0.0f};
-constexpr float kButton = Theme::kTouchTarget;
+constexpr float kButton = 112.0f;                         ///< units: a bus button, above the touch size, for a thumb on the move
+constexpr float kPedalsTop = Theme::kMargin + 280.0f;     ///< units from the bottom: the top of the pedals' tracks
+constexpr float kPedalsWidth = 2 * 144.0f + Theme::kGap;  ///< units, both pedals side by side
+constexpr float kSpeedPanelWidth = 480.0f;
+constexpr float kSpeedPanelHeight = 144.0f;
+constexpr int kPauseCanvasOrder = 460;   ///< above the guide's cards (450), below the popups (500)
 constexpr float kRadialRadius = 260.0f;  ///< units from the menu's centre to an option's centre
 
 std::string OnScreen(const std::string& control) { return "<OnScreenInputDevice>/" + control; }
@@ -50,11 +55,11 @@ Ui::Node Text(const LabelStyle& style, std::string key) {
     return Ui::Label(style).With<BindText_DriveScreen_Key>([key = std::move(key)](BindText_DriveScreen_Key& b) { b.key = key; });
 }
 
-/// A lamp: its icon dim, and lit in `colour` while its binding `T` shows the lit copy.
+/// A tell-tale of the speed panel: its icon dim, and lit in `colour` while its binding `T` shows the lit copy.
 template <class T>
 Ui::Node Lamp(const std::string& icon, glm::vec4 colour, std::function<void(T&)> init = {}) {
-    return Ui::Panel(kClear, {Ui::Icon(icon, 44.0f, Theme::Hex(0xFFFFFF, 0.22f)).At({0.5f, 0.5f}, {44, 44}),
-                              Ui::Icon(icon, 44.0f, colour).Name("Lit").At({0.5f, 0.5f}, {44, 44})})
+    return Ui::Panel(kClear, {Ui::Icon(icon, 48.0f, Theme::Hex(0xFFFFFF, 0.22f)).At({0.5f, 0.5f}, {48, 48}),
+                              Ui::Icon(icon, 48.0f, colour).Name("Lit").At({0.5f, 0.5f}, {48, 48})})
         .Name(icon)
         .Width(56)
         .Height(56)
@@ -67,9 +72,27 @@ Ui::Node Lamp(const std::string& icon, glm::vec4 colour, std::function<void(T&)>
         });
 }
 
+/// A status light over the speed panel: nothing while off, a small lit chip in `colour` while its binding `T` is
+/// on, always in the same place, as a dashboard's warning lamps are.
+template <class T>
+Ui::Node StatusChip(const std::string& icon, glm::vec4 colour, std::function<void(T&)> init = {}) {
+    return Ui::Panel(kClear, {Ui::Panel(kKnob, {Ui::Icon(icon, 36.0f, colour).At({0.5f, 0.5f}, {36, 36})}).Name("Lit").Fill()})
+        .Name(icon)
+        .Width(56)
+        .Height(56)
+        .After([init = std::move(init)](Object& o) {
+            o.FindChild("Lit")->GetComponent<Engine::UiImage>()->raycastTarget = false;
+            T& binding = o.AddComponent<T>();
+            binding.target = o.FindChild("Lit");
+            if (init) {
+                init(binding);
+            }
+        });
+}
+
 /// A round bus button that presses its on-screen control while held.
 Ui::Node HoldButton(const std::string& icon, const std::string& control) {
-    return Ui::Panel(kKnob, {Ui::Icon(icon, 44.0f).At({0.5f, 0.5f}, {44, 44})})
+    return Ui::Panel(kKnob, {Ui::Icon(icon, 52.0f).At({0.5f, 0.5f}, {52, 52})})
         .Name(control)
         .Width(kButton)
         .Height(kButton)
@@ -78,7 +101,7 @@ Ui::Node HoldButton(const std::string& icon, const std::string& control) {
 
 /// A bus button whose blue fill shows the function on: the HUD keeps its toggle on the bus's state.
 Ui::Node ToggleButton(const std::string& icon, const std::string& control) {
-    return Ui::Panel(kKnob, {Ui::Panel(kOn).Name("On").Fill(), Ui::Icon(icon, 44.0f).At({0.5f, 0.5f}, {44, 44})})
+    return Ui::Panel(kKnob, {Ui::Panel(kOn).Name("On").Fill(), Ui::Icon(icon, 52.0f).At({0.5f, 0.5f}, {52, 52})})
         .Name(control)
         .Width(kButton)
         .Height(kButton)
@@ -279,30 +302,47 @@ Ui::Node RadialMenuNode() {
         });
 }
 
-/// The bus buttons at the right edge above the pedals, and the drawer of the rarer ones.
+/// The bus buttons a driver needs at every stop, above the pedals under the right thumb: doors and horn nearest,
+/// then the camera and the drawer of the rarer functions.
 Ui::Node BusButtons() {
     auto at = [](UserAction action) { return [action](UserActionPoint& point) { point.userAction = action; }; };
-    return Ui::Column(
-               Theme::Stack,
-               Ui::Row(Theme::Stack, HoldButton("campaign", "Horn").With<UserActionPoint>(at(UserAction::BusHorn)),
-                       ToggleButton("door_sliding", "OpenAllDoors").With<UserActionPoint>(at(UserAction::BusToggleDoor))),
-               Ui::Row(Theme::Stack, ToggleButton("turn_left", "IndicatorLeft").With<UserActionPoint>(at(UserAction::BusIndicatorLeft)),
-                       ToggleButton("turn_right", "IndicatorRight").With<UserActionPoint>(at(UserAction::BusIndicatorRight))),
-               Ui::Row(Theme::Stack, ToggleButton("warning", "HazardWarning"), HoldButton("videocam", "NextCamera")),
-               Ui::Row(Theme::Stack, HoldButton("pause", "MenuPause"),
-                       Ui::Panel(kKnob, {Ui::Panel(kOn).Name("On").Fill(), Ui::Icon("more_horiz", 44.0f).At({0.5f, 0.5f}, {44, 44})})
-                           .Name("More")
-                           .Width(kButton)
-                           .Height(kButton)
-                           .After([](Object& o) {
-                               auto& toggle = o.AddComponent<Engine::Toggle>();
-                               toggle.checkmark = o.FindChild("On");
-                           })))
+    return Ui::Column(Theme::Stack,
+                      Ui::Row(Theme::Stack, HoldButton("videocam", "NextCamera"),
+                              Ui::Panel(kKnob, {Ui::Panel(kOn).Name("On").Fill(), Ui::Icon("more_horiz", 52.0f).At({0.5f, 0.5f}, {52, 52})})
+                                  .Name("More")
+                                  .Width(kButton)
+                                  .Height(kButton)
+                                  .After([](Object& o) {
+                                      auto& toggle = o.AddComponent<Engine::Toggle>();
+                                      toggle.checkmark = o.FindChild("On");
+                                  })),
+                      Ui::Row(Theme::Stack, HoldButton("campaign", "Horn").With<UserActionPoint>(at(UserAction::BusHorn)),
+                              ToggleButton("door_sliding", "OpenAllDoors").With<UserActionPoint>(at(UserAction::BusToggleDoor))))
         .Name("BusButtons")
-        .At({1.0f, 0.0f}, {2 * kButton + Theme::kGap, 4 * kButton + 3 * Theme::kGap}, {-Theme::kMargin - 56, 312});
+        .At({1.0f, 0.0f}, {2 * kButton + Theme::kGap, 2 * kButton + Theme::kGap},
+            {-Theme::kMargin - (kPedalsWidth - 2 * kButton - Theme::kGap) / 2, kPedalsTop + 3 * Theme::kGrid});
 }
 
-/// The drawer: lights, wipers and the single doors; what no part of the game hears yet is built hidden.
+/// The indicators either side of the speed panel, where either thumb finds them.
+Ui::Node IndicatorButtons() {
+    auto at = [](UserAction action) { return [action](UserActionPoint& point) { point.userAction = action; }; };
+    const float aside = kSpeedPanelWidth / 2 + Theme::kGap + kButton / 2;
+    const float y = Theme::kMargin + (kSpeedPanelHeight - kButton) / 2;
+    return Ui::Panel(kClear, {ToggleButton("turn_left", "IndicatorLeft")
+                                  .With<UserActionPoint>(at(UserAction::BusIndicatorLeft))
+                                  .At({0.5f, 0.0f}, {kButton, kButton}, {-aside, y}),
+                              ToggleButton("turn_right", "IndicatorRight")
+                                  .With<UserActionPoint>(at(UserAction::BusIndicatorRight))
+                                  .At({0.5f, 0.0f}, {kButton, kButton}, {aside, y})})
+        .Name("IndicatorButtons")
+        .Fill();
+}
+
+/// The pause button in the top left corner, away from the thumbs.
+Ui::Node PauseCorner() { return HoldButton("pause", "MenuPause").At({0.0f, 1.0f}, {kButton, kButton}, {Theme::kMargin, -Theme::kMargin}); }
+
+/// The drawer: hazard lights, headlights, wipers and the single doors, opened beside the camera button; what no part
+/// of the game hears yet is built hidden.
 Ui::Node Drawer() {
     std::vector<Ui::Node> doors;
     for (int i = 1; i <= 4; ++i) {
@@ -318,50 +358,56 @@ Ui::Node Drawer() {
                               ToggleButton("arrow_upward", "GearD"), ToggleButton("radio_button_unchecked", "GearN"))
                           .Name("Unheard")
                           .Hidden();
-    return Ui::Panel(kClear, {Ui::Row(kBar, ToggleButton("light_mode", "Lights"), ToggleButton("water_drop", "WindshieldWiper"),
-                                      std::move(doors[0]), std::move(doors[1]), std::move(doors[2]), std::move(doors[3]), std::move(hidden))
+    const float height = kButton + 2 * Theme::kGrid;
+    return Ui::Panel(kClear, {Ui::Row(kBar, ToggleButton("warning", "HazardWarning"), ToggleButton("light_mode", "Lights"),
+                                      ToggleButton("water_drop", "WindshieldWiper"), std::move(doors[0]), std::move(doors[1]),
+                                      std::move(doors[2]), std::move(doors[3]), std::move(hidden))
                                   .Name("DrawerContent")
-                                  .At({1.0f, 0.0f}, {6 * kButton + 5 * 3 * Theme::kGrid + 6 * Theme::kGrid, kButton + 2 * Theme::kGrid})
+                                  .At({1.0f, 0.0f}, {7 * kButton + 6 * 3 * Theme::kGrid + 6 * Theme::kGrid, height})
                                   .Do([](Object& o) {
                                       // As wide as the buttons the bus has.
                                       o.AddComponent<Engine::SizeFitter>().horizontal = Engine::SizeFitter::Fit::Preferred;
                                   })})
         .Name("Drawer")
-        .At({1.0f, 0.0f}, {1000, kButton + 2 * Theme::kGrid}, {-Theme::kMargin - 56 - 2 * kButton - 2 * Theme::kGap, 312});
+        .At({1.0f, 0.0f}, {1200, height},
+            {-Theme::kMargin - (kPedalsWidth + 2 * kButton + Theme::kGap) / 2 - Theme::kGap,
+             kPedalsTop + 3 * Theme::kGrid + kButton + Theme::kGap - Theme::kGrid});
 }
 
-/// The lamps over the speed: doors, horn, indicators, hazards, lights, wipers, limiter, camera.
-Ui::Node Lamps() {
+/// The status lights over the speed panel, each lit only while its function is on: doors, horn, hazards, low and
+/// high beam, wipers, limiter and the driver's view.
+Ui::Node StatusLights() {
     using Light = Vehicle::VehicleLight;
-    return Ui::Row(Theme::Stack,
-                   Lamp<BindActive_BusIndicator>("turn_left", Theme::kGain, [](auto& b) { b.indicatorSide = IndicatorSide::Left; }),
-                   Lamp<BindActive_BusDoorsOpen>("door_sliding", Theme::kAction), Lamp<BindActive_BusHorn>("campaign", Theme::kText),
-                   Lamp<BindActive_BusIndicator>("warning", Theme::kLoss, [](auto& b) { b.indicatorSide = IndicatorSide::Hazards; }),
-                   Lamp<BindActive_BusLights>("light_mode", Theme::kGain, [](auto& b) { b.allowedLights = {{Light::LowBeam}}; }),
-                   Lamp<BindActive_BusLights>("brightness_high", Theme::kSelection, [](auto& b) { b.allowedLights = {{Light::HighBeam}}; }),
-                   Lamp<BindActive_BusWipers>("water_drop", Theme::kSelection), Lamp<BindActive_SpeedLimiter>("speed", Theme::kAction),
-                   Lamp<BindActive_CameraMode>("person", Theme::kText,
-                                               [](auto& b) { b.CameraMode = TaviqVehicleCameraController::Mode::FirstPerson; }),
-                   Lamp<BindActive_BusIndicator>("turn_right", Theme::kGain, [](auto& b) { b.indicatorSide = IndicatorSide::Right; }))
-        .Name("Lamps");
+    return Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::Centre},
+                   StatusChip<BindActive_BusDoorsOpen>("door_sliding", Theme::kAction),
+                   StatusChip<BindActive_BusHorn>("campaign", Theme::kText),
+                   StatusChip<BindActive_BusIndicator>("warning", Theme::kLoss, [](auto& b) { b.indicatorSide = IndicatorSide::Hazards; }),
+                   StatusChip<BindActive_BusLights>("light_mode", Theme::kGain, [](auto& b) { b.allowedLights = {{Light::LowBeam}}; }),
+                   StatusChip<BindActive_BusLights>("brightness_high", Theme::kSelection,
+                                                    [](auto& b) { b.allowedLights = {{Light::HighBeam}}; }),
+                   StatusChip<BindActive_BusWipers>("water_drop", Theme::kSelection),
+                   StatusChip<BindActive_SpeedLimiter>("speed", Theme::kAction),
+                   StatusChip<BindActive_CameraMode>("person", Theme::kText,
+                                                     [](auto& b) { b.CameraMode = TaviqVehicleCameraController::Mode::FirstPerson; }))
+        .Name("Lamps")
+        .At({0.5f, 0.0f}, {8 * 56 + 7 * Theme::kGrid, 56}, {0.0f, Theme::kMargin + kSpeedPanelHeight + Theme::kGrid});
 }
 
-/// Speed and the road's limit at the bottom, with an amber ring once the bus nears the limit.
+/// Speed and the road's limit at the bottom, with an amber ring once the bus nears the limit, between the
+/// indicators' tell-tales: low and compact, so that the bus's tail stands clear above it.
 Ui::Node SpeedCluster() {
-    return Ui::Column(
-               BoxStyle{Shape::Rounded,
-                        Theme::kPanel,
-                        {3 * Theme::kGrid, Theme::kGrid, 3 * Theme::kGrid, Theme::kGrid},
-                        0.0f,
-                        0.0f,
-                        Engine::Alignment::Centre},
-               Lamps(),
-               Ui::Row(
-                   BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 3 * Theme::kGrid, 0.0f, Engine::Alignment::Centre},
+    return Ui::Row(BoxStyle{Shape::Rounded,
+                            Theme::kPanel,
+                            {2 * Theme::kGrid, Theme::kGrid, 2 * Theme::kGrid, Theme::kGrid},
+                            2 * Theme::kGrid,
+                            0.0f,
+                            Engine::Alignment::Centre},
+                   Lamp<BindActive_BusIndicator>("turn_left", Theme::kGain, [](auto& b) { b.indicatorSide = IndicatorSide::Left; }),
                    Ui::Column(
                        BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::Centre},
-                       Ui::Label({88.0f, Engine::FontWeight::Bold, Theme::kText, Engine::Alignment::Centre}, "0").Name("Speed").Width(180),
-                       Text({24.0f, Engine::FontWeight::Medium, Theme::kTextMuted, Engine::Alignment::Centre}, "hud_kmh")),
+                       Ui::Label({80.0f, Engine::FontWeight::Bold, Theme::kText, Engine::Alignment::Centre}, "0").Name("Speed").Width(152),
+                       Text({24.0f, Engine::FontWeight::Medium, Theme::kTextMuted, Engine::Alignment::Centre}, "hud_kmh"))
+                       .Grow(),
                    Ui::Panel(kClear, {Ui::Panel({Shape::Pill, Theme::kAction, {}, 0.0f}).Name("Near").At({0.5f, 0.5f}, {124, 124}),
                                       Ui::Panel({Shape::Pill, Theme::Hex(0xE23B3B), {}, 0.0f}).At({0.5f, 0.5f}, {112, 112}),
                                       Ui::Panel({Shape::Pill, Theme::kText, {}, 0.0f}).At({0.5f, 0.5f}, {88, 88}),
@@ -372,10 +418,10 @@ Ui::Node SpeedCluster() {
                        .Name("SpeedSign")
                        .Width(128)
                        .Height(128)
-                       .After([](Object& o) { o.AddComponent<BindActive_HUD_NearSpeedLimit>().target = o.FindChild("Near"); })))
+                       .After([](Object& o) { o.AddComponent<BindActive_HUD_NearSpeedLimit>().target = o.FindChild("Near"); }),
+                   Lamp<BindActive_BusIndicator>("turn_right", Theme::kGain, [](auto& b) { b.indicatorSide = IndicatorSide::Right; }))
         .Name("SpeedCluster")
-        .At({0.5f, 0.0f}, {640.0f, 0.0f}, {0.0f, Theme::kMargin})
-        .FitHeight();
+        .At({0.5f, 0.0f}, {kSpeedPanelWidth, kSpeedPanelHeight}, {0.0f, Theme::kMargin});
 }
 
 /// Shown to players who touch or click; a pad player drives without on-screen controls.
@@ -477,14 +523,14 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                        .With<BindList_HUD_BusStops>([](auto& list) { list.prefab = templates->stopDot.get(); }),
                    Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
                        .Name("Satisfaction")
-                       .At({0.0f, 1.0f}, {560.0f, 420.0f}, {Theme::kMargin, -200.0f})
+                       .At({0.0f, 1.0f}, {560.0f, 360.0f}, {Theme::kMargin, -200.0f})
                        .With<BindObservableList_SatisfactionChange>([](auto& list) {
                            list.prefab = templates->satisfaction.get();
                            list.reverseOrder = true;
                        }),
                    Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
                        .Name("Notices")
-                       .At({1.0f, 1.0f}, {600.0f, 360.0f}, {-Theme::kMargin, -200.0f})
+                       .At({1.0f, 1.0f}, {560.0f, 300.0f}, {-Theme::kMargin, -200.0f})
                        .With<BindObservableList_DriveNotifications>([](auto& list) {
                            list.prefab = templates->defaultNotice.get();
                            list.driveEventTemplate = templates->eventNotice.get();
@@ -492,8 +538,9 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                        }),
                    Ui::ShownBy<BindActive_HUD_IsBarkPlaying>(Ui::Row(kBar, Ui::Icon("chat_bubble", 36.0f, Theme::kTextMuted),
                                                                      Ui::Label(Theme::Body).With<BindText_HUD_BarkSubtitle>().Grow()))
-                       .At({0.5f, 0.0f}, {880.0f, 72.0f}, {0.0f, 330.0f}),
-                   SpeedCluster(), ForTouch(Drawer()), ForTouch(BusButtons())})
+                       .At({0.5f, 1.0f}, {680.0f, 72.0f}, {0.0f, -200.0f}),
+                   SpeedCluster(), StatusLights(), ForTouch(IndicatorButtons()), ForTouch(PauseCorner()), ForTouch(Drawer()),
+                   ForTouch(BusButtons())})
             .Name("HudContainer")
             .Fill();
 
@@ -512,7 +559,7 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                            b.colourTransparent = Theme::Hex(0x050A14, 0.0f);
                            b.colourSolid = Theme::Hex(0x050A14, 1.0f);
                        }),
-                   CameraFlash(), PauseMenu()})
+                   CameraFlash()})
             .Name("DriveScreen")
             .Fill()
             .After([](Object& o) {
@@ -557,6 +604,12 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                 }
             });
     screen.Build(parent);
+
+    // The pause menu has a canvas of its own, above the guide's cards, so that a lesson never covers it.
+    Object& pauseCanvas = stateRoot.AddChild("PauseCanvas");
+    pauseCanvas.AddComponent<Engine::Canvas>().sortingOrder = kPauseCanvasOrder;
+    pauseCanvas.AddComponent<Engine::RectTransform>().Stretch();
+    PauseMenu().Build(pauseCanvas);
 }
 
 }  // namespace Taviq::Kelvor::Content

@@ -164,7 +164,7 @@ Ui::Node RewardChip(const char* icon, glm::vec4 colour) {
 Ui::Node MissionStart() {
     return Ui::Panel(kScrimBox,
                      {Portrait(280).At({0.5f, 0.5f}, {280, 280}, {-600.0f, 120.0f}),
-                      Ui::Column(Theme::Dialog, Ui::Label({24.0f, Engine::FontWeight::Bold, Theme::kAction}).Key("ui_mission_new"),
+                      Ui::Column(Theme::Dialog, Ui::Label({24.0f, Engine::FontWeight::Bold, Theme::kSelection}).Key("ui_mission_new"),
                                  Ui::Label(Theme::Title).Name("MissionName").With<BindText_IErrand_Title>(),
                                  Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
                                             Ui::Label(Theme::Body).Name("Briefing").With<BindText_ActiveMission_Briefing>()),
@@ -184,22 +184,27 @@ Ui::Node MissionStart() {
 }
 
 Ui::Node MissionComplete() {
-    return Ui::Panel(kScrimBox,
-                     {Portrait(280).At({0.5f, 0.5f}, {280, 280}, {-600.0f, 120.0f}),
-                      Ui::Column(Theme::Dialog, Ui::Label({24.0f, Engine::FontWeight::Bold, Theme::kGain}).Key("ui_mission_complete"),
-                                 Ui::Label(Theme::Title).Name("MissionName").With<BindText_IErrand_Title>(),
-                                 Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
-                                     Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
-                                                Ui::Label(Theme::Body).Name("Completion").With<BindText_MissionComplete_Dialogue>())),
-                                 Ui::Label(Theme::Caption).Key("ui_quests_rewards"), ErrandRewards(),
-                                 Ui::Row(Theme::DialogButtons, Ui::Spacer(),
-                                         Ui::PrimaryButton("")
-                                             .Key("ui_mission_continue")
-                                             .Name("MissionContinue")
-                                             .FocusStart(true)
-                                             .With<BindButton_MissionManager_CloseMissionCompleteOverlay>()))
-                          .At({0.5f, 0.5f}, {Theme::kDialogWidth + 80.0f, 0.0f}, {140.0f, 0.0f})
-                          .FitHeight()})
+    return Ui::Panel(
+               kScrimBox, {Portrait(280).At({0.5f, 0.5f}, {280, 280}, {-600.0f, 120.0f}),
+                           Ui::Column(Theme::Dialog,
+                                      Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                                          Ui::Label({24.0f, Engine::FontWeight::Bold, Theme::kGain}).Key("ui_mission_complete")),
+                                      Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                                          Ui::Label({24.0f, Engine::FontWeight::Bold, Theme::kGain}).Key("LevelUp_name_Daily"),
+                                          [](auto& b) { b.invert = true; }),
+                                      Ui::Label(Theme::Title).Name("MissionName").With<BindText_IErrand_Headline>(),
+                                      Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                                          Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
+                                                     Ui::Label(Theme::Body).Name("Completion").With<BindText_MissionComplete_Dialogue>())),
+                                      Ui::Label(Theme::Caption).Key("ui_quests_rewards"), ErrandRewards(),
+                                      Ui::Row(Theme::DialogButtons, Ui::Spacer(),
+                                              Ui::PrimaryButton("")
+                                                  .Key("ui_mission_continue")
+                                                  .Name("MissionContinue")
+                                                  .FocusStart(true)
+                                                  .With<BindButton_MissionManager_CloseMissionCompleteOverlay>()))
+                               .At({0.5f, 0.5f}, {Theme::kDialogWidth + 80.0f, 0.0f}, {140.0f, 0.0f})
+                               .FitHeight()})
         .Name("MissionCompleteOverlay")
         .With<BindVoiceOver_Mission_Complete>()
         .Fill();
@@ -250,6 +255,7 @@ Ui::Node ReviewPrompt() {
     LabelStyle message = Theme::Body;
     message.alignment = Engine::Alignment::Centre;
     std::vector<Ui::Node> stars;
+    stars.reserve(5);
     for (int k = 0; k < 5; ++k) {
         stars.push_back(Ui::Icon("star", 72, Theme::kAction));
     }
@@ -302,7 +308,7 @@ const Templates& Made() {
         templates->objective = Entry("Objective", [] { return ObjectiveRow(false); });
         templates->objectiveCounter = Entry("ObjectiveCounter", [] { return ObjectiveRow(true); });
         templates->reward = Entry("Reward", [] { return RewardChip("redeem", Theme::kText); });
-        templates->rewardMoney = Entry("RewardMoney", [] { return RewardChip("payments", Theme::kAction); });
+        templates->rewardMoney = Entry("RewardMoney", [] { return RewardChip("payments", Theme::kTextMuted); });
         templates->rewardXP = Entry("RewardXP", [] { return RewardChip("star", Theme::kSelection); });
         templates->revealDefault = Filling("RevealDefault", [] { return RevealCard("redeem", Theme::kPanelRaised, false); });
         templates->revealCounted = Filling("RevealCounted", [] { return RevealCard("payments", Theme::Hex(0x8A5A00), true); });

@@ -20,7 +20,7 @@ namespace {
 using SubMenu = BindActive_MainMenu_NewContent::SubMenu;
 
 /// A value in the header: an icon and a number.
-Ui::Node Chip(const char* icon, Ui::Node value) { return Ui::Row(Theme::Chip, Ui::Icon(icon, 40, Theme::kAction), std::move(value)); }
+Ui::Node Chip(const char* icon, Ui::Node value) { return Ui::Row(Theme::Chip, Ui::Icon(icon, 40, Theme::kTextMuted), std::move(value)); }
 
 Ui::Node Header() {
     return Ui::Row(
@@ -41,7 +41,7 @@ Ui::Node MenuButton(const char* icon, const char* name, EGameStateType target, s
     });
     if (badge) {
         button = std::move(button).Child(
-            Ui::ShownBy<BindActive_MainMenu_NewContent>(Ui::Badge("", Theme::kAction).Width(24).Height(24),
+            Ui::ShownBy<BindActive_MainMenu_NewContent>(Ui::Badge("", Theme::kSelection).Width(24).Height(24),
                                                         [badge](BindActive_MainMenu_NewContent& shown) { shown.subMenu = *badge; })
                 .At({1.0f, 1.0f}, {24, 24}, {-4, -4}));
     }
@@ -51,7 +51,7 @@ Ui::Node MenuButton(const char* icon, const char* name, EGameStateType target, s
 /// The time of day of the next drive: an icon for each and its name; a tap moves on.
 Ui::Node TimeOfDay() {
     auto icon = [](const char* name, int order) {
-        return Ui::ShownBy<BindActive_MainMenu_TimeOfDay>(Ui::Icon(name, 44, Theme::kAction),
+        return Ui::ShownBy<BindActive_MainMenu_TimeOfDay>(Ui::Icon(name, 44, Theme::kText),
                                                           [order](BindActive_MainMenu_TimeOfDay& shown) { shown.Order = order; });
     };
     return Ui::Row(Theme::ListEntry, icon("wb_twilight", 0), icon("light_mode", 1), icon("nights_stay", 2),

@@ -36,14 +36,15 @@ Ui::Node SelectedMark() {
 
 /// One errand of the list: what kind it is, its name, and for a daily quest the time left.
 Ui::Node ErrandEntry(bool story) {
-    Ui::Node kind = story ? Ui::Label(Tinted(Theme::Caption, Theme::kAction)).Key("ui_quests_story")
-                          : Ui::Label(Tinted(Theme::Caption, Theme::kSelection)).Key("ui_quests_daily");
+    Ui::Node kind = story ? Ui::Label(Tinted(Theme::Caption, Theme::kSelection)).Key("ui_quests_story")
+                          : Ui::Label(Theme::Caption).Key("ui_quests_daily");
     Ui::Node side =
-        story ? Ui::ShownBy<BindActive_IErrand_IsNew>(Ui::Badge("New", Theme::kAction))
+        story ? Ui::ShownBy<BindActive_IErrand_IsNew>(Ui::Badge("New", Theme::kSelection))
               : Ui::Row(Theme::Tight, Ui::Icon("schedule", 32, Theme::kTextMuted), Ui::Label(Theme::Body).With<BindText_IErrand_Timer>());
-    return Ui::Row(
-               Theme::ListEntry, SelectedMark(), Ui::Icon(story ? "auto_stories" : "today", 48, story ? Theme::kAction : Theme::kSelection),
-               Ui::Column(Theme::Tight, std::move(kind), Ui::Label(Theme::Heading).With<BindText_IErrand_Title>()).Grow(), std::move(side))
+    return Ui::Row(Theme::ListEntry, SelectedMark(),
+                   Ui::Icon(story ? "auto_stories" : "today", 48, story ? Theme::kSelection : Theme::kTextMuted),
+                   Ui::Column(Theme::Tight, std::move(kind), Ui::Label(Theme::Heading).With<BindText_IErrand_Headline>()).Grow(),
+                   std::move(side))
         .Name(story ? "StoryEntry" : "DailyEntry")
         .Selectable()
         .With<BindButton_StateQuests_SelectErrand>();
@@ -52,7 +53,7 @@ Ui::Node ErrandEntry(bool story) {
 /// The chosen errand: its story, its goals, what it pays, its time and the drive.
 Ui::Node Detail() {
     return Ui::Column(
-               Theme::Panel, Ui::Label(Theme::Title).Name("ErrandTitle").With<BindText_IErrand_Title>(),
+               Theme::Panel, Ui::Label(Theme::Title).Name("ErrandTitle").With<BindText_IErrand_Headline>(),
                Ui::Label(Theme::Body).Name("ErrandDescription").With<BindText_IErrand_Description>().Do(Muted),
                Ui::ShownBy<BindActive_IErrand_HasTimer>(
                    Fact("schedule", "ui_quests_time_left", Ui::Label(Theme::Heading).With<BindText_IErrand_Timer>())),
@@ -65,17 +66,9 @@ Ui::Node Detail() {
 
 const Templates& Made() {
     if (!templates->story) {
-        auto entry = [](const char* name, std::function<Ui::Node()> node) {
-            return std::make_shared<const Engine::Template>(name, [name, node](Engine::Object& root) {
-                root.SetName(name);
-                root.AddComponent<Engine::RectTransform>();
-                root.AddComponent<Engine::VerticalLayout>();
-                node().Build(root);
-            });
-        };
-        templates->story = entry("StoryEntry", [] { return ErrandEntry(true); });
-        templates->daily = entry("DailyEntry", [] { return ErrandEntry(false); });
-        templates->detail = entry("ErrandDetail", Detail);
+        templates->story = EntryTemplate("StoryEntry", [] { return ErrandEntry(true); });
+        templates->daily = EntryTemplate("DailyEntry", [] { return ErrandEntry(false); });
+        templates->detail = EntryTemplate("ErrandDetail", Detail);
     }
     return *templates;
 }

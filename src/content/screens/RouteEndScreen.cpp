@@ -30,10 +30,11 @@ Ui::Node Star(Rank position) {
     for (auto [icon, type, colour] :
          {std::tuple{"star_border", RevealedStarType::Empty, Theme::kTextMuted},
           std::tuple{"star_half", RevealedStarType::Half, Theme::kAction}, std::tuple{"star", RevealedStarType::Full, Theme::kAction}}) {
-        images.push_back(Ui::ShownBy<BindActive_RouteEndUIState_RevealedStars>(Ui::Icon(icon, 112.0f, colour), [position, type](auto& b) {
-                             b.starIndex = position;
-                             b.revealedStarType = type;
-                         }).Fill());
+        images.push_back(
+            Ui::ShownBy<BindActive_RouteEndUIState_RevealedStars>(Ui::Icon(icon, 112.0f, colour), [position, shown = type](auto& b) {
+                b.starIndex = position;
+                b.revealedStarType = shown;
+            }).Fill());
     }
     return Ui::Panel(kClear, std::move(images)).Width(120).Height(120);
 }

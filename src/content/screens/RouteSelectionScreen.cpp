@@ -6,6 +6,7 @@
 #include "app/states/StateRouteSelection.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "content/screens/ScreenParts.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Global.h"
 #include "engine/scene/Object.h"
@@ -78,7 +79,6 @@ Ui::Node Stars(float size) {
 /// One route of a district: number, name, theme, stars and what it costs or that it is yours.
 Ui::Node RouteEntry() {
     LabelStyle priceStyle = Theme::Body;
-    priceStyle.colour = Theme::kAction;
     priceStyle.alignment = Engine::Alignment::Right;
     return Ui::Row(Theme::ListEntry,
                    On<BindText_RouteSelection_Route_Number>(
@@ -104,7 +104,7 @@ Ui::Node DistrictEntry() {
         Theme::Stack,
         {Ui::Row(Theme::ListEntry,
                  {Ui::Icon("location_city", 44.0f, Theme::kTextMuted), Ui::Label(Theme::Heading).With<BindText_District_Name>().Grow(),
-                  Shown<BindActive_District_IsMarked>(Ui::Badge("New", Theme::kAction)),
+                  Shown<BindActive_District_IsMarked>(Ui::Badge("New", Theme::kSelection)),
                   Shown<BindActive_District_IsUnlocked>(Ui::Icon("lock", 40.0f, Theme::kTextMuted), true),
                   Shown<BindActive_District_IsUnlocked>(Ui::Icon("expand_more", 48.0f))})
              .Name("DistrictEntry")
@@ -174,19 +174,10 @@ Ui::Node BusTile() {
 
 const Templates& Made() {
     if (!templates->district) {
-        // A copy's root is the list's child: the entry is built into it, and the root takes the entry's size.
-        auto entry = [](const char* name, std::function<Ui::Node()> node) {
-            return std::make_shared<const Engine::Template>(name, [name, node](Engine::Object& root) {
-                root.SetName(name);
-                root.AddComponent<Engine::RectTransform>();
-                root.AddComponent<Engine::VerticalLayout>();
-                node().Build(root);
-            });
-        };
-        templates->route = entry("RouteEntry", RouteEntry);
-        templates->district = entry("DistrictEntry", DistrictEntry);
-        templates->routePanel = entry("RoutePanel", RoutePanel);
-        templates->bus = entry("BusTile", BusTile);
+        templates->route = EntryTemplate("RouteEntry", RouteEntry);
+        templates->district = EntryTemplate("DistrictEntry", DistrictEntry);
+        templates->routePanel = EntryTemplate("RoutePanel", RoutePanel);
+        templates->bus = EntryTemplate("BusTile", BusTile);
     }
     return *templates;
 }
@@ -246,7 +237,7 @@ Ui::Node Screen() {
 }  // namespace
 
 std::shared_ptr<const Engine::Template> RouteSelectionState(MusicParameter music) {
-    return std::make_shared<const Engine::Template>("RouteSelection", [music](Engine::Object& root) {
+    return std::make_shared<const Engine::Template>("RouteSelection", [music = std::move(music)](Engine::Object& root) {
         root.SetName("RouteSelection");
         auto& state = root.AddComponent<StateRouteSelection>();
         state.musicParameter = music;

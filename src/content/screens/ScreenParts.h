@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <glm/vec2.hpp>
 
@@ -32,7 +33,7 @@ std::shared_ptr<const Engine::Template> StateTemplate(const char* name, std::fun
 
 /// A list entry's template: the entry is built into the copy's root, which takes the entry's size.
 inline std::shared_ptr<const Engine::Template> EntryTemplate(const char* name, std::function<Ui::Node()> node) {
-    return std::make_shared<const Engine::Template>(name, [name, node](Engine::Object& root) {
+    return std::make_shared<const Engine::Template>(name, [name, node = std::move(node)](Engine::Object& root) {
         root.SetName(name);
         root.AddComponent<Engine::RectTransform>();
         root.AddComponent<Engine::VerticalLayout>();

@@ -26,6 +26,9 @@ constexpr float kCareerWidth = 600.0f;
 constexpr float kDistrictsWidth = 640.0f;
 constexpr glm::vec4 kStarOn = Theme::kAction;
 constexpr glm::vec4 kStarOff = Theme::Hex(0xFFFFFF, 0.22f);
+/// The screen's panels cover the map almost whole: nearly opaque, so that no street runs through the figures.
+constexpr BoxStyle kPanel{Shape::Rounded, Theme::Hex(0x101B2D, 0.97f), Theme::Panel.padding, Theme::Panel.spacing};
+constexpr BoxStyle kHeader{Shape::Rounded, kPanel.colour, Theme::HeaderBar.padding, Theme::HeaderBar.spacing};
 
 struct Templates {
     std::shared_ptr<const Engine::Template> route, district;
@@ -46,7 +49,7 @@ Ui::Node Total(const char* icon, const char* key, TrackType type, Param from = P
 template <class Level, class Bar, class Progress>
 Ui::Node LevelBlock(const char* icon, const char* key) {
     return Ui::Column(Theme::Tight,
-                      Ui::Row(Theme::FactRow, Ui::Icon(icon, 36, Theme::kAction), Ui::Label(Theme::Body).Key(key).Grow(),
+                      Ui::Row(Theme::FactRow, Ui::Icon(icon, 36, Theme::kSelection), Ui::Label(Theme::Body).Key(key).Grow(),
                               Ui::Label(Theme::Caption).Key("ui_statistics_level"), Ui::Label(Theme::Heading).With<Level>()),
                       Ui::ProgressBar().With<Bar>(), Ui::Label(Theme::Caption).With<Progress>().Do(Muted));
 }
@@ -59,7 +62,7 @@ Ui::Node PanelHeading(const char* key, Ui::Node figure) {
 /// The company's levels and everything it has done so far.
 Ui::Node Career() {
     return Ui::Column(
-               Theme::Panel, PanelHeading("ui_statistics_career", Ui::Spacer()),
+               kPanel, PanelHeading("ui_statistics_career", Ui::Spacer()),
                LevelBlock<BindText_ExperienceManager_DriverInfo_Level, BindSlider_ExperienceManager_DriverInfo_LevelProgress,
                           BindText_ExperienceManager_DriverInfo_LevelProgress>("badge", "ui_mainmenu_driver_level"),
                LevelBlock<BindText_ExperienceManager_ManagmentInfo_Level, BindSlider_ExperienceManager_ManagmentInfo_LevelProgress,
@@ -138,15 +141,15 @@ const Templates& Made() {
 Ui::Node Screen() {
     const auto& made = Made();
     Ui::Node header = Ui::Row(
-        Theme::HeaderBar, Ui::IconButton("arrow_back").Name("Back").With<BindButton_SwitchGameState>([](auto& b) {
+        kHeader, Ui::IconButton("arrow_back").Name("Back").With<BindButton_SwitchGameState>([](auto& b) {
             b.targetState = EGameStateType::MainMenu;
             b.fadeOnly = true;
         }),
         Ui::Label(Theme::Title).Key("ui_statistics_title").Grow(),
         Ui::Label(Theme::Heading).With<BindText_CompanyCustomizationManager_CompanyName>().Do(Muted),
-        Ui::Row(Theme::Chip, Ui::Icon("payments", 40, Theme::kAction), Ui::Label(Theme::Heading).With<BindText_CompanyManager_Money>()));
+        Ui::Row(Theme::Chip, Ui::Icon("payments", 40, Theme::kTextMuted), Ui::Label(Theme::Heading).With<BindText_CompanyManager_Money>()));
     Ui::Node routes =
-        Ui::Column(Theme::Panel, PanelHeading("ui_statistics_routes", Ui::Spacer()),
+        Ui::Column(kPanel, PanelHeading("ui_statistics_routes", Ui::Spacer()),
                    Ui::ScrollList({Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
                                        .Name("Routes")
                                        .FocusStart()
@@ -154,7 +157,7 @@ Ui::Node Screen() {
             .Name("RoutesPanel");
     Ui::Node districts =
         Ui::Column(
-            Theme::Panel, PanelHeading("ui_statistics_districts", Ui::Spacer()),
+            kPanel, PanelHeading("ui_statistics_districts", Ui::Spacer()),
             Ui::ScrollList(
                 {Ui::Column(Theme::Stack, std::vector<Ui::Node>{}).Name("Districts").With<BindList_RouteManager_Districs>([&made](auto& b) {
                     b.prefab = made.district.get();

@@ -60,15 +60,17 @@ BusWheelTuning TuningFor(const BusModelExtent& extent, bool articulated) {
     return tuning;
 }
 
-/// The drive tuning with its forces scaled to the mass it moves, kg, so that every model pulls away and stops
-/// alike. An articulated bus's front part moves its rear too, which neither drives nor brakes once rolling.
-VehicleControllerSettings SettingsFor(float mass) {
+/// The drive tuning with its forces scaled to the masses it drives and brakes, kg, so that every model pulls away
+/// and stops alike. An articulated bus's front part pulls its rear too, which drives only to help pulling away, but
+/// brakes only itself: the rear brakes its own mass.
+VehicleControllerSettings SettingsFor(float drivenMass, float brakedMass) {
     VehicleControllerSettings settings = BusDriveSettings();
-    float scale = mass / BusWheelTuning().mass;
-    settings.maxDriveForce *= scale;
-    settings.maxBrakeForce *= scale;
-    settings.driveForceToMaxSlip *= scale;
-    settings.brakeForceToMaxSlip *= scale;
+    const float driven = drivenMass / BusWheelTuning().mass;
+    const float braked = brakedMass / BusWheelTuning().mass;
+    settings.maxDriveForce *= driven;
+    settings.driveForceToMaxSlip *= driven;
+    settings.maxBrakeForce *= braked;
+    settings.brakeForceToMaxSlip *= braked;
     return settings;
 }
 
@@ -242,7 +244,7 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
     bus.AddComponent<VehicleStandardInput>();
     bus.AddComponent<VehicleController>([&](VehicleController& controller) {
         controller.wheels = wheels;
-        controller.settings = SettingsFor(tuning.mass + (rearPart ? kRearPartMass : 0.0f));
+        controller.settings = SettingsFor(tuning.mass + (rearPart ? kRearPartMass : 0.0f), tuning.mass);
         controller.centerOfMassTransform = bus.FindDescendant("CenterOfMass");
     });
     auto& logic = bus.AddComponent<Bus>([&](Bus& b) {

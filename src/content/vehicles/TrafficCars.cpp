@@ -104,6 +104,7 @@ void BuildCar(Engine::Object& car, const std::string& name) {
 
 std::vector<std::function<void(Engine::Object&)>> TrafficCarTemplates() {
     std::vector<std::function<void(Engine::Object&)>> templates;
+    templates.reserve(std::size(kCars));
     for (const char* name : kCars) {
         templates.emplace_back([name = std::string(name)](Engine::Object& car) { BuildCar(car, name); });
     }

@@ -185,9 +185,9 @@ void DriveEventHandlerAtBusStop::DoEndEvent(DriveEvent, bool) { targetStop = nul
 void DriveEventHandlerAtBusStop::Update() {
     if (Initialised() && currentEvent && state == State::Prepared && playerBus) {
         const glm::vec3 offset = playerBus->GetPosition() - targetStopPos;
-        if (currentStartDistance > 0.0f && glm::dot(offset, offset) <= currentStartDistance * currentStartDistance) {
-            StartEvent(*currentEvent);
-        } else if (currentStartDistance < 0.0f) {
+        // A negative distance starts it wherever the bus is; a positive one once the bus is that near the stop.
+        if (currentStartDistance < 0.0f ||
+            (currentStartDistance > 0.0f && glm::dot(offset, offset) <= currentStartDistance * currentStartDistance)) {
             StartEvent(*currentEvent);
         }
     }

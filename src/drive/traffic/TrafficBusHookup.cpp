@@ -9,6 +9,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
 #include "roadnet/RoadPosition.h"
 #include "routes/BusStop.h"
 #include "vehicle/Bus.h"
@@ -48,9 +49,16 @@ void HandBusToTraffic(Bus& bus, TrafficSpawnManager* spawnManager) {
     controller->busTransform = busObject;
     controller->busRb = body.GetComponent<Engine::RigidBody>();
     controller->busColliders.clear();
-    for (const auto& box : body.GetComponentsInChildren<Engine::BoxCollider>(false)) {
-        if (!box->IsTrigger()) {
-            controller->busColliders.push_back(box);
+    // An articulated bus's rear part stands beside the bus in the scene: the cars must see it too, or they drive
+    // into its tail and shove the whole bus along.
+    for (Engine::Transform* part : {&body.GetTransform(), bus.GetBendyBusRear()}) {
+        if (part == nullptr) {
+            continue;
+        }
+        for (const auto& box : part->Owner().GetComponentsInChildren<Engine::BoxCollider>(false)) {
+            if (!box->IsTrigger()) {
+                controller->busColliders.push_back(box);
+            }
         }
     }
     if (auto yield = controller->Owner().GetComponent<YieldIntersectionManager>()) {

@@ -71,6 +71,7 @@ ERIRoadSide ArrivingSide(const ERIConnectorData& connector, int slot) {
 /// nose in the middle and stood there until they were taken off.
 std::vector<std::vector<int>> LightGroups(const ERIConnectorData& connector) {
     std::vector<std::vector<int>> groups;
+    groups.reserve(static_cast<size_t>(connector.RoadCount()));
     for (int slot = 0; slot < connector.RoadCount(); ++slot) {
         groups.push_back({slot});
     }

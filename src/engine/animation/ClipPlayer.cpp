@@ -1,5 +1,7 @@
 #include "engine/animation/ClipPlayer.h"
 
+#include <algorithm>
+
 #include "engine/animation/AnimationSystem.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Object.h"
@@ -60,7 +62,7 @@ bool ClipPlayer::Play(std::string_view name) {
     }
     for (size_t i = 0; i < states.size(); ++i) {
         states[i]->playing = states[i].get() == wanted;
-        fresh[i] = states[i]->playing;
+        fresh[i] = states[i]->playing ? 1 : 0;
     }
     wanted->time = 0.0f;
     return true;

@@ -120,7 +120,7 @@ void PoseBinder::Apply(const Pose& pose, float total, std::map<std::string, floa
             glm::vec3 v = rest;
             bool keyed = false;
             for (int axis = 0; axis < 3; ++axis) {
-                int index = target.channels[static_cast<size_t>(first + axis)];
+                int index = target.channels[static_cast<size_t>(first) + static_cast<size_t>(axis)];
                 if (index >= 0 && static_cast<size_t>(index) < pose.weight.size() && pose.weight[static_cast<size_t>(index)] > 0.0f) {
                     v[axis] = blended(static_cast<size_t>(index), rest[axis]);
                     keyed = true;
@@ -135,7 +135,7 @@ void PoseBinder::Apply(const Pose& pose, float total, std::map<std::string, floa
         glm::vec4 q(target.rotation.x, target.rotation.y, target.rotation.z, target.rotation.w);
         bool turned = false;
         for (int axis = 0; axis < 4; ++axis) {
-            int index = target.channels[static_cast<size_t>(9 + axis)];
+            int index = target.channels[9 + static_cast<size_t>(axis)];
             if (index >= 0 && static_cast<size_t>(index) < pose.weight.size() && pose.weight[static_cast<size_t>(index)] > 0.0f) {
                 q[axis] = blended(static_cast<size_t>(index), q[axis]);
                 turned = true;

@@ -141,7 +141,7 @@ std::shared_ptr<FileJob> StartRead(const std::string& file, Assets::Decoder deco
 /// Waits for `job`, then takes its result or fails with its error, logged once however many requests shared it.
 void Await(LoadRequest& request, std::shared_ptr<FileJob> job, std::string sharedAddress) {
     request.ready = [job] { return job->finished.load(); };
-    request.complete = [job, sharedAddress](LoadRequest& r) {
+    request.complete = [job, sharedAddress = std::move(sharedAddress)](LoadRequest& r) {
         if (!job->error.empty()) {
             if (!job->reported) {
                 job->reported = true;
@@ -329,14 +329,14 @@ AssetHandle<> LoadUntyped(std::string_view address, const std::type_info& type) 
     return AssetHandle<>(request);
 }
 
-AssetHandle<> LoadFileUntyped(std::string path, const std::type_info& type, Decoder decode) {
+AssetHandle<> LoadFileUntyped(const std::string& path, const std::type_info& type, Decoder decode) {
     auto request = NewRequest(path, type);
     Await(*request, StartRead(path, std::move(decode)), {});
     return AssetHandle<>(request);
 }
 
-AssetHandle<std::string> LoadFile(std::string path) {
-    return LoadFile<std::string>(std::move(path), [](std::string_view bytes, const std::string&) { return std::string(bytes); });
+AssetHandle<std::string> LoadFile(const std::string& path) {
+    return LoadFile<std::string>(path, [](std::string_view bytes, const std::string&) { return std::string(bytes); });
 }
 
 namespace {

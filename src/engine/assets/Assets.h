@@ -198,11 +198,11 @@ void ReleaseInstance(Object& instance);
 [[nodiscard]] AssetHandle<> UnloadScene(AssetHandle<Scene> handle);
 
 /// A file of the data folder as text, read on a worker.
-[[nodiscard]] AssetHandle<std::string> LoadFile(std::string path);
+[[nodiscard]] AssetHandle<std::string> LoadFile(const std::string& path);
 /// A file decoded on a worker into a `T`; `decode` throws to fail.
 template <class T>
-[[nodiscard]] AssetHandle<T> LoadFile(std::string path, std::function<T(std::string_view bytes, const std::string& file)> decode);
-[[nodiscard]] AssetHandle<> LoadFileUntyped(std::string path, const std::type_info& type, Decoder decode);
+[[nodiscard]] AssetHandle<T> LoadFile(const std::string& path, std::function<T(std::string_view bytes, const std::string& file)> decode);
+[[nodiscard]] AssetHandle<> LoadFileUntyped(const std::string& path, const std::type_info& type, Decoder decode);
 
 /// Any other work that should complete among the loads, in request order: a request that completes once `task`
 /// has ended, as failed (with one error naming `name`) when the task faulted or was cancelled.
@@ -223,11 +223,11 @@ AssetHandle<T> Load(std::string_view address) {
 }
 
 template <class T>
-AssetHandle<T> LoadFile(std::string path, std::function<T(std::string_view bytes, const std::string& file)> decode) {
+AssetHandle<T> LoadFile(const std::string& path, std::function<T(std::string_view bytes, const std::string& file)> decode) {
     Decoder untyped = [decode = std::move(decode)](std::string_view bytes, const std::string& file) -> std::shared_ptr<const void> {
         return std::make_shared<const T>(decode(bytes, file));
     };
-    return AssetHandle<T>(LoadFileUntyped(std::move(path), typeid(T), std::move(untyped)).Request());
+    return AssetHandle<T>(LoadFileUntyped(path, typeid(T), std::move(untyped)).Request());
 }
 
 }  // namespace Assets

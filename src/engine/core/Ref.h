@@ -28,6 +28,7 @@ class Trackable {
 public:
     Trackable() = default;
     Trackable(const Trackable&) : Trackable() {}
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): assigning copies nothing, so assigning itself is harmless
     Trackable& operator=(const Trackable&) { return *this; }
     virtual ~Trackable() { flag->alive = false; }
 

@@ -13,7 +13,7 @@ namespace Engine {
 /// A command line that cannot be used, or a call for help; the message is what to print.
 class CommandLineError : public std::runtime_error {
 public:
-    CommandLineError(std::string message, bool help) : std::runtime_error(std::move(message)), help(help) {}
+    CommandLineError(const std::string& message, bool help) : std::runtime_error(message), help(help) {}
     /// True for --help, whose text is no error.
     [[nodiscard]] bool IsHelp() const { return help; }
     [[nodiscard]] int ExitCode() const { return help ? 0 : 2; }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <glm/geometric.hpp>
+#include <glm/vector_relational.hpp>
 
 #include "engine/core/Global.h"
 #include "engine/core/Log.h"
@@ -829,7 +830,10 @@ void PhysicsWorld::PlaceObject(ColliderState& state) {
         Log::Error("'{}' was moved to a pose that is not a number; its collider stays where it was", state.collider->Owner().Name());
         return;
     }
-    if (WorldScale(transform) != state.scale) {
+    // The scale read back from a turned transform wobbles in its last bits: only a real change rebuilds the shape,
+    // which would otherwise happen at every step of anything that turns, and take the world's structure with it.
+    const glm::vec3 scale = WorldScale(transform);
+    if (glm::any(glm::greaterThan(glm::abs(scale - state.scale), glm::max(glm::abs(state.scale), glm::vec3(1.0f)) * 1e-4f))) {
         state.collider->MarkShapeChanged();
     }
     state.object->setWorldTransform(ToBullet(transform.TransformPoint(state.collider->Centre()), transform.Rotation()));

@@ -43,7 +43,8 @@ Bounds MeshRenderer::WorldBounds() const {
 }
 
 bool MeshRenderer::IsVisibleFrom(const Camera& camera) const {
-    return IsActiveAndEnabled() && mesh && (camera.cullingMask & (1u << (Owner().Layer() & 31))) != 0 && camera.Sees(WorldBounds());
+    return IsActiveAndEnabled() && mesh && !shadowsOnly && (camera.cullingMask & (1u << (Owner().Layer() & 31))) != 0 &&
+           camera.Sees(WorldBounds());
 }
 
 void MeshRenderer::OnEnable() { RenderLists::Add(RenderLists::Get().meshes, *this); }

@@ -24,6 +24,8 @@ public:
     /// paint colour, say), which keeps them in one batch.
     std::shared_ptr<MaterialValues> values;
     bool castShadows = true;
+    /// Drawn by the shadow pass alone: a caster that stands in, in the sun's light, for what the cameras draw.
+    bool shadowsOnly = false;
 
     [[nodiscard]] std::shared_ptr<Material> MaterialAt(size_t slot) const;
     /// The renderer's own values, made on first use.

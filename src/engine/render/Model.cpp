@@ -416,6 +416,9 @@ Model::Node ReadNode(const tinygltf::Node& node, int meshCount, int nodeCount) {
     if (node.extras.IsObject() && node.extras.Has("castShadows") && node.extras.Get("castShadows").IsBool()) {
         out.castShadows = node.extras.Get("castShadows").Get<bool>();
     }
+    if (node.extras.IsObject() && node.extras.Has("shadowsOnly") && node.extras.Get("shadowsOnly").IsBool()) {
+        out.shadowsOnly = node.extras.Get("shadowsOnly").Get<bool>();
+    }
     if (node.extras.IsObject() && node.extras.Has("coarseShadows") && node.extras.Get("coarseShadows").IsBool()) {
         out.coarseShadows = node.extras.Get("coarseShadows").Get<bool>();
     }
@@ -537,11 +540,12 @@ struct Levels {
     bool coarseShadows = false;
 };
 
-MeshRenderer& AddRenderer(const Model& model, int mesh, bool castShadows, Object& object) {
+MeshRenderer& AddRenderer(const Model& model, int mesh, const Model::Node& node, Object& object) {
     auto& renderer = object.AddComponent<MeshRenderer>();
     renderer.mesh = model.meshes[static_cast<size_t>(mesh)];
     renderer.materials = model.meshMaterials[static_cast<size_t>(mesh)];
-    renderer.castShadows = castShadows;
+    renderer.castShadows = node.castShadows || node.shadowsOnly;
+    renderer.shadowsOnly = node.shadowsOnly;
     return renderer;
 }
 
@@ -555,7 +559,7 @@ void Build(const Model& model, int index, Object& object, int depth, Levels& lev
     t.SetLocalRotation(node.rotation);
     t.SetLocalScale(node.scale);
     if (node.mesh >= 0) {
-        MeshRenderer& renderer = AddRenderer(model, node.mesh, node.castShadows, object);
+        MeshRenderer& renderer = AddRenderer(model, node.mesh, node, object);
         if (!node.lods.empty()) {
             auto& steps = levels.nodes.emplace_back();
             steps.emplace_back(0.0f, renderer);
@@ -565,7 +569,7 @@ void Build(const Model& model, int index, Object& object, int depth, Levels& lev
                 Ref<MeshRenderer> coarser;
                 if (node.lods[level].mesh >= 0) {
                     Object& holder = object.AddChild(fmt::format("{}Lod{}", node.name, level + 1));
-                    coarser = AddRenderer(model, node.lods[level].mesh, node.castShadows, holder);
+                    coarser = AddRenderer(model, node.lods[level].mesh, node, holder);
                 }
                 steps.emplace_back(node.lods[level].distance, coarser);
             }

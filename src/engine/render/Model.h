@@ -28,7 +28,7 @@ class Texture;
 /// material's extras it glows always, and with `"emissionSwitch": "_isNearActive"` while that value is on. Extras
 /// may also name its `"shader"`; with a `"lampAttribute"` the vertices' `_LAMP` groups light by the bus's lamp
 /// switches. A material whose name contains "glass" (any case) is glass. A node with `"castShadows": false` in its
-/// extras is left out of the shadow pass.
+/// extras is left out of the shadow pass; one with `"shadowsOnly": true` is drawn by the shadow pass alone.
 ///
 /// Distance levels: a node's `"lods"` extras list coarser meshes (`{"mesh": index, "distance": m}`, a mesh of -1
 /// drawing nothing) from the distance at which each takes over; an instance then has one `LodGroup` on its root,
@@ -44,9 +44,10 @@ struct Model {
         glm::vec3 position{0.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 scale{1.0f};
-        int mesh = -1;            ///< into `meshes`
-        bool castShadows = true;  ///< false with `"castShadows": false` in the node's extras
-        std::vector<Level> lods;  ///< coarser levels of `mesh`, by rising distance
+        int mesh = -1;             ///< into `meshes`
+        bool castShadows = true;   ///< false with `"castShadows": false` in the node's extras
+        bool shadowsOnly = false;  ///< true with `"shadowsOnly": true`
+        std::vector<Level> lods;   ///< coarser levels of `mesh`, by rising distance
         bool coarseShadows = false;
         std::vector<int> children;
     };

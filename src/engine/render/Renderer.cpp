@@ -622,8 +622,19 @@ void Renderer::Impl::EnsureRenderTarget(Texture& texture) {
 }
 
 void Renderer::Impl::ReadScene(World& world) {
+    // The light and air of what the main camera looks at; a scene kept loaded beside it (a depot preserved for a
+    // quick return) does not lend the map its haze.
     const SceneRenderSettings* settings = nullptr;
+    if (auto main = Camera::Main()) {
+        const Scene& looked = main->Owner().GetScene();
+        if (looked.IsActivated() && looked.renderSettings.hasSettings) {
+            settings = &looked.renderSettings;
+        }
+    }
     for (const auto& scene : world.Scenes()) {
+        if (settings != nullptr) {
+            break;
+        }
         if (scene && scene->IsActivated() && scene->renderSettings.hasSettings) {
             settings = &scene->renderSettings;
             break;
@@ -699,7 +710,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             continue;
         }
         MeshRenderer& renderer = *ref;
-        if (!renderer.mesh || renderer.mesh->indices.empty() || (shadowPass && !renderer.castShadows)) {
+        if (!renderer.mesh || renderer.mesh->indices.empty() || (shadowPass ? !renderer.castShadows : renderer.shadowsOnly)) {
             continue;
         }
         if ((camera.cullingMask & (1u << (renderer.Owner().Layer() & 31))) == 0) {

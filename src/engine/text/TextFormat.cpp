@@ -194,8 +194,27 @@ private:
     }
 
     std::string Plural(const TextArg& arg, std::string_view formsText) {
-        auto forms = Forms(formsText);
+        // Forms written "=N:text" are for exactly that number ("=1:once|=2:twice|{} times"); the others follow
+        // the locale's plural categories in order.
+        std::vector<std::string_view> forms;
         std::optional<double> number = NumberOf(arg);
+        for (std::string_view form : Forms(formsText)) {
+            size_t colon = form.find(':');
+            if (form.starts_with('=') && colon != std::string_view::npos) {
+                double exact = 0.0;
+                auto [end, error] = std::from_chars(form.data() + 1, form.data() + colon, exact);
+                if (error == std::errc() && end == form.data() + colon) {
+                    if (number && *number == exact) {
+                        return Fill(form.substr(colon + 1), &arg);
+                    }
+                    continue;
+                }
+            }
+            forms.push_back(form);
+        }
+        if (forms.empty()) {
+            return Plain(arg, locale);
+        }
         size_t index = forms.size() - 1;
         if (number) {
             auto order = PluralOrder(locale);

@@ -18,7 +18,8 @@ using Variables = std::function<const TextArg*(std::string_view group, std::stri
 /// - `{0:N0}` digits grouped with 0 decimals, `{0:F2}` 2 decimals ungrouped, `{0:P0}` a percentage of a fraction;
 /// - `{0:d}` short date, `{0:D}` long date, `{0:t}` short time, `{0:g}` short date and time;
 /// - `{0:plural:one|other}`: the form for the number's plural category in the locale's order (zero, one, two, few,
-///   many, other, as far as the locale has them); `{}` inside a form stands for the number;
+///   many, other, as far as the locale has them); `{}` inside a form stands for the number; a form written `=N:text`
+///   is for exactly N and comes before the categories (`{0:plural:=1:once|=2:twice|{} times}`);
 /// - `{{` and `}}` are braces.
 ///
 /// A placeholder without an argument stays as written, with a warning.

@@ -76,13 +76,15 @@ void UiImage::PopulateSliced(MeshBuilder& mesh, const Sprite& shown, const Engin
         mesh.Quad(rect, shown.uvMin, shown.uvMax, tint, shown.texture);
         return;
     }
-    // Border in units, shrunk evenly where the rectangle is smaller than both borders together.
+    // Border in units, shrunk where the rectangle is smaller than both borders together: by one factor on both
+    // axes, so that round corners stay round (a thin bar keeps round ends, never pointed ones).
     glm::vec4 border = shown.border / shown.pixelsPerUnit * sliceScale;
     glm::vec2 size = rect.Size();
     float fitX = border.x + border.z > size.x ? size.x / (border.x + border.z) : 1.0f;
     float fitY = border.y + border.w > size.y ? size.y / (border.y + border.w) : 1.0f;
-    float xs[4] = {rect.min.x, rect.min.x + border.x * fitX, rect.max.x - border.z * fitX, rect.max.x};
-    float ys[4] = {rect.min.y, rect.min.y + border.y * fitY, rect.max.y - border.w * fitY, rect.max.y};
+    float fit = std::min(fitX, fitY);
+    float xs[4] = {rect.min.x, rect.min.x + border.x * fit, rect.max.x - border.z * fit, rect.max.x};
+    float ys[4] = {rect.min.y, rect.min.y + border.y * fit, rect.max.y - border.w * fit, rect.max.y};
     glm::vec2 uvPerPixel = (shown.uvMax - shown.uvMin) / shown.pixelSize;
     float us[4] = {shown.uvMin.x, shown.uvMin.x + shown.border.x * uvPerPixel.x, shown.uvMax.x - shown.border.z * uvPerPixel.x,
                    shown.uvMax.x};

@@ -181,13 +181,26 @@ void LinearLayoutGroup::SetChildren(int axis, RectTransform& self) {
         prefTotal += s.preferred;
         flexTotal += s.flexible;
     }
-    float squeeze = prefTotal > minTotal ? std::clamp((space - minTotal) / (prefTotal - minTotal), 0.0f, 1.0f) : 1.0f;
+    // Short of room, the flexible children give way first, down to their minimum: a growing text wraps before a
+    // fixed chip or button beside it is squeezed. Only then do the others share what is still missing.
+    float flexSlack = 0.0f;
+    for (auto& child : children) {
+        LayoutSizes s = sizes(*child);
+        if (s.flexible > 0.0f) {
+            flexSlack += s.preferred - s.min;
+        }
+    }
+    const float missing = std::max(0.0f, prefTotal - space);
+    const float flexSqueeze = flexSlack > 0.0f ? std::clamp(1.0f - missing / flexSlack, 0.0f, 1.0f) : 1.0f;
+    const float stillMissing = std::max(0.0f, missing - flexSlack);
+    const float fixedSlack = (prefTotal - minTotal) - flexSlack;
+    const float fixedSqueeze = fixedSlack > 0.0f ? std::clamp(1.0f - stillMissing / fixedSlack, 0.0f, 1.0f) : 1.0f;
     float leftover = std::max(0.0f, space - prefTotal);
     float offset = flexTotal > 0.0f ? 0.0f : leftover * align;
     float cursor = startPad + offset;
     for (auto& child : children) {
         LayoutSizes s = sizes(*child);
-        float length = s.min + (s.preferred - s.min) * squeeze;
+        float length = s.min + (s.preferred - s.min) * (s.flexible > 0.0f ? flexSqueeze : fixedSqueeze);
         if (flexTotal > 0.0f) {
             length += leftover * s.flexible / flexTotal;
         }

@@ -225,4 +225,12 @@ void ScrollView::LateUpdate() {
     previous = content->AnchoredPosition();
 }
 
+LayoutSizes ScrollView::CalculateLayout(int axis, const RectTransform&) {
+    const bool scrolls = axis == 0 ? horizontal : vertical;
+    if (!fitContent || !scrolls || !content) {
+        return {-1.0f, -1.0f, -1.0f};
+    }
+    return {-1.0f, LayoutRebuilder::SizesOf(*content, axis).preferred, -1.0f};
+}
+
 }  // namespace Engine

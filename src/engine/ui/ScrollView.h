@@ -2,6 +2,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {
@@ -9,6 +10,7 @@ namespace Engine {
 /// Moves a content rectangle inside a viewport by dragging and the wheel, with inertia after a flick and an
 /// elastic pull back at the ends.
 class ScrollView : public Component,
+                   public ILayoutElement,
                    public IInitializeDragHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
@@ -26,6 +28,9 @@ public:
     bool inertia = true;
     float decelerationRate = 0.135f;  ///< of the velocity left after one second
     float scrollSensitivity = 60.0f;  ///< units a wheel notch moves
+    /// Offers the content's length on the scrolling axis as its own preferred one, so that a short list takes no
+    /// more room than its entries in a layout, and a long one scrolls in what the layout can give it.
+    bool fitContent = false;
 
     /// Raised with the normalised position whenever the content moved.
     Event<glm::vec2> ValueChanged;
@@ -44,6 +49,7 @@ public:
     void OnScroll(glm::vec2 delta, const PointerEvent& event) override;
 
     void LateUpdate() override;
+    LayoutSizes CalculateLayout(int axis, const RectTransform& self) override;
 
 private:
     [[nodiscard]] RectTransform* View() const;

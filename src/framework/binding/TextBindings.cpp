@@ -51,6 +51,23 @@ void UITextView::SetText(std::string value) { text->SetText(std::move(value)); }
 glm::vec4 UITextView::Color() const { return text->colour; }
 void UITextView::SetColor(glm::vec4 value) { text->colour = value; }
 
+TMPTextView::TMPTextView(Engine::Text& text) : textMesh(Engine::Ref<Engine::Text>::Of(text)) {}
+
+std::unique_ptr<ITextView> TMPTextView::TryGetView(const Engine::Component& component) {
+    if (auto text = component.GetComponent<Engine::Text>()) {
+        return std::make_unique<TMPTextView>(*text);
+    }
+    return nullptr;
+}
+
+std::string TMPTextView::Text() const { return textMesh->text; }
+void TMPTextView::SetText(std::string value) {
+    textMesh->sprites = spriteSheetProvider->TMPSpriteSheet();
+    textMesh->SetText(spriteSheetProvider->ReplaceRitchTextLabels(textPreprocessor->Process(std::move(value))));
+}
+glm::vec4 TMPTextView::Color() const { return textMesh->colour; }
+void TMPTextView::SetColor(glm::vec4 value) { textMesh->colour = value; }
+
 void BindText::Awake() {
     BindBase::Awake();
     view = UITextView::TryGetView(*this);

@@ -10,6 +10,7 @@
 #include "engine/text/TextArgs.h"
 #include "engine/ui/EventSystem.h"
 #include "framework/binding/BindBase.h"
+#include "framework/binding/RichText.h"
 
 namespace Engine {
 class Button;
@@ -43,6 +44,30 @@ public:
 
 private:
     Engine::Ref<Engine::Text> text;
+};
+
+/// A view over the toolkit's text that passes what it writes through the text preprocessor and then replaces the
+/// rich-text labels by inline pictures, setting the text's sprite sheet.
+class TMPTextView final : public ITextView {
+public:
+    const IRichtTextSpriteSheetProvider* spriteSheetProvider = &spriteSheetProxy;
+    ITextPreprocessor* textPreprocessor = &preprocessorProxy;
+
+    explicit TMPTextView(Engine::Text& text);
+    TMPTextView(const TMPTextView&) = delete;
+    TMPTextView& operator=(const TMPTextView&) = delete;
+    /// A view of the text on `component`'s object, or null when it has none.
+    [[nodiscard]] static std::unique_ptr<ITextView> TryGetView(const Engine::Component& component);
+
+    [[nodiscard]] std::string Text() const override;
+    void SetText(std::string value) override;
+    [[nodiscard]] glm::vec4 Color() const override;
+    void SetColor(glm::vec4 value) override;
+
+private:
+    RichtTextSpriteSheetProviderProxy spriteSheetProxy;
+    TextPreprocessorProxy preprocessorProxy;
+    Engine::Ref<Engine::Text> textMesh;
 };
 
 /// Writes a text and its colour through a view of the label on its object, again whenever the language changes.
@@ -208,6 +233,9 @@ public:
     bool ShowTrailingMoneySymbol = true;
 
 protected:
+    /// Shortens amounts for subclasses that want it; `ToText` writes them whole.
+    LongMagnitudeStringHelper magnitude{true};
+
     [[nodiscard]] virtual int64_t Value() = 0;
     [[nodiscard]] virtual std::string ToText(int64_t amount) { return std::to_string(amount); }
     [[nodiscard]] std::string LocalizedText() override;

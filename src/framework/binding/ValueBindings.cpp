@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+
+#include <glm/geometric.hpp>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
@@ -584,6 +588,124 @@ bool BindAnimationTrigger::BindingUpdate() {
         animator->SetTrigger(parameterNameOff);
     }
     lastSet = set;
+    return false;
+}
+
+// BindToggleState
+
+void BindToggleState::Awake() {
+    BindBase::Awake();
+    toggle = GetComponent<Engine::Toggle>();
+}
+
+void BindToggleState::OnEnable() {
+    enabledImages.clear();
+    colorImages.clear();
+    if (EnabledTarget && ColorTarget) {
+        enabledImages = EnabledTarget->GetComponentsInChildren<Engine::UiImage>();
+        colorImages = ColorTarget->GetComponentsInChildren<Engine::UiImage>();
+    }
+    BindBase::OnEnable();
+    if (toggle) {
+        toggle->ValueChanged.Add(*this, &BindToggleState::Changed);
+    }
+}
+
+void BindToggleState::OnDisable() {
+    if (toggle) {
+        toggle->ValueChanged.Remove(*this, &BindToggleState::Changed);
+    }
+    BindBase::OnDisable();
+}
+
+void BindToggleState::Changed(bool value) {
+    isOn = value;
+    Evaluate();
+}
+
+bool BindToggleState::BindingUpdate() {
+    if (!EnabledTarget || !ColorTarget) {
+        throw std::logic_error(ClassName() + " on '" + Owner().Name() + "' needs both EnabledTarget and ColorTarget");
+    }
+    for (auto& image : enabledImages) {
+        if (image) {
+            image->SetEnabled(isOn);
+        }
+    }
+    for (auto& image : colorImages) {
+        if (image) {
+            image->colour = isOn ? OnColor : OffColor;
+        }
+    }
+    return false;
+}
+
+// Textures and lines
+
+bool BindUITexture::BindingUpdate() {
+    GetComponent<Engine::UiImage>()->sprite = Engine::Sprite::Of(Texture());
+    return false;
+}
+
+bool BindMaterialTexture::BindingUpdate() {
+    GetComponent<Engine::MeshRenderer>()->Values().SetTexture(propertyName, Texture());
+    return false;
+}
+
+namespace {
+
+/// Keeps the points of `points` between `first` and `last` that lie farther than `tolerance` from the line through
+/// the kept ones around them.
+void Simplify(const std::vector<glm::vec3>& points, size_t first, size_t last, float tolerance, std::vector<char>& keep) {
+    if (last <= first + 1) {
+        return;
+    }
+    glm::vec3 a = points[first];
+    glm::vec3 along = points[last] - a;
+    float lengthSquared = glm::dot(along, along);
+    float farthest = -1.0f;
+    size_t index = first;
+    for (size_t i = first + 1; i < last; ++i) {
+        glm::vec3 offset = points[i] - a;
+        float t = lengthSquared > 0.0f ? std::clamp(glm::dot(offset, along) / lengthSquared, 0.0f, 1.0f) : 0.0f;
+        float distance = glm::length(offset - along * t);
+        if (distance > farthest) {
+            farthest = distance;
+            index = i;
+        }
+    }
+    if (farthest <= tolerance) {
+        return;
+    }
+    keep[index] = 1;
+    Simplify(points, first, index, tolerance, keep);
+    Simplify(points, index, last, tolerance, keep);
+}
+
+}  // namespace
+
+void BindLine::Awake() {
+    BindBase::Awake();
+    line = GetComponent<Engine::LineRenderer>();
+}
+
+bool BindLine::BindingUpdate() {
+    line->width = SetWidth();
+    line->colour = SetColor();
+    std::vector<glm::vec3> points = SetPositions();
+    if (points.size() > 2) {
+        std::vector<char> keep(points.size(), 0);
+        keep.front() = keep.back() = 1;
+        Simplify(points, 0, points.size() - 1, kSimplifyTolerance, keep);
+        std::vector<glm::vec3> kept;
+        for (size_t i = 0; i < points.size(); ++i) {
+            if (keep[i] != 0) {
+                kept.push_back(points[i]);
+            }
+        }
+        points = std::move(kept);
+    }
+    line->points = std::move(points);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,8 +21,11 @@
 
 namespace Engine {
 class Animator;
+class Bitmap;
 class Button;
 class CanvasGroup;
+class LineRenderer;
+class Texture;
 class Selectable;
 class Slider;
 class Toggle;
@@ -498,6 +502,73 @@ protected:
 
 private:
     bool lastSet = false;
+};
+
+/// Shows the toggle on its object as pictures: the images below `EnabledTarget` are on while the toggle is, and
+/// the images below `ColorTarget` take `OnColor` or `OffColor`. It follows the player's changes of the toggle from
+/// the first after its enabling; both targets must be set.
+class BindToggleState : public BindBase {
+public:
+    Engine::Ref<Engine::Object> EnabledTarget;
+    Engine::Ref<Engine::Object> ColorTarget;
+    glm::vec4 OnColor{0.0f, 1.0f, 0.0f, 1.0f};
+    glm::vec4 OffColor{1.0f, 0.0f, 0.0f, 1.0f};
+
+    [[nodiscard]] bool IsOn() const { return isOn; }
+
+protected:
+    BindToggleState() : BindBase(UpdatePass::Content) {}
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    bool BindingUpdate() override;
+
+private:
+    void Changed(bool value);
+
+    Engine::Ref<Engine::Toggle> toggle;
+    std::vector<Engine::Ref<Engine::UiImage>> enabledImages;
+    std::vector<Engine::Ref<Engine::UiImage>> colorImages;
+    bool isOn = false;
+};
+
+/// A whole picture shown by the image on its object, such as a camera's render target.
+class BindUITexture : public BindBase {
+protected:
+    BindUITexture() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual std::shared_ptr<Engine::Bitmap> Texture() = 0;
+    bool BindingUpdate() override;
+};
+
+/// The main texture of the renderer on its object, written into the renderer's own values (materials stay shared).
+class BindMaterialTexture : public BindBase {
+public:
+    std::string propertyName = "_MainTex";
+
+protected:
+    BindMaterialTexture() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual std::shared_ptr<Engine::Texture> Texture() = 0;
+    bool BindingUpdate() override;
+};
+
+/// The line drawn by the line renderer on its object: its width, colour and points. Points that lie within 1 mm
+/// of the line through their neighbours are left out.
+class BindLine : public BindBase {
+public:
+    static constexpr float kSimplifyTolerance = 0.001f;  ///< m
+
+protected:
+    BindLine() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual float SetWidth() = 0;  ///< m
+    [[nodiscard]] virtual glm::vec4 SetColor() = 0;
+    [[nodiscard]] virtual std::vector<glm::vec3> SetPositions() = 0;
+
+    void Awake() override;
+    bool BindingUpdate() override;
+
+private:
+    Engine::Ref<Engine::LineRenderer> line;
 };
 
 }  // namespace Taviq::Bindings

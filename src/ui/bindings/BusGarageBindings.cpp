@@ -1,6 +1,7 @@
 #include "ui/bindings/BusGarageBindings.h"
 
 #include "app/common/AsyncHelper.h"
+#include "career/ExperienceManager.h"
 #include "career/UnlockManager.h"
 #include "framework/binding/DataContext.h"
 
@@ -124,6 +125,13 @@ void BindButton_BusGarage_UserCustomizeColor::OnClick() {
     }
 }
 
+void BindButton_BusGarage_ToggleModeCustomizeFleetBus::BindData() { state = GarageOf(*this); }
+void BindButton_BusGarage_ToggleModeCustomizeFleetBus::OnClick() {
+    if (state) {
+        state->UserToggleModeCustomizeFleetBus();
+    }
+}
+
 void BindButton_BusGarage_CloseColorPicker::BindData() { state = GarageOf(*this); }
 void BindButton_BusGarage_CloseColorPicker::OnClick() {
     if (state) {
@@ -145,7 +153,7 @@ void BindActive_BusGarage_IsFleetBus::Bindings() {
 }
 bool BindActive_BusGarage_IsFleetBus::IsVisible() {
     return state && state->GetBusSelection() != nullptr && state->GetBusSelection()->SelectedFleetBus().IsValid() &&
-           !state->ModeCustomizeFleetBusActive();
+           state->ModeCustomizeFleetBusActive() == ModeCustomizeFleetBusActive;
 }
 
 void BindImageColor_FleetBus_CustomColor::BindData() { bus = FleetBusOf(*this); }
@@ -158,6 +166,11 @@ glm::vec4 BindImageColor_FleetBus_CustomColor::Color() {
     return {colour.R, colour.G, colour.B, colour.A};
 }
 
+void BindActive_FleetBus_IsValid::BindData() {
+    auto bus = FleetBusOf(*this);
+    valid = bus && bus->IsValid();
+}
+
 void BindActive_FleetBus_OverrideColor::BindData() { bus = FleetBusOf(*this); }
 bool BindActive_FleetBus_OverrideColor::IsVisible() { return bus && bus->IsValid() && bus->Customization.OverrideColor; }
 
@@ -165,6 +178,7 @@ void BindPrefab_BusGarage_Selection::BindData() { state = GarageOf(*this); }
 void BindPrefab_BusGarage_Selection::Bindings() {
     BindPrefabValueType::Bindings();
     BindAndEvaluate(state.Get());
+    BindExternal<ExperienceManager>([this](ExperienceManager* manager) { experience = manager; });
 }
 void BindPrefab_BusGarage_Selection::OnPropertyChanged(const Application::INotifyPropertyChanged& sender, std::string_view property) {
     if (property != "FleetBus") {
@@ -193,6 +207,9 @@ void BindPrefab_BusGarage_Selection::InitInstance(Engine::Object& copy, const st
     DataContext::AssignData(copy, Engine::DataValue::Copy(data.value_or(BusData{})));
     shown = state && state->GetBusSelection() != nullptr ? state->GetBusSelection()->SelectedFleetBus() : FleetBus::Empty();
     DataContext::AssignData(copy, Engine::DataValue::Copy(shown));
+    if (experience != nullptr && data) {
+        DataContext::AssignData(copy, Engine::DataValue::Copy(experience->GetBusExperienceInfo(data->busID)));
+    }
 }
 
 void BindActive_BusGarage_PurchasedBus_Active::BindData() { state = GarageOf(*this); }

@@ -12,6 +12,7 @@
 
 namespace Taviq::Kelvor {
 
+class ExperienceManager;
 class UnlockManager;
 
 // The garage screen's bindings. They find the garage in the screen's data context and the bus of their tile in the
@@ -109,6 +110,16 @@ private:
 };
 
 /// Closes the open picker without painting.
+/// Switches the garage's panel between the selected bus's paint and the rest of it.
+class BindButton_BusGarage_ToggleModeCustomizeFleetBus final : public Bindings::BindButton {
+protected:
+    void BindData() override;
+    void OnClick() override;
+
+private:
+    Engine::Ref<StateBusGarage> state;
+};
+
 class BindButton_BusGarage_CloseColorPicker final : public Bindings::BindButton {
 protected:
     void BindData() override;
@@ -134,6 +145,10 @@ private:
 
 /// Visible while the selection shows an owned bus (`invert`: a catalogue model).
 class BindActive_BusGarage_IsFleetBus final : public Bindings::BindActive {
+public:
+    /// Shown in the garage's paint mode rather than outside it.
+    bool ModeCustomizeFleetBusActive = false;
+
 protected:
     void BindData() override;
     void Bindings() override;
@@ -154,6 +169,16 @@ protected:
 
 private:
     std::optional<FleetBus> bus;
+};
+
+/// Visible while the data context holds an owned bus, not a model of the catalogue.
+class BindActive_FleetBus_IsValid final : public Bindings::BindActive {
+protected:
+    void BindData() override;
+    bool IsVisible() override { return valid; }
+
+private:
+    bool valid = false;
 };
 
 /// Visible while the tile's bus wears its own colours rather than the manufacturer's paint.
@@ -179,6 +204,7 @@ protected:
 
 private:
     Engine::Ref<StateBusGarage> state;
+    ExperienceManager* experience = nullptr;  // a service that outlives the screens
     FleetBus shown;
 };
 

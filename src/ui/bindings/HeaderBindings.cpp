@@ -6,9 +6,11 @@
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Object.h"
 #include "engine/text/Localization.h"
 #include "engine/text/TextFormat.h"
 #include "engine/ui/Text.h"
+#include "framework/binding/DataContext.h"
 #include "routes/RouteManager.h"
 #include "ui/bindings/CompanyLook.h"
 
@@ -140,6 +142,32 @@ float BindSlider_ExperienceManager_ManagmentInfo_LevelProgress::Value() {
 }
 float BindSlider_ExperienceManager_ManagmentInfo_LevelProgress::MaxValue() {
     return Managment() && Managment()->NextLevelXP() > 0 ? static_cast<float>(Managment()->NextLevelXP()) : 1.0f;
+}
+
+std::optional<ExperienceFigures> ExperienceFigures::In(const Engine::Component& binding) {
+    auto context = Application::UI::DataContext::FindDataContext<ExperienceInfo>(binding.Owner());
+    const ExperienceInfo* info = context ? context->Value().As<ExperienceInfo>() : nullptr;
+    if (info == nullptr) {
+        return std::nullopt;
+    }
+    return ExperienceFigures{info->Level(), info->LevelXP(), info->NextLevelXP()};
+}
+
+void BindText_ExperienceInfo_Level::BindData() { info = ExperienceFigures::In(*this); }
+std::string BindText_ExperienceInfo_Level::LocalizedText() {
+    const std::string level = info ? Grouped(info->level) : "0";
+    return withLabel ? Engine::Localization::Get(LocalizedKey(), {level}) : level;
+}
+
+void BindText_ExperienceInfo_LevelProgress::BindData() { info = ExperienceFigures::In(*this); }
+std::string BindText_ExperienceInfo_LevelProgress::LocalizedText() {
+    return info ? Grouped(info->levelXP) + " / " + Grouped(info->nextLevelXP) : "0 / 0";
+}
+
+void BindSlider_ExperienceInfo_LevelProgress::BindData() { info = ExperienceFigures::In(*this); }
+float BindSlider_ExperienceInfo_LevelProgress::Value() { return info ? static_cast<float>(info->levelXP) : 0.0f; }
+float BindSlider_ExperienceInfo_LevelProgress::MaxValue() {
+    return info && info->nextLevelXP > 0 ? static_cast<float>(info->nextLevelXP) : 1.0f;
 }
 
 }  // namespace Taviq::Kelvor

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "framework/binding/TextBindings.h"
@@ -135,6 +137,51 @@ protected:
     void Bindings() override;
     float Value() override;
     float MaxValue() override;
+};
+
+// Any experience track in the data context: a bus model's, a district's.
+
+/// What the generic experience widgets read of the track in their data context.
+struct ExperienceFigures {
+    int32_t level = 0;
+    int64_t levelXP = 0, nextLevelXP = 0;
+    /// The figures of the `ExperienceInfo` in the data context round `binding`, none without one.
+    [[nodiscard]] static std::optional<ExperienceFigures> In(const Engine::Component& binding);
+};
+
+/// The track's level; with `withLabel` in the words of "ui_level_with_label" ("Level 3").
+class BindText_ExperienceInfo_Level final : public Bindings::BindTMPTextLocalized {
+public:
+    bool withLabel = false;
+
+protected:
+    void BindData() override;
+    std::string LocalizedKey() override { return "ui_level_with_label"; }
+    std::string LocalizedText() override;
+
+private:
+    std::optional<ExperienceFigures> info;
+};
+
+/// The experience within the level against what the level needs: "120 / 400".
+class BindText_ExperienceInfo_LevelProgress final : public Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    std::string LocalizedText() override;
+
+private:
+    std::optional<ExperienceFigures> info;
+};
+
+/// Display only: a move by the player changes nothing.
+class BindSlider_ExperienceInfo_LevelProgress final : public Bindings::BindProgressSlider {
+protected:
+    void BindData() override;
+    float Value() override;
+    float MaxValue() override;
+
+private:
+    std::optional<ExperienceFigures> info;
 };
 
 }  // namespace Taviq::Kelvor

@@ -28,7 +28,7 @@ std::string Amount(int64_t value) {
 ObjectiveView ViewOf(const ActiveObjective& objective, const MissionManager& missions, const RouteManager* routes) {
     const ObjectiveData& data = objective.Data();
     Engine::TextArgs args;
-    args.With("amount", Amount(data.TargetValue));
+    args.With("amount", data.TargetValue);  // a number, so that the texts can say "once", "twice" or "3 times"
     if (auto id = Guid::Parse(data.Param); id && routes != nullptr) {
         if (auto route = routes->RouteDB().TryGetRouteByGUID(*id)) {
             args.With("route_name", Engine::Localization::Get(route->RouteName()));
@@ -82,6 +82,7 @@ ErrandView ViewOfMission(const Mission& mission, const std::vector<ActiveObjecti
         view.objectives.push_back(ViewOf(objective, missions, routes));
     }
     view.rewards = mission.rewards;
+    view.headline = view.title;
     return view;
 }
 
@@ -95,6 +96,7 @@ ErrandView ViewOfDaily(const DailyQuest& quest, const MissionManager& missions, 
         view.objectives.push_back(ViewOf(objective, missions, routes));
     }
     view.rewards = quest.rewards;
+    view.headline = view.objectives.empty() ? view.title : view.objectives.front().title;
     return view;
 }
 
@@ -334,6 +336,7 @@ void BindButton_StateQuest_StartQuickDrive::OnClick() {
 // Errands, objectives and rewards.
 
 void BindText_IErrand_Title::BindData() { text = ViewIn(*this) ? ViewIn(*this)->title : ""; }
+void BindText_IErrand_Headline::BindData() { text = ViewIn(*this) ? ViewIn(*this)->headline : ""; }
 void BindText_IErrand_Description::BindData() { text = ViewIn(*this) ? ViewIn(*this)->description : ""; }
 
 void BindText_ActiveMission_Briefing::BindData() { text = ViewIn(*this) ? ViewIn(*this)->briefing : ""; }

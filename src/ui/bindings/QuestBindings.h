@@ -37,6 +37,9 @@ struct ObjectiveView {
 struct ErrandView {
     std::string key;  ///< another errand, or other progress, gives another key
     std::string title, description, briefing, completion;
+    /// What the errand is called in lists and overlays: a story mission's title, or a daily quest's first goal
+    /// ("Drive Meadowside Loop"), so that the quests of a day tell themselves apart.
+    std::string headline;
     std::string briefingKey, completionKey;  ///< the texts' keys, which name the guide's voice lines
     bool isStory = false;                    ///< a running story mission
     bool isCompletedStory = false;           ///< a finished story mission
@@ -132,6 +135,16 @@ private:
 // Errand, objective and reward widgets; the view in the data context.
 
 class BindText_IErrand_Title final : public Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    std::string LocalizedText() override { return text; }
+
+private:
+    std::string text;
+};
+
+/// The errand's headline: its title, or a daily quest's first goal.
+class BindText_IErrand_Headline final : public Bindings::BindTMPText {
 protected:
     void BindData() override;
     std::string LocalizedText() override { return text; }

@@ -1,4 +1,7 @@
 #include "TrafficFixture.h"
+#include "drive/traffic/TrafficBusHookup.h"
+#include "vehicle/BendyBusRear.h"
+#include "vehicle/Bus.h"
 
 namespace {
 
@@ -70,6 +73,21 @@ TEST_F(TrafficTest, ACarFollowingTheBusAimsForTheBusSpeed) {
     float gap = bus.GetTransform().Position().z - 6.0f - (car.position.z + 2.2f);
     EXPECT_GT(gap, 1.0f);
     EXPECT_LT(gap, 15.0f);
+}
+
+TEST_F(TrafficTest, TheCarsSeeAnArticulatedBusWholeRearPartIncluded) {
+    AITrafficController& controller = Controller({Lane(0.0f, 0.0f, 400.0f)}, 1);
+    Engine::Object& front = Scene().CreateObject("bus");
+    auto& frontBox = front.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& b) { b.SetSize({2.5f, 3.0f, 10.0f}); });
+    auto& bus = front.AddComponent<Taviq::Kelvor::Bus>();
+    // The rear part stands beside the bus in the scene, not below it.
+    Engine::Object& rear = Scene().CreateObject("bus rear");
+    auto& rearBox = rear.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& b) { b.SetSize({2.5f, 3.0f, 7.0f}); });
+    bus.bendyRearPart = rear.AddComponent<Taviq::Kelvor::BendyBusRear>();
+    Taviq::Kelvor::HandBusToTraffic(bus, nullptr);
+    ASSERT_EQ(controller.busColliders.size(), 2u);
+    EXPECT_TRUE(controller.busColliders[0] == Engine::Ref<Engine::BoxCollider>(frontBox));
+    EXPECT_TRUE(controller.busColliders[1] == Engine::Ref<Engine::BoxCollider>(rearBox)) << "the rear's box is an obstacle too";
 }
 
 TEST_F(TrafficTest, AParkedCarIsNeitherRemovedNorHandedOutAgain) {

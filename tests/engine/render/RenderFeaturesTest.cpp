@@ -177,6 +177,27 @@ TEST_F(RenderFeatures, RendererValuesOverrideTheSharedMaterialForThatRendererAlo
     EXPECT_EQ(white->GetColour("_Color"), glm::vec4(1.0f)) << "the material is not copied or changed";
 }
 
+TEST_F(RenderFeatures, TheAirIsTheOneOfTheSceneTheMainCameraLooksAt) {
+    // A scene kept loaded with thick haze, and the scene of the camera with clear air: the box stays its colour.
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.fogStart = 0.0f;
+    scene->renderSettings.fogEnd = 1.0f;
+    scene->renderSettings.fogColour = {0.0f, 1.0f, 0.0f};
+    Scene& looked = world->CreateScene("Looked");
+    looked.renderSettings.hasSettings = true;
+    looked.renderSettings.fogStart = 500.0f;
+    Object& eye = looked.CreateObject("Eye");
+    auto& seeing = eye.AddComponent<Camera>();
+    seeing.isMain = true;
+    camera->Owner().SetActive(false);
+    Box("Red", {0.0f, 0.0f, 10.0f}, {2.0f, 2.0f, 0.2f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
+    Image image = Frame();
+    EXPECT_TRUE(Near(image.Pixel(image.width / 2, image.height / 2), {1.0f, 0.0f, 0.0f}));
+    looked.renderSettings.hasSettings = false;
+    image = Frame();
+    EXPECT_TRUE(Near(image.Pixel(image.width / 2, image.height / 2), {0.0f, 1.0f, 0.0f})) << "without air of its own, the other scene's";
+}
+
 TEST_F(RenderFeatures, TexturesAndVertexColoursMultiplyAndTheImageIsUpright) {
     Image checker;
     checker.width = 2;
@@ -325,17 +346,19 @@ TEST_F(RenderFeatures, TheShadowPassDrawsCoarseLevelsOfTheCastersWhoseShadowsSho
     lod.levels = {{0.0f, {near}, 0.0f}, {0.0f, {far}, 30.0f}};
     lod.shadowLevel = 1;
     lod.Apply();
+    // A caster for the shadow pass alone, such as a cell's coarse stand-in for its houses.
+    Box("StandIn", {3.0f, 0.5f, 20.0f}, {1.0f, 1.0f, 1.0f}, material).shadowsOnly = true;
 
     Frame();
     const FrameStats& stats = renderer->LastFrame();
-    EXPECT_EQ(stats.shadowDrawCalls, 3) << "the tall box, the box ahead and the tree's far level";
-    EXPECT_EQ(stats.shadowTriangles, 12 + 12 + 2);
-    EXPECT_EQ(stats.visibleRenderers, 2) << "the camera sees the box ahead and the near tree, not its far level";
+    EXPECT_EQ(stats.shadowDrawCalls, 4) << "the tall box, the box ahead, the tree's far level and the stand-in";
+    EXPECT_EQ(stats.shadowTriangles, 12 + 12 + 2 + 12);
+    EXPECT_EQ(stats.visibleRenderers, 2) << "the camera sees the box ahead and the near tree, not its far level nor the stand-in";
     EXPECT_EQ(lod.chosenLevel, 0);
 
     scene->renderSettings.sunDirection = Maths::Normalise({0.0f, -1.0f, -1.0f});  // now they fall back, away from the view
     Frame();
-    EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, 2) << "only the box ahead and the tree";
+    EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, 3) << "only the box ahead, the tree and the stand-in";
 }
 
 TEST_F(RenderFeatures, SpotLightsLightTheirConeAtNight) {

@@ -30,6 +30,7 @@ protected:
             "ui_share": "{0:P0} of {1}",
             "ui_pad": "Press {platform.confirm}",
             "ui_braces": "{{literal}} {0}",
+            "objective_again": "Drive it {amount:plural:=1:once|=2:twice|{} time|{} times}.",
             "only_english": "Fallback"
         })");
         Write("en/BusData.json", R"({"BusData_Aldern12_NameFull": "Aldern City 12"})");
@@ -53,6 +54,10 @@ TEST_F(Localization, FillsPositionalNamedAndGroupArgumentsAndToleratesSurplusOne
     EXPECT_EQ(Loc::Get("ui_buy_confirm_title", {12500, "surplus"}), "Buy for 12,500?");
     EXPECT_EQ(Loc::Get("objective_title", TextArgs{}.With("amount", 1).With("district_name", "Harbor")), "Drive 1 route in Harbor");
     EXPECT_EQ(Loc::Get("objective_title", TextArgs{}.With("amount", 3).With("district_name", "Harbor")), "Drive 3 routes in Harbor");
+    for (auto [amount, text] : {std::pair{1, "once"}, {2, "twice"}, {3, "3 times"}, {0, "0 times"}}) {
+        EXPECT_EQ(Loc::Get("objective_again", TextArgs{}.With("amount", amount)), std::string("Drive it ") + text + ".")
+            << "the forms for exactly 1 and 2 come before the categories";
+    }
     EXPECT_EQ(Loc::Get("ui_pad"), "Press A");
     EXPECT_EQ(Loc::Get("ui_braces", {7}), "{literal} 7");
     EXPECT_EQ(Loc::Get("ui_share", {0.25, "Linden"}), "25% of Linden");

@@ -47,6 +47,10 @@ TEST_F(Graphics, ImagesFillSliceAndTakeAnOverrideSprite) {
     const DrawList& sliced = Draw();
     EXPECT_EQ(sliced.vertices.size(), 36u) << "nine quads";
     EXPECT_EQ(Bounds(sliced, 0, 4), (Rect{{0, 0}, {8, 8}})) << "the corner keeps its size";
+    // A bar thinner than two corners: they shrink alike on both axes and stay square, so round ends stay round.
+    RectOf(bar).SetSizeDelta({400, 8});
+    EXPECT_EQ(Bounds(Draw(), 0, 4), (Rect{{0, 0}, {4, 4}})) << "a thin bar's corner";
+    RectOf(bar).SetSizeDelta({400, 40});
 
     image.type = UiImage::Type::Simple;
     Sprite other = Square(16);

@@ -101,6 +101,34 @@ TEST_F(Layout, RowSqueezesToMinimumAndFitterSizesToContent) {
     EXPECT_EQ(RectOf(row.Child(1)).ScreenRect().min.x, 95.0f) << "second cell after the first's minimum and the spacing";
 }
 
+TEST_F(Layout, ShortOfRoomTheFlexibleChildGivesWayFirst) {
+    // A hint that grows beside a chip, in a row too narrow for both: the hint gives way down to its minimum, and
+    // only what is still missing then comes off the chip.
+    struct Case {
+        float rowWidth, hintWidth, chipWidth;
+    };
+    for (Case c : {Case{500, 300, 200}, Case{300, 100, 200}, Case{250, 100, 150}, Case{700, 500, 200}}) {
+        Object& row = Element("Row", {0.0f, 0.0f}, {c.rowWidth, 50});
+        row.AddComponent<HorizontalLayout>();
+        Object& hint = row.AddChild("Hint");
+        hint.AddComponent<RectTransform>();
+        auto& grows = hint.AddComponent<LayoutElement>();
+        grows.minSize = {100, -1};
+        grows.preferredSize = {600, -1};
+        grows.flexibleSize = {1, -1};
+        Object& chip = row.AddChild("Chip");
+        chip.AddComponent<RectTransform>();
+        auto& fixed = chip.AddComponent<LayoutElement>();
+        fixed.minSize = {100, -1};
+        fixed.preferredSize = {200, -1};
+        Frame();
+        EXPECT_EQ(RectOf(hint).Size().x, c.hintWidth) << "row " << c.rowWidth;
+        EXPECT_EQ(RectOf(chip).Size().x, c.chipWidth) << "row " << c.rowWidth;
+        row.Destroy();
+        Frame();
+    }
+}
+
 TEST_F(Layout, GridFillsRowsFromTheTopLeftAndIgnoredChildrenKeepTheirAnchors) {
     Object& grid = Element("Grid", {0.0f, 1.0f}, {330, 400});
     auto& layout = grid.AddComponent<GridLayout>();

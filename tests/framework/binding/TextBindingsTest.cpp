@@ -3,7 +3,10 @@
 #include <string>
 
 #include "engine/core/Global.h"
+#include "engine/scene/World.h"
 #include "engine/text/Localization.h"
+#include "engine/ui/Text.h"
+#include "framework/binding/RichText.h"
 #include "framework/binding/TextBindings.h"
 
 namespace {
@@ -24,6 +27,40 @@ TEST(TextBindings, LargeNumbersShortenWithAStickyUnit) {
     EXPECT_EQ(sticky.GetString(5000), "5.0K") << "a smaller value keeps a larger unit";
     EXPECT_EQ(sticky.GetString(5000), "5.0K");
     EXPECT_EQ(sticky.GetString(50), "50");
+    Engine::ResetGlobals();
+}
+
+TEST(TextBindings, LabelsBecomePicturesAndUnknownOnesAMarker) {
+    Taviq::Bindings::RichtTextSpriteSheetProvider provider;
+    struct Case {
+        const char* text;
+        const char* replaced;
+    };
+    for (Case c : {Case{"Costs [Money] and [Gems]", "Costs <sprite name=\"money\"> and !![No Replacement For Gems]!!"},
+                   Case{"[Money_Minus][Reputation]", "<sprite name=\"money_minus\"><sprite name=\"reputation\">"},
+                   Case{"[two words] stay", "[two words] stay"}, Case{"[]", "!![No Replacement For ]!!"}, Case{"", ""}}) {
+        EXPECT_EQ(provider.ReplaceRitchTextLabels(c.text), c.replaced) << c.text;
+    }
+}
+
+TEST(TextBindings, ARichTextViewWritesThroughTheInstalledServices) {
+    Engine::World world;
+    auto& label = world.PersistentScene().CreateObject("label").AddComponent<Engine::Text>();
+    Taviq::Bindings::TMPTextView view(label);
+    view.SetText("Costs [Money]");
+    EXPECT_EQ(label.text, "Costs [Money]") << "no service gives labels: the text passes unchanged";
+    EXPECT_EQ(label.sprites, nullptr);
+
+    Taviq::Bindings::RichtTextSpriteSheetProvider provider;
+    provider.spriteSheet = std::make_shared<Engine::SpriteSheet>();
+    Taviq::Bindings::TextPreprocessor unfinished;
+    view.spriteSheetProvider = &provider;
+    view.SetText("Costs [Money]");
+    EXPECT_EQ(label.text, "Costs <sprite name=\"money\">");
+    EXPECT_EQ(label.sprites, provider.spriteSheet);
+    view.textPreprocessor = &unfinished;
+    view.SetText("anything");
+    EXPECT_EQ(view.Text(), "TextPreprocessor Not Implemented");
     Engine::ResetGlobals();
 }
 

@@ -23,6 +23,7 @@
 #include "kit/Check.h"
 #include "kit/Occlusion.h"
 #include "kit/Shapes.h"
+#include "kit/TextTables.h"
 #include "people/PersonBuilder.h"
 #include "people/PersonClips.h"
 #include "preview/Preview.h"
@@ -163,6 +164,23 @@ TEST(Bake, OnlyChangedSourcesAreBakedAgain) {
     ASSERT_EQ(broken.errors.size(), 1u);
     EXPECT_NE(broken.errors[0].find("size.width"), std::string::npos) << broken.errors[0];
     EXPECT_EQ(Bake::BakeAll(options).errors.size(), 1u);
+}
+
+TEST(Bake, EveryLanguageHasEveryTextAndALackIsNamed) {
+    EXPECT_TRUE(Bake::CheckTextTables(fs::path(KELVOR_SOURCE_DIR) / "assets" / "text").empty());
+
+    TempFolder folder("texts");
+    fs::create_directories(folder.path / "en");
+    fs::create_directories(folder.path / "fr");
+    std::ofstream(folder.path / "en" / "Menus.json") << R"({"ui_play": "Play", "ui_quit": "Quit"})";
+    std::ofstream(folder.path / "en" / "Drive.json") << R"({"ui_stop": "Stop"})";
+    std::ofstream(folder.path / "fr" / "Menus.json") << R"({"ui_play": "Jouer", "ui_extra": "En plus"})";
+    auto errors = Bake::CheckTextTables(folder.path);
+    ASSERT_EQ(errors.size(), 3u);
+    std::sort(errors.begin(), errors.end());
+    EXPECT_NE(errors[0].find((fs::path("en") / "Menus.json").string() + ": ui_extra:"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find((fs::path("fr") / "Drive.json").string() + ": (file)"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[2].find((fs::path("fr") / "Menus.json").string() + ": ui_quit:"), std::string::npos) << errors[2];
 }
 
 TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {

@@ -844,16 +844,16 @@ private:
         return shape.At(p, axis);
     }
 
-    /// One roof unit standing on the roof at height `y`, centred at `z`. Paintable parts are in the roof's colour
-    /// so that they take the company's paint too.
+    /// One roof unit standing on the roof at height `y`, centred at `z`. Its housing is bare grey moulding, not
+    /// paint: seen from the chase camera it stands out from a roof of any colour.
     void RoofUnit(const RoofUnitDescription& unit, float y, float z) {
         const glm::vec4 dark{0.05f, 0.05f, 0.05f, 1};
+        const glm::vec4 housing = RoofUnitGrey();
         const auto along = glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0));
         switch (unit.kind) {
             case RoofUnitDescription::Kind::Box: {
                 Mesh mesh = RoundedBox({unit.width, unit.height, unit.length}, std::min(0.08f, unit.height * 0.45f), 1);
-                mesh.Colour(Rgba(d.secondary)).Mask(0.0f);
-                body["Paint"].Append(mesh, Translate({0, y + unit.height / 2 - 0.01f, z}));
+                body["Trim"].Append(mesh.Colour(housing), Translate({0, y + unit.height / 2 - 0.01f, z}));
                 for (float side : {1.0f, -1.0f})  // grilles on its sides
                     details["Trim"].Append(Box({0.01f, unit.height * 0.45f, unit.length * 0.6f}).Colour(dark),
                                            Translate({side * unit.width / 2, y + unit.height / 2, z}));
@@ -877,8 +877,7 @@ private:
                 }
                 float cover = std::max(0.3f, unit.length - 0.5f);
                 Mesh fairing = RoundedBox({unit.width + 0.06f, unit.height, cover}, std::min(0.12f, unit.height * 0.45f), 2);
-                fairing.Colour(Rgba(d.secondary)).Mask(0.0f);
-                body["Paint"].Append(fairing, Translate({0, y + unit.height / 2 + 0.01f, z}));
+                body["Trim"].Append(fairing.Colour(housing), Translate({0, y + unit.height / 2 + 0.01f, z}));
                 for (float side : {1.0f, -1.0f})  // the fairing's seam and straps
                     details["Trim"].Append(Box({0.012f, 0.03f, cover * 0.96f}).Colour(dark),
                                            Translate({side * (unit.width / 2 + 0.03f), y + unit.height * 0.3f, z}));
@@ -891,8 +890,7 @@ private:
                 for (int i = 0; i < packs; ++i) {
                     float zc = z + unit.length / 2 - pitch * (static_cast<float>(i) + 0.5f);
                     Mesh pack = RoundedBox({unit.width, unit.height, pitch - 0.08f}, std::min(0.05f, unit.height * 0.4f), 1);
-                    pack.Colour(Rgba(d.secondary)).Mask(0.0f);
-                    body["Paint"].Append(pack, Translate({0, y + unit.height / 2 - 0.01f, zc}));
+                    body["Trim"].Append(pack.Colour(housing), Translate({0, y + unit.height / 2 - 0.01f, zc}));
                     for (int r = -1; r <= 1; ++r)
                         details["Trim"].Append(Box({unit.width * 0.8f, 0.012f, 0.05f}).Colour(Rgba(d.trim * 1.5f)),
                                                Translate({0, y + unit.height, zc + 0.22f * pitch * static_cast<float>(r)}));
@@ -902,6 +900,25 @@ private:
             }
         }
     }
+
+    /// A dark rain gutter along each side where the roof rounds over: it draws the roof's edge, which the chase
+    /// camera looks down on, against sides of the same colour.
+    void RainGutters() {
+        const float y = d.height - d.roofRadius * 0.85f;
+        float from = section.tail ? rear + shape.box.radiusLow.z + 0.1f : rear + 0.05f;
+        float to = section.nose ? front - d.noseRadius - 0.35f : front - 0.05f;
+        for (float side : {1.0f, -1.0f}) {
+            std::vector<glm::vec3> path;
+            for (float z : {from, to}) {
+                auto at = On(0, side > 0, z, y);
+                path.push_back(at.position + at.normal * 0.012f);
+            }
+            details["Trim"].Append(Tube(path, 0.018f, 4, true).Colour(Rgba(d.trim * 1.3f)));
+        }
+    }
+
+    /// The roof units' moulding, a light warm grey.
+    static glm::vec4 RoofUnitGrey() { return {0.5f, 0.52f, 0.53f, 1.0f}; }
 
     void Details() {
         // Bumpers: rounded bands that follow the corners.
@@ -971,7 +988,8 @@ private:
                                        Translate(top.position + glm::vec3(side * 0.001f, -h / 2, 0)));
             }
         }
-        // Roof units, in the roof's colour so that they take the company's paint too.
+        RainGutters();
+        // Roof units.
         float nose = d.wheelbase / 2 + d.frontOverhang;
         for (const auto& unit : d.roofUnits) {
             float z = nose - unit.centre;
@@ -1883,8 +1901,10 @@ private:
         root.Child("DriverView", eye).rotation = glm::angleAxis(glm::radians(17.0f), glm::vec3(1, 0, 0));
         Node& rearView = root.Child("DriverRearView", eye + glm::vec3(-0.3f, 0.1f, 0.0f));
         rearView.rotation = glm::angleAxis(glm::radians(160.0f), glm::vec3(0, 1, 0));
-        // The chase camera looks at the middle of the whole bus, so that an articulated one shows its tail too.
-        root.Child("LookAtPoint", {0, 2.5f, d.joint > 0.0f ? front - d.length * 0.5f : 0.0f});
+        // The chase camera looks at the middle of the whole bus, so that an articulated one shows its tail too, and
+        // low, at the belt line: the bus then stands in the upper half of the picture, its tail clear of the speed
+        // panel, with the road ahead over its roof.
+        root.Child("LookAtPoint", {0, 1.2f, d.joint > 0.0f ? front - d.length * 0.5f : 0.0f});
         root.Child("CenterOfMass", {0, 1.0f, -0.2f});
         root.Child("Dashboard", {driverSeat.x, 1.05f, front - 0.6f});
         root.Child("SoundDashboard", {driverSeat.x, 1.05f, front - 0.6f});

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
-#include <optional>
 
 #include <fmt/format.h>
 #include <glm/ext/matrix_transform.hpp>
@@ -136,12 +135,15 @@ Model NavigationArrow() {
 }
 
 /// What lies flat on the ground or on a wall casts no shadow worth a draw: roads, kerbs and pavements, markings, house
-/// fronts, window panes, water and lamp glass go into a node of their own that the shadow pass leaves out. So do the
-/// trees' trunks, whose thin shadows under the crowns' nobody misses.
+/// fronts, window panes, water and lamp glass stay out of the shadow pass. So do the trees' trunks, whose thin shadows
+/// under the crowns' nobody misses.
 bool CastsShadow(const std::string& material) {
     return material != "Asphalt" && material != "Stone" && material != "Markings" && material != "Facade" && material != "Glass" &&
            material != "GlassLit" && material != "Water" && material != "LampGlow" && material != "Bark";
 }
+
+/// Trees, hedges and bushes: the graphics settings can leave them out, so they are baked apart from the rest.
+bool IsVegetation(const std::string& material) { return material == "Foliage" || material == "Bark"; }
 
 /// Surfaces that differ only in their vertex colours and a little in roughness are drawn with one material, which
 /// saves a draw call a cell for each one merged.
@@ -149,7 +151,8 @@ std::string DrawMaterial(const std::string& material) {
     if (material == "Walls" || material == "Facade" || material == "Stone" || material == "Bark" || material == "Foliage" ||
         material == "Asphalt")
         return "Matte";
-    if (material == "Roofs" || material == "RoofTiles" || material == "Props" || material == "Markings")
+    // The poles, frames and cranes lose only a little of their sheen to the props' satin.
+    if (material == "Roofs" || material == "RoofTiles" || material == "Props" || material == "Markings" || material == "Metal")
         return "Satin";
     return material;
 }
@@ -179,36 +182,95 @@ void AddDrawMaterials(Model& model, const std::map<std::string, Material>& mater
     add(model.root);
 }
 
-/// Puts a cell's meshes under `root` as two children, "Solid" and "Flat" (kept out of the shadow pass), each with its
-/// share of the far level when there is one.
-void SplitByShadow(Node& root, const MeshSet& near, const std::optional<MeshSet>& far, glm::vec2 white) {
-    root.Child("Solid");
-    root.Child("Flat").extras["castShadows"] = false;
-    Node& solid = root.children[0];
-    Node& flat = root.children[1];
-    auto share = [white](const MeshSet& set, bool casting) {
-        MeshSet part;
-        for (const auto& [material, mesh] : set) {
-            if (CastsShadow(material) != casting)
-                continue;
-            const std::string drawn = DrawMaterial(material);
-            if ((drawn == "Matte" || drawn == "Satin") && material != "Facade" && material != "RoofTiles") {
-                Mesh plain = mesh;
-                for (auto& v : plain.vertices)
-                    v.uv = white;
-                part[drawn].Append(plain);
-            } else {
-                part[drawn].Append(mesh);
-            }
+/// The part of `set` that `wanted` picks, by draw material; what samples no picture samples its white corner.
+MeshSet DrawShare(const MeshSet& set, const std::function<bool(const std::string&)>& wanted, glm::vec2 white) {
+    MeshSet part;
+    for (const auto& [material, mesh] : set) {
+        if (!wanted(material))
+            continue;
+        const std::string drawn = DrawMaterial(material);
+        if ((drawn == "Matte" || drawn == "Satin") && material != "Facade" && material != "RoofTiles") {
+            Mesh plain = mesh;
+            for (auto& v : plain.vertices)
+                v.uv = white;
+            part[drawn].Append(plain);
+        } else {
+            part[drawn].Append(mesh);
         }
-        return part;
-    };
-    for (bool casting : {true, false}) {
-        Node& node = casting ? solid : flat;
-        node.meshes = share(near, casting);
-        if (far)
-            node.lods.push_back({kCellFarDistance, share(*far, casting)});
     }
+    return part;
+}
+
+/// The shadow pass draws what casts in tiles of a quarter of a cell, so that it can leave out the tiles whose shadows
+/// fall outside the view: a whole cell reaches far beyond the sun's shadows, a quarter much less.
+constexpr int kShadowTiles = 2;
+
+/// The casters of `set` that `wanted` picks, cut into tiles (by each triangle's middle) as children of `parent` that
+/// only the shadow pass draws. A caster's material does not matter there: each tile is one mesh.
+void AddShadowTiles(Node& parent, const std::string& prefix, const MeshSet& set, const std::function<bool(const std::string&)>& wanted) {
+    constexpr float kTile = kCellSize / kShadowTiles;
+    std::map<std::pair<int, int>, Mesh> tiles;
+    for (const auto& [material, mesh] : set) {
+        if (!wanted(material) || !CastsShadow(material))
+            continue;
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            const Vertex* v[3] = {&mesh.vertices[mesh.indices[i]], &mesh.vertices[mesh.indices[i + 1]],
+                                  &mesh.vertices[mesh.indices[i + 2]]};
+            glm::vec3 middle = (v[0]->position + v[1]->position + v[2]->position) / 3.0f;
+            // The cell's frame as written: x runs from -100 to 0 m, z from 0 to 100 m.
+            std::pair<int, int> tile{std::clamp(static_cast<int>(std::floor(-middle.x / kTile)), 0, kShadowTiles - 1),
+                                     std::clamp(static_cast<int>(std::floor(middle.z / kTile)), 0, kShadowTiles - 1)};
+            Mesh& into = tiles[tile];
+            auto base = static_cast<uint32_t>(into.vertices.size());
+            for (const Vertex* each : v)
+                into.vertices.push_back(*each);
+            into.AddTriangle(base, base + 1, base + 2);
+        }
+    }
+    for (auto& [tile, mesh] : tiles) {
+        mesh.Weld();
+        Node& node = parent.Child(fmt::format("{}{}_{}", prefix, tile.first, tile.second));
+        node.extras["shadowsOnly"] = true;
+        node.meshes["Matte"] = std::move(mesh);
+    }
+}
+
+/// Puts a cell's meshes under `root`: "Town", everything but the vegetation, drawn by the cameras alone, with its
+/// casters in shadow tiles ("TownShadow"); and "Vegetation", which the game switches as a whole and which casts its
+/// own shadows.
+void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows) {
+    auto town = [](const std::string& material) { return !IsVegetation(material); };
+    auto drawn = [&](const std::string& name, const std::function<bool(const std::string&)>& wanted) {
+        Node node;
+        node.name = name;
+        node.extras["castShadows"] = false;
+        node.meshes = DrawShare(near, wanted, white);
+        return node;
+    };
+    Node buildings = drawn("Town", town);
+    Node vegetation = drawn("Vegetation", IsVegetation);
+    // The crowns and hedges cast from their own mesh, and the trunks with them: tiles of it would cost more draws
+    // than they save.
+    vegetation.extras["castShadows"] = shadows;
+    if (!buildings.meshes.empty())
+        root.children.push_back(std::move(buildings));
+    if (!vegetation.meshes.empty())
+        root.children.push_back(std::move(vegetation));
+    if (shadows) {
+        Node tiles;
+        tiles.name = "TownShadow";
+        AddShadowTiles(tiles, "TownShadow", near, town);
+        if (!tiles.children.empty())
+            root.children.push_back(std::move(tiles));
+    }
+}
+
+/// The nearest level's triangles that the cameras draw, leaving out the shadow tiles.
+size_t DrawnTriangles(const Node& node) {
+    size_t count = node.extras.value("shadowsOnly", false) ? 0 : TriangleCount(node.meshes);
+    for (const auto& child : node.children)
+        count += DrawnTriangles(child);
+    return count;
 }
 
 }  // namespace
@@ -248,7 +310,9 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         model.root.translation = {-static_cast<float>(cell.first) * kCellSize, 0.0f, static_cast<float>(cell.second) * kCellSize};
         auto found = cells.far.find(cell);
         const MeshSet far = found == cells.far.end() ? MeshSet{} : found->second;
-        SplitByShadow(model.root, set, far, cells.facadeWhite);
+        // The full cells are the 3 x 3 round the camera, never far enough off for a coarser level: the ring beyond
+        // draws the cells' own distant files.
+        LayOutCell(model.root, set, cells.facadeWhite, true);
         AddDrawMaterials(model, cells.materials);
         WriteGltf(model, cityDirectory / (model.name + ".gltf"));
         // The same cell seen from further off, as a scene of its own for the outer ring of the streamed cells.
@@ -256,24 +320,31 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         distant.name = model.name + "_lod";
         distant.root.name = distant.name;
         distant.root.translation = model.root.translation;
-        SplitByShadow(distant.root, far, std::nullopt, cells.facadeWhite);
         // The ring it is drawn in starts past where the sun's shadows reach, so it casts none: a draw and its
         // triangles saved in the shadow pass for each cell of the ring.
-        distant.root.children[0].extras["castShadows"] = false;
+        LayOutCell(distant.root, far, cells.facadeWhite, false);
         AddDrawMaterials(distant, cells.materials);
         WriteGltf(distant, cityDirectory / (distant.name + ".gltf"));
-        farTriangles += distant.TriangleCount(0);
-        nearTriangles += model.TriangleCount(0);
-        largest = std::max(largest, model.TriangleCount(0));
+        farTriangles += DrawnTriangles(distant.root);
+        nearTriangles += DrawnTriangles(model.root);
+        largest = std::max(largest, DrawnTriangles(model.root));
     }
     cells.facadeAtlas.WritePng(cityDirectory / FacadeAtlas::kFile);
     Model ground;
     ground.name = "city_ground";
     ground.root.name = ground.name;
-    ground.root.meshes = cells.ground;
     ground.root.extras["castShadows"] = false;  // land, sea and far hills: nothing near enough to shade
-    for (const auto& [material, mesh] : cells.ground)
+    for (const auto& [material, mesh] : cells.ground) {
         ground.materials[material] = cells.materials.at(material);
+        if (!IsVegetation(material))
+            ground.root.meshes[material] = mesh;
+    }
+    // The woods on the hills go with the rest of the vegetation.
+    if (auto woods = cells.ground.find("Foliage"); woods != cells.ground.end()) {
+        Node& vegetation = ground.root.Child("Vegetation");
+        vegetation.extras["castShadows"] = false;
+        vegetation.meshes["Foliage"] = woods->second;
+    }
     WriteGltf(ground, cityDirectory / "city_ground.gltf");
     // The surfaces the scene makes its colliders of: never drawn, never streamed, so that a bus placed while the
     // cells are still loading stands on the road.
@@ -284,6 +355,9 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         surfaces.root.Child(material == "Asphalt" ? "RoadSurface" : "Land").meshes[material] = mesh;
         surfaces.materials[material] = cells.materials.at(material);
     }
+    surfaces.root.Child("Solids").meshes["Walls"] = cells.solids;
+    surfaces.root.Child("TreeSolids").meshes["Walls"] = cells.trunks;
+    surfaces.materials["Walls"] = cells.materials.at("Walls");
     WriteGltf(surfaces, cityDirectory / "city_surfaces.gltf");
     // The lamps' light sources, by cell, for the scene of each cell to switch on at dusk.
     nlohmann::ordered_json lamps = nlohmann::ordered_json::array();

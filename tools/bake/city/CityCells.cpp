@@ -443,6 +443,7 @@ private:
         Mesh trunk = Cylinder(0.16f * scale, trunkHeight, 5, false);
         trunk.Colour(Rgb(0x5b4636));
         Both("Bark").Append(trunk, glm::translate(glm::mat4(1.0f), at));
+        Block(trunks, at, {1.0f, 0.0f, 0.0f}, {0.32f * scale, trunkHeight, 0.32f * scale}, glm::vec4(1.0f), true);
         float radius = Uniform(2.0f, 2.8f) * scale;
         float tint = Uniform(0.0f, 1.0f);
         std::vector<glm::vec2> profile;
@@ -779,6 +780,7 @@ private:
         glm::vec3 base = front + out * (depth * 0.5f);
         base.y = 0.0f;
         Block(Both("Walls"), base, along, {width, height, depth}, s.wall);
+        Block(solids, base, along, {width, height, depth}, s.wall, true);
         // A darker plinth where the wall meets the pavement, a shade under the eaves.
         Block(Both("Walls"), base, along, {width + 0.06f, 0.7f, depth + 0.06f}, s.plinth);
         float eave = height;
@@ -1432,6 +1434,14 @@ private:
         }
         cells.surfaces["Ground"] = ground["Ground"];
         cells.ground = std::move(ground);
+        for (Mesh* mesh : {&solids, &trunks}) {
+            for (auto& v : mesh->vertices)
+                v = ToFile(v);
+            for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3)
+                std::swap(mesh->indices[i + 1], mesh->indices[i + 2]);
+        }
+        cells.solids = std::move(solids);
+        cells.trunks = std::move(trunks);
         cells.lamps = std::move(lamps);
 
         auto plain = [](float roughness) {
@@ -1474,6 +1484,8 @@ private:
     std::mt19937 random;
     MeshSet near;  ///< drawn close by only
     MeshSet both;  ///< drawn near and far
+    Mesh solids;   ///< never drawn: the colliders of houses
+    Mesh trunks;   ///< and of the trees, which go with the vegetation
     std::map<std::pair<int, int>, MeshSet> anchoredNear, anchoredBoth;
     std::optional<std::pair<int, int>> anchor;
     MeshSet ground;

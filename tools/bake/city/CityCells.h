@@ -37,6 +37,10 @@ struct CityCells {
     /// What is driven on, whole and never streamed, for the scene's colliders: "Asphalt" (every carriageway and
     /// junction) and "Ground" (the land, without the sea).
     MeshSet surfaces;
+    /// What the bus and the chase camera cannot pass through, whole and never streamed: a box round every house, and
+    /// apart from them one round every tree trunk, which is there only while the vegetation is; in the game's frame.
+    Mesh solids;
+    Mesh trunks;
     std::vector<CityTrafficLight> trafficLights;
     /// Where each cell's street lamps shine from: the lamp heads, m, in the game's frame.
     std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;
@@ -46,9 +50,6 @@ struct CityCells {
     /// The ground plan of every building and landmark, for the map: four corners each, plan x and z, m.
     std::vector<std::array<glm::vec2, 4>> footprints;
 };
-
-/// Distance (m) from which a cell's far level is drawn.
-inline constexpr float kCellFarDistance = 160.0f;
 
 [[nodiscard]] CityCells BuildCityCells(const CityPlan& plan, const CityNetwork& city);
 

@@ -1,0 +1,208 @@
+// A camera driven along every route, where the chase camera rides, with the city streaming round it as in a drive:
+// what the city costs a frame at Medium (the streamed cells, the ground, the sea and the hills, over all passes)
+// leaves a third of the frame's 70,000 triangles to the bus, the cars and the people. KELVOR_ROUTE_STEP sets the
+// metres between two views (100 by default); the heaviest views and the processor time of the frames in which a cell
+// came in are printed, since tests assert counts and not times.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include <fmt/format.h>
+#include <glm/ext/scalar_constants.hpp>
+#include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
+
+#include "content/PhysicsLayers.h"
+#include "content/scenes/CityScene.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Global.h"
+#include "engine/core/Maths.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Quality.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
+#include "roadnet/CellStreamingManager.h"
+#include "roadnet/ERISerialization.h"
+#include "roadnet/PathfindingHelper.h"
+
+namespace {
+
+using namespace Taviq::Kelvor;
+
+constexpr int kCityBudget = 70000 * 2 / 3;  ///< triangles: the Medium frame less a third
+
+/// The processor time of this thread, ms: on a machine shared with other work, what the frame itself cost.
+double ThreadMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+nlohmann::json ReadJson(const std::filesystem::path& path) { return nlohmann::json::parse(std::ifstream(path)); }
+
+/// Where a route's bus drives, from its first stop to its last, as points along the lanes of its shortest paths.
+std::vector<glm::vec3> RouteLine(const ERINetwork& network, const nlohmann::json& route, const std::map<std::string, RoadPosition>& stops) {
+    std::vector<glm::vec3> line;
+    const auto& guids = route["stops"];
+    for (size_t i = 0; i + 1 < guids.size(); ++i) {
+        RoadPositionProviderPassthrough from(stops.at(guids[i]));
+        RoadPositionProviderPassthrough to(stops.at(guids[i + 1]));
+        const IRoadPositionProvider* ends[] = {&to};
+        auto path = PathfindingHelper::FindShortestPath(network, from, ends);
+        EXPECT_TRUE(path) << route["debugName"] << ": no way from stop " << i;
+        if (!path)
+            continue;
+        for (const auto& segment : path->Segments())
+            for (const glm::vec3& p : segment.Spline()->ControlPoints())
+                line.push_back(p);
+    }
+    return line;
+}
+
+/// Points every `step` metres along a line, with the way it runs there.
+std::vector<std::pair<glm::vec3, glm::vec3>> Resample(const std::vector<glm::vec3>& line, float step) {
+    std::vector<std::pair<glm::vec3, glm::vec3>> out;
+    float next = 0.0f;  // m from the start of the piece at hand to the next point
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        const glm::vec3 d = line[i + 1] - line[i];
+        const float length = glm::length(d);
+        for (; next < length; next += step)
+            out.emplace_back(line[i] + d * (next / length), d / length);
+        next -= length;
+    }
+    return out;
+}
+
+TEST(CityAlongTheRoutes, LeavesAThirdOfTheMediumFrameToTheBusTheCarsAndThePeople) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    ASSERT_TRUE(std::filesystem::exists(data / "city" / "routes.json")) << "bake the data first";
+    const float step = std::getenv("KELVOR_ROUTE_STEP") ? std::max(5.0f, std::strtof(std::getenv("KELVOR_ROUTE_STEP"), nullptr)) : 100.0f;
+    Engine::ResetGlobals();
+    Engine::Time::Reset();
+    Engine::Assets::SetDataFolder(data);
+    Content::RegisterPhysicsLayers();
+    Content::RegisterCityScenes();
+    std::string error;
+    Engine::RenderDevice::Settings settings;
+    settings.hidden = true;
+    settings.width = 64;
+    settings.height = 64;
+    auto device = Engine::RenderDevice::Open(settings, error);
+    ASSERT_TRUE(device) << error;
+
+    // Medium as it is, but for a small shadow map: the counts do not depend on its size, the time does.
+    auto levels = Engine::Quality::Levels();
+    const int medium = Engine::Quality::FindLevel("Medium");
+    ASSERT_GE(medium, 0);
+    levels[static_cast<size_t>(medium)].shadowResolution = 256;
+    Engine::Quality::SetLevels(levels);
+    Engine::Quality::SetLevel(medium);
+
+    Engine::World world;
+    Engine::AssetLoader loader(world);
+    auto city = Engine::Assets::LoadScene("City");
+    for (int i = 0; i < 10 && !city.IsDone(); ++i)
+        world.Tick(1.0f / 60.0f);
+    ASSERT_TRUE(city.Succeeded());
+    // The city's own camera, set as the drive's chase camera is.
+    Engine::Ref<Engine::Camera> camera = world.FindComponent<Engine::Camera>();
+    ASSERT_TRUE(camera);
+    camera->fieldOfView = 60.0f;
+    camera->nearClip = 0.1f;
+    camera->farClip = 1500.0f;
+    auto streaming = world.FindComponents<CellStreamingManager>();
+    ASSERT_EQ(streaming.size(), 2u) << "the full cells and the distant ring";
+
+    Engine::Renderer renderer(world, nullptr);
+    renderer.SetScreenSize({320, 180});  // the game's 16:9: what is in view is what counts
+    renderer.countByGroup = true;
+
+    const ERINetwork network = ERISerialization::LoadNetwork(data / "eri_network.json");
+    std::map<std::string, RoadPosition> stops;
+    const nlohmann::json stopList = ReadJson(data / "city" / "stops.json"), routes = ReadJson(data / "city" / "routes.json");
+    for (const auto& stop : stopList["stops"])
+        stops[stop["guid"]] =
+            RoadPosition({stop["roadId"], static_cast<ERIRoadSide>(stop["side"].get<int>()), stop["laneIndex"]}, stop["laneT"]);
+
+    struct View {
+        int triangles = 0;
+        int drawCalls = 0;
+        std::string where;
+    };
+    std::vector<View> views;
+    std::set<std::tuple<int, int, int>> seen;  // routes share streets: each place and heading is looked at once
+    std::vector<double> loadMs;                // the frames in which a cell came in
+    std::vector<double> otherMs;               // and the others, for comparison
+    for (const auto& route : routes["routes"]) {
+        const auto line = RouteLine(network, route, stops);
+        bool arrived = false;  // the first view of a route jumps there, and the whole city round it comes in
+        for (const auto& [at, along] : Resample(line, step)) {
+            const int heading = static_cast<int>(std::lround(std::atan2(along.x, along.z) / (glm::pi<float>() / 4.0f))) & 7;
+            if (!seen.emplace(static_cast<int>(at.x / 20.0f), static_cast<int>(at.z / 20.0f), heading).second)
+                continue;
+            // Eye 14 m behind and 4 m up, looking 25 m ahead, as the chase camera rides.
+            const glm::vec3 eye = at - along * 14.0f + glm::vec3(0.0f, 4.0f, 0.0f);
+            const glm::vec3 target = at + along * 25.0f + glm::vec3(0.0f, 1.5f, 0.0f);
+            camera->GetTransform().SetPose(eye, Engine::Maths::LookRotation(target - eye));
+            // Streaming settles with the camera off, so that only the frame measured is drawn.
+            CellStreamingManager::SetOverridePos(eye);
+            camera->SetEnabled(false);
+            for (int frame = 0; frame < 120; ++frame) {
+                int64_t loadsBefore = streaming[0]->lastLoadDone + streaming[1]->lastLoadDone;
+                const double start = ThreadMs();
+                world.Tick(1.0f / 60.0f);
+                const double ms = ThreadMs() - start;
+                if (arrived)
+                    (streaming[0]->lastLoadDone + streaming[1]->lastLoadDone != loadsBefore ? loadMs : otherMs).push_back(ms);
+                if (std::ranges::all_of(streaming, [](const auto& s) { return s->loadsPending == 0; }))
+                    break;
+            }
+            arrived = true;
+            CellStreamingManager::SetOverridePos(std::nullopt);
+            camera->SetEnabled(true);
+            world.Tick(1.0f / 60.0f);
+            View view{0, 0, fmt::format("{} at ({:.0f}, {:.0f})", route["debugName"].get<std::string>(), at.x, at.z)};
+            for (const Engine::GroupCost& group : renderer.LastFrame().byGroup) {
+                if (group.scene.find("/Cells/") != std::string::npos || group.scene == "City") {
+                    view.triangles += group.triangles;
+                    view.drawCalls += group.drawCalls;
+                }
+            }
+            EXPECT_LE(view.triangles, kCityBudget) << view.where;
+            views.push_back(view);
+        }
+    }
+    ASSERT_GT(views.size(), 100u) << "every route gives views";
+    std::ranges::sort(views, std::greater{}, &View::triangles);
+    EXPECT_GT(views[views.size() / 2].triangles, 10000) << "the streamed cells are in the views";
+    std::printf("%zu views every %.0f m; median %d triangles; the most:", views.size(), step, views[views.size() / 2].triangles);
+    for (size_t i = 0; i < 3; ++i)
+        std::printf(" %d (%d calls, %s)", views[i].triangles, views[i].drawCalls, views[i].where.c_str());
+    std::ranges::sort(loadMs);
+    std::ranges::sort(otherMs);
+    if (!loadMs.empty() && !otherMs.empty()) {
+        // What a cell adds to the frame it comes in: the frame's processor time less that of a frame without one.
+        const double base = otherMs[otherMs.size() / 2];
+        std::printf(
+            "; a frame without a cell coming in takes %.1f ms, one with a cell %.1f ms more at the median, %.1f ms at the "
+            "99th percentile and %.1f ms at most, %td of %zu over 4 ms more\n",
+            base, loadMs[loadMs.size() / 2] - base, loadMs[loadMs.size() * 99 / 100] - base, loadMs.back() - base,
+            std::ranges::count_if(loadMs, [&](double ms) { return ms - base > 4.0; }), loadMs.size());
+    }
+    Engine::ResetGlobals();
+}
+
+}  // namespace
