@@ -152,7 +152,7 @@ TEST_F(CareerStart, AFoundedCompanyComesBackAfterARestart) {
     // A little career: a level, money, a second route driven once and a bus on it.
     Get<ExperienceManager>()->ApplyXP(ExperienceTarget::Driver, 1200);
     Get<ExperienceManager>()->ApplyXP(ExperienceTarget::Managment, 120);
-    const Route& second = *Get<RouteManager>()->RouteDB().TryGetRouteByName("Meadowside1");
+    const Route second = *Get<RouteManager>()->RouteDB().TryGetRouteByName("Meadowside1");
     ASSERT_EQ(Get<RouteManager>()->SetRoutePurchased(second), RouteManager::RouteAddResult::Success);
     ASSERT_EQ(Get<BusManager>()->AddNewBusToFleet(BusID::Tessaro12, false, true), BusManager::BusAddResult::Sucess);
     Get<GameProgressionTracker>()->TrackValue(TrackType::RouteRatingSpecific, second.ID().ToString(), TrackMode::Highest, 3);

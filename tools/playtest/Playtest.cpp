@@ -114,20 +114,47 @@ std::string LabelOf(const Engine::Object& control) {
     return {};
 }
 
-struct Timings {
-    std::vector<double> ms;
+/// Frame times in a histogram of fixed size, so that a run of any length holds the same memory: hundredths of a
+/// millisecond up to 100 ms, whole milliseconds up to 10 s, and the rest in the last bin.
+class Timings {
+public:
+    void Add(double ms) {
+        const double clamped = std::max(0.0, ms);
+        const size_t bin =
+            clamped < kFineLimit ? static_cast<size_t>(clamped / kFine) : kFineBins + static_cast<size_t>((clamped - kFineLimit) / kCoarse);
+        ++bins[std::min(bin, bins.size() - 1)];
+        ++count;
+    }
     [[nodiscard]] nlohmann::ordered_json Json() const {
-        if (ms.empty()) {
+        if (count == 0) {
             return {{"median", 0}, {"p99", 0}};
         }
-        auto sorted = ms;
-        std::ranges::sort(sorted);
-        auto at = [&](double share) {
-            return sorted[std::min(sorted.size() - 1, static_cast<size_t>(share * static_cast<double>(sorted.size())))];
-        };
         auto round = [](double v) { return std::round(v * 100.0) / 100.0; };
-        return {{"median", round(at(0.5))}, {"p99", round(at(0.99))}};
+        return {{"median", round(At(0.5))}, {"p99", round(At(0.99))}};
     }
+
+private:
+    static constexpr double kFine = 0.01;  ///< ms
+    static constexpr double kFineLimit = 100.0;
+    static constexpr double kCoarse = 1.0;
+    static constexpr size_t kFineBins = 10000;
+    static constexpr size_t kCoarseBins = 9900;
+
+    /// The lower edge of the bin holding the sample at `share` of the sorted run.
+    [[nodiscard]] double At(double share) const {
+        const uint64_t rank = std::min(count - 1, static_cast<uint64_t>(share * static_cast<double>(count)));
+        uint64_t seen = 0;
+        for (size_t bin = 0; bin < bins.size(); ++bin) {
+            seen += bins[bin];
+            if (seen > rank) {
+                return bin < kFineBins ? static_cast<double>(bin) * kFine : kFineLimit + static_cast<double>(bin - kFineBins) * kCoarse;
+            }
+        }
+        return 0.0;
+    }
+
+    std::vector<uint32_t> bins = std::vector<uint32_t>(kFineBins + kCoarseBins + 1, 0);
+    uint64_t count = 0;
 };
 
 }  // namespace
@@ -262,9 +289,9 @@ void Playtest::Frame() {
     game->Host().RunFrame();
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     if (rendering && game->Renderer() != nullptr) {
-        stats->rendered.ms.push_back(ms);
+        stats->rendered.Add(ms);
         const auto& frame = game->Renderer()->LastFrame();
-        stats->post.ms.push_back(frame.postMs);
+        stats->post.Add(frame.postMs);
         int uiCalls = game->InterfaceRenderer() ? game->InterfaceRenderer()->LastDrawCalls() : 0;
         int uiTriangles = game->InterfaceRenderer() ? game->InterfaceRenderer()->LastTriangles() : 0;
         stats->trianglesMax = std::max(stats->trianglesMax, frame.triangles + uiTriangles);
@@ -272,7 +299,7 @@ void Playtest::Frame() {
         stats->trianglesSinceOn = std::max(stats->trianglesSinceOn, frame.triangles + uiTriangles);
         stats->drawCallsSinceOn = std::max(stats->drawCallsSinceOn, frame.drawCalls + uiCalls);
     } else {
-        stats->simulation.ms.push_back(ms);
+        stats->simulation.Add(ms);
     }
     if (trace) {
         TraceFrame();

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeName.h"
+#include "engine/host/App.h"
 #include "services/AnalyticsSystem.h"
 #include "settings/GraphicsOptions.h"
 #include "settings/SettingsManager.h"
@@ -139,6 +140,8 @@ Engine::Routine StateLoading::Loading(ITypeStateBase* from) {
     auto streaming = WaitForPendingStreaming(0.0f);
     co_await std::move(streaming);
     progress.CountDone(1);
+    // What the unloaded scenes held has been freed by now; behind the loading screen its pages go back.
+    Engine::App::ReleaseFreedMemory();
 
     LoadingAwareCamera::SetCameraLoadingState(true);
     VegetationSettings::SetSupressWhileLoading(false);

@@ -1,6 +1,9 @@
 #include "engine/host/App.h"
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -129,6 +132,14 @@ bool RequestQuit() {
 }
 
 bool IsQuitting() { return state->quitting; }
+
+void ReleaseFreedMemory() {
+#if defined(__GLIBC__)
+    // Freed chunks below a live one cannot be given back by moving the top of the heap, and each worker thread's
+    // arena keeps its own; this returns every whole free page of all of them.
+    malloc_trim(0);
+#endif
+}
 
 bool OpenUrl(std::string_view url) {
     bool plain = !url.empty() && std::ranges::none_of(url, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });

@@ -76,6 +76,11 @@ bool OpenUrl(std::string_view url);
 /// opening them.
 void SetUrlOpener(std::function<bool(std::string_view url)> opener);
 
+/// Gives the system back the pages that the allocator still holds after they were freed, such as those of the scenes
+/// a loading has just unloaded, which it would otherwise keep for the rest of the run. Costs a few milliseconds:
+/// for loading screens, not for frames.
+void ReleaseFreedMemory();
+
 /// Called by the host at start.
 void SetUp(CommandLine commandLine, std::filesystem::path dataFolder);
 

@@ -429,7 +429,7 @@ void World::DestroyPending() {
                 continue;
             }
             Object& owner = component->Owner();
-            KillRoutines(*component);
+            EndRoutines(*component);
             if (component->enableCalled) {
                 ComponentDisabled(*component);
             }
@@ -485,7 +485,7 @@ void World::TearDown(Object& object) {
         if (!component) {
             continue;
         }
-        KillRoutines(*component);
+        EndRoutines(*component);
         if (component->enableCalled) {
             ComponentDisabled(*component);  // a component enabled from a callback on the way out
         }
@@ -561,6 +561,21 @@ void Finish(const std::shared_ptr<RoutineState>& routine) {
     }
 }
 }  // namespace
+
+void World::EndRoutines(const Component& component) {
+    // A frame's destruction runs its locals' destructors, which may start routines: walk a copy.
+    auto snapshot = routines;
+    for (auto& routine : snapshot) {
+        if (!routine->hasOwner || routine->owner.Get() != &component || routine->finished) {
+            continue;
+        }
+        if (routine->executing) {
+            routine->stopRequested = true;  // it is destroying its own object: it ends when it next suspends
+        } else {
+            Finish(routine);
+        }
+    }
+}
 
 void World::Resume(const std::shared_ptr<RoutineState>& routine) {
     if (routine->finished || routine->executing) {

@@ -110,6 +110,8 @@ private:
     void QueueDestroy(Object& object);
     void QueueDestroy(Component& component);
     void KillRoutines(const Component& component);
+    /// Ends the component's routines at once, while it still exists: their frames' locals may refer to it.
+    void EndRoutines(const Component& component);
 
     RoutineHandle Launch(Routine routine, Component* owner);
     Routine::promise_type::Suspend Nest(RoutineState& parent, Routine routine);

@@ -371,7 +371,12 @@ TEST_F(PassengerTest, APassengerLetOutAwayFromAStopVanishesWhenItMeetsTraffic) {
     EXPECT_TRUE(seated[0]) << "still on its way to the car";
     Pass(4.0f);
     EXPECT_FALSE(seated[0]) << "gone at the car, long before its target";
-    manager->UnboardPassenger(*seated[0].Get(), {}, {});  // no longer seated: nothing happens
+    // One already let out is no longer seated: a second call leaves it on its way.
+    manager->UnboardPassenger(*seated[1], {51.3f, 0.0f, 0.0f}, {70.0f, 0.0f, 0.0f});
+    EXPECT_EQ(manager->AmountOfPassengersInBus(), 0);
+    const glm::vec3 walking = seated[1]->GetTransform().Position();
+    manager->UnboardPassenger(*seated[1], {}, {});
+    EXPECT_EQ(seated[1]->GetTransform().Position(), walking) << "not taken back to a door";
 }
 
 TEST(PassengerSeatManagerTest, SeatsComeFromTheMarkersInTheBussSpace) {

@@ -131,4 +131,51 @@ TEST_F(Routines, CannotStartOnAnInactiveObject) {
     EXPECT_FALSE(handle.IsRunning());
 }
 
+/// Tells whether a routine's locals were destroyed while their component still existed.
+struct Witness {
+    bool ownerGone = false;
+    bool localsEnded = false;
+    bool endedWithOwner = false;
+};
+
+struct Guarded : Component {
+    Witness* witness = nullptr;
+    ~Guarded() override { witness->ownerGone = true; }
+
+    /// Holds a guard on the component, as a routine that counts itself running does.
+    Routine HoldForever(Witness* seen) {
+        struct Guard {
+            Witness* seen;
+            ~Guard() {
+                seen->localsEnded = true;
+                seen->endedWithOwner = !seen->ownerGone;
+            }
+        } guard{seen};
+        while (true) {
+            const auto frame = Wait::Frames(1);
+            co_await frame;
+        }
+    }
+};
+
+TEST_F(Routines, EndWhileTheirComponentStillExistsWhenItsObjectIsDestroyedOrTheWorldEnds) {
+    for (bool worldEnds : {false, true}) {
+        Witness witness;
+        {
+            World own;
+            auto& guarded = own.PersistentScene().CreateObject("o").AddComponent<Guarded>();
+            guarded.witness = &witness;
+            guarded.StartRoutine(guarded.HoldForever(&witness));
+            own.Tick(1.0f / 60.0f);
+            if (!worldEnds) {
+                guarded.Owner().Destroy();
+                own.Tick(1.0f / 60.0f);
+                own.Tick(1.0f / 60.0f);
+            }
+        }
+        EXPECT_TRUE(witness.localsEnded) << (worldEnds ? "the world ended" : "the object was destroyed");
+        EXPECT_TRUE(witness.endedWithOwner) << (worldEnds ? "the world ended" : "the object was destroyed");
+    }
+}
+
 }  // namespace
