@@ -110,6 +110,10 @@ Ui::Node ToggleButton(const std::string& icon, const std::string& control) {
         .After([](Object& o) {
             auto& toggle = o.AddComponent<Engine::Toggle>();
             toggle.checkmark = o.FindChild("On");
+            // A thumb control: keys and pads have their own bindings, so arrows never land on it.
+            Engine::Navigation none;
+            none.mode = Engine::NavigationMode::None;
+            toggle.SetNavigation(none);
         });
 }
 
