@@ -28,7 +28,7 @@ void RegisterPeopleServices() {
             PedestrianSettings& walkers = pedestrians.settings;
             // As many as the drive's frame affords beside the traffic: a walker costs about a thousand triangles
             // with its shadow, and the budget's frame had room for eight.
-            walkers.maxPedestrians = 6;
+            walkers.maxPedestrians = 7;
             // Placed beyond the near street ends and taken back beyond the view's usual reach, where neither shows.
             walkers.minPedestrianSpawnRadius = 25.0f;
             walkers.maxPedestrianSpawnRadius = 90.0f;
