@@ -277,15 +277,16 @@ enum SurfaceFeature : uint32_t {
     kGloss = 1u << 9,
     kShadows = 1u << 10,
     kSoftShadows = 1u << 11,
+    kPointLights = 1u << 12,  // lamps in reach of the camera: street lamps, headlights
 };
 
 std::string SurfaceDefines(uint32_t features) {
     auto on = [features](uint32_t bit) { return (features & bit) != 0 ? 1 : 0; };
     return fmt::format(
         "#define SHADING {}\n#define HAS_TEX {}\n#define PAINT {}\n#define FADE {}\n#define CUTOUT {}\n#define LAMPS {}\n#define COAT {}\n"
-        "#define GLOSS {}\n#define SHADOWS {}\n#define SOFT_SHADOWS {}\n",
+        "#define GLOSS {}\n#define SHADOWS {}\n#define SOFT_SHADOWS {}\n#define POINT_LIGHTS {}\n",
         features & kShadingBits, on(kTextured), on(kPaintMask) ? 1 : (on(kOnePaint) ? 2 : 0), on(kNearFade), on(kCutout), on(kLamps),
-        on(kClearCoat), on(kGloss), on(kShadows), on(kSoftShadows));
+        on(kClearCoat), on(kGloss), on(kShadows), on(kSoftShadows), on(kPointLights));
 }
 
 /// The values that every surface program of one camera pass shares; a variant takes them when first bound in it.
@@ -828,6 +829,7 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
     features |= smoothness > 0.3f ? kGloss : 0u;
     features |= cameraUniforms.shadows ? kShadows : 0u;
     features |= cameraUniforms.shadows && Quality::Shadows() == ShadowQuality::All ? kSoftShadows : 0u;
+    features |= cameraUniforms.lightCount > 0 ? kPointLights : 0u;
     Program& surface = SurfaceProgram(features);
     surface.Set("u_Shading", shading);
     surface.Set("u_Color", colour("_Color", glm::vec4(1.0f)));
@@ -1466,7 +1468,10 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
         }
     }
     int level = std::clamp(renderer.upscaler, 0, static_cast<int>(kUpscalerLevels.size()) - 1);
-    if (scene.size == output.size) {
+    bool smoothing = Quality::Current().postEffects && renderer.antiAliasing != AntiAliasing::None;
+    if (scene.size == output.size || (level == 0 && !smoothing)) {
+        // Grading alone reads one texel a pixel, so it stretches the picture to the screen as it goes: a pass at
+        // the 3D buffer's size and a copy would each cost more than that one pass.
         if (graded.framebuffer != 0) {
             graded.Release();
         }

@@ -39,8 +39,10 @@ void main() {
 )";
 
 // The surface shader is built in variants, one for each set of features a material uses (SHADING, HAS_TEX,
-// PAINT, FADE, CUTOUT, LAMPS, COAT, GLOSS, SHADOWS, SOFT_SHADOWS): a software rasteriser runs both sides of a branch on a uniform,
-// so one shader with every feature behind uniform switches would light every pixel the most expensive way.
+// PAINT, FADE, CUTOUT, LAMPS, COAT, GLOSS, SHADOWS, SOFT_SHADOWS, POINT_LIGHTS): a software rasteriser runs both sides of a branch
+// on a uniform, so one shader with every feature behind uniform switches would light every pixel the most expensive way. It also
+// runs a loop's body once, every pixel masked off, when the loop has nothing to do: by day, with no lamp in reach, the lamps'
+// loop alone cost a quarter of the cameras' pass.
 const char* const kSurfaceFragment = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
@@ -180,6 +182,7 @@ void main() {
     float smoothness = clamp(u_Smoothness, 0.0, 1.0);
     float spec = pow(max(dot(n, H), 0.0), mix(8.0, 256.0, smoothness)) * smoothness * smoothness * sun;
     vec3 lamps = vec3(0.0);
+#if POINT_LIGHTS
     for (int i = 0; i < u_LightCount; ++i) {
         vec3 d = u_LightPosition[i].xyz - v_World;
         float len = length(d);
@@ -190,6 +193,7 @@ void main() {
         // The softened angle keeps a lamp's pool readable on a road that it meets at a glancing angle.
         lamps += u_LightColour[i].rgb * sqrt(max(dot(n, l), 0.0)) * fade * cone;
     }
+#endif
     vec3 lit = albedo.rgb * (u_SunColour * sun * shadow + ambient + lamps) + u_SunColour * spec * shadow;
     // A surface lit from within, as a bus's saloon under its ceiling lamps, shows its own colour after dark.
     lit += albedo.rgb * u_NightLight;

@@ -640,6 +640,19 @@ TEST_F(RenderFeatures, TheScaledBufferAndThePostChainReachTheFullSizeScreen) {
     EXPECT_NEAR(after.b, 1.0f - before.b, 0.02f);
     invert->enabled = false;
     EXPECT_NEAR(Frame().Pixel(160, 10).r, before.r, 0.02f);
+
+    // Without smoothing the final pass stretches the buffer to the screen itself: the whole screen is covered, as
+    // with the smoothing pass and its copy, the post chain still runs, and each corner shows the same picture.
+    renderer->antiAliasing = AntiAliasing::None;
+    invert->enabled = true;
+    Image stretched = Frame();
+    ASSERT_EQ(stretched.width, 320);
+    for (glm::ivec2 at : {glm::ivec2(160, 10), glm::ivec2(2, 2), glm::ivec2(317, 177), glm::ivec2(2, 177), glm::ivec2(317, 2)}) {
+        glm::vec4 expected = inverted.Pixel(at.x, at.y);
+        glm::vec4 got = stretched.Pixel(at.x, at.y);
+        EXPECT_NEAR(got.r, expected.r, 0.03f) << at.x << ", " << at.y;
+        EXPECT_NEAR(got.b, expected.b, 0.03f) << at.x << ", " << at.y;
+    }
 }
 
 }  // namespace
