@@ -28,6 +28,7 @@ class LineRenderer;
 class Texture;
 class Selectable;
 class Slider;
+class SpriteRenderer;
 class Toggle;
 class UiImage;
 struct SelectionEvent;
@@ -310,6 +311,22 @@ protected:
 private:
     Engine::Ref<Engine::UiImage> image;
     glm::vec4 defaultColor{1.0f};
+};
+
+/// The sprite of the sprite renderer on its object, a picture standing in the scene; no sprite shows nothing.
+class BindSprite : public BindBase {
+protected:
+    BindSprite() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual std::optional<Engine::Sprite> Sprite() = 0;
+    [[nodiscard]] const Engine::Ref<Engine::SpriteRenderer>& SpriteRenderer() const { return spriteRenderer; }
+
+    void Awake() override;
+    /// Leaves the renderer empty, so a hidden screen shows no stale picture when it comes back.
+    void OnDisable() override;
+    bool BindingUpdate() override;
+
+private:
+    Engine::Ref<Engine::SpriteRenderer> spriteRenderer;
 };
 
 /// A bar whose width (or height) is a share of its full size, 0 to 1; the full size is the one it has in its screen
