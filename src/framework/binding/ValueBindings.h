@@ -109,6 +109,7 @@ private:
 class BindButton : public BindBase {
 public:
     IUISoundPlayer* soundPlayer = &soundProxy;
+    [[nodiscard]] std::vector<IoC::InjectAttribute> InjectedMembers() const override { return {{"soundPlayer", soundPlayer}}; }
     UISoundEvent ButtonClickSoundEvent = UISoundEvent::Accept01;
     UISoundEvent ButtonHoverSoundEvent = UISoundEvent::HoverCursor;
 
@@ -152,6 +153,7 @@ class BindSelectableButton : public BindBase, public Engine::ISelectHandler {
 public:
     static constexpr double timeClickDelay = 0.2;  ///< s
     IUISoundPlayer* soundPlayer = &soundProxy;
+    [[nodiscard]] std::vector<IoC::InjectAttribute> InjectedMembers() const override { return {{"soundPlayer", soundPlayer}}; }
     UISoundEvent ButtonClickSoundEvent = UISoundEvent::Accept01;
     UISoundEvent ButtonHoverSoundEvent = UISoundEvent::HoverCursor;
     UISoundEvent ButtonSelectSoundEvent = UISoundEvent::Accept02;
@@ -234,6 +236,7 @@ private:
 class BindToggle : public BindBase {
 public:
     IUISoundPlayer* soundPlayer = &soundProxy;
+    [[nodiscard]] std::vector<IoC::InjectAttribute> InjectedMembers() const override { return {{"soundPlayer", soundPlayer}}; }
 
 protected:
     BindToggle() : BindBase(UpdatePass::Content) {}
@@ -395,6 +398,7 @@ protected:
 class BindVoiceOver : public BindBase {
 public:
     IUISoundPlayer* soundPlayer = &soundProxy;
+    [[nodiscard]] std::vector<IoC::InjectAttribute> InjectedMembers() const override { return {{"soundPlayer", soundPlayer}}; }
 
 protected:
     BindVoiceOver() : BindBase(UpdatePass::Content) {}
