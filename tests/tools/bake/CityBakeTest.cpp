@@ -122,11 +122,13 @@ TEST_F(CityBake, TheGroundReachesTheWatersEdge) {
         glm::vec2 water;
     };
     const Case cases[] = {
-        {"a square pond", R"([{"x": 420, "z": 300}, {"x": 480, "z": 300}, {"x": 480, "z": 380}, {"x": 420, "z": 380}])",
+        {"a square pond",
+         R"([{"x": 420, "z": 300}, {"x": 480, "z": 300}, {"x": 480, "z": 380}, {"x": 420, "z": 380}])",
          {{410.0f, 350.0f}, {450.0f, 390.0f}},
          {450.0f, 340.0f}},
         // Its edges run at 45 degrees through the squares: a point 2 m off an edge lies in the ground or the water.
-        {"a diamond pond", R"([{"x": 450, "z": 290}, {"x": 500, "z": 340}, {"x": 450, "z": 390}, {"x": 400, "z": 340}])",
+        {"a diamond pond",
+         R"([{"x": 450, "z": 290}, {"x": 500, "z": 340}, {"x": 450, "z": 390}, {"x": 400, "z": 340}])",
          {{473.6f, 311.6f}, {423.6f, 368.4f}},
          {470.8f, 314.4f}},
     };
