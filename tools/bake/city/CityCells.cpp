@@ -453,7 +453,12 @@ private:
         glm::vec4 green;
         switch (kind) {
             case Round:
-                profile = {{0.0f, 0.0f}, {radius * 0.9f, 0.45f * radius}, {radius * 0.8f, 1.4f * radius}, {0.0f, 2.0f * radius}};
+                // A dome, not a cone: the top closes in two steps, so the crown's outline stays round.
+                profile = {{0.0f, 0.0f},
+                           {radius * 0.9f, 0.45f * radius},
+                           {radius * 0.85f, 1.3f * radius},
+                           {radius * 0.5f, 1.85f * radius},
+                           {0.0f, 2.0f * radius}};
                 green = glm::mix(Rgb(0x4c7a3a), Rgb(0x7a9440), tint);
                 break;
             case Poplar:
@@ -468,7 +473,7 @@ private:
                 break;
         }
         float top = profile.back().y;
-        Mesh crown = Revolve(profile, 6);
+        Mesh crown = Revolve(profile, 5);
         // A crown is a mass of leaves, not a cut stone: each normal leans away from the crown's heart, so the light
         // rolls softly round it instead of breaking on its facets, and the lower, inner leaves are darker.
         const glm::vec3 heart(0.0f, top * (kind == Round ? 0.45f : 0.35f), 0.0f);
@@ -1268,8 +1273,8 @@ private:
         Block(Both("Walls"), P(0, d + 0.15f, wallTop - 1.55f), along, {2 * w - 0.8f, 1.5f, 0.35f}, Rgb(0x1f4a7a));
         Block(Near("Walls"), P(0, d + 0.15f, wallTop - 1.65f), along, {2 * w - 0.8f, 0.1f, 0.45f}, Rgb(0xe8b82c));
         // The name board stands towards the office's end, where both the garage's and the new company's cameras
-        // see it whole.
-        Picture(Near("Facade"), P(-18.0f, d + 0.31f, wallTop - 1.42f), out, 13.8f, 1.15f, facades.DepotSign({0, 1}),
+        // see it whole, a few centimetres proud of the fascia so that it stays in front from across the yard.
+        Picture(Near("Facade"), P(-14.0f, d + 0.36f, wallTop - 1.33f), out, 11.4f, 0.95f, facades.DepotSign({0, 1}),
                 facades.DepotSign({1, 0}), glm::vec4(1.0f));
     }
 
@@ -1396,6 +1401,59 @@ private:
         for (int k = 0; k < 2; ++k)
             Bench(P(kDepotBaysFrom + 3.0f + static_cast<float>(k) * 8.0f, d + 28.8f), along, -out);
         DepotLanes(at, along, out);
+        DepotYardKit(at, along, out);
+    }
+
+    /// What a working yard has standing about: a wash gantry over the lane, the bins and a notice board by the office
+    /// end, cones round the garage's stand, planters at the hall's corners and the company's flags at the gate.
+    void DepotYardKit(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
+        auto P = [&](float u, float v, float y = 0.0f) { return at + along * u + out * v + glm::vec3(0, y, 0); };
+        const float d = kDepotHalfDepth, far = d + kDepotYardDepth, lane0 = d + 11.6f, lane1 = d + 19.0f;
+        const glm::vec4 steel = Rgb(0x8e979e), navy = Rgb(0x1f4a7a), amber = Rgb(0xe8b82c);
+        // The wash: a portal across the lane with a light box on its beam and a brush on each side.
+        const float wash = -27.0f;
+        for (float v : {lane0 - 0.5f, lane1 + 0.5f}) {
+            Block(Near("Metal"), P(wash - 1.6f, v), along, {0.3f, 4.6f, 0.3f}, steel);
+            Block(Near("Metal"), P(wash + 1.6f, v), along, {0.3f, 4.6f, 0.3f}, steel);
+        }
+        Block(Near("Metal"), P(wash, (lane0 + lane1) * 0.5f, 4.6f), out, {lane1 - lane0 + 1.6f, 0.5f, 3.6f}, navy);
+        Block(Near("Metal"), P(wash, (lane0 + lane1) * 0.5f, 4.3f), out, {lane1 - lane0 + 1.0f, 0.3f, 3.0f}, steel);
+        for (float v : {lane0 + 0.6f, lane1 - 0.6f}) {
+            Mesh brush = Cylinder(0.45f, 3.6f, 8, true);
+            brush.Colour(Rgb(0x3a78c4));
+            Near("Props").Append(brush, glm::translate(glm::mat4(1.0f), P(wash, v, 0.4f)));
+        }
+        // Bins, a grit box and the notice board at the office end of the front.
+        for (int k = 0; k < 3; ++k)
+            Block(Near("Props"), P(-31.5f + static_cast<float>(k) * 0.9f, d + 1.2f), along, {0.7f, 1.1f, 0.7f},
+                  k == 2 ? Rgb(0x3f6d3a) : Rgb(0x2c3036));
+        Block(Near("Props"), P(-28.4f, d + 1.2f), along, {1.2f, 0.8f, 0.8f}, amber);
+        Block(Near("Metal"), P(-26.2f, d + 1.0f), along, {0.08f, 1.9f, 0.08f}, steel);
+        Block(Near("Metal"), P(-24.6f, d + 1.0f), along, {0.08f, 1.9f, 0.08f}, steel);
+        Block(Near("Props"), P(-25.4f, d + 1.0f, 1.1f), along, {1.8f, 1.0f, 0.08f}, navy);
+        Block(Near("Props"), P(-25.4f, d + 1.05f, 1.25f), along, {1.5f, 0.7f, 0.06f}, Rgb(0xf4f2ec));
+        // Cones round the garage's stand, where a bus is looked over.
+        for (float u : {-24.0f, -20.0f, -12.0f, -8.0f}) {
+            Mesh cone = Revolve(std::vector<glm::vec2>{{0.2f, 0.0f}, {0.0f, 0.75f}}, 6);
+            cone.Colour(Rgb(0xe2582a));
+            Near("Props").Append(cone, glm::translate(glm::mat4(1.0f), P(u, d + 6.6f, 0.03f)));
+            Block(Near("Props"), P(u, d + 6.6f, 0.03f), along, {0.5f, 0.05f, 0.5f}, Rgb(0x2a2d31));
+        }
+        // Planters with clipped shrubs at the hall's corners.
+        for (float su : {-1.0f, 1.0f}) {
+            glm::vec3 box = P(su * (kDepotHalfWidth + 1.4f), d + 1.6f);
+            Block(Near("Stone"), box, along, {1.6f, 0.6f, 1.6f}, Rgb(0x8f8b84));
+            Mesh shrub = Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {0.75f, 0.25f}, {0.6f, 1.0f}, {0.0f, 1.3f}}, 6);
+            shrub.Colour(Rgb(0x4c7a3a));
+            Near("Foliage").Append(shrub, glm::translate(glm::mat4(1.0f), box + glm::vec3(0, 0.55f, 0)));
+        }
+        // Three flags on masts inside the gate: the company's navy, amber and white.
+        const glm::vec4 flags[] = {navy, amber, Rgb(0xf4f2ec)};
+        for (int k = 0; k < 3; ++k) {
+            glm::vec3 mast = P(9.5f + static_cast<float>(k) * 1.6f, far - 2.0f);
+            Block(Near("Metal"), mast, along, {0.1f, 7.0f, 0.1f}, Rgb(0xe9e7e0));
+            Block(Near("Props"), mast + glm::vec3(0, 5.6f, 0) + along * 0.8f, along, {1.5f, 1.0f, 0.03f}, flags[k]);
+        }
     }
 
     /// Where the buses drive through the yard: a dark tarmac lane along the hall and one from the gate, with their
