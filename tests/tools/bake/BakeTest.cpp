@@ -68,8 +68,8 @@ TEST(Bake, SameSourceGivesTheSameFilesOnAnyNumberOfThreads) {
         ASSERT_TRUE(fs::exists(other)) << other;
         EXPECT_TRUE(Bytes(entry.path()) == Bytes(other)) << entry.path().filename() << " differs between two bakes";
     }
-    // Model, buffer, atlas, livery, paint mask, the livery decal's blank, the mirror view, two icons, and the small
-    // icon's light and paint mask.
+    // model, buffer, atlas, livery, paint mask, the livery decal's blank, the mirror view, two icons, and the small
+    // icon's shade and paint mask
     EXPECT_EQ(files, 11u);
 }
 
