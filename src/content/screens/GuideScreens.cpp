@@ -32,7 +32,8 @@ constexpr BoxStyle kBubble{
 
 struct Templates {
     std::shared_ptr<const Engine::Template> toaster, dialogue, infoPage, padHint, tap, swipe, hold;
-    std::shared_ptr<const Engine::Template> missionStart, missionComplete, objective, objectiveCounter, reward, rewardMoney, rewardXP;
+    std::shared_ptr<const Engine::Template> missionStart, missionComplete, objective, objectiveCounter, reward, rewardMoney, rewardXP,
+        rewardReputation;
     std::shared_ptr<const Engine::Template> revealDefault, revealCounted, revealBus, revealRoute, revealDistrict;
     std::shared_ptr<const Engine::Template> reviewPrompt;
 };
@@ -223,6 +224,12 @@ Ui::Node MissionComplete() {
                                       Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
                                           Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
                                                      Ui::Label(Theme::Body).Name("Completion").With<BindText_MissionComplete_Dialogue>())),
+                                      // A daily quest has no story of its own: Yelka says a word of thanks instead.
+                                      Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                                          Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
+                                                     Ui::Label(Theme::Body).Name("DailyCompletion").Key("ui_daily_done_line")),
+                                          [](auto& b) { b.invert = true; }),
+                                      Ui::Label(Theme::Caption).Key("ui_quests_objectives"), ErrandObjectives(),
                                       Ui::Label(Theme::Caption).Key("ui_quests_rewards"), ErrandRewards(),
                                       Ui::Row(Theme::DialogButtons, Ui::Spacer(),
                                               Ui::PrimaryButton("")
@@ -337,6 +344,7 @@ const Templates& Made() {
         templates->reward = Entry("Reward", [] { return RewardChip("redeem", Theme::kText); });
         templates->rewardMoney = Entry("RewardMoney", [] { return RewardChip("payments", Theme::kTextMuted); });
         templates->rewardXP = Entry("RewardXP", [] { return RewardChip("star", Theme::kSelection); });
+        templates->rewardReputation = Entry("RewardReputation", [] { return RewardChip("apartment", Theme::kSelection); });
         templates->revealDefault = Filling("RevealDefault", [] { return RevealCard("redeem", Theme::kPanelRaised, false); });
         templates->revealCounted = Filling("RevealCounted", [] { return RevealCard("payments", Theme::Hex(0x8A5A00), true); });
         templates->revealBus = Filling("RevealBus", [] { return RevealCard("directions_bus", Theme::kSelection, false); });
@@ -363,6 +371,7 @@ Ui::Node ErrandRewards() {
         list.prefab = made.reward.get();
         list.moneyPrefab = made.rewardMoney.get();
         list.experiencePrefab = made.rewardXP.get();
+        list.reputationPrefab = made.rewardReputation.get();
     });
 }
 

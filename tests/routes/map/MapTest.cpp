@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
 
 #include "career/CareerFixture.h"
 #include "engine/input/InputSystem.h"
@@ -185,6 +189,24 @@ TEST(RouteLines, OneLineIsShownAtATimeAndUnknownRoutesHaveNone) {
     creator.SetNoPathActive();
     EXPECT_FALSE(lines.at(b.RouteID).line->ActiveSelf());
     EXPECT_FALSE(creator.CurrentShownPath());
+}
+
+TEST(StopCatalogue, EveryStopOfTheCityIsNamedInEveryLanguage) {
+    EXPECT_EQ(BusStopGroup::NameKey("Bus Depot"), "stop_bus_depot");
+    EXPECT_EQ(BusStopGroup::NameKey("  Old Harbour-Gate 2 "), "stop_old_harbour_gate_2");
+    const auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(std::filesystem::path(KELVOR_SOURCE_DIR) / file);
+        return nlohmann::json::parse(in);
+    };
+    const auto plan = read("assets/city/plan.json");
+    ASSERT_FALSE(plan.at("stops").empty());
+    for (const char* language : {"en", "de"}) {
+        const auto texts = read(std::filesystem::path("assets/text") / language / "Stops.json");
+        for (const auto& stop : plan.at("stops")) {
+            const std::string name = stop.at("name").get<std::string>();
+            EXPECT_TRUE(texts.contains(BusStopGroup::NameKey(name))) << language << ": no text for the stop " << name;
+        }
+    }
 }
 
 TEST(StopCatalogue, StopsWithoutGroupsGetAGroupEachAndBrokenEntriesNameTheFile) {
