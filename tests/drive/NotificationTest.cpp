@@ -1,5 +1,11 @@
 #include "ScoringFixture.h"
 
+#include "drive/traffic/AITrafficController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Scene.h"
+#include "vehicle/BusCollisionHandler.h"
+
 namespace {
 
 using namespace Taviq::Kelvor;
@@ -117,6 +123,37 @@ TEST_F(ScoringTest, CollisionsAreHardOnlyAboveTheMinimumAndWorstFromTheMaximum) 
     notifications->OnCollisionTraffic(10.0f);
     notifications->OnCollisionEnvironment(10.0f, false, false);
     EXPECT_EQ(notifications->ErrorCount(), 3);
+}
+
+class Walker : public Engine::Component, public Taviq::Kelvor::IBusCollisionPedestrian {};
+
+TEST_F(ScoringTest, TheBusesContactsWithCarsPeopleAndThingsAreJudged) {
+    Engine::Physics::SetLayerName(8, "RoadNetwork");
+    StartDrive();
+    Engine::Scene& scene = world.PersistentScene();
+    auto& handler = scene.CreateObject("bus").AddComponent<Taviq::Kelvor::BusCollisionHandler>();
+    auto& car = scene.CreateObject("car");
+    car.AddComponent<Pellacor::Flowmere::AITrafficCar>();
+    auto& person = scene.CreateObject("person");
+    person.AddComponent<Walker>();
+    auto& road = scene.CreateObject("road");
+    road.SetLayer(8);
+    auto& wall = scene.CreateObject("wall");
+    auto hit = [&](Engine::Object& what, float speed) {
+        Engine::Collision collision;
+        collision.collider = Engine::Ref<Engine::Collider>(what.AddComponent<Engine::BoxCollider>());
+        collision.relativeVelocity = {speed, 0.0f, 0.0f};
+        handler.HandleCollision(collision);
+    };
+    using T = Taviq::Kelvor::DrivingNotificationsType;
+    std::vector<T> seen;
+    Engine::Trackable listener;
+    notifications->OnDrivingNotification.Add(listener, [&](auto&, const auto& n) { seen.push_back(n.type); });
+    hit(road, 10.0f);
+    hit(car, 10.0f);
+    hit(person, 0.5f);
+    hit(wall, 10.0f);
+    EXPECT_EQ(seen, (std::vector<T>{T::HitNPV, T::HitPedestrian, T::HitObject})) << "the road is driven on, not hit";
 }
 
 }  // namespace

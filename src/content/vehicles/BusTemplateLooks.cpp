@@ -204,7 +204,7 @@ Engine::Ref<Engine::Text> DisplayLetters(Engine::Object& display, std::string_vi
         return {};
     }
     const glm::vec2 size = glm::vec2(box->GetTransform().LocalScale());
-    letters = std::max(4, static_cast<int>(size.x / (size.y * 0.9f * 0.56f)));
+    letters = std::max(4, static_cast<int>(size.x / (size.y * 1.05f * 0.56f)));
     box->GetTransform().SetLocalScale(glm::vec3(1.0f));
     Engine::Object& face = box->AddChild("Face");
     // A canvas is read looking along its +z: turned round, it is read from the street.
@@ -218,7 +218,7 @@ Engine::Ref<Engine::Text> DisplayLetters(Engine::Object& display, std::string_vi
     Engine::Object& glyphs = face.AddChild("Letters");
     glyphs.AddComponent<Engine::RectTransform>().Stretch();
     return glyphs.AddComponent<Engine::Text>([&](Engine::Text& text) {
-        text.size = size.y * kDisplayUnits * 0.9f;
+        text.size = size.y * kDisplayUnits * 1.05f;
         text.minSize = text.size * 0.55f;
         text.shrinkToFit = true;
         text.weight = Engine::FontWeight::Bold;

@@ -367,17 +367,17 @@ void ContinuousAnimation::Update() {
     }
 }
 
-void ContinuousAnimation_Pivot_Curve::Awake() { rect = GetComponent<Engine::RectTransform>(); }
+void ContinuousAnimation_Pivot_Function::Awake() { rect = GetComponent<Engine::RectTransform>(); }
 
-void ContinuousAnimation_Pivot_Curve::SetPivot(float progress) {
+void ContinuousAnimation_Pivot_Function::SetPivot(float progress) {
     if (!rect) {
         return;
     }
-    float eased = std::clamp(curve.Empty() ? progress : curve.Evaluate(progress), 0.0f, 1.0f);
+    float eased = std::clamp(EasingCurve(progress), 0.0f, 1.0f);
     rect->SetPivot(minPivot + (maxPivot - minPivot) * eased);
 }
 
-void ContinuousAnimation_Pivot_Curve::PlayContinuous() {
+void ContinuousAnimation_Pivot_Function::PlayContinuous() {
     seconds += Engine::Time::Delta();
     if (state == State::Pause) {
         if (seconds > pauseDuration) {

@@ -270,19 +270,20 @@ protected:
 };
 
 /// Sweeps the pivot from `minPivot` towards `maxPivot` in `activeDuration`, holds for `pauseDuration`, and starts
-/// again.
-class ContinuousAnimation_Pivot_Curve final : public ContinuousAnimation {
+/// again; the sweep's easing is the subclass's.
+class ContinuousAnimation_Pivot_Function : public ContinuousAnimation {
 public:
     enum class State { Playing = 0, Pause = 1 };
     float activeDuration = 0.25f;  ///< s
     float pauseDuration = 1.0f;    ///< s
     glm::vec2 minPivot{0.0f, 0.0f};
     glm::vec2 maxPivot{0.0f, 0.0f};
-    Engine::Maths::Curve curve;  ///< linear when empty
 
 protected:
     void Awake() override;
     void PlayContinuous() override;
+    /// The eased progress of the sweep, 0 to 1 (clamped after).
+    [[nodiscard]] virtual float EasingCurve(float progress) const = 0;
 
 private:
     void SetPivot(float progress);
@@ -290,6 +291,15 @@ private:
     Engine::Ref<Engine::RectTransform> rect;
     State state = State::Playing;
     float seconds = 0.0f;  ///< s
+};
+
+/// The pivot sweep eased by `curve` (linear when empty).
+class ContinuousAnimation_Pivot_Curve final : public ContinuousAnimation_Pivot_Function {
+public:
+    Engine::Maths::Curve curve;
+
+protected:
+    [[nodiscard]] float EasingCurve(float progress) const override { return curve.Empty() ? progress : curve.Evaluate(progress); }
 };
 
 }  // namespace Taviq::Bindings

@@ -367,12 +367,29 @@ private:
                 grille.FillCircle(3.0f + static_cast<float>(col) * 5.8f + (row % 2 ? 2.9f : 0.0f), 3.0f + static_cast<float>(row) * 5.2f,
                                   2.2f, {0.005f, 0.005f, 0.006f, 1.0f});
         atlas.Add("Grille", grille);
+        RoofFans();
         CockpitPanels();
         Image badge(128, 24, glm::vec4(0.0f));
         int w = Image::TextWidth(d.maker, 3);
         badge.Text((128 - w) / 2, 2, d.maker, 3, {0.85f, 0.87f, 0.9f, 1.0f});
         atlas.Add("Badge", badge);
         RearPictures();
+    }
+
+    /// The top of a roof unit: two fans under round grilles in a dark panel, with a light rim round it.
+    void RoofFans() {
+        Image fans(128, 64, {0.36f, 0.37f, 0.38f, 1.0f});
+        fans.FillRect(3, 3, 122, 58, {0.13f, 0.135f, 0.14f, 1.0f});
+        for (float cx : {34.0f, 94.0f}) {
+            fans.FillCircle(cx, 32.0f, 25.0f, {0.3f, 0.31f, 0.32f, 1.0f});
+            fans.FillCircle(cx, 32.0f, 23.0f, {0.035f, 0.036f, 0.04f, 1.0f});
+            for (float ring : {19.0f, 14.0f, 9.0f}) {
+                fans.FillCircle(cx, 32.0f, ring, {0.2f, 0.205f, 0.21f, 1.0f});
+                fans.FillCircle(cx, 32.0f, ring - 1.5f, {0.035f, 0.036f, 0.04f, 1.0f});
+            }
+            fans.FillCircle(cx, 32.0f, 4.0f, {0.42f, 0.43f, 0.44f, 1.0f});
+        }
+        atlas.Add("RoofFans", fans);
     }
 
     /// The tail's printed parts: the engine lid with its seam, latches and louvres (an electric bus's lid is plain,
@@ -832,11 +849,19 @@ private:
         const auto along = glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0));
         switch (unit.kind) {
             case RoofUnitDescription::Kind::Box: {
-                Mesh mesh = RoundedBox({unit.width, unit.height, unit.length}, std::min(0.08f, unit.height * 0.45f), 1);
+                const float radius = std::min(0.08f, unit.height * 0.45f);
+                Mesh mesh = RoundedBox({unit.width, unit.height, unit.length}, radius, 1);
                 body["Trim"].Append(mesh.Colour(housing), Translate({0, y + unit.height / 2 - 0.01f, z}));
                 for (float side : {1.0f, -1.0f})  // grilles on its sides
                     details["Trim"].Append(Box({0.01f, unit.height * 0.45f, unit.length * 0.6f}).Colour(dark),
                                            Translate({side * unit.width / 2, y + unit.height / 2, z}));
+                // A dark gap where it sits on the roof, and its fans under their grilles on top: from the chase
+                // camera it stands apart from the roof instead of melting into it.
+                details["Trim"].Append(Box({unit.width + 0.03f, 0.03f, unit.length + 0.03f}).Colour(dark), Translate({0, y + 0.005f, z}));
+                Mesh top = FacingQuad(unit.width - 2 * radius - 0.04f, unit.length - 2 * radius - 0.04f);
+                Uv(top, "RoofFans", true);
+                details["Decals"].Append(top, Translate({0, y + unit.height - 0.005f, z}) *
+                                                  glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0)));
                 break;
             }
             case RoofUnitDescription::Kind::Tanks: {
@@ -995,7 +1020,9 @@ private:
                             [&](const auto& unit) { return std::abs(nose - unit.centre - z) < unit.length / 2 + 0.5f; }))
                 continue;  // under a roof unit
             float y = shape.Position({0.0f, d.height, z}, 1).y;
-            details["Trim"].Append(Box({0.7f, 0.05f, 0.8f}).Colour({0.5f, 0.52f, 0.55f, 1}), Translate({0, y + 0.02f, z}));
+            // A smoked lid in a dark frame.
+            details["Trim"].Append(Box({0.76f, 0.04f, 0.86f}).Colour({0.06f, 0.06f, 0.065f, 1}), Translate({0, y + 0.01f, z}));
+            details["Trim"].Append(Box({0.64f, 0.05f, 0.74f}).Colour({0.2f, 0.22f, 0.24f, 1}), Translate({0, y + 0.02f, z}));
         }
         // The front display above the windscreen.
         if (section.nose)
