@@ -19,11 +19,47 @@ void AssetResolverSystem::LoadAsync(ApplicationManager&, LoadHandleStack& loadHa
     loadHandles.push_back(ColorDatabaseHandle);
     LogoDatabaseHandle = Engine::Assets::Load<CompanyLogoDatabase>(CompanyLogoDatabase::Address);
     loadHandles.push_back(LogoDatabaseHandle);
+    UIElementDatabaseHandle = Engine::Assets::Load<Taviq::Kelvor::UIElementDatabase>(Taviq::Kelvor::UIElementDatabase::Address);
+    loadHandles.push_back(UIElementDatabaseHandle);
 }
 
 const CompanyAvatarDatabase* AssetResolverSystem::AvatarDatabase() const { return Loaded(AvatarDatabaseHandle); }
 const CompanyColorDatabase* AssetResolverSystem::ColorDatabase() const { return Loaded(ColorDatabaseHandle); }
 const CompanyLogoDatabase* AssetResolverSystem::LogoDatabase() const { return Loaded(LogoDatabaseHandle); }
+const UIElementDatabase* AssetResolverSystem::UIElementDatabase() const { return Loaded(UIElementDatabaseHandle); }
+
+std::optional<std::string> UIElementDatabase::GetSprite(UIElement element) const {
+    auto found = UISprites.find(element);
+    return found != UISprites.end() ? std::optional<std::string>(found->second) : std::nullopt;
+}
+
+std::optional<UIElementDatabase::DistrictPicture> UIElementDatabase::GetDistrictSprite(DistrictID district) const {
+    auto found = UIDistrictSprites.find(district);
+    return found != UIDistrictSprites.end() ? std::optional<DistrictPicture>(found->second) : std::nullopt;
+}
+
+DistrictUIData AssetResolverSystem::GetDistrictSprite(DistrictID district) const {
+    const auto* database = this->UIElementDatabase();
+    auto picture = database != nullptr ? database->GetDistrictSprite(district) : std::nullopt;
+    if (!picture) {
+        return {};
+    }
+    return {Picture(picture->Sprite), picture->Color};
+}
+
+std::optional<Engine::Sprite> AssetResolverSystem::GetRewardImage(RewardType type) const {
+    const auto* database = this->UIElementDatabase();
+    if (database == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<std::string> file;
+    if (type == RewardType::Currency) {
+        file = database->GetSprite(UIElement::Currency);
+    } else if (type == RewardType::DriverXP || type == RewardType::ManagementXP) {
+        file = database->GetSprite(UIElement::Experience);
+    }
+    return Picture(file.value_or(database->defaultSprite));
+}
 
 std::vector<int32_t> AssetResolverSystem::CompanyAvatarIDs() const {
     std::vector<int32_t> ids;
@@ -97,6 +133,9 @@ std::optional<Engine::Sprite> AssetResolverSystem::GetCompanyLogo(int32_t id) co
 }
 
 std::optional<Engine::Sprite> AssetResolverSystem::Picture(const std::string& file) const {
+    if (file.empty()) {
+        return std::nullopt;
+    }
     if (auto found = pictures.find(file); found != pictures.end()) {
         return found->second;
     }

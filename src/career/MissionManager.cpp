@@ -220,6 +220,11 @@ bool MissionManager::UpdateMissionState() {
         }
     }
     changed = UpdateDailyState() || changed;
+    // A daily quest done while no completion is on screen shows at once; waiting for the next story mission would
+    // hide it for a long time, and for good once the story is over.
+    if (!currentCompletedErrand && !completedErrandQueue.empty()) {
+        UpdateCompletedMissionQueue();
+    }
     if (changed) {
         NotifyPropertyChanged("UpdateMissionState");
     }

@@ -36,49 +36,89 @@ Ui::Node HoldButton(const std::string& icon, const std::string& control, glm::ve
         .With<OnScreenButton>([control](OnScreenButton& b) { b.SetControlPath(OnScreen(control)); });
 }
 
-/// A pedal: a knob pushed up its track by the thumb.
-Ui::Node Pedal(const std::string& control, const std::string& icon, glm::vec2 offset) {
-    return Ui::Panel(kTrack, {Ui::Panel(kKnob, {Ui::Icon(icon, 48.0f).At({0.5f, 0.5f}, {48, 48})})
-                                  .Name("Knob")
-                                  .At({0.5f, 0.0f}, {128, 128}, {0, 8})
-                                  .With<OnScreen1DStick>([control](OnScreen1DStick& s) {
-                                      s.m_InputRangeMin = s.m_MovementRangeMin = {0.0f, 0.0f};
-                                      s.m_InputRangeMax = s.m_MovementRangeMax = {0.0f, kPedalTravel};
-                                      s.SetControlPath(OnScreen(control));
-                                  })})
+/// A pedal's plate: a ribbed pad, amber for the accelerator as the drive's main action, pale grey for the brake.
+Ui::Node PedalPlate(bool accelerator) {
+    const glm::vec4 plate = accelerator ? Theme::kAction : Theme::Hex(0xD9E1EC);
+    const glm::vec4 rib = accelerator ? Theme::Hex(0xB8860B) : Theme::Hex(0x8A97AB);
+    std::vector<Ui::Node> ribs;
+    for (float y : {-30.0f, 0.0f, 30.0f}) {
+        ribs.push_back(Ui::Panel(BoxStyle{Shape::Pill, rib, {0, 0, 0, 0}, 0.0f}).At({0.5f, 0.5f}, {84, 12}, {0, y}));
+    }
+    return Ui::Panel(BoxStyle{Shape::Rounded, plate, {0, 0, 0, 0}, 0.0f}, std::move(ribs)).At({0.5f, 0.5f}, {112, 120});
+}
+
+/// A pedal: a ribbed plate pushed up its grooved track by the thumb.
+Ui::Node Pedal(const std::string& control, glm::vec2 offset) {
+    const bool accelerator = control == "Accelerate";
+    return Ui::Panel(
+               kTrack,
+               {Ui::Panel(BoxStyle{Shape::Pill, Theme::kTrack, {0, 0, 0, 0}, 0.0f}).At({0.5f, 0.0f}, {10, kPedalTravel + 40}, {0, 72}),
+                Ui::Icon("expand_less", 40.0f, Theme::kTextMuted).At({0.5f, 1.0f}, {40, 40}, {0, -12}),
+                // All but clear, so that the thumb catches it anywhere, not only on the plate.
+                Ui::Panel(BoxStyle{Shape::Rounded, {0.0f, 0.0f, 0.0f, 0.004f}, {0, 0, 0, 0}, 0.0f}, {PedalPlate(accelerator)})
+                    .Name("Knob")
+                    .At({0.5f, 0.0f}, {128, 128}, {0, 8})
+                    .With<OnScreen1DStick>([control](OnScreen1DStick& s) {
+                        s.m_InputRangeMin = s.m_MovementRangeMin = {0.0f, 0.0f};
+                        s.m_InputRangeMax = s.m_MovementRangeMax = {0.0f, kPedalTravel};
+                        s.SetControlPath(OnScreen(control));
+                    })})
         .Name(control)
         .At({1.0f, 0.0f}, {144, 144 + kPedalTravel + 16}, offset)
-        .With<UserActionPoint>([control](UserActionPoint& point) {
-            point.userAction = control == "Accelerate" ? UserAction::BusThrottle : UserAction::BusBreak;
-        });
+        .With<UserActionPoint>(
+            [accelerator](UserActionPoint& point) { point.userAction = accelerator ? UserAction::BusThrottle : UserAction::BusBreak; });
 }
 
 Ui::Node SteeringSlider() {
-    return ForMethod(Method::Slider, Ui::Panel(kTrack, {Ui::Panel(kKnob, {Ui::Icon("swap_horiz", 48.0f).At({0.5f, 0.5f}, {48, 48})})
-                                                            .Name("Knob")
-                                                            .At({0.5f, 0.5f}, {128, 128})
-                                                            .With<OnScreen2DStick>([](OnScreen2DStick& s) {
-                                                                s.m_InputRangeMax = {kSliderTravel, 0.0f};
-                                                                s.m_MovementRangeMin = {-kSliderTravel, 0.0f};
-                                                                s.m_MovementRangeMax = {kSliderTravel, 0.0f};
-                                                                s.relativeStartPos = true;
-                                                                s.SetControlPath(OnScreen("Steer"));
-                                                            })})
-                                         .Name("SteeringSlider")
-                                         .With<UserActionPoint>(SteeringPoint)
-                                         .At({0.0f, 0.0f}, {2 * kSliderTravel + 144, 144}, {Theme::kMargin, Theme::kMargin}));
+    // A grooved track, and a pale grip with upright ribs that the thumb slides along it.
+    std::vector<Ui::Node> ribs;
+    for (float x : {-24.0f, 0.0f, 24.0f}) {
+        ribs.push_back(Ui::Panel(BoxStyle{Shape::Pill, Theme::Hex(0x8A97AB), {0, 0, 0, 0}, 0.0f}).At({0.5f, 0.5f}, {10, 64}, {x, 0}));
+    }
+    Ui::Node grip =
+        Ui::Panel(BoxStyle{Shape::Rounded, Theme::Hex(0xD9E1EC), {0, 0, 0, 0}, 0.0f}, std::move(ribs)).At({0.5f, 0.5f}, {120, 112});
+    Ui::Node groove = Ui::Panel(BoxStyle{Shape::Pill, Theme::kTrack, {0, 0, 0, 0}, 0.0f}).At({0.5f, 0.5f}, {2 * kSliderTravel, 10});
+    return ForMethod(
+        Method::Slider,
+        Ui::Panel(kTrack,
+                  {std::move(groove), Ui::Panel(BoxStyle{Shape::Rounded, {0.0f, 0.0f, 0.0f, 0.004f}, {0, 0, 0, 0}, 0.0f}, {std::move(grip)})
+                                          .Name("Knob")
+                                          .At({0.5f, 0.5f}, {128, 128})
+                                          .With<OnScreen2DStick>([](OnScreen2DStick& s) {
+                                              s.m_InputRangeMax = {kSliderTravel, 0.0f};
+                                              s.m_MovementRangeMin = {-kSliderTravel, 0.0f};
+                                              s.m_MovementRangeMax = {kSliderTravel, 0.0f};
+                                              s.relativeStartPos = true;
+                                              s.SetControlPath(OnScreen("Steer"));
+                                          })})
+            .Name("SteeringSlider")
+            .With<UserActionPoint>(SteeringPoint)
+            .At({0.0f, 0.0f}, {2 * kSliderTravel + 144, 144}, {Theme::kMargin, Theme::kMargin}));
+}
+
+/// A three-spoke wheel seen from the driver's seat, with an amber mark at its top that shows how far it is turned.
+Ui::Node WheelFace() {
+    const glm::vec4 rim = Theme::Hex(0xD9E1EC);
+    auto part = [](Shape shape, glm::vec4 colour, glm::vec2 size, glm::vec2 at = {0, 0}) {
+        return Ui::Panel(BoxStyle{shape, colour, {0, 0, 0, 0}, 0.0f}).At({0.5f, 0.5f}, size, at);
+    };
+    return Ui::Panel(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f},
+                     {part(Shape::Disc, rim, {320, 320}), part(Shape::Disc, Theme::kPanel, {256, 256}), part(Shape::Pill, rim, {256, 34}),
+                      part(Shape::Pill, rim, {34, 128}, {0, -64}), part(Shape::Pill, Theme::kPanelRaised, {104, 104}),
+                      part(Shape::Pill, Theme::kTrack, {72, 72}), part(Shape::Pill, Theme::kAction, {44, 22}, {0, 149})})
+        .Fill();
 }
 
 Ui::Node SteeringWheel() {
-    return ForMethod(Method::Wheel, Ui::Panel(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f},
-                                              {Ui::Panel(BoxStyle{Shape::Pill, Theme::kPanel, {0, 0, 0, 0}, 0.0f},
-                                                         {Ui::Icon("trip_origin", 300.0f, Theme::kTextMuted).At({0.5f, 0.5f}, {300, 300})})
-                                                   .Name("Rim")
-                                                   .At({0.5f, 0.5f}, {360, 360})
-                                                   .With<OnScreenWheel>([](OnScreenWheel& w) { w.SetControlPath(OnScreen("Steer")); })})
-                                        .Name("SteeringWheel")
-                                        .With<UserActionPoint>(SteeringPoint)
-                                        .At({0.0f, 0.0f}, {360, 360}, {Theme::kMargin, Theme::kMargin}));
+    return ForMethod(Method::Wheel,
+                     Ui::Panel(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f},
+                               {Ui::Panel(BoxStyle{Shape::Disc, Theme::Hex(0x101B2D, 0.45f), {0, 0, 0, 0}, 0.0f}, {WheelFace()})
+                                    .Name("Rim")
+                                    .At({0.5f, 0.5f}, {360, 360})
+                                    .With<OnScreenWheel>([](OnScreenWheel& w) { w.SetControlPath(OnScreen("Steer")); })})
+                         .Name("SteeringWheel")
+                         .With<UserActionPoint>(SteeringPoint)
+                         .At({0.0f, 0.0f}, {360, 360}, {Theme::kMargin, Theme::kMargin}));
 }
 
 Ui::Node SteeringButtons() {
@@ -106,8 +146,8 @@ Ui::Node DriveControls() {
                           s.SetControlPath(OnScreen("LookRelative"));
                       }),
                       SteeringSlider(), SteeringWheel(), SteeringButtons(), TiltHint(),
-                      Pedal("Break", "expand_more", {-Theme::kMargin - 144 - Theme::kGap, Theme::kMargin}),
-                      Pedal("Accelerate", "expand_less", {-Theme::kMargin, Theme::kMargin})})
+                      Pedal("Break", {-Theme::kMargin - 144 - Theme::kGap, Theme::kMargin}),
+                      Pedal("Accelerate", {-Theme::kMargin, Theme::kMargin})})
         .Name("DriveControls")
         .Fill();
 }

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <fmt/format.h>
+
 #include "app/loading/LoadingBindings.h"
 #include "app/loading/LoadingScreen.h"
 #include "app/states/GameStateManager.h"
@@ -41,6 +43,7 @@
 #include "routes/BusStop.h"
 #include "routes/Navigation.h"
 #include "routes/NavigationRenderer.h"
+#include "ui/widgets/GeneralBindings.h"
 #include "vehicle/BusResetHandler.h"
 
 namespace Taviq::Kelvor::Content {
@@ -60,6 +63,13 @@ Engine::Object& StateCanvas(Engine::Object& root, int sortingOrder = 0) {
     return canvasObject;
 }
 
+/// The loading screen's hints, one drawn at random each time it shows.
+void LoadingHints(BindText_RandomHint& hint) {
+    for (int i = 0; i < 6; ++i) {
+        hint.hintsLocaKeys.push_back(fmt::format("ui_loading_hint_{}", i));
+    }
+}
+
 /// The cover and the loading content: an inactive child of the loading state, drawn above everything.
 LoadingScreen& BuildLoadingScreen(Engine::Object& parent) {
     Engine::Object& screenObject = parent.AddChild("LoadingScreen", false);
@@ -69,15 +79,17 @@ LoadingScreen& BuildLoadingScreen(Engine::Object& parent) {
     screen.fadeTime = look->fadeTime;
     screen.minDisplayTime = 0.5f;
 
-    Engine::Object& content = Ui::Panel({Shape::None, Theme::Hex(0x0B1322), {0, 0, 0, 0}, 0.0f}, {})
-                                  .Name("Content")
-                                  .Fill()
-                                  .Child(Ui::Column(Theme::Panel, {Ui::Label(Theme::Title, "Quenwick Transit"),
-                                                                   Ui::Label(Theme::Heading, "Loading .").Name("LoadingText"),
-                                                                   Ui::Slider().Name("Progress").With<BindSlider_Loading_Progress>()})
-                                             .Width(760)
-                                             .At({0.5f, 0.5f}, {760.0f, 300.0f}))
-                                  .Build(screenObject);
+    Engine::Object& content =
+        Ui::Panel({Shape::None, Theme::Hex(0x0B1322), {0, 0, 0, 0}, 0.0f}, {})
+            .Name("Content")
+            .Fill()
+            .Child(Ui::Column(Theme::Panel,
+                              {Ui::Label(Theme::Title, "Quenwick Transit"), Ui::Label(Theme::Heading, "Loading .").Name("LoadingText"),
+                               Ui::Slider().Name("Progress").With<BindSlider_Loading_Progress>(),
+                               Ui::Label(Theme::Body).Name("Hint").With<BindText_RandomHint>(LoadingHints)})
+                       .Width(760)
+                       .At({0.5f, 0.5f}, {760.0f, 380.0f}))
+            .Build(screenObject);
     screen.loadingContainer = Engine::Ref<Engine::CanvasGroup>(content.AddComponent<Engine::CanvasGroup>());
     if (auto text = content.FindDescendant("LoadingText")) {
         screen.loadingText = text->GetComponentInChildren<Engine::Text>(true);

@@ -72,7 +72,7 @@ inline constexpr float kStateFadeSeconds = 0.08f;
 inline constexpr LabelStyle Title{64.0f, Engine::FontWeight::Bold, kText};
 inline constexpr LabelStyle Heading{40.0f, Engine::FontWeight::SemiBold, kText};
 inline constexpr LabelStyle Body{30.0f, Engine::FontWeight::Regular, kText};
-inline constexpr LabelStyle Caption{24.0f, Engine::FontWeight::Medium, kTextMuted};
+inline constexpr LabelStyle Caption{28.0f, Engine::FontWeight::Medium, kTextMuted};  // readable on a phone held at arm's length
 
 // Boxes.
 inline constexpr BoxStyle Screen{Shape::None, {}, {kMargin, kMargin, kMargin, kMargin}, 3.0f * kGrid};

@@ -4,14 +4,21 @@
 
 #include <boost/mp11/algorithm.hpp>
 
+#include "drive/traffic/AITrafficLightManager.h"
+#include "drive/traffic/ERIAITrafficLight.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "roadnet/ERINetwork.h"
 #include "roadnet/PathfindingHelper.h"
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
 #include "vehicle/Bus.h"
+#include "vehicle/BusCollisionHandler.h"
 
 #include <glm/geometric.hpp>
 
@@ -139,6 +146,19 @@ bool DrivingNotificationGameplay::AutoUnblockCurrentBusStop() {
 void DrivingNotificationGameplay::OnEnable() {
     BusStopTrigger::OnBusEnterdStop().Add(*this, [this](Engine::Ref<Bus>, Engine::Ref<BusStop> stop) { OnStopEntered(stop); });
     BusStopTrigger::OnBusLeftStop().Add(*this, [this](Engine::Ref<Bus>, Engine::Ref<BusStop> stop) { OnStopLeft(stop); });
+    BusCollisionHandler::OnCollisonNPV().Add(
+        *this, [this](Engine::Object&, const Engine::Collision& collision, const Engine::Ref<IBusCollisionCar>&) {
+            OnCollisionTraffic(glm::length(collision.relativeVelocity));
+        });
+    BusCollisionHandler::OnCollisonPedestrian().Add(*this, [this](Engine::Object&, const Engine::Collision&) { OnCollisionPedestrian(); });
+    BusCollisionHandler::OnCollisonEnvironment().Add(*this, [this](Engine::Object&, const Engine::Collision& collision) {
+        // The bus's own parts (an articulated bus's two halves) and the road it drives on are no accident.
+        const int busLayer = Engine::Physics::LayerFromName("Bus");
+        const int roadLayer = Engine::Physics::LayerFromName("RoadNetwork");
+        const bool ownPart = collision.rigidBody && busLayer >= 0 && collision.rigidBody->Owner().Layer() == busLayer;
+        const bool road = collision.collider && roadLayer >= 0 && collision.collider->Owner().Layer() == roadLayer;
+        OnCollisionEnvironment(glm::length(collision.relativeVelocity), ownPart, road);
+    });
 }
 
 void DrivingNotificationGameplay::OnDisable() {
@@ -147,6 +167,9 @@ void DrivingNotificationGameplay::OnDisable() {
     }
     BusStopTrigger::OnBusEnterdStop().RemoveAll(*this);
     BusStopTrigger::OnBusLeftStop().RemoveAll(*this);
+    BusCollisionHandler::OnCollisonNPV().RemoveAll(*this);
+    BusCollisionHandler::OnCollisonPedestrian().RemoveAll(*this);
+    BusCollisionHandler::OnCollisonEnvironment().RemoveAll(*this);
 }
 
 bool DrivingNotificationGameplay::Indicated(int side) const { return targetBus && targetBus->HasCorrectlyIndicated(side, 5.0f); }
@@ -320,6 +343,7 @@ void DrivingNotificationGameplay::JudgeRoadPosition() {
         justLeftIntersection = false;
         if (roadState != RoadState::InIntersection) {
             indicatorStateOnEnter = indicator;
+            JudgeRedLight(closest->first);
         }
         if (indicator != 0) {
             lastIndicatorStateBeforeExit = indicator;
@@ -337,6 +361,25 @@ void DrivingNotificationGameplay::JudgeRoadPosition() {
         previousJunction.reset();
     }
     roadState = RoadState::Offroad;
+}
+
+void DrivingNotificationGameplay::JudgeRedLight(int32_t junctionId) {
+    const auto light = ERIAITrafficLightCoupler::GetTrafficLight(junctionId);
+    if (!light || !light->trafficLightManager || !lastLaneBeforeIntersection) {
+        return;
+    }
+    const ERIRoadLaneReference& lane = lastLaneBeforeIntersection->RoadLaneReference;
+    // A right-side lane arrives at its road's end, a left-side lane at its start.
+    const ERIRoadEnd arrives = lane.side == ERIRoadSide::Right ? ERIRoadEnd::End : ERIRoadEnd::Start;
+    const int slot = network->GetConnector(junctionId).GetRoadConnectionIndexFromId(lane.roadId, arrives);
+    if (slot < 0 || slot >= static_cast<int>(light->connectionLightGroups.size())) {
+        return;
+    }
+    const int group = light->GroupForSlot(slot);
+    const auto& red = light->trafficLightManager->isTrafficLightGroupRed;
+    if (group >= 0 && group < static_cast<int>(red.size()) && red[static_cast<size_t>(group)]) {
+        AddGenericNotification(DrivingNotificationsType::RanRedLight, -1.0f);
+    }
 }
 
 void DrivingNotificationGameplay::JudgeIntersectionIndicator(const RoadPosition& current) {

@@ -113,6 +113,8 @@ private:
     /// The indicator shows that side, or showed it less than 5 s ago.
     [[nodiscard]] bool Indicated(int side) const;
     void JudgeIntersectionIndicator(const RoadPosition& current);
+    /// The bus has just entered a junction: from a lane whose light shows red it ran the light.
+    void JudgeRedLight(int32_t junctionId);
 
     std::map<DrivingNotificationsType, float> mapCooldowns;         ///< s
     std::map<DrivingNotificationsType, float> mapCurrentCooldowns;  ///< s left

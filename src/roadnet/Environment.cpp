@@ -28,18 +28,22 @@ glm::vec3 ColourGradient::Evaluate(float t) const {
 
 void Environment::UseTownLook() {
     using Engine::Maths::Curve;
-    // s: 0 at midnight, 1 at noon.
-    sunLightColor = {
-        {{0.0f, {0.45f, 0.5f, 0.8f}}, {0.35f, {1.0f, 0.62f, 0.38f}}, {0.6f, {1.0f, 0.88f, 0.72f}}, {1.0f, {1.0f, 0.96f, 0.88f}}}};
-    sunLightIntensity = Curve::Linear({{0.0f, 0.3f}, {0.3f, 0.55f}, {0.5f, 1.0f}, {1.0f, 1.3f}});
+    // s: 0 at midnight, 1 at noon. A warm, strong sun over a cooler, dimmer sky, so that lit and shaded sides of a
+    // street part clearly: gold low down, a soft cream by day.
+    sunLightColor = {{{0.0f, {0.45f, 0.5f, 0.8f}}, {0.35f, {1.0f, 0.56f, 0.3f}}, {0.6f, {1.0f, 0.8f, 0.58f}}, {1.0f, {1.0f, 0.9f, 0.76f}}}};
+    sunLightIntensity = Curve::Linear({{0.0f, 0.3f}, {0.3f, 0.8f}, {0.5f, 1.55f}, {1.0f, 1.95f}});
     sunLightShadowEnabled = Curve::Linear({{0.0f, 0.0f}, {0.3f, 1.0f}, {1.0f, 1.0f}});
-    // Over t, 0 to 1.
-    enviormentAmbientColor = {{{0.0f, {0.08f, 0.1f, 0.2f}},
-                               {0.3f, {0.45f, 0.5f, 0.62f}},
-                               {0.5f, {0.52f, 0.7f, 0.92f}},
-                               {0.7f, {0.5f, 0.55f, 0.7f}},
-                               {0.79f, {0.2f, 0.22f, 0.38f}},
-                               {1.0f, {0.08f, 0.1f, 0.2f}}}};
+    // Over t, 0 to 1: the light from the sky into the shade, bluish but never as strong as the sun.
+    enviormentAmbientColor = {{{0.0f, {0.07f, 0.09f, 0.18f}},
+                               {0.3f, {0.34f, 0.34f, 0.42f}},
+                               {0.4f, {0.36f, 0.37f, 0.43f}},
+                               {0.5f, {0.33f, 0.39f, 0.5f}},
+                               {0.62f, {0.32f, 0.37f, 0.47f}},
+                               {0.7f, {0.33f, 0.33f, 0.43f}},
+                               {0.79f, {0.2f, 0.2f, 0.34f}},
+                               {1.0f, {0.07f, 0.09f, 0.18f}}}};
+    // Light thrown up from sunlit paving and walls: warm, and weaker than the sky.
+    shadowColor = {0.3f, 0.25f, 0.19f};
     skyBoxMaterialColorZenith = {{{0.0f, {0.02f, 0.03f, 0.08f}},
                                   {0.4f, {0.3f, 0.5f, 0.8f}},
                                   {0.62f, {0.32f, 0.52f, 0.85f}},
@@ -47,7 +51,7 @@ void Environment::UseTownLook() {
                                   {1.0f, {0.02f, 0.03f, 0.08f}}}};
     skyBoxMaterialColorHorizon = {{{0.0f, {0.05f, 0.06f, 0.1f}},
                                    {0.4f, {0.9f, 0.78f, 0.68f}},
-                                   {0.62f, {0.8f, 0.86f, 0.9f}},
+                                   {0.62f, {0.86f, 0.87f, 0.86f}},
                                    {0.79f, {0.62f, 0.4f, 0.42f}},
                                    {1.0f, {0.05f, 0.06f, 0.1f}}}};
     skyBoxMaterialColorNadir = {{{0.0f, {0.03f, 0.03f, 0.04f}}, {0.5f, {0.36f, 0.34f, 0.3f}}, {1.0f, {0.03f, 0.03f, 0.04f}}}};
@@ -56,7 +60,7 @@ void Environment::UseTownLook() {
     fogEndDistance = Curve::Linear({{0.0f, 900.0f}, {0.4f, 1100.0f}, {0.62f, 1600.0f}, {0.79f, 1200.0f}});
     fogColor = {{{0.0f, {0.1f, 0.11f, 0.16f}},
                  {0.4f, {0.86f, 0.8f, 0.74f}},
-                 {0.62f, {0.78f, 0.84f, 0.9f}},
+                 {0.62f, {0.82f, 0.84f, 0.84f}},
                  {0.79f, {0.4f, 0.32f, 0.4f}},
                  {1.0f, {0.1f, 0.11f, 0.16f}}}};
     // Mist off the harbour: thick and warm at sunrise, burnt off to a thin layer by the afternoon, rising again
@@ -69,7 +73,7 @@ void Environment::UseTownLook() {
     heightFogColor = {{{0.0f, {0.12f, 0.13f, 0.2f}},
                        {0.3f, {0.8f, 0.68f, 0.62f}},
                        {0.4f, {0.9f, 0.84f, 0.78f}},
-                       {0.62f, {0.82f, 0.87f, 0.92f}},
+                       {0.62f, {0.85f, 0.86f, 0.86f}},
                        {0.75f, {0.62f, 0.5f, 0.56f}},
                        {0.79f, {0.36f, 0.34f, 0.48f}},
                        {1.0f, {0.12f, 0.13f, 0.2f}}}};

@@ -49,7 +49,27 @@ std::optional<RoadPosition> BusStopData::GetRoadPosition(const ERINetwork& netwo
     return StopRoadPosition(network, stopPosition);
 }
 
-std::string BusStopGroup::GroupName() const { return localizedName.empty() ? groupName : Engine::Localization::Get(localizedName); }
+std::string BusStopGroup::GroupName() const {
+    return localizedName.empty() || !Engine::Localization::Has(localizedName) ? groupName : Engine::Localization::Get(localizedName);
+}
+
+std::string BusStopGroup::NameKey(std::string_view name) {
+    std::string key = "stop_";
+    bool gap = false;
+    for (char c : name) {
+        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!word) {
+            gap = true;
+            continue;
+        }
+        if (gap && key.size() > 5) {
+            key += '_';
+        }
+        gap = false;
+        key += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return key;
+}
 
 BusStopDatabase::BusStopDatabase(std::vector<BusStopData> newStops, std::vector<BusStopGroup> groups)
     : stops(std::move(newStops)), stopGroups(std::move(groups)) {
@@ -129,6 +149,7 @@ BusStopDatabase BusStopDatabase::FromJson(std::string_view text, const std::stri
                 BusStopGroup group;
                 group.groupId = static_cast<int32_t>(i) + 1;
                 group.groupName = stops.back().stopName;
+                group.localizedName = BusStopGroup::NameKey(group.groupName);  // a stop alone is named in the stop texts
                 group.busStops = {stops.back().stopID};
                 group.districtID = ReadDistrict(list[i]);
                 groups.push_back(std::move(group));

@@ -34,7 +34,7 @@ struct BusStopData final : public IRoadPositionProvider {
 struct BusStopGroup {
     int32_t groupId = 0;
     std::string groupName;
-    std::string localizedName;  ///< text key; empty shows `groupName`
+    std::string localizedName;  ///< text key; empty, or a key the tables lack, shows `groupName`
     bool showSeparateIcons = false;
     std::vector<Guid> busStops;
     DistrictID districtID = DistrictID::Meadowside;
@@ -42,8 +42,11 @@ struct BusStopGroup {
     [[nodiscard]] int32_t GroupId() const { return groupId; }
     [[nodiscard]] bool ShowSeparateIcons() const { return showSeparateIcons; }
     [[nodiscard]] const std::vector<Guid>& BusStops() const { return busStops; }
-    /// The localised name, or the plain one when there is no key.
+    /// The localised name, or the plain one when there is no key or no text for it.
     [[nodiscard]] std::string GroupName() const;
+    /// The text key of a stop's name: "stop_" and the name in lower case, with underscores between its words
+    /// ("Bus Depot" gives "stop_bus_depot").
+    [[nodiscard]] static std::string NameKey(std::string_view name);
 };
 
 /// "BusStopDatabase": every stop of the city and the groups the map shows them in, read from the baked stop list.

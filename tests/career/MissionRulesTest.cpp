@@ -65,6 +65,26 @@ TEST(Story, OneMissionPerUpdateAndTheEnd) {
     EXPECT_FALSE(career.missions->CurrentCompletedErrand());
 }
 
+TEST(Story, ADailyQuestDoneShowsItsCompletionAlsoAfterTheStory) {
+    auto tune = [](MissionSettings& settings) {
+        settings.storyMissions.clear();  // the story is over
+        settings.maxAmountDailyQuests = 1;
+        settings.possibleObjectives = {{TrackType::RouteDriven, TrackMode::Increment, 1, 1}};
+    };
+    Testing::Career career(std::make_shared<Testing::TempFolder>(), tune);
+    career.Found();
+    career.experience->ApplyXP(ExperienceTarget::Driver, 1000);  // daily quests open at driver level 3
+    career.missions->UpdateMissionState();
+    ASSERT_EQ(career.missions->DailySlots().size(), 1u);
+    EXPECT_FALSE(career.missions->CurrentCompletedErrand());
+    career.tracker.TrackValue(TrackType::RouteDriven, "", TrackMode::Increment, 1);
+    career.missions->UpdateMissionState();
+    ASSERT_TRUE(career.missions->CurrentCompletedErrand());
+    EXPECT_TRUE(career.missions->CurrentCompletedErrand()->daily);
+    career.missions->UserHandleMissionComplete();
+    EXPECT_FALSE(career.missions->CurrentCompletedErrand());
+}
+
 TEST(Story, ASandboxCompanyNeverAdvances) {
     Testing::Career career(std::make_shared<Testing::TempFolder>(), ThreeDrives);
     career.Found();

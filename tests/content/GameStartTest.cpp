@@ -6,6 +6,7 @@
 
 #include "HeadlessGame.h"
 #include "app/ApplicationManager.h"
+#include "app/AssetResolverSystem.h"
 #include "app/common/PauseManager.h"
 #include "app/loading/LoadingManager.h"
 #include "app/loading/LoadingScreen.h"
@@ -69,6 +70,27 @@ TEST_F(GameStart, ReachesCompanySelectionThroughTheLoadingScreenWithoutAProfile)
     ASSERT_NE(registry.Get<PlatformSystem>(), nullptr);
     EXPECT_NE(dynamic_cast<WindowsPlatform*>(registry.Get<PlatformSystem>()->Platform()), nullptr) << "Linux runs the desktop platform";
     EXPECT_FALSE(States().GetState<StateLoading>()->TargetState());
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+TEST_F(GameStart, EveryDistrictAndRewardHasItsPicture) {
+    Start();
+    ASSERT_TRUE(RunUntilSettled(600));
+    auto* resolver = game->Registry().Get<AssetResolverSystem>();
+    ASSERT_NE(resolver, nullptr);
+    for (DistrictID district : kAllDistricts) {
+        DistrictUIData data = resolver->GetDistrictSprite(district);
+        EXPECT_TRUE(data.Sprite && data.Sprite->IsValid()) << static_cast<int>(district);
+        EXPECT_GT(data.Color.a, 0.0f) << static_cast<int>(district);
+    }
+    auto nameOf = [&](RewardType type) {
+        auto sprite = resolver->GetRewardImage(type);
+        return sprite && sprite->IsValid() ? sprite->name : std::string("none");
+    };
+    EXPECT_EQ(nameOf(RewardType::Currency), "art/ui/currency.png");
+    EXPECT_EQ(nameOf(RewardType::DriverXP), "art/ui/experience.png");
+    EXPECT_EQ(nameOf(RewardType::ManagementXP), "art/ui/experience.png");
+    EXPECT_EQ(nameOf(RewardType::BusXP), "art/ui/reward.png") << "a reward without a mark of its own shows the default";
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 

@@ -118,6 +118,18 @@ TEST_F(BusScreens, BuyingAnUnlockedModelAddsItAsTheActiveBusAndCountsThePurchase
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 
+TEST_F(BusScreens, TheDealershipOpensOnTheModelTheCompanyDrives) {
+    Found(3, 300000);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* dealer = Open<StateBusDealership>();
+    ASSERT_NE(dealer, nullptr);
+    ASSERT_NE(dealer->GetBusSelection(), nullptr);
+    auto shown = dealer->GetBusSelection()->SelectedBusData();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->busID, Get<BusManager>()->ActiveBus().ID);
+    EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
+}
+
 TEST_F(BusScreens, AFaultOfAPurchaseFromTheBuyButtonIsLogged) {
     Found(3, 300000);
     ASSERT_FALSE(HasFatalFailure());

@@ -26,7 +26,8 @@ TEST(KilledGame, NeverLosesTheCompanyNorASavedPayment) {
     bool founded = false;
     int64_t savedMoney = 0;
     int resumed = 0;
-    for (int round = 0; round < 8; ++round) {
+    // Eight rounds, and more while too few got past start-up: a busy machine starts the game slowly.
+    for (int round = 0; round < 16 && (round < 8 || resumed < 3); ++round) {
         int pipes[2];
         ASSERT_EQ(pipe(pipes), 0);
         const pid_t child = fork();

@@ -148,6 +148,14 @@ float DistanceToLane(const Flowmere::AITrafficWaypointRoute& route, int around, 
     return best;
 }
 
+/// What a car was doing, for a finding's message.
+std::string Describe(const Flowmere::AITrafficCarState& car) {
+    return fmt::format("route {} point {}/{} at {:.1f} m/s heading {:.0f}°, front {} {} at {:.1f} m, yield {}, light {}, junction {}",
+                       car.routeIndex, car.currentWaypoint, car.waypointCount, car.speed,
+                       glm::degrees(std::atan2((car.rotation * glm::vec3(0, 0, 1)).x, (car.rotation * glm::vec3(0, 0, 1)).z)), car.frontHit,
+                       car.frontCar, car.frontHitDistance, car.yieldForCrossingTraffic, car.stopForTrafficLight, car.crossingJunction);
+}
+
 struct Findings {
     std::map<std::string, int> counts;
     std::vector<std::string> firsts;
@@ -290,7 +298,7 @@ Findings Soak(int seed, int minutes) {
             for (int j = i + 1; j < cars; ++j) {
                 const auto& other = controller.CarState(j);
                 if (other.isActive && box.Overlaps({other.position, other.halfExtents * glm::vec3(0.85f, 1.0f, 0.85f), other.rotation})) {
-                    found.Add("drove into another", where + fmt::format(" and car {}", j));
+                    found.Add("drove into another", where + fmt::format(" and car {}: {} / {}", j, Describe(car), Describe(other)));
                 }
             }
         }

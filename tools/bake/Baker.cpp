@@ -105,6 +105,13 @@ std::string BakeBus(const std::filesystem::path& source, const std::filesystem::
         icon.height = height;
         check.Render(check.Named("icon"), icon).WritePng(outDirectory / (description.name + suffix + ".png"));
     }
+    // The small icon's light and shade and its paint mask, from which the game paints it in a bus's own colours.
+    icon.width = 256;
+    icon.height = 144;
+    icon.paint = PreviewSettings::Paint::White;
+    check.Render(check.Named("icon"), icon).WritePng(outDirectory / (description.name + "IconSmallShade.png"));
+    icon.paint = PreviewSettings::Paint::Mask;
+    check.Render(check.Named("icon"), icon).WritePng(outDirectory / (description.name + "IconSmallMask.png"));
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return fmt::format("{}: {} triangles near, {} far, {:.2f} s", output.filename().string(), bus.model.TriangleCount(0),
                        bus.model.TriangleCount(1), seconds);

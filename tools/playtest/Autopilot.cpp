@@ -16,6 +16,9 @@
 #include "drive/state/StateDriveRoute.h"
 #include "drive/traffic/AITrafficController.h"
 #include "drive/traffic/ERIAITrafficLight.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/scene/Transform.h"
 #include "roadnet/ERINetwork.h"
 #include "roadnet/ERIPath.h"
@@ -25,12 +28,15 @@
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
 #include "vehicle/Bus.h"
+#include "vehicle/VehicleController.h"
 
 namespace Taviq::Kelvor {
 
 namespace {
 
-constexpr float kSpacing = 2.0f;  ///< m between path points
+constexpr float kSpacing = 2.0f;    ///< m between path points
+constexpr float kIntoStop = 14.0f;  ///< m of path before the stopping point steered by heading for it
+constexpr float kOtherWay = 40.0f;  ///< m round the place it backed off from that the bus steers another way
 
 struct Manner {
     float cruise;     ///< m/s on a straight
@@ -81,6 +87,59 @@ float HeadingChange(const std::vector<glm::vec3>& path, size_t i) {
 }
 
 float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z)); }
+
+glm::vec2 Flat2(const glm::vec3& v) { return {v.x, v.z}; }
+
+glm::vec2 SafeNormalize(glm::vec2 v, glm::vec2 fallback) { return glm::length(v) > 1e-4f ? glm::normalize(v) : fallback; }
+
+/// How far `v` points to the right of the direction `along`, seen from above (x right of z).
+float Rightness(glm::vec2 along, glm::vec2 v) { return along.y * v.x - along.x * v.y; }
+
+/// 1/m of the path's bend round point i over a few metres, positive to the right.
+float Curvature(const std::vector<glm::vec3>& path, size_t i) {
+    const size_t from = i >= 2 ? i - 2 : 0;
+    const size_t to = std::min(path.size() - 1, i + 2);
+    if (to < from + 2) {
+        return 0.0f;
+    }
+    const glm::vec2 a = Flat2(path[from + 1]) - Flat2(path[from]);
+    const glm::vec2 b = Flat2(path[to]) - Flat2(path[to - 1]);
+    float length = 0.0f;
+    for (size_t k = from; k < to; ++k) {
+        length += glm::distance(Flat2(path[k]), Flat2(path[k + 1]));
+    }
+    if (glm::length(a) < 1e-3f || glm::length(b) < 1e-3f || length < 1e-3f) {
+        return 0.0f;
+    }
+    // The heading change from the first piece to the last, over the distance between their middles.
+    const float turn = std::atan2(Rightness(a, b), glm::dot(a, b));
+    return turn / std::max(length - 0.5f * (glm::length(a) + glm::length(b)), 1.0f);
+}
+
+/// The middles of the bus's front and rear axles, seen from above; left as they are for a bus without wheels.
+void Axles(const Bus& bus, glm::vec2& front, glm::vec2& rear) {
+    // Slots 0 and 3 are the steered front wheels, the others the rear axle or axles.
+    glm::vec2 frontSum{0.0f};
+    glm::vec2 rearSum{0.0f};
+    int frontCount = 0;
+    int rearCount = 0;
+    for (size_t slot = 0; slot < bus.allWheels.size(); ++slot) {
+        if (const auto& wheel = bus.allWheels[slot]) {
+            const glm::vec2 at = Flat2(wheel->GetTransform().Position());
+            if (slot == 0 || slot == 3) {
+                frontSum += at;
+                ++frontCount;
+            } else {
+                rearSum += at;
+                ++rearCount;
+            }
+        }
+    }
+    if (frontCount > 0 && rearCount > 0) {
+        front = frontSum / static_cast<float>(frontCount);
+        rear = rearSum / static_cast<float>(rearCount);
+    }
+}
 
 }  // namespace
 
@@ -154,9 +213,67 @@ float Autopilot::RemainingPath(const glm::vec3& position) {
 }
 
 void Autopilot::Steer(Controls& out, const Bus& bus, float speed) const {
-    if (path.empty()) {
+    if (path.size() < 2) {
         return;
     }
+    float left = 0.0f;  // m of path to the stopping point
+    for (size_t i = nearest; i + 1 < path.size() && left < kIntoStop; ++i) {
+        left += glm::distance(path[i], path[i + 1]);
+    }
+    // After backing off from something it was wedged against, the bus takes the next stretch another way: it heads
+    // for a point ahead, which cuts a corner where following the lane swung it into a tree.
+    const bool otherWay = wedgedOnce && FlatDistance(bus.GetTransform().Position(), backedFrom) < kOtherWay;
+    if (left < kIntoStop || style == Style::Reckless || otherWay) {
+        // Into the stop the path leaves the lane for the kerb: the bus heads for the stopping point itself. The
+        // reckless driver heads for a point ahead all the way, cutting the corners it takes too fast.
+        SteerAt(out, bus, speed);
+        return;
+    }
+    // The middle of the wheelbase follows the path, as a bus driver steers: the wheel turns with the bend ahead and
+    // corrects what that point is off the path and the bus's heading off the path's. Round a corner the front then
+    // swings a little wide and the rear cuts a little inside, each by a metre or less in the tightest; following a
+    // point ahead of the bus instead cut every corner by metres, onto the pavement.
+    const auto& transform = bus.GetTransform();
+    const glm::vec2 forward = Flat2(transform.Forward());
+    glm::vec2 front = Flat2(transform.Position()) + forward * 3.0f;
+    glm::vec2 rear = Flat2(transform.Position()) - forward * 3.0f;
+    Axles(bus, front, rear);
+    const float wheelBase = std::max(glm::distance(front, rear), 2.0f);
+    const glm::vec2 middle = (front + rear) * 0.5f;
+    // The path's point nearest to that middle, near the one nearest to the bus.
+    size_t at = nearest;
+    float best = 1e9f;
+    for (size_t i = nearest >= 10 ? nearest - 10 : 0; i < std::min(path.size() - 1, nearest + 4); ++i) {
+        const float d = glm::distance(Flat2(path[i]), middle);
+        if (d < best) {
+            best = d;
+            at = i;
+        }
+    }
+    at = std::min(at, path.size() - 2);
+    const glm::vec2 along = SafeNormalize(Flat2(path[at + 1]) - Flat2(path[at]), forward);
+    const float offset = Rightness(along, middle - Flat2(path[at]));                        // m right of the path
+    const float heading = std::atan2(Rightness(along, forward), glm::dot(along, forward));  // rad right of the path's
+    // The bend a little ahead, the wheel taking a moment to turn. The middle runs on a circle wider than the rear
+    // axle's, which sets the wheel's angle.
+    const float preview = 1.0f + std::abs(speed) * 0.4f;
+    const size_t bend = std::min(path.size() - 1, at + static_cast<size_t>(preview / kSpacing));
+    const float curvature = Curvature(path, bend);  // 1/m, positive to the right
+    const float ahead = wheelBase * 0.5f * curvature;
+    const float rearCurvature = curvature / std::sqrt(std::max(1.0f - ahead * ahead, 0.1f));
+    constexpr float kOffsetGain = 0.375f;  ///< rad of wheel for each metre off, for a wheelbase of 6 m
+    constexpr float kHeadingGain = 2.4f;   ///< rad of wheel for each rad of heading off, likewise
+    const float scale = wheelBase / 6.0f;
+    float wheel = std::atan(wheelBase * rearCurvature) - kHeadingGain * scale * heading - kOffsetGain * scale * offset;
+    float maxAngle = 45.0f;
+    if (auto controller = bus.GetVehicleController()) {
+        maxAngle = std::max(controller->settings.maxSteerAngle, 1.0f);
+    }
+    wheel = std::clamp(wheel, -glm::radians(maxAngle), glm::radians(maxAngle));
+    out.steer = StickFor(glm::degrees(wheel) / maxAngle);
+}
+
+void Autopilot::SteerAt(Controls& out, const Bus& bus, float speed) const {
     const auto& transform = bus.GetTransform();
     const glm::vec3 position = transform.Position();
     const float lookahead = std::clamp(speed * 1.1f + 6.0f, 7.0f, 20.0f);
@@ -170,14 +287,23 @@ void Autopilot::Steer(Controls& out, const Bus& bus, float speed) const {
         }
     }
     const glm::vec3 to = target - position;
-    const float ahead = glm::dot(to, transform.Forward());
-    const float side = glm::dot(to, transform.Right());
-    const float alpha = std::atan2(side, ahead);
+    const float alpha = std::atan2(glm::dot(to, transform.Right()), glm::dot(to, transform.Forward()));
     // Pure pursuit with the front axle some metres ahead of the bus's origin.
     constexpr float kWheelBase = 6.0f;
     const float distance = std::max(glm::length(to), 1.0f);
     const float wheel = std::atan(2.0f * kWheelBase * std::sin(alpha) / distance);
-    out.steer = std::clamp(wheel / glm::radians(35.0f), -1.0f, 1.0f);
+    out.steer = StickFor(std::clamp(wheel / glm::radians(35.0f), -1.0f, 1.0f));
+}
+
+float Autopilot::StickFor(float steer) {
+    // A thumb pushes the stick past its dead zone for the slightest turn of the wheel; a stick held inside it steers
+    // nothing, and the bus ran a metre and more beside its lane until the pursuit asked for more than the dead zone.
+    if (std::abs(steer) < 1e-3f || !Engine::InputSystem::HasCurrent()) {
+        return steer;
+    }
+    const Engine::InputSettings& settings = Engine::InputSystem::Current().settings;
+    const float span = settings.stickDeadZoneMax - settings.stickDeadZoneMin;
+    return std::copysign(std::min(settings.stickDeadZoneMin + span * std::abs(steer), 1.0f), steer);
 }
 
 float Autopilot::TrafficLimit(float speed, float braking) const {
@@ -269,14 +395,18 @@ float Autopilot::TrafficLimit(float speed, float braking) const {
 }
 
 float Autopilot::CornerLimit(float speed, float braking, float seconds) {
-    constexpr float kLook = 40.0f;      ///< m of path looked along for a corner
-    constexpr float kSharp = 0.3f;      ///< rad of heading change over 8 m of path: a corner a long bus swings wide in
-    constexpr float kSwing = 5.0f;      ///< m round the corner's path that the bus's nose and tail sweep
-    constexpr float kAfter = 12.0f;     ///< m of path beyond the corner that the nose still swings over
-    constexpr float kNose = 6.5f;       ///< m from the bus's origin to its nose
-    constexpr float kPatience = 15.0f;  ///< s it waits, about a light's red
+    constexpr float kLook = 40.0f;         ///< m of path looked along for a corner
+    constexpr float kSharp = 0.3f;         ///< rad of heading change over 8 m of path: a corner a long bus swings wide in
+    constexpr float kSwing = 5.0f;         ///< m round the corner's path that the bus's nose and tail sweep
+    constexpr float kAfter = 12.0f;        ///< m of path beyond the corner that the nose still swings over
+    constexpr float kNose = 6.5f;          ///< m from the bus's origin to its nose
+    constexpr float kPatience = 15.0f;     ///< s it waits, about a light's red
+    constexpr float kRedPatience = 60.0f;  ///< s it waits for a car that stands at a red light, which will turn
+    // A rigid bus's nose swings over the lane beside in a tight turn: a car standing there, waiting at its light or
+    // to come out, is hit unless the bus waits for it to go.
+    const float swing = longBus ? kSwing : 4.2f;
     auto controller = Pellacor::Flowmere::AITrafficController::Instance();
-    if (!longBus || !controller || path.size() < 5) {
+    if (!controller || path.size() < 5) {
         cornerWait = 0.0f;
         return 1e9f;
     }
@@ -284,6 +414,7 @@ float Autopilot::CornerLimit(float speed, float braking, float seconds) {
     float entry = -1.0f;   // m along the path where the corner begins
     float exitAt = -1.0f;  // m along the path where it has last been sharp
     bool blocked = false;
+    bool atRed = false;  // the car in the way waits at a light
     for (size_t i = nearest; i + 1 < path.size() && !blocked; ++i) {
         walked += glm::distance(path[i], path[i + 1]);
         const bool sharp = HeadingChange(path, i + 1) > kSharp;
@@ -301,9 +432,12 @@ float Autopilot::CornerLimit(float speed, float braking, float seconds) {
         } else if (walked > exitAt + kAfter) {
             break;
         }
-        for (int c = 0; c < controller->CarCount(); ++c) {
+        for (int c = 0; c < controller->CarCount() && !blocked; ++c) {
             const auto& car = controller->CarState(c);
-            blocked = blocked || (car.isActive && FlatDistance(car.position, path[i + 1]) < kSwing);
+            // A rigid bus minds the cars that stand beside its way; those on it the traffic limit stops for.
+            const float apart = FlatDistance(car.position, path[i + 1]);
+            blocked = car.isActive && apart < swing && (longBus || (std::abs(car.speed) < 1.0f && apart > 1.5f));
+            atRed = blocked && car.stopForTrafficLight;
         }
     }
     // Once its nose is at the corner the bus goes on round it; short of it, it waits for the corner to clear.
@@ -313,7 +447,7 @@ float Autopilot::CornerLimit(float speed, float braking, float seconds) {
         return 1e9f;
     }
     cornerWait += std::abs(speed) < 0.5f ? seconds : 0.0f;
-    return cornerWait > kPatience ? 1e9f : std::sqrt(2.0f * braking * stopAt);
+    return cornerWait > (atRed ? kRedPatience : kPatience) ? 1e9f : std::sqrt(2.0f * braking * stopAt);
 }
 
 float Autopilot::ClearanceBehind(const Bus& bus) const {
@@ -576,6 +710,7 @@ Autopilot::Controls Autopilot::Step(float seconds) {
             if (style == Style::Careful && Wedged(out, speed, wanted, seconds) && ClearanceBehind(bus) > 6.0f) {
                 wedgedTime = 0.0f;
                 backedFrom = bus.GetTransform().Position();
+                wedgedOnce = true;
                 enter(Phase::Backing);
             }
             break;
@@ -602,12 +737,21 @@ Autopilot::Controls Autopilot::Step(float seconds) {
     }
     if (debug && ++debugFrames % 60 == 0) {
         const glm::vec3 p = bus.GetTransform().Position();
+        float offset = 0.0f;  // m right of the path
+        if (nearest + 1 < path.size()) {
+            const glm::vec2 a(path[nearest].x, path[nearest].z);
+            const glm::vec2 b(path[nearest + 1].x, path[nearest + 1].z);
+            const glm::vec2 d = glm::normalize(b - a + glm::vec2(1e-6f));
+            const glm::vec2 r(p.x - a.x, p.z - a.y);
+            offset = d.y * r.x - d.x * r.y;
+        }
+        std::fprintf(stderr, "autopilot: off %.2f m; ", offset);
         std::fprintf(stderr,
-                     "autopilot: phase %d %.1f s, %.1f m/s, stop %d (%d), doors %d, at %.1f %.1f %.1f, indicator %d, path %zu/%zu, "
+                     "autopilot: %.1f s phase %d %.1f s, %.1f m/s, stop %d (%d), doors %d, at %.1f %.1f %.1f, indicator %d, path %zu/%zu, "
                      "steer %.2f, throttle %.2f, brake %.2f, bend %.1f\n",
-                     static_cast<int>(phase), phaseTime, speed, route.GetCurrentStopID(), static_cast<int>(stop->ServeState()),
-                     bus.IsAnyDoorOpen(), p.x, p.y, p.z, indicator, nearest, path.size(), out.steer, out.throttle, out.brake,
-                     bus.getBendyBusRearAngle());
+                     Engine::Time::GameTime(), static_cast<int>(phase), phaseTime, speed, route.GetCurrentStopID(),
+                     static_cast<int>(stop->ServeState()), bus.IsAnyDoorOpen(), p.x, p.y, p.z, indicator, nearest, path.size(), out.steer,
+                     out.throttle, out.brake, bus.getBendyBusRearAngle());
     }
     return out;
 }

@@ -20,7 +20,7 @@ class StateDriveRoute;
 /// network to the route's next stop, halts on the stopping point, opens and closes the doors, indicates in and out,
 /// and sells the ticket a passenger asks for. Careful keeps to a town speed and stops precisely; reckless races,
 /// brakes late, halts roughly, never indicates and sells a single to everybody. A careful driver of an articulated bus
-/// takes corners more slowly and waits short of one while a car stands where the bus will swing; wedged against
+/// takes corners more slowly; any careful driver waits short of a corner while a car stands where the bus will swing; wedged against
 /// something, the careful driver backs off a few metres and tries again. It reads what the screen shows, never moves the bus.
 class Autopilot {
 public:
@@ -54,11 +54,16 @@ private:
     /// The side of a turn that is coming or under way on the path; 0 for none.
     [[nodiscard]] int TurnAhead() const;
     void Steer(Controls& out, const Bus& bus, float speed) const;
+    /// Steers for a point some way ahead on the path: into a stop, where the path leaves the lane.
+    void SteerAt(Controls& out, const Bus& bus, float speed) const;
+    /// The stick deflection that turns the wheel by `steer` (-1 to 1) through the pad's dead zone.
+    [[nodiscard]] static float StickFor(float steer);
     void Pedal(Controls& out, float speed, float wanted) const;
     /// m/s at most, to stop behind the traffic car ahead on the path or at a light ahead that is not green.
     [[nodiscard]] float TrafficLimit(float speed, float braking) const;
-    /// m/s at most, for a long bus: to wait short of a sharp corner while a car stands where its nose will swing
-    /// wide. It waits a while only, so that a car that waits for the bus does not hold both for ever.
+    /// m/s at most, to wait short of a sharp corner while a car stands where the bus's nose will swing wide (for a
+    /// long bus, any car round the corner). It waits a while only, so that a car that waits for the bus does not
+    /// hold both for ever; for one at a red light, until the light has had time to turn.
     [[nodiscard]] float CornerLimit(float speed, float braking, float seconds);
     /// Whether the bus has been wedged (pedal down, not moving) long enough to back off and try again.
     [[nodiscard]] bool Wedged(const Controls& out, float speed, float wanted, float seconds);
@@ -87,6 +92,7 @@ private:
     float cornerWait = 0.0f;     ///< s waited short of the present corner
     float wedgedTime = 0.0f;     ///< s with the pedal down and the bus not moving
     glm::vec3 backedFrom{0.0f};  ///< where the present back-off began
+    bool wedgedOnce = false;     ///< it has backed off once: near there it steers another way
     bool debug = false;          ///< KELVOR_AUTOPILOT_LOG set: a line a second on standard error
     int debugFrames = 0;
 };

@@ -667,6 +667,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         if (w[1] == "cheat") {
             return GivenCheat(w);
         }
+        if (w[1] == "camera") {
+            return GivenCamera(w);
+        }
         if (w[1] == "route") {
             return GivenRoute(w);
         }

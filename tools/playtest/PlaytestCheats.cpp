@@ -1,13 +1,19 @@
 // The testers' cheats, used through the widgets that their menus build on the hidden cheat panel.
 
+#include <cmath>
+#include <cstdlib>
+
 #include "Playtest.h"
 #include "app/ApplicationManager.h"
 #include "content/Game.h"
 #include "debug/CheatMenuBase.h"
 #include "debug/CheatSystem.h"
+#include "engine/core/Maths.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "vehicle/VehicleCameraRig.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -65,6 +71,39 @@ bool Playtest::GivenCheat(const std::vector<std::string>& w) {
         }
     }
     return Fail("no cheat menu has \"" + w[2] + "\"");
+}
+
+bool Playtest::GivenCamera(const std::vector<std::string>& w) {
+    std::vector<double> numbers;
+    for (size_t i = 2; i < w.size(); ++i) {
+        char* end = nullptr;
+        double number = std::strtod(w[i].c_str(), &end);
+        if (end != w[i].c_str() && *end == '\0' && std::isfinite(number)) {
+            numbers.push_back(number);
+        }
+    }
+    if (w.size() != 7 || numbers.size() != 5 || numbers[4] < -60.0 || numbers[4] > 60.0) {
+        return Fail("given camera takes a place and a view: X Y Z HEADING PITCH, in metres and degrees, the pitch -60 to 60");
+    }
+    auto rigs = game->Host().GetWorld().FindComponents<TaviqVehicleCameraController>();
+    if (rigs.empty()) {
+        return Fail("no drive camera to stand anywhere: the state is " + StateName());
+    }
+    auto& rig = *rigs.front();
+    const glm::vec3 at(static_cast<float>(numbers[0]), static_cast<float>(numbers[1]), static_cast<float>(numbers[2]));
+    const glm::quat look = Engine::Maths::Euler({static_cast<float>(numbers[4]), static_cast<float>(numbers[3]), 0.0f});
+    // The free camera starts from wherever the rig stands when it takes over, and stays there without input.
+    if (rig.CurrentMode() == TaviqVehicleCameraController::Mode::FreeCamera) {
+        rig.ToggleFreeCamera();
+        Frame();
+    }
+    rig.GetTransform().SetPose(at, look);
+    rig.ToggleFreeCamera();
+    for (int i = 0; i < 3; ++i) {
+        rig.GetTransform().SetPose(at, look);
+        Frame();
+    }
+    return true;
 }
 
 }  // namespace Taviq::Kelvor

@@ -1,6 +1,7 @@
 // The autopilot's drive: `drive careful|reckless [SECONDS]`, through a virtual gamepad.
 
 #include <cmath>
+#include <cstdlib>
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
@@ -27,7 +28,10 @@
 #include "engine/core/Time.h"
 #include "engine/host/App.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "persistence/EnumNames.h"
 #include "routes/BusRoute.h"
@@ -35,6 +39,7 @@
 #include "ui/bindings/DriveEventBindings.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusAudio.h"
+#include "vehicle/BusCollisionHandler.h"
 
 namespace Taviq::Kelvor {
 
@@ -126,12 +131,54 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
     int flashes = record.flashes;
     int fines = record.speedingFines;
     Engine::Trackable counter;
+    const bool traceFaults = std::getenv("KELVOR_AUTOPILOT_LOG") != nullptr;  // where each collision and red light was
     if (auto* notifications = game->Registry().Get<DrivingNotificationGameplay>()) {
         notifications->OnDrivingNotification.Add(counter, [&](DrivingNotificationGameplay&, const DrivingNotification& n) {
             using T = DrivingNotificationsType;
-            collisions += n.type == T::HitObject || n.type == T::HitNPV || n.type == T::HitPedestrian ? 1 : 0;
+            const bool collision = n.type == T::HitObject || n.type == T::HitNPV || n.type == T::HitPedestrian;
+            collisions += collision ? 1 : 0;
+            if (traceFaults && (collision || n.type == T::RanRedLight)) {
+                const glm::vec3 at = drive->PlayerBus()->GetTransform().Position();
+                fmt::print(stderr, "drive: {} {:.2f} at ({:.1f}, {:.1f}) after {:.1f} s\n", NameOf(n.type), n.severity, at.x, at.z,
+                           Engine::Time::GameTime());
+            }
             fines += n.type == T::Speeding && n.severity < 0.0f ? 1 : 0;
         });
+    }
+    if (traceFaults) {
+        auto describe = [](const char* kind, Engine::Object& bus, const Engine::Collision& collision) {
+            const Engine::Object* hit = collision.collider ? &collision.collider->Owner() : nullptr;
+            const glm::vec3 at = bus.GetTransform().Position();
+            fmt::print(stderr, "drive: contact with {} {} ({}) at {:.1f} m/s, bus at ({:.1f}, {:.1f}), {:.1f} s\n", kind,
+                       hit != nullptr ? hit->Name() : "?",
+                       hit != nullptr && hit->ParentPointer() != nullptr ? hit->ParentPointer()->Name() : "",
+                       glm::length(collision.relativeVelocity), at.x, at.z, Engine::Time::GameTime());
+        };
+        BusCollisionHandler::OnCollisonNPV().Add(
+            counter, [describe](Engine::Object& bus, const Engine::Collision& c, const Engine::Ref<IBusCollisionCar>& hit) {
+                describe("car", bus, c);
+                auto controller = Pellacor::Flowmere::AITrafficController::Instance();
+                auto car = hit.As<Pellacor::Flowmere::AITrafficCar>();
+                if (controller && car && car->assignedIndex >= 0) {
+                    const auto& state = controller->CarState(car->assignedIndex);
+                    const glm::vec3 local = glm::inverse(bus.GetTransform().Rotation()) * (state.position - bus.GetTransform().Position());
+                    const glm::vec3 heading = glm::inverse(bus.GetTransform().Rotation()) * (state.rotation * glm::vec3(0, 0, 1));
+                    fmt::print(
+                        stderr,
+                        "drive:   the car is {:.1f} m right, {:.1f} m ahead, heading ({:.2f}, {:.2f}), {:.1f} m/s, route {} point {}/{}, "
+                        "front {} {} {:.1f} m, yield {}, hold {}, light {}, {:.1f} m from its lane's end\n",
+                        local.x, local.z, heading.x, heading.z, state.speed, state.routeIndex, state.currentWaypoint, state.waypointCount,
+                        state.frontHit, state.frontCar, state.frontHitDistance, state.yieldForCrossingTraffic, state.holdAtJunction,
+                        state.stopForTrafficLight, glm::distance(state.position, state.finalPointPosition));
+                }
+            });
+        BusCollisionHandler::OnCollisonEnvironment().Add(counter, [describe](Engine::Object& bus, const Engine::Collision& c) {
+            describe("something", bus, c);
+            fmt::print(stderr, "drive:   on layer {}, body on layer {}\n", c.collider ? c.collider->Owner().Layer() : -1,
+                       c.rigidBody ? c.rigidBody->Owner().Layer() : -1);
+        });
+        BusCollisionHandler::OnCollisonPedestrian().Add(
+            counter, [describe](Engine::Object& bus, const Engine::Collision& c) { describe("person", bus, c); });
     }
     bool flashed = false;
     if (auto cameras = SpeedCameraGameplay::Instance()) {
@@ -233,6 +280,9 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
         Send(input, control, 0.0f);
     }
     input.Queue(Engine::PadControlEvent{kPad, "leftStick", 0.0f, {0.0f, 0.0f}});
+    BusCollisionHandler::OnCollisonNPV().RemoveAll(counter);
+    BusCollisionHandler::OnCollisonPedestrian().RemoveAll(counter);
+    BusCollisionHandler::OnCollisonEnvironment().RemoveAll(counter);
     if (driveEvents != nullptr) {
         driveEvents->OnEventStarted.RemoveAll(counter);
         driveEvents->OnEventEnded.RemoveAll(counter);

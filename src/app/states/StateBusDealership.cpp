@@ -1,5 +1,7 @@
 #include "app/states/StateBusDealership.h"
 
+#include <optional>
+
 #include "app/ApplicationManager.h"
 #include "app/states/FleetProgress.h"
 #include "app/states/MenuFeedback.h"
@@ -30,6 +32,17 @@ void StateBusDealership::Enter(ITypeStateBase* from) {
 void StateBusDealership::InitializeUIData(ITypeStateBase* from) {
     Application::UI::DataContext::AssignReference<StateBusDealership>(Owner(), *this);
     busSelection = std::make_unique<BusSelection>(buses, actions);
+    // The screen opens on a model, never on an empty panel: the one the company drives, or the catalogue's first.
+    std::optional<BusData> first;
+    if (buses != nullptr) {
+        first = buses->HasActiveBus() ? buses->GetBusData(buses->ActiveBus().ID) : std::nullopt;
+        if (!first && !buses->BusList().empty()) {
+            first = buses->BusList().front();
+        }
+    }
+    if (first) {
+        busSelection->SetSelectedBusData(*first);
+    }
     NotifyPropertyChanged("BusSelection");
     GameState::Enter(from);
 }

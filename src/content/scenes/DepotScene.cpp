@@ -70,11 +70,10 @@ void ParkedBus(Engine::Scene& scene, const char* model, glm::vec3 at, glm::vec3 
         bus.GetTransform().SetPosition(at);
         bus.GetTransform().SetRotation(Engine::Maths::LookRotation(glm::normalize(forward)));
         // The flanks' company lettering waits for a company's paint, which a parked bus never gets.
-        if (auto left = bus.FindDescendant("LiveryLeft")) {
-            left->SetActive(false);
-        }
-        if (auto right = bus.FindDescendant("LiveryRight")) {
-            right->SetActive(false);
+        for (const char* decals : {"Livery", "RearLivery"}) {
+            if (auto found = bus.FindDescendant(decals)) {
+                found->SetActive(false);
+            }
         }
     }
 }

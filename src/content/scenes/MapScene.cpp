@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
@@ -37,8 +38,9 @@ constexpr glm::vec3 kMapCentre{750.0f, 0.0f, 1000.0f};
 constexpr float kCameraHeight = 100.0f;  ///< m, above the lines at 40 and nearer than any haze begins
 constexpr float kIconSize = 48.0f;       ///< m on the map at scale 1
 
-/// How each of the marker's seven icons looks: disc colour, glyph, glyph colour, an amber ring for missions, and
-/// its size: the locked stops stay small and quiet, so that they neither cover the names nor outshout the open ones.
+/// How each of the marker's seven icons looks: disc colour, glyph (none for a plain dot), glyph colour, an amber ring
+/// for missions, and its size. A closed stop is a small quiet dot, as a plan marks a stop, so that the open ones and
+/// the chosen route stand out and the names stay readable.
 struct IconLook {
     glm::vec4 disc;
     const char* glyph;
@@ -48,8 +50,8 @@ struct IconLook {
 };
 constexpr glm::vec4 kLockedGrey = Theme::Hex(0x8A93A1);
 constexpr std::array<IconLook, 7> kIconLooks{{
-    {kLockedGrey, "lock", Theme::kText, false, 0.62f},              // locked
-    {kLockedGrey, "lock", Theme::kText, true, 0.7f},                // locked, with a mission
+    {kLockedGrey, nullptr, Theme::kText, false, 0.36f},             // locked
+    {kLockedGrey, nullptr, Theme::kText, true, 0.5f},               // locked, with a mission
     {Theme::kSelection, "directions_bus", Theme::kText, false},     // normal
     {Theme::kText, "add_shopping_cart", Theme::kSelection, false},  // unlocked by buying the selected route
     {Theme::kText, "add_shopping_cart", Theme::kSelection, true},   // the same, with a mission
@@ -71,10 +73,12 @@ std::shared_ptr<const Engine::Template> MakeIcon(const IconLook& look) {
         root.AddComponent<Engine::RectTransform>().Stretch();
         BoxStyle ring{Shape::Pill, look.missionRing ? Theme::kAction : Theme::kText, {}, 0.0f};
         BoxStyle disc{Shape::Pill, look.disc, {}, 0.0f};
-        const float size = kIconSize * look.size, border = std::max(4.0f, 8.0f * look.size);
-        Ui::Panel(ring,
-                  {Ui::Panel(disc, {Ui::Icon(look.glyph, size * 0.55f, look.glyphColour).At({0.5f, 0.5f}, {size * 0.55f, size * 0.55f})})
-                       .At({0.5f, 0.5f}, {size - border, size - border})})
+        const float size = kIconSize * look.size, border = std::max(5.0f, 8.0f * look.size);
+        std::vector<Ui::Node> glyph;
+        if (look.glyph != nullptr) {
+            glyph.push_back(Ui::Icon(look.glyph, size * 0.55f, look.glyphColour).At({0.5f, 0.5f}, {size * 0.55f, size * 0.55f}));
+        }
+        Ui::Panel(ring, {Ui::Panel(disc, std::move(glyph)).At({0.5f, 0.5f}, {size - border, size - border})})
             .Name("Disc")
             .At({0.5f, 0.5f}, {size, size})
             .Build(root);
@@ -182,6 +186,9 @@ void BuildMap(Engine::Scene& scene) {
     controller.worldBoundXMax = kMapCentre.x;
     controller.worldBoundZMin = -kMapCentre.z;
     controller.worldBoundZMax = kMapCentre.z;
+    // The route in focus comes to rest up and right of the middle, clear of the route list, the route's panel and
+    // the main menu's route card.
+    controller.focusOffset = {0.12f, 0.1f};
 
     Engine::Object& plan = scene.CreateObject("RoadNetworkMesh");
     plan.SetLayer(MapLayers::kMapUI);
@@ -203,7 +210,7 @@ void BuildMap(Engine::Scene& scene) {
     lines.SetLayer(MapLayers::kMapUI);
     auto& paths = lines.AddComponent<RoutePathCreator>();
     paths.center = kMapCentre;
-    paths.pathWidth = 10.0f;
+    paths.pathWidth = 16.0f;  // bold enough to follow through the streets at the widest zoom
 }
 
 }  // namespace

@@ -32,16 +32,16 @@ void WithInvert(T& b) {
     b.invert = true;
 }
 
-/// What a card says under its name: the price of an open model, or a lock.
+/// What a card says under its name: the price, and for a closed model a lock and what opens it.
 Ui::Node Offer() {
-    LabelStyle price = Theme::Heading;
-    return Ui::Row(Theme::Tight,
-                   Ui::ShownBy<BindActive_BusData_IsUnlocked>(
-                       Ui::Row(Theme::Tight, Ui::Icon("payments", 36, Theme::kTextMuted), Ui::Label(price).With<BindText_BusData_Cost>())),
-                   Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Row(Theme::Tight, Ui::Icon("lock", 36, Theme::kTextMuted),
-                                                                      Ui::Label(Theme::Body).Key("ui_dealer_locked").Do(Muted)),
-                                                              WithInvert<BindActive_BusData_IsUnlocked>),
-                   Ui::Spacer());
+    return Ui::Column(
+        Theme::Tight,
+        Ui::Row(
+            Theme::Tight, Ui::Icon("payments", 36, Theme::kTextMuted), Ui::Label(Theme::Heading).With<BindText_BusData_Cost>(),
+            Ui::Spacer(),
+            Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Icon("lock", 36, Theme::kTextMuted), WithInvert<BindActive_BusData_IsUnlocked>)),
+        Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Label(Theme::Caption).With<BindText_BusData_UnlockRequirements>().Do(Muted),
+                                                   WithInvert<BindActive_BusData_IsUnlocked>));
 }
 
 /// A model of the catalogue: picture, name, and its price or, turned over, what opens it.

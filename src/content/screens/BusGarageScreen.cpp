@@ -38,7 +38,7 @@ Ui::Node PaintDot(Color color) {
     });
 }
 
-/// A bus of the fleet: its picture, its name and model, and a tick while it is the one to drive.
+/// A bus of the fleet: its picture in its own paint, its name and model, and a tick while it is the one to drive.
 Ui::Node FleetTile() {
     return Ui::Row(Theme::ListEntry,
                    Ui::Panel({Shape::Pill, Theme::kText, {}, 0.0f}).Width(8).Height(64).With<BindImageColor_FleetBus_Active>([](auto& b) {
@@ -47,7 +47,7 @@ Ui::Node FleetTile() {
                    }),
                    // The icon's margin round the bus overflows the box, so the bus itself fills it.
                    Ui::Panel(BoxStyle{}, {Ui::Picture(kTilePicture * 1.3f, Theme::kText, Shape::None)
-                                              .With<BindImage_BusData_IconSmall>()
+                                              .With<BindImage_FleetBus_Picture>()
                                               .At({0.5f, 0.5f}, kTilePicture * 1.3f)})
                        .Width(kTilePicture.x)
                        .Height(kTilePicture.y),

@@ -24,6 +24,22 @@ struct Look {
 };
 Engine::Global<Look> look;
 
+/// What marks the company's present pick on its tile: a white ring inside the focus ring and a tick in the
+/// corner, shown by the tile's binding.
+void ChosenMark(Engine::Object& tile) {
+    Engine::Object& mark = tile.AddChild("Chosen", false);
+    mark.AddComponent<Engine::RectTransform>().Stretch(2.0f);
+    mark.AddComponent<Engine::LayoutElement>().ignoreLayout = true;
+    auto& ring = mark.AddComponent<Engine::UiImage>();
+    ring.sprite = Theme::Ring();
+    ring.type = Engine::UiImage::Type::Sliced;
+    ring.colour = Theme::kText;
+    ring.raycastTarget = false;
+    // On a dark disc, so that the tick reads on a white swatch as on a dark one.
+    Engine::Object& badge = Ui::Picture({34, 34}, Theme::kPanel, Shape::Disc).At({1.0f, 1.0f}, {34, 34}, {-2, -2}).Build(mark);
+    Ui::Icon("check_circle", 30, Theme::kText).At({0.5f, 0.5f}, {30, 30}).Build(badge);
+}
+
 /// A tile of a catalogue to pick from: a logo on a raised square, or a colour swatch.
 template <class Pick>
 std::shared_ptr<const Engine::Template> Tile(const char* name, bool swatch) {
@@ -41,6 +57,7 @@ std::shared_ptr<const Engine::Template> Tile(const char* name, bool swatch) {
             .Fill()
             .Do([](Engine::Object& o) { o.GetComponent<Engine::UiImage>()->raycastTarget = true; })  // the whole tile takes the tap
             .Selectable()
+            .After(ChosenMark)
             .template With<Pick>()
             .Build(root);
     });

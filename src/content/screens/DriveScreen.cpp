@@ -345,8 +345,8 @@ Ui::Node IndicatorButtons() {
 /// The pause button in the top left corner, away from the thumbs.
 Ui::Node PauseCorner() { return HoldButton("pause", "MenuPause").At({0.0f, 1.0f}, {kButton, kButton}, {Theme::kMargin, -Theme::kMargin}); }
 
-/// The drawer: hazard lights, headlights, wipers and the single doors, opened beside the camera button; what no part
-/// of the game hears yet is built hidden.
+/// The drawer: hazard lights, headlights and wipers over the single doors, opened above the bus buttons in the
+/// screen's corner, clear of the bus and of the top bar; what no part of the game hears yet is built hidden.
 Ui::Node Drawer() {
     std::vector<Ui::Node> doors;
     for (int i = 1; i <= 4; ++i) {
@@ -362,20 +362,28 @@ Ui::Node Drawer() {
                               ToggleButton("arrow_upward", "GearD"), ToggleButton("radio_button_unchecked", "GearN"))
                           .Name("Unheard")
                           .Hidden();
-    const float height = kButton + 2 * Theme::kGrid;
-    return Ui::Panel(kClear, {Ui::Row(kBar, ToggleButton("warning", "HazardWarning"), ToggleButton("light_mode", "Lights"),
-                                      ToggleButton("water_drop", "WindshieldWiper"), std::move(doors[0]), std::move(doors[1]),
-                                      std::move(doors[2]), std::move(doors[3]), std::move(hidden))
-                                  .Name("DrawerContent")
-                                  .At({1.0f, 0.0f}, {7 * kButton + 6 * 3 * Theme::kGrid + 6 * Theme::kGrid, height})
-                                  .Do([](Object& o) {
-                                      // As wide as the buttons the bus has.
-                                      o.AddComponent<Engine::SizeFitter>().horizontal = Engine::SizeFitter::Fit::Preferred;
-                                  })})
+    constexpr BoxStyle kDrawer{Shape::Rounded, Theme::kPanel, {Theme::kGap, Theme::kGap, Theme::kGap, Theme::kGap},
+                               Theme::kGap,    0.0f,          Engine::Alignment::Right};
+    constexpr BoxStyle kRight{Shape::None, {}, {0, 0, 0, 0}, Theme::kGap};
+    const float width = 4 * kButton + 5 * Theme::kGap, height = 2 * kButton + 3 * Theme::kGap;
+    return Ui::Panel(kClear,
+                     {Ui::Column(kDrawer,
+                                 Ui::Row(kRight, ToggleButton("warning", "HazardWarning"), ToggleButton("light_mode", "Lights"),
+                                         ToggleButton("water_drop", "WindshieldWiper")),
+                                 Ui::Row(kRight, std::move(doors[0]), std::move(doors[1]), std::move(doors[2]), std::move(doors[3])),
+                                 std::move(hidden))
+                          .Name("DrawerContent")
+                          .At({1.0f, 0.0f}, {width, height})
+                          .Do([](Object& o) {
+                              // As small as the buttons the bus has.
+                              auto& fitter = o.AddComponent<Engine::SizeFitter>();
+                              fitter.horizontal = Engine::SizeFitter::Fit::Preferred;
+                              fitter.vertical = Engine::SizeFitter::Fit::Preferred;
+                          })})
         .Name("Drawer")
-        .At({1.0f, 0.0f}, {1200, height},
-            {-Theme::kMargin - (kPedalsWidth + 2 * kButton + Theme::kGap) / 2 - Theme::kGap,
-             kPedalsTop + 3 * Theme::kGrid + kButton + Theme::kGap - Theme::kGrid});
+        .At({1.0f, 0.0f}, {width, height},
+            {-Theme::kMargin - (kPedalsWidth - 2 * kButton - Theme::kGap) / 2,
+             kPedalsTop + 3 * Theme::kGrid + 2 * kButton + 2 * Theme::kGap});
 }
 
 /// The status lights over the speed panel, each lit only while its function is on: doors, horn, hazards, low and

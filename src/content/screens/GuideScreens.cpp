@@ -6,8 +6,10 @@
 
 #include "content/Theme.h"
 #include "content/screens/ScreenParts.h"
+#include "drive/TicketGameplay.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Global.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
@@ -30,7 +32,8 @@ constexpr BoxStyle kBubble{
 
 struct Templates {
     std::shared_ptr<const Engine::Template> toaster, dialogue, infoPage, padHint, tap, swipe, hold;
-    std::shared_ptr<const Engine::Template> missionStart, missionComplete, objective, objectiveCounter, reward, rewardMoney, rewardXP;
+    std::shared_ptr<const Engine::Template> missionStart, missionComplete, objective, objectiveCounter, reward, rewardMoney, rewardXP,
+        rewardReputation;
     std::shared_ptr<const Engine::Template> revealDefault, revealCounted, revealBus, revealRoute, revealDistrict;
     std::shared_ptr<const Engine::Template> reviewPrompt;
 };
@@ -77,15 +80,39 @@ void PassTouchesThrough(Object& o) {
     }
 }
 
-/// A hint at the top of the screen, under the drive's top bar, that waits for the player to do what it says.
+/// Fades a guide's hint out while the ticket sale is open: the sale stands where the hints do and says the same.
+class GiveWayToTicketSale : public Engine::Component {
+public:
+    void Awake() override {
+        group = GetComponent<Engine::CanvasGroup>();
+        if (!group) {
+            group = Owner().AddComponent<Engine::CanvasGroup>();
+        }
+    }
+    void Update() override {
+        if (!tickets) {
+            tickets = Engine::World::Current().FindComponent<TicketGameplay>();
+        }
+        bool selling = tickets && tickets->CurrentTicket().has_value();
+        group->alpha = selling ? 0.0f : 1.0f;
+    }
+
+private:
+    Engine::Ref<TicketGameplay> tickets;
+    Engine::Ref<Engine::CanvasGroup> group;
+};
+
+/// A hint at the top of the screen, under the drive's top bar, that waits for the player to do what it says. It is
+/// narrow enough to leave the notices at the top right in sight.
 Ui::Node Toaster() {
     return Ui::Row(Theme::Panel, Ui::Column(Theme::Stack, Portrait(120), Ui::Spacer()),
                    Ui::Column(Theme::Tight, Ui::Label(Theme::Caption).Key("ui_guide_name"), StepTitle(Theme::Heading), StepText()).Grow())
         .Name("TutorialToaster")
         .With<BindVoiceOver_Tutorial_TutorialStep>()
-        .At({0.5f, 1.0f}, {1080.0f, 0.0f}, {0.0f, -176.0f})
+        .At({0.5f, 1.0f}, {1000.0f, 0.0f}, {0.0f, -176.0f})
         .FitHeight()
-        .After(PassTouchesThrough);
+        .After(PassTouchesThrough)
+        .Do([](Object& o) { o.AddComponent<GiveWayToTicketSale>(); });
 }
 
 /// The guide speaks: the screen dims, she stands beside her words, and the player answers.
@@ -125,7 +152,8 @@ Ui::Node PadHint() {
     return Ui::Row(Theme::Chip, Ui::Icon("sports_esports", 44, Theme::kAction), StepText())
         .Name("TutorialPadHint")
         .At({0.5f, 0.0f}, {900.0f, 96.0f}, {0.0f, 300.0f})
-        .After(PassTouchesThrough);
+        .After(PassTouchesThrough)
+        .Do([](Object& o) { o.AddComponent<GiveWayToTicketSale>(); });
 }
 
 /// A ring round the place of the action, with the gesture in it.
@@ -164,7 +192,8 @@ Ui::Node RewardChip(const char* icon, glm::vec4 colour) {
 Ui::Node MissionStart() {
     return Ui::Panel(kScrimBox,
                      {Portrait(280).At({0.5f, 0.5f}, {280, 280}, {-600.0f, 120.0f}),
-                      Ui::Column(Theme::Dialog, Ui::Label({24.0f, Engine::FontWeight::Bold, Theme::kSelection}).Key("ui_mission_new"),
+                      Ui::Column(Theme::Dialog,
+                                 Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kSelection}).Key("ui_mission_new"),
                                  Ui::Label(Theme::Title).Name("MissionName").With<BindText_IErrand_Title>(),
                                  Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
                                             Ui::Label(Theme::Body).Name("Briefing").With<BindText_ActiveMission_Briefing>()),
@@ -184,27 +213,33 @@ Ui::Node MissionStart() {
 }
 
 Ui::Node MissionComplete() {
-    return Ui::Panel(
-               kScrimBox, {Portrait(280).At({0.5f, 0.5f}, {280, 280}, {-600.0f, 120.0f}),
-                           Ui::Column(Theme::Dialog,
-                                      Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
-                                          Ui::Label({24.0f, Engine::FontWeight::Bold, Theme::kGain}).Key("ui_mission_complete")),
-                                      Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
-                                          Ui::Label({24.0f, Engine::FontWeight::Bold, Theme::kGain}).Key("LevelUp_name_Daily"),
-                                          [](auto& b) { b.invert = true; }),
-                                      Ui::Label(Theme::Title).Name("MissionName").With<BindText_IErrand_Headline>(),
-                                      Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
-                                          Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
-                                                     Ui::Label(Theme::Body).Name("Completion").With<BindText_MissionComplete_Dialogue>())),
-                                      Ui::Label(Theme::Caption).Key("ui_quests_rewards"), ErrandRewards(),
-                                      Ui::Row(Theme::DialogButtons, Ui::Spacer(),
-                                              Ui::PrimaryButton("")
-                                                  .Key("ui_mission_continue")
-                                                  .Name("MissionContinue")
-                                                  .FocusStart(true)
-                                                  .With<BindButton_MissionManager_CloseMissionCompleteOverlay>()))
-                               .At({0.5f, 0.5f}, {Theme::kDialogWidth + 80.0f, 0.0f}, {140.0f, 0.0f})
-                               .FitHeight()})
+    return Ui::Panel(kScrimBox,
+                     {Portrait(280).At({0.5f, 0.5f}, {280, 280}, {-600.0f, 120.0f}),
+                      Ui::Column(Theme::Dialog,
+                                 Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                                     Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kGain}).Key("ui_mission_complete")),
+                                 Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                                     Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kGain}).Key("LevelUp_name_Daily"),
+                                     [](auto& b) { b.invert = true; }),
+                                 Ui::Label(Theme::Title).Name("MissionName").With<BindText_IErrand_Headline>(),
+                                 Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                                     Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
+                                                Ui::Label(Theme::Body).Name("Completion").With<BindText_MissionComplete_Dialogue>())),
+                                 // A daily quest has no story of its own: Yelka says a word of thanks instead.
+                                 Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                                     Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
+                                                Ui::Label(Theme::Body).Name("DailyCompletion").Key("ui_daily_done_line")),
+                                     [](auto& b) { b.invert = true; }),
+                                 Ui::Label(Theme::Caption).Key("ui_quests_objectives"), ErrandObjectives(),
+                                 Ui::Label(Theme::Caption).Key("ui_quests_rewards"), ErrandRewards(),
+                                 Ui::Row(Theme::DialogButtons, Ui::Spacer(),
+                                         Ui::PrimaryButton("")
+                                             .Key("ui_mission_continue")
+                                             .Name("MissionContinue")
+                                             .FocusStart(true)
+                                             .With<BindButton_MissionManager_CloseMissionCompleteOverlay>()))
+                          .At({0.5f, 0.5f}, {Theme::kDialogWidth + 80.0f, 0.0f}, {140.0f, 0.0f})
+                          .FitHeight()})
         .Name("MissionCompleteOverlay")
         .With<BindVoiceOver_Mission_Complete>()
         .Fill();
@@ -310,6 +345,7 @@ const Templates& Made() {
         templates->reward = Entry("Reward", [] { return RewardChip("redeem", Theme::kText); });
         templates->rewardMoney = Entry("RewardMoney", [] { return RewardChip("payments", Theme::kTextMuted); });
         templates->rewardXP = Entry("RewardXP", [] { return RewardChip("star", Theme::kSelection); });
+        templates->rewardReputation = Entry("RewardReputation", [] { return RewardChip("apartment", Theme::kSelection); });
         templates->revealDefault = Filling("RevealDefault", [] { return RevealCard("redeem", Theme::kPanelRaised, false); });
         templates->revealCounted = Filling("RevealCounted", [] { return RevealCard("payments", Theme::Hex(0x8A5A00), true); });
         templates->revealBus = Filling("RevealBus", [] { return RevealCard("directions_bus", Theme::kSelection, false); });
@@ -336,6 +372,7 @@ Ui::Node ErrandRewards() {
         list.prefab = made.reward.get();
         list.moneyPrefab = made.rewardMoney.get();
         list.experiencePrefab = made.rewardXP.get();
+        list.reputationPrefab = made.rewardReputation.get();
     });
 }
 

@@ -80,20 +80,19 @@ Ui::Node Screen() {
         b.fadeOnly = true;
     }),
                               Ui::Label(Theme::Title).Key("ui_quests_title").Grow());
+    // A story mission and at most three daily quests: the list is never long, so it is as tall as its entries and
+    // leaves the map below it free.
     Ui::Node list =
-        Ui::Column(Theme::Panel, {std::move(header), Ui::ScrollList({Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
-                                                                         .Name("QuestList")
-                                                                         .With<BindList_MissionManager_QuestList>([&made](auto& b) {
-                                                                             b.prefab = made.daily.get();
-                                                                             b.storyPrefab = made.story.get();
-                                                                         })})})
+        Ui::Column(
+            Theme::Panel,
+            {std::move(header),
+             Ui::Column(Theme::Stack, std::vector<Ui::Node>{}).Name("QuestList").With<BindList_MissionManager_QuestList>([&made](auto& b) {
+                 b.prefab = made.daily.get();
+                 b.storyPrefab = made.story.get();
+             })})
             .Name("Quests")
-            .Do([](Engine::Object& o) {
-                auto& rect = *o.GetComponent<Engine::RectTransform>();
-                rect.SetAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
-                rect.SetPivot({0.0f, 0.5f});
-                rect.SetOffsets({Theme::kMargin, Theme::kMargin}, {Theme::kMargin + kListWidth, -Theme::kMargin});
-            });
+            .At({0.0f, 1.0f}, {kListWidth, 0.0f}, {Theme::kMargin, -Theme::kMargin})
+            .Do([](Engine::Object& o) { o.AddComponent<Engine::SizeFitter>().vertical = Engine::SizeFitter::Fit::Preferred; });
     Ui::Node detail =
         Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
             .Name("DetailHolder")

@@ -16,10 +16,9 @@
 namespace Taviq::Kelvor::Content {
 namespace {
 
-using Part = BindText_SettingsOptionSelector::Part;
-
-Ui::Node OptionText(const LabelStyle& style, Part part) {
-    return Ui::Label(style).With<BindText_SettingsOptionSelector>([part](auto& b) { b.part = part; });
+template <class Text>
+Ui::Node OptionText(const LabelStyle& style) {
+    return Ui::Label(style).With<Text>();
 }
 
 Ui::Node Step(const char* icon, const char* name, bool next) {
@@ -29,10 +28,11 @@ Ui::Node Step(const char* icon, const char* name, bool next) {
 /// One setting: what it is on the left, its value between the two steps on the right.
 Ui::Node SettingsRow() {
     return Ui::Row(Theme::ListEntry,
-                   Ui::Column(Theme::Tight, OptionText(Theme::Heading, Part::Title).Name("Title"),
-                              OptionText(Theme::Caption, Part::Description).Name("Description"))
+                   Ui::Column(Theme::Tight, OptionText<BindText_SettingsOptionSelector_Title>(Theme::Heading).Name("Title"),
+                              OptionText<BindText_SettingsOptionSelector_Description>(Theme::Caption).Name("Description"))
                        .Grow(),
-                   Step("chevron_left", "Previous", false), OptionText(Theme::Heading, Part::Value).Name("Value").Width(300).Do(Centred),
+                   Step("chevron_left", "Previous", false),
+                   OptionText<BindText_SettingsOptionSelector_Value>(Theme::Heading).Name("Value").Width(300).Do(Centred),
                    Step("chevron_right", "Next", true))
         .Name("SettingsRow")
         .RowNavigation();

@@ -51,7 +51,9 @@ Ui::Node LevelBlock(const char* icon, const char* key) {
     return Ui::Column(Theme::Tight,
                       Ui::Row(Theme::FactRow, Ui::Icon(icon, 36, Theme::kSelection), Ui::Label(Theme::Body).Key(key).Grow(),
                               Ui::Label(Theme::Caption).Key("ui_statistics_level"), Ui::Label(Theme::Heading).With<Level>()),
-                      Ui::ProgressBar().With<Bar>(), Ui::Label(Theme::Caption).With<Progress>().Do(Muted));
+                      Ui::ProgressBar().With<Bar>(),
+                      Ui::Row(Theme::Tight, Ui::Label(Theme::Caption).With<Progress>().Do(Muted),
+                              Ui::Label(Theme::Caption).Key("ui_statistics_xp").Do(Muted), Ui::Spacer()));
 }
 
 /// A heading over a panel's contents, with room for a figure on the right.
@@ -115,19 +117,36 @@ Ui::Node RouteEntry() {
         .Selectable();
 }
 
-/// A district: its name and level, and the drives and stops the company has made there.
+/// A district: its name, and its level with the drives and stops made there, or while it is closed, what opens it.
 Ui::Node DistrictEntry() {
+    auto closed = [](auto& shown) { shown.invert = true; };
     return Ui::Row(Theme::ListEntry, Ui::Icon("location_city", 40, Theme::kTextMuted),
                    Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).With<BindText_District_Name>(),
-                              Ui::Row(Theme::Stack,
-                                      Ui::Row(Theme::Tight, Ui::Label(Theme::Caption).Key("ui_statistics_level"),
-                                              Ui::Label(Theme::Caption).With<BindText_District_Level>()),
-                                      EntryCount("flag", TrackType::RouteDrivenDistrict, Param::District, "ui_statistics_route_drives"),
-                                      EntryCount("hail", TrackType::ServeStopDistrict, Param::District, "ui_statistics_district_stops"),
-                                      Ui::Spacer()))
-                       .Grow())
+                              Ui::ShownBy<BindActive_District_IsUnlocked>(
+                                  Ui::Row(Theme::Stack,
+                                          Ui::Row(Theme::Tight, Ui::Label(Theme::Caption).Key("ui_statistics_level"),
+                                                  Ui::Label(Theme::Caption).With<BindText_District_Level>()),
+                                          EntryCount("flag", TrackType::RouteDrivenDistrict, Param::District, "ui_statistics_route_drives"),
+                                          EntryCount("hail", TrackType::ServeStopDistrict, Param::District, "ui_statistics_district_stops"),
+                                          Ui::Spacer())),
+                              Ui::ShownBy<BindActive_District_IsUnlocked>(
+                                  Ui::Label(Theme::Caption).With<BindText_RouteSelection_District_UnlockRequirements>().Do(Muted), closed))
+                       .Grow(),
+                   Ui::ShownBy<BindActive_District_IsUnlocked>(Ui::Icon("lock", 36, Theme::kTextMuted), closed))
         .Name("DistrictEntry")
         .Selectable();
+}
+
+/// Under the routes: where more of them come from, and the way there.
+Ui::Node MoreRoutes() {
+    return Ui::Column(
+        BoxStyle{Shape::None, {}, {0, 2 * Theme::kGrid, 0, 0}, Theme::kGap},
+        Ui::Label(Theme::Body).Key("ui_statistics_more_routes").Do(Muted),
+        Ui::Row(Theme::Tight, Ui::Button("").Key("ui_statistics_to_map").Name("ToRouteMap").With<BindButton_SwitchGameState>([](auto& b) {
+            b.targetState = EGameStateType::RouteSelection;
+            b.fadeOnly = true;
+        }),
+                Ui::Spacer()));
 }
 
 const Templates& Made() {
@@ -153,7 +172,8 @@ Ui::Node Screen() {
                    Ui::ScrollList({Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
                                        .Name("Routes")
                                        .FocusStart()
-                                       .With<BindList_Statistics_OwnedRoutes>([&made](auto& b) { b.prefab = made.route.get(); })}))
+                                       .With<BindList_Statistics_OwnedRoutes>([&made](auto& b) { b.prefab = made.route.get(); }),
+                                   MoreRoutes()}))
             .Name("RoutesPanel");
     Ui::Node districts =
         Ui::Column(

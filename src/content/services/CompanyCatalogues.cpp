@@ -8,6 +8,7 @@
 
 #include "app/AssetResolverSystem.h"
 #include "engine/assets/Assets.h"
+#include "persistence/EnumNames.h"
 
 namespace Taviq::Kelvor::Content {
 namespace {
@@ -37,6 +38,36 @@ auto Entries(const nlohmann::ordered_json& json, const char* list, const std::st
     }
 }
 
+/// The member of `E` that a catalogue key names; an unknown name fails the catalogue, naming it.
+template <class E>
+E Member(const std::string& name, const std::string& file) {
+    if (auto member = EnumFromName<E>(name)) {
+        return *member;
+    }
+    throw std::runtime_error(file + ": unknown name '" + name + "'");
+}
+
+glm::vec4 Colour(const nlohmann::ordered_json& entry) {
+    return {entry.at("R").get<float>(), entry.at("G").get<float>(), entry.at("B").get<float>(), entry.at("A").get<float>()};
+}
+
+std::shared_ptr<const void> ReadUIElementDatabase(std::string_view bytes, const std::string& file) {
+    auto database = std::make_shared<UIElementDatabase>();
+    auto json = Parse(bytes, file);
+    try {
+        for (const auto& [name, picture] : json.at("UISprites").items()) {
+            database->UISprites[Member<UIElement>(name, file)] = picture.get<std::string>();
+        }
+        for (const auto& [name, district] : json.at("UIDistrictSprites").items()) {
+            database->UIDistrictSprites[Member<DistrictID>(name, file)] = {Picture(district, "Sprite"), Colour(district.at("Color"))};
+        }
+        database->defaultSprite = json.at("defaultSprite").get<std::string>();
+    } catch (const nlohmann::json::exception& error) {
+        throw std::runtime_error(file + ": " + error.what());
+    }
+    return database;
+}
+
 }  // namespace
 
 void RegisterCompanyCatalogues() {
@@ -53,8 +84,7 @@ void RegisterCompanyCatalogues() {
                                       "catalogues/CompanyColorDatabase.json", [](std::string_view bytes, const std::string& file) {
                                           auto database = std::make_shared<CompanyColorDatabase>();
                                           Entries(Parse(bytes, file), "ColorData", file, [&](const nlohmann::ordered_json& entry) {
-                                              database->ColorData.emplace_back(entry.at("R").get<float>(), entry.at("G").get<float>(),
-                                                                               entry.at("B").get<float>(), entry.at("A").get<float>());
+                                              database->ColorData.push_back(Colour(entry));
                                           });
                                           return std::shared_ptr<const void>(std::move(database));
                                       });
@@ -66,6 +96,8 @@ void RegisterCompanyCatalogues() {
                                           });
                                           return std::shared_ptr<const void>(std::move(database));
                                       });
+    Engine::Assets::RegisterFileAsset(std::string(UIElementDatabase::Address), typeid(UIElementDatabase),
+                                      "catalogues/UIElementDatabase.json", ReadUIElementDatabase);
 }
 
 }  // namespace Taviq::Kelvor::Content

@@ -7,6 +7,9 @@
 #include <memory>
 #include <utility>
 
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "content/vehicles/BusSounds.h"
 #include "content/vehicles/BusTemplates.h"
 #include "engine/animation/Animator.h"
@@ -21,9 +24,15 @@
 #include "engine/render/Model.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "ui/drive/ScrollText.h"
 #include "vehicle/BusAnimation.h"
 #include "vehicle/BusCustomizationHookup.h"
 #include "vehicle/BusLightHookup.h"
+#include "vehicle/CompanyLivery.h"
 #include "vehicle/Mirror.h"
 #include "vehicle/VehicleCameraRig.h"
 
@@ -76,9 +85,12 @@ std::shared_ptr<Engine::Texture> PaintMask(const std::string& modelName) {
 void AddPaint(Engine::Object& bus, const std::string& modelName) {
     auto& paint = bus.AddComponent<BusCustomizationHookup>();
     auto mask = PaintMask(modelName);
+    // An articulated bus's rear part, already the bus's sibling, is painted and lettered with it.
+    Engine::Ref<Engine::Object> parent = bus.Parent();
+    Engine::Object& holder = parent ? *parent : bus;
     // One company material for each factory one, so that the painted parts stay in few batches.
     std::vector<std::pair<const Engine::Material*, std::shared_ptr<Engine::Material>>> companies;
-    for (const auto& renderer : bus.GetComponentsInChildren<Engine::MeshRenderer>(true)) {
+    for (const auto& renderer : holder.GetComponentsInChildren<Engine::MeshRenderer>(true)) {
         for (size_t slot = 0; slot < renderer->materials.size(); ++slot) {
             const auto& material = renderer->materials[slot];
             if (!material || material->name != "Paint") {
@@ -96,8 +108,8 @@ void AddPaint(Engine::Object& bus, const std::string& modelName) {
             paint.elements.push_back({renderer, material, found->second, static_cast<int>(slot)});
         }
     }
-    for (const char* node : {"LiveryLeft", "LiveryRight", "RearLiveryLeft", "RearLiveryRight"}) {
-        if (Engine::Ref<Engine::Object> decal = bus.FindDescendant(node)) {
+    for (const char* node : {"Livery", "RearLivery"}) {
+        if (Engine::Ref<Engine::Object> decal = holder.FindDescendant(node)) {
             for (const auto& renderer : decal->GetComponentsInChildren<Engine::MeshRenderer>(true)) {
                 paint.liveryDecals.push_back(renderer);
                 renderer->SetEnabled(false);  // the factory paint carries no company's name
@@ -177,6 +189,72 @@ void AddMirrors(Engine::Object& bus, const std::string& modelName) {
             resting->SetTexture("_MainTex", picture);
         }
         mirror.fallBackMaterial = resting;
+    }
+}
+
+constexpr float kDisplayUnits = 200.0f;  ///< canvas units to the metre on a destination display
+/// The amber of a lit LED matrix, a little over its glass so that it reads in daylight.
+constexpr glm::vec4 kDisplayAmber{1.0f, 0.62f, 0.12f, 1.0f};
+
+/// Letters in the box that the model leaves on a display, its child named after it and `role`: an empty node whose scale is the box's width
+/// and height in metres and whose +z faces the street. Null when the model has no such box. `letters` is how many fit at full size.
+Engine::Ref<Engine::Text> DisplayLetters(Engine::Object& display, std::string_view role, Engine::Alignment alignment, int& letters) {
+    Engine::Ref<Engine::Object> box = display.FindChild(display.Name() + std::string(role));
+    if (!box) {
+        return {};
+    }
+    const glm::vec2 size = glm::vec2(box->GetTransform().LocalScale());
+    letters = std::max(4, static_cast<int>(size.x / (size.y * 1.05f * 0.56f)));
+    box->GetTransform().SetLocalScale(glm::vec3(1.0f));
+    Engine::Object& face = box->AddChild("Face");
+    // A canvas is read looking along its +z: turned round, it is read from the street.
+    face.GetTransform().SetLocalRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f)));
+    face.GetTransform().SetLocalScale(glm::vec3(1.0f / kDisplayUnits));
+    face.AddComponent<Engine::RectTransform>().SetSize(size * kDisplayUnits);
+    face.AddComponent<Engine::Canvas>([](Engine::Canvas& canvas) {
+        canvas.mode = Engine::Canvas::Mode::World;
+        canvas.worldPixelsPerUnit = 1.2f;
+    });
+    Engine::Object& glyphs = face.AddChild("Letters");
+    glyphs.AddComponent<Engine::RectTransform>().Stretch();
+    return glyphs.AddComponent<Engine::Text>([&](Engine::Text& text) {
+        text.size = size.y * kDisplayUnits * 1.05f;
+        text.minSize = text.size * 0.55f;
+        text.shrinkToFit = true;
+        text.weight = Engine::FontWeight::Bold;
+        text.alignment = alignment;
+        text.wrap = false;
+        text.richText = false;
+        text.colour = kDisplayAmber;
+        text.raycastTarget = false;
+    });
+}
+
+/// The destination displays, front, side and rear: each shows the route's number and the stop's name of the drive
+/// it is on, and the company's name while it has none.
+void AddDestinationDisplays(Engine::Object& bus) {
+    // An articulated bus's rear part, with the rear display, is already the bus's sibling.
+    Engine::Ref<Engine::Object> parent = bus.Parent();
+    Engine::Object& holder = parent ? *parent : bus;
+    const auto livery = CompanyLiveries::Current(glm::vec4(1.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    for (const char* name : {"DestinationDisplayFront", "DestinationDisplaySide", "DestinationDisplayRear"}) {
+        Engine::Ref<Engine::Object> display = holder.FindDescendant(name);
+        if (!display) {
+            continue;
+        }
+        int numberLetters = 0, stopLetters = 0;
+        Engine::Ref<Engine::Text> number = DisplayLetters(*display, "Number", Engine::Alignment::Centre, numberLetters);
+        Engine::Ref<Engine::Text> stop = DisplayLetters(*display, "Text", Engine::Alignment::Centre, stopLetters);
+        display->AddComponent<ScrollText>([&](ScrollText& scroll) {
+            if (number) {
+                scroll.stopID.push_back(number);
+            }
+            if (stop) {
+                scroll.stopTexts.push_back(stop);
+                scroll.maxCharacters = stopLetters;  // longer names scroll through the box
+            }
+            scroll.overrideStop = livery ? livery->name : std::string();
+        });
     }
 }
 
@@ -318,6 +396,7 @@ void AddBusLooks(Engine::Object& bus, const std::string& modelName) {
     AddLamps(bus);
     AddPaint(bus, modelName);
     AddMirrors(bus, modelName);
+    AddDestinationDisplays(bus);
 }
 
 }  // namespace Taviq::Kelvor

@@ -41,6 +41,32 @@ glm::quat FacingFlat(const glm::vec3& direction) {
     return glm::quatLookAtLH(glm::normalize(flat), kUp);
 }
 
+/// The least distance between two lanes' paths, seen from above.
+float PathDistance(const std::vector<AITrafficWaypoint>& a, const std::vector<AITrafficWaypoint>& b) {
+    auto segmentDistance = [](glm::vec2 p, glm::vec2 q, glm::vec2 r, glm::vec2 s) {
+        auto toSegment = [](glm::vec2 point, glm::vec2 from, glm::vec2 to) {
+            const glm::vec2 along = to - from;
+            const float lengthSq = glm::dot(along, along);
+            const float t = lengthSq > 0.0f ? std::clamp(glm::dot(point - from, along) / lengthSq, 0.0f, 1.0f) : 0.0f;
+            return glm::distance(point, from + along * t);
+        };
+        // Two segments that cross are 0 apart; otherwise the nearest pair involves an end point.
+        auto side = [](glm::vec2 o, glm::vec2 u, glm::vec2 v) { return (u.x - o.x) * (v.y - o.y) - (u.y - o.y) * (v.x - o.x); };
+        if (side(p, q, r) * side(p, q, s) < 0.0f && side(r, s, p) * side(r, s, q) < 0.0f) {
+            return 0.0f;
+        }
+        return std::min({toSegment(p, r, s), toSegment(q, r, s), toSegment(r, p, q), toSegment(s, p, q)});
+    };
+    float best = std::numeric_limits<float>::max();
+    for (size_t i = 1; i < a.size(); ++i) {
+        for (size_t j = 1; j < b.size(); ++j) {
+            best = std::min(best, segmentDistance({a[i - 1].pos.x, a[i - 1].pos.z}, {a[i].pos.x, a[i].pos.z},
+                                                  {b[j - 1].pos.x, b[j - 1].pos.z}, {b[j].pos.x, b[j].pos.z}));
+        }
+    }
+    return best;
+}
+
 // Cars per worker job: a car's work is a few microseconds, so smaller jobs cost more to hand out than to run.
 constexpr size_t kCarsPerJob = 16;
 // Below this many cars the work stays on the calling thread: waking the workers for them costs more than the whole
@@ -111,6 +137,23 @@ void AITrafficController::RegisterRoute(const std::shared_ptr<AITrafficWaypointR
     routes.push_back(route);
     currentDensity.push_back(0);
     previousDensity.push_back(0);
+    routeConflicts.emplace_back();
+    if (route->junctionId >= 0 && route->waypointDataList.size() >= 2) {
+        // Lanes of one junction that come from the same lane follow each other; the others cross or join where
+        // their paths meet.
+        std::vector<int>& siblings = junctionRoutes[route->junctionId];
+        for (int other : siblings) {
+            const auto& points = routes[static_cast<size_t>(other)]->waypointDataList;
+            const bool sameStart = glm::distance(Flat(points.front().pos), Flat(route->waypointDataList.front().pos)) < 0.5f;
+            if (!sameStart && PathDistance(points, route->waypointDataList) < kPathsMeet) {
+                auto& mine = routeConflicts.back();
+                mine.insert(std::ranges::upper_bound(mine, other), other);
+                auto& theirs = routeConflicts[static_cast<size_t>(other)];
+                theirs.insert(std::ranges::upper_bound(theirs, route->routeIndex), route->routeIndex);
+            }
+        }
+        siblings.push_back(route->routeIndex);
+    }
     for (const AITrafficWaypoint& point : route->waypointDataList) {
         for (const auto& trigger : point.yieldTriggers) {
             RegisterYieldTrigger(trigger);
@@ -216,6 +259,8 @@ void AITrafficController::MoveCarToPool(int index) {
     state.driveSpeed = 0;
     state.yawRate = 0;
     state.crossingJunction = -1;
+    state.nextRoute = -1;
+    state.holdAtJunction = false;
     sensorResults[static_cast<size_t>(index)] = {};
     state.frontHit = false;
     Car& car = cars[static_cast<size_t>(index)];
@@ -285,7 +330,10 @@ void AITrafficController::EnableOnRoute(int index, int routeIndex, int waypointI
     state.routePointPosition = route.waypointDataList[static_cast<size_t>(state.currentWaypoint)].pos;
     state.finalPointPosition = route.waypointDataList.back().pos;
     state.speedLimit = route.waypointDataList[static_cast<size_t>(std::max(0, state.currentWaypoint - 1))].speedLimit;
+    state.finalSpeedLimit = route.waypointDataList.back().speedLimit;
     state.lastWaypointDistance = std::numeric_limits<float>::max();
+    state.nextRoute = -1;
+    state.holdAtJunction = false;
 }
 
 // ---- Game operations ----
@@ -699,8 +747,25 @@ void AITrafficController::OnReachedWaypoint(int index) {
         state.routePointPosition = route.waypointDataList[static_cast<size_t>(state.currentWaypoint)].pos;
         return;
     }
+    // The lane chosen on the way here, unless it has filled up since.
+    std::optional<AITrafficRoutePoint> chosen;
+    if (state.nextRoute >= 0 && DoesRouteAllowNewCar(*routes[static_cast<size_t>(state.nextRoute)], state.congestionLength)) {
+        chosen = AITrafficRoutePoint{routes[static_cast<size_t>(state.nextRoute)], state.nextRoutePoint};
+    } else {
+        chosen = ChooseOnward(state);
+    }
+    if (!chosen) {
+        MoveCarToPool(index);
+        return;
+    }
+    EnableOnRoute(index, chosen->route.lock()->routeIndex, chosen->index);
+    state.speedLimit = point.speedLimit;
+}
+
+std::optional<AITrafficRoutePoint> AITrafficController::ChooseOnward(const AITrafficCarState& state) {
+    const AITrafficWaypoint& end = routes[static_cast<size_t>(state.routeIndex)]->waypointDataList.back();
     std::vector<AITrafficRoutePoint> allowed;
-    for (const AITrafficRoutePoint& next : point.newRoutePoints) {
+    for (const AITrafficRoutePoint& next : end.newRoutePoints) {
         auto nextRoute = next.route.lock();
         if (nextRoute && nextRoute->routeIndex >= 0 && !nextRoute->waypointDataList.empty() &&
             DoesRouteAllowNewCar(*nextRoute, state.congestionLength)) {
@@ -708,12 +773,77 @@ void AITrafficController::OnReachedWaypoint(int index) {
         }
     }
     if (allowed.empty()) {
-        MoveCarToPool(index);
-        return;
+        return std::nullopt;
     }
-    const AITrafficRoutePoint& chosen = allowed[static_cast<size_t>(random.Below(static_cast<int>(allowed.size())))];
-    EnableOnRoute(index, chosen.route.lock()->routeIndex, chosen.index);
-    state.speedLimit = point.speedLimit;
+    return allowed[static_cast<size_t>(random.Below(static_cast<int>(allowed.size())))];
+}
+
+void AITrafficController::ChooseNextRoutes() {
+    for (AITrafficCarState& state : states) {
+        if (!state.isActive || !state.isDriving || state.routeIndex < 0 || state.nextRoute >= 0 ||
+            glm::distance(Flat(state.position), Flat(state.finalPointPosition)) > kChooseReach) {
+            continue;
+        }
+        if (auto chosen = ChooseOnward(state)) {
+            state.nextRoute = chosen->route.lock()->routeIndex;
+            state.nextRoutePoint = chosen->index;
+        }
+    }
+}
+
+bool AITrafficController::PathsConflict(int routeA, int routeB) const {
+    return routeA >= 0 && routeB >= 0 && std::ranges::binary_search(routeConflicts[static_cast<size_t>(routeA)], routeB);
+}
+
+bool AITrafficController::GivesWayAtEnd(int routeIndex) const {
+    return !routes[static_cast<size_t>(routeIndex)]->waypointDataList.back().yieldTriggers.empty();
+}
+
+bool AITrafficController::ArrivingAtJunction(const AITrafficCarState& state) const {
+    if (!state.isActive || !state.isDriving || state.carStatic || state.nextRoute < 0 ||
+        routes[static_cast<size_t>(state.nextRoute)]->junctionId < 0) {
+        return false;
+    }
+    const float distance = glm::distance(Flat(state.position), Flat(state.finalPointPosition));
+    return distance < kCrossingReach || distance < state.speed * kJunctionGap;
+}
+
+void AITrafficController::HoldAtJunctions() {
+    for (size_t i = 0; i < states.size(); ++i) {
+        AITrafficCarState& state = states[i];
+        state.holdAtJunction = false;
+        if (!ArrivingAtJunction(state)) {
+            continue;
+        }
+        const bool givesWay = GivesWayAtEnd(state.routeIndex);
+        const float distance = glm::distance(Flat(state.position), Flat(state.finalPointPosition));
+        const float eta = distance / std::max(state.speed, 1.0f);
+        for (size_t j = 0; j < states.size() && !state.holdAtJunction; ++j) {
+            const AITrafficCarState& other = states[j];
+            if (j == i || !other.isActive || other.carStatic) {
+                continue;
+            }
+            // A car in the junction has gone: whoever arrives waits until it is out of the way.
+            if (PathsConflict(state.nextRoute, other.routeIndex)) {
+                state.holdAtJunction = true;
+                continue;
+            }
+            // Of two arriving on paths that cross, a side road gives way to the road with the right of way; on roads
+            // of one kind the first to arrive goes first. One held by a light or a crossing zone is not arriving.
+            if (!PathsConflict(state.nextRoute, other.nextRoute) || !ArrivingAtJunction(other) || other.yieldForCrossingTraffic ||
+                other.stopForTrafficLight) {
+                continue;
+            }
+            const bool otherGivesWay = GivesWayAtEnd(other.routeIndex);
+            if (givesWay != otherGivesWay) {
+                state.holdAtJunction = givesWay;
+                continue;
+            }
+            const float otherDistance = glm::distance(Flat(other.position), Flat(other.finalPointPosition));
+            const float otherEta = otherDistance / std::max(other.speed, 1.0f);
+            state.holdAtJunction = otherEta < eta || (otherEta == eta && j < i);
+        }
+    }
 }
 
 bool AITrafficController::IsBusOverrideNode(const AITrafficCarState& state) const {
@@ -785,6 +915,8 @@ void AITrafficController::UpdateFlags() {
             }
         }
     }
+    ChooseNextRoutes();
+    HoldAtJunctions();
 }
 
 int AITrafficController::MergeAhead(const AITrafficCarState& state) const {
@@ -880,6 +1012,14 @@ void AITrafficController::RunDrivingJob(float step) {
                 } else {
                     target = 0;
                 }
+            }
+            // Down to the junction's speed by the time it gets there, and to a stop short of it while it waits.
+            constexpr float kEaseDown = 3.0f;  // m/s², a driver's braking for what is ahead
+            if (car.finalSpeedLimit < target) {
+                target = std::min(target, std::sqrt(car.finalSpeedLimit * car.finalSpeedLimit + 2.0f * kEaseDown * finalDistance));
+            }
+            if (car.holdAtJunction) {
+                target = std::min(target, std::sqrt(2.0f * kEaseDown * std::max(0.0f, finalDistance - 1.0f)));
             }
             car.targetSpeed = target;
             accel = target - car.speed;
@@ -1009,6 +1149,13 @@ void AITrafficController::ScheduleSensors() {
             }
             glm::vec3 gap = other.position - car.position;
             if (glm::dot(gap, forward) <= 0 || glm::length(gap) > car.frontSensorLength + car.halfExtents.z + other.halfExtents.z + 1) {
+                continue;
+            }
+            // A car coming the other way in another lane is passed, not followed: a car still turning out of a
+            // junction saw the one waiting in the oncoming lane, each stopped for the other and both stood for good.
+            // One crossing its path is the junction rules' to keep apart.
+            const glm::vec3 otherForward = other.rotation * glm::vec3(0, 0, 1);
+            if (glm::dot(Flat(otherForward), Flat(forward)) < -0.7f && other.routeIndex != car.routeIndex) {
                 continue;
             }
             consider({other.position, other.halfExtents, other.rotation}, static_cast<int>(j));

@@ -15,6 +15,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
+#include "vehicle/BusCollisionHandler.h"
 
 namespace Engine {
 class BoxCollider;
@@ -27,8 +28,9 @@ namespace Pellacor::Flowmere {
 
 class AITrafficController;
 
-/// The traffic car on a car's object: what the controller needs to know of its shape and drive.
-class AITrafficCar : public Engine::Component {
+/// The traffic car on a car's object: what the controller needs to know of its shape and drive. It sits on the object
+/// with the car's body collider, so that the bus's collision reports know a traffic car when they meet one.
+class AITrafficCar : public Engine::Component, public Taviq::Kelvor::IBusCollisionCar {
 public:
     int assignedIndex = -1;                    ///< the car's place in its controller
     float congestionLength = 7;                ///< m of a route that the car takes up
@@ -92,6 +94,10 @@ struct AITrafficCarState {
     glm::vec3 finalPointPosition{0.0f};
     float speedLimit = 0;  ///< m/s
     int lastStoppedForRouteIndex = -1;
+    int nextRoute = -1;           ///< the lane it takes at its route's end, chosen as it nears the end; -1 not yet
+    int nextRoutePoint = 0;       ///< where on that lane it goes on
+    float finalSpeedLimit = 0;    ///< m/s from its route's last point on: it slows down for it on the way there
+    bool holdAtJunction = false;  ///< stops short of the junction ahead: a car in it, or one with the right of way, crosses its path
     // Driving.
     bool isActive = false;
     bool isEnabled = false;
@@ -229,6 +235,21 @@ private:
     static constexpr float kCrossingReach = 12.0f;  // m from its yield point within which a car is about to go
     static constexpr double kCrossingHold = 3.0;    // s a car that went keeps the junction before a zone holds it
     static constexpr float kMergeReach = 30.0f;     // m from where two lanes meet within which the farther car gives way
+    static constexpr float kChooseReach = 40.0f;    // m before its route's end at which a car chooses where it goes on
+    static constexpr float kJunctionGap = 4.0f;     // s before it reaches a junction from which a car counts as arriving
+    static constexpr float kPathsMeet = 2.5f;       // m: two lanes of a junction closer than this cross or join
+    /// Chooses, among the lanes that take a car of this length, where a car goes on at its route's end; none when no lane takes it.
+    [[nodiscard]] std::optional<AITrafficRoutePoint> ChooseOnward(const AITrafficCarState& state);
+    /// Lets every car nearing its route's end choose where it goes on, so that the junction rules know its way.
+    void ChooseNextRoutes();
+    /// The rules of the road inside a junction: a car waits short of it while a car in the junction crosses or joins
+    /// its way there, and gives way to one arriving with the right of way.
+    void HoldAtJunctions();
+    /// Whether the car arrives at the junction at its route's end within the junction gap.
+    [[nodiscard]] bool ArrivingAtJunction(const AITrafficCarState& state) const;
+    /// Whether a car waits at the end of that route for the junction's crossing zones: a side road's lane.
+    [[nodiscard]] bool GivesWayAtEnd(int routeIndex) const;
+    [[nodiscard]] bool PathsConflict(int routeA, int routeB) const;
     /// The lane that the car's lane runs into alone and that it is about to reach, or -1.
     [[nodiscard]] int MergeAhead(const AITrafficCarState& state) const;
     /// The yield junction whose point the car is about to reach, or -1.
@@ -239,8 +260,10 @@ private:
     std::vector<std::shared_ptr<AITrafficWaypointRoute>> routes;
     std::vector<std::shared_ptr<AITrafficWaypointRoute>> spawningRoutes;
     std::vector<std::shared_ptr<AITrafficYieldTrigger>> yieldTriggers;
-    std::unordered_map<int64_t, std::vector<int>> yieldGrid;  // cell -> indices into yieldTriggers
-    std::vector<std::vector<int>> carYieldAreas;              // per car, the areas it is registered in, sorted
+    std::unordered_map<int64_t, std::vector<int>> yieldGrid;   // cell -> indices into yieldTriggers
+    std::unordered_map<int, std::vector<int>> junctionRoutes;  // junction -> its lanes' route indices
+    std::vector<std::vector<int>> routeConflicts;              // per route: the lanes of its junction its path crosses or joins, sorted
+    std::vector<std::vector<int>> carYieldAreas;               // per car, the areas it is registered in, sorted
     std::vector<int> busYieldAreas;
     std::vector<Car> cars;
     std::vector<AITrafficCarState> states;

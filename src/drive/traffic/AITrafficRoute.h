@@ -86,6 +86,7 @@ public:
     bool stopForTrafficLight = false;
     float maxCongestion = 0;  ///< m: the sum of car congestion lengths the route takes
     int routeIndex = -1;      ///< set by the controller that registers it
+    int junctionId = -1;      ///< the junction whose lane it is; -1 for a road's lane
 
     void StopForTrafficlight(bool stop);
 };

@@ -148,8 +148,11 @@ TrafficNetwork BuildTrafficNetwork(const ERINetwork& network, const std::set<int
                         continue;
                     }
                     auto route = MakeRoute(data.spline->ControlPoints(), settings.waypointSpacing * 0.5f, limit, settings.minCongestion);
-                    // Both ends lie where the lanes they join end and begin: cars go on from the point after.
+                    route->junctionId = connectorId;
+                    // Both ends lie where the lanes they join end and begin: cars go on from the point after. A
+                    // point's limit holds from it on, so the lane into the junction ends at the junction's.
                     auto& last = in->second->waypointDataList.back();
+                    last.speedLimit = std::min(last.speedLimit, limit);
                     last.newRoutePoints.push_back({route, std::min<int>(1, static_cast<int>(route->waypointDataList.size()) - 1)});
                     route->waypointDataList.back().newRoutePoints.push_back(
                         {out->second, std::min<int>(1, static_cast<int>(out->second->waypointDataList.size()) - 1)});

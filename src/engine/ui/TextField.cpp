@@ -113,6 +113,7 @@ void TextField::Assign(std::string value, bool notify) {
     }
     text = std::move(value);
     caretByte = std::min(caretByte, text.size());
+    anchorByte = caretByte;
     Show();
     if (notify) {
         ValueChanged.Raise(text);
@@ -144,7 +145,19 @@ void TextField::BeginEdit() {
     }
     editing = true;
     caretByte = text.size();
+    anchorByte = caretByte;
     Show();
+}
+
+bool TextField::EraseSelection() {
+    if (!HasSelection()) {
+        return false;
+    }
+    size_t from = std::min(anchorByte, caretByte);
+    size_t to = std::max(anchorByte, caretByte);
+    text.erase(from, to - from);
+    caretByte = anchorByte = from;
+    return true;
 }
 
 void TextField::StopEdit() {
@@ -157,8 +170,9 @@ void TextField::StopEdit() {
 }
 
 void TextField::OnPointerClick(const PointerEvent& event) {
-    if (event.button == 0) {
+    if (event.button == 0 && IsInteractable()) {
         BeginEdit();
+        anchorByte = 0;
     }
 }
 
@@ -175,11 +189,24 @@ void TextField::OnTextInput(std::string_view utf8) {
     if (!editing) {
         return;
     }
-    std::string next = text;
     size_t i = 0;
     bool changed = false;
     while (i < utf8.size()) {
         char32_t c = NextCodePoint(utf8, i);
+        if (HasSelection()) {
+            // The first character that would go in replaces the selection; the validator sees the text without it.
+            std::string kept = text;
+            size_t keptCaret = caretByte;
+            size_t keptAnchor = anchorByte;
+            EraseSelection();
+            if (!Accepts(c)) {
+                text = std::move(kept);
+                caretByte = keptCaret;
+                anchorByte = keptAnchor;
+                continue;
+            }
+            changed = true;
+        }
         if (characterLimit > 0 && Utf8Length(text) >= characterLimit) {
             break;
         }
@@ -189,6 +216,7 @@ void TextField::OnTextInput(std::string_view utf8) {
         std::string bytes = Encode(c);
         text.insert(caretByte, bytes);
         caretByte += bytes.size();
+        anchorByte = caretByte;
         changed = true;
     }
     if (changed) {
@@ -203,6 +231,19 @@ void TextField::OnEditKey(EditKey key) {
             BeginEdit();
         }
         return;
+    }
+    bool selected = HasSelection();
+    switch (key) {
+        case EditKey::Backspace:
+        case EditKey::Delete:
+            if (EraseSelection()) {
+                Show();
+                ValueChanged.Raise(text);
+                return;
+            }
+            break;
+        default:
+            break;
     }
     switch (key) {
         case EditKey::Backspace:
@@ -223,10 +264,10 @@ void TextField::OnEditKey(EditKey key) {
             }
             break;
         case EditKey::Left:
-            caretByte = PreviousBoundary(text, caretByte);
+            caretByte = selected ? std::min(anchorByte, caretByte) : PreviousBoundary(text, caretByte);
             break;
         case EditKey::Right:
-            caretByte = NextBoundary(text, caretByte);
+            caretByte = selected ? std::max(anchorByte, caretByte) : NextBoundary(text, caretByte);
             break;
         case EditKey::Home:
             caretByte = 0;
@@ -239,6 +280,7 @@ void TextField::OnEditKey(EditKey key) {
             StopEdit();
             break;
     }
+    anchorByte = caretByte;
 }
 
 void TextField::OnDeselect(const SelectionEvent& event) {
@@ -259,14 +301,28 @@ void TextField::Update() {
     if (!caret) {
         return;
     }
-    bool visible = editing && std::fmod(Time::RealTime(), 1.0) < 0.6;
+    if (caretColour.x < 0.0f) {
+        caretColour = caret->colour;
+    }
+    bool selecting = editing && HasSelection();
+    bool visible = selecting || (editing && std::fmod(Time::RealTime(), 1.0) < 0.6);
     caret->SetEnabled(visible);
     if (!editing || !textComponent) {
         return;
     }
-    Rect r = textComponent->CaretRect(caretByte);
     RectTransform& caretRect = caret->Rect();
-    caretRect.Place(textComponent->Rect().Pivot(), {3.0f, r.Height()}, r.Centre());
+    if (selecting) {
+        // The selection is the caret stretched over it, faint enough to read the letters through.
+        Rect from = textComponent->CaretRect(std::min(anchorByte, caretByte));
+        Rect to = textComponent->CaretRect(std::max(anchorByte, caretByte));
+        glm::vec2 centre{(from.Centre().x + to.Centre().x) * 0.5f, from.Centre().y};
+        caretRect.Place(textComponent->Rect().Pivot(), {to.Centre().x - from.Centre().x, from.Height()}, centre);
+        caret->colour = {caretColour.r, caretColour.g, caretColour.b, caretColour.a * 0.35f};
+    } else {
+        Rect r = textComponent->CaretRect(caretByte);
+        caretRect.Place(textComponent->Rect().Pivot(), {3.0f, r.Height()}, r.Centre());
+        caret->colour = caretColour;
+    }
     caretRect.SetPivot({0.5f, 0.5f});
 }
 

@@ -11,8 +11,9 @@
 namespace Engine {
 
 /// One line of text the player types. Tapping it or submitting it starts editing; Enter submits and ends it, as
-/// does losing the selection. Every typed character passes the validator first. Writing `SetText` from code
-/// raises `ValueChanged`; `SetTextWithoutNotify` does not.
+/// does losing the selection. A tap selects the whole text, so that typing replaces it (a suggested name is
+/// written over, not added to); the arrows, Home and End drop the selection. Every typed character passes the validator first. Writing
+/// `SetText` from code raises `ValueChanged`; `SetTextWithoutNotify` does not.
 class TextField : public Selectable, public IPointerClickHandler, public ISubmitHandler, public ITextInputHandler {
 public:
     enum class ContentType { Standard, Integer, Decimal, Alphanumeric, Name };
@@ -38,6 +39,7 @@ public:
     void BeginEdit();
     void StopEdit();
     [[nodiscard]] size_t CaretByte() const { return caretByte; }
+    [[nodiscard]] bool HasSelection() const { return anchorByte != caretByte; }
 
     void OnPointerClick(const PointerEvent& event) override;
     void OnSubmit() override;
@@ -55,10 +57,14 @@ private:
     [[nodiscard]] bool Accepts(char32_t c) const;
     void Show();
     void Assign(std::string value, bool notify);
+    /// Removes the selected text, if any, and leaves the caret where it was; true when something went.
+    bool EraseSelection();
 
     std::string text;
     size_t caretByte = 0;
+    size_t anchorByte = 0;  ///< the other end of the selection; equal to the caret when nothing is selected
     bool editing = false;
+    glm::vec4 caretColour{-1.0f};  ///< the caret's own colour, kept while it is drawn as a selection
 };
 
 }  // namespace Engine

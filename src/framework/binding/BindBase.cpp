@@ -6,10 +6,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Object.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/application/PropertyChangedExtensions.h"
+#include "framework/binding/LayoutHelper.h"
 
 namespace Taviq::Bindings {
 namespace {
@@ -54,26 +53,12 @@ void RunQueue(std::vector<Engine::Ref<BindBase>>& queue, Evaluate&& evaluate) {
     queue.clear();
 }
 
-/// One rebuild per canvas for every element that reported a possible change of size.
-void UpdateLayouts(std::vector<Engine::Ref<Engine::RectTransform>>& targets) {
-    std::vector<const Engine::Object*> done;
-    for (auto& rect : targets) {
-        if (!rect || !rect->Owner().ActiveSelf()) {
-            continue;
-        }
-        auto canvas = rect->GetCanvas();
-        const Engine::Object* root = canvas ? &canvas->Owner() : &rect->Owner();
-        if (std::ranges::find(done, root) == done.end()) {
-            done.push_back(root);
-            Engine::LayoutRebuilder::Rebuild(rect->Owner());
-        }
-    }
-    targets.clear();
-}
-
 }  // namespace
 
-void BindBase::Awake() { rect = GetComponent<Engine::RectTransform>(); }
+void BindBase::Awake() {
+    rect = GetComponent<Engine::RectTransform>();
+    ProxyUtil::CheckForValidProxy(*this);
+}
 
 void BindBase::OnEnable() {
     evaluateOnUpdate = false;
@@ -183,7 +168,8 @@ void BindBase::UpdateAllEnabledInstances() {
         }
     }
     RunQueue(q.content, GuardedEvaluate);
-    UpdateLayouts(q.toUpdateLayout);
+    Application::UI::LayoutHelper::UpdateLayouts(q.toUpdateLayout);
+    q.toUpdateLayout.clear();
     RunQueue(q.postLayout, GuardedEvaluate);
 }
 

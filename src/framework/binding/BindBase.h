@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "framework/application/INotifyPropertyChanged.h"
+#include "framework/binding/Inject.h"
 
 namespace Engine {
 class RectTransform;
@@ -26,7 +27,7 @@ using Application::INotifyPropertyChanged;
 /// Once a frame `UpdateAllEnabledInstances` evaluates the queued bindings: the visibility pass parents first (again
 /// while it queues more), the content pass in queue order, one layout rebuild of what changed size, then the
 /// post-layout pass.
-class BindBase : public Engine::Component {
+class BindBase : public Engine::Component, public IoC::IInjectable {
 public:
     enum class UpdatePass { Visibility = 0, Content = 1, PostLayout = 2 };
     enum class BindMode { Bind = 0, Unbind = 1 };
@@ -55,6 +56,8 @@ public:
     [[nodiscard]] UpdatePass Pass() const { return updatePass; }
     [[nodiscard]] BindMode Mode() const { return bindMode; }
     [[nodiscard]] bool IsQueued() const { return evaluateOnUpdate; }
+    /// A binding that holds a service through a proxy lists that member, which creation checks.
+    [[nodiscard]] std::vector<IoC::InjectAttribute> InjectedMembers() const override { return {}; }
 
 protected:
     explicit BindBase(UpdatePass pass) : updatePass(pass) {}

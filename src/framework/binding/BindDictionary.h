@@ -24,6 +24,7 @@ public:
     enum class Caching { Never = 0, WhileActive = 1, Forever = 2 };
 
     IInstantiator* instantiator = &proxy;
+    [[nodiscard]] std::vector<IoC::InjectAttribute> InjectedMembers() const override { return {{"instantiator", instantiator}}; }
     const Engine::Template* prefab = nullptr;
     Caching caching = Caching::Never;
 

@@ -28,7 +28,8 @@ class BindList : public BindBase {
 public:
     enum class Caching { Never = 0, WhileActive = 1, Forever = 2 };
 
-    IInstantiator* instantiator = &proxy;      ///< the proxy unless a test sets another
+    IInstantiator* instantiator = &proxy;  ///< the proxy unless a test sets another
+    [[nodiscard]] std::vector<IoC::InjectAttribute> InjectedMembers() const override { return {{"instantiator", instantiator}}; }
     const Engine::Template* prefab = nullptr;  ///< content keeps its templates for the whole run
     Caching caching = Caching::Never;
 
@@ -266,6 +267,7 @@ template <class T>
 class BindPrefabCount : public BindBase {
 public:
     IInstantiator* instantiator = &proxy;
+    [[nodiscard]] std::vector<IoC::InjectAttribute> InjectedMembers() const override { return {{"instantiator", instantiator}}; }
     const Engine::Template* prefab = nullptr;
 
 protected:

@@ -22,6 +22,7 @@ public:
     enum class UpdateResponse { InvalidData = 0, SameData = 1, NewData = 2 };
 
     IInstantiator* instantiator = &proxy;
+    [[nodiscard]] std::vector<IoC::InjectAttribute> InjectedMembers() const override { return {{"instantiator", instantiator}}; }
     const Engine::Template* prefab = nullptr;      ///< for usable data
     const Engine::Template* prefabNull = nullptr;  ///< for missing data; may be none
 
@@ -106,6 +107,7 @@ class BindPrefabValueType : public BindPrefabBase<T> {};
 class BindStaticPrefab : public BindBase {
 public:
     IInstantiator* instantiator = &proxy;
+    [[nodiscard]] std::vector<IoC::InjectAttribute> InjectedMembers() const override { return {{"instantiator", instantiator}}; }
 
 protected:
     BindStaticPrefab() : BindBase(UpdatePass::Content) {}
@@ -131,6 +133,7 @@ private:
 class BindDynamicPrefab : public BindBase {
 public:
     IInstantiator* instantiator = &proxy;
+    [[nodiscard]] std::vector<IoC::InjectAttribute> InjectedMembers() const override { return {{"instantiator", instantiator}}; }
 
 protected:
     BindDynamicPrefab() : BindBase(UpdatePass::Content) {}

@@ -27,6 +27,7 @@ public:
     };
 
     IUISoundPlayer* soundPlayer = &soundProxy;
+    [[nodiscard]] std::vector<IoC::InjectAttribute> InjectedMembers() const override { return {{"soundPlayer", soundPlayer}}; }
 
     /// The index in the offered items that the binding takes as selected; 0 at first.
     [[nodiscard]] int32_t SelectedIndex() const { return selectedIndex; }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/core/DataValue.h"
 #include "engine/core/Log.h"
@@ -57,5 +60,39 @@ template <class T>
     Engine::Log::Error("Couldn't find any DataContext with type \"{}\" for \"{}\".", Engine::TypeName<T>(), component.ClassName());
     return nullptr;
 }
+
+/// A field of a component that takes its item from the nearest data context above the component. C++ keeps no
+/// attributes at run time, so a component marks such fields by listing them, each made here from a reference to the
+/// field, and hands the list to `FillDataContextFields` when it wants them filled:
+///
+///     DataContextAttribute::FillDataContextFields(*this, {{DataContextAttribute("BusCard", "bus", bus)}});
+class DataContextAttribute {
+public:
+    template <class T>
+    DataContextAttribute(std::string_view declaringClass, std::string_view field, T*& target)
+        : declaringClass(declaringClass), field(field), typeName(Engine::TypeName<T>()), fill([&target](const Engine::Object& object) {
+              auto context = DataContext::FindDataContext<T>(object);
+              if (context) {
+                  target = context->Value().template As<T>();
+              }
+              return static_cast<bool>(context);
+          }) {}
+
+    /// Fills each listed field from the data contexts above `component`; a field with no matching item keeps its
+    /// value and logs one error naming its type, class and name.
+    static void FillDataContextFields(const Engine::Component& component, std::span<const DataContextAttribute> fields) {
+        for (const DataContextAttribute& entry : fields) {
+            if (!entry.fill(component.Owner())) {
+                Engine::Log::Error("Couldn't find datacontext for '{} {}.{}'", entry.typeName, entry.declaringClass, entry.field);
+            }
+        }
+    }
+
+private:
+    std::string_view declaringClass;
+    std::string_view field;
+    std::string typeName;
+    std::function<bool(const Engine::Object&)> fill;
+};
 
 }  // namespace Taviq::Application::UI

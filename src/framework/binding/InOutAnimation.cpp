@@ -11,6 +11,28 @@
 #include "engine/ui/RectTransform.h"
 
 namespace Taviq::Bindings {
+namespace {
+
+/// The eased progress by `curve`; an empty curve is linear.
+float EaseBy(const Engine::Maths::Curve& curve, float progress) { return curve.Empty() ? progress : curve.Evaluate(progress); }
+
+/// A group's opacity `eased` of the way in (from `hidden` to `shown`) or out (back).
+void Fade(const Engine::Ref<Engine::CanvasGroup>& group, float hidden, float shown, float eased, bool in) {
+    if (group) {
+        float from = in ? hidden : shown;
+        float to = in ? shown : hidden;
+        group->alpha = from + (to - from) * eased;
+    }
+}
+
+/// The pivot `eased` of the way from `from` to `to`, on both axes at once.
+void Slide(const Engine::Ref<Engine::RectTransform>& rect, glm::vec2 from, glm::vec2 to, float eased) {
+    if (rect) {
+        rect->SetPivot(from + (to - from) * eased);
+    }
+}
+
+}  // namespace
 
 void InOutAnimation::Begin(State next) {
     if (!Owner().ActiveInHierarchy()) {
@@ -139,16 +161,39 @@ void InOutAnimation_Alpha_Simple::Awake() {
     }
 }
 
-void InOutAnimation_Alpha_Simple::Apply(float eased, bool in) {
-    if (!group) {
-        return;
+void InOutAnimation_Alpha_Simple::Apply(float eased, bool in) { Fade(group, hiddenAlpha, alpha, eased, in); }
+
+float InOutAnimation_Alpha_Curve_Simple::Ease(float progress, bool) const { return EaseBy(curve, progress); }
+
+void InOutAnimation_Group_Function_Simple::Awake() {
+    InOutAnimation::Awake();
+    group = GetComponent<Engine::CanvasGroup>();
+    if (group) {
+        transparency = group->alpha;
     }
-    float from = in ? hiddenAlpha : alpha;
-    float to = in ? alpha : hiddenAlpha;
-    group->alpha = from + (to - from) * eased;
 }
 
-float InOutAnimation_Alpha_Curve_Simple::Ease(float progress, bool) const { return curve.Empty() ? progress : curve.Evaluate(progress); }
+void InOutAnimation_Group_Function_Simple::Apply(float eased, bool in) { Fade(group, hiddenTransparency, transparency, eased, in); }
+
+float InOutAnimation_Group_Curve_Simple::Ease(float progress, bool) const { return EaseBy(curve, progress); }
+
+void InOutAnimation_Pivot_Simple::Awake() {
+    InOutAnimation::Awake();
+    rect = GetComponent<Engine::RectTransform>();
+    if (rect) {
+        pivot = rect->Pivot();
+    }
+}
+
+void InOutAnimation_Pivot_Simple::Apply(float eased, bool in) {
+    if (in) {
+        Slide(rect, hiddenPivot, pivot, eased);
+    } else {
+        Slide(rect, pivot, hiddenPivot, eased);
+    }
+}
+
+float InOutAnimation_Pivot_Curve_Simple::Ease(float progress, bool) const { return EaseBy(curve, progress); }
 
 void InOutAnimation_Pivot_Function::Awake() {
     InOutAnimation::Awake();
@@ -159,13 +204,14 @@ void InOutAnimation_Pivot_Function::Awake() {
 }
 
 void InOutAnimation_Pivot_Function::Apply(float eased, bool in) {
-    if (!rect) {
-        return;
+    if (in) {
+        Slide(rect, inPivot, pivot, eased);
+    } else {
+        Slide(rect, pivot, outPivot, eased);
     }
-    glm::vec2 from = in ? inPivot : pivot;
-    glm::vec2 to = in ? pivot : outPivot;
-    rect->SetPivot(from + (to - from) * eased);
 }
+
+float InOutAnimation_Pivot_Curve::Ease(float progress, bool in) const { return EaseBy(in ? inCurve : outCurve, progress); }
 
 float InOutAnimation_Pivot_Hermite::Hermite(float progress) {
     // Past the end the cubic falls back (1.5 gives 0): the last frame must land on 1.
@@ -273,19 +319,36 @@ void InOutAnimation_Trigger::StartIn() {
         return;
     }
     inAnimationFinished = false;
-    if (targetAnimator) {
-        targetAnimator->SetTrigger(triggerIn);
+    if (DelayAnimationStart) {
+        delayLeft = AnimationDelay;
+        return;
     }
+    SetTrigger(triggerIn);
 }
 
 void InOutAnimation_Trigger::StartOut() {
+    delayLeft = -1.0f;  // an in trigger still waiting is no longer wanted
     if (triggerOut.empty()) {
         outAnimationFinished = true;  // no animation was asked for, so none will say it ended
         return;
     }
     outAnimationFinished = false;
+    SetTrigger(triggerOut);
+}
+
+void InOutAnimation_Trigger::Update() {
+    if (delayLeft >= 0.0f) {
+        delayLeft -= Engine::Time::Delta();
+        if (delayLeft < 0.0f) {
+            SetTrigger(triggerIn);
+        }
+    }
+    InOutAnimation::Update();
+}
+
+void InOutAnimation_Trigger::SetTrigger(const std::string& trigger) {
     if (targetAnimator) {
-        targetAnimator->SetTrigger(triggerOut);
+        targetAnimator->SetTrigger(trigger);
     }
 }
 
@@ -304,17 +367,17 @@ void ContinuousAnimation::Update() {
     }
 }
 
-void ContinuousAnimation_Pivot_Curve::Awake() { rect = GetComponent<Engine::RectTransform>(); }
+void ContinuousAnimation_Pivot_Function::Awake() { rect = GetComponent<Engine::RectTransform>(); }
 
-void ContinuousAnimation_Pivot_Curve::SetPivot(float progress) {
+void ContinuousAnimation_Pivot_Function::SetPivot(float progress) {
     if (!rect) {
         return;
     }
-    float eased = std::clamp(curve.Empty() ? progress : curve.Evaluate(progress), 0.0f, 1.0f);
+    float eased = std::clamp(EasingCurve(progress), 0.0f, 1.0f);
     rect->SetPivot(minPivot + (maxPivot - minPivot) * eased);
 }
 
-void ContinuousAnimation_Pivot_Curve::PlayContinuous() {
+void ContinuousAnimation_Pivot_Function::PlayContinuous() {
     seconds += Engine::Time::Delta();
     if (state == State::Pause) {
         if (seconds > pauseDuration) {

@@ -120,6 +120,53 @@ protected:
     [[nodiscard]] float Ease(float progress, bool in) const override;
 };
 
+/// Fades the object's canvas group between `hiddenTransparency` and the opacity it had when created.
+class InOutAnimation_Group_Function_Simple : public TimedInOutAnimation {
+public:
+    float hiddenTransparency = 0.0f;
+
+protected:
+    void Awake() override;
+    void Apply(float eased, bool in) override;
+
+private:
+    Engine::Ref<Engine::CanvasGroup> group;
+    float transparency = 1.0f;
+};
+
+/// The group fade eased by `curve` (linear when empty).
+class InOutAnimation_Group_Curve_Simple final : public InOutAnimation_Group_Function_Simple {
+public:
+    Engine::Maths::Curve curve;
+
+protected:
+    [[nodiscard]] float Ease(float progress, bool in) const override;
+};
+
+/// Moves the pivot of the object's rectangle between `hiddenPivot` and the pivot it had when created: in from there,
+/// out back to it.
+class InOutAnimation_Pivot_Simple : public TimedInOutAnimation {
+public:
+    glm::vec2 hiddenPivot{0.0f, 0.0f};
+
+protected:
+    void Awake() override;
+    void Apply(float eased, bool in) override;
+
+private:
+    Engine::Ref<Engine::RectTransform> rect;
+    glm::vec2 pivot{0.5f, 0.5f};
+};
+
+/// The pivot move eased by `curve` (linear when empty).
+class InOutAnimation_Pivot_Curve_Simple final : public InOutAnimation_Pivot_Simple {
+public:
+    Engine::Maths::Curve curve;
+
+protected:
+    [[nodiscard]] float Ease(float progress, bool in) const override;
+};
+
 /// Moves the pivot of the object's rectangle in from `inPivot` to the pivot it had when created, and out to
 /// `outPivot`, so the element slides in and away.
 class InOutAnimation_Pivot_Function : public TimedInOutAnimation {
@@ -134,6 +181,16 @@ protected:
 private:
     Engine::Ref<Engine::RectTransform> rect;
     glm::vec2 pivot{0.5f, 0.5f};
+};
+
+/// The pivot slide eased by `inCurve` on the way in and `outCurve` on the way out (linear when empty).
+class InOutAnimation_Pivot_Curve final : public InOutAnimation_Pivot_Function {
+public:
+    Engine::Maths::Curve inCurve;
+    Engine::Maths::Curve outCurve;
+
+protected:
+    [[nodiscard]] float Ease(float progress, bool in) const override;
 };
 
 /// The pivot slide eased by t * t * (3 - 2t), on the progress clamped to 1 so that the last frame lands.
@@ -179,9 +236,12 @@ public:
     Engine::Ref<Engine::Animator> targetAnimator;  ///< the object's own when not set
     std::string triggerIn;
     std::string triggerOut;
+    bool DelayAnimationStart = false;
+    float AnimationDelay = 4.0f;  ///< s of game time before the in trigger is set
 
     void FinishInAnimation() { inAnimationFinished = true; }
     void FinishOutAnimation() { outAnimationFinished = true; }
+    void Update() override;
 
 protected:
     void Awake() override;
@@ -191,6 +251,9 @@ protected:
     bool UpdateOut() override { return !outAnimationFinished; }
 
 private:
+    void SetTrigger(const std::string& trigger);
+
+    float delayLeft = -1.0f;  ///< s; below 0 when no in trigger is waiting
     bool inAnimationFinished = false;
     bool outAnimationFinished = false;
 };
@@ -207,19 +270,20 @@ protected:
 };
 
 /// Sweeps the pivot from `minPivot` towards `maxPivot` in `activeDuration`, holds for `pauseDuration`, and starts
-/// again.
-class ContinuousAnimation_Pivot_Curve final : public ContinuousAnimation {
+/// again; the sweep's easing is the subclass's.
+class ContinuousAnimation_Pivot_Function : public ContinuousAnimation {
 public:
     enum class State { Playing = 0, Pause = 1 };
     float activeDuration = 0.25f;  ///< s
     float pauseDuration = 1.0f;    ///< s
     glm::vec2 minPivot{0.0f, 0.0f};
     glm::vec2 maxPivot{0.0f, 0.0f};
-    Engine::Maths::Curve curve;  ///< linear when empty
 
 protected:
     void Awake() override;
     void PlayContinuous() override;
+    /// The eased progress of the sweep, 0 to 1 (clamped after).
+    [[nodiscard]] virtual float EasingCurve(float progress) const = 0;
 
 private:
     void SetPivot(float progress);
@@ -227,6 +291,15 @@ private:
     Engine::Ref<Engine::RectTransform> rect;
     State state = State::Playing;
     float seconds = 0.0f;  ///< s
+};
+
+/// The pivot sweep eased by `curve` (linear when empty).
+class ContinuousAnimation_Pivot_Curve final : public ContinuousAnimation_Pivot_Function {
+public:
+    Engine::Maths::Curve curve;
+
+protected:
+    [[nodiscard]] float EasingCurve(float progress) const override { return curve.Empty() ? progress : curve.Evaluate(progress); }
 };
 
 }  // namespace Taviq::Bindings

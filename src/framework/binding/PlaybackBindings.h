@@ -93,6 +93,7 @@ public:
 class BindEffect : public BindBase {
 public:
     IInstantiator* instantiator = &instantiatorProxy;
+    [[nodiscard]] std::vector<IoC::InjectAttribute> InjectedMembers() const override { return {{"instantiator", instantiator}}; }
 
 protected:
     BindEffect() : BindBase(UpdatePass::Content) {}

@@ -19,6 +19,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/SpriteRenderer.h"
 
 namespace Taviq::Bindings {
 
@@ -404,6 +405,23 @@ bool BindImage::BindingUpdate() {
     if (OverrideImageColor) {
         image->colour = Color().value_or(defaultColor);
     }
+    return false;
+}
+
+void BindSprite::Awake() {
+    BindBase::Awake();
+    spriteRenderer = GetComponent<Engine::SpriteRenderer>();
+}
+
+void BindSprite::OnDisable() {
+    BindBase::OnDisable();
+    if (spriteRenderer) {
+        spriteRenderer->SetSprite({});
+    }
+}
+
+bool BindSprite::BindingUpdate() {
+    spriteRenderer->SetSprite(Sprite().value_or(Engine::Sprite{}));
     return false;
 }
 

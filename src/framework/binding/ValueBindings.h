@@ -28,6 +28,7 @@ class LineRenderer;
 class Texture;
 class Selectable;
 class Slider;
+class SpriteRenderer;
 class Toggle;
 class UiImage;
 struct SelectionEvent;
@@ -108,6 +109,7 @@ private:
 class BindButton : public BindBase {
 public:
     IUISoundPlayer* soundPlayer = &soundProxy;
+    [[nodiscard]] std::vector<IoC::InjectAttribute> InjectedMembers() const override { return {{"soundPlayer", soundPlayer}}; }
     UISoundEvent ButtonClickSoundEvent = UISoundEvent::Accept01;
     UISoundEvent ButtonHoverSoundEvent = UISoundEvent::HoverCursor;
 
@@ -151,6 +153,7 @@ class BindSelectableButton : public BindBase, public Engine::ISelectHandler {
 public:
     static constexpr double timeClickDelay = 0.2;  ///< s
     IUISoundPlayer* soundPlayer = &soundProxy;
+    [[nodiscard]] std::vector<IoC::InjectAttribute> InjectedMembers() const override { return {{"soundPlayer", soundPlayer}}; }
     UISoundEvent ButtonClickSoundEvent = UISoundEvent::Accept01;
     UISoundEvent ButtonHoverSoundEvent = UISoundEvent::HoverCursor;
     UISoundEvent ButtonSelectSoundEvent = UISoundEvent::Accept02;
@@ -233,6 +236,7 @@ private:
 class BindToggle : public BindBase {
 public:
     IUISoundPlayer* soundPlayer = &soundProxy;
+    [[nodiscard]] std::vector<IoC::InjectAttribute> InjectedMembers() const override { return {{"soundPlayer", soundPlayer}}; }
 
 protected:
     BindToggle() : BindBase(UpdatePass::Content) {}
@@ -312,6 +316,22 @@ private:
     glm::vec4 defaultColor{1.0f};
 };
 
+/// The sprite of the sprite renderer on its object, a picture standing in the scene; no sprite shows nothing.
+class BindSprite : public BindBase {
+protected:
+    BindSprite() : BindBase(UpdatePass::Content) {}
+    [[nodiscard]] virtual std::optional<Engine::Sprite> Sprite() = 0;
+    [[nodiscard]] const Engine::Ref<Engine::SpriteRenderer>& SpriteRenderer() const { return spriteRenderer; }
+
+    void Awake() override;
+    /// Leaves the renderer empty, so a hidden screen shows no stale picture when it comes back.
+    void OnDisable() override;
+    bool BindingUpdate() override;
+
+private:
+    Engine::Ref<Engine::SpriteRenderer> spriteRenderer;
+};
+
 /// A bar whose width (or height) is a share of its full size, 0 to 1; the full size is the one it has in its screen
 /// unless set.
 class BindProgress : public BindBase {
@@ -378,6 +398,7 @@ protected:
 class BindVoiceOver : public BindBase {
 public:
     IUISoundPlayer* soundPlayer = &soundProxy;
+    [[nodiscard]] std::vector<IoC::InjectAttribute> InjectedMembers() const override { return {{"soundPlayer", soundPlayer}}; }
 
 protected:
     BindVoiceOver() : BindBase(UpdatePass::Content) {}

@@ -177,12 +177,13 @@ bool MarkerLinkManager::Owned(BusID bus) const {
 void MarkerLinkManager::UpdateRouteUnlocks() {
     std::vector<BusStopMarkerData*> unlocked;
     if (services.routes != nullptr) {
-        for (const Guid& id : services.routes->PurchasedRoutes()) {
-            auto route = services.routes->RouteDB().TryGetRouteByGUID(id);
-            if (!route || services.routes->IsRouteHidden(*route)) {
+        // Every route the company may drive opens its stops: a bought one, and one that needs no purchase, such as
+        // the route every company starts with (counting bought routes alone left its stops locked on the map).
+        for (const Route& route : services.routes->RouteDB().GetAllRoutes()) {
+            if (!services.routes->IsRoutePurchased(route.RouteID) || services.routes->IsRouteHidden(route)) {
                 continue;
             }
-            for (const Guid& stop : route->Stops) {
+            for (const Guid& stop : route.Stops) {
                 if (auto* record = TryGetDataForStopId(stop)) {
                     unlocked.push_back(record);
                 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/matrix.hpp>
 
@@ -129,7 +130,18 @@ glm::vec2 RoadNetworkUICameraController::ToScreen(const glm::vec3& world) const 
     return glm::vec2(viewport) * glm::vec2(Engine::Camera::ScreenSize());
 }
 
-void RoadNetworkUICameraController::FocusOnPoint(const glm::vec3& world) { SetZoomTarget(ToScreen(world), zoomMax, zoomInOutTime); }
+void RoadNetworkUICameraController::FocusOnPoint(const glm::vec3& world) {
+    glm::vec3 centre = world;
+    if (cam) {
+        // At the end of the move the view is 2 x zoomMax high; the camera stands off the point by the offset.
+        const glm::vec2 size = glm::max(glm::vec2(Engine::Camera::ScreenSize()), glm::vec2(1.0f));
+        const glm::quat rotation = Owner().GetTransform().Rotation();
+        const glm::vec3 right = rotation * glm::vec3(1.0f, 0.0f, 0.0f);
+        const glm::vec3 up = rotation * glm::vec3(0.0f, 1.0f, 0.0f);
+        centre -= right * (focusOffset.x * 2.0f * zoomMax * size.x / size.y) + up * (focusOffset.y * 2.0f * zoomMax);
+    }
+    SetZoomTarget(ToScreen(centre), zoomMax, zoomInOutTime);
+}
 
 void RoadNetworkUICameraController::SetZoomTarget(glm::vec2 screen, float zoom, float duration) {
     previousVelocity = IsZoomOngoing() && totalDuration > 0.0f ? DerivativeAt(currentTime / totalDuration, totalDuration) : glm::vec3(0.0f);

@@ -29,13 +29,16 @@ public:
     float wheelZoomStep = 0.1f;                                 ///< share of the size per wheel notch
     float worldBoundXMin = -1000.0f, worldBoundXMax = 1000.0f;  ///< m
     float worldBoundZMin = -1000.0f, worldBoundZMax = 1000.0f;  ///< m
+    /// Where `FocusOnPoint` brings its point to rest, as a share of the view's width and height from its centre
+    /// (right and up positive): the part of the map that the screens over it leave free.
+    glm::vec2 focusOffset{0.0f, 0.0f};
 
     [[nodiscard]] bool IsZoomOngoing() const { return currentTime < totalDuration; }
     [[nodiscard]] float Zoom() const;
     [[nodiscard]] const glm::vec3& TargetPos() const { return targetPos; }
     [[nodiscard]] float TargetZoom() const { return targetZoom; }
 
-    /// An animated move to `world` that ends at `zoomMax`.
+    /// An animated move that ends at `zoomMax` with `world` at `focusOffset` on the screen.
     void FocusOnPoint(const glm::vec3& world);
     /// An animated move to the world point under `screen` (px) that ends at size `zoom`; a duration of 0 jumps now.
     void SetZoomTarget(glm::vec2 screen, float zoom, float duration);

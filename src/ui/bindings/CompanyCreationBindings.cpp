@@ -25,6 +25,12 @@ const Bindings::IAssetResolver& Resolver() { return Bindings::AssetResolverProxy
 
 glm::vec4 Colour(const std::optional<SerializableColor>& colour) { return colour ? colour->ToColor() : glm::vec4(1.0f); }
 
+/// A stored colour has been through text: the same catalogue colour, within its rounding.
+bool SameColour(glm::vec4 a, glm::vec4 b) {
+    glm::vec4 d = glm::abs(a - b);
+    return std::max(std::max(d.r, d.g), std::max(d.b, d.a)) < 1.0f / 512.0f;
+}
+
 }  // namespace
 
 void CompanyCreationButton::BindData() {
@@ -71,6 +77,28 @@ void CompanyCatalogueButton::BindData() {
     CompanyCreationButton::BindData();
     auto* held = Found<int32_t>(*this);
     id = held != nullptr ? *held : -1;
+}
+
+void CompanyCatalogueButton::Bindings() {
+    CompanyCreationButton::Bindings();
+    BindExternal<CompanyCustomizationManager>([this](CompanyCustomizationManager* manager) { look = manager; });
+}
+
+bool CompanyCatalogueButton::BindingUpdate() {
+    if (auto mark = Owner().FindDescendant("Chosen")) {
+        mark->SetActive(look != nullptr && IsChosen(look->Customization()));
+    }
+    return CompanyCreationButton::BindingUpdate();
+}
+
+bool BindButton_StateCompanyCreation_SetLogo::IsChosen(const CompanyCustomization& company) const { return company.Logo == id; }
+
+bool BindButton_StateCompanyCreation_SetPrimaryColor::IsChosen(const CompanyCustomization& company) const {
+    return company.PrimaryColor && SameColour(company.PrimaryColor->ToColor(), Resolver().GetCompanyColor(id));
+}
+
+bool BindButton_StateCompanyCreation_SetSecondaryColor::IsChosen(const CompanyCustomization& company) const {
+    return company.SecondaryColor && SameColour(company.SecondaryColor->ToColor(), Resolver().GetCompanyColor(id));
 }
 
 void BindButton_StateCompanyCreation_SetLogo::OnClick() {

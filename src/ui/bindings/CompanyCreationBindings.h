@@ -16,6 +16,7 @@ namespace Taviq::Kelvor {
 
 class CompanyCreation;
 class CompanyCustomizationManager;
+struct CompanyCustomization;
 class StateCompanyCreation;
 
 /// The state of the wizard from the data context, for the wizard's buttons.
@@ -58,26 +59,40 @@ protected:
     void OnClick() override;
 };
 
-/// A catalogue tile: its identifier comes from the tile's data context.
-class CompanyCatalogueButton : public CompanyCreationButton {
+/// The company's present look, following every change of it.
+class CompanyLookBinding {
+protected:
+    [[nodiscard]] CompanyCustomizationManager* Look() const { return look; }
+    CompanyCustomizationManager* look = nullptr;  // a service that outlives the screens
+};
+
+/// A catalogue tile: its identifier comes from the tile's data context. Its "Chosen" child shows while the tile's
+/// pick is the company's present one, so that the choice stays marked when the focus moves on.
+class CompanyCatalogueButton : public CompanyCreationButton, protected CompanyLookBinding {
 protected:
     void BindData() override;
+    void Bindings() override;
+    bool BindingUpdate() override;
+    [[nodiscard]] virtual bool IsChosen(const CompanyCustomization& company) const = 0;
     int32_t id = -1;
 };
 
 class BindButton_StateCompanyCreation_SetLogo final : public CompanyCatalogueButton {
 protected:
     void OnClick() override;
+    [[nodiscard]] bool IsChosen(const CompanyCustomization& company) const override;
 };
 
 class BindButton_StateCompanyCreation_SetPrimaryColor final : public CompanyCatalogueButton {
 protected:
     void OnClick() override;
+    [[nodiscard]] bool IsChosen(const CompanyCustomization& company) const override;
 };
 
 class BindButton_StateCompanyCreation_SetSecondaryColor final : public CompanyCatalogueButton {
 protected:
     void OnClick() override;
+    [[nodiscard]] bool IsChosen(const CompanyCustomization& company) const override;
 };
 
 /// One tile per portrait, logo or colour of the catalogues, in catalogue order; each tile holds its identifier and
@@ -130,13 +145,6 @@ protected:
 
 private:
     Engine::Ref<CompanyCreation> wizard;
-};
-
-/// The company's present look, following every change of it.
-class CompanyLookBinding {
-protected:
-    [[nodiscard]] CompanyCustomizationManager* Look() const { return look; }
-    CompanyCustomizationManager* look = nullptr;  // a service that outlives the screens
 };
 
 class BindText_CompanyCustomizationManager_CompanyName final : public Bindings::BindTMPText, CompanyLookBinding {

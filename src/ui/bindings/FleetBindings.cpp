@@ -1,9 +1,16 @@
 #include "ui/bindings/FleetBindings.h"
 
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
 #include "career/BusManager.h"
 #include "career/GameProgressionTracker.h"
 #include "career/RevealManager.h"
 #include "career/UnlockManager.h"
+
+#include <fmt/format.h>
+#include <glm/common.hpp>
+
 #include "engine/render/Image.h"
 #include "engine/text/Localization.h"
 #include "engine/text/TextFormat.h"
@@ -74,6 +81,97 @@ std::optional<FleetBus> FleetBusOf(const Engine::Component& binding) {
 }
 
 }  // namespace
+
+namespace {
+
+float ToLinear(float s) { return s <= 0.04045f ? s / 12.92f : std::pow((s + 0.055f) / 1.055f, 2.4f); }
+float ToSrgb(float l) {
+    l = std::clamp(l, 0.0f, 1.0f);
+    return l <= 0.0031308f ? l * 12.92f : 1.055f * std::pow(l, 1.0f / 2.4f) - 0.055f;
+}
+glm::vec3 Linear(const glm::vec4& c) { return {ToLinear(c.r), ToLinear(c.g), ToLinear(c.b)}; }
+
+/// The icons' pictures end in a soft shoulder for highlights, l / (1 + l / 4): undone before the light is tinted
+/// and done again after, so that a bright paint keeps its highlights.
+glm::vec3 Unshoulder(glm::vec3 c) { return c / glm::max(glm::vec3(1.0f) - c * 0.25f, glm::vec3(0.2f)); }
+glm::vec3 Shoulder(glm::vec3 c) { return c / (glm::vec3(1.0f) + c * 0.25f); }
+
+PaintableIcon DecodePaintableIcon(std::string_view bytes, const std::string& file) {
+    auto icon = Engine::Image::Decode({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, file);
+    if (!icon) {
+        throw std::runtime_error(file + ": not a picture");
+    }
+    // Its two companions lie beside it: "...IconSmall.png" has "...IconSmallShade.png" and "...IconSmallMask.png".
+    const std::string stem = (Engine::Assets::DataFolder() / (file.ends_with(".png") ? file.substr(0, file.size() - 4) : file)).string();
+    auto shade = Engine::Image::Load(stem + "Shade.png");
+    auto mask = Engine::Image::Load(stem + "Mask.png");
+    if (!shade || !mask) {
+        throw std::runtime_error(file + ": its light and paint mask are missing");
+    }
+    return {std::move(*icon), std::move(*shade), std::move(*mask)};
+}
+
+}  // namespace
+
+Engine::Image PaintIcon(const PaintableIcon& icon, const glm::vec4& primary, const glm::vec4& secondary) {
+    Engine::Image out = icon.icon;
+    const auto same = [&](const Engine::Image& other) { return other.width == out.width && other.height == out.height; };
+    if (!same(icon.shade) || !same(icon.mask)) {
+        return out;
+    }
+    const glm::vec3 first = Linear(primary), second = Linear(secondary);
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            const glm::vec3 mask = Linear(icon.mask.Pixel(x, y));
+            const float painted = std::clamp(mask.r + mask.g, 0.0f, 1.0f);
+            if (painted <= 0.0f) {
+                continue;
+            }
+            const glm::vec4 was = icon.icon.Pixel(x, y);
+            const glm::vec3 light = Unshoulder(Linear(icon.shade.Pixel(x, y)));
+            const glm::vec3 paint = (first * mask.r + second * mask.g) / painted;
+            const glm::vec3 colour = glm::mix(Linear(was), Shoulder(light * paint), painted);
+            out.SetPixel(x, y, {ToSrgb(colour.r), ToSrgb(colour.g), ToSrgb(colour.b), was.a});
+        }
+    }
+    return out;
+}
+
+void BindImage_FleetBus_Picture::BindData() {
+    bus = FleetBusOf(*this);
+    auto model = BusOf(*this);
+    if (load.IsValid() || !model || model->iconSmall.empty()) {
+        return;  // one load for the tile, however often it is bound again
+    }
+    load = Engine::Assets::LoadFile<PaintableIcon>(model->iconSmall, DecodePaintableIcon);
+    load.OnCompleted(*this, [this](const Engine::AssetHandle<PaintableIcon>&) { ForceEvaluate(); });
+}
+
+void BindImage_FleetBus_Picture::OnDestroy() {
+    load.Release();
+    painted.reset();
+    BindImage::OnDestroy();
+}
+
+std::optional<Engine::Sprite> BindImage_FleetBus_Picture::Sprite() {
+    // Its completion callback, which asks for this, runs before the load counts as done.
+    if (!load.Succeeded() || !bus) {
+        return Image() ? std::optional<Engine::Sprite>(Image()->sprite) : std::nullopt;
+    }
+    const PaintableIcon& icon = load.Result();
+    const BusCustomization& look = bus->Customization;
+    const glm::vec4 primary = look.PrimaryColor.ToColor();
+    const glm::vec4 secondary = look.SecondaryColor.ToColor();
+    const std::string key = look.OverrideColor
+                                ? fmt::format("{}{}{}{}{}{}", primary.r, primary.g, primary.b, secondary.r, secondary.g, secondary.b)
+                                : std::string("maker");
+    if (!painted || key != paintedAs) {
+        const Engine::Image picture = look.OverrideColor ? PaintIcon(icon, primary, secondary) : icon.icon;
+        painted = Engine::Sprite::FromTopDownPixels(picture.width, picture.height, picture.pixels.data());
+        paintedAs = key;
+    }
+    return painted;
+}
 
 void BusDataTextBinding::BindData() {
     auto found = BusOf(*this);

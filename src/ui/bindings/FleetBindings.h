@@ -5,6 +5,7 @@
 
 #include "career/BusManager.h"
 #include "engine/assets/Assets.h"
+#include "engine/render/Image.h"
 #include "framework/binding/BindList.h"
 #include "framework/binding/TextBindings.h"
 #include "framework/binding/ValueBindings.h"
@@ -49,6 +50,33 @@ protected:
 class BindImage_BusData_IconSmall final : public BusDataIconBinding {
 protected:
     const std::string& IconOf(const BusData& data) const override { return data.iconSmall; }
+};
+
+/// A model's small icon with what repaints it: the same picture with white paint, which holds its light and shade,
+/// and its paint mask (red where the first colour goes, green the second).
+struct PaintableIcon {
+    Engine::Image icon;
+    Engine::Image shade;
+    Engine::Image mask;
+};
+
+/// The icon in other colours, given as the player picks them (sRGB): each painted pixel takes its colour in the
+/// light and shade of the white picture, the rest stays as it was. Pictures of unequal sizes give the icon as it is.
+[[nodiscard]] Engine::Image PaintIcon(const PaintableIcon& icon, const glm::vec4& primary, const glm::vec4& secondary);
+
+/// A fleet bus's picture on its tile, in the bus's own paint; the model's icon while it wears the maker's. The tile
+/// holds one load of the pictures, let go when it is destroyed.
+class BindImage_FleetBus_Picture final : public Bindings::BindImage {
+protected:
+    void BindData() override;
+    void OnDestroy() override;
+    std::optional<Engine::Sprite> Sprite() override;
+
+private:
+    std::optional<FleetBus> bus;
+    Engine::AssetHandle<PaintableIcon> load;
+    std::optional<Engine::Sprite> painted;
+    std::string paintedAs;  ///< the colours `painted` was made in
 };
 
 /// One text of the tile's model from the table "BusData"; an empty key without a record.

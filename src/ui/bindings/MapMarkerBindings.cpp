@@ -67,9 +67,9 @@ bool FetchGroup(const Engine::Component& binding, StopGroupListener& listener) {
 
 void BindText_BusStopGroup_Name::BindData() {
     StopGroupListener listener;
-    name = FetchGroup(*this, listener) ? listener.group.GroupName() : std::string();
+    group = FetchGroup(*this, listener) ? std::optional<BusStopGroup>(listener.group) : std::nullopt;
 }
-std::string BindText_BusStopGroup_Name::LocalizedText() { return name; }
+std::string BindText_BusStopGroup_Name::LocalizedText() { return group ? group->GroupName() : std::string(); }
 
 // The name label.
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "engine/scene/Object.h"  // ValueBindings.h uses it without including it
@@ -54,10 +55,11 @@ struct StopGroupListener {
 class BindText_BusStopGroup_Name final : public Taviq::Bindings::BindTMPText {
 protected:
     void BindData() override;
+    /// In the language of the moment, read each time the label is written.
     [[nodiscard]] std::string LocalizedText() override;
 
 private:
-    std::string name;
+    std::optional<BusStopGroup> group;
 };
 
 /// The name label: shown for the stops of the route in focus (the selected route on the route map, the active one

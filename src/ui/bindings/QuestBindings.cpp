@@ -439,6 +439,9 @@ const Engine::Template* BindList_IErrand_IRewards::GetPrefab(const int& index) {
     if (type == RewardType::Currency && moneyPrefab != nullptr) {
         return moneyPrefab;
     }
+    if (type == RewardType::ManagementXP && reputationPrefab != nullptr) {
+        return reputationPrefab;
+    }
     if ((type == RewardType::DriverXP || type == RewardType::ManagementXP || type == RewardType::DistrictXP || type == RewardType::BusXP) &&
         experiencePrefab != nullptr) {
         return experiencePrefab;

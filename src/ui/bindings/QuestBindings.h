@@ -260,11 +260,13 @@ private:
     std::optional<ErrandView> errand;
 };
 
-/// The errand's rewards: money and experience have their own looks.
+/// The errand's rewards: money and experience have their own looks, and reputation (the management's experience)
+/// one of its own when `reputationPrefab` is set.
 class BindList_IErrand_IRewards final : public Bindings::BindList<int> {
 public:
     const Engine::Template* moneyPrefab = nullptr;
     const Engine::Template* experiencePrefab = nullptr;
+    const Engine::Template* reputationPrefab = nullptr;
 
 protected:
     void BindData() override;

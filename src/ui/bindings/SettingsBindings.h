@@ -60,12 +60,12 @@ private:
 };
 
 /// The row's title, description or value, as the option gives it in the player's language.
-class BindText_SettingsOptionSelector final : public Bindings::BindTMPText {
+class BindText_SettingsOptionSelector : public Bindings::BindTMPText {
 public:
     enum class Part { Title, Description, Value };
-    Part part = Part::Value;
 
 protected:
+    explicit BindText_SettingsOptionSelector(Part part) : part(part) {}
     void OnEnable() override;
     void OnDisable() override;
     void BindData() override;
@@ -73,7 +73,23 @@ protected:
     std::string LocalizedText() override;
 
 private:
+    Part part;
     SettingsOptionSelector* selector = nullptr;
+};
+
+class BindText_SettingsOptionSelector_Title final : public BindText_SettingsOptionSelector {
+public:
+    BindText_SettingsOptionSelector_Title() : BindText_SettingsOptionSelector(Part::Title) {}
+};
+
+class BindText_SettingsOptionSelector_Description final : public BindText_SettingsOptionSelector {
+public:
+    BindText_SettingsOptionSelector_Description() : BindText_SettingsOptionSelector(Part::Description) {}
+};
+
+class BindText_SettingsOptionSelector_Value final : public BindText_SettingsOptionSelector {
+public:
+    BindText_SettingsOptionSelector_Value() : BindText_SettingsOptionSelector(Part::Value) {}
 };
 
 /// An on/off row's switch: at the option's index; the steps move it, the slider itself changes nothing.

@@ -84,6 +84,11 @@ bool NavigationList::TryJumpToConfirm() {
     return true;
 }
 
+bool NavigationList::TryJumpToConfirmInParent(const Engine::Component& component) {
+    auto list = component.Owner().GetComponentInParent<NavigationList>();
+    return list && list->TryJumpToConfirm();
+}
+
 void NavigationList::UpdateNavigation() {
     if (scrolltype == ScrollType::None || (!navigationSource && !overrideNavigation)) {
         return;

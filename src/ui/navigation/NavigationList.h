@@ -47,6 +47,8 @@ public:
     /// The control of `object`, or the first entry of the list on it.
     [[nodiscard]] static Engine::Selectable* TryGetSelectable(Engine::Object* object);
     bool TryJumpToConfirm();
+    /// `TryJumpToConfirm` of the nearest list on `component`'s object or above it; false without one.
+    static bool TryJumpToConfirmInParent(const Engine::Component& component);
 
     void Update() override;
 

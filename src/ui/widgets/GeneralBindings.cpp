@@ -51,6 +51,19 @@ void BindButton_ToggleCounter::Update() {
     }
 }
 
+std::string BindText_RandomHint::LocalizedKey() {
+    int count = static_cast<int>(hintsLocaKeys.size());
+    if (count == 0) {
+        return {};
+    }
+    double now = Engine::Time::RealTime();
+    if (hintIndex < 0 || hintIndex >= count || now - LastHintGenTime > 1.0) {
+        hintIndex = random.Below(count);
+        LastHintGenTime = now;
+    }
+    return hintsLocaKeys[static_cast<size_t>(hintIndex)];
+}
+
 bool BindActive_Platform::IsVisible() {
     bool inMask = PlatformHelper::IsCurrentPlatformInMask(platformMask);
     bool inEditor = PlatformHelper::IsInEditor();

@@ -5,6 +5,7 @@
 
 #include "app/platform/PlatformHelper.h"
 #include "app/states/EGameStateType.h"
+#include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "framework/binding/TextBindings.h"
 #include "framework/binding/ValueBindings.h"
@@ -52,6 +53,22 @@ protected:
 private:
     int counter = 0;
     float resetTimer = 0.0f;  ///< s
+};
+
+/// One of `hintsLocaKeys`, drawn at random each time it is shown; shown again within a second of real time, it keeps
+/// the one it had, so a short loading does not flash a second hint.
+class BindText_RandomHint final : public Bindings::BindTMPTextLocalized {
+public:
+    std::vector<std::string> hintsLocaKeys;
+
+protected:
+    void BindData() override {}
+    std::string LocalizedKey() override;
+
+private:
+    Engine::Random random;
+    int hintIndex = -1;
+    double LastHintGenTime = 0.0;  ///< s of real time
 };
 
 /// A fixed text until the game's clock is shown here.

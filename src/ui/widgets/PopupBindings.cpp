@@ -23,6 +23,9 @@ std::optional<Engine::Sprite> BindImage_Popup_Icon::Sprite() {
     if (popup == nullptr) {
         return Image() ? std::optional<Engine::Sprite>(Image()->sprite) : std::nullopt;
     }
+    if (!popup->Icon.IsValid()) {
+        return std::nullopt;  // a mark that could not be read: no icon rather than a blank square
+    }
     return popup->Icon;
 }
 

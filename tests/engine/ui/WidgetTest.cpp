@@ -99,6 +99,36 @@ TEST_F(Widgets, TextFieldTakesWhatItsValidatorAllows) {
     EXPECT_EQ(field.GetText(), submitted) << "typing goes nowhere once editing ended";
 }
 
+TEST_F(Widgets, ATapOnATextFieldSelectsItsTextForTypingOver) {
+    Object& o = Element("Field", {0.5f, 0.5f}, {600, 88});
+    Panel(o);
+    auto& field = o.AddComponent<TextField>();
+    field.contentType = TextField::ContentType::Name;
+    field.SetTextWithoutNotify("Quenwick Bus");
+    Frame();
+    Events().PointerDown(0, {960, 540});
+    Events().PointerUp(0, {960, 540});
+    ASSERT_TRUE(field.IsEditing());
+    EXPECT_TRUE(field.HasSelection());
+    Events().TypeText(" Harbour");
+    EXPECT_EQ(field.GetText(), "Harbour") << "a refused first character leaves the selection for the next";
+    EXPECT_FALSE(field.HasSelection());
+
+    field.StopEdit();
+    Events().PointerDown(0, {960, 540});
+    Events().PointerUp(0, {960, 540});
+    Events().PressEditKey(EditKey::Backspace);
+    EXPECT_EQ(field.GetText(), "") << "one backspace clears a selected text";
+
+    field.SetTextWithoutNotify("Lines");
+    field.StopEdit();
+    Events().PointerDown(0, {960, 540});
+    Events().PointerUp(0, {960, 540});
+    Events().PressEditKey(EditKey::Right);
+    Events().TypeText("s");
+    EXPECT_EQ(field.GetText(), "Liness") << "an arrow drops the selection at its end";
+}
+
 TEST_F(Widgets, DropDownOpensOverEverythingAndPicksByNavigation) {
     Object& o = Element("Choice", {0.5f, 0.5f}, {400, 88});
     Panel(o);

@@ -254,6 +254,47 @@ TEST_F(Bindings, DataContextsAreFoundUpwardsByClassOrBase) {
     int errors = Engine::Log::ErrorCount();
     EXPECT_EQ(GetData<std::string>(probe), nullptr);
     EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1);
+
+    using Taviq::Application::UI::DataContextAttribute;
+    Vehicle* vehicle = nullptr;
+    std::string kept = "kept";
+    std::string* label = &kept;
+    errors = Engine::Log::ErrorCount();
+    DataContextAttribute::FillDataContextFields(
+        probe, {{DataContextAttribute("Card", "vehicle", vehicle), DataContextAttribute("Card", "label", label)}});
+    ASSERT_NE(vehicle, nullptr);
+    EXPECT_EQ(dynamic_cast<Coach*>(vehicle)->seats, 40);
+    EXPECT_EQ(label, &kept) << "a field with no item keeps its value";
+    EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1);
+}
+
+/// Holds two services; the test empties one.
+class Speaker : public BindBase {
+public:
+    Speaker() : BindBase(UpdatePass::Content) {}
+    const void* player = this;
+    const void* resolver = this;
+    std::vector<Taviq::IoC::InjectAttribute> InjectedMembers() const override { return {{"player", player}, {"resolver", resolver, true}}; }
+
+protected:
+    void BindData() override {}
+    bool BindingUpdate() override { return false; }
+};
+
+TEST_F(Bindings, AnEmptiedServiceMemberIsReportedOnceWhenTheBindingIsCreated) {
+    std::vector<std::string> errors;
+    int hook = Engine::Log::AddHook([&](Engine::LogLevel level, std::string_view message) {
+        if (level == Engine::LogLevel::Error) {
+            errors.emplace_back(message);
+        }
+    });
+    Engine::Object& object = world.PersistentScene().CreateObject("speaker", false);
+    object.AddComponent<Speaker>().resolver = nullptr;
+    object.AddComponent<Speaker>();
+    object.SetActive(true);
+    Engine::Log::RemoveHook(hook);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Proxy INVALID for [PropertyInfo] resolver in "), std::string::npos) << errors[0];
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/binding/BindDictionary.h"
 #include "framework/binding/BindList.h"
@@ -311,6 +313,67 @@ TEST(Animations, TheSlideLandsOnItsLastFrame) {
         EXPECT_FLOAT_EQ(InOutAnimation_Pivot_Hermite::Hermite(progress), 1.0f) << progress;
     }
     EXPECT_FLOAT_EQ(InOutAnimation_Pivot_Hermite::Hermite(0.5f), 0.5f);
+}
+
+TEST(Animations, EachTweenComesInFromHiddenAndGoesOutToIt) {
+    struct Case {
+        const char* name;
+        std::function<TimedInOutAnimation&(Engine::Object&)> add;
+        float hidden;   ///< the value out of sight; shown is 0.8
+        float halfOut;  ///< halfway through the out phase
+    };
+    // Read as opacity for the fades and as the pivot's y for the slides.
+    Engine::Maths::Curve holdThenJump = Engine::Maths::Curve::Linear({{0.0f, 0.0f}, {0.9f, 0.0f}, {1.0f, 1.0f}});
+    std::vector<Case> cases{
+        {"group fade", [](Engine::Object& o) -> TimedInOutAnimation& { return o.AddComponent<InOutAnimation_Group_Curve_Simple>(); }, 0.0f,
+         0.4f},
+        {"pivot move",
+         [](Engine::Object& o) -> TimedInOutAnimation& {
+             auto& a = o.AddComponent<InOutAnimation_Pivot_Curve_Simple>();
+             a.hiddenPivot = {0.0f, 0.2f};
+             return a;
+         },
+         0.2f, 0.5f},
+        {"pivot slide, its own curve each way",
+         [&](Engine::Object& o) -> TimedInOutAnimation& {
+             auto& a = o.AddComponent<InOutAnimation_Pivot_Curve>();
+             a.inPivot = {0.0f, 0.2f};
+             a.outPivot = {0.0f, 0.2f};
+             a.outCurve = holdThenJump;
+             return a;
+         },
+         0.2f, 0.8f},
+    };
+    for (auto& c : cases) {
+        Engine::Time::Reset();
+        Engine::World world;
+        Engine::Object& panel = world.PersistentScene().CreateObject("panel");
+        auto& rect = panel.AddComponent<Engine::RectTransform>();
+        rect.SetPivot({0.0f, 0.8f});
+        panel.AddComponent<Engine::CanvasGroup>().alpha = 0.8f;
+        TimedInOutAnimation& animation = c.add(panel);
+        animation.inSeconds = animation.outSeconds = 0.4f;
+        bool fade = std::string_view(c.name) == "group fade";
+        auto value = [&] { return fade ? panel.GetComponent<Engine::CanvasGroup>()->alpha : rect.Pivot().y; };
+        animation.PlayIn();
+        world.Tick(0.1f);
+        world.Tick(0.1f);
+        EXPECT_NEAR(value(), (c.hidden + 0.8f) / 2.0f, 1e-4f) << c.name << ", halfway in";
+        for (int i = 0; i < 3; ++i) {
+            world.Tick(0.1f);
+        }
+        EXPECT_NEAR(value(), 0.8f, 1e-4f) << c.name << ", shown";
+        animation.PlayOutAndDeactivate();
+        world.Tick(0.1f);
+        world.Tick(0.1f);
+        EXPECT_NEAR(value(), c.halfOut, 1e-4f) << c.name << ", halfway out";
+        for (int i = 0; i < 3; ++i) {
+            world.Tick(0.1f);
+        }
+        EXPECT_NEAR(value(), c.hidden, 1e-4f) << c.name << ", hidden";
+        EXPECT_FALSE(panel.ActiveSelf()) << c.name;
+        Engine::ResetGlobals();
+    }
 }
 
 TEST(Animations, AnOutPhaseWithoutTriggerStillHidesTheObject) {

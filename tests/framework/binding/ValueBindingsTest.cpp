@@ -3,7 +3,10 @@
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SpriteRenderer.h"
+#include "engine/ui/UiSystem.h"
 #include "framework/binding/InOutAnimation.h"
 #include "framework/binding/ValueBindings.h"
 
@@ -36,6 +39,19 @@ protected:
         on = value;
         ++changes;
     }
+};
+
+class Sticker : public BindSprite {
+public:
+    std::optional<Engine::Sprite> shown;
+    void Show(std::optional<Engine::Sprite> value) {
+        shown = std::move(value);
+        Evaluate();
+    }
+
+protected:
+    void BindData() override {}
+    std::optional<Engine::Sprite> Sprite() override { return shown; }
 };
 
 class ValueBindings : public ::testing::Test {
@@ -153,3 +169,25 @@ TEST_F(ValueBindings, ABarTakesItsShareOfTheFullWidthRoundedHalfToEven) {
 }
 
 }  // namespace
+
+TEST_F(ValueBindings, ASpriteStandsInTheWorldAtItsNativeSizeAndLeavesWithItsBinding) {
+    Engine::Object& sign = world.PersistentScene().CreateObject("sign", false);
+    auto& renderer = sign.AddComponent<Engine::SpriteRenderer>();
+    auto& binding = sign.AddComponent<Sticker>();
+    sign.SetActive(true);
+    auto canvas = sign.GetComponent<Engine::Canvas>();
+    ASSERT_TRUE(canvas);
+    EXPECT_EQ(canvas->mode, Engine::Canvas::Mode::World);
+    auto drawnTriangles = [&] { return Engine::UiSystem::Of(world).BuildDrawList().indices.size(); };
+    Frames(1);
+    EXPECT_EQ(drawnTriangles(), 0U) << "no sprite draws nothing, not a white square";
+
+    binding.Show(Engine::Sprite::Of(std::make_shared<Engine::Bitmap>(64, 32), 32.0f));
+    Frames(1);
+    EXPECT_EQ(sign.GetComponent<Engine::RectTransform>()->Size(), glm::vec2(2.0f, 1.0f));
+    EXPECT_GT(drawnTriangles(), 0U);
+
+    binding.SetEnabled(false);
+    EXPECT_FALSE(renderer.GetSprite().IsValid());
+    EXPECT_EQ(drawnTriangles(), 0U);
+}

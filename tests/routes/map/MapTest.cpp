@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
 
 #include "career/CareerFixture.h"
 #include "engine/input/InputSystem.h"
@@ -98,6 +102,20 @@ TEST(MapCamera, AMoveWithoutDurationJumpsAndAFocusGlidesToThePoint) {
     EXPECT_FLOAT_EQ(map.camera->orthographicSize, 600.0f) << "a focus ends at zoomMax";
 }
 
+TEST(MapCamera, AFocusWithAnOffsetLeavesThePointWhereTheScreensLeaveTheMapFree) {
+    MapCamera map;
+    map.controller->focusOffset = {0.25f, 0.1f};
+    map.controller->worldBoundXMin = map.controller->worldBoundZMin = -2000.0f;
+    map.controller->worldBoundXMax = map.controller->worldBoundZMax = 2000.0f;
+    const glm::vec3 point{-30.0f, 0.0f, -60.0f};
+    map.controller->FocusOnPoint(point);
+    map.controller->Step(1.0f);
+    const glm::vec2 size(Engine::Camera::ScreenSize());
+    const glm::vec2 at = map.controller->ToScreen(point);
+    EXPECT_NEAR(at.x, size.x * 0.75f, 1.0f);
+    EXPECT_NEAR(at.y, size.y * 0.6f, 1.0f);
+}
+
 TEST(MapCamera, SpreadingTwoFingersZoomsIn) {
     MapCamera map;
     Engine::Finger a, b;
@@ -173,6 +191,24 @@ TEST(RouteLines, OneLineIsShownAtATimeAndUnknownRoutesHaveNone) {
     EXPECT_FALSE(creator.CurrentShownPath());
 }
 
+TEST(StopCatalogue, EveryStopOfTheCityIsNamedInEveryLanguage) {
+    EXPECT_EQ(BusStopGroup::NameKey("Bus Depot"), "stop_bus_depot");
+    EXPECT_EQ(BusStopGroup::NameKey("  Old Harbour-Gate 2 "), "stop_old_harbour_gate_2");
+    const auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(std::filesystem::path(KELVOR_SOURCE_DIR) / file);
+        return nlohmann::json::parse(in);
+    };
+    const auto plan = read("assets/city/plan.json");
+    ASSERT_FALSE(plan.at("stops").empty());
+    for (const char* language : {"en", "de"}) {
+        const auto texts = read(std::filesystem::path("assets/text") / language / "Stops.json");
+        for (const auto& stop : plan.at("stops")) {
+            const std::string name = stop.at("name").get<std::string>();
+            EXPECT_TRUE(texts.contains(BusStopGroup::NameKey(name))) << language << ": no text for the stop " << name;
+        }
+    }
+}
+
 TEST(StopCatalogue, StopsWithoutGroupsGetAGroupEachAndBrokenEntriesNameTheFile) {
     auto stops = BusStopDatabase::FromJson(
         R"({"stops": [{"guid": "0b5f4f2c-6f3e-5d8a-9a51-1c2f0e0d7a11", "name": "Quay", "district": "Harbor", "position": {"x": 1, "y": 0, "z": 2}},
@@ -214,7 +250,10 @@ protected:
         a.Stops = {stops[0].stopID, stops[1].stopID, stops[2].stopID};
         b.DebugName = "B";
         b.Stops = {stops[2].stopID, stops[3].stopID};
-        routes.InitDependencies(BusRouteDatabase({a, b}),
+        c.DebugName = "C";
+        c.NeedsPurchase = false;  // as the route every company starts with
+        c.Stops = {stops[1].stopID};
+        routes.InitDependencies(BusRouteDatabase({a, b, c}),
                                 {&career.company, career.experience.get(), &career.tracker, &career.buses, nullptr});
         markers.Init({&routes, nullptr, &career.buses, &career.tracker});
         markers.PostInit(BusStopDatabase(stops, {}));
@@ -233,7 +272,7 @@ protected:
     RouteManager routes;
     MarkerLinkManager markers;
     std::vector<BusStopData> stops;
-    Route a, b;
+    Route a, b, c;
     std::array<Counter, 4> counters;
 };
 
@@ -248,6 +287,16 @@ TEST_F(Markers, TheActiveRouteFlagMovesNotifyingOnlyTheStopsThatChange) {
     EXPECT_EQ(counters[0].count, 1);
     EXPECT_EQ(counters[2].count, 0) << "a stop on both routes is left alone";
     EXPECT_EQ(counters[3].count, 1);
+}
+
+TEST_F(Markers, ARouteThatNeedsNoPurchaseOpensItsStops) {
+    // C needs no purchase: its stop is open before anything is bought, and selecting A promises only A's other stops.
+    EXPECT_TRUE(Record(1).IsUnlocked);
+    EXPECT_FALSE(Record(0).IsUnlocked || Record(2).IsUnlocked || Record(3).IsUnlocked);
+    markers.UpdateMenuState(MarkerMenuState::RouteMenu);
+    markers.SetSelectedRoute(a);
+    EXPECT_TRUE(Record(0).WouldBeUnlockedByPurchase);
+    EXPECT_FALSE(Record(1).WouldBeUnlockedByPurchase) << "an open stop is no purchase's gain";
 }
 
 TEST_F(Markers, SelectingALockedRouteMarksWhatBuyingItWouldUnlock) {

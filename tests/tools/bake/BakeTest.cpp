@@ -68,7 +68,9 @@ TEST(Bake, SameSourceGivesTheSameFilesOnAnyNumberOfThreads) {
         ASSERT_TRUE(fs::exists(other)) << other;
         EXPECT_TRUE(Bytes(entry.path()) == Bytes(other)) << entry.path().filename() << " differs between two bakes";
     }
-    EXPECT_EQ(files, 9u);  // model, buffer, atlas, livery, paint mask, the livery decal's blank, the mirror view, two icons
+    // model, buffer, atlas, livery, paint mask, the livery decal's blank, the mirror view, two icons, and the small
+    // icon's shade and paint mask
+    EXPECT_EQ(files, 11u);
 }
 
 TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
@@ -216,6 +218,19 @@ TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {
             }
         }
         EXPECT_LE(draws, root["extras"].contains("joint") ? 120 : 90) << name;
+        // Seen from the chase camera, the parts that only the driver sees have gone (an empty level from just outside
+        // the bus): what is left is a few draws for the body and one for each part that moves on its own.
+        int outside = 0;
+        for (const auto& node : gltf["nodes"]) {
+            if (!node.contains("mesh"))
+                continue;
+            const auto extras = node.value("extras", nlohmann::json::object());
+            const auto levels = extras.value("lods", nlohmann::json::array());
+            if (!levels.empty() && levels[0]["mesh"].get<int>() < 0 && levels[0]["distance"].get<double>() <= 1.5)
+                continue;
+            outside += static_cast<int>(gltf["meshes"][node["mesh"].get<int>()]["primitives"].size());
+        }
+        EXPECT_LE(outside, root["extras"].contains("joint") ? 46 : 30) << name;
         const std::string cockpit[] = {"SteeringWheel", "NeedleSpeed", "ButtonHorn"};
         for (const auto& part : cockpit)
             for (const auto& node : gltf["nodes"])

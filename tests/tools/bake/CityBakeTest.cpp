@@ -112,32 +112,51 @@ TEST_F(CityBake, WritesANetworkTheGameLoadsWithStableCatalogues) {
     EXPECT_TRUE(fs::exists(root / "data" / "city" / "city_ground.gltf"));
 }
 
-// A square of land that the shore crosses still has ground up to the water, or a wheel off a quay's kerb falls through.
+// A square of land that the shore crosses still has ground up to the water, or a wheel off a quay's kerb falls through;
+// and the land follows a slanting shore instead of stepping in squares, or the coast shows a staircase.
 TEST_F(CityBake, TheGroundReachesTheWatersEdge) {
-    auto source = SmallPlan();
-    source["water"] = nlohmann::json::parse(R"([{"name": "Pond", "outline": [
-      {"x": 420, "z": 300}, {"x": 480, "z": 300}, {"x": 480, "z": 380}, {"x": 420, "z": 380}]}])");
-    auto plan = Bake::ReadCityPlan(Write(source.dump()));
-    auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
-    const Bake::Mesh& land = cells.surfaces.at("Ground");
-    auto covered = [&](glm::vec2 at) {
-        auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
-        glm::vec2 p(-at.x, at.y);  // the file holds the town mirrored in x
-        for (size_t i = 0; i + 2 < land.indices.size(); i += 3) {
-            glm::vec2 t[3];
-            for (int k = 0; k < 3; ++k) {
-                const glm::vec3& v = land.vertices[land.indices[i + static_cast<size_t>(k)]].position;
-                t[k] = {v.x, v.z};
-            }
-            float d0 = side(t[0], t[1], p), d1 = side(t[1], t[2], p), d2 = side(t[2], t[0], p);
-            if ((d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0))
-                return true;
-        }
-        return false;
+    struct Case {
+        const char* what;
+        const char* outline;
+        glm::vec2 land[2];
+        glm::vec2 water;
     };
-    EXPECT_TRUE(covered({410.0f, 350.0f})) << "beside the pond, in the square whose middle is water";
-    EXPECT_TRUE(covered({450.0f, 390.0f})) << "past the pond's far edge";
-    EXPECT_FALSE(covered({450.0f, 340.0f})) << "in the pond";
+    const Case cases[] = {
+        {"a square pond",
+         R"([{"x": 420, "z": 300}, {"x": 480, "z": 300}, {"x": 480, "z": 380}, {"x": 420, "z": 380}])",
+         {{410.0f, 350.0f}, {450.0f, 390.0f}},
+         {450.0f, 340.0f}},
+        // Its edges run at 45 degrees through the squares: a point 2 m off an edge lies in the ground or the water.
+        {"a diamond pond",
+         R"([{"x": 450, "z": 290}, {"x": 500, "z": 340}, {"x": 450, "z": 390}, {"x": 400, "z": 340}])",
+         {{473.6f, 311.6f}, {423.6f, 368.4f}},
+         {470.8f, 314.4f}},
+    };
+    for (const Case& c : cases) {
+        auto source = SmallPlan();
+        source["water"] = nlohmann::json::array({{{"name", "Pond"}, {"outline", nlohmann::json::parse(c.outline)}}});
+        auto plan = Bake::ReadCityPlan(Write(source.dump()));
+        auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+        const Bake::Mesh& land = cells.surfaces.at("Ground");
+        auto covered = [&](glm::vec2 at) {
+            auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+            glm::vec2 p(-at.x, at.y);  // the file holds the town mirrored in x
+            for (size_t i = 0; i + 2 < land.indices.size(); i += 3) {
+                glm::vec2 t[3];
+                for (int k = 0; k < 3; ++k) {
+                    const glm::vec3& v = land.vertices[land.indices[i + static_cast<size_t>(k)]].position;
+                    t[k] = {v.x, v.z};
+                }
+                float d0 = side(t[0], t[1], p), d1 = side(t[1], t[2], p), d2 = side(t[2], t[0], p);
+                if ((d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0))
+                    return true;
+            }
+            return false;
+        };
+        for (glm::vec2 at : c.land)
+            EXPECT_TRUE(covered(at)) << c.what << ": no ground at " << at.x << ", " << at.y;
+        EXPECT_FALSE(covered(c.water)) << c.what << ": ground over the water at " << c.water.x << ", " << c.water.y;
+    }
 }
 
 TEST_F(CityBake, AFaultyPlanNamesTheFileAndTheEntry) {
@@ -175,6 +194,12 @@ TEST_F(CityBake, AFaultyPlanNamesTheFileAndTheEntry) {
              p["junctions"].push_back({{"id", "E"}, {"x", 500}, {"z", 500}}), p["roads"][1]["to"] = "E";
          },
          "junctions[4] \"E\": is a dead end"},
+        {"a shore the bake cannot build",
+         [](nlohmann::json& p) {
+             p["water"] = nlohmann::json::parse(R"([{"name": "Pond", "outline": [
+               {"x": 420, "z": 300}, {"x": 480, "z": 300, "shore": "cliff"}, {"x": 450, "z": 380}]}])");
+         },
+         "water[0].outline[1].shore: \"cliff\" is none of"},
     };
     for (const Case& c : cases) {
         nlohmann::json plan = SmallPlan();

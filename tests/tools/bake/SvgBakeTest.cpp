@@ -39,6 +39,29 @@ TEST(SvgBake, ABrokenDrawingNamesItsFile) {
     }
 }
 
+// Cairo hands back premultiplied blue-green-red-alpha: a picture drawn in memory must come out in straight colour,
+// red as red, and a half-clear fill keeps its colour at half the cover.
+TEST(SvgBake, ADrawingInMemoryKeepsItsColours) {
+    Bake::Image picture = Bake::DrawSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="2">)"
+                                        R"(<rect width="2" height="2" fill="#ff0000"/>)"
+                                        R"(<rect x="2" width="2" height="2" fill="#0000ff" fill-opacity="0.5"/></svg>)",
+                                        4, 2, "a test board");
+    ASSERT_EQ(picture.Width(), 4);
+    glm::vec4 red = picture.At(0, 0), blue = picture.At(3, 1);
+    EXPECT_NEAR(red.r, 1.0f, 0.01f);
+    EXPECT_NEAR(red.b, 0.0f, 0.01f);
+    EXPECT_NEAR(red.a, 1.0f, 0.01f);
+    EXPECT_NEAR(blue.b, 1.0f, 0.03f);
+    EXPECT_NEAR(blue.r, 0.0f, 0.01f);
+    EXPECT_NEAR(blue.a, 0.5f, 0.01f);
+    try {
+        (void)Bake::DrawSvg("<svg", 4, 2, "a test board");
+        FAIL() << "a broken drawing was drawn";
+    } catch (const Bake::BakeError& error) {
+        EXPECT_EQ(error.File(), "a test board");
+    }
+}
+
 TEST(SvgBake, EveryPortraitHasAMaskOfTheSameSize) {
     auto folder = std::filesystem::path(KELVOR_SOURCE_DIR) / "assets" / "art" / "company";
     int portraits = 0;

@@ -90,3 +90,39 @@ TEST_F(BusIcons, ATileDestroyedWhileItLoadsLetsGoAndIsNeverCalledBack) {
 }
 
 }  // namespace
+
+namespace {
+
+Engine::Image Row(std::initializer_list<glm::vec4> pixels) {
+    Engine::Image image{static_cast<int>(pixels.size()), 1, std::vector<uint8_t>(pixels.size() * 4, 0)};
+    int x = 0;
+    for (const auto& pixel : pixels) {
+        image.SetPixel(x++, 0, pixel);
+    }
+    return image;
+}
+
+}  // namespace
+
+// A fleet tile shows its bus in the bus's own paint: the pixels the mask marks take the two colours in the white
+// picture's light, and what is not paint (glass, tyres, the clear ground round the bus) stays as the icon had it.
+TEST(PaintedIcon, PaintsOnlyWhatTheMaskMarksInTheWhitePicturesLight) {
+    const glm::vec4 teal{0.1f, 0.45f, 0.48f, 1.0f}, dark{0.1f, 0.1f, 0.1f, 1.0f}, clear{0.0f};
+    const PaintableIcon icon{Row({teal, teal, dark, clear}), Row({glm::vec4(0.8f), glm::vec4(0.8f), glm::vec4(0.8f), clear}),
+                             Row({{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 0}})};
+    const Engine::Image painted = PaintIcon(icon, {1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f});
+    const glm::vec4 first = painted.Pixel(0, 0), second = painted.Pixel(1, 0);
+    EXPECT_GT(first.r, 0.7f);
+    EXPECT_LT(first.g + first.b, 0.02f);
+    EXPECT_GT(second.b, 0.7f);
+    EXPECT_LT(second.r + second.g, 0.02f);
+    EXPECT_NEAR(first.a, 1.0f, 0.01f);
+    for (int x : {2, 3}) {
+        for (int channel = 0; channel < 4; ++channel) {
+            EXPECT_NEAR(painted.Pixel(x, 0)[channel], icon.icon.Pixel(x, 0)[channel], 0.005f) << x;
+        }
+    }
+    // A white picture of another size is no guide: the icon stays as it is.
+    const PaintableIcon mismatched{icon.icon, Row({glm::vec4(1.0f)}), icon.mask};
+    EXPECT_EQ(PaintIcon(mismatched, {1, 0, 0, 1}, {0, 0, 1, 1}).pixels, icon.icon.pixels);
+}

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -41,6 +42,43 @@ std::string BakeSvg(const std::filesystem::path& source, const std::filesystem::
         throw BakeError(source.string(), output.string(), "cannot be written");
     }
     return fmt::format("{}: {}x{}", output.filename().string(), w, h);
+}
+
+Image DrawSvg(const std::string& svg, int width, int height, const std::string& what) {
+    GError* error = nullptr;
+    std::unique_ptr<RsvgHandle, void (*)(void*)> handle(
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error), g_object_unref);
+    if (!handle) {
+        std::string message = error ? error->message : "cannot be read";
+        g_clear_error(&error);
+        throw BakeError(what, "drawing", message);
+    }
+    std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height),
+                                                                         cairo_surface_destroy);
+    std::unique_ptr<cairo_t, void (*)(cairo_t*)> context(cairo_create(surface.get()), cairo_destroy);
+    RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    if (!rsvg_handle_render_document(handle.get(), context.get(), &viewport, &error)) {
+        std::string message = error ? error->message : "cannot be drawn";
+        g_clear_error(&error);
+        throw BakeError(what, "drawing", message);
+    }
+    cairo_surface_flush(surface.get());
+    // Cairo keeps premultiplied colour in native byte order: blue, green, red, alpha on this side of the world.
+    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    Image image(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = data + y * stride + x * 4;
+            float a = static_cast<float>(p[3]) / 255.0f;
+            auto channel = [&](unsigned char v) {
+                float straight = a > 0.0f ? std::min(static_cast<float>(v) / 255.0f / a, 1.0f) : 0.0f;
+                return straight <= 0.04045f ? straight / 12.92f : std::pow((straight + 0.055f) / 1.055f, 2.4f);
+            };
+            image.Set(x, y, glm::vec4(channel(p[2]), channel(p[1]), channel(p[0]), a));
+        }
+    }
+    return image;
 }
 
 }  // namespace Bake

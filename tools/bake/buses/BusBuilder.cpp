@@ -234,13 +234,15 @@ public:
         BakedBus result;
         result.model = std::move(bus);
         result.images.push_back({atlasFile, atlas.Compose()});
-        // Paint takes its colour from two columns of a tiny texture, chosen by UV: the factory livery for any
-        // viewer, and a red and green mask at the same place for the game's recolouring.
-        Image livery(8, 2), mask(8, 2);
+        // Paint takes its colour from three columns of a tiny texture, chosen by UV: the factory livery for any
+        // viewer, and a red and green mask at the same place for the game's recolouring. The third column is white
+        // and unmasked: small black and rubber parts that move with a painted one keep their own vertex colour
+        // there, and cost no draw of their own.
+        Image livery(12, 2), mask(12, 2);
         for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 8; ++x) {
-                livery.Set(x, y, Rgba(x < 4 ? d.primary : d.secondary));
-                mask.Set(x, y, x < 4 ? glm::vec4(1, 0, 0, 1) : glm::vec4(0, 1, 0, 1));
+            for (int x = 0; x < 12; ++x) {
+                livery.Set(x, y, x < 4 ? Rgba(d.primary) : x < 8 ? Rgba(d.secondary) : glm::vec4(1.0f));
+                mask.Set(x, y, x < 4 ? glm::vec4(1, 0, 0, 1) : x < 8 ? glm::vec4(0, 1, 0, 1) : glm::vec4(0, 0, 0, 1));
             }
         result.images.push_back({d.name + "Livery.png", livery});
         result.images.push_back({d.name + "LiveryDecal.png", Image(4, 4, glm::vec4(0.0f))});
@@ -346,9 +348,6 @@ private:
         m["Livery"] = make(glm::vec4(1.0f), 0.1f, 0.35f);
         m["Livery"].texture = d.name + "LiveryDecal.png";
         m["Livery"].blend = true;  // blended, so that small letters far off thin out instead of breaking up
-        m["Display"] = make(glm::vec4(1.0f), 0.0f, 0.3f);
-        m["Display"].unlit = true;
-        m["Display"].texture = atlasFile;
         m["Mirror"] = make({0.8f, 0.85f, 0.9f, 1.0f}, 1.0f, 0.05f);
         m["Mirror"].extras = {{"flippedU", true}, {"textureSize", {256, 512}}};
         // What a mirror shows while the settings give it no camera: a soft picture of a street seen backwards.
@@ -361,12 +360,6 @@ private:
         Gauge("Rpm", 30, 5, 25);
         SmallGauge("Fuel", {0.9f, 0.6f, 0.05f});
         SmallGauge("Heat", {0.2f, 0.5f, 1.0f});
-        Display("DisplayFront", d.destination, 256, 40, 3);
-        Display("DisplaySide", d.destination, 192, 32, 2);
-        std::string number = d.destination.substr(0, d.destination.find(' '));
-        Display("DisplayRear", number, 96, 40, 4);
-        size_t space = d.destination.find(' ');
-        Display("DisplayFrontText", space == std::string::npos ? d.destination : d.destination.substr(space + 1), 192, 40, 3);
         // A dark honeycomb for a mesh grille.
         Image grille(128, 32, {0.12f, 0.125f, 0.13f, 1.0f});
         for (int row = 0; row < 6; ++row)
@@ -374,12 +367,29 @@ private:
                 grille.FillCircle(3.0f + static_cast<float>(col) * 5.8f + (row % 2 ? 2.9f : 0.0f), 3.0f + static_cast<float>(row) * 5.2f,
                                   2.2f, {0.005f, 0.005f, 0.006f, 1.0f});
         atlas.Add("Grille", grille);
+        RoofFans();
         CockpitPanels();
         Image badge(128, 24, glm::vec4(0.0f));
         int w = Image::TextWidth(d.maker, 3);
         badge.Text((128 - w) / 2, 2, d.maker, 3, {0.85f, 0.87f, 0.9f, 1.0f});
         atlas.Add("Badge", badge);
         RearPictures();
+    }
+
+    /// The top of a roof unit: two fans under round grilles in a dark panel, with a light rim round it.
+    void RoofFans() {
+        Image fans(128, 64, {0.36f, 0.37f, 0.38f, 1.0f});
+        fans.FillRect(3, 3, 122, 58, {0.13f, 0.135f, 0.14f, 1.0f});
+        for (float cx : {34.0f, 94.0f}) {
+            fans.FillCircle(cx, 32.0f, 25.0f, {0.3f, 0.31f, 0.32f, 1.0f});
+            fans.FillCircle(cx, 32.0f, 23.0f, {0.035f, 0.036f, 0.04f, 1.0f});
+            for (float ring : {19.0f, 14.0f, 9.0f}) {
+                fans.FillCircle(cx, 32.0f, ring, {0.2f, 0.205f, 0.21f, 1.0f});
+                fans.FillCircle(cx, 32.0f, ring - 1.5f, {0.035f, 0.036f, 0.04f, 1.0f});
+            }
+            fans.FillCircle(cx, 32.0f, 4.0f, {0.42f, 0.43f, 0.44f, 1.0f});
+        }
+        atlas.Add("RoofFans", fans);
     }
 
     /// The tail's printed parts: the engine lid with its seam, latches and louvres (an electric bus's lid is plain,
@@ -410,10 +420,11 @@ private:
             lid.FillCircle(222.0f, 62.0f, 4.0f, {0.1f, 0.55f, 0.25f, 1.0f});
             lid.FillRect(20, 78, 216, 4, {0.1f, 0.55f, 0.25f, 1.0f});
         } else {
-            // Louvres: dark slots with a bright lower lip, as light catches the slats.
-            lid.FillRect(40, 22, 176, 62, {0.05f, 0.052f, 0.055f, 1.0f});
-            for (int row = 0; row < 8; ++row) {
-                int y = 25 + row * 7;
+            // Louvres in the lid's lower half, under the company's name: dark slots with a bright lower lip, as light
+            // catches the slats.
+            lid.FillRect(40, 52, 176, 32, {0.05f, 0.052f, 0.055f, 1.0f});
+            for (int row = 0; row < 4; ++row) {
+                int y = 55 + row * 7;
                 lid.FillRect(44, y, 168, 4, louvre);
                 lid.FillRect(44, y + 4, 168, 2, lip);
             }
@@ -450,8 +461,7 @@ private:
         atlas.Add("PanelSwitches", switches);
         Image screen(192, 72, panel);
         screen.FillRect(6, 6, 110, 60, {0.02f, 0.05f, 0.1f, 1});
-        std::string number = d.destination.substr(0, d.destination.find(' '));
-        screen.Text(12, 12, number, 2, {1.0f, 0.75f, 0.2f, 1});
+        screen.Text(12, 12, "ROUTE", 2, {1.0f, 0.75f, 0.2f, 1});
         screen.FillRect(12, 34, 98, 3, {0.2f, 0.6f, 1.0f, 1});
         for (int k = 0; k < 5; ++k)
             screen.FillCircle(14.0f + static_cast<float>(k) * 23.0f, 35.5f, 3.5f, label);
@@ -508,19 +518,6 @@ private:
         }
         dial.FillCircle(32, 44, 5, Rgba(colour));
         atlas.Add("Gauge" + name, dial);
-    }
-
-    void Display(const std::string& name, const std::string& text, int width, int height, int scale) {
-        Image display(width, height, {0.01f, 0.01f, 0.01f, 1.0f});
-        int w = Image::TextWidth(text, scale);
-        Image lit(width, height, glm::vec4(0.0f));
-        lit.Text(std::max(2, (width - w) / 2), (height - 7 * scale) / 2, text, scale, {1.0f, 0.55f, 0.05f, 1.0f});
-        // Each lit pixel is a round LED, as on a real matrix display.
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (lit.At(x, y).a > 0.5f && (scale < 3 || ((x % scale) != scale - 1 && (y % scale) != scale - 1)))
-                    display.Set(x, y, {1.0f, 0.5f, 0.04f, 1.0f});
-        atlas.Add(name, display);
     }
 
     // ---- the skin --------------------------------------------------------------------------------------------
@@ -852,11 +849,19 @@ private:
         const auto along = glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0));
         switch (unit.kind) {
             case RoofUnitDescription::Kind::Box: {
-                Mesh mesh = RoundedBox({unit.width, unit.height, unit.length}, std::min(0.08f, unit.height * 0.45f), 1);
+                const float radius = std::min(0.08f, unit.height * 0.45f);
+                Mesh mesh = RoundedBox({unit.width, unit.height, unit.length}, radius, 1);
                 body["Trim"].Append(mesh.Colour(housing), Translate({0, y + unit.height / 2 - 0.01f, z}));
                 for (float side : {1.0f, -1.0f})  // grilles on its sides
                     details["Trim"].Append(Box({0.01f, unit.height * 0.45f, unit.length * 0.6f}).Colour(dark),
                                            Translate({side * unit.width / 2, y + unit.height / 2, z}));
+                // A dark gap where it sits on the roof, and its fans under their grilles on top: from the chase
+                // camera it stands apart from the roof instead of melting into it.
+                details["Trim"].Append(Box({unit.width + 0.03f, 0.03f, unit.length + 0.03f}).Colour(dark), Translate({0, y + 0.005f, z}));
+                Mesh top = FacingQuad(unit.width - 2 * radius - 0.04f, unit.length - 2 * radius - 0.04f);
+                Uv(top, "RoofFans", true);
+                details["Decals"].Append(top, Translate({0, y + unit.height - 0.005f, z}) *
+                                                  glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0)));
                 break;
             }
             case RoofUnitDescription::Kind::Tanks: {
@@ -954,11 +959,14 @@ private:
             NumberPlate(true);
         }
         if (section.tail) {
-            // The maker's name on the engine lid, over its louvres.
-            auto tail = On(2, false, 0.0f, BeltBottom() - 0.1f);
-            Mesh rearBadge = FacingQuad(0.45f, 0.084f);
-            Uv(rearBadge, "Badge", true);
-            details["Decals"].Append(rearBadge, Frame(tail.position + tail.normal * 0.006f, tail.normal));
+            // The company's name and logo across the engine lid, over its louvres, for whoever drives behind.
+            float lidTop = BeltBottom() - 0.04f, lidBottom = Bumper() + 0.05f;
+            float height = std::min(0.21f, (lidTop - lidBottom) * 0.5f), width = 4.0f * height;
+            auto tail = On(2, false, 0.0f, lidTop - 0.025f - height / 2);
+            Mesh decal = FacingQuad(width, height);
+            for (auto& v : decal.vertices)
+                v.uv.y = 1.0f - v.uv.y;  // picture rows run downwards
+            livery.Append(decal, Frame(tail.position + tail.normal * 0.008f, tail.normal));
         }
         if (section.tail) {
             NumberPlate(false);
@@ -1012,7 +1020,9 @@ private:
                             [&](const auto& unit) { return std::abs(nose - unit.centre - z) < unit.length / 2 + 0.5f; }))
                 continue;  // under a roof unit
             float y = shape.Position({0.0f, d.height, z}, 1).y;
-            details["Trim"].Append(Box({0.7f, 0.05f, 0.8f}).Colour({0.5f, 0.52f, 0.55f, 1}), Translate({0, y + 0.02f, z}));
+            // A smoked lid in a dark frame.
+            details["Trim"].Append(Box({0.76f, 0.04f, 0.86f}).Colour({0.06f, 0.06f, 0.065f, 1}), Translate({0, y + 0.01f, z}));
+            details["Trim"].Append(Box({0.64f, 0.05f, 0.74f}).Colour({0.2f, 0.22f, 0.24f, 1}), Translate({0, y + 0.02f, z}));
         }
         // The front display above the windscreen.
         if (section.nose)
@@ -1021,9 +1031,7 @@ private:
             // Side display inside the first pane behind the front door.
             float z = doors.front().from - 0.12f;
             Node& node = bus.root.Child("DestinationDisplaySide", {-half + 0.035f, d.windowTop - 0.2f, z - 0.45f});
-            Mesh quad = FacingQuad(0.84f, 0.2f);
-            Uv(quad, "DisplaySide", true);
-            node.meshes["Display"].Append(quad, Frame(glm::vec3(0), {-1, 0, 0}));
+            DisplayFace(node, Frame(glm::vec3(0), {-1, 0, 0}), {0.84f, 0.2f}, true, true);
         }
         if (section.tail) {
             // The route number in the dark band over the rear window, or inside its top on a double-decker.
@@ -1032,10 +1040,35 @@ private:
             glm::vec2 size = d.TwoDecks() ? glm::vec2(0.5f, 0.2f) : glm::vec2(0.66f, std::min(0.28f, (DisplayTop() - paneTop) * 0.7f));
             auto at = On(2, false, 0.0f, y);
             Node& rearNode = bus.root.Child("DestinationDisplayRear", at.position + at.normal * (d.TwoDecks() ? -0.05f : 0.006f));
-            Mesh back = FacingQuad(size.x, size.y);
-            Uv(back, "DisplayRear", true);
-            rearNode.meshes["Display"].Append(back, Frame(glm::vec3(0), at.normal));
+            DisplayFace(rearNode, Frame(glm::vec3(0), at.normal), size, true, false);
         }
+    }
+
+    /// A dark display panel of `size` (m) at `node`, facing out along the frame's +z, with the boxes that the game
+    /// writes into: empty nodes named after the display with "Number" and "Text" after it, whose +z faces out too and
+    /// whose scale is the box's width and height. With both, the number takes the kerb side's end and the text the rest.
+    void DisplayFace(Node& node, const glm::mat4& facing, glm::vec2 size, bool number, bool text) {
+        // Dark glass over unlit LEDs, in the body's trim: the panels cost no draw, and the node keeps only the boxes.
+        Mesh quad = FacingQuad(size.x, size.y, {0.012f, 0.012f, 0.013f, 1.0f});
+        details["Trim"].Append(quad, Translate(node.translation) * facing);
+        const float margin = size.y * 0.12f;
+        const float numberWidth = text ? std::min(size.x * 0.4f, size.y * 1.7f) : size.x - 2 * margin;
+        const glm::quat rotation = RotationOf(facing);
+        auto box = [&](const char* role, float left, float width) {
+            // Far enough in front of the panel that the letters never sink into it, even in a coarse depth buffer
+            // from the chase camera's distance.
+            Node& anchor = node.Child(node.name + role, glm::vec3(facing * glm::vec4(left + width / 2, 0.0f, 0.02f, 1.0f)));
+            anchor.rotation = rotation;
+            anchor.scale = {width, size.y - 2 * margin, 1.0f};
+        };
+        // The frame's -x is the viewer's left: the kerb side on the front and on the right flank.
+        float left = -size.x / 2 + margin;
+        if (number) {
+            box("Number", left, numberWidth);
+            left += numberWidth + margin;
+        }
+        if (text)
+            box("Text", left, size.x / 2 - margin - left);
     }
 
     /// Maps a quad's corner UVs (0..1) into an atlas entry. `flipV`: image rows run downwards.
@@ -1081,12 +1114,10 @@ private:
         // Towards the front of its stretch, where a waiting passenger looks.
         float z = best.to - width / 2;
         auto at = On(0, left, z, (bottom + top) / 2);
-        Node& node = bus.root.Child(section.prefix + (left ? "LiveryLeft" : "LiveryRight"), at.position + at.normal * 0.005f);
         Mesh decal = FacingQuad(width, height);
         for (auto& v : decal.vertices)
             v.uv.y = 1.0f - v.uv.y;  // picture rows run downwards
-        node.meshes["Livery"].Append(decal, Frame(glm::vec3(0.0f), at.normal));
-        node.extras["castShadows"] = false;
+        livery.Append(decal, Frame(at.position + at.normal * 0.005f, at.normal));
         return Span{z - width / 2, z + width / 2};
     }
 
@@ -1270,19 +1301,13 @@ private:
         if (d.face.display == Face::Display::Split) {
             // The route number in a box of its own on the kerb side, the destination beside it.
             float box = 0.46f, gap = 0.05f;
-            Mesh number = FacingQuad(box, h);
-            Uv(number, "DisplayRear", true);
-            node.meshes["Display"].Append(number, facing * Translate({-(w - box) / 2, 0, 0}));
-            Mesh text = FacingQuad(w - box - gap, h);
-            Uv(text, "DisplayFrontText", true);
-            node.meshes["Display"].Append(text, facing * Translate({(box + gap) / 2, 0, 0}));
+            DisplayFace(node, facing * Translate({-(w - box) / 2, 0, 0}), {box, h}, true, false);
+            DisplayFace(node, facing * Translate({(box + gap) / 2, 0, 0}), {w - box - gap, h}, false, true);
             body["Trim"].Append(Box({gap * 0.6f, h, 0.01f}).Colour({0.2f, 0.2f, 0.22f, 1}),
                                 Frame(at.position + at.normal * 0.006f, at.normal) * Translate({-(w - box) / 2 + box / 2 + gap / 2, 0, 0}));
             return;
         }
-        Mesh quad = FacingQuad(w, h);
-        Uv(quad, "DisplayFront", true);
-        node.meshes["Display"].Append(quad, facing);
+        DisplayFace(node, facing, {w, h}, true, true);
     }
 
     void RearLamps() {
@@ -1406,17 +1431,17 @@ private:
                 float h = top - bottom;
                 Mesh panel = RoundedBox({0.035f, 0.62f, leafWidth}, 0.012f, 1);
                 leaf.meshes["Paint"].Append(panel.Colour(Rgba(d.primary)).Mask(1.0f), Translate({0, 0.31f, along}));
-                leaf.meshes["Trim"].Append(Box({0.04f, 0.05f, leafWidth}).Colour(Rgba(d.trim)), Translate({0, h - 0.025f, along}));
-                leaf.meshes["Trim"].Append(
-                    Box({0.04f, h - 0.62f, 0.05f}).Colour(Rgba(d.trim)),
-                    Translate({0, 0.62f + (h - 0.62f) / 2, along + (leafWidth / 2 - 0.025f) * (frontLeaf ? 1.0f : -1.0f)}));
-                leaf.meshes["Trim"].Append(
-                    Box({0.04f, h - 0.62f, 0.03f}).Colour(Rgba(d.trim)),
-                    Translate({0, 0.62f + (h - 0.62f) / 2, along - (leafWidth / 2 - 0.015f) * (frontLeaf ? 1.0f : -1.0f)}));
+                // The frame is unpainted, in the leaf's paint material so that a leaf costs two draws.
+                Mesh& frame = leaf.meshes["Paint"];
+                frame.Append(Box({0.04f, 0.05f, leafWidth}).Colour(Rgba(d.trim)).Mask(-1.0f), Translate({0, h - 0.025f, along}));
+                frame.Append(Box({0.04f, h - 0.62f, 0.05f}).Colour(Rgba(d.trim)).Mask(-1.0f),
+                             Translate({0, 0.62f + (h - 0.62f) / 2, along + (leafWidth / 2 - 0.025f) * (frontLeaf ? 1.0f : -1.0f)}));
+                frame.Append(Box({0.04f, h - 0.62f, 0.03f}).Colour(Rgba(d.trim)).Mask(-1.0f),
+                             Translate({0, 0.62f + (h - 0.62f) / 2, along - (leafWidth / 2 - 0.015f) * (frontLeaf ? 1.0f : -1.0f)}));
                 leaf.meshes["Glass"].Append(Box({0.01f, h - 0.62f - 0.05f, leafWidth - 0.08f}),
                                             Translate({0, 0.62f + (h - 0.67f) / 2, along}));
                 // A vertical grab handle on the inside.
-                leaf.meshes["Trim"].Append(Cylinder(0.014f, 0.9f, 6, false).Colour(Rgba(d.poles)), Translate({0.05f, 0.7f, along}));
+                frame.Append(Cylinder(0.014f, 0.9f, 6, false).Colour(Rgba(d.poles)).Mask(-1.0f), Translate({0.05f, 0.7f, along}));
                 if (slide)
                     leaf.extras = {{"slide", {0.0f, 0.0f, frontLeaf ? leafWidth : -leafWidth}}, {"seconds", 1.8}};
                 else
@@ -1444,10 +1469,10 @@ private:
             std::vector<glm::vec3> path = {
                 b + glm::vec3(0, 0.02f, 0), b + glm::vec3(side * 0.12f, 0.08f, 0.08f), b + glm::vec3(side * 0.2f, 0.06f, 0.25f),
                 glm::vec3(head.x - side * 0.02f, head.y + 0.32f, head.z), glm::vec3(head.x, head.y + 0.18f, head.z)};
+            // The housing and its arm never move: they are the body's, and the glass a node of its own.
             Node& node = bus.root.Child("Mirror" + name, head);
-            node.meshes["Trim"].Append(RoundedBox({0.22f, 0.38f, 0.08f}, 0.035f, 1).Colour({0.03f, 0.03f, 0.035f, 1}));
-            // The arm goes with the head, so that both stay at every distance.
-            node.meshes["Trim"].Append(Tube(path, 0.02f, 6, true).Colour({0.03f, 0.03f, 0.03f, 1}), Translate(-head));
+            details["Trim"].Append(RoundedBox({0.22f, 0.38f, 0.08f}, 0.035f, 1).Colour({0.03f, 0.03f, 0.035f, 1}), Translate(head));
+            details["Trim"].Append(Tube(path, 0.02f, 6, true).Colour({0.03f, 0.03f, 0.03f, 1}));
             Node& surface = node.Child("Mirror" + name + "Surface", {0, 0, -0.042f});
             // The glass faces back to the driver; u runs mirrored, as a mirror shows the world.
             surface.meshes["Mirror"].Append(MirrorQuad(0.19f, 0.34f), Frame(glm::vec3(0), {0, 0, -1}));
@@ -1458,7 +1483,7 @@ private:
         // The passenger mirror over the windscreen lets the driver see down the bus.
         glm::vec3 at(0.25f, d.windowTop - 0.1f, front - 0.55f);
         Node& node = bus.root.Child("MirrorPassenger", at);
-        node.meshes["Trim"].Append(RoundedBox({0.4f, 0.14f, 0.04f}, 0.02f, 1).Colour({0.03f, 0.03f, 0.03f, 1}));
+        details["Trim"].Append(RoundedBox({0.4f, 0.14f, 0.04f}, 0.02f, 1).Colour({0.03f, 0.03f, 0.03f, 1}), Translate(at));
         Node& surface = node.Child("MirrorPassengerSurface", {0, 0, -0.022f});
         surface.meshes["Mirror"].Append(MirrorQuad(0.36f, 0.11f), Frame(glm::vec3(0), {0, 0, -1}));
         Node& camera = bus.root.Child("MirrorCameraPassenger", at + glm::vec3(0, 0, -0.05f));
@@ -1674,8 +1699,8 @@ private:
     void Poles() {
         float ceiling = d.windowTop + 0.18f;
         const float aisle = half - 0.08f - 0.88f - 0.04f;
-        // Thin and many: a node of their own, left out of the far level.
-        Mesh& in = bus.root.Child(section.prefix + "Poles").meshes["Interior"];
+        // Thin and many: among the small parts, left out of the far level.
+        Mesh& in = details["Interior"];
         auto pole = [&](float x, float z) {
             float y = FloorAt(z);
             in.Append(Cylinder(0.018f, ceiling - y, 6, false).Colour(Rgba(d.poles)), Translate({x, y, z}));
@@ -1925,7 +1950,11 @@ private:
         auto paint = [](MeshSet& set) {
             if (auto found = set.find("Paint"); found != set.end())
                 for (auto& v : found->second.vertices) {
-                    v.uv = {v.mask > 0.5f ? 0.25f : 0.75f, 0.5f};
+                    if (v.mask < -0.5f) {
+                        v.uv = {5.0f / 6.0f, 0.5f};  // unpainted: the vertex colour shows
+                        continue;
+                    }
+                    v.uv = {v.mask > 0.5f ? 1.0f / 6.0f : 0.5f, 0.5f};
                     v.colour = glm::vec4(1.0f);
                 }
         };
@@ -1937,6 +1966,23 @@ private:
     }
 
     void Finish() {
+        if (!livery.vertices.empty()) {
+            Node& decals = bus.root.Child(section.prefix + "Livery");
+            decals.meshes["Livery"] = std::move(livery);
+            decals.extras["castShadows"] = false;
+        }
+        // The dashboard and its dials show only from the driver's seat: a node whose far level, from just outside
+        // the bus, is empty.
+        if (body.contains("Dashboard") || body.contains("Instruments")) {
+            Node& cockpit = bus.root.Child(section.prefix + "Cockpit");
+            for (const char* inside : {"Dashboard", "Instruments"})
+                if (auto found = body.find(inside); found != body.end()) {
+                    cockpit.meshes[inside] = std::move(found->second);
+                    body.erase(found);
+                }
+            cockpit.lods.push_back({kDistanceOutside, MeshSet{}});
+            cockpit.extras["castShadows"] = false;
+        }
         // The body's far level: the large surfaces simplified, the small details left out, the lamps kept whole
         // so that they still glow from afar.
         MeshSet far;
@@ -1970,7 +2016,7 @@ private:
         std::function<void(const Node&, glm::mat4)> occluders = [&](const Node& node, glm::mat4 parent) {
             glm::mat4 m = parent * Translate(node.translation) * glm::mat4_cast(node.rotation);
             for (const auto& [material, mesh] : node.meshes)
-                if (!bus.materials.at(material).blend && material != "Display" && material != "Mirror")
+                if (!bus.materials.at(material).blend && material != "Mirror")
                     scene.Add(mesh, m);
             for (const auto& child : node.children)
                 occluders(child, m);
@@ -1982,7 +2028,7 @@ private:
         std::vector<glm::mat4> frames;
         // Small moving parts stay unshaded: alike ones then share one mesh and one draw.
         auto shaded = [&](const Node& node) {
-            return node.name == section.prefix + "Body" || node.name == section.prefix + "Poles" || node.name.starts_with("Wheel");
+            return node.name == section.prefix + "Body" || node.name == section.prefix + "Cockpit" || node.name.starts_with("Wheel");
         };
         std::function<void(Node&, glm::mat4)> gather = [&](Node& node, glm::mat4 parent) {
             glm::mat4 m = parent * Translate(node.translation) * glm::mat4_cast(node.rotation);
@@ -2082,6 +2128,7 @@ private:
     MeshSet details;  ///< small parts, left out of the far level
     MeshSet bodyFar;
     Mesh lamps;
+    Mesh livery;  ///< the company's decals on the flanks and the tail: one node, one picture, one draw
     int seatCount = 0;
     glm::vec3 ticketAt{0.0f}, driverSeat{0.0f};
 };
@@ -2209,6 +2256,9 @@ std::vector<std::string> RequiredBusNodes(const BusDescription& description) {
     names.insert(names.end(), {"Body",
                                "Windscreen",
                                "DestinationDisplayFront",
+                               "DestinationDisplayFrontNumber",
+                               "DestinationDisplayFrontText",
+                               "DestinationDisplayRearNumber",
                                "WheelFrontLeft",
                                "WheelFrontRight",
                                "WheelRearLeft",

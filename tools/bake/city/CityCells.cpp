@@ -161,6 +161,8 @@ private:
     /// whole into the cell of the point it stands on, so that no part of it streams in without the rest.
     Mesh& Near(const std::string& material) { return anchor ? anchoredNear[*anchor][material] : near[material]; }
     Mesh& Both(const std::string& material) { return anchor ? anchoredBoth[*anchor][material] : both[material]; }
+    /// What stands in for near detail in the distant level only, such as a wall's windows in one picture.
+    Mesh& Far(const std::string& material) { return anchor ? anchoredFar[*anchor][material] : farOnly[material]; }
 
     class Anchor {
     public:
@@ -451,7 +453,8 @@ private:
         glm::vec4 green;
         switch (kind) {
             case Round:
-                profile = {{0.0f, 0.0f}, {radius * 0.9f, 0.45f * radius}, {radius * 0.8f, 1.4f * radius}, {0.0f, 2.0f * radius}};
+                // A blunt top rather than a spire, in as few rings as the streets' budget of trees allows.
+                profile = {{0.0f, 0.0f}, {radius * 0.92f, 0.5f * radius}, {radius * 0.78f, 1.45f * radius}, {0.0f, 1.95f * radius}};
                 green = glm::mix(Rgb(0x4c7a3a), Rgb(0x7a9440), tint);
                 break;
             case Poplar:
@@ -467,9 +470,18 @@ private:
         }
         float top = profile.back().y;
         Mesh crown = Revolve(profile, 5);
-        crown.ComputeNormals();
-        for (auto& v : crown.vertices)
-            v.colour = green * (0.62f + 0.38f * std::clamp(v.position.y / top, 0.0f, 1.0f));
+        // A crown is a mass of leaves, not a cut stone: each normal leans away from the crown's heart, so the light
+        // rolls softly round it instead of breaking on its facets, and the lower, inner leaves are darker.
+        const glm::vec3 heart(0.0f, top * (kind == Round ? 0.45f : 0.35f), 0.0f);
+        for (auto& v : crown.vertices) {
+            glm::vec3 away = v.position - heart;
+            if (glm::length(away) > 1e-4f)
+                v.normal = glm::normalize(glm::mix(v.normal, glm::normalize(away), 0.6f));
+            float height = std::clamp(v.position.y / top, 0.0f, 1.0f);
+            float clump =
+                0.9f + 0.2f * Hash01(static_cast<int>(v.position.x * 7.0f + v.position.z * 13.0f), static_cast<int>(v.position.y * 5.0f));
+            v.colour = green * ((0.58f + 0.42f * height) * clump);
+        }
         glm::mat4 m = glm::translate(glm::mat4(1.0f), at + glm::vec3(0.0f, trunkHeight * 0.77f, 0.0f));
         m = glm::rotate(m, Uniform(0.0f, 6.28f), glm::vec3(0, 1, 0));
         Both("Foliage").Append(crown, m);
@@ -508,10 +520,11 @@ private:
 
     void Water() {
         glm::vec4 deep = Rgb(0x27505e);
-        // Water in 25 m squares, so that it falls into cells; the quays are stone walls along its edge.
+        // Water in 25 m squares, so that it falls into cells: every square that the water reaches, for the land lies
+        // over it and draws the shore.
         for (float x = 0.0f; x < 1500.0f; x += 25.0f) {
             for (float z = 0.0f; z < 2000.0f; z += 25.0f) {
-                if (!InWater(plan, {x + 12.5f, z + 12.5f}))
+                if (!Wet(x, z, 25.0f))
                     continue;
                 glm::vec3 a(x, kWaterLevel, z);
                 Quad(Both("Water"), a, a + glm::vec3(25, 0, 0), a + glm::vec3(25, 0, 25), a + glm::vec3(0, 0, 25), deep, {0, 1, 0});
@@ -522,6 +535,8 @@ private:
                 glm::vec2 a2 = body.outline[i], b2 = body.outline[(i + 1) % body.outline.size()];
                 glm::vec3 a(a2.x, 0.0f, a2.y), b(b2.x, 0.0f, b2.y);
                 float length = glm::length(b - a);
+                if (length < 0.01f)
+                    continue;
                 glm::vec3 d = (b - a) / length;
                 glm::vec3 mid = (a + b) * 0.5f;
                 glm::vec3 outward = Left(d);  // towards the land
@@ -530,6 +545,11 @@ private:
                 // Edges outside the city are open sea.
                 if (mid.x <= 20.0f || mid.x >= 1480.0f || mid.z <= 20.0f || mid.z >= 1980.0f)
                     continue;
+                const PlanShore shore = i < body.shores.size() ? body.shores[i] : PlanShore::Quay;
+                if (shore != PlanShore::Quay) {
+                    Bank(a, b, outward, shore, static_cast<int>(i));
+                    continue;
+                }
                 for (float s = 0.0f; s < length; s += 20.0f) {
                     glm::vec3 p = a + d * s, q = a + d * std::min(s + 20.0f, length);
                     glm::vec4 stone = Rgb(0x7d776d);
@@ -547,6 +567,57 @@ private:
                 }
             }
         }
+    }
+
+    /// True when any of a square's samples lies in water.
+    bool Wet(float x, float z, float step) const {
+        for (float u : {0.02f, 0.5f, 0.98f})
+            for (float v : {0.02f, 0.5f, 0.98f})
+                if (InWater(plan, {x + step * u, z + step * v}))
+                    return true;
+        return false;
+    }
+
+    /// A natural shore along one edge of the water, from `a` to `b`: a band of sand or shingle on the land that runs
+    /// down under the water, and on a rocky stretch boulders along the waterline. `outward` points to the land.
+    void Bank(glm::vec3 a, glm::vec3 b, glm::vec3 outward, PlanShore shore, int edge) {
+        const bool beach = shore == PlanShore::Beach;
+        const float inland = beach ? 12.0f : 5.0f, below = beach ? 9.0f : 4.0f;
+        const glm::vec4 top = beach ? Rgb(0xcdbb94) : Rgb(0x8a8474), wet = beach ? Rgb(0x9c8a68) : Rgb(0x5e5a50);
+        const glm::vec3 up(0.0f, 0.005f, 0.0f), down(0.0f, kWaterLevel - 0.5f, 0.0f);
+        // The land's edge is traced in pieces of a few metres: the band starts a little out over the water so that
+        // it covers the edge of the ground wherever that falls.
+        const float lip = 2.0f;
+        // Each edge's band runs on a few metres past its ends, so that no notch opens where two edges meet at an angle.
+        const glm::vec3 reach = glm::normalize(b - a) * 4.0f;
+        const glm::vec3 start = a, end = b;
+        a -= reach;
+        b += reach;
+        Quad(Both("Stone"), a - outward * lip + up, b - outward * lip + up, b + outward * inland + up, a + outward * inland + up, top,
+             {0, 1, 0});
+        Quad(Both("Stone"), a - outward * lip + up, b - outward * lip + up, b - outward * (lip + below) + down,
+             a - outward * (lip + below) + down, wet, {0, 1, 0});
+        if (beach)
+            return;
+        // Boulders along the waterline, turned and sized by a hash of their place so that the town's layout stays put.
+        a = start;
+        b = end;
+        const float length = glm::length(b - a);
+        const glm::vec3 d = (b - a) / length;
+        for (float s = 1.5f; s < length - 1.0f; s += 3.5f) {
+            auto hash = [&](int salt) { return Hash01(edge * 131 + static_cast<int>(s * 10.0f), salt); };
+            glm::vec3 at = a + d * s + outward * (hash(1) * 3.0f - 1.5f) + glm::vec3(0, -0.6f, 0);
+            glm::vec3 turn = glm::normalize(d + outward * (hash(2) * 1.6f - 0.8f));
+            float size = 0.9f + hash(3) * 1.4f;
+            Block(Near("Stone"), at, turn, {size * 1.3f, size * 0.9f + 0.5f, size}, Rgb(0x77726a) * (0.8f + 0.35f * hash(4)));
+        }
+    }
+
+    /// A repeatable number from 0 to 1 for a place and a salt.
+    static float Hash01(int place, int salt) {
+        uint32_t h = static_cast<uint32_t>(place) * 374761393u + static_cast<uint32_t>(salt) * 668265263u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
     }
 
     /// Plots along one side of a road: a continuous street front whose houses differ in width, height, colour and roof.
@@ -666,12 +737,27 @@ private:
         }
     }
 
+    /// True within `margin` m of a beach or a rocky bank: those stay open, with nothing built to the water.
+    bool NearNaturalShore(glm::vec2 p, float margin) const {
+        for (const auto& body : plan.water)
+            for (size_t i = 0; i < body.outline.size() && i < body.shores.size(); ++i) {
+                if (body.shores[i] == PlanShore::Quay)
+                    continue;
+                glm::vec2 a = body.outline[i], b = body.outline[(i + 1) % body.outline.size()];
+                glm::vec2 ab = b - a;
+                float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+                if (glm::length(p - (a + ab * t)) < margin)
+                    return true;
+            }
+        return false;
+    }
+
     bool Free(const Footprint& plot, size_t road) const {
         glm::vec2 axis2(-plot.axis.y, plot.axis.x);
         for (float u : {-1.0f, 0.0f, 1.0f})
             for (float v : {-1.0f, 0.0f, 1.0f}) {
                 glm::vec2 p = plot.centre + plot.axis * plot.half.x * u + axis2 * plot.half.y * v;
-                if (InWater(plan, p) || p.x < 105.0f || p.x > 1395.0f || p.y < 105.0f || p.y > 1895.0f)
+                if (InWater(plan, p) || p.x < 105.0f || p.x > 1395.0f || p.y < 105.0f || p.y > 1895.0f || NearNaturalShore(p, 10.0f))
                     return false;
             }
         for (const auto& other : plots)
@@ -829,7 +915,9 @@ private:
         if (s.floors >= 2 && kind != District::OldTown && (onStreet || s.glassy)) {
             for (float sd : {1.0f, -1.0f}) {
                 glm::vec3 wallPoint = base + along * sd * (width * 0.5f + 0.02f);
-                Facade(s, wallPoint, -out * sd, along * sd, depth * 0.5f, false, kind, false);
+                // Narrow and mostly hidden by the neighbours: from afar these walls stay plain, windows and lit rooms
+                // alike, which saves the distant ring a picture and the panes of every house.
+                Facade(s, wallPoint, -out * sd, along * sd, depth * 0.5f, false, kind, false, false);
             }
         }
     }
@@ -854,7 +942,7 @@ private:
     /// One wall's front, a picture a bay and a storey: windows, a door on the ground floor, or a shop's windows under
     /// its name board and awning. A lit room shows through a third of the windows after dark.
     void Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, bool shop, District::Kind kind,
-                bool street) {
+                bool street, bool distant = true) {
         const FacadeLook look = LookOf(kind);
         float pitch = s.glassy ? 3.0f : kind == District::Harbor ? 4.0f : 2.6f;
         int columns = std::max(1, static_cast<int>(width / pitch));
@@ -882,9 +970,22 @@ private:
                 if (Chance(0.35f)) {
                     // The lit room over the window's glass, glowing at dusk.
                     float centre = ((glass.x + glass.z) * 0.5f - 0.5f) * step;
-                    Pane(Both("GlassLit"), lo + along * centre + glm::vec3(0, glass.y * s.floorHeight, 0), along, facing,
-                         (glass.z - glass.x) * step, (glass.w - glass.y) * s.floorHeight, 0.02f, Rgb(0x3a4048));
+                    Pane(distant ? Both("GlassLit") : Near("GlassLit"), lo + along * centre + glm::vec3(0, glass.y * s.floorHeight, 0),
+                         along, facing, (glass.z - glass.x) * step, (glass.w - glass.y) * s.floorHeight, 0.02f, Rgb(0x3a4048));
                 }
+            }
+        }
+        // From afar the bays' pictures give way to one picture of the whole wall's windows, laid on the same bays
+        // and storeys, so that the lit panes keep sitting in their windows at every distance.
+        for (int f0 = 0; distant && f0 < s.floors; f0 += FacadeAtlas::kGridRows) {
+            const int rows = std::min(FacadeAtlas::kGridRows, s.floors - f0);
+            for (int i0 = 0; i0 < columns; i0 += FacadeAtlas::kGridColumns) {
+                const int across = std::min(FacadeAtlas::kGridColumns, columns - i0);
+                float u = -width * 0.5f + step * (static_cast<float>(i0) + static_cast<float>(across) * 0.5f);
+                glm::vec3 lo = wallPoint + along * u + glm::vec3(0, 0.6f + static_cast<float>(f0) * s.floorHeight, 0);
+                glm::vec2 share(static_cast<float>(across) / FacadeAtlas::kGridColumns, static_cast<float>(rows) / FacadeAtlas::kGridRows);
+                Picture(Far("Facade"), lo, facing, step * static_cast<float>(across), s.floorHeight * static_cast<float>(rows),
+                        facades.WindowGrid(look, {0.0f, 1.0f}), facades.WindowGrid(look, {share.x, 1.0f - share.y}), s.wall);
             }
         }
         if (shop) {
@@ -1169,7 +1270,10 @@ private:
         // The fascia along the top of the front, in the depot's blue, with its name in white letters.
         Block(Both("Walls"), P(0, d + 0.15f, wallTop - 1.55f), along, {2 * w - 0.8f, 1.5f, 0.35f}, Rgb(0x1f4a7a));
         Block(Near("Walls"), P(0, d + 0.15f, wallTop - 1.65f), along, {2 * w - 0.8f, 0.1f, 0.45f}, Rgb(0xe8b82c));
-        Lettering(P(0, d + 0.34f, wallTop - 1.35f), along, out, "QUENWICK BUS DEPOT", 0.16f, Rgb(0xf4f2ec));
+        // The name board stands towards the office's end, where both the garage's and the new company's cameras
+        // see it whole, a few centimetres proud of the fascia so that it stays in front from across the yard.
+        Picture(Near("Facade"), P(-14.0f, d + 0.36f, wallTop - 1.33f), out, 11.4f, 0.95f, facades.DepotSign({0, 1}),
+                facades.DepotSign({1, 0}), glm::vec4(1.0f));
     }
 
     /// Capital letters of the bake's 5 x 7 face, each run of lit pixels in a row one quad, `pixel` m a pixel, centred
@@ -1295,6 +1399,59 @@ private:
         for (int k = 0; k < 2; ++k)
             Bench(P(kDepotBaysFrom + 3.0f + static_cast<float>(k) * 8.0f, d + 28.8f), along, -out);
         DepotLanes(at, along, out);
+        DepotYardKit(at, along, out);
+    }
+
+    /// What a working yard has standing about: a wash gantry over the lane, the bins and a notice board by the office
+    /// end, cones round the garage's stand, planters at the hall's corners and the company's flags at the gate.
+    void DepotYardKit(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
+        auto P = [&](float u, float v, float y = 0.0f) { return at + along * u + out * v + glm::vec3(0, y, 0); };
+        const float d = kDepotHalfDepth, far = d + kDepotYardDepth, lane0 = d + 11.6f, lane1 = d + 19.0f;
+        const glm::vec4 steel = Rgb(0x8e979e), navy = Rgb(0x1f4a7a), amber = Rgb(0xe8b82c);
+        // The wash: a portal across the lane with a light box on its beam and a brush on each side.
+        const float wash = -27.0f;
+        for (float v : {lane0 - 0.5f, lane1 + 0.5f}) {
+            Block(Near("Metal"), P(wash - 1.6f, v), along, {0.3f, 4.6f, 0.3f}, steel);
+            Block(Near("Metal"), P(wash + 1.6f, v), along, {0.3f, 4.6f, 0.3f}, steel);
+        }
+        Block(Near("Metal"), P(wash, (lane0 + lane1) * 0.5f, 4.6f), out, {lane1 - lane0 + 1.6f, 0.5f, 3.6f}, navy);
+        Block(Near("Metal"), P(wash, (lane0 + lane1) * 0.5f, 4.3f), out, {lane1 - lane0 + 1.0f, 0.3f, 3.0f}, steel);
+        for (float v : {lane0 + 0.6f, lane1 - 0.6f}) {
+            Mesh brush = Cylinder(0.45f, 3.6f, 8, true);
+            brush.Colour(Rgb(0x3a78c4));
+            Near("Props").Append(brush, glm::translate(glm::mat4(1.0f), P(wash, v, 0.4f)));
+        }
+        // Bins, a grit box and the notice board at the office end of the front.
+        for (int k = 0; k < 3; ++k)
+            Block(Near("Props"), P(-31.5f + static_cast<float>(k) * 0.9f, d + 1.2f), along, {0.7f, 1.1f, 0.7f},
+                  k == 2 ? Rgb(0x3f6d3a) : Rgb(0x2c3036));
+        Block(Near("Props"), P(-28.4f, d + 1.2f), along, {1.2f, 0.8f, 0.8f}, amber);
+        Block(Near("Metal"), P(-26.2f, d + 1.0f), along, {0.08f, 1.9f, 0.08f}, steel);
+        Block(Near("Metal"), P(-24.6f, d + 1.0f), along, {0.08f, 1.9f, 0.08f}, steel);
+        Block(Near("Props"), P(-25.4f, d + 1.0f, 1.1f), along, {1.8f, 1.0f, 0.08f}, navy);
+        Block(Near("Props"), P(-25.4f, d + 1.05f, 1.25f), along, {1.5f, 0.7f, 0.06f}, Rgb(0xf4f2ec));
+        // Cones round the garage's stand, where a bus is looked over.
+        for (float u : {-24.0f, -20.0f, -12.0f, -8.0f}) {
+            Mesh cone = Revolve(std::vector<glm::vec2>{{0.2f, 0.0f}, {0.0f, 0.75f}}, 6);
+            cone.Colour(Rgb(0xe2582a));
+            Near("Props").Append(cone, glm::translate(glm::mat4(1.0f), P(u, d + 6.6f, 0.03f)));
+            Block(Near("Props"), P(u, d + 6.6f, 0.03f), along, {0.5f, 0.05f, 0.5f}, Rgb(0x2a2d31));
+        }
+        // Planters with clipped shrubs at the hall's corners.
+        for (float su : {-1.0f, 1.0f}) {
+            glm::vec3 box = P(su * (kDepotHalfWidth + 1.4f), d + 1.6f);
+            Block(Near("Stone"), box, along, {1.6f, 0.6f, 1.6f}, Rgb(0x8f8b84));
+            Mesh shrub = Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {0.75f, 0.25f}, {0.6f, 1.0f}, {0.0f, 1.3f}}, 6);
+            shrub.Colour(Rgb(0x4c7a3a));
+            Near("Foliage").Append(shrub, glm::translate(glm::mat4(1.0f), box + glm::vec3(0, 0.55f, 0)));
+        }
+        // Three flags on masts inside the gate: the company's navy, amber and white.
+        const glm::vec4 flags[] = {navy, amber, Rgb(0xf4f2ec)};
+        for (int k = 0; k < 3; ++k) {
+            glm::vec3 mast = P(9.5f + static_cast<float>(k) * 1.6f, far - 2.0f);
+            Block(Near("Metal"), mast, along, {0.1f, 7.0f, 0.1f}, Rgb(0xe9e7e0));
+            Block(Near("Props"), mast + glm::vec3(0, 5.6f, 0) + along * 0.8f, along, {1.5f, 1.0f, 0.03f}, flags[k]);
+        }
     }
 
     /// Where the buses drive through the yard: a dark tarmac lane along the hall and one from the gate, with their
@@ -1343,6 +1500,46 @@ private:
         return wet > 0 && wet < 16;
     }
 
+    /// The dry part of a square of the shore, as a flat polygon whose edge runs through the points where the
+    /// square's sides cross the water's edge: a straight shore comes out exact, a corner is cut within the square.
+    void LandOf(Mesh& mesh, glm::vec2 at, float step, const glm::vec4& colour) const {
+        const glm::vec2 corners[4] = {at, at + glm::vec2(step, 0.0f), at + glm::vec2(step, step), at + glm::vec2(0.0f, step)};
+        bool dry[4];
+        for (int k = 0; k < 4; ++k)
+            dry[k] = !InWater(plan, corners[k]);
+        auto crossing = [&](glm::vec2 land, glm::vec2 water) {
+            for (int k = 0; k < 12; ++k) {
+                glm::vec2 half = (land + water) * 0.5f;
+                (InWater(plan, half) ? water : land) = half;
+            }
+            return (land + water) * 0.5f;
+        };
+        std::vector<glm::vec2> outline;
+        for (int k = 0; k < 4; ++k) {
+            const int next = (k + 1) % 4;
+            if (dry[k])
+                outline.push_back(corners[k]);
+            if (dry[k] != dry[next])
+                outline.push_back(dry[k] ? crossing(corners[k], corners[next]) : crossing(corners[next], corners[k]));
+        }
+        auto fan = [&](const std::vector<glm::vec2>& polygon) {
+            for (size_t k = 1; k + 1 < polygon.size(); ++k) {
+                glm::vec3 a(polygon[0].x, -0.02f, polygon[0].y), b(polygon[k].x, -0.02f, polygon[k].y),
+                    c(polygon[k + 1].x, -0.02f, polygon[k + 1].y);
+                if (glm::length(glm::cross(b - a, c - a)) > 1e-4f)
+                    Triangle(mesh, a, b, c, colour, {0, 1, 0});
+            }
+        };
+        // Two dry corners facing each other across a wet middle are two tongues of land, not one piece.
+        const bool saddle = dry[0] == dry[2] && dry[1] == dry[3] && dry[0] != dry[1];
+        if (saddle && outline.size() == 6 && InWater(plan, at + glm::vec2(step * 0.5f))) {
+            fan({outline[0], outline[1], outline[5]});
+            fan({outline[2], outline[3], outline[4]});
+            return;
+        }
+        fan(outline);
+    }
+
     void Ground() {
         constexpr float kStep = 100.0f;
         auto height = [&](float x, float z) {
@@ -1368,10 +1565,18 @@ private:
                     constexpr float kPiece = 25.0f;
                     for (float px = x; px < x + kStep; px += kPiece)
                         for (float pz = z; pz < z + kStep; pz += kPiece) {
-                            glm::vec3 a(px, InWater(plan, {px + kPiece * 0.5f, pz + kPiece * 0.5f}) ? kWaterLevel : -0.02f, pz);
-                            bool water = a.y < -0.5f;
-                            glm::vec4 colour = water ? Rgb(0x27505e) : colourAt(px + kPiece * 0.5f, pz + kPiece * 0.5f);
-                            Quad(ground[water ? "Water" : "Ground"], a, a + glm::vec3(kPiece, 0, 0), a + glm::vec3(kPiece, 0, kPiece),
+                            glm::vec4 colour = colourAt(px + kPiece * 0.5f, pz + kPiece * 0.5f);
+                            if (Wet(px, pz, kPiece)) {
+                                glm::vec3 a(px, kWaterLevel, pz);
+                                Quad(ground["Water"], a, a + glm::vec3(kPiece, 0, 0), a + glm::vec3(kPiece, 0, kPiece),
+                                     a + glm::vec3(0, 0, kPiece), Rgb(0x27505e), {0, 1, 0});
+                                for (float qx = px; qx < px + kPiece; qx += kPiece * 0.5f)
+                                    for (float qz = pz; qz < pz + kPiece; qz += kPiece * 0.5f)
+                                        LandOf(ground["Ground"], {qx, qz}, kPiece * 0.5f, colour);
+                                continue;
+                            }
+                            glm::vec3 a(px, -0.02f, pz);
+                            Quad(ground["Ground"], a, a + glm::vec3(kPiece, 0, 0), a + glm::vec3(kPiece, 0, kPiece),
                                  a + glm::vec3(0, 0, kPiece), colour, {0, 1, 0});
                         }
                     continue;
@@ -1406,8 +1611,10 @@ private:
                 }
             }
         }
+        // The woods keep the round normals they were turned with.
         for (auto& [name, mesh] : ground)
-            mesh.ComputeNormals();
+            if (name != "Foliage")
+                mesh.ComputeNormals();
     }
 
     CityCells Cut() {
@@ -1444,6 +1651,7 @@ private:
         split(both, cells.near, false);
         split(near, cells.near, false);
         split(both, cells.far, true);
+        split(farOnly, cells.far, true);
         auto place = [&](const std::map<std::pair<int, int>, MeshSet>& sets, std::map<std::pair<int, int>, MeshSet>& into, bool distant) {
             for (const auto& [cell, set] : sets) {
                 glm::vec3 origin(static_cast<float>(cell.first) * kCellSize, 0.0f, static_cast<float>(cell.second) * kCellSize);
@@ -1464,6 +1672,7 @@ private:
         place(anchoredBoth, cells.near, false);
         place(anchoredNear, cells.near, false);
         place(anchoredBoth, cells.far, true);
+        place(anchoredFar, cells.far, true);
         for (auto* level : {&cells.near, &cells.far})
             for (auto& [cell, set] : *level)
                 for (auto& [material, mesh] : set)
@@ -1532,11 +1741,12 @@ private:
     const CityPlan& plan;
     const CityNetwork& city;
     std::mt19937 random;
-    MeshSet near;  ///< drawn close by only
-    MeshSet both;  ///< drawn near and far
-    Mesh solids;   ///< never drawn: the colliders of houses
-    Mesh trunks;   ///< and of the trees, which go with the vegetation
-    std::map<std::pair<int, int>, MeshSet> anchoredNear, anchoredBoth;
+    MeshSet near;     ///< drawn close by only
+    MeshSet both;     ///< drawn near and far
+    MeshSet farOnly;  ///< drawn far only
+    Mesh solids;      ///< never drawn: the colliders of houses
+    Mesh trunks;      ///< and of the trees, which go with the vegetation
+    std::map<std::pair<int, int>, MeshSet> anchoredNear, anchoredBoth, anchoredFar;
     std::optional<std::pair<int, int>> anchor;
     MeshSet ground;
     std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;

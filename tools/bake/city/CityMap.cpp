@@ -347,13 +347,14 @@ Model BuildCityMap(const CityPlan& plan, const CityNetwork& city, const std::vec
     Country(mesh, plan);
     TownGround(mesh, plan);
     Water(mesh, plan);
-    // The buildings, each in a slightly darker outline, so that the blocks between the streets read as built-up.
-    glm::vec4 outline = Srgb(0xB7A98F), built = Srgb(0xD2C5AC);
+    // The buildings in their district's tint, a shade darker and grown a little, so that neighbours merge into street
+    // fronts and a block reads as built-up ground rather than a scatter of specks.
     for (const auto& f : footprints) {
         glm::vec2 centre = (f[0] + f[1] + f[2] + f[3]) * 0.25f;
-        auto grown = [&](glm::vec2 p) { return centre + (p - centre) + glm::normalize(p - centre + glm::vec2(1e-4f)) * 0.9f; };
-        FlatQuad(mesh, grown(f[0]), grown(f[1]), grown(f[2]), grown(f[3]), 0.045f, outline);
-        FlatQuad(mesh, f[0], f[1], f[2], f[3], 0.05f, built);
+        glm::vec4 ground = TownColour(plan, centre);
+        glm::vec4 built(glm::vec3(ground) * 0.88f, 1.0f);
+        auto grown = [&](glm::vec2 p) { return p + glm::normalize(p - centre + glm::vec2(1e-4f)) * 1.8f; };
+        FlatQuad(mesh, grown(f[0]), grown(f[1]), grown(f[2]), grown(f[3]), 0.05f, built);
     }
     // Streets: a darker casing under a light fill, main roads warmer, each drawn on to its junctions' centres.
     glm::vec4 casing = Srgb(0x9C927F), fill = Srgb(0xFFFFFF), mainFill = Srgb(0xFFD978);

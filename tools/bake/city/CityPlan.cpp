@@ -110,8 +110,20 @@ CityPlan ReadCityPlan(const std::filesystem::path& path) {
             PlanWater body;
             body.name = entry.Text("name");
             SourceReader outline = entry.At("outline");
-            for (size_t p = 0; p < outline.Size(); ++p)
-                body.outline.push_back(Point(outline.At(p), 0.0f, 1500.0f, 0.0f, 2000.0f));
+            for (size_t p = 0; p < outline.Size(); ++p) {
+                SourceReader point = outline.At(p);
+                body.outline.push_back(Point(point, 0.0f, 1500.0f, 0.0f, 2000.0f));
+                // The edge that starts here is a quay unless the plan says otherwise.
+                const std::string shore = point.Has("shore") ? point.Text("shore") : "quay";
+                if (shore == "quay")
+                    body.shores.push_back(PlanShore::Quay);
+                else if (shore == "beach")
+                    body.shores.push_back(PlanShore::Beach);
+                else if (shore == "rocks")
+                    body.shores.push_back(PlanShore::Rocks);
+                else
+                    point.Fail("shore", fmt::format("\"{}\" is none of quay, beach and rocks", shore));
+            }
             if (body.outline.size() < 3)
                 entry.Fail("outline", "needs at least three points");
             plan.water.push_back(body);

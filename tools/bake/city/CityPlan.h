@@ -39,9 +39,13 @@ struct PlanDistrict {
     glm::vec3 ground{0.3f};  ///< linear
 };
 
+/// What stands where the land meets the water: a stone quay wall, a sandy beach or a rocky bank.
+enum class PlanShore { Quay, Beach, Rocks };
+
 struct PlanWater {
     std::string name;
     std::vector<glm::vec2> outline;  ///< counter-clockwise seen from above
+    std::vector<PlanShore> shores;   ///< one for each edge, from the point of the same index to the next
 };
 
 struct PlanLandmark {

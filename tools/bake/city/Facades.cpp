@@ -1,5 +1,7 @@
 #include "city/Facades.h"
 
+#include "art/SvgBake.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -116,15 +118,15 @@ Image WindowTile(FacadeLook look, int seed) {
     glm::ivec4 g = GlassOf(look);
     switch (look) {
         case FacadeLook::Harbor: {
-            // An arched head in light brick over iron glazing in small panes.
+            // A relieving arch in light brick over a square head, and iron glazing in small panes below it: the
+            // glass keeps to its rectangle, where the lit room shows at dusk.
             float cx = (g.x + g.z) / 2.0f, r = (g.z - g.x) / 2.0f + 3.0f;
             tile.FillCircle(cx, static_cast<float>(g.y) + 2.0f, r, Grey(0.97f));
-            tile.FillRect(g.x - 3, g.y, g.z - g.x + 6, 4, Grey(0.97f));
+            tile.FillCircle(cx, static_cast<float>(g.y) + 2.0f, r - 4.0f, Grey(0.8f));
+            tile.FillRect(g.x - 3, g.y - 4, g.z - g.x + 6, 4, Grey(0.97f));
             Glass(tile, g.x, g.y, g.z, g.w);
-            tile.FillCircle(cx, static_cast<float>(g.y) + 2.0f, r - 3.0f, glm::vec4(0.12f, 0.13f, 0.15f, 1.0f));
-            tile.FillRect(g.x, g.y, g.z - g.x, 4, glm::vec4(0.12f, 0.13f, 0.15f, 1.0f));
             for (int x = g.x + 8; x < g.z; x += 9)
-                tile.FillRect(x, g.y - 6, 1, g.w - g.y + 6, Grey(0.35f));
+                tile.FillRect(x, g.y, 1, g.w - g.y, Grey(0.35f));
             for (int y = g.y + 8; y < g.w; y += 9)
                 tile.FillRect(g.x, y, g.z - g.x, 1, Grey(0.35f));
             tile.FillRect(g.x - 4, g.w, g.z - g.x + 8, 3, Grey(0.9f));
@@ -216,15 +218,75 @@ Image ShopTile(int kind) {
     return tile;
 }
 
+/// The window repeated over a wall of bays and storeys at a quarter of its size, each bay the average of 4 x 4 of
+/// its pixels, for the distant level.
+Image GridOf(const Image& window) {
+    constexpr int kShrink = 4, bayW = kW / kShrink, bayH = kH / kShrink;
+    Image bay(bayW, bayH);
+    for (int y = 0; y < bayH; ++y)
+        for (int x = 0; x < bayW; ++x) {
+            glm::vec4 sum(0.0f);
+            for (int j = 0; j < kShrink; ++j)
+                for (int i = 0; i < kShrink; ++i)
+                    sum += window.At(x * kShrink + i, y * kShrink + j);
+            bay.Set(x, y, sum / static_cast<float>(kShrink * kShrink));
+        }
+    Image grid(bayW * FacadeAtlas::kGridColumns, bayH * FacadeAtlas::kGridRows);
+    for (int row = 0; row < FacadeAtlas::kGridRows; ++row)
+        for (int column = 0; column < FacadeAtlas::kGridColumns; ++column)
+            grid.Paste(bay, column * bayW, row * bayH);
+    return grid;
+}
+
+/// A colour for a drawing: sRGB hex from a linear colour.
+std::string Hex(const glm::vec4& linear) {
+    auto channel = [](float c) {
+        c = std::clamp(c, 0.0f, 1.0f);
+        float s = c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
+        return static_cast<int>(std::lround(s * 255.0f));
+    };
+    return fmt::format("#{:02x}{:02x}{:02x}", channel(linear.r), channel(linear.g), channel(linear.b));
+}
+
+/// Text made safe to stand inside a drawing.
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+/// A painted board with its name in the town's typeface, centred, shrunk to fit with a margin at the ends.
+Image Board(const std::string& text, int width, int height, const glm::vec4& board, const glm::vec4& letters, float size,
+            const std::string& what) {
+    const float estimated = static_cast<float>(text.size()) * size * 0.68f;
+    const float room = static_cast<float>(width) - size * 1.2f;
+    const std::string fit = estimated > room ? fmt::format(R"( textLength="{:.0f}" lengthAdjust="spacingAndGlyphs")", room) : std::string();
+    const std::string svg =
+        fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="{0}" height="{1}">)"
+                    R"(<rect width="{0}" height="{1}" fill="{2}"/>)"
+                    R"(<rect x="2.5" y="2.5" width="{3}" height="{4}" fill="none" stroke="{5}" stroke-opacity="0.4" stroke-width="1.5"/>)"
+                    R"(<text x="{6}" y="{7:.1f}" text-anchor="middle" font-family="Inter" font-weight="700" font-size="{8:.1f}" )"
+                    R"(letter-spacing="{9:.1f}" fill="{5}"{10}>{11}</text></svg>)",
+                    width, height, Hex(board), width - 5, height - 5, Hex(letters), width / 2,
+                    static_cast<float>(height) * 0.5f + size * 0.36f, size, size * 0.06f, fit, Escaped(text));
+    return DrawSvg(svg, width, height, what);
+}
+
 Image SignTile(const std::string& text, int index) {
     static const glm::vec4 boards[] = {{0.05f, 0.2f, 0.12f, 1}, {0.06f, 0.08f, 0.2f, 1},  {0.3f, 0.05f, 0.06f, 1},
                                        {0.12f, 0.1f, 0.08f, 1}, {0.55f, 0.35f, 0.08f, 1}, {0.9f, 0.88f, 0.82f, 1}};
     const glm::vec4 board = boards[index % std::size(boards)];
-    Image tile(160, 20, board);
     glm::vec4 letters = board.r + board.g > 1.0f ? glm::vec4(0.1f, 0.12f, 0.16f, 1.0f) : glm::vec4(0.98f, 0.9f, 0.7f, 1.0f);
-    int w = Image::TextWidth(text, 2);
-    tile.Text(std::max(2, (160 - w) / 2), 3, text, 2, letters);
-    return tile;
+    return Board(text, 256, 32, board, letters, 18.0f, fmt::format("the shop sign \"{}\"", text));
 }
 
 /// A roof's covering, stretched over a whole slope and tinted by the roof's colour: clay pantiles in rounded rows,
@@ -267,6 +329,7 @@ FacadeAtlas::FacadeAtlas() {
     for (FacadeLook look :
          {FacadeLook::OldTown, FacadeLook::Harbor, FacadeLook::Meadowside, FacadeLook::Linden, FacadeLook::Northgate, FacadeLook::Plain}) {
         atlas.Add(fmt::format("Window{}", Name(look)), WindowTile(look, seed));
+        atlas.Add(fmt::format("Grid{}", Name(look)), GridOf(WindowTile(look, seed)));
         for (int kind = 0; kind < kDoorKinds; ++kind)
             atlas.Add(fmt::format("Door{}{}", Name(look), kind), DoorTile(look, kind, seed));
         atlas.Add(fmt::format("Roof{}", Name(look)), RoofTile(look, seed));
@@ -278,9 +341,14 @@ FacadeAtlas::FacadeAtlas() {
         signs.push_back(fmt::format("Sign{}", i));
         atlas.Add(signs.back(), SignTile(kShops[i], static_cast<int>(i)));
     }
+    // The depot's name over its doors, white on the company's blue.
+    atlas.Add("DepotSign", Board("QUENWICK BUS DEPOT", 768, 64, glm::vec4(0.0097f, 0.0658f, 0.1975f, 1.0f),
+                                 glm::vec4(0.92f, 0.9f, 0.86f, 1.0f), 40.0f, "the depot's sign"));
 }
 
 glm::vec2 FacadeAtlas::Window(FacadeLook look, glm::vec2 uv) const { return atlas.Map(fmt::format("Window{}", Name(look)), uv); }
+
+glm::vec2 FacadeAtlas::WindowGrid(FacadeLook look, glm::vec2 uv) const { return atlas.Map(fmt::format("Grid{}", Name(look)), uv); }
 
 glm::vec2 FacadeAtlas::Door(FacadeLook look, int kind, glm::vec2 uv) const {
     return atlas.Map(fmt::format("Door{}{}", Name(look), ((kind % kDoorKinds) + kDoorKinds) % kDoorKinds), uv);
@@ -289,6 +357,8 @@ glm::vec2 FacadeAtlas::Door(FacadeLook look, int kind, glm::vec2 uv) const {
 glm::vec2 FacadeAtlas::Roof(FacadeLook look, glm::vec2 uv) const { return atlas.Map(fmt::format("Roof{}", Name(look)), uv); }
 
 glm::vec2 FacadeAtlas::ShopWindow(int kind, glm::vec2 uv) const { return atlas.Map(fmt::format("Shop{}", kind % 2), uv); }
+
+glm::vec2 FacadeAtlas::DepotSign(glm::vec2 uv) const { return atlas.Map("DepotSign", uv); }
 
 glm::vec2 FacadeAtlas::Sign(int index, glm::vec2 uv) const {
     return atlas.Map(signs[static_cast<size_t>(((index % SignCount()) + SignCount()) % SignCount())], uv);

@@ -14,22 +14,30 @@ namespace Bake {
 enum class FacadeLook { OldTown, Harbor, Meadowside, Linden, Northgate, Plain };
 
 /// The pictures the city's house fronts are made of, in one atlas that every cell shares: for each look a window,
-/// doors and the covering of its roofs, shop windows, shop signs with their invented names, and a white corner for the
-/// surfaces that show their vertex colour alone. Walls are drawn light, so that the vertex colour gives each house
-/// its own colour. A bay of one storey is one quad with one picture.
+/// doors and the covering of its roofs, shop windows, shop signs with their invented names, the depot's name board, and a white corner for
+/// the surfaces that show their vertex colour alone. Walls are drawn light, so that the vertex colour gives each house its own colour. A
+/// bay of one storey is one quad with one picture.
 class FacadeAtlas {
 public:
     FacadeAtlas();
 
     static constexpr const char* kFile = "CityFacades.png";
     static constexpr int kDoorKinds = 3;
+    /// Bays across and storeys up in a wall's picture for the distant level.
+    static constexpr int kGridColumns = 8;
+    static constexpr int kGridRows = 6;
 
     [[nodiscard]] glm::vec2 Window(FacadeLook look, glm::vec2 uv) const;
     [[nodiscard]] glm::vec2 Door(FacadeLook look, int kind, glm::vec2 uv) const;
+    /// A wall of a look's windows, `kGridColumns` bays by `kGridRows` storeys, seen from afar: u and v run over the
+    /// whole grid, v from the top storey (0) to the ground (1).
+    [[nodiscard]] glm::vec2 WindowGrid(FacadeLook look, glm::vec2 uv) const;
     [[nodiscard]] glm::vec2 ShopWindow(int kind, glm::vec2 uv) const;
     /// A pitched roof's covering, for one whole slope: u along the eaves, v from the ridge (0) to the eaves (1).
     [[nodiscard]] glm::vec2 Roof(FacadeLook look, glm::vec2 uv) const;
     [[nodiscard]] glm::vec2 Sign(int index, glm::vec2 uv) const;
+    /// The depot's name board, twelve times as wide as it is high.
+    [[nodiscard]] glm::vec2 DepotSign(glm::vec2 uv) const;
     /// Where a look's window has its glass: left, bottom, right and top as fractions of the tile, from its bottom left.
     [[nodiscard]] static glm::vec4 GlassArea(FacadeLook look);
     [[nodiscard]] int SignCount() const { return static_cast<int>(signs.size()); }

@@ -220,6 +220,8 @@ void WriteGltf(const Model& model, const std::filesystem::path& path) {
             n.translation = {node.translation.x, node.translation.y, node.translation.z};
         if (node.rotation != glm::quat(1.0f, 0.0f, 0.0f, 0.0f))
             n.rotation = {node.rotation.x, node.rotation.y, node.rotation.z, node.rotation.w};
+        if (node.scale != glm::vec3(1.0f))
+            n.scale = {node.scale.x, node.scale.y, node.scale.z};
         n.mesh = writer.MeshOf(node.name, node.meshes, materialIds);
         nlohmann::ordered_json extras = node.extras;
         if (!node.lods.empty() && n.mesh >= 0) {

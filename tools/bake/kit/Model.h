@@ -32,6 +32,7 @@ struct Node {
     std::string name;
     glm::vec3 translation{0.0f};  ///< m, in the parent's frame
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};  ///< an empty node may carry a size in it, such as a display's text box, m
     MeshSet meshes;
     /// Lower distance levels of `meshes`, coarsest last, with the distance (m) from which each is used.
     std::vector<std::pair<float, MeshSet>> lods;

@@ -40,6 +40,7 @@ struct Surface {
     float cutoff = -1.0f;
     bool doubleSided = false;
     bool lamps = false;
+    bool paint = false;
     bool unlit = false;
     int texture = -1;
 };
@@ -137,6 +138,7 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
             s.cutoff = static_cast<float>(material.alphaCutoff);
         s.doubleSided = material.doubleSided;
         s.lamps = material.name == "Lamps";
+        s.paint = material.name == "Paint";
         s.unlit = material.extensions.contains("KHR_materials_unlit");
         if (pbr.baseColorTexture.index >= 0)
             s.texture = model.textures[static_cast<size_t>(pbr.baseColorTexture.index)].source;
@@ -405,6 +407,15 @@ Image Preview::Render(const PreviewView& view, const PreviewSettings& settings) 
         glm::vec4 vc = t.c[0].colour * b0 + t.c[1].colour * b1 + t.c[2].colour * b2;
         glm::vec2 uv = t.c[0].uv * b0 + t.c[1].uv * b1 + t.c[2].uv * b2;
         glm::vec4 tex = s.texture >= 0 ? scene->textures[static_cast<size_t>(s.texture)].Sample(uv) : glm::vec4(1.0f);
+        if (settings.paint == PreviewSettings::Paint::Mask) {
+            // The livery's columns by u: the first colour, the second, then the unpainted parts.
+            alpha = s.blend ? s.base.a * vc.a : 1.0f;
+            if (!s.paint || uv.x > 2.0f / 3.0f)
+                return glm::vec3(0.0f);
+            return uv.x < 1.0f / 3.0f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+        }
+        if (settings.paint == PreviewSettings::Paint::White && s.paint)
+            tex = glm::vec4(1.0f, 1.0f, 1.0f, tex.a);
         glm::vec4 albedo = s.base * vc * tex;
         alpha = albedo.a;
         if (s.unlit)

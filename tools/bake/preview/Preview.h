@@ -25,6 +25,10 @@ struct PreviewSettings {
     bool cullBackFaces = true;  ///< one-sided materials show holes where the winding is wrong
     bool transparent = false;   ///< no sky and no ground: a picture to put over something else (icons)
     int shadowSize = 2048;      ///< texels of the sun's shadow map
+    /// How the paint is drawn: in the factory's colours; white, so that the picture holds its light and shade alone;
+    /// or as a flat mask, red where the first colour goes and green the second, black elsewhere. The game
+    /// repaints a picture in any colours from the three.
+    enum class Paint { Factory, White, Mask } paint = Paint::Factory;
 };
 
 /// Moving parts posed before drawing, as the game would move them.
