@@ -326,7 +326,7 @@ void VehicleController::FixedUpdate() {
         }
         Suspension(wd, delta);
         LocalFrame(wd, delta);
-        TireForces(wd);
+        TireForces(wd, delta);
         ApplyTireForces(wd);
         WheelSleep(wd);
         if (fixedWheels) {
@@ -406,7 +406,31 @@ float VehicleController::Balance(float balance, float positionRatio) const {
            (1.0f - positionRatio) * Engine::Maths::Clamp01(2.0f * (1.0f - balance));
 }
 
-void VehicleController::TireForces(WheelData& wd) {
+void VehicleController::HoldContact(WheelData& wd, bool held, float delta) const {
+    if (!held || !wd.grounded) {
+        wd.heldAt.reset();
+        return;
+    }
+    if (!wd.heldAt) {
+        wd.heldAt = wd.hit.point;
+        return;
+    }
+    // The pull back, along the wheel's heading, to where it stands: with the velocity term alone, any error in the
+    // slope's share of the weight left a steady creep of millimetres a second. Sideways the velocity term holds as
+    // before; pulled there too, an articulated bus's wheels fought its joint when it backed away. A wheel pushed
+    // further than the tyre can hold has slipped, and stands where it is now.
+    constexpr float kGain = 0.1f;       ///< share of the drift taken back in one step
+    constexpr float kMaxDrift = 0.05f;  ///< m
+    const glm::vec3 drift = ProjectOnPlane(wd.hit.point - *wd.heldAt, wd.hit.normal);
+    if (glm::dot(drift, drift) > kMaxDrift * kMaxDrift) {
+        wd.heldAt = wd.hit.point;
+        return;
+    }
+    const float m = std::min(wd.hit.force / std::abs(Engine::Physics::Gravity().y), wd.collider->SprungMass());
+    wd.localRigForce.y -= kGain * m / (delta * delta) * glm::dot(wd.hit.forward, drift);
+}
+
+void VehicleController::TireForces(WheelData& wd, float delta) {
     const VehicleControllerSettings& s = settings;
     const Wheel& wheel = wd.wheel;
     bool anyInput = std::abs(throttleInput) > kEpsilon || std::abs(brakeInput) > kEpsilon || handbrakeInput != 0.0f;
@@ -462,6 +486,11 @@ void VehicleController::TireForces(WheelData& wd) {
         }
     }
 
+    // Only its brake or handbrake holds a standing wheel in place: on the rolling resistance or the retarder alone
+    // it rolls, down a slope or away when the bus pulls off.
+    const bool held = wd.isBraking && brake > kEpsilon && glm::length(wd.localVelocity) < s.sleepVelocity;
+    HoldContact(wd, held, delta);
+
     if (!wd.grounded) {
         wd.tireSlip = glm::vec2(0.0f);
         wd.tireForce = glm::vec2(0.0f);
@@ -498,8 +527,11 @@ void VehicleController::TireForces(WheelData& wd) {
                 wd.tireSlip.y = minSlip * Engine::Maths::Sign(wd.tireSlip.y);
             }
         }
-        float slipLength = glm::length(wd.tireSlip);
-        glm::vec2 n = slipLength > 1e-5f ? wd.tireSlip / slipLength : glm::vec2(0.0f);
+        // A held wheel barely slips, in no telling direction: its grip points where the force that holds it does,
+        // as static friction's would.
+        const glm::vec2 pull = wd.heldAt ? wd.localRigForce : wd.tireSlip;
+        float slipLength = glm::length(pull);
+        glm::vec2 n = slipLength > 1e-5f ? pull / slipLength : glm::vec2(0.0f);
         wd.rawTireForce = {std::abs(n.x) * limit, std::abs(n.y) * limit};
         wd.tireForce.x = ClampF(wd.localRigForce.x, -wd.rawTireForce.x, wd.rawTireForce.x);
         if (wd.isBraking) {

@@ -114,6 +114,10 @@ struct WheelData {
     float angularPosition = 0.0f;  ///< rad, 0 .. 2 pi
     float positionRatio = 0.0f;    ///< 1 front half, 0 rear half
     bool isWheelChildOfCaliper = false;
+    /// While its brake holds the wheel at a standstill: the world point its contact stands at, to which the tyre
+    /// pulls it back along its heading as static friction does, so a braked vehicle stands on a slope instead of
+    /// creeping down it.
+    std::optional<glm::vec3> heldAt;
 };
 
 /// Where the wheels stand, in the vehicle's frame (z forward, y up).
@@ -194,7 +198,9 @@ private:
     void UpdateWheelVisual(WheelData& wd, float delta) const;
     void Suspension(WheelData& wd, float delta) const;
     void LocalFrame(WheelData& wd, float delta);
-    void TireForces(WheelData& wd);
+    void TireForces(WheelData& wd, float delta);
+    /// Adds to the force that would hold the contact the pull back to where the held wheel stands.
+    void HoldContact(WheelData& wd, bool held, float delta) const;
     void ApplyTireForces(WheelData& wd) const;
     void WheelSleep(WheelData& wd) const;
     void Aerodynamics();

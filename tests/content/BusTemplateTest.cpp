@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "content/vehicles/BusTemplates.h"
 #include "content/vehicles/DriveEventLooks.h"
@@ -35,23 +37,38 @@ using namespace Taviq::Kelvor;
 
 class BusTemplateTest : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(BusTemplateTest, StandsLevelOnItsWheelsAndDrives) {
-    const std::string model = GetParam();
+/// A fresh world for the baked bus `model` on a ground of 1.2 km square whose top passes through the origin, rising
+/// by `grade` along +z (0.1 is 10 %); returns the root that `BuildRigidBus` filled.
+Engine::Object& BusOnGround(Engine::World& world, const std::string& model, float grade) {
+    Engine::Object& ground = world.PersistentScene().CreateObject("ground");
+    const glm::quat tilt = glm::angleAxis(-std::atan(grade), glm::vec3(1.0f, 0.0f, 0.0f));
+    ground.GetTransform().SetPose(tilt * glm::vec3(0.0f, -0.5f, 0.0f), tilt);
+    ground.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({1200.0f, 1.0f, 1200.0f}); });
+    Engine::Object& root = world.PersistentScene().CreateObject("root");
+    BuildRigidBus(root, model);
+    return root;
+}
+
+/// The process-wide state reset and the baked data in place, or a failure that says to bake it.
+::testing::AssertionResult BakedData(const std::string& model) {
     std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
-    ASSERT_TRUE(std::filesystem::exists(data / "buses" / (model + ".gltf"))) << "bake the data first";
+    if (!std::filesystem::exists(data / "buses" / (model + ".gltf"))) {
+        return ::testing::AssertionFailure() << "bake the data first";
+    }
     Engine::ResetGlobals();
     Engine::Time::Reset();
     Engine::Physics::ResetSettings();
     Engine::Log::ResetErrorCount();
     Engine::Assets::SetDataFolder(data);
     Content::RegisterDriveEventMarkers();  // the buses' markers for drive events
-    Engine::World world;
-    Engine::Object& ground = world.PersistentScene().CreateObject("ground");
-    ground.GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
-    ground.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({1200.0f, 1.0f, 1200.0f}); });
+    return ::testing::AssertionSuccess();
+}
 
-    Engine::Object& root = world.PersistentScene().CreateObject("root");
-    BuildRigidBus(root, model);
+TEST_P(BusTemplateTest, StandsLevelOnItsWheelsAndDrives) {
+    const std::string model = GetParam();
+    ASSERT_TRUE(BakedData(model));
+    Engine::World world;
+    Engine::Object& root = BusOnGround(world, model, 0.0f);
     const bool articulated = model.ends_with("18");
     ASSERT_EQ(root.ChildCount(), articulated ? 2u : 1u) << "the bus, and an articulated one's rear beside it";
     Engine::Object& object = root.Child(0);
@@ -175,6 +192,52 @@ TEST_P(BusTemplateTest, StandsLevelOnItsWheelsAndDrives) {
         EXPECT_LT(maxBend, 8.0f) << "the rear follows backwards";
     }
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+TEST_P(BusTemplateTest, HoldsOnATenPercentSlopeWithTheBrakeOnFacingEitherWay) {
+    const std::string model = GetParam();
+    for (const float heading : {1.0f, -1.0f}) {
+        SCOPED_TRACE(heading > 0.0f ? "facing uphill" : "facing downhill");
+        ASSERT_TRUE(BakedData(model));
+        Engine::World world;
+        Engine::Object& root = BusOnGround(world, model, 0.1f);
+        Engine::Object& object = root.Child(0);
+        auto bus = object.GetComponent<Bus>();
+        world.Tick(1.0f / 60.0f);
+        // Halfway up the slope, as a bus stands at a stop with its doors open and the brake on.
+        bus->SetPosition({0.0f, 5.0f, 50.0f * heading}, {0.0f, 0.0f, heading}, false, true);
+        bus->SetIgnitionState(3);
+        object.GetComponent<VehicleStandardInput>()->SetEnabled(false);  // the test holds the pedals itself
+        auto& controller = *bus->GetVehicleController();
+        auto body = object.GetComponent<Engine::RigidBody>();
+        auto hold = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                controller.throttleInput = 0.0f;
+                controller.brakeInput = 1.0f;
+                world.Tick(1.0f / 60.0f);
+            }
+        };
+        hold(4 * 60);
+        const glm::vec3 held = body->Position();
+        const glm::vec3 rearHeld = bus->IsBendyBus() ? bus->GetBendyBusRearPart()->Body()->Position() : held;
+        hold(30 * 60);
+        // An articulated bus facing downhill leans its rear on the joint, which still rocks it by a degree or so:
+        // it may shift by a centimetre or two in the half minute, where it used to slide ten.
+        const float allowed = bus->IsBendyBus() ? 0.025f : 0.005f;  // m in 30 s
+        EXPECT_LT(glm::length(body->Position() - held), allowed) << "the bus stands, it does not creep";
+        if (bus->IsBendyBus()) {
+            EXPECT_LT(glm::length(bus->GetBendyBusRearPart()->Body()->Position() - rearHeld), allowed) << "and its rear with it";
+        }
+        EXPECT_GT((body->Rotation() * glm::vec3(0, 0, 1)).z * heading, 0.9f) << "still pointing along the slope";
+
+        // Let go, and it rolls down.
+        for (int i = 0; i < 5 * 60; ++i) {
+            controller.brakeInput = 0.0f;
+            world.Tick(1.0f / 60.0f);
+        }
+        EXPECT_LT(body->Position().z, held.z - 0.5f) << "without the brake it rolls down";
+        EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Buses, BusTemplateTest,
