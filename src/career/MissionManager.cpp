@@ -404,6 +404,7 @@ ObjectiveData MissionManager::ObjectiveFromConfig(const DailyConfig& config) {
 }
 
 void MissionManager::GenerateNewDailyQuests() {
+    constexpr int kDailyRedraws = 8;
     std::vector<DailyConfig> configs = settings.possibleObjectives;
     for (size_t i = configs.size(); i > 1; --i) {
         std::swap(configs[i - 1], configs[static_cast<size_t>(Random().Below(static_cast<int>(i)))]);
@@ -418,6 +419,12 @@ void MissionManager::GenerateNewDailyQuests() {
         int32_t n = count < 2 ? count : 1 + Random().Range(1, count);  // 2 to all of the templates
         DailyQuest quest;
         ObjectiveData objective = k < configs.size() ? ObjectiveFromConfig(configs[k]) : ObjectiveData{};
+        // A goal already met when it is drawn (a best rank earned before) would pay for nothing: draw it again.
+        for (int attempt = 0; attempt < kDailyRedraws && k < configs.size() &&
+                              ActiveObjective::CountFromNow(objective, *services.tracker).CheckCompletion(*services.tracker);
+             ++attempt) {
+            objective = ObjectiveFromConfig(configs[k]);
+        }
         quest.objectives.push_back(ActiveObjective::CountFromNow(objective, *services.tracker));
         for (int32_t i = 0; i < n; ++i) {
             int32_t share = settings.rewardValue / n;

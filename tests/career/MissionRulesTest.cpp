@@ -85,6 +85,23 @@ TEST(Story, ADailyQuestDoneShowsItsCompletionAlsoAfterTheStory) {
     EXPECT_FALSE(career.missions->CurrentCompletedErrand());
 }
 
+TEST(Story, ADailyQuestIsNeverDoneWhenItIsDrawn) {
+    auto tune = [](MissionSettings& settings) {
+        settings.maxAmountDailyQuests = 1;
+        settings.possibleObjectives = {{TrackType::DriverLevel, TrackMode::Highest, 1, 12}};  // the lowest levels are reached already
+    };
+    Testing::Career career(std::make_shared<Testing::TempFolder>(), tune);
+    career.Found();
+    career.experience->ApplyXP(ExperienceTarget::Driver, 1000);  // past driver level 3, which opens the daily quests
+    career.missions->UpdateMissionState();
+    for (int draw = 0; draw < 20; ++draw) {
+        career.missions->ForceGenerateNewDailyMissions();
+        ASSERT_EQ(career.missions->DailySlots().size(), 1u);
+        DailyQuest quest = career.missions->DailySlots()[0];
+        EXPECT_FALSE(quest.CheckCompletion(career.tracker)) << "a goal of level " << quest.objectives[0].Data().TargetValue;
+    }
+}
+
 TEST(Story, ASandboxCompanyNeverAdvances) {
     Testing::Career career(std::make_shared<Testing::TempFolder>(), ThreeDrives);
     career.Found();
