@@ -1,10 +1,15 @@
 #include "ScoringFixture.h"
 
 #include "drive/traffic/AITrafficController.h"
+#include "drive/traffic/AITrafficLightManager.h"
+#include "drive/traffic/ERIAITrafficLight.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Scene.h"
+#include "roadnet/NetworkBuilder.h"
+#include "vehicle/Bus.h"
 #include "vehicle/BusCollisionHandler.h"
+#include "vehicle/VehicleInput.h"
 
 namespace {
 
@@ -154,6 +159,55 @@ TEST_F(ScoringTest, TheBusesContactsWithCarsPeopleAndThingsAreJudged) {
     hit(person, 0.5f);
     hit(wall, 10.0f);
     EXPECT_EQ(seen, (std::vector<T>{T::HitNPV, T::HitPedestrian, T::HitObject})) << "the road is driven on, not hit";
+}
+
+TEST_F(ScoringTest, EnteringALitJunctionOnRedRunsTheLight) {
+    // A T junction at the origin; the bus comes from the south on the right-hand lane.
+    Taviq::Kelvor::Testing::NetworkBuilder plan;
+    const int centre = plan.AddJunction({0.0f, 0.0f, 0.0f});
+    const int south = plan.AddJunction({0.0f, 0.0f, -100.0f});
+    const int east = plan.AddJunction({100.0f, 0.0f, 0.0f});
+    const int north = plan.AddJunction({0.0f, 0.0f, 100.0f});
+    const int from = plan.Connect(south, centre, 1, 1);
+    plan.Connect(centre, east, 1, 1);
+    plan.Connect(centre, north, 1, 1);
+    const Taviq::Kelvor::ERINetwork network = plan.Build();
+    notifications->SetNetwork(&network);
+    Engine::Object& busObject = world.PersistentScene().CreateObject("bus");
+    busObject.AddComponent<Taviq::Kelvor::VehicleInput>();
+    const Engine::Ref<Taviq::Kelvor::Bus> bus(busObject.AddComponent<Taviq::Kelvor::Bus>());
+    gameplay.RaiseEvent(Taviq::Kelvor::GameplayEvent::Reset, {}, nullptr);
+    gameplay.RaiseEvent(Taviq::Kelvor::GameplayEvent::BusSpawn, bus, route);
+    gameplay.RaiseEvent(Taviq::Kelvor::GameplayEvent::Start, bus, route);
+    auto& managerObject = world.PersistentScene().CreateObject("lights");
+    auto& manager = managerObject.AddComponent<Pellacor::Flowmere::AITrafficLightManager>();
+    auto& light = managerObject.AddComponent<Taviq::Kelvor::ERIAITrafficLight>([&](Taviq::Kelvor::ERIAITrafficLight& l) {
+        l.connectorId = centre;
+        l.trafficLightManager = Engine::Ref<Pellacor::Flowmere::AITrafficLightManager>(manager);
+    });
+    const int slot = network.GetConnector(centre).GetRoadConnectionIndexFromId(from, Taviq::Kelvor::ERIRoadEnd::End);
+    ASSERT_GE(slot, 0);
+    light.connectionLightGroups.assign(3, 1);
+    light.connectionLightGroups[static_cast<size_t>(slot)] = 0;
+    int ran = 0;
+    Engine::Trackable listener;
+    notifications->OnDrivingNotification.Add(
+        listener, [&](auto&, const auto& n) { ran += n.type == Taviq::Kelvor::DrivingNotificationsType::RanRedLight ? 1 : 0; });
+    struct Case {
+        bool ownRed;
+        bool otherRed;
+        int ran;
+    };
+    for (const Case& c : {Case{true, false, 1}, Case{false, true, 0}}) {
+        manager.isTrafficLightGroupRed = {c.ownRed, c.otherRed};
+        ran = 0;
+        notifications->AdvanceCooldowns(10.0f);  // past the cooldown of the case before
+        busObject.GetTransform().SetPose({1.75f, 0.0f, -40.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        notifications->JudgeRoadPosition();
+        busObject.GetTransform().SetPosition({1.0f, 0.0f, 0.0f});
+        notifications->JudgeRoadPosition();
+        EXPECT_EQ(ran, c.ran) << "own light red " << c.ownRed;
+    }
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ namespace {
 
 constexpr float kSpacing = 2.0f;    ///< m between path points
 constexpr float kIntoStop = 14.0f;  ///< m of path before the stopping point steered by heading for it
+constexpr float kOtherWay = 40.0f;  ///< m round the place it backed off from that the bus steers another way
 
 struct Manner {
     float cruise;     ///< m/s on a straight
@@ -219,7 +220,10 @@ void Autopilot::Steer(Controls& out, const Bus& bus, float speed) const {
     for (size_t i = nearest; i + 1 < path.size() && left < kIntoStop; ++i) {
         left += glm::distance(path[i], path[i + 1]);
     }
-    if (left < kIntoStop || style == Style::Reckless) {
+    // After backing off from something it was wedged against, the bus takes the next stretch another way: it heads
+    // for a point ahead, which cuts a corner where following the lane swung it into a tree.
+    const bool otherWay = wedgedOnce && FlatDistance(bus.GetTransform().Position(), backedFrom) < kOtherWay;
+    if (left < kIntoStop || style == Style::Reckless || otherWay) {
         // Into the stop the path leaves the lane for the kerb: the bus heads for the stopping point itself. The
         // reckless driver heads for a point ahead all the way, cutting the corners it takes too fast.
         SteerAt(out, bus, speed);
@@ -706,6 +710,7 @@ Autopilot::Controls Autopilot::Step(float seconds) {
             if (style == Style::Careful && Wedged(out, speed, wanted, seconds) && ClearanceBehind(bus) > 6.0f) {
                 wedgedTime = 0.0f;
                 backedFrom = bus.GetTransform().Position();
+                wedgedOnce = true;
                 enter(Phase::Backing);
             }
             break;

@@ -92,6 +92,7 @@ private:
     float cornerWait = 0.0f;     ///< s waited short of the present corner
     float wedgedTime = 0.0f;     ///< s with the pedal down and the bus not moving
     glm::vec3 backedFrom{0.0f};  ///< where the present back-off began
+    bool wedgedOnce = false;     ///< it has backed off once: near there it steers another way
     bool debug = false;          ///< KELVOR_AUTOPILOT_LOG set: a line a second on standard error
     int debugFrames = 0;
 };

@@ -192,7 +192,8 @@ Ui::Node RewardChip(const char* icon, glm::vec4 colour) {
 Ui::Node MissionStart() {
     return Ui::Panel(kScrimBox,
                      {Portrait(280).At({0.5f, 0.5f}, {280, 280}, {-600.0f, 120.0f}),
-                      Ui::Column(Theme::Dialog, Ui::Label({24.0f, Engine::FontWeight::Bold, Theme::kSelection}).Key("ui_mission_new"),
+                      Ui::Column(Theme::Dialog,
+                                 Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kSelection}).Key("ui_mission_new"),
                                  Ui::Label(Theme::Title).Name("MissionName").With<BindText_IErrand_Title>(),
                                  Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
                                             Ui::Label(Theme::Body).Name("Briefing").With<BindText_ActiveMission_Briefing>()),
@@ -212,33 +213,33 @@ Ui::Node MissionStart() {
 }
 
 Ui::Node MissionComplete() {
-    return Ui::Panel(
-               kScrimBox, {Portrait(280).At({0.5f, 0.5f}, {280, 280}, {-600.0f, 120.0f}),
-                           Ui::Column(Theme::Dialog,
-                                      Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
-                                          Ui::Label({24.0f, Engine::FontWeight::Bold, Theme::kGain}).Key("ui_mission_complete")),
-                                      Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
-                                          Ui::Label({24.0f, Engine::FontWeight::Bold, Theme::kGain}).Key("LevelUp_name_Daily"),
-                                          [](auto& b) { b.invert = true; }),
-                                      Ui::Label(Theme::Title).Name("MissionName").With<BindText_IErrand_Headline>(),
-                                      Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
-                                          Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
-                                                     Ui::Label(Theme::Body).Name("Completion").With<BindText_MissionComplete_Dialogue>())),
-                                      // A daily quest has no story of its own: Yelka says a word of thanks instead.
-                                      Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
-                                          Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
-                                                     Ui::Label(Theme::Body).Name("DailyCompletion").Key("ui_daily_done_line")),
-                                          [](auto& b) { b.invert = true; }),
-                                      Ui::Label(Theme::Caption).Key("ui_quests_objectives"), ErrandObjectives(),
-                                      Ui::Label(Theme::Caption).Key("ui_quests_rewards"), ErrandRewards(),
-                                      Ui::Row(Theme::DialogButtons, Ui::Spacer(),
-                                              Ui::PrimaryButton("")
-                                                  .Key("ui_mission_continue")
-                                                  .Name("MissionContinue")
-                                                  .FocusStart(true)
-                                                  .With<BindButton_MissionManager_CloseMissionCompleteOverlay>()))
-                               .At({0.5f, 0.5f}, {Theme::kDialogWidth + 80.0f, 0.0f}, {140.0f, 0.0f})
-                               .FitHeight()})
+    return Ui::Panel(kScrimBox,
+                     {Portrait(280).At({0.5f, 0.5f}, {280, 280}, {-600.0f, 120.0f}),
+                      Ui::Column(Theme::Dialog,
+                                 Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                                     Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kGain}).Key("ui_mission_complete")),
+                                 Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                                     Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kGain}).Key("LevelUp_name_Daily"),
+                                     [](auto& b) { b.invert = true; }),
+                                 Ui::Label(Theme::Title).Name("MissionName").With<BindText_IErrand_Headline>(),
+                                 Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                                     Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
+                                                Ui::Label(Theme::Body).Name("Completion").With<BindText_MissionComplete_Dialogue>())),
+                                 // A daily quest has no story of its own: Yelka says a word of thanks instead.
+                                 Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                                     Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
+                                                Ui::Label(Theme::Body).Name("DailyCompletion").Key("ui_daily_done_line")),
+                                     [](auto& b) { b.invert = true; }),
+                                 Ui::Label(Theme::Caption).Key("ui_quests_objectives"), ErrandObjectives(),
+                                 Ui::Label(Theme::Caption).Key("ui_quests_rewards"), ErrandRewards(),
+                                 Ui::Row(Theme::DialogButtons, Ui::Spacer(),
+                                         Ui::PrimaryButton("")
+                                             .Key("ui_mission_continue")
+                                             .Name("MissionContinue")
+                                             .FocusStart(true)
+                                             .With<BindButton_MissionManager_CloseMissionCompleteOverlay>()))
+                          .At({0.5f, 0.5f}, {Theme::kDialogWidth + 80.0f, 0.0f}, {140.0f, 0.0f})
+                          .FitHeight()})
         .Name("MissionCompleteOverlay")
         .With<BindVoiceOver_Mission_Complete>()
         .Fill();

@@ -100,7 +100,8 @@ Ui::Node RouteCard() {
 Ui::Node StatisticsPanel() {
     auto level = [](const char* key, Ui::Node value, Ui::Node progress, Ui::Node bar) {
         return Ui::Column(Theme::Stack, Ui::Row(Theme::FactRow, Ui::Label(Theme::Body).Key(key).Grow(), std::move(value)), std::move(bar),
-                          std::move(progress).Do(Muted));
+                          Ui::Row(Theme::Tight, std::move(progress).Do(Muted), Ui::Label(Theme::Caption).Key("ui_statistics_xp").Do(Muted),
+                                  Ui::Spacer()));
     };
     // The whole story is one tap away; the panel keeps to the levels.
     Ui::Node heading =

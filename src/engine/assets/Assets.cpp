@@ -1,5 +1,6 @@
 #include "engine/assets/Assets.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -50,6 +51,7 @@ struct State {
     std::map<std::string, std::weak_ptr<FileJob>, std::less<>> reading;    // reads under way by address
     std::vector<std::weak_ptr<LoadRequest>> instances;
     std::list<Worker> workers;  // joined when the state is reset
+    double awaitReads = 0;      // s; 0 completes what is ready
 };
 
 Global<State> state;
@@ -456,6 +458,11 @@ AssetHandle<> Track(std::string_view name, Task<> task) {
 // --- The frame ------------------------------------------------------------------------------------------------
 
 void RunCompletions() {
+    // A worker's speed must not decide the frame of a completion: a read requested earlier in this frame may or
+    // may not have finished by now.
+    if (state->awaitReads > 0 && !WaitForReads(state->awaitReads)) {
+        Log::Error("A file has been read for over {} s", state->awaitReads);
+    }
     // A finished worker lets go of its job, so that a released asset is dropped.
     std::erase_if(state->workers, [](const Worker& w) { return w.job->finished.load(); });
     auto& queue = state->queue;
@@ -486,6 +493,8 @@ bool WaitForReads(double limitSeconds) {
     }
     return true;
 }
+
+void SetAwaitReads(double limitSeconds) { state->awaitReads = std::max(limitSeconds, 0.0); }
 
 size_t PendingCount() {
     return static_cast<size_t>(std::ranges::count_if(state->queue, [](const auto& r) { return !r->released; }));

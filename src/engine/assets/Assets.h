@@ -214,8 +214,12 @@ void RunCompletions();
 /// Requests not yet completed.
 [[nodiscard]] size_t PendingCount();
 /// Blocks until every file being read and decoded on a worker has finished, or `limitSeconds` of real time have
-/// passed; answers whether all finished. The host calls it before each frame on a virtual clock.
+/// passed; answers whether all finished.
 bool WaitForReads(double limitSeconds);
+/// With a limit above 0, `RunCompletions` first waits for every read under way (an error is logged after the
+/// limit): a read then completes in the first Loads step after its request, however long the worker takes, as a
+/// host on a virtual clock needs. 0, the default, completes what happens to be ready.
+void SetAwaitReads(double limitSeconds);
 
 template <class T>
 AssetHandle<T> Load(std::string_view address) {

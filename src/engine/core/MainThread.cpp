@@ -1,5 +1,6 @@
 #include "engine/core/MainThread.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -18,6 +19,7 @@ struct Queue {
     std::vector<std::function<void()>> work;
     std::multimap<double, std::function<void()>> timers;
     double now = 0;
+    double awaitWork = 0;  // s; 0 runs what has arrived
 };
 
 Global<Queue> queue;
@@ -38,6 +40,9 @@ void PostAt(double realTime, std::function<void()> work) {
 }
 
 void RunPending(double realTime) {
+    if (queue->awaitWork > 0 && !WaitForWork(queue->awaitWork)) {
+        Log::Error("Work on another thread has run for over {} s", queue->awaitWork);
+    }
     std::vector<std::function<void()>> batch;
     {
         std::scoped_lock lock(queue->mutex);
@@ -77,6 +82,8 @@ void Clear() {
 void BeginWork() { ++workRunning; }
 
 void EndWork() { --workRunning; }
+
+void SetAwaitWork(double limitSeconds) { queue->awaitWork = std::max(limitSeconds, 0.0); }
 
 bool WaitForWork(double limitSeconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);

@@ -26,12 +26,15 @@ void RunPending(double realTime);
 void Clear();
 
 /// Work on another thread that will post here: it is counted from `BeginWork` until its thread calls `EndWork`,
-/// after posting. A host on a virtual clock waits for it before each frame, so what it posts arrives at the same
-/// frame whatever the machine's speed.
+/// after posting.
 void BeginWork();
 void EndWork();
 /// Waits until no counted work is left; false when `limitSeconds` of real time passed first.
 bool WaitForWork(double limitSeconds);
+/// With a limit above 0, `RunPending` first waits for the counted work (an error is logged after the limit), so
+/// that what a worker posts arrives in the first `RunPending` after its start however fast the worker is, as a host
+/// on a virtual clock needs. 0, the default, runs what happens to have arrived.
+void SetAwaitWork(double limitSeconds);
 
 }  // namespace MainThread
 }  // namespace Engine

@@ -44,6 +44,11 @@ Host::Host(CommandLine commandLine, HostSettings settings) : settings(settings) 
     Random::SetRunSeed(settings.seed);
     if (settings.virtualClock) {
         Time::SetVirtual(true);
+        // Files read and work done on other threads are waited for where the frame takes their results, so a
+        // run takes the same frames whatever the machine's speed and load.
+        constexpr double kWorkerLimit = 30.0;  ///< s of real time
+        Assets::SetAwaitReads(kWorkerLimit);
+        MainThread::SetAwaitWork(kWorkerLimit);
         auto start = settings.virtualStart;
         auto now = [start] {
             return start + std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(Time::RealTime()));
@@ -82,24 +87,12 @@ float Host::NextDelta() {
     return delta;
 }
 
-namespace {
-constexpr double kVirtualReadLimit = 30.0;  ///< s of real time
-}  // namespace
-
 void Host::RunFrame() {
     if (interrupted.exchange(false)) {
         App::RequestQuit();
     }
     if (window) {
         CallLogged("window events", [&] { window->PumpEvents(); });
-    }
-    // On a virtual clock, files read and work done on other threads are waited for: a run then takes the same
-    // frames whatever the machine's speed.
-    if (settings.virtualClock && !Assets::WaitForReads(kVirtualReadLimit)) {
-        Log::Error("A file has been read for over {} s", kVirtualReadLimit);
-    }
-    if (settings.virtualClock && !MainThread::WaitForWork(kVirtualReadLimit)) {
-        Log::Error("Work on another thread has run for over {} s", kVirtualReadLimit);
     }
     world->Tick(NextDelta());
     ++frames;

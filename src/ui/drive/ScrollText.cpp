@@ -53,6 +53,7 @@ void ScrollText::LeaveRoute() {
         playerRoute->OnStopChange.RemoveAll(*this);
     }
     playerRoute.reset();
+    unnamedStop = {};
 }
 
 void ScrollText::OnDestroy() {
@@ -62,11 +63,14 @@ void ScrollText::OnDestroy() {
 
 void ScrollText::ShowStop(Engine::Ref<BusStop> stop) {
     // The display names the stop's group; without a catalogue entry it keeps what it shows.
+    unnamedStop = {};
     if (!stop) {
         return;
     }
     if (auto name = StopDisplayName(stop->busStopID)) {
         SetStop(*name);
+    } else {
+        unnamedStop = stop;  // the catalogue may still be loading as the drive starts
     }
 }
 
@@ -99,6 +103,12 @@ void ScrollText::ScrollStep() {
 }
 
 void ScrollText::Update() {
+    if (unnamedStop) {
+        if (auto name = StopDisplayName(unnamedStop->busStopID)) {
+            unnamedStop = {};
+            SetStop(*name);
+        }
+    }
     if (stopMaxIndex > maxCharacters && static_cast<float>(Engine::Time::GameTime()) - currentTime >= scrollSpeed) {
         ScrollStep();
     }

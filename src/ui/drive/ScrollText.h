@@ -20,7 +20,8 @@ class GameplayManager;
 
 /// The bus's destination display: the route number and the current stop's name in 3D text, the name scrolling one
 /// character a step when it is too long for the display. It joins the drive's modules to hear when the bus is placed
-/// on its route; destroyed with the bus, it is dropped from the modules and leaves the route.
+/// on its route; destroyed with the bus, it is dropped from the modules and leaves the route. A stop met while the
+/// stop catalogue is still loading is named as soon as it has loaded.
 class ScrollText : public Bindings::BindBase, public IGameplay {
 public:
     int maxCharacters = 12;
@@ -59,6 +60,8 @@ private:
     int stopMaxIndex = 0;
     GameplayManager* gameplayManager = nullptr;  // a service that outlives the bus
     std::shared_ptr<BusRoute> playerRoute;
+    /// A stop shown before the stop catalogue had loaded: named once it has.
+    Engine::Ref<BusStop> unnamedStop;
 };
 
 }  // namespace Taviq::Kelvor

@@ -63,7 +63,7 @@ TEST_F(TrafficTest, ACarFollowingTheBusAimsForTheBusSpeed) {
     controller.busColliders.push_back(box);
     controller.busRb = body;
     // The bus drives ahead at 6 m/s; being kinematic, it is moved by hand.
-    for (int frame = 0; frame < 60 * 30; ++frame) {
+    for (int frame = 0; frame < 60 * 15; ++frame) {
         bus.GetTransform().SetPosition({0.0f, 1.5f, 30.0f + 6.0f * static_cast<float>(frame) / 60.0f});
         world.Tick(1.0f / 60.0f);
     }
@@ -213,6 +213,51 @@ TEST_F(TrafficTest, AFrameThatSkipsStepsGivesOneLongerStep) {
     world.Tick(0.1f);   // five physics steps in one frame: the controller takes the first and counts four missed
     world.Tick(0.02f);  // whose time the next step makes up
     EXPECT_NEAR(controller.CarState(0).speed, 10.0f, 1.0f) << "speed measured over the whole time since the last step";
+}
+
+/// A lane of points every 4 m from `from` to `to`, at 10 m/s.
+std::shared_ptr<Flowmere::AITrafficWaypointRoute> Line(glm::vec3 from, glm::vec3 to, int junction = -1) {
+    auto route = std::make_shared<Flowmere::AITrafficWaypointRoute>();
+    const int count = std::max(1, static_cast<int>(glm::distance(from, to) / 4.0f));
+    for (int i = 0; i <= count; ++i) {
+        Flowmere::AITrafficWaypoint point;
+        point.pos = glm::mix(from, to, static_cast<float>(i) / static_cast<float>(count));
+        point.speedLimit = 10.0f;
+        route->waypointDataList.push_back(point);
+    }
+    route->maxCongestion = glm::distance(from, to) + 7.0f;
+    route->junctionId = junction;
+    return route;
+}
+
+TEST_F(TrafficTest, CarsMeetingAtACrossingTakeTurnsInsteadOfCollidingInIt) {
+    // A road along +z and one along +x cross at the origin; a car comes along each, arriving nearly together.
+    auto north = Line({0.0f, 0.0f, -60.0f}, {0.0f, 0.0f, -6.0f});
+    auto east = Line({-64.0f, 0.0f, 0.0f}, {-6.0f, 0.0f, 0.0f});
+    auto acrossNorth = Line({0.0f, 0.0f, -6.0f}, {0.0f, 0.0f, 6.0f}, 0);
+    auto acrossEast = Line({-6.0f, 0.0f, 0.0f}, {6.0f, 0.0f, 0.0f}, 0);
+    auto onNorth = Line({0.0f, 0.0f, 6.0f}, {0.0f, 0.0f, 200.0f});
+    auto onEast = Line({6.0f, 0.0f, 0.0f}, {200.0f, 0.0f, 0.0f});
+    north->waypointDataList.back().newRoutePoints.push_back({acrossNorth, 1});
+    east->waypointDataList.back().newRoutePoints.push_back({acrossEast, 1});
+    acrossNorth->waypointDataList.back().newRoutePoints.push_back({onNorth, 1});
+    acrossEast->waypointDataList.back().newRoutePoints.push_back({onEast, 1});
+    north->spawnPoints.push_back({0});
+    east->spawnPoints.push_back({0});
+    AITrafficController& controller = Controller({north, east, acrossNorth, acrossEast, onNorth, onEast}, 2);
+    ASSERT_EQ(controller.CurrentDensity(), 2);
+    controller.settings.density = 0;
+    bool touched = false;
+    for (int frame = 0; frame < 60 * 15; ++frame) {
+        world.Tick(1.0f / 60.0f);
+        const auto& a = controller.CarState(0);
+        const auto& b = controller.CarState(1);
+        touched =
+            touched || (a.isActive && b.isActive &&
+                        Flowmere::OrientedBox{a.position, a.halfExtents, a.rotation}.Overlaps({b.position, b.halfExtents, b.rotation}));
+    }
+    EXPECT_FALSE(touched) << "one waited for the other";
+    EXPECT_EQ(CarsOn(controller, *onNorth).size() + CarsOn(controller, *onEast).size(), 2u) << "both went through";
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
 
 #include "engine/LogCapture.h"
 #include "engine/assets/Assets.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
 #include "engine/host/App.h"
 #include "engine/host/Host.h"
@@ -89,6 +91,46 @@ TEST(Host, OnAVirtualClockAFileReadCompletesInTheFrameAfterItsRequest) {
     EXPECT_TRUE(file.Succeeded());
     EXPECT_EQ(file.Result(), "read");
     EXPECT_TRUE(after.Succeeded()) << "the requests behind it completed in the same frame";
+    fs::remove_all(data);
+}
+
+TEST(Host, OnAVirtualClockWorkersFinishInTheFrameThatStartedThemHoweverFastTheyAre) {
+    const fs::path data = fs::temp_directory_path() / ("kelvor-host-workers-" + std::to_string(getpid()));
+    fs::create_directories(data);
+    { std::ofstream(data / "file.txt") << "read"; }
+    Engine::HostSettings settings;
+    settings.virtualClock = true;
+    Host host(CommandLine::Parse({"--data", data.string()}), settings);
+    // Started before the frame takes their results: a read before its Loads step, work before its continuations.
+    // A quick worker used to land in that frame and a slow one in the next, so the frames of a run depended on
+    // the machine's load.
+    std::vector<int64_t> posted;
+    Engine::AssetHandle<std::string> quick;
+    Engine::AssetHandle<std::string> slow;
+    bool started = false;
+    host.GetWorld().AddSystem(Engine::FramePhase::Devices, [&] {
+        if (std::exchange(started, true)) {
+            return;
+        }
+        for (int delay : {0, 50}) {
+            Engine::MainThread::BeginWork();
+            std::thread([&posted, delay] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+                Engine::MainThread::Post([&posted] { posted.push_back(Engine::Time::Frame()); });
+                Engine::MainThread::EndWork();
+            }).detach();
+        }
+        quick = Engine::Assets::LoadFile<std::string>("file.txt",
+                                                      [](std::string_view bytes, const std::string&) { return std::string(bytes); });
+        slow = Engine::Assets::LoadFile<std::string>("file.txt", [](std::string_view bytes, const std::string&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return std::string(bytes);
+        });
+    });
+    host.RunFrame();
+    EXPECT_EQ(posted, (std::vector<int64_t>{1, 1}));
+    EXPECT_TRUE(quick.Succeeded());
+    EXPECT_TRUE(slow.Succeeded());
     fs::remove_all(data);
 }
 

@@ -1055,8 +1055,9 @@ private:
         const float numberWidth = text ? std::min(size.x * 0.4f, size.y * 1.7f) : size.x - 2 * margin;
         const glm::quat rotation = RotationOf(facing);
         auto box = [&](const char* role, float left, float width) {
-            // Just in front of the panel, so that the letters never sink into it.
-            Node& anchor = node.Child(node.name + role, glm::vec3(facing * glm::vec4(left + width / 2, 0.0f, 0.004f, 1.0f)));
+            // Far enough in front of the panel that the letters never sink into it, even in a coarse depth buffer
+            // from the chase camera's distance.
+            Node& anchor = node.Child(node.name + role, glm::vec3(facing * glm::vec4(left + width / 2, 0.0f, 0.02f, 1.0f)));
             anchor.rotation = rotation;
             anchor.scale = {width, size.y - 2 * margin, 1.0f};
         };

@@ -453,12 +453,8 @@ private:
         glm::vec4 green;
         switch (kind) {
             case Round:
-                // A dome, not a cone: the top closes in two steps, so the crown's outline stays round.
-                profile = {{0.0f, 0.0f},
-                           {radius * 0.9f, 0.45f * radius},
-                           {radius * 0.85f, 1.3f * radius},
-                           {radius * 0.5f, 1.85f * radius},
-                           {0.0f, 2.0f * radius}};
+                // A blunt top rather than a spire, in as few rings as the streets' budget of trees allows.
+                profile = {{0.0f, 0.0f}, {radius * 0.92f, 0.5f * radius}, {radius * 0.78f, 1.45f * radius}, {0.0f, 1.95f * radius}};
                 green = glm::mix(Rgb(0x4c7a3a), Rgb(0x7a9440), tint);
                 break;
             case Poplar:
@@ -919,7 +915,9 @@ private:
         if (s.floors >= 2 && kind != District::OldTown && (onStreet || s.glassy)) {
             for (float sd : {1.0f, -1.0f}) {
                 glm::vec3 wallPoint = base + along * sd * (width * 0.5f + 0.02f);
-                Facade(s, wallPoint, -out * sd, along * sd, depth * 0.5f, false, kind, false);
+                // Narrow and mostly hidden by the neighbours: from afar these walls stay plain, windows and lit rooms
+                // alike, which saves the distant ring a picture and the panes of every house.
+                Facade(s, wallPoint, -out * sd, along * sd, depth * 0.5f, false, kind, false, false);
             }
         }
     }
@@ -944,7 +942,7 @@ private:
     /// One wall's front, a picture a bay and a storey: windows, a door on the ground floor, or a shop's windows under
     /// its name board and awning. A lit room shows through a third of the windows after dark.
     void Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, bool shop, District::Kind kind,
-                bool street) {
+                bool street, bool distant = true) {
         const FacadeLook look = LookOf(kind);
         float pitch = s.glassy ? 3.0f : kind == District::Harbor ? 4.0f : 2.6f;
         int columns = std::max(1, static_cast<int>(width / pitch));
@@ -972,14 +970,14 @@ private:
                 if (Chance(0.35f)) {
                     // The lit room over the window's glass, glowing at dusk.
                     float centre = ((glass.x + glass.z) * 0.5f - 0.5f) * step;
-                    Pane(Both("GlassLit"), lo + along * centre + glm::vec3(0, glass.y * s.floorHeight, 0), along, facing,
-                         (glass.z - glass.x) * step, (glass.w - glass.y) * s.floorHeight, 0.02f, Rgb(0x3a4048));
+                    Pane(distant ? Both("GlassLit") : Near("GlassLit"), lo + along * centre + glm::vec3(0, glass.y * s.floorHeight, 0),
+                         along, facing, (glass.z - glass.x) * step, (glass.w - glass.y) * s.floorHeight, 0.02f, Rgb(0x3a4048));
                 }
             }
         }
         // From afar the bays' pictures give way to one picture of the whole wall's windows, laid on the same bays
         // and storeys, so that the lit panes keep sitting in their windows at every distance.
-        for (int f0 = 0; f0 < s.floors; f0 += FacadeAtlas::kGridRows) {
+        for (int f0 = 0; distant && f0 < s.floors; f0 += FacadeAtlas::kGridRows) {
             const int rows = std::min(FacadeAtlas::kGridRows, s.floors - f0);
             for (int i0 = 0; i0 < columns; i0 += FacadeAtlas::kGridColumns) {
                 const int across = std::min(FacadeAtlas::kGridColumns, columns - i0);
