@@ -8,8 +8,11 @@
 #include "engine/core/Global.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/TextField.h"
 #include "ui/bindings/CompanyCreationBindings.h"
+#include "ui/bindings/SettingsBindings.h"
 #include "ui/widgets/ScreenWidgets.h"
 
 namespace Taviq::Kelvor::Content {
@@ -21,6 +24,8 @@ struct Look {
     std::shared_ptr<const Engine::Template> logo;
     std::shared_ptr<const Engine::Template> primary;
     std::shared_ptr<const Engine::Template> secondary;
+    std::shared_ptr<const Engine::Template> option;
+    std::shared_ptr<const Engine::Template> sandbox;
 };
 Engine::Global<Look> look;
 
@@ -63,13 +68,37 @@ std::shared_ptr<const Engine::Template> Tile(const char* name, bool swatch) {
     });
 }
 
+/// A company option: what it is and what sliding it does, a tick while it is on, and the slider that sets it. The
+/// sandbox's row carries a mark of its own, as it changes the whole game.
+std::shared_ptr<const Engine::Template> OptionRow(const char* name, bool sandbox) {
+    return std::make_shared<const Engine::Template>(name, [name, sandbox](Engine::Object& root) {
+        root.SetName(name);
+        root.AddComponent<Engine::RectTransform>();
+        root.AddComponent<Engine::VerticalLayout>();
+        Ui::Row(Theme::ListEntry, Ui::Icon(sandbox ? "star" : "info", 40, sandbox ? Theme::kSelection : Theme::kTextMuted),
+                Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).Name("Title").With<BindText_SettingsOptionSelector_Title>(),
+                           Ui::Label(Theme::Caption).Name("Hint").With<BindText_CompanyCreation_OptionHint>().Do(Muted))
+                    .Grow(),
+                Ui::ShownBy<BindActive_CompanyCreation_OptionEnabled>(Ui::Icon("check_circle", 40, Theme::kSelection)),
+                Ui::Slider(0.0f, 1.0f)
+                    .Name("Setting")
+                    .Width(2 * Theme::kTouchTarget)
+                    .Do([](Engine::Object& o) { o.GetComponent<Engine::Slider>()->SetWholeNumbers(true); })
+                    .With<BindSlider_CompanyCreation_GameExperienceSetting>())
+            .Name(name)
+            .RowNavigation()
+            .Build(root);
+    });
+}
+
 /// The bottom of a page: back (or cancel on the first page) and the way on.
 Ui::Node Footer(int page) {
     Ui::Node back = page == 0 ? Ui::Button("").Key("ui_cancel").Name("Cancel").With<BindButton_CancelCreateCompany>()
                               : Ui::Button("").Key("ui_back").Name("Back").With<BindButton_CompanyCreation_PreviousStep>();
-    Ui::Node next = page + 1 == kPageCount ? Ui::PrimaryButton("").Key("ui_companycreation_found").Name("FoundCompany")
-                                           : Ui::PrimaryButton("").Key("ui_next").Name("Next");
-    return Ui::Row(Theme::Bar, std::move(back), Ui::Spacer(), std::move(next).With<BindButton_CompanyCreation_NextStep>()).RowNavigation();
+    Ui::Node next = page + 1 == kPageCount
+                        ? Ui::PrimaryButton("").Key("ui_companycreation_found").Name("FoundCompany").With<BindButton_CreateAndLoadCompany>()
+                        : Ui::PrimaryButton("").Key("ui_next").Name("Next").With<BindButton_CompanyCreation_NextStep>();
+    return Ui::Row(Theme::Bar, std::move(back), Ui::Spacer(), std::move(next)).RowNavigation();
 }
 
 /// A page: which step it is, its question, what to do, and its footer.
@@ -132,7 +161,13 @@ Ui::Node ReadyPage() {
                          Ui::Spacer()))
                  .Grow(),
              Ui::Picture({120, 120}, Theme::kText, Shape::None).With<BindImage_CompanyCustomizationManager_CompanyLogo>()),
-         Ui::Label(Theme::Body).Key("ui_companycreation_ready_hint").Do(Muted)});
+         Ui::Label(Theme::Body).Key("ui_companycreation_ready_hint").Do(Muted), Ui::Label(Theme::Heading).Key("ui_companycreation_options"),
+         Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
+             .Name("CompanyOptions")
+             .With<BindList_CompanyCreation_CompanyCreationSettings>([](BindList_CompanyCreation_CompanyCreationSettings& list) {
+                 list.prefab = look->option.get();
+                 list.sandboxOption = look->sandbox.get();
+             })});
 }
 
 Ui::Node Screen() {
@@ -164,6 +199,8 @@ std::shared_ptr<const Engine::Template> CompanyCreationState() {
         look->logo = Tile<BindButton_StateCompanyCreation_SetLogo>("LogoTile", false);
         look->primary = Tile<BindButton_StateCompanyCreation_SetPrimaryColor>("PrimaryColour", true);
         look->secondary = Tile<BindButton_StateCompanyCreation_SetSecondaryColor>("SecondaryColour", true);
+        look->option = OptionRow("CompanyOption", false);
+        look->sandbox = OptionRow("SandboxOption", true);
     }
     return StateTemplate<StateCompanyCreation>("CompanyCreation", [](StateCompanyCreation& state, Engine::Object& canvas) {
         state.scenes = {"Depot"};

@@ -6,6 +6,7 @@
 #include "content/screens/GuideScreens.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/assets/Template.h"
+#include "engine/ui/Text.h"
 #include "ui/bindings/CompanyCreationBindings.h"
 #include "ui/bindings/FleetBindings.h"
 #include "ui/bindings/HeaderBindings.h"
@@ -25,9 +26,19 @@ Ui::Node Chip(const char* icon, Ui::Node value) { return Ui::Row(Theme::Chip, Ui
 Ui::Node Header() {
     return Ui::Row(
         Theme::HeaderBar, Ui::Picture({72, 72}, Theme::kText, Shape::None).With<BindImage_CompanyCreation_CompanyAvatar>(),
-        Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).Name("CompanyName").With<BindText_CompanyCustomizationManager_CompanyName>(),
-                   Ui::Label(Theme::Caption).With<BindText_CurrentDateTime>())
+        Ui::Column(
+            Theme::Tight,
+            Ui::Row(Theme::Tight, Ui::Label(Theme::Heading).Name("CompanyName").With<BindText_CompanyCustomizationManager_CompanyName>(),
+                    Ui::ShownBy<BindActive_CompanyManager_IsSandbox>(
+                        Ui::Label(Theme::Caption).Key("ui_mainmenu_sandbox").Name("Sandbox").Do([](Engine::Object& o) {
+                            if (auto text = o.GetComponent<Engine::Text>()) {
+                                text->colour = Theme::kSelection;
+                            }
+                        })),
+                    Ui::Spacer()),
+            Ui::Label(Theme::Caption).With<BindText_CurrentDateTime>())
             .Grow(),
+        Chip("directions_bus", Ui::Label(Theme::Heading).Name("ActiveBus").With<BindText_BusManager_ActiveBus_Name>()),
         Chip("payments", Ui::Label(Theme::Heading).Name("Money").With<BindText_CompanyManager_Money>()),
         Chip("person", Ui::Label(Theme::Heading).Name("DriverLevel").With<BindText_ExperienceManager_DriverInfo_Level>()),
         Chip("apartment", Ui::Label(Theme::Heading).Name("ManagementLevel").With<BindText_ExperienceManager_ManagmentInfo_Level>()));

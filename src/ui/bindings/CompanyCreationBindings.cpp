@@ -7,6 +7,8 @@
 #include "engine/ui/TextField.h"
 #include "framework/binding/AssetResolver.h"
 #include "framework/binding/DataContext.h"
+#include "settings/SettingsManager.h"
+#include "settings/SettingsOptions.h"
 #include "ui/bindings/CompanyLook.h"
 #include "ui/widgets/ScreenWidgets.h"
 
@@ -219,5 +221,78 @@ std::optional<Engine::Sprite> BindImage_CompanyCreation_CompanyAvatar::Sprite() 
     }
     return Image() ? std::optional<Engine::Sprite>(Image()->sprite) : std::nullopt;
 }
+
+void BindImage_CompanyCustomizationManager_CompanyAvatar::Bindings() {
+    BindImage::Bindings();
+    BindExternal<CompanyCustomizationManager>([this](CompanyCustomizationManager* manager) { look = manager; });
+}
+std::optional<Engine::Sprite> BindImage_CompanyCustomizationManager_CompanyAvatar::Sprite() {
+    if (look != nullptr) {
+        if (auto sprite = Resolver().GetCompanyAvatar(look->Customization().Avatar)) {
+            return sprite;
+        }
+    }
+    return Image() ? std::optional<Engine::Sprite>(Image()->sprite) : std::nullopt;
+}
+
+bool BindList_CompanyCreation_CompanyCreationSettings::Listed(const SettingsOptionSelector& selector) {
+    return (static_cast<int32_t>(selector.VisibilityFlag) & static_cast<int32_t>(SettingsVisibilityFlag::CompanyCreation)) != 0;
+}
+
+void BindList_CompanyCreation_CompanyCreationSettings::Bindings() {
+    BindList::Bindings();
+    BindExternal<SettingsManager>([this](SettingsManager* published) {
+        manager = published;
+        Evaluate();
+    });
+}
+
+std::vector<SettingsOptionSelector*> BindList_CompanyCreation_CompanyCreationSettings::List() {
+    std::vector<SettingsOptionSelector*> listed;
+    if (manager == nullptr) {
+        return listed;
+    }
+    for (const auto& selector : manager->Options()) {
+        if (Listed(*selector)) {
+            listed.push_back(selector.get());
+        }
+    }
+    return listed;
+}
+
+const Engine::Template* BindList_CompanyCreation_CompanyCreationSettings::GetPrefab(SettingsOptionSelector* const& selector) {
+    bool sandbox = selector != nullptr && dynamic_cast<const SandboxOption*>(&selector->Option()) != nullptr;
+    return sandbox && sandboxOption != nullptr ? sandboxOption : DefaultPrefab();
+}
+
+void CompanyOptionRow::FindSelector(const Engine::Component& binding) { selector = Found<SettingsOptionSelector>(binding); }
+
+void BindActive_CompanyCreation_OptionEnabled::Bindings() {
+    BindActive::Bindings();
+    BindAndEvaluate(selector);
+}
+bool BindActive_CompanyCreation_OptionEnabled::IsVisible() {
+    const auto* binary = selector != nullptr ? dynamic_cast<const IBinarySettingsOption*>(&selector->Option()) : nullptr;
+    return binary != nullptr && binary->Enabled();
+}
+
+void BindSlider_CompanyCreation_GameExperienceSetting::Bindings() {
+    BindSlider::Bindings();
+    BindAndEvaluate(selector);
+}
+float BindSlider_CompanyCreation_GameExperienceSetting::Value() {
+    return selector != nullptr ? static_cast<float>(selector->ValueIndex()) : 0.0f;
+}
+void BindSlider_CompanyCreation_GameExperienceSetting::SetValue(float value) {
+    if (selector != nullptr) {
+        selector->SetValue(static_cast<int32_t>(value));
+    }
+}
+
+void BindText_CompanyCreation_OptionHint::Bindings() {
+    BindTMPText::Bindings();
+    BindAndEvaluate(selector);
+}
+std::string BindText_CompanyCreation_OptionHint::LocalizedText() { return selector != nullptr ? selector->Option().Hint() : ""; }
 
 }  // namespace Taviq::Kelvor

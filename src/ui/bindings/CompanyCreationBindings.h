@@ -16,6 +16,8 @@ namespace Taviq::Kelvor {
 
 class CompanyCreation;
 class CompanyCustomizationManager;
+class SettingsManager;
+class SettingsOptionSelector;
 struct CompanyCustomization;
 class StateCompanyCreation;
 
@@ -183,6 +185,66 @@ protected:
     void BindData() override {}
     void Bindings() override;
     std::optional<Engine::Sprite> Sprite() override;
+};
+
+/// The company's portrait as the catalogue draws it, untinted; the image's own picture while the catalogue has none.
+class BindImage_CompanyCustomizationManager_CompanyAvatar final : public Bindings::BindImage, CompanyLookBinding {
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    std::optional<Engine::Sprite> Sprite() override;
+};
+
+/// The options a company is founded with, in the settings' order: one row each, the sandbox switch on its own
+/// row template.
+class BindList_CompanyCreation_CompanyCreationSettings final : public Bindings::BindList<SettingsOptionSelector*> {
+public:
+    const Engine::Template* sandboxOption = nullptr;
+
+    /// Whether `selector` is one of the options chosen at founding.
+    [[nodiscard]] static bool Listed(const SettingsOptionSelector& selector);
+
+protected:
+    void Bindings() override;
+    std::vector<SettingsOptionSelector*> List() override;
+    const Engine::Template* GetPrefab(SettingsOptionSelector* const& selector) override;
+
+private:
+    SettingsManager* manager = nullptr;  // a service that outlives the screens
+};
+
+/// The option of the row from its data context, followed while the row is shown.
+class CompanyOptionRow {
+protected:
+    void FindSelector(const Engine::Component& binding);
+    SettingsOptionSelector* selector = nullptr;
+};
+
+/// Shown while the row's option is an on/off one that is on.
+class BindActive_CompanyCreation_OptionEnabled final : public Bindings::BindActive, CompanyOptionRow {
+protected:
+    void BindData() override { FindSelector(*this); }
+    void Bindings() override;
+    bool IsVisible() override;
+};
+
+/// The row's option as a slider from 0 to 1; the player's move sets the value it lands on, cut to a whole one.
+class BindSlider_CompanyCreation_GameExperienceSetting final : public Bindings::BindSlider, CompanyOptionRow {
+protected:
+    void BindData() override { FindSelector(*this); }
+    void Bindings() override;
+    float Value() override;
+    void SetValue(float value) override;
+    float MinValue() override { return 0.0f; }
+    float MaxValue() override { return 1.0f; }
+};
+
+/// What the row's option does, in the player's language.
+class BindText_CompanyCreation_OptionHint final : public Bindings::BindTMPText, CompanyOptionRow {
+protected:
+    void BindData() override { FindSelector(*this); }
+    void Bindings() override;
+    std::string LocalizedText() override;
 };
 
 }  // namespace Taviq::Kelvor
