@@ -49,6 +49,22 @@ Engine::Text& TextOf(Object& o, const LabelStyle& style, std::string text) {
     return label;
 }
 
+}  // namespace
+
+Object& RingOverlay(Object& parent, const std::string& name, float outset, glm::vec4 colour) {
+    Object& ring = parent.AddChild(name, false);
+    ring.AddComponent<Engine::RectTransform>().Stretch(-outset);
+    ring.AddComponent<Engine::LayoutElement>().ignoreLayout = true;
+    auto& image = ring.AddComponent<Engine::UiImage>();
+    image.sprite = Theme::Ring();
+    image.type = Engine::UiImage::Type::Sliced;
+    image.colour = colour;
+    image.raycastTarget = false;
+    return ring;
+}
+
+namespace {
+
 /// Shows the theme's blue ring round a control while it is selected: the focus that keyboard and pad follow.
 class FocusRing : public Engine::Component {
 public:
@@ -79,15 +95,7 @@ T& Control(Object& o) {
     T& s = o.AddComponent<T>();
     s.colours = Engine::StateColours{glm::vec4(1.0f), glm::vec4(1.0f),          {0.8f, 0.8f, 0.8f, 1.0f},
                                      glm::vec4(1.0f), {0.6f, 0.6f, 0.6f, 0.5f}, Theme::kStateFadeSeconds};
-    Object& ring = o.AddChild("FocusRing", false);
-    ring.AddComponent<Engine::RectTransform>().Stretch(-Theme::kFocusRing - 2.0f);
-    ring.AddComponent<Engine::LayoutElement>().ignoreLayout = true;
-    auto& image = ring.AddComponent<Engine::UiImage>();
-    image.sprite = Theme::Ring();
-    image.type = Engine::UiImage::Type::Sliced;
-    image.colour = Theme::kSelection;
-    image.raycastTarget = false;
-    o.AddComponent<FocusRing>().ring = ring;
+    o.AddComponent<FocusRing>().ring = RingOverlay(o, "FocusRing", Theme::kFocusRing + 2.0f, Theme::kSelection);
     return s;
 }
 

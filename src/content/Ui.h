@@ -102,6 +102,9 @@ requires(sizeof...(Children) > 0 && (std::convertible_to<Children, Node> && ...)
 }
 /// Text in one of the theme's styles; its data usually comes from a binding.
 Node Label(const LabelStyle& style, std::string text = "");
+/// A ring of the theme's shape round the edge of `parent`, `outset` units outside it (negative: inside), left out
+/// of layout and touches, and hidden until something shows it: the focus ring and marks of a pick.
+Engine::Object& RingOverlay(Engine::Object& parent, const std::string& name, float outset, glm::vec4 colour);
 /// An icon of the icon set by name ("directions_bus"), as tall as `size`.
 Node Icon(std::string name, float size = 40.0f, glm::vec4 colour = Theme::kText);
 /// A picture (a portrait, a logo) of the given size, kept in its proportions; its sprite usually comes from a
