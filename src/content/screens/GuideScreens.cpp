@@ -110,14 +110,15 @@ private:
     Engine::Ref<Engine::CanvasGroup> group;
 };
 
-/// A hint at the top of the screen, under the drive's top bar, that waits for the player to do what it says. It is
-/// narrow enough to leave the notices at the top right in sight.
+/// A hint at the top of the screen, under the drive's top bar, that waits for the player to do what it says. It
+/// starts at the top bar's left edge and ends short of the notices at the top right, so that a ticket request shown
+/// meanwhile stays readable.
 Ui::Node Toaster() {
     return Ui::Row(Theme::Panel, Ui::Column(Theme::Stack, Portrait(120), Ui::Spacer()),
                    Ui::Column(Theme::Tight, Ui::Label(Theme::Caption).Key("ui_guide_name"), StepTitle(Theme::Heading), StepText()).Grow())
         .Name("TutorialToaster")
         .With<BindVoiceOver_Tutorial_TutorialStep>()
-        .At({0.5f, 1.0f}, {1000.0f, 0.0f}, {0.0f, -176.0f})
+        .At({0.5f, 1.0f}, {840.0f, 0.0f}, {-80.0f, -176.0f})
         .FitHeight()
         .After(PassTouchesThrough)
         .Do([](Object& o) { o.AddComponent<GiveWayToTicketSale>(); });

@@ -87,12 +87,10 @@ void StateRouteEnd::RecordDrive() {
     if (tracker == nullptr) {
         return;
     }
-    tracker->TrackValue(TrackType::RouteDriven, "", TrackMode::Increment, 1);
     if (routes != nullptr && routes->ActiveRoute()) {
-        const Route& route = *routes->ActiveRoute();
-        tracker->TrackValue(TrackType::RouteDrivenSpecific, routes->ActiveRouteGuid().ToString(), TrackMode::Increment, 1);
-        tracker->TrackValue(TrackType::RouteDrivenTag, EnumText(route.Tag), TrackMode::Increment, 1);
-        tracker->TrackValue(TrackType::RouteDrivenDistrict, EnumText(route.District), TrackMode::Increment, 1);
+        routes->RecordRouteDriven(routes->ActiveRouteGuid());
+    } else {
+        tracker->TrackValue(TrackType::RouteDriven, "", TrackMode::Increment, 1);
     }
     auto* drive = DriveState(StateOwner());
     auto* stops = Registry() != nullptr ? Registry()->Get<BusStopManager>() : nullptr;
