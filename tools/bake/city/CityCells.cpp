@@ -514,17 +514,16 @@ private:
         const float phase = Uniform(0.0f, 6.28f), turn = Uniform(0.0f, 6.28f);
         glm::mat4 m = glm::translate(glm::mat4(1.0f), at + glm::vec3(0.0f, trunkHeight * 0.77f, 0.0f));
         m = glm::rotate(m, turn, glm::vec3(0, 1, 0));
-        // Close by a broad crown has a side more than from afar, where the distant level keeps five; the streets'
-        // budget of triangles allows no more, since a street has many trees and each is drawn for its shadow too.
-        Near("Crowns").Append(Crown(profile, kind == Round ? 6 : 5, kind != Conifer, heart, radius, phase, green), m);
-        Far("Crowns").Append(Crown(profile, 5, kind != Conifer, heart, radius, phase, green), m);
+        // Five sides near and far: a street has many trees, each drawn for its shadow too, and the streets' budget of
+        // triangles allows no more. The lobes, the round normals and the leaves make the crown, not its sides.
+        Crown(profile, 5, kind != Conifer, heart, radius, phase, green, m);
     }
 
     /// A crown is a mass of leaves, not a cut stone. Its rim bulges and dips round the tree, so that it shows lobes
     /// against the sky; every normal points away from the crown's heart, so the light rolls round it as round a ball
     /// instead of breaking on its facets; the leaves' picture wraps round it; and the lower, inner leaves are darker.
-    Mesh Crown(std::span<const glm::vec2> profile, int sides, bool lobed, glm::vec3 heart, float radius, float phase,
-               const glm::vec4& green) const {
+    void Crown(std::span<const glm::vec2> profile, int sides, bool lobed, glm::vec3 heart, float radius, float phase,
+               const glm::vec4& green, const glm::mat4& place) {
         const float top = profile.back().y;
         Mesh crown = Revolve(profile, sides);
         for (auto& v : crown.vertices) {
@@ -545,7 +544,7 @@ private:
             v.colour.a = 1.0f;
             v.uv = facades.Leaves({v.uv.x, height});
         }
-        return crown;
+        Both("Crowns").Append(crown, place);
     }
 
     void Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing) {
@@ -936,6 +935,8 @@ private:
         static const uint32_t pastel[] = {0xe8c9a0, 0xd9a49a, 0xb8cdb5, 0xe6dba7, 0xa9c2d6, 0xd7b7cf, 0xf0e2cf, 0xc9d8c0, 0xe3b98a};
         static const uint32_t brick[] = {0x8a4a38, 0x7a3f31, 0x955a42, 0x6e3b2f, 0x9a6a4e};
         static const uint32_t render[] = {0xe9e2d4, 0xd8cfbd, 0xcbbfa8, 0xe2d6c0, 0xbfb6a6};
+        // Linden's terraces are rendered in light stone, ochre, sage, rose and a pale blue.
+        static const uint32_t terrace[] = {0xe9e2d4, 0xd8cfbd, 0xe6d2a8, 0xcdd7c6, 0xdcc4b4, 0xc9d3dc, 0xe2d6c0, 0xd6c9a0};
         static const uint32_t roofs[] = {0xa0523a, 0x6a6e78, 0xb8683f, 0x7d5040, 0x8c8f96, 0x9a4a3a};
         auto pick = [&](auto& list) { return list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(random)]; };
         Style s{};
@@ -970,7 +971,7 @@ private:
             case District::Linden:
                 // The terraces differ from house to house: their windows, their height and their render, and most
                 // have a shop or a café on the ground floor.
-                s.wall = Rgb(pick(render));
+                s.wall = Rgb(pick(terrace));
                 s.floors = 4 + static_cast<int>(Uniform(0.0f, 2.0f));
                 s.roofKind = Chance(0.3f) ? Style::Flat : Style::GableAlong;
                 s.roofPitch = 0.6f;
