@@ -183,15 +183,17 @@ void main() {
 #if RIPPLE
     {
         // Small waves: crossing trains of ripples of different lengths drift over the water, so the sky and the sun
-        // it mirrors move a little; they calm with distance, where they would only shimmer.
+        // it mirrors move a little; they calm with distance, where, seen at a glancing angle, they would only shimmer
+        // in bands.
         vec2 p = v_World.xz;
         float t = u_Scroll.z;
         vec2 slope = vec2(0.0);
         slope += vec2(0.8, 0.6) * cos(dot(p, vec2(0.8, 0.6)) * 0.9 + t * 1.3);
         slope += vec2(-0.5, 0.85) * cos(dot(p, vec2(-0.5, 0.85)) * 1.7 + t * 1.9) * 0.6;
-        slope += vec2(0.95, -0.3) * cos(dot(p, vec2(0.95, -0.3)) * 3.1 + t * 2.6) * 0.35;
-        slope += vec2(-0.2, -0.98) * cos(dot(p, vec2(-0.2, -0.98)) * 5.3 + t * 3.4) * 0.2;
-        float calm = 1.0 - smoothstep(60.0, 260.0, distance);
+        // The short ones calm first: a few pixels apart they would alias into stripes.
+        slope += vec2(0.95, -0.3) * cos(dot(p, vec2(0.95, -0.3)) * 3.1 + t * 2.6) * 0.35 * (1.0 - smoothstep(15.0, 50.0, distance));
+        slope += vec2(-0.2, -0.98) * cos(dot(p, vec2(-0.2, -0.98)) * 5.3 + t * 3.4) * 0.2 * (1.0 - smoothstep(10.0, 30.0, distance));
+        float calm = 1.0 - smoothstep(20.0, 90.0, distance);
         n = normalize(n + vec3(slope.x, 0.0, slope.y) * u_Ripple * calm);
     }
 #endif

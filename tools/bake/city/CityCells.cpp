@@ -2154,7 +2154,7 @@ private:
         cells.trafficLights = trafficLights;
         Material water = plain(0.08f);
         water.metallic = 0.1f;
-        water.extras["ripple"] = 0.15f;
+        water.extras["ripple"] = 0.12f;
         cells.materials["Water"] = water;
         return cells;
     }
