@@ -356,9 +356,10 @@ private:
         m["Trim"].doubleSided = true;
         for (const char* glass : {"Glass", "WindscreenGlass"}) {
             bool front = std::string_view(glass) == "WindscreenGlass";
-            m[glass] = make(front ? glm::vec4(0.05f, 0.07f, 0.08f, 0.8f) : glm::vec4(0.03f, 0.045f, 0.055f, 0.6f), 0.0f, 0.04f);
+            // The saloon's glass is clear enough that the passengers aboard show through it from the chase camera.
+            m[glass] = make(front ? glm::vec4(0.05f, 0.07f, 0.08f, 0.8f) : glm::vec4(0.03f, 0.045f, 0.055f, 0.45f), 0.0f, 0.04f);
             m[glass].blend = true;
-            m[glass].extras = {{"reflection", 0.9}};
+            m[glass].extras = {{"reflection", front ? 0.9 : 0.7}};
             m[glass].doubleSided = true;
         }
         m["Lamps"] = make(glm::vec4(1.0f), 0.0f, 0.15f);
