@@ -2291,7 +2291,8 @@ namespace {
 /// the body's section between two framing rings. It reaches well into both parts, narrowing there, so that no gap
 /// opens on the outside of a bend and nothing shows through the sides on the inside of one.
 MeshSet Bellows(const BusDescription& d, float gap) {
-    const float width = d.width - 0.08f, bottom = d.skirtHeight + 0.06f, top = d.height - 0.04f;
+    // Nearly as wide and tall as the body, so that its ribs show between the two roofs from the chase camera.
+    const float width = d.width - 0.03f, bottom = d.skirtHeight + 0.04f, top = d.height - 0.01f;
     auto outline = RoundedRectangle(width, top - bottom, 0.32f, 3);
     const float reach = 0.55f;  // m into each part
     const int folds = 8;
@@ -2326,7 +2327,7 @@ MeshSet Bellows(const BusDescription& d, float gap) {
     for (auto& v : skin.vertices) {
         float radial = glm::length(glm::vec2(v.position.x / (width / 2), (v.position.y - (bottom + top) / 2) / ((top - bottom) / 2)));
         float crest = Smooth(0.93f, 1.0f, radial);
-        v.colour = glm::mix(glm::vec4(0.025f, 0.025f, 0.028f, 1), glm::vec4(0.1f, 0.1f, 0.105f, 1), crest);
+        v.colour = glm::mix(glm::vec4(0.02f, 0.02f, 0.022f, 1), glm::vec4(0.17f, 0.17f, 0.18f, 1), crest);
     }
     MeshSet set;
     set["Trim"].Append(skin);
