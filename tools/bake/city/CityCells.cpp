@@ -975,7 +975,7 @@ private:
                 s.roofKind = Chance(0.3f) ? Style::Flat : Style::GableAlong;
                 s.roofPitch = 0.6f;
                 s.shop = Chance(0.8f);
-                s.cafe = s.shop && Chance(0.4f);
+                s.cafe = s.shop && Chance(0.3f);
                 s.windowKind = std::uniform_int_distribution<int>(0, FacadeAtlas::kWindowKinds - 1)(random);
                 break;
             case District::Northgate:
@@ -1152,24 +1152,19 @@ private:
         }
     }
 
-    /// A café's tables out on the pavement under its awning: a round top on a post and two chairs each, with a cloth
-    /// in the awning's colour.
+    /// A café's tables out on the pavement under its awning: a top with a cloth in the awning's colour on a post, and
+    /// two chairs each.
     void CafeTables(glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, const glm::vec4& awning) {
-        const int tables = std::clamp(static_cast<int>(width / 3.2f), 1, 4);
+        // Two tables at the most, and a box for each part: a street has many cafés.
+        const int tables = std::clamp(static_cast<int>(width / 4.0f), 1, 2);
         for (int k = 0; k < tables; ++k) {
             float u = (static_cast<float>(k) + 0.5f) / static_cast<float>(tables) * (width - 1.0f) - (width - 1.0f) * 0.5f;
             glm::vec3 at = wallPoint + along * u + facing * 1.1f;
             at.y = kKerbHeight;
-            Mesh top = Cylinder(0.36f, 0.04f, 6, true);
-            top.Colour(glm::mix(awning, glm::vec4(1.0f), 0.6f));
-            Near("Props").Append(top, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 0.72f, 0)));
-            Block(Near("Metal"), at, along, {0.06f, 0.72f, 0.06f}, Rgb(0x2c3036));
-            for (float sd : {-1.0f, 1.0f}) {
-                glm::vec3 seat = at + along * (sd * 0.6f);
-                Block(Near("Props"), seat + glm::vec3(0, 0.42f, 0), along, {0.4f, 0.05f, 0.4f}, Rgb(0x6b4a32));
-                Block(Near("Props"), seat + along * (sd * 0.18f) + glm::vec3(0, 0.42f, 0), along, {0.04f, 0.45f, 0.4f}, Rgb(0x6b4a32));
-                Block(Near("Metal"), seat, along, {0.05f, 0.42f, 0.05f}, Rgb(0x2c3036));
-            }
+            Block(Near("Props"), at + glm::vec3(0, 0.7f, 0), along, {0.7f, 0.04f, 0.7f}, glm::mix(awning, glm::vec4(1.0f), 0.6f));
+            Block(Near("Metal"), at, along, {0.06f, 0.7f, 0.06f}, Rgb(0x2c3036));
+            for (float sd : {-1.0f, 1.0f})
+                Block(Near("Props"), at + along * (sd * 0.62f), along, {0.4f, 0.85f, 0.4f}, Rgb(0x6b4a32));
         }
     }
 
@@ -1309,6 +1304,7 @@ private:
                 for (size_t k = first; k < setts.vertices.size(); ++k)
                     setts.vertices[k].uv = glm::vec2(setts.vertices[k].position.x, setts.vertices[k].position.z) / kSettsTile;
             }
+            SquareFronts(at, along, out);
             for (float su : {-1.0f, 1.0f})
                 for (float sv : {-1.0f, 1.0f}) {
                     glm::vec3 corner = at + along * (su * 19.0f) + out * (sv * 12.5f);
@@ -1386,6 +1382,31 @@ private:
             claim.half = {12.0f, 12.0f};
         }
         plots.push_back(claim);
+    }
+
+    /// The houses that close the market square: a row of narrow old-town fronts along its far side and one along its
+    /// end, facing it across a strip of pavement, with shops on their ground floors. The near side is the street's;
+    /// the other end is the church's.
+    void SquareFronts(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
+        const float halfLength = 22.0f, halfWidth = 15.0f, pavement = 1.5f;
+        struct Side {
+            glm::vec3 start, run, away;
+            float length;
+        };
+        const Side sides[] = {{at - along * halfLength - out * (halfWidth + pavement), along, -out, 2.0f * halfLength},
+                              {at - along * (halfLength + pavement) + out * halfWidth, -out, -along, 2.0f * halfWidth}};
+        for (const Side& side : sides) {
+            for (float u = 0.0f; u + 6.0f <= side.length;) {
+                float width = std::min(Uniform(6.5f, 9.0f), side.length - u), depth = Uniform(10.0f, 12.0f);
+                if (side.length - u - width < 6.0f)
+                    width = side.length - u;
+                glm::vec3 front = side.start + side.run * (u + width * 0.5f);
+                glm::vec3 centre = front + side.away * (depth * 0.5f);
+                plots.push_back({{centre.x, centre.z}, {side.run.x, side.run.z}, {width * 0.5f, depth * 0.5f}});
+                Building(District::OldTown, front, side.run, side.away, width, depth);
+                u += width;
+            }
+        }
     }
 
     /// A straight beam of square section `thickness` from `a` to `b`.
