@@ -124,6 +124,9 @@ public:
     /// table's end; no level-up is tracked and none is paid (support's restore of lost progress). Notifies
     /// "DriverInfo" when it changed anything.
     void RaiseDriverRecord(int32_t level);
+    /// Adds `xp` straight to the driver's and the management's records: no level-up is tracked and none is paid (a
+    /// sandbox company starts at the top). Notifies "DriverInfo" and "ManagmentInfo".
+    void ApplyXPWithoutRewards(int64_t xp);
     bool ApplyXP(BusID bus, int64_t xp);
     bool ApplyXP(DistrictID district, int64_t xp);
 

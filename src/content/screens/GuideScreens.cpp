@@ -78,7 +78,7 @@ Ui::Node StepTitle(const LabelStyle& style) { return Ui::Label(style).Name("Step
 Ui::Node StepText() { return Ui::Label(Theme::Body).Name("StepText").With<BindText_TutorialStep_Text>(); }
 
 Ui::Node NextButton(const char* key) {
-    return Ui::PrimaryButton("").Key(key).Name("TutorialNext").FocusStart(true).With<BindButton_TutorialManager_NextStep>();
+    return Ui::PrimaryButton("").Key(key).Name("TutorialNext").FocusStart().With<BindButton_TutorialManager_NextStep>();
 }
 
 /// A hint never stands in the way of the controls it talks about: taps go through it.
@@ -137,7 +137,8 @@ Ui::Node Dialogue() {
                     .FitHeight()})
         .Name("TutorialDialogue")
         .With<BindVoiceOver_Tutorial_TutorialStep>()
-        .Fill();
+        .Fill()
+        .NavigationRoot(Ui::ZOrder::MenuTutorial);
 }
 
 /// A page of its own: the guide explains what the screen around the player shows.
@@ -153,7 +154,8 @@ Ui::Node InfoPage() {
                     .FitHeight()})
         .Name("TutorialInfoPage")
         .With<BindVoiceOver_Tutorial_TutorialStep>()
-        .Fill();
+        .Fill()
+        .NavigationRoot(Ui::ZOrder::MenuTutorial);
 }
 
 /// The pad's words for the step, low in the middle, while a pad is played.
@@ -227,7 +229,8 @@ Ui::Node MissionOverlay(const char* name, std::vector<Ui::Node> body) {
                           .At({0.5f, 0.5f}, {kMissionCardWidth, 0.0f})
                           .FitHeight()})
         .Name(name)
-        .Fill();
+        .Fill()
+        .NavigationRoot(Ui::ZOrder::MenuTutorial);
 }
 
 Ui::Node MissionStart() {
@@ -242,7 +245,7 @@ Ui::Node MissionStart() {
                                    Ui::PrimaryButton("")
                                        .Key("ui_mission_start")
                                        .Name("MissionStart")
-                                       .FocusStart(true)
+                                       .FocusStart()
                                        .With<BindButton_MissionManager_CloseMissionStartOverlay>())})
         .With<BindVoiceOver_Mission_Briefing>();
 }
@@ -269,7 +272,7 @@ Ui::Node MissionComplete() {
                                    Ui::PrimaryButton("")
                                        .Key("ui_mission_continue")
                                        .Name("MissionContinue")
-                                       .FocusStart(true)
+                                       .FocusStart()
                                        .With<BindButton_MissionManager_CloseMissionCompleteOverlay>())})
         .With<BindVoiceOver_Mission_Complete>();
 }
@@ -313,8 +316,7 @@ Ui::Node RevealCard(Ui::Node picture, bool counted) {
                 }
             }))));
     }
-    content.push_back(
-        Ui::PrimaryButton("").Key("ui_reveal_next").Name("RevealNext").FocusStart(true).With<BindButton_RevealManager_Next>());
+    content.push_back(Ui::PrimaryButton("").Key("ui_reveal_next").Name("RevealNext").FocusStart().With<BindButton_RevealManager_Next>());
     return Ui::Panel(
                kScrimBox,
                {Ui::Column(
@@ -323,7 +325,8 @@ Ui::Node RevealCard(Ui::Node picture, bool counted) {
                     .At({0.5f, 0.5f}, {680.0f, 0.0f})
                     .FitHeight()})
         .Name("RevealCard")
-        .Fill();
+        .Fill()
+        .NavigationRoot(Ui::ZOrder::MenuTutorial);
 }
 
 /// The invitation to rate the game: five amber stars over the guide's question, the store's button and a way on.
@@ -343,18 +346,20 @@ Ui::Node ReviewPrompt() {
                     {Shape::Rounded, Theme::Hex(0x101B2D, 0.98f), {48, 48, 48, 48}, 3 * Theme::kGrid, 0.0f, Engine::Alignment::Centre},
                     Ui::Row(Theme::Centred, std::move(stars)), Ui::Label(title).Key("ui_rating_title"),
                     Ui::Label(message).Name("RatingMessage").With<BindText_AppRatingPrompt_Message>(),
-                    Ui::Row(Theme::DialogButtons, Ui::Spacer(),
-                            Ui::Button("").Key("ui_rating_later").Name("RatingLater").With<BindButton_AppRatingPrompt_Continue>(),
-                            Ui::PrimaryButton("")
-                                .Key("ui_rating_rate")
-                                .Name("RatingRate")
-                                .FocusStart(true)
-                                .With<BindButton_AppRatingPrompt_RateApp>(),
-                            Ui::Spacer()))
+                    Ui::Row(
+                        Theme::DialogButtons, Ui::Spacer(),
+                        Ui::Button("").Key("ui_rating_later").Name("RatingLater").BackButton().With<BindButton_AppRatingPrompt_Continue>(),
+                        Ui::PrimaryButton("")
+                            .Key("ui_rating_rate")
+                            .Name("RatingRate")
+                            .FocusStart()
+                            .With<BindButton_AppRatingPrompt_RateApp>(),
+                        Ui::Spacer()))
                     .At({0.5f, 0.5f}, {Theme::kDialogWidth, 0.0f})
                     .FitHeight()})
         .Name("ReviewPrompt")
-        .Fill();
+        .Fill()
+        .NavigationRoot(Ui::ZOrder::MenuTutorial);
 }
 
 /// A mark that the pointer places with its middle on the place of the action.

@@ -158,7 +158,7 @@ Ui::Node StatisticsPanel() {
 
 Ui::Node Screen() {
     Ui::Node menus =
-        Ui::Column(Theme::Stack, MenuButton("route", "Routes", EGameStateType::RouteSelection, SubMenu::Route),
+        Ui::Column(Theme::Stack, MenuButton("route", "Routes", EGameStateType::RouteSelection, SubMenu::Route).FocusStart(),
                    MenuButton("directions_bus", "Garage", EGameStateType::BusGarage, SubMenu::Bus),
                    MenuButton("flag", "Quests", EGameStateType::Quests, std::nullopt).With<UserActionPoint>([](UserActionPoint& point) {
                        point.userAction = UserAction::SwitchState;
@@ -177,11 +177,18 @@ Ui::Node Screen() {
             .Fill(Theme::kMargin);
     // Hidden, the menu leaves one button to bring it back.
     Ui::Node show = Ui::IconButton("visibility").Name("ShowMenu").With<BindButton_MainMenu_ToggleMenuUI>();
-    return Ui::Panel(Theme::Stack, {Ui::ShownBy<BindActive_MainMenu_SlideInUI>(std::move(menu)).Fill(),
-                                    Ui::ShownBy<BindActive_MainMenu_ToggleUIButton>(
-                                        std::move(show), [](BindActive_MainMenu_ToggleUIButton& b) { b.invert = true; })
-                                        .At({1.0f, 1.0f}, {Theme::kTouchTarget, Theme::kTouchTarget}, {-Theme::kMargin, -Theme::kMargin}),
-                                    CareerPopups()});
+    // The career's popups stand beside the menu's root, never inside it.
+    return Ui::Panel(
+        Theme::Stack,
+        {Ui::Panel(Theme::Stack, {Ui::ShownBy<BindActive_MainMenu_SlideInUI>(std::move(menu)).Fill(),
+                                  Ui::ShownBy<BindActive_MainMenu_ToggleUIButton>(
+                                      std::move(show), [](BindActive_MainMenu_ToggleUIButton& b) { b.invert = true; })
+                                      .At({1.0f, 1.0f}, {Theme::kTouchTarget, Theme::kTouchTarget}, {-Theme::kMargin, -Theme::kMargin})
+                                      .FocusStart()})
+             .Name("Menu")
+             .Fill()
+             .NavigationRoot(Ui::ZOrder::Menu),
+         CareerPopups()});
 }
 
 }  // namespace

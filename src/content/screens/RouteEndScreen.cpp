@@ -186,16 +186,17 @@ void BuildRouteEndScreen(Engine::Object& stateRoot) {
     Ui::Node screen =
         Ui::Panel(
             {Shape::None, Theme::Hex(0x0B1322), {}, 0.0f},
-            {Ui::Column(
-                 Theme::Dialog, Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 5 * Theme::kGrid}, std::move(gains), std::move(figures)),
-                 Ui::Row(Theme::DialogButtons, Ui::Spacer(),
-                         Ui::PrimaryButton("").Name("Continue").With<BindButton_RouteEnd_EndDrive>().FocusStart(true).Do([](Object& o) {
-                             o.FindChild("Text")->AddComponent<BindText_DriveScreen_Key>().key = "result_continue";
-                         })))
+            {Ui::Column(Theme::Dialog,
+                        Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 5 * Theme::kGrid}, std::move(gains), std::move(figures)),
+                        Ui::Row(Theme::DialogButtons, Ui::Spacer(),
+                                Ui::PrimaryButton("").Name("Continue").With<BindButton_RouteEnd_EndDrive>().FocusStart().Do([](Object& o) {
+                                    o.FindChild("Text")->AddComponent<BindText_DriveScreen_Key>().key = "result_continue";
+                                })))
                  .At({0.5f, 0.5f}, {1480.0f, 0.0f})
                  .FitHeight()})
             .Name("RouteEndScreen")
-            .Fill();
+            .Fill()
+            .NavigationRoot(Ui::ZOrder::Menu);
     screen.Build(parent);
 }
 

@@ -163,7 +163,7 @@ const Templates& Made() {
 Ui::Node Screen() {
     const auto& made = Made();
     Ui::Node header = Ui::Row(
-        kHeader, Ui::IconButton("arrow_back").Name("Back").With<BindButton_SwitchGameState>([](auto& b) {
+        kHeader, Ui::IconButton("arrow_back").Name("Back").BackButton().With<BindButton_SwitchGameState>([](auto& b) {
             b.targetState = EGameStateType::MainMenu;
             b.fadeOnly = true;
         }),
@@ -199,7 +199,7 @@ Ui::Node Screen() {
 std::shared_ptr<const Engine::Template> StatisticsState() {
     return StateTemplate<StateStatistics>("Statistics", [](StateStatistics& state, Engine::Object& canvas) {
         state.scenes = {"Map"};
-        Engine::Object& built = Screen().Build(canvas);
+        Engine::Object& built = Screen().NavigationRoot(Ui::ZOrder::Menu).Build(canvas);
         built.GetComponent<Engine::RectTransform>()->Stretch();
     });
 }
