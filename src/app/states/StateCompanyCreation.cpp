@@ -347,10 +347,8 @@ void StateCompanyCreation::NameAndPaint() {
     if (busManager != nullptr) {
         const CompanyCustomization& look = customizationManager->Customization();
         const auto& catalogues = customizationManager->Catalogues();
-        busManager->SetFleetBusCustomColor(busManager->ActiveBusGuid(), CustomisationColor::Primary,
-                                           look.PrimaryColor.value_or(catalogues.GetCompanyColor(0)));
-        busManager->SetFleetBusCustomColor(busManager->ActiveBusGuid(), CustomisationColor::Secondary,
-                                           look.SecondaryColor.value_or(catalogues.GetCompanyColor(1)));
+        busManager->SetFleetBusLivery(busManager->ActiveBusGuid(), look.PrimaryColor.value_or(catalogues.GetCompanyColor(0)),
+                                      look.SecondaryColor.value_or(catalogues.GetCompanyColor(1)));
     }
 }
 

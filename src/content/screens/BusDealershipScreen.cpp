@@ -99,10 +99,10 @@ Ui::Node DealershipScreen() {
                 Ui::Row(Theme::Chip, Ui::Icon("payments", 40, Theme::kTextMuted),
                         Ui::Label(Theme::Heading).Name("Money").With<BindText_CompanyManager_Money>()))
             .RowNavigation();
-    // The fleet against its slots beside the hint: a purchase needs a free one.
+    // The fleet against its places, named as such beside the list of models: a purchase needs a free place.
     Ui::Node hint = Ui::Row(
         Theme::Stack, Ui::Label(Theme::Caption).Key("ui_dealer_hint").Grow(),
-        Ui::Row(Theme::Chip, Ui::Icon("directions_bus", 32, Theme::kTextMuted),
+        Ui::Row(Theme::Chip, Ui::Icon("directions_bus", 32, Theme::kTextMuted), Ui::Label(Theme::Caption).Key("ui_dealer_fleet").Do(Muted),
                 Ui::Label(Theme::Body).Name("FleetUsed").With<BindText_BusSlot_Used>(), Ui::Label(Theme::Body).Key("ui_slash").Do(Muted),
                 Ui::Label(Theme::Body).Name("FleetSlots").With<BindText_BusSlot_MaxCount>()));
     Ui::Node models =

@@ -120,19 +120,19 @@ Ui::Node RouteEntry() {
 /// A district: its name, and its level with the drives and stops made there, or while it is closed, what opens it.
 Ui::Node DistrictEntry() {
     auto closed = [](auto& shown) { shown.invert = true; };
-    return Ui::Row(Theme::ListEntry, Ui::Icon("location_city", 40, Theme::kTextMuted),
-                   Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).With<BindText_District_Name>(),
-                              Ui::ShownBy<BindActive_District_IsUnlocked>(
-                                  Ui::Row(Theme::Stack,
-                                          Ui::Row(Theme::Tight, Ui::Label(Theme::Caption).Key("ui_statistics_level"),
-                                                  Ui::Label(Theme::Caption).With<BindText_District_Level>()),
-                                          EntryCount("flag", TrackType::RouteDrivenDistrict, Param::District, "ui_statistics_route_drives"),
-                                          EntryCount("hail", TrackType::ServeStopDistrict, Param::District, "ui_statistics_district_stops"),
-                                          Ui::Spacer())),
-                              Ui::ShownBy<BindActive_District_IsUnlocked>(
-                                  Ui::Label(Theme::Caption).With<BindText_RouteSelection_District_UnlockRequirements>().Do(Muted), closed))
-                       .Grow(),
-                   Ui::ShownBy<BindActive_District_IsUnlocked>(Ui::Icon("lock", 36, Theme::kTextMuted), closed))
+    return Ui::Row(
+               Theme::ListEntry, Ui::Icon("location_city", 40, Theme::kTextMuted),
+               Ui::Column(
+                   Theme::Tight, Ui::Label(Theme::Heading).With<BindText_District_Name>(),
+                   Ui::ShownBy<BindActive_District_IsUnlocked>(Ui::Row(
+                       Theme::Stack,
+                       Ui::Label(Theme::Caption).With<BindText_District_Level>([](auto& b) { b.textKey = "ui_level_with_label"; }),
+                       EntryCount("flag", TrackType::RouteDrivenDistrict, Param::District, "ui_statistics_route_drives"),
+                       EntryCount("hail", TrackType::ServeStopDistrict, Param::District, "ui_statistics_district_stops"), Ui::Spacer())),
+                   Ui::ShownBy<BindActive_District_IsUnlocked>(
+                       Ui::Label(Theme::Caption).With<BindText_RouteSelection_District_UnlockRequirements>().Do(Muted), closed))
+                   .Grow(),
+               Ui::ShownBy<BindActive_District_IsUnlocked>(Ui::Icon("lock", 36, Theme::kTextMuted), closed))
         .Name("DistrictEntry")
         .Selectable();
 }

@@ -6,6 +6,7 @@
 
 #include "app/ApplicationManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/Maths.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Object.h"
@@ -300,7 +301,9 @@ void PassengerManager::FigureArrived(Pending& entry) {
     }
     PassengerComponent& passenger = PreparePassenger(*figure, entry.character);
     if (forStop) {
-        figure->GetTransform().SetPose(entry.point, entry.stop->GetTransform().Rotation());
+        // Each faces the road in a way of its own, so that a crowd does not stand to attention.
+        const glm::quat turned = Engine::Maths::Euler({0.0f, facingRandom.Range(-35.0f, 35.0f), 0.0f});
+        figure->GetTransform().SetPose(entry.point, entry.stop->GetTransform().Rotation() * turned);
     }
     entry.passenger = Engine::Ref<PassengerComponent>(passenger);
     entry.arrived = true;

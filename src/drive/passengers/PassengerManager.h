@@ -12,6 +12,7 @@
 #include "app/IInitWithApplicationManager.h"
 #include "drive/passengers/PassengerComponent.h"
 #include "engine/assets/Assets.h"
+#include "engine/core/Random.h"
 #include "framework/application/NotifyPropertyChangedComponent.h"
 #include "routes/IRoutePassengers.h"
 
@@ -184,6 +185,8 @@ private:
     Engine::Ref<AudioManager> audioManager;
     Engine::AssetHandle<CharacterAssetDatabase> characterDBHandle;
     Engine::Event<> enteredBusPlain;
+    /// Turns each waiting passenger a little; apart from the drive's generator, whose draws decide the drive.
+    Engine::Random facingRandom{0x66616365ULL};
 };
 
 }  // namespace Taviq::Kelvor

@@ -39,7 +39,7 @@ void main() {
 )";
 
 // The surface shader is built in variants, one for each set of features a material uses (SHADING, HAS_TEX,
-// PAINT, FADE, CUTOUT, LAMPS, COAT, GLOSS, SHADOWS, SOFT_SHADOWS, POINT_LIGHTS): a software rasteriser runs both sides of a branch
+// PAINT, FADE, CUTOUT, LAMPS, COAT, GLOSS, SHADOWS, SOFT_SHADOWS, POINT_LIGHTS, RIPPLE): a software rasteriser runs both sides of a branch
 // on a uniform, so one shader with every feature behind uniform switches would light every pixel the most expensive way. It also
 // runs a loop's body once, every pixel masked off, when the loop has nothing to do: by day, with no lamp in reach, the lamps'
 // loop alone cost a quarter of the cameras' pass.
@@ -65,6 +65,7 @@ uniform float u_DitherFade;  // 1 shown, 0 gone: a screen-door pattern thins the
 uniform float u_Reflection;
 uniform float u_ClearCoat;
 uniform float u_NightLight;
+uniform float u_Ripple;  // how far small waves lean the normal of water
 uniform float u_HasLamps;
 uniform float u_LampOn[16];  // by lamp group: 1 lit
 uniform vec4 u_Scroll;  // u tiling, u speed per second, seconds, fade-in distance near the camera (m)
@@ -139,7 +140,15 @@ void main() {
 #endif
     vec3 toCamera = u_CameraPos - v_World;
     float distance = length(toCamera);
-#if FADE
+#if FADE && SHADING == 0
+    {
+        // An opaque surface close to the camera, such as a tree's crown between the chase camera and the bus, thins
+        // out in a screen-door pattern over the last fifth of the distance and is gone within it.
+        ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
+        int bayer[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
+        if ((float(bayer[cell.y * 4 + cell.x]) + 0.5) / 16.0 >= smoothstep(u_Scroll.w * 0.8, u_Scroll.w, distance)) discard;
+    }
+#elif FADE
     albedo.a *= smoothstep(0.0, u_Scroll.w, distance);
 #endif
 #if CUTOUT
@@ -171,6 +180,21 @@ void main() {
 #else
     vec3 n = normalize(v_Normal);
     if (!gl_FrontFacing) n = -n;
+#if RIPPLE
+    {
+        // Small waves: crossing trains of ripples of different lengths drift over the water, so the sky and the sun
+        // it mirrors move a little; they calm with distance, where they would only shimmer.
+        vec2 p = v_World.xz;
+        float t = u_Scroll.z;
+        vec2 slope = vec2(0.0);
+        slope += vec2(0.8, 0.6) * cos(dot(p, vec2(0.8, 0.6)) * 0.9 + t * 1.3);
+        slope += vec2(-0.5, 0.85) * cos(dot(p, vec2(-0.5, 0.85)) * 1.7 + t * 1.9) * 0.6;
+        slope += vec2(0.95, -0.3) * cos(dot(p, vec2(0.95, -0.3)) * 3.1 + t * 2.6) * 0.35;
+        slope += vec2(-0.2, -0.98) * cos(dot(p, vec2(-0.2, -0.98)) * 5.3 + t * 3.4) * 0.2;
+        float calm = 1.0 - smoothstep(60.0, 260.0, distance);
+        n = normalize(n + vec3(slope.x, 0.0, slope.y) * u_Ripple * calm);
+    }
+#endif
     vec3 L = u_SunDir;
     float ndl = dot(n, L);
     float sun = max(ndl, 0.0);
