@@ -679,17 +679,24 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return GivenProgress(w);
         }
         if (w[1] == "time") {
-            // Morning, afternoon or evening, on every scene's light from now on.
-            auto index = w.size() == 3 ? Number(w[2]) : std::nullopt;
-            if (!index || *index > 2 || *index != std::floor(*index)) {
-                return Fail("given time takes 0, 1 or 2: morning, afternoon or evening");
+            // Morning, afternoon or evening, on every scene's light from now on; or, with "of-day", any hour of
+            // the day from 0 to 1 (0 and 1 midnight, 0.5 noon), as a night that no preset gives.
+            const bool anyHour = w.size() == 4 && w[2] == "of-day";
+            auto value = w.size() == 3 ? Number(w[2]) : anyHour ? Number(w[3]) : std::nullopt;
+            if (anyHour ? (!value || *value < 0 || *value > 1) : (!value || *value < 0 || *value > 2 || *value != std::floor(*value))) {
+                return Fail("given time takes 0, 1 or 2: morning, afternoon or evening; or of-day and an hour from 0 to 1");
             }
             auto environments = game->Host().GetWorld().FindComponents<Environment>();
             if (environments.empty()) {
                 return Fail("no scene has a time of day to set: the state is " + StateName());
             }
             for (auto& environment : environments) {
-                environment->SetTimeOfDayWithIndex(static_cast<int32_t>(*index));
+                if (anyHour) {
+                    environment->timeOfDay = static_cast<float>(*value);
+                    environment->Apply();
+                } else {
+                    environment->SetTimeOfDayWithIndex(static_cast<int32_t>(*value));
+                }
             }
             Frame();
             return true;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -179,6 +181,31 @@ TEST_F(PassengerTest, DoorsShutBeforeAnybodyBoardedSendEveryoneBackToTheirSpotFa
         EXPECT_FALSE(passenger->IsWalking());
         EXPECT_LT(glm::distance(passenger->GetTransform().Position(), spots[passenger.Get()]), 1.0f);
         EXPECT_GT(std::abs(glm::dot(passenger->GetTransform().Rotation(), facings[passenger.Get()])), 0.999f);
+    }
+}
+
+TEST_F(PassengerTest, AStopsCrowdIsNoRowOfTwinsWhileTheCatalogueHasLooksEnough) {
+    std::map<std::string, int> made;
+    auto looks = std::make_shared<CharacterAssetDatabase>();
+    for (const std::string look : {"LookA", "LookB", "LookC"}) {
+        Engine::Assets::RegisterTemplate(look, [look, &made](Engine::Object& root) {
+            ++made[look];
+            root.AddComponent<Engine::CapsuleCollider>();
+            root.AddComponent<PassengerComponent>();
+        });
+        looks->characterAssets.push_back({look, {}});
+    }
+    manager->characterDB = looks;
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        GameRandom().Seed(seed);
+        made.clear();
+        manager->AddBusStop(stop);
+        manager->SpawnPassengers(stop);
+        Pass(0.1f);
+        ASSERT_EQ(manager->GetAmountOfPassengersAtBusStop(stop), 3);
+        EXPECT_EQ(made.size(), 3u) << "seed " << seed << ": three waiting, in three looks";
+        (void)manager->RemoveBusStop(stop);
+        Pass(1.0f);
     }
 }
 

@@ -356,9 +356,10 @@ private:
         m["Trim"].doubleSided = true;
         for (const char* glass : {"Glass", "WindscreenGlass"}) {
             bool front = std::string_view(glass) == "WindscreenGlass";
-            m[glass] = make(front ? glm::vec4(0.05f, 0.07f, 0.08f, 0.8f) : glm::vec4(0.03f, 0.045f, 0.055f, 0.6f), 0.0f, 0.04f);
+            // The saloon's glass is clear enough that the passengers aboard show through it from the chase camera.
+            m[glass] = make(front ? glm::vec4(0.05f, 0.07f, 0.08f, 0.8f) : glm::vec4(0.03f, 0.045f, 0.055f, 0.45f), 0.0f, 0.04f);
             m[glass].blend = true;
-            m[glass].extras = {{"reflection", 0.9}};
+            m[glass].extras = {{"reflection", front ? 0.9 : 0.7}};
             m[glass].doubleSided = true;
         }
         m["Lamps"] = make(glm::vec4(1.0f), 0.0f, 0.15f);
@@ -2290,7 +2291,8 @@ namespace {
 /// the body's section between two framing rings. It reaches well into both parts, narrowing there, so that no gap
 /// opens on the outside of a bend and nothing shows through the sides on the inside of one.
 MeshSet Bellows(const BusDescription& d, float gap) {
-    const float width = d.width - 0.08f, bottom = d.skirtHeight + 0.06f, top = d.height - 0.04f;
+    // Nearly as wide and tall as the body, so that its ribs show between the two roofs from the chase camera.
+    const float width = d.width - 0.03f, bottom = d.skirtHeight + 0.04f, top = d.height - 0.01f;
     auto outline = RoundedRectangle(width, top - bottom, 0.32f, 3);
     const float reach = 0.55f;  // m into each part
     const int folds = 8;
@@ -2325,7 +2327,7 @@ MeshSet Bellows(const BusDescription& d, float gap) {
     for (auto& v : skin.vertices) {
         float radial = glm::length(glm::vec2(v.position.x / (width / 2), (v.position.y - (bottom + top) / 2) / ((top - bottom) / 2)));
         float crest = Smooth(0.93f, 1.0f, radial);
-        v.colour = glm::mix(glm::vec4(0.025f, 0.025f, 0.028f, 1), glm::vec4(0.1f, 0.1f, 0.105f, 1), crest);
+        v.colour = glm::mix(glm::vec4(0.02f, 0.02f, 0.022f, 1), glm::vec4(0.17f, 0.17f, 0.18f, 1), crest);
     }
     MeshSet set;
     set["Trim"].Append(skin);

@@ -471,9 +471,8 @@ private:
         Block(Near("Metal"), at + glm::vec3(0, 5.95f, 0) + out * 0.85f, out, {1.8f, 0.16f, 0.3f}, Rgb(0x2c3138));
         glm::vec3 c = at + glm::vec3(0, 5.94f, 0) + out * 1.35f;
         lamps[*anchor].push_back(c - glm::vec3(0, 0.1f, 0));
-        glm::vec3 s = Left(out);
-        Quad(Near("LampGlow"), c - out * 0.27f - s * 0.12f, c + out * 0.27f - s * 0.12f, c + out * 0.27f + s * 0.12f,
-             c - out * 0.27f + s * 0.12f, glm::vec4(1.0f), {0, -1, 0});
+        // The lens hangs a hand's breadth under the head, so that its glow shows from the side and from afar.
+        Block(Near("LampGlow"), c - glm::vec3(0, 0.09f, 0), out, {0.6f, 0.09f, 0.26f}, glm::vec4(1.0f), true);
     }
 
     /// A tree of one of three kinds, a broad round crown, a tall narrow poplar or a dark conifer, whose size, green and
@@ -976,7 +975,7 @@ private:
                 s.roofKind = Chance(0.3f) ? Style::Flat : Style::GableAlong;
                 s.roofPitch = 0.6f;
                 s.shop = Chance(0.8f);
-                s.cafe = s.shop && Chance(0.4f);
+                s.cafe = s.shop && Chance(0.3f);
                 s.windowKind = std::uniform_int_distribution<int>(0, FacadeAtlas::kWindowKinds - 1)(random);
                 break;
             case District::Northgate:
@@ -1153,24 +1152,19 @@ private:
         }
     }
 
-    /// A café's tables out on the pavement under its awning: a round top on a post and two chairs each, with a cloth
-    /// in the awning's colour.
+    /// A café's tables out on the pavement under its awning: a top with a cloth in the awning's colour on a post, and
+    /// two chairs each.
     void CafeTables(glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, const glm::vec4& awning) {
-        const int tables = std::clamp(static_cast<int>(width / 3.2f), 1, 4);
+        // Two tables at the most, and a box for each part: a street has many cafés.
+        const int tables = std::clamp(static_cast<int>(width / 4.0f), 1, 2);
         for (int k = 0; k < tables; ++k) {
             float u = (static_cast<float>(k) + 0.5f) / static_cast<float>(tables) * (width - 1.0f) - (width - 1.0f) * 0.5f;
             glm::vec3 at = wallPoint + along * u + facing * 1.1f;
             at.y = kKerbHeight;
-            Mesh top = Cylinder(0.36f, 0.04f, 6, true);
-            top.Colour(glm::mix(awning, glm::vec4(1.0f), 0.6f));
-            Near("Props").Append(top, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 0.72f, 0)));
-            Block(Near("Metal"), at, along, {0.06f, 0.72f, 0.06f}, Rgb(0x2c3036));
-            for (float sd : {-1.0f, 1.0f}) {
-                glm::vec3 seat = at + along * (sd * 0.6f);
-                Block(Near("Props"), seat + glm::vec3(0, 0.42f, 0), along, {0.4f, 0.05f, 0.4f}, Rgb(0x6b4a32));
-                Block(Near("Props"), seat + along * (sd * 0.18f) + glm::vec3(0, 0.42f, 0), along, {0.04f, 0.45f, 0.4f}, Rgb(0x6b4a32));
-                Block(Near("Metal"), seat, along, {0.05f, 0.42f, 0.05f}, Rgb(0x2c3036));
-            }
+            Block(Near("Props"), at + glm::vec3(0, 0.7f, 0), along, {0.7f, 0.04f, 0.7f}, glm::mix(awning, glm::vec4(1.0f), 0.6f));
+            Block(Near("Metal"), at, along, {0.06f, 0.7f, 0.06f}, Rgb(0x2c3036));
+            for (float sd : {-1.0f, 1.0f})
+                Block(Near("Props"), at + along * (sd * 0.62f), along, {0.4f, 0.85f, 0.4f}, Rgb(0x6b4a32));
         }
     }
 
@@ -1310,6 +1304,7 @@ private:
                 for (size_t k = first; k < setts.vertices.size(); ++k)
                     setts.vertices[k].uv = glm::vec2(setts.vertices[k].position.x, setts.vertices[k].position.z) / kSettsTile;
             }
+            SquareFronts(at, along, out);
             for (float su : {-1.0f, 1.0f})
                 for (float sv : {-1.0f, 1.0f}) {
                     glm::vec3 corner = at + along * (su * 19.0f) + out * (sv * 12.5f);
@@ -1387,6 +1382,31 @@ private:
             claim.half = {12.0f, 12.0f};
         }
         plots.push_back(claim);
+    }
+
+    /// The houses that close the market square: a row of narrow old-town fronts along its far side and one along its
+    /// end, facing it across a strip of pavement, with shops on their ground floors. The near side is the street's;
+    /// the other end is the church's.
+    void SquareFronts(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
+        const float halfLength = 22.0f, halfWidth = 15.0f, pavement = 1.5f;
+        struct Side {
+            glm::vec3 start, run, away;
+            float length;
+        };
+        const Side sides[] = {{at - along * halfLength - out * (halfWidth + pavement), along, -out, 2.0f * halfLength},
+                              {at - along * (halfLength + pavement) + out * halfWidth, -out, -along, 2.0f * halfWidth}};
+        for (const Side& side : sides) {
+            for (float u = 0.0f; u + 6.0f <= side.length;) {
+                float width = std::min(Uniform(6.5f, 9.0f), side.length - u), depth = Uniform(10.0f, 12.0f);
+                if (side.length - u - width < 6.0f)
+                    width = side.length - u;
+                glm::vec3 front = side.start + side.run * (u + width * 0.5f);
+                glm::vec3 centre = front + side.away * (depth * 0.5f);
+                plots.push_back({{centre.x, centre.z}, {side.run.x, side.run.z}, {width * 0.5f, depth * 0.5f}});
+                Building(District::OldTown, front, side.run, side.away, width, depth);
+                u += width;
+            }
+        }
     }
 
     /// A straight beam of square section `thickness` from `a` to `b`.
@@ -1872,25 +1892,86 @@ private:
         fan(outline);
     }
 
+    /// How far (m) a point outside the town lies inland of the open coast: the hills rise west, east and north of
+    /// the city, and south of the sound the two shores wind in bays and points and fall back as the sea opens.
+    /// Below 0 lies seaward.
+    static float Inland(float x, float z) {
+        const float south = std::clamp(-z / 150.0f, 0.0f, 1.0f);  // 0 at the sound's mouth
+        const float recede = std::max(0.0f, -z - 150.0f) * 0.7f;
+        const float westShore = 60.0f - recede + south * (42.0f * std::sin(z * 0.0123f) + 19.0f * std::sin(z * 0.041f + 1.3f));
+        const float eastShore = 1440.0f + recede + south * (36.0f * std::sin(z * 0.0141f + 0.6f) + 16.0f * std::sin(z * 0.047f));
+        return std::max({westShore - x, x - eastShore, z - 1940.0f});
+    }
+
+    /// The ground outside the town: hills inland, and south of the sound a sea floor that sinks away from the shore,
+    /// so that the water meets the land wherever it crosses it.
+    static float GroundHeight(float x, float z) {
+        const float out = Inland(x, z);
+        if (out > 0.0f) {
+            const float wave = std::sin(x * 0.011f) * std::cos(z * 0.013f) * 0.5f + 0.5f;
+            return std::min(out, 500.0f) * (0.12f + 0.1f * wave);
+        }
+        return z <= 0.0f ? std::max(out * 0.09f, -8.0f) - 0.02f : -0.02f;
+    }
+
     void Ground() {
         constexpr float kStep = 100.0f;
-        auto height = [&](float x, float z) {
-            float out = std::max({0.0f, 60.0f - x, x - 1440.0f, z - 1940.0f});
-            float wave = std::sin(x * 0.011f) * std::cos(z * 0.013f) * 0.5f + 0.5f;
-            return out <= 0.0f ? -0.02f : std::min(out, 500.0f) * (0.12f + 0.1f * wave);
-        };
+        constexpr float kCoastStep = 25.0f;  ///< the squares that the waterline crosses, finer
         auto colourAt = [&](float x, float z) {
             int d = DistrictAt(plan, {x, z});
             glm::vec4 grass = Rgb(0x5d7f45);
             if (d >= 0)
                 return glm::vec4(plan.districts[static_cast<size_t>(d)].ground, 1.0f);
-            float hill = height(x, z);
+            float hill = GroundHeight(x, z);
+            // A strip of sand and shingle where the hills come down to the sea.
+            if (z < 0.0f && hill < 1.6f)
+                return Rgb(0xb9a77f);
             return glm::mix(grass, Rgb(0x4a6b3c), std::clamp(hill / 60.0f, 0.0f, 1.0f));
         };
+        auto land = [&](float x, float z, float step) {
+            glm::vec3 p[4] = {{x, GroundHeight(x, z), z},
+                              {x + step, GroundHeight(x + step, z), z},
+                              {x + step, GroundHeight(x + step, z + step), z + step},
+                              {x, GroundHeight(x, z + step), z + step}};
+            Mesh& mesh = ground["Ground"];
+            glm::vec4 colour = colourAt(x + step * 0.5f, z + step * 0.5f);
+            uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
+            // Beyond the sound each corner takes its own colour, so the sand shades into the grass.
+            for (auto& q : p)
+                mesh.AddVertex({q, {0, 1, 0}, z < 0.0f ? colourAt(q.x, q.z) : colour});
+            if (glm::cross(p[1] - p[0], p[2] - p[0]).y > 0.0f) {
+                mesh.AddTriangle(base, base + 1, base + 2);
+                mesh.AddTriangle(base, base + 2, base + 3);
+            } else {
+                mesh.AddTriangle(base, base + 2, base + 1);
+                mesh.AddTriangle(base, base + 3, base + 2);
+            }
+        };
+        // Open water is laid in strips along z, one quad for each run of squares that are all sea.
+        auto water = [&](float x, float z0, float z1) {
+            glm::vec3 a(x, kWaterLevel, z0);
+            Quad(ground["Water"], a, a + glm::vec3(kStep, 0, 0), glm::vec3(x + kStep, kWaterLevel, z1), glm::vec3(x, kWaterLevel, z1),
+                 Rgb(0x27505e), {0, 1, 0});
+        };
+        constexpr float kSouth = -1600.0f, kNorth = 2800.0f;
         for (float x = -800.0f; x < 2300.0f; x += kStep) {
-            for (float z = -800.0f; z < 2800.0f; z += kStep) {
+            float run = kNorth;  // where the present strip of open water began; kNorth while none is open
+            for (float z = kSouth; z < kNorth; z += kStep) {
                 glm::vec2 mid(x + kStep * 0.5f, z + kStep * 0.5f);
                 bool sea = InWater(plan, mid) || z + kStep <= 0.0f;
+                const float corners[4] = {GroundHeight(x, z), GroundHeight(x + kStep, z), GroundHeight(x + kStep, z + kStep),
+                                          GroundHeight(x, z + kStep)};
+                const float highest = *std::max_element(std::begin(corners), std::end(corners));
+                const float lowest = *std::min_element(std::begin(corners), std::end(corners));
+                const bool open = sea && highest <= 0.0f && !Shore(x, z, kStep);
+                if (open) {
+                    run = std::min(run, z);
+                    continue;
+                }
+                if (run < z) {
+                    water(x, run, z);
+                    run = kNorth;
+                }
                 // Where the shore crosses a square, the land comes in quay-sized pieces: a street along the water
                 // must have ground beside it, or a wheel off the kerb drops into the sea.
                 if (Shore(x, z, kStep)) {
@@ -1913,36 +1994,33 @@ private:
                         }
                     continue;
                 }
-                if (sea && height(mid.x, mid.y) <= 0.0f) {
-                    glm::vec3 a(x, kWaterLevel, z);
-                    Quad(ground["Water"], a, a + glm::vec3(kStep, 0, 0), a + glm::vec3(kStep, 0, kStep), a + glm::vec3(0, 0, kStep),
-                         Rgb(0x27505e), {0, 1, 0});
+                if (z < 0.0f && lowest < kWaterLevel + 0.5f) {
+                    // The waterline runs through this square: finer land under a sheet of water, so that the
+                    // shore follows the ground's own curve instead of the squares' edges.
+                    water(x, z, z + kStep);
+                    for (float px = x; px < x + kStep; px += kCoastStep)
+                        for (float pz = z; pz < z + kStep; pz += kCoastStep)
+                            if (std::max({GroundHeight(px, pz), GroundHeight(px + kCoastStep, pz),
+                                          GroundHeight(px + kCoastStep, pz + kCoastStep), GroundHeight(px, pz + kCoastStep)}) > kWaterLevel)
+                                land(px, pz, kCoastStep);
                     continue;
                 }
-                glm::vec3 p[4] = {{x, height(x, z), z},
-                                  {x + kStep, height(x + kStep, z), z},
-                                  {x + kStep, height(x + kStep, z + kStep), z + kStep},
-                                  {x, height(x, z + kStep), z + kStep}};
-                Mesh& mesh = ground["Ground"];
-                glm::vec4 colour = colourAt(mid.x, mid.y);
-                uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
-                for (auto& q : p)
-                    mesh.AddVertex({q, {0, 1, 0}, colour});
-                if (glm::cross(p[1] - p[0], p[2] - p[0]).y > 0.0f) {
-                    mesh.AddTriangle(base, base + 1, base + 2);
-                    mesh.AddTriangle(base, base + 2, base + 3);
-                } else {
-                    mesh.AddTriangle(base, base + 2, base + 1);
-                    mesh.AddTriangle(base, base + 3, base + 2);
-                }
+                land(x, z, kStep);
                 // Woods on the hills, so that the view out of town ends in trees.
-                if (height(mid.x, mid.y) > 4.0f && std::fmod(std::abs(mid.x * 0.37f + mid.y * 0.61f), 3.0f) < 0.7f) {
+                const float middle = GroundHeight(mid.x, mid.y);
+                if (middle > 4.0f && std::fmod(std::abs(mid.x * 0.37f + mid.y * 0.61f), 3.0f) < 0.7f) {
                     Mesh fir = Revolve(std::vector<glm::vec2>{{4.5f, 0.0f}, {0.0f, 18.0f}}, 5);
                     fir.Colour(Rgb(0x2f4f2f));
-                    ground["Foliage"].Append(fir, glm::translate(glm::mat4(1.0f), glm::vec3(mid.x, height(mid.x, mid.y) - 1.0f, mid.y)));
+                    ground["Foliage"].Append(fir, glm::translate(glm::mat4(1.0f), glm::vec3(mid.x, middle - 1.0f, mid.y)));
                 }
             }
+            if (run < kNorth)
+                water(x, run, kNorth);
         }
+        // The open sea runs on south to the haze.
+        glm::vec3 far(-800.0f, kWaterLevel, kSouth - 2000.0f);
+        Quad(ground["Water"], far, far + glm::vec3(3100.0f, 0, 0), glm::vec3(2300.0f, kWaterLevel, kSouth),
+             glm::vec3(-800.0f, kWaterLevel, kSouth), Rgb(0x27505e), {0, 1, 0});
         // The woods keep the round normals they were turned with.
         for (auto& [name, mesh] : ground)
             if (name != "Foliage")
@@ -2070,7 +2148,7 @@ private:
         lit.emissive = {1.0f, 0.6f, 0.26f};  // shows at dusk, when the night glow is up
         cells.materials["GlassLit"] = lit;
         Material lamp = plain(0.3f);
-        lamp.emissive = {1.0f, 0.85f, 0.55f};
+        lamp.emissive = {2.6f, 2.1f, 1.3f};  // bright enough to read as a light, and to bleed
         cells.materials["LampGlow"] = lamp;
         cells.trafficLights = trafficLights;
         Material water = plain(0.08f);
