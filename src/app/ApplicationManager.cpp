@@ -272,9 +272,14 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
         context, [&playerInput](ApplicationManager&) { playerInput.InitDependencies(InputData::LoadControls(), DriveInputHooks{}); },
         [&playerInput](ApplicationManager&) {
             playerInput.Init();
-            // Back on keys and pads is the interface's cancel.
+            // Back on keys and pads is the interface's cancel, which is on in every state, as the interface's own
+            // moves and presses are.
             if (auto* navigation = Orbin::Input::NavigationManager::Instance(); navigation != nullptr && playerInput.Input() != nullptr) {
-                navigation->SetBackAction(playerInput.Input()->FindAction("UI/Cancel"));
+                Engine::InputAction* cancel = playerInput.Input()->FindAction("UI/Cancel");
+                if (cancel != nullptr) {
+                    cancel->Enable();
+                }
+                navigation->SetBackAction(cancel);
             }
         });
     LoadAsyncComponentDep<InputMethodManager>("InputMethodManager", context);  // 9 L

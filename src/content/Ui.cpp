@@ -120,6 +120,36 @@ private:
     Engine::Ref<Object> offered;
 };
 
+/// Joins the first selections of the root above at their end, a few frames after it is shown, when the lists before
+/// it have had the time to fill in.
+class LateFirstSelection : public Engine::Component {
+public:
+    void Update() override {
+        if (framesLeft < 0 || --framesLeft > 0) {
+            return;
+        }
+        framesLeft = -1;
+        root = Owner().GetComponentInParent<Orbin::Input::NavigationContainer>();
+        if (root) {
+            root->InsertFirstSelection(Owner(), static_cast<int>(root->firstSelected.size()));
+        }
+    }
+
+protected:
+    void OnEnable() override { framesLeft = kFrames; }
+    void OnDisable() override {
+        if (root) {
+            std::erase(root->firstSelected, Engine::Ref<Object>(Owner()));
+        }
+        root.Reset();
+    }
+
+private:
+    static constexpr int kFrames = 3;  ///< as a list waits before it wires its lines
+    int framesLeft = -1;
+    Engine::Ref<Orbin::Input::NavigationContainer> root;
+};
+
 /// Keeps left and right inside a row of controls (a page's back and next), while up and down leave it as they would:
 /// the links are set afresh whenever a control of the row takes the selection, since what lies above changes.
 class RowNavigation : public Engine::Component {
@@ -285,6 +315,9 @@ Node Node::FocusStart() && {
         }
         o.AddComponent<Orbin::Input::NavigationContainerFirstSelection>();
     });
+}
+Node Node::FocusFallback() && {
+    return std::move(*this).Do([](Object& o) { o.AddComponent<LateFirstSelection>(); });
 }
 Node Node::FocusStartOnPick() && {
     return std::move(*this).FocusStart().After([](Object& o) { o.AddComponent<PickedFirstSelection>(); });

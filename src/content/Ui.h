@@ -71,6 +71,9 @@ public:
     /// Where the focus starts in the root above, before the candidates given earlier; a box that is no control
     /// stands for its first control shown.
     Node FocusStart() &&;
+    /// Where the focus goes when nothing else of the root above offers itself: lists fill in a few frames after their
+    /// screen shows, and an empty one must not leave keys and pads without a focus (and the screen without a way back).
+    Node FocusFallback() &&;
     /// For a list of lines picked by a first tap: the focus starts on the line picked now, else as `FocusStart`.
     /// Landing on another line would pick that one.
     Node FocusStartOnPick() &&;

@@ -73,7 +73,7 @@ protected:
 };
 
 Engine::Template RouteLine("RouteLine", [](Engine::Object& root) {
-    root.AddComponent<Engine::RectTransform>().SetPivot({1.0f, 1.0f});
+    root.AddComponent<Engine::RectTransform>();  // pivot in the middle, as the game's lines have
     root.AddComponent<Engine::LayoutElement>().preferredSize = {-1.0f, Theme::kTouchTarget + Theme::kGrid};
     Ui::Row(Theme::ListEntry,
             Ui::Badge().After([](Engine::Object& badge) { badge.FindChild("Text")->AddComponent<BindText_Route_Number>(); }),
@@ -266,6 +266,31 @@ TEST_F(Focus, TheListIsWalkedByKeyboardAndPadWithTheMarkerOnTheSelection) {
         EXPECT_NEAR(frame.ScreenRect().min[axis], line.ScreenRect().min[axis], 0.5f);
         EXPECT_NEAR(frame.ScreenRect().max[axis], line.ScreenRect().max[axis], 0.5f);
     }
+}
+
+TEST_F(Focus, ALongListScrollsTheFocusedLineWhollyIntoView) {
+    for (int i = 5; i <= 12; ++i) {
+        screen->routes.Add(std::make_shared<Route>(Route{i * 10 + 1, "Harbour line " + std::to_string(i)}));
+    }
+    Frames(6);
+    Engine::RectTransform& view = *screen->menu->FindDescendant("RouteList")->GetComponent<Engine::RectTransform>();
+    auto inView = [&] {
+        Engine::Rect line = Selected()->GetComponent<Engine::RectTransform>()->ScreenRect();
+        Engine::Rect shown = view.ScreenRect();
+        return line.min.y >= shown.min.y - 0.5f && line.max.y <= shown.max.y + 0.5f;
+    };
+    for (int i = 1; i < 12; ++i) {
+        Press("downArrow");
+    }
+    Frames(90);
+    ASSERT_EQ(SelectedLine(), "Harbour line 12");
+    EXPECT_TRUE(inView()) << "the last line is scrolled up into the list";
+    for (int i = 1; i < 12; ++i) {
+        Press("upArrow");
+    }
+    Frames(90);
+    ASSERT_EQ(SelectedLine(), "Harbour line 1");
+    EXPECT_TRUE(inView()) << "and the first back down";
 }
 
 TEST_F(Focus, APopupTakesTheFocusAndGivesItBack) {

@@ -46,6 +46,7 @@
 #include "routes/RouteManager.h"
 #include "settings/SettingsManager.h"
 #include "settings/performance/DynamicScaling.h"
+#include "ui/navigation/NavigationManager.h"
 #include "ui/navigation/SelectionMarker.h"
 
 namespace Taviq::Kelvor {
@@ -990,7 +991,10 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         auto events = game->Registry().EventSystem();
         auto selected = events ? events->Selected() : Engine::Ref<Engine::Object>();
         if (!selected || selected->Name() != w[1]) {
-            return Fail("the focus is on " + (selected ? "\"" + selected->Name() + "\"" : std::string("nothing")));
+            auto* navigation = Orbin::Input::NavigationManager::Instance();
+            auto* root = navigation != nullptr ? navigation->CurrentContainer() : nullptr;
+            return Fail("the focus is on " + (selected ? "\"" + selected->Name() + "\"" : std::string("nothing")) + ", in the root " +
+                        (root != nullptr ? "\"" + root->Name() + "\"" : std::string("none")));
         }
         auto marker = Engine::World::Current().FindComponent<Orbin::Input::SelectionMarker>(true);
         if (!marker || !marker->Owner().ActiveInHierarchy() || marker->Target() == nullptr) {

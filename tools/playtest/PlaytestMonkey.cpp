@@ -35,7 +35,8 @@ bool Playtest::Monkey(int64_t events) {
     std::mt19937_64 random(options.seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(++monkeyRuns));
     auto pick = [&](int64_t below) { return std::uniform_int_distribution<int64_t>(0, below - 1)(random); };
     auto unit = [&] { return std::uniform_real_distribution<float>(0.0f, 1.0f)(random); };
-    auto& input = Engine::InputSystem::Current();
+    // A new start makes a new input system: the monkey's hands are looked up afresh after one.
+    Engine::InputSystem* devices = &Engine::InputSystem::Current();
     const glm::vec2 screen(options.size);
     auto anywhere = [&] { return glm::vec2(unit() * screen.x, unit() * screen.y); };
     float idle = 0.0f;  // seconds without anything to press
@@ -47,9 +48,10 @@ bool Playtest::Monkey(int64_t events) {
             if (!StartGame()) {
                 return false;
             }
+            devices = &Engine::InputSystem::Current();
         }
         if (!monkeyPadConnected) {
-            input.Queue(Engine::PadConnectedEvent{kMonkeyPad, "Monkey pad", "Gamepad"});
+            devices->Queue(Engine::PadConnectedEvent{kMonkeyPad, "Monkey pad", "Gamepad"});
             monkeyPadConnected = true;
         }
         const int errorsBefore = Errors();
@@ -58,56 +60,56 @@ bool Playtest::Monkey(int64_t events) {
         if (kind < 40 && !controls.empty()) {
             const glm::vec2 point = controls[static_cast<size_t>(pick(static_cast<int64_t>(controls.size())))].second;
             what = fmt::format("a tap at ({:.0f}, {:.0f})", point.x, point.y);
-            input.Queue(Engine::TouchEvent{1, Engine::TouchPhase::Began, point});
+            devices->Queue(Engine::TouchEvent{1, Engine::TouchPhase::Began, point});
             Frame();
-            input.Queue(Engine::TouchEvent{1, Engine::TouchPhase::Ended, point});
+            devices->Queue(Engine::TouchEvent{1, Engine::TouchPhase::Ended, point});
         } else if (kind < 52) {
             const glm::vec2 point = anywhere();
             what = fmt::format("a tap at ({:.0f}, {:.0f})", point.x, point.y);
-            input.Queue(Engine::TouchEvent{1, Engine::TouchPhase::Began, point});
+            devices->Queue(Engine::TouchEvent{1, Engine::TouchPhase::Began, point});
             Frame();
-            input.Queue(Engine::TouchEvent{1, Engine::TouchPhase::Ended, point});
+            devices->Queue(Engine::TouchEvent{1, Engine::TouchPhase::Ended, point});
         } else if (kind < 62) {
             const glm::vec2 from = anywhere();
             const glm::vec2 to = anywhere();
             glm::vec2 point = from;
             const int steps = 2 + static_cast<int>(pick(10));
             what = fmt::format("a drag from ({:.0f}, {:.0f})", point.x, point.y);
-            input.Queue(Engine::TouchEvent{2, Engine::TouchPhase::Began, point});
+            devices->Queue(Engine::TouchEvent{2, Engine::TouchPhase::Began, point});
             for (int step = 1; step <= steps && !Engine::App::IsQuitting(); ++step) {
                 Frame();
                 point = glm::mix(from, to, static_cast<float>(step) / static_cast<float>(steps));
-                input.Queue(Engine::TouchEvent{2, Engine::TouchPhase::Moved, point});
+                devices->Queue(Engine::TouchEvent{2, Engine::TouchPhase::Moved, point});
             }
-            input.Queue(Engine::TouchEvent{2, Engine::TouchPhase::Ended, point});
+            devices->Queue(Engine::TouchEvent{2, Engine::TouchPhase::Ended, point});
         } else if (kind < 82) {
             const char* key = kKeys[static_cast<size_t>(pick(kKeys.size()))];
             const int held = pick(4) == 0 ? 1 + static_cast<int>(pick(90)) : 1;
             what = fmt::format("the key {} for {} frames", key, held);
-            input.Queue(Engine::KeyEvent{key, true});
+            devices->Queue(Engine::KeyEvent{key, true});
             Frames(held);
-            input.Queue(Engine::KeyEvent{key, false});
+            devices->Queue(Engine::KeyEvent{key, false});
         } else if (kind < 95) {
             const int held = 1 + static_cast<int>(pick(60));
             if (pick(3) == 0) {
                 const glm::vec2 stick(unit() * 2.0f - 1.0f, unit() * 2.0f - 1.0f);
                 const char* which = pick(2) == 0 ? "leftStick" : "rightStick";
                 what = fmt::format("the pad's {} at ({:.2f}, {:.2f}) for {} frames", which, stick.x, stick.y, held);
-                input.Queue(Engine::PadControlEvent{kMonkeyPad, which, 0.0f, stick});
+                devices->Queue(Engine::PadControlEvent{kMonkeyPad, which, 0.0f, stick});
                 Frames(held);
-                input.Queue(Engine::PadControlEvent{kMonkeyPad, which, 0.0f, {}});
+                devices->Queue(Engine::PadControlEvent{kMonkeyPad, which, 0.0f, {}});
             } else {
                 const char* button = kButtons[static_cast<size_t>(pick(kButtons.size()))];
                 const float amount = pick(2) == 0 ? 1.0f : unit();
                 what = fmt::format("the pad's {} at {:.2f} for {} frames", button, amount, held);
-                input.Queue(Engine::PadControlEvent{kMonkeyPad, button, amount, {}});
+                devices->Queue(Engine::PadControlEvent{kMonkeyPad, button, amount, {}});
                 Frames(held);
-                input.Queue(Engine::PadControlEvent{kMonkeyPad, button, 0.0f, {}});
+                devices->Queue(Engine::PadControlEvent{kMonkeyPad, button, 0.0f, {}});
             }
         } else {
             const char* text = kTexts[static_cast<size_t>(pick(kTexts.size()))];
             what = fmt::format("the text \"{}\"", text);
-            input.Queue(Engine::TextEvent{text});
+            devices->Queue(Engine::TextEvent{text});
         }
         // Then a pause, as a player's hand rests: from a frame to two seconds.
         const int rest = 1 + static_cast<int>(pick(pick(8) == 0 ? 120 : 12));
@@ -126,7 +128,7 @@ bool Playtest::Monkey(int64_t events) {
     }
     // Whatever the monkey holds is let go, so the next command starts from rest.
     for (const char* button : kButtons) {
-        input.Queue(Engine::PadControlEvent{kMonkeyPad, button, 0.0f, {}});
+        devices->Queue(Engine::PadControlEvent{kMonkeyPad, button, 0.0f, {}});
     }
     Frame();
     return true;

@@ -104,13 +104,13 @@ Ui::Node Page(int page, const char* title, std::vector<Ui::Node> body) {
     }
     parts.push_back(Ui::Spacer());
     parts.push_back(Footer(page));
-    return Ui::Column(Theme::Stack, std::move(parts)).Name("Page" + std::to_string(page)).Fill().FocusStart();
+    return Ui::Column(Theme::Stack, std::move(parts)).Name("Page" + std::to_string(page)).Fill();
 }
 
 Ui::Node NamePage() {
     return Page(0, "ui_companycreation_name_title",
-                {Ui::Label(Theme::Body).Key("ui_companycreation_name_hint").Do(Muted), Ui::TextField("").Name("CompanyNameField"),
-                 Ui::Label(Theme::Caption).Key("ui_companycreation_name_limit")});
+                {Ui::Label(Theme::Body).Key("ui_companycreation_name_hint").Do(Muted),
+                 Ui::TextField("").Name("CompanyNameField").FocusStart(), Ui::Label(Theme::Caption).Key("ui_companycreation_name_limit")});
 }
 
 Ui::Node FacePage() {
@@ -119,6 +119,7 @@ Ui::Node FacePage() {
         {Ui::Row(Theme::Centred,
                  Ui::IconButton("chevron_left")
                      .Name("AvatarPrevious")
+                     .FocusStart()
                      .With<BindButton_CompanyCreation_CompanyAvatar_Next>(
                          [](BindButton_CompanyCreation_CompanyAvatar_Next& b) { b.increment = -1; }),
                  Ui::Picture({240, 240}, Theme::kText, Shape::None).With<BindImage_CompanyCreation_CompanyAvatar>(),
@@ -134,6 +135,7 @@ Ui::Node ColourPage() {
                 {Ui::Label(Theme::Heading).Key("ui_companycreation_primary"),
                  Ui::Grid({Theme::kTouchTarget, Theme::kTouchTarget}, 8)
                      .Name("PrimaryColours")
+                     .FocusStart()
                      .With<BindList_CompanyColors>([](BindList_CompanyColors& list) { list.prefab = look->primary.get(); }),
                  Ui::Label(Theme::Heading).Key("ui_companycreation_secondary"),
                  Ui::Grid({Theme::kTouchTarget, Theme::kTouchTarget}, 8)
@@ -157,6 +159,7 @@ Ui::Node ReadyPage() {
          Ui::Label(Theme::Body).Key("ui_companycreation_ready_hint").Do(Muted), Ui::Label(Theme::Heading).Key("ui_companycreation_options"),
          Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
              .Name("CompanyOptions")
+             .FocusStart()
              .With<BindList_CompanyCreation_CompanyCreationSettings>([](BindList_CompanyCreation_CompanyCreationSettings& list) {
                  list.prefab = look->option.get();
                  list.sandboxOption = look->sandbox.get();

@@ -112,7 +112,10 @@ Ui::Node Screen() {
                            Ui::IconButton("settings").Name("Settings").With<BindButton_SwitchGameState>([](BindButton_SwitchGameState& b) {
                                b.targetState = EGameStateType::Settings;
                                b.fadeOnly = true;
-                           }))),
+                           })),
+                // A computer's game can be left from its first screen; a phone's is left by the system.
+                Ui::ShownBy<BindActive_Platform>(Ui::IconButton("exit_to_app").Name("Quit").With<BindButton_QuitGame>(),
+                                                 [](BindActive_Platform& shown) { shown.platformMask = PlatformHelper::Platform::PC; })),
         // The cards stand low, so that the depot shows between them and the title.
         Ui::Spacer(),
         Ui::Row(Theme::Cards, std::vector<Ui::Node>{})

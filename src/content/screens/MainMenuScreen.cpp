@@ -176,15 +176,14 @@ Ui::Node Screen() {
                    })})
             .Fill(Theme::kMargin);
     // Hidden, the menu leaves one button to bring it back.
-    Ui::Node show = Ui::IconButton("visibility").Name("ShowMenu").With<BindButton_MainMenu_ToggleMenuUI>();
+    Ui::Node show = Ui::IconButton("visibility").Name("ShowMenu").FocusStart().With<BindButton_MainMenu_ToggleMenuUI>();
     // The career's popups stand beside the menu's root, never inside it.
     return Ui::Panel(
         Theme::Stack,
         {Ui::Panel(Theme::Stack, {Ui::ShownBy<BindActive_MainMenu_SlideInUI>(std::move(menu)).Fill(),
                                   Ui::ShownBy<BindActive_MainMenu_ToggleUIButton>(
                                       std::move(show), [](BindActive_MainMenu_ToggleUIButton& b) { b.invert = true; })
-                                      .At({1.0f, 1.0f}, {Theme::kTouchTarget, Theme::kTouchTarget}, {-Theme::kMargin, -Theme::kMargin})
-                                      .FocusStart()})
+                                      .At({1.0f, 1.0f}, {Theme::kTouchTarget, Theme::kTouchTarget}, {-Theme::kMargin, -Theme::kMargin})})
              .Name("Menu")
              .Fill()
              .NavigationRoot(Ui::ZOrder::Menu),

@@ -76,7 +76,7 @@ const Templates& Made() {
 Ui::Node Screen() {
     const auto& made = Made();
     Ui::Node header = Ui::Row(
-        Theme::Bar, Ui::IconButton("arrow_back").Name("Back").BackButton().FocusStart().With<BindButton_SwitchGameState>([](auto& b) {
+        Theme::Bar, Ui::IconButton("arrow_back").Name("Back").BackButton().FocusFallback().With<BindButton_SwitchGameState>([](auto& b) {
             b.targetState = EGameStateType::MainMenu;
             b.fadeOnly = true;
         }),

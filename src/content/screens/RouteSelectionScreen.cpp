@@ -209,10 +209,9 @@ Ui::Node BusPage(Page page, const char* titleKey, Ui::Node list, Ui::Node confir
 
 Ui::Node Screen() {
     const auto& made = Made();
-    Ui::Node header =
-        Ui::Row(Theme::Bar, {Ui::IconButton("arrow_back").Name("Back").BackButton().FocusStart().With<BindButton_RouteSelection_Back>(),
-                             Text(Theme::Title, "ui_routes_title").Grow(), Text(Theme::Caption, "ui_routes_owned"),
-                             On<BindText_RouteManager_RouteCount>(Ui::Badge("0 / 0"), "Text")});
+    Ui::Node header = Ui::Row(Theme::Bar, {Ui::IconButton("arrow_back").Name("Back").BackButton().With<BindButton_RouteSelection_Back>(),
+                                           Text(Theme::Title, "ui_routes_title").Grow(), Text(Theme::Caption, "ui_routes_owned"),
+                                           On<BindText_RouteManager_RouteCount>(Ui::Badge("0 / 0"), "Text")});
     Ui::Node routes = Shown<BindActive_RouteSelection_SubNavigation>(
         Ui::ScrollList({Ui::Column(Theme::Stack, {}).With<BindList_RouteManager_Districs>([&made](auto& list) {
             list.prefab = made.district.get();

@@ -75,6 +75,11 @@ Ui::Node SwitchTo(const char* icon, const char* name, EGameStateType target) {
     });
 }
 
+/// A button that opens a licence's text on the web.
+Ui::Node LicenceLink(const char* key, const char* name, const char* url) {
+    return Ui::Button("").Key(key).Name(name).With<BindButton_OpenLink>([url](BindButton_OpenLink& link) { link.url = url; });
+}
+
 /// Paragraphs of text keys, a heading above each group.
 Ui::Node TextPage(const std::vector<std::pair<const char*, std::vector<const char*>>>& sections) {
     std::vector<Ui::Node> entries;
@@ -113,12 +118,14 @@ std::shared_ptr<const Engine::Template> SettingsState() {
     return StateTemplate<StateSettings>("Settings", [](StateSettings& state, Engine::Object& canvas) {
         state.scenes = {"Map"};
         Ui::Node back = Ui::IconButton("arrow_back").Name("Back").BackButton().With<BindButton_SettingsMenu_Back>();
-        Ui::Node page = Ui::Column(Theme::Panel,
-                                   Ui::Row(Theme::Bar, std::move(back), Ui::Label(Theme::Title).Key("ui_settings_title").Grow(),
-                                           AskConsentAgain(), SwitchTo("policy", "Privacy", EGameStateType::PrivacySettings),
-                                           SwitchTo("info", "Credits", EGameStateType::ImprintAndCredits)),
-                                   SettingsList(SettingsVisibilityFlag::MainMenu))
-                            .At({0.5f, 0.5f}, {1320.0f, 1000.0f});
+        Ui::Node page =
+            Ui::Column(
+                Theme::Panel,
+                Ui::Row(Theme::Bar, std::move(back), Ui::Label(Theme::Title).Key("ui_settings_title").Grow(), AskConsentAgain(),
+                        Ui::ShownBy<BindActive_Platfrom_HasPrivacyPolicy>(SwitchTo("policy", "Privacy", EGameStateType::PrivacySettings)),
+                        SwitchTo("info", "Credits", EGameStateType::ImprintAndCredits)),
+                SettingsList(SettingsVisibilityFlag::MainMenu))
+                .At({0.5f, 0.5f}, {1320.0f, 1000.0f});
         Ui::Panel(Theme::Stack, {std::move(page)})
             .NavigationRoot(Ui::ZOrder::Menu)
             .Build(canvas)
@@ -145,14 +152,19 @@ std::shared_ptr<const Engine::Template> PrivacyState() {
 std::shared_ptr<const Engine::Template> CreditsState() {
     return StateTemplate<StateImprintAndCredits>("ImprintAndCredits", [](StateImprintAndCredits& state, Engine::Object& canvas) {
         state.scenes = {"Map"};
-        Ui::Node page =
-            MenuPage(SwitchTo("arrow_back", "Back", EGameStateType::Settings), "ui_credits_title",
-                     TextPage({{"ui_credits_made_title", {"ui_credits_made_1"}},
-                               {"ui_credits_fonts_title", {"ui_credits_fonts_1", "ui_credits_fonts_2"}},
-                               {"ui_credits_voices_title", {"ui_credits_voices_1"}},
-                               {"ui_credits_libraries_title",
-                                {"ui_credits_libraries_1", "ui_credits_libraries_2", "ui_credits_libraries_3", "ui_credits_libraries_4"}},
-                               {"ui_credits_thanks_title", {"ui_credits_thanks_1"}}}));
+        Ui::Node page = MenuPage(
+            SwitchTo("arrow_back", "Back", EGameStateType::Settings), "ui_credits_title",
+            Ui::Column(Theme::Stack,
+                       TextPage({{"ui_credits_made_title", {"ui_credits_made_1"}},
+                                 {"ui_credits_fonts_title", {"ui_credits_fonts_1", "ui_credits_fonts_2"}},
+                                 {"ui_credits_voices_title", {"ui_credits_voices_1"}},
+                                 {"ui_credits_libraries_title",
+                                  {"ui_credits_libraries_1", "ui_credits_libraries_2", "ui_credits_libraries_3", "ui_credits_libraries_4"}},
+                                 {"ui_credits_thanks_title", {"ui_credits_thanks_1"}}}),
+                       // The licences themselves, on the web.
+                       Ui::Row(Theme::Bar, LicenceLink("ui_credits_licence_fonts", "FontLicence", "https://openfontlicense.org"),
+                               LicenceLink("ui_credits_licence_icons", "IconLicence", "https://www.apache.org/licenses/LICENSE-2.0"),
+                               Ui::Spacer())));
         Ui::Panel(Theme::Stack, {std::move(page)})
             .NavigationRoot(Ui::ZOrder::Menu)
             .Build(canvas)

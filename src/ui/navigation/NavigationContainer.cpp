@@ -54,11 +54,19 @@ void NavigationContainer::InsertFirstSelection(Engine::Object& object, int index
 }
 
 Engine::Object* NavigationContainer::GetEntrySelection() {
-    if (restoreLastSelected && lastSelected && lastSelected->ActiveInHierarchy()) {
-        Engine::Object* restored = lastSelected.Get();
-        lastSelected.Reset();  // a restore happens once
-        SetEnableNavigation(true);
-        return restored;
+    // A control switched off meanwhile is no place to return to: the observer would refuse it, and the focus would
+    // be lost for good.
+    auto usable = [](const Engine::Object& object) {
+        auto selectable = object.GetComponent<Engine::Selectable>();
+        return object.ActiveInHierarchy() && (!selectable || selectable->Interactable());
+    };
+    if (restoreLastSelected && lastSelected) {
+        SetEnableNavigation(true);  // its controls have their own flags back before they are judged
+        if (usable(*lastSelected)) {
+            Engine::Object* restored = lastSelected.Get();
+            lastSelected.Reset();  // a restore happens once
+            return restored;
+        }
     }
     return GetFirstSelected();
 }

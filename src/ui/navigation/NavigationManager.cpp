@@ -264,6 +264,11 @@ void NavigationObserver::Update() {
         queuedSet.Reset();
         es->SetSelected(queued);
         SetSelected(queued);
+        if (queued != nullptr && !cached) {
+            // The root's choice went out of use before it arrived (hidden a frame later, say): without a word, nobody
+            // would look for another and keys and pads would be left without a focus.
+            NotifyPropertyChanged("CachedSelectedObject");
+        }
         return;
     }
     if (cached.IsDead()) {

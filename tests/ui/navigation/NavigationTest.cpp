@@ -4,11 +4,14 @@
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/TextField.h"
 #include "framework/binding/BindBase.h"
 #include "ui/navigation/NavigationContainer.h"
 #include "ui/navigation/NavigationList.h"
+#include "ui/navigation/NavigationManager.h"
 #include "ui/navigation/NavigationSources.h"
 #include "ui/navigation/SelectionMarker.h"
 
@@ -93,9 +96,48 @@ TEST_F(Navigation, ARootSwitchedOffAndOnGivesEveryControlItsFlagBack) {
     container.firstSelected = {Engine::Ref<Engine::Object>(was.Owner()), Engine::Ref<Engine::Object>(on.Owner())};
     container.restoreLastSelected = true;
     EXPECT_EQ(container.GetEntrySelection(), &on.Owner()) << "a control that is off is no first selection";
-    container.UpdateLastSelected(&was.Owner());
-    EXPECT_EQ(container.GetEntrySelection(), &was.Owner());
+    Engine::Button& later = Control(root, "later");
+    container.UpdateLastSelected(&later.Owner());
+    container.SetEnableNavigation(false);
+    EXPECT_EQ(container.GetEntrySelection(), &later.Owner()) << "the root's own switching off is no reason not to return";
     EXPECT_EQ(container.GetEntrySelection(), &on.Owner()) << "a restore happens once";
+    container.UpdateLastSelected(&was.Owner());
+    EXPECT_EQ(container.GetEntrySelection(), &on.Owner()) << "a control that is off is not returned to";
+}
+
+TEST_F(Navigation, TheLatestFirstSelectionLeadsAndBackSparesTheTyping) {
+    Engine::Object& system = world.PersistentScene().CreateObject("EventSystem", false);
+    auto& events = system.AddComponent<Engine::EventSystem>();
+    system.AddComponent<NavigationObserver>();
+    auto& manager = system.AddComponent<NavigationManager>();
+    system.SetActive(true);
+    Engine::Object& screen = root.AddChild("Screen", false);
+    auto& container = screen.AddComponent<NavigationContainer>();
+    Engine::Object& fieldObject = screen.AddChild("Name");
+    fieldObject.AddComponent<Engine::RectTransform>();
+    auto& field = fieldObject.AddComponent<Engine::TextField>();
+    fieldObject.AddComponent<NavigationContainerFirstSelection>();
+    Engine::Button& back = Control(screen, "Back");
+    back.Owner().AddComponent<NavigationContainerFirstSelection>().index = 5;  // past the end: not a candidate
+    container.backButton = back;
+    int backs = 0;
+    back.Clicked.Add(back.Owner(), [&backs] { ++backs; });
+    Engine::Button& next = Control(screen, "Next");
+    next.Owner().AddComponent<NavigationContainerFirstSelection>();
+    screen.SetActive(true);
+    Frame();
+    Frame();
+
+    ASSERT_EQ(container.firstSelected.size(), 2u);
+    EXPECT_EQ(events.Selected(), next.Owner()) << "inserted at the front, the later candidate leads";
+
+    events.SetSelected(&fieldObject);
+    field.BeginEdit();
+    manager.Back();
+    EXPECT_EQ(backs, 0) << "Escape while typing must not leave the screen";
+    field.StopEdit();
+    manager.Back();
+    EXPECT_EQ(backs, 1);
 }
 
 class FrameTheWholeCard : public BindSelectionMarkerOverride {
