@@ -167,7 +167,10 @@ Ui::Node RoutePanel() {
                 Ui::Row(Theme::Stack, {Ui::Label(Theme::Body).With<BindText_RouteSelection_Route_Tag>(), Ui::Spacer(), Stars(36.0f)}),
                 Shown<BindActive_Route_IsUnlocked>(Ui::Label(requirement).With<BindText_RouteSelection_Route_UnlockRequirements>(), true),
                 std::move(buy), std::move(owned)})
-        .Name("RoutePanel");
+        .Name("RoutePanel")
+        // While a route is chosen, keys and pads come back to what can be done with it (after picking a bus, say):
+        // landing on a district would choose that district instead.
+        .FocusStart();
 }
 
 /// A bus of the fleet on the bus pages: its name, its model and the route it serves; tapping picks it.
@@ -199,20 +202,21 @@ const Templates& Made() {
 Ui::Node BusPage(Page page, const char* titleKey, Ui::Node list, Ui::Node confirm) {
     return Shown<BindActive_RouteSelection_SubNavigation>(
         Ui::Column(Theme::Stack, {Ui::Label(Theme::Heading).With<BindTMPText_RouteSelection_SelectedRouteName>(),
-                                  Text(Theme::Body, titleKey), Ui::ScrollList({std::move(list)}), std::move(confirm)})
+                                  Text(Theme::Body, titleKey), Ui::ScrollList({std::move(list)}).FocusStart(), std::move(confirm)})
             .Grow(),
         false, [page](auto& b) { b.page = page; });
 }
 
 Ui::Node Screen() {
     const auto& made = Made();
-    Ui::Node header = Ui::Row(Theme::Bar, {Ui::IconButton("arrow_back").Name("Back").With<BindButton_RouteSelection_Back>(),
-                                           Text(Theme::Title, "ui_routes_title").Grow(), Text(Theme::Caption, "ui_routes_owned"),
-                                           On<BindText_RouteManager_RouteCount>(Ui::Badge("0 / 0"), "Text")});
+    Ui::Node header =
+        Ui::Row(Theme::Bar, {Ui::IconButton("arrow_back").Name("Back").BackButton().FocusStart().With<BindButton_RouteSelection_Back>(),
+                             Text(Theme::Title, "ui_routes_title").Grow(), Text(Theme::Caption, "ui_routes_owned"),
+                             On<BindText_RouteManager_RouteCount>(Ui::Badge("0 / 0"), "Text")});
     Ui::Node routes = Shown<BindActive_RouteSelection_SubNavigation>(
         Ui::ScrollList({Ui::Column(Theme::Stack, {}).With<BindList_RouteManager_Districs>([&made](auto& list) {
             list.prefab = made.district.get();
-        })}),
+        })}).FocusStartOnPick(),
         false, [](auto& b) { b.page = Page::Routes; });
     Ui::Node fleet = BusPage(
         Page::Fleet, "ui_route_pick_bus",
@@ -244,7 +248,7 @@ Ui::Node Screen() {
                          false, [](auto& b) { b.page = Page::Routes; })
                          .At({1.0f, 0.0f}, {kPanelWidth, 0.0f}, {-Theme::kMargin, Theme::kMargin})
                          .Do([](Engine::Object& o) { o.AddComponent<Engine::SizeFitter>().vertical = Engine::SizeFitter::Fit::Preferred; });
-    return Ui::Panel(BoxStyle{}, {std::move(list), std::move(panel)}).Name("RouteSelection");
+    return Ui::Panel(BoxStyle{}, {std::move(list), std::move(panel)}).Name("RouteSelection").NavigationRoot(Ui::ZOrder::Menu);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ui/bindings/CompanyCreationBindings.h"
 #include "ui/bindings/FleetBindings.h"
 #include "ui/bindings/HeaderBindings.h"
+#include "ui/bindings/RouteEndBindings.h"
 #include "ui/bindings/RouteInfoBindings.h"
 #include "ui/bindings/RouteSelectionBindings.h"
 #include "ui/bindings/StatisticsBindings.h"
@@ -72,6 +73,8 @@ Ui::Node Career() {
                Ui::Column(Theme::Tight, Total("flag", "ui_statistics_drives", TrackType::RouteDriven),
                           Total("hail", "ui_statistics_stops", TrackType::ServeStop),
                           Fact("star", "ui_statistics_best", Ui::Label(Theme::Heading).With<BindText_Statistics_BestRank>()),
+                          Fact("star_half", "ui_statistics_average",
+                               Ui::Label(Theme::Heading).Name("AverageRating").With<BindText_ExperienceManager_AverageRouteRating>()),
                           Total("task_alt", "ui_statistics_missions", TrackType::MissionCompleted, Param::AllEntries),
                           Fact("directions_bus", "ui_mainmenu_fleet", Ui::Label(Theme::Heading).With<BindText_BusManager_BusCount>()),
                           Total("shopping_cart", "ui_statistics_buses_bought", TrackType::BuyBus),
@@ -160,7 +163,7 @@ const Templates& Made() {
 Ui::Node Screen() {
     const auto& made = Made();
     Ui::Node header = Ui::Row(
-        kHeader, Ui::IconButton("arrow_back").Name("Back").With<BindButton_SwitchGameState>([](auto& b) {
+        kHeader, Ui::IconButton("arrow_back").Name("Back").BackButton().With<BindButton_SwitchGameState>([](auto& b) {
             b.targetState = EGameStateType::MainMenu;
             b.fadeOnly = true;
         }),
@@ -196,7 +199,7 @@ Ui::Node Screen() {
 std::shared_ptr<const Engine::Template> StatisticsState() {
     return StateTemplate<StateStatistics>("Statistics", [](StateStatistics& state, Engine::Object& canvas) {
         state.scenes = {"Map"};
-        Engine::Object& built = Screen().Build(canvas);
+        Engine::Object& built = Screen().NavigationRoot(Ui::ZOrder::Menu).Build(canvas);
         built.GetComponent<Engine::RectTransform>()->Stretch();
     });
 }
