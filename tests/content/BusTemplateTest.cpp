@@ -224,9 +224,8 @@ TEST_P(BusTemplateTest, HoldsOnATenPercentSlopeWithTheBrakeOnFacingEitherWay) {
         const glm::vec3 held = body->Position();
         const glm::vec3 rearHeld = bus->IsBendyBus() ? bus->GetBendyBusRearPart()->Body()->Position() : held;
         hold(30 * 60);
-        // An articulated bus facing downhill leans its rear on the joint, which still rocks it by a degree or so:
-        // it may shift by a centimetre or two in the half minute, where it used to slide ten.
-        const float allowed = bus->IsBendyBus() ? 0.025f : 0.005f;  // m in 30 s
+        // An articulated bus facing downhill leans its rear on the joint, and stands as still as a rigid one.
+        const float allowed = 0.005f;  // m in 30 s
         EXPECT_LT(glm::length(body->Position() - held), allowed) << "the bus stands, it does not creep";
         if (bus->IsBendyBus()) {
             EXPECT_LT(glm::length(bus->GetBendyBusRearPart()->Body()->Position() - rearHeld), allowed) << "and its rear with it";

@@ -208,9 +208,26 @@ void PhysicsWorld::ComputeSprungMasses(BodyState& state) {
         }
         return masses;
     };
-    auto masses = solve(true, true);
-    masses = masses ? masses : solve(false, true);
-    masses = masses ? masses : solve(true, false);
+    // An axis along which the wheels stand within a centimetre of one another cannot balance the body: its rounding
+    // alone would decide the split. An articulated bus's rear, with its one axle right under its centre of mass,
+    // handed its whole mass to one wheel and then to the other from step to step, and rocked where it stood.
+    constexpr float kLeastSpread = 0.01f;  // m
+    glm::vec2 low = at.front(), high = at.front();
+    for (const glm::vec2& p : at) {
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+    }
+    const bool acrossX = high.x - low.x > kLeastSpread, alongZ = high.y - low.y > kLeastSpread;
+    std::optional<std::vector<float>> masses;
+    if (acrossX && alongZ) {
+        masses = solve(true, true);
+    }
+    if (!masses && alongZ) {
+        masses = solve(false, true);
+    }
+    if (!masses && acrossX) {
+        masses = solve(true, false);
+    }
     masses = masses ? masses : std::optional(std::vector<float>(at.size(), mass / static_cast<float>(at.size())));
     for (size_t i = 0; i < active.size(); ++i) {
         active[i]->sprungMass = (*masses)[i];

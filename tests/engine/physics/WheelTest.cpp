@@ -103,21 +103,35 @@ TEST_F(WheelTest, SprungMassFollowsTheCentreOfMassAndSettingsChangeAtAnyTime) {
 }
 
 TEST_F(WheelTest, TwoWheelsOnOneAxleShareTheMassHoweverTheBodyIsTurned) {
-    // Wheels in a line cannot balance the body on their own; they carry half each, whatever rounding the turn brings.
-    for (float degrees : {0.0f, 45.0f, 90.0f, 180.0f, 271.0f}) {
-        Engine::Object& object = Scene().CreateObject("trailer");
-        object.GetTransform().SetPose({0.0f, 5.0f, 0.0f}, glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)));
-        object.AddComponent<RigidBody>([](RigidBody& b) { b.SetMass(6000.0f); });
-        std::vector<WheelCollider*> pair;
-        for (float x : {-1.1f, 1.1f}) {
-            Engine::Object& child = object.AddChild("wheel");
-            child.GetTransform().SetLocalPosition({x, 0.0f, -2.0f});
-            pair.push_back(&child.AddComponent<WheelCollider>());
+    // Wheels in a line cannot balance the body on their own; they carry half each, whatever rounding the turn brings:
+    // also with the centre of mass right over the axle, as an articulated bus's rear has it, pitched and rolled a
+    // little as it stands on a hill, where the rounding once handed the whole mass to one wheel and then the other.
+    struct Turn {
+        float yaw, pitch, roll;  // degrees
+    };
+    for (const float overAxle : {0.0f, 1.0f}) {
+        for (const Turn turn : {Turn{0, 0, 0}, Turn{45, 0, 0}, Turn{90, 0, 0}, Turn{180, 0, 0}, Turn{271, 0, 0}, Turn{180, -6.4f, 1.1f},
+                                Turn{33, 6.4f, -1.3f}}) {
+            const glm::quat pose = glm::angleAxis(glm::radians(turn.yaw), glm::vec3(0, 1, 0)) *
+                                   glm::angleAxis(glm::radians(turn.pitch), glm::vec3(1, 0, 0)) *
+                                   glm::angleAxis(glm::radians(turn.roll), glm::vec3(0, 0, 1));
+            Engine::Object& object = Scene().CreateObject("trailer");
+            object.GetTransform().SetPose({0.0f, 5.0f, 0.0f}, pose);
+            RigidBody& body = object.AddComponent<RigidBody>([](RigidBody& b) { b.SetMass(6000.0f); });
+            body.SetCentreOfMass({0.0f, 0.8f * overAxle, -5.9f * overAxle});
+            std::vector<WheelCollider*> pair;
+            for (float x : {-1.05f, 1.05f}) {
+                Engine::Object& child = object.AddChild("wheel");
+                child.GetTransform().SetLocalPosition({x, 0.63f, -5.9f});
+                pair.push_back(&child.AddComponent<WheelCollider>());
+            }
+            Frame();
+            for (WheelCollider* wheel : pair) {
+                EXPECT_NEAR(wheel->SprungMass(), 3000.0f, 1.0f) << turn.yaw << " " << turn.pitch << " " << turn.roll << " " << overAxle;
+            }
+            object.Destroy();
+            Frame();
         }
-        EXPECT_NEAR(pair[0]->SprungMass(), 3000.0f, 1.0f) << degrees;
-        EXPECT_NEAR(pair[1]->SprungMass(), 3000.0f, 1.0f) << degrees;
-        object.Destroy();
-        Frame();
     }
 }
 
