@@ -30,8 +30,8 @@ struct ColourGradient {
 
 /// Lights the drive for a time of day t from 0 to 1 (0 and 1 midnight, 0.5 noon): the sun's direction, colour and
 /// strength, the ambient light, the haze and the post chain's two fogs, the sky material and the night glow of
-/// windows and lamps. Every scene
-/// loaded additively (the city cells) gets the same settings. The three presets are morning, afternoon and evening.
+/// windows and lamps. Every scene loaded additively (the city cells) gets the same settings. The three presets are
+/// morning, afternoon and evening.
 class Environment : public Engine::Component {
 public:
     static constexpr int maxTimesOfDay = 3;
@@ -47,7 +47,10 @@ public:
     Engine::Maths::Curve skyBoxMaterialNadirBlendPower, skyBoxMaterialZenithBlendPower, skyBoxMaterialDistanceFadePower;
     Engine::Maths::Curve skyBoxMaterialCloudScaling, skyBoxMaterialCloudScaling2;
     ColourGradient skyBoxMaterialCloudColor, skyBoxMaterialSunMoonColor, skyBoxMaterialSunMoonColor2;
-    Engine::Maths::Curve skyBoxMaterialStarVisibility;  ///< also how strongly windows and lamps glow
+    Engine::Maths::Curve skyBoxMaterialStarVisibility;
+    /// Over t: how strongly windows, lamps and headlights glow, 0 by day to 1 at night. Without keys the stars'
+    /// visibility stands in for it.
+    Engine::Maths::Curve lightsGlow;
     /// The scene's own haze over distance (m), drawn with the surfaces, and its colour, which the post chain's
     /// fogs take too.
     Engine::Maths::Curve fogStartDistance, fogEndDistance;
@@ -65,6 +68,9 @@ public:
 
     /// Quenwick's light: a low northern sun, long warm evenings, blue dusk.
     void UseTownLook();
+    /// The unit vector towards the sun at time of day t. Quenwick lies far north, and its summer sun sets late and
+    /// low in the north-west: about 10 degrees up at the evening preset, 12 below at midnight.
+    [[nodiscard]] static glm::vec3 TowardsSun(float t);
 
     [[nodiscard]] float TimeOfDay() const { return timeOfDay; }
     [[nodiscard]] int32_t TimeOfDayIndex() const { return timeOfDayIndex; }

@@ -1,6 +1,12 @@
+#include <cmath>
+#include <memory>
+
 #include <gtest/gtest.h>
 
+#include <glm/trigonometric.hpp>
+
 #include "engine/core/Global.h"
+#include "engine/render/Material.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
@@ -49,6 +55,41 @@ TEST_F(EnvironmentTest, MorningAndEveningMirrorTheSunButNotItsDirection) {
     EXPECT_LT(morning.sunDirection.x * evening.sunDirection.x, 0.0f) << "the sun rises on one side and sets on the other";
     environment->Apply(0.5f);
     EXPECT_LT(environment->Settings().sunDirection.y, -0.8f) << "high at noon";
+}
+
+TEST_F(EnvironmentTest, TheEveningSunStandsLowAndTheNightHasNone) {
+    // The sun lights what it can see: a sun under the horizon that still shone would light walls from below.
+    for (float t : {0.0f, 0.1f, 0.15f, 0.86f, 0.9f, 0.97f}) {
+        environment->Apply(t);
+        const Engine::SceneRenderSettings& light = environment->Settings();
+        EXPECT_LT(Environment::TowardsSun(t).y, 0.0f) << t;
+        EXPECT_EQ(light.sunIntensity, 0.0f) << t;
+        EXPECT_NEAR(light.groundColour.r, light.skyColour.r * 0.3f, 1e-4f) << "no sunlit paving to light the shade at " << t;
+    }
+    environment->SetTimeOfDayWithIndex(2);
+    const Engine::SceneRenderSettings evening = environment->Settings();
+    const float height = glm::degrees(std::asin(-evening.sunDirection.y));
+    EXPECT_GT(height, 3.0f);
+    EXPECT_LT(height, 20.0f) << "a low evening sun";
+    EXPECT_GT(evening.sunIntensity, 0.0f);
+    EXPECT_GT(evening.sunColour.r, 1.6f * evening.sunColour.b) << "and a warm one";
+    EXPECT_GT(evening.skyColour.b, evening.skyColour.r) << "over a cool, blue shade";
+    EXPECT_GT(evening.nightGlow, 0.5f) << "with the lamps lit";
+    environment->SetTimeOfDayWithIndex(1);
+    EXPECT_GT(glm::degrees(std::asin(-environment->Settings().sunDirection.y)), 30.0f) << "the afternoon sun stands high";
+}
+
+TEST_F(EnvironmentTest, TheSkyMaterialGoesFromAWarmHorizonToADeepBlueAtDusk) {
+    auto sky = std::make_shared<Engine::Material>(Engine::Shading::Sky);
+    environment->skyBoxMaterial = sky;
+    environment->SetTimeOfDayWithIndex(2);
+    const glm::vec4 zenith = sky->GetColour("_ColorZenith", {});
+    const glm::vec4 horizon = sky->GetColour("_ColorHorizon", {});
+    EXPECT_GT(zenith.b, 2.0f * zenith.r) << "deep blue overhead";
+    EXPECT_GT(horizon.r, horizon.b) << "warm low down";
+    EXPECT_LT(sky->GetFloat("_StarVisibility", 1.0f), environment->Settings().nightGlow) << "the lamps come on before the stars";
+    environment->Apply(0.97f);
+    EXPECT_GT(sky->GetFloat("_StarVisibility", 0.0f), 0.9f);
 }
 
 TEST_F(EnvironmentTest, TheMistAndTheHazeFollowTheTimeOfDay) {

@@ -46,6 +46,7 @@
 #include "routes/RouteManager.h"
 #include "settings/SettingsManager.h"
 #include "settings/performance/DynamicScaling.h"
+#include "ui/navigation/SelectionMarker.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -677,17 +678,24 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return GivenProgress(w);
         }
         if (w[1] == "time") {
-            // Morning, afternoon or evening, on every scene's light from now on.
-            auto index = w.size() == 3 ? Number(w[2]) : std::nullopt;
-            if (!index || *index > 2 || *index != std::floor(*index)) {
-                return Fail("given time takes 0, 1 or 2: morning, afternoon or evening");
+            // Morning, afternoon or evening, on every scene's light from now on; or, with "of-day", any hour of
+            // the day from 0 to 1 (0 and 1 midnight, 0.5 noon), as a night that no preset gives.
+            const bool anyHour = w.size() == 4 && w[2] == "of-day";
+            auto value = w.size() == 3 ? Number(w[2]) : anyHour ? Number(w[3]) : std::nullopt;
+            if (anyHour ? (!value || *value < 0 || *value > 1) : (!value || *value < 0 || *value > 2 || *value != std::floor(*value))) {
+                return Fail("given time takes 0, 1 or 2: morning, afternoon or evening; or of-day and an hour from 0 to 1");
             }
             auto environments = game->Host().GetWorld().FindComponents<Environment>();
             if (environments.empty()) {
                 return Fail("no scene has a time of day to set: the state is " + StateName());
             }
             for (auto& environment : environments) {
-                environment->SetTimeOfDayWithIndex(static_cast<int32_t>(*index));
+                if (anyHour) {
+                    environment->timeOfDay = static_cast<float>(*value);
+                    environment->Apply();
+                } else {
+                    environment->SetTimeOfDayWithIndex(static_cast<int32_t>(*value));
+                }
             }
             Frame();
             return true;
@@ -973,6 +981,22 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     }
     if (command == "expect-error") {
         return ExpectError(w, source);
+    }
+    if (command == "expect-focus") {
+        // The control that keys and pads have selected, by object name, with the selection marker round it.
+        if (!arguments(1, 1)) {
+            return false;
+        }
+        auto events = game->Registry().EventSystem();
+        auto selected = events ? events->Selected() : Engine::Ref<Engine::Object>();
+        if (!selected || selected->Name() != w[1]) {
+            return Fail("the focus is on " + (selected ? "\"" + selected->Name() + "\"" : std::string("nothing")));
+        }
+        auto marker = Engine::World::Current().FindComponent<Orbin::Input::SelectionMarker>(true);
+        if (!marker || !marker->Owner().ActiveInHierarchy() || marker->Target() == nullptr) {
+            return Fail("the selection marker is hidden");
+        }
+        return true;
     }
     if (command == "expect-link") {
         // The last link the game opened.

@@ -16,6 +16,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
 #include "engine/render/Model.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -170,6 +172,12 @@ void RegisterCityScenes() {
         }
         auto& environment = scene.CreateObject("Environment").AddComponent<Environment>();
         environment.UseTownLook();
+        // The town's own sky, which the time of day colours and turns: the stars wheel with it.
+        Engine::Object& sky = scene.CreateObject("Sky");
+        auto& skybox = sky.AddComponent<Engine::Skybox>();
+        skybox.material = std::make_shared<Engine::Material>(Engine::Shading::Sky, "TownSky");
+        environment.skyBoxMaterial = skybox.material;
+        environment.skyRotation = Engine::Ref<Engine::Object>(sky);
 
         auto& streaming = scene.CreateObject("CellStreaming").AddComponent<CellStreamingManager>();
         streaming.ApplyGrid(kColumns, kRows, kCellWidth, kReach);

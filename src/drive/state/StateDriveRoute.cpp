@@ -5,6 +5,7 @@
 #include "app/ApplicationManager.h"
 #include "app/common/PauseManager.h"
 #include "app/states/GameStateManager.h"
+#include "app/states/StateMainMenu.h"
 #include "career/BusManager.h"
 #include "career/tutorial/TutorialManager.h"
 #include "career/tutorial/TutorialSpawn.h"
@@ -21,11 +22,13 @@
 #include "engine/input/InputAction.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
+#include "engine/scene/World.h"
 #include "input/InputMethodManager.h"
 #include "input/KelvorVehicleInput.h"
 #include "input/PlayerInputManager.h"
 #include "persistence/EnumNames.h"
 #include "roadnet/ERINetwork.h"
+#include "roadnet/Environment.h"
 #include "routes/BusPositionTracker.h"
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
@@ -224,6 +227,7 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
             gameplay->AddModule(Engine::Ref<IGameplay>(*positionTracker));
         }
     }
+    ApplyTimeOfDay();
     const auto stops = BuildActiveRuntimeRoute();
     const std::string address = SelectedBusAddress();
     if (auto* audio = Registry() != nullptr ? Registry()->Get<AudioManager>() : nullptr) {
@@ -253,6 +257,9 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
     } else {
         PaintPlayerBus(*root);
         SetPlayerBus(root, stops);
+        if (auto environment = GetWorld().FindComponent<Environment>(); environment && environment->Settings().nightGlow > 0.5f) {
+            playerBus->SetVehicleLightState(Vehicle::VehicleLight::LowBeam);
+        }
         if (!DrivesRoute()) {
             if (cameraRig) {
                 cameraRig->ResetCamera();
@@ -305,6 +312,15 @@ StateDriveRoute* StateDriveRoute::Of(const TypeStateMachine* machine) {
         return left;
     }
     return machine->GetState<StateDriveRoute>();
+}
+
+void StateDriveRoute::ApplyTimeOfDay() {
+    auto* states = Registry() != nullptr ? Registry()->Get<GameStateManager>() : nullptr;
+    const auto* menu = states != nullptr ? states->GetState<StateMainMenu>() : nullptr;
+    auto environment = GetWorld().FindComponent<Environment>();
+    if (menu != nullptr && environment) {
+        environment->SetTimeOfDayWithIndex(menu->TimeOfDayIndex());
+    }
 }
 
 void StateDriveRoute::PaintPlayerBus(Engine::Object& root) {
@@ -382,6 +398,10 @@ void StateDriveRoute::InstallPlayerBus(Engine::Ref<Engine::Object> root, std::sh
                                  methods != nullptr ? Engine::Ref<InputMethodManager>(*methods) : Engine::Ref<InputMethodManager>());
         if (auto standard = busObject.GetComponent<VehicleStandardInput>()) {
             standard->input = Engine::Ref<IVehicleInput>(*driver);
+        }
+        // The indicator switches itself off once the wheel comes back after a turn.
+        if (!busObject.GetComponent<SelfCancelingIndicator>()) {
+            busObject.AddComponent<SelfCancelingIndicator>().Validate();
         }
     }
     if (cameraRig) {

@@ -137,6 +137,9 @@ private:
     /// The tutorial block that runs may want the bus somewhere else than its first stop.
     void PlaceAtTutorialSpawn();
     void PaintPlayerBus(Engine::Object& root);
+    /// The time of day the player chose in the main menu, on the drive's light; after dark the bus sets out with
+    /// its low beam on.
+    void ApplyTimeOfDay();
     /// The route and the bus of the drive just loaded, to the analytics.
     void ReportDriveStart();
     void SetPlayerBus(Engine::Ref<Engine::Object> root, const std::vector<Engine::Ref<BusStop>>& stops);
