@@ -670,11 +670,14 @@ void ApplicationManager::WireDriveModules(StartUpContext& context) {
             tickets->OnPassengerEnteredBus(passengers->GetAmountOfPassengersAtBusStop(passengers->CurrentBusstop()), passenger.Character());
         });
     }
+    auto* barks = Get<BarkManager>();
+    const Engine::Ref<BarkManager> voices = barks != nullptr ? Engine::Ref<BarkManager>(*barks) : Engine::Ref<BarkManager>();
     if (tickets != nullptr) {
-        auto* barks = Get<BarkManager>();
         auto* audio = Get<AudioManager>();
-        tickets->SetVoices(barks != nullptr ? Engine::Ref<BarkManager>(*barks) : Engine::Ref<BarkManager>(),
-                           audio != nullptr ? Engine::Ref<AudioManager>(*audio) : Engine::Ref<AudioManager>());
+        tickets->SetVoices(voices, audio != nullptr ? Engine::Ref<AudioManager>(*audio) : Engine::Ref<AudioManager>());
+    }
+    if (notifications != nullptr) {
+        notifications->SetVoices(voices);
     }
 }
 

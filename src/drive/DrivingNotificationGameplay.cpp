@@ -4,6 +4,7 @@
 
 #include <boost/mp11/algorithm.hpp>
 
+#include "drive/passengers/BarkManager.h"
 #include "drive/traffic/AITrafficLightManager.h"
 #include "drive/traffic/ERIAITrafficLight.h"
 #include "engine/core/Log.h"
@@ -265,8 +266,9 @@ float DrivingNotificationGameplay::CollisionSeverity(float relativeSpeed) const 
 }
 
 void DrivingNotificationGameplay::OnCollisionTraffic(float relativeSpeed) {
-    if (relativeSpeed > static_cast<float>(settings.collisionMinimumKPH) / 3.6f) {
-        AddGenericNotification(DrivingNotificationsType::HitNPV, CollisionSeverity(relativeSpeed));
+    if (relativeSpeed > static_cast<float>(settings.collisionMinimumKPH) / 3.6f &&
+        AddGenericNotification(DrivingNotificationsType::HitNPV, CollisionSeverity(relativeSpeed))) {
+        PassengerSays(settings.AccidentBark);
     }
 }
 
@@ -276,8 +278,15 @@ void DrivingNotificationGameplay::OnCollisionEnvironment(float relativeSpeed, bo
     if (ownPart || road) {
         return;
     }
-    if (relativeSpeed > static_cast<float>(settings.collisionMinimumKPH) / 3.6f) {
-        AddGenericNotification(DrivingNotificationsType::HitObject, CollisionSeverity(relativeSpeed));
+    if (relativeSpeed > static_cast<float>(settings.collisionMinimumKPH) / 3.6f &&
+        AddGenericNotification(DrivingNotificationsType::HitObject, CollisionSeverity(relativeSpeed))) {
+        PassengerSays(settings.AccidentBark);
+    }
+}
+
+void DrivingNotificationGameplay::PassengerSays(const std::string& line) {
+    if (barks && !line.empty() && targetBus && barks->AnybodyAboard()) {
+        barks->PlayBarkRandomPassenger(targetBus->Owner(), line);
     }
 }
 
@@ -313,6 +322,13 @@ void DrivingNotificationGameplay::Update() {
         roadState = RoadState::Offroad;  // no road anywhere near: the bus is off the network this frame
     }
     JudgeStopDoors();
+    JudgeBend();
+}
+
+void DrivingNotificationGameplay::JudgeBend() {
+    if (targetBus && targetBus->IsBendyBus() && targetBus->isBendyBusBendTooMuch()) {
+        AddGenericNotification(DrivingNotificationsType::BentTooFar, -1.0f);
+    }
 }
 
 void DrivingNotificationGameplay::JudgeRoadPosition() {
@@ -377,8 +393,9 @@ void DrivingNotificationGameplay::JudgeRedLight(int32_t junctionId) {
     }
     const int group = light->GroupForSlot(slot);
     const auto& red = light->trafficLightManager->isTrafficLightGroupRed;
-    if (group >= 0 && group < static_cast<int>(red.size()) && red[static_cast<size_t>(group)]) {
-        AddGenericNotification(DrivingNotificationsType::RanRedLight, -1.0f);
+    if (group >= 0 && group < static_cast<int>(red.size()) && red[static_cast<size_t>(group)] &&
+        AddGenericNotification(DrivingNotificationsType::RanRedLight, -1.0f)) {
+        PassengerSays(settings.RedLightBark);
     }
 }
 

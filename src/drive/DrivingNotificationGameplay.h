@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/IInitWithApplicationManager.h"
@@ -14,6 +15,7 @@
 
 namespace Taviq::Kelvor {
 
+class BarkManager;
 class ERINetwork;
 
 /// A cooldown of its own for one type of notification.
@@ -36,6 +38,9 @@ struct DrivingNotificationSettings {
     float stopTimeLate = 30.0f;            ///< s after the scheduled time from which the bus is late
     float stopDistanceGood = 3.0f;         ///< m from the stopping point
     float stopDistanceBad = 5.0f;          ///< m from the stopping point
+    /// What a passenger says after a knock and after a red light (audio events; empty says nothing).
+    std::string AccidentBark;
+    std::string RedLightBark;
 };
 
 /// Judges the driving and turns each judged moment into a notification: a pause, blocks, the same context twice
@@ -89,6 +94,10 @@ public:
 
     /// Doors opened at a stop that is neither the route's current nor its previous one.
     void JudgeStopDoors();
+    /// An articulated bus folded past its limit, every frame that it is.
+    void JudgeBend();
+    /// Who speaks the passengers' lines; without it the passengers keep quiet.
+    void SetVoices(Engine::Ref<BarkManager> barkManager) { barks = std::move(barkManager); }
     /// The network the drive takes place on; without one nothing is judged by road position.
     void SetNetwork(const ERINetwork* value) { network = value; }
     /// Where the bus drives on the network: against the road, and whether it indicated through each junction of
@@ -115,6 +124,8 @@ private:
     void JudgeIntersectionIndicator(const RoadPosition& current);
     /// The bus has just entered a junction: from a lane whose light shows red it ran the light.
     void JudgeRedLight(int32_t junctionId);
+    /// A random seated passenger says the line; with nobody aboard there is nobody to say it.
+    void PassengerSays(const std::string& line);
 
     std::map<DrivingNotificationsType, float> mapCooldowns;         ///< s
     std::map<DrivingNotificationsType, float> mapCurrentCooldowns;  ///< s left
@@ -122,6 +133,7 @@ private:
     std::vector<DrivingNotificationsType> blockedNotifications;
     Engine::Ref<Bus> targetBus;
     std::shared_ptr<BusRoute> targetRoute;
+    Engine::Ref<BarkManager> barks;
     bool pauseNotifications = true;
     bool blockEnterEvents = true;  ///< a drive begins inside its first stop
     Engine::Ref<Engine::Trackable> currentStop;

@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Scene.h"
 #include "roadnet/NetworkBuilder.h"
+#include "vehicle/BendyBusRear.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusCollisionHandler.h"
 #include "vehicle/VehicleInput.h"
@@ -128,6 +129,31 @@ TEST_F(ScoringTest, CollisionsAreHardOnlyAboveTheMinimumAndWorstFromTheMaximum) 
     notifications->OnCollisionTraffic(10.0f);
     notifications->OnCollisionEnvironment(10.0f, false, false);
     EXPECT_EQ(notifications->ErrorCount(), 3);
+}
+
+TEST_F(ScoringTest, AnArticulatedBusFoldedPastItsLimitIsToldOnceACooldown) {
+    Engine::Object& busObject = world.PersistentScene().CreateObject("bus");
+    busObject.AddComponent<Taviq::Kelvor::VehicleInput>();
+    auto& bus = busObject.AddComponent<Taviq::Kelvor::Bus>();
+    bus.bendyRearPart =
+        Engine::Ref<Taviq::Kelvor::BendyBusRear>(world.PersistentScene().CreateObject("rear").AddComponent<Taviq::Kelvor::BendyBusRear>());
+    gameplay.RaiseEvent(GameplayEvent::Reset, {}, nullptr);
+    gameplay.RaiseEvent(GameplayEvent::BusSpawn, Engine::Ref<Taviq::Kelvor::Bus>(bus), route);
+    gameplay.RaiseEvent(GameplayEvent::Start, {}, route);
+    int bent = 0;
+    Engine::Trackable listener;
+    notifications->OnDrivingNotification.Add(listener, [&](auto&, const auto& n) { bent += n.type == T::BentTooFar ? 1 : 0; });
+    bus.SetBendyBusRearAngle(bus.bendyBusAngleWarningError.y - 1.0f);
+    notifications->JudgeBend();
+    EXPECT_EQ(bent, 0) << "bent as far as a tight corner asks";
+    bus.SetBendyBusRearAngle(-(bus.bendyBusAngleWarningError.y + 1.0f));
+    notifications->JudgeBend();
+    notifications->AdvanceCooldowns(7.0f);
+    notifications->JudgeBend();
+    EXPECT_EQ(bent, 1) << "either way; every frame, held back by its cooldown";
+    notifications->AdvanceCooldowns(1.5f);
+    notifications->JudgeBend();
+    EXPECT_EQ(bent, 2);
 }
 
 class Walker : public Engine::Component, public Taviq::Kelvor::IBusCollisionPedestrian {};

@@ -93,10 +93,11 @@ void AddStreetLights(Engine::Scene& scene, int x, int y) {
     }
 }
 
-/// Colliders of what is driven on, from the baked surfaces: the carriageways and junctions on "RoadNetwork", the land
-/// on "Default"; and of what is driven into, the houses and tree trunks, on "Default" too, which also keeps the chase
-/// camera out of them (the trunks only while the vegetation shows). They stand in the city scene itself, never in a cell, so the bus has
-/// ground under it wherever it is placed, also while the cells are still streaming in.
+/// Colliders of what is driven on, from the baked surfaces: the carriageways, the junctions and the land beside them
+/// with its pavements on "RoadNetwork", so that a wheel over the kerb is no knock; and of what is driven into, the
+/// houses and tree trunks, on "Default", which also keeps the chase camera out of them (the trunks only while the vegetation shows). They
+/// stand in the city scene itself, never in a cell, so the bus has ground under it wherever it is placed, also while the cells are still
+/// streaming in.
 void AddSurfaceColliders(Engine::Scene& scene) {
     auto file = Engine::Assets::DataFolder() / "city" / "city_surfaces.gltf";
     auto model = Engine::Model::Load(file.string());
@@ -122,7 +123,7 @@ void AddSurfaceColliders(Engine::Scene& scene) {
             // The trunks are there while the trees are: hidden by the graphics settings, they stop nothing.
             holder.Parent()->AddComponent<VegetationSettings>().vegetationSystem = Engine::Ref<Engine::Object>(holder);
         }
-        if (int layer = Engine::Physics::LayerFromName(road ? "RoadNetwork" : "Default"); layer >= 0) {
+        if (int layer = Engine::Physics::LayerFromName(solid ? "Default" : "RoadNetwork"); layer >= 0) {
             holder.SetLayer(layer);
         }
         auto& collider = holder.AddComponent<Engine::MeshCollider>();

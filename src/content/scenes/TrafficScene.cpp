@@ -25,6 +25,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Model.h"
@@ -76,6 +77,10 @@ TrafficData ReadTrafficData() {
 Flowmere::AITrafficSettings TrafficTuning() {
     Flowmere::AITrafficSettings tuning;
     tuning.speedMultiplier = 1;
+    // A car parked by an incident stands on the road and the land beside it, which are driven on.
+    if (int layer = Engine::Physics::LayerFromName("RoadNetwork"); layer >= 0) {
+        tuning.layerMaskCarStaticSpawn = 1u << static_cast<uint32_t>(layer);
+    }
     tuning.carsInPool = 20;
     // Eight cars round the bus: with every car now placed where it stays, ten took the drive's frame over its
     // triangle budget.

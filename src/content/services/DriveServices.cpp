@@ -20,6 +20,8 @@ void RegisterDriveServices() {
     Engine::Assets::RegisterTemplate("DrivingNotificationGameplay", [](Engine::Object& root) {
         root.SetName("DrivingNotificationGameplay");
         auto& notifications = root.AddComponent<DrivingNotificationGameplay>();
+        notifications.settings.AccidentBark = "event:/Barks/Accident";
+        notifications.settings.RedLightBark = "event:/Barks/RedLight";
         notifications.ApplySettings();
         auto& satisfaction = root.AddChild("DrivingSatisfactionGameplay").AddComponent<DrivingSatisfactionGameplay>();
         satisfaction.settings.ratingImpactSatisfactions = SatisfactionSettings::DefaultImpacts();

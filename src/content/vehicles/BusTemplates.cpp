@@ -172,6 +172,8 @@ void AddRearPart(Engine::Object& root, Bus& logic, Engine::Object& rear, const B
     });
     part.setOwningBus(logic);
     logic.bendyRearPart = part;
+    // The joint stops at 55 degrees; the tightest corners of the town take some 40.
+    logic.bendyBusAngleWarningError = {45.0f, 50.0f};
     logic.resetConfig.RearOffset = {0.0f, 0.0f, jointZ};
     // The rear stands on the front's ground hit: its offset holds the distance behind it.
     logic.resetConfig.RearBody.BodyLocalPositionOffset = {0.0f, jointZ, 0.0f};

@@ -42,6 +42,8 @@ void BarkManager::PlayBark(Engine::Object& attachTo, std::string_view audioEvent
     audioManager->PlayBark(attachTo, audioEvent, character, std::move(parameterToReset));
 }
 
+bool BarkManager::AnybodyAboard() const { return passengerManager && passengerManager->AmountOfPassengersInBus() > 0; }
+
 void BarkManager::PlayBarkRandomPassenger(Engine::Object& attachTo, std::string_view audioEvent,
                                           std::optional<std::string> parameterToReset) {
     auto passenger = passengerManager ? passengerManager->GetRandomPassengerInBus() : std::nullopt;

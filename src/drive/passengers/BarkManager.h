@@ -32,6 +32,8 @@ public:
     /// Only while somebody is seated.
     void PlayBark(Engine::Object& attachTo, std::string_view audioEvent, CharacterInfo character,
                   std::optional<std::string> parameterToReset = std::nullopt);
+    /// Somebody is seated who could speak.
+    [[nodiscard]] bool AnybodyAboard() const;
     /// A random seated passenger speaks; an error when nobody is seated.
     void PlayBarkRandomPassenger(Engine::Object& attachTo, std::string_view audioEvent,
                                  std::optional<std::string> parameterToReset = std::nullopt);

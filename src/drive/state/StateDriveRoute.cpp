@@ -41,8 +41,10 @@
 #include "settings/performance/PerformanceMonitorSystem.h"
 #include "ui/PopupManager.h"
 #include "ui/UserActionManager.h"
+#include "vehicle/BendyBusRear.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusAnimation.h"
+#include "vehicle/BusCollisionHandler.h"
 #include "vehicle/BusCustomizationHookup.h"
 #include "vehicle/BusData.h"
 #include "vehicle/BusResetHandler.h"
@@ -94,6 +96,14 @@ void ListenToAnimations(Engine::Object& object, StateDriveRoute& state) {
         relay = Engine::Ref<DriveAnimationEvents>(object.AddComponent<DriveAnimationEvents>());
     }
     relay->state = Engine::Ref<StateDriveRoute>(state);
+}
+
+/// The collision reporter on or below a part of the bus, added to the part's own object when it has none.
+Engine::Ref<BusCollisionHandler> EnsureCollisionHandler(Engine::Object& part) {
+    if (auto found = part.GetComponentInChildren<BusCollisionHandler>(true)) {
+        return found;
+    }
+    return Engine::Ref<BusCollisionHandler>(part.AddComponent<BusCollisionHandler>());
 }
 }  // namespace
 
@@ -363,6 +373,11 @@ void StateDriveRoute::InstallPlayerBus(Engine::Ref<Engine::Object> root, std::sh
     busRoot = root;
     playerBus = root->GetComponentInChildren<Bus>(true);
     playerRoute = std::move(route);
+    // Every body of the bus reports what it runs into, an articulated bus's rear part as well as its front.
+    busCollisionHandler = EnsureCollisionHandler(playerBus->Owner());
+    if (auto rear = playerBus->GetBendyBusRearPart()) {
+        EnsureCollisionHandler(rear->Owner());
+    }
     auto* registry = Registry();
     if (auto* fleet = registry != nullptr ? registry->Get<BusManager>() : nullptr; fleet != nullptr && fleet->ActiveBus().IsValid()) {
         // The bus wears the paint the player gave it in the garage.

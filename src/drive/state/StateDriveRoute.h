@@ -23,6 +23,7 @@ class Animator;
 namespace Taviq::Kelvor {
 
 class Bus;
+class BusCollisionHandler;
 class BusPositionTracker;
 class BusResetHandler;
 class BusRoute;
@@ -71,6 +72,8 @@ public:
     [[nodiscard]] Engine::Ref<BusResetHandler> ResetHandler() const { return busResetHandler; }
     [[nodiscard]] Engine::Ref<BusPositionTracker> PositionTracker() const { return positionTracker; }
     [[nodiscard]] Engine::Ref<Navigation> Navigator() const { return navigation; }
+    /// What reports the knocks of the bus's body (the front part of an articulated bus; its rear has its own).
+    [[nodiscard]] Engine::Ref<BusCollisionHandler> CollisionHandler() const { return busCollisionHandler; }
 
     void Start() override;
     void OnDestroy() override;
@@ -166,6 +169,7 @@ private:
     Engine::Ref<NavigationRenderer> navigationRenderer;
     Engine::Ref<Engine::Object> busRoot;
     Engine::Ref<Bus> playerBus;
+    Engine::Ref<BusCollisionHandler> busCollisionHandler;
     std::shared_ptr<BusRoute> playerRoute;
     BusID spawnedBusID = BusID::None;
     std::string spawnedBusBank;  ///< the sound bank loaded for the bus driven

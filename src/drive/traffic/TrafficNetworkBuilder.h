@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "drive/traffic/ERITrafficMapper.h"
@@ -12,11 +13,14 @@ namespace Taviq::Kelvor {
 
 /// The spacing and speeds the traffic's routes are laid out with.
 struct TrafficNetworkSettings {
-    float waypointSpacing = 9.0f;  ///< m between the points of a lane
-    float junctionSpeed = 7.0f;    ///< m/s through a junction
-    float minCongestion = 7.5f;    ///< m: a lane holds at least one car of 7 m
-    float spawnSpacing = 40.0f;    ///< m between spawn points on a lane
-    float yieldAreaInset = 3.5f;   ///< m between a junction's edge and its crossing zone
+    float waypointSpacing = 9.0f;   ///< m between the points of a lane
+    float junctionSpeed = 7.0f;     ///< m/s through a junction
+    float minCongestion = 7.5f;     ///< m: a lane holds at least one car of 7 m
+    float spawnSpacing = 40.0f;     ///< m between spawn points on a lane
+    float yieldAreaInset = 3.5f;    ///< m between a junction's edge and its crossing zone
+    float waitingHalfWidth = 1.3f;  ///< m either side of a lane's middle that a waiting car takes, with a little room
+    float setbackMargin = 1.5f;     ///< m between a turning bus's swing and the nose of a car that waits for it
+    float maxSetback = 16.0f;       ///< m; a stop line never stands further back
 };
 
 /// One light-controlled junction as built: its groups by road slot, for the light manager and the junction's light.
@@ -36,6 +40,11 @@ struct TrafficNetwork {
     std::vector<YieldIntersectionEntry> yieldIntersections;
     std::vector<TrafficLightJunction> lightJunctions;
 };
+
+/// How far back from the junction the cars of each lane wait so that a bus of up to 18 m turning in from another
+/// road swings past them; lanes that no bus swings over are not listed.
+[[nodiscard]] std::unordered_map<ERIRoadLaneReference, float> BusTurningSetbacks(const ERINetwork& network,
+                                                                                 const TrafficNetworkSettings& settings = {});
 
 /// Lays the traffic out on the network. Junctions in `lightJunctions` get light groups (opposite approaches share
 /// one); every other junction of three roads or more gets a crossing zone that its approaches give way to, except

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 
 #include <glm/geometric.hpp>
@@ -103,6 +104,41 @@ TEST(TrafficNetworkBuilderTest, HoldingOneApproachOfAYieldJunctionHoldsNoOther) 
             ++others;
         }
         EXPECT_GE(others, 2);
+    }
+}
+
+TEST(TrafficNetworkBuilderTest, CarsWaitBackFromTheJunctionWhereABusTurningInSwingsOverTheirLane) {
+    // A T junction at the origin: roads to the south, the east and the north, each starting 8 m from the centre.
+    Taviq::Kelvor::Testing::NetworkBuilder plan;
+    const int centre = plan.AddJunction({0.0f, 0.0f, 0.0f});
+    const int south = plan.AddJunction({0.0f, 0.0f, -100.0f});
+    const int east = plan.AddJunction({100.0f, 0.0f, 0.0f});
+    const int north = plan.AddJunction({0.0f, 0.0f, 100.0f});
+    plan.Connect(south, centre, 1, 1);
+    const int eastRoad = plan.Connect(centre, east, 1, 1);
+    plan.Connect(centre, north, 1, 1);
+    const ERINetwork network = plan.Build();
+    // A bus turning from the south into the east road swings its nose over the lane that comes back from there.
+    const Taviq::Kelvor::ERIRoadLaneReference waiting{eastRoad, ERIRoadSide::Left, 0};
+    const auto setbacks = Taviq::Kelvor::BusTurningSetbacks(network);
+    ASSERT_TRUE(setbacks.contains(waiting));
+    const float setback = setbacks.at(waiting);
+    EXPECT_GT(setback, 3.0f);
+    EXPECT_LE(setback, 16.0f);
+
+    // Cars on that lane stop that far back; the junction's lanes out of it take them on from there.
+    const TrafficNetwork traffic = BuildTrafficNetwork(network, {});
+    const auto entry = std::ranges::find_if(traffic.entries, [&](const auto& e) { return e.roadLaneReference == waiting; });
+    ASSERT_NE(entry, traffic.entries.end());
+    const glm::vec3 laneEnd = network.GetRoadLane(waiting, false)->spline->ControlPoints().back();
+    const glm::vec3 stopLine = entry->route->waypointDataList.back().pos;
+    EXPECT_NEAR(glm::distance(stopLine, laneEnd), setback, 0.01f);
+    ASSERT_FALSE(entry->route->waypointDataList.back().newRoutePoints.empty());
+    for (const auto& next : entry->route->waypointDataList.back().newRoutePoints) {
+        const auto& points = next.route.lock()->waypointDataList;
+        EXPECT_LT(glm::distance(points.front().pos, stopLine), 0.01f);
+        EXPECT_TRUE(std::ranges::any_of(points, [&](const auto& p) { return glm::distance(p.pos, laneEnd) < 2.5f; }))
+            << "the way on runs up to the junction along the lane";
     }
 }
 
