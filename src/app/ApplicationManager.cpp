@@ -41,9 +41,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
 #include "engine/host/App.h"
+#include "engine/input/InputAction.h"
 #include "engine/scene/World.h"
 #include "engine/text/Json.h"
 #include "engine/text/Localization.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "framework/binding/BindBase.h"
 #include "framework/binding/Instantiator.h"
@@ -76,6 +78,8 @@
 #include "ui/PopupManager.h"
 #include "ui/PopupOrchestrator.h"
 #include "ui/UserActionManager.h"
+#include "ui/navigation/NavigationContainer.h"
+#include "ui/navigation/NavigationManager.h"
 #include "vehicle/BusData.h"
 #include "vehicle/BusResetHandler.h"
 #include "vehicle/RandomColour.h"
@@ -266,7 +270,13 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     // The drive, the popups and the ticket sale answer its questions once they exist; until then nothing blocks.
     Wire(
         context, [&playerInput](ApplicationManager&) { playerInput.InitDependencies(InputData::LoadControls(), DriveInputHooks{}); },
-        [&playerInput](ApplicationManager&) { playerInput.Init(); });
+        [&playerInput](ApplicationManager&) {
+            playerInput.Init();
+            // Back on keys and pads is the interface's cancel.
+            if (auto* navigation = Orbin::Input::NavigationManager::Instance(); navigation != nullptr && playerInput.Input() != nullptr) {
+                navigation->SetBackAction(playerInput.Input()->FindAction("UI/Cancel"));
+            }
+        });
     LoadAsyncComponentDep<InputMethodManager>("InputMethodManager", context);  // 9 L
     Wire(context, {}, [](ApplicationManager& registry) {
         if (auto* methods = registry.Get<InputMethodManager>()) {
@@ -474,6 +484,14 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
             }
             auto* methods = registry.Get<InputMethodManager>();
             auto* directBinds = registry.Get<DirectBindButtonManager>();
+            // The back hint names the back button of the root that has the focus.
+            prompts->currentBackButton = [] {
+                auto* navigation = Orbin::Input::NavigationManager::Instance();
+                auto* root =
+                    navigation != nullptr ? dynamic_cast<Orbin::Input::NavigationContainer*>(navigation->CurrentContainer()) : nullptr;
+                return root != nullptr && root->backButton ? Engine::Ref<Engine::Object>(root->backButton->Owner())
+                                                           : Engine::Ref<Engine::Object>();
+            };
             prompts->InitDependencies(
                 methods ? Engine::Ref<InputMethodManager>(*methods) : Engine::Ref<InputMethodManager>(),
                 directBinds ? Engine::Ref<DirectBindButtonManager>(*directBinds) : Engine::Ref<DirectBindButtonManager>(),

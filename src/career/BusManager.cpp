@@ -197,6 +197,17 @@ void BusManager::SetFleetBusCustomColor(const Guid& guid, CustomisationColor whi
     NotifyPropertyChanged("SetFleetBusCustomColor");
 }
 
+void BusManager::SetFleetBusLivery(const Guid& guid, const SerializableColor& primary, const SerializableColor& secondary) {
+    int32_t index = GetListPosition(guid);
+    if (index >= 0 && fleetData.FleetBuses[static_cast<size_t>(index)].IsValid()) {
+        BusCustomization& edited = fleetData.FleetBuses[static_cast<size_t>(index)].Customization;
+        edited.PrimaryColor = primary;
+        edited.SecondaryColor = secondary;
+        edited.OverrideColor = true;
+    }
+    NotifyPropertyChanged("SetFleetBusCustomColor");
+}
+
 void BusManager::SetFleetBusCustomColor(const Guid& guid, CustomisationColor which, int32_t colorId) {
     int32_t index = GetListPosition(guid);
     if (index >= 0 && fleetData.FleetBuses[static_cast<size_t>(index)].IsValid()) {

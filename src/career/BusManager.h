@@ -135,6 +135,9 @@ public:
     /// Paints one colour from the company colour catalogue; -1, or an identifier the catalogue lacks, puts the bus
     /// back in the manufacturer's paint.
     void SetFleetBusCustomColor(const Guid& guid, CustomisationColor which, int32_t colorId);
+    /// Gives a bus the company's own two colours, as founding does: that is the livery it comes in, not a repaint,
+    /// so the progress table is not told.
+    void SetFleetBusLivery(const Guid& guid, const SerializableColor& primary, const SerializableColor& secondary);
 
     Engine::Task<> HandleLoad(SaveContext context, int slot, std::shared_ptr<IStorageContainerRead> container) override;
     Engine::Task<> HandleSave(SaveContext context, int slot, std::shared_ptr<IStorageContainerWrite> container) override;

@@ -190,6 +190,13 @@ void ExperienceManager::RaiseDriverRecord(int32_t level) {
     }
 }
 
+void ExperienceManager::ApplyXPWithoutRewards(int64_t xp) {
+    driverInfo.ApplyXP(xp);
+    managmentInfo.ApplyXP(xp);
+    NotifyPropertyChanged("DriverInfo");
+    NotifyPropertyChanged("ManagmentInfo");
+}
+
 bool ExperienceManager::ApplyXP(BusID bus, int64_t xp) {
     if (bus == BusID::None) {
         return false;

@@ -38,8 +38,23 @@ struct XPTable {
 enum class ExperienceTarget : int32_t { None = 0, Driver = 1, Managment = 2, BusType = 3, District = 4 };
 BOOST_DESCRIBE_ENUM(ExperienceTarget, None, Driver, Managment, BusType, District)
 
+/// What the screens read of an XP track: the live one or the copy that a reveal counts up.
+class IExperienceInfo {
+public:
+    virtual ~IExperienceInfo() = default;
+    [[nodiscard]] virtual bool MaxLevel() const = 0;
+    [[nodiscard]] virtual int32_t Level() const = 0;
+    [[nodiscard]] virtual int64_t TotalXP() const = 0;
+    /// XP gained within the present level.
+    [[nodiscard]] virtual int64_t LevelXP() const = 0;
+    [[nodiscard]] virtual int64_t NextLevelTotalXP() const = 0;
+    /// XP the present level's step takes.
+    [[nodiscard]] virtual int64_t NextLevelXP() const = 0;
+    [[nodiscard]] virtual int64_t NextLevelMissingXP() const = 0;
+};
+
 /// The level state of one XP track.
-class ExperienceInfo : public Application::NotifyPropertyChangedBase {
+class ExperienceInfo : public Application::NotifyPropertyChangedBase, public IExperienceInfo {
 public:
     ExperienceInfo() = default;
     ExperienceInfo(int64_t totalXP, XPTable table);
@@ -49,13 +64,13 @@ public:
     void ApplyXP(int64_t xp);
     void Reset();
 
-    [[nodiscard]] bool MaxLevel() const { return maxLevel; }
-    [[nodiscard]] int32_t Level() const { return level; }
-    [[nodiscard]] int64_t TotalXP() const { return totalXP; }
-    [[nodiscard]] int64_t LevelXP() const { return levelXP; }
-    [[nodiscard]] int64_t NextLevelTotalXP() const { return nextLevelTotalXP; }
-    [[nodiscard]] int64_t NextLevelXP() const { return nextLevelXP; }
-    [[nodiscard]] int64_t NextLevelMissingXP() const { return nextLevelMissingXP; }
+    [[nodiscard]] bool MaxLevel() const override { return maxLevel; }
+    [[nodiscard]] int32_t Level() const override { return level; }
+    [[nodiscard]] int64_t TotalXP() const override { return totalXP; }
+    [[nodiscard]] int64_t LevelXP() const override { return levelXP; }
+    [[nodiscard]] int64_t NextLevelTotalXP() const override { return nextLevelTotalXP; }
+    [[nodiscard]] int64_t NextLevelXP() const override { return nextLevelXP; }
+    [[nodiscard]] int64_t NextLevelMissingXP() const override { return nextLevelMissingXP; }
     [[nodiscard]] const XPTable& Table() const { return table; }
 
 private:
@@ -109,6 +124,9 @@ public:
     /// table's end; no level-up is tracked and none is paid (support's restore of lost progress). Notifies
     /// "DriverInfo" when it changed anything.
     void RaiseDriverRecord(int32_t level);
+    /// Adds `xp` straight to the driver's and the management's records: no level-up is tracked and none is paid (a
+    /// sandbox company starts at the top). Notifies "DriverInfo" and "ManagmentInfo".
+    void ApplyXPWithoutRewards(int64_t xp);
     bool ApplyXP(BusID bus, int64_t xp);
     bool ApplyXP(DistrictID district, int64_t xp);
 

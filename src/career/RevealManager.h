@@ -51,14 +51,22 @@ struct Revealable {
     bool TryCombine(const Revealable& other);
 };
 
-/// What the screens show of an experience track while they count it up to the real one.
-class RevealableExperienceInfo : public Application::NotifyPropertyChangedBase {
+/// What the screens show of an experience track while they count it up to the real one; every figure is the
+/// display's.
+class RevealableExperienceInfo : public Application::NotifyPropertyChangedBase, public IExperienceInfo {
 public:
     RevealableExperienceInfo() = default;
     /// Shows the real total less `reserve`.
     RevealableExperienceInfo(const ExperienceInfo& real, int64_t reserve);
 
     [[nodiscard]] const ExperienceInfo& Display() const { return display; }
+    [[nodiscard]] bool MaxLevel() const override { return display.MaxLevel(); }
+    [[nodiscard]] int32_t Level() const override { return display.Level(); }
+    [[nodiscard]] int64_t TotalXP() const override { return display.TotalXP(); }
+    [[nodiscard]] int64_t LevelXP() const override { return display.LevelXP(); }
+    [[nodiscard]] int64_t NextLevelTotalXP() const override { return display.NextLevelTotalXP(); }
+    [[nodiscard]] int64_t NextLevelXP() const override { return display.NextLevelXP(); }
+    [[nodiscard]] int64_t NextLevelMissingXP() const override { return display.NextLevelMissingXP(); }
     /// XP of the real level that the display does not show yet.
     [[nodiscard]] int64_t Delta() const;
     [[nodiscard]] int64_t RealTotalXP() const { return real ? real->TotalXP() : display.TotalXP(); }

@@ -5,6 +5,8 @@
 #include "content/PhysicsLayers.h"
 #include "content/RendererSettings.h"
 #include "content/Services.h"
+#include "content/Theme.h"
+#include "content/Ui.h"
 #include "content/scenes/BusStops.h"
 #include "content/scenes/CityScene.h"
 #include "content/scenes/DepotScene.h"
@@ -21,12 +23,20 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/UiInput.h"
 #include "engine/ui/UiRenderer.h"
+#include "ui/navigation/NavigationManager.h"
+#include "ui/navigation/SelectionMarker.h"
 
 namespace Taviq::Kelvor {
+namespace {
+
+constexpr int kSelectionMarkerOrder = 600;  ///< above the popups, below the loading screen
+
+}  // namespace
 
 std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostSettings settings, const Options& options,
                                   std::string& problem) {
@@ -103,9 +113,22 @@ Game::~Game() {
 
 void Game::BuildFirstScene() {
     Engine::Object& root = host->GetWorld().PersistentScene().CreateObject("ApplicationManager", false);
+    // The focus of keys and pads lives beside the event system, and watches it before the first state's step.
     root.AddComponent<Engine::EventSystem>();
+    root.AddComponent<Orbin::Input::NavigationObserver>();
+    root.AddComponent<Orbin::Input::NavigationManager>();
+    BuildSelectionMarker(root);
     registry = Engine::Ref<ApplicationManager>(root.AddComponent<ApplicationManager>());
     root.SetActive(true);
+}
+
+void Game::BuildSelectionMarker(Engine::Object& root) {
+    Engine::Object& canvasObject = root.AddChild("SelectionMarker");
+    canvasObject.AddComponent<Engine::Canvas>().sortingOrder = kSelectionMarkerOrder;
+    Engine::Object& frame = canvasObject.AddChild("Frame");
+    frame.AddComponent<Engine::RectTransform>();
+    frame.AddComponent<Orbin::Input::SelectionMarker>();
+    Ui::RingOverlay(frame, "Ring", Theme::kFocusRing + 2.0f, Theme::kSelection).SetActive(true);
 }
 
 void Game::SetRendering(bool on) {

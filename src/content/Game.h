@@ -10,6 +10,7 @@
 
 namespace Engine {
 class AudioSystem;
+class Object;
 class ImmediateGuiRenderer;
 class InputSystem;
 class RenderDevice;
@@ -57,6 +58,8 @@ public:
 private:
     Game() = default;
     void BuildFirstScene();
+    /// The frame round the control that keys and pads have selected, drawn over every screen and popup.
+    static void BuildSelectionMarker(Engine::Object& root);
     /// The post chain and the graphics settings on a new renderer.
     void SetUpRenderer();
 

@@ -10,6 +10,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
+#include "framework/binding/ValueBindings.h"
+#include "ui/navigation/NavigationList.h"
 #include "ui/widgets/LocalizedText.h"
 
 namespace Taviq::Kelvor::Ui {
@@ -65,98 +67,57 @@ Object& RingOverlay(Object& parent, const std::string& name, float outset, glm::
 
 namespace {
 
-/// Shows the theme's blue ring round a control while it is selected: the focus that keyboard and pad follow.
-class FocusRing : public Engine::Component {
-public:
-    Engine::Ref<Object> ring;
-
-protected:
-    void Start() override {
-        auto selectable = GetComponent<Engine::Selectable>();
-        if (!selectable) {
-            return;
-        }
-        selectable->Selected.Add(*this, [this](const Engine::SelectionEvent&) { Show(true); });
-        selectable->Deselected.Add(*this, [this](const Engine::SelectionEvent&) { Show(false); });
-        Show(selectable->IsSelected());
-    }
-
-private:
-    void Show(bool on) {
-        if (ring) {
-            ring->SetActive(on);
-        }
-    }
-};
-
-/// Adds a control of type T with the theme's states and its focus ring.
+/// Adds a control of type T with the theme's states.
 template <class T>
 T& Control(Object& o) {
     T& s = o.AddComponent<T>();
     s.colours = Engine::StateColours{glm::vec4(1.0f), glm::vec4(1.0f),          {0.8f, 0.8f, 0.8f, 1.0f},
                                      glm::vec4(1.0f), {0.6f, 0.6f, 0.6f, 0.5f}, Theme::kStateFadeSeconds};
-    o.AddComponent<FocusRing>().ring = RingOverlay(o, "FocusRing", Theme::kFocusRing + 2.0f, Theme::kSelection);
     return s;
 }
 
-/// Makes the first control below its object the place where keyboard and pad navigation starts while the object
-/// is shown and nothing is selected; with `selectNow` that control takes the selection at once (a popup's answer).
-/// Hidden again, it hands both back. Lists fill in late, so the control is looked for again each frame until found.
-class FocusStartMark : public Engine::Component {
-public:
-    bool selectNow = false;
-
-    void Update() override {
-        // Lists fill in after the screen shows: while nothing is selected, the start follows the first control.
-        auto* events = Engine::EventSystem::Find();
-        if (!claimed || (events != nullptr && (!events->Selected() || !events->Selected()->ActiveInHierarchy()))) {
-            Claim();
-        }
-    }
-
+/// Makes its button the back button of the root above while it is shown: the pages of a wizard each have their own.
+class BackOfRoot : public Engine::Component {
 protected:
     void OnEnable() override {
-        previousStart.Reset();
-        previousSelection.Reset();
-        claimed = false;
-        Claim();
+        auto button = GetComponent<Engine::Button>();
+        auto root = Owner().GetComponentInParent<Orbin::Input::NavigationContainer>();
+        if (button && root) {
+            root->backButton = button;
+        }
     }
-    void OnDisable() override {
-        auto* events = Engine::EventSystem::Find();
-        if (events == nullptr || !claimed) {
+};
+
+/// Offers the line of its list that shows the present pick as the first selection of the root above, ahead of the
+/// other candidates, and takes the offer back when the pick moves on.
+class PickedFirstSelection : public Engine::Component {
+public:
+    static constexpr int kExecutionOrder = -200;  ///< before the navigation looks for where the focus goes
+
+    void Update() override {
+        Object* picked = nullptr;
+        for (auto& line : Owner().GetComponentsInChildren<Bindings::BindSelectableButton>(false)) {
+            if (line && line->IsPicked()) {
+                picked = &line->Owner();
+                break;
+            }
+        }
+        if (picked == offered.Get() && (picked != nullptr || !offered)) {
             return;
         }
-        if (events->firstSelected == start) {
-            events->firstSelected = previousStart;
+        auto root = Owner().GetComponentInParent<Orbin::Input::NavigationContainer>();
+        if (!root) {
+            return;
         }
-        if (selectNow && events->Selected() == start) {
-            events->SetSelected(previousSelection && previousSelection->ActiveInHierarchy() ? previousSelection.Get() : nullptr, false);
+        std::erase(root->firstSelected, offered);
+        offered = picked != nullptr ? Engine::Ref<Object>(*picked) : Engine::Ref<Object>();
+        if (picked != nullptr) {
+            root->InsertFirstSelection(*picked, 0);
         }
     }
 
 private:
-    void Claim() {
-        auto* events = Engine::EventSystem::Find();
-        auto first = Owner().GetComponentInChildren<Engine::Selectable>();
-        if (events == nullptr || !first) {
-            return;
-        }
-        if (!claimed) {
-            previousStart = events->firstSelected;
-        }
-        claimed = true;
-        start = Engine::Ref<Object>(first->Owner());
-        events->firstSelected = start;
-        if (selectNow && events->Selected() != start) {
-            previousSelection = events->Selected();
-            events->SetSelected(start.Get(), false);
-        }
-    }
-
-    Engine::Ref<Object> start;
-    Engine::Ref<Object> previousStart;
-    Engine::Ref<Object> previousSelection;
-    bool claimed = false;
+    Engine::Ref<Object> offered;
 };
 
 /// Keeps left and right inside a row of controls (a page's back and next), while up and down leave it as they would:
@@ -308,8 +269,28 @@ Node Node::RowNavigation() && {
 Node Node::FitHeight() && {
     return std::move(*this).Do([](Object& o) { o.AddComponent<Engine::SizeFitter>().vertical = Engine::SizeFitter::Fit::Preferred; });
 }
-Node Node::FocusStart(bool selectNow) && {
-    return std::move(*this).Do([selectNow](Object& o) { o.AddComponent<FocusStartMark>().selectNow = selectNow; });
+Node Node::NavigationRoot(ZOrder order, int customZOrder) && {
+    return std::move(*this).Do([order, customZOrder](Object& o) {
+        auto& root = o.AddComponent<Orbin::Input::NavigationContainer>();
+        root.CustomZOrder = customZOrder;
+        root.SetZOrder(order);
+        root.restoreLastSelected = true;
+    });
+}
+Node Node::FocusStart() && {
+    return std::move(*this).After([](Object& o) {
+        // A box of controls (a page, a grid of tiles, filled in by a list later) offers its first control shown.
+        if (!o.GetComponent<Engine::Selectable>() && !o.GetComponent<Orbin::Input::NavigationList>()) {
+            o.AddComponent<Orbin::Input::NavigationList>().scrolltype = Orbin::Input::ScrollType::None;
+        }
+        o.AddComponent<Orbin::Input::NavigationContainerFirstSelection>();
+    });
+}
+Node Node::FocusStartOnPick() && {
+    return std::move(*this).FocusStart().After([](Object& o) { o.AddComponent<PickedFirstSelection>(); });
+}
+Node Node::BackButton() && {
+    return std::move(*this).Do([](Object& o) { o.AddComponent<BackOfRoot>(); });
 }
 Node Node::Child(Node child) && {
     children.push_back(std::move(child));
@@ -507,9 +488,6 @@ Node ProgressBar() {
         if (slider->handleRect) {
             slider->handleRect->Owner().SetActive(false);
         }
-        if (auto ring = o.FindChild("FocusRing")) {
-            ring->Destroy();
-        }
         o.GetComponent<Engine::LayoutElement>()->minSize.y = 3 * Theme::kGrid;
         o.GetComponent<Engine::LayoutElement>()->preferredSize.y = 3 * Theme::kGrid;
     });
@@ -605,9 +583,17 @@ Node ScrollList(std::vector<Node> entries, float spacing) {
         .Child(std::move(content))
         .Grow()
         .After([](Object& o) {
-            if (auto content = o.FindChild("Content")) {
-                o.GetComponent<Engine::ScrollView>()->content = content->GetComponent<Engine::RectTransform>();
+            auto content = o.FindChild("Content");
+            if (!content) {
+                return;
             }
+            auto scroll = o.GetComponent<Engine::ScrollView>();
+            scroll->content = content->GetComponent<Engine::RectTransform>();
+            auto& list = o.AddComponent<Orbin::Input::NavigationList>();
+            list.scrollRect = scroll;
+            list.container = content;
+            list.paddingStart = Theme::kGrid;
+            list.paddingEnd = Theme::kGrid;
         });
 }
 

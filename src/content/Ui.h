@@ -11,12 +11,16 @@
 
 #include "content/Theme.h"
 #include "engine/scene/Object.h"
+#include "ui/navigation/NavigationContainer.h"
 
 namespace Engine {
 class Button;
 }
 
 namespace Taviq::Kelvor::Ui {
+
+/// How high a navigation root stands: the highest one shown has the focus.
+using ZOrder = Orbin::Input::NavigationContainer::ZOrderDef;
 
 /// A piece of a screen, described before it is built: what it is, its children, and the components added to it.
 /// Screens are functions that put nodes together; `Build` makes the objects.
@@ -46,7 +50,8 @@ public:
     Node Fill(float inset = 0.0f) &&;
     /// Placed at a point of its parent (0 to 1, also its pivot), outside the parent's layout.
     Node At(glm::vec2 anchor, glm::vec2 size, glm::vec2 offset = {0.0f, 0.0f}) &&;
-    /// Takes taps, mouse, keyboard and pad: it can be selected, shows a blue ring while it is, and dims while pressed.
+    /// Takes taps, mouse, keyboard and pad: it can be selected, the selection marker frames it while it is, and it
+    /// dims while pressed.
     Node Selectable() &&;
     /// Selectable, and calls `action` when tapped or submitted.
     Node OnClick(std::function<void()> action) &&;
@@ -58,9 +63,19 @@ public:
     Node RowNavigation() &&;
     /// As tall as its content: for a box placed with `At` whose height its children decide.
     Node FitHeight() &&;
-    /// Where keyboard and pad navigation starts on this screen while nothing is selected; with `selectNow` it is
-    /// selected as soon as it shows (a popup's answer).
-    Node FocusStart(bool selectNow = false) &&;
+    /// A root of keyboard and pad navigation: a screen, a popup. While it is the highest root shown it has the focus
+    /// and the controls of every other root are switched off; when it gains the focus back it returns to its last
+    /// selection. Roots never nest: the switched-off outer one would switch this one's controls off too. `Custom`
+    /// stands at `customZOrder`.
+    Node NavigationRoot(ZOrder order, int customZOrder = 0) &&;
+    /// Where the focus starts in the root above, before the candidates given earlier; a box that is no control
+    /// stands for its first control shown.
+    Node FocusStart() &&;
+    /// For a list of lines picked by a first tap: the focus starts on the line picked now, else as `FocusStart`.
+    /// Landing on another line would pick that one.
+    Node FocusStartOnPick() &&;
+    /// The back button of the root above: Escape and the pad's east button press it.
+    Node BackButton() &&;
     Node Child(Node child) &&;
     /// Runs `step` on the built object (for what the vocabulary has no word for), before its children are built.
     Node Do(Step step) &&;
@@ -103,7 +118,7 @@ requires(sizeof...(Children) > 0 && (std::convertible_to<Children, Node> && ...)
 /// Text in one of the theme's styles; its data usually comes from a binding.
 Node Label(const LabelStyle& style, std::string text = "");
 /// A ring of the theme's shape round the edge of `parent`, `outset` units outside it (negative: inside), left out
-/// of layout and touches, and hidden until something shows it: the focus ring and marks of a pick.
+/// of layout and touches, and hidden until something shows it: the selection marker and marks of a pick.
 Engine::Object& RingOverlay(Engine::Object& parent, const std::string& name, float outset, glm::vec4 colour);
 /// An icon of the icon set by name ("directions_bus"), as tall as `size`.
 Node Icon(std::string name, float size = 40.0f, glm::vec4 colour = Theme::kText);
@@ -126,7 +141,7 @@ Node Slider(float min = 0.0f, float max = 1.0f);
 Node ProgressBar();
 Node TextField(std::string placeholder);
 Node Dropdown(std::vector<std::string> options);
-/// A column that scrolls, with the given entries.
+/// A column that scrolls, with the given entries; it scrolls the selected one into view.
 Node ScrollList(std::vector<Node> entries, float spacing = Theme::kGrid);
 
 /// `child` inside a box that carries the visibility binding `T`, whose target is the child: the binding shows and

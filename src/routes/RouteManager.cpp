@@ -72,6 +72,18 @@ bool RouteManager::HasRouteBeenDriven(const Guid& route) const {
     return services.tracker->GetValue(TrackType::RouteDrivenSpecific, TrackMode::Increment, route.ToString()).value_or(0) > 0;
 }
 
+void RouteManager::RecordRouteDriven(const Guid& route) {
+    if (!services.tracker) {
+        return;
+    }
+    services.tracker->TrackValue(TrackType::RouteDriven, "", TrackMode::Increment, 1);
+    services.tracker->TrackValue(TrackType::RouteDrivenSpecific, route.ToString(), TrackMode::Increment, 1);
+    if (auto found = routeDB.TryGetRouteByGUID(route)) {
+        services.tracker->TrackValue(TrackType::RouteDrivenTag, EnumText(found->Tag), TrackMode::Increment, 1);
+        services.tracker->TrackValue(TrackType::RouteDrivenDistrict, EnumText(found->District), TrackMode::Increment, 1);
+    }
+}
+
 std::optional<int64_t> RouteManager::GetRatingForRoute(const Guid& route) const {
     if (!services.tracker) {
         return std::nullopt;

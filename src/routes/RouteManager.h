@@ -47,6 +47,9 @@ public:
     [[nodiscard]] bool IsRouteHidden(const Route& route) const;
     [[nodiscard]] bool IsRouteHidden(const Guid& route) const;
     [[nodiscard]] bool HasRouteBeenDriven(const Guid& route) const;
+    /// Counts one drive of the route in the progress table: in all, for the route, for its tag and for its district.
+    /// Every drive is counted here alone, so that the company's total and each route's and district's figures agree.
+    void RecordRouteDriven(const Guid& route);
     /// The best rank driven on the route.
     [[nodiscard]] std::optional<int64_t> GetRatingForRoute(const Guid& route) const;
     [[nodiscard]] bool IsRoutePurchased(const Guid& route) const;

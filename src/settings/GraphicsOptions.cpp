@@ -28,6 +28,7 @@ struct GraphicsState {
     AntiAliasingMode antiAliasing = AntiAliasingMode::None;
     DynamicResolutionFSRSettingsOption::Level upscaler = DynamicResolutionFSRSettingsOption::Level::Quality;
     glm::vec2 minScale{1.0f, 1.0f};
+    std::optional<glm::vec2> dynamicScale;  // the last one the dynamic resolution gave
     std::optional<glm::ivec2> renderResolution;
     bool vegetation = true;
     std::string deviceName;
@@ -61,10 +62,20 @@ void Set(IGraphicsTarget* target) {
     target->ApplyAntiAliasing(graphics->antiAliasing);
     target->ApplyUpscaler(static_cast<int32_t>(graphics->upscaler));
     target->ApplyRenderResolution(graphics->renderResolution);
+    if (graphics->dynamicScale) {
+        target->ApplyDynamicScale(*graphics->dynamicScale);
+    }
     target->ApplyMinimumRenderScale(graphics->minScale.x);
 }
 
 IGraphicsTarget* Get() { return graphics->target; }
+
+void ApplyDynamicScale(glm::vec2 scale) {
+    graphics->dynamicScale = scale;
+    if (graphics->target != nullptr) {
+        graphics->target->ApplyDynamicScale(scale);
+    }
+}
 
 void SetScreen(glm::ivec2 size, std::vector<glm::ivec2> modes) {
     graphics->screen = glm::max(size, glm::ivec2(1));

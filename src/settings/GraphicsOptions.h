@@ -42,6 +42,9 @@ namespace GraphicsTarget {
 /// Null detaches. A new target gets every option's current value.
 void Set(IGraphicsTarget* target);
 [[nodiscard]] IGraphicsTarget* Get();
+/// Gives the target the dynamic resolution's scale and keeps it for a target made later, which would otherwise
+/// draw at full size while the controller, seeing no change, never tells it.
+void ApplyDynamicScale(glm::vec2 scale);
 /// The screen's size in px, as the device reports it; the render resolutions are offered from it.
 void SetScreen(glm::ivec2 size, std::vector<glm::ivec2> modes = {});
 [[nodiscard]] glm::ivec2 Screen();

@@ -78,11 +78,12 @@ void SettingsManager::BuildOptions(bool hasCloudSync) {
     Add(MakeSettingsOption<AntiAliasingOption>(), G::Visual, mask(-2));
     Add(MakeSettingsOption<VegetationSettingsOption>(), G::Visual, mask(-10));
     Add(MakeSettingsOption<TutorialSkipOption>(), G::Company, mask(1));
+    // Offered at founding only, beside skipping the lessons: a sandbox company plays without money or levels.
+    Add(MakeSettingsOption<SandboxOption>(), G::Company, mask(1));
     if (hasCloudSync) {
         Add(MakeSettingsOption<CloudSaveOption>(), G::Company, mask(1));
     }
-    // A sandbox option is made (it resets what it holds) but never listed; a simulation-mode option is not made.
-    (void)MakeSettingsOption<SandboxOption>();
+    // A simulation-mode option is not made: the company reads it as off.
 }
 
 // --- Device presets -------------------------------------------------------------------------------------------------

@@ -20,12 +20,15 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/text/Json.h"
 #include "vehicle/BendyBusRear.h"
 #include "vehicle/Bus.h"
+#include "vehicle/BusArmatureHookup.h"
 #include "vehicle/BusData.h"
 #include "vehicle/Transmission.h"
 #include "vehicle/VehicleController.h"
@@ -238,6 +241,39 @@ TEST_P(BusTemplateTest, HoldsOnATenPercentSlopeWithTheBrakeOnFacingEitherWay) {
         EXPECT_LT(body->Position().z, held.z - 0.5f) << "without the brake it rolls down";
         EXPECT_EQ(Engine::Log::ErrorCount(), 0);
     }
+}
+
+TEST_P(BusTemplateTest, ADoorsLampOnTheDashboardLightsWhileThatDoorIsOpen) {
+    const std::string model = GetParam();
+    ASSERT_TRUE(BakedData(model));
+    Engine::World world;
+    Engine::Object& object = BusOnGround(world, model, 0.0f).Child(0);
+    auto bus = object.GetComponent<Bus>();
+    auto cockpit = object.GetComponent<BusArmatureHookup>();
+    ASSERT_TRUE(cockpit->dashboardMeshRender) << "the cockpit drives the dashboard's lamps";
+    const Engine::Material& dashboard = *cockpit->dashboardMeshRender->materials.front();
+    ASSERT_EQ(cockpit->doorLights.size(), static_cast<size_t>(bus->GetDoorCount()));
+    for (size_t i = 0; i < cockpit->doorLights.size(); ++i) {
+        ASSERT_GT(dashboard.lampSwitches.size(), 10 + i);
+        EXPECT_EQ(dashboard.lampSwitches[10 + i], cockpit->doorLights[i].fieldName) << "the lamp beside door " << i << "'s button";
+    }
+    bus->SetIgnitionState(3);
+    world.Tick(1.0f / 60.0f);
+    bus->SetDoorOpen(true, 1);
+    for (int i = 0; i < 10; ++i) {
+        world.Tick(1.0f / 60.0f);
+    }
+    auto lit = [&](size_t door) {
+        const float* value = cockpit->dashboardMeshRender->Values().FindFloat(cockpit->doorLights[door].fieldName);
+        return value != nullptr && *value > 0.5f;
+    };
+    EXPECT_FALSE(lit(0)) << "the closed front door's lamp stays dark";
+    EXPECT_TRUE(lit(1)) << "the open door's lamp lights";
+    bus->SetDoorOpen(false, 1);
+    for (int i = 0; i < 10; ++i) {
+        world.Tick(1.0f / 60.0f);
+    }
+    EXPECT_FALSE(lit(1)) << "and goes out as the door shuts";
 }
 
 INSTANTIATE_TEST_SUITE_P(Buses, BusTemplateTest,

@@ -147,6 +147,8 @@ TEST_F(CareerStart, AFoundedCompanyComesBackAfterARestart) {
     Found(1, "Kestrel Lines");
     EXPECT_TRUE(Get<RouteManager>()->HasActiveRoute());
     EXPECT_EQ(Get<BusManager>()->ActiveBus().Customization.PrimaryColor, looks.GetCompanyColor(0)) << "painted in the company's colours";
+    EXPECT_EQ(Get<GameProgressionTracker>()->GetValueRaw(TrackType::PaintBus, TrackMode::Increment, ""), 0)
+        << "the livery it was founded in is no repaint";
     EXPECT_EQ(Get<MissionManager>()->CurrentMissionIndex(), 0);
 
     // A little career: a level, money, a second route driven once and a bus on it.

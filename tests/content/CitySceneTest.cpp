@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "content/PhysicsLayers.h"
+#include "content/scenes/BusStops.h"
 #include "content/scenes/CityScene.h"
 #include "content/vehicles/BusTemplates.h"
 #include "content/vehicles/DriveEventLooks.h"
@@ -24,6 +26,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Text.h"
 #include "roadnet/CellStreamingManager.h"
 #include "roadnet/ERISerialization.h"
 #include "roadnet/StreetLights.h"
@@ -210,6 +213,52 @@ TEST(CityScene, ACellsTreesTheirShadowsAndTheirTrunksFollowTheVegetationOption) 
     world.Tick(1.0f / 60.0f);
     EXPECT_GT(drawn(), 0);
     EXPECT_TRUE(trunks->IsActiveAndEnabled());
+    Engine::ResetGlobals();
+}
+
+// A shelter carries the name the drive shows for its stop, on the fascia over the pavement, read from the road.
+TEST(CityScene, EveryShelterCarriesItsStopsNameTowardsTheRoad) {
+    std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    ASSERT_TRUE(std::filesystem::exists(data / "city" / "stops.json")) << "bake the data first";
+    Engine::ResetGlobals();
+    Engine::Log::ResetErrorCount();
+    Engine::Assets::SetDataFolder(data);
+    Content::RegisterPhysicsLayers();
+    Content::RegisterBusStopScene();
+    const ERINetwork network = ERISerialization::LoadNetwork(data / "eri_network.json");
+    ERINetwork::SetInstance(std::make_shared<ERINetwork>(network));
+    Engine::World world;
+    Engine::AssetLoader loader(world);
+    auto stops = Engine::Assets::LoadScene("BusStops");
+    for (int i = 0; i < 5 && !stops.IsDone(); ++i)
+        world.Tick(1.0f / 60.0f);
+    ASSERT_TRUE(stops.Succeeded());
+    Engine::Scene& scene = *stops.Result();
+
+    const nlohmann::json stopsFile = ReadJson(data / "city" / "stops.json");
+    ASSERT_FALSE(stopsFile["stops"].empty());
+    for (const auto& stop : stopsFile["stops"]) {
+        const std::string name = stop["name"];
+        Engine::Ref<Engine::Object> board;
+        for (size_t i = 0; i < scene.RootCount() && !board; ++i)
+            if (scene.Root(i).Name() == "ShelterName " + name)
+                board = Engine::Ref<Engine::Object>(scene.Root(i));
+        ASSERT_TRUE(board) << name << " has no name on its shelter";
+        auto letters = board->GetComponentsInChildren<Engine::Text>(true);
+        ASSERT_EQ(letters.size(), 1u) << name;
+        EXPECT_EQ(letters.front()->text, name);
+        // Over the pavement, on the kerb's side of the lane, and read from the road: the canvas looks away from it.
+        ERIRoadLaneReference lane{stop["roadId"], static_cast<ERIRoadSide>(stop["side"].get<int>()), stop["laneIndex"]};
+        auto at = network.GetPosDir(lane, stop["laneT"]);
+        ASSERT_TRUE(at) << name;
+        const glm::vec3 kerb(stop["position"]["x"].get<float>(), 0.0f, stop["position"]["z"].get<float>());
+        const glm::vec3 towardsKerb = glm::normalize(kerb - glm::vec3(at->pos.x, 0.0f, at->pos.z));
+        const glm::vec3 where = board->GetTransform().Position();
+        EXPECT_GT(where.y, 2.0f) << name << ": under the shelter's roof";
+        EXPECT_LT(glm::length(glm::vec3(where.x, 0.0f, where.z) - kerb), 1.0f) << name << ": away from its shelter";
+        EXPECT_GT(glm::dot(board->GetTransform().Forward(), towardsKerb), 0.9f) << name << ": not facing the road";
+    }
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
     Engine::ResetGlobals();
 }
 

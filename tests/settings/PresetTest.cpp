@@ -158,11 +158,11 @@ TEST_F(DevicePresets, AnOptionAnswersToItsNamesButNotItsKeyAndLimitsWrapTheValue
 }
 
 TEST_F(DevicePresets, TheListHoldsTheGamesSettingsInOrderAndDebugOnesStayHidden) {
-    EXPECT_EQ(manager.Options().size(), 24u);
+    EXPECT_EQ(manager.Options().size(), 25u);
     EXPECT_EQ(manager.GetSettingsOption<CloudSaveOption>(), nullptr);
-    EXPECT_EQ(manager.GetSettingsOption<SandboxOption>(), nullptr);
+    EXPECT_NE(manager.GetSettingsOption<SandboxOption>(), nullptr) << "founding offers the sandbox";
     EXPECT_EQ(manager.Options().front()->Option().SettingsKey(), "Language");
-    EXPECT_EQ(manager.Options().back()->Option().SettingsKey(), "tutorialSkip");
+    EXPECT_EQ(manager.Options().back()->Option().SettingsKey(), "sandbox");
     manager.ApplyFixed();
     EXPECT_FALSE(Selector<AntiAliasingOption>().Visbile);
     manager.enableDebugSettings = true;

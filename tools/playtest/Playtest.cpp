@@ -46,6 +46,7 @@
 #include "routes/RouteManager.h"
 #include "settings/SettingsManager.h"
 #include "settings/performance/DynamicScaling.h"
+#include "ui/navigation/SelectionMarker.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -980,6 +981,22 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     }
     if (command == "expect-error") {
         return ExpectError(w, source);
+    }
+    if (command == "expect-focus") {
+        // The control that keys and pads have selected, by object name, with the selection marker round it.
+        if (!arguments(1, 1)) {
+            return false;
+        }
+        auto events = game->Registry().EventSystem();
+        auto selected = events ? events->Selected() : Engine::Ref<Engine::Object>();
+        if (!selected || selected->Name() != w[1]) {
+            return Fail("the focus is on " + (selected ? "\"" + selected->Name() + "\"" : std::string("nothing")));
+        }
+        auto marker = Engine::World::Current().FindComponent<Orbin::Input::SelectionMarker>(true);
+        if (!marker || !marker->Owner().ActiveInHierarchy() || marker->Target() == nullptr) {
+            return Fail("the selection marker is hidden");
+        }
+        return true;
     }
     if (command == "expect-link") {
         // The last link the game opened.

@@ -5,14 +5,18 @@
 
 #include "Playtest.h"
 #include "app/ApplicationManager.h"
+#include "app/states/GameStateManager.h"
 #include "content/Game.h"
 #include "debug/CheatMenuBase.h"
 #include "debug/CheatSystem.h"
+#include "drive/state/StateDriveRoute.h"
 #include "engine/core/Maths.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "vehicle/Bus.h"
 #include "vehicle/VehicleCameraRig.h"
 
 namespace Taviq::Kelvor {
@@ -74,24 +78,42 @@ bool Playtest::GivenCheat(const std::vector<std::string>& w) {
 }
 
 bool Playtest::GivenCamera(const std::vector<std::string>& w) {
+    // "given camera bus ..." stands the camera in the player bus's frame: x to its right, y up, z ahead, and the
+    // heading from its own.
+    const bool onBus = w.size() > 2 && w[2] == "bus";
     std::vector<double> numbers;
-    for (size_t i = 2; i < w.size(); ++i) {
+    for (size_t i = onBus ? 3 : 2; i < w.size(); ++i) {
         char* end = nullptr;
         double number = std::strtod(w[i].c_str(), &end);
         if (end != w[i].c_str() && *end == '\0' && std::isfinite(number)) {
             numbers.push_back(number);
         }
     }
-    if (w.size() != 7 || numbers.size() != 5 || numbers[4] < -60.0 || numbers[4] > 60.0) {
-        return Fail("given camera takes a place and a view: X Y Z HEADING PITCH, in metres and degrees, the pitch -60 to 60");
+    if (w.size() != (onBus ? 8u : 7u) || numbers.size() != 5 || numbers[4] < -60.0 || numbers[4] > 60.0) {
+        return Fail(
+            "given camera takes a place and a view: [bus] X Y Z HEADING PITCH, in metres and degrees, the pitch -60 to 60; with bus, "
+            "in the player bus's frame");
     }
     auto rigs = game->Host().GetWorld().FindComponents<TaviqVehicleCameraController>();
     if (rigs.empty()) {
         return Fail("no drive camera to stand anywhere: the state is " + StateName());
     }
     auto& rig = *rigs.front();
-    const glm::vec3 at(static_cast<float>(numbers[0]), static_cast<float>(numbers[1]), static_cast<float>(numbers[2]));
-    const glm::quat look = Engine::Maths::Euler({static_cast<float>(numbers[4]), static_cast<float>(numbers[3]), 0.0f});
+    glm::vec3 at(static_cast<float>(numbers[0]), static_cast<float>(numbers[1]), static_cast<float>(numbers[2]));
+    glm::quat look = Engine::Maths::Euler({static_cast<float>(numbers[4]), static_cast<float>(numbers[3]), 0.0f});
+    if (onBus) {
+        auto* states = game->Registry().Get<GameStateManager>();
+        auto* drive = states != nullptr ? states->GetCurrentState<StateDriveRoute>() : nullptr;
+        if (drive == nullptr || !drive->PlayerBus()) {
+            return Fail("given camera bus needs a running drive: the state is " + StateName());
+        }
+        const Engine::Transform& bus = drive->PlayerBus()->GetTransform();
+        // Level with the road: the bus's lean would tip the picture.
+        const glm::vec3 forward = bus.Rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+        const glm::quat heading = Engine::Maths::Euler({0.0f, glm::degrees(std::atan2(forward.x, forward.z)), 0.0f});
+        at = bus.Position() + heading * at;
+        look = heading * look;
+    }
     // The free camera starts from wherever the rig stands when it takes over, and stays there without input.
     if (rig.CurrentMode() == TaviqVehicleCameraController::Mode::FreeCamera) {
         rig.ToggleFreeCamera();

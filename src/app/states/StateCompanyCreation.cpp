@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include <boost/describe/enumerators.hpp>
+#include <boost/mp11/algorithm.hpp>
+
 #include "app/ApplicationManager.h"
 #include "app/AssetResolverSystem.h"
 #include "app/CompanyLiverySource.h"
@@ -23,6 +26,7 @@
 #include "framework/binding/DataContext.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
+#include "routes/RouteData.h"
 #include "routes/RouteManager.h"
 #include "services/AnalyticsSystem.h"
 #include "settings/SettingsManager.h"
@@ -30,6 +34,7 @@
 #include "ui/UserActionManager.h"
 #include "ui/widgets/ScreenWidgets.h"
 #include "vehicle/BusCustomizationHookup.h"
+#include "vehicle/BusData.h"
 #include "vehicle/BusSpawnUtils.h"
 
 namespace Taviq::Kelvor {
@@ -283,14 +288,37 @@ Engine::Task<> StateCompanyCreation::UserCreateAndLoadCompany() {
 }
 
 void StateCompanyCreation::FinishCreation() {
-    // The sandbox, tutorial-skip, simulation and cloud-save options are read here once the settings list them; until
-    // then a company is an ordinary one.
+    ReportCreation();
+    auto* sandboxOption = settingsManager != nullptr ? settingsManager->GetSettingsOption<SandboxOption>() : nullptr;
+    if (sandboxOption != nullptr && sandboxOption->Enabled()) {
+        StartAsSandbox();
+    }
     if (missionManager != nullptr) {
         missionManager->StartStory();
     } else {
         Engine::Log::Error("The company has no missions: the story cannot start");
     }
-    ReportCreation();
+}
+
+void StateCompanyCreation::StartAsSandbox() {
+    if (companyManager != nullptr) {
+        CompanyData data = companyManager->Data();
+        data.SandboxMode = true;
+        companyManager->SetData(data);
+    }
+    if (experienceManager == nullptr) {
+        return;
+    }
+    // Every level at the top; the driver and the management without the rewards of the levels on the way.
+    constexpr int64_t kAllTheWay = 999'999'999;
+    experienceManager->ApplyXPWithoutRewards(kAllTheWay);
+    boost::mp11::mp_for_each<boost::describe::describe_enumerators<BusID>>([this](auto bus) {
+        if (bus.value != BusID::None) {
+            experienceManager->ApplyXP(bus.value, kAllTheWay);
+        }
+    });
+    boost::mp11::mp_for_each<boost::describe::describe_enumerators<DistrictID>>(
+        [this](auto district) { experienceManager->ApplyXP(district.value, kAllTheWay); });
 }
 
 void StateCompanyCreation::ReportCreation() {
@@ -299,8 +327,8 @@ void StateCompanyCreation::ReportCreation() {
         return;
     }
     auto on = [this](auto* option) { return option != nullptr && option->Enabled(); };
-    const bool sandbox = companyManager != nullptr && companyManager->IsSandbox();
     SettingsManager* settings = settingsManager;
+    const bool sandbox = on(settings != nullptr ? settings->GetSettingsOption<SandboxOption>() : nullptr);
     Registry()->AnalyticsSystem()->ReportProfileCreation(
         *current, sandbox, on(settings != nullptr ? settings->GetSettingsOption<TutorialSkipOption>() : nullptr),
         on(settings != nullptr ? settings->GetSettingsOption<SimulationModeOption>() : nullptr),
@@ -319,10 +347,8 @@ void StateCompanyCreation::NameAndPaint() {
     if (busManager != nullptr) {
         const CompanyCustomization& look = customizationManager->Customization();
         const auto& catalogues = customizationManager->Catalogues();
-        busManager->SetFleetBusCustomColor(busManager->ActiveBusGuid(), CustomisationColor::Primary,
-                                           look.PrimaryColor.value_or(catalogues.GetCompanyColor(0)));
-        busManager->SetFleetBusCustomColor(busManager->ActiveBusGuid(), CustomisationColor::Secondary,
-                                           look.SecondaryColor.value_or(catalogues.GetCompanyColor(1)));
+        busManager->SetFleetBusLivery(busManager->ActiveBusGuid(), look.PrimaryColor.value_or(catalogues.GetCompanyColor(0)),
+                                      look.SecondaryColor.value_or(catalogues.GetCompanyColor(1)));
     }
 }
 

@@ -60,10 +60,13 @@ private:
     void CancelCreation();
     /// The name as typed, and the active bus in the company's colours.
     void NameAndPaint();
-    /// Starts the story.
+    /// Reports the new company, makes it a sandbox one when its option says so, and starts the story.
     void FinishCreation();
     /// The new company's slot to the analytics.
     void ReportCreation();
+    /// A sandbox company: buys for nothing, and every level of the driver, the management, the buses and the
+    /// districts is reached.
+    void StartAsSandbox();
     /// The slot with its summary, and the device's note of the slot, in the background.
     void SaveNewCompany();
     void InitializeUIData(ITypeStateBase* from);

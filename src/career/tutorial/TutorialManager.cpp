@@ -384,8 +384,17 @@ void TutorialManager::RewardFirstDrive() {
     if (services.experience != nullptr) {
         services.experience->ApplyXP(ExperienceTarget::Driver, 200);
     }
-    if (services.tracker != nullptr) {
-        services.tracker->TrackValue(TrackType::RouteDrivenSpecific, FirstDriveRoute().ToString(), TrackMode::Increment, 1);
+    // The first drive counts once. Paid during that drive or at its end, the drive's end counts it as it counts
+    // every drive; paid for a skipped or abandoned first drive, it is counted here.
+    const EGameStateType state = StateNow();
+    const bool counted = (state == EGameStateType::DriveRoute || state == EGameStateType::RouteEnd) && services.routes != nullptr &&
+                         services.routes->ActiveRouteGuid() == FirstDriveRoute();
+    if (!counted) {
+        if (services.routes != nullptr) {
+            services.routes->RecordRouteDriven(FirstDriveRoute());
+        } else if (services.tracker != nullptr) {
+            services.tracker->TrackValue(TrackType::RouteDrivenSpecific, FirstDriveRoute().ToString(), TrackMode::Increment, 1);
+        }
     }
     if (services.missions != nullptr && StateNow() == EGameStateType::MainMenu) {
         services.missions->UpdateMissionState();

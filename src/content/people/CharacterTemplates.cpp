@@ -16,6 +16,7 @@
 #include "engine/assets/Catalogue.h"
 #include "engine/core/Global.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
@@ -60,8 +61,19 @@ struct Figure {
 struct FigureCache {
     std::map<std::string, std::shared_ptr<const Figure>, std::less<>> looks;
     std::optional<std::shared_ptr<const CharacterAssetDatabase>> catalogue;
+    /// Draws each figure's stature. Seeded on its own, so that the drive's own draws stay as they were.
+    Engine::Random stature{0x6b656c766f72ULL};
 };
 Engine::Global<FigureCache> figures;
+
+/// How much taller and broader than its look one figure stands: two people of one look are rarely of one size.
+/// The figure is scaled whole, which costs nothing to draw, and alike ones still share their batch.
+glm::vec3 Stature() {
+    Engine::Random& random = figures->stature;
+    const float height = random.Range(0.93f, 1.07f);
+    const float build = random.Range(0.92f, 1.1f);
+    return {build, height, 0.5f * (1.0f + build)};
+}
 
 std::optional<Engine::Channel> ChannelNamed(std::string_view name) {
     static const std::map<std::string_view, Engine::Channel> channels{
@@ -204,9 +216,11 @@ std::shared_ptr<const Figure> LoadFigure(const std::string& look) {
 void BuildFigure(Engine::Object& root, const std::string& look) {
     root.SetName(look);
     std::shared_ptr<const Figure> figure = LoadFigure(look);
-    const float height = figure ? figure->height : 1.7f;
+    const glm::vec3 stature = Stature();
+    const float height = (figure ? figure->height : 1.7f) * stature.y;
     if (figure) {
         Engine::Object& body = figure->model.Instantiate(root, look + "Figure");
+        body.GetTransform().SetLocalScale(stature);
         Engine::Ref<Engine::Object> hips = body.FindDescendant("Hips");
         Engine::Object& animated = hips && hips->Parent() ? *hips->Parent() : body;
         animated.AddComponent<Engine::Animator>().SetController(figure->controller);

@@ -23,6 +23,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/text/Json.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "roadnet/ERINetwork.h"
 #include "routes/BusStop.h"
 #include "routes/BusStopData.h"
@@ -52,6 +55,52 @@ struct StopLook {
     float seatSpacing = 0.62f;   ///< m between two sitters' middles
     float seatedChance = 0.25f;  ///< share of stops where somebody sits and watches the buses go by
 };
+
+/// The stop's name on its shelter, as the city bake builds the shelter: white letters on the navy fascia along the
+/// front of its roof, read from the road.
+struct ShelterBoard {
+    float out = -0.34f;          ///< m from the kerb point away from the road: the fascia's face, towards the road
+    float middle = 2.64f;        ///< m above the carriageway
+    glm::vec2 size{4.0f, 0.6f};  ///< m, the fascia less its ends, and room above and below for the letters' line
+    float letters = 0.24f;       ///< m, the capitals' height
+    float units = 100.0f;        ///< canvas units to the metre
+};
+
+/// Writes the name players know the stop by, the one the drive shows for it, on the stop's shelter.
+void LetterShelter(Engine::Scene& scene, const BusStopData& data, const std::string& name, glm::vec3 along) {
+    along.y = 0.0f;
+    along = Engine::Maths::Normalise(along);
+    if (along == glm::vec3(0.0f) || name.empty()) {
+        return;
+    }
+    const ShelterBoard board;
+    const glm::vec3 out(along.z, 0.0f, -along.x);  // away from the road
+    Engine::Object& face = scene.CreateObject("ShelterName " + data.stopName, false);
+    face.GetTransform().SetPosition(data.stopPosition + out * board.out + glm::vec3(0.0f, board.middle, 0.0f));
+    // A canvas is read looking along its +z: from the road, towards the shelter.
+    face.GetTransform().SetRotation(Engine::Maths::LookRotation(out));
+    face.GetTransform().SetLocalScale(glm::vec3(1.0f / board.units));
+    face.AddComponent<Engine::RectTransform>().SetSize(board.size * board.units);
+    face.AddComponent<Engine::Canvas>([](Engine::Canvas& canvas) {
+        canvas.mode = Engine::Canvas::Mode::World;
+        canvas.worldPixelsPerUnit = 1.2f;
+    });
+    Engine::Object& glyphs = face.AddChild("Letters");
+    glyphs.AddComponent<Engine::RectTransform>().Stretch();
+    glyphs.AddComponent<Engine::Text>([&](Engine::Text& text) {
+        text.text = name;
+        text.size = board.letters * board.units / 0.72f;  // the face's capitals stand at about 0.72 of its size
+        text.minSize = text.size * 0.55f;
+        text.shrinkToFit = true;
+        text.weight = Engine::FontWeight::Bold;
+        text.alignment = Engine::Alignment::Centre;
+        text.wrap = false;
+        text.richText = false;
+        text.colour = glm::vec4(0.96f, 0.96f, 0.94f, 1.0f);
+        text.raycastTarget = false;
+    });
+    face.SetActive(true);
+}
 
 /// Somebody on the shelter's bench, who is no passenger: one or two at about a quarter of the stops, chosen by the stop's
 /// place so that a stop looks the same at every visit.
@@ -86,7 +135,8 @@ void SeatOnBench(Engine::Scene& scene, const BusStopData& data, glm::vec3 along,
     }
 }
 
-Engine::Object* BuildStop(Engine::Scene& scene, const BusStopData& data, const ERINetwork& network, const StopLook& look) {
+Engine::Object* BuildStop(Engine::Scene& scene, const BusStopData& data, const std::string& name, const ERINetwork& network,
+                          const StopLook& look) {
     const auto place = data.GetRoadPosition(network);
     const auto lane = place ? network.GetPosDir(place->RoadLaneReference, place->LaneT) : std::nullopt;
     if (!lane) {
@@ -117,6 +167,7 @@ Engine::Object* BuildStop(Engine::Scene& scene, const BusStopData& data, const E
     area.AddComponent<BusStopTrigger>();
     object.SetActive(true);
     SeatOnBench(scene, data, lane->dir, look);
+    LetterShelter(scene, data, name, lane->dir);
     return &object;
 }
 
@@ -167,7 +218,8 @@ void RegisterBusStopScene() {
         const StopLook look;
         const std::optional<Guid> firstDriveStop = FirstDriveStop();
         for (const BusStopData& stop : catalogue.GetAllBusStops()) {
-            Engine::Object* built = BuildStop(scene, stop, *network, look);
+            const auto group = catalogue.TryGetGroupData(stop.busStopGroupId);
+            Engine::Object* built = BuildStop(scene, stop, group ? group->GroupName() : stop.stopName, *network, look);
             if (built != nullptr && firstDriveStop && stop.stopID == *firstDriveStop) {
                 AddFirstDriveSpawn(*built);
             }

@@ -93,20 +93,22 @@ Ui::Node DealershipScreen() {
     const Engine::Template* card = look->card.get();
     const Engine::Template* panel = look->panel.get();
     const Engine::Template* none = look->none.get();
-    Ui::Node header = Ui::Row(Theme::Bar, Ui::IconButton("arrow_back").Name("Back").With<BindButton_BusDealership_BackButton>(),
-                              Ui::Label(Theme::Title).Key("ui_dealer_title").Grow(),
-                              Ui::Row(Theme::Chip, Ui::Icon("payments", 40, Theme::kTextMuted),
-                                      Ui::Label(Theme::Heading).Name("Money").With<BindText_CompanyManager_Money>()))
-                          .RowNavigation();
-    // The fleet against its slots beside the hint: a purchase needs a free one.
+    Ui::Node header =
+        Ui::Row(Theme::Bar, Ui::IconButton("arrow_back").Name("Back").BackButton().With<BindButton_BusDealership_BackButton>(),
+                Ui::Label(Theme::Title).Key("ui_dealer_title").Grow(),
+                Ui::Row(Theme::Chip, Ui::Icon("payments", 40, Theme::kTextMuted),
+                        Ui::Label(Theme::Heading).Name("Money").With<BindText_CompanyManager_Money>()))
+            .RowNavigation();
+    // The fleet against its places, named as such beside the list of models: a purchase needs a free place.
     Ui::Node hint = Ui::Row(
         Theme::Stack, Ui::Label(Theme::Caption).Key("ui_dealer_hint").Grow(),
-        Ui::Row(Theme::Chip, Ui::Icon("directions_bus", 32, Theme::kTextMuted),
+        Ui::Row(Theme::Chip, Ui::Icon("directions_bus", 32, Theme::kTextMuted), Ui::Label(Theme::Caption).Key("ui_dealer_fleet").Do(Muted),
                 Ui::Label(Theme::Body).Name("FleetUsed").With<BindText_BusSlot_Used>(), Ui::Label(Theme::Body).Key("ui_slash").Do(Muted),
                 Ui::Label(Theme::Body).Name("FleetSlots").With<BindText_BusSlot_MaxCount>()));
-    Ui::Node models = Ui::ScrollList({Ui::Grid(kCard, 2).Name("Models").FocusStart().With<BindList_BusManager_BusData>([card](auto& list) {
-                          list.prefab = card;
-                      })}).Grow();
+    Ui::Node models =
+        Ui::ScrollList({Ui::Grid(kCard, 2).Name("Models").FocusStartOnPick().With<BindList_BusManager_BusData>([card](auto& list) {
+            list.prefab = card;
+        })}).Grow();
     return Ui::Panel(Theme::Stack, {Stage(), SidePanel({std::move(header), std::move(hint), std::move(models)}),
                                     Ui::Column(Theme::Stack, {})
                                         .Name("Selection")
@@ -136,8 +138,7 @@ Ui::Node StandCard() {
 /// A card in the middle of the screen over the depot: a title, a line, and one button.
 Ui::Node CentreCard(const char* titleKey, const char* textKey, Ui::Node button) {
     return Ui::Column(Theme::Dialog, Ui::Label(Theme::Title).Key(titleKey).Do(Centred),
-                      Ui::Label(Theme::Body).Key(textKey).Do(Muted).Do(Centred),
-                      Ui::Row(Theme::Centred, std::move(button).FocusStart(true)))
+                      Ui::Label(Theme::Body).Key(textKey).Do(Muted).Do(Centred), Ui::Row(Theme::Centred, std::move(button).FocusStart()))
         .At({0.5f, 0.5f}, {Theme::kDialogWidth, 0})
         .FitHeight();
 }
@@ -157,7 +158,7 @@ std::shared_ptr<const Engine::Template> BusDealershipState() {
     }
     return StateTemplate<StateBusDealership>("BusDealersip", [](StateBusDealership& state, Engine::Object& canvas) {
         state.scenes = {"Depot"};
-        Engine::Object& screen = DealershipScreen().Build(canvas);
+        Engine::Object& screen = DealershipScreen().NavigationRoot(Ui::ZOrder::Menu).Build(canvas);
         screen.GetComponent<Engine::RectTransform>()->Stretch();
         if (auto stage = screen.FindDescendant("Stage")) {
             state.UIContainerViewPortSize = stage->GetComponent<Engine::RectTransform>();
@@ -170,6 +171,7 @@ std::shared_ptr<const Engine::Template> VandrelStartState() {
         state.scenes = {"Depot"};
         CentreCard("ui_stand_title", "ui_stand_text",
                    Ui::PrimaryButton("").Key("ui_stand_play").Name("Play").With<BindButton_VandrelPlay>())
+            .NavigationRoot(Ui::ZOrder::Menu)
             .Build(canvas);
     });
 }
@@ -187,8 +189,9 @@ std::shared_ptr<const Engine::Template> VandrelSelectBusState() {
                     list.allowedBusIDs = {BusID::Aldern12, BusID::Voltara18, BusID::Highline11};
                 })})
                 .Grow();
-        Ui::Node header = Ui::Row(Theme::Bar, Ui::IconButton("arrow_back").Name("Back").With<BindButton_VandrelSelectBus_BackButton>(),
-                                  Ui::Label(Theme::Title).Key("ui_stand_pick_title").Grow());
+        Ui::Node header =
+            Ui::Row(Theme::Bar, Ui::IconButton("arrow_back").Name("Back").BackButton().With<BindButton_VandrelSelectBus_BackButton>(),
+                    Ui::Label(Theme::Title).Key("ui_stand_pick_title").Grow());
         Engine::Object& screen =
             Ui::Panel(Theme::Stack,
                       {Stage(Theme::kRouteCardWidth).Do([](Engine::Object& o) {
@@ -196,6 +199,7 @@ std::shared_ptr<const Engine::Template> VandrelSelectBusState() {
                        }),
                        SidePanel({std::move(header), Ui::Label(Theme::Body).Key("ui_stand_pick_hint").Do(Muted), std::move(list)},
                                  Theme::kRouteCardWidth)})
+                .NavigationRoot(Ui::ZOrder::Menu)
                 .Build(canvas);
         screen.GetComponent<Engine::RectTransform>()->Stretch();
     });
@@ -206,6 +210,7 @@ std::shared_ptr<const Engine::Template> VandrelEndState() {
         state.scenes = {"Depot"};
         CentreCard("ui_stand_end_title", "ui_stand_end_text",
                    Ui::PrimaryButton("").Key("ui_stand_again").Name("Again").With<BindButton_VandrelEnd>())
+            .NavigationRoot(Ui::ZOrder::Menu)
             .Build(canvas);
     });
 }

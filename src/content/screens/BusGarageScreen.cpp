@@ -108,8 +108,9 @@ void InMode(BindActive_BusGarage_IsFleetBus& b) {
 /// mode, its two colours.
 Ui::Node SelectionPanel() {
     return Ui::Column(
-        Theme::Panel,
-        Ui::Column(Theme::Tight,
+               Theme::Panel,
+               Ui::Column(
+                   Theme::Tight,
                    Ui::Row(Theme::Stack,
                            Ui::Column(Theme::Stack,
                                       Ui::ShownBy<BindActive_FleetBus_IsValid>(Ui::Label(Theme::Title).With<BindText_FleetBus_Name>()),
@@ -122,37 +123,42 @@ Ui::Node SelectionPanel() {
                            Ui::Label(Theme::Caption).With<BindText_BusData_BusManufactureName>(), Ui::Label(Theme::Caption).Key("ui_dot"),
                            Ui::Label(Theme::Caption).With<BindText_BusData_BusType>(), Ui::Label(Theme::Caption).Key("ui_dot"),
                            Ui::Label(Theme::Caption).With<BindText_BusData_BusEngineType>(), Ui::Spacer())),
-        Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted),
-        // An owned bus: how far it has come, and sell, paint or drive it.
-        Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(Ui::Column(
-            Theme::Stack, LevelBlock(),
-            Ui::Row(
-                Theme::Bar, Ui::Button("").Key("ui_garage_sell").Name("SellBus").With<BindButton_BusGarage_SellSelectedlBus>(),
-                PaintModeButton("ui_garage_paint"), Ui::Spacer(),
-                Ui::ShownBy<BindActive_FleetBus_Active>(
-                    Ui::PrimaryButton("").Key("ui_garage_make_active").Name("MakeActive").With<BindButton_BusGarage_SetSelectedBusActive>(),
-                    [](auto& b) { b.invert = true; }))
-                .RowNavigation())),
-        // The paint mode: the two colours, each opening its picker, and the way back.
-        Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(
-            Ui::Column(Theme::Stack, Ui::Label(Theme::Body).Key("ui_garage_paint_hint").Do(Muted),
-                       Ui::Row(Theme::Stack, PaintButton(Color::Primary, "PaintPrimary", "ui_garage_primary"),
-                               PaintButton(Color::Secondary, "PaintSecondary", "ui_garage_secondary"), Ui::Spacer(),
-                               PaintModeButton("ui_garage_paint_done"))
-                           .RowNavigation()),
-            InMode<true>),
-        // A model of the catalogue: open ones can be had at the dealership, closed ones say what opens them.
-        Ui::ShownBy<BindActive_BusGarage_CanBuy>(Ui::Column(
-            Theme::Stack, Ui::Label(Theme::Body).Key("ui_garage_model_hint").Do(Muted),
-            Ui::Row(Theme::Bar, Ui::Icon("payments", 40, Theme::kTextMuted), Ui::Label(Theme::Heading).With<BindText_BusData_Cost>(),
-                    Ui::Spacer(),
-                    Ui::Button("").Key("ui_garage_to_dealership").Name("ToDealership").With<BindButton_SwitchGameState>([](auto& b) {
-                        b.targetState = EGameStateType::BusDealersip;
-                        b.fadeOnly = true;
-                    })))),
-        Ui::ShownBy<BindActive_BusGarage_IsUnlocked>(Ui::Row(Theme::Stack, Ui::Icon("lock", 40, Theme::kTextMuted),
-                                                             Ui::Label(Theme::Body).With<BindText_BusData_UnlockRequirements>().Grow()),
-                                                     [](auto& b) { b.invert = true; }));
+               Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted),
+               // An owned bus: how far it has come, and sell, paint or drive it.
+               Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(Ui::Column(
+                   Theme::Stack, LevelBlock(),
+                   Ui::Row(Theme::Bar, Ui::Button("").Key("ui_garage_sell").Name("SellBus").With<BindButton_BusGarage_SellSelectedlBus>(),
+                           PaintModeButton("ui_garage_paint"), Ui::Spacer(),
+                           Ui::ShownBy<BindActive_FleetBus_Active>(Ui::PrimaryButton("")
+                                                                       .Key("ui_garage_make_active")
+                                                                       .Name("MakeActive")
+                                                                       .With<BindButton_BusGarage_SetSelectedBusActive>(),
+                                                                   [](auto& b) { b.invert = true; }))
+                       .RowNavigation())),
+               // The paint mode: the two colours, each opening its picker, and the way back.
+               Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(
+                   Ui::Column(Theme::Stack, Ui::Label(Theme::Body).Key("ui_garage_paint_hint").Do(Muted),
+                              Ui::Row(Theme::Stack, PaintButton(Color::Primary, "PaintPrimary", "ui_garage_primary"),
+                                      PaintButton(Color::Secondary, "PaintSecondary", "ui_garage_secondary"), Ui::Spacer(),
+                                      PaintModeButton("ui_garage_paint_done"))
+                                  .RowNavigation()),
+                   InMode<true>),
+               // A model of the catalogue: open ones can be had at the dealership, closed ones say what opens them.
+               Ui::ShownBy<BindActive_BusGarage_CanBuy>(Ui::Column(
+                   Theme::Stack, Ui::Label(Theme::Body).Key("ui_garage_model_hint").Do(Muted),
+                   Ui::Row(Theme::Bar, Ui::Icon("payments", 40, Theme::kTextMuted), Ui::Label(Theme::Heading).With<BindText_BusData_Cost>(),
+                           Ui::Spacer(),
+                           Ui::Button("").Key("ui_garage_to_dealership").Name("ToDealership").With<BindButton_SwitchGameState>([](auto& b) {
+                               b.targetState = EGameStateType::BusDealersip;
+                               b.fadeOnly = true;
+                           })))),
+               Ui::ShownBy<BindActive_BusGarage_IsUnlocked>(
+                   Ui::Row(Theme::Stack, Ui::Icon("lock", 40, Theme::kTextMuted),
+                           Ui::Label(Theme::Body).With<BindText_BusData_UnlockRequirements>().Grow()),
+                   [](auto& b) { b.invert = true; }))
+        // Keys and pads come back to what can be done with the chosen bus (after a colour was picked, say): landing
+        // on a tile of the fleet would choose that bus instead.
+        .FocusStart();
 }
 
 /// A model of the catalogue under the yard: a tap rolls it out in its manufacturer's paint.
@@ -190,10 +196,10 @@ Ui::Node Picker(Color color, const char* titleKey) {
     return Ui::ShownBy<BindActive_BusGarage_CustomisationColorPopup>(
                Ui::Column(Theme::Dialog,
                           Ui::Row(Theme::Bar, Ui::Label(Theme::Heading).Key(titleKey).Grow(),
-                                  Ui::IconButton("close").Name("ClosePicker").With<BindButton_BusGarage_CloseColorPicker>()),
+                                  Ui::IconButton("close").Name("ClosePicker").BackButton().With<BindButton_BusGarage_CloseColorPicker>()),
                           Ui::Grid({Theme::kTouchTarget, Theme::kTouchTarget}, 8)
                               .Name("Colours")
-                              .FocusStart(true)
+                              .FocusStart()
                               .With<BindList_CompanyColors>([swatch](BindList_CompanyColors& list) { list.prefab = swatch; }),
                           Ui::Row(Theme::Bar,
                                   Ui::Button("")
@@ -202,7 +208,8 @@ Ui::Node Picker(Color color, const char* titleKey) {
                                       .With<BindButton_BusGarage_UserCustomizeColor>([](auto& b) { b.defaultColor = true; }),
                                   Ui::Label(Theme::Caption).Key("ui_garage_factory_hint").Grow()))
                    .Width(Theme::kDialogWidth)
-                   .FitHeight(),
+                   .FitHeight()
+                   .NavigationRoot(Ui::ZOrder::Popup),
                [color](auto& b) { b.colorToCustomize = color; })
         .At({1.0f, 1.0f}, {Theme::kDialogWidth, 0}, {-Theme::kMargin, -Theme::kMargin})
         .FitHeight();
@@ -211,19 +218,21 @@ Ui::Node Picker(Color color, const char* titleKey) {
 Ui::Node Screen() {
     const Engine::Template* tile = look->tile.get();
     const Engine::Template* panel = look->panel.get();
-    Ui::Node header = Ui::Row(Theme::Bar, Ui::IconButton("arrow_back").Name("Back").With<BindButton_BusGarage_Back>([](auto& b) {
-                          b.targetState = EGameStateType::MainMenu;
-                          b.fadeOnly = true;
-                      }),
-                              Ui::Label(Theme::Title).Key("ui_garage_title").Grow(),
-                              Ui::Row(Theme::Chip, Ui::Icon("directions_bus", 40, Theme::kTextMuted),
-                                      Ui::Label(Theme::Heading).With<BindText_BusManager_BusCount>()))
-                          .RowNavigation();
+    Ui::Node header =
+        Ui::Row(Theme::Bar, Ui::IconButton("arrow_back").Name("Back").BackButton().With<BindButton_BusGarage_Back>([](auto& b) {
+            b.targetState = EGameStateType::MainMenu;
+            b.fadeOnly = true;
+        }),
+                Ui::Label(Theme::Title).Key("ui_garage_title").Grow(),
+                Ui::Row(Theme::Chip, Ui::Icon("directions_bus", 40, Theme::kTextMuted),
+                        Ui::Label(Theme::Heading).With<BindText_BusManager_BusCount>()))
+            .RowNavigation();
     // As tall as the fleet, so that the chosen bus's panel follows its tiles; a long fleet scrolls in what is left.
     Ui::Node fleet =
-        Ui::ScrollList({Ui::Column(Theme::Stack, {}).Name("Fleet").FocusStart().With<BindList_BusManager_FleetBuses>([tile](auto& list) {
-            list.prefab = tile;
-        })})
+        Ui::ScrollList(
+            {Ui::Column(Theme::Stack, {}).Name("Fleet").FocusStartOnPick().With<BindList_BusManager_FleetBuses>([tile](auto& list) {
+                list.prefab = tile;
+            })})
             .Grow(0.001f)
             .After([](Engine::Object& o) { o.GetComponent<Engine::ScrollView>()->fitContent = true; });
     Ui::Node dealership =
@@ -251,8 +260,12 @@ Ui::Node Screen() {
             Ui::Column(Theme::Stack, {}).Name("Nameplate").With<BindPrefab_BusManager_PreviewBus>([plate](auto& b) { b.prefab = plate; }))
             .At({1.0f, 1.0f}, {560, 0}, {-Theme::kMargin, -Theme::kMargin})
             .FitHeight();
+    // The colour pickers are popups of their own beside the garage's root.
     return Ui::Panel(Theme::Stack,
-                     {Stage().Child(std::move(models)).Child(std::move(nameplate)), std::move(side),
+                     {Ui::Panel(Theme::Stack, {Stage().Child(std::move(models)).Child(std::move(nameplate)), std::move(side)})
+                          .Name("Garage")
+                          .Fill()
+                          .NavigationRoot(Ui::ZOrder::Menu),
                       Picker(Color::Primary, "ui_garage_primary_title"), Picker(Color::Secondary, "ui_garage_secondary_title")});
 }
 

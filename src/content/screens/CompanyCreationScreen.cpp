@@ -86,8 +86,8 @@ std::shared_ptr<const Engine::Template> OptionRow(const char* name, bool sandbox
 
 /// The bottom of a page: back (or cancel on the first page) and the way on.
 Ui::Node Footer(int page) {
-    Ui::Node back = page == 0 ? Ui::Button("").Key("ui_cancel").Name("Cancel").With<BindButton_CancelCreateCompany>()
-                              : Ui::Button("").Key("ui_back").Name("Back").With<BindButton_CompanyCreation_PreviousStep>();
+    Ui::Node back = page == 0 ? Ui::Button("").Key("ui_cancel").Name("Cancel").BackButton().With<BindButton_CancelCreateCompany>()
+                              : Ui::Button("").Key("ui_back").Name("Back").BackButton().With<BindButton_CompanyCreation_PreviousStep>();
     Ui::Node next = page + 1 == kPageCount
                         ? Ui::PrimaryButton("").Key("ui_companycreation_found").Name("FoundCompany").With<BindButton_CreateAndLoadCompany>()
                         : Ui::PrimaryButton("").Key("ui_next").Name("Next").With<BindButton_CompanyCreation_NextStep>();
@@ -197,7 +197,7 @@ std::shared_ptr<const Engine::Template> CompanyCreationState() {
     }
     return StateTemplate<StateCompanyCreation>("CompanyCreation", [](StateCompanyCreation& state, Engine::Object& canvas) {
         state.scenes = {"Depot"};
-        Engine::Object& screen = Screen().Build(canvas);
+        Engine::Object& screen = Screen().NavigationRoot(Ui::ZOrder::Menu).Build(canvas);
         screen.GetComponent<Engine::RectTransform>()->Stretch();
         auto& wizard = screen.AddComponent<CompanyCreation>();
         if (auto pages = screen.FindDescendant("Wizard")) {

@@ -127,7 +127,7 @@ Ui::Node Screen() {
 std::shared_ptr<const Engine::Template> CompanySelectionState() {
     return StateTemplate<StateCompanySelection>("CompanySelection", [](StateCompanySelection& state, Engine::Object& canvas) {
         state.scenes = {"Depot"};
-        Screen().Build(canvas).GetComponent<Engine::RectTransform>()->Stretch();
+        Screen().NavigationRoot(Ui::ZOrder::Menu).Build(canvas).GetComponent<Engine::RectTransform>()->Stretch();
     });
 }
 

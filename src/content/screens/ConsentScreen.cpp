@@ -95,7 +95,11 @@ std::shared_ptr<const Engine::Template> OptInState() {
                        Ui::Row(Theme::ListEntry, std::move(agree).Grow()), Ui::Row(Theme::DialogButtons, Ui::Spacer(), std::move(apply)))
                 .At({0.5f, 0.5f}, {1200.0f, 0.0f})
                 .FitHeight();
-        Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f}, {std::move(page)}).Build(canvas).GetComponent<Engine::RectTransform>()->Stretch();
+        Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f}, {std::move(page)})
+            .NavigationRoot(Ui::ZOrder::Menu)
+            .Build(canvas)
+            .GetComponent<Engine::RectTransform>()
+            ->Stretch();
     });
 }
 

@@ -45,7 +45,10 @@ constexpr float kPedalsTop = Theme::kMargin + 280.0f;     ///< units from the bo
 constexpr float kPedalsWidth = 2 * 144.0f + Theme::kGap;  ///< units, both pedals side by side
 constexpr float kSpeedPanelWidth = 480.0f;
 constexpr float kSpeedPanelHeight = 144.0f;
-constexpr int kPauseCanvasOrder = 460;   ///< above the guide's cards (450), below the popups (500)
+constexpr int kPauseCanvasOrder = 460;  ///< above the guide's cards (450), below the popups (500)
+/// The pause menu takes the focus from the guide's cards (their roots stand at the menu tutorial's 120) and gives it to
+/// the popups (200).
+constexpr int kPauseZOrder = 140;
 constexpr float kRadialRadius = 260.0f;  ///< units from the menu's centre to an option's centre
 
 std::string OnScreen(const std::string& control) { return "<OnScreenInputDevice>/" + control; }
@@ -203,7 +206,7 @@ Ui::Node TicketSale() {
             std::string name = "Ticket" + EnumHelper::ToString(duration) + EnumHelper::ToString(type);
             Ui::Node button = Ui::Button("").Name(name);
             if (duration == D::Single && type == T::Regular) {
-                button = std::move(button).FocusStart(true);  // a pad player starts on the first ticket
+                button = std::move(button).FocusStart();  // a pad player starts on the first ticket
             }
             buttons.push_back(
                 std::move(button)
@@ -460,7 +463,8 @@ Ui::Node PausePage(DrivePauseMenuPopupState page, std::vector<Ui::Node> content)
     return Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
                Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f},
                          {Ui::Column(Theme::Dialog, std::move(content)).At({0.5f, 0.5f}, {720.0f, 0.0f}).FitHeight()})
-                   .Fill(),
+                   .Fill()
+                   .NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder),
                [page](auto& b) { b.targetState = page; })
         .Fill();
 }
@@ -469,7 +473,7 @@ Ui::Node PauseMenu() {
     using Page = DrivePauseMenuPopupState;
     std::vector<Ui::Node> general;
     general.push_back(Text(Theme::Title, "pause_title"));
-    general.push_back(PauseButton<BindButton_RouteDrive_ContinueDrive>("pause_continue", true).FocusStart(true));
+    general.push_back(PauseButton<BindButton_RouteDrive_ContinueDrive>("pause_continue", true).FocusStart().BackButton());
     general.push_back(PauseButton<BindButton_RouteDrive_Reset>("pause_reset", false));
     general.push_back(PauseButton<BindButton_RouteDrive_SetPauseMenuPopupState>("pause_settings", false,
                                                                                 [](auto& b) { b.targetState = Page::Settings; }));
@@ -482,9 +486,11 @@ Ui::Node PauseMenu() {
                                       {Ui::Column(Theme::Dialog, Text(Theme::Title, "pause_settings"),
                                                   SettingsList(SettingsVisibilityFlag::Ingame).With<SaveSettingsWhenHidden>(),
                                                   PauseButton<BindButton_RouteDrive_SetPauseMenuPopupState>(
-                                                      "pause_back", true, [](auto& b) { b.targetState = Page::General; }))
+                                                      "pause_back", true, [](auto& b) { b.targetState = Page::General; })
+                                                      .BackButton())
                                            .At({0.5f, 0.5f}, {1320.0f, 960.0f})})
-                                .Fill(),
+                                .Fill()
+                                .NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder),
                             [](auto& b) { b.targetState = Page::Settings; })
                             .Fill();
     return Ui::Panel(kClear, {PausePage(Page::General, std::move(general)), std::move(settings)}).Name("PauseMenu").Fill();
@@ -517,7 +523,7 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
         templates->ticketNotice = TemplateOf("TicketRequestNotice", TicketRequestNotice);
         templates->satisfaction = TemplateOf("SatisfactionChange", SatisfactionEntry);
         templates->ticketSale = TemplateOf("TicketSale", [] {
-            return Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f}, {TicketSale()}).Fill();
+            return Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f}, {TicketSale()}).Fill().NavigationRoot(Ui::ZOrder::GameMenu);
         });
         templates->option90 = OptionTemplate("RadialOption4", 90.0f, 132.0f);
         templates->option45 = OptionTemplate("RadialOption8", 45.0f, 124.0f);

@@ -27,13 +27,21 @@ using Tutorial::StepVisual;
 constexpr int kTutorialCanvasOrder = 450;  ///< above every screen and its popups' dimming, below the generic popup
 constexpr BoxStyle kClear{};
 constexpr BoxStyle kScrimBox{Shape::None, Theme::kScrim, {}, 0.0f};
+/// The missions' overlays stand over busy screens (the results, the menu's map): a deeper dimming.
+constexpr BoxStyle kOverlayScrim{Shape::None, Theme::Hex(0x050A14, 0.86f), {}, 0.0f};
+constexpr BoxStyle kMissionCard{Shape::Rounded,
+                                Theme::Hex(0x101B2D, 0.98f),
+                                {5 * Theme::kGrid, 4 * Theme::kGrid, 5 * Theme::kGrid, 5 * Theme::kGrid},
+                                4 * Theme::kGrid};
+constexpr float kMissionPortrait = 200.0f;
+constexpr float kMissionCardWidth = Theme::kDialogWidth + kMissionPortrait + 12 * Theme::kGrid;
 constexpr BoxStyle kBubble{
     Shape::Rounded, Theme::kPanelRaised, {3 * Theme::kGrid, 2 * Theme::kGrid, 3 * Theme::kGrid, 2 * Theme::kGrid}, Theme::kGrid};
 
 struct Templates {
     std::shared_ptr<const Engine::Template> toaster, dialogue, infoPage, padHint, tap, swipe, hold;
-    std::shared_ptr<const Engine::Template> missionStart, missionComplete, objective, objectiveCounter, reward, rewardMoney, rewardXP,
-        rewardReputation;
+    std::shared_ptr<const Engine::Template> missionStart, missionComplete, objective, objectiveCounter, objectiveSlider, reward,
+        rewardMoney, rewardXP, rewardReputation;
     std::shared_ptr<const Engine::Template> revealDefault, revealCounted, revealBus, revealRoute, revealDistrict;
     std::shared_ptr<const Engine::Template> reviewPrompt;
 };
@@ -70,7 +78,7 @@ Ui::Node StepTitle(const LabelStyle& style) { return Ui::Label(style).Name("Step
 Ui::Node StepText() { return Ui::Label(Theme::Body).Name("StepText").With<BindText_TutorialStep_Text>(); }
 
 Ui::Node NextButton(const char* key) {
-    return Ui::PrimaryButton("").Key(key).Name("TutorialNext").FocusStart(true).With<BindButton_TutorialManager_NextStep>();
+    return Ui::PrimaryButton("").Key(key).Name("TutorialNext").FocusStart().With<BindButton_TutorialManager_NextStep>();
 }
 
 /// A hint never stands in the way of the controls it talks about: taps go through it.
@@ -102,14 +110,15 @@ private:
     Engine::Ref<Engine::CanvasGroup> group;
 };
 
-/// A hint at the top of the screen, under the drive's top bar, that waits for the player to do what it says. It is
-/// narrow enough to leave the notices at the top right in sight.
+/// A hint at the top of the screen, under the drive's top bar, that waits for the player to do what it says. It
+/// starts at the top bar's left edge and ends short of the notices at the top right, so that a ticket request shown
+/// meanwhile stays readable.
 Ui::Node Toaster() {
     return Ui::Row(Theme::Panel, Ui::Column(Theme::Stack, Portrait(120), Ui::Spacer()),
                    Ui::Column(Theme::Tight, Ui::Label(Theme::Caption).Key("ui_guide_name"), StepTitle(Theme::Heading), StepText()).Grow())
         .Name("TutorialToaster")
         .With<BindVoiceOver_Tutorial_TutorialStep>()
-        .At({0.5f, 1.0f}, {1000.0f, 0.0f}, {0.0f, -176.0f})
+        .At({0.5f, 1.0f}, {840.0f, 0.0f}, {-80.0f, -176.0f})
         .FitHeight()
         .After(PassTouchesThrough)
         .Do([](Object& o) { o.AddComponent<GiveWayToTicketSale>(); });
@@ -128,7 +137,8 @@ Ui::Node Dialogue() {
                     .FitHeight()})
         .Name("TutorialDialogue")
         .With<BindVoiceOver_Tutorial_TutorialStep>()
-        .Fill();
+        .Fill()
+        .NavigationRoot(Ui::ZOrder::MenuTutorial);
 }
 
 /// A page of its own: the guide explains what the screen around the player shows.
@@ -144,7 +154,8 @@ Ui::Node InfoPage() {
                     .FitHeight()})
         .Name("TutorialInfoPage")
         .With<BindVoiceOver_Tutorial_TutorialStep>()
-        .Fill();
+        .Fill()
+        .NavigationRoot(Ui::ZOrder::MenuTutorial);
 }
 
 /// The pad's words for the step, low in the middle, while a pad is played.
@@ -167,6 +178,16 @@ Ui::Node Indicator(const char* name, const char* icon) {
 
 // Missions.
 
+/// An open ring, ticked once the goal is reached.
+Ui::Node ObjectiveMark() {
+    return Ui::Panel(
+               kClear,
+               {Ui::Icon("radio_button_unchecked", 36, Theme::kTextMuted).At({0.5f, 0.5f}, {36, 36}),
+                Ui::ShownBy<BindActive_IObjective_IsCompleted>(Ui::Icon("check_circle", 36, Theme::kGain)).At({0.5f, 0.5f}, {36, 36})})
+        .Width(40)
+        .Height(40);
+}
+
 Ui::Node ObjectiveRow(bool counter) {
     Ui::Node progress = counter ? Ui::Label(Theme::Body).With<BindText_IObjective_Progress>().Do([](Object& o) {
         if (auto text = o.GetComponent<Engine::Text>()) {
@@ -175,80 +196,106 @@ Ui::Node ObjectiveRow(bool counter) {
         }
     })
                                 : Ui::Spacer();
-    return Ui::Row(
-        Theme::FactRow,
-        Ui::Panel(kClear,
-                  {Ui::Icon("radio_button_unchecked", 36, Theme::kTextMuted).At({0.5f, 0.5f}, {36, 36}),
-                   Ui::ShownBy<BindActive_IObjective_IsCompleted>(Ui::Icon("check_circle", 36, Theme::kGain)).At({0.5f, 0.5f}, {36, 36})})
-            .Width(40)
-            .Height(40),
-        Ui::Label(Theme::Body).With<BindText_IObjective_Description>().Grow(), std::move(progress).Width(counter ? 160.0f : 0.0f));
+    return Ui::Row(Theme::FactRow, ObjectiveMark(), Ui::Label(Theme::Body).With<BindText_IObjective_Description>().Grow(),
+                   std::move(progress).Width(counter ? 160.0f : 0.0f));
+}
+
+/// A goal measured as a share: its name, a bar of the way there and the share reached, under what it asks.
+Ui::Node ObjectiveBar() {
+    return Ui::Row(Theme::FactRow, ObjectiveMark(),
+                   Ui::Column(Theme::Tight,
+                              Ui::Row(Theme::Tight, Ui::Label(Theme::Body).Name("ObjectiveTitle").With<BindText_IObjective_Title>().Grow(),
+                                      Ui::Label(Theme::Body).With<BindText_IObjective_Progress>().Do([](Object& o) {
+                                          if (auto text = o.GetComponent<Engine::Text>()) {
+                                              text->alignment = Engine::Alignment::Right;
+                                              text->colour = Theme::kTextMuted;
+                                          }
+                                      })),
+                              Ui::ProgressBar().With<BindSlider_IObjective_Progress>(),
+                              Ui::Label(Theme::Caption).With<BindText_IObjective_Description>())
+                       .Grow());
 }
 
 Ui::Node RewardChip(const char* icon, glm::vec4 colour) {
     return Ui::Row(Theme::Chip, Ui::Icon(icon, 36, colour), Ui::Label(Theme::Body).With<BindText_IReward_Title>());
 }
 
-Ui::Node MissionStart() {
-    return Ui::Panel(kScrimBox,
-                     {Portrait(280).At({0.5f, 0.5f}, {280, 280}, {-600.0f, 120.0f}),
-                      Ui::Column(Theme::Dialog,
-                                 Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kSelection}).Key("ui_mission_new"),
-                                 Ui::Label(Theme::Title).Name("MissionName").With<BindText_IErrand_Title>(),
-                                 Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
-                                            Ui::Label(Theme::Body).Name("Briefing").With<BindText_ActiveMission_Briefing>()),
-                                 Ui::Label(Theme::Caption).Key("ui_quests_objectives"), ErrandObjectives(),
-                                 Ui::Label(Theme::Caption).Key("ui_quests_rewards"), ErrandRewards(),
-                                 Ui::Row(Theme::DialogButtons, Ui::Spacer(),
-                                         Ui::PrimaryButton("")
-                                             .Key("ui_mission_start")
-                                             .Name("MissionStart")
-                                             .FocusStart(true)
-                                             .With<BindButton_MissionManager_CloseMissionStartOverlay>()))
-                          .At({0.5f, 0.5f}, {Theme::kDialogWidth + 80.0f, 0.0f}, {140.0f, 0.0f})
+/// A mission's overlay: the guide's portrait beside what she says, in one card over a screen dimmed well enough
+/// that the card is all one reads.
+Ui::Node MissionOverlay(const char* name, std::vector<Ui::Node> body) {
+    Ui::Node content = Ui::Column(Theme::Stack, std::move(body)).Grow();
+    return Ui::Panel(kOverlayScrim,
+                     {Ui::Row(kMissionCard, Ui::Column(Theme::Stack, Portrait(kMissionPortrait), Ui::Spacer()), std::move(content))
+                          .At({0.5f, 0.5f}, {kMissionCardWidth, 0.0f})
                           .FitHeight()})
-        .Name("MissionStartOverlay")
-        .With<BindVoiceOver_Mission_Briefing>()
-        .Fill();
+        .Name(name)
+        .Fill()
+        .NavigationRoot(Ui::ZOrder::MenuTutorial);
+}
+
+Ui::Node MissionStart() {
+    return MissionOverlay("MissionStartOverlay",
+                          {Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kSelection}).Key("ui_mission_new"),
+                           Ui::Label(Theme::Title).Name("MissionName").With<BindText_IErrand_Title>(),
+                           Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
+                                      Ui::Label(Theme::Body).Name("Briefing").With<BindText_ActiveMission_Briefing>()),
+                           Ui::Label(Theme::Caption).Key("ui_quests_objectives"), ErrandObjectives(),
+                           Ui::Label(Theme::Caption).Key("ui_quests_rewards"), ErrandRewards(),
+                           Ui::Row(Theme::DialogButtons, Ui::Spacer(),
+                                   Ui::PrimaryButton("")
+                                       .Key("ui_mission_start")
+                                       .Name("MissionStart")
+                                       .FocusStart()
+                                       .With<BindButton_MissionManager_CloseMissionStartOverlay>())})
+        .With<BindVoiceOver_Mission_Briefing>();
 }
 
 Ui::Node MissionComplete() {
-    return Ui::Panel(kScrimBox,
-                     {Portrait(280).At({0.5f, 0.5f}, {280, 280}, {-600.0f, 120.0f}),
-                      Ui::Column(Theme::Dialog,
-                                 Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
-                                     Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kGain}).Key("ui_mission_complete")),
-                                 Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
-                                     Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kGain}).Key("LevelUp_name_Daily"),
-                                     [](auto& b) { b.invert = true; }),
-                                 Ui::Label(Theme::Title).Name("MissionName").With<BindText_IErrand_Headline>(),
-                                 Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
-                                     Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
-                                                Ui::Label(Theme::Body).Name("Completion").With<BindText_MissionComplete_Dialogue>())),
-                                 // A daily quest has no story of its own: Yelka says a word of thanks instead.
-                                 Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
-                                     Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
-                                                Ui::Label(Theme::Body).Name("DailyCompletion").Key("ui_daily_done_line")),
-                                     [](auto& b) { b.invert = true; }),
-                                 Ui::Label(Theme::Caption).Key("ui_quests_objectives"), ErrandObjectives(),
-                                 Ui::Label(Theme::Caption).Key("ui_quests_rewards"), ErrandRewards(),
-                                 Ui::Row(Theme::DialogButtons, Ui::Spacer(),
-                                         Ui::PrimaryButton("")
-                                             .Key("ui_mission_continue")
-                                             .Name("MissionContinue")
-                                             .FocusStart(true)
-                                             .With<BindButton_MissionManager_CloseMissionCompleteOverlay>()))
-                          .At({0.5f, 0.5f}, {Theme::kDialogWidth + 80.0f, 0.0f}, {140.0f, 0.0f})
-                          .FitHeight()})
-        .Name("MissionCompleteOverlay")
-        .With<BindVoiceOver_Mission_Complete>()
-        .Fill();
+    return MissionOverlay("MissionCompleteOverlay",
+                          {Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                               Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kGain}).Key("ui_mission_complete")),
+                           Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                               Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kGain}).Key("LevelUp_name_Daily"),
+                               [](auto& b) { b.invert = true; }),
+                           Ui::Label(Theme::Title).Name("MissionName").With<BindText_IErrand_Headline>(),
+                           Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                               Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
+                                          Ui::Label(Theme::Body).Name("Completion").With<BindText_MissionComplete_Dialogue>())),
+                           // A daily quest has no story of its own: Yelka says a word of thanks instead.
+                           Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                               Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
+                                          Ui::Label(Theme::Body).Name("DailyCompletion").Key("ui_daily_done_line")),
+                               [](auto& b) { b.invert = true; }),
+                           Ui::Label(Theme::Caption).Key("ui_quests_objectives"), ErrandObjectives(),
+                           Ui::Label(Theme::Caption).Key("ui_quests_rewards"), ErrandRewards(),
+                           Ui::Row(Theme::DialogButtons, Ui::Spacer(),
+                                   Ui::PrimaryButton("")
+                                       .Key("ui_mission_continue")
+                                       .Name("MissionContinue")
+                                       .FocusStart()
+                                       .With<BindButton_MissionManager_CloseMissionCompleteOverlay>())})
+        .With<BindVoiceOver_Mission_Complete>();
 }
 
 // Reveals.
 
+constexpr float kRevealPicture = 220.0f;
+
+/// The card's big picture from the reward's own.
+template <class Binding>
+Ui::Node RevealPicture() {
+    return Ui::Picture({kRevealPicture, kRevealPicture}, Theme::kText, Shape::None).With<Binding>();
+}
+
+/// A glyph on a coloured disc, for a reward with no picture of its own.
+Ui::Node GlyphDisc(const char* icon, glm::vec4 tint) {
+    return Ui::Panel({Shape::Disc, tint, {}, 0.0f}, {Ui::Icon(icon, 140, Theme::kText).At({0.5f, 0.5f}, {140, 140})})
+        .Width(kRevealPicture)
+        .Height(kRevealPicture);
+}
+
 /// A card of one revealed reward: what it is, a big picture of its kind, its name, and for money the amount.
-Ui::Node RevealCard(const char* icon, glm::vec4 tint, bool counted) {
+Ui::Node RevealCard(Ui::Node picture, bool counted) {
     LabelStyle value{88.0f, Engine::FontWeight::Bold, Theme::kAction, Engine::Alignment::Centre};
     LabelStyle title = Theme::Title;
     title.alignment = Engine::Alignment::Centre;
@@ -256,12 +303,11 @@ Ui::Node RevealCard(const char* icon, glm::vec4 tint, bool counted) {
     label.alignment = Engine::Alignment::Centre;
     std::vector<Ui::Node> content;
     content.push_back(Ui::Label(label).With<BindText_Revealable_Label>());
-    content.push_back(Ui::Row(
-        Theme::Centred,
-        Ui::Panel({Shape::Disc, tint, {}, 0.0f}, {Ui::Icon(icon, 140, Theme::kText).At({0.5f, 0.5f}, {140, 140})}).Width(220).Height(220)));
+    content.push_back(Ui::Row(Theme::Centred, std::move(picture).Name("RevealPicture")));
     content.push_back(Ui::Label(title).Name("RevealTitle").With<BindText_Revealable_Title>());
     if (counted) {
-        content.push_back(Ui::Label(value).Name("RevealValue").With<BindText_Revealable_Value>());
+        content.push_back(Ui::Row(Theme::Centred, Ui::Picture({72, 72}, Theme::kText, Shape::None).With<BindImage_Revealable_CountIcon>(),
+                                  Ui::Label(value).Name("RevealValue").With<BindText_Revealable_Value>()));
     } else {
         content.push_back(Ui::ShownBy<BindActivet_Revealable_HasMultible>(
             Ui::Row(Theme::Centred, Ui::Label(Theme::Body).Key("ui_reveal_more").Do(Muted), Ui::Badge("").Do([](Object& o) {
@@ -270,8 +316,7 @@ Ui::Node RevealCard(const char* icon, glm::vec4 tint, bool counted) {
                 }
             }))));
     }
-    content.push_back(
-        Ui::PrimaryButton("").Key("ui_reveal_next").Name("RevealNext").FocusStart(true).With<BindButton_RevealManager_Next>());
+    content.push_back(Ui::PrimaryButton("").Key("ui_reveal_next").Name("RevealNext").FocusStart().With<BindButton_RevealManager_Next>());
     return Ui::Panel(
                kScrimBox,
                {Ui::Column(
@@ -280,7 +325,8 @@ Ui::Node RevealCard(const char* icon, glm::vec4 tint, bool counted) {
                     .At({0.5f, 0.5f}, {680.0f, 0.0f})
                     .FitHeight()})
         .Name("RevealCard")
-        .Fill();
+        .Fill()
+        .NavigationRoot(Ui::ZOrder::MenuTutorial);
 }
 
 /// The invitation to rate the game: five amber stars over the guide's question, the store's button and a way on.
@@ -300,18 +346,20 @@ Ui::Node ReviewPrompt() {
                     {Shape::Rounded, Theme::Hex(0x101B2D, 0.98f), {48, 48, 48, 48}, 3 * Theme::kGrid, 0.0f, Engine::Alignment::Centre},
                     Ui::Row(Theme::Centred, std::move(stars)), Ui::Label(title).Key("ui_rating_title"),
                     Ui::Label(message).Name("RatingMessage").With<BindText_AppRatingPrompt_Message>(),
-                    Ui::Row(Theme::DialogButtons, Ui::Spacer(),
-                            Ui::Button("").Key("ui_rating_later").Name("RatingLater").With<BindButton_AppRatingPrompt_Continue>(),
-                            Ui::PrimaryButton("")
-                                .Key("ui_rating_rate")
-                                .Name("RatingRate")
-                                .FocusStart(true)
-                                .With<BindButton_AppRatingPrompt_RateApp>(),
-                            Ui::Spacer()))
+                    Ui::Row(
+                        Theme::DialogButtons, Ui::Spacer(),
+                        Ui::Button("").Key("ui_rating_later").Name("RatingLater").BackButton().With<BindButton_AppRatingPrompt_Continue>(),
+                        Ui::PrimaryButton("")
+                            .Key("ui_rating_rate")
+                            .Name("RatingRate")
+                            .FocusStart()
+                            .With<BindButton_AppRatingPrompt_RateApp>(),
+                        Ui::Spacer()))
                     .At({0.5f, 0.5f}, {Theme::kDialogWidth, 0.0f})
                     .FitHeight()})
         .Name("ReviewPrompt")
-        .Fill();
+        .Fill()
+        .NavigationRoot(Ui::ZOrder::MenuTutorial);
 }
 
 /// A mark that the pointer places with its middle on the place of the action.
@@ -342,15 +390,17 @@ const Templates& Made() {
         templates->missionComplete = Filling("MissionCompleteOverlay", MissionComplete);
         templates->objective = Entry("Objective", [] { return ObjectiveRow(false); });
         templates->objectiveCounter = Entry("ObjectiveCounter", [] { return ObjectiveRow(true); });
+        templates->objectiveSlider = Entry("ObjectiveSlider", ObjectiveBar);
         templates->reward = Entry("Reward", [] { return RewardChip("redeem", Theme::kText); });
         templates->rewardMoney = Entry("RewardMoney", [] { return RewardChip("payments", Theme::kTextMuted); });
         templates->rewardXP = Entry("RewardXP", [] { return RewardChip("star", Theme::kSelection); });
         templates->rewardReputation = Entry("RewardReputation", [] { return RewardChip("apartment", Theme::kSelection); });
-        templates->revealDefault = Filling("RevealDefault", [] { return RevealCard("redeem", Theme::kPanelRaised, false); });
-        templates->revealCounted = Filling("RevealCounted", [] { return RevealCard("payments", Theme::Hex(0x8A5A00), true); });
-        templates->revealBus = Filling("RevealBus", [] { return RevealCard("directions_bus", Theme::kSelection, false); });
-        templates->revealRoute = Filling("RevealRoute", [] { return RevealCard("route", Theme::Hex(0x2E7D5B), false); });
-        templates->revealDistrict = Filling("RevealDistrict", [] { return RevealCard("location_city", Theme::Hex(0x6A4C9C), false); });
+        templates->revealDefault = Filling("RevealDefault", [] { return RevealCard(RevealPicture<BindImage_Revealable_Image>(), false); });
+        templates->revealCounted = Filling("RevealCounted", [] { return RevealCard(RevealPicture<BindImage_Revealable_Image>(), true); });
+        templates->revealBus = Filling("RevealBus", [] { return RevealCard(GlyphDisc("directions_bus", Theme::kSelection), false); });
+        templates->revealRoute = Filling("RevealRoute", [] { return RevealCard(RevealPicture<BindImage_RevealableRoute_Image>(), false); });
+        templates->revealDistrict =
+            Filling("RevealDistrict", [] { return RevealCard(RevealPicture<BindImage_RevealableDistrict_Image>(), false); });
         templates->reviewPrompt = Filling("ReviewPrompt", ReviewPrompt);
     }
     return *templates;
@@ -363,6 +413,7 @@ Ui::Node ErrandObjectives() {
     return Ui::Column(Theme::Stack, std::vector<Ui::Node>{}).Name("Objectives").With<BindList_IErrand_IObjectives>([&made](auto& list) {
         list.prefab = made.objective.get();
         list.counterPrefab = made.objectiveCounter.get();
+        list.sliderPrefab = made.objectiveSlider.get();
     });
 }
 

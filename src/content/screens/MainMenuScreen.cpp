@@ -6,6 +6,7 @@
 #include "content/screens/GuideScreens.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/assets/Template.h"
+#include "engine/core/Global.h"
 #include "engine/ui/Text.h"
 #include "ui/bindings/CompanyCreationBindings.h"
 #include "ui/bindings/FleetBindings.h"
@@ -20,8 +21,39 @@ namespace {
 
 using SubMenu = BindActive_MainMenu_NewContent::SubMenu;
 
+constexpr float kLevelNumberWidth = 6 * Theme::kGrid;  ///< two digits
+constexpr float kLevelBarWidth = 9 * Theme::kGrid;
+constexpr float kLevelChipWidth = 28 * Theme::kGrid;
+constexpr float kLevelChipHeight = 7 * Theme::kGrid;
+
 /// A value in the header: an icon and a number.
 Ui::Node Chip(const char* icon, Ui::Node value) { return Ui::Row(Theme::Chip, Ui::Icon(icon, 40, Theme::kTextMuted), std::move(value)); }
+
+/// A track's level in the header, beside a short bar of the way to the next.
+std::shared_ptr<const Engine::Template> LevelChipTemplate(const char* name, const char* icon) {
+    return std::make_shared<const Engine::Template>(name, [name, icon](Engine::Object& root) {
+        root.SetName(name);
+        root.AddComponent<Engine::RectTransform>().Stretch();
+        Ui::Row(Theme::Chip, Ui::Icon(icon, 40, Theme::kTextMuted),
+                Ui::Label(Theme::Heading).Name("Level").Width(kLevelNumberWidth).With<BindText_ExperienceInfo_Level>(),
+                Ui::Column(Theme::Centred, Ui::ProgressBar().Width(kLevelBarWidth).With<BindSlider_ExperienceInfo_LevelProgress>()))
+            .Fill()
+            .Build(root);
+    });
+}
+
+struct Templates {
+    std::shared_ptr<const Engine::Template> driver = LevelChipTemplate("DriverLevelChip", "person");
+    std::shared_ptr<const Engine::Template> management = LevelChipTemplate("ManagementLevelChip", "apartment");
+};
+Engine::Global<Templates> templates;
+
+template <class Info>
+Ui::Node LevelChip(const char* name, const Engine::Template* chip) {
+    return Ui::Panel(Theme::Stack).Name(name).Width(kLevelChipWidth).Height(kLevelChipHeight).With<Info>([chip](Info& b) {
+        b.prefab = chip;
+    });
+}
 
 Ui::Node Header() {
     return Ui::Row(
@@ -40,8 +72,8 @@ Ui::Node Header() {
             .Grow(),
         Chip("directions_bus", Ui::Label(Theme::Heading).Name("ActiveBus").With<BindText_BusManager_ActiveBus_Name>()),
         Chip("payments", Ui::Label(Theme::Heading).Name("Money").With<BindText_CompanyManager_Money>()),
-        Chip("person", Ui::Label(Theme::Heading).Name("DriverLevel").With<BindText_ExperienceManager_DriverInfo_Level>()),
-        Chip("apartment", Ui::Label(Theme::Heading).Name("ManagementLevel").With<BindText_ExperienceManager_ManagmentInfo_Level>()));
+        LevelChip<BindPrefab_ExperienceManager_DriverInfo>("DriverLevel", templates->driver.get()),
+        LevelChip<BindPrefab_ExperienceManager_ManagmentInfo>("ManagementLevel", templates->management.get()));
 }
 
 /// The button of another menu, with a "new" mark while that menu has something new.
@@ -126,7 +158,7 @@ Ui::Node StatisticsPanel() {
 
 Ui::Node Screen() {
     Ui::Node menus =
-        Ui::Column(Theme::Stack, MenuButton("route", "Routes", EGameStateType::RouteSelection, SubMenu::Route),
+        Ui::Column(Theme::Stack, MenuButton("route", "Routes", EGameStateType::RouteSelection, SubMenu::Route).FocusStart(),
                    MenuButton("directions_bus", "Garage", EGameStateType::BusGarage, SubMenu::Bus),
                    MenuButton("flag", "Quests", EGameStateType::Quests, std::nullopt).With<UserActionPoint>([](UserActionPoint& point) {
                        point.userAction = UserAction::SwitchState;
@@ -145,11 +177,18 @@ Ui::Node Screen() {
             .Fill(Theme::kMargin);
     // Hidden, the menu leaves one button to bring it back.
     Ui::Node show = Ui::IconButton("visibility").Name("ShowMenu").With<BindButton_MainMenu_ToggleMenuUI>();
-    return Ui::Panel(Theme::Stack, {Ui::ShownBy<BindActive_MainMenu_SlideInUI>(std::move(menu)).Fill(),
-                                    Ui::ShownBy<BindActive_MainMenu_ToggleUIButton>(
-                                        std::move(show), [](BindActive_MainMenu_ToggleUIButton& b) { b.invert = true; })
-                                        .At({1.0f, 1.0f}, {Theme::kTouchTarget, Theme::kTouchTarget}, {-Theme::kMargin, -Theme::kMargin}),
-                                    CareerPopups()});
+    // The career's popups stand beside the menu's root, never inside it.
+    return Ui::Panel(
+        Theme::Stack,
+        {Ui::Panel(Theme::Stack, {Ui::ShownBy<BindActive_MainMenu_SlideInUI>(std::move(menu)).Fill(),
+                                  Ui::ShownBy<BindActive_MainMenu_ToggleUIButton>(
+                                      std::move(show), [](BindActive_MainMenu_ToggleUIButton& b) { b.invert = true; })
+                                      .At({1.0f, 1.0f}, {Theme::kTouchTarget, Theme::kTouchTarget}, {-Theme::kMargin, -Theme::kMargin})
+                                      .FocusStart()})
+             .Name("Menu")
+             .Fill()
+             .NavigationRoot(Ui::ZOrder::Menu),
+         CareerPopups()});
 }
 
 }  // namespace

@@ -75,31 +75,34 @@ const Templates& Made() {
 
 Ui::Node Screen() {
     const auto& made = Made();
-    Ui::Node header = Ui::Row(Theme::Bar, Ui::IconButton("arrow_back").Name("Back").With<BindButton_SwitchGameState>([](auto& b) {
-        b.targetState = EGameStateType::MainMenu;
-        b.fadeOnly = true;
-    }),
-                              Ui::Label(Theme::Title).Key("ui_quests_title").Grow());
+    Ui::Node header = Ui::Row(
+        Theme::Bar, Ui::IconButton("arrow_back").Name("Back").BackButton().FocusStart().With<BindButton_SwitchGameState>([](auto& b) {
+            b.targetState = EGameStateType::MainMenu;
+            b.fadeOnly = true;
+        }),
+        Ui::Label(Theme::Title).Key("ui_quests_title").Grow());
     // A story mission and at most three daily quests: the list is never long, so it is as tall as its entries and
     // leaves the map below it free.
-    Ui::Node list =
-        Ui::Column(
-            Theme::Panel,
-            {std::move(header),
-             Ui::Column(Theme::Stack, std::vector<Ui::Node>{}).Name("QuestList").With<BindList_MissionManager_QuestList>([&made](auto& b) {
-                 b.prefab = made.daily.get();
-                 b.storyPrefab = made.story.get();
-             })})
-            .Name("Quests")
-            .At({0.0f, 1.0f}, {kListWidth, 0.0f}, {Theme::kMargin, -Theme::kMargin})
-            .Do([](Engine::Object& o) { o.AddComponent<Engine::SizeFitter>().vertical = Engine::SizeFitter::Fit::Preferred; });
+    Ui::Node list = Ui::Column(Theme::Panel, {std::move(header), Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
+                                                                     .Name("QuestList")
+                                                                     .FocusStart()
+                                                                     .With<BindList_MissionManager_QuestList>([&made](auto& b) {
+                                                                         b.prefab = made.daily.get();
+                                                                         b.storyPrefab = made.story.get();
+                                                                     })})
+                        .Name("Quests")
+                        .At({0.0f, 1.0f}, {kListWidth, 0.0f}, {Theme::kMargin, -Theme::kMargin})
+                        .Do([](Engine::Object& o) { o.AddComponent<Engine::SizeFitter>().vertical = Engine::SizeFitter::Fit::Preferred; });
     Ui::Node detail =
         Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
             .Name("DetailHolder")
             .With<BindPrefab_StateQuests_SelectedErrand>([&made](auto& b) { b.prefab = made.detail.get(); })
             .At({1.0f, 1.0f}, {kPanelWidth, 0.0f}, {-Theme::kMargin, -Theme::kMargin})
             .Do([](Engine::Object& o) { o.AddComponent<Engine::SizeFitter>().vertical = Engine::SizeFitter::Fit::Preferred; });
-    return Ui::Panel(BoxStyle{}, {std::move(list), std::move(detail), CareerPopups()}).Name("QuestsScreen");
+    // The career's popups stand beside the screen's own root, never inside it.
+    return Ui::Panel(BoxStyle{},
+                     {Ui::Panel(BoxStyle{}, {std::move(list), std::move(detail)}).Fill().NavigationRoot(Ui::ZOrder::Menu), CareerPopups()})
+        .Name("QuestsScreen");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Global.h"
 #include "engine/scene/Object.h"
-#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "ui/bindings/DriveHudBindings.h"
 #include "ui/bindings/HeaderBindings.h"
 #include "ui/bindings/RouteEndBindings.h"
@@ -19,6 +19,7 @@ namespace {
 using Engine::Object;
 
 constexpr BoxStyle kClear{Shape::None, {}, {0, 0, 0, 0}, 0.0f};
+constexpr float kExperiencePanelHeight = 16 * Theme::kGrid;
 
 Ui::Node Text(const LabelStyle& style, std::string key) {
     return Ui::Label(style).With<BindText_DriveScreen_Key>([key = std::move(key)](BindText_DriveScreen_Key& b) { b.key = key; });
@@ -46,39 +47,105 @@ Ui::Node FigureRow(const char* key, const char* icon) {
                    Ui::Label({34.0f, Engine::FontWeight::SemiBold, Theme::kText, Engine::Alignment::Right}).Width(200).With<Figure>());
 }
 
+/// The rank as its letter beside one pip for each step of it.
+Ui::Node RankRow() {
+    std::vector<Ui::Node> pips;
+    for (int i = 0; i < 5; ++i) {
+        pips.push_back(Ui::Icon("star", 36.0f, Theme::kAction).Name("RankPip"));
+    }
+    return Ui::Row(Theme::ListEntry, Ui::Icon("military_tech", 40.0f, Theme::kTextMuted), Text(Theme::Body, "result_rank").Grow(),
+                   Ui::Row(Theme::Tight, std::move(pips)).After([](Object& o) {
+                       auto& shown = o.AddComponent<BindActives_RatingResult_Rank>();
+                       for (size_t i = 0; i < o.ChildCount(); ++i) {
+                           shown.targets.emplace_back(o.Child(i));
+                       }
+                   }),
+                   Ui::Label({40.0f, Engine::FontWeight::Bold, Theme::kAction, Engine::Alignment::Right})
+                       .Name("RankLetter")
+                       .Width(64)
+                       .With<BindText_RatingResult_Rank>());
+}
+
+/// The passengers' mood: where it ended, and under it where it started, what it won and what it lost.
+Ui::Node SatisfactionRow() {
+    auto part = [](const char* key, glm::vec4 colour, Ui::Node value) {
+        return Ui::Row(Theme::Tight, Text(Theme::Caption, key), std::move(value).Do([colour](Object& o) {
+            if (auto text = o.GetComponent<Engine::Text>()) {
+                text->colour = colour;
+            }
+        }));
+    };
+    return Ui::Row(Theme::ListEntry, Ui::Icon("mood", 40.0f, Theme::kTextMuted),
+                   Ui::Column(Theme::Tight, Text(Theme::Body, "result_satisfaction"),
+                              Ui::Row(Theme::Stack,
+                                      part("result_mood_start", Theme::kTextMuted,
+                                           Ui::Label(Theme::Caption).With<BindText_RatingResult_FixedPassengerSatisfaction>()),
+                                      part("result_mood_gained", Theme::kGain,
+                                           Ui::Label(Theme::Caption).With<BindText_RatingResult_PositivePassengerSatisfaction>()),
+                                      part("result_mood_lost", Theme::kLoss,
+                                           Ui::Label(Theme::Caption).With<BindText_RatingResult_NegativePassengerSatisfaction>())))
+                       .Grow(),
+                   Ui::Label({34.0f, Engine::FontWeight::SemiBold, Theme::kText, Engine::Alignment::Right})
+                       .Width(120)
+                       .With<BindText_RatingResult_PassengerSatisfaction>());
+}
+
+/// A figure of the whole company under the drive's own: a quieter line.
+template <class Figure>
+Ui::Node CompanyFact(const char* key, const char* icon, const char* name) {
+    return Ui::Row(Theme::FactRow, Ui::Icon(icon, 36.0f, Theme::kTextMuted), Text(Theme::Caption, key).Grow(),
+                   Ui::Label({Theme::Caption.size, Theme::Caption.weight, Theme::kText, Engine::Alignment::Right})
+                       .Width(160)
+                       .Name(name)
+                       .With<Figure>());
+}
+
 /// The result panel of the drive just rated.
 Ui::Node ResultPanel() {
-    return Ui::Column(Theme::Panel, FigureRow<BindText_RatingResult_PassengerSatisfaction>("result_satisfaction", "mood"),
+    return Ui::Column(Theme::Panel, RankRow(), SatisfactionRow(),
                       FigureRow<BindText_RatingResult_TicketsSold>("result_tickets", "confirmation_number"),
                       FigureRow<BindText_RatingResult_FaresDoged>("result_fares_dodged", "money_off"),
                       FigureRow<BindText_RatingResult_DriveEvents>("result_drive_events", "task_alt"),
-                      FigureRow<BindText_RatingResult_DriveError>("result_faults", "report"));
+                      FigureRow<BindText_RatingResult_DriveError>("result_faults", "report"),
+                      CompanyFact<BindText_RatingResult_AssignedBuses>("result_assigned_buses", "directions_bus", "AssignedBuses"),
+                      CompanyFact<BindText_RatingResult_AverageRouteRating>("result_average_rating", "star", "AverageRating"));
 }
 
-/// An experience track: its name over its level bar, the level and the way to the next one under it, and the
-/// gain of this drive beside the name while the view state shows it.
-template <class Shown, class Gain, class Bar, class Level, class Progress>
-Ui::Node ExperienceGain(const char* key, const char* icon) {
+/// The panel of an experience track, counted up by the results' reveal: the level, the bar and the way to the next.
+Ui::Node ExperiencePanel() {
+    return Ui::Column(
+        Theme::Stack,
+        Ui::Row(Theme::Stack,
+                Ui::Label(Theme::Heading).Name("Level").With<BindText_ExperienceInfo_Level>([](auto& b) { b.withLabel = true; }),
+                Ui::Spacer(),
+                Ui::Label({Theme::Caption.size, Theme::Caption.weight, Theme::Caption.colour, Engine::Alignment::Right})
+                    .Width(300)
+                    .Name("LevelProgress")
+                    .With<BindText_ExperienceInfo_LevelProgress>()),
+        Ui::ProgressBar().With<BindSlider_ExperienceInfo_LevelProgress>(),
+        Ui::Row(Theme::Tight, Text(Theme::Caption, "result_total_xp"), Ui::Label(Theme::Caption).With<BindText_ExperienceInfo_TotalXP>(),
+                Ui::Spacer(), Text(Theme::Caption, "result_next_level_at"),
+                Ui::Label(Theme::Caption).With<BindText_ExperienceInfo_NextLevelTotalXP>()));
+}
+
+/// An experience track: its name with this drive's gain beside it while the view state shows it, over the track's
+/// panel, which counts up from what the player had.
+template <class Shown, class Gain, class Info>
+Ui::Node ExperienceGain(const char* key, const char* icon, const Engine::Template* panel) {
     return Ui::Column(
         Theme::Stack,
         Ui::Row(Theme::Stack, Ui::Icon(icon, 40.0f, Theme::kAction), Text(Theme::Body, key).Grow(),
                 Ui::ShownBy<Shown>(
                     Ui::Label({34.0f, Engine::FontWeight::Bold, Theme::kGain, Engine::Alignment::Right}).Width(200).With<Gain>())),
-        Ui::Slider().With<Bar>().After([](Object& o) {
-            auto slider = o.GetComponent<Engine::Slider>();
-            slider->SetInteractable(false);
-            if (slider->handleRect) {
-                slider->handleRect->Owner().SetActive(false);  // a bar that nobody drags
-            }
-        }),
-        Ui::Row(Theme::Stack, Text(Theme::Caption, "result_level"), Ui::Label(Theme::Caption).With<Level>(), Ui::Spacer(),
-                Ui::Label({Theme::Caption.size, Theme::Caption.weight, Theme::Caption.colour, Engine::Alignment::Right})
-                    .Width(260)
-                    .With<Progress>()));
+        Ui::Panel(kClear).Height(kExperiencePanelHeight).With<Info>([panel](Info& b) {
+            b.prefab = panel;
+            b.useRevealSystem = true;
+        }));
 }
 
 struct Templates {
     std::shared_ptr<const Engine::Template> result;
+    std::shared_ptr<const Engine::Template> experience;
 };
 Engine::Global<Templates> templates;
 
@@ -91,39 +158,45 @@ void BuildRouteEndScreen(Engine::Object& stateRoot) {
             root.AddComponent<Engine::RectTransform>().Stretch();
             ResultPanel().Fill().Build(root);
         });
+        templates->experience = std::make_shared<const Engine::Template>("ExperiencePanel", [](Object& root) {
+            root.SetName("ExperiencePanel");
+            root.AddComponent<Engine::RectTransform>().Stretch();
+            ExperiencePanel().Fill().Build(root);
+        });
     }
     Engine::Ref<Object> canvas = stateRoot.FindChild("Canvas");
     Object& parent = canvas ? *canvas : stateRoot;
     Ui::Node stars = Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, Theme::kGap, 0.0f, Engine::Alignment::Centre}, Star(Rank::D),
                              Star(Rank::C), Star(Rank::B), Star(Rank::A), Star(Rank::S));
-    Ui::Node gains =
-        Ui::Column(Theme::Stack, Text(Theme::Title, "result_title"), std::move(stars),
-                   ExperienceGain<BindActive_RouteEndUIState_DriverXPLabelShown, BindText_RatingResult_DriveXP,
-                                  BindSlider_ExperienceManager_DriverInfo_LevelProgress, BindText_ExperienceManager_DriverInfo_Level,
-                                  BindText_ExperienceManager_DriverInfo_LevelProgress>("result_driver_xp", "badge"),
-                   Ui::Panel(kClear).Height(2 * Theme::kGap),  // the two tracks apart
-                   ExperienceGain<BindActive_RouteEndUIState_ReputationXPLabelShown, BindText_RatingResult_ManagmentXP,
-                                  BindSlider_ExperienceManager_ManagmentInfo_LevelProgress, BindText_ExperienceManager_ManagmentInfo_Level,
-                                  BindText_ExperienceManager_ManagmentInfo_LevelProgress>("result_company_xp", "apartment"))
-            .Width(660);
-    Ui::Node figures = Ui::Panel(kClear)
-                           .Name("Result")
-                           .Width(640)
-                           .Height(5 * (Theme::kTouchTarget + Theme::kGrid) + 6 * Theme::kGap)
-                           .With<BindPrefab_RatingSystem_RatingResult>([](auto& b) { b.prefab = templates->result.get(); });
+    const Engine::Template* panel = templates->experience.get();
+    Ui::Node gains = Ui::Column(Theme::Stack, Text(Theme::Title, "result_title"), std::move(stars),
+                                ExperienceGain<BindActive_RouteEndUIState_DriverXPLabelShown, BindText_RatingResult_DriveXP,
+                                               BindPrefab_ExperienceManager_DriverInfo>("result_driver_xp", "badge", panel),
+                                Ui::Panel(kClear).Height(Theme::kGap),  // the two tracks apart
+                                ExperienceGain<BindActive_RouteEndUIState_ReputationXPLabelShown, BindText_RatingResult_ManagmentXP,
+                                               BindPrefab_ExperienceManager_ManagmentInfo>("result_company_xp", "apartment", panel),
+                                Ui::Label(Theme::Caption).Name("ReputationObjective").With<BindText_RouteEnd_ReputationObjective>())
+                         .Width(660);
+    Ui::Node figures =
+        Ui::Panel(kClear)
+            .Name("Result")
+            .Width(640)
+            .Height(6 * (Theme::kTouchTarget + Theme::kGrid) + 7 * Theme::kGap + 2 * Theme::FactRow.minHeight + 6 * Theme::kGrid)
+            .With<BindPrefab_RatingSystem_RatingResult>([](auto& b) { b.prefab = templates->result.get(); });
     Ui::Node screen =
         Ui::Panel(
             {Shape::None, Theme::Hex(0x0B1322), {}, 0.0f},
-            {Ui::Column(
-                 Theme::Dialog, Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 5 * Theme::kGrid}, std::move(gains), std::move(figures)),
-                 Ui::Row(Theme::DialogButtons, Ui::Spacer(),
-                         Ui::PrimaryButton("").Name("Continue").With<BindButton_RouteEnd_EndDrive>().FocusStart(true).Do([](Object& o) {
-                             o.FindChild("Text")->AddComponent<BindText_DriveScreen_Key>().key = "result_continue";
-                         })))
+            {Ui::Column(Theme::Dialog,
+                        Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 5 * Theme::kGrid}, std::move(gains), std::move(figures)),
+                        Ui::Row(Theme::DialogButtons, Ui::Spacer(),
+                                Ui::PrimaryButton("").Name("Continue").With<BindButton_RouteEnd_EndDrive>().FocusStart().Do([](Object& o) {
+                                    o.FindChild("Text")->AddComponent<BindText_DriveScreen_Key>().key = "result_continue";
+                                })))
                  .At({0.5f, 0.5f}, {1480.0f, 0.0f})
                  .FitHeight()})
             .Name("RouteEndScreen")
-            .Fill();
+            .Fill()
+            .NavigationRoot(Ui::ZOrder::Menu);
     screen.Build(parent);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "ui/bindings/RouteInfoBindings.h"
 #include "ui/bindings/RouteSelectionBindings.h"
 
@@ -76,6 +77,16 @@ Ui::Node Stars(float size) {
     return Ui::Row(BoxStyle{Shape::None, {}, {}, 2.0f}, std::move(stars));
 }
 
+/// A label kept on one line that shrinks to the room it gets, rather than widening its entry past the list: a long
+/// German name would push the entry's lock out of the panel.
+Ui::Node OneLine(Ui::Node label) {
+    return std::move(label).Do([](Engine::Object& o) {
+        if (auto text = o.GetComponent<Engine::Text>()) {
+            text->wrap = false;
+        }
+    });
+}
+
 /// One route of a district: number, name, theme, stars and what it costs or that it is yours.
 Ui::Node RouteEntry() {
     LabelStyle priceStyle = Theme::Body;
@@ -85,13 +96,15 @@ Ui::Node RouteEntry() {
                        Ui::Badge("00").With<BindImageColor_RouteManager_ActiveRoute>([](auto& b) { b.NormalColor = Theme::Hex(0x33445F); }),
                        "Text"),
                    Ui::Column(BoxStyle{Shape::None, {}, {}, 2.0f},
-                              {Ui::Label(Theme::Heading).With<BindTMPText_Route_RouteName>(),
+                              {OneLine(Ui::Label(Theme::Heading).With<BindTMPText_Route_RouteName>()),
                                Ui::Row(BoxStyle{Shape::None, {}, {}, Theme::kGrid},
-                                       {Ui::Label(Theme::Caption).With<BindText_RouteSelection_Route_Tag>(), Stars(24.0f)})})
+                                       {OneLine(Ui::Label(Theme::Caption).With<BindText_RouteSelection_Route_Tag>()), Stars(24.0f)})})
                        .Grow(),
                    Shown<BindActive_Route_IsPurchased>(Ui::Label(priceStyle).With<BindText_Route_PurchasePrice>().Width(170), true),
-                   Shown<BindActive_Route_IsActiveRoute>(Ui::Icon("check_circle", 44.0f, Theme::kSelection)),
-                   Shown<BindActive_Route_IsUnlocked>(Ui::Icon("lock", 40.0f, Theme::kTextMuted), true))
+                   // The tick and the lock share one place at the end, so that the one not shown leaves no gap.
+                   Ui::Row(BoxStyle{Shape::None, {}, {}, 0.0f},
+                           {Shown<BindActive_Route_IsActiveRoute>(Ui::Icon("check_circle", 44.0f, Theme::kSelection)),
+                            Shown<BindActive_Route_IsUnlocked>(Ui::Icon("lock", 40.0f, Theme::kTextMuted), true)}))
         .Name("RouteEntry")
         .Selectable()
         .With<BindButton_RouteSelection_SelectOrBuyRoute>();
@@ -154,7 +167,10 @@ Ui::Node RoutePanel() {
                 Ui::Row(Theme::Stack, {Ui::Label(Theme::Body).With<BindText_RouteSelection_Route_Tag>(), Ui::Spacer(), Stars(36.0f)}),
                 Shown<BindActive_Route_IsUnlocked>(Ui::Label(requirement).With<BindText_RouteSelection_Route_UnlockRequirements>(), true),
                 std::move(buy), std::move(owned)})
-        .Name("RoutePanel");
+        .Name("RoutePanel")
+        // While a route is chosen, keys and pads come back to what can be done with it (after picking a bus, say):
+        // landing on a district would choose that district instead.
+        .FocusStart();
 }
 
 /// A bus of the fleet on the bus pages: its name, its model and the route it serves; tapping picks it.
@@ -186,20 +202,21 @@ const Templates& Made() {
 Ui::Node BusPage(Page page, const char* titleKey, Ui::Node list, Ui::Node confirm) {
     return Shown<BindActive_RouteSelection_SubNavigation>(
         Ui::Column(Theme::Stack, {Ui::Label(Theme::Heading).With<BindTMPText_RouteSelection_SelectedRouteName>(),
-                                  Text(Theme::Body, titleKey), Ui::ScrollList({std::move(list)}), std::move(confirm)})
+                                  Text(Theme::Body, titleKey), Ui::ScrollList({std::move(list)}).FocusStart(), std::move(confirm)})
             .Grow(),
         false, [page](auto& b) { b.page = page; });
 }
 
 Ui::Node Screen() {
     const auto& made = Made();
-    Ui::Node header = Ui::Row(Theme::Bar, {Ui::IconButton("arrow_back").Name("Back").With<BindButton_RouteSelection_Back>(),
-                                           Text(Theme::Title, "ui_routes_title").Grow(), Text(Theme::Caption, "ui_routes_owned"),
-                                           On<BindText_RouteManager_RouteCount>(Ui::Badge("0 / 0"), "Text")});
+    Ui::Node header =
+        Ui::Row(Theme::Bar, {Ui::IconButton("arrow_back").Name("Back").BackButton().FocusStart().With<BindButton_RouteSelection_Back>(),
+                             Text(Theme::Title, "ui_routes_title").Grow(), Text(Theme::Caption, "ui_routes_owned"),
+                             On<BindText_RouteManager_RouteCount>(Ui::Badge("0 / 0"), "Text")});
     Ui::Node routes = Shown<BindActive_RouteSelection_SubNavigation>(
         Ui::ScrollList({Ui::Column(Theme::Stack, {}).With<BindList_RouteManager_Districs>([&made](auto& list) {
             list.prefab = made.district.get();
-        })}),
+        })}).FocusStartOnPick(),
         false, [](auto& b) { b.page = Page::Routes; });
     Ui::Node fleet = BusPage(
         Page::Fleet, "ui_route_pick_bus",
@@ -231,7 +248,7 @@ Ui::Node Screen() {
                          false, [](auto& b) { b.page = Page::Routes; })
                          .At({1.0f, 0.0f}, {kPanelWidth, 0.0f}, {-Theme::kMargin, Theme::kMargin})
                          .Do([](Engine::Object& o) { o.AddComponent<Engine::SizeFitter>().vertical = Engine::SizeFitter::Fit::Preferred; });
-    return Ui::Panel(BoxStyle{}, {std::move(list), std::move(panel)}).Name("RouteSelection");
+    return Ui::Panel(BoxStyle{}, {std::move(list), std::move(panel)}).Name("RouteSelection").NavigationRoot(Ui::ZOrder::Menu);
 }
 
 }  // namespace

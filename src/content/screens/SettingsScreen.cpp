@@ -1,6 +1,7 @@
 #include "content/screens/SettingsScreen.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/states/StateSettings.h"
@@ -10,8 +11,10 @@
 #include "engine/core/Global.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
 #include "ui/bindings/SettingsBindings.h"
 #include "ui/widgets/GeneralBindings.h"
+#include "ui/widgets/SelectableWidgets.h"
 
 namespace Taviq::Kelvor::Content {
 namespace {
@@ -62,7 +65,11 @@ Ui::Node MenuPage(Ui::Node back, const char* titleKey, Ui::Node content) {
 }
 
 Ui::Node SwitchTo(const char* icon, const char* name, EGameStateType target) {
-    return Ui::IconButton(icon).Name(name).With<BindButton_SwitchGameState>([target](BindButton_SwitchGameState& b) {
+    Ui::Node button = Ui::IconButton(icon).Name(name);
+    if (std::string_view(name) == "Back") {
+        button = std::move(button).BackButton();
+    }
+    return std::move(button).With<BindButton_SwitchGameState>([target](BindButton_SwitchGameState& b) {
         b.targetState = target;
         b.fadeOnly = true;
     });
@@ -77,7 +84,15 @@ Ui::Node TextPage(const std::vector<std::pair<const char*, std::vector<const cha
             entries.push_back(Ui::Label(Theme::Body).Key(paragraph).Do(Muted));
         }
     }
-    return Ui::ScrollList(std::move(entries), Theme::kGap).FocusStart();
+    // The page itself takes the focus: keys and the pad scroll it, and left alone it reads itself slowly.
+    return Ui::ScrollList(std::move(entries), Theme::kGap)
+        .After([](Engine::Object& o) {
+            auto& page = o.AddComponent<SelectableScrollRect>();
+            page.rect = o.GetComponent<Engine::ScrollView>();
+            page.allowAutoScroll = true;
+            page.flipFlopScroll = true;
+        })
+        .FocusStart();
 }
 
 }  // namespace
@@ -97,14 +112,18 @@ Ui::Node SettingsList(SettingsVisibilityFlag filter) {
 std::shared_ptr<const Engine::Template> SettingsState() {
     return StateTemplate<StateSettings>("Settings", [](StateSettings& state, Engine::Object& canvas) {
         state.scenes = {"Map"};
-        Ui::Node back = Ui::IconButton("arrow_back").Name("Back").With<BindButton_SettingsMenu_Back>();
+        Ui::Node back = Ui::IconButton("arrow_back").Name("Back").BackButton().With<BindButton_SettingsMenu_Back>();
         Ui::Node page = Ui::Column(Theme::Panel,
                                    Ui::Row(Theme::Bar, std::move(back), Ui::Label(Theme::Title).Key("ui_settings_title").Grow(),
                                            AskConsentAgain(), SwitchTo("policy", "Privacy", EGameStateType::PrivacySettings),
                                            SwitchTo("info", "Credits", EGameStateType::ImprintAndCredits)),
                                    SettingsList(SettingsVisibilityFlag::MainMenu))
                             .At({0.5f, 0.5f}, {1320.0f, 1000.0f});
-        Ui::Panel(Theme::Stack, {std::move(page)}).Build(canvas).GetComponent<Engine::RectTransform>()->Stretch();
+        Ui::Panel(Theme::Stack, {std::move(page)})
+            .NavigationRoot(Ui::ZOrder::Menu)
+            .Build(canvas)
+            .GetComponent<Engine::RectTransform>()
+            ->Stretch();
     });
 }
 
@@ -115,7 +134,11 @@ std::shared_ptr<const Engine::Template> PrivacyState() {
                                  TextPage({{"ui_privacy_kept_title", {"ui_privacy_kept_1", "ui_privacy_kept_2"}},
                                            {"ui_privacy_sent_title", {"ui_privacy_sent_1"}},
                                            {"ui_privacy_delete_title", {"ui_privacy_delete_1"}}}));
-        Ui::Panel(Theme::Stack, {std::move(page)}).Build(canvas).GetComponent<Engine::RectTransform>()->Stretch();
+        Ui::Panel(Theme::Stack, {std::move(page)})
+            .NavigationRoot(Ui::ZOrder::Menu)
+            .Build(canvas)
+            .GetComponent<Engine::RectTransform>()
+            ->Stretch();
     });
 }
 
@@ -130,7 +153,11 @@ std::shared_ptr<const Engine::Template> CreditsState() {
                                {"ui_credits_libraries_title",
                                 {"ui_credits_libraries_1", "ui_credits_libraries_2", "ui_credits_libraries_3", "ui_credits_libraries_4"}},
                                {"ui_credits_thanks_title", {"ui_credits_thanks_1"}}}));
-        Ui::Panel(Theme::Stack, {std::move(page)}).Build(canvas).GetComponent<Engine::RectTransform>()->Stretch();
+        Ui::Panel(Theme::Stack, {std::move(page)})
+            .NavigationRoot(Ui::ZOrder::Menu)
+            .Build(canvas)
+            .GetComponent<Engine::RectTransform>()
+            ->Stretch();
     });
 }
 

@@ -12,6 +12,7 @@
 #include "ui/bindings/CompanyCreationBindings.h"
 #include "ui/bindings/FleetBindings.h"
 #include "ui/bindings/HeaderBindings.h"
+#include "ui/bindings/RouteEndBindings.h"
 #include "ui/bindings/RouteInfoBindings.h"
 #include "ui/bindings/RouteSelectionBindings.h"
 #include "ui/bindings/StatisticsBindings.h"
@@ -72,6 +73,8 @@ Ui::Node Career() {
                Ui::Column(Theme::Tight, Total("flag", "ui_statistics_drives", TrackType::RouteDriven),
                           Total("hail", "ui_statistics_stops", TrackType::ServeStop),
                           Fact("star", "ui_statistics_best", Ui::Label(Theme::Heading).With<BindText_Statistics_BestRank>()),
+                          Fact("star_half", "ui_statistics_average",
+                               Ui::Label(Theme::Heading).Name("AverageRating").With<BindText_ExperienceManager_AverageRouteRating>()),
                           Total("task_alt", "ui_statistics_missions", TrackType::MissionCompleted, Param::AllEntries),
                           Fact("directions_bus", "ui_mainmenu_fleet", Ui::Label(Theme::Heading).With<BindText_BusManager_BusCount>()),
                           Total("shopping_cart", "ui_statistics_buses_bought", TrackType::BuyBus),
@@ -120,19 +123,19 @@ Ui::Node RouteEntry() {
 /// A district: its name, and its level with the drives and stops made there, or while it is closed, what opens it.
 Ui::Node DistrictEntry() {
     auto closed = [](auto& shown) { shown.invert = true; };
-    return Ui::Row(Theme::ListEntry, Ui::Icon("location_city", 40, Theme::kTextMuted),
-                   Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).With<BindText_District_Name>(),
-                              Ui::ShownBy<BindActive_District_IsUnlocked>(
-                                  Ui::Row(Theme::Stack,
-                                          Ui::Row(Theme::Tight, Ui::Label(Theme::Caption).Key("ui_statistics_level"),
-                                                  Ui::Label(Theme::Caption).With<BindText_District_Level>()),
-                                          EntryCount("flag", TrackType::RouteDrivenDistrict, Param::District, "ui_statistics_route_drives"),
-                                          EntryCount("hail", TrackType::ServeStopDistrict, Param::District, "ui_statistics_district_stops"),
-                                          Ui::Spacer())),
-                              Ui::ShownBy<BindActive_District_IsUnlocked>(
-                                  Ui::Label(Theme::Caption).With<BindText_RouteSelection_District_UnlockRequirements>().Do(Muted), closed))
-                       .Grow(),
-                   Ui::ShownBy<BindActive_District_IsUnlocked>(Ui::Icon("lock", 36, Theme::kTextMuted), closed))
+    return Ui::Row(
+               Theme::ListEntry, Ui::Icon("location_city", 40, Theme::kTextMuted),
+               Ui::Column(
+                   Theme::Tight, Ui::Label(Theme::Heading).With<BindText_District_Name>(),
+                   Ui::ShownBy<BindActive_District_IsUnlocked>(Ui::Row(
+                       Theme::Stack,
+                       Ui::Label(Theme::Caption).With<BindText_District_Level>([](auto& b) { b.textKey = "ui_level_with_label"; }),
+                       EntryCount("flag", TrackType::RouteDrivenDistrict, Param::District, "ui_statistics_route_drives"),
+                       EntryCount("hail", TrackType::ServeStopDistrict, Param::District, "ui_statistics_district_stops"), Ui::Spacer())),
+                   Ui::ShownBy<BindActive_District_IsUnlocked>(
+                       Ui::Label(Theme::Caption).With<BindText_RouteSelection_District_UnlockRequirements>().Do(Muted), closed))
+                   .Grow(),
+               Ui::ShownBy<BindActive_District_IsUnlocked>(Ui::Icon("lock", 36, Theme::kTextMuted), closed))
         .Name("DistrictEntry")
         .Selectable();
 }
@@ -160,7 +163,7 @@ const Templates& Made() {
 Ui::Node Screen() {
     const auto& made = Made();
     Ui::Node header = Ui::Row(
-        kHeader, Ui::IconButton("arrow_back").Name("Back").With<BindButton_SwitchGameState>([](auto& b) {
+        kHeader, Ui::IconButton("arrow_back").Name("Back").BackButton().With<BindButton_SwitchGameState>([](auto& b) {
             b.targetState = EGameStateType::MainMenu;
             b.fadeOnly = true;
         }),
@@ -196,7 +199,7 @@ Ui::Node Screen() {
 std::shared_ptr<const Engine::Template> StatisticsState() {
     return StateTemplate<StateStatistics>("Statistics", [](StateStatistics& state, Engine::Object& canvas) {
         state.scenes = {"Map"};
-        Engine::Object& built = Screen().Build(canvas);
+        Engine::Object& built = Screen().NavigationRoot(Ui::ZOrder::Menu).Build(canvas);
         built.GetComponent<Engine::RectTransform>()->Stretch();
     });
 }

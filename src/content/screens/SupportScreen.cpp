@@ -58,12 +58,16 @@ std::shared_ptr<const Engine::Template> SupportState() {
         state.scenes = {"Map"};  // until the screen that opens support lends its own
         Ui::Node page =
             Ui::Column(kPage,
-                       Ui::Row(Theme::Bar, Ui::IconButton("arrow_back").Name("Back").With<BindButton_Support_Back>(),
+                       Ui::Row(Theme::Bar, Ui::IconButton("arrow_back").Name("Back").BackButton().With<BindButton_Support_Back>(),
                                Ui::Label(Theme::Title).Key("ui_support_title").Grow(), Ui::Icon("support_agent", 64, Theme::kTextMuted)),
                        Contact(), Restore())
                 .At({0.5f, 0.5f}, {1240.0f, 0.0f})
                 .FitHeight();
-        Ui::Panel(Theme::Stack, {std::move(page)}).Build(canvas).GetComponent<Engine::RectTransform>()->Stretch();
+        Ui::Panel(Theme::Stack, {std::move(page)})
+            .NavigationRoot(Ui::ZOrder::Menu)
+            .Build(canvas)
+            .GetComponent<Engine::RectTransform>()
+            ->Stretch();
     });
 }
 

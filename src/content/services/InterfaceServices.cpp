@@ -41,9 +41,9 @@ Engine::Sprite PopupIcon(const char* name) {
 Ui::Node PopupButton(int index, bool primary) {
     Ui::Node button = (primary ? Ui::PrimaryButton("") : Ui::Button("")).Name(primary ? "PopupConfirm" : "PopupRefuse");
     if (primary) {
-        button = std::move(button).With<BindButton_Popup_Accept>().FocusStart(true);
+        button = std::move(button).With<BindButton_Popup_Accept>().FocusStart();
     } else {
-        button = std::move(button).With<BindButton_Popup_Cancel>();
+        button = std::move(button).BackButton().With<BindButton_Popup_Cancel>();
     }
     button = std::move(button).Do([index](Engine::Object& o) {
         if (auto label = o.FindChild("Text")) {
@@ -68,6 +68,7 @@ void BuildGenericPopup(Engine::Object& root) {
                    .At({0.5f, 0.5f}, {Theme::kDialogWidth, 0.0f})
                    .FitHeight()})
         .Fill()
+        .NavigationRoot(Ui::ZOrder::Popup)
         .Build(root);
 }
 

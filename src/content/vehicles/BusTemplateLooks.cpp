@@ -392,6 +392,26 @@ void BuildCameraRig(Engine::Object& root) {
     AddCameraRigSounds(root);
 }
 
+Engine::Ref<Engine::MeshRenderer> DashboardLamps(Engine::Object& bus, const std::vector<std::string>& doorLampValues) {
+    // The bake numbers the door lamps' group from 10, after the bus's own lamps.
+    constexpr size_t kFirstDoorLamp = 10;
+    std::shared_ptr<Engine::Material> dashboard;
+    auto [renderer, slot] = FindSlot(bus, "Cockpit", "Dashboard", dashboard);
+    (void)slot;
+    if (!dashboard) {
+        return {};
+    }
+    auto& switches = dashboard->lampSwitches;
+    const size_t needed = std::min(kFirstDoorLamp + doorLampValues.size(), static_cast<size_t>(Engine::Material::kMaxLampGroups));
+    if (switches.size() < needed) {
+        switches.resize(needed);
+    }
+    for (size_t i = 0; kFirstDoorLamp + i < needed; ++i) {
+        switches[kFirstDoorLamp + i] = doorLampValues[i];
+    }
+    return renderer;
+}
+
 void AddBusLooks(Engine::Object& bus, const std::string& modelName) {
     AddLamps(bus);
     AddPaint(bus, modelName);

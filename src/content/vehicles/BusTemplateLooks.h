@@ -3,12 +3,16 @@
 // The render side of the bus templates, apart from the physics side because both engine layers name a `Bounds`.
 
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/Ref.h"
+
 namespace Engine {
+class MeshRenderer;
 class Object;
-}
+}  // namespace Engine
 
 namespace Taviq::Kelvor {
 
@@ -23,5 +27,9 @@ struct BusModelExtent {
 [[nodiscard]] Engine::Object* InstantiateBusModel(Engine::Object& root, const std::string& model, BusModelExtent& extent);
 /// The lamps driven by the bus state, the two headlight sources, the paint and the company's livery decals.
 void AddBusLooks(Engine::Object& bus, const std::string& model);
+
+/// The dashboard's renderer, whose material from now on lights the lamp beside door i's button while the value
+/// `doorLampValues[i]` is on. Null when the model has no dashboard.
+[[nodiscard]] Engine::Ref<Engine::MeshRenderer> DashboardLamps(Engine::Object& bus, const std::vector<std::string>& doorLampValues);
 
 }  // namespace Taviq::Kelvor

@@ -330,6 +330,11 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
             cockpit.doorButtons.push_back(door);
             cockpit.doorLights.push_back({fmt::format("_DoorLamp{}", i)});
         }
+        std::vector<std::string> doorLamps;
+        for (const auto& lamp : cockpit.doorLights) {
+            doorLamps.push_back(lamp.fieldName);
+        }
+        cockpit.dashboardMeshRender = DashboardLamps(bus, doorLamps);
         cockpit.indicatorLightLeft = {"_IndicatorLampLeft"};
         cockpit.indicatorLightRight = {"_IndicatorLampRight"};
     });

@@ -6,6 +6,7 @@
 
 #include "app/ApplicationManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/Maths.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Object.h"
@@ -178,6 +179,7 @@ void PassengerManager::Clear() {
         }
     }
     passengersAtBusstops.clear();
+    looksAtBusstops.clear();
     passengersInBus.clear();
     doorOccupations.clear();
     pending.clear();
@@ -259,11 +261,32 @@ void PassengerManager::SpawnPassengers(Engine::Ref<BusStop> stop) {
     }
 }
 
+CharacterAsset PassengerManager::UnlikeTheOthersAt(const BusStop& stop, CharacterAsset drawn) {
+    auto& worn = looksAtBusstops[&stop];
+    auto wears = [&](const CharacterAsset& character) { return std::ranges::find(worn, character.templateAddress) != worn.end(); };
+    const auto& all = characterDB->characterAssets;
+    if (wears(drawn)) {
+        const auto at = std::ranges::find(all, drawn.templateAddress, &CharacterAsset::templateAddress);
+        const size_t start = at == all.end() ? 0 : static_cast<size_t>(at - all.begin());
+        for (size_t k = 1; k < all.size(); ++k) {
+            if (const CharacterAsset& next = all[(start + k) % all.size()]; !wears(next)) {
+                drawn = next;
+                break;
+            }
+        }
+    }
+    worn.push_back(drawn.templateAddress);
+    return drawn;
+}
+
 void PassengerManager::RequestFigure(const Engine::Ref<BusStop>& stop, const glm::vec3& point) {
     std::optional<CharacterAsset> character = characterDB ? characterDB->GetRandomCharacterAsset() : std::nullopt;
     if (!character) {
         Engine::Log::Error(kNoCharacter);
         return;
+    }
+    if (stop) {
+        character = UnlikeTheOthersAt(*stop, *character);
     }
     auto& entry = *pending.emplace_back(std::make_unique<Pending>());
     entry.stop = stop;
@@ -300,7 +323,9 @@ void PassengerManager::FigureArrived(Pending& entry) {
     }
     PassengerComponent& passenger = PreparePassenger(*figure, entry.character);
     if (forStop) {
-        figure->GetTransform().SetPose(entry.point, entry.stop->GetTransform().Rotation());
+        // Each faces the road in a way of its own, so that a crowd does not stand to attention.
+        const glm::quat turned = Engine::Maths::Euler({0.0f, facingRandom.Range(-35.0f, 35.0f), 0.0f});
+        figure->GetTransform().SetPose(entry.point, entry.stop->GetTransform().Rotation() * turned);
     }
     entry.passenger = Engine::Ref<PassengerComponent>(passenger);
     entry.arrived = true;
@@ -378,6 +403,7 @@ int PassengerManager::RemoveBusStop(Engine::Ref<BusStop> stop) {
         }
     }
     passengersAtBusstops.erase(stop.Get());
+    looksAtBusstops.erase(stop.Get());
     // Figures still being made for it are dropped: releasing the handle destroys them.
     std::erase_if(pending, [&](const std::unique_ptr<Pending>& entry) {
         if (entry->stop != stop) {

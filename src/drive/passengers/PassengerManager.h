@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -12,6 +13,7 @@
 #include "app/IInitWithApplicationManager.h"
 #include "drive/passengers/PassengerComponent.h"
 #include "engine/assets/Assets.h"
+#include "engine/core/Random.h"
 #include "framework/application/NotifyPropertyChangedComponent.h"
 #include "routes/IRoutePassengers.h"
 
@@ -158,6 +160,10 @@ private:
     [[nodiscard]] std::vector<Engine::Ref<PassengerComponent>>* WaitingAt(const BusStop* stop);
     [[nodiscard]] const std::vector<Engine::Ref<PassengerComponent>>* WaitingAt(const BusStop* stop) const;
     void RequestFigure(const Engine::Ref<BusStop>& stop, const glm::vec3& point);
+    /// The drawn character or, when someone of its look waits at `stop` already, the next in the catalogue whose look
+    /// nobody there wears: a stop's crowd is no row of twins while the catalogue has looks enough. It draws nothing,
+    /// so that the drive's draws stay as they were.
+    [[nodiscard]] CharacterAsset UnlikeTheOthersAt(const BusStop& stop, CharacterAsset drawn);
     void FigureArrived(Pending& pending);
     [[nodiscard]] PassengerComponent& PreparePassenger(Engine::Object& figure, const CharacterInfo& character);
     void StepPending();
@@ -171,8 +177,9 @@ private:
     [[nodiscard]] glm::vec3 GroundPoint(const glm::vec3& point) const;
 
     std::map<const BusStop*, std::vector<Engine::Ref<PassengerComponent>>> passengersAtBusstops;
-    std::map<int, Engine::Ref<PassengerComponent>> passengersInBus;  ///< by seat id
-    std::map<int, int> doorOccupations;                              ///< door index to passengers sent there
+    std::map<const BusStop*, std::vector<std::string>> looksAtBusstops;  ///< the templates drawn for each stop's crowd
+    std::map<int, Engine::Ref<PassengerComponent>> passengersInBus;      ///< by seat id
+    std::map<int, int> doorOccupations;                                  ///< door index to passengers sent there
     std::vector<std::unique_ptr<Pending>> pending;
     std::optional<Unboarding> unboarding;
     Engine::Ref<Bus> currentBus;
@@ -184,6 +191,8 @@ private:
     Engine::Ref<AudioManager> audioManager;
     Engine::AssetHandle<CharacterAssetDatabase> characterDBHandle;
     Engine::Event<> enteredBusPlain;
+    /// Turns each waiting passenger a little; apart from the drive's generator, whose draws decide the drive.
+    Engine::Random facingRandom{0x66616365ULL};
 };
 
 }  // namespace Taviq::Kelvor

@@ -384,6 +384,10 @@ void StateDriveRoute::InstallPlayerBus(Engine::Ref<Engine::Object> root, std::sh
         if (auto standard = busObject.GetComponent<VehicleStandardInput>()) {
             standard->input = Engine::Ref<IVehicleInput>(*driver);
         }
+        // The indicator switches itself off once the wheel comes back after a turn.
+        if (!busObject.GetComponent<SelfCancelingIndicator>()) {
+            busObject.AddComponent<SelfCancelingIndicator>().Validate();
+        }
     }
     if (cameraRig) {
         cameraRig->target = Engine::Ref<Engine::Object>(playerBus->Owner());

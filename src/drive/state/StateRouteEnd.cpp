@@ -5,6 +5,7 @@
 #include "career/BusManager.h"
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
+#include "career/RevealManager.h"
 #include "drive/state/StateDriveRoute.h"
 #include "engine/core/Time.h"
 #include "framework/binding/DataContext.h"
@@ -86,12 +87,10 @@ void StateRouteEnd::RecordDrive() {
     if (tracker == nullptr) {
         return;
     }
-    tracker->TrackValue(TrackType::RouteDriven, "", TrackMode::Increment, 1);
     if (routes != nullptr && routes->ActiveRoute()) {
-        const Route& route = *routes->ActiveRoute();
-        tracker->TrackValue(TrackType::RouteDrivenSpecific, routes->ActiveRouteGuid().ToString(), TrackMode::Increment, 1);
-        tracker->TrackValue(TrackType::RouteDrivenTag, EnumText(route.Tag), TrackMode::Increment, 1);
-        tracker->TrackValue(TrackType::RouteDrivenDistrict, EnumText(route.District), TrackMode::Increment, 1);
+        routes->RecordRouteDriven(routes->ActiveRouteGuid());
+    } else {
+        tracker->TrackValue(TrackType::RouteDriven, "", TrackMode::Increment, 1);
     }
     auto* drive = DriveState(StateOwner());
     auto* stops = Registry() != nullptr ? Registry()->Get<BusStopManager>() : nullptr;
@@ -126,6 +125,8 @@ void StateRouteEnd::PayReward() {
     if (registry == nullptr) {
         return;
     }
+    // The counted tracks start from what the player had before this drive, whatever was earned since the last count.
+    CatchUpExperience();
     if (auto* experience = registry->Get<ExperienceManager>()) {
         experience->ApplyXP(ExperienceTarget::Driver, result.DiverXP);
         experience->ApplyXP(ExperienceTarget::Managment, result.ManagerXP);
@@ -137,6 +138,7 @@ void StateRouteEnd::PayReward() {
 
 Engine::Routine StateRouteEnd::Present() {
     // The time scale is 0 here: every wait is in real time.
+    auto* reveals = Registry() != nullptr ? Registry()->Get<RevealManager>() : nullptr;
     routeEndUIState.SetRevealedStars(0);
     const auto opening = Engine::Wait::RealSeconds(1.0);
     co_await opening;
@@ -145,28 +147,45 @@ Engine::Routine StateRouteEnd::Present() {
         const auto star = Engine::Wait::RealSeconds(k < 5 ? 0.5 : 1.0);
         co_await star;
     }
-    routeEndUIState.SetDriverExpLabelShown(true);
-    const auto driver = Engine::Wait::RealSeconds(2.0);
-    co_await driver;
-    if (disableXPGainFieldsAfterReveal) {
-        routeEndUIState.SetDriverExpLabelShown(false);
+    for (const bool driver : {true, false}) {
+        if (driver) {
+            routeEndUIState.SetDriverExpLabelShown(true);
+        } else {
+            routeEndUIState.SetReputationExpLabelShown(true);
+        }
+        const auto shown = Engine::Wait::RealSeconds(0.5);
+        co_await shown;
+        if (reveals != nullptr) {
+            auto& info = driver ? reveals->DriverInfo() : reveals->ManagmentInfo();
+            auto countUp = RevealManager::AnimateXPReveal(Engine::Ref<RevealableExperienceInfo>(info), kXPRevealSeconds);
+            co_await std::move(countUp);
+        }
+        const auto counted = Engine::Wait::RealSeconds(0.5);
+        co_await counted;
+        if (disableXPGainFieldsAfterReveal) {
+            if (driver) {
+                routeEndUIState.SetDriverExpLabelShown(false);
+            } else {
+                routeEndUIState.SetReputationExpLabelShown(false);
+            }
+        }
+        const auto after = Engine::Wait::RealSeconds(0.5);
+        co_await after;
     }
-    const auto between = Engine::Wait::RealSeconds(0.5);
-    co_await between;
-    routeEndUIState.SetReputationExpLabelShown(true);
-    const auto management = Engine::Wait::RealSeconds(2.0);
-    co_await management;
-    if (disableXPGainFieldsAfterReveal) {
-        routeEndUIState.SetReputationExpLabelShown(false);
+}
+
+void StateRouteEnd::CatchUpExperience() {
+    if (auto* reveals = Registry() != nullptr ? Registry()->Get<RevealManager>() : nullptr) {
+        reveals->DriverInfo().ApplyXP();
+        reveals->ManagmentInfo().ApplyXP();
     }
-    const auto closing = Engine::Wait::RealSeconds(0.5);
-    co_await closing;
 }
 
 void StateRouteEnd::Exit(ITypeStateBase* to) {
     if (presentation.IsRunning()) {
         StopRoutine(presentation);
     }
+    CatchUpExperience();  // a results screen left early shows the rest nowhere else
     if (auto* drive = DriveState(StateOwner())) {
         drive->CleanupState(true);
     }

@@ -53,7 +53,12 @@ private:
     void PayReward();
     /// The drive's result to the analytics, with the camera the player drove in.
     void ReportDrive();
+    /// Stars one by one, then each experience track's gain and its count-up.
     Engine::Routine Present();
+    /// The counted experience tracks jump to the real ones.
+    void CatchUpExperience();
+
+    static constexpr float kXPRevealSeconds = 1.0f;
 
     RouteEndUIState routeEndUIState;
     RatingResult result;

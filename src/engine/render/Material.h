@@ -58,7 +58,10 @@ private:
 /// - "_ScrollTiling" (repeats of "_MainTex" along u, 1) and "_ScrollSpeed" (u a second, 0), for route lines.
 /// - "_DitherFade" (0 to 1, 1): below 1 a screen-door pattern leaves out that share of the surface, as people
 ///   fading in and out do.
-/// - "_FadeDistanceClose" (m, 0): a blended surface fades out nearer the camera than this, as markers do.
+/// - "_FadeDistanceClose" (m, 0): a blended surface fades out nearer the camera than this, as markers do; an opaque
+///   one thins out in a screen-door pattern over its last fifth and is gone within it, as tree crowns close to the
+///   chase camera are.
+/// - "_Ripple" (0 to 1, 0): small waves that drift over the surface lean its normal that far, as water's do.
 /// - "_PaintMask" (texture): its red marks where "_PrimaryColor" replaces the colour, its green "_SecondaryColor";
 ///   without a mask, "_PrimaryColor" paints the whole surface.
 /// - "_ClearCoat" (0 to 1, 0): lacquer over a lit surface that mirrors the sky and glints in the sun, as paint.

@@ -272,7 +272,10 @@ std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, const tinyg
                                                                        coat->second.Get("clearcoatFactor").IsNumber()) {
         material->SetFloat("_ClearCoat", static_cast<float>(coat->second.Get("clearcoatFactor").GetNumberAsDouble()));
     }
-    for (auto [key, value] : {std::pair{"nightLight", "_NightLight"}, {"reflection", "_Reflection"}}) {
+    for (auto [key, value] : {std::pair{"nightLight", "_NightLight"},
+                              {"reflection", "_Reflection"},
+                              {"ripple", "_Ripple"},
+                              {"fadeNear", "_FadeDistanceClose"}}) {
         if (source.extras.IsObject() && source.extras.Has(key) && source.extras.Get(key).IsNumber()) {
             material->SetFloat(value, static_cast<float>(source.extras.Get(key).GetNumberAsDouble()));
         }

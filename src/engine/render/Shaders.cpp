@@ -39,7 +39,7 @@ void main() {
 )";
 
 // The surface shader is built in variants, one for each set of features a material uses (SHADING, HAS_TEX,
-// PAINT, FADE, CUTOUT, LAMPS, COAT, GLOSS, SHADOWS, SOFT_SHADOWS, POINT_LIGHTS): a software rasteriser runs both sides of a branch
+// PAINT, FADE, CUTOUT, LAMPS, COAT, GLOSS, SHADOWS, SOFT_SHADOWS, POINT_LIGHTS, RIPPLE): a software rasteriser runs both sides of a branch
 // on a uniform, so one shader with every feature behind uniform switches would light every pixel the most expensive way. It also
 // runs a loop's body once, every pixel masked off, when the loop has nothing to do: by day, with no lamp in reach, the lamps'
 // loop alone cost a quarter of the cameras' pass.
@@ -65,6 +65,7 @@ uniform float u_DitherFade;  // 1 shown, 0 gone: a screen-door pattern thins the
 uniform float u_Reflection;
 uniform float u_ClearCoat;
 uniform float u_NightLight;
+uniform float u_Ripple;  // how far small waves lean the normal of water
 uniform float u_HasLamps;
 uniform float u_LampOn[16];  // by lamp group: 1 lit
 uniform vec4 u_Scroll;  // u tiling, u speed per second, seconds, fade-in distance near the camera (m)
@@ -94,7 +95,12 @@ vec3 Tonemap(vec3 x) {
     x *= 0.85;  // exposure
     return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
-vec3 Encode(vec3 c) { return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)); }
+// The display's gamma of 2.2, within three steps of 255 in the deepest shade and one elsewhere: a software
+// rasteriser takes a square root in one instruction, while a power is two long series for every channel.
+vec3 Encode(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    return 1.138 * sqrt(c) - 0.138 * c;
+}
 
 float Shadow(float distance) {
 #if !SHADOWS
@@ -104,12 +110,12 @@ float Shadow(float distance) {
     if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float z = p.z - u_ShadowParams.y;
 #if SOFT_SHADOWS
+    // Two filtered look-ups across one diagonal, the other diagonal in every other pixel: over each pair of
+    // pixels that is the four corners of a soft edge, for half the look-ups.
     float t = u_ShadowParams.x * 0.75;
-    float s = texture(u_ShadowMap, vec3(p.xy + vec2(-t, -t), z));
-    s += texture(u_ShadowMap, vec3(p.xy + vec2(t, -t), z));
-    s += texture(u_ShadowMap, vec3(p.xy + vec2(-t, t), z));
-    s += texture(u_ShadowMap, vec3(p.xy + vec2(t, t), z));
-    s *= 0.25;
+    float across = mod(floor(gl_FragCoord.x) + floor(gl_FragCoord.y), 2.0) * 2.0 - 1.0;
+    vec2 o = vec2(t, t * across);
+    float s = 0.5 * (texture(u_ShadowMap, vec3(p.xy - o, z)) + texture(u_ShadowMap, vec3(p.xy + o, z)));
 #else
     // Hard shadows: one filtered look-up, whose edge is a texel wide.
     float s = texture(u_ShadowMap, vec3(p.xy, z));
@@ -139,7 +145,15 @@ void main() {
 #endif
     vec3 toCamera = u_CameraPos - v_World;
     float distance = length(toCamera);
-#if FADE
+#if FADE && SHADING == 0
+    {
+        // An opaque surface close to the camera, such as a tree's crown between the chase camera and the bus, thins
+        // out in a screen-door pattern over the last fifth of the distance and is gone within it.
+        ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
+        int bayer[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
+        if ((float(bayer[cell.y * 4 + cell.x]) + 0.5) / 16.0 >= smoothstep(u_Scroll.w * 0.8, u_Scroll.w, distance)) discard;
+    }
+#elif FADE
     albedo.a *= smoothstep(0.0, u_Scroll.w, distance);
 #endif
 #if CUTOUT
@@ -171,6 +185,21 @@ void main() {
 #else
     vec3 n = normalize(v_Normal);
     if (!gl_FrontFacing) n = -n;
+#if RIPPLE
+    {
+        // Small waves: crossing trains of ripples of different lengths drift over the water, so the sky and the sun
+        // it mirrors move a little; they calm with distance, where they would only shimmer.
+        vec2 p = v_World.xz;
+        float t = u_Scroll.z;
+        vec2 slope = vec2(0.0);
+        slope += vec2(0.8, 0.6) * cos(dot(p, vec2(0.8, 0.6)) * 0.9 + t * 1.3);
+        slope += vec2(-0.5, 0.85) * cos(dot(p, vec2(-0.5, 0.85)) * 1.7 + t * 1.9) * 0.6;
+        slope += vec2(0.95, -0.3) * cos(dot(p, vec2(0.95, -0.3)) * 3.1 + t * 2.6) * 0.35;
+        slope += vec2(-0.2, -0.98) * cos(dot(p, vec2(-0.2, -0.98)) * 5.3 + t * 3.4) * 0.2;
+        float calm = 1.0 - smoothstep(60.0, 260.0, distance);
+        n = normalize(n + vec3(slope.x, 0.0, slope.y) * u_Ripple * calm);
+    }
+#endif
     vec3 L = u_SunDir;
     float ndl = dot(n, L);
     float sun = max(ndl, 0.0);
@@ -396,9 +425,15 @@ vec3 SmoothEdges(vec2 uv, out vec3 lo3, out vec3 hi3) {
     float reduce = max((n + s + e + w) * 0.03125, 1.0 / 128.0);
     dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -reach, reach) * u_Texel;
     vec3 a = 0.5 * (Tap(uv + dir * (-1.0 / 6.0)) + Tap(uv + dir * (1.0 / 6.0)));
+#if SMOOTH > 1
     vec3 b = a * 0.5 + 0.25 * (Tap(uv - dir * 0.5) + Tap(uv + dir * 0.5));
     float lb = Luma(b);
     vec3 result = (lb < lo || lb > hi) ? a : b;
+#else
+    // The fast form stops at the near pair along the edge: the wider blend's two more look-ups cost a tenth of a
+    // software-rendered frame, and the picture is stretched to the screen after this anyway.
+    vec3 result = a;
+#endif
 #if SMOOTH > 1
     // A pixel much brighter or darker than its cross is pulled towards it: thin lines stop crawling.
     float spread = clamp(abs((n + s + e + w) * 0.25 - m) / max(hi - lo, 1e-4), 0.0, 1.0);

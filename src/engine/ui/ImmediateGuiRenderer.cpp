@@ -42,18 +42,14 @@ void main() {
 struct ImmediateGuiRenderer::Gpu {
     GLuint program = 0;
     GLint screenUniform = -1;
-    GLuint vertexArray = 0;
-    GLuint vertexBuffer = 0;
-    GLuint indexBuffer = 0;
+    OverlayMesh mesh;
     GLuint font = 0;
     bool failed = false;
 
     ~Gpu() {
         if (program != 0) {
             glDeleteProgram(program);
-            glDeleteBuffers(1, &vertexBuffer);
-            glDeleteBuffers(1, &indexBuffer);
-            glDeleteVertexArrays(1, &vertexArray);
+            mesh.Destroy();
             glDeleteTextures(1, &font);
         }
     }
@@ -70,25 +66,8 @@ struct ImmediateGuiRenderer::Gpu {
         screenUniform = glGetUniformLocation(program, "u_Screen");
         glUseProgram(program);
         glUniform1i(glGetUniformLocation(program, "u_Texture"), 0);
-        glGenVertexArrays(1, &vertexArray);
-        glGenBuffers(1, &vertexBuffer);
-        glGenBuffers(1, &indexBuffer);
-        glBindVertexArray(vertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
-        glBindVertexArray(0);
-        glGenTextures(1, &font);
-        glBindTexture(GL_TEXTURE_2D, font);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        mesh.Create({2, sizeof(ImDrawVert), offsetof(ImDrawVert, pos), offsetof(ImDrawVert, uv), offsetof(ImDrawVert, col)});
+        font = CreateOverlayTexture();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, context.fontWidth, context.fontHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      context.fontPixels.data());
@@ -128,17 +107,17 @@ void ImmediateGuiRenderer::Draw() {
     glUniform2f(gpu->screenUniform, data->DisplaySize.x, data->DisplaySize.y);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, gpu->font);
-    glBindVertexArray(gpu->vertexArray);
+    glBindVertexArray(gpu->mesh.vertexArray);
     // The panels are laid out in the size they were given; the picture may be bigger on a dense screen.
     const float scaleX = static_cast<float>(size.x) / data->DisplaySize.x;
     const float scaleY = static_cast<float>(size.y) / data->DisplaySize.y;
     const GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     for (int n = 0; n < data->CmdListsCount; ++n) {
         const ImDrawList* list = data->CmdLists[n];
-        glBindBuffer(GL_ARRAY_BUFFER, gpu->vertexBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu->mesh.vertexBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
                      list->VtxBuffer.Data, GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->indexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->mesh.indexBuffer);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->IdxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawIdx)),
                      list->IdxBuffer.Data, GL_STREAM_DRAW);
         for (const ImDrawCmd& command : list->CmdBuffer) {

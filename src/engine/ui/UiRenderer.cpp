@@ -54,9 +54,7 @@ struct UiRenderer::Gpu {
     GLint screenUniform = -1;
     GLint worldUniform = -1;
     GLint worldToClipUniform = -1;
-    GLuint vertexArray = 0;
-    GLuint vertexBuffer = 0;
-    GLuint indexBuffer = 0;
+    OverlayMesh mesh;
     std::unordered_map<uint64_t, Texture> textures;
     int drawCalls = 0;
     int triangles = 0;
@@ -68,9 +66,7 @@ struct UiRenderer::Gpu {
         }
         if (program != 0) {
             glDeleteProgram(program);
-            glDeleteBuffers(1, &vertexBuffer);
-            glDeleteBuffers(1, &indexBuffer);
-            glDeleteVertexArrays(1, &vertexArray);
+            mesh.Destroy();
         }
     }
 
@@ -88,31 +84,14 @@ struct UiRenderer::Gpu {
         worldToClipUniform = glGetUniformLocation(program, "u_WorldToClip");
         glUseProgram(program);
         glUniform1i(glGetUniformLocation(program, "u_Texture"), 0);
-        glGenVertexArrays(1, &vertexArray);
-        glGenBuffers(1, &vertexBuffer);
-        glGenBuffers(1, &indexBuffer);
-        glBindVertexArray(vertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, colour)));
-        glBindVertexArray(0);
+        mesh.Create({3, sizeof(UiVertex), offsetof(UiVertex, position), offsetof(UiVertex, uv), offsetof(UiVertex, colour)});
         return true;
     }
 
     void Bind(const std::shared_ptr<Bitmap>& bitmap) {
         Texture& t = textures[bitmap->Id()];
         if (t.id == 0) {
-            glGenTextures(1, &t.id);
-            glBindTexture(GL_TEXTURE_2D, t.id);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            t.id = CreateOverlayTexture();
             t.bitmap = bitmap;
         } else {
             glBindTexture(GL_TEXTURE_2D, t.id);
@@ -126,18 +105,18 @@ struct UiRenderer::Gpu {
     }
 
     void Upload(const DrawList& list) {
-        glBindVertexArray(vertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        glBindVertexArray(mesh.vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)), list.vertices.data(),
                      GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)), list.indices.data(),
                      GL_STREAM_DRAW);
         glBindVertexArray(0);
     }
 
     void DrawBatches(const std::vector<DrawBatch>& batches) {
-        glBindVertexArray(vertexArray);
+        glBindVertexArray(mesh.vertexArray);
         glActiveTexture(GL_TEXTURE0);
         for (const DrawBatch& batch : batches) {
             if (batch.indexCount == 0 || !batch.texture) {

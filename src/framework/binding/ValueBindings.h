@@ -159,6 +159,8 @@ public:
     UISoundEvent ButtonSelectSoundEvent = UISoundEvent::Accept02;
 
     void OnSelect(const Engine::SelectionEvent& event) override;
+    /// Its line is the one picked now (the route or the bus shown).
+    [[nodiscard]] bool IsPicked() { return IsSelected(); }
 
 protected:
     BindSelectableButton() : BindBase(UpdatePass::Content) {}

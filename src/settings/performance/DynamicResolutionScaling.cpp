@@ -22,11 +22,7 @@ Engine::Global<ScalingState> scaling;
 
 constexpr double kSettleAfterLoad = 1.0;  // s of real time after a scene comes in, while its first frames are slow
 
-void Resize(glm::vec2 scale) {
-    if (IGraphicsTarget* target = GraphicsTarget::Get()) {
-        target->ApplyDynamicScale(scale);
-    }
-}
+void Resize(glm::vec2 scale) { GraphicsTarget::ApplyDynamicScale(scale); }
 
 float Sane(float component) { return std::isfinite(component) ? component : 1.0f; }
 

@@ -5,6 +5,7 @@
 #include "career/BusManager.h"
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
+#include "career/RevealManager.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Object.h"
 #include "engine/text/Localization.h"
@@ -144,30 +145,88 @@ float BindSlider_ExperienceManager_ManagmentInfo_LevelProgress::MaxValue() {
     return Managment() && Managment()->NextLevelXP() > 0 ? static_cast<float>(Managment()->NextLevelXP()) : 1.0f;
 }
 
-std::optional<ExperienceFigures> ExperienceFigures::In(const Engine::Component& binding) {
-    auto context = Application::UI::DataContext::FindDataContext<ExperienceInfo>(binding.Owner());
-    const ExperienceInfo* info = context ? context->Value().As<ExperienceInfo>() : nullptr;
-    if (info == nullptr) {
-        return std::nullopt;
-    }
-    return ExperienceFigures{info->Level(), info->LevelXP(), info->NextLevelXP()};
+void BindPrefab_ExperienceManager_Info::Bindings() {
+    BindPrefab::Bindings();
+    BindExternal<ExperienceManager>([this](ExperienceManager* manager) { experience = manager; });
+    BindExternal<RevealManager>([this](RevealManager* manager) { reveals = manager; });
+    BindAndEvaluate(Live());
+    BindAndEvaluate(Revealed());
 }
 
-void BindText_ExperienceInfo_Level::BindData() { info = ExperienceFigures::In(*this); }
+Application::INotifyPropertyChanged* BindPrefab_ExperienceManager_Info::Live() const {
+    if (experience == nullptr) {
+        return nullptr;
+    }
+    return const_cast<ExperienceInfo*>(target == ExperienceTarget::Driver ? &experience->DriverInfo() : &experience->ManagmentInfo());
+}
+
+Application::INotifyPropertyChanged* BindPrefab_ExperienceManager_Info::Revealed() const {
+    if (reveals == nullptr) {
+        return nullptr;
+    }
+    return target == ExperienceTarget::Driver ? &reveals->DriverInfo() : &reveals->ManagmentInfo();
+}
+
+const IExperienceInfo* BindPrefab_ExperienceManager_Info::Data() {
+    if (useRevealSystem) {
+        if (reveals == nullptr) {
+            return nullptr;
+        }
+        return target == ExperienceTarget::Driver ? &reveals->DriverInfo() : &reveals->ManagmentInfo();
+    }
+    if (experience == nullptr) {
+        return nullptr;
+    }
+    return target == ExperienceTarget::Driver ? &experience->DriverInfo() : &experience->ManagmentInfo();
+}
+
+bool BindPrefab_ExperienceManager_Info::BindingUpdate() {
+    const Engine::Object* before = Instance();
+    bool changed = BindPrefab::BindingUpdate();
+    // A loaded profile refills the very records in place, which tells their widgets nothing: they read them again.
+    if (Engine::Object* kept = Instance(); kept != nullptr && kept == before) {
+        Bindings::BindBase::ForceUpdate(*kept);
+    }
+    return changed;
+}
+
+void BindPrefab_ExperienceManager_Info::InitInstance(Engine::Object& copy, const IExperienceInfo* const& data) {
+    Application::UI::DataContext::AssignReference(copy, const_cast<IExperienceInfo&>(*data));
+}
+
+const IExperienceInfo* ExperienceInfoIn(const Engine::Component& binding) {
+    auto context = Application::UI::DataContext::FindDataContext<IExperienceInfo>(binding.Owner());
+    return context ? context->Value().As<IExperienceInfo>() : nullptr;
+}
+
 std::string BindText_ExperienceInfo_Level::LocalizedText() {
-    const std::string level = info ? Grouped(info->level) : "0";
+    const std::string level = info != nullptr ? Grouped(info->Level()) : "0";
     return withLabel ? Engine::Localization::Get(LocalizedKey(), {level}) : level;
 }
 
-void BindText_ExperienceInfo_LevelProgress::BindData() { info = ExperienceFigures::In(*this); }
 std::string BindText_ExperienceInfo_LevelProgress::LocalizedText() {
-    return info ? Grouped(info->levelXP) + " / " + Grouped(info->nextLevelXP) : "0 / 0";
+    return info != nullptr ? Grouped(info->LevelXP()) + " / " + Grouped(info->NextLevelXP()) : "0 / 0";
 }
 
-void BindSlider_ExperienceInfo_LevelProgress::BindData() { info = ExperienceFigures::In(*this); }
-float BindSlider_ExperienceInfo_LevelProgress::Value() { return info ? static_cast<float>(info->levelXP) : 0.0f; }
+int64_t BindText_ExperienceInfo::FigureOf(const IExperienceInfo& record, Figure figure) {
+    switch (figure) {
+        case Figure::LevelXP:
+            return record.LevelXP();
+        case Figure::NextLevelXP:
+            return record.NextLevelXP();
+        case Figure::NextLevelTotalXP:
+            return record.NextLevelTotalXP();
+        case Figure::TotalXP:
+            return record.TotalXP();
+    }
+    return 0;
+}
+
+std::string BindText_ExperienceInfo::LocalizedText() { return info != nullptr ? Grouped(FigureOf(*info, figure)) : std::string(); }
+
+float BindSlider_ExperienceInfo_LevelProgress::Value() { return info != nullptr ? static_cast<float>(info->LevelXP()) : 0.0f; }
 float BindSlider_ExperienceInfo_LevelProgress::MaxValue() {
-    return info && info->nextLevelXP > 0 ? static_cast<float>(info->nextLevelXP) : 1.0f;
+    return info != nullptr && info->NextLevelXP() > 0 ? static_cast<float>(info->NextLevelXP()) : 1.0f;
 }
 
 }  // namespace Taviq::Kelvor

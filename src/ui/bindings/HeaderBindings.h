@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "career/ExperienceManager.h"
+#include "framework/binding/BindPrefab.h"
 #include "framework/binding/TextBindings.h"
 #include "framework/binding/ValueBindings.h"
 
@@ -12,8 +14,7 @@ namespace Taviq::Kelvor {
 
 class BusManager;
 class CompanyManager;
-class ExperienceInfo;
-class ExperienceManager;
+class RevealManager;
 class RouteManager;
 
 /// The weekday, date and time the header shows, in the language's words: "Thursday, 25.11.2021 | 16:35".
@@ -139,49 +140,100 @@ protected:
     float MaxValue() override;
 };
 
-// Any experience track in the data context: a bus model's, a district's.
+/// A panel of the driver's or the management's track: one copy of its template with the track in its data context.
+/// With `useRevealSystem` the track is the reveal's displayed copy, which a reveal counts up, else the live one.
+class BindPrefab_ExperienceManager_Info : public Bindings::BindPrefab<const IExperienceInfo*> {
+public:
+    bool useRevealSystem = false;
 
-/// What the generic experience widgets read of the track in their data context.
-struct ExperienceFigures {
-    int32_t level = 0;
-    int64_t levelXP = 0, nextLevelXP = 0;
-    /// The figures of the `ExperienceInfo` in the data context round `binding`, none without one.
-    [[nodiscard]] static std::optional<ExperienceFigures> In(const Engine::Component& binding);
+protected:
+    explicit BindPrefab_ExperienceManager_Info(ExperienceTarget target) : target(target) {}
+    void Bindings() override;
+    const IExperienceInfo* Data() override;
+    bool BindingUpdate() override;
+    void InitInstance(Engine::Object& copy, const IExperienceInfo* const& data) override;
+
+private:
+    [[nodiscard]] Application::INotifyPropertyChanged* Live() const;
+    [[nodiscard]] Application::INotifyPropertyChanged* Revealed() const;
+
+    ExperienceTarget target;
+    ExperienceManager* experience = nullptr;  // services outlive the screens
+    RevealManager* reveals = nullptr;
+};
+
+class BindPrefab_ExperienceManager_DriverInfo final : public BindPrefab_ExperienceManager_Info {
+public:
+    BindPrefab_ExperienceManager_DriverInfo() : BindPrefab_ExperienceManager_Info(ExperienceTarget::Driver) {}
+};
+
+class BindPrefab_ExperienceManager_ManagmentInfo final : public BindPrefab_ExperienceManager_Info {
+public:
+    BindPrefab_ExperienceManager_ManagmentInfo() : BindPrefab_ExperienceManager_Info(ExperienceTarget::Managment) {}
+};
+
+// Any experience track in the data context: the driver's and the management's panels, a bus model's.
+
+/// The experience track in the data context round `binding`, or none.
+[[nodiscard]] const IExperienceInfo* ExperienceInfoIn(const Engine::Component& binding);
+
+/// A widget of the experience track in its data context, following the track's changes while it is enabled.
+template <class Base>
+class ExperienceInfoBinding : public Base {
+protected:
+    void BindData() override { info = ExperienceInfoIn(*this); }
+    void Bindings() override {
+        Base::Bindings();
+        this->BindAndEvaluate(dynamic_cast<Application::INotifyPropertyChanged*>(const_cast<IExperienceInfo*>(info)));
+    }
+    const IExperienceInfo* info = nullptr;  // held by the data context above, which outlives the widget
 };
 
 /// The track's level; with `withLabel` in the words of "ui_level_with_label" ("Level 3").
-class BindText_ExperienceInfo_Level final : public Bindings::BindTMPTextLocalized {
+class BindText_ExperienceInfo_Level final : public ExperienceInfoBinding<Bindings::BindTMPTextLocalized> {
 public:
     bool withLabel = false;
 
 protected:
-    void BindData() override;
     std::string LocalizedKey() override { return "ui_level_with_label"; }
     std::string LocalizedText() override;
-
-private:
-    std::optional<ExperienceFigures> info;
 };
 
 /// The experience within the level against what the level needs: "120 / 400".
-class BindText_ExperienceInfo_LevelProgress final : public Bindings::BindTMPText {
+class BindText_ExperienceInfo_LevelProgress final : public ExperienceInfoBinding<Bindings::BindTMPText> {
 protected:
-    void BindData() override;
+    std::string LocalizedText() override;
+};
+
+/// One figure of the track, grouped; empty without a track.
+class BindText_ExperienceInfo : public ExperienceInfoBinding<Bindings::BindTMPText> {
+public:
+    enum class Figure { LevelXP, NextLevelXP, NextLevelTotalXP, TotalXP };
+    [[nodiscard]] static int64_t FigureOf(const IExperienceInfo& info, Figure figure);
+
+protected:
+    explicit BindText_ExperienceInfo(Figure figure) : figure(figure) {}
     std::string LocalizedText() override;
 
 private:
-    std::optional<ExperienceFigures> info;
+    Figure figure;
 };
 
+template <BindText_ExperienceInfo::Figure F>
+class BindText_ExperienceInfoFigure final : public BindText_ExperienceInfo {
+public:
+    BindText_ExperienceInfoFigure() : BindText_ExperienceInfo(F) {}
+};
+using BindText_ExperienceInfo_LevelXP = BindText_ExperienceInfoFigure<BindText_ExperienceInfo::Figure::LevelXP>;
+using BindText_ExperienceInfo_NextLevelXP = BindText_ExperienceInfoFigure<BindText_ExperienceInfo::Figure::NextLevelXP>;
+using BindText_ExperienceInfo_NextLevelTotalXP = BindText_ExperienceInfoFigure<BindText_ExperienceInfo::Figure::NextLevelTotalXP>;
+using BindText_ExperienceInfo_TotalXP = BindText_ExperienceInfoFigure<BindText_ExperienceInfo::Figure::TotalXP>;
+
 /// Display only: a move by the player changes nothing.
-class BindSlider_ExperienceInfo_LevelProgress final : public Bindings::BindProgressSlider {
+class BindSlider_ExperienceInfo_LevelProgress final : public ExperienceInfoBinding<Bindings::BindProgressSlider> {
 protected:
-    void BindData() override;
     float Value() override;
     float MaxValue() override;
-
-private:
-    std::optional<ExperienceFigures> info;
 };
 
 }  // namespace Taviq::Kelvor

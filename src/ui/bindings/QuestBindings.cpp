@@ -13,6 +13,7 @@
 #include "engine/scene/Object.h"
 #include "engine/text/Localization.h"
 #include "engine/text/TextFormat.h"
+#include "engine/ui/Graphic.h"
 #include "framework/binding/DataContext.h"
 #include "persistence/EnumNames.h"
 #include "routes/RouteManager.h"
@@ -67,7 +68,11 @@ ObjectiveView ViewOf(const ActiveObjective& objective, const MissionManager& mis
     const bool reached =
         data.Mode == TrackMode::Highest && (data.Type == TrackType::DriverLevel || data.Type == TrackType::RouteRatingSpecific ||
                                             data.Type == TrackType::RouteRatingDistrict || data.Type == TrackType::RouteRatingTag);
-    view.display = reached || view.target <= 1 ? ObjectiveDisplay::Checkmark : ObjectiveDisplay::Absolute;
+    // A share of the fleet is a percentage already, and reads best along a bar.
+    const bool share = data.Type == TrackType::OwnBusTypePercentage || data.Type == TrackType::OwnBusEngineTypePercentage;
+    view.display = share                         ? ObjectiveDisplay::Percentage
+                   : reached || view.target <= 1 ? ObjectiveDisplay::Checkmark
+                                                 : ObjectiveDisplay::Absolute;
     return view;
 }
 
@@ -208,8 +213,7 @@ std::string ProgressText(const ObjectiveView& objective) {
         case ObjectiveDisplay::Absolute:
             return fmt::format("{} / {}", Amount(objective.progress), Amount(objective.target));
         case ObjectiveDisplay::Percentage:
-            return Engine::Localization::Get("ui_percent",
-                                             {Amount(objective.target > 0 ? 100 * objective.progress / objective.target : 0)});
+            return Engine::Localization::Get("ui_percent", {Amount(objective.progress)});
         case ObjectiveDisplay::Default:
         case ObjectiveDisplay::Checkmark:
             break;
@@ -677,6 +681,53 @@ void BindButton_RevealManager_Next::OnClick() {
     if (reveals != nullptr) {
         (void)reveals->UserNext();
     }
+}
+
+void RevealImageBinding::BindData() {
+    auto view = RevealIn(*this);
+    reveal = view ? std::optional<Revealable>(view->reveal) : std::nullopt;
+}
+
+void RevealImageBinding::Bindings() {
+    BindImage::Bindings();
+    BindExternal<AssetResolverSystem>([this](AssetResolverSystem* system) { resolver = system; });
+}
+
+std::optional<Engine::Sprite> RevealImageBinding::Sprite() {
+    colour.reset();
+    std::optional<Engine::Sprite> picture = reveal && resolver != nullptr ? PictureOf(*reveal, *resolver) : std::nullopt;
+    if (picture) {
+        return picture;
+    }
+    return Image() ? std::optional<Engine::Sprite>(Image()->sprite) : std::nullopt;
+}
+
+std::optional<Engine::Sprite> BindImage_Revealable_Image::PictureOf(const Revealable& reveal, const AssetResolverSystem& resolver) {
+    return resolver.GetRewardImage(reveal.Type());
+}
+
+std::optional<Engine::Sprite> BindImage_Revealable_CountIcon::PictureOf(const Revealable& reveal, const AssetResolverSystem& resolver) {
+    return resolver.GetRewardCountIcon(reveal.Type());
+}
+
+std::optional<Engine::Sprite> BindImage_RevealableDistrict_Image::PictureOf(const Revealable& reveal, const AssetResolverSystem& resolver) {
+    const auto* districts = std::get_if<std::vector<District>>(&reveal.content);
+    if (districts == nullptr || districts->empty()) {
+        return std::nullopt;
+    }
+    DistrictUIData data = resolver.GetDistrictSprite(districts->front().ID);
+    colour = data.Color;
+    return data.Sprite;
+}
+
+std::optional<Engine::Sprite> BindImage_RevealableRoute_Image::PictureOf(const Revealable& reveal, const AssetResolverSystem& resolver) {
+    const auto* routes = std::get_if<std::vector<Route>>(&reveal.content);
+    if (routes == nullptr || routes->empty()) {
+        return std::nullopt;
+    }
+    DistrictUIData data = resolver.GetDistrictSprite(routes->front().District);
+    colour = data.Color;
+    return data.Sprite;
 }
 
 void BindText_Revealable_Title::BindData() { text = RevealIn(*this) ? RevealIn(*this)->title : ""; }

@@ -22,7 +22,7 @@ class StateQuests;
 class TutorialManager;
 class UnlockManager;
 
-/// How an objective's progress is shown.
+/// How a goal's progress reads: not at all, a tick, "3 / 10", or a share of a hundred along a bar ("40 %").
 enum class ObjectiveDisplay { Default, Checkmark, Absolute, Percentage };
 
 /// What the screens show of one objective, in the player's language.
@@ -488,6 +488,47 @@ protected:
 
 private:
     bool multiple = false;
+};
+
+/// A picture of the card's reward from the interface catalogue; the image keeps its own without a reveal.
+class RevealImageBinding : public Bindings::BindImage {
+protected:
+    void BindData() override;
+    void Bindings() override;
+    std::optional<Engine::Sprite> Sprite() override;
+    std::optional<glm::vec4> Color() override { return colour; }
+    /// The picture and colour for the card's reveal; none keeps the image's own picture.
+    virtual std::optional<Engine::Sprite> PictureOf(const Revealable& reveal, const AssetResolverSystem& resolver) = 0;
+
+    std::optional<glm::vec4> colour;
+
+private:
+    std::optional<Revealable> reveal;
+    AssetResolverSystem* resolver = nullptr;  // a service that outlives the screens
+};
+
+/// The reward's mark: a coin for money, the experience mark, else the catalogue's default.
+class BindImage_Revealable_Image final : public RevealImageBinding {
+protected:
+    std::optional<Engine::Sprite> PictureOf(const Revealable& reveal, const AssetResolverSystem& resolver) override;
+};
+
+/// The small mark beside the reward's amount.
+class BindImage_Revealable_CountIcon final : public RevealImageBinding {
+protected:
+    std::optional<Engine::Sprite> PictureOf(const Revealable& reveal, const AssetResolverSystem& resolver) override;
+};
+
+/// The revealed district's picture in its colour.
+class BindImage_RevealableDistrict_Image final : public RevealImageBinding {
+protected:
+    std::optional<Engine::Sprite> PictureOf(const Revealable& reveal, const AssetResolverSystem& resolver) override;
+};
+
+/// The picture of the district the revealed route runs in, in that district's colour.
+class BindImage_RevealableRoute_Image final : public RevealImageBinding {
+protected:
+    std::optional<Engine::Sprite> PictureOf(const Revealable& reveal, const AssetResolverSystem& resolver) override;
 };
 
 }  // namespace Taviq::Kelvor

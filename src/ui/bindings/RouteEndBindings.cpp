@@ -1,9 +1,13 @@
 #include "ui/bindings/RouteEndBindings.h"
 
+#include <fmt/format.h>
+
 #include "career/ExperienceManager.h"
+#include "career/GameProgressionTracker.h"
 #include "engine/text/Localization.h"
 #include "engine/text/TextFormat.h"
 #include "framework/binding/DataContext.h"
+#include "routes/RouteManager.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -101,6 +105,67 @@ std::string BindText_RatingResult::TextFor(const RatingResult& r, Figure figure)
             return FormatFigure(r.ManagerXP);
     }
     return {};
+}
+
+void BindText_RatingResult_AssignedBuses::BindData() { result = ResultOf(*this); }
+void BindText_RatingResult_AssignedBuses::Bindings() {
+    BindTMPText::Bindings();
+    BindExternal<RouteManager>([this](RouteManager* manager) { routes = manager; });
+}
+std::string BindText_RatingResult_AssignedBuses::LocalizedText() { return result && routes != nullptr ? TextFor(*routes) : std::string(); }
+
+std::string BindText_RatingResult_AssignedBuses::TextFor(const RouteManager& routes) {
+    int64_t assigned = 0;
+    int64_t places = 0;
+    for (const Guid& id : routes.GetAvailableRouteGuids(true)) {
+        if (auto route = routes.RouteDB().TryGetRouteByGUID(id)) {
+            assigned += routes.GetAmountOfAssignedBussesOnRoute(id);
+            places += route->MaxNumberOfAssignedBussesValue();
+        }
+    }
+    return fmt::format("{}/{}", assigned, places);
+}
+
+void BindText_RatingResult_AverageRouteRating::BindData() { result = ResultOf(*this); }
+void BindText_RatingResult_AverageRouteRating::Bindings() {
+    BindTMPText::Bindings();
+    BindExternal<RouteManager>([this](RouteManager* manager) { routes = manager; });
+    BindExternal<GameProgressionTracker>([this](GameProgressionTracker* manager) { tracker = manager; });
+}
+std::string BindText_RatingResult_AverageRouteRating::LocalizedText() {
+    return result && routes != nullptr && tracker != nullptr ? TextFor(*routes, *tracker) : std::string();
+}
+
+std::string BindText_RatingResult_AverageRouteRating::TextFor(const RouteManager& routes, const GameProgressionTracker& tracker) {
+    int64_t sum = 0;
+    int64_t count = 0;
+    for (const Guid& id : routes.GetAvailableRouteGuids(true)) {
+        if (!routes.RouteDB().TryGetRouteByGUID(id)) {
+            continue;
+        }
+        sum += tracker.GetValue(TrackType::RouteRatingSpecific, TrackMode::Highest, id.ToString()).value_or(0);
+        ++count;
+    }
+    const double mean = count > 0 ? static_cast<double>(sum) / static_cast<double>(count) : 0.0;
+    return Engine::TextFormat::Number(mean, 1, Engine::Localization::SelectedLocale());
+}
+
+void BindText_RouteEnd_ReputationObjective::Bindings() {
+    BindTMPText::Bindings();
+    BindExternal<ExperienceManager>([this](ExperienceManager* manager) { experience = manager; });
+}
+std::string BindText_RouteEnd_ReputationObjective::LocalizedText() { return experience != nullptr ? TextFor(*experience) : std::string(); }
+
+std::string BindText_RouteEnd_ReputationObjective::TextFor(const ExperienceManager& experience) {
+    const ExperienceInfo& reputation = experience.ManagmentInfo();
+    if (reputation.MaxLevel()) {
+        return Engine::Localization::Get("ui_reputation_maxlevel");
+    }
+    // Every level of the management pays the same money.
+    return Engine::Localization::Get("ui_rating_result_reputationobjective_description",
+                                     Engine::TextArgs{}
+                                         .With("reputation", FormatFigure(reputation.NextLevelMissingXP()))
+                                         .With("reward", FormatFigure(experience.Settings().levelUpMoney)));
 }
 
 std::optional<RevealedStarType> BindActive_RouteEndUIState_RevealedStars::Shown(int star, int current, int max, int revealed) {

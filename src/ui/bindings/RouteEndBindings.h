@@ -12,6 +12,8 @@
 namespace Taviq::Kelvor {
 
 class ExperienceManager;
+class GameProgressionTracker;
+class RouteManager;
 
 /// A figure of the result in the running language's grouping, "1,234,567".
 [[nodiscard]] std::string FormatFigure(int64_t value);
@@ -84,6 +86,51 @@ using BindText_RatingResult_DriveEvents = BindText_RatingResultFigure<RatingFigu
 using BindText_RatingResult_DriveError = BindText_RatingResultFigure<RatingFigure::DriveError>;
 using BindText_RatingResult_DriveXP = BindText_RatingResultFigure<RatingFigure::DriveXP>;
 using BindText_RatingResult_ManagmentXP = BindText_RatingResultFigure<RatingFigure::ManagmentXP>;
+
+/// How many buses serve the company's routes against the routes' places for buses: "3/8".
+class BindText_RatingResult_AssignedBuses final : public Bindings::BindTMPText {
+public:
+    [[nodiscard]] static std::string TextFor(const RouteManager& routes);
+
+protected:
+    void BindData() override;
+    void Bindings() override;
+    std::string LocalizedText() override;
+
+private:
+    std::optional<RatingResult> result;
+    RouteManager* routes = nullptr;  // services outlive the screens
+};
+
+/// The mean of the best ranks over every route the company may drive, unrated ones counting 0: "2.7".
+class BindText_RatingResult_AverageRouteRating final : public Bindings::BindTMPText {
+public:
+    [[nodiscard]] static std::string TextFor(const RouteManager& routes, const GameProgressionTracker& tracker);
+
+protected:
+    void BindData() override;
+    void Bindings() override;
+    std::string LocalizedText() override;
+
+private:
+    std::optional<RatingResult> result;
+    RouteManager* routes = nullptr;
+    GameProgressionTracker* tracker = nullptr;
+};
+
+/// What the company's reputation needs for its next level and what that level pays.
+class BindText_RouteEnd_ReputationObjective final : public Bindings::BindTMPText {
+public:
+    [[nodiscard]] static std::string TextFor(const ExperienceManager& experience);
+
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    std::string LocalizedText() override;
+
+private:
+    ExperienceManager* experience = nullptr;
+};
 
 /// Continues from the route's end to the main menu.
 class BindButton_RouteEnd_EndDrive final : public Bindings::BindButton {

@@ -43,7 +43,11 @@ std::vector<Route> BindList_RouteManager_Routes::List() {
 
 void BindText_District_Level::BindData() { sources.FetchEntry(*this, true, false); }
 std::string BindText_District_Level::LocalizedText() {
-    return sources.district ? fmt::format("{}", sources.district->Level) : std::string();
+    if (!sources.district) {
+        return {};
+    }
+    return textKey.empty() ? fmt::format("{}", sources.district->Level)
+                           : Engine::Localization::Get(textKey, Engine::TextArgs{sources.district->Level});
 }
 
 void BindText_District_Name::BindData() { sources.FetchEntry(*this, true, false); }

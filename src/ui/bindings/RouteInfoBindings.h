@@ -31,6 +31,9 @@ private:
 };
 
 class BindText_District_Level final : public Taviq::Bindings::BindTMPText {
+public:
+    std::string textKey;  ///< with a key, the level in its words: "ui_level_with_label" gives "Level 3"
+
 protected:
     void BindData() override;
     [[nodiscard]] std::string LocalizedText() override;

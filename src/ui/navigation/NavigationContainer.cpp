@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "ui/navigation/NavigationList.h"
 #include "ui/navigation/NavigationManager.h"
@@ -134,6 +135,19 @@ void NavigationContainer::Refresh() {
             remembered.Selectable->SetInteractable(false);
         }
     }
+}
+
+void NavigationContainerFirstSelection::Awake() {
+    auto container = Owner().GetComponentInParent<NavigationContainer>();
+    if (!container) {
+        return;
+    }
+    if (index < 0 || index > static_cast<int>(container->firstSelected.size())) {
+        Engine::Log::Error("The first selection '{}' asks for place {} of {} in '{}'", Owner().Name(), index,
+                           container->firstSelected.size(), container->Name());
+        return;
+    }
+    container->InsertFirstSelection(Owner(), index);
 }
 
 }  // namespace Orbin::Input

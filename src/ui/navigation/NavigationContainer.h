@@ -74,4 +74,14 @@ private:
     std::vector<NavOverride> navOverrides;
 };
 
+/// Offers its own object as a first selection of the nearest root on it or above it, at `index` of the root's
+/// candidates. An index beyond the candidates inserts nothing.
+class NavigationContainerFirstSelection : public Engine::Component {
+public:
+    int index = 0;
+
+protected:
+    void Awake() override;
+};
+
 }  // namespace Orbin::Input

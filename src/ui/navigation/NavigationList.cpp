@@ -238,7 +238,10 @@ void NavigationList::ScrollStep() {
     }
     Engine::RectTransform& viewport = *viewportRef;
     glm::vec2 current = content.AnchoredPosition();
-    glm::vec3 world = scrollTarget->GetTransform().Position();
+    // The entry's top right corner, whatever its pivot: lines laid out by a list keep the pivot they were made with.
+    glm::vec3 corners[4];
+    scrollTarget->WorldCorners(corners);
+    glm::vec3 world = corners[2];
     world.z = 0.0f;
     glm::vec3 local3 = viewport.GetTransform().InverseTransformPoint(world);
     // Measured from the viewport's top right corner, where the visible range ends on both axes.

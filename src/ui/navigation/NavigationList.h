@@ -20,8 +20,8 @@ namespace Orbin::Input {
 enum class ScrollType : int32_t { None = 0, Vertical = 1, Horitontal = 2 };
 
 /// Chains the entries of a scrolling list with explicit links, leads out of the list to its source's neighbours,
-/// and scrolls the selected entry into view. Positions are measured from the viewport's top right corner, whatever
-/// its pivot.
+/// and scrolls the selected entry into view. Positions are measured from the top right corners of the viewport and
+/// the entry, whatever their pivots.
 class NavigationList : public Engine::Component {
 public:
     Engine::Ref<Engine::ScrollView> scrollRect;

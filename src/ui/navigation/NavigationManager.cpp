@@ -8,6 +8,7 @@
 #include "engine/scene/Object.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/TextField.h"
 
 namespace Orbin::Input {
 namespace {
@@ -32,6 +33,16 @@ void NavigationManager::Awake() {
 void NavigationManager::OnEnable() {
     searching = false;
     if (backAction != nullptr) {
+        backAction->performed.Add(*this, &NavigationManager::BackPerformed);
+    }
+}
+
+void NavigationManager::SetBackAction(Engine::InputAction* action) {
+    if (IsActiveAndEnabled() && backAction != nullptr) {
+        backAction->performed.Remove(*this, &NavigationManager::BackPerformed);
+    }
+    backAction = action;
+    if (IsActiveAndEnabled() && backAction != nullptr) {
         backAction->performed.Add(*this, &NavigationManager::BackPerformed);
     }
 }
@@ -141,6 +152,12 @@ bool NavigationManager::Attempt() {
 void NavigationManager::Back() {
     if (!es || !es->Enabled() || !currentContainer) {
         return;
+    }
+    // Escape while typing ends the typing; it must not leave the screen with the text half written.
+    if (auto selected = es->Selected()) {
+        if (auto field = selected->GetComponent<Engine::TextField>(); field && field->IsEditing()) {
+            return;
+        }
     }
     currentContainer->Back();
 }

@@ -37,8 +37,9 @@ public:
     [[nodiscard]] INavigationContainer* CurrentContainer() const { return currentContainer.Get(); }
     [[nodiscard]] bool HasContainer() const { return static_cast<bool>(currentContainer); }
 
-    /// The back input (the interface map's cancel); the action asset outlives the manager.
-    Engine::InputAction* backAction = nullptr;
+    /// The back input (the interface map's cancel), which is read with the controls after the manager exists; the
+    /// action asset outlives the manager.
+    void SetBackAction(Engine::InputAction* action);
 
     void Update() override;
 
@@ -56,6 +57,7 @@ private:
     bool Attempt();
 
     Engine::Ref<Engine::EventSystem> es;
+    Engine::InputAction* backAction = nullptr;
     std::vector<Engine::Ref<INavigationContainer>> containers;  ///< most recently registered first
     Engine::Ref<INavigationContainer> currentContainer;
     bool searching = false;

@@ -25,6 +25,8 @@ void BindButton_SwitchGameState::OnClick() {
     }
 }
 
+void BindButton_OpenLink::OnClick() { (void)Engine::App::OpenUrl(url); }
+
 void BindButton_QuitGame::OnClick() { (void)Engine::App::RequestQuit(); }
 
 void BindButton_ToggleCounter::OnClick() {

@@ -29,6 +29,16 @@ private:
     Engine::Ref<GameState> state;
 };
 
+/// Opens `url` (a web page, a "mailto:" address) with the system's handler.
+class BindButton_OpenLink final : public Bindings::BindButton {
+public:
+    std::string url;
+
+protected:
+    void BindData() override {}
+    void OnClick() override;
+};
+
 /// Asks the application to quit.
 class BindButton_QuitGame final : public Bindings::BindButton {
 protected:

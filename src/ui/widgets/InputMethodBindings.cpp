@@ -1,5 +1,11 @@
 #include "ui/widgets/InputMethodBindings.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "engine/input/InputAction.h"
+#include "framework/binding/DataContext.h"
+#include "framework/binding/RichText.h"
 #include "input/InputMethodManager.h"
 
 namespace Taviq::Kelvor {
@@ -26,6 +32,51 @@ bool BindActive_InputMethodManager_CurrentInputMethod::IsVisible() {
     }
     InputMethod current = inputMethods->CurrentInputMethod();
     return current == InputMethod::Unknown || Contains(displayWithInputMethod, current);
+}
+
+void BindImage_InputActionReference::BindData() {
+    bound = action != nullptr ? action : Application::UI::GetData<Engine::InputAction>(*this);
+}
+
+void BindImage_InputActionReference::Bindings() {
+    BindImage::Bindings();
+    BindExternal<InputMethodManager>([this](InputMethodManager* manager) { inputMethods = manager; });
+}
+
+std::optional<Engine::Sprite> BindImage_InputActionReference::Sprite() {
+    std::string key, sprite;
+    if (inputMethods == nullptr || bound == nullptr || !inputMethods->TryGetActionMappedInfo(bound, key, sprite) || sprite.empty()) {
+        return std::nullopt;
+    }
+    // The icons are the pictures that rich text shows inline, by the same names.
+    auto sheet = Bindings::RichtTextSpriteSheetProviderProxy().TMPSpriteSheet();
+    if (!sheet) {
+        return std::nullopt;
+    }
+    auto found = sheet->find(sprite);
+    return found != sheet->end() ? std::optional<Engine::Sprite>(found->second) : std::nullopt;
+}
+
+void BindText_InputActionReference::BindData() { action = Application::UI::GetData<Engine::InputAction>(*this); }
+
+void BindText_InputActionReference::Bindings() {
+    BindTMPTextLocalized::Bindings();
+    BindExternal<InputMethodManager>([this](InputMethodManager* manager) { inputMethods = manager; });
+}
+
+std::string BindText_InputActionReference::LocalizedKey() {
+    std::string key, sprite;
+    if (inputMethods == nullptr || action == nullptr) {
+        return {};
+    }
+    (void)inputMethods->TryGetActionMappedInfo(action, key, sprite);  // the key is set with or without an icon
+    return key;
+}
+
+std::vector<Engine::InputAction*> BindList_InputActionsReference::List() {
+    std::vector<Engine::InputAction*> shown;
+    std::ranges::copy_if(actions, std::back_inserter(shown), [](const Engine::InputAction* a) { return a != nullptr; });
+    return shown;
 }
 
 void BindSelectionMarkerOverride_InputMethod::Bindings() {

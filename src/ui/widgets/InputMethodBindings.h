@@ -1,11 +1,19 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/platform/IPlatform.h"
 #include "engine/core/Ref.h"
+#include "framework/binding/BindList.h"
+#include "framework/binding/TextBindings.h"
 #include "framework/binding/ValueBindings.h"
 #include "ui/navigation/SelectionMarker.h"
+
+namespace Engine {
+class InputAction;
+}
 
 namespace Taviq::Kelvor {
 
@@ -24,6 +32,43 @@ protected:
 
 private:
     InputMethodManager* inputMethods = nullptr;  // a service that outlives the screens
+};
+
+/// The icon of the control that performs an action on the present input method: the action set on the binding,
+/// else the one in the data context. No icon when there is none to show.
+class BindImage_InputActionReference final : public Bindings::BindImage {
+public:
+    Engine::InputAction* action = nullptr;  ///< the action asset outlives the screens
+
+protected:
+    void BindData() override;
+    void Bindings() override;
+    std::optional<Engine::Sprite> Sprite() override;
+
+private:
+    Engine::InputAction* bound = nullptr;
+    InputMethodManager* inputMethods = nullptr;  // a service that outlives the screens
+};
+
+/// The label of the action in the data context on the present input method; an empty key without one.
+class BindText_InputActionReference final : public Bindings::BindTMPTextLocalized {
+protected:
+    void BindData() override;
+    void Bindings() override;
+    std::string LocalizedKey() override;
+
+private:
+    Engine::InputAction* action = nullptr;
+    InputMethodManager* inputMethods = nullptr;
+};
+
+/// One copy of the template for each of `actions`, in order, with the action as its data.
+class BindList_InputActionsReference final : public Bindings::BindList<Engine::InputAction*> {
+public:
+    std::vector<Engine::InputAction*> actions;  ///< the action asset outlives the screens
+
+protected:
+    std::vector<Engine::InputAction*> List() override;
 };
 
 /// Sends the selection marker elsewhere for some input methods: the first entry whose methods hold the present

@@ -2,6 +2,8 @@
 
 #include "career/CareerFixture.h"
 #include "career/tutorial/TutorialManager.h"
+#include "persistence/EnumNames.h"
+#include "routes/RouteManager.h"
 #include "settings/SettingsOption.h"
 
 namespace Taviq::Kelvor {
@@ -235,6 +237,38 @@ TEST(Tutorial, TheFirstDriveCancelledStillPaysOnceAndCountsAsDone) {
     manager.OnChangedGameState();
     EXPECT_TRUE(manager.CurrentBlock() == nullptr || manager.CurrentBlock()->Id() != TutorialManager::FirstDriveTutorialBlock());
     EXPECT_EQ(career.experience->DriverInfo().TotalXP(), before + 200);
+}
+
+TEST(Tutorial, TheFirstDriveCountsOnceInEveryFigure) {
+    // Skipped from the company's first menu, the first drive is counted by the reward; skipped at the wheel, it is
+    // the drive's own end that counts it, as it counts every drive.
+    for (EGameStateType skippedIn : {EGameStateType::MainMenu, EGameStateType::DriveRoute}) {
+        Testing::Career career;
+        career.Found();
+        TutorialManager manager(TutorialDatabase::FromJson(Testing::ReadAsset("TutorialDatabase.json"), "TutorialDatabase.json"));
+        EGameStateType state = skippedIn;
+        TutorialManager::Services services;
+        services.experience = career.experience.get();
+        services.tracker = &career.tracker;
+        services.routes = &career.routes;
+        services.currentState = [&] { return state; };
+        manager.InitDependencies(std::move(services));
+        manager.OnChangedGameState();
+        manager.SkipTutorial();
+        if (skippedIn == EGameStateType::DriveRoute) {
+            state = EGameStateType::RouteEnd;
+            manager.OnChangedGameState();
+            career.routes.RecordRouteDriven(career.routes.ActiveRouteGuid());
+        }
+        const Route first = *career.routes.RouteDB().TryGetRouteByGUID(TutorialManager::FirstDriveRoute());
+        auto count = [&](TrackType type, const std::string& param) {
+            return career.tracker.GetValueRaw(type, TrackMode::Increment, param);
+        };
+        EXPECT_EQ(count(TrackType::RouteDriven, ""), 1) << EnumText(skippedIn);
+        EXPECT_EQ(count(TrackType::RouteDrivenSpecific, first.RouteID.ToString()), 1) << EnumText(skippedIn);
+        EXPECT_EQ(count(TrackType::RouteDrivenDistrict, EnumText(first.District)), 1) << EnumText(skippedIn);
+        EXPECT_EQ(count(TrackType::RouteDrivenTag, EnumText(first.Tag)), 1) << EnumText(skippedIn);
+    }
 }
 
 TEST(Tutorial, SkippingFromTheGuidesDialoguePaysOnceAndEndsEveryLesson) {

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+#include <string>
+
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "drive/passengers/BarkManager.h"
 #include "drive/passengers/PassengerFigures.h"
@@ -158,8 +164,13 @@ TEST_F(PassengerTest, DoorsShutBeforeAnybodyBoardedSendEveryoneBackToTheirSpotFa
     stop->spawnVolumeSize = {6.0f, 0.0f, 1.0f};
     WaitingAtStop();
     std::map<const PassengerComponent*, glm::vec3> spots;
+    std::map<const PassengerComponent*, glm::quat> facings;
     for (const auto& passenger : Figures()) {
         spots[passenger.Get()] = passenger->GetTransform().Position();
+        facings[passenger.Get()] = passenger->GetTransform().Rotation();
+        // Each waits turned a little its own way, but towards the road.
+        const glm::vec3 ahead = passenger->GetTransform().Rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+        EXPECT_GT(glm::dot(ahead, glm::vec3(-1.0f, 0.0f, 0.0f)), std::cos(glm::radians(36.0f)));
     }
     OpenDoors();
     Pass(0.8f);
@@ -169,7 +180,32 @@ TEST_F(PassengerTest, DoorsShutBeforeAnybodyBoardedSendEveryoneBackToTheirSpotFa
     for (const auto& passenger : Figures()) {
         EXPECT_FALSE(passenger->IsWalking());
         EXPECT_LT(glm::distance(passenger->GetTransform().Position(), spots[passenger.Get()]), 1.0f);
-        EXPECT_GT(std::abs(glm::dot(passenger->GetTransform().Rotation(), stop->GetTransform().Rotation())), 0.999f);
+        EXPECT_GT(std::abs(glm::dot(passenger->GetTransform().Rotation(), facings[passenger.Get()])), 0.999f);
+    }
+}
+
+TEST_F(PassengerTest, AStopsCrowdIsNoRowOfTwinsWhileTheCatalogueHasLooksEnough) {
+    std::map<std::string, int> made;
+    auto looks = std::make_shared<CharacterAssetDatabase>();
+    for (const std::string look : {"LookA", "LookB", "LookC"}) {
+        Engine::Assets::RegisterTemplate(look, [look, &made](Engine::Object& root) {
+            ++made[look];
+            root.AddComponent<Engine::CapsuleCollider>();
+            root.AddComponent<PassengerComponent>();
+        });
+        looks->characterAssets.push_back({look, {}});
+    }
+    manager->characterDB = looks;
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        GameRandom().Seed(seed);
+        made.clear();
+        manager->AddBusStop(stop);
+        manager->SpawnPassengers(stop);
+        Pass(0.1f);
+        ASSERT_EQ(manager->GetAmountOfPassengersAtBusStop(stop), 3);
+        EXPECT_EQ(made.size(), 3u) << "seed " << seed << ": three waiting, in three looks";
+        (void)manager->RemoveBusStop(stop);
+        Pass(1.0f);
     }
 }
 

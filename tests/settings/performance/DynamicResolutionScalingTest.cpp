@@ -128,6 +128,18 @@ TEST_F(DynamicResolutionTest, TheLowestScaleOfOneKeepsTheFullBufferAndSwitchingO
     EXPECT_EQ(target.scales.back(), glm::vec2(1.0f, 1.0f));
 }
 
+TEST_F(DynamicResolutionTest, ARendererMadeLaterStartsAtTheScaleInForce) {
+    Run(30, 3.0);
+    ASSERT_FLOAT_EQ(Scale(), 0.7f);
+    // The scale no longer changes, so the controller tells nobody again: the new renderer must take it on its own.
+    RecordingTarget later;
+    GraphicsTarget::Set(&later);
+    Run(30, 3.0);
+    ASSERT_FALSE(later.scales.empty());
+    EXPECT_EQ(later.scales.back(), glm::vec2(0.7f, 0.7f));
+    GraphicsTarget::Set(&target);
+}
+
 TEST(DynamicScalingUsage, TooFewTimingsCountAsTheBudgetAndTheRefreshRateSetsIt) {
     Engine::ResetGlobals();
     struct Probe final : DynamicScaling {

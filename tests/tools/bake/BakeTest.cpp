@@ -219,7 +219,8 @@ TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {
         }
         EXPECT_LE(draws, root["extras"].contains("joint") ? 120 : 90) << name;
         // Seen from the chase camera, the parts that only the driver sees have gone (an empty level from just outside
-        // the bus): what is left is a few draws for the body and one for each part that moves on its own.
+        // the bus): what is left is a few draws for the body, one for the shadow each part lays on the road, and one
+        // for each part that moves on its own.
         int outside = 0;
         for (const auto& node : gltf["nodes"]) {
             if (!node.contains("mesh"))
@@ -230,7 +231,7 @@ TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {
                 continue;
             outside += static_cast<int>(gltf["meshes"][node["mesh"].get<int>()]["primitives"].size());
         }
-        EXPECT_LE(outside, root["extras"].contains("joint") ? 46 : 30) << name;
+        EXPECT_LE(outside, root["extras"].contains("joint") ? 48 : 31) << name;
         const std::string cockpit[] = {"SteeringWheel", "NeedleSpeed", "ButtonHorn"};
         for (const auto& part : cockpit)
             for (const auto& node : gltf["nodes"])

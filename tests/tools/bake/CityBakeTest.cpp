@@ -7,6 +7,8 @@
 #include <string>
 
 #include <unistd.h>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include "city/CityBake.h"
@@ -159,6 +161,29 @@ TEST_F(CityBake, TheGroundReachesTheWatersEdge) {
     }
 }
 
+// A harbour keeps its quays open, so that its water, its cranes and its ships are seen from the streets behind them;
+// elsewhere the town builds up to its streets.
+TEST_F(CityBake, TheHarbourBuildsNothingOnItsQuays) {
+    auto source = SmallPlan();
+    source["districts"][0]["name"] = "Harbor";
+    source["water"] = nlohmann::json::parse(
+        R"([{"name": "Basin", "outline": [{"x": 420, "z": 300}, {"x": 480, "z": 300}, {"x": 480, "z": 380}, {"x": 420, "z": 380}]}])");
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+    ASSERT_FALSE(cells.footprints.empty()) << "the harbour has its warehouses";
+    auto toBasin = [](glm::vec2 p) {
+        glm::vec2 nearest = glm::clamp(p, glm::vec2(420.0f, 300.0f), glm::vec2(480.0f, 380.0f));
+        return glm::length(p - nearest);
+    };
+    for (const auto& footprint : cells.footprints) {
+        for (size_t k = 0; k < 4; ++k) {
+            glm::vec2 a = footprint[k], b = footprint[(k + 1) % 4];
+            for (float t : {0.0f, 0.25f, 0.5f, 0.75f})
+                EXPECT_GT(toBasin(glm::mix(a, b, t)), 30.0f) << "a building at " << a.x << ", " << a.y << " stands on the quay";
+        }
+    }
+}
+
 TEST_F(CityBake, AFaultyPlanNamesTheFileAndTheEntry) {
     struct Case {
         const char* what;
@@ -200,6 +225,9 @@ TEST_F(CityBake, AFaultyPlanNamesTheFileAndTheEntry) {
                {"x": 420, "z": 300}, {"x": 480, "z": 300, "shore": "cliff"}, {"x": 450, "z": 380}]}])");
          },
          "water[0].outline[1].shore: \"cliff\" is none of"},
+        {"a ship moored on dry land",
+         [](nlohmann::json& p) { p["landmarks"] = nlohmann::json::parse(R"([{"name": "Gull", "kind": "ship", "x": 300, "z": 300}])"); },
+         "landmarks[0].x: the ship \"Gull\" lies on land"},
     };
     for (const Case& c : cases) {
         nlohmann::json plan = SmallPlan();

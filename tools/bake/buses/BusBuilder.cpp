@@ -97,7 +97,18 @@ public:
         archRadius = d.wheelRadius + 0.08f;
         for (const auto& [z, name] : section.axles)
             arches.push_back(z);
+        // The tail's upper corners round off into broad shoulders, as a moulded rear cap does, where the windows
+        // leave room above them.
+        float windows = d.TwoDecks() ? d.upperWindowTop : d.windowTop;
+        shoulder = tail ? std::min(0.6f, d.height - windows - 0.06f) : 0.0f;
+        if (shoulder < std::max(d.planRadius, d.roofRadius) + 0.05f)
+            shoulder = 0.0f;
     }
+
+    /// m; the radius of the tail's upper corners seen from behind, 0 where they keep the roof's own.
+    [[nodiscard]] float Shoulder() const { return shoulder; }
+    /// Where the shoulders have fully rounded, m from the tail; they blend into the roof's edge ahead of it.
+    static constexpr float kShoulderFull = 0.15f, kShoulderStart = 1.5f;
 
     [[nodiscard]] float ArchTop() const { return d.wheelRadius + archRadius; }
 
@@ -140,8 +151,41 @@ public:
             float weight = Smooth(rear + 1.0f, rear + 0.05f, z);
             p.z += std::tan(glm::radians(4.0f)) * std::max(0.0f, p.y - 1.3f) * weight;
             p.z -= 0.03f * (1.0f - across * across) * Smooth(rear + 0.5f, rear, z);
+            if (shoulder > 0.0f)
+                RoundShoulder(p, Smooth(rear + kShoulderStart, rear + kShoulderFull, z));
         }
         return p;
+    }
+
+    /// Pulls a point of the cross-section's upper corner in towards a corner of radius `shoulder`, by `weight`:
+    /// each point moves along its ray from the big corner's centre, so that the outline lands on the big arc and
+    /// the rear face inside it shrinks with it.
+    void RoundShoulder(glm::vec3& p, float weight) const {
+        const float R = shoulder;
+        const glm::vec2 centre(half - R, d.height - R);
+        glm::vec2 q(std::abs(p.x) - centre.x, p.y - centre.y);
+        if (weight <= 0.0f || q.x <= 0.0f || q.y <= 0.0f)
+            return;
+        float length = glm::length(q);
+        glm::vec2 u = q / length;
+        // Where the ray leaves the box's own outline: a side, the roof, or the elliptic corner of radii rx, ry.
+        const float rx = box.radiusHigh.x, ry = box.radiusHigh.y;
+        const glm::vec2 e(R - rx, R - ry);
+        float outline;
+        if (R * u.y / u.x <= e.y)
+            outline = R / u.x;
+        else if (R * u.x / u.y <= e.x)
+            outline = R / u.y;
+        else {
+            // |(t u - e) / r| = 1, the far root.
+            glm::vec2 a = u / glm::vec2(rx, ry), b = e / glm::vec2(rx, ry);
+            float A = glm::dot(a, a), B = -2.0f * glm::dot(a, b), C = glm::dot(b, b) - 1.0f;
+            outline = (-B + std::sqrt(std::max(0.0f, B * B - 4.0f * A * C))) / (2.0f * A);
+        }
+        float scaled = length * R / std::max(outline, 1e-4f);
+        glm::vec2 moved = centre + u * glm::mix(length, scaled, weight);
+        p.x = std::copysign(moved.x, p.x);
+        p.y = moved.y;
     }
 
     [[nodiscard]] glm::vec3 Position(const glm::vec3& onBox, int axis) const { return Deform(box.Project(Remap(onBox), axis).position); }
@@ -174,6 +218,7 @@ public:
     RoundedBoxSurface box;
     float front = 0, rear = 0, half = 0;
     float archRadius = 0.56f;
+    float shoulder = 0.0f;
     std::vector<float> arches;
 };
 
@@ -311,9 +356,10 @@ private:
         m["Trim"].doubleSided = true;
         for (const char* glass : {"Glass", "WindscreenGlass"}) {
             bool front = std::string_view(glass) == "WindscreenGlass";
-            m[glass] = make(front ? glm::vec4(0.05f, 0.07f, 0.08f, 0.8f) : glm::vec4(0.03f, 0.045f, 0.055f, 0.6f), 0.0f, 0.04f);
+            // The saloon's glass is clear enough that the passengers aboard show through it from the chase camera.
+            m[glass] = make(front ? glm::vec4(0.05f, 0.07f, 0.08f, 0.8f) : glm::vec4(0.03f, 0.045f, 0.055f, 0.45f), 0.0f, 0.04f);
             m[glass].blend = true;
-            m[glass].extras = {{"reflection", 0.9}};
+            m[glass].extras = {{"reflection", front ? 0.9 : 0.7}};
             m[glass].doubleSided = true;
         }
         m["Lamps"] = make(glm::vec4(1.0f), 0.0f, 0.15f);
@@ -348,6 +394,9 @@ private:
         m["Livery"] = make(glm::vec4(1.0f), 0.1f, 0.35f);
         m["Livery"].texture = d.name + "LiveryDecal.png";
         m["Livery"].blend = true;  // blended, so that small letters far off thin out instead of breaking up
+        // The dark under the bus where it meets the road: sky light does not reach there.
+        m["ContactShadow"] = make({0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 1.0f);
+        m["ContactShadow"].blend = true;
         m["Mirror"] = make({0.8f, 0.85f, 0.9f, 1.0f}, 1.0f, 0.05f);
         m["Mirror"].extras = {{"flippedU", true}, {"textureSize", {256, 512}}};
         // What a mirror shows while the settings give it no camera: a soft picture of a street seen backwards.
@@ -395,7 +444,7 @@ private:
     /// The tail's printed parts: the engine lid with its seam, latches and louvres (an electric bus's lid is plain,
     /// with a charging flap), and the number plate.
     void RearPictures() {
-        const glm::vec4 seam{0.02f, 0.02f, 0.022f, 0.9f}, louvre{0.015f, 0.016f, 0.018f, 1.0f}, lip{0.3f, 0.31f, 0.33f, 1.0f};
+        const glm::vec4 seam{0.02f, 0.02f, 0.022f, 0.9f}, lip{0.3f, 0.31f, 0.33f, 1.0f};
         Image lid(256, 96, glm::vec4(0.0f));
         // The seam round the lid, two pixels wide, with rounded corners cut by hand.
         for (int x = 6; x < 250; ++x)
@@ -419,16 +468,8 @@ private:
             lid.FillCircle(222.0f, 62.0f, 11.0f, {0.1f, 0.1f, 0.11f, 1.0f});
             lid.FillCircle(222.0f, 62.0f, 4.0f, {0.1f, 0.55f, 0.25f, 1.0f});
             lid.FillRect(20, 78, 216, 4, {0.1f, 0.55f, 0.25f, 1.0f});
-        } else {
-            // Louvres in the lid's lower half, under the company's name: dark slots with a bright lower lip, as light
-            // catches the slats.
-            lid.FillRect(40, 52, 176, 32, {0.05f, 0.052f, 0.055f, 1.0f});
-            for (int row = 0; row < 4; ++row) {
-                int y = 55 + row * 7;
-                lid.FillRect(44, y, 168, 4, louvre);
-                lid.FillRect(44, y + 4, 168, 2, lip);
-            }
         }
+        // A combustion engine breathes through a grille of real slats in the lid's lower half (see EngineLid).
         atlas.Add("RearLid", lid);
         // The plate: black letters on white in a thin black rim, the registration made up from the model's name.
         Image plate(128, 28, {0.02f, 0.02f, 0.02f, 1.0f});
@@ -610,12 +651,17 @@ private:
             if (nose && c.y > d.windscreenBottom && c.y < d.windowTop - BandInset())
                 return Windscreen(c.y);  // the windscreen's wrapped edge
             bool pane = !corner && InPane(c.z) && c.y > d.windowBottom + BandInset() && c.y < d.windowTop - BandInset();
+            if (section.tail && c.z < rear + shape.box.radiusLow.z + 0.02f)
+                return Paint(false);  // the rear cap wraps round the corner
             return pane ? Look{"Glass", glm::vec3(1.0f), 1.0f} : Trim();
         }
         if (InUpperBand(c.y)) {
             // The upper deck's panes wrap round the front corners, as on a double-decker's nose.
-            bool pane = InPane(c.z) && InUpperPane(c.y) && !(section.tail && c.z < rear + shape.box.radiusLow.z + 0.02f);
+            bool tailCorner = section.tail && c.z < rear + shape.box.radiusLow.z + 0.02f;
+            bool pane = InPane(c.z) && InUpperPane(c.y) && !tailCorner;
             bool nosePane = section.nose && c.z > front - d.noseRadius - 0.02f;
+            if (tailCorner)
+                return Paint(false);
             return pane || (nosePane && InUpperPane(c.y)) ? Look{"Glass", glm::vec3(1.0f), 1.0f} : Trim();
         }
         // Between the decks the body colour runs on; the roof takes the second colour.
@@ -648,21 +694,25 @@ private:
         return Paint(false);
     }
 
+    /// The rear window's glass, m: the sides of the pane are at +-RearPaneHalf(), its top at RearPaneTop().
+    [[nodiscard]] float RearPaneHalf() const { return half - d.planRadius - 0.12f; }
+    /// On a single deck the pane stops well under the roof, leaving room for a route number that reads from the chase
+    /// camera; a double-decker's sits in its upper window.
+    [[nodiscard]] float RearPaneTop() const { return d.windowTop - BandInset() - (d.TwoDecks() ? 0.1f : 0.22f); }
+
+    /// The tail is a painted cap: a big rear window framed in the roof's colour, the lower panel in the body's,
+    /// the destination display on its own over the window.
     Look RearLook(glm::vec3 c) const {
-        float flat = half - d.planRadius;
+        const Look glass{"Glass", glm::vec3(1.0f), 1.0f};
+        bool paneX = std::abs(c.x) < RearPaneHalf();
         if (c.y < Bumper())
             return Trim();
-        if (c.y > d.windowBottom + BandInset() && c.y < d.windowTop - BandInset() - 0.1f) {
-            bool pane = std::abs(c.x) < flat - 0.12f;
-            return pane ? Look{"Glass", glm::vec3(1.0f), 1.0f} : Trim();
-        }
-        // A single deck's dark band runs on above the rear window up to the roof's edge, holding the route number.
-        if (c.y > d.windowBottom && c.y < (d.TwoDecks() ? d.windowTop - 0.1f : DisplayTop()))
-            return Trim();
+        if (c.y > d.windowBottom + BandInset() && c.y < RearPaneTop())
+            return paneX ? glass : Paint(false);
+        if (InUpperBand(c.y))
+            return InUpperPane(c.y) && paneX ? glass : Paint(false);
         if (c.y < d.windowBottom && c.y > BeltBottom())
             return Paint(false);
-        if (InUpperBand(c.y))
-            return InUpperPane(c.y) && std::abs(c.x) < flat - 0.12f ? Look{"Glass", glm::vec3(1.0f), 1.0f} : Trim();
         return Paint(c.y < d.windowBottom || (d.TwoDecks() && c.y > d.windowTop && c.y < d.upperWindowBottom));
     }
 
@@ -752,8 +802,14 @@ private:
                 Look look = FrontLook(c);
                 Cell(look.material == "WindscreenGlass" ? windscreen : body, corners, 2, look);
             });
-        if (section.tail)
-            ForEachFaceCell(2, false, box, xs, ys, [&](const auto& corners, glm::vec3 c) { Cell(body, corners, 2, RearLook(c)); });
+        if (section.tail) {
+            // The rear window's top is a row of the tail's own.
+            std::vector<float> ysRear = ys;
+            ysRear.push_back(RearPaneTop());
+            std::ranges::sort(ysRear);
+            ysRear.erase(std::unique(ysRear.begin(), ysRear.end(), [](float a, float b) { return std::abs(a - b) < 1e-4f; }), ysRear.end());
+            ForEachFaceCell(2, false, box, xs, ysRear, [&](const auto& corners, glm::vec3 c) { Cell(body, corners, 2, RearLook(c)); });
+        }
         ForEachFaceCell(1, true, box, xs, upper, [&](const auto& corners, glm::vec3) { Cell(body, corners, 1, Paint(false)); });
         // The underside, dark, so that nothing shows through from below.
         // Narrower than the track, so that it does not cut through the tyres.
@@ -910,7 +966,8 @@ private:
     /// camera looks down on, against sides of the same colour.
     void RainGutters() {
         const float y = d.height - d.roofRadius * 0.85f;
-        float from = section.tail ? rear + shape.box.radiusLow.z + 0.1f : rear + 0.05f;
+        float from =
+            section.tail ? rear + (shape.Shoulder() > 0.0f ? BodyShape::kShoulderStart : shape.box.radiusLow.z + 0.1f) : rear + 0.05f;
         float to = section.nose ? front - d.noseRadius - 0.35f : front - 0.05f;
         for (float side : {1.0f, -1.0f}) {
             std::vector<glm::vec3> path;
@@ -971,6 +1028,7 @@ private:
         if (section.tail) {
             NumberPlate(false);
             EngineLid();
+            RearWindowSeal();
         }
         // The company's livery on each flank; the maker's name behind the front wheel where the livery leaves room,
         // and panel seams below the windows.
@@ -1033,25 +1091,52 @@ private:
             Node& node = bus.root.Child("DestinationDisplaySide", {-half + 0.035f, d.windowTop - 0.2f, z - 0.45f});
             DisplayFace(node, Frame(glm::vec3(0), {-1, 0, 0}), {0.84f, 0.2f}, true, true);
         }
-        if (section.tail) {
-            // The route number in the dark band over the rear window, or inside its top on a double-decker.
-            float paneTop = d.windowTop - BandInset() - 0.1f;
-            float y = d.TwoDecks() ? paneTop - 0.12f : (paneTop + DisplayTop()) / 2;
-            glm::vec2 size = d.TwoDecks() ? glm::vec2(0.5f, 0.2f) : glm::vec2(0.66f, std::min(0.28f, (DisplayTop() - paneTop) * 0.7f));
-            auto at = On(2, false, 0.0f, y);
-            Node& rearNode = bus.root.Child("DestinationDisplayRear", at.position + at.normal * (d.TwoDecks() ? -0.05f : 0.006f));
-            DisplayFace(rearNode, Frame(glm::vec3(0), at.normal), size, true, false);
+        if (section.tail)
+            RearDisplay();
+    }
+
+    /// The route number on the tail, big enough to read from the chase camera on the longest bus: in a dark housing
+    /// over the rear window, or inside the top of the upper deck's rear window on a double-decker.
+    void RearDisplay() {
+        float paneTop = RearPaneTop();
+        if (d.TwoDecks()) {
+            auto at = On(2, false, 0.0f, paneTop - 0.12f);
+            Node& node = bus.root.Child("DestinationDisplayRear", at.position - at.normal * 0.05f);
+            DisplayFace(node, Frame(glm::vec3(0), at.normal), {0.5f, 0.2f}, true, false);
+            return;
         }
+        // Between the window's seal and the high brake lamp, with the housing's rim round it.
+        const float rim = 0.05f, low = paneTop + 0.04f, high = DisplayTop() - 0.07f;
+        float h = std::clamp(high - low - 2.0f * rim, 0.15f, 0.42f), w = std::min(h * 2.2f, 2.0f * RearPaneHalf() - 0.2f);
+        auto at = On(2, false, 0.0f, low + rim + h / 2);
+        body["Trim"].Append(Plate({w + 2.0f * rim, h + 2.0f * rim}, 0.03f, 0.05f).Colour(Rgba(d.trim * 1.3f)),
+                            Frame(at.position - at.normal * 0.005f, at.normal));
+        Node& node = bus.root.Child("DestinationDisplayRear", at.position + at.normal * 0.03f);
+        DisplayFace(node, Frame(glm::vec3(0), at.normal), {w, h}, true, false, 0.04f);
+    }
+
+    /// A rubber seal round the rear window, its corners rounded over the pane's square ones.
+    void RearWindowSeal() {
+        float bottom = d.windowBottom + BandInset(), top = RearPaneTop(), x = RearPaneHalf();
+        auto outline = RoundedRectangle(2.0f * x + 0.02f, top - bottom + 0.02f, 0.1f, 3);
+        std::vector<glm::vec3> path;
+        for (const auto& q : outline) {
+            auto at = On(2, false, q.x, (top + bottom) / 2 + q.y);
+            path.push_back(at.position + at.normal * 0.008f);
+        }
+        path.push_back(path.front());
+        details["Trim"].Append(Tube(path, 0.024f, 4, false).Colour(Rgba(d.trim * 1.2f)));
     }
 
     /// A dark display panel of `size` (m) at `node`, facing out along the frame's +z, with the boxes that the game
     /// writes into: empty nodes named after the display with "Number" and "Text" after it, whose +z faces out too and
     /// whose scale is the box's width and height. With both, the number takes the kerb side's end and the text the rest.
-    void DisplayFace(Node& node, const glm::mat4& facing, glm::vec2 size, bool number, bool text) {
+    /// `inset` is the margin round the boxes, a share of the panel's height.
+    void DisplayFace(Node& node, const glm::mat4& facing, glm::vec2 size, bool number, bool text, float inset = 0.12f) {
         // Dark glass over unlit LEDs, in the body's trim: the panels cost no draw, and the node keeps only the boxes.
         Mesh quad = FacingQuad(size.x, size.y, {0.012f, 0.012f, 0.013f, 1.0f});
         details["Trim"].Append(quad, Translate(node.translation) * facing);
-        const float margin = size.y * 0.12f;
+        const float margin = size.y * inset;
         const float numberWidth = text ? std::min(size.x * 0.4f, size.y * 1.7f) : size.x - 2 * margin;
         const glm::quat rotation = RotationOf(facing);
         auto box = [&](const char* role, float left, float width) {
@@ -1129,7 +1214,8 @@ private:
         details["Decals"].Append(plate, Frame(at.position + at.normal * 0.082f, at.normal));
     }
 
-    /// The engine lid between the rear lamps: its seam, latches and louvres printed on the paint.
+    /// The engine lid between the rear lamps: its seam and latches printed on the paint and, on a combustion
+    /// engine's, a grille of slats over a dark recess across its lower half, under the company's name.
     void EngineLid() {
         float flat = half - d.planRadius;
         float width = 2.0f * (flat - 0.3f), top = BeltBottom() - 0.04f, bottom = Bumper() + 0.05f;
@@ -1137,6 +1223,19 @@ private:
         Mesh lid = FacingQuad(width, top - bottom);
         Uv(lid, "RearLid", true);
         details["Decals"].Append(lid, Frame(at.position + at.normal * 0.004f, at.normal));
+        if (d.engine == BusDescription::Engine::Electric)
+            return;
+        float gw = width * 0.78f, gh = std::min(0.17f, (top - bottom) * 0.42f), gy = bottom + 0.04f + gh / 2;
+        auto grille = On(2, false, 0.0f, gy);
+        glm::mat4 frame = Frame(grille.position, grille.normal);
+        body["Trim"].Append(Box({gw + 0.04f, gh + 0.04f, 0.02f}).Colour(Rgba(d.trim * 1.3f)), frame);
+        body["Trim"].Append(Box({gw, gh, 0.022f}).Colour({0.012f, 0.012f, 0.014f, 1}), frame);
+        const int slats = 5;
+        for (int k = 0; k < slats; ++k) {
+            float y = -gh / 2 + gh * (static_cast<float>(k) + 0.5f) / slats;
+            details["Trim"].Append(Box({gw - 0.02f, gh / slats * 0.45f, 0.02f}).Colour({0.2f, 0.205f, 0.21f, 1}),
+                                   frame * Translate({0, y, 0.012f}));
+        }
     }
 
     /// A rounded lens or housing standing `depth` out of the surface, its front edge bevelled.
@@ -1310,26 +1409,36 @@ private:
         DisplayFace(node, facing, {w, h}, true, true);
     }
 
+    /// A cluster on each corner of the tail, between the bumper and the belt: brake, tail, indicator and reverse
+    /// lamps stacked in a rounded dark housing; and a high brake lamp across the top.
     void RearLamps() {
         const glm::vec3 amber(1.0f, 0.45f, 0.02f), red(0.75f, 0.02f, 0.01f), white(0.9f);
         float flat = half - d.planRadius;
+        const float bottom = Bumper() + 0.03f, top = d.windowBottom - 0.03f, middle = (bottom + top) / 2;
+        const float inner = top - bottom - 0.06f;  // the lenses' stack, m
+        struct Lens {
+            float share;  ///< of the stack's height
+            LampKind kind;
+            glm::vec3 colour;
+        };
         for (float side : {1.0f, -1.0f}) {
-            // A tall strip on each corner.
             float rx = side * (flat - 0.14f);
-            auto tail = On(2, false, rx, 1.0f);
-            body["Trim"].Append(Plate({0.26f, 0.78f}, 0.025f, 0.05f).Colour({0.02f, 0.02f, 0.02f, 1}),
-                                Frame(tail.position - tail.normal * 0.01f, tail.normal));
-            auto brake = On(2, false, rx, 1.22f);
-            Lamp(Frame(brake.position + brake.normal * 0.015f, brake.normal), {0.2f, 0.2f}, LampKind::Brake, red);
-            auto position = On(2, false, rx, 1.0f);
-            Lamp(Frame(position.position + position.normal * 0.015f, position.normal), {0.2f, 0.16f}, LampKind::Position, red * 0.8f);
-            auto turn = On(2, false, rx, 0.8f);
-            Lamp(Frame(turn.position + turn.normal * 0.015f, turn.normal), {0.2f, 0.14f},
-                 side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight, amber);
-            auto reverse = On(2, false, rx, 0.66f);
-            Lamp(Frame(reverse.position + reverse.normal * 0.015f, reverse.normal), {0.2f, 0.08f}, LampKind::Reverse, white);
+            auto housing = On(2, false, rx, middle);
+            body["Trim"].Append(Plate({0.29f, top - bottom}, 0.03f, 0.07f).Colour({0.02f, 0.02f, 0.02f, 1}),
+                                Frame(housing.position - housing.normal * 0.01f, housing.normal));
+            const Lens lenses[] = {{0.3f, LampKind::Brake, red},
+                                   {0.26f, LampKind::Position, red * 0.8f},
+                                   {0.26f, side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight, amber},
+                                   {0.18f, LampKind::Reverse, white}};
+            float y = top - 0.03f;
+            for (const auto& lens : lenses) {
+                float h = inner * lens.share;
+                auto at = On(2, false, rx, y - h / 2);
+                Lamp(Frame(at.position + at.normal * 0.018f, at.normal), {0.23f, h - 0.018f}, lens.kind, lens.colour);
+                y -= h;
+            }
         }
-        // A high brake lamp along the top of the rear band.
+        // A high brake lamp along the top of the tail.
         auto third = On(2, false, 0.0f, d.TwoDecks() ? d.windowTop + 0.06f : DisplayTop() - 0.045f);
         Lamp(Frame(third.position, third.normal), {0.5f, 0.04f}, LampKind::Brake, red);
     }
@@ -1349,9 +1458,12 @@ private:
         const std::vector<glm::vec2> rim = {{rimR + 0.012f, 0.125f}, {rimR - 0.01f, 0.1f}, {rimR * 0.75f, 0.06f},
                                             {rimR * 0.45f, 0.075f},  {rimR * 0.3f, 0.1f},  {0.0f, 0.105f}};
         Mesh disc = Revolve(rim, segments).Colour({0.62f, 0.64f, 0.66f, 1});
-        for (auto& v : disc.vertices)
-            if (glm::length(glm::vec2(v.position.x, v.position.z)) < rimR * 0.5f)
-                v.colour = {0.3f, 0.3f, 0.32f, 1};
+        // A dark ring of wheel nuts round a bright hub cap.
+        for (auto& v : disc.vertices) {
+            float radial = glm::length(glm::vec2(v.position.x, v.position.z));
+            if (radial < rimR * 0.5f)
+                v.colour = radial < rimR * 0.28f ? glm::vec4(0.78f, 0.79f, 0.8f, 1) : glm::vec4(0.22f, 0.22f, 0.24f, 1);
+        }
         // Ventilation holes: every other cell of the dish, dark. Revolve gives each cell its own four corners.
         for (size_t q = 0; q + 3 < disc.vertices.size(); q += 4) {
             glm::vec3 c = (disc.vertices[q].position + disc.vertices[q + 1].position + disc.vertices[q + 2].position +
@@ -1385,12 +1497,16 @@ private:
         for (const auto& [z, name] : section.axles)
             for (float side : {1.0f, -1.0f})
                 places.push_back({name + (side > 0 ? "Left" : "Right"), side, z, name == "WheelFront"});
+        // The tyre's outer face stands nearly flush with the body's side, so that the wheels read under the skirt and
+        // in the arches; the node stays on the track, where the game's wheel turns and steers it.
+        const float outset = std::max(0.0f, half - 0.165f - d.track / 2);
         for (const auto& place : places) {
             Node& node = bus.root.Child(place.name, {place.side * d.track / 2, d.wheelRadius, place.axle});
-            node.meshes["Wheel"] = WheelMesh(place.side > 0, 16);
+            const glm::mat4 out = Translate({place.side * outset, 0.0f, 0.0f});
+            node.meshes["Wheel"].Append(WheelMesh(place.side > 0, 16), out);
             // The far level is built coarse rather than simplified: a wheel must stay round and closed.
             MeshSet far;
-            far["Wheel"] = WheelMesh(place.side > 0, 8);
+            far["Wheel"].Append(WheelMesh(place.side > 0, 8), out);
             node.lods.push_back({kDistanceLod1, std::move(far)});
             node.extras = {{"radius", d.wheelRadius}, {"steers", place.steers}};
             if (!place.steers) {
@@ -1401,7 +1517,7 @@ private:
                             {d.wheelRadius * 0.6f, -0.12f}, {d.wheelRadius, -0.12f}, {d.wheelRadius, 0.12f}, {d.wheelRadius * 0.6f, 0.12f}},
                         16)
                         .Colour({0.025f, 0.025f, 0.028f, 1}),
-                    glm::translate(glm::mat4(1.0f), {-place.side * 0.3f, 0, 0}) *
+                    glm::translate(glm::mat4(1.0f), {place.side * (outset - 0.3f), 0, 0}) *
                         glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 0, 1)));
             }
         }
@@ -1965,7 +2081,41 @@ private:
             PaintByMask(child);
     }
 
+    /// A soft dark patch on the road under the part: darkest under the floor, fading out a little beyond the body,
+    /// so that the bus sits on the road whatever the sun's shadow does. One blended draw, casting nothing.
+    void ContactShadow() {
+        Node& node = bus.root.Child(section.prefix + "ContactShadow", {0.0f, 0.03f, 0.0f});
+        Mesh& mesh = node.meshes["ContactShadow"];
+        const float length = front - rear, middle = (front + rear) / 2;
+        // Rings from the middle out: half-size across and along, and opacity.
+        const glm::vec3 rings[] = {
+            {half - 0.35f, length / 2 - 0.5f, 0.82f}, {half + 0.05f, length / 2 + 0.05f, 0.55f}, {half + 0.5f, length / 2 + 0.55f, 0.0f}};
+        auto corner = [&](const glm::vec3& ring, int k) {
+            const float sx[] = {-1, 1, 1, -1}, sz[] = {-1, -1, 1, 1};
+            Vertex v;
+            v.position = {sx[k] * ring.x, 0.0f, middle + sz[k] * ring.y};
+            v.colour = {1.0f, 1.0f, 1.0f, ring.z};
+            return mesh.AddVertex(v);
+        };
+        uint32_t first[3];
+        for (int r = 0; r < 3; ++r) {
+            first[r] = corner(rings[r], 0);
+            for (int k = 1; k < 4; ++k)
+                (void)corner(rings[r], k);
+        }
+        mesh.AddTriangle(first[0], first[0] + 2, first[0] + 1);
+        mesh.AddTriangle(first[0], first[0] + 3, first[0] + 2);
+        for (int r = 0; r + 1 < 3; ++r)
+            for (uint32_t k = 0; k < 4; ++k) {
+                uint32_t a = first[r] + k, b = first[r] + (k + 1) % 4, c = first[r + 1] + (k + 1) % 4, e = first[r + 1] + k;
+                mesh.AddTriangle(a, b, c);
+                mesh.AddTriangle(a, c, e);
+            }
+        node.extras["castShadows"] = false;
+    }
+
     void Finish() {
+        ContactShadow();
         if (!livery.vertices.empty()) {
             Node& decals = bus.root.Child(section.prefix + "Livery");
             decals.meshes["Livery"] = std::move(livery);
@@ -2141,7 +2291,8 @@ namespace {
 /// the body's section between two framing rings. It reaches well into both parts, narrowing there, so that no gap
 /// opens on the outside of a bend and nothing shows through the sides on the inside of one.
 MeshSet Bellows(const BusDescription& d, float gap) {
-    const float width = d.width - 0.08f, bottom = d.skirtHeight + 0.06f, top = d.height - 0.04f;
+    // Nearly as wide and tall as the body, so that its ribs show between the two roofs from the chase camera.
+    const float width = d.width - 0.03f, bottom = d.skirtHeight + 0.04f, top = d.height - 0.01f;
     auto outline = RoundedRectangle(width, top - bottom, 0.32f, 3);
     const float reach = 0.55f;  // m into each part
     const int folds = 8;
@@ -2176,7 +2327,7 @@ MeshSet Bellows(const BusDescription& d, float gap) {
     for (auto& v : skin.vertices) {
         float radial = glm::length(glm::vec2(v.position.x / (width / 2), (v.position.y - (bottom + top) / 2) / ((top - bottom) / 2)));
         float crest = Smooth(0.93f, 1.0f, radial);
-        v.colour = glm::mix(glm::vec4(0.025f, 0.025f, 0.028f, 1), glm::vec4(0.1f, 0.1f, 0.105f, 1), crest);
+        v.colour = glm::mix(glm::vec4(0.02f, 0.02f, 0.022f, 1), glm::vec4(0.17f, 0.17f, 0.18f, 1), crest);
     }
     MeshSet set;
     set["Trim"].Append(skin);

@@ -139,23 +139,30 @@ Model NavigationArrow() {
 /// under the crowns' nobody misses.
 bool CastsShadow(const std::string& material) {
     return material != "Asphalt" && material != "Stone" && material != "Markings" && material != "Facade" && material != "Glass" &&
-           material != "GlassLit" && material != "Water" && material != "LampGlow" && material != "Bark";
+           material != "GlassLit" && material != "Water" && material != "LampGlow" && material != "Bark" && material != "Cobbles";
 }
 
 /// Trees, hedges and bushes: the graphics settings can leave them out, so they are baked apart from the rest.
-bool IsVegetation(const std::string& material) { return material == "Foliage" || material == "Bark"; }
+bool IsVegetation(const std::string& material) { return material == "Foliage" || material == "Crowns" || material == "Bark"; }
 
 /// Surfaces that differ only in their vertex colours and a little in roughness are drawn with one material, which
 /// saves a draw call a cell for each one merged.
 std::string DrawMaterial(const std::string& material) {
-    if (material == "Walls" || material == "Facade" || material == "Stone" || material == "Bark" || material == "Foliage" ||
-        material == "Asphalt")
+    if (material == "Walls" || material == "Facade" || material == "Stone" || material == "Asphalt")
         return "Matte";
+    // The trees are drawn apart anyway, as the vegetation the settings switch: their own material costs no draw, and
+    // thins them out where they come between the chase camera and the bus.
+    if (material == "Bark" || material == "Foliage" || material == "Crowns")
+        return "Leaves";
     // The poles, frames and cranes lose only a little of their sheen to the props' satin.
     if (material == "Roofs" || material == "RoofTiles" || material == "Props" || material == "Markings" || material == "Metal")
         return "Satin";
     return material;
 }
+
+/// m from the camera within which a tree's crown is left out, thinning over the last two metres: the chase camera
+/// rides some 14 m behind the bus's middle, so a crown closer than this stands between it and the bus.
+constexpr float kLeavesFadeNear = 10.0f;
 
 /// The materials a cell's nodes are drawn with, the merged ones among them. Both carry the pictures of the house fronts
 /// and the roofs; what else they draw samples the pictures' white corner.
@@ -167,8 +174,10 @@ void AddDrawMaterials(Model& model, const std::map<std::string, Material>& mater
                     model.materials[name] = found->second;
                 } else {
                     Material merged;
-                    merged.roughness = name == "Matte" ? 0.85f : 0.65f;
+                    merged.roughness = name == "Satin" ? 0.65f : 0.85f;
                     merged.texture = FacadeAtlas::kFile;
+                    if (name == "Leaves")
+                        merged.extras["fadeNear"] = kLeavesFadeNear;
                     model.materials[name] = merged;
                 }
             }
@@ -189,7 +198,8 @@ MeshSet DrawShare(const MeshSet& set, const std::function<bool(const std::string
         if (!wanted(material))
             continue;
         const std::string drawn = DrawMaterial(material);
-        if ((drawn == "Matte" || drawn == "Satin") && material != "Facade" && material != "RoofTiles") {
+        if ((drawn == "Matte" || drawn == "Satin" || drawn == "Leaves") && material != "Facade" && material != "RoofTiles" &&
+            material != "Crowns") {
             Mesh plain = mesh;
             for (auto& v : plain.vertices)
                 v.uv = white;
@@ -330,6 +340,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         largest = std::max(largest, DrawnTriangles(model.root));
     }
     cells.facadeAtlas.WritePng(cityDirectory / FacadeAtlas::kFile);
+    cells.setts.WritePng(cityDirectory / kSettsFile);
     Model ground;
     ground.name = "city_ground";
     ground.root.name = ground.name;

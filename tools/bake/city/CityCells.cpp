@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -23,6 +24,12 @@ using Taviq::Kelvor::SplineHelper::OffsetSplineInXAxis;
 namespace {
 
 constexpr float kKerbHeight = 0.15f;  ///< m
+// The shelter's fascia, in the stop's frame: `kShelterFasciaOut` m in front of the shelter's middle towards the road,
+// which stands 0.6 m beyond the kerb point, from `kShelterFasciaLow` to `kShelterFasciaHigh` m above the pavement.
+constexpr float kShelterFasciaOut = 0.88f;
+constexpr float kShelterFasciaLow = 2.3f;
+constexpr float kShelterFasciaHigh = 2.68f;
+constexpr float kQuayApron = 42.0f;   ///< m of open quay the harbour keeps between its water and its warehouses
 constexpr float kWaterLevel = -1.4f;  ///< m below the street
 
 glm::vec4 Rgb(uint32_t hex, float shade = 1.0f) {
@@ -184,8 +191,34 @@ private:
                 std::clamp(static_cast<int>(std::floor(p.z / kCellSize)), 0, kCellRows - 1)};
     }
 
-    /// A warm grey road, browner on the old town's setts.
-    static glm::vec4 AsphaltOf(District::Kind kind) { return kind == District::OldTown ? Rgb(0x74695d) : Rgb(0x67635d); }
+    /// A warm grey road, browner on the old town's setts (as their picture averages out from afar).
+    static glm::vec4 AsphaltOf(District::Kind kind) { return kind == District::OldTown ? Rgb(0x7a6f62) : Rgb(0x67635d); }
+    /// What tints the setts' light picture close by.
+    static glm::vec4 SettsTint() { return Rgb(0xa39886); }
+
+    /// The carriageway's triangles go where they are drawn and into what the bus drives on. The old town's lanes are
+    /// cobbled close by, and a plain surface of their colour from afar.
+    void Carriageway(District::Kind kind, const std::function<void(Mesh&, const glm::vec4&)>& draw) {
+        if (kind == District::OldTown) {
+            draw(Near("Cobbles"), SettsTint());
+            draw(Far("Asphalt"), AsphaltOf(kind));
+        } else {
+            draw(Both("Asphalt"), AsphaltOf(kind));
+        }
+        draw(drivable, AsphaltOf(kind));
+    }
+
+    /// A cobbled strip, its rows of setts running across the road.
+    static void SettsStrip(Mesh& mesh, std::span<const glm::vec3> centre, float half, const glm::vec4& colour) {
+        auto a = OffsetSplineInXAxis(centre, -half), b = OffsetSplineInXAxis(centre, half);
+        float along = 0.0f;
+        for (size_t i = 0; i + 1 < centre.size(); ++i) {
+            float next = along + glm::length(centre[i + 1] - centre[i]);
+            float v0 = along / kSettsTile, v1 = next / kSettsTile, u0 = -half / kSettsTile, u1 = half / kSettsTile;
+            Textured(mesh, {a[i], b[i], b[i + 1], a[i + 1]}, {u0, v0}, {u1, v1}, colour, {0.0f, 1.0f, 0.0f});
+            along = next;
+        }
+    }
 
     float Uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); }
     bool Chance(float p) { return Uniform(0.0f, 1.0f) < p; }
@@ -204,7 +237,12 @@ private:
         glm::vec4 asphalt = AsphaltOf(kind);
         glm::vec4 paving = kind == District::OldTown ? Rgb(0xb59f86) : kind == District::Harbor ? Rgb(0x9a958c) : Rgb(0xa8a49b);
         glm::vec4 kerb = Rgb(0xc9c5bb);
-        Strip(Both("Asphalt"), c, -half, half, 0.0f, asphalt);
+        Carriageway(kind, [&](Mesh& mesh, const glm::vec4& colour) {
+            if (&mesh == &Near("Cobbles"))
+                SettsStrip(mesh, c, half, colour);
+            else
+                Strip(mesh, c, -half, half, 0.0f, colour);
+        });
         for (float side : {1.0f, -1.0f}) {
             Strip(Both("Stone"), c, side * half, side * (half + 0.25f), kKerbHeight, kerb);
             Wall(Both("Stone"), c, side * half, 0.0f, kKerbHeight, kerb * 0.8f, -side);
@@ -221,7 +259,7 @@ private:
         Mesh& paint = Near("Markings");
         constexpr float kPaint = 0.012f;
         // Patches of newer and older asphalt over the road, below the paint.
-        for (size_t at = 2; at + 2 < c.size(); at += 3) {
+        for (size_t at = 2; kind != District::OldTown && at + 2 < c.size(); at += 3) {
             if (!Chance(0.35f))
                 continue;
             glm::vec3 d = glm::normalize(c[at + 1] - c[at - 1]), l = Left(d);
@@ -250,8 +288,11 @@ private:
             float at = static_cast<float>(i) * kLaneWidth;
             Strip(paint, c, at - 0.07f, at + 0.07f, kPaint, white, 3, 2);
         }
-        Strip(paint, c, half - 0.45f, half - 0.3f, kPaint, white);
-        Strip(paint, c, -half + 0.3f, -half + 0.45f, kPaint, white);
+        // Setts need no edge lines: the gutter shows where the lane ends.
+        if (kind != District::OldTown) {
+            Strip(paint, c, half - 0.45f, half - 0.3f, kPaint, white);
+            Strip(paint, c, -half + 0.3f, -half + 0.45f, kPaint, white);
+        }
 
         // Stop lines where lanes arrive, crossings at the busier junctions.
         for (bool atEnd : {true, false}) {
@@ -347,7 +388,6 @@ private:
         }
         std::ranges::sort(ends, {}, &End::angle);
         District::Kind kind = KindAt(centre);
-        glm::vec4 asphalt = AsphaltOf(kind);
         glm::vec4 paving = kind == District::OldTown ? Rgb(0xb59f86) : kind == District::Harbor ? Rgb(0x9a958c) : Rgb(0xa8a49b);
         std::vector<glm::vec3> rim;
         for (const End& e : ends) {
@@ -359,8 +399,10 @@ private:
             rim.push_back(b);
         }
         std::ranges::sort(rim, {}, [&](const glm::vec3& p) { return std::atan2(p.z - centre.z, p.x - centre.x); });
-        for (size_t i = 0; i < rim.size(); ++i)
-            Triangle(Both("Asphalt"), centre, rim[i], rim[(i + 1) % rim.size()], asphalt, {0, 1, 0});
+        Carriageway(kind, [&](Mesh& mesh, const glm::vec4& colour) {
+            for (size_t i = 0; i < rim.size(); ++i)
+                Triangle(mesh, centre, rim[i], rim[(i + 1) % rim.size()], colour, {0, 1, 0});
+        });
         if (plan.junctions[j].kind == JunctionKind::Roundabout) {
             Mesh island = Cylinder(5.0f, 0.3f, 16, true);
             island.Colour(Rgb(0x5f8a45));
@@ -387,7 +429,7 @@ private:
             glm::vec3 outerMid = kerbMid + bulge * kSidewalkWidth;
             Quad(Both("Stone"), a + up, kerbMid + up, outerMid + up, ao + up, paving, {0, 1, 0});
             Quad(Both("Stone"), kerbMid + up, b + up, bo + up, outerMid + up, paving, {0, 1, 0});
-            Triangle(Both("Asphalt"), a, b, kerbMid, asphalt, {0, 1, 0});
+            Carriageway(kind, [&](Mesh& mesh, const glm::vec4& colour) { Triangle(mesh, a, b, kerbMid, colour, {0, 1, 0}); });
             Quad(Both("Stone"), a, kerbMid, kerbMid + up, a + up, Rgb(0xc9c5bb) * 0.8f, centre - mid);
             Quad(Both("Stone"), kerbMid, b, b + up, kerbMid + up, Rgb(0xc9c5bb) * 0.8f, centre - mid);
             if (plan.junctions[j].kind == JunctionKind::Lights)
@@ -453,8 +495,8 @@ private:
         switch (kind) {
             case Round:
                 // A blunt top rather than a spire, in as few rings as the streets' budget of trees allows.
-                profile = {{0.0f, 0.0f}, {radius * 0.92f, 0.5f * radius}, {radius * 0.78f, 1.45f * radius}, {0.0f, 1.95f * radius}};
-                green = glm::mix(Rgb(0x4c7a3a), Rgb(0x7a9440), tint);
+                profile = {{0.0f, 0.0f}, {radius * 0.95f, 0.55f * radius}, {radius * 0.8f, 1.45f * radius}, {0.0f, 1.95f * radius}};
+                green = glm::mix(Rgb(0x4f7338), Rgb(0x7d8f45), tint);
                 break;
             case Poplar:
                 radius *= 0.45f;
@@ -467,23 +509,43 @@ private:
                 green = glm::mix(Rgb(0x2f5a3a), Rgb(0x3e6a40), tint);
                 break;
         }
-        float top = profile.back().y;
-        Mesh crown = Revolve(profile, 5);
-        // A crown is a mass of leaves, not a cut stone: each normal leans away from the crown's heart, so the light
-        // rolls softly round it instead of breaking on its facets, and the lower, inner leaves are darker.
+        const float top = profile.back().y;
         const glm::vec3 heart(0.0f, top * (kind == Round ? 0.45f : 0.35f), 0.0f);
-        for (auto& v : crown.vertices) {
-            glm::vec3 away = v.position - heart;
-            if (glm::length(away) > 1e-4f)
-                v.normal = glm::normalize(glm::mix(v.normal, glm::normalize(away), 0.6f));
-            float height = std::clamp(v.position.y / top, 0.0f, 1.0f);
-            float clump =
-                0.9f + 0.2f * Hash01(static_cast<int>(v.position.x * 7.0f + v.position.z * 13.0f), static_cast<int>(v.position.y * 5.0f));
-            v.colour = green * ((0.58f + 0.42f * height) * clump);
-        }
+        const float phase = Uniform(0.0f, 6.28f), turn = Uniform(0.0f, 6.28f);
         glm::mat4 m = glm::translate(glm::mat4(1.0f), at + glm::vec3(0.0f, trunkHeight * 0.77f, 0.0f));
-        m = glm::rotate(m, Uniform(0.0f, 6.28f), glm::vec3(0, 1, 0));
-        Both("Foliage").Append(crown, m);
+        m = glm::rotate(m, turn, glm::vec3(0, 1, 0));
+        // Close by a broad crown has a side more than from afar, where the distant level keeps five; the streets'
+        // budget of triangles allows no more, since a street has many trees and each is drawn for its shadow too.
+        Near("Crowns").Append(Crown(profile, kind == Round ? 6 : 5, kind != Conifer, heart, radius, phase, green), m);
+        Far("Crowns").Append(Crown(profile, 5, kind != Conifer, heart, radius, phase, green), m);
+    }
+
+    /// A crown is a mass of leaves, not a cut stone. Its rim bulges and dips round the tree, so that it shows lobes
+    /// against the sky; every normal points away from the crown's heart, so the light rolls round it as round a ball
+    /// instead of breaking on its facets; the leaves' picture wraps round it; and the lower, inner leaves are darker.
+    Mesh Crown(std::span<const glm::vec2> profile, int sides, bool lobed, glm::vec3 heart, float radius, float phase,
+               const glm::vec4& green) const {
+        const float top = profile.back().y;
+        Mesh crown = Revolve(profile, sides);
+        for (auto& v : crown.vertices) {
+            const float angle = std::atan2(v.position.z, v.position.x);
+            const float height = std::clamp(v.position.y / top, 0.0f, 1.0f);
+            if (lobed) {
+                const float lobe = 1.0f + 0.2f * std::sin(angle * 3.0f + phase + height * 2.5f);
+                v.position.x *= lobe;
+                v.position.z *= lobe;
+                v.position.y += 0.14f * radius * std::sin(angle * 2.0f + phase) * (1.0f - std::abs(height * 2.0f - 1.0f));
+            }
+            const glm::vec3 away = v.position - heart;
+            if (glm::length(away) > 1e-4f)
+                v.normal = glm::normalize(glm::mix(v.normal, glm::normalize(away), 0.95f));
+            const float clump =
+                0.9f + 0.2f * Hash01(static_cast<int>(v.position.x * 7.0f + v.position.z * 13.0f), static_cast<int>(v.position.y * 5.0f));
+            v.colour = green * ((0.55f + 0.5f * height) * clump);
+            v.colour.a = 1.0f;
+            v.uv = facades.Leaves({v.uv.x, height});
+        }
+        return crown;
     }
 
     void Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing) {
@@ -503,6 +565,11 @@ private:
         glm::vec3 at = stop.kerb + out * 0.6f;
         at.y = kKerbHeight;
         Block(Near("Metal"), at + glm::vec3(0, 2.5f, 0), along, {4.2f, 0.12f, 1.7f}, Rgb(0x2b3b52));
+        // The fascia along the roof's front, facing the road, on which the game writes the stop's name.
+        Block(Near("Props"), at - out * kShelterFasciaOut + glm::vec3(0, kShelterFasciaLow, 0), along,
+              {4.2f, kShelterFasciaHigh - kShelterFasciaLow, 0.06f}, Rgb(0x101b2d));
+        Block(Near("Props"), at - out * kShelterFasciaOut + glm::vec3(0, kShelterFasciaLow - 0.05f, 0), along, {4.2f, 0.05f, 0.07f},
+              Rgb(0xffc233));
         for (float s : {-1.95f, 1.95f})
             for (float o : {-0.75f, 0.75f})
                 Block(Near("Metal"), at + along * s + out * o, along, {0.08f, 2.5f, 0.08f}, Rgb(0x5d6873));
@@ -561,11 +628,74 @@ private:
                          Rgb(0x8d877c), {0, 1, 0});
                     Quad(Both("Stone"), p + outward * 6.0f + glm::vec3(0, kKerbHeight, 0),
                          q + outward * 6.0f + glm::vec3(0, kKerbHeight, 0), q + outward * 6.0f, p + outward * 6.0f, Rgb(0x6d675e), outward);
-                    Block(Near("Metal"), p + (q - p) * 0.5f + outward * 0.6f + glm::vec3(0, kKerbHeight, 0), d, {0.35f, 0.5f, 0.35f},
-                          Rgb(0x2a2d31));
                 }
+                QuayFurniture(a, b, outward, static_cast<int>(i));
             }
         }
+    }
+
+    /// What stands along a quay's edge: iron bollards with rounded heads and, where the harbour works, the cranes'
+    /// rails, a kerb of timber fenders down the wall, lamps, and now and then a stack of crates or pallets.
+    void QuayFurniture(glm::vec3 a, glm::vec3 b, glm::vec3 outward, int edge) {
+        const float length = glm::length(b - a);
+        const glm::vec3 d = (b - a) / length;
+        const bool harbour = KindAt((a + b) * 0.5f + outward * 10.0f) == District::Harbor;
+        const glm::vec3 top(0.0f, kKerbHeight, 0.0f);
+        for (float s = 6.0f; s < length - 3.0f; s += 12.0f) {
+            glm::vec3 at = a + d * s + outward * 0.7f + top;
+            Anchor hold(*this, at);
+            Mesh post = Cylinder(0.17f, 0.5f, 6, false);
+            post.Colour(Rgb(0x2a2d31));
+            Near("Metal").Append(post, glm::translate(glm::mat4(1.0f), at));
+            Mesh head = Revolve(std::vector<glm::vec2>{{0.25f, 0.0f}, {0.24f, 0.1f}, {0.0f, 0.2f}}, 6);
+            head.Colour(Rgb(0x2a2d31));
+            Near("Metal").Append(head, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 0.5f, 0)));
+            // A timber fender on the wall's face below each bollard.
+            Block(Near("Props"), a + d * s - outward * 0.12f + glm::vec3(0, kWaterLevel - 0.2f, 0), d, {0.35f, 1.5f, 0.25f}, Rgb(0x4a3a2c));
+        }
+        if (!harbour)
+            return;
+        // The cranes' rails in the paving, and lamps and cargo set back from the edge.
+        Mesh& paint = Near("Markings");
+        for (float off : {2.0f, 12.0f})
+            Quad(paint, a + outward * off + top + glm::vec3(0, 0.012f, 0), b + outward * off + top + glm::vec3(0, 0.012f, 0),
+                 b + outward * (off + 0.14f) + top + glm::vec3(0, 0.012f, 0), a + outward * (off + 0.14f) + top + glm::vec3(0, 0.012f, 0),
+                 Rgb(0x3a3936), {0, 1, 0});
+        for (float s = 20.0f; s < length - 10.0f; s += 40.0f)
+            Lamp(a + d * s + outward * 16.0f, -outward);
+        static const uint32_t boxes[] = {0x2f6f9e, 0xc23b3b, 0x3f8a4f, 0xe0a030, 0x7a7f86};
+        for (float s = 34.0f; s < length - 12.0f; s += 52.0f) {
+            glm::vec3 at = a + d * s + outward * (20.0f + 4.0f * Hash01(edge, static_cast<int>(s))) + top;
+            Anchor hold(*this, at);
+            if (Hash01(edge * 7, static_cast<int>(s)) < 0.5f) {
+                for (int k = 0; k < 3; ++k)  // pallets of crates
+                    Block(Near("Props"), at + d * (static_cast<float>(k) * 1.5f), d, {1.2f, 0.9f + 0.4f * static_cast<float>(k % 2), 1.0f},
+                          Rgb(0x9a7a52) * (0.85f + 0.1f * static_cast<float>(k)));
+            } else {
+                for (int k = 0; k < 2; ++k)  // a pair of containers waiting to be loaded
+                    Block(Both("Metal"), at + outward * (static_cast<float>(k) * 2.6f), d, {6.06f, 2.59f, 2.44f},
+                          Rgb(boxes[static_cast<size_t>(edge + k + static_cast<int>(s)) % 5]));
+            }
+        }
+    }
+
+    /// True within `margin` m of a quay's edge, on either side: the quays stay open, for the cranes and the cargo and
+    /// so that the water is seen from the streets behind them.
+    bool NearQuay(glm::vec2 p, float margin) const {
+        for (const auto& body : plan.water)
+            for (size_t i = 0; i < body.outline.size(); ++i) {
+                if (i < body.shores.size() && body.shores[i] != PlanShore::Quay)
+                    continue;
+                glm::vec2 a = body.outline[i], b = body.outline[(i + 1) % body.outline.size()];
+                glm::vec2 mid = (a + b) * 0.5f;
+                if (mid.x <= 20.0f || mid.x >= 1480.0f || mid.y <= 20.0f || mid.y >= 1980.0f)
+                    continue;  // the open sea
+                glm::vec2 ab = b - a;
+                float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+                if (glm::length(p - (a + ab * t)) < margin)
+                    return true;
+            }
+        return false;
     }
 
     /// True when any of a square's samples lies in water.
@@ -758,6 +888,10 @@ private:
                 glm::vec2 p = plot.centre + plot.axis * plot.half.x * u + axis2 * plot.half.y * v;
                 if (InWater(plan, p) || p.x < 105.0f || p.x > 1395.0f || p.y < 105.0f || p.y > 1895.0f || NearNaturalShore(p, 10.0f))
                     return false;
+                const int district = DistrictAt(plan, p);
+                const bool harbour = district >= 0 && KindOf(plan.districts[static_cast<size_t>(district)].name) == District::Harbor;
+                if (NearQuay(p, harbour ? kQuayApron : 10.0f))
+                    return false;
             }
         for (const auto& other : plots)
             if (other.Overlaps(plot))
@@ -794,6 +928,8 @@ private:
         float roofPitch;  ///< rise over half depth
         bool shop;
         bool glassy;
+        int windowKind = 0;  ///< which of the look's windows its storeys have
+        bool cafe = false;   ///< its shop is a café, with tables out on the pavement
     };
 
     Style StyleFor(District::Kind kind) {
@@ -832,11 +968,15 @@ private:
                 s.roofPitch = Uniform(0.8f, 1.1f);
                 break;
             case District::Linden:
+                // The terraces differ from house to house: their windows, their height and their render, and most
+                // have a shop or a café on the ground floor.
                 s.wall = Rgb(pick(render));
-                s.floors = 5;
+                s.floors = 4 + static_cast<int>(Uniform(0.0f, 2.0f));
                 s.roofKind = Chance(0.3f) ? Style::Flat : Style::GableAlong;
                 s.roofPitch = 0.6f;
-                s.shop = Chance(0.5f);
+                s.shop = Chance(0.8f);
+                s.cafe = s.shop && Chance(0.3f);
+                s.windowKind = std::uniform_int_distribution<int>(0, FacadeAtlas::kWindowKinds - 1)(random);
                 break;
             case District::Northgate:
                 s.wall = Rgb(Chance(0.5f) ? 0x8fa3b3 : 0xb9c0c6);
@@ -948,7 +1088,7 @@ private:
         float step = width / static_cast<float>(columns);
         int doorKind = std::uniform_int_distribution<int>(0, FacadeAtlas::kDoorKinds - 1)(random);
         int shopKind = std::uniform_int_distribution<int>(0, 1)(random);
-        const glm::vec4 glass = FacadeAtlas::GlassArea(look);
+        const glm::vec4 glass = FacadeAtlas::GlassArea(look, s.windowKind);
         Mesh& front = Near("Facade");
         for (int f = 0; f < s.floors; ++f) {
             float y = 0.6f + static_cast<float>(f) * s.floorHeight;
@@ -965,7 +1105,8 @@ private:
                             facades.Door(look, doorKind, {1, 0}), s.wall);
                     continue;
                 }
-                Picture(front, lo, facing, step, s.floorHeight, facades.Window(look, {0, 1}), facades.Window(look, {1, 0}), s.wall);
+                Picture(front, lo, facing, step, s.floorHeight, facades.Window(look, {0, 1}, s.windowKind),
+                        facades.Window(look, {1, 0}, s.windowKind), s.wall);
                 if (Chance(0.35f)) {
                     // The lit room over the window's glass, glowing at dusk.
                     float centre = ((glass.x + glass.z) * 0.5f - 0.5f) * step;
@@ -984,7 +1125,8 @@ private:
                 glm::vec3 lo = wallPoint + along * u + glm::vec3(0, 0.6f + static_cast<float>(f0) * s.floorHeight, 0);
                 glm::vec2 share(static_cast<float>(across) / FacadeAtlas::kGridColumns, static_cast<float>(rows) / FacadeAtlas::kGridRows);
                 Picture(Far("Facade"), lo, facing, step * static_cast<float>(across), s.floorHeight * static_cast<float>(rows),
-                        facades.WindowGrid(look, {0.0f, 1.0f}), facades.WindowGrid(look, {share.x, 1.0f - share.y}), s.wall);
+                        facades.WindowGrid(look, {0.0f, 1.0f}, s.windowKind),
+                        facades.WindowGrid(look, {share.x, 1.0f - share.y}, s.windowKind), s.wall);
             }
         }
         if (shop) {
@@ -996,7 +1138,8 @@ private:
             float boardWidth = std::min(width - 0.8f, 4.8f);
             int sign = std::uniform_int_distribution<int>(0, facades.SignCount() - 1)(random);
             Picture(front, wallPoint + glm::vec3(0, 0.6f + s.floorHeight * 0.78f, 0) + facing * 0.03f, facing, boardWidth,
-                    boardWidth / 8.0f, facades.Sign(sign, {0, 1}), facades.Sign(sign, {1, 0}), glm::vec4(1.0f));
+                    boardWidth / 8.0f, s.cafe ? facades.CafeSign(sign, {0, 1}) : facades.Sign(sign, {0, 1}),
+                    s.cafe ? facades.CafeSign(sign, {1, 0}) : facades.Sign(sign, {1, 0}), glm::vec4(1.0f));
             // The awning slopes out over the pavement.
             glm::vec3 a = wallPoint + along * (-width * 0.5f + 0.5f) + glm::vec3(0, 2.65f, 0);
             glm::vec3 b = wallPoint + along * (width * 0.5f - 0.5f) + glm::vec3(0, 2.65f, 0);
@@ -1004,6 +1147,24 @@ private:
                  facing + glm::vec3(0, 1, 0));
             Quad(Near("Props"), a + facing * 1.6f - glm::vec3(0, 0.55f, 0), b + facing * 1.6f - glm::vec3(0, 0.55f, 0),
                  b + facing * 1.6f - glm::vec3(0, 0.85f, 0), a + facing * 1.6f - glm::vec3(0, 0.85f, 0), awning * 0.8f, facing);
+            if (s.cafe)
+                CafeTables(wallPoint, along, facing, width, awning);
+        }
+    }
+
+    /// A café's tables out on the pavement under its awning: a top with a cloth in the awning's colour on a post, and
+    /// two chairs each.
+    void CafeTables(glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, const glm::vec4& awning) {
+        // Two tables at the most, and a box for each part: a street has many cafés.
+        const int tables = std::clamp(static_cast<int>(width / 4.0f), 1, 2);
+        for (int k = 0; k < tables; ++k) {
+            float u = (static_cast<float>(k) + 0.5f) / static_cast<float>(tables) * (width - 1.0f) - (width - 1.0f) * 0.5f;
+            glm::vec3 at = wallPoint + along * u + facing * 1.1f;
+            at.y = kKerbHeight;
+            Block(Near("Props"), at + glm::vec3(0, 0.7f, 0), along, {0.7f, 0.04f, 0.7f}, glm::mix(awning, glm::vec4(1.0f), 0.6f));
+            Block(Near("Metal"), at, along, {0.06f, 0.7f, 0.06f}, Rgb(0x2c3036));
+            for (float sd : {-1.0f, 1.0f})
+                Block(Near("Props"), at + along * (sd * 0.62f), along, {0.4f, 0.85f, 0.4f}, Rgb(0x6b4a32));
         }
     }
 
@@ -1085,23 +1246,72 @@ private:
             for (float sd : {1.0f, -1.0f})
                 Triangle(Both("Walls"), top + along * sd * 13.0f - out * 6.5f, top + along * sd * 13.0f + out * 6.5f,
                          top + along * sd * 13.0f + glm::vec3(0, 8.0f, 0), Rgb(0xcfc3ad), along * sd);
+            // The tower rises well over the roofs round the square, so that it is seen from the streets about: a
+            // plinth, a shaft with narrow windows, a belfry with louvred openings and a clock on every side under
+            // its cornice, and a green copper spire with a gilded ball.
+            const float shaft = 34.0f;
             glm::vec3 tower = at - along * 16.0f;
-            Block(Both("Walls"), tower, along, {7.0f, 28.0f, 7.0f}, Rgb(0xc6b9a2));
-            Mesh spire = Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {5.2f, 0.0f}, {0.0f, 18.0f}}, 4);
-            spire.Colour(Rgb(0x3e6e62));
+            Block(Both("Walls"), tower, along, {7.6f, 2.0f, 7.6f}, Rgb(0x9a8e7a));
+            Block(Both("Walls"), tower, along, {7.0f, shaft, 7.0f}, Rgb(0xc6b9a2));
+            Block(Both("Walls"), tower + glm::vec3(0, shaft - 0.6f, 0), along, {7.8f, 0.9f, 7.8f}, Rgb(0xa89c86));
+            for (float sd : {1.0f, -1.0f})
+                for (glm::vec3 face : {out * sd, along * sd}) {
+                    glm::vec3 across = glm::normalize(glm::cross(face, glm::vec3(0, 1, 0)));
+                    for (float y : {7.0f, 14.0f})
+                        Pane(Both("Glass"), tower + face * 3.52f + glm::vec3(0, y, 0), across, face, 0.9f, 2.6f, 0.0f, Rgb(0x2e3a44));
+                    for (float u : {-1.3f, 1.3f})  // the belfry's pair of openings
+                        Pane(Both("Glass"), tower + face * 3.52f + across * u + glm::vec3(0, shaft - 9.5f, 0), across, face, 1.3f, 4.2f,
+                             0.0f, Rgb(0x1c2024));
+                    glm::vec3 clock = tower + face * 3.53f + glm::vec3(0, shaft - 3.4f, 0);
+                    Mesh dial = Cylinder(1.15f, 0.06f, 12, true);
+                    dial.Colour(Rgb(0xf2eee4));
+                    glm::mat4 turnDial(1.0f);
+                    turnDial[0] = glm::vec4(across, 0.0f);
+                    turnDial[1] = glm::vec4(face, 0.0f);
+                    turnDial[2] = glm::vec4(glm::cross(across, face), 0.0f);
+                    turnDial[3] = glm::vec4(clock, 1.0f);
+                    Both("Walls").Append(dial, turnDial);
+                    Beam(Near("Metal"), clock + face * 0.08f, clock + face * 0.08f + glm::vec3(0, 0.8f, 0), 0.09f, Rgb(0x1c1f23));
+                    Beam(Near("Metal"), clock + face * 0.09f, clock + face * 0.09f + across * 0.55f, 0.09f, Rgb(0x1c1f23));
+                }
+            Mesh spire = Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {5.2f, 0.0f}, {0.0f, 20.0f}}, 4);
+            spire.Colour(Rgb(0x5f9a86));
             Both("Roofs").Append(
-                spire, glm::rotate(glm::translate(glm::mat4(1.0f), tower + glm::vec3(0, 28.0f, 0)), h + 0.785f, glm::vec3(0, 1, 0)));
-            for (float y : {6.0f, 12.0f, 20.0f})
-                for (float sd : {1.0f, -1.0f})
-                    Pane(Both("Glass"), tower + out * sd * 3.52f + glm::vec3(0, y, 0), along, out * sd, 1.2f, 3.0f, 0.0f, Rgb(0x2e3a44));
+                spire, glm::rotate(glm::translate(glm::mat4(1.0f), tower + glm::vec3(0, shaft + 0.3f, 0)), h + 0.785f, glm::vec3(0, 1, 0)));
+            Mesh ball = Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {0.45f, 0.35f}, {0.0f, 0.8f}}, 6);
+            ball.Colour(Rgb(0xd8b04a));
+            Both("Metal").Append(ball, glm::translate(glm::mat4(1.0f), tower + glm::vec3(0, shaft + 19.6f, 0)));
+            Block(Near("Metal"), tower + glm::vec3(0, shaft + 20.3f, 0), along, {0.1f, 2.0f, 0.1f}, Rgb(0xd8b04a));
+            // The west door under its arch, facing the square.
+            Pane(Both("Walls"), tower - along * 3.52f, -out, -along, 2.6f, 4.2f, 0.0f, Rgb(0x9a8e7a));
+            Pane(Both("Walls"), tower - along * 3.52f, -out, -along, 2.0f, 3.4f, 0.01f, Rgb(0x4a2f22));
             for (int i = -4; i <= 4; ++i)
                 for (float sd : {1.0f, -1.0f})
                     Pane(Both("Glass"), at + along * (static_cast<float>(i) * 2.8f) + out * sd * 6.52f + glm::vec3(0, 3.0f, 0), along,
                          out * sd, 1.1f, 5.5f, 0.0f, Rgb(0x4b5e7a));
             claim.half = {22.0f, 10.0f};
         } else if (landmark.kind == "market") {
-            // Cobbled square with stalls under striped roofs and a fountain.
-            Block(Both("Stone"), at, along, {44.0f, 0.16f, 30.0f}, Rgb(0xa89077));
+            // Cobbled square with stalls under striped roofs and a fountain, lamps and trees at its corners and
+            // benches under them.
+            Block(Far("Stone"), at, along, {44.0f, 0.16f, 30.0f}, Rgb(0xa89077));
+            Block(Near("Stone"), at, along, {44.0f, 0.155f, 30.0f}, Rgb(0x8e7c66));
+            {
+                glm::vec3 a = along * 22.0f, b = out * 15.0f, y(0.0f, 0.161f, 0.0f);
+                std::array<glm::vec3, 4> corners = {at - a - b + y, at + a - b + y, at + a + b + y, at - a + b + y};
+                Mesh& setts = Near("Cobbles");
+                auto first = static_cast<uint32_t>(setts.vertices.size());
+                Textured(setts, corners, {0, 0}, {1, 1}, SettsTint() * 1.08f, {0, 1, 0});
+                for (size_t k = first; k < setts.vertices.size(); ++k)
+                    setts.vertices[k].uv = glm::vec2(setts.vertices[k].position.x, setts.vertices[k].position.z) / kSettsTile;
+            }
+            SquareFronts(at, along, out);
+            for (float su : {-1.0f, 1.0f})
+                for (float sv : {-1.0f, 1.0f}) {
+                    glm::vec3 corner = at + along * (su * 19.0f) + out * (sv * 12.5f);
+                    Tree(corner, 1.0f);
+                    Lamp(corner + along * (-su * 4.0f), -out * sv);
+                    Bench(corner + out * (-sv * 2.2f), along, -out * sv);
+                }
             Mesh fountain = Cylinder(3.0f, 0.7f, 12, true);
             fountain.Colour(Rgb(0x9a9184));
             // The fountain stands up from the paving, so it is made of what casts shadows.
@@ -1139,15 +1349,11 @@ private:
             Both("Roofs").Append(cap, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 22.4f, 0)));
             claim.half = {5.0f, 5.0f};
         } else if (landmark.kind == "crane") {
-            glm::vec4 yellow = Rgb(0xe0a424);
-            for (float a : {-4.0f, 4.0f})
-                for (float b : {-4.0f, 4.0f})
-                    Block(Both("Metal"), at + along * a + out * b, along, {0.7f, 26.0f, 0.7f}, yellow);
-            Block(Both("Metal"), at + glm::vec3(0, 24.0f, 0), along, {9.6f, 1.2f, 9.6f}, yellow);
-            Block(Both("Metal"), at + glm::vec3(0, 25.2f, 0) + out * 12.0f, out, {48.0f, 1.6f, 1.6f}, yellow);
-            Block(Both("Metal"), at + glm::vec3(0, 26.8f, 0) - out * 2.0f, along, {5.0f, 3.0f, 4.0f}, Rgb(0xe9e4d8));
-            Block(Both("Metal"), at + glm::vec3(0, 12.0f, 0) + out * 20.0f, along, {0.1f, 13.0f, 0.1f}, Rgb(0x2a2d31));
+            Crane(at, along, out);
             claim.half = {10.0f, 10.0f};
+        } else if (landmark.kind == "ship" || landmark.kind == "boat") {
+            Vessel(at, along, landmark.kind == "ship", static_cast<int>(landmark.at.x * 3.0f + landmark.at.y * 7.0f));
+            claim.half = {0.0f, 0.0f};
         } else if (landmark.kind == "warehouses" || landmark.kind == "depot") {
             // Stacks of containers on the quay, or the company's depot hall.
             if (landmark.kind == "depot") {
@@ -1176,6 +1382,153 @@ private:
             claim.half = {12.0f, 12.0f};
         }
         plots.push_back(claim);
+    }
+
+    /// The houses that close the market square: a row of narrow old-town fronts along its far side and one along its
+    /// end, facing it across a strip of pavement, with shops on their ground floors. The near side is the street's;
+    /// the other end is the church's.
+    void SquareFronts(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
+        const float halfLength = 22.0f, halfWidth = 15.0f, pavement = 1.5f;
+        struct Side {
+            glm::vec3 start, run, away;
+            float length;
+        };
+        const Side sides[] = {{at - along * halfLength - out * (halfWidth + pavement), along, -out, 2.0f * halfLength},
+                              {at - along * (halfLength + pavement) + out * halfWidth, -out, -along, 2.0f * halfWidth}};
+        for (const Side& side : sides) {
+            for (float u = 0.0f; u + 6.0f <= side.length;) {
+                float width = std::min(Uniform(6.5f, 9.0f), side.length - u), depth = Uniform(10.0f, 12.0f);
+                if (side.length - u - width < 6.0f)
+                    width = side.length - u;
+                glm::vec3 front = side.start + side.run * (u + width * 0.5f);
+                glm::vec3 centre = front + side.away * (depth * 0.5f);
+                plots.push_back({{centre.x, centre.z}, {side.run.x, side.run.z}, {width * 0.5f, depth * 0.5f}});
+                Building(District::OldTown, front, side.run, side.away, width, depth);
+                u += width;
+            }
+        }
+    }
+
+    /// A straight beam of square section `thickness` from `a` to `b`.
+    static void Beam(Mesh& mesh, glm::vec3 a, glm::vec3 b, float thickness, const glm::vec4& colour) {
+        glm::vec3 d = b - a;
+        float length = glm::length(d);
+        if (length < 1e-3f)
+            return;
+        glm::vec3 x = d / length;
+        glm::vec3 helper = std::abs(x.y) > 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+        glm::vec3 z = glm::normalize(glm::cross(x, helper)), y = glm::cross(z, x);
+        Mesh box = Box({length, thickness, thickness});
+        box.Colour(colour);
+        glm::mat4 m(1.0f);
+        m[0] = glm::vec4(x, 0.0f);
+        m[1] = glm::vec4(y, 0.0f);
+        m[2] = glm::vec4(z, 0.0f);
+        m[3] = glm::vec4((a + b) * 0.5f, 1.0f);
+        mesh.Append(box, m);
+    }
+
+    /// A quay crane on its portal, which straddles the rails along the quay: braced legs, the machine house and the
+    /// operator's cab, and a boom reaching out over the water (along `out`) with its ties back to an A-frame.
+    void Crane(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
+        const glm::vec4 yellow = Rgb(0xe0a424), dark = Rgb(0x2a2d31), white = Rgb(0xe9e4d8);
+        Mesh& steel = Both("Metal");
+        const float portal = 22.0f, half = 5.0f;
+        for (float a : {-half, half})
+            for (float b : {-half, half}) {
+                glm::vec3 foot = at + along * a + out * b;
+                Block(steel, foot, along, {0.9f, portal, 0.9f}, yellow);
+                Block(Near("Metal"), foot, along, {1.6f, 0.9f, 1.6f}, dark);  // the bogie on its rail
+            }
+        // Cross braces between the legs on both sides, and a girder across the portal's top.
+        for (float a : {-half, half}) {
+            Beam(steel, at + along * a - out * half + glm::vec3(0, 4, 0), at + along * a + out * half + glm::vec3(0, portal - 2, 0), 0.45f,
+                 yellow);
+            Beam(steel, at + along * a + out * half + glm::vec3(0, 4, 0), at + along * a - out * half + glm::vec3(0, portal - 2, 0), 0.45f,
+                 yellow);
+        }
+        Block(steel, at + glm::vec3(0, portal, 0), along, {2 * half + 1.2f, 1.4f, 2 * half + 1.2f}, yellow);
+        // The machine house with the counterweight behind it, the cab under the boom, the A-frame and the boom.
+        Block(steel, at + glm::vec3(0, portal + 1.4f, 0) - out * 3.0f, along, {6.0f, 3.6f, 7.0f}, white);
+        Block(steel, at + glm::vec3(0, portal + 1.4f, 0) - out * 8.5f, along, {4.0f, 2.4f, 3.0f}, dark);
+        Block(steel, at + glm::vec3(0, portal - 3.2f, 0) + out * (half + 1.4f), along, {2.2f, 2.4f, 2.2f}, white);
+        Pane(Both("Glass"), at + glm::vec3(0, portal - 2.6f, 0) + out * (half + 2.5f), along, out, 2.0f, 1.4f, 0.0f, Rgb(0x2e3a44));
+        const glm::vec3 apex = at + glm::vec3(0, portal + 13.0f, 0) - out * 1.0f;
+        for (float a : {-1.6f, 1.6f}) {
+            Beam(steel, at + along * a + glm::vec3(0, portal + 1.0f, 0) + out * 1.5f, apex + along * a * 0.3f, 0.5f, yellow);
+            Beam(steel, at + along * a + glm::vec3(0, portal + 1.0f, 0) - out * 6.0f, apex + along * a * 0.3f, 0.5f, yellow);
+        }
+        const glm::vec3 root = at + glm::vec3(0, portal + 1.6f, 0), tip = root + out * 44.0f + glm::vec3(0, 1.0f, 0);
+        Beam(steel, root - out * 10.0f, tip, 1.5f, yellow);
+        Beam(Near("Metal"), apex, root + out * 22.0f, 0.2f, dark);  // the ties
+        Beam(Near("Metal"), apex, tip, 0.2f, dark);
+        // The spreader hanging on its ropes over a ship's hold.
+        glm::vec3 trolley = root + out * 30.0f;
+        Beam(Near("Metal"), trolley, trolley - glm::vec3(0, 14.0f, 0), 0.08f, dark);
+        Block(Near("Metal"), trolley - glm::vec3(0, 15.0f, 0), out, {2.6f, 0.6f, 6.2f}, yellow);
+    }
+
+    /// A ship or a fishing boat lying at its mooring, bow along `along`: a hull with a red band at the waterline
+    /// and a pointed bow, its deck, and above it a cargo ship's white bridge at the stern with its funnel and
+    /// containers on deck, or a boat's wheelhouse and mast. The seed picks the colours.
+    void Vessel(glm::vec3 at, glm::vec3 along, bool ship, int seed) {
+        auto hash = [&](int salt) { return Hash01(seed, salt); };
+        const glm::vec3 side = Left(along);
+        const float length = ship ? 58.0f + 14.0f * hash(1) : 9.0f + 4.0f * hash(1), beam = ship ? 11.0f : 3.4f;
+        const float freeboard = ship ? 4.2f : 1.5f, bottom = kWaterLevel - 0.4f, deck = kWaterLevel + freeboard;
+        static const uint32_t hulls[] = {0x1f3347, 0x2b2f33, 0x5a1e1e, 0x1e4a3a, 0xe9e6df, 0x2d5e8c};
+        const glm::vec4 hull = Rgb(hulls[static_cast<size_t>(hash(2) * 5.99f)]), band = Rgb(0x9a2a22), white = Rgb(0xf0ede6);
+        auto P = [&](float u, float v, float y) { return at + along * u + side * v + glm::vec3(0.0f, y, 0.0f); };
+        const float l = length * 0.5f, b = beam * 0.5f, bow = ship ? beam * 1.4f : beam * 1.1f;
+        const std::vector<glm::vec2> outline = {
+            {-l, -b * 0.85f}, {-l + 1.0f, -b}, {l - bow, -b},  {l - bow * 0.35f, -b * 0.55f}, {l, 0.0f}, {l - bow * 0.35f, b * 0.55f},
+            {l - bow, b},     {-l + 1.0f, b},  {-l, b * 0.85f}};
+        Mesh& hullMesh = Both("Walls");
+        for (size_t i = 0; i < outline.size(); ++i) {
+            glm::vec2 p = outline[i], q = outline[(i + 1) % outline.size()];
+            glm::vec3 outward = glm::normalize(P(p.x, p.y, 0) + P(q.x, q.y, 0) - 2.0f * at);
+            const float waterline = kWaterLevel + (ship ? 0.9f : 0.3f);
+            Quad(hullMesh, P(p.x, p.y, bottom), P(q.x, q.y, bottom), P(q.x, q.y, waterline), P(p.x, p.y, waterline), band, outward);
+            Quad(hullMesh, P(p.x, p.y, waterline), P(q.x, q.y, waterline), P(q.x, q.y, deck), P(p.x, p.y, deck), hull, outward);
+            // The bulwark's cap, a lighter rim along the deck's edge.
+            Quad(Near("Walls"), P(p.x, p.y, deck), P(q.x, q.y, deck), P(q.x, q.y, deck + 0.25f), P(p.x, p.y, deck + 0.25f),
+                 ship ? hull * 1.3f : white, outward);
+        }
+        for (size_t i = 1; i + 1 < outline.size(); ++i)
+            Triangle(Both("Stone"), P(outline[0].x, outline[0].y, deck), P(outline[i].x, outline[i].y, deck),
+                     P(outline[i + 1].x, outline[i + 1].y, deck), ship ? Rgb(0x6b4a3a) : Rgb(0x9a8a72), {0, 1, 0});
+        if (!ship) {
+            Block(Both("Walls"), P(-l * 0.2f, 0, deck), along, {beam * 0.8f, 1.9f, beam * 0.7f}, white);
+            Block(Both("Roofs"), P(-l * 0.2f, 0, deck + 1.9f), along, {beam * 0.9f, 0.15f, beam * 0.8f}, hull);
+            Pane(Both("Glass"), P(-l * 0.2f + beam * 0.41f, 0, deck + 1.0f), side, along, beam * 0.55f, 0.6f, 0.0f, Rgb(0x2e3a44));
+            Block(Near("Metal"), P(l * 0.25f, 0, deck), along, {0.12f, 5.0f + 2.0f * hash(3), 0.12f}, Rgb(0xdedbd2));
+            Beam(Near("Metal"), P(l * 0.25f, 0, deck + 4.5f), P(-l * 0.8f, 0, deck + 0.8f), 0.05f, Rgb(0x3a3a3a));
+            Block(Near("Props"), P(-l * 0.7f, b * 0.3f, deck), along, {1.2f, 0.6f, 0.9f}, Rgb(0xe2582a));  // a fish box
+            return;
+        }
+        // The bridge at the stern: three decks of cabins, the wheelhouse with its wings, a mast and the funnel.
+        const float aft = -l + 8.0f;
+        Block(Both("Walls"), P(aft, 0, deck), along, {10.0f, 7.2f, beam - 1.2f}, white);
+        Block(Both("Walls"), P(aft + 0.5f, 0, deck + 7.2f), along, {5.0f, 2.6f, beam + 2.0f}, white);
+        for (int k = 0; k < 3; ++k)
+            Pane(Both("Glass"), P(aft + 5.02f, 0, deck + 0.8f + 2.4f * static_cast<float>(k)), side, along, beam - 2.4f, 0.9f, 0.0f,
+                 Rgb(0x2e3a44));
+        Pane(Both("Glass"), P(aft + 3.02f, 0, deck + 8.0f), side, along, beam + 1.6f, 1.3f, 0.0f, Rgb(0x2e3a44));
+        static const uint32_t funnels[] = {0xc23b3b, 0x2f6f9e, 0xe0a030, 0x3f8a4f};
+        Block(Both("Metal"), P(aft - 3.0f, 0, deck + 7.2f), along, {3.0f, 4.5f, 3.4f}, Rgb(funnels[static_cast<size_t>(hash(4) * 3.99f)]));
+        Block(Both("Metal"), P(aft - 3.0f, 0, deck + 11.7f), along, {3.05f, 0.9f, 3.45f}, Rgb(0x1c1f23));
+        Block(Near("Metal"), P(aft + 1.0f, 0, deck + 9.8f), along, {0.2f, 5.0f, 0.2f}, white);
+        // Containers in bays along the deck, stacked two or three high, and a foremast at the bow.
+        static const uint32_t boxes[] = {0x2f6f9e, 0xc23b3b, 0x3f8a4f, 0xe0a030, 0x7a7f86, 0x8a4a38, 0xd9d4c8};
+        int bay = 0;
+        for (float u = aft + 7.5f; u + 6.5f < l - bow * 0.6f; u += 6.6f, ++bay)
+            for (int row = -1; row <= 1; ++row) {
+                int high = 1 + static_cast<int>(hash(10 + bay * 3 + row) * 2.99f);
+                for (int y = 0; y < high; ++y)
+                    Block(Both("Metal"), P(u + 3.2f, static_cast<float>(row) * 2.55f, deck + 0.25f + static_cast<float>(y) * 2.6f), along,
+                          {6.05f, 2.58f, 2.44f}, Rgb(boxes[(bay * 5 + row * 3 + y + seed) % 7]));
+            }
+        Block(Near("Metal"), P(l - bow * 0.7f, 0, deck), along, {0.3f, 9.0f, 0.3f}, Rgb(0xe0a424));
     }
 
     static constexpr float kDepotHalfWidth = 30.0f;  ///< m, half the hall's front
@@ -1705,6 +2058,10 @@ private:
                 }
             }
         };
+        // The setts of the junctions and squares lie square to the world; the lanes' own run across them.
+        for (auto& v : near["Cobbles"].vertices)
+            if (v.uv == glm::vec2(0.0f))
+                v.uv = glm::vec2(v.position.x, v.position.z) / kSettsTile;
         split(both, cells.near, false);
         split(near, cells.near, false);
         split(both, cells.far, true);
@@ -1734,7 +2091,7 @@ private:
             for (auto& [cell, set] : *level)
                 for (auto& [material, mesh] : set)
                     mesh.Weld();
-        cells.surfaces["Asphalt"] = both["Asphalt"];
+        cells.surfaces["Asphalt"] = drivable;
         for (auto& [material, mesh] : cells.surfaces) {
             for (auto& v : mesh.vertices)
                 v = ToFile(v);
@@ -1766,6 +2123,10 @@ private:
             return m;
         };
         cells.materials["Asphalt"] = plain(0.9f);
+        Material setts = plain(0.8f);
+        setts.texture = kSettsFile;
+        cells.materials["Cobbles"] = setts;
+        cells.setts = Setts();
         cells.materials["Stone"] = plain(0.85f);
         cells.materials["Markings"] = plain(0.7f);
         cells.materials["Walls"] = plain(0.8f);
@@ -1775,6 +2136,7 @@ private:
         cells.materials["Roofs"] = plain(0.7f);
         cells.materials["Bark"] = plain(0.9f);
         cells.materials["Foliage"] = plain(0.85f);
+        cells.materials["Crowns"] = plain(0.85f);
         cells.materials["Props"] = plain(0.6f);
         cells.materials["Ground"] = plain(0.95f);
         Material metal = plain(0.45f);
@@ -1791,6 +2153,7 @@ private:
         cells.trafficLights = trafficLights;
         Material water = plain(0.08f);
         water.metallic = 0.1f;
+        water.extras["ripple"] = 0.15f;
         cells.materials["Water"] = water;
         return cells;
     }
@@ -1803,6 +2166,7 @@ private:
     MeshSet farOnly;  ///< drawn far only
     Mesh solids;      ///< never drawn: the colliders of houses
     Mesh trunks;      ///< and of the trees, which go with the vegetation
+    Mesh drivable;    ///< never drawn: every carriageway and junction, for the colliders
     std::map<std::pair<int, int>, MeshSet> anchoredNear, anchoredBoth, anchoredFar;
     std::optional<std::pair<int, int>> anchor;
     MeshSet ground;

@@ -425,12 +425,15 @@ nlohmann::ordered_json CityMapLabels(const CityPlan& plan) {
     // short in x. Of the free places, the one nearest the district's middle.
     constexpr glm::vec2 kHalfName{30.0f, 150.0f};  ///< m, half the name's extent in x and z at the usual zoom
     constexpr float kClear = 70.0f;                ///< m between the name and the nearest stop that is enough
+    // Across the screen the name keeps clear of the district's ends in x, which are the map's top and bottom: a
+    // name there slid under the menus' top bar whenever the map showed that district's routes.
+    constexpr float kEndMargin = 110.0f;  ///< m from the district's least and greatest x to the name's middle
     nlohmann::ordered_json labels = nlohmann::ordered_json::array();
     for (const auto& district : plan.districts) {
         const glm::vec2 middle = (district.min + district.max) * 0.5f;
         glm::vec2 best = middle;
         float bestScore = -1e9f;
-        for (float x = district.min.x + kHalfName.x; x <= district.max.x - kHalfName.x; x += 10.0f) {
+        for (float x = district.min.x + kEndMargin; x <= district.max.x - kEndMargin; x += 10.0f) {
             for (float z = district.min.y + kHalfName.y; z <= district.max.y - kHalfName.y; z += 10.0f) {
                 const glm::vec2 at(x, z);
                 float clearance = kClear;

@@ -137,7 +137,7 @@ CityPlan ReadCityPlan(const std::filesystem::path& path) {
             PlanLandmark landmark;
             landmark.name = entry.Text("name");
             landmark.kind = entry.Text("kind");
-            static const char* kinds[] = {"church", "market", "lighthouse", "crane", "warehouses", "depot", "tower"};
+            static const char* kinds[] = {"church", "market", "lighthouse", "crane", "warehouses", "depot", "tower", "ship", "boat"};
             if (std::find(std::begin(kinds), std::end(kinds), landmark.kind) == std::end(kinds))
                 entry.Fail("kind", fmt::format("\"{}\" is no landmark the bake can build", landmark.kind));
             landmark.at = Point(entry);
@@ -196,6 +196,12 @@ CityPlan ReadCityPlan(const std::filesystem::path& path) {
         if (route.stops.size() < 2)
             entry.Fail("stops", "a route needs at least two stops");
         plan.routes.push_back(route);
+    }
+    // What floats must lie in the water: a ship moored on dry land is a slip of the plan.
+    for (size_t i = 0; i < plan.landmarks.size(); ++i) {
+        const PlanLandmark& landmark = plan.landmarks[i];
+        if ((landmark.kind == "ship" || landmark.kind == "boat") && !InWater(plan, landmark.at))
+            source.At("landmarks").At(i).Fail("x", fmt::format("the {} \"{}\" lies on land", landmark.kind, landmark.name));
     }
     return plan;
 }

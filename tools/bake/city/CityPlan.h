@@ -50,7 +50,7 @@ struct PlanWater {
 
 struct PlanLandmark {
     std::string name;
-    std::string kind;  ///< church, market, warehouse row, lighthouse, crane
+    std::string kind;  ///< church, market, warehouses, lighthouse, crane, depot, tower, or a ship or boat at its mooring
     glm::vec2 at{0.0f};
     float heading = 0.0f;  ///< degrees from +x, counter-clockwise seen from above
 };

@@ -83,7 +83,11 @@ void Curtains(Image& tile, int x0, int y0, int x1, int y1, glm::vec4 colour) {
 }
 
 /// Where each look's window has its glass, in tile pixels: x0, y0, x1, y1.
-glm::ivec4 GlassOf(FacadeLook look) {
+glm::ivec4 GlassOf(FacadeLook look, int kind = 0) {
+    if (look == FacadeLook::Linden && kind == 1)
+        return {21, 16, 43, 64};
+    if (look == FacadeLook::Linden && kind == 2)
+        return {14, 12, 50, 60};
     switch (look) {
         case FacadeLook::OldTown:
             return {20, 12, 44, 62};
@@ -101,7 +105,41 @@ glm::ivec4 GlassOf(FacadeLook look) {
     return {18, 16, 46, 60};
 }
 
-Image WindowTile(FacadeLook look, int seed) {
+/// Linden's other windows: a tall sash under a round arch with a keystone, or a pair of casements on a balcony.
+Image LindenWindowTile(int kind, int seed) {
+    const glm::vec4 frame = Grey(1.0f);
+    Image tile = Wall(false, seed);
+    glm::ivec4 g = GlassOf(FacadeLook::Linden, kind);
+    if (kind == 1) {
+        float cx = static_cast<float>(g.x + g.z) / 2.0f, r = static_cast<float>(g.z - g.x) / 2.0f;
+        tile.FillCircle(cx, static_cast<float>(g.y) + 1.0f, r + 4.0f, Grey(0.97f));
+        tile.FillRect(g.x - 3, g.y, g.z - g.x + 6, g.w - g.y + 3, frame);
+        tile.FillCircle(cx, static_cast<float>(g.y) + 1.0f, r, Grey(0.1f));
+        Glass(tile, g.x, g.y, g.z, g.w);
+        Curtains(tile, g.x, g.y + 10, g.z, g.w, glm::vec4(0.78f, 0.7f, 0.62f, 1.0f));
+        tile.FillRect(g.x, (g.y + g.w) / 2, g.z - g.x, 3, frame);
+        tile.FillRect((g.x + g.z) / 2 - 1, g.y - 4, 3, 6, Grey(0.9f));  // the keystone
+        tile.FillRect(g.x - 6, g.w + 2, g.z - g.x + 12, 4, Grey(0.84f));
+        return tile;
+    }
+    // Two casements behind a balcony's slab and its railing, under a cornice.
+    tile.FillRect(g.x - 6, g.y - 6, g.z - g.x + 12, 4, Grey(0.95f));
+    tile.FillRect(g.x - 2, g.y - 2, g.z - g.x + 4, g.w - g.y + 2, frame);
+    Glass(tile, g.x, g.y, g.z, g.w);
+    Curtains(tile, g.x, g.y + 3, g.z, g.w, glm::vec4(0.7f, 0.74f, 0.8f, 1.0f));
+    tile.FillRect((g.x + g.z) / 2 - 1, g.y, 3, g.w - g.y, frame);
+    tile.FillRect(g.x, g.y + 14, g.z - g.x, 2, frame);
+    tile.FillRect(g.x - 10, g.w, g.z - g.x + 20, 4, Grey(0.78f));      // the slab
+    tile.FillRect(g.x - 10, g.w + 4, g.z - g.x + 20, 2, Grey(0.35f));  // its shadow
+    tile.FillRect(g.x - 10, g.w - 12, g.z - g.x + 20, 2, Grey(0.14f));
+    for (int x = g.x - 10; x <= g.z + 9; x += 3)
+        tile.FillRect(x, g.w - 12, 1, 12, Grey(0.18f));
+    return tile;
+}
+
+Image WindowTile(FacadeLook look, int seed, int kind = 0) {
+    if (look == FacadeLook::Linden && kind > 0)
+        return LindenWindowTile(kind, seed);
     const glm::vec4 frame = Grey(1.0f);
     if (look == FacadeLook::Northgate) {
         // A curtain wall: a storey of glass between slim mullions, a spandrel panel at the floor.
@@ -313,11 +351,41 @@ Image RoofTile(FacadeLook look, int seed) {
     return tile;
 }
 
+/// Leaves wrapped round a crown: clumps lit from above, with dark gaps between them and the odd bright leaf. It wraps
+/// across, as the crown does.
+Image LeavesTile() {
+    constexpr int w = 128, h = 128;
+    Image tile(w, h, glm::vec4(0.5f, 0.53f, 0.5f, 1.0f));
+    for (int k = 0; k < 170; ++k) {
+        float x = Grain(k, 1, 91) * w, y = Grain(k, 2, 91) * h, r = 5.0f + 7.0f * Grain(k, 3, 91);
+        for (int dy = -static_cast<int>(r) - 1; dy <= static_cast<int>(r) + 1; ++dy)
+            for (int dx = -static_cast<int>(r) - 1; dx <= static_cast<int>(r) + 1; ++dx) {
+                float d = std::sqrt(static_cast<float>(dx * dx + dy * dy)) / r;
+                int py = static_cast<int>(y) + dy;
+                if (d > 1.0f || py < 0 || py >= h)
+                    continue;
+                int px = ((static_cast<int>(x) + dx) % w + w) % w;
+                // Each clump is lit on its upper side and falls into shade below, broken by single leaves.
+                float light = 0.62f + 0.38f * std::clamp(-static_cast<float>(dy) / r + 0.3f, 0.0f, 1.0f) * (1.0f - d * 0.5f);
+                float leaf = Grain(px, py, 17);
+                light *= 0.86f + 0.18f * leaf;
+                glm::vec4 c(light * 0.93f, light, light * 0.82f, 1.0f);
+                if (leaf > 0.93f)
+                    c = glm::vec4(1.0f, 1.0f, 0.78f, 1.0f);
+                tile.Set(px, py, c);
+            }
+    }
+    return tile;
+}
+
 /// The town's shops, each name short enough for its board.
 const char* const kShops[] = {"HOLM BAKERY",   "PELL FISH",     "CAFE LINNET",   "ODDA BOOKS",   "FENWAY TEA",   "MARLOW PHARMA",
                               "ASHBY SHOES",   "TOLLAND TOOLS", "NORRA FLOWERS", "THE GULL",     "ROOK & RUE",   "VELO HALLIDAY",
                               "SVEN'S DELI",   "IVY LAUNDRY",   "QUAY NEWS",     "KITTO GELATO", "BRISK COFFEE", "LARK & LOAF",
                               "ELDRIDGE WOOL", "TIDEWATER INN", "MOSS OPTICIAN", "CORVID MUSIC", "BAY HARDWARE", "NETTLE & SAGE"};
+
+/// The cafés, whose tables stand out under their awnings.
+const char* const kCafes[] = {"CAFE AUREL", "LINDEN ROASTERY", "THE TEAPOT", "BLOOM BISTRO", "KAFFE NORR", "CROFT & CRUMB"};
 
 }  // namespace
 
@@ -328,8 +396,10 @@ FacadeAtlas::FacadeAtlas() {
     int seed = 1;
     for (FacadeLook look :
          {FacadeLook::OldTown, FacadeLook::Harbor, FacadeLook::Meadowside, FacadeLook::Linden, FacadeLook::Northgate, FacadeLook::Plain}) {
-        atlas.Add(fmt::format("Window{}", Name(look)), WindowTile(look, seed));
-        atlas.Add(fmt::format("Grid{}", Name(look)), GridOf(WindowTile(look, seed)));
+        for (int kind = 0; kind < WindowKinds(look); ++kind) {
+            atlas.Add(fmt::format("Window{}{}", Name(look), kind), WindowTile(look, seed, kind));
+            atlas.Add(fmt::format("Grid{}{}", Name(look), kind), GridOf(WindowTile(look, seed, kind)));
+        }
         for (int kind = 0; kind < kDoorKinds; ++kind)
             atlas.Add(fmt::format("Door{}{}", Name(look), kind), DoorTile(look, kind, seed));
         atlas.Add(fmt::format("Roof{}", Name(look)), RoofTile(look, seed));
@@ -341,14 +411,25 @@ FacadeAtlas::FacadeAtlas() {
         signs.push_back(fmt::format("Sign{}", i));
         atlas.Add(signs.back(), SignTile(kShops[i], static_cast<int>(i)));
     }
+    for (size_t i = 0; i < std::size(kCafes); ++i) {
+        cafeSigns.push_back(fmt::format("Cafe{}", i));
+        atlas.Add(cafeSigns.back(), SignTile(kCafes[i], static_cast<int>(i) + 1));
+    }
+    atlas.Add("Leaves", LeavesTile());
     // The depot's name over its doors, white on the company's blue.
     atlas.Add("DepotSign", Board("QUENWICK BUS DEPOT", 768, 64, glm::vec4(0.0097f, 0.0658f, 0.1975f, 1.0f),
                                  glm::vec4(0.92f, 0.9f, 0.86f, 1.0f), 40.0f, "the depot's sign"));
 }
 
-glm::vec2 FacadeAtlas::Window(FacadeLook look, glm::vec2 uv) const { return atlas.Map(fmt::format("Window{}", Name(look)), uv); }
+glm::vec2 FacadeAtlas::Window(FacadeLook look, glm::vec2 uv, int kind) const {
+    return atlas.Map(fmt::format("Window{}{}", Name(look), std::clamp(kind, 0, WindowKinds(look) - 1)), uv);
+}
 
-glm::vec2 FacadeAtlas::WindowGrid(FacadeLook look, glm::vec2 uv) const { return atlas.Map(fmt::format("Grid{}", Name(look)), uv); }
+glm::vec2 FacadeAtlas::WindowGrid(FacadeLook look, glm::vec2 uv, int kind) const {
+    return atlas.Map(fmt::format("Grid{}{}", Name(look), std::clamp(kind, 0, WindowKinds(look) - 1)), uv);
+}
+
+glm::vec2 FacadeAtlas::Leaves(glm::vec2 uv) const { return atlas.Map("Leaves", uv); }
 
 glm::vec2 FacadeAtlas::Door(FacadeLook look, int kind, glm::vec2 uv) const {
     return atlas.Map(fmt::format("Door{}{}", Name(look), ((kind % kDoorKinds) + kDoorKinds) % kDoorKinds), uv);
@@ -360,15 +441,50 @@ glm::vec2 FacadeAtlas::ShopWindow(int kind, glm::vec2 uv) const { return atlas.M
 
 glm::vec2 FacadeAtlas::DepotSign(glm::vec2 uv) const { return atlas.Map("DepotSign", uv); }
 
+glm::vec2 FacadeAtlas::CafeSign(int index, glm::vec2 uv) const {
+    const int count = static_cast<int>(cafeSigns.size());
+    return atlas.Map(cafeSigns[static_cast<size_t>(((index % count) + count) % count)], uv);
+}
+
 glm::vec2 FacadeAtlas::Sign(int index, glm::vec2 uv) const {
     return atlas.Map(signs[static_cast<size_t>(((index % SignCount()) + SignCount()) % SignCount())], uv);
 }
 
-glm::vec4 FacadeAtlas::GlassArea(FacadeLook look) {
-    glm::ivec4 g = GlassOf(look);
+glm::vec4 FacadeAtlas::GlassArea(FacadeLook look, int kind) {
+    glm::ivec4 g = GlassOf(look, std::clamp(kind, 0, WindowKinds(look) - 1));
     // From the tile's bottom left, as fractions of its width and height.
     return {static_cast<float>(g.x) / kW, 1.0f - static_cast<float>(g.w) / kH, static_cast<float>(g.z) / kW,
             1.0f - static_cast<float>(g.y) / kH};
+}
+
+Image Setts() {
+    constexpr int size = 256, rows = 16, rowHeight = size / rows;
+    Image tile(size, size, Grey(0.3f));
+    for (int row = 0; row < rows; ++row) {
+        // Stones of 13 to 22 cm across, the last one of a row taking what is left so that the row repeats.
+        int x = static_cast<int>(Grain(row, 5, 41) * 20.0f);
+        const int start = x;
+        for (int k = 0; x < start + size; ++k) {
+            int width = 14 + static_cast<int>(Grain(row, k, 43) * 10.0f);
+            if (start + size - (x + width) < 12)
+                width = start + size - x;
+            const float tone = 0.68f + 0.3f * Grain(row, k, 47);
+            const glm::vec4 warm(tone, tone * (0.95f + 0.05f * Grain(row, k, 53)), tone * (0.88f + 0.1f * Grain(row, k, 59)), 1.0f);
+            for (int y = 1; y < rowHeight - 1; ++y)
+                for (int dx = 1; dx < width - 1; ++dx) {
+                    // Rounded tops: lighter towards the top left of each stone, darker at its rim.
+                    float u = static_cast<float>(dx) / static_cast<float>(width), v = static_cast<float>(y) / rowHeight;
+                    float rim = std::min({u, 1.0f - u, v, 1.0f - v}) * 2.0f;
+                    float shade = (0.72f + 0.28f * std::sqrt(std::clamp(rim * 2.0f, 0.0f, 1.0f))) * (1.06f - 0.12f * (u + v) * 0.5f);
+                    shade *= 0.94f + 0.08f * Grain(x + dx, row * rowHeight + y, 61);
+                    glm::vec4 c = glm::clamp(warm * shade, 0.0f, 1.0f);
+                    c.a = 1.0f;
+                    tile.Set((x + dx) % size, row * rowHeight + y, c);
+                }
+            x += width;
+        }
+    }
+    return tile;
 }
 
 }  // namespace Bake

@@ -1,0 +1,108 @@
+// The results screen in the real game: the experience a drive earned counts up on its tracks' panels, from what
+// the player had before the drive to what the player has now, and a screen left early leaves nothing behind.
+
+#include <gtest/gtest.h>
+
+#include "HeadlessGame.h"
+#include "career/RevealManager.h"
+#include "drive/state/StateRouteEnd.h"
+#include "engine/text/Localization.h"
+#include "engine/text/TextFormat.h"
+#include "engine/ui/Text.h"
+#include "persistence/TestSupport.h"
+#include "ui/bindings/HeaderBindings.h"
+
+namespace {
+
+using namespace Taviq::Kelvor;
+
+class RouteEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home.emplace(saves.Path());
+        std::string problem;
+        game = StartWithCompany(1, 0, problem);
+        ASSERT_TRUE(game) << problem;
+    }
+    void TearDown() override {
+        game.reset();
+        home.reset();
+    }
+    template <class T>
+    T* Get() {
+        return game->Registry().Get<T>();
+    }
+    StateRouteEnd* EnterResults() {
+        game->Registry().SwitchToStateSafe<StateRouteEnd>(true);
+        auto* results = Get<GameStateManager>()->GetState<StateRouteEnd>();
+        EXPECT_TRUE(RunFramesUntil(*game, [&] { return IsSettled(*game) && Get<GameStateManager>()->IsInState<StateRouteEnd>(); }));
+        return results;
+    }
+    /// The text of the named label on the driver's panel of the results screen.
+    std::string DriverPanelText(StateRouteEnd& results, const char* label) {
+        auto panels = results.Owner().GetComponentsInChildren<BindPrefab_ExperienceManager_DriverInfo>(false);
+        if (panels.empty() || panels.front()->Instance() == nullptr) {
+            return "(no panel)";
+        }
+        auto found = panels.front()->Instance()->FindDescendant(label);
+        auto text = found ? found->GetComponent<Engine::Text>() : Engine::Ref<Engine::Text>();
+        return text ? text->text : "(no label)";
+    }
+
+    Taviq::Kelvor::Testing::TempFolder saves;
+    std::optional<TestSaveHome> home;
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(RouteEnd, TheDrivesExperienceCountsUpFromWhatThePlayerHadAndEndsOnTheNewTotal) {
+    const ExperienceInfo& driver = Get<ExperienceManager>()->DriverInfo();
+    const ExperienceInfo& management = Get<ExperienceManager>()->ManagmentInfo();
+    RevealableExperienceInfo& shownDriver = Get<RevealManager>()->DriverInfo();
+    RevealableExperienceInfo& shownManagement = Get<RevealManager>()->ManagmentInfo();
+    // Experience earned away from the results (the level the company was given) is no part of the count.
+    const int64_t before = driver.TotalXP();
+    const int64_t managementBefore = management.TotalXP();
+
+    StateRouteEnd* results = EnterResults();
+    ASSERT_NE(results, nullptr);
+    ASSERT_GT(driver.TotalXP(), before) << "the rating pays the driver";
+    ASSERT_GT(management.TotalXP(), managementBefore) << "and the management";
+    EXPECT_EQ(shownDriver.TotalXP(), before) << "the panel starts from the total before this drive";
+    EXPECT_EQ(shownManagement.TotalXP(), managementBefore);
+
+    std::vector<int64_t> counted;
+    std::set<std::string> progressTexts;
+    ASSERT_TRUE(RunFramesUntil(*game, [&] {
+        counted.push_back(shownDriver.TotalXP());
+        progressTexts.insert(DriverPanelText(*results, "LevelProgress"));
+        return !results->IsPresenting();
+    }));
+    EXPECT_TRUE(std::ranges::is_sorted(counted)) << "it only counts up";
+    EXPECT_GT(std::set<int64_t>(counted.begin(), counted.end()).size(), 3u) << "through steps between, not in one jump";
+    EXPECT_EQ(shownDriver.TotalXP(), driver.TotalXP()) << "it ends exactly on the new total";
+    EXPECT_EQ(shownManagement.TotalXP(), management.TotalXP());
+    EXPECT_GT(progressTexts.size(), 3u) << "the panel's text followed the count";
+    auto grouped = [](int64_t value) {
+        return Engine::TextFormat::Number(static_cast<double>(value), 0, Engine::Localization::SelectedLocale());
+    };
+    EXPECT_EQ(DriverPanelText(*results, "LevelProgress"), grouped(driver.LevelXP()) + " / " + grouped(driver.NextLevelXP()))
+        << "the panel shows the new figures at the end";
+}
+
+TEST_F(RouteEnd, LeavingBeforeTheCountEndsShowsTheNewTotalsEverywhere) {
+    StateRouteEnd* results = EnterResults();
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(results->IsPresenting());
+    results->UserContinue();
+    ASSERT_TRUE(RunFramesUntil(*game, [&] { return !Get<GameStateManager>()->IsInState<StateRouteEnd>(); }));
+    EXPECT_EQ(Get<RevealManager>()->DriverInfo().TotalXP(), Get<ExperienceManager>()->DriverInfo().TotalXP());
+    EXPECT_EQ(Get<RevealManager>()->ManagmentInfo().TotalXP(), Get<ExperienceManager>()->ManagmentInfo().TotalXP());
+    ASSERT_TRUE(RunFramesUntil(*game, [&] { return IsSettled(*game) && Get<GameStateManager>()->IsInState<StateMainMenu>(); }));
+
+    // The next results count only their own drive, not a mission's reward paid in the menu meanwhile.
+    const int64_t before = Get<ExperienceManager>()->DriverInfo().TotalXP();
+    EnterResults();
+    EXPECT_EQ(Get<RevealManager>()->DriverInfo().TotalXP(), before);
+}
+
+}  // namespace
