@@ -90,15 +90,16 @@ void Environment::UseTownLook() {
         Curve::Linear({{0.0f, 10.0f}, {0.4f, 14.0f}, {0.62f, 14.0f}, {0.79f, 24.0f}, {0.9f, 10.0f}, {1.0f, 10.0f}});
     skyBoxMaterialCloudScaling = Curve::Linear({{0.0f, 0.9f}, {1.0f, 0.9f}});
     skyBoxMaterialCloudScaling2 = Curve::Linear({{0.0f, 2.3f}, {1.0f, 2.3f}});
-    // Clouds white by day, lit pink and orange from below at dusk, dark shapes against the stars at night.
-    skyBoxMaterialCloudColor = {{{0.0f, {0.05f, 0.06f, 0.09f}},
+    // Clouds white by day, mauve at dusk with the blue between them showing deep, dark shapes against the stars
+    // at night.
+    skyBoxMaterialCloudColor = {{{0.0f, {0.02f, 0.025f, 0.04f}},
                                  {0.2f, {0.8f, 0.6f, 0.58f}},
                                  {0.3f, {1.0f, 0.97f, 0.95f}},
                                  {0.7f, {1.0f, 0.98f, 0.96f}},
-                                 {0.79f, {0.9f, 0.55f, 0.45f}},
+                                 {0.79f, {0.5f, 0.33f, 0.4f}},
                                  {0.86f, {0.3f, 0.2f, 0.24f}},
-                                 {0.92f, {0.05f, 0.06f, 0.09f}},
-                                 {1.0f, {0.05f, 0.06f, 0.09f}}}};
+                                 {0.92f, {0.02f, 0.025f, 0.04f}},
+                                 {1.0f, {0.02f, 0.025f, 0.04f}}}};
     // The disc with its tight halo, and the wide glow round it that warms the sky on its side at dusk.
     skyBoxMaterialSunMoonColor = {{{0.0f, {0.0f, 0.0f, 0.0f}},
                                    {0.15f, {0.0f, 0.0f, 0.0f}},
@@ -117,8 +118,7 @@ void Environment::UseTownLook() {
                                     {0.86f, {0.55f, 0.2f, 0.1f}},
                                     {0.92f, {0.0f, 0.0f, 0.0f}},
                                     {1.0f, {0.0f, 0.0f, 0.0f}}}};
-    skyBoxMaterialStarVisibility =
-        Curve::Linear({{0.0f, 1.0f}, {0.12f, 0.9f}, {0.2f, 0.0f}, {0.76f, 0.0f}, {0.79f, 0.15f}, {0.88f, 1.0f}, {1.0f, 1.0f}});
+    skyBoxMaterialStarVisibility = Curve::Linear({{0.0f, 1.0f}, {0.12f, 0.9f}, {0.2f, 0.0f}, {0.8f, 0.0f}, {0.88f, 1.0f}, {1.0f, 1.0f}});
     // The lights of the town are off from 09:00 to 18:00 and come up fully as the sun goes low.
     lightsGlow = Curve::Linear({{0.0f, 1.0f}, {0.3f, 0.8f}, {0.375f, 0.0f}, {0.75f, 0.0f}, {0.79f, 0.85f}, {0.85f, 1.0f}, {1.0f, 1.0f}});
     fogStartDistance = Curve::Linear({{0.0f, 110.0f}, {0.4f, 150.0f}, {0.62f, 220.0f}, {0.79f, 150.0f}, {1.0f, 110.0f}});
