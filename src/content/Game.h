@@ -54,12 +54,13 @@ public:
     void SetRendering(bool on);
     /// Runs until the game is quit; returns the exit code.
     int Run();
+    /// The frame round the control that keys and pads have selected, drawn over every screen and popup, as a child
+    /// of `root`.
+    static void BuildSelectionMarker(Engine::Object& root);
 
 private:
     Game() = default;
     void BuildFirstScene();
-    /// The frame round the control that keys and pads have selected, drawn over every screen and popup.
-    static void BuildSelectionMarker(Engine::Object& root);
     /// The post chain and the graphics settings on a new renderer.
     void SetUpRenderer();
 

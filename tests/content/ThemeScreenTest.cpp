@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "content/Game.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
 #include "engine/render/RenderFixture.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
+#include "ui/navigation/NavigationManager.h"
 
 namespace {
 
@@ -79,6 +81,10 @@ protected:
         RenderFixture::SetUp();
         ui = std::make_unique<Engine::UiRenderer>(*world, *renderer);
         screen = &Ui::BuildScreen(*scene, "Showcase", Showcase());
+        // The game's one selection marker frames whatever keys and pads select, as the observer sees it.
+        Object& focus = Engine::EventSystem::Current().Owner();
+        focus.AddComponent<Orbin::Input::NavigationObserver>();
+        Game::BuildSelectionMarker(focus);
     }
     void TearDown() override {
         ui.reset();
