@@ -377,9 +377,12 @@ private:
                                {"Brake", 6},
                                {"Reverse", 7},
                                {"Interior", 8}}}};
+        // Lamps sit flush in the skin, whose shadow covers theirs.
+        m["Lamps"].extras["castShadows"] = false;
         m["Interior"] = make(glm::vec4(1.0f), 0.0f, 0.8f);
-        // The saloon under its ceiling lamps shows through the windows after dark.
-        m["Interior"].extras = {{"nightLight", 0.85}};
+        // The saloon under its ceiling lamps shows through the windows after dark. Its seats and poles stand under the
+        // roof, in the body's own shadow.
+        m["Interior"].extras = {{"nightLight", 0.85}, {"castShadows", false}};
         m["Wheel"] = make(glm::vec4(1.0f), 0.1f, 0.55f);
         m["Dashboard"] = make(glm::vec4(1.0f), 0.0f, 0.55f);
         m["Dashboard"].extras = {{"lampAttribute", "_LAMP"}, {"lamps", {{"IndicatorLeft", 4}, {"IndicatorRight", 5}}}};
