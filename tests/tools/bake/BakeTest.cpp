@@ -93,6 +93,14 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
         {"over budget", [](auto& j) { j["triangleBudget"] = 1000; }, "Aldern12"},
         {"headlight style", [](auto& j) { j["face"]["headlights"] = "candles"; }, "face.headlights"},
         {"bow out of range", [](auto& j) { j["face"]["bow"] = 0.9; }, "face.bow"},
+        {"rear windows raised to nothing",
+         [](auto& j) {
+             j["shape"]["windowTop"] = 1.9;
+             j["body"]["rearRise"] = 0.35;
+         },
+         "body.rearRise"},
+        {"rear style", [](auto& j) { j["body"]["rear"] = "hatch"; }, "body.rear"},
+        {"LED colour", [](auto& j) { j["face"]["leds"] = "green"; }, "face.leds"},
     };
     nlohmann::json good = nlohmann::json::parse(Bytes(kBusSource));
     for (const auto& c : cases) {
