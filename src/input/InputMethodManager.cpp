@@ -13,6 +13,7 @@
 #include "engine/input/InputSystem.h"
 #include "input/GyroHelper.h"
 #include "input/InputOptions.h"
+#include "input/OnScreenInputDevice.h"
 
 namespace Taviq::Kelvor {
 
@@ -176,8 +177,9 @@ void InputMethodManager::OnDeviceEvent(const Engine::InputDevice& device) {
         }
         return;
     }
-    if (device.IsA("Touchscreen")) {
-        // The left mouse button is a finger too; a click is no touch.
+    if (device.IsA("Touchscreen") || device.IsA(OnScreenInputDevice::kLayout)) {
+        // The left mouse button is a finger too: a click, also on a bus button, is no touch. The mouse's player
+        // plays with keys and mouse, and the texts that name keys name what they click as well.
         const auto& fingers = Engine::InputSystem::Current().Fingers();
         if (std::ranges::none_of(fingers, [](const Engine::Finger& f) { return !f.fromMouse; })) {
             return;

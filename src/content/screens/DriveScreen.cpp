@@ -157,11 +157,25 @@ Ui::Node DriveEventNotice() {
                    Ui::ShownBy<BindActive_DriveEventInstance_InteractButton>(HoldButton("front_hand", "EventInteract").Name("Interact")));
 }
 
-/// A passenger asking for a ticket; the button opens the sale.
+/// A passenger asking for a ticket; the button opens the sale. Closing the doors on them makes the request pulse
+/// amber and say why the doors stay open.
 Ui::Node TicketRequestNotice() {
-    return Ui::Row(Theme::ListEntry, Ui::Icon("confirmation_number", 44.0f, Theme::kAction),
-                   Ui::Label(Theme::Body).With<BindText_TicketRequest_Description>().Grow(),
-                   HoldButton("point_of_sale", "EventInteract").Name("Sell"));
+    constexpr BoxStyle kRequest{
+        Shape::Rounded, Theme::kPanelRaised, {3 * Theme::kGrid, Theme::kGrid, 3 * Theme::kGrid, Theme::kGrid}, Theme::kGrid};
+    constexpr BoxStyle kLine{Shape::None, {}, {0, 0, 0, 0}, Theme::kGap, Theme::kTouchTarget + Theme::kGrid};
+    return Ui::Column(kRequest,
+                      Ui::Row(kLine, Ui::Icon("confirmation_number", 44.0f, Theme::kAction),
+                              Ui::Label(Theme::Body).With<BindText_TicketRequest_Description>().Grow(),
+                              HoldButton("point_of_sale", "EventInteract").Name("Sell")),
+                      Ui::ShownBy<BindActive_TicketGameplay_Reminded>(
+                          Ui::Row(Theme::Tight, Ui::Icon("door_sliding", 32.0f, Theme::kAction),
+                                  Text(Theme::Caption, "TicketSale_DoorsHeld").Name("DoorsHeld").Grow())))
+        .Name("TicketRequest")
+        .After([](Object& o) {
+            auto& pulse = o.AddComponent<Bind_TicketGameplay_ReminderPulse>();
+            pulse.target = o.GetComponent<Engine::UiImage>();
+            pulse.flashColour = Theme::Hex(0xB8860B);
+        });
 }
 
 /// One change of the passengers' mood: a coloured mark and its reason.
@@ -209,9 +223,11 @@ Ui::Node TicketSale() {
             if (duration == D::Single && type == T::Regular) {
                 button = std::move(button).FocusStart();  // a pad player starts on the first ticket
             }
+            // All alike, and taller than the touch size: they are pressed at a stop with the clock running.
             buttons.push_back(
                 std::move(button)
-                    .Grow()
+                    .Width(224)
+                    .Height(Theme::kTouchTarget + 2 * Theme::kGrid)
                     .With<BindButton_TicketGameplay_TicketChoice>([duration, type](BindButton_TicketGameplay_TicketChoice& b) {
                         b.ticketDuration = duration;
                         b.ticketType = type;
@@ -600,6 +616,7 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                 hudComponent.TwoButtonSteeringContainer = o.FindDescendant("SteeringButtons");
                 hudComponent.speed = o.FindDescendant("Speed")->GetComponent<Engine::Text>();
                 hudComponent.timeToNextStop = o.FindDescendant("TimeToStop")->GetComponent<Engine::Text>();
+                hudComponent.overdueColour = Theme::kLoss;
                 hudComponent.drawerRoot = o.FindDescendant("DrawerContent")->GetComponent<Engine::RectTransform>();
                 hudComponent.drawerRootMovement = {-400.0f, 0.0f};
                 Engine::Ref<Object> drawerObject = o.FindDescendant("Drawer");
