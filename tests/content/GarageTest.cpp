@@ -136,7 +136,7 @@ TEST_F(BusScreens, AFaultOfAPurchaseFromTheBuyButtonIsLogged) {
     auto* dealer = Open<StateBusDealership>();
     ASSERT_NE(dealer, nullptr);
     dealer->UserPreviewBus(Model(BusID::Corvane10));
-    Frames(3);
+    RunUntil([&] { return Settled(); });
     auto buy = game->Host().GetWorld().FindObject("BuyBus");
     ASSERT_TRUE(buy) << "the shown model's panel has its buy button";
     auto button = buy->GetComponent<Engine::Button>();
