@@ -201,7 +201,8 @@ void SlideInFromEdges::LateUpdate() {
     }
     if (group) {
         group->alpha = shown;
-        group->interactable = shown >= 1.0f;
+        // A tap on its way in still counts: the menu answers as soon as it shows.
+        group->interactable = shown > 0.0f;
         group->blocksRaycasts = shown > 0.0f;
     }
 }
