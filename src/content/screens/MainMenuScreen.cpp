@@ -25,30 +25,30 @@ namespace {
 using SubMenu = BindActive_MainMenu_NewContent::SubMenu;
 
 constexpr float kLevelNumberWidth = 6 * Theme::kGrid;  ///< two digits
-constexpr float kLevelBarWidth = 9 * Theme::kGrid;
-constexpr float kLevelChipWidth = 28 * Theme::kGrid;
+constexpr float kLevelChipWidth = 32 * Theme::kGrid;
 constexpr float kLevelChipHeight = 7 * Theme::kGrid;
 constexpr float kSlideSeconds = 0.3f;  ///< the menu's panels coming in or going
 
 /// A value in the header: an icon and a number.
 Ui::Node Chip(const char* icon, Ui::Node value) { return Ui::Row(Theme::Chip, Ui::Icon(icon, 40, Theme::kTextMuted), std::move(value)); }
 
-/// A track's level in the header, beside a short bar of the way to the next.
-std::shared_ptr<const Engine::Template> LevelChipTemplate(const char* name, const char* icon) {
-    return std::make_shared<const Engine::Template>(name, [name, icon](Engine::Object& root) {
+/// A track's level in the header: the number and what it counts. The way to the next level is shown where there is
+/// room for it to be read, on the statistics and the results; in the header an unfilled bar looked like an empty pill.
+std::shared_ptr<const Engine::Template> LevelChipTemplate(const char* name, const char* icon, const char* trackKey) {
+    return std::make_shared<const Engine::Template>(name, [name, icon, trackKey](Engine::Object& root) {
         root.SetName(name);
         root.AddComponent<Engine::RectTransform>().Stretch();
         Ui::Row(Theme::Chip, Ui::Icon(icon, 40, Theme::kTextMuted),
                 Ui::Label(Theme::Heading).Name("Level").Width(kLevelNumberWidth).With<BindText_ExperienceInfo_Level>(),
-                Ui::Column(Theme::Centred, Ui::ProgressBar().Width(kLevelBarWidth).With<BindSlider_ExperienceInfo_LevelProgress>()))
+                Ui::Label(Theme::Caption).Key(trackKey).Do(Muted).Grow())
             .Fill()
             .Build(root);
     });
 }
 
 struct Templates {
-    std::shared_ptr<const Engine::Template> driver = LevelChipTemplate("DriverLevelChip", "person");
-    std::shared_ptr<const Engine::Template> management = LevelChipTemplate("ManagementLevelChip", "apartment");
+    std::shared_ptr<const Engine::Template> driver = LevelChipTemplate("DriverLevelChip", "person", "ui_header_driver");
+    std::shared_ptr<const Engine::Template> management = LevelChipTemplate("ManagementLevelChip", "apartment", "ui_header_management");
 };
 Engine::Global<Templates> templates;
 
