@@ -143,16 +143,12 @@ TEST_F(BusScreens, AFaultOfAPurchaseFromTheBuyButtonIsLogged) {
     auto* dealer = Open<StateBusDealership>();
     ASSERT_NE(dealer, nullptr);
     dealer->UserPreviewBus(Model(BusID::Corvane10));
-    // The shown model's panel is made anew, and its buttons start a frame after they first show.
-    Frames(8);
-    // The panel has a buy button for a model the company can pay for and a greyed one for the others: the one shown.
-    Engine::Ref<Engine::Button> button;
-    for (const auto& candidate : game->Host().GetWorld().FindComponents<Engine::Button>()) {
-        if (candidate->Owner().Name() == "BuyBus" && candidate->Owner().ActiveInHierarchy()) {
-            button = candidate;
-        }
-    }
-    ASSERT_TRUE(button) << "the shown model's panel has its buy button";
+    // The buy button stands two shown-by levels deep: it is bound a few frames after the model is shown.
+    Frames(10);
+    auto buy = game->Host().GetWorld().FindObject("BuyBus");
+    ASSERT_TRUE(buy) << "the shown model's panel has its buy button";
+    auto button = buy->GetComponent<Engine::Button>();
+    ASSERT_TRUE(button);
     Get<CompanyManager>()->PropertyChanged().Add(&JamTheTill);
     const int errors = Engine::Log::ErrorCount();
     button->OnSubmit();
