@@ -37,7 +37,7 @@ void main() {
     v_Colour = a_Colour;
 #if FADE && SHADING == 0
     // A clump of leaves, such as a tree's crown, says where its heart is: its normals point straight away from it,
-    // and its colour's alpha is the distance in sixteenths of 16 m (1 for what is no clump). A clump whose heart
+    // and its colour's alpha is the distance over 16 m (1 for what is no clump). A clump whose heart
     // stands between the camera and the point it keeps in view (the chase camera's bus) shrinks into its heart, the
     // whole crown smoothly at once: thinning its pixels out would break it into dots at a low render scale.
     if (a_Colour.a < 0.999 && u_KeepInView.w > 0.5) {

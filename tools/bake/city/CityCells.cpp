@@ -595,7 +595,7 @@ private:
             auto base = static_cast<uint32_t>(face.vertices.size());
             for (const Vertex& each : v)
                 face.vertices.push_back(each);
-            face.AddTriangle(base, turned ? base + 1 : base + 2, turned ? base + 2 : base + 1);
+            face.AddTriangle(base, turned ? base + 2 : base + 1, turned ? base + 1 : base + 2);
             Triangle(Near("Metal"), centre - facing * 0.02f, p0 - facing * 0.02f, p1 - facing * 0.02f, Rgb(0x8a8f96), -facing);
         }
     }
