@@ -100,7 +100,8 @@ std::optional<std::string> Shorten(std::vector<Word> words, size_t count, const 
         if (!longest) {
             return std::nullopt;
         }
-        --longest->kept;
+        // A first cut takes two letters, as one would only trade a letter for the full stop.
+        longest->kept = longest->kept == longest->letters ? std::max(kShortestCut, longest->letters - 2) : longest->kept - 1;
         shown = Join(words, count);
         if (fits(shown)) {
             return shown;

@@ -126,6 +126,7 @@ TEST(DestinationText, ANameIsShortenedOnItsWordsUntilItFits) {
     const Case cases[] = {
         {"Market Square", 13, "Market Square"},
         {"Market Square", 10, "Market Sq"},
+        {"Market Square", 8, "Mark. Sq"},  // a cut saves letters, not just trades one for the stop
         {"Cooper Street Depot", 15, "Cooper St Depot"},
         {"Heronsgate Road", 10, "Herons. Rd"},
         {"Lighthouse Point", 12, "Light. Point"},  // the longer word gives way first

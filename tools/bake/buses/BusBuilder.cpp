@@ -1176,10 +1176,14 @@ private:
         if (section.nose)
             FrontDisplay();
         if (section.nose && !doors.empty()) {
-            // Side display inside the first pane behind the front door.
+            // Side display inside the first pane behind the front door, as wide as the pane allows, so that a stop's
+            // name reads there whole or nearly so.
             float z = doors.front().from - 0.12f;
-            Node& node = bus.root.Child("DestinationDisplaySide", {-half + 0.035f, d.windowTop - 0.2f, z - 0.45f});
-            DisplayFace(node, Frame(glm::vec3(0), {-1, 0, 0}), {0.84f, 0.2f}, true, true);
+            auto next = std::ranges::find_if(pillars.rbegin(), pillars.rend(), [&](float p) { return p < z - 0.3f; });
+            float pane = next != pillars.rend() ? z - (*next + d.lines.pillarWidth / 2 + 0.06f) : 0.84f;
+            float w = std::clamp(pane, 0.84f, 1.2f);
+            Node& node = bus.root.Child("DestinationDisplaySide", {-half + 0.035f, d.windowTop - 0.2f, z - w / 2});
+            DisplayFace(node, Frame(glm::vec3(0), {-1, 0, 0}), {w, 0.2f}, true, true);
         }
         if (section.tail)
             RearDisplay();
