@@ -1251,7 +1251,8 @@ private:
         Mesh quad = FacingQuad(size.x, size.y, {0.012f, 0.012f, 0.013f, 1.0f});
         details["Trim"].Append(quad, Translate(node.translation) * facing);
         const float margin = size.y * inset;
-        const float numberWidth = text ? std::min(size.x * 0.4f, size.y * 1.7f) : size.x - 2 * margin;
+        // The number needs room for three digits; the stop's name takes the rest.
+        const float numberWidth = text ? std::min(size.x * 0.32f, size.y * 1.35f) : size.x - 2 * margin;
         const glm::quat rotation = RotationOf(facing);
         auto box = [&](const char* role, float left, float width) {
             // Far enough in front of the panel that the letters never sink into it, even in a coarse depth buffer
