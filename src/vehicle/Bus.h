@@ -112,6 +112,9 @@ public:
     glm::vec2 bendyBusAngleWarningError{60.0f, 75.0f};  ///< degrees
 
     Engine::Event<int, bool> OnDoorStateChanged;
+    /// The driver asked to close a door that is held open (a ticket to sell, someone in the doorway): once per
+    /// refused request, with the door's index.
+    Engine::Event<int> OnDoorCloseRefused;
     Engine::Event<bool> OnSoundHornChanged;
 
     // IPlayerControlledBus

@@ -84,12 +84,30 @@ void Bus::SetDoorOpen(bool open, int doorIndex) {
 }
 
 void Bus::ToggleDoor(int doorIndex) {
-    if (ValidDoor(doorIndex)) {
-        SetDoorOpen(!IsDoorOpen(doorIndex), doorIndex);
+    if (!ValidDoor(doorIndex)) {
+        return;
+    }
+    const bool closing = IsDoorOpen(doorIndex);
+    SetDoorOpen(!closing, doorIndex);
+    if (closing && IsDoorOpen(doorIndex)) {
+        OnDoorCloseRefused.Raise(doorIndex);
     }
 }
 
-void Bus::ToggleAllDoors() { SetAllDoorsOpen(!IsAnyDoorOpen()); }
+void Bus::ToggleAllDoors() {
+    if (!IsAnyDoorOpen()) {
+        SetAllDoorsOpen(true);
+        return;
+    }
+    SetAllDoorsOpen(false);
+    // One answer for the press, however many doors stayed open.
+    for (int i = 0; i < GetDoorCount(); ++i) {
+        if (IsDoorOpen(i)) {
+            OnDoorCloseRefused.Raise(i);
+            return;
+        }
+    }
+}
 
 void Bus::SetAllDoorsOpen(bool open) {
     for (int i = 0; i < GetDoorCount(); ++i) {

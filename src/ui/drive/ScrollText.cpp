@@ -1,16 +1,11 @@
 #include "ui/drive/ScrollText.h"
 
-#include <algorithm>
-
 #include "drive/GameplayManager.h"
 #include "engine/core/Time.h"
-#include "engine/scene/Object.h"
 #include "engine/text/Utf8.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
-#include "ui/drive/DestinationText.h"
 #include "ui/drive/StopNames.h"
 
 namespace Taviq::Kelvor {
@@ -20,18 +15,6 @@ namespace {
 std::string Middle(const std::string& text, size_t start, size_t count) {
     const size_t skip = Engine::Utf8::Left(text, start).size();
     return Engine::Utf8::Left(std::string_view(text).substr(skip), count);
-}
-
-/// Whether a view has a box of its own that names can be fitted to.
-bool HasBox(const Engine::Text& view) {
-    auto rect = view.GetComponent<Engine::RectTransform>();
-    return rect && rect->Size().x > 0.0f && rect->Size().y > 0.0f;
-}
-
-/// Whether `text` fits the view's box on one line, shrunk as far as the view allows.
-bool FitsBox(Engine::Text& view, std::string_view text) {
-    view.SetText(std::string(text));
-    return view.Layout().size.x <= view.Rect().Size().x + 0.5f;
 }
 
 }  // namespace
@@ -101,23 +84,6 @@ void ScrollText::SetRouteNumber(const std::string& text) {
 }
 
 void ScrollText::SetStop(const std::string& text) {
-    std::vector<Engine::Text*> boxed;
-    for (auto& view : stopTexts) {
-        if (view && HasBox(*view)) {
-            boxed.push_back(&*view);
-        }
-    }
-    fitted = !boxed.empty();
-    if (fitted) {
-        // A display with boxes shows the name whole, shortened on its words until it fits every box.
-        stopText = FitDestination(text, [&](std::string_view shown) {
-            return std::ranges::all_of(boxed, [&](Engine::Text* view) { return FitsBox(*view, shown); });
-        });
-        stopIndex = 0;
-        stopMaxIndex = 0;
-        ScrollStep();
-        return;
-    }
     const auto length = static_cast<int>(Engine::Utf8::Length(text));
     stopText = length > maxCharacters ? text + " " + text : text;  // doubled for a seamless wrap
     stopIndex = 0;
@@ -127,8 +93,7 @@ void ScrollText::SetStop(const std::string& text) {
 
 void ScrollText::ScrollStep() {
     currentTime = static_cast<float>(Engine::Time::GameTime());
-    std::string window =
-        fitted ? stopText : Middle(stopText, static_cast<size_t>(stopIndex), static_cast<size_t>(std::max(0, maxCharacters)));
+    std::string window = Middle(stopText, static_cast<size_t>(stopIndex), static_cast<size_t>(std::max(0, maxCharacters)));
     for (auto& view : stopTexts) {
         if (view) {
             view->SetText(window);
@@ -144,7 +109,7 @@ void ScrollText::Update() {
             SetStop(*name);
         }
     }
-    if (!fitted && stopMaxIndex > maxCharacters && static_cast<float>(Engine::Time::GameTime()) - currentTime >= scrollSpeed) {
+    if (stopMaxIndex > maxCharacters && static_cast<float>(Engine::Time::GameTime()) - currentTime >= scrollSpeed) {
         ScrollStep();
     }
 }

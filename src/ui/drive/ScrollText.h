@@ -18,11 +18,10 @@ class BusRoute;
 class BusStop;
 class GameplayManager;
 
-/// The bus's destination display: the route number and the current stop's name in 3D text. Views with a box of their
-/// own show the name whole, shrunk and then shortened on its words until it fits (`FitDestination`); a view without one
-/// shows `maxCharacters` of it, scrolling one character a step when the name is longer. It joins the drive's modules to hear when the bus
-/// is placed on its route; destroyed with the bus, it is dropped from the modules and leaves the route. A stop met while the stop catalogue
-/// is still loading is named as soon as it has loaded.
+/// The bus's destination display: the route number and the current stop's name in 3D text, the name scrolling one
+/// character a step when it is too long for the display. It joins the drive's modules to hear when the bus is placed
+/// on its route; destroyed with the bus, it is dropped from the modules and leaves the route. A stop met while the
+/// stop catalogue is still loading is named as soon as it has loaded.
 class ScrollText : public Bindings::BindBase, public IGameplay {
 public:
     int maxCharacters = 12;
@@ -59,7 +58,6 @@ private:
     std::string routeNumberText;
     int stopIndex = 0;
     int stopMaxIndex = 0;
-    bool fitted = false;                         ///< the name was fitted to the views' boxes, and never scrolls
     GameplayManager* gameplayManager = nullptr;  // a service that outlives the bus
     std::shared_ptr<BusRoute> playerRoute;
     /// A stop shown before the stop catalogue had loaded: named once it has.

@@ -4,14 +4,12 @@
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
-#include "engine/text/Utf8.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/binding/BindBase.h"
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
-#include "ui/drive/DestinationText.h"
 #include "ui/drive/Hud.h"
 #include "ui/drive/ScrollText.h"
 
@@ -115,30 +113,6 @@ TEST(ScrollText, ALongNameScrollsOneCharacterASecondAndWrapsSeamlessly) {
     DisplayFixture shortName("Depot");
     shortName.Wait(3.0f);
     EXPECT_EQ(shortName.name->text, "Depot");
-}
-
-TEST(DestinationText, ANameIsShortenedOnItsWordsUntilItFits) {
-    struct Case {
-        const char* name;
-        size_t letters;  // that the display holds
-        const char* shown;
-    };
-    const Case cases[] = {
-        {"Market Square", 13, "Market Square"},
-        {"Market Square", 10, "Market Sq"},
-        {"Market Square", 8, "Mark. Sq"},  // a cut saves letters, not just trades one for the stop
-        {"Cooper Street Depot", 15, "Cooper St Depot"},
-        {"Heronsgate Road", 10, "Herons. Rd"},
-        {"Lighthouse Point", 12, "Light. Point"},  // the longer word gives way first
-        {"Lime Terrace Line", 6, "Lime"},          // words left off rather than cut to nothing
-        {"Meadowside", 3, "Mea."},                 // the least it can show
-        {"  Depot  ", 12, "Depot"},
-        {"", 12, ""},
-    };
-    for (const auto& c : cases) {
-        const std::string shown = FitDestination(c.name, [&](std::string_view text) { return Engine::Utf8::Length(text) <= c.letters; });
-        EXPECT_EQ(shown, c.shown) << c.name << " in " << c.letters;
-    }
 }
 
 TEST(ScrollText, ADestroyedDisplayIsNeitherCalledNorLeftListening) {

@@ -24,6 +24,9 @@ namespace {
 // axles. Doors are on the right (-x), the driver on the left (+x).
 
 constexpr float kDistanceLod1 = 40.0f;  ///< m
+/// m: from here the body keeps its outline and its parts but loses the curves' finer steps, and the saloon behind
+/// the dark glass most of its detail. The plain qualities scale this down to the chase view's distance.
+constexpr float kDistancePlain = 20.0f;
 /// m from the bus's bounds: a camera this far out sees no dial on the dashboard
 constexpr float kDistanceOutside = 1.0f;
 
@@ -398,9 +401,12 @@ private:
                                {"Brake", 6},
                                {"Reverse", 7},
                                {"Interior", 8}}}};
+        // Lamps sit flush in the skin, whose shadow covers theirs.
+        m["Lamps"].extras["castShadows"] = false;
         m["Interior"] = make(glm::vec4(1.0f), 0.0f, 0.8f);
-        // The saloon under its ceiling lamps shows through the windows after dark.
-        m["Interior"].extras = {{"nightLight", 0.85}};
+        // The saloon under its ceiling lamps shows through the windows after dark. Its seats and poles stand under the
+        // roof, in the body's own shadow.
+        m["Interior"].extras = {{"nightLight", 0.85}, {"castShadows", false}};
         m["Wheel"] = make(glm::vec4(1.0f), 0.1f, 0.55f);
         m["Dashboard"] = make(glm::vec4(1.0f), 0.0f, 0.55f);
         m["Dashboard"].extras = {{"lampAttribute", "_LAMP"}, {"lamps", {{"IndicatorLeft", 4}, {"IndicatorRight", 5}}}};
@@ -1630,6 +1636,7 @@ private:
             // The far level is built coarse rather than simplified: a wheel must stay round and closed.
             MeshSet far;
             far["Wheel"].Append(WheelMesh(place.side > 0, 8), out);
+            node.lods.push_back({kDistancePlain, far});
             node.lods.push_back({kDistanceLod1, std::move(far)});
             node.extras = {{"radius", d.wheelRadius}, {"steers", place.steers}};
             if (!place.steers) {
@@ -2274,6 +2281,7 @@ private:
         Append(bodyNode.meshes, details);
         bodyNode.meshes["Lamps"] = std::move(lamps);
         far["Lamps"] = bodyNode.meshes["Lamps"];
+        bodyPlain = PlainLevel(bodyNode.meshes, far);
         bodyFar = std::move(far);
         // Weld first: shared corners give smooth occlusion and let the simplifier work.
         std::function<void(Node&)> weld = [&](Node& node) {
@@ -2320,8 +2328,9 @@ private:
         std::vector<Mesh*> targets;
         for (auto& mesh : world)
             targets.push_back(&mesh);
-        for (auto& [material, mesh] : bodyFar)
-            targets.push_back(&mesh);  // the body sits at the origin: its far level bakes in place
+        for (MeshSet* level : {&bodyFar, &bodyPlain})
+            for (auto& [material, mesh] : *level)
+                targets.push_back(&mesh);  // the body sits at the origin: its coarser levels bake in place
         BakeOcclusion(targets, scene);
         size_t k = 0;
         std::function<void(Node&)> back = [&](Node& node) {
@@ -2338,7 +2347,9 @@ private:
         back(bus.root);
 
         // The far level: the skin and wheels simplified, the cockpit's small parts dropped.
-        bus.root.Find(section.prefix + "Body")->lods.push_back({kDistanceLod1, std::move(bodyFar)});
+        Node& bodyLevels = *bus.root.Find(section.prefix + "Body");
+        bodyLevels.lods.push_back({kDistancePlain, std::move(bodyPlain)});
+        bodyLevels.lods.push_back({kDistanceLod1, std::move(bodyFar)});
         std::function<void(Node&)> lods = [&](Node& node) {
             if (!node.meshes.empty() && node.lods.empty()) {
                 bool small = node.name.starts_with("Needle") || node.name.starts_with("Button") || node.name.starts_with("Switch") ||
@@ -2375,6 +2386,28 @@ private:
         MarkShadowless(bus.root);
     }
 
+    /// The body as the chase view sees it on a small 3D buffer: every part and lamp still there and the skin's curves
+    /// in coarser steps; the saloon, seen only through the tinted glass, is the far level's.
+    static MeshSet PlainLevel(const MeshSet& body, const MeshSet& far) {
+        MeshSet plain;
+        for (const auto& [material, mesh] : body) {
+            if (material == "Interior") {
+                if (auto found = far.find(material); found != far.end())
+                    plain[material] = found->second;
+                continue;
+            }
+            if (material == "Lamps" || material == "Decals" || material == "Glass" || mesh.TriangleCount() < 100) {
+                plain[material] = mesh;  // lamps glow whole; decals and panes are flat already
+                plain[material].Weld();
+                continue;
+            }
+            MeshSet simplified = Simplify(MeshSet{{material, mesh}}, 0.5f, 0.015f);
+            if (!simplified.empty())
+                plain[material] = std::move(simplified.begin()->second);
+        }
+        return plain;
+    }
+
     /// Small parts whose shadows nobody would miss leave the shadow pass, a draw each: the cockpit's controls
     /// (under the roof's shadow anyway), the poles, the displays set into larger parts, the mirrors and the wipers.
     static void MarkShadowless(Node& node) {
@@ -2401,6 +2434,7 @@ private:
     MeshSet body;                   ///< large surfaces, simplified for the far level
     MeshSet details;                ///< small parts, left out of the far level
     MeshSet bodyFar;
+    MeshSet bodyPlain;
     Mesh lamps;
     Mesh livery;  ///< the company's decals on the flanks and the tail: one node, one picture, one draw
     int seatCount = 0;
