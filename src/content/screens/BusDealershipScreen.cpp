@@ -98,7 +98,7 @@ Ui::Node ModelPanel() {
                 Ui::Row(
                     Theme::Bar, Ui::Icon("account_balance_wallet", 40, Theme::kLoss),
                     Ui::Label(Theme::Body).Name("MoneyShort").With<BindText_BusData_MoneyShort>().Grow(),
-                    Ui::Button("").Key("ui_dealer_buy").Name("BuyBus").Do(Unaffordable).With<BindButton_BusDealership_BuySelectedBus>()),
+                    Ui::Button("").Key("ui_dealer_buy").Name("BuyBusShort").Do(Unaffordable).With<BindButton_BusDealership_BuySelectedBus>()),
                 WithInvert<BindActive_BusData_Affordable>))));
 }
 

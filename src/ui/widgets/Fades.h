@@ -91,6 +91,7 @@ private:
     Engine::Ref<Engine::CanvasGroup> group;
     std::vector<Slide> slides;
     float shown = 1.0f;
+    bool arriving = true;  ///< coming in or in, rather than going
 };
 
 /// Plays a sound once each time its object is activated.
