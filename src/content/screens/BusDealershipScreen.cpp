@@ -5,7 +5,6 @@
 #include "content/Theme.h"
 #include "content/Ui.h"
 #include "content/screens/BusScreenParts.h"
-#include "content/screens/GuideScreens.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/core/Global.h"
 #include "engine/ui/Canvas.h"
@@ -83,10 +82,8 @@ Ui::Node ModelPanel() {
         Ui::Column(Theme::Tight, Ui::Label(Theme::Title).With<BindText_BusData_BusNameFull>(),
                    Ui::Label(Theme::Caption).With<BindText_BusData_BusManufactureName>()),
         Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted), BusFacts(),
-        Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Column(Theme::Tight,
-                                                              Ui::Row(Theme::Stack, Ui::Icon("lock", 40, Theme::kTextMuted),
-                                                                      Ui::Label(Theme::Heading).Key("ui_dealer_unlock_title").Grow()),
-                                                              BusUnlockRequirements()),
+        Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Row(Theme::Stack, Ui::Icon("lock", 40, Theme::kTextMuted),
+                                                           Ui::Label(Theme::Body).With<BindText_BusData_UnlockRequirements>().Grow()),
                                                    WithInvert<BindActive_BusData_IsUnlocked>),
         Ui::ShownBy<BindActive_BusData_IsUnlocked>(
             Ui::Column(Theme::Stack,

@@ -1940,6 +1940,25 @@ private:
         for (int k = 0; section.tail && k < 5; ++k)
             place(-wall + width * (static_cast<float>(k) + 0.5f) + 0.05f, rear + 0.5f);
         seatCount = index - section.firstSeat;
+        StandingPlaces(wheelchair);
+    }
+
+    /// Where passengers stand once every seat is taken: along the aisle a little off its middle, turned this way and
+    /// that as people stand in a bus, and two in the space for wheelchairs. Each is a node on the floor ("Stand00"),
+    /// facing the way the passenger faces.
+    void StandingPlaces(const Span& wheelchair) {
+        int standing = 0;
+        auto stand = [&](float x, float z, float yawDegrees) {
+            Node& place = bus.root.Child(fmt::format("Stand{}{:02}", section.prefix, standing++), {x, FloorAt(z), z});
+            place.rotation = glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0.0f, 1.0f, 0.0f));
+        };
+        const float yaws[] = {90.0f, -70.0f, 180.0f, 100.0f, 0.0f, -95.0f};
+        int k = 0;
+        for (float z = section.nose ? front - 2.7f : front - 0.8f; z > (section.tail ? rear + 1.6f : rear + 0.6f); z -= 0.85f, ++k)
+            stand(k % 2 == 0 ? 0.05f : -0.06f, z, yaws[k % 6]);
+        if (wheelchair.from < 1e8f)
+            for (float t : {0.3f, 0.7f})
+                stand(half - 0.5f, wheelchair.from + (wheelchair.to - wheelchair.from) * t, t < 0.5f ? -90.0f : 200.0f);
     }
 
     void Poles() {
