@@ -232,6 +232,12 @@ void BuildFigure(Engine::Object& root, const std::string& look) {
     });
 }
 
+void PreloadFigures() {
+    for (const char* look : kLooks) {
+        (void)LoadFigure(look);
+    }
+}
+
 void BuildCharacter(Engine::Object& root, const std::string& look) {
     BuildFigure(root, look);
     root.AddComponent<PassengerComponent>([&root](PassengerComponent& passenger) {

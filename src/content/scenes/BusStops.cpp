@@ -197,6 +197,9 @@ void AddFirstDriveSpawn(Engine::Object& stop) {
 
 void RegisterBusStopScene() {
     Engine::Assets::RegisterScene("BusStops", [](Engine::Scene& scene) {
+        // The people waiting at the stops and walking by come in during the drive: their figures are read here,
+        // behind the loading screen.
+        PreloadFigures();
         BusStopDatabase catalogue;
         const ERINetwork* network = nullptr;
         try {

@@ -93,6 +93,14 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
         {"over budget", [](auto& j) { j["triangleBudget"] = 1000; }, "Aldern12"},
         {"headlight style", [](auto& j) { j["face"]["headlights"] = "candles"; }, "face.headlights"},
         {"bow out of range", [](auto& j) { j["face"]["bow"] = 0.9; }, "face.bow"},
+        {"rear windows raised to nothing",
+         [](auto& j) {
+             j["shape"]["windowTop"] = 1.9;
+             j["body"]["rearRise"] = 0.35;
+         },
+         "body.rearRise"},
+        {"rear style", [](auto& j) { j["body"]["rear"] = "hatch"; }, "body.rear"},
+        {"LED colour", [](auto& j) { j["face"]["leds"] = "green"; }, "face.leds"},
     };
     nlohmann::json good = nlohmann::json::parse(Bytes(kBusSource));
     for (const auto& c : cases) {
@@ -232,6 +240,34 @@ TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {
             outside += static_cast<int>(gltf["meshes"][node["mesh"].get<int>()]["primitives"].size());
         }
         EXPECT_LE(outside, root["extras"].contains("joint") ? 48 : 31) << name;
+        // The chase view on a small 3D buffer draws each body's first coarser level: far fewer triangles than up
+        // close, yet every part still there (the plate, the badges, the roof units) and every lamp whole, so that
+        // the bus still signals and glows.
+        auto triangles = [&](int mesh, std::string_view material) {
+            int count = 0;
+            for (const auto& primitive : gltf["meshes"][mesh]["primitives"])
+                if (material.empty() || gltf["materials"][primitive["material"].get<int>()]["name"] == material)
+                    count += gltf["accessors"][primitive["indices"].get<int>()]["count"].get<int>() / 3;
+            return count;
+        };
+        int bodies = 0;
+        for (const auto& node : gltf["nodes"]) {
+            if (!node.contains("mesh") || !node["name"].get<std::string>().ends_with("Body"))
+                continue;
+            ++bodies;
+            const auto levels = node["extras"].value("lods", nlohmann::json::array());
+            ASSERT_GE(levels.size(), 2u) << name << ": " << node["name"];
+            const int nearMesh = node["mesh"].get<int>(), plainMesh = levels[0]["mesh"].get<int>();
+            ASSERT_GE(plainMesh, 0) << name;
+            EXPECT_LT(levels[0]["distance"].get<double>(), levels[1]["distance"].get<double>()) << name;
+            EXPECT_LE(triangles(plainMesh, {}), triangles(nearMesh, {}) * 3 / 4) << name << ": " << node["name"];
+            EXPECT_EQ(triangles(plainMesh, "Lamps"), triangles(nearMesh, "Lamps")) << name << ": " << node["name"];
+            for (const auto& primitive : gltf["meshes"][nearMesh]["primitives"]) {
+                const std::string material = gltf["materials"][primitive["material"].get<int>()]["name"];
+                EXPECT_GT(triangles(plainMesh, material), 0) << name << ": " << node["name"] << " loses its " << material;
+            }
+        }
+        EXPECT_GE(bodies, 1) << name;
         const std::string cockpit[] = {"SteeringWheel", "NeedleSpeed", "ButtonHorn"};
         for (const auto& part : cockpit)
             for (const auto& node : gltf["nodes"])
