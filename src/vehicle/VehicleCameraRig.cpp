@@ -212,6 +212,15 @@ void CameraThirdPerson::Update(Engine::Transform& self, Engine::Transform* targe
         }
     }
     self.SetPose(wanted, Engine::Maths::LookRotation(position - wanted));
+    if (camera) {
+        camera->keepInView = position;  // the trees between the camera and the bus make way for it
+    }
+}
+
+void CameraThirdPerson::OnDisable(Engine::Transform& /*self*/, Engine::Transform* /*target*/) {
+    if (camera) {
+        camera->keepInView.reset();
+    }
 }
 
 // ---- Free camera -----------------------------------------------------------------------------------------------

@@ -118,6 +118,8 @@ public:
     void Reset(Engine::Transform& self, Engine::Transform* target) override;
     void Update(Engine::Transform& self, Engine::Transform* target, float deltaTime, IVehicleInput* input, VehicleController* vehicle,
                 bool blockPlayerInput) override;
+    /// The crowns between it and the bus stop keeping clear once another view takes over.
+    void OnDisable(Engine::Transform& self, Engine::Transform* target) override;
     void GoToDefaultPosition(bool go) override { goToDefaultPosition = go; }
     [[nodiscard]] bool HasReachedDefaultPosition() const override { return isAtDefaultPosition; }
     [[nodiscard]] float OrbitX() const { return orbitX; }

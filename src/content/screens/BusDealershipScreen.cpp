@@ -8,6 +8,7 @@
 #include "content/screens/GuideScreens.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/core/Global.h"
+#include "engine/ui/Canvas.h"
 #include "persistence/Guid.h"
 #include "ui/bindings/BusDealershipBindings.h"
 #include "ui/bindings/FleetBindings.h"
@@ -68,6 +69,13 @@ void BuildModelCard(Engine::Object& root) {
         .Build(root);
 }
 
+/// A button for what the company cannot pay yet: dim, its label muted. It still answers, and says why it cannot.
+void Unaffordable(Engine::Object& o) {
+    if (auto group = o.GetComponent<Engine::CanvasGroup>(); !group) {
+        o.AddComponent<Engine::CanvasGroup>().alpha = 0.55f;
+    }
+}
+
 /// The shown model: a large picture, what it is, and the way to buy it or what it still needs.
 Ui::Node ModelPanel() {
     return Ui::Column(
@@ -80,9 +88,18 @@ Ui::Node ModelPanel() {
                                                                       Ui::Label(Theme::Heading).Key("ui_dealer_unlock_title").Grow()),
                                                               BusUnlockRequirements()),
                                                    WithInvert<BindActive_BusData_IsUnlocked>),
-        Ui::ShownBy<BindActive_BusData_IsUnlocked>(
-            Ui::Row(Theme::Bar, Ui::Spacer(),
-                    Ui::PrimaryButton("").Key("ui_dealer_buy").Name("BuyBus").With<BindButton_BusDealership_BuySelectedBus>())));
+        Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Column(
+            Theme::Stack,
+            Ui::ShownBy<BindActive_BusData_Affordable>(
+                Ui::Row(Theme::Bar, Ui::Spacer(),
+                        Ui::PrimaryButton("").Key("ui_dealer_buy").Name("BuyBus").With<BindButton_BusDealership_BuySelectedBus>())),
+            // Too dear for now: the button reads as out of reach, and the line says by how much.
+            Ui::ShownBy<BindActive_BusData_Affordable>(
+                Ui::Row(
+                    Theme::Bar, Ui::Icon("account_balance_wallet", 40, Theme::kLoss),
+                    Ui::Label(Theme::Body).Name("MoneyShort").With<BindText_BusData_MoneyShort>().Grow(),
+                    Ui::Button("").Key("ui_dealer_buy").Name("BuyBus").Do(Unaffordable).With<BindButton_BusDealership_BuySelectedBus>()),
+                WithInvert<BindActive_BusData_Affordable>))));
 }
 
 /// In the panel's place while no model is shown.

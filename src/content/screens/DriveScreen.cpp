@@ -7,6 +7,7 @@
 #include "content/DriveControls.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "content/screens/ControlsCard.h"
 #include "content/screens/SettingsScreen.h"
 #include "content/vehicles/DriveEventLooks.h"
 #include "engine/assets/Template.h"
@@ -509,7 +510,14 @@ Ui::Node PauseMenu() {
                                 .NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder),
                             [](auto& b) { b.targetState = Page::Settings; })
                             .Fill();
-    return Ui::Panel(kClear, {PausePage(Page::General, std::move(general)), std::move(settings)}).Name("PauseMenu").Fill();
+    // Beside the menu, what the keys or the pad do in a drive.
+    Ui::Node controls = Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
+                            ControlsCard().At({1.0f, 0.5f}, {560.0f, 0.0f}, {-Theme::kMargin, 0.0f}).FitHeight(),
+                            [](auto& b) { b.targetState = Page::General; })
+                            .Fill();
+    return Ui::Panel(kClear, {PausePage(Page::General, std::move(general)), std::move(controls), std::move(settings)})
+        .Name("PauseMenu")
+        .Fill();
 }
 
 /// The white flash over the whole screen when a speed camera catches the bus: it flares up and fades in half a

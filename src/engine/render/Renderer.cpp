@@ -295,6 +295,7 @@ struct CameraUniforms {
     uint64_t stamp = 0;
     glm::mat4 viewProj{1.0f};
     glm::vec3 cameraPosition{0.0f};
+    glm::vec4 keepInView{0.0f};  ///< xyz, and w 1 when the camera has such a point
     glm::vec4 fog{0.0f};
     bool shadows = false;
     int lightCount = 0;
@@ -934,8 +935,11 @@ void Renderer::Impl::OrderFrontToBack() {
 Program& Renderer::Impl::SurfaceProgram(uint32_t features) {
     auto found = surfaces.find(features);
     if (found == surfaces.end()) {
-        std::string fragment = WithDefines(Shaders::kSurfaceFragment, SurfaceDefines(features));
-        found = surfaces.emplace(features, Link(Shaders::kSurfaceVertex, fragment, fmt::format("surface {:#x}", features))).first;
+        const std::string defines = SurfaceDefines(features);
+        found = surfaces
+                    .emplace(features, Link(WithDefines(Shaders::kSurfaceVertex, defines), WithDefines(Shaders::kSurfaceFragment, defines),
+                                            fmt::format("surface {:#x}", features)))
+                    .first;
     }
     Program& program = found->second;
     glUseProgram(program.id);
@@ -948,6 +952,7 @@ Program& Renderer::Impl::SurfaceProgram(uint32_t features) {
     program.Set("u_ShadowMatrix", shadowMatrix);
     program.Set("u_ShadowNormalBias", shadowNormalBias);
     program.Set("u_CameraPos", c.cameraPosition);
+    program.Set("u_KeepInView", c.keepInView);
     program.Set("u_SunDir", light.towardsSun);
     program.Set("u_SunColour", light.sunColour);
     program.Set("u_SkyColour", light.sky);
@@ -1305,6 +1310,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     ++uniforms.stamp;
     uniforms.viewProj = viewProj;
     uniforms.cameraPosition = t.Position();
+    uniforms.keepInView = camera.keepInView ? glm::vec4(*camera.keepInView, 1.0f) : glm::vec4(0.0f);
     uniforms.fog = hazeInPost ? glm::vec4(light.fog.x, light.fog.y, 0.0f, light.fog.w) : light.fog;
     uniforms.shadows = shadowOn && camera.drawShadows && Quality::Shadows() != ShadowQuality::Disable;
     glActiveTexture(GL_TEXTURE1);

@@ -674,5 +674,36 @@ TEST_F(RenderFeatures, TheScaledBufferAndThePostChainReachTheFullSizeScreen) {
     EXPECT_NEAR(grey.r, grey.b, 0.02f);
 }
 
+TEST_F(RenderFeatures, CrownsBetweenTheCameraAndWhatItKeepsInViewShrinkAwayWholeAndTheRestStay) {
+    // Crowns of leaves (normals away from the heart, the heart's distance in the alpha) before a red wall; one on the
+    // line of sight to the point the camera keeps in view, one well beside it, and a ball that is no crown on the line
+    // further up.
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.fogStart = 500.0f;
+    Box("Wall", {0.0f, 0.0f, 30.0f}, {60.0f, 40.0f, 0.2f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
+    auto leaves = Colour({0.0f, 1.0f, 0.0f, 1.0f});
+    leaves->SetFloat("_FadeDistanceClose", 1.0f);
+    auto ball = [&](const char* name, glm::vec3 at, bool crown) {
+        Object& object = scene->CreateObject(name);
+        object.GetTransform().SetPosition(at);
+        auto& renderer = object.AddComponent<MeshRenderer>();
+        renderer.mesh = Mesh::Sphere(1.2f, 12, glm::vec4(1.0f, 1.0f, 1.0f, crown ? 1.2f / 16.0f : 1.0f));
+        renderer.materials = {leaves};
+    };
+    ball("OnTheLine", {0.0f, 0.0f, 6.0f}, true);
+    ball("Beside", {4.0f, 0.0f, 6.0f}, true);
+    ball("NoCrown", {0.0f, 1.5f, 6.0f}, false);
+    auto green = [](const glm::vec4& c) { return c.g > c.r; };
+
+    Image open = Frame();
+    EXPECT_TRUE(green(At(open, {0.0f, 0.0f, 4.8f}))) << "without a point to keep in view every crown stands";
+    camera->keepInView = glm::vec3(0.0f, 0.0f, 24.0f);
+    Image kept = Frame();
+    EXPECT_FALSE(green(At(kept, {0.0f, -0.6f, 4.8f}))) << "the crown on the line of sight is gone, the wall shows";
+    EXPECT_FALSE(green(At(kept, {0.0f, 0.0f, 4.8f})));
+    EXPECT_TRUE(green(At(kept, {4.0f, 0.0f, 4.8f}))) << "a crown beside the line stays";
+    EXPECT_TRUE(green(At(kept, {0.0f, 1.5f, 4.8f}))) << "what is no crown stays";
+}
+
 }  // namespace
 }  // namespace Engine::Testing
