@@ -522,7 +522,7 @@ precision highp float;
 in vec2 v_Uv;
 uniform sampler2D u_Source;
 out vec4 o_Colour;
-void main() { o_Colour = texture(u_Source, v_Uv); }
+void main() { o_Colour = vec4(texture(u_Source, v_Uv).rgb, 1.0); }
 )";
 
 const char* const kPostPrelude = R"(#version 300 es
