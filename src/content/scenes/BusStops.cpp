@@ -62,11 +62,11 @@ struct StopLook {
 /// The stop's name on its shelter, as the city bake builds the shelter: white letters on the navy fascia along the
 /// front of its roof, read from the road.
 struct ShelterBoard {
-    float out = -0.34f;          ///< m from the kerb point away from the road: the fascia's face, towards the road
-    float middle = 2.64f;        ///< m above the carriageway
-    glm::vec2 size{4.0f, 0.6f};  ///< m, the fascia less its ends, and room above and below for the letters' line
-    float letters = 0.24f;       ///< m, the capitals' height
-    float units = 100.0f;        ///< canvas units to the metre
+    float out = -0.34f;           ///< m from the kerb point away from the road: the fascia's face, towards the road
+    float middle = 2.58f;         ///< m above the carriageway
+    glm::vec2 size{4.0f, 0.56f};  ///< m, the fascia less its ends and a margin above and below the letters' line
+    float letters = 0.32f;        ///< m, the capitals' height: the fascia's half, as on a street's name plate
+    float units = 100.0f;         ///< canvas units to the metre
 };
 
 /// Writes the name players know the stop by, the one the drive shows for it, on the stop's shelter.

@@ -85,18 +85,21 @@ Ui::Node ModelPanel() {
         Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Row(Theme::Stack, Ui::Icon("lock", 40, Theme::kTextMuted),
                                                            Ui::Label(Theme::Body).With<BindText_BusData_UnlockRequirements>().Grow()),
                                                    WithInvert<BindActive_BusData_IsUnlocked>),
-        Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Column(
-            Theme::Stack,
-            Ui::ShownBy<BindActive_BusData_Affordable>(
-                Ui::Row(Theme::Bar, Ui::Spacer(),
-                        Ui::PrimaryButton("").Key("ui_dealer_buy").Name("BuyBus").With<BindButton_BusDealership_BuySelectedBus>())),
-            // Too dear for now: the button reads as out of reach, and the line says by how much.
-            Ui::ShownBy<BindActive_BusData_Affordable>(
-                Ui::Row(
-                    Theme::Bar, Ui::Icon("account_balance_wallet", 40, Theme::kLoss),
-                    Ui::Label(Theme::Body).Name("MoneyShort").With<BindText_BusData_MoneyShort>().Grow(),
-                    Ui::Button("").Key("ui_dealer_buy").Name("BuyBusShort").Do(Unaffordable).With<BindButton_BusDealership_BuySelectedBus>()),
-                WithInvert<BindActive_BusData_Affordable>))));
+        Ui::ShownBy<BindActive_BusData_IsUnlocked>(
+            Ui::Column(Theme::Stack,
+                       Ui::ShownBy<BindActive_BusData_Affordable>(Ui::Row(
+                           Theme::Bar, Ui::Spacer(),
+                           Ui::PrimaryButton("").Key("ui_dealer_buy").Name("BuyBus").With<BindButton_BusDealership_BuySelectedBus>())),
+                       // Too dear for now: the button reads as out of reach, and the line says by how much.
+                       Ui::ShownBy<BindActive_BusData_Affordable>(
+                           Ui::Row(Theme::Bar, Ui::Icon("account_balance_wallet", 40, Theme::kLoss),
+                                   Ui::Label(Theme::Body).Name("MoneyShort").With<BindText_BusData_MoneyShort>().Grow(),
+                                   Ui::Button("")
+                                       .Key("ui_dealer_buy")
+                                       .Name("BuyBusShort")
+                                       .Do(Unaffordable)
+                                       .With<BindButton_BusDealership_BuySelectedBus>()),
+                           WithInvert<BindActive_BusData_Affordable>))));
 }
 
 /// In the panel's place while no model is shown.

@@ -1437,9 +1437,24 @@ void Renderer::Impl::SetSceneFog(const PostEffect& effect, Program& program) {
 void Renderer::Impl::Grade(Renderer& renderer, GLuint source, glm::ivec2 sourceSize, const Target& into) {
     bool effects = Quality::Current().postEffects;
     AntiAliasing mode = effects ? renderer.antiAliasing : AntiAliasing::None;
-    Program& grade = grades[static_cast<size_t>(std::clamp(static_cast<int>(mode), 0, 3))];
+    const ColourGrading& g = renderer.grading;
+    bool grading = effects && g.enabled;
     glBindFramebuffer(GL_FRAMEBUFFER, into.framebuffer);
     glViewport(0, 0, into.size.x, into.size.y);
+    if (!grading && mode == AntiAliasing::None) {
+        // Nothing to grade or smooth (Low has no post effects): a plain copy, a quarter cheaper than grading with
+        // neutral values, as a software rasteriser runs all of a shader's arithmetic for every pixel.
+        if (history.framebuffer != 0) {
+            history.Release();
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, source);
+        glUseProgram(copy.id);
+        copy.Set("u_Source", 0);
+        FullScreen();
+        return;
+    }
+    Program& grade = grades[static_cast<size_t>(std::clamp(static_cast<int>(mode), 0, 3))];
     glUseProgram(grade.id);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, history.colour != 0 ? history.colour : whiteTexture);
@@ -1451,8 +1466,6 @@ void Renderer::Impl::Grade(Renderer& renderer, GLuint source, glm::ivec2 sourceS
     // The last frame blends in only while it matches the picture's size; the first frame after a change has none.
     bool temporal = mode == AntiAliasing::Temporal && history.size == into.size;
     grade.Set("u_Smooth", glm::vec2(0.0f, temporal ? 0.5f : 0.0f));
-    const ColourGrading& g = renderer.grading;
-    bool grading = effects && g.enabled;
     grade.Set("u_Grade", grading ? glm::vec4(g.saturation, g.contrast, g.vignette, g.brightness) : glm::vec4(1.0f, 1.0f, 0.0f, 1.0f));
     FullScreen();
     if (mode == AntiAliasing::Temporal) {

@@ -38,7 +38,7 @@ void main() {
     v_Colour = a_Colour;
 #if FADE && SHADING == 0
     // A clump of leaves, such as a tree's crown, says where its heart is: its normals point straight away from it,
-    // and its colour's alpha is the distance in sixteenths of 16 m (1 for what is no clump). A clump whose heart
+    // and its colour's alpha is the distance over 16 m (1 for what is no clump). A clump whose heart
     // stands between the camera and the point it keeps in view (the chase camera's bus) shrinks into its heart, the
     // whole crown smoothly at once: thinning its pixels out would break it into dots at a low render scale.
     if (a_Colour.a < 0.999 && u_KeepInView.w > 0.5) {
@@ -522,7 +522,7 @@ precision highp float;
 in vec2 v_Uv;
 uniform sampler2D u_Source;
 out vec4 o_Colour;
-void main() { o_Colour = texture(u_Source, v_Uv); }
+void main() { o_Colour = vec4(texture(u_Source, v_Uv).rgb, 1.0); }
 )";
 
 const char* const kPostPrelude = R"(#version 300 es

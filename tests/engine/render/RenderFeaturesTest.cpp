@@ -689,6 +689,25 @@ TEST_F(RenderFeatures, TheScaledBufferAndThePostChainReachTheFullSizeScreen) {
         EXPECT_NEAR(got.r, expected.r, 0.03f) << at.x << ", " << at.y;
         EXPECT_NEAR(got.b, expected.b, 0.03f) << at.x << ", " << at.y;
     }
+
+    // With grading switched off the stretch is a plain copy: the same picture, opaque, whatever the grading's
+    // values; switched on, a saturation of 0 still turns it grey.
+    invert->enabled = false;
+    Image neutral = Frame();
+    glm::vec4 coloured = neutral.Pixel(160, 10);
+    ASSERT_GT(std::abs(coloured.r - coloured.b), 0.05f);
+    renderer->grading = {0.0f, 1.0f, 0.0f, 1.0f, false};
+    Image copied = Frame();
+    for (glm::ivec2 at : {glm::ivec2(160, 10), glm::ivec2(2, 2), glm::ivec2(317, 177)}) {
+        glm::vec4 expected = neutral.Pixel(at.x, at.y);
+        glm::vec4 got = copied.Pixel(at.x, at.y);
+        EXPECT_NEAR(got.r, expected.r, 0.01f) << at.x << ", " << at.y;
+        EXPECT_NEAR(got.b, expected.b, 0.01f) << at.x << ", " << at.y;
+        EXPECT_EQ(got.a, 1.0f) << at.x << ", " << at.y;
+    }
+    renderer->grading.enabled = true;
+    glm::vec4 grey = Frame().Pixel(160, 10);
+    EXPECT_NEAR(grey.r, grey.b, 0.02f);
 }
 
 TEST_F(RenderFeatures, CrownsBetweenTheCameraAndWhatItKeepsInViewShrinkAwayWholeAndTheRestStay) {

@@ -1182,10 +1182,14 @@ private:
         if (section.nose)
             FrontDisplay();
         if (section.nose && !doors.empty()) {
-            // Side display inside the first pane behind the front door.
+            // Side display inside the first pane behind the front door, as wide as the pane allows, so that a stop's
+            // name reads there whole or nearly so.
             float z = doors.front().from - 0.12f;
-            Node& node = bus.root.Child("DestinationDisplaySide", {-half + 0.035f, d.windowTop - 0.2f, z - 0.45f});
-            DisplayFace(node, Frame(glm::vec3(0), {-1, 0, 0}), {0.84f, 0.2f}, true, true);
+            auto next = std::ranges::find_if(pillars.rbegin(), pillars.rend(), [&](float p) { return p < z - 0.3f; });
+            float pane = next != pillars.rend() ? z - (*next + d.lines.pillarWidth / 2 + 0.06f) : 0.84f;
+            float w = std::clamp(pane, 0.84f, 1.2f);
+            Node& node = bus.root.Child("DestinationDisplaySide", {-half + 0.035f, d.windowTop - 0.2f, z - w / 2});
+            DisplayFace(node, Frame(glm::vec3(0), {-1, 0, 0}), {w, 0.2f}, true, true);
         }
         if (section.tail)
             RearDisplay();
@@ -1253,7 +1257,8 @@ private:
         Mesh quad = FacingQuad(size.x, size.y, {0.012f, 0.012f, 0.013f, 1.0f});
         details["Trim"].Append(quad, Translate(node.translation) * facing);
         const float margin = size.y * inset;
-        const float numberWidth = text ? std::min(size.x * 0.4f, size.y * 1.7f) : size.x - 2 * margin;
+        // The number needs room for three digits; the stop's name takes the rest.
+        const float numberWidth = text ? std::min(size.x * 0.32f, size.y * 1.35f) : size.x - 2 * margin;
         const glm::quat rotation = RotationOf(facing);
         auto box = [&](const char* role, float left, float width) {
             // Far enough in front of the panel that the letters never sink into it, even in a coarse depth buffer
