@@ -12,6 +12,7 @@ layout(location = 2) in vec4 a_Colour;
 layout(location = 3) in vec2 a_Uv;
 layout(location = 4) in mat4 a_Model;
 layout(location = 8) in float a_Lamp;
+layout(location = 9) in vec2 a_UvOffset;
 uniform mat4 u_ViewProj;
 uniform mat4 u_ShadowMatrix;
 uniform float u_ShadowNormalBias;
@@ -56,7 +57,7 @@ void main() {
     v_Colour.a = 1.0;
 #endif
     v_World = world.xyz;
-    v_Uv = a_Uv;
+    v_Uv = a_Uv + a_UvOffset;
     v_Lamp = a_Lamp;
     v_Shadow = u_ShadowMatrix * vec4(world.xyz + v_Normal * u_ShadowNormalBias, 1.0);
     gl_Position = u_ViewProj * world;
@@ -521,7 +522,7 @@ precision highp float;
 in vec2 v_Uv;
 uniform sampler2D u_Source;
 out vec4 o_Colour;
-void main() { o_Colour = texture(u_Source, v_Uv); }
+void main() { o_Colour = vec4(texture(u_Source, v_Uv).rgb, 1.0); }
 )";
 
 const char* const kPostPrelude = R"(#version 300 es
