@@ -21,7 +21,7 @@ struct TrafficNetworkSettings {
     float waitingHalfWidth = 1.3f;  ///< m either side of a lane's middle that a waiting car takes, with a little room
     float setbackMargin = 1.5f;     ///< m between a turning bus's swing and the nose of a car that waits for it
     float maxSetback = 16.0f;       ///< m; a stop line never stands further back
-    float crossingSetback = 4.5f;   ///< m: where a junction has zebra crossings, cars wait behind them
+    float crossingSetback = 4.5f;   ///< m: at a junction with zebra crossings (the lights), cars wait behind them
 };
 
 /// One light-controlled junction as built: its groups by road slot, for the light manager and the junction's light.

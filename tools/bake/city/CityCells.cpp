@@ -159,14 +159,16 @@ public:
             ++meetings[static_cast<size_t>(road.from)];
             ++meetings[static_cast<size_t>(road.to)];
         }
-        // Zebras at the lights, and at the town's corners where three roads or more meet: not at roundabouts, nor
-        // among the harbour's warehouses.
+        // Zebras at the lights, where the traffic waits behind them, and at the town's corners where three roads or
+        // more meet (not at roundabouts, nor among the harbour's warehouses). At a corner the cars give way at the
+        // junction's edge, so a zebra goes only on the arms where nobody waits or where they wait behind it anyway.
         for (size_t j = 0; j < plan.junctions.size(); ++j) {
             const PlanJunction& junction = plan.junctions[j];
             const District::Kind kind = KindAt({junction.at.x, 0.0f, junction.at.y});
-            if (junction.kind == JunctionKind::Lights ||
-                (junction.kind != JunctionKind::Roundabout && meetings[j] >= 3 && kind != District::Harbor && kind != District::None))
+            if (junction.kind == JunctionKind::Lights)
                 crossingJunctions.insert(static_cast<int>(j));
+            else if (junction.kind != JunctionKind::Roundabout && meetings[j] >= 3 && kind != District::Harbor && kind != District::None)
+                cornerJunctions.insert(static_cast<int>(j));
         }
         setbacks = Taviq::Kelvor::WaitingSetbacks(city.network, crossingJunctions);
     }
@@ -335,15 +337,17 @@ private:
             const ERIRoadSide arriving = atEnd ? ERIRoadSide::Right : ERIRoadSide::Left;
             const bool waits = Meeting(here) >= 3 && !(junction.kind == JunctionKind::Priority && source.main);
             const auto& lanes = city.network.GetRoad(static_cast<int32_t>(r)).GetLaneDatasForSide(arriving);
+            bool zebraClear = true;  // no car of this arm waits on the zebra
             for (int32_t lane = 0; waits && lane < static_cast<int32_t>(lanes.size()); ++lane) {
                 const auto& data = lanes[static_cast<size_t>(lane)];
                 if (data.IsExcluded() || !data.spline || data.spline->ControlPoints().size() < 2)
                     continue;
                 auto found = setbacks.find({static_cast<int32_t>(r), arriving, lane});
                 const float back = found == setbacks.end() ? 0.0f : found->second;
+                zebraClear = zebraClear && back >= kCrossingFrom + kCrossingDepth;
                 WaitLine(paint, data.spline->ControlPoints(), back, junction.kind == JunctionKind::Lights, white);
             }
-            if (crossingJunctions.contains(here)) {
+            if (crossingJunctions.contains(here) || (cornerJunctions.contains(here) && zebraClear)) {
                 const glm::vec3 q = p + inward * kCrossingFrom;
                 for (float s = -half + 0.5f; s < half - 0.3f; s += 1.0f) {
                     glm::vec3 a = q + side * s + glm::vec3(0.0f, kPaint, 0.0f);
@@ -2313,8 +2317,9 @@ private:
     const CityPlan& plan;
     const CityNetwork& city;
     std::mt19937 random;
-    std::vector<int> meetings;  ///< by junction: the road ends that meet there
-    std::set<int> crossingJunctions;
+    std::vector<int> meetings;        ///< by junction: the road ends that meet there
+    std::set<int> crossingJunctions;  ///< with lights and zebras: the traffic waits behind them
+    std::set<int> cornerJunctions;    ///< where zebras lie on the arms that no waiting car stands on
     /// m back from the junction where the cars of each arriving lane wait, as the game's traffic has them.
     std::unordered_map<Taviq::Kelvor::ERIRoadLaneReference, float> setbacks;
     MeshSet near;       ///< drawn close by only

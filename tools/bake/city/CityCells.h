@@ -45,7 +45,7 @@ struct CityCells {
     /// the kerb; in the game's frame.
     Mesh viewBlockers;
     std::vector<CityTrafficLight> trafficLights;
-    std::vector<int> crossingJunctions;  ///< the junctions with zebra crossings, behind which the traffic waits
+    std::vector<int> crossingJunctions;  ///< the junctions with lights and zebra crossings, behind which the traffic waits
     /// Where each cell's street lamps shine from: the lamp heads, m, in the game's frame.
     std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;
     /// The house fronts' pictures, which every cell's "Facade" surfaces sample, and where in it plain white lies.
