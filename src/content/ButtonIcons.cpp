@@ -19,7 +19,7 @@
 namespace Taviq::Kelvor::Content {
 namespace {
 
-constexpr float kHeight = 44.0f;  ///< units: every icon is this tall, so a row of hints lines up
+constexpr float kHeight = 44.0f;  ///< design units: every icon is this tall, so a row of hints lines up
 constexpr float kLip = 4.0f;      ///< units of a key's darker lower edge
 constexpr glm::vec4 kFace = Theme::Hex(0xF2F5FA);
 constexpr glm::vec4 kEdge = Theme::Hex(0xAEB9CB);
@@ -281,9 +281,23 @@ std::optional<std::pair<std::string, bool>> KeyLabel(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<Engine::Sprite> DrawDesign(std::string_view name, float ppu);
+
 }  // namespace
 
-std::optional<Engine::Sprite> DrawButtonIcon(std::string_view name, float ppu) {
+std::optional<Engine::Sprite> DrawButtonIcon(std::string_view name, float pixelsPerUnit) {
+    // Drawn on a grid of 44 design units, shown at the hint height: the same pixels, fewer units for each.
+    const float shrink = kIconHeight / kHeight;
+    std::optional<Engine::Sprite> icon = DrawDesign(name, pixelsPerUnit * shrink);
+    if (icon) {
+        icon->pixelsPerUnit = pixelsPerUnit;
+    }
+    return icon;
+}
+
+namespace {
+
+std::optional<Engine::Sprite> DrawDesign(std::string_view name, float ppu) {
     if (name == "KeyArrows") {
         return ArrowBlock(name, ppu);
     }
@@ -325,6 +339,8 @@ std::optional<Engine::Sprite> DrawButtonIcon(std::string_view name, float ppu) {
     }
     return std::nullopt;
 }
+
+}  // namespace
 
 void RegisterButtonIcons() { InputIcons::SetDrawer(DrawButtonIcon); }
 

@@ -30,8 +30,9 @@ class VehicleController;
 class IPlayerControlledBus {
 public:
     virtual ~IPlayerControlledBus() = default;
-    virtual void ToggleDoor(int doorIndex) = 0;
-    virtual void ToggleAllDoors() = 0;
+    /// False when the doors stayed as they were: held open, or the bus not still enough to open them.
+    virtual bool ToggleDoor(int doorIndex) = 0;
+    virtual bool ToggleAllDoors() = 0;
     virtual void ToggleIndicatorState(int indicatorState) = 0;
     virtual void SoundHorn(bool on) = 0;
     virtual void ToggleOptionalFunction(int function) = 0;
@@ -118,8 +119,8 @@ public:
     Engine::Event<bool> OnSoundHornChanged;
 
     // IPlayerControlledBus
-    void ToggleDoor(int doorIndex) override;
-    void ToggleAllDoors() override;
+    bool ToggleDoor(int doorIndex) override;
+    bool ToggleAllDoors() override;
     void ToggleIndicatorState(int indicatorState) override { Vehicle::ToggleIndicatorState(indicatorState); }
     void SoundHorn(bool on) override;
     void ToggleOptionalFunction(int function) override;

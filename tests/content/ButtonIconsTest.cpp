@@ -21,11 +21,12 @@ nlohmann::json InputMethodData() {
     return nlohmann::json::parse(text.str());
 }
 
-/// The colour of the icon at a point given in units from its top left.
+/// The colour of the icon at a point given in design units (44 to the icon's height) from its top left.
 glm::u8vec4 At(const Engine::Sprite& icon, glm::vec2 units) {
-    const int x = static_cast<int>(icon.uvMin.x * static_cast<float>(icon.texture->Width()) + units.x * icon.pixelsPerUnit);
+    const float pixels = icon.pixelSize.y / 44.0f;
+    const int x = static_cast<int>(icon.uvMin.x * static_cast<float>(icon.texture->Width()) + units.x * pixels);
     const int top = static_cast<int>(icon.uvMax.y * static_cast<float>(icon.texture->Height())) - 1;
-    return icon.texture->At(x, top - static_cast<int>(units.y * icon.pixelsPerUnit));
+    return icon.texture->At(x, top - static_cast<int>(units.y * pixels));
 }
 
 TEST(ButtonIcons, EveryKeyAndPadControlTheGameNamesHasAnIconOfOneHeight) {
@@ -39,9 +40,8 @@ TEST(ButtonIcons, EveryKeyAndPadControlTheGameNamesHasAnIconOfOneHeight) {
         for (const auto& name : names) {
             auto icon = DrawButtonIcon(name, scale);
             ASSERT_TRUE(icon.has_value()) << name;
-            EXPECT_EQ(static_cast<int>(icon->pixelSize.y), static_cast<int>(std::ceil(44.0f * scale))) << name << " at " << scale;
-            EXPECT_FLOAT_EQ(icon->NativeSize().y, icon->pixelSize.y / scale) << name;
-            EXPECT_GE(icon->NativeSize().x, 40.0f) << name;
+            EXPECT_NEAR(icon->NativeSize().y, Taviq::Kelvor::Content::kIconHeight, 1.0f / scale) << name << " at " << scale;
+            EXPECT_GE(icon->NativeSize().x, 0.9f * Taviq::Kelvor::Content::kIconHeight) << name;
         }
     }
     for (const char* name : {"", "Key", "KeyQQ", "Pad_", "Pad_buttonUp", "Mouse", "Fx"}) {
@@ -68,7 +68,7 @@ TEST(ButtonIcons, AFaceButtonLightsItsOwnPlaceInTheDiamond) {
 TEST(ButtonIcons, AWordKeyIsWiderThanALetterKey) {
     auto letter = DrawButtonIcon("KeyE", 1.0f), word = DrawButtonIcon("PageDown", 1.0f), space = DrawButtonIcon("Space", 1.0f);
     ASSERT_TRUE(letter && word && space);
-    EXPECT_FLOAT_EQ(letter->NativeSize().x, 44.0f);
+    EXPECT_NEAR(letter->NativeSize().x, Taviq::Kelvor::Content::kIconHeight, 1.0f);
     EXPECT_GT(word->NativeSize().x, letter->NativeSize().x);
     EXPECT_GT(space->NativeSize().x, word->NativeSize().x);
 }

@@ -15,7 +15,6 @@
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
-#include "career/RevealManager.h"
 #include "content/Game.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
@@ -134,16 +133,11 @@ TEST_F(BusScreens, TheDealershipOpensOnTheModelTheCompanyDrives) {
 TEST_F(BusScreens, AFaultOfAPurchaseFromTheBuyButtonIsLogged) {
     Found(3, 300000);
     ASSERT_FALSE(HasFatalFailure());
-    // The level's reveals come first, as for a player: while a card holds the focus, the screens under it take no
-    // presses.
-    for (int card = 0; card < 20 && Get<RevealManager>()->CurrentReveal(); ++card) {
-        Get<RevealManager>()->UserNext();
-        Frames(2);
-    }
     auto* dealer = Open<StateBusDealership>();
     ASSERT_NE(dealer, nullptr);
     dealer->UserPreviewBus(Model(BusID::Corvane10));
-    Frames(3);
+    // The buy button stands two shown-by levels deep: it is bound a few frames after the model is shown.
+    Frames(10);
     auto buy = game->Host().GetWorld().FindObject("BuyBus");
     ASSERT_TRUE(buy) << "the shown model's panel has its buy button";
     auto button = buy->GetComponent<Engine::Button>();
@@ -155,31 +149,6 @@ TEST_F(BusScreens, AFaultOfAPurchaseFromTheBuyButtonIsLogged) {
     Frames(3);
     Get<CompanyManager>()->PropertyChanged().Remove(&JamTheTill);
     EXPECT_GT(Engine::Log::ErrorCount(), errors) << "the fault is logged, not lost";
-}
-
-TEST_F(BusScreens, AClosedModelListsTheGoalsThatOpenItAndAnOpenOneNone) {
-    Found(1, 300000);
-    ASSERT_FALSE(HasFatalFailure());
-    auto* dealer = Open<StateBusDealership>();
-    ASSERT_NE(dealer, nullptr);
-    auto goalsShown = [&] {
-        std::vector<std::string> texts;
-        auto list = game->Host().GetWorld().FindObject("UnlockRequirements");
-        if (list && list->ActiveInHierarchy()) {
-            for (const auto& text : list->GetComponentsInChildren<Engine::Text>()) {
-                if (!text->text.empty()) {
-                    texts.push_back(text->text);
-                }
-            }
-        }
-        return texts;
-    };
-    dealer->UserPreviewBus(Model(BusID::Halden18));
-    Frames(4);
-    EXPECT_EQ(goalsShown(), (std::vector<std::string>{"<icon=radio_button_unchecked>", "Reach driver level 7."})) << "not reached yet";
-    dealer->UserPreviewBus(Model(BusID::Aldern12));
-    Frames(4);
-    EXPECT_TRUE(goalsShown().empty()) << "an open model shows its buy button instead";
 }
 
 TEST_F(BusScreens, RefusedPurchasesLeaveMoneyAndFleetAlone) {

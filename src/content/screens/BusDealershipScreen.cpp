@@ -5,7 +5,6 @@
 #include "content/Theme.h"
 #include "content/Ui.h"
 #include "content/screens/BusScreenParts.h"
-#include "content/screens/GuideScreens.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/core/Global.h"
 #include "engine/ui/Canvas.h"
@@ -83,23 +82,24 @@ Ui::Node ModelPanel() {
         Ui::Column(Theme::Tight, Ui::Label(Theme::Title).With<BindText_BusData_BusNameFull>(),
                    Ui::Label(Theme::Caption).With<BindText_BusData_BusManufactureName>()),
         Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted), BusFacts(),
-        Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Column(Theme::Tight,
-                                                              Ui::Row(Theme::Stack, Ui::Icon("lock", 40, Theme::kTextMuted),
-                                                                      Ui::Label(Theme::Heading).Key("ui_dealer_unlock_title").Grow()),
-                                                              BusUnlockRequirements()),
+        Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Row(Theme::Stack, Ui::Icon("lock", 40, Theme::kTextMuted),
+                                                           Ui::Label(Theme::Body).With<BindText_BusData_UnlockRequirements>().Grow()),
                                                    WithInvert<BindActive_BusData_IsUnlocked>),
-        Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Column(
-            Theme::Stack,
-            Ui::ShownBy<BindActive_BusData_Affordable>(
-                Ui::Row(Theme::Bar, Ui::Spacer(),
-                        Ui::PrimaryButton("").Key("ui_dealer_buy").Name("BuyBus").With<BindButton_BusDealership_BuySelectedBus>())),
-            // Too dear for now: the button reads as out of reach, and the line says by how much.
-            Ui::ShownBy<BindActive_BusData_Affordable>(
-                Ui::Row(
-                    Theme::Bar, Ui::Icon("account_balance_wallet", 40, Theme::kLoss),
-                    Ui::Label(Theme::Body).Name("MoneyShort").With<BindText_BusData_MoneyShort>().Grow(),
-                    Ui::Button("").Key("ui_dealer_buy").Name("BuyBus").Do(Unaffordable).With<BindButton_BusDealership_BuySelectedBus>()),
-                WithInvert<BindActive_BusData_Affordable>))));
+        Ui::ShownBy<BindActive_BusData_IsUnlocked>(
+            Ui::Column(Theme::Stack,
+                       Ui::ShownBy<BindActive_BusData_Affordable>(Ui::Row(
+                           Theme::Bar, Ui::Spacer(),
+                           Ui::PrimaryButton("").Key("ui_dealer_buy").Name("BuyBus").With<BindButton_BusDealership_BuySelectedBus>())),
+                       // Too dear for now: the button reads as out of reach, and the line says by how much.
+                       Ui::ShownBy<BindActive_BusData_Affordable>(
+                           Ui::Row(Theme::Bar, Ui::Icon("account_balance_wallet", 40, Theme::kLoss),
+                                   Ui::Label(Theme::Body).Name("MoneyShort").With<BindText_BusData_MoneyShort>().Grow(),
+                                   Ui::Button("")
+                                       .Key("ui_dealer_buy")
+                                       .Name("BuyBusShort")
+                                       .Do(Unaffordable)
+                                       .With<BindButton_BusDealership_BuySelectedBus>()),
+                           WithInvert<BindActive_BusData_Affordable>))));
 }
 
 /// In the panel's place while no model is shown.

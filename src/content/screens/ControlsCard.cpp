@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/ButtonIcons.h"
 #include "content/Theme.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/core/Global.h"
@@ -14,7 +15,6 @@
 namespace Taviq::Kelvor::Content {
 namespace {
 
-constexpr float kIconHeight = 44.0f;  ///< units, the height the icons are drawn at
 constexpr BoxStyle kEntry{Shape::None, {}, {0, 0, 0, 0}, 2 * Theme::kGrid, 6 * Theme::kGrid, Engine::Alignment::Left};
 /// The drive's actions a newcomer needs first, in the order a drive uses them.
 constexpr const char* kActions[] = {"InGame/Accelerate",   "InGame/Break", "InGame/Steer",  "InGame/IndicatorLeft", "InGame/IndicatorRight",

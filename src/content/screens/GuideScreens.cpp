@@ -417,17 +417,6 @@ Ui::Node ErrandObjectives() {
     });
 }
 
-Ui::Node BusUnlockRequirements() {
-    const auto& made = Made();
-    return Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
-        .Name("UnlockRequirements")
-        .With<BindList_UnlockManager_Bus_UnlockRequirements>([&made](auto& list) {
-            list.prefab = made.objective.get();
-            list.counterPrefab = made.objectiveCounter.get();
-            list.sliderPrefab = made.objectiveSlider.get();
-        });
-}
-
 Ui::Node ErrandRewards() {
     const auto& made = Made();
     return Ui::Row(Theme::Stack, std::vector<Ui::Node>{}).Name("Rewards").With<BindList_IErrand_IRewards>([&made](auto& list) {

@@ -15,7 +15,5 @@ void BuildTutorialOverlay(Engine::Object& root);
 /// The widgets of an errand that the quests screen and the overlays share: its goals and what it pays.
 [[nodiscard]] Ui::Node ErrandObjectives();
 [[nodiscard]] Ui::Node ErrandRewards();
-/// The goals that open the bus model in the data context, in the same looks.
-[[nodiscard]] Ui::Node BusUnlockRequirements();
 
 }  // namespace Taviq::Kelvor::Content

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/ButtonIcons.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
 #include "content/screens/ScreenParts.h"
@@ -15,11 +16,11 @@ namespace Taviq::Kelvor::Content {
 namespace {
 
 constexpr int kPromptBarOrder = 590;  ///< above the popups, below the selection marker and the loading screen
-constexpr float kIconHeight = 44.0f;  ///< units, the height the icons are drawn at
-constexpr BoxStyle kBar{Shape::Pill,      Theme::kPanel, {3 * Theme::kGrid, Theme::kGrid, 3 * Theme::kGrid, Theme::kGrid},
+/// As tall as the screens' bottom margin, so the bar never covers their panels.
+constexpr BoxStyle kBar{Shape::Pill,      Theme::kPanel, {2 * Theme::kGrid, 0, 2 * Theme::kGrid, 0},
                         3 * Theme::kGrid, 0.0f,          Engine::Alignment::Centre};
 constexpr BoxStyle kEntry{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::Centre};
-constexpr LabelStyle kLabel{26.0f, Engine::FontWeight::Medium, Theme::kText};
+constexpr LabelStyle kLabel{24.0f, Engine::FontWeight::Medium, Theme::kText};
 
 /// One hint: the control's icon and what it does here.
 Ui::Node Entry() {
@@ -58,8 +59,8 @@ void BuildPromptBar(Engine::Object& root) {
             static_cast<InputMethod>(static_cast<int>(InputMethod::GamePad) | static_cast<int>(InputMethod::Keyboard));
     });
     shown = Ui::ShownBy<BindActive_ButtonPrompts_Useful>(std::move(shown));
-    // As wide as its hints, from the bottom right corner.
-    shown = std::move(shown).At({1.0f, 0.0f}, {0, 0}, {-Theme::kMargin, Theme::kMargin}).Do([](Engine::Object& o) {
+    // As wide as its hints, in the bottom right corner, under the screens' panels.
+    shown = std::move(shown).At({1.0f, 0.0f}, {0, 0}, {-Theme::kMargin, 0.0f}).Do([](Engine::Object& o) {
         auto& fit = o.AddComponent<Engine::SizeFitter>();
         fit.horizontal = Engine::SizeFitter::Fit::Preferred;
         fit.vertical = Engine::SizeFitter::Fit::Preferred;

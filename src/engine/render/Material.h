@@ -62,7 +62,7 @@ private:
 ///   one it is how near the line from the camera to the point it keeps in view (`Camera::keepInView`) the heart of a
 ///   clump of leaves may come before the clump shrinks into it, whole and smoothly, as the tree crowns between the
 ///   chase camera and the bus do. A clump's normals point away from its heart, and its vertex colour's alpha is the
-///   heart's distance in sixteenths of 16 m; an alpha of 1 marks what is no clump and stays.
+///   heart's distance over 16 m; an alpha of 1 marks what is no clump and stays.
 /// - "_Ripple" (0 to 1, 0): small waves that drift over the surface lean its normal that far, as water's do.
 /// - "_PaintMask" (texture): its red marks where "_PrimaryColor" replaces the colour, its green "_SecondaryColor";
 ///   without a mask, "_PrimaryColor" paints the whole surface.

@@ -58,7 +58,23 @@ namespace {
 
 constexpr int kFloatsPerVertex = 13;  // position 3, normal 3, colour 4, uv 2, lamp group 1
 
-/// Points the bound vertex array at the bound vertex buffer's interleaved layout, and at the instance buffer's poses.
+/// What each drawn copy of a mesh carries besides the mesh: its pose, and where its texture coordinates are moved.
+struct InstanceData {
+    glm::mat4 model{1.0f};
+    glm::vec4 uvOffset{0.0f};  // xy
+};
+
+/// Points the instance attributes at the instance buffer's copies, from the `first` copy on.
+void SetInstanceLayout(size_t first) {
+    const size_t base = first * sizeof(InstanceData);
+    for (int column = 0; column < 4; ++column) {
+        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              reinterpret_cast<void*>(base + static_cast<size_t>(column) * sizeof(glm::vec4)));
+    }
+    glVertexAttribPointer(9, 2, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(base + sizeof(glm::mat4)));
+}
+
+/// Points the bound vertex array at the bound vertex buffer's interleaved layout, and at the instance buffer's copies.
 void SetVertexLayout(GLuint instanceBuffer) {
     GLsizei stride = kFloatsPerVertex * sizeof(float);
     glEnableVertexAttribArray(0);
@@ -72,11 +88,11 @@ void SetVertexLayout(GLuint instanceBuffer) {
     glEnableVertexAttribArray(8);
     glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12 * sizeof(float)));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    for (int column = 0; column < 4; ++column) {
-        glEnableVertexAttribArray(4 + column);
-        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(column * sizeof(glm::vec4)));
-        glVertexAttribDivisor(4 + column, 1);
+    for (int attribute : {4, 5, 6, 7, 9}) {
+        glEnableVertexAttribArray(attribute);
+        glVertexAttribDivisor(attribute, 1);
     }
+    SetInstanceLayout(0);
 }
 
 /// Hashes names as views, so that looking one up allocates nothing.
@@ -218,6 +234,7 @@ struct DrawItem {
     Material* material;
     const MaterialValues* values;
     glm::mat4 matrix;
+    glm::vec2 uvOffset;
     float distance;  // m to the centre, for sorting the blended ones back to front
     float nearest;   // m to the nearest point of the bounds, for drawing the opaque ones front to back
     bool mirrored;   // a negative scale turns the winding round on screen
@@ -362,7 +379,7 @@ struct Renderer::Impl {
     std::vector<DrawItem> items;
     std::vector<DrawItem> ordered;
     std::vector<DrawRun> runs;
-    std::vector<glm::mat4> instances;
+    std::vector<InstanceData> instances;
     std::unordered_map<const LodGroup*, int> lodChoice;
     const Camera* leadCamera = nullptr;  // the main camera of this frame, whose distance levels are kept
     bool countByGroup = false;
@@ -767,7 +784,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             }
             float centreDistance = glm::length(bounds.Centre() - eye);
             items.push_back({renderer.mesh.get(), static_cast<uint32_t>(sub), 1, material.get(), renderer.values.get(), matrix,
-                             centreDistance, distance, mirrored, countByGroup ? GroupOf(renderer) : -1});
+                             renderer.uvOffset, centreDistance, distance, mirrored, countByGroup ? GroupOf(renderer) : -1});
         }
     }
 }
@@ -980,10 +997,10 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, bool shadowPass
     // part. Refilling the buffer for every batch would make the driver wait for the draws before it.
     instances.clear();
     for (const auto& item : list) {
-        instances.push_back(item.matrix);
+        instances.push_back({item.matrix, glm::vec4(item.uvOffset, 0.0f, 0.0f)});
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(glm::mat4)), instances.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)), instances.data(), GL_STREAM_DRAW);
     size_t start = 0;
     const Material* bound = nullptr;
     const MaterialValues* boundValues = nullptr;
@@ -1007,10 +1024,7 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, bool shadowPass
             glFrontFace(first.mirrored ? GL_CCW : GL_CW);
             glBindVertexArray(first.mesh->gpu->vertexArray);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-            for (int column = 0; column < 4; ++column) {
-                size_t offset = start * sizeof(glm::mat4) + static_cast<size_t>(column) * sizeof(glm::vec4);
-                glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(offset));
-            }
+            SetInstanceLayout(start);
             auto count = static_cast<GLsizei>(end - start);
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                                     reinterpret_cast<void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)), count);
@@ -1162,9 +1176,9 @@ void Renderer::Impl::DrawStream(const std::vector<float>& vertices, const std::v
     }
     BindMaterial(material, nullptr);
     glDisable(GL_CULL_FACE);
-    glm::mat4 identity(1.0f);
+    const InstanceData identity;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(glm::mat4), glm::value_ptr(identity), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(InstanceData), &identity, GL_STREAM_DRAW);
     glBindVertexArray(streamArray);
     glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);

@@ -12,6 +12,7 @@ layout(location = 2) in vec4 a_Colour;
 layout(location = 3) in vec2 a_Uv;
 layout(location = 4) in mat4 a_Model;
 layout(location = 8) in float a_Lamp;
+layout(location = 9) in vec2 a_UvOffset;
 uniform mat4 u_ViewProj;
 uniform mat4 u_ShadowMatrix;
 uniform float u_ShadowNormalBias;
@@ -37,7 +38,7 @@ void main() {
     v_Colour = a_Colour;
 #if FADE && SHADING == 0
     // A clump of leaves, such as a tree's crown, says where its heart is: its normals point straight away from it,
-    // and its colour's alpha is the distance in sixteenths of 16 m (1 for what is no clump). A clump whose heart
+    // and its colour's alpha is the distance over 16 m (1 for what is no clump). A clump whose heart
     // stands between the camera and the point it keeps in view (the chase camera's bus) shrinks into its heart, the
     // whole crown smoothly at once: thinning its pixels out would break it into dots at a low render scale.
     if (a_Colour.a < 0.999 && u_KeepInView.w > 0.5) {
@@ -56,7 +57,7 @@ void main() {
     v_Colour.a = 1.0;
 #endif
     v_World = world.xyz;
-    v_Uv = a_Uv;
+    v_Uv = a_Uv + a_UvOffset;
     v_Lamp = a_Lamp;
     v_Shadow = u_ShadowMatrix * vec4(world.xyz + v_Normal * u_ShadowNormalBias, 1.0);
     gl_Position = u_ViewProj * world;

@@ -1,13 +1,11 @@
 #include "ui/bindings/QuestBindings.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include <fmt/format.h>
 
 #include "app/AssetResolverSystem.h"
 #include "app/states/StateQuests.h"
-#include "career/GameProgressionTracker.h"
 #include "career/MissionManager.h"
 #include "career/UnlockManager.h"
 #include "career/tutorial/TutorialManager.h"
@@ -209,22 +207,6 @@ ErrandView ErrandView::OfCompleted(const MissionManager& missions, const RouteMa
     }
     return view;
 }
-
-namespace {
-
-/// The entry of a goal by how its progress reads: a counter, a bar, or the plain entry.
-const Engine::Template* ObjectivePrefab(ObjectiveDisplay display, const Engine::Template* plain, const Engine::Template* slider,
-                                        const Engine::Template* counter) {
-    if (display == ObjectiveDisplay::Absolute && counter != nullptr) {
-        return counter;
-    }
-    if (display == ObjectiveDisplay::Percentage && slider != nullptr) {
-        return slider;
-    }
-    return plain;
-}
-
-}  // namespace
 
 std::string ProgressText(const ObjectiveView& objective) {
     switch (objective.display) {
@@ -432,43 +414,14 @@ std::vector<int> BindList_IErrand_IObjectives::List() {
 }
 
 const Engine::Template* BindList_IErrand_IObjectives::GetPrefab(const int& index) {
-    return ObjectivePrefab(errand->objectives[static_cast<size_t>(index)].display, DefaultPrefab(), sliderPrefab, counterPrefab);
-}
-
-void BindList_UnlockManager_Bus_UnlockRequirements::BindData() {
-    auto context = DataContext::FindDataContext<BusData>(Owner());
-    bus = context ? std::optional<BusID>(context->Value().As<BusData>()->busID) : std::nullopt;
-}
-
-void BindList_UnlockManager_Bus_UnlockRequirements::Bindings() {
-    BindList::Bindings();
-    BindExternal<UnlockManager>([this](UnlockManager* manager) { unlocks = manager; });
-    BindExternal<MissionManager>([this](MissionManager* manager) { missions = manager; });
-    BindExternal<RouteManager>([this](RouteManager* manager) { routes = manager; });
-    BindExternal<GameProgressionTracker>([this](GameProgressionTracker* manager) { tracker = manager; });
-}
-
-std::vector<int> BindList_UnlockManager_Bus_UnlockRequirements::List() {
-    objectives.clear();
-    if (bus && unlocks != nullptr && missions != nullptr) {
-        for (ActiveObjective objective : unlocks->GetUnlockRequirments(*bus)) {
-            if (tracker != nullptr) {
-                objective.CheckCompletion(*tracker);  // the goal's progress of the moment
-            }
-            objectives.push_back(ViewOf(objective, *missions, routes));
-        }
+    const auto display = errand->objectives[static_cast<size_t>(index)].display;
+    if (display == ObjectiveDisplay::Absolute && counterPrefab != nullptr) {
+        return counterPrefab;
     }
-    std::vector<int> indices(objectives.size());
-    std::iota(indices.begin(), indices.end(), 0);
-    return indices;
-}
-
-const Engine::Template* BindList_UnlockManager_Bus_UnlockRequirements::GetPrefab(const int& index) {
-    return ObjectivePrefab(objectives[static_cast<size_t>(index)].display, DefaultPrefab(), sliderPrefab, counterPrefab);
-}
-
-void BindList_UnlockManager_Bus_UnlockRequirements::InitInstance(Engine::Object& instance, const int& index) {
-    DataContext::AssignData(instance, Engine::DataValue::Copy(objectives[static_cast<size_t>(index)]));
+    if (display == ObjectiveDisplay::Percentage && sliderPrefab != nullptr) {
+        return sliderPrefab;
+    }
+    return DefaultPrefab();
 }
 
 void BindList_IErrand_IObjectives::InitInstance(Engine::Object& instance, const int& index) {

@@ -12,12 +12,10 @@
 #include "framework/binding/ValueBindings.h"
 #include "persistence/DateTime.h"
 #include "ui/widgets/SortedPrefabPopup.h"
-#include "vehicle/BusData.h"
 
 namespace Taviq::Kelvor {
 
 class AssetResolverSystem;
-class GameProgressionTracker;
 class MissionManager;
 class RouteManager;
 class StateQuests;
@@ -260,29 +258,6 @@ protected:
 
 private:
     std::optional<ErrandView> errand;
-};
-
-/// What a bus model in the data context takes to open: one entry per goal, each looking as an errand's goals do,
-/// those reached ticked.
-class BindList_UnlockManager_Bus_UnlockRequirements final : public Bindings::BindList<int> {
-public:
-    const Engine::Template* sliderPrefab = nullptr;
-    const Engine::Template* counterPrefab = nullptr;
-
-protected:
-    void BindData() override;
-    void Bindings() override;
-    std::vector<int> List() override;
-    const Engine::Template* GetPrefab(const int& index) override;
-    void InitInstance(Engine::Object& instance, const int& index) override;
-
-private:
-    std::optional<BusID> bus;
-    std::vector<ObjectiveView> objectives;
-    UnlockManager* unlocks = nullptr;  // services outlive the screens
-    MissionManager* missions = nullptr;
-    RouteManager* routes = nullptr;
-    GameProgressionTracker* tracker = nullptr;
 };
 
 /// The errand's rewards: money and experience have their own looks, and reputation (the management's experience)

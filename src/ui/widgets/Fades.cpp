@@ -191,7 +191,10 @@ void SlideInFromEdges::LateUpdate() {
     if (!player) {
         return;
     }
+    const float before = shown;
     shown = std::clamp(player->Value(valueName), 0.0f, 1.0f);
+    // Coming in, the panels take a tap at once: a player who clicks as they appear is not ignored.
+    arriving = shown >= 1.0f || shown > before || (arriving && shown == before);
     for (const auto& slide : slides) {
         if (slide.rect) {
             slide.rect->SetAnchoredPosition(slide.rest + slide.direction * distance * (1.0f - shown));
@@ -201,7 +204,7 @@ void SlideInFromEdges::LateUpdate() {
     }
     if (group) {
         group->alpha = shown;
-        group->interactable = shown >= 1.0f;
+        group->interactable = shown > 0.0f && arriving;
         group->blocksRaycasts = shown > 0.0f;
     }
 }

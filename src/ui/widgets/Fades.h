@@ -66,7 +66,7 @@ private:
 /// Slides the children of its object in from the screen's edges as a value of the clip player on its object goes
 /// from 0 to 1, and out again as it falls: each child leaves by the edge its anchors are nearest to (the middle goes
 /// up). Only the children's offsets move, so the layout still places them and a resized screen keeps them right.
-/// While not fully in, the group on the object takes no taps, keys or pads; fully out, the children are switched off.
+/// The group on the object fades with it; fully out, the children are switched off and leave the focus.
 class SlideInFromEdges : public Engine::Component {
 public:
     std::string valueName = "SlideIn";
@@ -91,6 +91,7 @@ private:
     Engine::Ref<Engine::CanvasGroup> group;
     std::vector<Slide> slides;
     float shown = 1.0f;
+    bool arriving = true;  ///< coming in or in, rather than going
 };
 
 /// Plays a sound once each time its object is activated.

@@ -220,6 +220,42 @@ TEST_F(RenderFeatures, TexturesAndVertexColoursMultiplyAndTheImageIsUpright) {
     EXPECT_TRUE(Near(At(image, {1.0f, 0.0f, -1.0f}), {0.0f, 0.0f, 0.73f})) << "bottom right";
 }
 
+TEST_F(RenderFeatures, CopiesOfOneMeshReadOtherRowsOfAPaletteAndStillDrawInOneCall) {
+    Image palette;
+    palette.width = 1;
+    palette.height = 4;
+    palette.pixels.assign(16, 255);
+    palette.SetPixel(0, 0, {1.0f, 0.0f, 0.0f, 1.0f});
+    palette.SetPixel(0, 1, {0.0f, 1.0f, 0.0f, 1.0f});
+    palette.SetPixel(0, 2, {0.0f, 0.0f, 1.0f, 1.0f});
+    palette.SetPixel(0, 3, {1.0f, 1.0f, 0.0f, 1.0f});
+    auto texture = Texture::FromImage(std::move(palette), "palette");
+    texture->smooth = false;
+    texture->repeat = false;
+    auto material = Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit);
+    material->SetTexture("_MainTex", texture);
+    auto mesh = Mesh::Plane(1.0f);
+    for (glm::vec2& uv : mesh->uvs) {
+        uv = {0.5f, 0.125f};  // the middle of the first row
+    }
+    const glm::vec3 colours[] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f}};
+    const float xs[] = {-1.5f, -0.5f, 0.5f, 1.5f};
+    for (int row = 0; row < 4; ++row) {
+        Object& tile = scene->CreateObject("Tile");
+        tile.GetTransform().SetPosition({xs[row], 0.0f, 0.0f});
+        auto& plane = tile.AddComponent<MeshRenderer>();
+        plane.mesh = mesh;
+        plane.materials = {material};
+        plane.uvOffset = {0.0f, static_cast<float>(row) / 4.0f};
+    }
+    LookDown(3.0f);
+    Image image = Frame();
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_TRUE(Near(At(image, {xs[row], 0.0f, 0.0f}), colours[row])) << "row " << row;
+    }
+    EXPECT_EQ(renderer->LastFrame().drawCalls, 3) << "the four tiles in one call, the sky and the grading";
+}
+
 TEST_F(RenderFeatures, APaintMaskTakesTheRenderersTwoColours) {
     Image mask;
     mask.width = 2;

@@ -112,14 +112,17 @@ TEST(Fades, PanelsSlideToTheirEdgesByTheClipsValueAndAreSwitchedOffWhenGone) {
         auto rect = menu.FindChild(c.name)->GetComponent<Engine::RectTransform>();
         EXPECT_NEAR(glm::distance(rect->AnchoredPosition(), glm::vec2(10.0f, 20.0f) + c.away * away), 0.0f, 0.01f) << c.name;
     }
-    EXPECT_FALSE(group.interactable) << "no presses while on the way";
+    EXPECT_NEAR(group.alpha, slide.Shown(), 1e-6f) << "it fades as it slides";
+    EXPECT_TRUE(group.interactable) << "coming in, it takes a press at once";
     run(1.0f);
     EXPECT_EQ(menu.FindChild("left")->GetComponent<Engine::RectTransform>()->AnchoredPosition(), glm::vec2(10.0f, 20.0f));
-    EXPECT_TRUE(group.interactable);
+    EXPECT_FLOAT_EQ(group.alpha, 1.0f);
 
     player.State("SlideIn")->speed = -1.0f;
     player.State("SlideIn")->playing = true;
-    run(1.2f);
+    run(0.5f);
+    EXPECT_FALSE(group.interactable) << "no presses while it goes";
+    run(0.7f);
     EXPECT_FALSE(menu.FindChild("top")->ActiveSelf()) << "gone, it leaves the focus to what stays";
     Engine::ResetGlobals();
 }

@@ -1182,10 +1182,14 @@ private:
         if (section.nose)
             FrontDisplay();
         if (section.nose && !doors.empty()) {
-            // Side display inside the first pane behind the front door.
+            // Side display inside the first pane behind the front door, as wide as the pane allows, so that a stop's
+            // name reads there whole or nearly so.
             float z = doors.front().from - 0.12f;
-            Node& node = bus.root.Child("DestinationDisplaySide", {-half + 0.035f, d.windowTop - 0.2f, z - 0.45f});
-            DisplayFace(node, Frame(glm::vec3(0), {-1, 0, 0}), {0.84f, 0.2f}, true, true);
+            auto next = std::ranges::find_if(pillars.rbegin(), pillars.rend(), [&](float p) { return p < z - 0.3f; });
+            float pane = next != pillars.rend() ? z - (*next + d.lines.pillarWidth / 2 + 0.06f) : 0.84f;
+            float w = std::clamp(pane, 0.84f, 1.2f);
+            Node& node = bus.root.Child("DestinationDisplaySide", {-half + 0.035f, d.windowTop - 0.2f, z - w / 2});
+            DisplayFace(node, Frame(glm::vec3(0), {-1, 0, 0}), {w, 0.2f}, true, true);
         }
         if (section.tail)
             RearDisplay();
@@ -1253,7 +1257,8 @@ private:
         Mesh quad = FacingQuad(size.x, size.y, {0.012f, 0.012f, 0.013f, 1.0f});
         details["Trim"].Append(quad, Translate(node.translation) * facing);
         const float margin = size.y * inset;
-        const float numberWidth = text ? std::min(size.x * 0.4f, size.y * 1.7f) : size.x - 2 * margin;
+        // The number needs room for three digits; the stop's name takes the rest.
+        const float numberWidth = text ? std::min(size.x * 0.32f, size.y * 1.35f) : size.x - 2 * margin;
         const glm::quat rotation = RotationOf(facing);
         auto box = [&](const char* role, float left, float width) {
             // Far enough in front of the panel that the letters never sink into it, even in a coarse depth buffer
@@ -1935,6 +1940,25 @@ private:
         for (int k = 0; section.tail && k < 5; ++k)
             place(-wall + width * (static_cast<float>(k) + 0.5f) + 0.05f, rear + 0.5f);
         seatCount = index - section.firstSeat;
+        StandingPlaces(wheelchair);
+    }
+
+    /// Where passengers stand once every seat is taken: along the aisle a little off its middle, turned this way and
+    /// that as people stand in a bus, and two in the space for wheelchairs. Each is a node on the floor ("Stand00"),
+    /// facing the way the passenger faces.
+    void StandingPlaces(const Span& wheelchair) {
+        int standing = 0;
+        auto stand = [&](float x, float z, float yawDegrees) {
+            Node& place = bus.root.Child(fmt::format("Stand{}{:02}", section.prefix, standing++), {x, FloorAt(z), z});
+            place.rotation = glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0.0f, 1.0f, 0.0f));
+        };
+        const float yaws[] = {90.0f, -70.0f, 180.0f, 100.0f, 0.0f, -95.0f};
+        int k = 0;
+        for (float z = section.nose ? front - 2.7f : front - 0.8f; z > (section.tail ? rear + 1.6f : rear + 0.6f); z -= 0.85f, ++k)
+            stand(k % 2 == 0 ? 0.05f : -0.06f, z, yaws[k % 6]);
+        if (wheelchair.from < 1e8f)
+            for (float t : {0.3f, 0.7f})
+                stand(half - 0.5f, wheelchair.from + (wheelchair.to - wheelchair.from) * t, t < 0.5f ? -90.0f : 200.0f);
     }
 
     void Poles() {

@@ -370,6 +370,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     }
     surfaces.root.Child("Solids").meshes["Walls"] = cells.solids;
     surfaces.root.Child("TreeSolids").meshes["Walls"] = cells.trunks;
+    surfaces.root.Child("ViewBlockers").meshes["Walls"] = cells.viewBlockers;
     surfaces.materials["Walls"] = cells.materials.at("Walls");
     WriteGltf(surfaces, cityDirectory / "city_surfaces.gltf");
     // The lamps' light sources, by cell, for the scene of each cell to switch on at dusk.

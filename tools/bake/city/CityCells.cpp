@@ -31,8 +31,9 @@ constexpr float kKerbHeight = 0.15f;  ///< m
 // The shelter's fascia, in the stop's frame: `kShelterFasciaOut` m in front of the shelter's middle towards the road,
 // which stands 0.6 m beyond the kerb point, from `kShelterFasciaLow` to `kShelterFasciaHigh` m above the pavement.
 constexpr float kShelterFasciaOut = 0.88f;
-constexpr float kShelterFasciaLow = 2.3f;
-constexpr float kShelterFasciaHigh = 2.68f;
+// Deep enough for a name read from the driver's seat as the bus pulls in.
+constexpr float kShelterFasciaLow = 2.12f;
+constexpr float kShelterFasciaHigh = 2.74f;
 constexpr float kQuayApron = 42.0f;   ///< m of open quay the harbour keeps between its water and its warehouses
 constexpr float kWaterLevel = -1.4f;  ///< m below the street
 // A junction's zebra crossing runs across its roads from `kCrossingFrom` to `kCrossingFrom + kCrossingDepth` m from the
@@ -595,7 +596,7 @@ private:
             auto base = static_cast<uint32_t>(face.vertices.size());
             for (const Vertex& each : v)
                 face.vertices.push_back(each);
-            face.AddTriangle(base, turned ? base + 1 : base + 2, turned ? base + 2 : base + 1);
+            face.AddTriangle(base, turned ? base + 2 : base + 1, turned ? base + 1 : base + 2);
             Triangle(Near("Metal"), centre - facing * 0.02f, p0 - facing * 0.02f, p1 - facing * 0.02f, Rgb(0x8a8f96), -facing);
         }
     }
@@ -604,6 +605,8 @@ private:
         Anchor hold(*this, at);
         at.y = kKerbHeight;
         Block(Near("Metal"), at, out, {0.14f, 6.2f, 0.14f}, Rgb(0x3a4048));
+        // Wider than the post, so that the camera gives way before the post fills the picture.
+        Block(viewBlockers, at, out, {0.5f, 6.2f, 0.5f}, glm::vec4(1.0f), true);
         Block(Near("Metal"), at + glm::vec3(0, 5.95f, 0) + out * 0.85f, out, {1.8f, 0.16f, 0.3f}, Rgb(0x2c3138));
         glm::vec3 c = at + glm::vec3(0, 5.94f, 0) + out * 1.35f;
         lamps[*anchor].push_back(c - glm::vec3(0, 0.1f, 0));
@@ -722,6 +725,8 @@ private:
         Block(Near("Metal"), post, along, {0.08f, 2.9f, 0.08f}, Rgb(0x5d6873));
         Block(Near("Props"), post + glm::vec3(0, 2.35f, 0), out, {0.05f, 0.5f, 0.7f}, Rgb(0x101b2d));
         Block(Near("Props"), post + glm::vec3(0, 2.7f, 0), out, {0.06f, 0.12f, 0.7f}, Rgb(0xffc233));
+        Block(viewBlockers, at, along, {4.3f, kShelterFasciaHigh, 1.8f}, glm::vec4(1.0f), true);
+        Block(viewBlockers, post, along, {0.8f, 2.9f, 0.8f}, glm::vec4(1.0f), true);
         stands.push_back({{at.x, at.z}, {along.x, along.z}, {2.6f, 1.6f}});
     }
 
@@ -1290,6 +1295,8 @@ private:
                  facing + glm::vec3(0, 1, 0));
             Quad(Near("Props"), a + facing * 1.6f - glm::vec3(0, 0.55f, 0), b + facing * 1.6f - glm::vec3(0, 0.55f, 0),
                  b + facing * 1.6f - glm::vec3(0, 0.85f, 0), a + facing * 1.6f - glm::vec3(0, 0.85f, 0), awning * 0.8f, facing);
+            Block(viewBlockers, wallPoint + facing * 0.8f + glm::vec3(0, 1.8f, 0), along, {width - 1.0f, 0.85f, 1.6f}, glm::vec4(1.0f),
+                  true);
             if (s.cafe)
                 CafeTables(wallPoint, along, facing, width, awning);
         }
@@ -2250,7 +2257,7 @@ private:
         }
         cells.surfaces["Ground"] = ground["Ground"];
         cells.ground = std::move(ground);
-        for (Mesh* mesh : {&solids, &trunks}) {
+        for (Mesh* mesh : {&solids, &trunks, &viewBlockers}) {
             for (auto& v : mesh->vertices)
                 v = ToFile(v);
             for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3)
@@ -2258,6 +2265,7 @@ private:
         }
         cells.solids = std::move(solids);
         cells.trunks = std::move(trunks);
+        cells.viewBlockers = std::move(viewBlockers);
         cells.lamps = std::move(lamps);
 
         auto plain = [](float roughness) {
@@ -2309,12 +2317,13 @@ private:
     std::set<int> crossingJunctions;
     /// m back from the junction where the cars of each arriving lane wait, as the game's traffic has them.
     std::unordered_map<Taviq::Kelvor::ERIRoadLaneReference, float> setbacks;
-    MeshSet near;     ///< drawn close by only
-    MeshSet both;     ///< drawn near and far
-    MeshSet farOnly;  ///< drawn far only
-    Mesh solids;      ///< never drawn: the colliders of houses
-    Mesh trunks;      ///< and of the trees, which go with the vegetation
-    Mesh drivable;    ///< never drawn: every carriageway and junction, for the colliders
+    MeshSet near;       ///< drawn close by only
+    MeshSet both;       ///< drawn near and far
+    MeshSet farOnly;    ///< drawn far only
+    Mesh solids;        ///< never drawn: the colliders of houses
+    Mesh trunks;        ///< and of the trees, which go with the vegetation
+    Mesh viewBlockers;  ///< never drawn: what the chase camera keeps out of
+    Mesh drivable;      ///< never drawn: every carriageway and junction, for the colliders
     std::map<std::pair<int, int>, MeshSet> anchoredNear, anchoredBoth, anchoredFar;
     std::optional<std::pair<int, int>> anchor;
     MeshSet ground;
