@@ -135,8 +135,11 @@ TEST(CityScene, ACellsStreetLampsShineAfterDuskAndAreOffByDay) {
     Engine::World world;
     Engine::AssetLoader loader(world);
     auto cell = Engine::Assets::LoadScene(CellStreamingManager::CellScene::AddressOf((*lit)["x"], (*lit)["y"]));
-    for (int i = 0; i < 5 && !cell.IsDone(); ++i)
+    // A cell's file is read on a worker: each frame waits for what is being read, however loaded the machine.
+    for (int i = 0; i < 5 && !cell.IsDone(); ++i) {
+        ASSERT_TRUE(Engine::Assets::WaitForReads(30.0));
         world.Tick(1.0f / 60.0f);
+    }
     ASSERT_TRUE(cell.Succeeded());
     Engine::Scene& scene = *cell.Result();
     std::vector<Engine::Ref<Engine::Light>> lights;
@@ -174,8 +177,11 @@ TEST(CityScene, ACellsTreesTheirShadowsAndTheirTrunksFollowTheVegetationOption) 
     Engine::World world;
     Engine::AssetLoader loader(world);
     auto cell = Engine::Assets::LoadScene(CellStreamingManager::CellScene::AddressOf(wooded->first, wooded->second));
-    for (int i = 0; i < 5 && !cell.IsDone(); ++i)
+    // A cell's file is read on a worker: each frame waits for what is being read, however loaded the machine.
+    for (int i = 0; i < 5 && !cell.IsDone(); ++i) {
+        ASSERT_TRUE(Engine::Assets::WaitForReads(30.0));
         world.Tick(1.0f / 60.0f);
+    }
     ASSERT_TRUE(cell.Succeeded());
     Engine::Scene& scene = *cell.Result();
     ASSERT_GE(scene.RootCount(), 1u);

@@ -136,31 +136,55 @@ void AddSurfaceColliders(Engine::Scene& scene) {
 
 }  // namespace
 
-void AddCityModel(Engine::Scene& scene, const std::filesystem::path& file) {
+/// The model of a city file, read on a worker, or none where the bake made no such file.
+std::shared_ptr<const void> ReadCityModel(const std::filesystem::path& file) {
     std::error_code error;
     if (!std::filesystem::exists(file, error)) {
-        return;
+        return nullptr;
     }
-    auto model = Engine::Model::Load(file.string());
-    if (!model) {
-        return;  // the load has logged which file
-    }
-    Engine::Object& root = model->Instantiate(scene);
+    return std::make_shared<const Engine::Model>(Engine::Model::Read(file.string()));
+}
+
+void InstantiateCityModel(Engine::Scene& scene, const Engine::Model& model) {
+    Engine::Object& root = model.Instantiate(scene);
     if (auto vegetation = root.FindDescendant("Vegetation")) {
         root.AddComponent<VegetationSettings>().vegetationSystem = vegetation;
     }
 }
 
+void AddCityModel(Engine::Scene& scene, const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        return;
+    }
+    if (auto model = Engine::Model::Load(file.string())) {
+        InstantiateCityModel(scene, *model);
+    }  // else the load has logged which file
+}
+
 void RegisterCityScenes() {
     for (int x = 0; x < kColumns; ++x) {
         for (int y = 0; y < kRows; ++y) {
-            Engine::Assets::RegisterScene(CellStreamingManager::CellScene::AddressOf(x, y), [x, y](Engine::Scene& scene) {
-                AddCityModel(scene, Engine::Assets::DataFolder() / "city" / fmt::format("cell_{}_{}.gltf", x, y));
-                AddStreetLights(scene, x, y);
-            });
-            Engine::Assets::RegisterScene(CellStreamingManager::CellScene::AddressOf(x, y) + "_lod", [x, y](Engine::Scene& scene) {
-                AddCityModel(scene, Engine::Assets::DataFolder() / "city" / fmt::format("cell_{}_{}_lod.gltf", x, y));
-            });
+            // A cell's file is read and decoded on a worker while the drive goes on; only its objects are made in
+            // the frame it comes in.
+            const std::string near = fmt::format("cell_{}_{}.gltf", x, y), distant = fmt::format("cell_{}_{}_lod.gltf", x, y);
+            Engine::Assets::RegisterScene(
+                CellStreamingManager::CellScene::AddressOf(x, y),
+                [near](const std::filesystem::path& data) { return ReadCityModel(data / "city" / near); },
+                [x, y](Engine::Scene& scene, const std::shared_ptr<const void>& model) {
+                    if (model) {
+                        InstantiateCityModel(scene, *std::static_pointer_cast<const Engine::Model>(model));
+                    }
+                    AddStreetLights(scene, x, y);
+                });
+            Engine::Assets::RegisterScene(
+                CellStreamingManager::CellScene::AddressOf(x, y) + "_lod",
+                [distant](const std::filesystem::path& data) { return ReadCityModel(data / "city" / distant); },
+                [](Engine::Scene& scene, const std::shared_ptr<const void>& model) {
+                    if (model) {
+                        InstantiateCityModel(scene, *std::static_pointer_cast<const Engine::Model>(model));
+                    }
+                });
         }
     }
     Engine::Assets::RegisterScene("City", [](Engine::Scene& scene) {

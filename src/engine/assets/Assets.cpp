@@ -26,6 +26,8 @@ struct Entry {
     const std::type_info* type = &typeid(void);
     std::shared_ptr<const Template> prototype;
     Assets::SceneBuild scene;
+    Assets::ScenePrepare prepare;
+    Assets::PreparedSceneBuild preparedScene;
     std::string file;
     Assets::Decoder decode;
 };
@@ -123,21 +125,25 @@ std::string ReadAll(const std::filesystem::path& path, const std::string& shownN
     return std::move(text).str();
 }
 
-std::shared_ptr<FileJob> StartRead(const std::string& file, Assets::Decoder decode) {
+/// Runs `work` on a worker; a failure's message is prefixed with `name` unless it names it already.
+std::shared_ptr<FileJob> StartJob(std::string name, std::function<std::shared_ptr<const void>()> work) {
     std::erase_if(state->workers, [](const Worker& w) { return w.job->finished.load(); });
     auto job = std::make_shared<FileJob>();
-    auto path = state->dataFolder / file;
-    state->workers.push_back({job, std::jthread([job, path, file, decode = std::move(decode)] {
+    state->workers.push_back({job, std::jthread([job, name = std::move(name), work = std::move(work)] {
                                   try {
-                                      std::string bytes = ReadAll(path, file);
-                                      job->result = decode(bytes, file);
+                                      job->result = work();
                                   } catch (const std::exception& error) {
                                       std::string message = error.what();
-                                      job->error = message.find(file) == std::string::npos ? fmt::format("{}: {}", file, message) : message;
+                                      job->error = message.find(name) == std::string::npos ? fmt::format("{}: {}", name, message) : message;
                                   }
                                   job->finished = true;
                               })});
     return job;
+}
+
+std::shared_ptr<FileJob> StartRead(const std::string& file, Assets::Decoder decode) {
+    return StartJob(file,
+                    [path = state->dataFolder / file, file, decode = std::move(decode)] { return decode(ReadAll(path, file), file); });
 }
 
 /// Waits for `job`, then takes its result or fails with its error, logged once however many requests shared it.
@@ -291,6 +297,15 @@ void RegisterScene(std::string address, SceneBuild build) {
     Register(std::move(address), std::move(entry));
 }
 
+void RegisterScene(std::string address, ScenePrepare prepare, PreparedSceneBuild build) {
+    Entry entry;
+    entry.kind = Entry::Kind::Scene;
+    entry.type = &typeid(Scene);
+    entry.prepare = std::move(prepare);
+    entry.preparedScene = std::move(build);
+    Register(std::move(address), std::move(entry));
+}
+
 void RegisterFileAsset(std::string address, const std::type_info& type, std::string file, Decoder decode) {
     Entry entry;
     entry.kind = Entry::Kind::File;
@@ -411,11 +426,25 @@ AssetHandle<Scene> LoadScene(std::string_view address, bool activate) {
     if (entry == nullptr) {
         return AssetHandle<Scene>(Refuse(request, std::move(error)));
     }
-    request->complete = [build = entry->scene, activate](LoadRequest& r) {
+    std::shared_ptr<FileJob> job;
+    if (entry->prepare) {
+        job = StartJob(std::string(address), [prepare = entry->prepare, folder = state->dataFolder] { return prepare(folder); });
+        request->ready = [job] { return job->finished.load(); };
+    }
+    request->complete = [build = entry->scene, preparedBuild = entry->preparedScene, job, activate](LoadRequest& r) {
+        if (job && !job->error.empty()) {
+            Log::Error("{}", job->error);
+            r.error = job->error;
+            return;
+        }
         World& world = World::Current();
         Scene& scene = world.CreateScene(r.address, activate);
         try {
-            build(scene);
+            if (job) {
+                preparedBuild(scene, job->result);
+            } else {
+                build(scene);
+            }
         } catch (...) {
             world.UnloadScene(scene);
             throw;

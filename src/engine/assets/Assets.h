@@ -169,8 +169,16 @@ using SceneBuild = std::function<void(Scene& scene)>;
 /// Turns a file's bytes into an asset on a worker thread; throws to fail, with a message that names `file`.
 using Decoder = std::function<std::shared_ptr<const void>(std::string_view bytes, const std::string& file)>;
 
+/// Reads and decodes a scene's files from the data folder on a worker thread; throws to fail, with a message that
+/// names the file. It must touch no scene and nothing else that the main thread changes.
+using ScenePrepare = std::function<std::shared_ptr<const void>(const std::filesystem::path& dataFolder)>;
+/// Makes a scene's objects on the main thread from what its `ScenePrepare` returned.
+using PreparedSceneBuild = std::function<void(Scene& scene, const std::shared_ptr<const void>& prepared)>;
+
 void RegisterTemplate(std::string address, Template::Build build, bool active = true);
 void RegisterScene(std::string address, SceneBuild build);
+/// A scene whose heavy part, reading and decoding its files, runs on a worker before `build` runs in its turn.
+void RegisterScene(std::string address, ScenePrepare prepare, PreparedSceneBuild build);
 /// An asset of type `type` read from `file` (relative to the data folder) and decoded on a worker.
 void RegisterFileAsset(std::string address, const std::type_info& type, std::string file, Decoder decode);
 [[nodiscard]] bool IsRegistered(std::string_view address);

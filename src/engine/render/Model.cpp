@@ -496,15 +496,14 @@ std::vector<int> FindRoots(const tinygltf::Model& source, const std::vector<Mode
 
 }  // namespace
 
-std::optional<Model> Model::Load(const std::string& path) {
+Model Model::Read(const std::string& path) {
     tinygltf::TinyGLTF loader;
     tinygltf::Model source;
     std::string error;
     std::string warning;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        Log::Error("Cannot open the model {}", path);
-        return std::nullopt;
+        throw std::runtime_error(fmt::format("Cannot open the model {}", path));
     }
     bool binary = std::filesystem::path(path).extension() == ".glb";
     PictureLoad pictures{path, {}};
@@ -512,8 +511,7 @@ std::optional<Model> Model::Load(const std::string& path) {
     bool ok =
         binary ? loader.LoadBinaryFromFile(&source, &error, &warning, path) : loader.LoadASCIIFromFile(&source, &error, &warning, path);
     if (!ok) {
-        Log::Error("The model {} is damaged: {}", path, error.empty() ? warning : error);
-        return std::nullopt;
+        throw std::runtime_error(fmt::format("The model {} is damaged: {}", path, error.empty() ? warning : error));
     }
     Model model;
     model.path = path;
@@ -531,10 +529,18 @@ std::optional<Model> Model::Load(const std::string& path) {
         }
         model.roots = FindRoots(source, model.nodes);
     } catch (const std::exception& e) {
-        Log::Error("The model {} is damaged: {}", path, e.what());
-        return std::nullopt;
+        throw std::runtime_error(fmt::format("The model {} is damaged: {}", path, e.what()));
     }
     return model;
+}
+
+std::optional<Model> Model::Load(const std::string& path) {
+    try {
+        return Read(path);
+    } catch (const std::exception& e) {
+        Log::Error("{}", e.what());
+        return std::nullopt;
+    }
 }
 
 namespace {

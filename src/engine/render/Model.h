@@ -64,6 +64,9 @@ struct Model {
 
     /// Reads a file; a missing or damaged one logs an error that names it and gives nothing.
     [[nodiscard]] static std::optional<Model> Load(const std::string& path);
+    /// Reads a file, throwing with a message that names it when it is missing or damaged; logs nothing and makes
+    /// no scene object, so it may run on a worker thread (the pictures that models share are looked up under a lock).
+    [[nodiscard]] static Model Read(const std::string& path);
 
     /// Builds the node tree under a new root object named `name` (the file's name when empty), with a
     /// `MeshRenderer` on each node that has a mesh. Meshes and materials are shared, not copied.

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <latch>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -231,6 +233,43 @@ TEST_F(AssetsTest, ScenesLoadAdditivelyInOneOrTwoPhasesAndUnloadAlsoInMidLoad) {
     EXPECT_TRUE(gone.Succeeded());
     EXPECT_TRUE(calls.empty()) << "a scene unloaded in mid-load is never built";
     EXPECT_EQ(world.Scenes().size(), 1u);
+}
+
+TEST_F(AssetsTest, AScenesFilesAreReadOnAWorkerAndItsObjectsMadeInItsTurn) {
+    const auto main = std::this_thread::get_id();
+    std::latch decoded(1);
+    Assets::RegisterScene(
+        "Cell",
+        [&](const fs::path& folder) {
+            decoded.wait();
+            std::ifstream in(folder / "catalogues" / "fleet.json");
+            auto read = std::make_shared<std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            EXPECT_NE(std::this_thread::get_id(), main);
+            return std::shared_ptr<const void>(read);
+        },
+        [](Scene& scene, const std::shared_ptr<const void>& read) {
+            scene.CreateObject(*std::static_pointer_cast<const std::string>(read)).AddComponent<Waker>();
+        });
+    Assets::RegisterScene(
+        "DamagedCell", [](const fs::path&) -> std::shared_ptr<const void> { throw std::runtime_error("cell_1_2.gltf is damaged"); },
+        [](Scene& scene, const std::shared_ptr<const void>&) { scene.CreateObject("Never"); });
+    Testing::LogCapture log;
+    auto cell = Assets::LoadScene("Cell");
+    auto popup = Assets::Instantiate("Popup");
+    auto damaged = Assets::LoadScene("DamagedCell");
+    Frame();
+    Frame();
+    EXPECT_FALSE(cell.IsDone()) << "the scene waits for its files, and the later requests for it";
+    EXPECT_FALSE(popup.IsDone());
+    decoded.count_down();
+    FramesUntil([&] { return damaged.IsDone(); });
+    ASSERT_TRUE(cell.Succeeded());
+    EXPECT_TRUE(world.FindObject(R"({"buses": ["Aldern12", "Pellby9"]})")) << "made from what the worker read";
+    EXPECT_EQ(calls.front(), R"(Awake {"buses": ["Aldern12", "Pellby9"]})") << "in request order, before the popup";
+    EXPECT_FALSE(damaged.Succeeded());
+    EXPECT_FALSE(world.FindObject("Never"));
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("cell_1_2.gltf is damaged"), std::string::npos) << log.errors[0];
 }
 
 TEST_F(AssetsTest, AFailingBuildOrCallbackIsLoggedAndTheRestGoesOn) {
