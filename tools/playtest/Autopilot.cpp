@@ -617,8 +617,9 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
 
 float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float seconds) {
     constexpr float kEvery = 0.2f;      ///< s between looks
-    constexpr float kMost = 1.5f;       ///< m of shift either way, within the lane and the next
     constexpr float kPatience = 20.0f;  ///< s it waits for a car or a person to move out of the sweep
+    constexpr float kMakeRoom = 6.0f;   ///< s it waits close to a car before it backs off to let it by
+    constexpr float kClose = 5.0f;      ///< m of sweep left before the car: near enough to be what holds it
     constexpr float kCrawl = 2.0f;      ///< m/s round a corner that the outline would still leave the road in
     sweepTimer -= seconds;
     if (sweepTimer > 0.0f) {
@@ -637,7 +638,7 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
     const bool clean = best.meets == Sweep::Meets::Nothing && best.offRoad == 0.0f;
     if (!clean || shiftTarget != 0.0f) {
         float bestCost = cost(best, shiftTarget);
-        for (float candidate : {0.0f, -0.5f, 0.5f, -1.0f, 1.0f, -kMost, kMost}) {
+        for (float candidate : {0.0f, -0.5f, 0.5f, -1.0f, 1.0f, -1.5f, 1.5f}) {
             if (candidate == shiftTarget || (clean && std::abs(candidate) >= std::abs(shiftTarget))) {
                 continue;
             }
@@ -672,6 +673,11 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
         case Sweep::Meets::StandingCar:
             // It waits for them to go, a while: a car that waits for the bus would otherwise hold both for ever.
             sweepWait += standing ? kEvery : 0.0f;
+            // Standing close to it, the bus is what it waits for, as likely as not: it backs off a little to let it
+            // by, as a driver would, a few times for each stretch between stops.
+            if (best.meets == Sweep::Meets::StandingCar && best.clear < kClose && sweepWait > kMakeRoom && sweepBackoffs < 3) {
+                sweepStuck = 1e9f;
+            }
             if (sweepWait < kPatience) {
                 sweepLimit = std::min(sweepLimit, std::sqrt(2.0f * braking * std::max(0.0f, best.clear - 2.0f)));
             } else if (sweepWait > kPatience + 10.0f) {
@@ -895,6 +901,7 @@ Autopilot::Controls Autopilot::Step(float seconds) {
             }
             if (route.GetCurrentStopID() != servedStop && stop->ServeState() == BusStop::State::Done) {
                 servedStop = route.GetCurrentStopID();
+                sweepBackoffs = 0;
                 enter(Phase::Closing);
             }
             break;
@@ -965,11 +972,14 @@ Autopilot::Controls Autopilot::Step(float seconds) {
                 wedgedOnce = true;
                 enter(Phase::Backing);
             }
-            // A wall or a tree where every line round the corner would take a corner of the bus: back off and take
-            // it afresh from a little further back.
+            // A wall or a tree where every line round the corner would take a corner of the bus, or a car that waits
+            // for the bus to go: back off and take it afresh from a little further back. Not an articulated bus,
+            // which backed in a bend folds up and ends across the lane beside.
             constexpr float kStuck = 3.0f;  ///< s
-            if (style == Style::Careful && sweepStuck > kStuck && ClearanceBehind(bus) > 6.0f) {
+            if (style == Style::Careful && sweepStuck > kStuck && !outline.articulated && ClearanceBehind(bus) > 6.0f) {
                 sweepStuck = 0.0f;
+                sweepWait = 0.0f;
+                ++sweepBackoffs;
                 backedFrom = bus.GetTransform().Position();
                 enter(Phase::Backing);
             }

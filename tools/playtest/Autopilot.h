@@ -126,6 +126,7 @@ private:
     float sweepLimit = 1e9f;                                ///< m/s, from the last look
     float sweepWait = 0.0f;                                 ///< s waited for something in the way of the sweep to move
     float sweepStuck = 0.0f;                                ///< s standing with a wall or a tree in the way of every sweep
+    int sweepBackoffs = 0;                                  ///< times it has backed off for the sweep since the last stop
     Sweep::Meets sweepMeets = Sweep::Meets::Nothing;
     float odometer = 0.0f;               ///< m rolled this drive, either way
     std::optional<glm::vec2> checkNose;  ///< for the log: a foreseen nose, checked once the bus has rolled there
