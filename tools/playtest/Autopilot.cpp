@@ -574,8 +574,10 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
                 }
             }
             // The cars: where a standing one stands, and where a moving one will be by the time the bus is there.
+            // An articulated bus leaves them to the corner limit: waiting for them in mid-turn, its rear part still
+            // bent across the lane beside, it knocked more of them than it spared.
             const float seconds = std::min(rolled / pace, kAhead);
-            for (int c = 0; controller && c < controller->CarCount(); ++c) {
+            for (int c = 0; controller && !shape.articulated && c < controller->CarCount(); ++c) {
                 const auto& car = controller->CarState(c);
                 if (!car.isActive || FlatDistance(car.position, path[nearest]) > horizon + 30.0f) {
                     continue;
@@ -632,11 +634,12 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
         return (hard ? 1000.0f - 10.0f * std::min(sweep.clear, 60.0f) : 0.0f) + 2.0f * sweep.offRoad + std::abs(candidate) +
                0.5f * std::abs(candidate - shiftTarget) + 2.0f * sweep.steerWork;
     };
-    // Most of the time the way it is taking is clean: then it only looks whether the lane's middle is too.
+    // Most of the time the way it is taking is clean: then it only looks whether the lane's middle is too. An
+    // articulated bus keeps to the lane's middle, which its rear part follows best.
     Sweep best = SweepAhead(outline, pose, speed, shiftTarget);
     float bestShift = shiftTarget;
     const bool clean = best.meets == Sweep::Meets::Nothing && best.offRoad == 0.0f;
-    if (!clean || shiftTarget != 0.0f) {
+    if ((!clean || shiftTarget != 0.0f) && !outline.articulated) {
         float bestCost = cost(best, shiftTarget);
         for (float candidate : {0.0f, -0.5f, 0.5f, -1.0f, 1.0f, -1.5f, 1.5f}) {
             if (candidate == shiftTarget || (clean && std::abs(candidate) >= std::abs(shiftTarget))) {
@@ -690,7 +693,7 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
             sweepStuck += standing ? kEvery : 0.0f;
             break;
     }
-    if (best.offRoad > 0.0f) {
+    if (best.offRoad > 0.0f && !outline.articulated) {
         sweepLimit = std::min(sweepLimit, kCrawl);  // slower, the bus follows its line more closely
     }
     return sweepLimit;
