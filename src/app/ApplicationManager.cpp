@@ -484,9 +484,6 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
             if (prompts == nullptr || players == nullptr) {
                 return;
             }
-            if (players->Input() != nullptr) {
-                prompts->settings = InputData::LoadButtonPromptSettings(*players->Input());
-            }
             auto* methods = registry.Get<InputMethodManager>();
             auto* directBinds = registry.Get<DirectBindButtonManager>();
             // The back hint names the back button of the root that has the focus.
@@ -503,9 +500,17 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
                 Engine::Ref<PlayerInputManager>(*players));
         },
         [](ApplicationManager& registry) {
-            if (auto* prompts = registry.Get<ButtonPromptManager>()) {
-                prompts->Init();
+            auto* prompts = registry.Get<ButtonPromptManager>();
+            if (prompts == nullptr) {
+                return;
             }
+            // The actions are read in the player input's first phase, which runs after this one's: the tables that
+            // name them are read here.
+            auto* players = registry.Get<PlayerInputManager>();
+            if (players != nullptr && players->Input() != nullptr) {
+                prompts->settings = InputData::LoadButtonPromptSettings(*players->Input());
+            }
+            prompts->Init();
         });
     CreateDep<GameplayManager>(context);                                                         // 45 C
     LoadAsyncComponentDep<RatingGameplay>("RatingGameplay", context);                            // 46 L

@@ -12,6 +12,7 @@
 #include "content/scenes/DepotScene.h"
 #include "content/scenes/MapScene.h"
 #include "content/scenes/TrafficScene.h"
+#include "content/screens/PromptBar.h"
 #include "content/services/RouteCatalogues.h"
 #include "content/vehicles/BusTemplates.h"
 #include "content/vehicles/DriveEventLooks.h"
@@ -118,6 +119,7 @@ void Game::BuildFirstScene() {
     root.AddComponent<Orbin::Input::NavigationObserver>();
     root.AddComponent<Orbin::Input::NavigationManager>();
     BuildSelectionMarker(root);
+    Content::BuildPromptBar(root);
     registry = Engine::Ref<ApplicationManager>(root.AddComponent<ApplicationManager>());
     root.SetActive(true);
 }

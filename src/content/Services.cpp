@@ -2,6 +2,7 @@
 
 #include "app/loading/LoadingManager.h"
 #include "app/platform/PlatformSystem.h"
+#include "content/ButtonIcons.h"
 #include "content/GameStates.h"
 #include "content/services/AdServices.h"
 #include "content/services/AudioServices.h"
@@ -23,6 +24,7 @@
 namespace Taviq::Kelvor::Content {
 
 void RegisterServices() {
+    RegisterButtonIcons();
     Engine::Assets::RegisterTemplate("PlatformSystem", [](Engine::Object& root) {
         root.SetName("PlatformSystem");
         root.AddComponent<PlatformSystem>();

@@ -185,10 +185,14 @@ void DrivingNotificationGameplay::OnStopEntered(Engine::Ref<Engine::Trackable> s
         return;
     }
     if (targetRoute->GetCurrentStop() == busStop) {
-        AddGenericNotification(DrivingNotificationsType::IndicatorBusStopEntering, Indicated(Vehicle::IndicatorStateRight) ? 1.0f : -1.0f,
-                               stop);
+        const bool indicated = Indicated(Vehicle::IndicatorStateRight);
+        AddGenericNotification(DrivingNotificationsType::IndicatorBusStopEntering, indicated ? 1.0f : -1.0f, stop);
+        if (!indicated) {
+            PassengerSays(settings.DidntIndicateBark);
+        }
     } else if (targetRoute->IsStopLaterInRoute(busStop)) {
         AddGenericNotification(DrivingNotificationsType::MissedBusStop, -1.0f, stop);
+        PassengerSays(settings.MissedStopBark);
     }
 }
 
@@ -208,13 +212,17 @@ void DrivingNotificationGameplay::OnStopLeft(Engine::Ref<Engine::Trackable> stop
     }
     // The route has already moved on when the bus leaves a stop it served: the stop left is the previous one.
     if (targetRoute->GetPreviousStop() == busStop) {
-        AddGenericNotification(DrivingNotificationsType::IndicatorBusStopLeaving, Indicated(Vehicle::IndicatorStateLeft) ? 1.0f : -1.0f,
-                               stop);
+        const bool indicated = Indicated(Vehicle::IndicatorStateLeft);
+        AddGenericNotification(DrivingNotificationsType::IndicatorBusStopLeaving, indicated ? 1.0f : -1.0f, stop);
+        if (!indicated) {
+            PassengerSays(settings.DidntIndicateBark);
+        }
         if (targetRoute->GetPreviousStopForgotPassengers()) {
             AddGenericNotification(DrivingNotificationsType::PassengerForgotten, -1.0f, stop);
         }
     } else if (targetRoute->NumberOfRemainingStops() > 0 && targetRoute->GetCurrentStop() == busStop && targetRoute->IsFirstStop()) {
         AddGenericNotification(DrivingNotificationsType::MissedBusStop, -1.0f, stop);
+        PassengerSays(settings.MissedStopBark);
     }
 }
 
@@ -237,6 +245,9 @@ void DrivingNotificationGameplay::StartedServing(Engine::Ref<Engine::Trackable> 
     }
     AddGenericNotification(DrivingNotificationsType::StoppedAtBusStopTime, StopTimeSeverity(secondsLeft), stop);
     AddGenericNotification(DrivingNotificationsType::StoppedAtBusStopPosition, StopPositionSeverity(distanceToStoppingPoint), stop);
+    if (distanceToStoppingPoint <= settings.stopDistanceGood) {
+        PassengerSays(settings.PerfectStopBark);
+    }
 }
 
 float DrivingNotificationGameplay::StopTimeSeverity(float secondsLeft) const {

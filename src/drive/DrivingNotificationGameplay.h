@@ -38,8 +38,12 @@ struct DrivingNotificationSettings {
     float stopTimeLate = 30.0f;            ///< s after the scheduled time from which the bus is late
     float stopDistanceGood = 3.0f;         ///< m from the stopping point
     float stopDistanceBad = 5.0f;          ///< m from the stopping point
-    /// What a passenger says after a knock and after a red light (audio events; empty says nothing).
+    /// What a passenger says after a knock, after a stop passed by, when the bus pulls in or out without
+    /// indicating, after a stop made right at its mark and after a red light (audio events; empty says nothing).
     std::string AccidentBark;
+    std::string MissedStopBark;
+    std::string DidntIndicateBark;
+    std::string PerfectStopBark;
     std::string RedLightBark;
 };
 

@@ -34,6 +34,7 @@ void TicketGameplay::HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Re
     if (gameplayEvent == GameplayEvent::Reset) {
         ResetGameplay(true);
     } else if (gameplayEvent == GameplayEvent::BusSpawn) {
+        WatchDoors(bus);
         playerBus = bus;
         playerRoute = std::move(route);
         if (playerRoute) {
@@ -55,7 +56,29 @@ void TicketGameplay::ResetGameplay(bool full) {
     currentIndex = 0;
     if (full) {
         ticketsSold = 0;
+        reminders = 0;
     }
+}
+
+void TicketGameplay::WatchDoors(Engine::Ref<Bus> bus) {
+    if (playerBus) {
+        playerBus->OnDoorCloseRefused.RemoveAll(*this);
+    }
+    if (bus) {
+        bus->OnDoorCloseRefused.RemoveAll(*this);  // a second spawn of the same bus listens once
+        bus->OnDoorCloseRefused.Add(*this, &TicketGameplay::OnDoorCloseRefused);
+    }
+}
+
+void TicketGameplay::OnDoorCloseRefused(int /*doorIndex*/) {
+    // Only the doors this module holds: someone standing in a doorway speaks for themselves.
+    if (!ticket || !areDoorsBlocked || currentTicket) {
+        return;
+    }
+    ++reminders;
+    NotifyPropertyChanged("TicketReminder");
+    PlaySound(settings.notification);
+    PlayTicketBark(asking);
 }
 
 void TicketGameplay::SetVoices(Engine::Ref<BarkManager> barkManager, Engine::Ref<AudioManager> audioManager) {
@@ -76,6 +99,7 @@ void TicketGameplay::OnPassengerEnteredBus(int waitingAtStop, CharacterInfo char
         if (notices) {
             notices->AddNotification(ticket, 0.0f);
         }
+        asking = character;
         PlaySound(settings.notification);
         PlayTicketBark(character);
         BlockDoors();
@@ -84,6 +108,10 @@ void TicketGameplay::OnPassengerEnteredBus(int waitingAtStop, CharacterInfo char
 }
 
 void TicketGameplay::PerformTicketSell() {
+    // The request leaves the list while the sale is open (it stays the open request): the sale says it all.
+    if (ticket && notices) {
+        notices->RemoveNotification(ticket);
+    }
     const auto duration = static_cast<EPassengerTicketDuration>(GameRandom().Range(0, 3));
     const auto type = static_cast<EPassengerTicketType>(GameRandom().Range(0, 3));
     SetCurrentTicket(TicketData{duration, type, PriceOf(duration, type)});

@@ -95,6 +95,9 @@ public:
     [[nodiscard]] bool GenerateTicketThisStop() const { return generateTicketThisStop; }
     [[nodiscard]] int TicketsSold() const { return ticketsSold; }
     [[nodiscard]] int FaresDoged() const { return faresDoged; }
+    /// How often the driver tried to close the doors on the waiting passenger in this drive; each try notifies
+    /// "TicketReminder", and the passenger asks again.
+    [[nodiscard]] int Reminders() const { return reminders; }
 
 protected:
     void OnEnable() override;
@@ -109,6 +112,9 @@ private:
     void Submit(float severity);
     static void PlaySound(Bindings::UISoundEvent sound);
     void PlayTicketBark(const CharacterInfo& character);
+    /// The doors stay open while the passenger waits: the driver is told why.
+    void OnDoorCloseRefused(int doorIndex);
+    void WatchDoors(Engine::Ref<Bus> bus);
 
     Engine::Ref<DrivingNotificationGameplay> notifications;
     Engine::Ref<DriveNotificationManager> notices;
@@ -118,6 +124,8 @@ private:
     std::shared_ptr<BusRoute> playerRoute;
     std::optional<TicketData> currentTicket;
     std::shared_ptr<TicketRequest> ticket;
+    CharacterInfo asking;  ///< who asked for the open request
+    int reminders = 0;
     bool generateTicketThisStop = false;
     int targetIndexThisStop = -1;  ///< -1 until drawn
     int currentIndex = 0;          ///< boarding passengers counted at this stop

@@ -13,6 +13,7 @@
 #include "engine/input/InputSystem.h"
 #include "input/GyroHelper.h"
 #include "input/InputOptions.h"
+#include "input/OnScreenInputDevice.h"
 
 namespace Taviq::Kelvor {
 
@@ -28,6 +29,30 @@ constexpr std::string_view kGamepadLayouts[] = {"<Gamepad>",           "<Android
 [[nodiscard]] std::string LastSegment(std::string_view path) {
     size_t slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+/// The usage of a path of any device ("*/{Submit}" gives "Submit"); empty for other paths.
+[[nodiscard]] std::string UsageOf(std::string_view path) {
+    if (!path.starts_with("*/{") || !path.ends_with("}")) {
+        return {};
+    }
+    return std::string(path.substr(3, path.size() - 4));
+}
+
+/// The first control of `layout` or its bases that carries `usage`; empty when none does or no input system runs.
+[[nodiscard]] std::string ControlWithUsage(std::string_view layout, std::string_view usage) {
+    if (!Engine::InputSystem::HasCurrent()) {
+        return {};
+    }
+    const auto& input = Engine::InputSystem::Current();
+    for (const Engine::InputLayout* l = input.FindLayout(layout); l != nullptr; l = l->base.empty() ? nullptr : input.FindLayout(l->base)) {
+        for (const auto& entry : l->controls) {
+            if (std::ranges::find(entry.usages, usage) != entry.usages.end()) {
+                return entry.name;
+            }
+        }
+    }
+    return {};
 }
 
 [[nodiscard]] bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
@@ -152,8 +177,9 @@ void InputMethodManager::OnDeviceEvent(const Engine::InputDevice& device) {
         }
         return;
     }
-    if (device.IsA("Touchscreen")) {
-        // The left mouse button is a finger too; a click is no touch.
+    if (device.IsA("Touchscreen") || device.IsA(OnScreenInputDevice::kLayout)) {
+        // The left mouse button is a finger too: a click, also on a bus button, is no touch. The mouse's player
+        // plays with keys and mouse, and the texts that name keys name what they click as well.
         const auto& fingers = Engine::InputSystem::Current().Fingers();
         if (std::ranges::none_of(fingers, [](const Engine::Finger& f) { return !f.fromMouse; })) {
             return;
@@ -182,13 +208,29 @@ bool InputMethodManager::TryGetActionMappedInfo(const Engine::InputAction* actio
     // Read from the bindings rather than the present devices, so a forced gamepad display has icons before a pad is
     // plugged in.
     const auto& bindings = action->Bindings();
-    auto first = [&](auto test) -> std::string {
-        auto it = std::ranges::find_if(bindings, [&](const Engine::InputBinding& b) { return !b.path.empty() && test(b.path); });
-        return it == bindings.end() ? std::string() : LastSegment(it->path);
+    auto control = [&](std::string_view layout, auto test) -> std::string {
+        for (const auto& b : bindings) {
+            if (!b.path.empty() && test(b.path)) {
+                return LastSegment(b.path);
+            }
+        }
+        // A usage ("*/{Submit}") is the control of the layout that carries it: Enter on keys, south on a pad.
+        for (const auto& b : bindings) {
+            if (std::string usage = UsageOf(b.path); !usage.empty()) {
+                if (std::string found = ControlWithUsage(layout, usage); !found.empty()) {
+                    return found;
+                }
+            }
+        }
+        return {};
     };
     switch (CurrentInputMethod()) {
         case InputMethod::GamePad: {
-            std::string key = first(IsGamepadPath);
+            // The common pad's own binding first: another maker's pad may swap the face buttons.
+            std::string key = control("Gamepad", [](std::string_view path) { return path.starts_with("<Gamepad>/"); });
+            if (key.empty()) {
+                key = control("Gamepad", IsGamepadPath);
+            }
             auto it = inputDisplayLookup.find(key);
             if (key.empty() || it == inputDisplayLookup.end()) {
                 Engine::Log::Warning("no Icon for buttonKey:{} for action {}", key, action->Name());
@@ -198,7 +240,7 @@ bool InputMethodManager::TryGetActionMappedInfo(const Engine::InputAction* actio
             return !sprite.empty();
         }
         case InputMethod::Keyboard: {
-            std::string key = first([](std::string_view path) { return path.starts_with("<Keyboard>/"); });
+            std::string key = control("Keyboard", [](std::string_view path) { return path.starts_with("<Keyboard>/"); });
             if (key.empty()) {
                 return false;
             }

@@ -102,11 +102,21 @@ void PlayerInputManager::BindInput(Engine::InputActionMap* map) {
             },
             condition);
     };
-    bind(
-        "OpenAllDoors", true, [](IPlayerControlledBus& bus) { bus.ToggleAllDoors(); }, UserAction::BusToggleDoor);
+    // Doors that stay as they were (held open for a ticket, say) were not toggled: the guide waits until they move.
+    auto bindDoor = [&](const char* action, std::function<bool(IPlayerControlledBus&)> operate) {
+        InputUtil::MapActionTriggerCallback(
+            map, action, *this,
+            [this, operate = std::move(operate)](const Engine::InputActionContext&) {
+                IPlayerControlledBus* bus = playerBus.Get();
+                if (bus == nullptr || operate(*bus)) {
+                    Report(UserAction::BusToggleDoor);
+                }
+            },
+            InputUtil::Condition(noOverlayNoRadial));
+    };
+    bindDoor("OpenAllDoors", [](IPlayerControlledBus& bus) { return bus.ToggleAllDoors(); });
     for (int door = 0; door < 4; ++door) {
-        bind(("OpenDoor" + std::to_string(door + 1)).c_str(), true, [door](IPlayerControlledBus& bus) { bus.ToggleDoor(door); },
-             UserAction::BusToggleDoor);
+        bindDoor(("OpenDoor" + std::to_string(door + 1)).c_str(), [door](IPlayerControlledBus& bus) { return bus.ToggleDoor(door); });
     }
     bind(
         "IndicatorLeft", false, [](IPlayerControlledBus& bus) { bus.ToggleIndicatorState(-1); }, UserAction::BusIndicatorLeft);

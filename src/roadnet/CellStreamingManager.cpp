@@ -21,6 +21,9 @@ struct StreamingFlags {
     bool suspend = false;
     std::optional<glm::vec3> overridePos;
     bool stable = true;
+    /// The frame in which some manager last asked for a cell: one a frame over all of them, so that the near and the
+    /// distant ring never build a cell each in the same frame.
+    int64_t lastRequestFrame = -1;
 };
 Engine::Global<StreamingFlags> flags;
 
@@ -171,9 +174,10 @@ void CellStreamingManager::UpdateStreaming(const glm::vec3& position) {
     int32_t c = GetCellIndex(position, cellWidth, strideLenght);
     bool inside = column >= 0 && column < strideLenght && c >= 0 && c < static_cast<int32_t>(cells.size());
     if (inside && (forceCheck || c != currentCell)) {
+        waitedForAnother = false;
         CheckAllCells(c);
         currentCell = c;
-        forceCheck = false;
+        forceCheck = waitedForAnother;  // a load put off for another manager's is asked for again next frame
     }
     // Outside the grid nothing is loaded or unloaded, but the loading screen must still learn when it is settled.
     if (!flags->stable)
@@ -201,6 +205,12 @@ void CellStreamingManager::RequestLoad(size_t index) {
         flags->stable = false;
     if (loadsPending >= maxSimultaniusLoads)
         return;  // asked again at the next check, which follows every finished load
+    if (flags->lastRequestFrame == Engine::Time::Frame()) {
+        // Another manager's cell comes in next frame: this one waits a frame, or the two would cost one frame both.
+        waitedForAnother = true;
+        return;
+    }
+    flags->lastRequestFrame = Engine::Time::Frame();
     ++loadsPending;
     scene.State = LoadState::Loading;
     scene.Handle = Engine::Assets::LoadScene(scene.Path, false);

@@ -46,14 +46,15 @@ public:
 
     std::vector<Cell> cells;
     std::vector<CellScene> scenes;
-    float cellWidth = 100.0f;  ///< m
-    int32_t strideLenght = 1;  ///< cells per grid row
-    int32_t maxSimultaniusLoads = 1;
-    int32_t minStableFrames = 3;  ///< frames after the last load before streaming counts as stable
+    float cellWidth = 100.0f;         ///< m
+    int32_t strideLenght = 1;         ///< cells per grid row
+    int32_t maxSimultaniusLoads = 1;  ///< of this manager; over all managers, one cell is asked for in a frame
+    int32_t minStableFrames = 3;      ///< frames after the last load before streaming counts as stable
     int32_t currentCell = -1;
     int32_t loadsPending = 0;
     int64_t lastLoadDone = -1;  ///< frame at which the last load finished activating; -1 before any
     bool forceCheck = false;
+    bool waitedForAnother = false;  ///< a load was put off in this check, as another manager asked for one this frame
     /// Off for a second manager beside the main one (the distant ring of cells): only the main one tells the loading
     /// screen when streaming has settled.
     bool publishesStability = true;

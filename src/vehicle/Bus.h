@@ -30,8 +30,9 @@ class VehicleController;
 class IPlayerControlledBus {
 public:
     virtual ~IPlayerControlledBus() = default;
-    virtual void ToggleDoor(int doorIndex) = 0;
-    virtual void ToggleAllDoors() = 0;
+    /// False when the doors stayed as they were: held open, or the bus not still enough to open them.
+    virtual bool ToggleDoor(int doorIndex) = 0;
+    virtual bool ToggleAllDoors() = 0;
     virtual void ToggleIndicatorState(int indicatorState) = 0;
     virtual void SoundHorn(bool on) = 0;
     virtual void ToggleOptionalFunction(int function) = 0;
@@ -112,11 +113,14 @@ public:
     glm::vec2 bendyBusAngleWarningError{60.0f, 75.0f};  ///< degrees
 
     Engine::Event<int, bool> OnDoorStateChanged;
+    /// The driver asked to close a door that is held open (a ticket to sell, someone in the doorway): once per
+    /// refused request, with the door's index.
+    Engine::Event<int> OnDoorCloseRefused;
     Engine::Event<bool> OnSoundHornChanged;
 
     // IPlayerControlledBus
-    void ToggleDoor(int doorIndex) override;
-    void ToggleAllDoors() override;
+    bool ToggleDoor(int doorIndex) override;
+    bool ToggleAllDoors() override;
     void ToggleIndicatorState(int indicatorState) override { Vehicle::ToggleIndicatorState(indicatorState); }
     void SoundHorn(bool on) override;
     void ToggleOptionalFunction(int function) override;

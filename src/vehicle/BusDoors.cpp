@@ -83,13 +83,33 @@ void Bus::SetDoorOpen(bool open, int doorIndex) {
     }
 }
 
-void Bus::ToggleDoor(int doorIndex) {
-    if (ValidDoor(doorIndex)) {
-        SetDoorOpen(!IsDoorOpen(doorIndex), doorIndex);
+bool Bus::ToggleDoor(int doorIndex) {
+    if (!ValidDoor(doorIndex)) {
+        return false;
     }
+    const bool closing = IsDoorOpen(doorIndex);
+    SetDoorOpen(!closing, doorIndex);
+    if (closing && IsDoorOpen(doorIndex)) {
+        OnDoorCloseRefused.Raise(doorIndex);
+    }
+    return IsDoorOpen(doorIndex) != closing;
 }
 
-void Bus::ToggleAllDoors() { SetAllDoorsOpen(!IsAnyDoorOpen()); }
+bool Bus::ToggleAllDoors() {
+    if (!IsAnyDoorOpen()) {
+        SetAllDoorsOpen(true);
+        return IsAnyDoorOpen();
+    }
+    SetAllDoorsOpen(false);
+    // One answer for the press, however many doors stayed open.
+    for (int i = 0; i < GetDoorCount(); ++i) {
+        if (IsDoorOpen(i)) {
+            OnDoorCloseRefused.Raise(i);
+            return false;
+        }
+    }
+    return true;
+}
 
 void Bus::SetAllDoorsOpen(bool open) {
     for (int i = 0; i < GetDoorCount(); ++i) {

@@ -212,6 +212,15 @@ void CameraThirdPerson::Update(Engine::Transform& self, Engine::Transform* targe
         }
     }
     self.SetPose(wanted, Engine::Maths::LookRotation(position - wanted));
+    if (camera) {
+        camera->keepInView = position;  // the trees between the camera and the bus make way for it
+    }
+}
+
+void CameraThirdPerson::OnDisable(Engine::Transform& /*self*/, Engine::Transform* /*target*/) {
+    if (camera) {
+        camera->keepInView.reset();
+    }
 }
 
 // ---- Free camera -----------------------------------------------------------------------------------------------
@@ -383,6 +392,48 @@ void TaviqVehicleCameraController::LateUpdate() {
     }
     float deltaTime = useUnscaledTime ? Engine::Time::UnscaledDelta() : Engine::Time::Delta();
     ModeObject(mode).Update(GetTransform(), TargetTransform(), deltaTime, vehicleInput.Get(), targetVehicle.Get(), BlockInput);
+    KeepViewClear();
+}
+
+void TaviqVehicleCameraController::KeepViewClear() {
+    if (!selfCamera || mode != Mode::ThirdPerson) {
+        return;
+    }
+    Engine::Transform& eye = selfCamera->GetTransform();
+    if (&eye == &GetTransform()) {
+        return;
+    }
+    // Where the flight puts it, each frame again: last frame's pull-in is no part of the flight.
+    eye.SetLocalPosition(glm::vec3(0.0f));
+    if (!cameraCollisions || !targetVehicle || !target) {
+        return;
+    }
+    const glm::vec3 from = target->GetTransform().Position();
+    const glm::vec3 d = eye.Position() - from;
+    const float length = glm::length(d);
+    const float reachable = length - selfCamera->nearClip;
+    if (length <= 1e-5f || reachable <= 0.0f) {
+        return;
+    }
+    const glm::vec3 unit = d / length;
+    const float radius = selfCamera->nearClip * std::tan(glm::radians(selfCamera->fieldOfView) / 2.0f) + 0.1f;
+    const float reach = targetVehicle->SphereRaycastOthers(from, unit, radius, reachable, collisionMask);
+    // The wider probe pulls in before a wall or a post beside the line fills the edge of the picture. It starts at the
+    // bus, so what stands right at the bus is the narrow probe's to judge.
+    float clear = reachable;
+    if (viewClearance > radius) {
+        clear = targetVehicle->SphereRaycastOthers(from, unit, viewClearance, reachable, collisionMask);
+        if (clear < viewClearance) {
+            clear = reachable;
+        }
+    }
+    // In at once, out again gently: a post passing by does not make the camera jump.
+    const float wanted = reachable - std::min(reach, clear);
+    clearancePull = std::max(wanted, clearancePull - clearanceReturnSpeed * Engine::Time::UnscaledDelta());
+    const float shown = std::min(reach, reachable - clearancePull);
+    if (shown < reachable - 1e-3f) {
+        eye.SetPosition(from + unit * std::max(shown, 0.0f));
+    }
 }
 
 }  // namespace Taviq::Kelvor

@@ -118,6 +118,8 @@ public:
     void Reset(Engine::Transform& self, Engine::Transform* target) override;
     void Update(Engine::Transform& self, Engine::Transform* target, float deltaTime, IVehicleInput* input, VehicleController* vehicle,
                 bool blockPlayerInput) override;
+    /// The crowns between it and the bus stop keeping clear once another view takes over.
+    void OnDisable(Engine::Transform& self, Engine::Transform* target) override;
     void GoToDefaultPosition(bool go) override { goToDefaultPosition = go; }
     [[nodiscard]] bool HasReachedDefaultPosition() const override { return isAtDefaultPosition; }
     [[nodiscard]] float OrbitX() const { return orbitX; }
@@ -186,6 +188,10 @@ public:
     bool useUnscaledTime = true;
     bool cameraCollisions = true;
     uint32_t collisionMask = Engine::Physics::kDefaultRaycastLayers;
+    /// m the chase view keeps between the camera and what stands beside its line to the bus: a wall closer than that
+    /// pulls the camera in towards the bus, so that it never fills the picture's edge.
+    float viewClearance = 1.5f;
+    float clearanceReturnSpeed = 4.0f;  ///< m/s at which the camera goes back out once the way is clear
     CameraAttachFirstPerson firstPerson;
     CameraThirdPerson thirdPerson;
     CameraAttachTo attachTo;
@@ -211,6 +217,9 @@ protected:
 
 private:
     void AdquireTarget();
+    /// The scripted moves fly the camera about the rig; the chase view's collision keeps it out of what stands round
+    /// the bus there too, pulled in towards the bus.
+    void KeepViewClear();
     [[nodiscard]] CameraMode& ModeObject(Mode value);
     [[nodiscard]] Engine::Transform* TargetTransform() const;
 
@@ -222,6 +231,7 @@ private:
     Engine::Ref<VehicleController> targetVehicle;
     Engine::Ref<IVehicleInput> vehicleInput;
     bool enabledOnce = false;
+    float clearancePull = 0.0f;  ///< m the camera stands nearer the bus than its view would have it, for clearance
 };
 
 }  // namespace Taviq::Kelvor

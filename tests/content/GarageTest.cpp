@@ -136,7 +136,8 @@ TEST_F(BusScreens, AFaultOfAPurchaseFromTheBuyButtonIsLogged) {
     auto* dealer = Open<StateBusDealership>();
     ASSERT_NE(dealer, nullptr);
     dealer->UserPreviewBus(Model(BusID::Corvane10));
-    Frames(3);
+    // The buy button stands two shown-by levels deep: it is bound a few frames after the model is shown.
+    Frames(10);
     auto buy = game->Host().GetWorld().FindObject("BuyBus");
     ASSERT_TRUE(buy) << "the shown model's panel has its buy button";
     auto button = buy->GetComponent<Engine::Button>();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -227,6 +228,36 @@ TEST(CharacterTemplateTest, ACharacterIdlesWalksAndSitsWithItsPelvisOnTheSeat) {
     frames(30);
     EXPECT_EQ(animator->CurrentState(), "Sit");
     EXPECT_NEAR(hips->GetTransform().LocalPosition().y, 0.0f, 0.01f) << "the pelvis on the seat's hip point";
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+TEST(CharacterTemplateTest, PeopleOfOneLookAreDressedApartAndStillShareTheirMeshes) {
+    std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    ASSERT_TRUE(std::filesystem::exists(data / "people" / "AnneliOutfits.png")) << "bake the data first";
+    Engine::ResetGlobals();
+    Engine::Log::ResetErrorCount();
+    Engine::Assets::SetDataFolder(data);
+    Engine::World world;
+    std::vector<Engine::Ref<Engine::MeshRenderer>> torsos;
+    for (int i = 0; i < 6; ++i) {
+        Engine::Object& root = world.PersistentScene().CreateObject("root");
+        Content::BuildFigure(root, "Anneli");
+        auto torso = root.FindDescendant("Torso");
+        ASSERT_TRUE(torso && torso->GetComponent<Engine::MeshRenderer>());
+        torsos.push_back(torso->GetComponent<Engine::MeshRenderer>());
+        for (const auto& part : root.GetComponentsInChildren<Engine::MeshRenderer>(true)) {
+            EXPECT_EQ(part->uvOffset, torsos.back()->uvOffset) << "every part of one person wears the same outfit";
+        }
+    }
+    for (size_t i = 0; i < torsos.size(); ++i) {
+        const float rows = torsos[i]->uvOffset.y * 16.0f;
+        EXPECT_NEAR(rows, std::round(rows), 1e-4f) << "a whole row of the outfits picture";
+        EXPECT_TRUE(rows >= 0.0f && rows < 16.0f);
+        EXPECT_EQ(torsos[i]->mesh, torsos[0]->mesh) << "one mesh for every outfit, so they draw in one call";
+        if (i > 0) {
+            EXPECT_NE(torsos[i]->uvOffset, torsos[i - 1]->uvOffset) << "one after the other, never dressed alike";
+        }
+    }
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 

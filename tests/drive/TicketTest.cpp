@@ -1,5 +1,7 @@
 #include "ScoringFixture.h"
+#include "drive/DriveNotificationManager.h"
 #include "routes/BusStop.h"
+#include "vehicle/Bus.h"
 
 namespace {
 
@@ -125,6 +127,52 @@ TEST_F(TicketTest, ADrawnPassengerWhoNeverBoardsMakesNoRequest) {
     // One waiting passenger: index 0 or 1 is drawn, and 1 never boards.
     EXPECT_GT(without, 60);
     EXPECT_LT(without, 140);
+}
+
+TEST_F(TicketTest, ClosingTheDoorsOnTheWaitingPassengerKeepsThemOpenAndSaysWhy) {
+    Engine::Object& busObject = world.PersistentScene().CreateObject("bus");
+    Engine::Ref<Bus> bus(busObject.AddComponent<Bus>());
+    for (const char* door : {"Door1", "Door2"}) {
+        bus->registerDoor(Engine::Ref<Engine::Object>(busObject.AddChild(door)));
+    }
+    auto& notices = world.PersistentScene().CreateObject("notices").AddComponent<DriveNotificationManager>();
+    tickets->SetNoticeList(Engine::Ref<DriveNotificationManager>(notices));
+    int told = 0;
+    tickets->PropertyChanged().Add(*tickets, [&](const auto&, std::string_view name) { told += name == "TicketReminder" ? 1 : 0; });
+    gameplay.RaiseEvent(GameplayEvent::Reset, {}, nullptr);
+    gameplay.RaiseEvent(GameplayEvent::BusSpawn, bus, route);
+    gameplay.RaiseEvent(GameplayEvent::BusSpawn, bus, route);  // the same bus again answers once
+
+    // A passenger in a doorway holds it too, and says so themselves: no word about tickets.
+    bus->SetAllDoorsOpen(true);
+    bus->PassengerBlocksDoor(nullptr, 0);
+    bus->ToggleAllDoors();
+    EXPECT_TRUE(bus->IsDoorOpen(0));
+    EXPECT_EQ(told, 0);
+    bus->UnblockDoor(0);
+
+    OpenRequest();
+    bus->SetAllDoorsOpen(true);
+    bus->ToggleAllDoors();
+    bus->ToggleDoor(1);
+    EXPECT_TRUE(bus->IsDoorOpen(0) && bus->IsDoorOpen(1));
+    EXPECT_EQ(tickets->Reminders(), 2);
+    EXPECT_EQ(told, 2);
+
+    // The sale takes the request's place in the list, and speaks for itself.
+    tickets->Request()->InteractCallback()();
+    EXPECT_EQ(notices.DriveNotifications().Count(), 0);
+    EXPECT_TRUE(tickets->Request());
+    bus->ToggleAllDoors();
+    EXPECT_EQ(tickets->Reminders(), 2);
+
+    tickets->HandlePlayerTicketChoice(tickets->CurrentTicket()->Duration, tickets->CurrentTicket()->Type);
+    bus->ToggleAllDoors();
+    EXPECT_FALSE(bus->IsAnyDoorOpen());
+    EXPECT_EQ(told, 2);
+
+    gameplay.RaiseEvent(GameplayEvent::Reset, {}, nullptr);
+    EXPECT_EQ(tickets->Reminders(), 0) << "a new drive counts afresh";
 }
 
 }  // namespace

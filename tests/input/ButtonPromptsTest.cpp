@@ -84,7 +84,7 @@ TEST_F(ButtonPrompts, FocusAddsASelectHintThatLeavesWhenTheButtonCannotBePressed
     Events().SetSelected(&other);
     Frame();
     ASSERT_EQ(Bar().size(), 3u);
-    EXPECT_EQ(Bar().back(), "200 ui_gamepadHelp_Submit Space");
+    EXPECT_EQ(Bar().back(), "200 ui_gamepadHelp_Submit Enter");
 
     button.SetInteractable(false);
     Frame();
@@ -97,8 +97,37 @@ TEST_F(ButtonPrompts, FocusAddsASelectHintThatLeavesWhenTheButtonCannotBePressed
     nextButton->SetInteractable(false);
     Frame();
     Frame();
-    EXPECT_EQ(Bar(), (std::vector<std::string>{"-100 ui_gamepadHelp_Navigate KeyArrows", "200 ui_gamepadHelp_Submit Space"}))
+    EXPECT_EQ(Bar(), (std::vector<std::string>{"-100 ui_gamepadHelp_Navigate KeyArrows", "200 ui_gamepadHelp_Submit Enter"}))
         << "a shortcut whose button cannot be pressed leaves the bar";
+}
+
+TEST_F(ButtonPrompts, SelectAndBackShowTheControlsThatPressThemOnEachDevice) {
+    // Select and back are bound by usage, and select also to another maker's pad that swaps the face buttons.
+    Engine::Object& focused = Element("Settings", {0.2f, 0.5f}, {200, 88});
+    Panel(focused);
+    focused.AddComponent<Engine::Button>();
+    Engine::Object& back = Element("Back", {0.1f, 0.9f}, {88, 88});
+    Panel(back);
+    back.AddComponent<Engine::Button>();
+    prompts->currentBackButton = [&back] { return Engine::Ref<Engine::Object>(back); };
+    Send(Engine::KeyEvent{"tab", true});
+    Send(Engine::KeyEvent{"tab", false});
+    Events().SetSelected(&focused);
+    Frame();
+    std::vector<std::string> bar = Bar();
+    ASSERT_EQ(bar.size(), 4u);
+    EXPECT_EQ(bar[2], "200 ui_gamepadHelp_Submit Enter");
+    EXPECT_EQ(bar[3], "201 ui_gamepadHelp_Cancel Esc");
+
+    Send(Engine::PadConnectedEvent{0, "Test Pad"});
+    Send(Engine::PadControlEvent{0, "buttonNorth", 1.0f});
+    Send(Engine::PadControlEvent{0, "buttonNorth", 0.0f});
+    Events().SetSelected(&focused);
+    Frame();
+    bar = Bar();
+    ASSERT_EQ(bar.size(), 4u);
+    EXPECT_EQ(bar[2], "200 ui_gamepadHelp_Submit Pad_buttonSouth");
+    EXPECT_EQ(bar[3], "201 ui_gamepadHelp_Cancel Pad_buttonEast");
 }
 
 TEST_F(ButtonPrompts, AHeldStickStepsASliderShortcutFourTimesASecondAlsoWhilePaused) {

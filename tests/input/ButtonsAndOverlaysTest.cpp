@@ -48,6 +48,21 @@ TEST_F(DriveInput, BusButtonsActOnlyInADriveAndBehindNoOverlay) {
     EXPECT_EQ(reported, std::vector<UserAction>{UserAction::BusToggleLights}) << "without a bus the action is still reported";
 }
 
+TEST_F(DriveInput, DoorsHeldOpenAreNoToggleForTheGuide) {
+    Start();
+    for (const char* key : {"f", "digit1"}) {
+        reported.clear();
+        bus->doorsMove = false;
+        Send(Engine::KeyEvent{key, true});
+        Send(Engine::KeyEvent{key, false});
+        EXPECT_TRUE(reported.empty()) << key << ": the doors stayed open, so the lesson on closing them waits";
+        bus->doorsMove = true;
+        Send(Engine::KeyEvent{key, true});
+        Send(Engine::KeyEvent{key, false});
+        EXPECT_EQ(reported, std::vector<UserAction>{UserAction::BusToggleDoor}) << key;
+    }
+}
+
 TEST_F(DriveInput, AHornStartedBeforeAnOverlayStopsOnRelease) {
     Start();
     Send(Engine::KeyEvent{"h", true});

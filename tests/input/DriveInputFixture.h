@@ -33,8 +33,15 @@ inline std::string ReadAsset(const std::string& name) {
 class FakeBus : public Engine::Component, public Taviq::Kelvor::IPlayerControlledBus {
 public:
     std::vector<std::string> calls;
-    void ToggleDoor(int door) override { calls.push_back("door" + std::to_string(door)); }
-    void ToggleAllDoors() override { calls.push_back("doors"); }
+    bool ToggleDoor(int door) override {
+        calls.push_back("door" + std::to_string(door));
+        return doorsMove;
+    }
+    bool ToggleAllDoors() override {
+        calls.push_back("doors");
+        return doorsMove;
+    }
+    bool doorsMove = true;  ///< false: the doors are held as they are
     void ToggleIndicatorState(int state) override { calls.push_back("indicator" + std::to_string(state)); }
     void SoundHorn(bool on) override { calls.push_back(on ? "horn on" : "horn off"); }
     void ToggleOptionalFunction(int function) override { calls.push_back("optional" + std::to_string(function)); }

@@ -131,6 +131,24 @@ TEST_F(TouchControls, SteeringButtonsSteerFullyWhileHeld) {
     EXPECT_FLOAT_EQ(vehicleInput->Steering(), 0.0f);
 }
 
+TEST_F(TouchControls, ABusButtonClickedWithTheMouseKeepsTheTextsOfKeysAndMouse) {
+    Send(Engine::MouseMoveEvent{{960, 108}, {4, 0}});
+    ASSERT_EQ(Method(), Taviq::Kelvor::InputMethod::Keyboard);
+    Send(Engine::MouseButtonEvent{"leftButton", true});
+    Frame();
+    ASSERT_FLOAT_EQ(vehicleInput->Steering(), 1.0f) << "the click holds the button";
+    EXPECT_EQ(Method(), Taviq::Kelvor::InputMethod::Keyboard);
+    Send(Engine::MouseButtonEvent{"leftButton", false});
+    Frame();
+    Frame();
+    EXPECT_EQ(Method(), Taviq::Kelvor::InputMethod::Keyboard) << "nor when the release comes a frame late";
+
+    Touch(3, TouchPhase::Began, {960, 108});
+    Frame();
+    EXPECT_EQ(Method(), Taviq::Kelvor::InputMethod::Touch);
+    Touch(3, TouchPhase::Ended, {960, 108});
+}
+
 TEST_F(TouchControls, AStickWithAZeroRangeWritesFullValueNotAWrappedOne) {
     Engine::Object& area = Area("Brake", {0.7f, 0.3f}, {160, 300});  // centre (1344, 324)
     Engine::Object& knob = Element(area, "Knob", {0.5f, 0.5f}, {120, 120});

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -91,6 +92,37 @@ TEST_F(CellStreamingWorld, LoadsTheNeighbourhoodOneAtATimeAndIsStableOnlyWhenNot
     Manager::SetOverridePos(glm::vec3(350.0f, 0.0f, 50.0f));  // cell (3, 0)
     FramesUntilStable();
     EXPECT_EQ(Loaded(), (std::set<int32_t>{2, 3, 6, 7}));
+    Manager::SetOverridePos(std::nullopt);
+}
+
+TEST_F(CellStreamingWorld, TwoManagersNeverBringACellInEachInTheSameFrame) {
+    // The distant ring beside the near cells: each frame at most one of them asks, so no frame builds two cells,
+    // and both still get all theirs.
+    auto& distant = world.CreateScene("Ring").CreateObject("Distant").AddComponent<Manager>();
+    distant.ApplyGrid(kColumns, kRows, 100.0f, 1);
+    distant.publishesStability = false;
+    Manager::SetOverridePos(glm::vec3(150.0f, 0.0f, 150.0f));
+    auto loading = [](const Manager& m) {
+        std::set<size_t> asked;
+        for (size_t i = 0; i < m.scenes.size(); ++i)
+            if (m.scenes[i].State == Manager::LoadState::Loading)
+                asked.insert(i);
+        return asked;
+    };
+    auto asksAnew = [](const std::set<size_t>& before, const std::set<size_t>& after) {
+        return std::ranges::any_of(after, [&](size_t i) { return !before.contains(i); });
+    };
+    int both = 0;
+    for (int i = 0; i < 120; ++i) {
+        const auto nearBefore = loading(*manager), distantBefore = loading(distant);
+        Frame();
+        both += asksAnew(nearBefore, loading(*manager)) && asksAnew(distantBefore, loading(distant)) ? 1 : 0;
+    }
+    EXPECT_EQ(both, 0);
+    for (const Manager* each : {manager, &distant}) {
+        for (int32_t cell : {0, 1, 2, 4, 5, 6, 8, 9, 10})
+            EXPECT_EQ(each->scenes[static_cast<size_t>(cell)].State, Manager::LoadState::Loaded) << "cell " << cell;
+    }
     Manager::SetOverridePos(std::nullopt);
 }
 

@@ -91,6 +91,25 @@ TEST_F(BusDoorTest, BlockedDoorsStayOpenAndTheStopPausesWhenTheLastCloses) {
     EXPECT_EQ(events, (std::vector<std::pair<int, bool>>{{0, false}, {1, false}}));
 }
 
+TEST_F(BusDoorTest, ADriverWhoseCloseIsRefusedIsToldOncePerPress) {
+    std::vector<int> refused;
+    bus->OnDoorCloseRefused.Add(*bus, [&](int door) { refused.push_back(door); });
+    bus->ToggleAllDoors();  // opening is never refused
+    bus->setDoorBlocked(1);
+    bus->ToggleAllDoors();
+    EXPECT_FALSE(bus->IsDoorOpen(0));
+    EXPECT_TRUE(bus->IsDoorOpen(1));
+    bus->ToggleDoor(1);
+    bus->ToggleDoor(0);    // opens
+    bus->CloseAllDoors();  // not the driver: skips the held door without a word
+    EXPECT_EQ(refused, (std::vector<int>{1, 1}));
+
+    bus->UnblockDoor(1);
+    bus->ToggleAllDoors();
+    EXPECT_FALSE(bus->IsAnyDoorOpen());
+    EXPECT_EQ(refused.size(), 2u);
+}
+
 TEST_F(BusDoorTest, AScheduledJamHitsTheNextDoorClosed) {
     bus->setDoorBlocked(1);
     bus->scheduleDoorJam();

@@ -1,4 +1,6 @@
 #include "BusFixture.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "vehicle/VehicleCameraRig.h"
 #include "vehicle/VehicleStandardInput.h"
 
@@ -58,6 +60,50 @@ TEST_F(CameraRigTest, TheChaseViewFollowsBehindAndAboveSmoothly) {
     EXPECT_LT(largestStep, Speed() / 60.0f * 1.5f + 0.05f) << "no jumps";
     glm::vec3 toBus = Engine::Maths::Normalise(bus + glm::vec3(0, 2.5f, 0) - camera);
     EXPECT_GT(glm::dot(rig->GetTransform().Forward(), toBus), 0.999f) << "it looks at the bus";
+}
+
+TEST_F(CameraRigTest, AFlownViewIsKeptOutOfAWallBesideTheBusAndLetGoAfter) {
+    // The camera as the game's rig carries it, under the child that the scripted moves fly about.
+    Engine::Object& offset = rig->Owner().AddChild("CameraOffset");
+    Engine::Object& eye = offset.AddChild("Eye");
+    eye.AddComponent<Engine::Camera>();
+    rig->SetEnabled(false);
+    rig->SetEnabled(true);
+    Engine::Object& wall = Scene().CreateObject("wall");
+    wall.GetTransform().SetPosition({3.0f, 5.0f, -12.0f});
+    wall.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({0.5f, 20.0f, 30.0f}); });
+    Frame();
+    const glm::vec3 chase = CameraPosition();
+    ASSERT_LT(chase.x, 1.0f) << "the chase view itself is clear of the wall";
+
+    offset.GetTransform().SetLocalPosition({6.0f, 0.0f, 0.0f});  // a flight out over the pavement, through the wall
+    Frame();
+    EXPECT_LT(eye.GetTransform().Position().x, 2.75f) << "on the bus's side of the wall";
+    EXPECT_GT(eye.GetTransform().Position().x, 0.5f) << "pulled in along the line to the bus, not dropped back";
+
+    offset.GetTransform().SetLocalPosition({0.0f, 0.0f, 0.0f});
+    Frame();
+    EXPECT_GT(glm::distance(eye.GetTransform().Position(), CameraPosition()), 0.5f) << "back out gently, not in one jump";
+    Run(5.0f);
+    EXPECT_LT(glm::distance(eye.GetTransform().Position(), CameraPosition()), 1e-4f) << "and then where the chase view puts it";
+}
+
+TEST_F(CameraRigTest, TheChaseViewDrawsInBeforeAWallBesideItFillsThePicture) {
+    Engine::Object& offset = rig->Owner().AddChild("CameraOffset");
+    Engine::Object& eye = offset.AddChild("Eye");
+    eye.AddComponent<Engine::Camera>();
+    rig->SetEnabled(false);
+    rig->SetEnabled(true);
+    Frame();
+    const float open = glm::distance(eye.GetTransform().Position(), Position());
+    // A corner house a metre beside the camera's line, well behind the bus: no wall in the way, one at the edge.
+    Engine::Object& corner = Scene().CreateObject("corner");
+    corner.GetTransform().SetPosition({1.6f, 5.0f, -12.0f});
+    corner.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({1.0f, 10.0f, 4.0f}); });
+    Frame();
+    const glm::vec3 at = eye.GetTransform().Position();
+    EXPECT_LT(glm::distance(at, Position()), open - 2.0f) << "drawn in towards the bus";
+    EXPECT_GT(std::abs(at.z - Position().z), 4.0f) << "and still behind it";
 }
 
 TEST_F(CameraRigTest, ModesCycleThroughTheEnabledOnesAndLockHolds) {

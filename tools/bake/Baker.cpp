@@ -4,6 +4,7 @@
 #include <chrono>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <tuple>
 
 #include <fmt/format.h>
@@ -125,6 +126,11 @@ std::string BakePerson(const std::filesystem::path& source, const std::filesyste
     CheckNodes(model, source.string(), RequiredPersonNodes());
     std::filesystem::create_directories(outDirectory);
     auto output = outDirectory / (description.name + ".gltf");
+    const auto wardrobeFile = WardrobeBeside(source.parent_path());
+    std::optional<Wardrobe> wardrobe;
+    if (std::filesystem::exists(wardrobeFile))
+        wardrobe = ReadWardrobe(wardrobeFile);
+    BuildOutfits(description, wardrobe ? &*wardrobe : nullptr).WritePng(outDirectory / OutfitsFile(description));
     WriteGltf(model, output);
     // The clips the figure idles, walks and sits with, on its parts by name.
     auto clips = BuildPersonClips(description);
@@ -207,6 +213,8 @@ BakeReport BakeAll(const BakeOptions& options) {
             job.stamp = options.out / ".bake" / folder / (entry.path().stem().string() + ".stamp");
             job.person = person;
             job.car = !person;
+            if (person)
+                job.inputs.push_back(WardrobeBeside(sources));
             jobs.push_back(job);
         }
     }

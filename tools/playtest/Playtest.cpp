@@ -672,6 +672,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         if (w[1] == "camera") {
             return GivenCamera(w);
         }
+        if (w[1] == "passengers") {
+            return GivenPassengers(w);
+        }
         if (w[1] == "route") {
             return GivenRoute(w);
         }
@@ -780,7 +783,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         return Fail(
             "given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME, cheat TITLE, "
-            "remote WHAT FILE and drive, "
+            "passengers N, remote WHAT FILE and drive, "
             "not \"" +
             w[1] + "\"");
     }

@@ -78,6 +78,8 @@ private:
     bool GivenCheat(const std::vector<std::string>& words);
     /// Stands the drive's free camera at a place, looking along a heading and a pitch, for pictures of the town.
     bool GivenCamera(const std::vector<std::string>& words);
+    /// Tops the player bus up to that many passengers, through the passengers' own topping up.
+    bool GivenPassengers(const std::vector<std::string>& words);
     /// `given bus-change BUSID`: the running drive goes on in that model, where the old bus stood.
     bool GivenBusChange(const std::vector<std::string>& words);
     /// `cancel-drive`: ends the drive from the pause menu and checks that nothing of it stays behind.

@@ -9,6 +9,7 @@
 #include "content/Game.h"
 #include "debug/CheatMenuBase.h"
 #include "debug/CheatSystem.h"
+#include "drive/passengers/PassengerManager.h"
 #include "drive/state/StateDriveRoute.h"
 #include "engine/core/Maths.h"
 #include "engine/scene/Object.h"
@@ -123,6 +124,26 @@ bool Playtest::GivenCamera(const std::vector<std::string>& w) {
     rig.ToggleFreeCamera();
     for (int i = 0; i < 3; ++i) {
         rig.GetTransform().SetPose(at, look);
+        Frame();
+    }
+    return true;
+}
+
+bool Playtest::GivenPassengers(const std::vector<std::string>& w) {
+    char* end = nullptr;
+    const long count = w.size() == 3 ? std::strtol(w[2].c_str(), &end, 10) : -1;
+    if (w.size() != 3 || end == w[2].c_str() || *end != '\0' || count < 0 || count > 200) {
+        return Fail("given passengers takes how many ride the player bus, 0 to 200");
+    }
+    auto* states = game->Registry().Get<GameStateManager>();
+    auto* drive = states != nullptr ? states->GetCurrentState<StateDriveRoute>() : nullptr;
+    auto* passengers = game->Registry().Get<PassengerManager>();
+    if (drive == nullptr || !drive->PlayerBus() || passengers == nullptr) {
+        return Fail("given passengers needs a running drive: the state is " + StateName());
+    }
+    // Those beyond the seats stand; a bus that is full leaves the rest out.
+    passengers->FillBusWithPassengers(drive->PlayerBus(), static_cast<int>(count));
+    for (int i = 0; i < 3; ++i) {
         Frame();
     }
     return true;

@@ -20,6 +20,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/text/Json.h"
@@ -61,8 +62,10 @@ struct Figure {
 struct FigureCache {
     std::map<std::string, std::shared_ptr<const Figure>, std::less<>> looks;
     std::optional<std::shared_ptr<const CharacterAssetDatabase>> catalogue;
-    /// Draws each figure's stature. Seeded on its own, so that the drive's own draws stay as they were.
+    /// Draws each figure's stature and outfit. Seeded on its own, so that the drive's own draws stay as they were.
     Engine::Random stature{0x6b656c766f72ULL};
+    /// The outfit that each look was last dressed in.
+    std::map<std::string, int, std::less<>> lastOutfit;
 };
 Engine::Global<FigureCache> figures;
 
@@ -73,6 +76,35 @@ glm::vec3 Stature() {
     const float height = random.Range(0.93f, 1.07f);
     const float build = random.Range(0.92f, 1.1f);
     return {build, height, 0.5f * (1.0f + build)};
+}
+
+/// How many outfits the look's figure has: the rows of its parts' outfits picture, 1 when it has none.
+int OutfitCount(const Engine::Object& body) {
+    for (const auto& renderer : body.GetComponentsInChildren<Engine::MeshRenderer>(true)) {
+        const auto material = renderer->MaterialAt(0);
+        const auto* picture = material ? material->values.FindTexture("_MainTex") : nullptr;
+        if (picture && *picture && (*picture)->Height() > 1) {
+            return (*picture)->Height();
+        }
+    }
+    return 1;
+}
+
+/// Dresses a figure in one of its look's outfits, never in the one the look wore last, so that two people of one
+/// look who come one after the other are dressed apart. Each part reads its colours that many rows down the
+/// outfits picture; figures of one look in different outfits still draw together.
+void Dress(Engine::Object& body, const std::string& look) {
+    const int outfits = OutfitCount(body);
+    if (outfits < 2) {
+        return;
+    }
+    auto [last, first] = figures->lastOutfit.try_emplace(look, -1);
+    const int outfit = first ? figures->stature.Below(outfits) : (last->second + 1 + figures->stature.Below(outfits - 1)) % outfits;
+    last->second = outfit;
+    const glm::vec2 offset(0.0f, static_cast<float>(outfit) / static_cast<float>(outfits));
+    for (const auto& renderer : body.GetComponentsInChildren<Engine::MeshRenderer>(true)) {
+        renderer->uvOffset = offset;
+    }
 }
 
 std::optional<Engine::Channel> ChannelNamed(std::string_view name) {
@@ -221,6 +253,7 @@ void BuildFigure(Engine::Object& root, const std::string& look) {
     if (figure) {
         Engine::Object& body = figure->model.Instantiate(root, look + "Figure");
         body.GetTransform().SetLocalScale(stature);
+        Dress(body, look);
         Engine::Ref<Engine::Object> hips = body.FindDescendant("Hips");
         Engine::Object& animated = hips && hips->Parent() ? *hips->Parent() : body;
         animated.AddComponent<Engine::Animator>().SetController(figure->controller);
@@ -230,6 +263,12 @@ void BuildFigure(Engine::Object& root, const std::string& look) {
         capsule.SetHeight(height);
         capsule.SetCentre({0.0f, height / 2.0f, 0.0f});
     });
+}
+
+void PreloadFigures() {
+    for (const char* look : kLooks) {
+        (void)LoadFigure(look);
+    }
 }
 
 void BuildCharacter(Engine::Object& root, const std::string& look) {

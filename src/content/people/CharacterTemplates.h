@@ -30,6 +30,10 @@ inline constexpr std::array<const char*, 9> kLooks{"Anneli", "Bertil", "Cerys", 
 /// the parts with their animator (four idles, two walks, sitting) and a capsule round it.
 void BuildFigure(Engine::Object& root, const std::string& look);
 
+/// Reads every look's figure and clips now, once a run, so that the first passer-by or passenger of a look costs a
+/// drive's frame no file reading; the drive's loading calls it.
+void PreloadFigures();
+
 /// Builds one passenger under `root`: the figure and the passenger component that fades it.
 void BuildCharacter(Engine::Object& root, const std::string& look);
 

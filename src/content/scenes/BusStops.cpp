@@ -43,11 +43,14 @@ constexpr float kSeaBed = -3.5f;  ///< m, the top of the harbour's and the sea's
 struct StopLook {
     /// m; long enough for an articulated bus, and narrow enough to keep clear of the stop across the road
     glm::vec3 triggerSize{3.0f, 4.0f, 24.0f};
-    float triggerToKerb = 0.5f;    ///< m the stopping area's middle lies from the lane's towards the kerb
-    float pavementDepth = 1.6f;    ///< m, across the pavement where passengers wait
-    float pavementLength = 6.0f;   ///< m, along the kerb
-    float pavementSetBack = 1.2f;  ///< m beyond the kerb line
-    glm::ivec2 passengersToSpawn{1, 4};
+    float triggerToKerb = 0.5f;              ///< m the stopping area's middle lies from the lane's towards the kerb
+    float pavementDepth = 1.6f;              ///< m, across the pavement where passengers wait
+    float pavementLength = 6.0f;             ///< m, along the kerb
+    float pavementSetBack = 1.2f;            ///< m beyond the kerb line
+    glm::ivec2 passengersToSpawn{1, 5};      ///< how many wait at a stop: 1 to 4
+    glm::ivec2 busyPassengersToSpawn{4, 9};  ///< at a busy one: 4 to 8
+    float busyChance = 0.3f;                 ///< share of stops that are busy, chosen by the stop's place
+    float personalSpace = 0.8f;              ///< m between two waiting passengers' middles, at the least
     // The shelter's bench, as the city bake builds it: its seat runs along the kerb, 1.1 m beyond the stop's kerb
     // point and 0.62 m above the carriageway.
     float benchOut = 1.15f;      ///< m from the kerb point to a sitter's hip point, away from the road
@@ -59,11 +62,11 @@ struct StopLook {
 /// The stop's name on its shelter, as the city bake builds the shelter: white letters on the navy fascia along the
 /// front of its roof, read from the road.
 struct ShelterBoard {
-    float out = -0.34f;          ///< m from the kerb point away from the road: the fascia's face, towards the road
-    float middle = 2.64f;        ///< m above the carriageway
-    glm::vec2 size{4.0f, 0.6f};  ///< m, the fascia less its ends, and room above and below for the letters' line
-    float letters = 0.24f;       ///< m, the capitals' height
-    float units = 100.0f;        ///< canvas units to the metre
+    float out = -0.34f;           ///< m from the kerb point away from the road: the fascia's face, towards the road
+    float middle = 2.58f;         ///< m above the carriageway
+    glm::vec2 size{4.0f, 0.56f};  ///< m, the fascia less its ends and a margin above and below the letters' line
+    float letters = 0.32f;        ///< m, the capitals' height: the fascia's half, as on a street's name plate
+    float units = 100.0f;         ///< canvas units to the metre
 };
 
 /// Writes the name players know the stop by, the one the drive shows for it, on the stop's shelter.
@@ -100,6 +103,13 @@ void LetterShelter(Engine::Scene& scene, const BusStopData& data, const std::str
         text.raycastTarget = false;
     });
     face.SetActive(true);
+}
+
+/// Whether many people wait at the stop, at every visit: chosen by the stop's place, as its sitters are.
+bool IsBusy(const BusStopData& data, const StopLook& look) {
+    Engine::Random random(static_cast<uint64_t>(std::lround(data.stopPosition.z * 5.0f)) * 6007u +
+                          static_cast<uint64_t>(std::lround(data.stopPosition.x * 11.0f)));
+    return random.Value() < look.busyChance;
 }
 
 /// Somebody on the shelter's bench, who is no passenger: one or two at about a quarter of the stops, chosen by the stop's
@@ -153,7 +163,8 @@ Engine::Object* BuildStop(Engine::Scene& scene, const BusStopData& data, const s
     const float side = kerb.x >= 0.0f ? 1.0f : -1.0f;
     object.AddComponent<BusStop>([&](BusStop& stop) {
         stop.busStopID = data.stopID.ToString();
-        stop.passengersToSpawn = look.passengersToSpawn;
+        stop.passengersToSpawn = IsBusy(data, look) ? look.busyPassengersToSpawn : look.passengersToSpawn;
+        stop.overlapRadius = look.personalSpace;
         stop.spawnVolumeCentre = {kerb.x + side * (look.pavementSetBack + look.pavementDepth / 2.0f), 0.0f, 0.0f};
         stop.spawnVolumeSize = {look.pavementDepth, 0.0f, look.pavementLength};
         stop.stopPoint = {0.0f, 0.0f, 0.0f};
@@ -197,6 +208,9 @@ void AddFirstDriveSpawn(Engine::Object& stop) {
 
 void RegisterBusStopScene() {
     Engine::Assets::RegisterScene("BusStops", [](Engine::Scene& scene) {
+        // The people waiting at the stops and walking by come in during the drive: their figures are read here,
+        // behind the loading screen.
+        PreloadFigures();
         BusStopDatabase catalogue;
         const ERINetwork* network = nullptr;
         try {

@@ -95,7 +95,8 @@ void AddStreetLights(Engine::Scene& scene, int x, int y) {
 
 /// Colliders of what is driven on, from the baked surfaces: the carriageways, the junctions and the land beside them
 /// with its pavements on "RoadNetwork", so that a wheel over the kerb is no knock; and of what is driven into, the
-/// houses and tree trunks, on "Default", which also keeps the chase camera out of them (the trunks only while the vegetation shows). They
+/// houses and tree trunks, on "Default", which also keeps the chase camera out of them (the trunks only while the vegetation shows); and
+/// of what only the camera keeps out of, the lamp posts, awnings and shelters, on "ViewBlocker", which nothing collides with. They
 /// stand in the city scene itself, never in a cell, so the bus has ground under it wherever it is placed, also while the cells are still
 /// streaming in.
 void AddSurfaceColliders(Engine::Scene& scene) {
@@ -111,7 +112,8 @@ void AddSurfaceColliders(Engine::Scene& scene) {
         bool road = node.name == "RoadSurface";
         bool trees = node.name == "TreeSolids";
         bool solid = node.name == "Solids" || trees;
-        if ((!road && !solid && node.name != "Land") || node.mesh < 0) {
+        bool view = node.name == "ViewBlockers";
+        if ((!road && !solid && !view && node.name != "Land") || node.mesh < 0) {
             continue;
         }
         const Engine::Mesh& mesh = *model->meshes[static_cast<size_t>(node.mesh)];
@@ -123,7 +125,7 @@ void AddSurfaceColliders(Engine::Scene& scene) {
             // The trunks are there while the trees are: hidden by the graphics settings, they stop nothing.
             holder.Parent()->AddComponent<VegetationSettings>().vegetationSystem = Engine::Ref<Engine::Object>(holder);
         }
-        if (int layer = Engine::Physics::LayerFromName(solid ? "Default" : "RoadNetwork"); layer >= 0) {
+        if (int layer = Engine::Physics::LayerFromName(view ? "ViewBlocker" : solid ? "Default" : "RoadNetwork"); layer >= 0) {
             holder.SetLayer(layer);
         }
         auto& collider = holder.AddComponent<Engine::MeshCollider>();

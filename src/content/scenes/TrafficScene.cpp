@@ -53,9 +53,11 @@ struct LightPole {
     glm::vec3 facing{0.0f, 0.0f, 1.0f};
 };
 
-/// What the bake tells the traffic beyond the network: the junctions with lights and their poles.
+/// What the bake tells the traffic beyond the network: the junctions with lights and their poles, and those with
+/// zebra crossings, behind which cars wait.
 struct TrafficData {
     std::set<int> lightJunctions;
+    std::set<int> crossingJunctions;
     std::vector<LightPole> poles;
 };
 
@@ -66,6 +68,11 @@ TrafficData ReadTrafficData() {
     const auto json = nlohmann::json::parse(Engine::Json::ReadFileText(Engine::Assets::DataFolder() / kTrafficFile, kTrafficFile));
     for (const auto& id : json.at("lightJunctions")) {
         data.lightJunctions.insert(id.get<int>());
+    }
+    if (auto crossings = json.find("crossingJunctions"); crossings != json.end()) {
+        for (const auto& id : *crossings) {
+            data.crossingJunctions.insert(id.get<int>());
+        }
     }
     for (const auto& pole : json.at("lights")) {
         data.poles.push_back({pole.at("junction").get<int>(), Vector(pole.at("at")), Vector(pole.at("facing"))});
@@ -323,7 +330,7 @@ void BuildTraffic(Engine::Scene& scene) {
     try {
         data = ReadTrafficData();
         network = &ERINetwork::Instance();
-        traffic = BuildTrafficNetwork(*network, data.lightJunctions);
+        traffic = BuildTrafficNetwork(*network, data.lightJunctions, {}, data.crossingJunctions);
     } catch (const std::exception& error) {
         Engine::Log::Error("The drive has no traffic: {}: {}", kTrafficFile, error.what());
         return;

@@ -7,6 +7,7 @@
 #include "content/screens/BusScreenParts.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/core/Global.h"
+#include "engine/ui/Canvas.h"
 #include "persistence/Guid.h"
 #include "ui/bindings/BusDealershipBindings.h"
 #include "ui/bindings/FleetBindings.h"
@@ -67,6 +68,13 @@ void BuildModelCard(Engine::Object& root) {
         .Build(root);
 }
 
+/// A button for what the company cannot pay yet: dim, its label muted. It still answers, and says why it cannot.
+void Unaffordable(Engine::Object& o) {
+    if (auto group = o.GetComponent<Engine::CanvasGroup>(); !group) {
+        o.AddComponent<Engine::CanvasGroup>().alpha = 0.55f;
+    }
+}
+
 /// The shown model: a large picture, what it is, and the way to buy it or what it still needs.
 Ui::Node ModelPanel() {
     return Ui::Column(
@@ -78,8 +86,20 @@ Ui::Node ModelPanel() {
                                                            Ui::Label(Theme::Body).With<BindText_BusData_UnlockRequirements>().Grow()),
                                                    WithInvert<BindActive_BusData_IsUnlocked>),
         Ui::ShownBy<BindActive_BusData_IsUnlocked>(
-            Ui::Row(Theme::Bar, Ui::Spacer(),
-                    Ui::PrimaryButton("").Key("ui_dealer_buy").Name("BuyBus").With<BindButton_BusDealership_BuySelectedBus>())));
+            Ui::Column(Theme::Stack,
+                       Ui::ShownBy<BindActive_BusData_Affordable>(Ui::Row(
+                           Theme::Bar, Ui::Spacer(),
+                           Ui::PrimaryButton("").Key("ui_dealer_buy").Name("BuyBus").With<BindButton_BusDealership_BuySelectedBus>())),
+                       // Too dear for now: the button reads as out of reach, and the line says by how much.
+                       Ui::ShownBy<BindActive_BusData_Affordable>(
+                           Ui::Row(Theme::Bar, Ui::Icon("account_balance_wallet", 40, Theme::kLoss),
+                                   Ui::Label(Theme::Body).Name("MoneyShort").With<BindText_BusData_MoneyShort>().Grow(),
+                                   Ui::Button("")
+                                       .Key("ui_dealer_buy")
+                                       .Name("BuyBusShort")
+                                       .Do(Unaffordable)
+                                       .With<BindButton_BusDealership_BuySelectedBus>()),
+                           WithInvert<BindActive_BusData_Affordable>))));
 }
 
 /// In the panel's place while no model is shown.

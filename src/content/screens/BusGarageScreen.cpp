@@ -224,8 +224,10 @@ Ui::Node Screen() {
             b.fadeOnly = true;
         }),
                 Ui::Label(Theme::Title).Key("ui_garage_title").Grow(),
-                Ui::Row(Theme::Chip, Ui::Icon("directions_bus", 40, Theme::kTextMuted),
-                        Ui::Label(Theme::Heading).With<BindText_BusManager_BusCount>()))
+                // The fleet against its places, named as the dealership names it: not a count of the models below.
+                Ui::Row(Theme::Chip, Ui::Icon("directions_bus", 32, Theme::kTextMuted),
+                        Ui::Label(Theme::Caption).Key("ui_dealer_fleet").Do(Muted),
+                        Ui::Label(Theme::Body).Name("FleetCount").With<BindText_BusManager_BusCount>()))
             .RowNavigation();
     // As tall as the fleet, so that the chosen bus's panel follows its tiles; a long fleet scrolls in what is left.
     Ui::Node fleet =

@@ -7,6 +7,7 @@
 #include "content/DriveControls.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "content/screens/ControlsCard.h"
 #include "content/screens/SettingsScreen.h"
 #include "content/vehicles/DriveEventLooks.h"
 #include "engine/assets/Template.h"
@@ -156,11 +157,25 @@ Ui::Node DriveEventNotice() {
                    Ui::ShownBy<BindActive_DriveEventInstance_InteractButton>(HoldButton("front_hand", "EventInteract").Name("Interact")));
 }
 
-/// A passenger asking for a ticket; the button opens the sale.
+/// A passenger asking for a ticket; the button opens the sale. Closing the doors on them makes the request pulse
+/// amber and say why the doors stay open.
 Ui::Node TicketRequestNotice() {
-    return Ui::Row(Theme::ListEntry, Ui::Icon("confirmation_number", 44.0f, Theme::kAction),
-                   Ui::Label(Theme::Body).With<BindText_TicketRequest_Description>().Grow(),
-                   HoldButton("point_of_sale", "EventInteract").Name("Sell"));
+    constexpr BoxStyle kRequest{
+        Shape::Rounded, Theme::kPanelRaised, {3 * Theme::kGrid, Theme::kGrid, 3 * Theme::kGrid, Theme::kGrid}, Theme::kGrid};
+    constexpr BoxStyle kLine{Shape::None, {}, {0, 0, 0, 0}, Theme::kGap, Theme::kTouchTarget + Theme::kGrid};
+    return Ui::Column(kRequest,
+                      Ui::Row(kLine, Ui::Icon("confirmation_number", 44.0f, Theme::kAction),
+                              Ui::Label(Theme::Body).With<BindText_TicketRequest_Description>().Grow(),
+                              HoldButton("point_of_sale", "EventInteract").Name("Sell")),
+                      Ui::ShownBy<BindActive_TicketGameplay_Reminded>(
+                          Ui::Row(Theme::Tight, Ui::Icon("door_sliding", 32.0f, Theme::kAction),
+                                  Text(Theme::Caption, "TicketSale_DoorsHeld").Name("DoorsHeld").Grow())))
+        .Name("TicketRequest")
+        .After([](Object& o) {
+            auto& pulse = o.AddComponent<Bind_TicketGameplay_ReminderPulse>();
+            pulse.target = o.GetComponent<Engine::UiImage>();
+            pulse.flashColour = Theme::Hex(0xB8860B);
+        });
 }
 
 /// One change of the passengers' mood: a coloured mark and its reason.
@@ -208,9 +223,11 @@ Ui::Node TicketSale() {
             if (duration == D::Single && type == T::Regular) {
                 button = std::move(button).FocusStart();  // a pad player starts on the first ticket
             }
+            // All alike, and taller than the touch size: they are pressed at a stop with the clock running.
             buttons.push_back(
                 std::move(button)
-                    .Grow()
+                    .Width(224)
+                    .Height(Theme::kTouchTarget + 2 * Theme::kGrid)
                     .With<BindButton_TicketGameplay_TicketChoice>([duration, type](BindButton_TicketGameplay_TicketChoice& b) {
                         b.ticketDuration = duration;
                         b.ticketType = type;
@@ -493,7 +510,14 @@ Ui::Node PauseMenu() {
                                 .NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder),
                             [](auto& b) { b.targetState = Page::Settings; })
                             .Fill();
-    return Ui::Panel(kClear, {PausePage(Page::General, std::move(general)), std::move(settings)}).Name("PauseMenu").Fill();
+    // Beside the menu, what the keys or the pad do in a drive.
+    Ui::Node controls = Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
+                            ControlsCard().At({1.0f, 0.5f}, {560.0f, 0.0f}, {-Theme::kMargin, 0.0f}).FitHeight(),
+                            [](auto& b) { b.targetState = Page::General; })
+                            .Fill();
+    return Ui::Panel(kClear, {PausePage(Page::General, std::move(general)), std::move(controls), std::move(settings)})
+        .Name("PauseMenu")
+        .Fill();
 }
 
 /// The white flash over the whole screen when a speed camera catches the bus: it flares up and fades in half a
@@ -592,6 +616,7 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                 hudComponent.TwoButtonSteeringContainer = o.FindDescendant("SteeringButtons");
                 hudComponent.speed = o.FindDescendant("Speed")->GetComponent<Engine::Text>();
                 hudComponent.timeToNextStop = o.FindDescendant("TimeToStop")->GetComponent<Engine::Text>();
+                hudComponent.overdueColour = Theme::kLoss;
                 hudComponent.drawerRoot = o.FindDescendant("DrawerContent")->GetComponent<Engine::RectTransform>();
                 hudComponent.drawerRootMovement = {-400.0f, 0.0f};
                 Engine::Ref<Object> drawerObject = o.FindDescendant("Drawer");

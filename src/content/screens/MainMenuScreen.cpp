@@ -5,8 +5,10 @@
 #include "content/Ui.h"
 #include "content/screens/GuideScreens.h"
 #include "content/screens/ScreenParts.h"
+#include "engine/animation/ClipPlayer.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Global.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "ui/bindings/CompanyCreationBindings.h"
 #include "ui/bindings/FleetBindings.h"
@@ -14,6 +16,7 @@
 #include "ui/bindings/MainMenuBindings.h"
 #include "ui/bindings/SupportBindings.h"
 #include "ui/bindings/TutorialBindings.h"
+#include "ui/widgets/Fades.h"
 #include "ui/widgets/GeneralBindings.h"
 
 namespace Taviq::Kelvor::Content {
@@ -22,29 +25,30 @@ namespace {
 using SubMenu = BindActive_MainMenu_NewContent::SubMenu;
 
 constexpr float kLevelNumberWidth = 6 * Theme::kGrid;  ///< two digits
-constexpr float kLevelBarWidth = 9 * Theme::kGrid;
-constexpr float kLevelChipWidth = 28 * Theme::kGrid;
+constexpr float kLevelChipWidth = 32 * Theme::kGrid;
 constexpr float kLevelChipHeight = 7 * Theme::kGrid;
+constexpr float kSlideSeconds = 0.3f;  ///< the menu's panels coming in or going
 
 /// A value in the header: an icon and a number.
 Ui::Node Chip(const char* icon, Ui::Node value) { return Ui::Row(Theme::Chip, Ui::Icon(icon, 40, Theme::kTextMuted), std::move(value)); }
 
-/// A track's level in the header, beside a short bar of the way to the next.
-std::shared_ptr<const Engine::Template> LevelChipTemplate(const char* name, const char* icon) {
-    return std::make_shared<const Engine::Template>(name, [name, icon](Engine::Object& root) {
+/// A track's level in the header: the number and what it counts. The way to the next level is shown where there is
+/// room for it to be read, on the statistics and the results; in the header an unfilled bar looked like an empty pill.
+std::shared_ptr<const Engine::Template> LevelChipTemplate(const char* name, const char* icon, const char* trackKey) {
+    return std::make_shared<const Engine::Template>(name, [name, icon, trackKey](Engine::Object& root) {
         root.SetName(name);
         root.AddComponent<Engine::RectTransform>().Stretch();
         Ui::Row(Theme::Chip, Ui::Icon(icon, 40, Theme::kTextMuted),
                 Ui::Label(Theme::Heading).Name("Level").Width(kLevelNumberWidth).With<BindText_ExperienceInfo_Level>(),
-                Ui::Column(Theme::Centred, Ui::ProgressBar().Width(kLevelBarWidth).With<BindSlider_ExperienceInfo_LevelProgress>()))
+                Ui::Label(Theme::Caption).Key(trackKey).Do(Muted).Grow())
             .Fill()
             .Build(root);
     });
 }
 
 struct Templates {
-    std::shared_ptr<const Engine::Template> driver = LevelChipTemplate("DriverLevelChip", "person");
-    std::shared_ptr<const Engine::Template> management = LevelChipTemplate("ManagementLevelChip", "apartment");
+    std::shared_ptr<const Engine::Template> driver = LevelChipTemplate("DriverLevelChip", "person", "ui_header_driver");
+    std::shared_ptr<const Engine::Template> management = LevelChipTemplate("ManagementLevelChip", "apartment", "ui_header_management");
 };
 Engine::Global<Templates> templates;
 
@@ -156,6 +160,21 @@ Ui::Node StatisticsPanel() {
         .Hidden();
 }
 
+/// The menu's panels, sliding in from their edges when the menu shows and out when the player hides it.
+Ui::Node SlidingIn(Ui::Node menu) {
+    return std::move(menu)
+        .Do([](Engine::Object& o) {
+            o.AddComponent<Engine::CanvasGroup>();
+            auto clip = std::make_shared<Engine::Clip>();
+            clip->name = "SlideIn";
+            clip->curves.push_back({"", Engine::Channel::Value, "SlideIn",
+                                    Engine::Maths::Curve({{0.0f, 0.0f, 0.0f, 0.0f}, {kSlideSeconds, 1.0f, 0.0f, 0.0f}})});
+            o.AddComponent<Engine::ClipPlayer>().AddClip(std::move(clip), "SlideIn");
+        })
+        .With<BindAnim_MainMenu_SlideInUI>()
+        .With<SlideInFromEdges>();
+}
+
 Ui::Node Screen() {
     Ui::Node menus =
         Ui::Column(Theme::Stack, MenuButton("route", "Routes", EGameStateType::RouteSelection, SubMenu::Route).FocusStart(),
@@ -180,7 +199,7 @@ Ui::Node Screen() {
     // The career's popups stand beside the menu's root, never inside it.
     return Ui::Panel(
         Theme::Stack,
-        {Ui::Panel(Theme::Stack, {Ui::ShownBy<BindActive_MainMenu_SlideInUI>(std::move(menu)).Fill(),
+        {Ui::Panel(Theme::Stack, {SlidingIn(std::move(menu)),
                                   Ui::ShownBy<BindActive_MainMenu_ToggleUIButton>(
                                       std::move(show), [](BindActive_MainMenu_ToggleUIButton& b) { b.invert = true; })
                                       .At({1.0f, 1.0f}, {Theme::kTouchTarget, Theme::kTouchTarget}, {-Theme::kMargin, -Theme::kMargin})})

@@ -107,7 +107,8 @@ Ui::Node RouteEntry() {
                             Shown<BindActive_Route_IsUnlocked>(Ui::Icon("lock", 40.0f, Theme::kTextMuted), true)}))
         .Name("RouteEntry")
         .Selectable()
-        .With<BindButton_RouteSelection_SelectOrBuyRoute>();
+        .With<BindButton_RouteSelection_SelectOrBuyRoute>()
+        .With<BindButtonPromptTextOverride_BuyRoute>();
 }
 
 /// One district: its name and level, a lock while it is closed, and its routes while it is unfolded.

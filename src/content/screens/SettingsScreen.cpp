@@ -164,7 +164,7 @@ std::shared_ptr<const Engine::Template> CreditsState() {
                        // The licences themselves, on the web.
                        Ui::Row(Theme::Bar, LicenceLink("ui_credits_licence_fonts", "FontLicence", "https://openfontlicense.org"),
                                LicenceLink("ui_credits_licence_icons", "IconLicence", "https://www.apache.org/licenses/LICENSE-2.0"),
-                               Ui::Spacer())));
+                               Ui::Spacer(), Ui::Label(Theme::Caption).Name("Version").With<BindText_VersionInfo>())));
         Ui::Panel(Theme::Stack, {std::move(page)})
             .NavigationRoot(Ui::ZOrder::Menu)
             .Build(canvas)

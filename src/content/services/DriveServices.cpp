@@ -21,6 +21,9 @@ void RegisterDriveServices() {
         root.SetName("DrivingNotificationGameplay");
         auto& notifications = root.AddComponent<DrivingNotificationGameplay>();
         notifications.settings.AccidentBark = "event:/Barks/Accident";
+        notifications.settings.MissedStopBark = "event:/Barks/MissedStop";
+        notifications.settings.DidntIndicateBark = "event:/Barks/NoIndicator";
+        notifications.settings.PerfectStopBark = "event:/Barks/PerfectStop";
         notifications.settings.RedLightBark = "event:/Barks/RedLight";
         notifications.ApplySettings();
         auto& satisfaction = root.AddChild("DrivingSatisfactionGameplay").AddComponent<DrivingSatisfactionGameplay>();

@@ -193,18 +193,23 @@ void AddMirrors(Engine::Object& bus, const std::string& modelName) {
 }
 
 constexpr float kDisplayUnits = 200.0f;  ///< canvas units to the metre on a destination display
-/// The amber of a lit LED matrix, a little over its glass so that it reads in daylight.
+/// The amber and the white of a lit LED matrix, a little over its glass so that they read in daylight.
 constexpr glm::vec4 kDisplayAmber{1.0f, 0.62f, 0.12f, 1.0f};
+constexpr glm::vec4 kDisplayWhite{0.9f, 0.95f, 1.0f, 1.0f};
+constexpr float kDisplayShrink = 0.55f;  ///< the smallest a display's letters get, of their full size
 
 /// Letters in the box that the model leaves on a display, its child named after it and `role`: an empty node whose scale is the box's width
-/// and height in metres and whose +z faces the street. Null when the model has no such box. `letters` is how many fit at full size.
-Engine::Ref<Engine::Text> DisplayLetters(Engine::Object& display, std::string_view role, Engine::Alignment alignment, int& letters) {
+/// and height in metres and whose +z faces the street, lit in the colour `leds`. Null when the model has no such box. `letters` is how
+/// many fit at the smallest size.
+Engine::Ref<Engine::Text> DisplayLetters(Engine::Object& display, std::string_view role, glm::vec4 leds, int& letters) {
     Engine::Ref<Engine::Object> box = display.FindChild(display.Name() + std::string(role));
     if (!box) {
         return {};
     }
     const glm::vec2 size = glm::vec2(box->GetTransform().LocalScale());
-    letters = std::max(4, static_cast<int>(size.x / (size.y * 1.05f * 0.56f)));
+    // As many as fit once the letters have shrunk as far as they may, with a bold letter's width to spare: a name
+    // that fits shrunk is shown whole, and only a longer one scrolls.
+    letters = std::max(4, static_cast<int>(size.x / (size.y * 1.05f * kDisplayShrink * 0.62f)));
     box->GetTransform().SetLocalScale(glm::vec3(1.0f));
     Engine::Object& face = box->AddChild("Face");
     // A canvas is read looking along its +z: turned round, it is read from the street.
@@ -219,13 +224,13 @@ Engine::Ref<Engine::Text> DisplayLetters(Engine::Object& display, std::string_vi
     glyphs.AddComponent<Engine::RectTransform>().Stretch();
     return glyphs.AddComponent<Engine::Text>([&](Engine::Text& text) {
         text.size = size.y * kDisplayUnits * 1.05f;
-        text.minSize = text.size * 0.55f;
+        text.minSize = text.size * kDisplayShrink;
         text.shrinkToFit = true;
         text.weight = Engine::FontWeight::Bold;
-        text.alignment = alignment;
+        text.alignment = Engine::Alignment::Centre;
         text.wrap = false;
         text.richText = false;
-        text.colour = kDisplayAmber;
+        text.colour = leds;
         text.raycastTarget = false;
     });
 }
@@ -237,14 +242,15 @@ void AddDestinationDisplays(Engine::Object& bus) {
     Engine::Ref<Engine::Object> parent = bus.Parent();
     Engine::Object& holder = parent ? *parent : bus;
     const auto livery = CompanyLiveries::Current(glm::vec4(1.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    const glm::vec4 leds = holder.FindDescendant("DisplayLedsWhite") ? kDisplayWhite : kDisplayAmber;
     for (const char* name : {"DestinationDisplayFront", "DestinationDisplaySide", "DestinationDisplayRear"}) {
         Engine::Ref<Engine::Object> display = holder.FindDescendant(name);
         if (!display) {
             continue;
         }
         int numberLetters = 0, stopLetters = 0;
-        Engine::Ref<Engine::Text> number = DisplayLetters(*display, "Number", Engine::Alignment::Centre, numberLetters);
-        Engine::Ref<Engine::Text> stop = DisplayLetters(*display, "Text", Engine::Alignment::Centre, stopLetters);
+        Engine::Ref<Engine::Text> number = DisplayLetters(*display, "Number", leds, numberLetters);
+        Engine::Ref<Engine::Text> stop = DisplayLetters(*display, "Text", leds, stopLetters);
         display->AddComponent<ScrollText>([&](ScrollText& scroll) {
             if (number) {
                 scroll.stopID.push_back(number);

@@ -180,25 +180,34 @@ void AddRearPart(Engine::Object& root, Bus& logic, Engine::Object& rear, const B
     logic.resetConfig.RearWheelPosition = rest;
 }
 
-bool IsSeatNode(const std::string& name) {
-    return name.size() > 4 && name.starts_with("Seat") && std::isdigit(static_cast<unsigned char>(name[4]));
+/// A node named `kind` and a number: "Seat07", or "Stand03" and "StandRear03" on an articulated bus's rear part.
+bool IsMarkerNode(const std::string& name, std::string_view kind) {
+    if (!name.starts_with(kind)) {
+        return false;
+    }
+    std::string_view rest = std::string_view(name).substr(kind.size());
+    if (rest.starts_with("Rear")) {
+        rest.remove_prefix(4);
+    }
+    return !rest.empty() && std::isdigit(static_cast<unsigned char>(rest.front()));
 }
 
-void FindSeatNodes(Engine::Object& object, std::vector<Engine::Object*>& seats) {
+void FindMarkerNodes(Engine::Object& object, std::string_view kind, std::vector<Engine::Object*>& found) {
     for (size_t i = 0; i < object.ChildCount(); ++i) {
         Engine::Object& child = object.Child(i);
-        if (IsSeatNode(child.Name())) {
-            seats.push_back(&child);
+        if (IsMarkerNode(child.Name(), kind)) {
+            found.push_back(&child);
         } else {
-            FindSeatNodes(child, seats);
+            FindMarkerNodes(child, kind, found);
         }
     }
 }
 
-/// Gathers the model's seat nodes ("Seat00" ...) below `part` under one marker object, in the model's order.
-Engine::Object& GatherSeatMarkers(Engine::Object& part, const std::string& name) {
+/// Gathers the model's nodes of one kind ("Seat00" ..., "Stand00" ...) below `part` under one marker object, in the
+/// model's order.
+Engine::Object& GatherSeatMarkers(Engine::Object& part, const std::string& name, std::string_view kind = "Seat") {
     std::vector<Engine::Object*> seats;
-    FindSeatNodes(part, seats);
+    FindMarkerNodes(part, kind, seats);
     Engine::Object& markers = part.AddChild(name);
     for (Engine::Object* seat : seats) {
         seat->SetParent(&markers, true);
@@ -206,12 +215,14 @@ Engine::Object& GatherSeatMarkers(Engine::Object& part, const std::string& name)
     return markers;
 }
 
-/// The passengers' seats: those of the body, then those of an articulated bus's rear part.
+/// The passengers' seats and places to stand: those of the body, then those of an articulated bus's rear part.
 void AddSeats(Engine::Object& bus, Engine::Object* rear) {
     auto& seats = bus.AddComponent<PassengerSeatManager>();
     seats.NormalPart = Engine::Ref<Engine::Object>(GatherSeatMarkers(bus, "SeatMarkers"));
+    seats.NormalStanding = Engine::Ref<Engine::Object>(GatherSeatMarkers(bus, "StandMarkers", "Stand"));
     if (rear) {
         seats.BendyPart = Engine::Ref<Engine::Object>(GatherSeatMarkers(*rear, "RearSeatMarkers"));
+        seats.BendyStanding = Engine::Ref<Engine::Object>(GatherSeatMarkers(*rear, "RearStandMarkers", "Stand"));
     }
     seats.SetupSeats();
 }

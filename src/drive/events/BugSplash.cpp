@@ -47,11 +47,15 @@ bool BugSplashControllerData::IsCompatibleWithBase(const BugSplashControllerData
     });
 }
 
-void BugSplashControllerData::LateUpdate() {
+void BugSplashControllerData::ReadSheet() {
     if (!sheetRead) {
         sheetRead = true;
         sheet = sheetFile.empty() ? Engine::Sprite{} : SheetOf(sheetFile);
     }
+}
+
+void BugSplashControllerData::LateUpdate() {
+    ReadSheet();
     if (!BugRawImage || !sheet.IsValid() || sheetColumns <= 0 || sheetRows <= 0) {
         return;
     }

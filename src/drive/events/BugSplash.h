@@ -41,6 +41,9 @@ public:
 
     /// Shows the cell the values pick; reads the sheet the first time.
     void LateUpdate() override;
+    /// Reads the sheet now, while the drive loads. Read at the first splash instead, it came some 6 MB into the
+    /// memory of whichever drive had the first splash, and stayed.
+    void ReadSheet();
 
 private:
     // Made with the surface, which may stay inactive until the first splash: the flip-book needs it before.

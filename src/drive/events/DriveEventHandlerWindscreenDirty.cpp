@@ -50,6 +50,7 @@ void DriveEventHandlerWindscreenDirty::FindSurfaces() {
         }
     }
     for (const auto& surface : bugSplashControllers) {
+        surface->ReadSheet();
         surface->Owner().SetActive(false);
     }
     controller = std::make_unique<BugSplashMultiController>(bugSplashControllers);

@@ -143,7 +143,8 @@ void PassengerComponent::TeleportToBusSeatAndSit(Engine::Ref<Bus> bus, const Sea
     GetTransform().SetLocalPose(seat.Position, seat.Rotation);
     BoardingState = EBoardingState::Boarded;
     SetAnimatorBool("IsWalking", false);
-    SetAnimatorBool("IsSitting", true);
+    SetAnimatorBool("IsSitting", !seat.isStanding);
+    SetCastShadows(false);
     SetFade(0.0f, 1.0f, {});
 }
 
@@ -176,6 +177,7 @@ void PassengerComponent::TeleportToBusDoorAndWalk(const glm::vec3& doorPosition,
     boardingDoor = -1;
     entering = false;
     SetAnimatorBool("IsSitting", false);
+    SetCastShadows(true);
     SetFade(0.0f, 1.0f, {});
     walking = false;
     StartWalk();
@@ -317,6 +319,14 @@ void PassengerComponent::WriteFade() {
     for (const auto& renderer : fadeRenderer) {
         if (renderer) {
             renderer->values = shown ? nullptr : fadeBlock;
+        }
+    }
+}
+
+void PassengerComponent::SetCastShadows(bool cast) {
+    for (const auto& renderer : fadeRenderer) {
+        if (renderer) {
+            renderer->castShadows = cast;
         }
     }
 }

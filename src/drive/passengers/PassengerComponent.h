@@ -108,6 +108,8 @@ private:
     void EndWalk();
     void StepFade(float seconds);
     void WriteFade();
+    /// Aboard, the bus's own shadow covers a passenger's, which would only cost the shadow pass.
+    void SetCastShadows(bool cast);
     void SetAnimatorBool(const char* name, bool value);
     void DespawnByOverlap();
 

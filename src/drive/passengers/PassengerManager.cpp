@@ -40,40 +40,47 @@ void PassengerSeatManager::SetupSeats() {
     if (!bus) {
         return;
     }
-    auto add = [&](Engine::Object& marker, const Engine::Transform& space, bool rear) {
+    auto add = [&](Engine::Object& marker, const Engine::Transform& space, bool rear, bool standing) {
         marker.SetActive(false);
         SeatTransform seat;
         seat.SeatID = static_cast<int>(Seats.size());
         seat.isOnBendyPart = rear;
+        seat.isStanding = standing;
         seat.Position = space.InverseTransformPoint(marker.GetTransform().Position());
         seat.Rotation = glm::inverse(space.Rotation()) * marker.GetTransform().Rotation();
         Seats.push_back(seat);
     };
-    if (NormalPart) {
-        for (size_t i = 0; i < NormalPart->ChildCount(); ++i) {
-            add(NormalPart->Child(i), bus->GetTransform(), false);
+    auto addAll = [&](const Engine::Ref<Engine::Object>& markers, const Engine::Transform& space, bool rear, bool standing) {
+        for (size_t i = 0; markers && i < markers->ChildCount(); ++i) {
+            add(markers->Child(i), space, rear, standing);
         }
-    }
-    if (!BendyPart) {
-        return;
-    }
+    };
+    addAll(NormalPart, bus->GetTransform(), false, false);
     Engine::Transform* rear = bus->GetBendyBusRear();
-    if (!rear) {
-        if (BendyPart->ChildCount() > 0) {
-            Engine::Log::Error("Trying to setup rear seats for bus that is not a bendy bus!");
-        }
-        return;
+    const bool rearMarkers = (BendyPart && BendyPart->ChildCount() > 0) || (BendyStanding && BendyStanding->ChildCount() > 0);
+    if (!rear && rearMarkers) {
+        Engine::Log::Error("Trying to setup rear seats for bus that is not a bendy bus!");
     }
-    for (size_t i = 0; i < BendyPart->ChildCount(); ++i) {
-        add(BendyPart->Child(i), *rear, true);
+    if (rear) {
+        addAll(BendyPart, *rear, true, false);
+    }
+    addAll(NormalStanding, bus->GetTransform(), false, true);
+    if (rear) {
+        addAll(BendyStanding, *rear, true, true);
     }
 }
 
 std::optional<SeatTransform> PassengerSeatManager::GetRandomAvailableSeat() {
+    // People sit wherever a seat is free, and stand only when none is.
     std::vector<SeatTransform*> free;
-    for (auto& seat : Seats) {
-        if (!seat.used) {
-            free.push_back(&seat);
+    for (bool standing : {false, true}) {
+        for (auto& seat : Seats) {
+            if (!seat.used && seat.isStanding == standing) {
+                free.push_back(&seat);
+            }
+        }
+        if (!free.empty()) {
+            break;
         }
     }
     if (free.empty()) {
@@ -223,11 +230,20 @@ glm::vec3 PassengerManager::GroundPoint(const glm::vec3& point) const {
     return hit ? hit->point : point;
 }
 
-std::optional<glm::vec3> PassengerManager::GetValidPassengerSpawnPoint(const BusStop& stop, int tries) const {
+std::optional<glm::vec3> PassengerManager::GetValidPassengerSpawnPoint(const BusStop& stop, int tries,
+                                                                       std::span<const glm::vec3> chosen) const {
     const auto* waiting = WaitingAt(&stop);
     const float radius = stop.overlapRadius;
     for (int attempt = 0; attempt < tries; ++attempt) {
         const glm::vec3 point = stop.GetRandomPointInSpawnVolume();
+        const bool onChosen = std::ranges::any_of(chosen, [&](const glm::vec3& at) {
+            const float dx = at.x - point.x;
+            const float dz = at.z - point.z;
+            return dx * dx + dz * dz <= radius * radius;
+        });
+        if (onChosen) {
+            continue;
+        }
         const bool overlapping = waiting && std::ranges::any_of(*waiting, [&](const Engine::Ref<PassengerComponent>& other) {
                                      if (!other) {
                                          return false;
@@ -249,10 +265,11 @@ void PassengerManager::SpawnPassengers(Engine::Ref<BusStop> stop) {
         return;
     }
     const int count = stop->GetPassengerSpawnAmount();
-    // Every spot is chosen before any of these passengers stands there.
+    // Every spot is chosen before any of these passengers stands there, so each keeps clear of the spots chosen
+    // before it too: a crowd never stands inside itself.
     std::vector<glm::vec3> points;
     for (int i = 0; i < count; ++i) {
-        if (auto point = GetValidPassengerSpawnPoint(*stop, SpawnTries)) {
+        if (auto point = GetValidPassengerSpawnPoint(*stop, SpawnTries, points)) {
             points.push_back(*point);
         }
     }
@@ -441,7 +458,10 @@ std::optional<Engine::Ref<PassengerComponent>> PassengerManager::GetRandomPassen
     if (seated.empty()) {
         return std::nullopt;
     }
-    return seated[static_cast<size_t>(GameRandom().Below(static_cast<int>(seated.size())))];
+    // A generator seeded afresh for each choice: who speaks never moves the drive's shared draws (the traffic, the
+    // events), and a run still repeats with its seed.
+    Engine::Random fresh(static_cast<uint64_t>(Engine::Time::Frame()) * 0x9e3779b97f4a7c15ull + ++speakerChoices);
+    return seated[static_cast<size_t>(fresh.Below(static_cast<int>(seated.size())))];
 }
 
 std::optional<Engine::Ref<PassengerComponent>> PassengerManager::GetPassengerInBusWithPredicate(

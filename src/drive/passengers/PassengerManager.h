@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct SeatTransform {
     bool isOnBendyPart = false;                  ///< on the rear part of an articulated bus
     glm::vec3 Position{0.0f};                    ///< m, in the space of the bus body, or of the rear part
     glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};  ///< in the same space
+    bool isStanding = false;                     ///< a place to stand on the floor, taken once every seat is
     [[nodiscard]] bool Used() const { return used; }
     [[nodiscard]] bool IsOnBendyPart() const { return isOnBendyPart; }
     [[nodiscard]] int GetSeatID() const { return SeatID; }
@@ -44,11 +46,17 @@ public:
     Engine::Ref<Engine::Object> NormalPart;
     /// Each child marks a seat of an articulated bus's rear part; may be empty.
     Engine::Ref<Engine::Object> BendyPart;
+    /// Each child marks a place to stand, on the floor of the body or of the rear part, facing the way a passenger
+    /// stands there; either may be empty.
+    Engine::Ref<Engine::Object> NormalStanding;
+    Engine::Ref<Engine::Object> BendyStanding;
 
-    /// Rebuilds `Seats` from the markers, which are switched off: the body's seats first, then the rear part's.
-    /// Nothing without a bus below the parent; rear markers on a bus without a rear part are an error.
+    /// Rebuilds `Seats` from the markers, which are switched off: the body's seats first, then the rear part's, then
+    /// the places to stand. Nothing without a bus below the parent; rear markers on a bus without a rear part are an
+    /// error.
     void SetupSeats();
-    /// A free seat drawn uniformly and marked used; none when all are taken.
+    /// A free seat drawn uniformly and marked used; once every seat is taken, a free place to stand drawn so; none
+    /// when the bus is full.
     [[nodiscard]] std::optional<SeatTransform> GetRandomAvailableSeat();
     void SetSeatUnused(int seatID);
     [[nodiscard]] int FreeSeatCount() const;
@@ -133,14 +141,17 @@ public:
 
     /// A passenger reached its door and faded out there. A door without a count is left alone.
     void PassengerEntersBus(PassengerComponent& passenger, int door);
-    /// A spot in the stop's spawn box away from the waiting passengers, on the ground; none after all tries.
-    [[nodiscard]] std::optional<glm::vec3> GetValidPassengerSpawnPoint(const BusStop& stop, int tries) const;
+    /// A spot in the stop's spawn box away from the waiting passengers and from the spots `chosen` for others, on the
+    /// ground; none after all tries.
+    [[nodiscard]] std::optional<glm::vec3> GetValidPassengerSpawnPoint(const BusStop& stop, int tries,
+                                                                       std::span<const glm::vec3> chosen = {}) const;
     /// Tops the bus up to `numPassengers` seated passengers.
     void FillBusWithPassengers(Engine::Ref<Bus> bus, int numPassengers);
 
     void Update() override;
 
 private:
+    mutable uint64_t speakerChoices = 0;  ///< how many random speakers were chosen, which seeds the next choice
     /// A figure on its way: instantiated, not yet on its stop's list or seat.
     struct Pending {
         Engine::AssetHandle<Engine::Object> handle;

@@ -238,6 +238,16 @@ std::pair<std::vector<glm::vec3>, std::vector<glm::vec3>> SplitBeforeEnd(std::sp
     return {head, tail};
 }
 
+/// A short lane keeps room for a car to wait on.
+void ClampSetbacks(const ERINetwork& network, const TrafficNetworkSettings& settings,
+                   std::unordered_map<ERIRoadLaneReference, float>& setbacks) {
+    for (auto& [reference, setback] : setbacks) {
+        const ERIRoadLaneData* lane = network.GetRoadLane(reference, false);
+        const float length = lane != nullptr && lane->spline ? lane->spline->Length() : 0.0f;
+        setback = std::clamp(setback, 0.0f, std::min(settings.maxSetback, std::max(0.0f, length - settings.minCongestion - 2.0f)));
+    }
+}
+
 }  // namespace
 
 std::unordered_map<ERIRoadLaneReference, float> BusTurningSetbacks(const ERINetwork& network, const TrafficNetworkSettings& settings) {
@@ -289,21 +299,41 @@ std::unordered_map<ERIRoadLaneReference, float> BusTurningSetbacks(const ERINetw
             }
         }
     }
-    // A short lane keeps room for a car to wait on.
-    for (auto& [reference, setback] : setbacks) {
-        const ERIRoadLaneData* lane = network.GetRoadLane(reference, false);
-        const float length = lane != nullptr && lane->spline ? lane->spline->Length() : 0.0f;
-        setback = std::clamp(setback, 0.0f, std::min(settings.maxSetback, std::max(0.0f, length - settings.minCongestion - 2.0f)));
-    }
+    ClampSetbacks(network, settings, setbacks);
     return setbacks;
 }
 
-TrafficNetwork BuildTrafficNetwork(const ERINetwork& network, const std::set<int>& lightJunctions, const TrafficNetworkSettings& settings) {
+std::unordered_map<ERIRoadLaneReference, float> WaitingSetbacks(const ERINetwork& network, const std::set<int>& crossingJunctions,
+                                                                const TrafficNetworkSettings& settings) {
+    auto setbacks = BusTurningSetbacks(network, settings);
+    for (int connectorId : crossingJunctions) {
+        if (connectorId < 0 || connectorId >= static_cast<int>(network.connectors.size())) {
+            continue;
+        }
+        const ERIConnectorData& connector = network.GetConnector(connectorId);
+        for (int slot = 0; slot < connector.RoadCount(); ++slot) {
+            const int32_t roadId = connector.connectedRoadIds[static_cast<size_t>(slot)];
+            const ERIRoadSide side = ArrivingSide(connector, slot);
+            const auto& lanes = network.GetRoad(roadId).GetLaneDatasForSide(side);
+            for (int32_t lane = 0; lane < static_cast<int32_t>(lanes.size()); ++lane) {
+                if (!lanes[static_cast<size_t>(lane)].IsExcluded()) {
+                    float& setback = setbacks[{roadId, side, lane}];
+                    setback = std::max(setback, settings.crossingSetback);
+                }
+            }
+        }
+    }
+    ClampSetbacks(network, settings, setbacks);
+    return setbacks;
+}
+
+TrafficNetwork BuildTrafficNetwork(const ERINetwork& network, const std::set<int>& lightJunctions, const TrafficNetworkSettings& settings,
+                                   const std::set<int>& crossingJunctions) {
     TrafficNetwork traffic;
     std::unordered_map<ERIRoadLaneReference, std::shared_ptr<Flowmere::AITrafficWaypointRoute>> laneRoutes;
-    // Where a bus turning in swings over the lane in which cars wait, they wait further back: the junction's lanes
-    // out of such a lane begin at its stop line.
-    const auto setbacks = BusTurningSetbacks(network, settings);
+    // Where a bus turning in swings over the lane in which cars wait, or a zebra crosses it, they wait further back:
+    // the junction's lanes out of such a lane begin at its stop line.
+    const auto setbacks = WaitingSetbacks(network, crossingJunctions, settings);
     std::unordered_map<ERIRoadLaneReference, std::vector<glm::vec3>> approaches;
     for (int32_t roadId = 0; roadId < static_cast<int32_t>(network.roads.size()); ++roadId) {
         const ERIRoadData& road = network.GetRoad(roadId);

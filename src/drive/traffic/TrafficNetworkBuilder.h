@@ -21,6 +21,7 @@ struct TrafficNetworkSettings {
     float waitingHalfWidth = 1.3f;  ///< m either side of a lane's middle that a waiting car takes, with a little room
     float setbackMargin = 1.5f;     ///< m between a turning bus's swing and the nose of a car that waits for it
     float maxSetback = 16.0f;       ///< m; a stop line never stands further back
+    float crossingSetback = 4.5f;   ///< m: where a junction has zebra crossings, cars wait behind them
 };
 
 /// One light-controlled junction as built: its groups by road slot, for the light manager and the junction's light.
@@ -46,10 +47,17 @@ struct TrafficNetwork {
 [[nodiscard]] std::unordered_map<ERIRoadLaneReference, float> BusTurningSetbacks(const ERINetwork& network,
                                                                                  const TrafficNetworkSettings& settings = {});
 
+/// Where the cars of each arriving lane wait, m back from the junction's edge: behind the zebra crossings of the
+/// junctions in `crossingJunctions`, and back where a turning bus swings past them. Lanes whose cars wait at the
+/// edge are not listed. The city's stop lines are painted there.
+[[nodiscard]] std::unordered_map<ERIRoadLaneReference, float> WaitingSetbacks(const ERINetwork& network,
+                                                                              const std::set<int>& crossingJunctions,
+                                                                              const TrafficNetworkSettings& settings = {});
+
 /// Lays the traffic out on the network. Junctions in `lightJunctions` get light groups (opposite approaches share
 /// one); every other junction of three roads or more gets a crossing zone that its approaches give way to, except
-/// its priority roads.
+/// its priority roads. Cars wait where `WaitingSetbacks` says.
 [[nodiscard]] TrafficNetwork BuildTrafficNetwork(const ERINetwork& network, const std::set<int>& lightJunctions,
-                                                 const TrafficNetworkSettings& settings = {});
+                                                 const TrafficNetworkSettings& settings = {}, const std::set<int>& crossingJunctions = {});
 
 }  // namespace Taviq::Kelvor

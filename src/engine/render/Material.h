@@ -58,9 +58,11 @@ private:
 /// - "_ScrollTiling" (repeats of "_MainTex" along u, 1) and "_ScrollSpeed" (u a second, 0), for route lines.
 /// - "_DitherFade" (0 to 1, 1): below 1 a screen-door pattern leaves out that share of the surface, as people
 ///   fading in and out do.
-/// - "_FadeDistanceClose" (m, 0): a blended surface fades out nearer the camera than this, as markers do; an opaque
-///   one thins out in a screen-door pattern over its last fifth and is gone within it, as tree crowns close to the
-///   chase camera are.
+/// - "_FadeDistanceClose" (m, 0): a blended surface fades out nearer the camera than this, as markers do. On an opaque
+///   one it is how near the line from the camera to the point it keeps in view (`Camera::keepInView`) the heart of a
+///   clump of leaves may come before the clump shrinks into it, whole and smoothly, as the tree crowns between the
+///   chase camera and the bus do. A clump's normals point away from its heart, and its vertex colour's alpha is the
+///   heart's distance over 16 m; an alpha of 1 marks what is no clump and stays.
 /// - "_Ripple" (0 to 1, 0): small waves that drift over the surface lean its normal that far, as water's do.
 /// - "_PaintMask" (texture): its red marks where "_PrimaryColor" replaces the colour, its green "_SecondaryColor";
 ///   without a mask, "_PrimaryColor" paints the whole surface.

@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 #include "engine/core/Ref.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Material.h"
@@ -23,6 +25,9 @@ public:
     /// Values for this renderer alone, over its materials' own; may be shared by several renderers (one set per
     /// paint colour, say), which keeps them in one batch.
     std::shared_ptr<MaterialValues> values;
+    /// Added to the mesh's texture coordinates for this renderer alone. Renderers that differ only in it still draw
+    /// in one call: one mesh over a palette picture shows another row of colours on each copy.
+    glm::vec2 uvOffset{0.0f};
     bool castShadows = true;
     /// Drawn by the shadow pass alone: a caster that stands in, in the sun's light, for what the cameras draw.
     bool shadowsOnly = false;

@@ -280,6 +280,9 @@ std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, const tinyg
             material->SetFloat(value, static_cast<float>(source.extras.Get(key).GetNumberAsDouble()));
         }
     }
+    if (source.extras.IsObject() && source.extras.Has("castShadows") && source.extras.Get("castShadows").IsBool()) {
+        material->castShadows = source.extras.Get("castShadows").Get<bool>();
+    }
     if (source.extras.IsObject() && source.extras.Has("lampAttribute")) {
         material->lampSwitches = Material::BusLampSwitches();
     }

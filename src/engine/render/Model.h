@@ -28,7 +28,8 @@ class Texture;
 /// material's extras it glows always, and with `"emissionSwitch": "_isNearActive"` while that value is on. Extras
 /// may also name its `"shader"`; with a `"lampAttribute"` the vertices' `_LAMP` groups light by the bus's lamp
 /// switches. A material whose name contains "glass" (any case) is glass. A node with `"castShadows": false` in its
-/// extras is left out of the shadow pass; one with `"shadowsOnly": true` is drawn by the shadow pass alone.
+/// extras is left out of the shadow pass, and so is a material with it in its extras; one with `"shadowsOnly": true` is drawn by the shadow
+/// pass alone.
 ///
 /// Distance levels: a node's `"lods"` extras list coarser meshes (`{"mesh": index, "distance": m}`, a mesh of -1
 /// drawing nothing) from the distance at which each takes over; an instance then has one `LodGroup` on its root,

@@ -58,7 +58,23 @@ namespace {
 
 constexpr int kFloatsPerVertex = 13;  // position 3, normal 3, colour 4, uv 2, lamp group 1
 
-/// Points the bound vertex array at the bound vertex buffer's interleaved layout, and at the instance buffer's poses.
+/// What each drawn copy of a mesh carries besides the mesh: its pose, and where its texture coordinates are moved.
+struct InstanceData {
+    glm::mat4 model{1.0f};
+    glm::vec4 uvOffset{0.0f};  // xy
+};
+
+/// Points the instance attributes at the instance buffer's copies, from the `first` copy on.
+void SetInstanceLayout(size_t first) {
+    const size_t base = first * sizeof(InstanceData);
+    for (int column = 0; column < 4; ++column) {
+        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              reinterpret_cast<void*>(base + static_cast<size_t>(column) * sizeof(glm::vec4)));
+    }
+    glVertexAttribPointer(9, 2, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(base + sizeof(glm::mat4)));
+}
+
+/// Points the bound vertex array at the bound vertex buffer's interleaved layout, and at the instance buffer's copies.
 void SetVertexLayout(GLuint instanceBuffer) {
     GLsizei stride = kFloatsPerVertex * sizeof(float);
     glEnableVertexAttribArray(0);
@@ -72,11 +88,11 @@ void SetVertexLayout(GLuint instanceBuffer) {
     glEnableVertexAttribArray(8);
     glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12 * sizeof(float)));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    for (int column = 0; column < 4; ++column) {
-        glEnableVertexAttribArray(4 + column);
-        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(column * sizeof(glm::vec4)));
-        glVertexAttribDivisor(4 + column, 1);
+    for (int attribute : {4, 5, 6, 7, 9}) {
+        glEnableVertexAttribArray(attribute);
+        glVertexAttribDivisor(attribute, 1);
     }
+    SetInstanceLayout(0);
 }
 
 /// Hashes names as views, so that looking one up allocates nothing.
@@ -218,6 +234,7 @@ struct DrawItem {
     Material* material;
     const MaterialValues* values;
     glm::mat4 matrix;
+    glm::vec2 uvOffset;
     float distance;  // m to the centre, for sorting the blended ones back to front
     float nearest;   // m to the nearest point of the bounds, for drawing the opaque ones front to back
     bool mirrored;   // a negative scale turns the winding round on screen
@@ -295,6 +312,7 @@ struct CameraUniforms {
     uint64_t stamp = 0;
     glm::mat4 viewProj{1.0f};
     glm::vec3 cameraPosition{0.0f};
+    glm::vec4 keepInView{0.0f};  ///< xyz, and w 1 when the camera has such a point
     glm::vec4 fog{0.0f};
     bool shadows = false;
     int lightCount = 0;
@@ -361,7 +379,7 @@ struct Renderer::Impl {
     std::vector<DrawItem> items;
     std::vector<DrawItem> ordered;
     std::vector<DrawRun> runs;
-    std::vector<glm::mat4> instances;
+    std::vector<InstanceData> instances;
     std::unordered_map<const LodGroup*, int> lodChoice;
     const Camera* leadCamera = nullptr;  // the main camera of this frame, whose distance levels are kept
     bool countByGroup = false;
@@ -766,7 +784,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             }
             float centreDistance = glm::length(bounds.Centre() - eye);
             items.push_back({renderer.mesh.get(), static_cast<uint32_t>(sub), 1, material.get(), renderer.values.get(), matrix,
-                             centreDistance, distance, mirrored, countByGroup ? GroupOf(renderer) : -1});
+                             renderer.uvOffset, centreDistance, distance, mirrored, countByGroup ? GroupOf(renderer) : -1});
         }
     }
 }
@@ -934,8 +952,11 @@ void Renderer::Impl::OrderFrontToBack() {
 Program& Renderer::Impl::SurfaceProgram(uint32_t features) {
     auto found = surfaces.find(features);
     if (found == surfaces.end()) {
-        std::string fragment = WithDefines(Shaders::kSurfaceFragment, SurfaceDefines(features));
-        found = surfaces.emplace(features, Link(Shaders::kSurfaceVertex, fragment, fmt::format("surface {:#x}", features))).first;
+        const std::string defines = SurfaceDefines(features);
+        found = surfaces
+                    .emplace(features, Link(WithDefines(Shaders::kSurfaceVertex, defines), WithDefines(Shaders::kSurfaceFragment, defines),
+                                            fmt::format("surface {:#x}", features)))
+                    .first;
     }
     Program& program = found->second;
     glUseProgram(program.id);
@@ -948,6 +969,7 @@ Program& Renderer::Impl::SurfaceProgram(uint32_t features) {
     program.Set("u_ShadowMatrix", shadowMatrix);
     program.Set("u_ShadowNormalBias", shadowNormalBias);
     program.Set("u_CameraPos", c.cameraPosition);
+    program.Set("u_KeepInView", c.keepInView);
     program.Set("u_SunDir", light.towardsSun);
     program.Set("u_SunColour", light.sunColour);
     program.Set("u_SkyColour", light.sky);
@@ -975,10 +997,10 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, bool shadowPass
     // part. Refilling the buffer for every batch would make the driver wait for the draws before it.
     instances.clear();
     for (const auto& item : list) {
-        instances.push_back(item.matrix);
+        instances.push_back({item.matrix, glm::vec4(item.uvOffset, 0.0f, 0.0f)});
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(glm::mat4)), instances.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)), instances.data(), GL_STREAM_DRAW);
     size_t start = 0;
     const Material* bound = nullptr;
     const MaterialValues* boundValues = nullptr;
@@ -1002,10 +1024,7 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, bool shadowPass
             glFrontFace(first.mirrored ? GL_CCW : GL_CW);
             glBindVertexArray(first.mesh->gpu->vertexArray);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-            for (int column = 0; column < 4; ++column) {
-                size_t offset = start * sizeof(glm::mat4) + static_cast<size_t>(column) * sizeof(glm::vec4);
-                glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(offset));
-            }
+            SetInstanceLayout(start);
             auto count = static_cast<GLsizei>(end - start);
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                                     reinterpret_cast<void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)), count);
@@ -1157,9 +1176,9 @@ void Renderer::Impl::DrawStream(const std::vector<float>& vertices, const std::v
     }
     BindMaterial(material, nullptr);
     glDisable(GL_CULL_FACE);
-    glm::mat4 identity(1.0f);
+    const InstanceData identity;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(glm::mat4), glm::value_ptr(identity), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(InstanceData), &identity, GL_STREAM_DRAW);
     glBindVertexArray(streamArray);
     glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
@@ -1305,6 +1324,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     ++uniforms.stamp;
     uniforms.viewProj = viewProj;
     uniforms.cameraPosition = t.Position();
+    uniforms.keepInView = camera.keepInView ? glm::vec4(*camera.keepInView, 1.0f) : glm::vec4(0.0f);
     uniforms.fog = hazeInPost ? glm::vec4(light.fog.x, light.fog.y, 0.0f, light.fog.w) : light.fog;
     uniforms.shadows = shadowOn && camera.drawShadows && Quality::Shadows() != ShadowQuality::Disable;
     glActiveTexture(GL_TEXTURE1);
@@ -1417,9 +1437,24 @@ void Renderer::Impl::SetSceneFog(const PostEffect& effect, Program& program) {
 void Renderer::Impl::Grade(Renderer& renderer, GLuint source, glm::ivec2 sourceSize, const Target& into) {
     bool effects = Quality::Current().postEffects;
     AntiAliasing mode = effects ? renderer.antiAliasing : AntiAliasing::None;
-    Program& grade = grades[static_cast<size_t>(std::clamp(static_cast<int>(mode), 0, 3))];
+    const ColourGrading& g = renderer.grading;
+    bool grading = effects && g.enabled;
     glBindFramebuffer(GL_FRAMEBUFFER, into.framebuffer);
     glViewport(0, 0, into.size.x, into.size.y);
+    if (!grading && mode == AntiAliasing::None) {
+        // Nothing to grade or smooth (Low has no post effects): a plain copy, a quarter cheaper than grading with
+        // neutral values, as a software rasteriser runs all of a shader's arithmetic for every pixel.
+        if (history.framebuffer != 0) {
+            history.Release();
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, source);
+        glUseProgram(copy.id);
+        copy.Set("u_Source", 0);
+        FullScreen();
+        return;
+    }
+    Program& grade = grades[static_cast<size_t>(std::clamp(static_cast<int>(mode), 0, 3))];
     glUseProgram(grade.id);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, history.colour != 0 ? history.colour : whiteTexture);
@@ -1431,8 +1466,6 @@ void Renderer::Impl::Grade(Renderer& renderer, GLuint source, glm::ivec2 sourceS
     // The last frame blends in only while it matches the picture's size; the first frame after a change has none.
     bool temporal = mode == AntiAliasing::Temporal && history.size == into.size;
     grade.Set("u_Smooth", glm::vec2(0.0f, temporal ? 0.5f : 0.0f));
-    const ColourGrading& g = renderer.grading;
-    bool grading = effects && g.enabled;
     grade.Set("u_Grade", grading ? glm::vec4(g.saturation, g.contrast, g.vignette, g.brightness) : glm::vec4(1.0f, 1.0f, 0.0f, 1.0f));
     FullScreen();
     if (mode == AntiAliasing::Temporal) {

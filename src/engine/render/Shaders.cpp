@@ -12,9 +12,15 @@ layout(location = 2) in vec4 a_Colour;
 layout(location = 3) in vec2 a_Uv;
 layout(location = 4) in mat4 a_Model;
 layout(location = 8) in float a_Lamp;
+layout(location = 9) in vec2 a_UvOffset;
 uniform mat4 u_ViewProj;
 uniform mat4 u_ShadowMatrix;
 uniform float u_ShadowNormalBias;
+#if FADE && SHADING == 0
+uniform vec3 u_CameraPos;
+uniform vec4 u_KeepInView;  // xyz: the point the camera keeps in view; w: 1 when it has one
+uniform vec4 u_Scroll;      // w: how far from the line of sight to that point a clump gets out of the way (m)
+#endif
 out vec3 v_World;
 out vec3 v_Normal;
 out vec4 v_Colour;
@@ -29,9 +35,29 @@ void main() {
     vec3 n = m * (a_Normal / max(s2, vec3(1e-8)));
     float len = length(n);
     v_Normal = len > 1e-8 ? n / len : vec3(0.0, 1.0, 0.0);
-    v_World = world.xyz;
     v_Colour = a_Colour;
-    v_Uv = a_Uv;
+#if FADE && SHADING == 0
+    // A clump of leaves, such as a tree's crown, says where its heart is: its normals point straight away from it,
+    // and its colour's alpha is the distance over 16 m (1 for what is no clump). A clump whose heart
+    // stands between the camera and the point it keeps in view (the chase camera's bus) shrinks into its heart, the
+    // whole crown smoothly at once: thinning its pixels out would break it into dots at a low render scale.
+    if (a_Colour.a < 0.999 && u_KeepInView.w > 0.5) {
+        vec3 heart = world.xyz - v_Normal * (a_Colour.a * 16.0);
+        vec3 sight = u_KeepInView.xyz - u_CameraPos;
+        float reach = max(length(sight), 1e-3);
+        vec3 rel = heart - u_CameraPos;
+        float along = dot(rel, sight) / reach;
+        float across = length(rel - sight * (along / reach));
+        // Clear well short of the point, so that the crowns over the bus's rear go too, and a little behind the
+        // camera, for a crown it stands in; beside the line it gives way over a few metres.
+        float hides = (1.0 - smoothstep(u_Scroll.w, u_Scroll.w + 2.5, across)) * (1.0 - smoothstep(reach - 11.0, reach - 4.0, along)) *
+                      smoothstep(-5.0, -3.0, along);
+        world.xyz = mix(world.xyz, heart, hides);
+    }
+    v_Colour.a = 1.0;
+#endif
+    v_World = world.xyz;
+    v_Uv = a_Uv + a_UvOffset;
     v_Lamp = a_Lamp;
     v_Shadow = u_ShadowMatrix * vec4(world.xyz + v_Normal * u_ShadowNormalBias, 1.0);
     gl_Position = u_ViewProj * world;
@@ -145,15 +171,7 @@ void main() {
 #endif
     vec3 toCamera = u_CameraPos - v_World;
     float distance = length(toCamera);
-#if FADE && SHADING == 0
-    {
-        // An opaque surface close to the camera, such as a tree's crown between the chase camera and the bus, thins
-        // out in a screen-door pattern over the last fifth of the distance and is gone within it.
-        ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
-        int bayer[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
-        if ((float(bayer[cell.y * 4 + cell.x]) + 0.5) / 16.0 >= smoothstep(u_Scroll.w * 0.8, u_Scroll.w, distance)) discard;
-    }
-#elif FADE
+#if FADE && SHADING != 0
     albedo.a *= smoothstep(0.0, u_Scroll.w, distance);
 #endif
 #if CUTOUT
@@ -504,7 +522,7 @@ precision highp float;
 in vec2 v_Uv;
 uniform sampler2D u_Source;
 out vec4 o_Colour;
-void main() { o_Colour = texture(u_Source, v_Uv); }
+void main() { o_Colour = vec4(texture(u_Source, v_Uv).rgb, 1.0); }
 )";
 
 const char* const kPostPrelude = R"(#version 300 es

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
@@ -59,19 +60,9 @@ UiSystem* UiSystem::Find(World& world) {
 
 void UiSystem::Awake() {
     layoutSystem = GetWorld().AddSystem(FramePhase::Layout, [this] { LayoutAll(); });
-    // With a renderer, the interface renderer builds the list inside the renderer's overlay; without one it is
-    // built here, so that the frame's triangles can still be looked at.
-    renderSystem = GetWorld().AddSystem(FramePhase::Render, [this] {
-        if (!drawnElsewhere) {
-            BuildDrawList();
-        }
-    });
 }
 
-void UiSystem::OnDestroy() {
-    GetWorld().RemoveSystem(layoutSystem);
-    GetWorld().RemoveSystem(renderSystem);
-}
+void UiSystem::OnDestroy() { GetWorld().RemoveSystem(layoutSystem); }
 
 void UiSystem::SetScreenSize(glm::ivec2 size) { screenSize = glm::max(size, glm::ivec2(1)); }
 
@@ -130,7 +121,16 @@ void UiSystem::LayoutAll() {
     }
 }
 
+const DrawList& UiSystem::LastDrawList() {
+    // Building the list is drawing work: without a renderer it is done only for whoever looks at the triangles.
+    if (!drawnElsewhere && builtFrame != Time::Frame()) {
+        BuildDrawList();
+    }
+    return drawList;
+}
+
 const DrawList& UiSystem::BuildDrawList() {
+    builtFrame = Time::Frame();
     drawList.Clear();
     drawList.screenSize = screenSize;
     for (auto& canvas : Canvases()) {

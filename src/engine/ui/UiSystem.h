@@ -47,8 +47,10 @@ public:
 
     /// Builds the frame's triangles from the present layout.
     const DrawList& BuildDrawList();
-    [[nodiscard]] const DrawList& LastDrawList() const { return drawList; }
-    /// Set while an interface renderer builds the list itself, so that the render phase does not build it twice.
+    /// The frame's triangles: those the interface renderer built while it drew, or, with none drawing, built now
+    /// from the present layout once a frame, on first asking (a game without a renderer never draws its interface).
+    [[nodiscard]] const DrawList& LastDrawList();
+    /// Set while an interface renderer builds the list itself.
     void SetDrawnElsewhere(bool value) { drawnElsewhere = value; }
 
     /// Graphics under a screen point that take hits, topmost first: those of screen canvases, then those of world
@@ -69,8 +71,8 @@ private:
     glm::ivec2 screenSize{1920, 1080};
     DrawList drawList;
     bool drawnElsewhere = false;
+    int64_t builtFrame = -1;
     int layoutSystem = 0;
-    int renderSystem = 0;
     uint64_t nextEnableOrder = 1;
 };
 

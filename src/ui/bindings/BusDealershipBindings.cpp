@@ -4,7 +4,10 @@
 
 #include "app/common/AsyncHelper.h"
 #include "app/states/StateBusGarage.h"
+#include "career/CompanyManager.h"
 #include "career/UnlockManager.h"
+#include "engine/text/Localization.h"
+#include "engine/text/TextFormat.h"
 #include "framework/binding/DataContext.h"
 
 namespace Taviq::Kelvor {
@@ -85,6 +88,42 @@ void BindButton_BusDealership_BuySelectedBus::OnClick() {
         // Observed like the tile's purchase, so that a fault is logged rather than lost.
         (void)AsyncHelper::LogExceptionIfFaulted(state->UserBuyBus());
     }
+}
+
+namespace {
+
+std::optional<BusData> ModelOf(const Engine::Component& binding) {
+    auto context = Application::UI::DataContext::FindDataContext<BusData>(binding.Owner());
+    auto* found = context ? context->Value().As<BusData>() : nullptr;
+    return found != nullptr ? std::optional<BusData>(*found) : std::nullopt;
+}
+
+/// What the company lacks for the model; 0 when it can pay.
+int64_t Shortfall(const CompanyManager& company, const BusData& bus) {
+    return company.IsSandbox() ? 0 : std::max<int64_t>(bus.cost - company.Money(), 0);
+}
+
+}  // namespace
+
+void BindActive_BusData_Affordable::BindData() { bus = ModelOf(*this); }
+void BindActive_BusData_Affordable::Bindings() {
+    BindActive::Bindings();
+    BindExternal<CompanyManager>([this](CompanyManager* manager) { company = manager; });
+}
+bool BindActive_BusData_Affordable::IsVisible() { return bus && company != nullptr && Shortfall(*company, *bus) == 0; }
+
+void BindText_BusData_MoneyShort::BindData() { bus = ModelOf(*this); }
+void BindText_BusData_MoneyShort::Bindings() {
+    BindTMPText::Bindings();
+    BindExternal<CompanyManager>([this](CompanyManager* manager) { company = manager; });
+}
+std::string BindText_BusData_MoneyShort::LocalizedText() {
+    const int64_t lacking = bus && company != nullptr ? Shortfall(*company, *bus) : 0;
+    if (lacking == 0) {
+        return {};
+    }
+    return Engine::Localization::Get("ui_dealer_money_short",
+                                     {Engine::TextFormat::Number(static_cast<double>(lacking), 0, Engine::Localization::SelectedLocale())});
 }
 
 void BindButton_BusDealership_BackButton::BindData() { state = StateOf<StateBusDealership>(*this); }

@@ -13,6 +13,7 @@
 
 namespace Taviq::Kelvor {
 
+class CompanyManager;
 class UnlockManager;
 
 // The dealership's and the trade-fair stand's bindings. Each finds its state in the screen's data context and the
@@ -64,6 +65,30 @@ protected:
 
 private:
     Engine::Ref<StateBusDealership> state;
+};
+
+/// Visible while the company can pay for the model in the data context (a sandbox company always can).
+class BindActive_BusData_Affordable final : public Bindings::BindActive {
+protected:
+    void BindData() override;
+    void Bindings() override;
+    bool IsVisible() override;
+
+private:
+    std::optional<BusData> bus;
+    CompanyManager* company = nullptr;  // services outlive the screens
+};
+
+/// "You need 50,000 more": what the company lacks for the model in the data context; empty when it lacks nothing.
+class BindText_BusData_MoneyShort final : public Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    void Bindings() override;
+    std::string LocalizedText() override;
+
+private:
+    std::optional<BusData> bus;
+    CompanyManager* company = nullptr;
 };
 
 /// Back to the garage when the dealership was entered from there, else to the main menu.

@@ -1,5 +1,10 @@
 #include "ui/bindings/ButtonPromptBindings.h"
 
+#include <algorithm>
+
+#include "framework/binding/DataContext.h"
+#include "ui/widgets/InputIcons.h"
+
 namespace Taviq::Kelvor {
 
 void BindButtonPromptTextOverride::Bindings() {
@@ -30,5 +35,45 @@ void BindButtonPromptTextOverride::OnDestroy() {
         registered = false;
     }
 }
+
+void BindList_ButtonPrompts::Bindings() {
+    BindList::Bindings();
+    BindExternal<ButtonPromptManager>([this](ButtonPromptManager* manager) { prompts = manager; });
+}
+
+std::vector<ButtonPrompt*> BindList_ButtonPrompts::List() {
+    return prompts != nullptr ? prompts->ButtonPromptList() : std::vector<ButtonPrompt*>{};
+}
+
+void BindActive_ButtonPrompts_Useful::Bindings() {
+    BindActive::Bindings();
+    BindExternal<ButtonPromptManager>([this](ButtonPromptManager* manager) { prompts = manager; });
+}
+
+bool BindActive_ButtonPrompts_Useful::IsVisible() {
+    return prompts != nullptr && std::ranges::any_of(prompts->ButtonPromptList(), [](const ButtonPrompt* prompt) {
+               return prompt->Order() != ButtonPromptManager::kMoveOrder;
+           });
+}
+
+void BindImage_ButtonPrompt_Icon::BindData() { prompt = Application::UI::GetData<ButtonPrompt>(*this); }
+
+void BindImage_ButtonPrompt_Icon::Bindings() {
+    BindImage::Bindings();
+    BindAndEvaluate(prompt);
+}
+
+std::optional<Engine::Sprite> BindImage_ButtonPrompt_Icon::Sprite() {
+    return prompt != nullptr ? InputIcons::FindFor(prompt->Sprite(), *this) : std::nullopt;
+}
+
+void BindText_ButtonPrompt_Text::BindData() { prompt = Application::UI::GetData<ButtonPrompt>(*this); }
+
+void BindText_ButtonPrompt_Text::Bindings() {
+    BindTMPTextLocalized::Bindings();
+    BindAndEvaluate(prompt);
+}
+
+std::string BindText_ButtonPrompt_Text::LocalizedKey() { return prompt != nullptr ? prompt->LocaKey().value_or("") : std::string(); }
 
 }  // namespace Taviq::Kelvor

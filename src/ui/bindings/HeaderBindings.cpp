@@ -14,6 +14,7 @@
 #include "framework/binding/DataContext.h"
 #include "routes/RouteManager.h"
 #include "ui/bindings/CompanyLook.h"
+#include "ui/bindings/FleetBindings.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -67,7 +68,10 @@ void BindText_BusManager_ActiveBus_Name::Bindings() {
     BindTMPText::Bindings();
     BindExternal<BusManager>([this](BusManager* manager) { buses = manager; });
 }
-std::string BindText_BusManager_ActiveBus_Name::LocalizedText() { return buses != nullptr ? buses->ActiveBus().Customization.Name : ""; }
+std::string BindText_BusManager_ActiveBus_Name::LocalizedText() {
+    // As the garage names it: the model's name until the player gives the bus one of its own.
+    return buses != nullptr ? BindText_FleetBus::TextFor(buses->ActiveBus(), BindText_FleetBus::Field::Name) : "";
+}
 
 void BindText_RouteManager_ActiveRoute_Name::Bindings() {
     BindTMPText::Bindings();

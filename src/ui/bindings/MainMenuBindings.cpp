@@ -133,11 +133,11 @@ void BindActive_MainMenu_ToggleUIButton::Bindings() {
 }
 bool BindActive_MainMenu_ToggleUIButton::IsVisible() { return state && state->MenuVisibility(); }
 
-void BindActive_MainMenu_SlideInUI::Bindings() {
-    BindActive::Bindings();
+void BindAnim_MainMenu_SlideInUI::Bindings() {
+    BindAnimation::Bindings();
     BindAndEvaluate(state.Get());
 }
-bool BindActive_MainMenu_SlideInUI::IsVisible() { return !state || state->MenuVisibility(); }
+bool BindAnim_MainMenu_SlideInUI::IsVisible() { return !state || state->MenuVisibility(); }
 
 void BindButton_MainMenu_ToggleMenuUI::OnClick() {
     if (state) {

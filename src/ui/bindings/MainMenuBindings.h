@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Ref.h"
+#include "framework/binding/PlaybackBindings.h"
 #include "framework/binding/TextBindings.h"
 #include "framework/binding/ValueBindings.h"
 
@@ -97,8 +98,9 @@ protected:
     bool IsVisible() override;
 };
 
-/// The menu's panels: shown while the menu is (and when no main menu is found).
-class BindActive_MainMenu_SlideInUI final : public Bindings::BindActive, MainMenuStateBinding {
+/// The menu's panels slide in while the menu is shown (and when no main menu is found), and out when the player hides
+/// it to look at the town.
+class BindAnim_MainMenu_SlideInUI final : public Bindings::BindAnimation, MainMenuStateBinding {
 protected:
     void BindData() override { FindState(*this); }
     void Bindings() override;

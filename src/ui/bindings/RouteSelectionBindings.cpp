@@ -526,4 +526,21 @@ std::string BindText_RouteManager_AssignedBus::LocalizedText() {
     return Engine::Localization::Get("ui_bus_notassigned");
 }
 
+void BindButtonPromptTextOverride_BuyRoute::BindData() { sources.FetchEntry(*this, false, true); }
+
+void BindButtonPromptTextOverride_BuyRoute::Bindings() {
+    BindButtonPromptTextOverride::Bindings();
+    BindExternal<UnlockManager>([this](UnlockManager* manager) { sources.unlocks = manager; });
+    BindExternal<RouteManager>([this](RouteManager* manager) { sources.routes = manager; });
+}
+
+std::optional<std::string> BindButtonPromptTextOverride_BuyRoute::ButtonPromptText() const {
+    const auto& route = sources.route;
+    if (route && sources.unlocks != nullptr && sources.routes != nullptr && sources.unlocks->IsUnlocked(route->RouteID) &&
+        !sources.routes->IsRoutePurchased(route->RouteID)) {
+        return buttonPromptTextBuy;
+    }
+    return std::nullopt;
+}
+
 }  // namespace Taviq::Kelvor

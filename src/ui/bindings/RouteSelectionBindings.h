@@ -12,6 +12,7 @@
 #include "framework/binding/TextBindings.h"
 #include "framework/binding/ValueBindings.h"
 #include "routes/RouteData.h"
+#include "ui/bindings/ButtonPromptBindings.h"
 
 namespace Taviq::Kelvor {
 
@@ -45,6 +46,22 @@ struct RouteSelectionSources {
 
 /// A second tap on a route: buys it when it is not owned, then makes an owned route the active one.
 Engine::Task<> BuyOrActivateRoute(Engine::Ref<StateRouteSelection> state, RouteManager* routes, Route route);
+
+/// A route entry's input hints: its select hint reads `buttonPromptTextBuy` while the route is open and not yet
+/// bought, and keeps its usual label otherwise.
+class BindButtonPromptTextOverride_BuyRoute final : public BindButtonPromptTextOverride {
+public:
+    std::string buttonPromptTextBuy = "ui_route_buy";  ///< a label key
+
+    [[nodiscard]] std::optional<std::string> ButtonPromptText() const override;
+
+protected:
+    void BindData() override;
+    void Bindings() override;
+
+private:
+    RouteSelectionSources sources;
+};
 
 /// A district entry gaining (or losing) the selection selects its district.
 class BindSelectable_RouteSelection_SelectedDistrict final : public Taviq::Bindings::BindSelectable {

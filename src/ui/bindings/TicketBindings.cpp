@@ -2,10 +2,15 @@
 
 #include <cmath>
 
+#include <glm/common.hpp>
+#include <glm/gtc/constants.hpp>
+
 #include "app/states/GameStateManager.h"
 #include "drive/state/StateDriveRoute.h"
+#include "engine/core/Time.h"
 #include "engine/text/Localization.h"
 #include "engine/text/TextFormat.h"
+#include "engine/ui/Graphic.h"
 #include "framework/binding/DataContext.h"
 #include "ui/UserActionManager.h"
 #include "ui/bindings/DriveEventBindings.h"
@@ -101,6 +106,58 @@ std::string BindText_TicketRequest_Description::LocalizedText() {
         return Engine::Localization::Get(LocalizedKey());
     }
     return Engine::Localization::Get(LocalizedKey(), {SignedAmount(request->Satisfaction)});
+}
+
+void BindActive_TicketGameplay_Reminded::Bindings() {
+    BindActive::Bindings();
+    BindExternal<TicketGameplay>([this](TicketGameplay* module) {
+        tickets = module;
+        if (remindersBefore < 0 && module != nullptr) {
+            remindersBefore = module->Reminders();
+        }
+    });
+}
+
+bool BindActive_TicketGameplay_Reminded::IsVisible() {
+    return tickets != nullptr && remindersBefore >= 0 && tickets->Reminders() > remindersBefore;
+}
+
+void Bind_TicketGameplay_ReminderPulse::Bindings() {
+    BindBase::Bindings();
+    BindExternal<TicketGameplay>([this](TicketGameplay* module) {
+        tickets = module;
+        if (seen < 0 && module != nullptr) {
+            seen = module->Reminders();
+        }
+    });
+}
+
+bool Bind_TicketGameplay_ReminderPulse::BindingUpdate() {
+    if (tickets == nullptr || tickets->Reminders() <= seen) {
+        return false;
+    }
+    seen = tickets->Reminders();
+    if (target && elapsed < 0.0f) {
+        restColour = target->colour;
+    }
+    elapsed = 0.0f;
+    return false;
+}
+
+void Bind_TicketGameplay_ReminderPulse::Update() {
+    if (elapsed < 0.0f || !target) {
+        return;
+    }
+    elapsed += Engine::Time::UnscaledDelta();
+    if (elapsed >= seconds) {
+        target->colour = restColour;
+        elapsed = -1.0f;
+        return;
+    }
+    // Up and down `pulses` times: a soft wave rather than a blink.
+    const float phase = elapsed / seconds * static_cast<float>(pulses);
+    const float strength = 0.5f - 0.5f * std::cos(phase * 2.0f * glm::pi<float>());
+    target->colour = glm::mix(restColour, flashColour, strength);
 }
 
 }  // namespace Taviq::Kelvor

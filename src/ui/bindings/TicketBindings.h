@@ -3,11 +3,17 @@
 #include <optional>
 #include <string>
 
+#include <glm/vec4.hpp>
+
 #include "app/common/EnumHelper.h"
 #include "drive/TicketGameplay.h"
 #include "framework/binding/BindPrefab.h"
 #include "framework/binding/TextBindings.h"
 #include "framework/binding/ValueBindings.h"
+
+namespace Engine {
+class UiImage;
+}
 
 namespace Taviq::Kelvor {
 
@@ -88,6 +94,43 @@ protected:
 
 private:
     TicketRequest* request = nullptr;  // the entry's own data
+};
+
+/// Shown on a ticket request once the driver has tried to close the doors on the waiting passenger: the line that
+/// says why they stay open.
+class BindActive_TicketGameplay_Reminded final : public Bindings::BindActive {
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    bool IsVisible() override;
+
+private:
+    TicketGameplay* tickets = nullptr;
+    int remindersBefore = -1;  ///< the module's count when the request was shown; -1 until known
+};
+
+/// Pulses `target`'s colour towards `flashColour` each time the driver tries to close the doors on the waiting
+/// passenger, in real time, so the request is seen at once.
+class Bind_TicketGameplay_ReminderPulse final : public Bindings::BindBase {
+public:
+    Engine::Ref<Engine::UiImage> target;
+    glm::vec4 flashColour{1.0f};
+    float seconds = 1.2f;  ///< s, for the whole pulse
+    int pulses = 3;
+
+    Bind_TicketGameplay_ReminderPulse() : BindBase(UpdatePass::Content) {}
+    void Update() override;
+
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    bool BindingUpdate() override;
+
+private:
+    TicketGameplay* tickets = nullptr;
+    int seen = -1;
+    float elapsed = -1.0f;  ///< s into the pulse; below 0 while none runs
+    glm::vec4 restColour{1.0f};
 };
 
 }  // namespace Taviq::Kelvor

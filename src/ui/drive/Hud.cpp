@@ -162,10 +162,15 @@ void Hud::ShowBus(const Bus& bus) {
     }
     if (timeToNextStop) {
         if (auto route = std::dynamic_pointer_cast<BusRoute>(bus.CurrentRoute())) {
-            std::string text = FormatRemaining(route->GetRemainingTimeForCurrentStop());
+            const float remaining = route->GetRemainingTimeForCurrentStop();
+            std::string text = FormatRemaining(remaining);
             if (text != shownTime) {
                 shownTime = text;
                 timeToNextStop->SetText(text);
+                if (onTimeColour.r < 0.0f) {
+                    onTimeColour = timeToNextStop->colour;
+                }
+                timeToNextStop->colour = remaining < 0.0f ? overdueColour : onTimeColour;
             }
         }
     }

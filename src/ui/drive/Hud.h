@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
@@ -69,6 +70,8 @@ public:
     std::array<Engine::Ref<Engine::Toggle>, static_cast<size_t>(HudToggleBind::Count)> hudToggles{};
     Engine::Ref<Engine::Text> speed;
     Engine::Ref<Engine::Text> timeToNextStop;
+    /// The time's colour while the bus is late for its stop; the text's own colour otherwise.
+    glm::vec4 overdueColour{0.89f, 0.23f, 0.23f, 1.0f};
     Engine::Ref<Engine::Object> Container;
     Engine::Ref<Engine::Object> LinearSteeringContainer;
     Engine::Ref<Engine::Object> WheelSteeringContainer;
@@ -103,6 +106,7 @@ private:
     Engine::Ref<HudDrawer> openDrawer;
     std::string shownSpeed;
     std::string shownTime;
+    glm::vec4 onTimeColour{-1.0f};  ///< the time text's own colour, read at its first write
 };
 
 /// A collapsible group of HUD buttons; at most one drawer of a HUD is open.

@@ -106,10 +106,10 @@ void RadialMenuGenerator::CreateBusDependentMenues(Engine::Ref<Bus> bus, Engine:
 
     config->AddOptionToSubmenu(doors, visual("radial_doorall", "IconDoorAll", [](const Bus& b) { return b.IsAnyDoorOpen(); }),
                                [bus, report] {
-                                   if (bus) {
-                                       bus->ToggleAllDoors();
+                                   // Doors held open were not toggled: the guide waits until they move.
+                                   if (!bus || bus->ToggleAllDoors()) {
+                                       report(UserAction::BusToggleDoor);
                                    }
-                                   report(UserAction::BusToggleDoor);
                                });
     const int doorCount = bus ? bus->GetDoorCount() : 0;
     for (int i = 0; i < doorCount; ++i) {
@@ -121,10 +121,9 @@ void RadialMenuGenerator::CreateBusDependentMenues(Engine::Ref<Bus> bus, Engine:
                                           bus && i < bus->GetDoorCount() && bus->IsDoorOpen(i)};
             },
             [bus, i, report] {
-                if (bus && i < bus->GetDoorCount()) {
-                    bus->ToggleDoor(i);
+                if (!bus || i >= bus->GetDoorCount() || bus->ToggleDoor(i)) {
+                    report(UserAction::BusToggleDoor);
                 }
-                report(UserAction::BusToggleDoor);
             });
     }
     busMenu = std::move(config);

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/animation/ClipPlayer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Taviq::Kelvor {
 
@@ -158,6 +160,53 @@ bool FramedAnimationController::CurrentAnimationRunning() const {
     }
     float length = anim->frameRate > 0.0f ? static_cast<float>(anim->frameCount) / anim->frameRate : 0.0f;
     return currentTime < length;
+}
+
+}  // namespace Taviq::Kelvor
+
+namespace Taviq::Kelvor {
+
+void SlideInFromEdges::Awake() {
+    player = GetComponent<Engine::ClipPlayer>();
+    group = GetComponent<Engine::CanvasGroup>();
+}
+
+void SlideInFromEdges::Start() {
+    for (size_t i = 0; i < Owner().ChildCount(); ++i) {
+        auto rect = Owner().Child(i).GetComponent<Engine::RectTransform>();
+        if (!rect) {
+            continue;
+        }
+        glm::vec2 anchor = (rect->AnchorMin() + rect->AnchorMax()) * 0.5f;
+        glm::vec2 direction = anchor.x < 0.3f   ? glm::vec2(-1.0f, 0.0f)
+                              : anchor.x > 0.7f ? glm::vec2(1.0f, 0.0f)
+                              : anchor.y < 0.3f ? glm::vec2(0.0f, -1.0f)
+                                                : glm::vec2(0.0f, 1.0f);
+        slides.push_back({rect, rect->AnchoredPosition(), direction});
+    }
+    LateUpdate();
+}
+
+void SlideInFromEdges::LateUpdate() {
+    if (!player) {
+        return;
+    }
+    const float before = shown;
+    shown = std::clamp(player->Value(valueName), 0.0f, 1.0f);
+    // Coming in, the panels take a tap at once: a player who clicks as they appear is not ignored.
+    arriving = shown >= 1.0f || shown > before || (arriving && shown == before);
+    for (const auto& slide : slides) {
+        if (slide.rect) {
+            slide.rect->SetAnchoredPosition(slide.rest + slide.direction * distance * (1.0f - shown));
+            // Gone, the panels leave the focus to what stays.
+            slide.rect->Owner().SetActive(shown > 0.0f);
+        }
+    }
+    if (group) {
+        group->alpha = shown;
+        group->interactable = shown > 0.0f && arriving;
+        group->blocksRaycasts = shown > 0.0f;
+    }
 }
 
 }  // namespace Taviq::Kelvor

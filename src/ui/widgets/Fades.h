@@ -12,9 +12,13 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 
+#include <glm/vec2.hpp>
+
 namespace Engine {
 class CanvasGroup;
+class ClipPlayer;
 class Material;
+class RectTransform;
 class UiImage;
 }  // namespace Engine
 
@@ -57,6 +61,37 @@ private:
     float waited = 0.0f;   ///< s
     float elapsed = 0.0f;  ///< s
     bool running = false;
+};
+
+/// Slides the children of its object in from the screen's edges as a value of the clip player on its object goes
+/// from 0 to 1, and out again as it falls: each child leaves by the edge its anchors are nearest to (the middle goes
+/// up). Only the children's offsets move, so the layout still places them and a resized screen keeps them right.
+/// The group on the object fades with it; fully out, the children are switched off and leave the focus.
+class SlideInFromEdges : public Engine::Component {
+public:
+    std::string valueName = "SlideIn";
+    float distance = 320.0f;  ///< units a child travels
+
+    /// The share shown, 0 (out) to 1 (in).
+    [[nodiscard]] float Shown() const { return shown; }
+
+    void LateUpdate() override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    struct Slide {
+        Engine::Ref<Engine::RectTransform> rect;
+        glm::vec2 rest{0.0f};       ///< units, where the layout has it
+        glm::vec2 direction{0.0f};  ///< towards its edge
+    };
+    Engine::Ref<Engine::ClipPlayer> player;
+    Engine::Ref<Engine::CanvasGroup> group;
+    std::vector<Slide> slides;
+    float shown = 1.0f;
+    bool arriving = true;  ///< coming in or in, rather than going
 };
 
 /// Plays a sound once each time its object is activated.

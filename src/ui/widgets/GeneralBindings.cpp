@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/host/App.h"
 #include "engine/scene/Object.h"
+#include "engine/text/Localization.h"
 #include "framework/binding/DataContext.h"
 
 namespace Taviq::Kelvor {
@@ -93,6 +94,11 @@ bool BindActive_Platfrom_HasPrivacyPolicy::IsVisible() {
 void BindActive_Platfrom_AllowBugReport::Bindings() {
     BindActive::Bindings();
     BindExternal<PlatformSystem>([this](PlatformSystem* system) { platformSystem = system; });
+}
+
+void BindText_VersionInfo::BindData() {
+    // Read again at each showing, so a change of language shows at once.
+    versionString = Engine::Localization::Get("ui_version", {std::string(KELVOR_VERSION)});
 }
 
 }  // namespace Taviq::Kelvor

@@ -88,10 +88,10 @@ protected:
     std::string LocalizedText() override { return "TODO Game Time Saturday, April 12th | 12:00"; }
 };
 
-/// The version text; empty in this build.
+/// The game's version, as players quote it in a question or a bug report: "Version 1.0.0".
 class BindText_VersionInfo final : public Bindings::BindTMPText {
 protected:
-    void BindData() override { versionString.clear(); }
+    void BindData() override;
     std::string LocalizedText() override { return versionString; }
 
 private:

@@ -5,8 +5,8 @@
 
 #include "engine/input/InputAction.h"
 #include "framework/binding/DataContext.h"
-#include "framework/binding/RichText.h"
 #include "input/InputMethodManager.h"
+#include "ui/widgets/InputIcons.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -48,13 +48,7 @@ std::optional<Engine::Sprite> BindImage_InputActionReference::Sprite() {
     if (inputMethods == nullptr || bound == nullptr || !inputMethods->TryGetActionMappedInfo(bound, key, sprite) || sprite.empty()) {
         return std::nullopt;
     }
-    // The icons are the pictures that rich text shows inline, by the same names.
-    auto sheet = Bindings::RichtTextSpriteSheetProviderProxy().TMPSpriteSheet();
-    if (!sheet) {
-        return std::nullopt;
-    }
-    auto found = sheet->find(sprite);
-    return found != sheet->end() ? std::optional<Engine::Sprite>(found->second) : std::nullopt;
+    return InputIcons::FindFor(sprite, *this);
 }
 
 void BindText_InputActionReference::BindData() { action = Application::UI::GetData<Engine::InputAction>(*this); }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -209,6 +210,27 @@ TEST_F(PassengerTest, AStopsCrowdIsNoRowOfTwinsWhileTheCatalogueHasLooksEnough) 
     }
 }
 
+TEST_F(PassengerTest, ACrowdThatArrivesAtOnceNeverStandsInsideItself) {
+    stop->passengersToSpawn = {7, 8};
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+        GameRandom().Seed(seed);
+        manager->AddBusStop(stop);
+        manager->SpawnPassengers(stop);
+        Pass(0.1f);
+        const auto figures = Figures();
+        EXPECT_GE(figures.size(), 5u) << "seed " << seed << ": a 1 by 6 m box holds most of seven half a metre apart";
+        for (size_t a = 0; a < figures.size(); ++a) {
+            for (size_t b = a + 1; b < figures.size(); ++b) {
+                glm::vec3 gap = figures[a]->GetTransform().Position() - figures[b]->GetTransform().Position();
+                gap.y = 0.0f;
+                EXPECT_GT(glm::length(gap), stop->overlapRadius) << "seed " << seed;
+            }
+        }
+        (void)manager->RemoveBusStop(stop);
+        Pass(1.0f);
+    }
+}
+
 TEST_F(PassengerTest, AFullBusLeavesTheRestBehindSoTheStopCanBeServed) {
     SetSeats(1);
     WaitingAtStop();
@@ -218,6 +240,42 @@ TEST_F(PassengerTest, AFullBusLeavesTheRestBehindSoTheStopCanBeServed) {
     EXPECT_EQ(manager->GetAmountOfPassengersAtBusStop(stop), 0);
     EXPECT_EQ(entered, 1) << "those turned away are not counted as aboard";
     EXPECT_EQ(Figures().size(), 1u) << "the others faded out and are gone";
+}
+
+TEST_F(PassengerTest, PassengersTakeTheFreeSeatsFirstThenStandAndOnlyThenAreLeftBehind) {
+    // The places to stand come first in the list: a draw over every free place would take one of them now and then.
+    seats->Seats.clear();
+    for (int i = 0; i < 4; ++i) {
+        const bool standing = i % 2 == 0;
+        SeatTransform place{i, false, false, {0.0f, standing ? 0.0f : 0.5f, static_cast<float>(i) - 2.0f}};
+        place.isStanding = standing;
+        seats->Seats.push_back(place);
+    }
+    stop->passengersToSpawn = {5, 6};
+    manager->AddBusStop(stop);
+    manager->SpawnPassengers(stop);
+    Pass(0.1f);
+    ASSERT_EQ(manager->GetAmountOfPassengersAtBusStop(stop), 5);
+    std::vector<std::pair<int, int>> taken;  // seats and places to stand in use after each boarding
+    manager->OnPassengerEnteredBus.Add(*bus, [&](PassengerComponent&) {
+        auto inUse = [&](bool standing) {
+            return static_cast<int>(
+                std::ranges::count_if(seats->Seats, [&](const SeatTransform& s) { return s.used && s.isStanding == standing; }));
+        };
+        taken.emplace_back(inUse(false), inUse(true));
+    });
+    OpenDoors();
+    Pass(10.0f);
+    const std::vector<std::pair<int, int>> expected{{1, 0}, {2, 0}, {2, 1}, {2, 2}};
+    EXPECT_EQ(taken, expected) << "both seats before anybody stands; the fifth stays behind";
+    int sitting = 0;
+    for (const auto& passenger : manager->GetPassengersInBus()) {
+        sitting += passenger->GetTransform().LocalPosition().y > 0.25f ? 1 : 0;
+    }
+    EXPECT_EQ(sitting, 2) << "the others stand on the floor";
+    EXPECT_EQ(manager->AmountOfPassengersInBus(), 4) << "those standing ride along too";
+    EXPECT_EQ(manager->GetAmountOfPassengersAtBusStop(stop), 0);
+    EXPECT_EQ(Figures().size(), 4u);
 }
 
 TEST_F(PassengerTest, PassengersGetOffOneByOneAfterAPauseButNeverTheOneHeldBack) {
@@ -390,6 +448,23 @@ TEST_F(PassengerTest, ToppingUpSeatsNewPassengersOnlyUpToTheCount) {
     }
 }
 
+TEST_F(PassengerTest, ChoosingWhoSpeaksTakesAnyoneAboardAndLeavesTheDrivesOwnDrawsAlone) {
+    manager->FillBusWithPassengers(bus, 4);
+    Pass(0.1f);
+    ASSERT_EQ(manager->AmountOfPassengersInBus(), 4);
+    GameRandom().Seed(99);
+    const int undisturbed = GameRandom().Below(1000000);
+    GameRandom().Seed(99);
+    std::set<const PassengerComponent*> speakers;
+    for (int i = 0; i < 40; ++i) {
+        auto speaker = manager->GetRandomPassengerInBus();
+        ASSERT_TRUE(speaker);
+        speakers.insert(speaker->Get());
+    }
+    EXPECT_EQ(speakers.size(), 4u) << "every passenger aboard gets a turn";
+    EXPECT_EQ(GameRandom().Below(1000000), undisturbed) << "the traffic and the events draw as if nobody had spoken";
+}
+
 TEST_F(PassengerTest, APassengerLetOutAwayFromAStopVanishesWhenItMeetsTraffic) {
     Engine::Physics::SetLayerName(10, "Traffic");
     Engine::Object& car = Scene().CreateObject("car");
@@ -430,16 +505,23 @@ TEST(PassengerSeatManagerTest, SeatsComeFromTheMarkersInTheBussSpace) {
     }
     Engine::Object& rearMarkers = busObject.AddChild("RearSeats");
     rearMarkers.AddChild("Seat");
+    Engine::Object& standing = busObject.AddChild("Standing");
+    standing.AddChild("Stand").GetTransform().SetLocalPosition({0.0f, 0.3f, -1.0f});
     auto& seatList = busObject.AddComponent<PassengerSeatManager>([&](PassengerSeatManager& s) {
         s.NormalPart = Engine::Ref<Engine::Object>(markers);
         s.BendyPart = Engine::Ref<Engine::Object>(rearMarkers);
+        s.NormalStanding = Engine::Ref<Engine::Object>(standing);
     });
     seatList.SetupSeats();
-    ASSERT_EQ(seatList.Seats.size(), 2u) << "a rigid bus has no rear seats";
+    ASSERT_EQ(seatList.Seats.size(), 3u) << "a rigid bus has no rear seats";
     EXPECT_EQ(Engine::Log::ErrorCount(), 1);
     EXPECT_EQ(seatList.Seats[1].SeatID, 1);
     EXPECT_FLOAT_EQ(seatList.Seats[1].Position.z, 2.0f);
     EXPECT_FLOAT_EQ(seatList.Seats[1].Position.x, 0.5f);
+    EXPECT_FALSE(seatList.Seats[1].isStanding);
+    EXPECT_TRUE(seatList.Seats[2].isStanding) << "the places to stand follow the seats";
+    EXPECT_EQ(seatList.Seats[2].SeatID, 2);
+    EXPECT_FLOAT_EQ(seatList.Seats[2].Position.y, 0.3f);
     EXPECT_FALSE(markers.Child(0).ActiveSelf());
 }
 

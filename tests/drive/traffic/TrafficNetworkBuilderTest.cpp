@@ -142,6 +142,33 @@ TEST(TrafficNetworkBuilderTest, CarsWaitBackFromTheJunctionWhereABusTurningInSwi
     }
 }
 
+TEST(TrafficNetworkBuilderTest, CarsWaitBehindTheZebraOfAJunctionWithCrossingsAndAtTheEdgeOfOneWithout) {
+    // The middle of the grid has zebra crossings, the edge junction 1 has none: every lane into the middle waits at
+    // least the crossing's depth back (a bus's swing may take it further), and the traffic stops where it says.
+    const ERINetwork network = Grid();
+    const Taviq::Kelvor::TrafficNetworkSettings settings;
+    const auto setbacks = Taviq::Kelvor::WaitingSetbacks(network, {4}, settings);
+    const auto turning = Taviq::Kelvor::BusTurningSetbacks(network, settings);
+    const TrafficNetwork traffic = BuildTrafficNetwork(network, {}, settings, {4});
+    int intoMiddle = 0;
+    for (const auto& entry : traffic.entries) {
+        const auto& road = network.GetRoad(entry.roadLaneReference.roadId);
+        const int into = entry.roadLaneReference.side == ERIRoadSide::Right ? road.connectionEndId : road.connectionStartId;
+        const auto found = setbacks.find(entry.roadLaneReference);
+        const float setback = found == setbacks.end() ? 0.0f : found->second;
+        if (into == 4) {
+            EXPECT_GE(setback, settings.crossingSetback - 0.01f) << "road " << entry.roadLaneReference.roadId;
+            ++intoMiddle;
+        } else {
+            const auto bus = turning.find(entry.roadLaneReference);
+            EXPECT_FLOAT_EQ(setback, bus == turning.end() ? 0.0f : bus->second) << "no crossing: only a bus's swing sets it back";
+        }
+        const glm::vec3 laneEnd = network.GetRoadLane(entry.roadLaneReference, false)->spline->ControlPoints().back();
+        EXPECT_NEAR(glm::distance(entry.route->waypointDataList.back().pos, laneEnd), setback > 0.5f ? setback : 0.0f, 0.01f);
+    }
+    EXPECT_GE(intoMiddle, 4) << "a lane from each of the middle's four roads";
+}
+
 /// Cars let loose on the grid go through its junctions, lit and not, and never drive into one another.
 TEST_F(TrafficTest, CarsOnABuiltGridPassItsJunctionsWithoutTouching) {
     const ERINetwork network = Grid();

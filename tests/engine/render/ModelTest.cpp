@@ -85,7 +85,7 @@ protected:
   "meshes": [{"name": "Body", "primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1, "COLOR_0": 2, "_LAMP": 4}, "indices": 3, "material": 0}]}],
   "materials": [{"name": "Lamp", "pbrMetallicRoughness": {"baseColorFactor": [0.5, 0.25, 1, 1], "roughnessFactor": 0.25},
                  "emissiveFactor": [1, 0.5, 0], "extras": {"glowAlways": true, "shader": "Kelvor/BusLightsControlled",
-                            "lampAttribute": "_LAMP"}},
+                            "lampAttribute": "_LAMP", "castShadows": false}},
                 {"name": "WindowGlass"}],
   "accessors": [
     {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]},
@@ -148,6 +148,7 @@ TEST_F(ModelTest, ReadsMaterials) {
     EXPECT_EQ(lamp.GetFloat("_Emission"), 1.0f) << "glows by day too";
     EXPECT_NEAR(lamp.GetFloat("_Smoothness"), 0.75f, 1e-6f);
     EXPECT_EQ(lamp.shader, "Kelvor/BusLightsControlled");
+    EXPECT_FALSE(lamp.castShadows) << "its extras keep it out of the shadow pass";
     // Its vertices' lamp groups, and the switches that light them.
     EXPECT_EQ(model->meshes.at(0)->lamps, (std::vector<float>{2.0f, 2.0f, 6.0f}));
     ASSERT_GT(lamp.lampSwitches.size(), 6u);
@@ -157,6 +158,7 @@ TEST_F(ModelTest, ReadsMaterials) {
     EXPECT_EQ(glass.shading, Shading::Glass);
     EXPECT_LT(glass.GetColour("_Color").a, 1.0f);
     EXPECT_TRUE(glass.lampSwitches.empty());
+    EXPECT_TRUE(glass.castShadows);
 }
 
 TEST_F(ModelTest, DamagedFilesAreErrorsThatNameThem) {

@@ -220,6 +220,42 @@ TEST_F(RenderFeatures, TexturesAndVertexColoursMultiplyAndTheImageIsUpright) {
     EXPECT_TRUE(Near(At(image, {1.0f, 0.0f, -1.0f}), {0.0f, 0.0f, 0.73f})) << "bottom right";
 }
 
+TEST_F(RenderFeatures, CopiesOfOneMeshReadOtherRowsOfAPaletteAndStillDrawInOneCall) {
+    Image palette;
+    palette.width = 1;
+    palette.height = 4;
+    palette.pixels.assign(16, 255);
+    palette.SetPixel(0, 0, {1.0f, 0.0f, 0.0f, 1.0f});
+    palette.SetPixel(0, 1, {0.0f, 1.0f, 0.0f, 1.0f});
+    palette.SetPixel(0, 2, {0.0f, 0.0f, 1.0f, 1.0f});
+    palette.SetPixel(0, 3, {1.0f, 1.0f, 0.0f, 1.0f});
+    auto texture = Texture::FromImage(std::move(palette), "palette");
+    texture->smooth = false;
+    texture->repeat = false;
+    auto material = Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit);
+    material->SetTexture("_MainTex", texture);
+    auto mesh = Mesh::Plane(1.0f);
+    for (glm::vec2& uv : mesh->uvs) {
+        uv = {0.5f, 0.125f};  // the middle of the first row
+    }
+    const glm::vec3 colours[] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f}};
+    const float xs[] = {-1.5f, -0.5f, 0.5f, 1.5f};
+    for (int row = 0; row < 4; ++row) {
+        Object& tile = scene->CreateObject("Tile");
+        tile.GetTransform().SetPosition({xs[row], 0.0f, 0.0f});
+        auto& plane = tile.AddComponent<MeshRenderer>();
+        plane.mesh = mesh;
+        plane.materials = {material};
+        plane.uvOffset = {0.0f, static_cast<float>(row) / 4.0f};
+    }
+    LookDown(3.0f);
+    Image image = Frame();
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_TRUE(Near(At(image, {xs[row], 0.0f, 0.0f}), colours[row])) << "row " << row;
+    }
+    EXPECT_EQ(renderer->LastFrame().drawCalls, 3) << "the four tiles in one call, the sky and the grading";
+}
+
 TEST_F(RenderFeatures, APaintMaskTakesTheRenderersTwoColours) {
     Image mask;
     mask.width = 2;
@@ -653,6 +689,56 @@ TEST_F(RenderFeatures, TheScaledBufferAndThePostChainReachTheFullSizeScreen) {
         EXPECT_NEAR(got.r, expected.r, 0.03f) << at.x << ", " << at.y;
         EXPECT_NEAR(got.b, expected.b, 0.03f) << at.x << ", " << at.y;
     }
+
+    // With grading switched off the stretch is a plain copy: the same picture, opaque, whatever the grading's
+    // values; switched on, a saturation of 0 still turns it grey.
+    invert->enabled = false;
+    Image neutral = Frame();
+    glm::vec4 coloured = neutral.Pixel(160, 10);
+    ASSERT_GT(std::abs(coloured.r - coloured.b), 0.05f);
+    renderer->grading = {0.0f, 1.0f, 0.0f, 1.0f, false};
+    Image copied = Frame();
+    for (glm::ivec2 at : {glm::ivec2(160, 10), glm::ivec2(2, 2), glm::ivec2(317, 177)}) {
+        glm::vec4 expected = neutral.Pixel(at.x, at.y);
+        glm::vec4 got = copied.Pixel(at.x, at.y);
+        EXPECT_NEAR(got.r, expected.r, 0.01f) << at.x << ", " << at.y;
+        EXPECT_NEAR(got.b, expected.b, 0.01f) << at.x << ", " << at.y;
+        EXPECT_EQ(got.a, 1.0f) << at.x << ", " << at.y;
+    }
+    renderer->grading.enabled = true;
+    glm::vec4 grey = Frame().Pixel(160, 10);
+    EXPECT_NEAR(grey.r, grey.b, 0.02f);
+}
+
+TEST_F(RenderFeatures, CrownsBetweenTheCameraAndWhatItKeepsInViewShrinkAwayWholeAndTheRestStay) {
+    // Crowns of leaves (normals away from the heart, the heart's distance in the alpha) before a red wall; one on the
+    // line of sight to the point the camera keeps in view, one well beside it, and a ball that is no crown on the line
+    // further up.
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.fogStart = 500.0f;
+    Box("Wall", {0.0f, 0.0f, 30.0f}, {60.0f, 40.0f, 0.2f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
+    auto leaves = Colour({0.0f, 1.0f, 0.0f, 1.0f});
+    leaves->SetFloat("_FadeDistanceClose", 1.0f);
+    auto ball = [&](const char* name, glm::vec3 at, bool crown) {
+        Object& object = scene->CreateObject(name);
+        object.GetTransform().SetPosition(at);
+        auto& renderer = object.AddComponent<MeshRenderer>();
+        renderer.mesh = Mesh::Sphere(1.2f, 12, glm::vec4(1.0f, 1.0f, 1.0f, crown ? 1.2f / 16.0f : 1.0f));
+        renderer.materials = {leaves};
+    };
+    ball("OnTheLine", {0.0f, 0.0f, 6.0f}, true);
+    ball("Beside", {4.0f, 0.0f, 6.0f}, true);
+    ball("NoCrown", {0.0f, 1.5f, 6.0f}, false);
+    auto green = [](const glm::vec4& c) { return c.g > c.r; };
+
+    Image open = Frame();
+    EXPECT_TRUE(green(At(open, {0.0f, 0.0f, 4.8f}))) << "without a point to keep in view every crown stands";
+    camera->keepInView = glm::vec3(0.0f, 0.0f, 24.0f);
+    Image kept = Frame();
+    EXPECT_FALSE(green(At(kept, {0.0f, -0.6f, 4.8f}))) << "the crown on the line of sight is gone, the wall shows";
+    EXPECT_FALSE(green(At(kept, {0.0f, 0.0f, 4.8f})));
+    EXPECT_TRUE(green(At(kept, {4.0f, 0.0f, 4.8f}))) << "a crown beside the line stays";
+    EXPECT_TRUE(green(At(kept, {0.0f, 1.5f, 4.8f}))) << "what is no crown stays";
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -93,6 +95,14 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
         {"over budget", [](auto& j) { j["triangleBudget"] = 1000; }, "Aldern12"},
         {"headlight style", [](auto& j) { j["face"]["headlights"] = "candles"; }, "face.headlights"},
         {"bow out of range", [](auto& j) { j["face"]["bow"] = 0.9; }, "face.bow"},
+        {"rear windows raised to nothing",
+         [](auto& j) {
+             j["shape"]["windowTop"] = 1.9;
+             j["body"]["rearRise"] = 0.35;
+         },
+         "body.rearRise"},
+        {"rear style", [](auto& j) { j["body"]["rear"] = "hatch"; }, "body.rear"},
+        {"LED colour", [](auto& j) { j["face"]["leds"] = "green"; }, "face.leds"},
     };
     nlohmann::json good = nlohmann::json::parse(Bytes(kBusSource));
     for (const auto& c : cases) {
@@ -232,6 +242,34 @@ TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {
             outside += static_cast<int>(gltf["meshes"][node["mesh"].get<int>()]["primitives"].size());
         }
         EXPECT_LE(outside, root["extras"].contains("joint") ? 48 : 31) << name;
+        // The chase view on a small 3D buffer draws each body's first coarser level: far fewer triangles than up
+        // close, yet every part still there (the plate, the badges, the roof units) and every lamp whole, so that
+        // the bus still signals and glows.
+        auto triangles = [&](int mesh, std::string_view material) {
+            int count = 0;
+            for (const auto& primitive : gltf["meshes"][mesh]["primitives"])
+                if (material.empty() || gltf["materials"][primitive["material"].get<int>()]["name"] == material)
+                    count += gltf["accessors"][primitive["indices"].get<int>()]["count"].get<int>() / 3;
+            return count;
+        };
+        int bodies = 0;
+        for (const auto& node : gltf["nodes"]) {
+            if (!node.contains("mesh") || !node["name"].get<std::string>().ends_with("Body"))
+                continue;
+            ++bodies;
+            const auto levels = node["extras"].value("lods", nlohmann::json::array());
+            ASSERT_GE(levels.size(), 2u) << name << ": " << node["name"];
+            const int nearMesh = node["mesh"].get<int>(), plainMesh = levels[0]["mesh"].get<int>();
+            ASSERT_GE(plainMesh, 0) << name;
+            EXPECT_LT(levels[0]["distance"].get<double>(), levels[1]["distance"].get<double>()) << name;
+            EXPECT_LE(triangles(plainMesh, {}), triangles(nearMesh, {}) * 3 / 4) << name << ": " << node["name"];
+            EXPECT_EQ(triangles(plainMesh, "Lamps"), triangles(nearMesh, "Lamps")) << name << ": " << node["name"];
+            for (const auto& primitive : gltf["meshes"][nearMesh]["primitives"]) {
+                const std::string material = gltf["materials"][primitive["material"].get<int>()]["name"];
+                EXPECT_GT(triangles(plainMesh, material), 0) << name << ": " << node["name"] << " loses its " << material;
+            }
+        }
+        EXPECT_GE(bodies, 1) << name;
         const std::string cockpit[] = {"SteeringWheel", "NeedleSpeed", "ButtonHorn"};
         for (const auto& part : cockpit)
             for (const auto& node : gltf["nodes"])
@@ -261,6 +299,14 @@ TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {
         // The parts that code swings are nodes of their own.
         std::set<std::string> nodes;
         auto gltf = nlohmann::json::parse(Bytes(folder.path / (name + ".gltf")));
+        // Dressed through its outfits picture beside it, read texel by texel: a filtered one would blend the
+        // colours of neighbouring parts and outfits.
+        ASSERT_EQ(gltf["textures"].size(), 1u) << name;
+        EXPECT_EQ(gltf["images"][0]["uri"], name + "Outfits.png") << name;
+        EXPECT_TRUE(fs::exists(folder.path / (name + "Outfits.png"))) << name;
+        const auto& sampler = gltf["samplers"][gltf["textures"][0]["sampler"].get<int>()];
+        EXPECT_EQ(sampler["magFilter"], 9728) << name << ": nearest";
+        EXPECT_EQ(sampler["minFilter"], 9728) << name << ": nearest, no mipmaps";
         for (const auto& node : gltf["nodes"])
             nodes.insert(node["name"].get<std::string>());
         for (const auto& part : Bake::RequiredPersonNodes())
@@ -299,6 +345,49 @@ TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {
         ADD_FAILURE() << "an unknown hair style baked";
     } catch (const Bake::BakeError& error) {
         EXPECT_EQ(error.Entry(), "hair") << error.what();
+    }
+}
+
+TEST(Bake, EveryLookIsDressedInItsOwnOutfitFirstAndInOthersFromTheWardrobe) {
+    const fs::path people = fs::path(KELVOR_SOURCE_DIR) / "assets" / "people";
+    const Bake::Wardrobe wardrobe = Bake::ReadWardrobe(Bake::WardrobeBeside(people));
+    auto near = [](const glm::vec4& a, const glm::vec3& b) { return glm::length(glm::vec3(a) - b) < 0.02f; };
+    auto listed = [&](const glm::vec4& colour, const std::vector<glm::vec3>& list) {
+        return std::ranges::any_of(list, [&](const glm::vec3& c) { return near(colour, c); });
+    };
+    constexpr int kSkin = 1, kHair = 2, kTop = 3, kBottom = 4;
+    for (const char* look : {"Anneli", "Bertil"}) {
+        const Bake::PersonDescription d = Bake::ReadPersonDescription(people / (std::string(look) + ".json"));
+        const Bake::Image outfits = Bake::BuildOutfits(d, &wardrobe);
+        ASSERT_EQ(outfits.Width(), Bake::kOutfitSlots);
+        ASSERT_EQ(outfits.Height(), Bake::kOutfits);
+        EXPECT_TRUE(near(outfits.At(kTop, 0), d.topColour)) << look << ": its own outfit first";
+        EXPECT_TRUE(near(outfits.At(kHair, 0), d.hairColour)) << look;
+        std::set<std::tuple<int, int, int>> tops;
+        for (int row = 1; row < Bake::kOutfits; ++row) {
+            EXPECT_TRUE(listed(outfits.At(kSkin, row), wardrobe.skin)) << look << " row " << row;
+            EXPECT_TRUE(listed(outfits.At(kHair, row), d.old ? wardrobe.oldHair : wardrobe.youngHair)) << look << " row " << row;
+            EXPECT_TRUE(listed(outfits.At(kTop, row), d.top == Bake::PersonDescription::Top::Coat ? wardrobe.coats : wardrobe.shirts))
+                << look << " row " << row;
+            EXPECT_TRUE(
+                listed(outfits.At(kBottom, row), d.bottom == Bake::PersonDescription::Bottom::Skirt ? wardrobe.skirts : wardrobe.trousers))
+                << look << " row " << row;
+            const glm::vec4 top = outfits.At(kTop, row);
+            tops.insert({static_cast<int>(top.r * 255), static_cast<int>(top.g * 255), static_cast<int>(top.b * 255)});
+        }
+        EXPECT_GE(tops.size(), 6u) << look << ": the outfits are not one colour over and over";
+        const Bake::Image again = Bake::BuildOutfits(d, &wardrobe);
+        EXPECT_EQ(again.Pixels(), outfits.Pixels()) << look << ": the same on every bake";
+    }
+
+    TempFolder folder("bad-wardrobe");
+    auto file = folder.path / "Wardrobe.json";
+    std::ofstream(file) << R"({"skin": ["#E2B79A"], "youngHair": [], "oldHair": ["#8C8C88"]})";
+    try {
+        (void)Bake::ReadWardrobe(file);
+        ADD_FAILURE() << "a wardrobe without young hair was read";
+    } catch (const Bake::BakeError& error) {
+        EXPECT_EQ(error.Entry(), "youngHair") << error.what();
     }
 }
 

@@ -184,6 +184,30 @@ TEST_F(CityBake, TheHarbourBuildsNothingOnItsQuays) {
     }
 }
 
+TEST_F(CityBake, AStreetWithoutALimitTakesTheOneItsKindAsks) {
+    struct Case {
+        const char* what;
+        const char* district;
+        std::function<void(nlohmann::json&)> change;
+        int limit;
+    };
+    const Case cases[] = {
+        {"a house street of the old town", "OldTown", [](nlohmann::json&) {}, 30},
+        {"one of Meadowside's", "Meadowside", [](nlohmann::json&) {}, 30},
+        {"a main road", "OldTown", [](nlohmann::json& road) { road["flags"] = "main"; }, 50},
+        {"a road of two lanes a side", "OldTown", [](nlohmann::json& road) { road["right"] = 2, road["left"] = 2; }, 50},
+        {"a street among Northgate's offices", "Northgate", [](nlohmann::json&) {}, 50},
+        {"a limit the plan gives", "OldTown", [](nlohmann::json& road) { road["limit"] = 70; }, 70},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json source = SmallPlan();
+        source["districts"][0]["name"] = c.district;
+        c.change(source["roads"][1]);
+        const auto plan = Bake::ReadCityPlan(Write(source.dump()));
+        EXPECT_EQ(plan.roads[1].speedLimitKPH, c.limit) << c.what;
+    }
+}
+
 TEST_F(CityBake, AFaultyPlanNamesTheFileAndTheEntry) {
     struct Case {
         const char* what;
@@ -225,6 +249,8 @@ TEST_F(CityBake, AFaultyPlanNamesTheFileAndTheEntry) {
                {"x": 420, "z": 300}, {"x": 480, "z": 300, "shore": "cliff"}, {"x": 450, "z": 380}]}])");
          },
          "water[0].outline[1].shore: \"cliff\" is none of"},
+        {"a limit that no sign shows", [](nlohmann::json& p) { p["roads"][0]["limit"] = 45; },
+         "roads[0].limit: 45 km/h is no limit a sign shows"},
         {"a ship moored on dry land",
          [](nlohmann::json& p) { p["landmarks"] = nlohmann::json::parse(R"([{"name": "Gull", "kind": "ship", "x": 300, "z": 300}])"); },
          "landmarks[0].x: the ship \"Gull\" lies on land"},

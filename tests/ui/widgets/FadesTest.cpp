@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <glm/geometric.hpp>
 #include <stdexcept>
 
+#include "engine/animation/ClipPlayer.h"
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/widgets/Fades.h"
@@ -68,6 +72,58 @@ TEST(Fades, AFlashWaitsFadesInRealTimeAndHidesItself) {
     EXPECT_TRUE(flash.ActiveSelf());
     run(1.1f);
     EXPECT_FALSE(flash.ActiveSelf());
+    Engine::ResetGlobals();
+}
+
+TEST(Fades, PanelsSlideToTheirEdgesByTheClipsValueAndAreSwitchedOffWhenGone) {
+    Engine::Time::Reset();
+    Engine::World world;
+    Engine::Object& menu = world.PersistentScene().CreateObject("menu", false);
+    menu.AddComponent<Engine::RectTransform>();
+    auto& group = menu.AddComponent<Engine::CanvasGroup>();
+    struct Case {
+        const char* name;
+        glm::vec2 anchor, away;
+    };
+    const Case cases[] = {
+        {"left", {0.0f, 0.0f}, {-1, 0}}, {"right", {1.0f, 0.5f}, {1, 0}}, {"top", {0.5f, 1.0f}, {0, 1}}, {"bottom", {0.5f, 0.0f}, {0, -1}}};
+    for (const Case& c : cases) {
+        auto& rect = menu.AddChild(c.name).AddComponent<Engine::RectTransform>();
+        rect.SetAnchors(c.anchor, c.anchor);
+        rect.SetAnchoredPosition({10.0f, 20.0f});
+    }
+    auto clip = std::make_shared<Engine::Clip>();
+    clip->curves.push_back({"", Engine::Channel::Value, "SlideIn", Engine::Maths::Curve::Linear({{0.0f, 0.0f}, {1.0f, 1.0f}})});
+    auto& player = menu.AddComponent<Engine::ClipPlayer>();
+    player.AddClip(clip, "SlideIn");
+    auto& slide = menu.AddComponent<SlideInFromEdges>();
+    slide.distance = 100.0f;
+    menu.SetActive(true);
+    player.Play("SlideIn");
+    auto run = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 10.0f + 0.5f); ++i) {
+            world.Tick(0.1f);
+        }
+    };
+    run(0.5f);
+    ASSERT_NEAR(slide.Shown(), 0.5f, 0.11f);
+    const float away = 100.0f * (1.0f - slide.Shown());
+    for (const Case& c : cases) {
+        auto rect = menu.FindChild(c.name)->GetComponent<Engine::RectTransform>();
+        EXPECT_NEAR(glm::distance(rect->AnchoredPosition(), glm::vec2(10.0f, 20.0f) + c.away * away), 0.0f, 0.01f) << c.name;
+    }
+    EXPECT_NEAR(group.alpha, slide.Shown(), 1e-6f) << "it fades as it slides";
+    EXPECT_TRUE(group.interactable) << "coming in, it takes a press at once";
+    run(1.0f);
+    EXPECT_EQ(menu.FindChild("left")->GetComponent<Engine::RectTransform>()->AnchoredPosition(), glm::vec2(10.0f, 20.0f));
+    EXPECT_FLOAT_EQ(group.alpha, 1.0f);
+
+    player.State("SlideIn")->speed = -1.0f;
+    player.State("SlideIn")->playing = true;
+    run(0.5f);
+    EXPECT_FALSE(group.interactable) << "no presses while it goes";
+    run(0.7f);
+    EXPECT_FALSE(menu.FindChild("top")->ActiveSelf()) << "gone, it leaves the focus to what stays";
     Engine::ResetGlobals();
 }
 

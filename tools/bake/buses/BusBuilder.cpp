@@ -24,6 +24,9 @@ namespace {
 // axles. Doors are on the right (-x), the driver on the left (+x).
 
 constexpr float kDistanceLod1 = 40.0f;  ///< m
+/// m: from here the body keeps its outline and its parts but loses the curves' finer steps, and the saloon behind
+/// the dark glass most of its detail. The plain qualities scale this down to the chase view's distance.
+constexpr float kDistancePlain = 20.0f;
 /// m from the bus's bounds: a camera this far out sees no dial on the dashboard
 constexpr float kDistanceOutside = 1.0f;
 
@@ -112,15 +115,38 @@ public:
 
     [[nodiscard]] float ArchTop() const { return d.wheelRadius + archRadius; }
 
-    /// The lowest edge of the side at z: the skirt, or the arch over a wheel.
+    /// The lowest edge of the side at z: the skirt, or the arch over a wheel: a half circle, or a flat top whose
+    /// corners round down to the height of the wheel's hub.
     [[nodiscard]] float Bottom(float z) const {
         for (float axle : arches) {
-            float dz = z - axle;
-            if (std::abs(dz) < archRadius)
+            float dz = std::abs(z - axle);
+            if (dz >= archRadius)
+                continue;
+            if (d.lines.arches == BodyLines::Arches::Round)
                 return d.wheelRadius + std::sqrt(archRadius * archRadius - dz * dz);
+            const float corner = kSquareCorner, flat = archRadius - corner;
+            if (dz <= flat)
+                return ArchTop();
+            float along = dz - flat;
+            return ArchTop() - corner + std::sqrt(std::max(0.0f, corner * corner - along * along));
         }
         return d.skirtHeight;
     }
+    static constexpr float kSquareCorner = 0.26f;  ///< m, the corners' radius of a flat-topped arch
+
+    /// m, how far the roof stands above its height at z: a dome towards the front, a tower over the engine.
+    [[nodiscard]] float Rise(float z) const {
+        float rise = 0.0f;
+        if (nose && d.lines.frontDome > 0.0f)
+            rise += d.lines.frontDome * Smooth(front - d.lines.domeLength, front - 0.35f, z);
+        if (tail && d.lines.rearTower > 0.0f) {
+            float start = rear + d.lines.towerLength;
+            rise += d.lines.rearTower * Smooth(start, start - 0.45f, z);
+        }
+        return rise;
+    }
+    /// The height from which the roof's rise lifts the skin, fully at the roof: the top of the highest windows.
+    [[nodiscard]] float RiseFoot() const { return d.TwoDecks() ? d.upperWindowTop : d.windowTop; }
 
     [[nodiscard]] glm::vec3 Remap(glm::vec3 p) const {
         float top = ArchTop();
@@ -154,6 +180,7 @@ public:
             if (shoulder > 0.0f)
                 RoundShoulder(p, Smooth(rear + kShoulderStart, rear + kShoulderFull, z));
         }
+        p.y += Rise(z) * Smooth(RiseFoot(), d.height, p.y);
         return p;
     }
 
@@ -374,9 +401,12 @@ private:
                                {"Brake", 6},
                                {"Reverse", 7},
                                {"Interior", 8}}}};
+        // Lamps sit flush in the skin, whose shadow covers theirs.
+        m["Lamps"].extras["castShadows"] = false;
         m["Interior"] = make(glm::vec4(1.0f), 0.0f, 0.8f);
-        // The saloon under its ceiling lamps shows through the windows after dark.
-        m["Interior"].extras = {{"nightLight", 0.85}};
+        // The saloon under its ceiling lamps shows through the windows after dark. Its seats and poles stand under the
+        // roof, in the body's own shadow.
+        m["Interior"].extras = {{"nightLight", 0.85}, {"castShadows", false}};
         m["Wheel"] = make(glm::vec4(1.0f), 0.1f, 0.55f);
         m["Dashboard"] = make(glm::vec4(1.0f), 0.0f, 0.55f);
         m["Dashboard"].extras = {{"lampAttribute", "_LAMP"}, {"lamps", {{"IndicatorLeft", 4}, {"IndicatorRight", 5}}}};
@@ -581,8 +611,28 @@ private:
     Look Trim() const { return {"Trim", d.trim, 1.0f}; }
     Look Rubber() const { return {"Trim", d.trim * 1.6f + glm::vec3(0.02f), 1.0f}; }
 
-    [[nodiscard]] float BeltBottom() const { return d.windowBottom - 0.14f; }
-    [[nodiscard]] float BeltTop() const { return d.windowBottom - 0.06f; }
+    /// The foot of the side windows at z, m: higher over the raised floor at the tail.
+    [[nodiscard]] float Foot(float z) const {
+        if (riseStep && z < *riseStep)
+            return d.windowBottom + d.lines.rearRise;
+        return d.windowBottom;
+    }
+    /// The foot of the windows across the tail.
+    [[nodiscard]] float TailFoot() const { return Foot(rear + 0.01f); }
+    /// The belt line under the windows: a band of the second colour from BeltBottom to BeltTop.
+    [[nodiscard]] float BeltBottom(float z) const { return Foot(z) - 0.14f; }
+    [[nodiscard]] float BeltTop(float z) const { return Foot(z) - 0.06f; }
+
+    /// Where the window line steps up: at a pillar just behind the last axle, or at the door there.
+    void PlanStep() {
+        if (d.lines.rearRise > 0.0f && section.tail) {
+            float z = shape.arches.back() - shape.archRadius - 0.25f;
+            if (const Span* door = DoorAt(z))
+                z = door->from;
+            if (z > rear + 0.8f)
+                riseStep = z;
+        }
+    }
     [[nodiscard]] float BandInset() const { return 0.04f; }
     [[nodiscard]] float Bumper() const { return BodyShape::Bumper(d); }
     /// The foot of a black glass mask round the headlights.
@@ -605,6 +655,8 @@ private:
             fixed.push_back(door.from);
         }
         fixed.push_back(last);
+        if (riseStep && *riseStep<first&& * riseStep> last && !DoorAt(*riseStep + 0.05f) && !DoorAt(*riseStep - 0.05f))
+            fixed.push_back(*riseStep);
         std::sort(fixed.begin(), fixed.end(), std::greater<>());
         for (size_t i = 0; i + 1 < fixed.size(); ++i) {
             float from = fixed[i], to = fixed[i + 1];
@@ -617,7 +669,7 @@ private:
     }
 
     [[nodiscard]] bool InPane(float z) const {
-        const float pillar = 0.06f;  // half a pillar
+        const float pillar = d.lines.pillarWidth / 2;
         for (size_t i = 0; i + 1 < pillars.size(); ++i)
             if (z > pillars[i] + pillar && z < pillars[i + 1] - pillar)
                 return true;
@@ -640,20 +692,27 @@ private:
             return Windscreen(c.y);
         if (c.y < Bumper() - 0.05f)
             return Rubber();
-        if (c.y < BeltBottom())
+        const float foot = Foot(c.z);
+        if (c.y < BeltBottom(c.z))
             return Paint(true);
-        if (c.y < BeltTop())
+        if (c.y < BeltTop(c.z))
             return Paint(false);
-        if (c.y < d.windowBottom)
+        if (c.y < foot)
             return Paint(true);
         if (c.y < d.windowTop) {
             bool nose = section.nose && c.z > front - d.noseRadius - 0.02f;
             if (nose && c.y > d.windscreenBottom && c.y < d.windowTop - BandInset())
                 return Windscreen(c.y);  // the windscreen's wrapped edge
-            bool pane = !corner && InPane(c.z) && c.y > d.windowBottom + BandInset() && c.y < d.windowTop - BandInset();
+            bool pane = !corner && InPane(c.z) && c.y > foot + BandInset() && c.y < d.windowTop - BandInset();
             if (section.tail && c.z < rear + shape.box.radiusLow.z + 0.02f)
                 return Paint(false);  // the rear cap wraps round the corner
-            return pane ? Look{"Glass", glm::vec3(1.0f), 1.0f} : Trim();
+            if (pane)
+                return {"Glass", glm::vec3(1.0f), 1.0f};
+            // Painted pillars frame each pane apart; the rubber round the glass stays dark.
+            bool framing = c.y < foot + BandInset() || c.y > d.windowTop - BandInset();
+            if (d.lines.pillars == BodyLines::Pillars::Painted && !framing && !corner)
+                return Paint(false);
+            return Trim();
         }
         if (InUpperBand(c.y)) {
             // The upper deck's panes wrap round the front corners, as on a double-decker's nose.
@@ -699,6 +758,10 @@ private:
     /// On a single deck the pane stops well under the roof, leaving room for a route number that reads from the chase
     /// camera; a double-decker's sits in its upper window.
     [[nodiscard]] float RearPaneTop() const { return d.windowTop - BandInset() - (d.TwoDecks() ? 0.1f : 0.22f); }
+    /// A glass tail's pane runs down to the lamps' tops, over the belt.
+    [[nodiscard]] float RearPaneBottom() const {
+        return d.lines.rear == BodyLines::Rear::Glass ? BeltBottom(rear + 0.01f) + 0.02f : TailFoot() + BandInset();
+    }
 
     /// The tail is a painted cap: a big rear window framed in the roof's colour, the lower panel in the body's,
     /// the destination display on its own over the window.
@@ -707,13 +770,14 @@ private:
         bool paneX = std::abs(c.x) < RearPaneHalf();
         if (c.y < Bumper())
             return Trim();
-        if (c.y > d.windowBottom + BandInset() && c.y < RearPaneTop())
-            return paneX ? glass : Paint(false);
+        const float foot = TailFoot();
+        if (c.y > RearPaneBottom() && c.y < RearPaneTop())
+            return paneX && d.lines.rear != BodyLines::Rear::Tower ? glass : Paint(false);
         if (InUpperBand(c.y))
             return InUpperPane(c.y) && paneX ? glass : Paint(false);
-        if (c.y < d.windowBottom && c.y > BeltBottom())
+        if (c.y < foot && c.y > BeltBottom(rear + 0.01f))
             return Paint(false);
-        return Paint(c.y < d.windowBottom || (d.TwoDecks() && c.y > d.windowTop && c.y < d.upperWindowBottom));
+        return Paint(c.y < foot || (d.TwoDecks() && c.y > d.windowTop && c.y < d.upperWindowBottom));
     }
 
     void Cell(MeshSet& into, const std::array<glm::vec3, 4>& corners, int axis, const Look& look) {
@@ -728,6 +792,7 @@ private:
     }
 
     void Shell() {
+        PlanStep();
         PlanPanes();
         const auto& box = shape.box;
         std::vector<float> yBreaks = {Bumper() - 0.05f,
@@ -735,8 +800,8 @@ private:
                                       0.72f,
                                       shape.ArchTop() - 0.12f,
                                       shape.ArchTop(),
-                                      BeltBottom(),
-                                      BeltTop(),
+                                      d.windowBottom - 0.14f,
+                                      d.windowBottom - 0.06f,
                                       d.windowBottom,
                                       d.windowBottom + BandInset(),
                                       d.windowTop - BandInset(),
@@ -746,6 +811,11 @@ private:
                                       DisplayTop()};
         if (d.face.windscreen == FaceDescription::Windscreen::Mask)
             yBreaks.push_back(MaskBottom());
+        // Rows that only the part behind the window line's step needs: the sides split them there alone, and the
+        // tail takes them with its own.
+        std::vector<float> tailRows;
+        if (riseStep)
+            tailRows = {BeltBottom(rear), BeltTop(rear), Foot(rear), Foot(rear) + BandInset()};
         if (d.TwoDecks())
             yBreaks.insert(yBreaks.end(),
                            {d.upperWindowBottom, d.upperWindowBottom + BandInset(), d.upperWindowTop - BandInset(), d.upperWindowTop});
@@ -756,6 +826,8 @@ private:
         std::vector<float> zDoors;
         for (const auto& door : doors)
             zDoors.insert(zDoors.end(), {door.from, door.to});
+        if (riseStep)
+            zDoors.push_back(*riseStep);
 
         std::vector<float> lowerBreaks = zNose, bandBreaks = zNose, upperBreaks = zNose;
         lowerBreaks.insert(lowerBreaks.end(), zDoors.begin(), zDoors.end());
@@ -768,7 +840,7 @@ private:
             lowerBreaks.push_back(axle + shape.archRadius + 0.01f);
         }
         for (float pillar : pillars)
-            for (float offset : {-0.06f, 0.06f})
+            for (float offset : {-d.lines.pillarWidth / 2, d.lines.pillarWidth / 2})
                 bandBreaks.push_back(pillar + offset);
         auto lower = box.Stops(2, 3, lowerBreaks, 1.0f);
         auto band = box.Stops(2, 3, bandBreaks, 1.6f);
@@ -790,11 +862,29 @@ private:
                                  : mid < d.windowTop    ? band
                                  : InUpperBand(mid)     ? band
                                                         : upper;
+                auto emit = [&](const std::vector<float>& row, const std::vector<float>& along) {
+                    ForEachFaceCell(0, left, box, row, along, [&](const auto& corners, glm::vec3 c) {
+                        Look look = SideLook(c, left);
+                        Cell(look.material == "WindscreenGlass" ? windscreen : body, corners, 0, look);
+                    });
+                };
                 std::vector<float> row = {ys[j], ys[j + 1]};
-                ForEachFaceCell(0, left, box, row, zs, [&](const auto& corners, glm::vec3 c) {
-                    Look look = SideLook(c, left);
-                    Cell(look.material == "WindscreenGlass" ? windscreen : body, corners, 0, look);
-                });
+                for (float t : tailRows)
+                    if (t > ys[j] + 1e-4f && t < ys[j + 1] - 1e-4f)
+                        row.push_back(t);
+                if (row.size() == 2) {
+                    emit(row, zs);
+                    continue;
+                }
+                std::ranges::sort(row);
+                std::vector<float> ahead = {*riseStep}, behind;
+                for (float z : zs)
+                    (z > *riseStep + 1e-4f ? ahead : z < *riseStep - 1e-4f ? behind : ahead).push_back(z);
+                behind.push_back(*riseStep);
+                std::ranges::sort(ahead);
+                ahead.erase(std::unique(ahead.begin(), ahead.end()), ahead.end());
+                emit({ys[j], ys[j + 1]}, ahead);
+                emit(row, behind);
             }
         }
         if (section.nose)
@@ -806,6 +896,9 @@ private:
             // The rear window's top is a row of the tail's own.
             std::vector<float> ysRear = ys;
             ysRear.push_back(RearPaneTop());
+            ysRear.insert(ysRear.end(), tailRows.begin(), tailRows.end());
+            if (d.lines.rear == BodyLines::Rear::Glass)
+                ysRear.push_back(RearPaneBottom());
             std::ranges::sort(ysRear);
             ysRear.erase(std::unique(ysRear.begin(), ysRear.end(), [](float a, float b) { return std::abs(a - b) < 1e-4f; }), ysRear.end());
             ForEachFaceCell(2, false, box, xs, ysRear, [&](const auto& corners, glm::vec3 c) { Cell(body, corners, 2, RearLook(c)); });
@@ -1017,7 +1110,7 @@ private:
         }
         if (section.tail) {
             // The company's name and logo across the engine lid, over its louvres, for whoever drives behind.
-            float lidTop = BeltBottom() - 0.04f, lidBottom = Bumper() + 0.05f;
+            float lidTop = BeltBottom(rear + 0.01f) - 0.04f, lidBottom = Bumper() + 0.05f;
             float height = std::min(0.21f, (lidTop - lidBottom) * 0.5f), width = 4.0f * height;
             auto tail = On(2, false, 0.0f, lidTop - 0.025f - height / 2);
             Mesh decal = FacingQuad(width, height);
@@ -1028,7 +1121,10 @@ private:
         if (section.tail) {
             NumberPlate(false);
             EngineLid();
-            RearWindowSeal();
+            if (d.lines.rear == BodyLines::Rear::Tower)
+                TowerLouvres();
+            else
+                RearWindowSeal();
         }
         // The company's livery on each flank; the maker's name behind the front wheel where the livery leaves room,
         // and panel seams below the windows.
@@ -1037,7 +1133,7 @@ private:
             auto underLivery = [&](float z, float margin) { return livery && livery->Contains(z, margin); };
             if (section.nose && !underLivery(shape.arches.front() - shape.archRadius - 0.75f, 0.27f)) {
                 float z = shape.arches.front() - shape.archRadius - 0.75f;
-                auto at = On(0, side > 0, z, BeltBottom() - 0.16f);
+                auto at = On(0, side > 0, z, BeltBottom(z) - 0.16f);
                 Mesh badge = FacingQuad(0.5f, 0.094f);
                 Uv(badge, "Badge", true);
                 details["Decals"].Append(badge, Frame(at.position + at.normal * 0.004f, at.normal));
@@ -1048,8 +1144,8 @@ private:
                         return std::abs(z - a) < shape.archRadius + 0.05f;
                     }))
                     continue;
-                auto top = On(0, side > 0, z, BeltBottom() - 0.01f);
-                float h = BeltBottom() - Bumper() - 0.02f;
+                auto top = On(0, side > 0, z, BeltBottom(z) - 0.01f);
+                float h = BeltBottom(z) - Bumper() - 0.02f;
                 details["Trim"].Append(Box({0.004f, h, 0.012f}).Colour(Rgba(d.primary * 0.45f)),
                                        Translate(top.position + glm::vec3(side * 0.001f, -h / 2, 0)));
             }
@@ -1086,10 +1182,14 @@ private:
         if (section.nose)
             FrontDisplay();
         if (section.nose && !doors.empty()) {
-            // Side display inside the first pane behind the front door.
+            // Side display inside the first pane behind the front door, as wide as the pane allows, so that a stop's
+            // name reads there whole or nearly so.
             float z = doors.front().from - 0.12f;
-            Node& node = bus.root.Child("DestinationDisplaySide", {-half + 0.035f, d.windowTop - 0.2f, z - 0.45f});
-            DisplayFace(node, Frame(glm::vec3(0), {-1, 0, 0}), {0.84f, 0.2f}, true, true);
+            auto next = std::ranges::find_if(pillars.rbegin(), pillars.rend(), [&](float p) { return p < z - 0.3f; });
+            float pane = next != pillars.rend() ? z - (*next + d.lines.pillarWidth / 2 + 0.06f) : 0.84f;
+            float w = std::clamp(pane, 0.84f, 1.2f);
+            Node& node = bus.root.Child("DestinationDisplaySide", {-half + 0.035f, d.windowTop - 0.2f, z - w / 2});
+            DisplayFace(node, Frame(glm::vec3(0), {-1, 0, 0}), {w, 0.2f}, true, true);
         }
         if (section.tail)
             RearDisplay();
@@ -1115,9 +1215,29 @@ private:
         DisplayFace(node, Frame(glm::vec3(0), at.normal), {w, h}, true, false, 0.04f);
     }
 
+    /// An engine tower closes the tail where others have their rear window: a wide panel of dark louvres under the
+    /// route number, in a frame, with the maker's badge beside it.
+    void TowerLouvres() {
+        const float bottom = RearPaneBottom() + 0.12f, top = RearPaneTop() - 0.08f;
+        if (top - bottom < 0.25f)
+            return;
+        const float w = 2.0f * RearPaneHalf() * 0.72f, h = top - bottom;
+        auto at = On(2, false, 0.0f, (top + bottom) / 2);
+        glm::mat4 frame = Frame(at.position, at.normal);
+        body["Trim"].Append(Plate({w + 0.08f, h + 0.08f}, 0.025f, 0.06f).Colour(Rgba(d.trim * 1.3f)), frame * Translate({0, 0, -0.01f}));
+        body["Trim"].Append(Box({w, h, 0.02f}).Colour({0.012f, 0.012f, 0.014f, 1}), frame);
+        const int slats = std::max(4, static_cast<int>(h / 0.07f));
+        for (int k = 0; k < slats; ++k) {
+            float y = -h / 2 + h * (static_cast<float>(k) + 0.5f) / static_cast<float>(slats);
+            details["Trim"].Append(
+                Box({w - 0.03f, h / static_cast<float>(slats) * 0.5f, 0.02f}).Colour(glm::vec4(glm::vec3(RoofUnitGrey()) * 0.8f, 1.0f)),
+                frame * Translate({0, y, 0.014f}));
+        }
+    }
+
     /// A rubber seal round the rear window, its corners rounded over the pane's square ones.
     void RearWindowSeal() {
-        float bottom = d.windowBottom + BandInset(), top = RearPaneTop(), x = RearPaneHalf();
+        float bottom = RearPaneBottom(), top = RearPaneTop(), x = RearPaneHalf();
         auto outline = RoundedRectangle(2.0f * x + 0.02f, top - bottom + 0.02f, 0.1f, 3);
         std::vector<glm::vec3> path;
         for (const auto& q : outline) {
@@ -1137,7 +1257,8 @@ private:
         Mesh quad = FacingQuad(size.x, size.y, {0.012f, 0.012f, 0.013f, 1.0f});
         details["Trim"].Append(quad, Translate(node.translation) * facing);
         const float margin = size.y * inset;
-        const float numberWidth = text ? std::min(size.x * 0.4f, size.y * 1.7f) : size.x - 2 * margin;
+        // The number needs room for three digits; the stop's name takes the rest.
+        const float numberWidth = text ? std::min(size.x * 0.32f, size.y * 1.35f) : size.x - 2 * margin;
         const glm::quat rotation = RotationOf(facing);
         auto box = [&](const char* role, float left, float width) {
             // Far enough in front of the panel that the letters never sink into it, even in a coarse depth buffer
@@ -1170,7 +1291,8 @@ private:
     /// longest stretch of the lower panel clear of the doors, the wheel arches, the repeater and the corners. Its
     /// node starts with the factory's empty picture. Returns where along the bus it lies.
     std::optional<Span> LiveryDecal(bool left) {
-        const float bottom = Bumper() + 0.07f, top = BeltBottom() - 0.05f;
+        const float bottom = Bumper() + 0.07f;
+        float top = d.windowBottom - 0.14f - 0.05f;
         std::vector<Span> blocked;
         for (float axle : shape.arches)
             blocked.push_back({axle - shape.archRadius - 0.12f, axle + shape.archRadius + 0.12f});
@@ -1192,6 +1314,8 @@ private:
         }
         if (to - cursor > best.to - best.from)
             best = {cursor, to};
+        // The belt may step over the stretch: the decal stays under its lower part.
+        top = std::min({top, BeltBottom(best.from + 0.01f) - 0.05f, BeltBottom(best.to - 0.01f) - 0.05f});
         float height = std::min(0.42f, top - bottom), width = std::min(4.0f * height, best.to - best.from);
         if (width < 1.0f)
             return std::nullopt;  // no stretch long enough to read
@@ -1218,7 +1342,7 @@ private:
     /// engine's, a grille of slats over a dark recess across its lower half, under the company's name.
     void EngineLid() {
         float flat = half - d.planRadius;
-        float width = 2.0f * (flat - 0.3f), top = BeltBottom() - 0.04f, bottom = Bumper() + 0.05f;
+        float width = 2.0f * (flat - 0.3f), top = BeltBottom(rear + 0.01f) - 0.04f, bottom = Bumper() + 0.05f;
         auto at = On(2, false, 0.0f, (top + bottom) / 2);
         Mesh lid = FacingQuad(width, top - bottom);
         Uv(lid, "RearLid", true);
@@ -1385,16 +1509,21 @@ private:
         using Face = FaceDescription;
         float y = (d.windowTop + DisplayTop()) / 2;
         auto at = On(2, true, 0.0f, y);
-        float h = (DisplayTop() - d.windowTop) * 0.8f, w = (half - d.planRadius) * 2 * 0.82f;
+        // A dome over the front stretches the band that holds the display, and the display with it.
+        const float band = On(2, true, 0.0f, DisplayTop()).position.y - On(2, true, 0.0f, d.windowTop).position.y;
+        float h = band * 0.8f, w = (half - d.planRadius) * 2 * 0.82f;
         float out = 0.004f;
         if (d.face.display == Face::Display::Hood) {
             // A shallow hood stands out over the windscreen and shades the display in it.
-            float hoodH = DisplayTop() - d.windowTop + 0.1f;
+            float hoodH = band + 0.1f;
             Mesh hood = Box({w + 0.22f, hoodH, 0.16f}).Colour(Rgba(d.trim));
             body["Trim"].Append(hood, Frame(at.position + at.normal * 0.03f, at.normal));
             out = 0.115f;
             h = hoodH * 0.72f;
         }
+        // The game lights the displays amber unless this empty node asks for white LEDs.
+        if (d.face.leds == Face::Leds::White)
+            bus.root.Child("DisplayLedsWhite");
         Node& node = bus.root.Child("DestinationDisplayFront", at.position + at.normal * out);
         glm::mat4 facing = Frame(glm::vec3(0), at.normal);
         if (d.face.display == Face::Display::Split) {
@@ -1414,7 +1543,7 @@ private:
     void RearLamps() {
         const glm::vec3 amber(1.0f, 0.45f, 0.02f), red(0.75f, 0.02f, 0.01f), white(0.9f);
         float flat = half - d.planRadius;
-        const float bottom = Bumper() + 0.03f, top = d.windowBottom - 0.03f, middle = (bottom + top) / 2;
+        const float bottom = Bumper() + 0.03f, top = TailFoot() - 0.03f, middle = (bottom + top) / 2;
         const float inner = top - bottom - 0.06f;  // the lenses' stack, m
         struct Lens {
             float share;  ///< of the stack's height
@@ -1507,6 +1636,7 @@ private:
             // The far level is built coarse rather than simplified: a wheel must stay round and closed.
             MeshSet far;
             far["Wheel"].Append(WheelMesh(place.side > 0, 8), out);
+            node.lods.push_back({kDistancePlain, far});
             node.lods.push_back({kDistanceLod1, std::move(far)});
             node.extras = {{"radius", d.wheelRadius}, {"steers", place.steers}};
             if (!place.steers) {
@@ -1660,7 +1790,7 @@ private:
                     else
                         in.AddQuad({x, y0, zb}, {x, y0, z}, {x, y1, z}, {x, y1, zb}, Rgba(colour));
                 };
-                quad(floorY, d.windowBottom + BandInset(), d.interior * 0.8f);
+                quad(floorY, Foot(mid) + BandInset(), d.interior * 0.8f);
                 quad(d.windowTop - BandInset(), d.windowTop + 0.18f, d.interior);
             }
         }
@@ -1680,8 +1810,8 @@ private:
                          Translate({side * 0.62f, ceiling - 0.01f, (z0 + z1) / 2 - 0.6f}));
         // The rear wall under the rear window.
         if (section.tail)
-            in.AddQuad({-wall, d.floorHeight + 0.26f, z0}, {wall, d.floorHeight + 0.26f, z0}, {wall, d.windowBottom + BandInset(), z0},
-                       {-wall, d.windowBottom + BandInset(), z0}, Rgba(d.interior * 0.8f));
+            in.AddQuad({-wall, d.floorHeight + 0.26f, z0}, {wall, d.floorHeight + 0.26f, z0}, {wall, RearPaneBottom(), z0},
+                       {-wall, RearPaneBottom(), z0}, Rgba(d.interior * 0.8f));
         // Wheel housings. Their undersides show through the arches from outside: dark, so that they stay dark
         // there when the saloon is lit at night.
         for (float axle : shape.arches)
@@ -1810,6 +1940,25 @@ private:
         for (int k = 0; section.tail && k < 5; ++k)
             place(-wall + width * (static_cast<float>(k) + 0.5f) + 0.05f, rear + 0.5f);
         seatCount = index - section.firstSeat;
+        StandingPlaces(wheelchair);
+    }
+
+    /// Where passengers stand once every seat is taken: along the aisle a little off its middle, turned this way and
+    /// that as people stand in a bus, and two in the space for wheelchairs. Each is a node on the floor ("Stand00"),
+    /// facing the way the passenger faces.
+    void StandingPlaces(const Span& wheelchair) {
+        int standing = 0;
+        auto stand = [&](float x, float z, float yawDegrees) {
+            Node& place = bus.root.Child(fmt::format("Stand{}{:02}", section.prefix, standing++), {x, FloorAt(z), z});
+            place.rotation = glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0.0f, 1.0f, 0.0f));
+        };
+        const float yaws[] = {90.0f, -70.0f, 180.0f, 100.0f, 0.0f, -95.0f};
+        int k = 0;
+        for (float z = section.nose ? front - 2.7f : front - 0.8f; z > (section.tail ? rear + 1.6f : rear + 0.6f); z -= 0.85f, ++k)
+            stand(k % 2 == 0 ? 0.05f : -0.06f, z, yaws[k % 6]);
+        if (wheelchair.from < 1e8f)
+            for (float t : {0.3f, 0.7f})
+                stand(half - 0.5f, wheelchair.from + (wheelchair.to - wheelchair.from) * t, t < 0.5f ? -90.0f : 200.0f);
     }
 
     void Poles() {
@@ -2151,6 +2300,7 @@ private:
         Append(bodyNode.meshes, details);
         bodyNode.meshes["Lamps"] = std::move(lamps);
         far["Lamps"] = bodyNode.meshes["Lamps"];
+        bodyPlain = PlainLevel(bodyNode.meshes, far);
         bodyFar = std::move(far);
         // Weld first: shared corners give smooth occlusion and let the simplifier work.
         std::function<void(Node&)> weld = [&](Node& node) {
@@ -2197,8 +2347,9 @@ private:
         std::vector<Mesh*> targets;
         for (auto& mesh : world)
             targets.push_back(&mesh);
-        for (auto& [material, mesh] : bodyFar)
-            targets.push_back(&mesh);  // the body sits at the origin: its far level bakes in place
+        for (MeshSet* level : {&bodyFar, &bodyPlain})
+            for (auto& [material, mesh] : *level)
+                targets.push_back(&mesh);  // the body sits at the origin: its coarser levels bake in place
         BakeOcclusion(targets, scene);
         size_t k = 0;
         std::function<void(Node&)> back = [&](Node& node) {
@@ -2215,7 +2366,9 @@ private:
         back(bus.root);
 
         // The far level: the skin and wheels simplified, the cockpit's small parts dropped.
-        bus.root.Find(section.prefix + "Body")->lods.push_back({kDistanceLod1, std::move(bodyFar)});
+        Node& bodyLevels = *bus.root.Find(section.prefix + "Body");
+        bodyLevels.lods.push_back({kDistancePlain, std::move(bodyPlain)});
+        bodyLevels.lods.push_back({kDistanceLod1, std::move(bodyFar)});
         std::function<void(Node&)> lods = [&](Node& node) {
             if (!node.meshes.empty() && node.lods.empty()) {
                 bool small = node.name.starts_with("Needle") || node.name.starts_with("Button") || node.name.starts_with("Switch") ||
@@ -2252,6 +2405,28 @@ private:
         MarkShadowless(bus.root);
     }
 
+    /// The body as the chase view sees it on a small 3D buffer: every part and lamp still there and the skin's curves
+    /// in coarser steps; the saloon, seen only through the tinted glass, is the far level's.
+    static MeshSet PlainLevel(const MeshSet& body, const MeshSet& far) {
+        MeshSet plain;
+        for (const auto& [material, mesh] : body) {
+            if (material == "Interior") {
+                if (auto found = far.find(material); found != far.end())
+                    plain[material] = found->second;
+                continue;
+            }
+            if (material == "Lamps" || material == "Decals" || material == "Glass" || mesh.TriangleCount() < 100) {
+                plain[material] = mesh;  // lamps glow whole; decals and panes are flat already
+                plain[material].Weld();
+                continue;
+            }
+            MeshSet simplified = Simplify(MeshSet{{material, mesh}}, 0.5f, 0.015f);
+            if (!simplified.empty())
+                plain[material] = std::move(simplified.begin()->second);
+        }
+        return plain;
+    }
+
     /// Small parts whose shadows nobody would miss leave the shadow pass, a draw each: the cockpit's controls
     /// (under the roof's shadow anyway), the poles, the displays set into larger parts, the mirrors and the wipers.
     static void MarkShadowless(Node& node) {
@@ -2274,9 +2449,11 @@ private:
     float front = 0, rear = 0, half = 0;
     std::vector<Span> doors;
     std::vector<float> pillars;
-    MeshSet body;     ///< large surfaces, simplified for the far level
-    MeshSet details;  ///< small parts, left out of the far level
+    std::optional<float> riseStep;  ///< z behind which the window line stands higher, see PlanStep
+    MeshSet body;                   ///< large surfaces, simplified for the far level
+    MeshSet details;                ///< small parts, left out of the far level
     MeshSet bodyFar;
+    MeshSet bodyPlain;
     Mesh lamps;
     Mesh livery;  ///< the company's decals on the flanks and the tail: one node, one picture, one draw
     int seatCount = 0;
@@ -2287,32 +2464,38 @@ private:
 
 namespace {
 
-/// The concertina between the two parts of an articulated bus, round the joint in its own frame: deep folds of
-/// the body's section between two framing rings. It reaches well into both parts, narrowing there, so that no gap
-/// opens on the outside of a bend and nothing shows through the sides on the inside of one.
+/// The concertina between the two parts of an articulated bus, round the joint in its own frame: broad pale ribs
+/// with deep dark folds between them, the body's full height and width, between two framing rings, so that from the
+/// side it reads as a concertina and not as a dark gap. It reaches well into both parts, narrowing there, so that no
+/// gap opens on the outside of a bend and nothing shows through the sides on the inside of one.
 MeshSet Bellows(const BusDescription& d, float gap) {
-    // Nearly as wide and tall as the body, so that its ribs show between the two roofs from the chase camera.
-    const float width = d.width - 0.03f, bottom = d.skirtHeight + 0.04f, top = d.height - 0.01f;
-    auto outline = RoundedRectangle(width, top - bottom, 0.32f, 3);
+    const float width = d.width - 0.02f, bottom = d.skirtHeight + 0.02f, top = d.height - 0.005f;
+    auto outline = RoundedRectangle(width, top - bottom, std::min(0.3f, d.roofRadius + 0.04f), 3);
     const float reach = 0.55f;  // m into each part
-    const int folds = 8;
-    const float depth = 0.1f;  // m, how deep each fold is
-    std::vector<float> stations = {gap / 2 + reach};
-    for (int k = 0; k <= folds * 2; ++k)
-        stations.push_back(gap / 2 - gap * static_cast<float>(k) / static_cast<float>(folds * 2));
-    stations.push_back(-gap / 2 - reach);
+    const int folds = 7;        // ribs between the rings
+    const float depth = 0.12f;  // m, how deep each fold is
+    const float crest = 0.42f;  // share of a fold that its flat rib takes
+    const float pitch = (gap - 0.08f) / static_cast<float>(folds);
+    struct Station {
+        float z, inset;
+        bool rib;
+    };
+    std::vector<Station> stations = {{gap / 2 + reach, 0.16f, false}, {gap / 2, depth, false}};
+    for (int k = 0; k < folds; ++k) {
+        float z0 = gap / 2 - 0.04f - pitch * static_cast<float>(k);
+        stations.push_back({z0 - pitch * 0.1f, 0.0f, true});
+        stations.push_back({z0 - pitch * (0.1f + crest), 0.0f, true});
+        stations.push_back({z0 - pitch * 0.8f, depth, false});
+    }
+    stations.push_back({-gap / 2, depth, false});
+    stations.push_back({-gap / 2 - reach, 0.16f, false});
     std::vector<std::vector<glm::vec3>> rings;
-    for (size_t k = 0; k < stations.size(); ++k) {
-        float z = stations[k];
-        bool end = k == 0 || k + 1 == stations.size();
-        float inset = end ? 0.16f : (k % 2 == 1 ? 0.0f : depth);
+    for (const auto& station : stations) {
         std::vector<glm::vec3> ring;
+        glm::vec2 scale((width / 2 - station.inset) / (width / 2), ((top - bottom) / 2 - station.inset * 0.5f) / ((top - bottom) / 2));
         // Counter-clockwise seen from the front, so that the skin faces outwards.
-        for (auto it = outline.rbegin(); it != outline.rend(); ++it) {
-            glm::vec2 p = *it;
-            glm::vec2 scale((width / 2 - inset) / (width / 2), ((top - bottom) / 2 - inset * 0.6f) / ((top - bottom) / 2));
-            ring.push_back({p.x * scale.x, (bottom + top) / 2 + p.y * scale.y, z});
-        }
+        for (auto it = outline.rbegin(); it != outline.rend(); ++it)
+            ring.push_back({it->x * scale.x, (bottom + top) / 2 + it->y * scale.y, station.z});
         rings.push_back(std::move(ring));
     }
     Mesh skin = Loft(rings, true);
@@ -2323,11 +2506,11 @@ MeshSet Bellows(const BusDescription& d, float gap) {
             topmost = i;
     if (skin.vertices[topmost].normal.y < 0.0f)
         skin.Flip();
-    // Rubber: the crests catch the light, the valleys stay dark.
+    // Rubber: the ribs a weathered grey that catches the light, the folds between them nearly black.
     for (auto& v : skin.vertices) {
         float radial = glm::length(glm::vec2(v.position.x / (width / 2), (v.position.y - (bottom + top) / 2) / ((top - bottom) / 2)));
-        float crest = Smooth(0.93f, 1.0f, radial);
-        v.colour = glm::mix(glm::vec4(0.02f, 0.02f, 0.022f, 1), glm::vec4(0.17f, 0.17f, 0.18f, 1), crest);
+        float lit = Smooth(0.955f, 0.995f, radial);
+        v.colour = glm::mix(glm::vec4(0.015f, 0.015f, 0.017f, 1), glm::vec4(0.3f, 0.3f, 0.31f, 1), lit);
     }
     MeshSet set;
     set["Trim"].Append(skin);
@@ -2371,7 +2554,7 @@ BakedBus BuildBus(const BusDescription& description) {
     }
     // An articulated bus: two parts on either side of the bellows. The rear hangs under a node at the joint, so
     // that the game can turn it there.
-    const float gap = 0.62f;
+    const float gap = 0.9f;  // m between the two parts' ends, where the concertina shows
     float joint = axleAt(d.joint);
     Section front{nose,
                   joint + gap / 2,

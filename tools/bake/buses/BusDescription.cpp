@@ -36,10 +36,33 @@ FaceDescription ReadFace(SourceReader face) {
     f.windscreen = Choice(face, "windscreen", windscreens, f.windscreen);
     f.display = Choice(face, "display", displays, f.display);
     f.lower = Choice(face, "lower", lowers, f.lower);
+    static const char* const leds[] = {"amber", "white"};
+    f.leds = Choice(face, "leds", leds, f.leds);
     f.bow = face.Number("bow", 0.0f, 0.2f, f.bow);
     f.chin = face.Number("chin", 0.0f, 0.15f, f.chin);
     f.brow = face.Number("brow", 0.0f, 0.15f, f.brow);
     return f;
+}
+
+BodyLines ReadLines(SourceReader body, const BusDescription& d) {
+    BodyLines b;
+    static const char* const pillars[] = {"dark", "painted"};
+    static const char* const arches[] = {"round", "square"};
+    static const char* const rears[] = {"window", "tower", "glass"};
+    b.frontDome = body.Number("frontDome", 0.0f, 0.35f, b.frontDome);
+    b.domeLength = body.Number("domeLength", 1.0f, 6.0f, b.domeLength);
+    b.rearTower = body.Number("rearTower", 0.0f, 0.35f, b.rearTower);
+    b.towerLength = body.Number("towerLength", 1.0f, 4.0f, b.towerLength);
+    b.rearRise = body.Number("rearRise", 0.0f, 0.35f, b.rearRise);
+    b.pillars = Choice(body, "pillars", pillars, b.pillars);
+    b.pillarWidth = body.Number("pillarWidth", 0.06f, 0.3f, b.pillarWidth);
+    b.arches = Choice(body, "arches", arches, b.arches);
+    b.rear = Choice(body, "rear", rears, b.rear);
+    if (d.TwoDecks() && (b.frontDome > 0.0f || b.rearTower > 0.0f))
+        body.Fail(b.frontDome > 0.0f ? "frontDome" : "rearTower", "is for one deck; a double-decker's roof stays level");
+    if (d.windowBottom + b.rearRise > d.windowTop - 0.5f)
+        body.Fail("rearRise", "leaves the rear windows less than half a metre of glass");
+    return b;
 }
 
 }  // namespace
@@ -164,6 +187,8 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
             d.roofUnits.push_back(out);
         }
     }
+    if (source.Has("body"))
+        d.lines = ReadLines(source.At("body"), d);
     d.triangleBudget = source.Integer("triangleBudget", 1000, 30000, d.triangleBudget);
     return d;
 }

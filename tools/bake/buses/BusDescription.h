@@ -36,11 +36,31 @@ struct FaceDescription {
     enum class Windscreen { Single, Split, Mask } windscreen = Windscreen::Single;
     /// One display across the top; a route number box beside the text; the display in a hood over the windscreen.
     enum class Display { Wide, Split, Hood } display = Display::Wide;
+    /// The colour of the displays' lit LEDs.
+    enum class Leds { Amber, White } leds = Leds::Amber;
     /// The colour below the windscreen: the main colour, the second one, or dark trim.
     enum class Lower { Primary, Secondary, Trim } lower = Lower::Primary;
     float bow = 0.06f;  ///< m, how far the nose's middle stands out in front of its corners
     float chin = 0.0f;  ///< m, how far the lower front leans out past the windscreen's foot
     float brow = 0.0f;  ///< m, how far the roof's front edge overhangs the windscreen's top
+};
+
+/// The body's own lines beyond its size and face: where the roof rises, how the window line runs, how the pillars
+/// and arches are drawn and how the tail is closed, so that each model is known by its outline too.
+struct BodyLines {
+    float frontDome = 0.0f;    ///< m, how far the roof rises towards the front, over the display in the brow
+    float domeLength = 3.0f;   ///< m from the front end over which the dome rises
+    float rearTower = 0.0f;    ///< m, how far the roof steps up over the engine at the tail
+    float towerLength = 2.6f;  ///< m from the rear end that the tower covers
+    /// m, how much higher the windows' foot runs behind the last axle, over the raised floor at the tail.
+    float rearRise = 0.0f;
+    /// Dark pillars make one flush band of glass; painted ones, in the second colour, frame each pane apart.
+    enum class Pillars { Dark, Painted } pillars = Pillars::Dark;
+    float pillarWidth = 0.12f;  ///< m
+    /// Round wheel arches, or flat-topped ones with rounded corners.
+    enum class Arches { Round, Square } arches = Arches::Round;
+    /// The tail: a big rear window; an engine tower with louvres and no window; or glass down to the lamps.
+    enum class Rear { Window, Tower, Glass } rear = Rear::Window;
 };
 
 /// Everything that makes one rigid bus model, read from assets/buses/NAME.json.
@@ -87,6 +107,7 @@ struct BusDescription {
     [[nodiscard]] bool TwoDecks() const { return upperWindowTop > 0.0f; }
 
     FaceDescription face;
+    BodyLines lines;
     std::vector<DoorDescription> doors;
     std::vector<RoofUnitDescription> roofUnits;
     int triangleBudget = 12000;  ///< nearest level, whole model

@@ -31,7 +31,7 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 }
 
 /// What the game's traffic takes from the plan beyond the network: which junctions have lights, and where their
-/// poles stand.
+/// poles stand, and which have zebra crossings that it waits behind.
 nlohmann::ordered_json TrafficData(const CityPlan& plan, const CityCells& cells) {
     nlohmann::ordered_json traffic;
     traffic["lightJunctions"] = nlohmann::ordered_json::array();
@@ -39,6 +39,7 @@ nlohmann::ordered_json TrafficData(const CityPlan& plan, const CityCells& cells)
         if (plan.junctions[j].kind == JunctionKind::Lights)
             traffic["lightJunctions"].push_back(j);
     }
+    traffic["crossingJunctions"] = cells.crossingJunctions;
     traffic["lights"] = nlohmann::ordered_json::array();
     for (const CityTrafficLight& light : cells.trafficLights) {
         traffic["lights"].push_back({{"junction", light.junction},
@@ -69,7 +70,8 @@ Model SpeedCameraModel() {
     model.materials["Lens"] = lens;
     Node& body = model.root.Child("Body");
     body.meshes["Grey"].Append(Box({0.12f, 2.6f, 0.12f}), glm::translate(glm::mat4(1.0f), {0.0f, 1.3f, 0.0f}));
-    body.meshes["Grey"].Append(RoundedBox({0.42f, 0.5f, 0.62f}, 0.04f), glm::translate(glm::mat4(1.0f), {0.0f, 2.85f, 0.05f}));
+    // A plain box: its rounded edges cost some 300 triangles, and three cameras can stand in one view.
+    body.meshes["Grey"].Append(Box({0.42f, 0.5f, 0.62f}), glm::translate(glm::mat4(1.0f), {0.0f, 2.85f, 0.05f}));
     for (float y : {2.68f, 3.02f}) {
         body.meshes["Yellow"].Append(Box({0.44f, 0.07f, 0.64f}), glm::translate(glm::mat4(1.0f), {0.0f, y, 0.05f}));
     }
@@ -160,9 +162,9 @@ std::string DrawMaterial(const std::string& material) {
     return material;
 }
 
-/// m from the camera within which a tree's crown is left out, thinning over the last two metres: the chase camera
-/// rides some 14 m behind the bus's middle, so a crown closer than this stands between it and the bus.
-constexpr float kLeavesFadeNear = 10.0f;
+/// m from the chase camera's line of sight to the bus within which a tree's crown whose heart stands between the two
+/// shrinks away, giving way over a few metres more: a crown of up to 3 m round a heart this near would hide the bus.
+constexpr float kLeavesFadeNear = 4.0f;
 
 /// The materials a cell's nodes are drawn with, the merged ones among them. Both carry the pictures of the house fronts
 /// and the roofs; what else they draw samples the pictures' white corner.
@@ -368,6 +370,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     }
     surfaces.root.Child("Solids").meshes["Walls"] = cells.solids;
     surfaces.root.Child("TreeSolids").meshes["Walls"] = cells.trunks;
+    surfaces.root.Child("ViewBlockers").meshes["Walls"] = cells.viewBlockers;
     surfaces.materials["Walls"] = cells.materials.at("Walls");
     WriteGltf(surfaces, cityDirectory / "city_surfaces.gltf");
     // The lamps' light sources, by cell, for the scene of each cell to switch on at dusk.

@@ -6,12 +6,15 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
+#include <unordered_map>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "city/Facades.h"
+#include "drive/traffic/TrafficNetworkBuilder.h"
 #include "kit/Image.h"
 #include "kit/Shapes.h"
 #include "kit/Source.h"
@@ -19,6 +22,7 @@
 
 namespace Bake {
 
+using Taviq::Kelvor::ERIRoadSide;
 using Taviq::Kelvor::SplineHelper::OffsetSplineInXAxis;
 
 namespace {
@@ -27,10 +31,17 @@ constexpr float kKerbHeight = 0.15f;  ///< m
 // The shelter's fascia, in the stop's frame: `kShelterFasciaOut` m in front of the shelter's middle towards the road,
 // which stands 0.6 m beyond the kerb point, from `kShelterFasciaLow` to `kShelterFasciaHigh` m above the pavement.
 constexpr float kShelterFasciaOut = 0.88f;
-constexpr float kShelterFasciaLow = 2.3f;
-constexpr float kShelterFasciaHigh = 2.68f;
+// Deep enough for a name read from the driver's seat as the bus pulls in.
+constexpr float kShelterFasciaLow = 2.12f;
+constexpr float kShelterFasciaHigh = 2.74f;
 constexpr float kQuayApron = 42.0f;   ///< m of open quay the harbour keeps between its water and its warehouses
 constexpr float kWaterLevel = -1.4f;  ///< m below the street
+// A junction's zebra crossing runs across its roads from `kCrossingFrom` to `kCrossingFrom + kCrossingDepth` m from the
+// junction's edge, inside the setback behind which the traffic waits; the stop lines stand `kLineGap` m further
+// back than the waiting cars' mark, just ahead of their noses.
+constexpr float kCrossingFrom = 0.6f;
+constexpr float kCrossingDepth = 3.0f;
+constexpr float kLineGap = 0.3f;
 
 glm::vec4 Rgb(uint32_t hex, float shade = 1.0f) {
     auto channel = [&](int shift) { return std::pow(static_cast<float>((hex >> shift) & 0xff) / 255.0f, 2.2f) * shade; };
@@ -142,13 +153,31 @@ Vertex ToFile(Vertex v) {
 
 class CityMaker {
 public:
-    CityMaker(const CityPlan& plan, const CityNetwork& city) : plan(plan), city(city), random(static_cast<uint32_t>(plan.seed)) {}
+    CityMaker(const CityPlan& plan, const CityNetwork& city) : plan(plan), city(city), random(static_cast<uint32_t>(plan.seed)) {
+        meetings.assign(plan.junctions.size(), 0);
+        for (const PlanRoad& road : plan.roads) {
+            ++meetings[static_cast<size_t>(road.from)];
+            ++meetings[static_cast<size_t>(road.to)];
+        }
+        // Zebras at the lights, and at the town's corners where three roads or more meet: not at roundabouts, nor
+        // among the harbour's warehouses.
+        for (size_t j = 0; j < plan.junctions.size(); ++j) {
+            const PlanJunction& junction = plan.junctions[j];
+            const District::Kind kind = KindAt({junction.at.x, 0.0f, junction.at.y});
+            if (junction.kind == JunctionKind::Lights ||
+                (junction.kind != JunctionKind::Roundabout && meetings[j] >= 3 && kind != District::Harbor && kind != District::None))
+                crossingJunctions.insert(static_cast<int>(j));
+        }
+        setbacks = Taviq::Kelvor::WaitingSetbacks(city.network, crossingJunctions);
+    }
 
     CityCells Make() {
         for (size_t r = 0; r < city.roads.size(); ++r)
             Road(r);
-        for (size_t j = 0; j < plan.junctions.size(); ++j)
+        for (size_t j = 0; j < plan.junctions.size(); ++j) {
             Junction(j);
+            GuideLines(j);
+        }
         for (size_t s = 0; s < city.stops.size(); ++s)
             Shelter(city.stops[s]);
         Water();
@@ -294,43 +323,38 @@ private:
             Strip(paint, c, -half + 0.3f, -half + 0.45f, kPaint, white);
         }
 
-        // Stop lines where lanes arrive, crossings at the busier junctions.
+        // Where the lanes arrive at a junction where anybody waits, a line across each lane at the point its cars wait
+        // (back where a turning bus swings past them): solid at lights, a row of give-way teeth where the lane gives
+        // way; the priority road carries on through. Zebra crossings lie ahead of the lines.
         for (bool atEnd : {true, false}) {
-            const PlanJunction& junction = plan.junctions[static_cast<size_t>(atEnd ? source.to : source.from)];
-            bool arriving = atEnd ? source.right > 0 : source.left > 0;
-            glm::vec3 p = atEnd ? c.back() : c.front();
-            glm::vec3 inward = glm::normalize(atEnd ? c[c.size() - 2] - c.back() : c[1] - c.front());  // into the road
-            glm::vec3 side = Left(inward);  // seen from the junction looking down the road
-            // The arriving lanes lie on the junction's left when looking down the road from it.
-            float laneFrom = source.left == 0 ? -half + 0.3f : 0.1f;
-            // Crossings at every town corner where three or more roads meet, and everywhere in the old town; none at
-            // roundabouts or on the harbour. The stop line then stands back behind the crossing.
-            int meeting = 0;
-            int here = atEnd ? source.to : source.from;
-            for (const PlanRoad& other : plan.roads)
-                meeting += (other.from == here ? 1 : 0) + (other.to == here ? 1 : 0);
-            bool corner = junction.kind != JunctionKind::Roundabout &&
-                          (kind == District::OldTown || (meeting >= 3 && kind != District::Harbor && kind != District::None));
-            if (arriving && junction.kind != JunctionKind::Roundabout) {
-                float dist = junction.kind == JunctionKind::Lights || corner ? 5.0f : 1.0f;
-                glm::vec3 q = p + inward * dist;
-                glm::vec3 a = q + side * laneFrom, b = q + side * (half - 0.3f);
-                glm::vec3 up(0.0f, kPaint, 0.0f);
-                Quad(paint, a + up, b + up, b + inward * 0.45f + up, a + inward * 0.45f + up, white, {0, 1, 0});
-                if (junction.kind == JunctionKind::Lights)
-                    Arrow(paint, q + inward * 6.0f + side * (laneFrom + kLaneWidth * 0.5f), -inward);
+            const int here = atEnd ? source.to : source.from;
+            const PlanJunction& junction = plan.junctions[static_cast<size_t>(here)];
+            const glm::vec3 p = atEnd ? c.back() : c.front();
+            const glm::vec3 inward = glm::normalize(atEnd ? c[c.size() - 2] - c.back() : c[1] - c.front());  // into the road
+            const glm::vec3 side = Left(inward);  // seen from the junction looking down the road
+            const ERIRoadSide arriving = atEnd ? ERIRoadSide::Right : ERIRoadSide::Left;
+            const bool waits = Meeting(here) >= 3 && !(junction.kind == JunctionKind::Priority && source.main);
+            const auto& lanes = city.network.GetRoad(static_cast<int32_t>(r)).GetLaneDatasForSide(arriving);
+            for (int32_t lane = 0; waits && lane < static_cast<int32_t>(lanes.size()); ++lane) {
+                const auto& data = lanes[static_cast<size_t>(lane)];
+                if (data.IsExcluded() || !data.spline || data.spline->ControlPoints().size() < 2)
+                    continue;
+                auto found = setbacks.find({static_cast<int32_t>(r), arriving, lane});
+                const float back = found == setbacks.end() ? 0.0f : found->second;
+                WaitLine(paint, data.spline->ControlPoints(), back, junction.kind == JunctionKind::Lights, white);
             }
-            if (junction.kind == JunctionKind::Lights || corner) {
-                glm::vec3 q = p + inward * 1.0f;
+            if (crossingJunctions.contains(here)) {
+                const glm::vec3 q = p + inward * kCrossingFrom;
                 for (float s = -half + 0.5f; s < half - 0.3f; s += 1.0f) {
                     glm::vec3 a = q + side * s + glm::vec3(0.0f, kPaint, 0.0f);
-                    Quad(paint, a, a + side * 0.5f, a + side * 0.5f + inward * 3.0f, a + inward * 3.0f, white, {0, 1, 0});
+                    Quad(paint, a, a + side * 0.5f, a + side * 0.5f + inward * kCrossingDepth, a + inward * kCrossingDepth, white,
+                         {0, 1, 0});
                 }
             }
             // A speed sign where the road begins, on the kerb of the lanes that leave the junction.
             bool leaving = atEnd ? source.left > 0 : source.right > 0;
             if (leaving)
-                SpeedSign(p + inward * 8.0f - side * (half + 0.6f), -side);
+                SpeedSign(p + inward * 8.0f - side * (half + 0.6f), -inward, source.speedLimitKPH);
         }
 
         // Street lamps every 30 m on alternate sides, trees between them where the district has them.
@@ -361,6 +385,53 @@ private:
         for (size_t at = 5; at + 5 < c.size(); at += 11) {
             glm::vec3 d = glm::normalize(c[at + 1] - c[at - 1]);
             Bench(c[at] + Left(d) * (half + 2.0f), d, -Left(d));
+        }
+    }
+
+    /// Points along a line, `step` m apart or a little less, its ends included.
+    static std::vector<glm::vec3> Resampled(std::span<const glm::vec3> line, float step) {
+        float length = 0.0f;
+        for (size_t i = 1; i < line.size(); ++i)
+            length += glm::distance(line[i - 1], line[i]);
+        const int pieces = std::max(1, static_cast<int>(std::ceil(length / step)));
+        std::vector<glm::vec3> out{line.front()};
+        size_t i = 1;
+        float walked = 0.0f;
+        for (int k = 1; k < pieces; ++k) {
+            const float wanted = length * static_cast<float>(k) / static_cast<float>(pieces);
+            while (i + 1 < line.size() && walked + glm::distance(line[i - 1], line[i]) < wanted) {
+                walked += glm::distance(line[i - 1], line[i]);
+                ++i;
+            }
+            const float piece = glm::distance(line[i - 1], line[i]);
+            out.push_back(glm::mix(line[i - 1], line[i], piece > 1e-5f ? std::clamp((wanted - walked) / piece, 0.0f, 1.0f) : 0.0f));
+        }
+        out.push_back(line.back());
+        return out;
+    }
+
+    /// Where a priority road runs on through a junction, dashed lines carry its edges and its middle across, so
+    /// that the drivers who give way see where it goes.
+    void GuideLines(size_t j) {
+        const auto& connector = city.network.GetConnector(static_cast<int32_t>(j));
+        if (!connector.HasPriorityRoads())
+            return;
+        const glm::vec4 white = Rgb(0xe8e6df);
+        for (int from = 0; from < connector.RoadCount(); ++from) {
+            for (int to = 0; to < connector.RoadCount(); ++to) {
+                if (from == to || !connector.priorities[static_cast<size_t>(from)] || !connector.priorities[static_cast<size_t>(to)])
+                    continue;
+                for (const auto& lane : connector.Cell(from, to)) {
+                    if (!lane.spline || lane.spline->ControlPoints().size() < 2 || lane.fromRef.laneIndex != 0)
+                        continue;
+                    const auto line = Resampled(lane.spline->ControlPoints(), 1.5f);
+                    // The kerb-side edge of each way, and the middle once, from the way of the lower slot.
+                    const float edge = -(kLaneWidth * 0.5f - 0.375f);
+                    Strip(Near("Markings"), line, edge - 0.075f, edge + 0.075f, 0.012f, white, 2, 1);
+                    if (from < to)
+                        Strip(Near("Markings"), line, kLaneWidth * 0.5f - 0.07f, kLaneWidth * 0.5f + 0.07f, 0.012f, white, 2, 1);
+                }
+            }
         }
     }
 
@@ -446,6 +517,49 @@ private:
         trafficLights.push_back({junction, at, facing});
     }
 
+    [[nodiscard]] int Meeting(int junction) const { return meetings[static_cast<size_t>(junction)]; }
+
+    /// The point `back` m before the end of a line, and the way the line runs there, level.
+    static std::pair<glm::vec3, glm::vec3> BeforeEnd(std::span<const glm::vec3> line, float back) {
+        glm::vec3 ahead(0.0f, 0.0f, 1.0f);
+        for (size_t i = line.size() - 1; i > 0; --i) {
+            glm::vec3 d = line[i] - line[i - 1];
+            d.y = 0.0f;
+            const float piece = glm::length(d);
+            if (piece < 1e-4f)
+                continue;
+            ahead = d / piece;
+            if (piece >= back || i == 1)
+                return {line[i] - ahead * std::min(back, piece), ahead};
+            back -= piece;
+        }
+        return {line.back(), ahead};
+    }
+
+    /// Where the cars of a lane wait, `back` m before its end: a solid line at lights, with the lane's arrow behind
+    /// it; else the give-way line's teeth.
+    void WaitLine(Mesh& paint, std::span<const glm::vec3> lane, float back, bool lights, const glm::vec4& white) {
+        const glm::vec3 up(0.0f, 0.012f, 0.0f);
+        auto [at, ahead] = BeforeEnd(lane, back + kLineGap);
+        const glm::vec3 across = Left(ahead);
+        const float half = kLaneWidth * 0.5f - 0.15f;
+        if (lights) {
+            Quad(paint, at - across * half + up, at + across * half + up, at + across * half - ahead * 0.45f + up,
+                 at - across * half - ahead * 0.45f + up, white, {0, 1, 0});
+            auto [tail, way] = BeforeEnd(lane, back + 7.5f);
+            Arrow(paint, tail, way);
+            return;
+        }
+        // A row of teeth across the lane, their tips towards the driver.
+        constexpr float kTooth = 0.6f, kPitch = 0.9f;
+        const int teeth = static_cast<int>((2.0f * half + kPitch - kTooth) / kPitch);
+        for (int k = 0; k < teeth; ++k) {
+            const float s = -(static_cast<float>(teeth) * kPitch - (kPitch - kTooth)) * 0.5f + static_cast<float>(k) * kPitch;
+            const glm::vec3 a = at + across * s, b = at + across * (s + kTooth);
+            Triangle(paint, a + up, b + up, (a + b) * 0.5f - ahead * 0.75f + up, white, {0, 1, 0});
+        }
+    }
+
     void Arrow(Mesh& paint, glm::vec3 tail, glm::vec3 forward) {
         glm::vec3 side = Left(forward) * 0.15f;
         glm::vec3 up(0.0f, 0.012f, 0.0f);
@@ -455,19 +569,44 @@ private:
         Triangle(paint, head - side * 3.0f + up, head + side * 3.0f + up, head + forward * 1.6f + up, Rgb(0xe8e6df), {0, 1, 0});
     }
 
-    void SpeedSign(glm::vec3 at, glm::vec3 facing) {
+    /// A round sign with the road's limit on it, on a pole, its face towards `facing`; grey metal behind.
+    void SpeedSign(glm::vec3 at, glm::vec3 facing, int kph) {
         Anchor hold(*this, at);
         at.y = kKerbHeight;
         Block(Near("Metal"), at, facing, {0.07f, 2.3f, 0.07f}, Rgb(0x8a8f96));
-        glm::vec3 along = Left(facing);
-        Block(Near("Metal"), at + glm::vec3(0, 2.0f, 0) - facing * 0.05f, along, {0.62f, 0.62f, 0.04f}, Rgb(0xc4262e));
-        Block(Near("Metal"), at + glm::vec3(0, 2.07f, 0) - facing * 0.03f, along, {0.48f, 0.48f, 0.04f}, Rgb(0xf2f0ea));
+        const glm::vec3 right = glm::normalize(glm::cross(facing, glm::vec3(0, 1, 0))), up(0, 1, 0);
+        const glm::vec3 centre = at + glm::vec3(0, 2.3f, 0) + facing * 0.05f;
+        constexpr int kSides = 12;
+        constexpr float kRadius = 0.31f;
+        auto rim = [&](int k) {
+            const float a = glm::two_pi<float>() * static_cast<float>(k) / kSides;
+            return glm::vec2(std::cos(a), std::sin(a));
+        };
+        for (int k = 0; k < kSides; ++k) {
+            const glm::vec2 c0 = rim(k), c1 = rim(k + 1);
+            const glm::vec3 p0 = centre + (right * c0.x + up * c0.y) * kRadius, p1 = centre + (right * c1.x + up * c1.y) * kRadius;
+            // The picture's v runs down from its top.
+            Vertex v[3];
+            const glm::vec2 uv[3] = {{0.5f, 0.5f}, {0.5f + 0.47f * c0.x, 0.5f - 0.47f * c0.y}, {0.5f + 0.47f * c1.x, 0.5f - 0.47f * c1.y}};
+            const glm::vec3 p[3] = {centre, p0, p1};
+            for (int i = 0; i < 3; ++i)
+                v[i] = {p[i], facing, glm::vec4(1.0f), facades.LimitSign(kph, uv[i])};
+            const bool turned = glm::dot(glm::cross(p0 - centre, p1 - centre), facing) < 0.0f;
+            Mesh& face = Near("Facade");
+            auto base = static_cast<uint32_t>(face.vertices.size());
+            for (const Vertex& each : v)
+                face.vertices.push_back(each);
+            face.AddTriangle(base, turned ? base + 2 : base + 1, turned ? base + 1 : base + 2);
+            Triangle(Near("Metal"), centre - facing * 0.02f, p0 - facing * 0.02f, p1 - facing * 0.02f, Rgb(0x8a8f96), -facing);
+        }
     }
 
     void Lamp(glm::vec3 at, glm::vec3 out) {
         Anchor hold(*this, at);
         at.y = kKerbHeight;
         Block(Near("Metal"), at, out, {0.14f, 6.2f, 0.14f}, Rgb(0x3a4048));
+        // Wider than the post, so that the camera gives way before the post fills the picture.
+        Block(viewBlockers, at, out, {0.5f, 6.2f, 0.5f}, glm::vec4(1.0f), true);
         Block(Near("Metal"), at + glm::vec3(0, 5.95f, 0) + out * 0.85f, out, {1.8f, 0.16f, 0.3f}, Rgb(0x2c3138));
         glm::vec3 c = at + glm::vec3(0, 5.94f, 0) + out * 1.35f;
         lamps[*anchor].push_back(c - glm::vec3(0, 0.1f, 0));
@@ -519,6 +658,9 @@ private:
         Crown(profile, 5, kind != Conifer, heart, radius, phase, green, m);
     }
 
+    /// m: a crown's vertex colour alpha of 1 stands for this far from its heart.
+    static constexpr float kClumpReach = 16.0f;
+
     /// A crown is a mass of leaves, not a cut stone. Its rim bulges and dips round the tree, so that it shows lobes
     /// against the sky; every normal points away from the crown's heart, so the light rolls round it as round a ball
     /// instead of breaking on its facets; the leaves' picture wraps round it; and the lower, inner leaves are darker.
@@ -536,12 +678,15 @@ private:
                 v.position.y += 0.14f * radius * std::sin(angle * 2.0f + phase) * (1.0f - std::abs(height * 2.0f - 1.0f));
             }
             const glm::vec3 away = v.position - heart;
-            if (glm::length(away) > 1e-4f)
-                v.normal = glm::normalize(glm::mix(v.normal, glm::normalize(away), 0.95f));
+            const float out = glm::length(away);
+            if (out > 1e-4f)
+                v.normal = away / out;
             const float clump =
                 0.9f + 0.2f * Hash01(static_cast<int>(v.position.x * 7.0f + v.position.z * 13.0f), static_cast<int>(v.position.y * 5.0f));
             v.colour = green * ((0.55f + 0.5f * height) * clump);
-            v.colour.a = 1.0f;
+            // The way back to the heart, along the normal: the game shrinks the crown into it when it stands between
+            // the chase camera and the bus.
+            v.colour.a = std::min(out / kClumpReach, 0.98f);
             v.uv = facades.Leaves({v.uv.x, height});
         }
         Both("Crowns").Append(crown, place);
@@ -580,6 +725,8 @@ private:
         Block(Near("Metal"), post, along, {0.08f, 2.9f, 0.08f}, Rgb(0x5d6873));
         Block(Near("Props"), post + glm::vec3(0, 2.35f, 0), out, {0.05f, 0.5f, 0.7f}, Rgb(0x101b2d));
         Block(Near("Props"), post + glm::vec3(0, 2.7f, 0), out, {0.06f, 0.12f, 0.7f}, Rgb(0xffc233));
+        Block(viewBlockers, at, along, {4.3f, kShelterFasciaHigh, 1.8f}, glm::vec4(1.0f), true);
+        Block(viewBlockers, post, along, {0.8f, 2.9f, 0.8f}, glm::vec4(1.0f), true);
         stands.push_back({{at.x, at.z}, {along.x, along.z}, {2.6f, 1.6f}});
     }
 
@@ -1148,6 +1295,8 @@ private:
                  facing + glm::vec3(0, 1, 0));
             Quad(Near("Props"), a + facing * 1.6f - glm::vec3(0, 0.55f, 0), b + facing * 1.6f - glm::vec3(0, 0.55f, 0),
                  b + facing * 1.6f - glm::vec3(0, 0.85f, 0), a + facing * 1.6f - glm::vec3(0, 0.85f, 0), awning * 0.8f, facing);
+            Block(viewBlockers, wallPoint + facing * 0.8f + glm::vec3(0, 1.8f, 0), along, {width - 1.0f, 0.85f, 1.6f}, glm::vec4(1.0f),
+                  true);
             if (s.cafe)
                 CafeTables(wallPoint, along, facing, width, awning);
         }
@@ -2108,7 +2257,7 @@ private:
         }
         cells.surfaces["Ground"] = ground["Ground"];
         cells.ground = std::move(ground);
-        for (Mesh* mesh : {&solids, &trunks}) {
+        for (Mesh* mesh : {&solids, &trunks, &viewBlockers}) {
             for (auto& v : mesh->vertices)
                 v = ToFile(v);
             for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3)
@@ -2116,6 +2265,7 @@ private:
         }
         cells.solids = std::move(solids);
         cells.trunks = std::move(trunks);
+        cells.viewBlockers = std::move(viewBlockers);
         cells.lamps = std::move(lamps);
 
         auto plain = [](float roughness) {
@@ -2152,6 +2302,7 @@ private:
         lamp.emissive = {2.6f, 2.1f, 1.3f};  // bright enough to read as a light, and to bleed
         cells.materials["LampGlow"] = lamp;
         cells.trafficLights = trafficLights;
+        cells.crossingJunctions.assign(crossingJunctions.begin(), crossingJunctions.end());
         Material water = plain(0.08f);
         water.metallic = 0.1f;
         water.extras["ripple"] = 0.12f;
@@ -2162,12 +2313,17 @@ private:
     const CityPlan& plan;
     const CityNetwork& city;
     std::mt19937 random;
-    MeshSet near;     ///< drawn close by only
-    MeshSet both;     ///< drawn near and far
-    MeshSet farOnly;  ///< drawn far only
-    Mesh solids;      ///< never drawn: the colliders of houses
-    Mesh trunks;      ///< and of the trees, which go with the vegetation
-    Mesh drivable;    ///< never drawn: every carriageway and junction, for the colliders
+    std::vector<int> meetings;  ///< by junction: the road ends that meet there
+    std::set<int> crossingJunctions;
+    /// m back from the junction where the cars of each arriving lane wait, as the game's traffic has them.
+    std::unordered_map<Taviq::Kelvor::ERIRoadLaneReference, float> setbacks;
+    MeshSet near;       ///< drawn close by only
+    MeshSet both;       ///< drawn near and far
+    MeshSet farOnly;    ///< drawn far only
+    Mesh solids;        ///< never drawn: the colliders of houses
+    Mesh trunks;        ///< and of the trees, which go with the vegetation
+    Mesh viewBlockers;  ///< never drawn: what the chase camera keeps out of
+    Mesh drivable;      ///< never drawn: every carriageway and junction, for the colliders
     std::map<std::pair<int, int>, MeshSet> anchoredNear, anchoredBoth, anchoredFar;
     std::optional<std::pair<int, int>> anchor;
     MeshSet ground;

@@ -41,7 +41,11 @@ struct CityCells {
     /// apart from them one round every tree trunk, which is there only while the vegetation is; in the game's frame.
     Mesh solids;
     Mesh trunks;
+    /// What only the chase camera keeps out of: lamp posts, shop awnings and shelters, which the bus brushes past at
+    /// the kerb; in the game's frame.
+    Mesh viewBlockers;
     std::vector<CityTrafficLight> trafficLights;
+    std::vector<int> crossingJunctions;  ///< the junctions with zebra crossings, behind which the traffic waits
     /// Where each cell's street lamps shine from: the lamp heads, m, in the game's frame.
     std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;
     /// The house fronts' pictures, which every cell's "Facade" surfaces sample, and where in it plain white lies.

@@ -4,6 +4,9 @@
 #include <map>
 #include <sstream>
 
+#include <glm/geometric.hpp>
+
+#include "city/Facades.h"
 #include "kit/BakeError.h"
 #include "kit/Source.h"
 
@@ -78,7 +81,9 @@ CityPlan ReadCityPlan(const std::filesystem::path& path) {
         }
         road.right = entry.Integer("right", 1, 3, 1);
         road.left = entry.Integer("left", 0, 3, 1);
-        road.speedLimitKPH = entry.Integer("limit", 20, 80, 50);
+        road.speedLimitKPH = entry.Has("limit") ? entry.Integer("limit", 30, 70, 50) : 0;
+        if (road.speedLimitKPH != 0 && std::ranges::find(FacadeAtlas::kLimits, road.speedLimitKPH) == std::end(FacadeAtlas::kLimits))
+            entry.Fail("limit", fmt::format("{} km/h is no limit a sign shows: give 30, 50 or 70", road.speedLimitKPH));
         std::string flags = entry.Text("flags", "");
         road.unsafe = HasWord(flags, "unsafe");
         road.main = HasWord(flags, "main");
@@ -144,6 +149,11 @@ CityPlan ReadCityPlan(const std::filesystem::path& path) {
             landmark.heading = entry.Number("heading", -360.0f, 360.0f, 0.0f);
             plan.landmarks.push_back(landmark);
         }
+    }
+
+    for (PlanRoad& road : plan.roads) {
+        if (road.speedLimitKPH == 0)
+            road.speedLimitKPH = SpeedLimitByKind(plan, road);
     }
 
     std::map<std::string, int> stopIds;
@@ -213,6 +223,31 @@ int DistrictAt(const CityPlan& plan, glm::vec2 point) {
             return static_cast<int>(i);
     }
     return -1;
+}
+
+int SpeedLimitByKind(const CityPlan& plan, const PlanRoad& road) {
+    if (road.main || road.right >= 2 || road.left >= 2)
+        return 50;
+    // The district of the road's middle: the point halfway along its course through the junctions and bends.
+    std::vector<glm::vec2> course{plan.junctions[static_cast<size_t>(road.from)].at};
+    course.insert(course.end(), road.via.begin(), road.via.end());
+    course.push_back(plan.junctions[static_cast<size_t>(road.to)].at);
+    float length = 0.0f;
+    for (size_t i = 1; i < course.size(); ++i)
+        length += glm::distance(course[i - 1], course[i]);
+    glm::vec2 middle = course.front();
+    float walked = 0.0f;
+    for (size_t i = 1; i < course.size(); ++i) {
+        const float piece = glm::distance(course[i - 1], course[i]);
+        if (walked + piece >= length * 0.5f) {
+            middle = glm::mix(course[i - 1], course[i], piece > 0.0f ? (length * 0.5f - walked) / piece : 0.0f);
+            break;
+        }
+        walked += piece;
+    }
+    const int district = DistrictAt(plan, middle);
+    const std::string name = district < 0 ? std::string() : plan.districts[static_cast<size_t>(district)].name;
+    return name == "Meadowside" || name == "OldTown" || name == "Park" ? 30 : 50;
 }
 
 bool InWater(const CityPlan& plan, glm::vec2 point) {

@@ -26,9 +26,9 @@ struct PlanRoad {
     std::vector<glm::vec2> via;  ///< points the centre line curves through between the two junctions
     int right = 1;               ///< lanes from `from` to `to`
     int left = 1;                ///< lanes back; 0 makes a one-way road
-    int speedLimitKPH = 50;
-    bool unsafe = false;  ///< nowhere to put a bus back on (a quay edge, a bridge)
-    bool main = false;    ///< has priority at a priority junction
+    int speedLimitKPH = 0;       ///< km/h, as the plan gives it; 0 until read, then the street's kind decides
+    bool unsafe = false;         ///< nowhere to put a bus back on (a quay edge, a bridge)
+    bool main = false;           ///< has priority at a priority junction
 };
 
 /// A district's look: which buildings, trees and ground its plots get.
@@ -88,6 +88,10 @@ struct CityPlan {
 
 /// The district holding a point, or -1.
 [[nodiscard]] int DistrictAt(const CityPlan& plan, glm::vec2 point);
+/// The limit a road gets when the plan gives it none, km/h: the house streets of the quiet districts, one lane each
+/// way through Meadowside's gardens, the old town and the park, are 30 zones; main roads, roads of two lanes a side and
+/// the streets of Linden, Northgate and the harbour are 50.
+[[nodiscard]] int SpeedLimitByKind(const CityPlan& plan, const PlanRoad& road);
 /// True when the point lies in water.
 [[nodiscard]] bool InWater(const CityPlan& plan, glm::vec2 point);
 

@@ -319,6 +319,17 @@ Image Board(const std::string& text, int width, int height, const glm::vec4& boa
     return DrawSvg(svg, width, height, what);
 }
 
+/// A round speed-limit sign seen head on: a red ring round a white face with the limit in black.
+Image LimitTile(int kph) {
+    const std::string svg = fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48">)"
+                                        R"(<rect width="48" height="48" fill="#c4262e"/>)"
+                                        R"(<circle cx="24" cy="24" r="17.5" fill="#f2f0ea"/>)"
+                                        R"(<text x="24" y="30.5" text-anchor="middle" font-family="Inter" font-weight="700" )"
+                                        R"(font-size="18" letter-spacing="-0.8" fill="#111111">{}</text></svg>)",
+                                        kph);
+    return DrawSvg(svg, 48, 48, fmt::format("the {} km/h sign", kph));
+}
+
 Image SignTile(const std::string& text, int index) {
     static const glm::vec4 boards[] = {{0.05f, 0.2f, 0.12f, 1}, {0.06f, 0.08f, 0.2f, 1},  {0.3f, 0.05f, 0.06f, 1},
                                        {0.12f, 0.1f, 0.08f, 1}, {0.55f, 0.35f, 0.08f, 1}, {0.9f, 0.88f, 0.82f, 1}};
@@ -419,6 +430,8 @@ FacadeAtlas::FacadeAtlas() {
     // The depot's name over its doors, white on the company's blue.
     atlas.Add("DepotSign", Board("QUENWICK BUS DEPOT", 768, 64, glm::vec4(0.0097f, 0.0658f, 0.1975f, 1.0f),
                                  glm::vec4(0.92f, 0.9f, 0.86f, 1.0f), 40.0f, "the depot's sign"));
+    for (int kph : kLimits)
+        atlas.Add(fmt::format("Limit{}", kph), LimitTile(kph));
 }
 
 glm::vec2 FacadeAtlas::Window(FacadeLook look, glm::vec2 uv, int kind) const {
@@ -440,6 +453,11 @@ glm::vec2 FacadeAtlas::Roof(FacadeLook look, glm::vec2 uv) const { return atlas.
 glm::vec2 FacadeAtlas::ShopWindow(int kind, glm::vec2 uv) const { return atlas.Map(fmt::format("Shop{}", kind % 2), uv); }
 
 glm::vec2 FacadeAtlas::DepotSign(glm::vec2 uv) const { return atlas.Map("DepotSign", uv); }
+
+glm::vec2 FacadeAtlas::LimitSign(int kph, glm::vec2 uv) const {
+    const int shown = std::ranges::min(kLimits, {}, [kph](int limit) { return std::abs(limit - kph); });
+    return atlas.Map(fmt::format("Limit{}", shown), uv);
+}
 
 glm::vec2 FacadeAtlas::CafeSign(int index, glm::vec2 uv) const {
     const int count = static_cast<int>(cafeSigns.size());

@@ -43,6 +43,9 @@ public:
     [[nodiscard]] glm::vec2 Sign(int index, glm::vec2 uv) const;
     /// The depot's name board, twelve times as wide as it is high.
     [[nodiscard]] glm::vec2 DepotSign(glm::vec2 uv) const;
+    /// The round sign of a speed limit, km/h: one of `kLimits`, the nearest.
+    [[nodiscard]] glm::vec2 LimitSign(int kph, glm::vec2 uv) const;
+    static constexpr int kLimits[] = {30, 50, 70};
     /// Where a look's window has its glass: left, bottom, right and top as fractions of the tile, from its bottom left.
     [[nodiscard]] static glm::vec4 GlassArea(FacadeLook look, int kind = 0);
     [[nodiscard]] int SignCount() const { return static_cast<int>(signs.size()); }

@@ -196,7 +196,7 @@ void WriteGltf(const Model& model, const std::filesystem::path& path) {
                 out.images.push_back(image);
                 tinygltf::Texture texture;
                 texture.source = static_cast<int>(out.images.size() - 1);
-                texture.sampler = 0;
+                texture.sampler = material.palette ? 1 : 0;
                 out.textures.push_back(texture);
             }
             m.pbrMetallicRoughness.baseColorTexture.index = place->second;
@@ -211,6 +211,13 @@ void WriteGltf(const Model& model, const std::filesystem::path& path) {
         sampler.magFilter = TINYGLTF_TEXTURE_FILTER_LINEAR;
         sampler.minFilter = TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR;
         out.samplers.push_back(sampler);
+        // A palette's texels are colours side by side: each is read whole, never blended with its neighbours.
+        tinygltf::Sampler exact;
+        exact.magFilter = TINYGLTF_TEXTURE_FILTER_NEAREST;
+        exact.minFilter = TINYGLTF_TEXTURE_FILTER_NEAREST;
+        exact.wrapS = TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE;
+        exact.wrapT = TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE;
+        out.samplers.push_back(exact);
     }
 
     std::function<int(const Node&)> add = [&](const Node& node) {

@@ -24,6 +24,7 @@ struct Material {
     bool unlit = false;      ///< shows its colour as it is, in any light (displays)
     float clearCoat = 0.0f;  ///< 0 .. 1, lacquer over the colour (paint), written as KHR_materials_clearcoat
     std::string texture;     ///< PNG beside the model, or empty
+    bool palette = false;    ///< the texture is a palette: read texel by texel, unfiltered and clamped
     nlohmann::ordered_json extras = nlohmann::ordered_json::object();
 };
 

@@ -102,8 +102,13 @@ std::string SourceReader::Text(const std::string& key) const {
 
 std::string SourceReader::Text(const std::string& key, const std::string& fallback) const { return Has(key) ? Text(key) : fallback; }
 
-glm::vec3 SourceReader::Colour(const std::string& key) const {
-    std::string text = Text(key);
+glm::vec3 SourceReader::Colour(const std::string& key) const { return At(key).Colour(); }
+
+glm::vec3 SourceReader::Colour() const {
+    if (!json.is_string())
+        Fail("", "must be text");
+    const std::string text = json.get<std::string>();
+    const std::string key;
     auto hex = [](char c) -> int {
         if (c >= '0' && c <= '9')
             return c - '0';

@@ -29,6 +29,8 @@ public:
     [[nodiscard]] std::string Text(const std::string& key, const std::string& fallback) const;
     /// "#RRGGBB" in sRGB; returned linear.
     [[nodiscard]] glm::vec3 Colour(const std::string& key) const;
+    /// This entry as a colour, "#RRGGBB" in sRGB; returned linear.
+    [[nodiscard]] glm::vec3 Colour() const;
 
     /// Throws a BakeError for the member `key` (or this entry when empty).
     [[noreturn]] void Fail(const std::string& key, const std::string& problem) const;

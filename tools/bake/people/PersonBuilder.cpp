@@ -4,6 +4,7 @@
 
 #include "kit/Lod.h"
 #include "kit/Shapes.h"
+#include "kit/Source.h"
 
 namespace Bake {
 
@@ -13,6 +14,36 @@ constexpr float kFarFrom = 8.0f;       ///< m; from here the far level strays by
 constexpr float kDistantFrom = 25.0f;  ///< m; from here a figure stands a few dozen pixels tall: passers-by mostly are
 
 glm::vec4 Rgba(const glm::vec3& c) { return {c, 1.0f}; }
+
+/// The columns of a look's outfits picture: what each part of the figure is dressed in. Each row is one outfit, so
+/// a figure reads its colours from the row it is given and every outfit of a look draws from the one mesh.
+enum class Slot { Plain, Skin, Hair, Top, Bottom, Shoes, Hat };
+
+/// A part in its slot's colour, shaded by `shade` (a collar a little darker than the coat, say).
+Mesh Dye(Mesh mesh, Slot slot, float shade = 1.0f) {
+    mesh.Colour({shade, shade, shade, 1.0f});
+    const glm::vec2 uv{(static_cast<float>(slot) + 0.5f) / static_cast<float>(kOutfitSlots), 0.5f / static_cast<float>(kOutfits)};
+    for (auto& v : mesh.vertices)
+        v.uv = uv;
+    return mesh;
+}
+
+/// Draws the same outfits for a look on every bake: a small generator of its own, seeded by the look's name.
+class Draws {
+public:
+    explicit Draws(uint64_t seed) : state(seed) {}
+    const glm::vec3& From(const std::vector<glm::vec3>& list) {
+        state += 0x9e3779b97f4a7c15ull;
+        uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        z ^= z >> 31;
+        return list[static_cast<size_t>(z % list.size())];
+    }
+
+private:
+    uint64_t state;
+};
 glm::mat4 Translate(const glm::vec3& p) { return glm::translate(glm::mat4(1.0f), p); }
 glm::mat4 Scale(const glm::vec3& s) { return glm::scale(glm::mat4(1.0f), s); }
 
@@ -57,6 +88,8 @@ private:
         model.root.name = d.name;
         Material cloth;
         cloth.roughness = 0.85f;
+        cloth.texture = OutfitsFile(d);
+        cloth.palette = true;
         model.materials["Person"] = cloth;
         Node& hips = model.root.Child("Hips", {0, 0.53f * h, 0});
         Hips(hips);
@@ -145,20 +178,18 @@ private:
 
     [[nodiscard]] float Hip() const { return 0.056f * h * w; }       ///< half the distance between the hip joints
     [[nodiscard]] float Shoulder() const { return 0.108f * h * w; }  ///< half the distance between the shoulders
-    [[nodiscard]] glm::vec4 Top() const { return Rgba(d.topColour); }
-
     void Hips(Node& node) {
         bool coat = d.top == PersonDescription::Top::Coat;
-        glm::vec4 colour = coat ? Top() : Rgba(d.bottomColour);
-        node.meshes["Person"].Append(Rounded({Hip() * 2 + 0.06f * h * w, 0.11f * h, 0.11f * h * w}, 0.03f * h, 1).Colour(colour),
-                                     Translate({0, 0.02f * h, 0}));
+        node.meshes["Person"].Append(
+            Dye(Rounded({Hip() * 2 + 0.06f * h * w, 0.11f * h, 0.11f * h * w}, 0.03f * h, 1), coat ? Slot::Top : Slot::Bottom),
+            Translate({0, 0.02f * h, 0}));
         if (coat)  // its skirts over the tops of the thighs
             node.meshes["Person"].Append(
-                Rounded({Hip() * 2 + 0.08f * h * w, 0.12f * h, 0.125f * h * w}, 0.03f * h, 1).Colour(Top() * 0.92f),
+                Dye(Rounded({Hip() * 2 + 0.08f * h * w, 0.12f * h, 0.125f * h * w}, 0.03f * h, 1), Slot::Top, 0.92f),
                 Translate({0, -0.06f * h, 0}));
         if (d.bottom == PersonDescription::Bottom::Skirt) {
             const glm::vec2 flare[] = {{0.0f, -0.2f * h}, {0.115f * h * w, -0.2f * h}, {0.085f * h * w, 0.04f * h}, {0.0f, 0.04f * h}};
-            node.meshes["Person"].Append(Revolve(flare, Sides(12)).Colour(Rgba(d.bottomColour)), Scale({1.0f, 1.0f, 0.8f}));
+            node.meshes["Person"].Append(Dye(Revolve(flare, Sides(12)), Slot::Bottom), Scale({1.0f, 1.0f, 0.8f}));
         }
     }
 
@@ -167,63 +198,62 @@ private:
         float waist = 0.085f * h * w, chest = 0.1f * h * w, shoulder = Shoulder() * 0.92f;
         const glm::vec2 profile[] = {{0.0f, -0.01f * h},     {waist, -0.01f * h},           {chest, 0.1f * h},
                                      {shoulder, 0.175f * h}, {0.5f * shoulder, 0.205f * h}, {0.0f, 0.21f * h}};
-        node.meshes["Person"].Append(Revolve(profile, Sides(12)).Colour(Top()), Scale({1.0f, 1.0f, 0.6f}));
-        node.meshes["Person"].Append(Limb(0.05f * h, 0.024f * h, 0.026f * h, Sides(8)).Colour(Rgba(d.skin)),
+        node.meshes["Person"].Append(Dye(Revolve(profile, Sides(12)), Slot::Top), Scale({1.0f, 1.0f, 0.6f}));
+        node.meshes["Person"].Append(Dye(Limb(0.05f * h, 0.024f * h, 0.026f * h, Sides(8)), Slot::Skin),
                                      Translate({0, 0.245f * h, 0}));  // the neck
         if (d.top == PersonDescription::Top::Coat)                    // a collar
-            node.meshes["Person"].Append(Rounded({0.12f * h * w, 0.03f * h, 0.1f * h * w}, 0.012f * h, 1).Colour(Top() * 0.8f),
+            node.meshes["Person"].Append(Dye(Rounded({0.12f * h * w, 0.03f * h, 0.1f * h * w}, 0.012f * h, 1), Slot::Top, 0.8f),
                                          Translate({0, 0.2f * h, 0}));
     }
 
     void Head(Node& node) {
         float r = 0.07f * h;
         Mesh& mesh = node.meshes["Person"];
-        mesh.Append(Ball(r, Sides(12)).Colour(Rgba(d.skin)), Translate({0, r * 1.05f, 0}) * Scale({0.86f, 1.0f, 0.95f}));
+        mesh.Append(Dye(Ball(r, Sides(12)), Slot::Skin), Translate({0, r * 1.05f, 0}) * Scale({0.86f, 1.0f, 0.95f}));
         for (float side : {1.0f, -1.0f})  // eyes
             if (!coarse)
-                mesh.Append(Box({0.012f * h, 0.006f * h, 0.004f * h}).Colour({0.04f, 0.03f, 0.03f, 1}),
+                mesh.Append(Dye(Box({0.012f * h, 0.006f * h, 0.004f * h}), Slot::Plain).Colour({0.04f, 0.03f, 0.03f, 1}),
                             Translate({side * 0.35f * r, r * 1.12f, 0.9f * r}));
         if (!coarse)  // the nose
-            mesh.Append(Box({0.01f * h, 0.014f * h, 0.01f * h}).Colour(Rgba(d.skin * 0.9f)), Translate({0, r * 0.92f, 0.95f * r}));
-        glm::vec4 hair = Rgba(d.hairColour);
+            mesh.Append(Dye(Box({0.01f * h, 0.014f * h, 0.01f * h}), Slot::Skin, 0.9f), Translate({0, r * 0.92f, 0.95f * r}));
         using Hair = PersonDescription::Hair;
         if (d.hair == Hair::Bald)
             return;
         // A cap of hair over the crown and the back of the head.
-        mesh.Append(Ball(r * 1.07f, Sides(12)).Colour(hair), Translate({0, r * 1.22f, -0.22f * r}) * Scale({0.93f, 0.9f, 0.95f}));
+        mesh.Append(Dye(Ball(r * 1.07f, Sides(12)), Slot::Hair), Translate({0, r * 1.22f, -0.22f * r}) * Scale({0.93f, 0.9f, 0.95f}));
         if (d.hair == Hair::Long)
-            mesh.Append(Rounded({1.5f * r, 1.5f * r, 0.6f * r}, 0.25f * r, 1).Colour(hair), Translate({0, 0.45f * r, -0.65f * r}));
+            mesh.Append(Dye(Rounded({1.5f * r, 1.5f * r, 0.6f * r}, 0.25f * r, 1), Slot::Hair), Translate({0, 0.45f * r, -0.65f * r}));
         if (d.hair == Hair::Bun)
-            mesh.Append(Ball(0.42f * r, Sides(8)).Colour(hair), Translate({0, 1.75f * r, -0.8f * r}));
+            mesh.Append(Dye(Ball(0.42f * r, Sides(8)), Slot::Hair), Translate({0, 1.75f * r, -0.8f * r}));
         if (d.hair == Hair::Cap) {
-            glm::vec4 cap = Top() * 0.8f;
-            mesh.Append(Ball(r * 1.1f, Sides(12)).Colour(cap), Translate({0, r * 1.35f, 0}) * Scale({0.92f, 0.7f, 1.0f}));
-            mesh.Append(Rounded({1.3f * r, 0.08f * r, 0.9f * r}, 0.03f * r, 1).Colour(cap), Translate({0, 1.32f * r, 0.85f * r}));
+            mesh.Append(Dye(Ball(r * 1.1f, Sides(12)), Slot::Hat), Translate({0, r * 1.35f, 0}) * Scale({0.92f, 0.7f, 1.0f}));
+            mesh.Append(Dye(Rounded({1.3f * r, 0.08f * r, 0.9f * r}, 0.03f * r, 1), Slot::Hat), Translate({0, 1.32f * r, 0.85f * r}));
         }
     }
 
     void Arm(Node& torso, float side) {
         std::string which = side > 0 ? "Left" : "Right";
         Node& upper = torso.Child("UpperArm" + which, {side * Shoulder(), 0.18f * h, 0});
-        upper.meshes["Person"].Append(Limb(0.18f * h, 0.033f * h * w, 0.027f * h * w, Sides(8)).Colour(Top()));
+        upper.meshes["Person"].Append(Dye(Limb(0.18f * h, 0.033f * h * w, 0.027f * h * w, Sides(8)), Slot::Top));
         Node& lower = upper.Child("LowerArm" + which, {0, -0.18f * h, 0});
         bool sleeves = d.top == PersonDescription::Top::Coat;
-        lower.meshes["Person"].Append(Limb(0.15f * h, 0.024f * h * w, 0.02f * h, Sides(8)).Colour(sleeves ? Top() : Rgba(d.skin)));
-        lower.meshes["Person"].Append(Rounded({0.028f * h, 0.09f * h, 0.05f * h}, 0.012f * h, 1).Colour(Rgba(d.skin)),
+        lower.meshes["Person"].Append(Dye(Limb(0.15f * h, 0.024f * h * w, 0.02f * h, Sides(8)), sleeves ? Slot::Top : Slot::Skin));
+        lower.meshes["Person"].Append(Dye(Rounded({0.028f * h, 0.09f * h, 0.05f * h}, 0.012f * h, 1), Slot::Skin),
                                       Translate({0, -0.19f * h, 0.005f * h}));  // the hand
     }
 
     void Leg(Node& hips, float side) {
         std::string which = side > 0 ? "Left" : "Right";
         bool skirt = d.bottom == PersonDescription::Bottom::Skirt;
-        glm::vec4 trousers = skirt ? Rgba(d.skin * 0.95f) : Rgba(d.bottomColour);
+        const Slot legs = skirt ? Slot::Skin : Slot::Bottom;
+        const float shade = skirt ? 0.95f : 1.0f;
         Node& upper = hips.Child("UpperLeg" + which, {side * Hip(), 0, 0});
-        upper.meshes["Person"].Append(Limb(0.245f * h, 0.05f * h * w, 0.036f * h * w, Sides(8)).Colour(trousers));
+        upper.meshes["Person"].Append(Dye(Limb(0.245f * h, 0.05f * h * w, 0.036f * h * w, Sides(8)), legs, shade));
         Node& lower = upper.Child("LowerLeg" + which, {0, -0.245f * h, 0});
-        lower.meshes["Person"].Append(Limb(0.245f * h, 0.035f * h * w, 0.026f * h, Sides(8)).Colour(trousers));
+        lower.meshes["Person"].Append(Dye(Limb(0.245f * h, 0.035f * h * w, 0.026f * h, Sides(8)), legs, shade));
         // The shoe, its sole on the ground when the leg hangs straight.
         float shoe = 0.055f * h;
-        lower.meshes["Person"].Append(Rounded({0.055f * h, shoe, 0.15f * h}, 0.018f * h, 1).Colour(Rgba(d.shoes)),
+        lower.meshes["Person"].Append(Dye(Rounded({0.055f * h, shoe, 0.15f * h}, 0.018f * h, 1), Slot::Shoes),
                                       Translate({0, -0.285f * h + shoe / 2, 0.03f * h}));
     }
 
@@ -243,6 +273,38 @@ private:
 }  // namespace
 
 Model BuildPerson(const PersonDescription& description) { return PersonMaker(description).Make(); }
+
+std::string OutfitsFile(const PersonDescription& description) { return description.name + "Outfits.png"; }
+
+Image BuildOutfits(const PersonDescription& d, const Wardrobe* wardrobe) {
+    Image outfits(kOutfitSlots, kOutfits, glm::vec4(1.0f));
+    auto dress = [&](int row, const glm::vec3& skin, const glm::vec3& hair, const glm::vec3& top, const glm::vec3& bottom,
+                     const glm::vec3& shoes, const glm::vec3& hat) {
+        const std::pair<Slot, glm::vec3> colours[] = {{Slot::Skin, skin},     {Slot::Hair, hair},   {Slot::Top, top},
+                                                      {Slot::Bottom, bottom}, {Slot::Shoes, shoes}, {Slot::Hat, hat}};
+        for (const auto& [slot, colour] : colours)
+            outfits.Set(static_cast<int>(slot), row, Rgba(colour));
+    };
+    // The first outfit is the look's own; with no wardrobe, every row wears it.
+    const glm::vec3 ownHat = d.topColour * 0.8f;
+    for (int row = 0; row < kOutfits; ++row)
+        dress(row, d.skin, d.hairColour, d.topColour, d.bottomColour, d.shoes, ownHat);
+    if (wardrobe == nullptr)
+        return outfits;
+    Draws draws(Fingerprint(d.name));
+    const bool coat = d.top == PersonDescription::Top::Coat;
+    const bool skirt = d.bottom == PersonDescription::Bottom::Skirt;
+    for (int row = 1; row < kOutfits; ++row) {
+        const glm::vec3 skin = draws.From(wardrobe->skin);
+        const glm::vec3 hair = draws.From(d.old ? wardrobe->oldHair : wardrobe->youngHair);
+        const glm::vec3 top = draws.From(coat ? wardrobe->coats : wardrobe->shirts);
+        const glm::vec3 bottom = draws.From(skirt ? wardrobe->skirts : wardrobe->trousers);
+        const glm::vec3 shoes = draws.From(wardrobe->shoes);
+        const glm::vec3 hat = draws.From(wardrobe->hats);
+        dress(row, skin, hair, top, bottom, shoes, hat);
+    }
+    return outfits;
+}
 
 std::vector<std::string> RequiredPersonNodes() {
     return {"Hips",          "Torso",        "Head",         "UpperArmLeft",  "LowerArmLeft", "UpperArmRight",

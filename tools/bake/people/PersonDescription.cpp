@@ -40,6 +40,7 @@ PersonDescription ReadPersonDescription(const std::filesystem::path& path) {
                                std::pair{"cap", P::Hair::Cap}, std::pair{"bald", P::Hair::Bald}});
     d.top = Choice(source, "top", std::array{std::pair{"shirt", P::Top::Shirt}, std::pair{"coat", P::Top::Coat}});
     d.bottom = Choice(source, "bottom", std::array{std::pair{"trousers", P::Bottom::Trousers}, std::pair{"skirt", P::Bottom::Skirt}});
+    d.old = Choice(source, "age", std::array{std::pair{"young", false}, std::pair{"old", true}});
     SourceReader colours = source.At("colours");
     d.skin = colours.Colour("skin");
     d.hairColour = colours.Colour("hair");
@@ -48,5 +49,29 @@ PersonDescription ReadPersonDescription(const std::filesystem::path& path) {
     d.shoes = colours.Colour("shoes");
     return d;
 }
+
+Wardrobe ReadWardrobe(const std::filesystem::path& path) {
+    SourceReader source(path);
+    Wardrobe w;
+    auto list = [&](const char* key, std::vector<glm::vec3>& into) {
+        SourceReader colours = source.At(key);
+        if (colours.Size() == 0)
+            source.Fail(key, "lists no colour");
+        for (size_t i = 0; i < colours.Size(); ++i)
+            into.push_back(colours.At(i).Colour());
+    };
+    list("skin", w.skin);
+    list("youngHair", w.youngHair);
+    list("oldHair", w.oldHair);
+    list("shirts", w.shirts);
+    list("coats", w.coats);
+    list("trousers", w.trousers);
+    list("skirts", w.skirts);
+    list("shoes", w.shoes);
+    list("hats", w.hats);
+    return w;
+}
+
+std::filesystem::path WardrobeBeside(const std::filesystem::path& lookFolder) { return lookFolder / "wardrobe" / "Wardrobe.json"; }
 
 }  // namespace Bake

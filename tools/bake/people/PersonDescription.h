@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -17,6 +18,7 @@ struct PersonDescription {
     enum class Hair { Bald, Short, Long, Bun, Cap } hair = Hair::Short;
     enum class Top { Shirt, Coat } top = Top::Shirt;  ///< a coat reaches over the hips
     enum class Bottom { Trousers, Skirt } bottom = Bottom::Trousers;
+    bool old = false;  ///< dressed from the wardrobe's grey and white hair
 
     glm::vec3 skin{0.6f, 0.4f, 0.3f};  ///< linear
     glm::vec3 hairColour{0.1f};        ///< linear; also the cap's
@@ -27,5 +29,16 @@ struct PersonDescription {
 
 /// Reads and checks a description; a wrong member throws a BakeError naming the file and the member.
 [[nodiscard]] PersonDescription ReadPersonDescription(const std::filesystem::path& path);
+
+/// The colours that every look may be dressed in besides its own, read from assets/people/wardrobe/Wardrobe.json, so
+/// that two people of one look are rarely dressed alike. Linear colours.
+struct Wardrobe {
+    std::vector<glm::vec3> skin, youngHair, oldHair, shirts, coats, trousers, skirts, shoes, hats;
+};
+
+/// Reads and checks a wardrobe; a list that is missing, empty or holds a wrong colour throws a BakeError naming it.
+[[nodiscard]] Wardrobe ReadWardrobe(const std::filesystem::path& path);
+/// Where the wardrobe of the looks in `lookFolder` lies.
+[[nodiscard]] std::filesystem::path WardrobeBeside(const std::filesystem::path& lookFolder);
 
 }  // namespace Bake

@@ -1,0 +1,73 @@
+#include "content/screens/ControlsCard.h"
+
+#include <memory>
+
+#include "content/ButtonIcons.h"
+#include "content/Theme.h"
+#include "content/screens/ScreenParts.h"
+#include "engine/core/Global.h"
+#include "engine/input/InputAction.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Graphic.h"
+#include "input/PlayerInputManager.h"
+#include "ui/widgets/InputMethodBindings.h"
+
+namespace Taviq::Kelvor::Content {
+namespace {
+
+constexpr BoxStyle kEntry{Shape::None, {}, {0, 0, 0, 0}, 2 * Theme::kGrid, 6 * Theme::kGrid, Engine::Alignment::Left};
+/// The drive's actions a newcomer needs first, in the order a drive uses them.
+constexpr const char* kActions[] = {"InGame/Accelerate",   "InGame/Break", "InGame/Steer",  "InGame/IndicatorLeft", "InGame/IndicatorRight",
+                                    "InGame/OpenAllDoors", "InGame/Horn",  "InGame/Lights", "InGame/NextCamera"};
+
+/// Names the list's actions once the card first shows: screens are built before the player's actions are read.
+class ActionsOfTheDrive final : public Engine::Component {
+protected:
+    void Awake() override {
+        auto list = GetComponent<BindList_InputActionsReference>();
+        auto players = Engine::World::Current().FindComponent<PlayerInputManager>(true);
+        if (!list || !players || players->Input() == nullptr) {
+            return;
+        }
+        list->actions.clear();
+        for (const char* name : kActions) {
+            list->actions.push_back(players->Input()->FindAction(name));
+        }
+    }
+};
+
+/// One action: its key or button, and its name.
+Ui::Node Entry() {
+    Ui::Node icon = Ui::Node("Icon")
+                        .Do([](Engine::Object& o) {
+                            auto& image = o.AddComponent<Engine::UiImage>();
+                            image.raycastTarget = false;
+                            image.preserveAspect = true;
+                        })
+                        .Height(kIconHeight)
+                        .With<BindImage_InputActionReference>();
+    return Ui::Row(kEntry, Ui::Column(Theme::Centred, std::move(icon)).Width(14 * Theme::kGrid),
+                   Ui::Label(Theme::Body).Name("Action").Grow().With<BindText_InputActionReference>());
+}
+
+struct Templates {
+    std::shared_ptr<const Engine::Template> entry = EntryTemplate("ControlEntry", Entry);
+};
+Engine::Global<Templates> templates;
+
+}  // namespace
+
+Ui::Node ControlsCard() {
+    Ui::Node list =
+        Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
+            .Name("Controls")
+            .With<BindList_InputActionsReference>([](BindList_InputActionsReference& list) { list.prefab = templates->entry.get(); })
+            .With<ActionsOfTheDrive>();
+    Ui::Node card = Ui::Column(Theme::Dialog, Ui::Label(Theme::Heading).Key("ui_controls_title"), std::move(list)).FitHeight();
+    return Ui::ShownBy<BindActive_InputMethodManager_CurrentInputMethod>(std::move(card), [](auto& b) {
+        b.displayWithInputMethod =
+            static_cast<InputMethod>(static_cast<int>(InputMethod::GamePad) | static_cast<int>(InputMethod::Keyboard));
+    });
+}
+
+}  // namespace Taviq::Kelvor::Content

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "content/Ui.h"
+
+namespace Taviq::Kelvor::Content {
+
+/// The drive's main controls on the keys or the pad in use: each action's key or button beside what it does.
+/// Shown only to players on keys or a pad; touch players have the controls on the screen.
+[[nodiscard]] Ui::Node ControlsCard();
+
+}  // namespace Taviq::Kelvor::Content

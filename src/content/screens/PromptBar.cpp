@@ -1,0 +1,71 @@
+#include "content/screens/PromptBar.h"
+
+#include <memory>
+
+#include "content/ButtonIcons.h"
+#include "content/Theme.h"
+#include "content/Ui.h"
+#include "content/screens/ScreenParts.h"
+#include "engine/core/Global.h"
+#include "engine/ui/Graphic.h"
+#include "input/InputMethodManager.h"
+#include "ui/bindings/ButtonPromptBindings.h"
+#include "ui/widgets/InputMethodBindings.h"
+
+namespace Taviq::Kelvor::Content {
+namespace {
+
+constexpr int kPromptBarOrder = 590;  ///< above the popups, below the selection marker and the loading screen
+/// As tall as the screens' bottom margin, so the bar never covers their panels.
+constexpr BoxStyle kBar{Shape::Pill,      Theme::kPanel, {2 * Theme::kGrid, 0, 2 * Theme::kGrid, 0},
+                        3 * Theme::kGrid, 0.0f,          Engine::Alignment::Centre};
+constexpr BoxStyle kEntry{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::Centre};
+constexpr LabelStyle kLabel{24.0f, Engine::FontWeight::Medium, Theme::kText};
+
+/// One hint: the control's icon and what it does here.
+Ui::Node Entry() {
+    Ui::Node icon = Ui::Node("Icon")
+                        .Do([](Engine::Object& o) {
+                            auto& image = o.AddComponent<Engine::UiImage>();
+                            image.raycastTarget = false;
+                            image.preserveAspect = true;
+                        })
+                        .Height(kIconHeight)
+                        .With<BindImage_ButtonPrompt_Icon>();
+    return Ui::Row(kEntry, std::move(icon), Ui::Label(kLabel).Name("Label").With<BindText_ButtonPrompt_Text>());
+}
+
+struct Templates {
+    std::shared_ptr<const Engine::Template> entry = EntryTemplate("ButtonPrompt", Entry);
+};
+Engine::Global<Templates> templates;
+
+}  // namespace
+
+void BuildPromptBar(Engine::Object& root) {
+    Engine::Object& canvasObject = root.AddChild("PromptBar");
+    canvasObject.AddComponent<Engine::Canvas>().sortingOrder = kPromptBarOrder;
+    canvasObject.AddComponent<Engine::RectTransform>().Stretch();
+    Ui::Node bar = Ui::Row(kBar, {}).Name("Prompts").With<BindList_ButtonPrompts>(
+        [](BindList_ButtonPrompts& list) { list.prefab = templates->entry.get(); });
+    // Only to be read: taps pass through to the screen below.
+    bar = std::move(bar).Do([](Engine::Object& o) {
+        if (auto image = o.GetComponent<Engine::UiImage>()) {
+            image->raycastTarget = false;
+        }
+    });
+    Ui::Node shown = Ui::ShownBy<BindActive_InputMethodManager_CurrentInputMethod>(std::move(bar), [](auto& b) {
+        b.displayWithInputMethod =
+            static_cast<InputMethod>(static_cast<int>(InputMethod::GamePad) | static_cast<int>(InputMethod::Keyboard));
+    });
+    shown = Ui::ShownBy<BindActive_ButtonPrompts_Useful>(std::move(shown));
+    // As wide as its hints, in the bottom right corner, under the screens' panels.
+    shown = std::move(shown).At({1.0f, 0.0f}, {0, 0}, {-Theme::kMargin, 0.0f}).Do([](Engine::Object& o) {
+        auto& fit = o.AddComponent<Engine::SizeFitter>();
+        fit.horizontal = Engine::SizeFitter::Fit::Preferred;
+        fit.vertical = Engine::SizeFitter::Fit::Preferred;
+    });
+    Ui::Panel(Theme::Stack, {std::move(shown)}).Fill().Build(canvasObject);
+}
+
+}  // namespace Taviq::Kelvor::Content
