@@ -593,7 +593,8 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
                 }
                 if (moving) {
                     const float turned = car.yawRate * seconds;
-                    position += heading * (car.speed * seconds);
+                    // A car backing off to let the bus by goes the other way from its heading.
+                    position += heading * ((car.driveSpeed < 0.0f ? -car.speed : car.speed) * seconds);
                     heading = SafeNormalize(heading * std::cos(turned) + RightOf(heading) * std::sin(turned), heading);
                 }
                 const FlatBox box{position, heading, {kCarHalf[0] + kCarMargin, kCarHalf[1] + kCarMargin}};

@@ -78,6 +78,9 @@ constexpr float kLookBehind = 12.0f;   // m behind its tail that a car looks bef
 constexpr float kPassSpeed = 3.0f;     // m/s past a bus that stands close beside its way
 constexpr float kPassReach = 10.0f;    // m ahead within which a bus beside its way slows a car to that
 constexpr float kWayMargin = 0.5f;     // m clear of the car's sides that its way must be
+constexpr float kBusMoves = 0.5f;      // m/s above which the bus counts as on the move
+constexpr float kTailRoom = 2.0f;      // m a car keeps from a bus that turns beside or ahead of it
+constexpr float kSwingReach = 1.5f;    // m beside a car within which a bus coming towards it may swing its nose into it
 constexpr float kEaseDown = 3.0f;      // m/s², a driver's braking for what is ahead
 
 /// Whether the box stands in the car's way: within its width, and a margin, of the lane it follows (into the one it
@@ -130,7 +133,8 @@ bool InTheWay(const AITrafficCarState& car, const std::vector<std::shared_ptr<AI
 /// the bus can swing past: the bus's driver waits for a car that stands where its nose will go, and the car waited
 /// for the bus. True while it reverses; its inputs are then set here.
 bool GiveWayToBus(AITrafficCarState& car, float step) {
-    const bool busClose = car.frontHit && car.frontCar == -2 && car.busOncoming;
+    const float near = std::min(car.frontHit && car.frontCar == -2 && car.busOncoming ? car.frontHitDistance : 1e9f, car.busNose);
+    const bool busClose = near < 1e8f;
     if (!car.isDriving || car.carStatic) {
         car.backingOff = false;
         car.busWait = 0.0f;
@@ -138,13 +142,12 @@ bool GiveWayToBus(AITrafficCarState& car, float step) {
     }
     if (car.backingOff) {
         // Back far enough to leave the bus its room, as far as there is room behind.
-        const bool done =
-            !busClose || car.frontHitDistance > kBusRoom + 0.5f || car.rearClearance < kRearRoom || car.backedOff > kBackOffMost;
+        const bool done = !busClose || near > kBusRoom + 0.5f || car.rearClearance < kRearRoom || car.backedOff > kBackOffMost;
         if (done) {
             car.backingOff = false;
             car.busWait = 0.0f;
         }
-    } else if (busClose && car.frontHitDistance < kBusRoom - 1.0f && std::abs(car.speed) < 0.3f) {
+    } else if (busClose && near < kBusRoom - 1.0f && std::abs(car.speed) < 0.3f) {
         // It waits a moment first: a bus that is only passing by needs no room made.
         car.busWait += step;
         car.backingOff = car.busWait > kBusPatience && car.rearClearance > kRearRoom + 1.0f && car.backedOff < kBackOffMost;
@@ -364,6 +367,8 @@ void AITrafficController::MoveCarToPool(int index) {
     sensorResults[static_cast<size_t>(index)] = {};
     state.frontHit = false;
     state.busOncoming = false;
+    state.busNose = 1e9f;
+    state.busTurning = 1e9f;
     state.busBeside = 1e9f;
     state.rearClearance = 1e9f;
     Car& car = cars[static_cast<size_t>(index)];
@@ -1128,6 +1133,8 @@ void AITrafficController::RunDrivingJob(float step) {
             if (car.busBeside < kPassReach) {
                 target = std::min(target, kPassSpeed);
             }
+            // Behind a bus that turns, a car keeps back from where its tail swings out.
+            target = std::min(target, std::sqrt(2.0f * kEaseDown * std::max(0.0f, car.busTurning - kTailRoom)));
             // Down to the junction's speed by the time it gets there, and to a stop short of it while it waits.
             if (car.finalSpeedLimit < target) {
                 target = std::min(target, std::sqrt(car.finalSpeedLimit * car.finalSpeedLimit + 2.0f * kEaseDown * finalDistance));
@@ -1215,6 +1222,8 @@ void AITrafficController::ReadSensors() {
         state.frontHitDistance = sensorResults[i].distance;
         state.frontCar = sensorResults[i].frontCar;
         state.busOncoming = sensorResults[i].busOncoming;
+        state.busNose = sensorResults[i].busNose;
+        state.busTurning = sensorResults[i].busTurning;
         state.busBeside = sensorResults[i].busBeside;
         state.rearClearance = sensorResults[i].rearClearance;
     }
@@ -1235,6 +1244,7 @@ void AITrafficController::ScheduleSensors() {
     const std::vector<AITrafficCarState>& snapshot = states;
     const std::vector<OrientedBox>& bus = busBoundingBoxes;
     const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& lanes = routes;
+    const bool busTurns = busSpeed > kBusMoves;  // a standing bus swings nothing out
     ForEachCar(sensorCars.size(), [&](size_t n) {
         const int self = sensorCars[n];
         const AITrafficCarState& car = snapshot[static_cast<size_t>(self)];
@@ -1247,7 +1257,8 @@ void AITrafficController::ScheduleSensors() {
         const glm::quat toCar = glm::inverse(car.rotation);
         const glm::vec3 tail = car.position - forward * car.halfExtents.z;
         // As wide as the car and a hand more: a narrower sensor let a car run its corner into one crossing ahead.
-        const float width = car.halfExtents.x + 0.1f;
+        const float carWidth = car.halfExtents.x + 0.1f;
+        float width = carWidth;
         // The box's extent in the car's frame, its centre seen from `from`.
         auto inCarFrame = [&](const OrientedBox& box, const glm::vec3& from, glm::vec3& centre, glm::vec3& reach) {
             centre = toCar * (box.centre - from);
@@ -1312,6 +1323,18 @@ void AITrafficController::ScheduleSensors() {
         }
         for (const OrientedBox& box : bus) {
             behind(box);
+            // A bus close beside the car's way that comes towards it or turns: its nose or its tail swings in.
+            const float along = glm::dot(Flat(box.rotation * glm::vec3(0, 0, 1)), Flat(forward));
+            if (along < 0.94f) {
+                width = carWidth + kSwingReach;
+                const std::optional<float> distance = ahead(box);
+                if (distance && along < -0.3f) {
+                    result.busNose = std::min(result.busNose, *distance);
+                } else if (distance && busTurns) {
+                    result.busTurning = std::min(result.busTurning, *distance);
+                }
+                width = carWidth;
+            }
             if (!InTheWay(car, lanes, box)) {
                 // Off the car's way round a bend: passed, slowly when near.
                 if (const std::optional<float> distance = ahead(box)) {

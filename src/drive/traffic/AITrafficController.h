@@ -129,6 +129,8 @@ struct AITrafficCarState {
     int frontCar = -1;           ///< index of the car ahead; -1 another obstacle, -2 the bus
     float frontSensorLength = 15;
     bool busOncoming = false;    ///< the bus ahead does not go the car's way: it comes towards it or turns across it
+    float busNose = 1e9f;        ///< m ahead to a bus coming towards the car within a little more than its width either side
+    float busTurning = 1e9f;     ///< m ahead to a bus turning close beside or across the car's way, its tail swinging out
     float busBeside = 1e9f;      ///< m ahead to the bus where it stands in line with the car but clear of its way round a bend
     float rearClearance = 1e9f;  ///< m from the car's tail to the nearest car or bus behind it, as far as it looks
     // Giving way to the bus.
@@ -285,6 +287,8 @@ private:
         float distance = 0;
         int frontCar = -1;
         bool busOncoming = false;
+        float busNose = 1e9f;
+        float busTurning = 1e9f;
         float busBeside = 1e9f;
         float rearClearance = 1e9f;
     };
