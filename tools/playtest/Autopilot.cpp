@@ -522,7 +522,8 @@ bool Autopilot::OnCarriageway(glm::vec2 point, float height) const {
 
 Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& pose, float speed, float to) const {
     constexpr float kStep = 1.0f;                 ///< m rolled between looks
-    constexpr float kMargin = 0.2f;               ///< m kept round the bus's body
+    constexpr float kMargin = 0.2f;               ///< m kept round the bus's body from the cars
+    constexpr float kSolidMargin = 0.35f;         ///< m kept from walls, trunks and people: more than the foreseen nose strays
     constexpr float kCarMargin = 0.25f;           ///< m kept round a car's
     constexpr float kCarHalf[2] = {0.95f, 2.3f};  ///< m, half a car's width and length
     constexpr float kAhead = 4.0f;                ///< s at most that a moving car's way is foreseen
@@ -561,7 +562,7 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
                 }
             }
             const auto parts = PartsOf(shape, at, kMargin);
-            for (const FlatBox& part : parts) {
+            for (const FlatBox& part : PartsOf(shape, at, kSolidMargin)) {
                 const glm::vec3 centre{part.centre.x, height + 1.5f, part.centre.y};
                 const glm::quat turn = Engine::Maths::LookRotation({part.forward.x, 0.0f, part.forward.y});
                 for (const auto& collider : Engine::Physics::OverlapBox(centre, {part.half.x, 1.1f, part.half.y}, turn, solids)) {
@@ -606,6 +607,7 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
                     if (!moving) {
                         sweep.meets = Sweep::Meets::StandingCar;
                         sweep.clear = rolled;
+                        sweep.carWaits = car.holdAtJunction || car.yieldForCrossingTraffic || car.stopForTrafficLight;
                         return sweep;
                     }
                     sweep.movingClear = std::min(sweep.movingClear, rolled);
@@ -619,11 +621,12 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
 }
 
 float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float seconds) {
-    constexpr float kEvery = 0.2f;      ///< s between looks
-    constexpr float kPatience = 20.0f;  ///< s it waits for a car or a person to move out of the sweep
-    constexpr float kMakeRoom = 6.0f;   ///< s it waits close to a car before it backs off to let it by
-    constexpr float kClose = 5.0f;      ///< m of sweep left before the car: near enough to be what holds it
-    constexpr float kCrawl = 2.0f;      ///< m/s round a corner that the outline would still leave the road in
+    constexpr float kEvery = 0.2f;          ///< s between looks
+    constexpr float kPatience = 20.0f;      ///< s it waits for a car or a person to move out of the sweep
+    constexpr float kHeldPatience = 60.0f;  ///< s for a car that waits to come out of a junction or at a light, which will go
+    constexpr float kMakeRoom = 6.0f;       ///< s it waits close to a car before it backs off to let it by
+    constexpr float kClose = 5.0f;          ///< m of sweep left before the car: near enough to be what holds it
+    constexpr float kCrawl = 2.0f;          ///< m/s round a corner that the outline would still leave the road in
     sweepTimer -= seconds;
     if (sweepTimer > 0.0f) {
         return sweepLimit;
@@ -682,9 +685,9 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
             if (best.meets == Sweep::Meets::StandingCar && best.clear < kClose && sweepWait > kMakeRoom && sweepBackoffs < 3) {
                 sweepStuck = 1e9f;
             }
-            if (sweepWait < kPatience) {
+            if (sweepWait < (best.carWaits ? kHeldPatience : kPatience)) {
                 sweepLimit = std::min(sweepLimit, std::sqrt(2.0f * braking * std::max(0.0f, best.clear - 2.0f)));
-            } else if (sweepWait > kPatience + 10.0f) {
+            } else if (sweepWait > (best.carWaits ? kHeldPatience : kPatience) + 10.0f) {
                 sweepWait = 0.0f;
             }
             break;

@@ -69,24 +69,26 @@ float PathDistance(const std::vector<AITrafficWaypoint>& a, const std::vector<AI
 
 // Giving way to the bus, which needs more room than a car: it swings its nose over the lane beside in a tight turn,
 // and the careful driver waits for a car that stands where it will swing.
-constexpr float kBusRoom = 7.0f;       // m a car leaves before a bus that does not go its way
-constexpr float kBusPatience = 2.0f;   // s a car stands with such a bus closer than that before it backs off
-constexpr float kBackSpeed = 1.5f;     // m/s reversing
-constexpr float kBackOffMost = 10.0f;  // m a car reverses at most before it next reaches a point of its lane
-constexpr float kRearRoom = 2.0f;      // m a reversing car keeps behind its tail
-constexpr float kLookBehind = 12.0f;   // m behind its tail that a car looks before it reverses
-constexpr float kPassSpeed = 3.0f;     // m/s past a bus that stands close beside its way
-constexpr float kPassReach = 10.0f;    // m ahead within which a bus beside its way slows a car to that
-constexpr float kWayMargin = 0.5f;     // m clear of the car's sides that its way must be
-constexpr float kBusMoves = 0.5f;      // m/s above which the bus counts as on the move
-constexpr float kTailRoom = 2.0f;      // m a car keeps from a bus that turns beside or ahead of it
-constexpr float kSwingReach = 1.5f;    // m beside a car within which a bus coming towards it may swing its nose into it
-constexpr float kEaseDown = 3.0f;      // m/s², a driver's braking for what is ahead
+constexpr float kBusRoom = 7.0f;         // m a car leaves before a bus that does not go its way
+constexpr float kBusPatience = 2.0f;     // s a car stands with such a bus closer than that before it backs off
+constexpr float kBackSpeed = 1.5f;       // m/s reversing
+constexpr float kBackOffMost = 10.0f;    // m a car reverses at most before it next reaches a point of its lane
+constexpr float kRearRoom = 2.0f;        // m a reversing car keeps behind its tail
+constexpr float kLookBehind = 12.0f;     // m behind its tail that a car looks before it reverses
+constexpr float kPassSpeed = 3.0f;       // m/s past a bus that stands close beside its way
+constexpr float kPassReach = 10.0f;      // m ahead within which a bus beside its way slows a car to that
+constexpr float kWayMargin = 0.5f;       // m clear of the car's sides that its way must be past a moving bus
+constexpr float kStandingMargin = 0.2f;  // m past a standing one, which swings nothing out
+constexpr float kBusMoves = 0.5f;        // m/s above which the bus counts as on the move
+constexpr float kTailRoom = 2.0f;        // m a car keeps from a bus that turns beside or ahead of it
+constexpr float kSwingReach = 1.5f;      // m beside a car within which a bus coming towards it may swing its nose into it
+constexpr float kEaseDown = 3.0f;        // m/s², a driver's braking for what is ahead
 
 /// Whether the box stands in the car's way: within its width, and a margin, of the lane it follows (into the one it
 /// has chosen next) over the distance its sensor reaches. A straight sensor in a bend sees what stands beside the
 /// lane; the bus's nose swinging over the lane beside is such a thing, which the car passes.
-bool InTheWay(const AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes, const OrientedBox& box) {
+bool InTheWay(const AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes, const OrientedBox& box,
+              float margin) {
     if (car.routeIndex < 0) {
         return true;
     }
@@ -105,8 +107,7 @@ bool InTheWay(const AITrafficCarState& car, const std::vector<std::shared_ptr<AI
             to = from + (to - from) * ((reach - walked) / length);
         }
         const float piece = std::min(length, reach - walked);
-        const OrientedBox way{
-            (from + to) * 0.5f, {car.halfExtents.x + kWayMargin, 50.0f, piece * 0.5f + kWayMargin}, FacingFlat(to - from)};
+        const OrientedBox way{(from + to) * 0.5f, {car.halfExtents.x + margin, 50.0f, piece * 0.5f + margin}, FacingFlat(to - from)};
         walked += piece;
         from = to;
         return way.Overlaps(box);
@@ -1335,7 +1336,7 @@ void AITrafficController::ScheduleSensors() {
                 }
                 width = carWidth;
             }
-            if (!InTheWay(car, lanes, box)) {
+            if (!InTheWay(car, lanes, box, busTurns ? kWayMargin : kStandingMargin)) {
                 // Off the car's way round a bend: passed, slowly when near.
                 if (const std::optional<float> distance = ahead(box)) {
                     result.busBeside = std::min(result.busBeside, *distance);
