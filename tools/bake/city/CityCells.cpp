@@ -61,6 +61,8 @@ void Quad(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, const 
 void Triangle(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4& colour, const glm::vec3& facing) {
     if (glm::dot(glm::cross(b - a, c - a), facing) < 0.0f)
         std::swap(b, c);
+    if (glm::length(glm::cross(b - a, c - a)) < 1e-6f)
+        return;  // no area, and no normal
     glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
     uint32_t i = mesh.AddVertex({a, n, colour});
     uint32_t j = mesh.AddVertex({b, n, colour});
@@ -422,7 +424,8 @@ private:
             if (reach[i] < 0.02f && reach[i + 1] < 0.02f)
                 continue;
             const glm::vec3 b0 = glm::mix(a[i], b[i], reach[i]), b1 = glm::mix(a[i + 1], b[i + 1], reach[i + 1]);
-            Quad(mesh, a[i] + up, b0 + up, b1 + up, a[i + 1] + up, colour, {0.0f, 1.0f, 0.0f});
+            Triangle(mesh, a[i] + up, b0 + up, b1 + up, colour, {0.0f, 1.0f, 0.0f});
+            Triangle(mesh, a[i] + up, b1 + up, a[i + 1] + up, colour, {0.0f, 1.0f, 0.0f});
         }
     }
 
@@ -443,6 +446,19 @@ private:
             }
         }
         return clear;
+    }
+
+    /// True well inside the carriageway of `road`, clear of its edges.
+    bool OnRoad(size_t road, glm::vec2 p) {
+        (void)OnOtherStreet({road, road}, p);  // lays out the pieces
+        auto found = streetGrid.find({static_cast<int>(std::floor(p.x / kStreetGrid)), static_cast<int>(std::floor(p.y / kStreetGrid))});
+        if (found == streetGrid.end())
+            return false;
+        return std::ranges::any_of(found->second, [&](const StreetPiece& piece) {
+            const glm::vec2 ab = piece.b - piece.a;
+            const float t = std::clamp(glm::dot(p - piece.a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+            return piece.road == road && glm::distance(p, piece.a + ab * t) < piece.half - 0.3f;
+        });
     }
 
     /// True on the carriageway of a road other than those `own`, or in the middle of a junction other than `home`.
@@ -531,8 +547,16 @@ private:
     struct CornerCurve {
         glm::vec3 from, via, to;
         bool round = false;
+        /// Round a corner wider than a half turn the kerb keeps its distance from the junction's middle, `via`,
+        /// sweeping this far round it (radians, counter-clockwise); 0 for the other shapes.
+        float sweep = 0.0f;
 
         [[nodiscard]] glm::vec3 At(float t) const {
+            if (sweep > 0.0f) {
+                const glm::vec3 a = from - via, b = to - via;
+                const float angle = std::atan2(a.z, a.x) + sweep * t, reach = glm::mix(glm::length(a), glm::length(b), t);
+                return via + glm::vec3(std::cos(angle), 0.0f, std::sin(angle)) * reach;
+            }
             return round ? glm::mix(glm::mix(from, via, t), glm::mix(via, to, t), t) : glm::mix(from, to, t);
         }
     };
@@ -549,14 +573,23 @@ private:
         return a + da * ta;
     }
 
+    /// Where two streets part at a narrow angle their kerbs would meet deep in the junction, or beyond it: the nose
+    /// between them is rounded off this far out from the chord between the road ends at the most, m.
+    static constexpr float kNoseReach = 4.0f;
+
     static CornerCurve Corner(glm::vec3 a, glm::vec3 aAhead, glm::vec3 b, glm::vec3 bAhead) {
-        if (auto meet = Meet(a, aAhead, b, bAhead))
-            return {a, *meet, b, true};
-        return {a, (a + b) * 0.5f, b, false};
+        const glm::vec3 mid = (a + b) * 0.5f;
+        auto meet = Meet(a, aAhead, b, bAhead);
+        if (!meet)
+            return {a, mid, b, false};
+        const float out = glm::distance(*meet, mid);
+        return {a, out > kNoseReach * 2.0f ? glm::mix(mid, *meet, kNoseReach * 2.0f / out) : *meet, b, true};
     }
 
     /// Steps along a corner's kerb: enough that a bus driver sees a curve and not a chamfer, and few on short ones.
     static int CornerSteps(const CornerCurve& curve) {
+        if (curve.sweep > 0.0f)
+            return std::clamp(static_cast<int>(curve.sweep / glm::radians(20.0f)), 2, 12);
         if (!curve.round)
             return 1;
         const float reach = glm::distance(curve.from, curve.via) + glm::distance(curve.via, curve.to);
@@ -603,40 +636,67 @@ private:
             // both are as near: the pavement would cross the mouth of the third road.
             const glm::vec3 a = e.point + e.side * e.half, aOut = e.side;
             const glm::vec3 b = n.point - n.side * n.half, bOut = -n.side;
-            const CornerCurve kerb = Corner(a, -e.inward, b, -n.inward);
+            if (plan.junctions[j].kind == JunctionKind::Lights) {
+                // The pole for the drivers arriving on this road stands at their right-hand corner, by their stop
+                // line, its lamps looking down the road at them.
+                TrafficLight(static_cast<int>(j), a + aOut * 0.7f + e.inward * 0.8f, e.inward);
+            }
+            rim.push_back(a);
+            if (OnRoad(n.road, {a.x, a.z}) || OnRoad(e.road, {b.x, b.z})) {
+                // Two broad streets in a narrow fork overlap before they reach the junction: the asphalt runs on
+                // between them, with no corner to round.
+                continue;
+            }
+            // How far round the junction this corner reaches, counter-clockwise from one road to the next.
+            float sector = std::atan2(n.inward.z, n.inward.x) - std::atan2(e.inward.z, e.inward.x);
+            while (sector <= 0.0f)
+                sector += glm::two_pi<float>();
+            const bool wide = sector > glm::radians(190.0f);
+            auto sweepOf = [&](glm::vec3 from, glm::vec3 to) {
+                float angle = std::atan2(to.z - centre.z, to.x - centre.x) - std::atan2(from.z - centre.z, from.x - centre.x);
+                while (angle <= 0.0f)
+                    angle += glm::two_pi<float>();
+                return angle;
+            };
+            const CornerCurve kerb = wide ? CornerCurve{a, centre, b, false, sweepOf(a, b)} : Corner(a, -e.inward, b, -n.inward);
             const int steps = CornerSteps(kerb);
             // The pavement's far edge: the same curve behind the kerb, as far back as the narrower street's paving.
             // Round a tight corner the two streets' far edges meet at a point instead; and nowhere does the paving
-            // run out over a third street.
+            // run out over a street, in a narrow fork not even over the two it lies between.
             const float width = std::min(e.paving, n.paving);
+            // Pulled back towards the kerb off any street it would lie on.
+            auto clear = [&](glm::vec3 from, glm::vec3 o) {
+                for (int tries = 0; tries < 6 && OnOtherStreet({SIZE_MAX, SIZE_MAX}, {o.x, o.z}, j); ++tries)
+                    o = glm::mix(from, o, 0.5f);
+                return o;
+            };
             const glm::vec3 ao = a + aOut * width, bo = b + bOut * width;
-            const CornerCurve outer = Corner(ao, -e.inward, bo, -n.inward);
+            const CornerCurve outer = wide ? CornerCurve{ao, centre, bo, false, sweepOf(ao, bo)} : Corner(ao, -e.inward, bo, -n.inward);
             std::optional<glm::vec3> point;
             if (kerb.round && !outer.round) {
                 auto meet = Meet(ao, e.inward, bo, n.inward);
-                if (meet && glm::distance(*meet, kerb.via) < 2.0f * width + 1.0f)
+                if (meet && glm::distance(*meet, kerb.via) < 2.0f * width + 1.0f &&
+                    !OnOtherStreet({SIZE_MAX, SIZE_MAX}, {meet->x, meet->z}, j))
                     point = meet;
             }
             auto outerAt = [&](float t) {
-                glm::vec3 o = point ? *point : outer.round || !kerb.round ? outer.At(t) : glm::mix(ao, bo, t);
-                const glm::vec3 k = kerb.At(t);
-                for (int tries = 0; tries < 6 && OnOtherStreet({e.road, n.road}, {o.x, o.z}, j); ++tries)
-                    o = glm::mix(k, o, 0.5f);
-                return o;
+                return clear(kerb.At(t), point                                              ? *point
+                                         : outer.round || outer.sweep > 0.0f || !kerb.round ? outer.At(t)
+                                                                                            : glm::mix(ao, bo, t));
             };
-            rim.push_back(a);
             if (point) {
-                Triangle(Both("Stone"), a + up, outerAt(0.0f) + up, ao + up, paving, {0, 1, 0});
-                Triangle(Both("Stone"), b + up, bo + up, outerAt(1.0f) + up, paving, {0, 1, 0});
+                Triangle(Both("Stone"), a + up, *point + up, clear(a, ao) + up, paving, {0, 1, 0});
+                Triangle(Both("Stone"), b + up, clear(b, bo) + up, *point + up, paving, {0, 1, 0});
             }
             for (int k = 1; k <= steps; ++k) {
                 const float t0 = static_cast<float>(k - 1) / static_cast<float>(steps),
                             t1 = static_cast<float>(k) / static_cast<float>(steps);
                 const glm::vec3 k0 = kerb.At(t0), k1 = kerb.At(t1), o0 = outerAt(t0), o1 = outerAt(t1);
-                if (glm::distance(o0, o1) < 1e-3f)
-                    Triangle(Both("Stone"), k0 + up, k1 + up, o0 + up, paving, {0, 1, 0});
-                else
-                    Quad(Both("Stone"), k0 + up, k1 + up, o1 + up, o0 + up, paving, {0, 1, 0});
+                // Two triangles, each turned up on its own: where the far edge was pulled in towards the kerb the
+                // piece may fold over itself, and a quad would show its back, a hole, on one half.
+                Triangle(Both("Stone"), k0 + up, k1 + up, o0 + up, paving, {0, 1, 0});
+                if (glm::distance(o0, o1) > 1e-3f)
+                    Triangle(Both("Stone"), k1 + up, o1 + up, o0 + up, paving, {0, 1, 0});
                 // The kerb's face looks into the junction: away from the pavement behind it.
                 const glm::vec3 along = k1 - k0;
                 glm::vec3 facing = glm::vec3(along.z, 0.0f, -along.x);
@@ -644,11 +704,6 @@ private:
                     facing = -facing;
                 Quad(Both("Stone"), k0, k1, k1 + up, k0 + up, kerbFace, facing);
                 rim.push_back(k1);
-            }
-            if (plan.junctions[j].kind == JunctionKind::Lights && ends.size() > 1) {
-                // The pole for the drivers arriving on this road stands at their right-hand corner, by their stop
-                // line, its lamps looking down the road at them.
-                TrafficLight(static_cast<int>(j), a + aOut * 0.7f + e.inward * 0.8f, e.inward);
             }
         }
         Carriageway(kind, [&](Mesh& mesh, const glm::vec4& colour) {
