@@ -624,7 +624,7 @@ private:
         }
         std::ranges::sort(ends, {}, &End::angle);
         District::Kind kind = KindAt(centre);
-        const glm::vec4 paving = PavingOf(kind), kerbFace = Rgb(0xc9c5bb) * 0.8f;
+        const glm::vec4 paving = PavingOf(kind), apron = paving * 0.92f, kerbFace = Rgb(0xc9c5bb) * 0.8f;
         const glm::vec3 up(0.0f, kKerbHeight, 0.0f);
         // The asphalt's rim runs round the road ends and their corners, in order; it is seen whole from the middle.
         std::vector<glm::vec3> rim;
@@ -685,8 +685,8 @@ private:
                                                                                             : glm::mix(ao, bo, t));
             };
             if (point) {
-                Triangle(Both("Stone"), a + up, *point + up, clear(a, ao) + up, paving, {0, 1, 0});
-                Triangle(Both("Stone"), b + up, clear(b, bo) + up, *point + up, paving, {0, 1, 0});
+                Triangle(Both("Stone"), a + up, *point + up, clear(a, ao) + up, apron, {0, 1, 0});
+                Triangle(Both("Stone"), b + up, clear(b, bo) + up, *point + up, apron, {0, 1, 0});
             }
             for (int k = 1; k <= steps; ++k) {
                 const float t0 = static_cast<float>(k - 1) / static_cast<float>(steps),
@@ -694,9 +694,16 @@ private:
                 const glm::vec3 k0 = kerb.At(t0), k1 = kerb.At(t1), o0 = outerAt(t0), o1 = outerAt(t1);
                 // Two triangles, each turned up on its own: where the far edge was pulled in towards the kerb the
                 // piece may fold over itself, and a quad would show its back, a hole, on one half.
-                Triangle(Both("Stone"), k0 + up, k1 + up, o0 + up, paving, {0, 1, 0});
-                if (glm::distance(o0, o1) > 1e-3f)
-                    Triangle(Both("Stone"), k1 + up, o1 + up, o0 + up, paving, {0, 1, 0});
+                // Where the streets' paving runs on past the pavement to the house fronts, the corner keeps the
+                // pavement's stone by the kerb and the apron's darker shade behind it, as the streets do.
+                const float share = width > kSidewalkWidth + 0.1f ? kSidewalkWidth / width : 1.0f;
+                const glm::vec3 m0 = glm::mix(k0, o0, share), m1 = glm::mix(k1, o1, share);
+                Triangle(Both("Stone"), k0 + up, k1 + up, m0 + up, paving, {0, 1, 0});
+                Triangle(Both("Stone"), k1 + up, m1 + up, m0 + up, paving, {0, 1, 0});
+                if (share < 1.0f) {
+                    Triangle(Both("Stone"), m0 + up, m1 + up, o0 + up, apron, {0, 1, 0});
+                    Triangle(Both("Stone"), m1 + up, o1 + up, o0 + up, apron, {0, 1, 0});
+                }
                 // The kerb's face looks into the junction: away from the pavement behind it.
                 const glm::vec3 along = k1 - k0;
                 glm::vec3 facing = glm::vec3(along.z, 0.0f, -along.x);
