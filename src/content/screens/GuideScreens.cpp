@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/Theme.h"
+#include "content/screens/GuideBanner.h"
 #include "content/screens/ScreenParts.h"
 #include "drive/TicketGameplay.h"
 #include "engine/assets/Template.h"
@@ -81,6 +82,10 @@ Ui::Node NextButton(const char* key) {
     return Ui::PrimaryButton("").Key(key).Name("TutorialNext").FocusStart().With<BindButton_TutorialManager_NextStep>();
 }
 
+/// The band between the drive's satisfaction column (560 wide at the left margin) and its notices (the same at the
+/// right), with a gap to either side.
+constexpr float kToasterWidth = 1920.0f - 2 * (Theme::kMargin + 560.0f + Theme::kGap);
+
 /// A hint never stands in the way of the controls it talks about: taps go through it.
 void PassTouchesThrough(Object& o) {
     for (auto& image : o.GetComponentsInChildren<Engine::UiImage>(true)) {
@@ -111,14 +116,15 @@ private:
 };
 
 /// A hint at the top of the screen, under the drive's top bar, that waits for the player to do what it says. It
-/// starts at the top bar's left edge and ends short of the notices at the top right, so that a ticket request shown
-/// meanwhile stays readable.
+/// keeps between the passengers' mood on the left and the notices on the right, so that the satisfaction changes and
+/// a ticket request shown meanwhile stay readable; a passenger's subtitle moves under it.
 Ui::Node Toaster() {
     return Ui::Row(Theme::Panel, Ui::Column(Theme::Stack, Portrait(120), Ui::Spacer()),
                    Ui::Column(Theme::Tight, Ui::Label(Theme::Caption).Key("ui_guide_name"), StepTitle(Theme::Heading), StepText()).Grow())
         .Name("TutorialToaster")
         .With<BindVoiceOver_Tutorial_TutorialStep>()
-        .At({0.5f, 1.0f}, {840.0f, 0.0f}, {-80.0f, -176.0f})
+        .With<GuideBanner>()
+        .At({0.5f, 1.0f}, {kToasterWidth, 0.0f}, {0.0f, -176.0f})
         .FitHeight()
         .After(PassTouchesThrough)
         .Do([](Object& o) { o.AddComponent<GiveWayToTicketSale>(); });
