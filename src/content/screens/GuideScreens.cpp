@@ -16,6 +16,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/bindings/AppRatingBindings.h"
+#include "ui/bindings/FleetBindings.h"
 #include "ui/bindings/QuestBindings.h"
 #include "ui/bindings/TutorialBindings.h"
 
@@ -293,13 +294,6 @@ Ui::Node RevealPicture() {
     return Ui::Picture({kRevealPicture, kRevealPicture}, Theme::kText, Shape::None).With<Binding>();
 }
 
-/// A glyph on a coloured disc, for a reward with no picture of its own.
-Ui::Node GlyphDisc(const char* icon, glm::vec4 tint) {
-    return Ui::Panel({Shape::Disc, tint, {}, 0.0f}, {Ui::Icon(icon, 140, Theme::kText).At({0.5f, 0.5f}, {140, 140})})
-        .Width(kRevealPicture)
-        .Height(kRevealPicture);
-}
-
 /// A card of one revealed reward: what it is, a big picture of its kind, its name, and for money the amount.
 Ui::Node RevealCard(Ui::Node picture, bool counted) {
     LabelStyle value{88.0f, Engine::FontWeight::Bold, Theme::kAction, Engine::Alignment::Centre};
@@ -403,7 +397,11 @@ const Templates& Made() {
         templates->rewardReputation = Entry("RewardReputation", [] { return RewardChip("apartment", Theme::kSelection); });
         templates->revealDefault = Filling("RevealDefault", [] { return RevealCard(RevealPicture<BindImage_Revealable_Image>(), false); });
         templates->revealCounted = Filling("RevealCounted", [] { return RevealCard(RevealPicture<BindImage_Revealable_Image>(), true); });
-        templates->revealBus = Filling("RevealBus", [] { return RevealCard(GlyphDisc("directions_bus", Theme::kSelection), false); });
+        templates->revealBus = Filling("RevealBus", [] {
+            // The new model itself, as the dealership shows it: the card has its bus data beside the reveal.
+            return RevealCard(
+                Ui::Picture({2 * kRevealPicture, kRevealPicture}, Theme::kText, Shape::None).With<BindImage_BusData_IconBig>(), false);
+        });
         templates->revealRoute = Filling("RevealRoute", [] { return RevealCard(RevealPicture<BindImage_RevealableRoute_Image>(), false); });
         templates->revealDistrict =
             Filling("RevealDistrict", [] { return RevealCard(RevealPicture<BindImage_RevealableDistrict_Image>(), false); });
