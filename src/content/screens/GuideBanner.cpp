@@ -19,6 +19,27 @@ void GuideBanner::OnDisable() {
     std::erase_if(*shown, [this](const Engine::Ref<GuideBanner>& banner) { return !banner || banner.Get() == this; });
 }
 
+bool GuideBanner::AnyShown() {
+    return std::ranges::any_of(*shown,
+                               [](const Engine::Ref<GuideBanner>& banner) { return banner && banner->Owner().ActiveInHierarchy(); });
+}
+
+void GiveWayToGuideBanners::Awake() {
+    group = GetComponent<Engine::CanvasGroup>();
+    if (!group) {
+        group = Owner().AddComponent<Engine::CanvasGroup>();
+    }
+}
+
+void GiveWayToGuideBanners::LateUpdate() {
+    // Only while a banner shows, so that another rule of the same group (the ticket sale's) still holds.
+    const bool banner = GuideBanner::AnyShown();
+    if (group && (banner || hidden)) {
+        group->alpha = banner ? 0.0f : 1.0f;
+        hidden = banner;
+    }
+}
+
 void KeepBelowGuideBanners::Awake() {
     rect = GetComponent<Engine::RectTransform>();
     if (rect) {

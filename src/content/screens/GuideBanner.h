@@ -4,6 +4,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Taviq::Kelvor::Content {
@@ -13,6 +14,21 @@ class GuideBanner final : public Engine::Component {
 public:
     void OnEnable() override;
     void OnDisable() override;
+
+    /// True while a banner is on screen.
+    [[nodiscard]] static bool AnyShown();
+};
+
+/// Fades a hint of the guide's out while a banner shows the same step: the banner already has the words for the
+/// input in hand, and the step should not read twice.
+class GiveWayToGuideBanners final : public Engine::Component {
+public:
+    void Awake() override;
+    void LateUpdate() override;
+
+private:
+    Engine::Ref<Engine::CanvasGroup> group;
+    bool hidden = false;
 };
 
 /// Keeps a panel of the drive's screen (a passenger's subtitle) just under every guide banner it would run into,

@@ -165,13 +165,16 @@ Ui::Node InfoPage() {
         .NavigationRoot(Ui::ZOrder::MenuTutorial);
 }
 
-/// The pad's words for the step, low in the middle, while a pad is played.
+/// The pad's words for the step, low in the middle, while a pad is played and no banner of Yelka's says them already.
 Ui::Node PadHint() {
     return Ui::Row(Theme::Chip, Ui::Icon("sports_esports", 44, Theme::kAction), StepText())
         .Name("TutorialPadHint")
         .At({0.5f, 0.0f}, {900.0f, 96.0f}, {0.0f, 300.0f})
         .After(PassTouchesThrough)
-        .Do([](Object& o) { o.AddComponent<GiveWayToTicketSale>(); });
+        .Do([](Object& o) {
+            o.AddComponent<GiveWayToTicketSale>();
+            o.AddComponent<GiveWayToGuideBanners>();
+        });
 }
 
 /// A ring round the place of the action, with the gesture in it.
