@@ -169,7 +169,9 @@ void BuildRouteEndScreen(Engine::Object& stateRoot) {
     Ui::Node stars = Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, Theme::kGap, 0.0f, Engine::Alignment::Centre}, Star(Rank::D),
                              Star(Rank::C), Star(Rank::B), Star(Rank::A), Star(Rank::S));
     const Engine::Template* panel = templates->experience.get();
-    Ui::Node gains = Ui::Column(Theme::Stack, Text(Theme::Title, "result_title"), std::move(stars),
+    BoxStyle fromTop = Theme::Stack;  // level with the figures beside it
+    fromTop.alignment = Engine::Alignment::TopLeft;
+    Ui::Node gains = Ui::Column(fromTop, Text(Theme::Title, "result_title"), std::move(stars),
                                 ExperienceGain<BindActive_RouteEndUIState_DriverXPLabelShown, BindText_RatingResult_DriveXP,
                                                BindPrefab_ExperienceManager_DriverInfo>("result_driver_xp", "badge", panel),
                                 Ui::Panel(kClear).Height(Theme::kGap),  // the two tracks apart
