@@ -121,7 +121,13 @@ private:
 /// a ticket request shown meanwhile stay readable; a passenger's subtitle moves under it.
 Ui::Node Toaster() {
     return Ui::Row(Theme::Panel, Ui::Column(Theme::Stack, Portrait(120), Ui::Spacer()),
-                   Ui::Column(Theme::Tight, Ui::Label(Theme::Caption).Key("ui_guide_name"), StepTitle(Theme::Heading), StepText()).Grow())
+                   Ui::Column(
+                       Theme::Tight, Ui::Label(Theme::Caption).Key("ui_guide_name"),
+                       // The key or button to press beside what to do, for keys and pads.
+                       Ui::Row(Theme::Tight, StepTitle(Theme::Heading).Grow(),
+                               Ui::Picture({56, 56}, Theme::kText, Shape::None).Name("StepInput").With<BindImage_TutorialStep_InputIcon>()),
+                       StepText())
+                       .Grow())
         .Name("TutorialToaster")
         .With<BindVoiceOver_Tutorial_TutorialStep>()
         .With<GuideBanner>()
