@@ -8,6 +8,7 @@
 #include "content/Theme.h"
 #include "content/Ui.h"
 #include "content/screens/ControlsCard.h"
+#include "content/screens/GuideBanner.h"
 #include "content/screens/ScreenParts.h"
 #include "content/screens/SettingsScreen.h"
 #include "content/vehicles/DriveEventLooks.h"
@@ -584,7 +585,9 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                        }),
                    Ui::ShownBy<BindActive_HUD_IsBarkPlaying>(Ui::Row(kBar, Ui::Icon("chat_bubble", 36.0f, Theme::kTextMuted),
                                                                      Ui::Label(Theme::Body).With<BindText_HUD_BarkSubtitle>().Grow()))
-                       .At({0.5f, 1.0f}, {680.0f, 72.0f}, {0.0f, -200.0f}),
+                       .Name("Subtitle")
+                       .At({0.5f, 1.0f}, {680.0f, 72.0f}, {0.0f, -200.0f})
+                       .With<KeepBelowGuideBanners>(),  // Yelka's hints take the top; the passengers speak under them
                    SpeedCluster(), StatusLights(), ForTouch(IndicatorButtons()), ForTouch(PauseCorner()), ForTouch(Drawer()),
                    ForTouch(BusButtons())})
             .Name("HudContainer")
