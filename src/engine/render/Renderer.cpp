@@ -721,6 +721,9 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
     lodChoice.clear();
     const QualityLevel& quality = Quality::Current();
     glm::vec3 eye = camera.GetTransform().Position();
+    // A perspective camera's reach is a distance from its eye; an orthographic one (a map looking down on a plan)
+    // sees as far across as its picture is wide, and its far plane alone bounds its depth.
+    const bool byDistance = camera.projection == Camera::Projection::Perspective;
     float reach = camera.farClip * quality.drawDistance;
     for (const auto& ref : RenderLists::Get().meshes) {
         if (!ref) {
@@ -752,7 +755,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
         }
         glm::vec3 nearest = glm::clamp(eye, bounds.min, bounds.max);
         float distance = glm::length(nearest - eye);
-        if (!shadowPass && distance > reach) {
+        if (!shadowPass && byDistance && distance > reach) {
             continue;
         }
         if (!shadowPass) {
