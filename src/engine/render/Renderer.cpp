@@ -861,11 +861,11 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
         surface.Set("u_Emission", number(material.emissionSwitch, 0.0f) > 0.5f ? 1.0f : 0.0f);
         surface.Set("u_NightGlow", 0.0f);
     }
-    // Each lamp group glows while its switch is on; a material without groups leaves them all dark.
+    // Each lamp group glows as brightly as its switch says, 0 to 1; a material without groups leaves them all dark.
     float lampOn[Material::kMaxLampGroups]{};
     for (size_t group = 1; group < groups; ++group) {
         const std::string& name = material.lampSwitches[group];
-        lampOn[group] = !name.empty() && number(name, 0.0f) > 0.5f ? 1.0f : 0.0f;
+        lampOn[group] = name.empty() ? 0.0f : std::clamp(number(name, 0.0f), 0.0f, 1.0f);
     }
     glUniform1fv(surface.Location("u_LampOn"), Material::kMaxLampGroups, lampOn);
     surface.Set("u_HasLamps", groups > 1 ? 1.0f : 0.0f);
