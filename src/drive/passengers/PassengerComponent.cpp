@@ -145,6 +145,7 @@ void PassengerComponent::TeleportToBusSeatAndSit(Engine::Ref<Bus> bus, const Sea
     SetAnimatorBool("IsWalking", false);
     SetAnimatorBool("IsSitting", !seat.isStanding);
     SetCastShadows(false);
+    SetSeenThroughGlass(true, !seat.isStanding);
     SetFade(0.0f, 1.0f, {});
 }
 
@@ -178,6 +179,7 @@ void PassengerComponent::TeleportToBusDoorAndWalk(const glm::vec3& doorPosition,
     entering = false;
     SetAnimatorBool("IsSitting", false);
     SetCastShadows(true);
+    SetSeenThroughGlass(false, false);
     SetFade(0.0f, 1.0f, {});
     walking = false;
     StartWalk();
@@ -328,6 +330,28 @@ void PassengerComponent::SetCastShadows(bool cast) {
         if (renderer) {
             renderer->castShadows = cast;
         }
+    }
+}
+
+void PassengerComponent::SetSeenThroughGlass(bool aboard, bool seated) {
+    Engine::Ref<Engine::LodGroup> bus;
+    if (aboard && Owner().Parent()) {
+        // The bus's own levels (of the part the passenger rides in), not those of the passengers beside it.
+        for (const auto& group : Owner().Parent()->GetComponentsInChildren<Engine::LodGroup>(true)) {
+            if (!group->Owner().GetComponentInParent<PassengerComponent>()) {
+                bus = group;
+                break;
+            }
+        }
+    }
+    for (const auto& figure : Owner().GetComponentsInChildren<Engine::LodGroup>(true)) {
+        // The figure's plainest level; seated, the one without legs, which only a figure seen through glass has.
+        int plainest = static_cast<int>(figure->levels.size()) - 1;
+        if (!seated && plainest > 0 && std::isinf(figure->levels.back().distance)) {
+            --plainest;
+        }
+        figure->enclosure = bus;
+        figure->enclosedLevel = plainest;
     }
 }
 

@@ -110,6 +110,9 @@ private:
     void WriteFade();
     /// Aboard, the bus's own shadow covers a passenger's, which would only cost the shadow pass.
     void SetCastShadows(bool cast);
+    /// Aboard, seen from outside only through the bus's tinted glass: drawn there with its plainest level, seated
+    /// without the legs that the seats hide.
+    void SetSeenThroughGlass(bool aboard, bool seated);
     void SetAnimatorBool(const char* name, bool value);
     void DespawnByOverlap();
 

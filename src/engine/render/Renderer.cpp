@@ -694,10 +694,7 @@ int Renderer::Impl::ChooseLevel(LodGroup& group, const Camera& camera, bool shad
     if (!group.ByDistance()) {
         return group.LevelFor(camera.ScreenHeightOf(group.WorldBounds()), quality.lodBias);
     }
-    Bounds bounds = group.WorldBounds();
-    glm::vec3 eye = camera.GetTransform().Position();
-    float distance = glm::length(glm::clamp(eye, bounds.min, bounds.max) - eye);
-    int level = group.LevelAt(distance, quality.lodBias, group.chosenLevel);
+    int level = group.LevelSeenFrom(camera.GetTransform().Position(), quality.lodBias, group.chosenLevel);
     if (&camera == leadCamera) {
         group.chosenLevel = level;  // the main camera's choice is the one that must not flicker
     }

@@ -222,9 +222,8 @@ std::string ProgressText(const ObjectiveView& objective) {
 }
 
 std::string TimerText(DateTime limit, DateTime now) {
-    int64_t seconds = std::max<int64_t>(0, (limit.TickCount() - now.TickCount()) / DateTime::kTicksPerSecond);
-    seconds %= 24 * 3600;
-    return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    const int64_t seconds = std::max<int64_t>(0, (limit.TickCount() - now.TickCount()) / DateTime::kTicksPerSecond);
+    return FormatClock(static_cast<double>(seconds), true);  // a day's countdown keeps its width
 }
 
 // The quests screen.

@@ -378,6 +378,31 @@ TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {
         EXPECT_EQ(sampler["minFilter"], 9728) << name << ": nearest, no mipmaps";
         for (const auto& node : gltf["nodes"])
             nodes.insert(node["name"].get<std::string>());
+        // The plainest level, which a bus full of passengers is drawn with from outside, is a few hundred triangles
+        // in five pieces: the body with the head, and each limb. Seated and seen through glass, the legs go.
+        auto plainest = [&](bool seated) {
+            int triangles = 0, pieces = 0;
+            for (const auto& node : gltf["nodes"]) {
+                if (!node.contains("mesh"))
+                    continue;
+                int mesh = node["mesh"].get<int>();
+                for (const auto& level : node.value("extras", nlohmann::json::object()).value("lods", nlohmann::json::array()))
+                    if (seated || !level.contains("seenThroughGlass"))
+                        mesh = level["mesh"].get<int>();
+                if (mesh < 0)
+                    continue;
+                ++pieces;
+                for (const auto& primitive : gltf["meshes"][mesh]["primitives"])
+                    triangles += gltf["accessors"][primitive["indices"].get<int>()]["count"].get<int>() / 3;
+            }
+            return std::pair(pieces, triangles);
+        };
+        const auto [pieces, triangles] = plainest(false);
+        const auto [seatedPieces, seatedTriangles] = plainest(true);
+        EXPECT_EQ(pieces, 5) << name;
+        EXPECT_LE(triangles, 300) << name;
+        EXPECT_EQ(seatedPieces, 3) << name;
+        EXPECT_LT(seatedTriangles, triangles) << name;
         for (const auto& part : Bake::RequiredPersonNodes())
             EXPECT_TRUE(nodes.contains(part)) << name << ": no " << part;
         // Every clip the game plays is there, and every curve lands on a part: a path is the chain of node names

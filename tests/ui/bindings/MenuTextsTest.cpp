@@ -6,6 +6,7 @@
 #include "engine/text/Localization.h"
 #include "ui/bindings/CompanySelectionBindings.h"
 #include "ui/bindings/HeaderBindings.h"
+#include "ui/bindings/QuestBindings.h"
 
 namespace {
 
@@ -22,6 +23,15 @@ TEST(MenuTexts, PlayTimeCountsWholeHoursAndNeverDropsADay) {
                    Case{duration_cast<Ticks>(milliseconds(59999)), "0:00:59"}, Case{Ticks(-5), "0:00:00"}}) {
         EXPECT_EQ(PlayTimeText(c.played), c.shown);
     }
+}
+
+TEST(MenuTexts, TheDailyTimerCountsDownInWholeHoursToZero) {
+    const DateTime now(DateTime::kTicksPerSecond * 1'000'000'000LL, DateTimeKind::Utc);
+    auto in = [&](int64_t seconds) { return DateTime(now.TickCount() + seconds * DateTime::kTicksPerSecond, DateTimeKind::Utc); };
+    EXPECT_EQ(TimerText(in(23 * 3600 + 59 * 60 + 59), now), "23:59:59");
+    EXPECT_EQ(TimerText(in(299), now), "0:04:59");
+    EXPECT_EQ(TimerText(in(30 * 3600), now), "30:00:00") << "a limit beyond a day keeps its day";
+    EXPECT_EQ(TimerText(in(-10), now), "0:00:00") << "a passed limit never counts up or shows a sign";
 }
 
 class HeaderClock : public ::testing::Test {

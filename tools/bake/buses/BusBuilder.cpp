@@ -2407,9 +2407,9 @@ private:
         Node& rearView = root.Child("DriverRearView", eye + glm::vec3(-0.3f, 0.1f, 0.0f));
         rearView.rotation = glm::angleAxis(glm::radians(160.0f), glm::vec3(0, 1, 0));
         // The chase camera looks at the middle of the whole bus, so that an articulated one shows its tail too, and
-        // low, at the belt line: the bus then stands in the upper half of the picture, its tail clear of the speed
-        // panel, with the road ahead over its roof.
-        root.Child("LookAtPoint", {0, 1.2f, d.joint > 0.0f ? front - d.length * 0.5f : 0.0f});
+        // low, two metres under the roof: from above and behind, the bus then stands a little below the middle of
+        // the picture, with the road ahead over its roof.
+        root.Child("LookAtPoint", {0, std::max(d.height - 2.2f, 0.8f), d.joint > 0.0f ? front - d.length * 0.5f : 0.0f});
         root.Child("CenterOfMass", {0, 1.0f, -0.2f});
         root.Child("Dashboard", {driverSeat.x, 1.05f, front - 0.6f});
         root.Child("SoundDashboard", {driverSeat.x, 1.05f, front - 0.6f});
