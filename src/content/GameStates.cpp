@@ -218,7 +218,7 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::CompanyCreation, CompanyCreationState()},
             {T::CompanySelection, CompanySelectionState()},
             {T::MainMenu, MainMenuState()},
-            {T::MainMenuSubmenu, State<StateMainMenuSubmenu>("MainMenuSubmenu")},
+            {T::MainMenuSubmenu, SubmenuState()},
             {T::RouteSelection, RouteSelectionState({true, "Menu"})},
             {T::BusGarage, BusGarageState()},
             {T::BusDealersip, BusDealershipState()},

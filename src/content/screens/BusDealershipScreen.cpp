@@ -5,6 +5,7 @@
 #include "content/Theme.h"
 #include "content/Ui.h"
 #include "content/screens/BusScreenParts.h"
+#include "content/screens/MissionMarks.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/core/Global.h"
 #include "engine/ui/Canvas.h"
@@ -49,7 +50,8 @@ Ui::Node Offer() {
 Ui::Node ModelCard() {
     return Ui::Column(
                Theme::CardBody, Ui::Picture(kCardPicture, Theme::kText, Shape::None).With<BindImage_BusData_IconBig>(),
-               Ui::Label(Theme::Heading).With<BindText_BusData_BusNameShort>(), Ui::Column(Theme::Tight, Offer()).Name("Offer"),
+               Ui::Row(Theme::Tight, Ui::Label(Theme::Heading).With<BindText_BusData_BusNameShort>(), Ui::Spacer(), BusMissionMarks()),
+               Ui::Column(Theme::Tight, Offer()).Name("Offer"),
                Ui::Column(Theme::Tight, Ui::Label(Theme::Caption).With<BindText_BusData_UnlockRequirements>()).Name("Unlock").Hidden())
         .Name("CardBody");
 }

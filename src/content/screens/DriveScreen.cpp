@@ -8,6 +8,7 @@
 #include "content/Theme.h"
 #include "content/Ui.h"
 #include "content/screens/ControlsCard.h"
+#include "content/screens/ScreenParts.h"
 #include "content/screens/SettingsScreen.h"
 #include "content/vehicles/DriveEventLooks.h"
 #include "engine/assets/Template.h"
@@ -21,6 +22,7 @@
 #include "input/OnScreenControls.h"
 #include "ui/bindings/DriveEventBindings.h"
 #include "ui/bindings/DriveHudBindings.h"
+#include "ui/bindings/HeaderBindings.h"
 #include "ui/bindings/PauseMenuBindings.h"
 #include "ui/bindings/SettingsBindings.h"
 #include "ui/bindings/TicketBindings.h"
@@ -490,6 +492,8 @@ Ui::Node PauseMenu() {
     using Page = DrivePauseMenuPopupState;
     std::vector<Ui::Node> general;
     general.push_back(Text(Theme::Title, "pause_title"));
+    // When the shift is, in the town: the clock of its light.
+    general.push_back(Ui::Label(Theme::Caption).Name("GameTime").With<BindText_GameTime>().Do(Muted));
     general.push_back(PauseButton<BindButton_RouteDrive_ContinueDrive>("pause_continue", true).FocusStart().BackButton());
     general.push_back(PauseButton<BindButton_RouteDrive_Reset>("pause_reset", false));
     general.push_back(PauseButton<BindButton_RouteDrive_SetPauseMenuPopupState>("pause_settings", false,
