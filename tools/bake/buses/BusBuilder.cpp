@@ -1276,7 +1276,7 @@ private:
         }
         if (d.tail.display == Tail::Display::Glass) {
             // Behind the top of the glass, as wide as the pane allows, the number lit through it.
-            float h = 0.26f, w = std::min(0.62f, 2.0f * (RearPaneHalf() - RearPillar()) - 0.16f);
+            float h = 0.36f, w = std::min(0.72f, 2.0f * (RearPaneHalf() - RearPillar()) - 0.16f);
             float x = RearPillar() > 0.0f ? (RearPillar() + RearPaneHalf()) / 2 : 0.0f;  // a split pane's kerb side
             auto at = On(2, false, -x, paneTop - 0.04f - h / 2);
             Node& node = bus.root.Child("DestinationDisplayRear", at.position - at.normal * 0.05f);
@@ -1316,7 +1316,7 @@ private:
     /// A rubber seal round a rear pane from x0 to x1, its corners rounded over the pane's square ones.
     void RearWindowSeal(float x0, float x1) {
         float bottom = RearPaneBottom(), top = RearPaneTop();
-        // Two panes' seals share the corners' steps between them.
+        // Two panes' seals round their corners in fewer steps, so that both cost about what one does.
         auto outline = RoundedRectangle(x1 - x0 + 0.02f, top - bottom + 0.02f, 0.1f, RearPillar() > 0.0f ? 2 : 3);
         std::vector<glm::vec3> path;
         for (const auto& q : outline) {
