@@ -1,5 +1,6 @@
 #include "ui/drive/Hud.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -15,7 +16,6 @@
 #include "engine/ui/Text.h"
 #include "input/InputOptions.h"
 #include "input/OnScreenControls.h"
-#include "persistence/DateTime.h"
 #include "routes/BusRoute.h"
 #include "vehicle/Bus.h"
 
@@ -35,7 +35,13 @@ Hud::HudToggleBind Hud::ToggleBindOf(std::string_view name) {
     return found;
 }
 
-std::string Hud::FormatRemaining(float seconds) { return FormatClock(static_cast<double>(seconds)); }
+std::string Hud::FormatRemaining(float seconds) {
+    // The stop's own clock keeps its fixed form, minutes and seconds two digits each, a minus and a blank once late.
+    const bool overdue = seconds < 0.0f;
+    const auto whole = std::isfinite(seconds) ? static_cast<long>(std::floor(std::min(std::abs(seconds), 5999.0f))) : 0L;
+    std::string clock = fmt::format("{:02} : {:02}", whole / 60, whole % 60);
+    return overdue ? "- " + clock : clock;
+}
 
 std::string Hud::FormatSpeed(float metresPerSecond) {
     const float kmh = std::nearbyint(metresPerSecond * MS_TO_KMH);
