@@ -61,7 +61,8 @@ std::optional<Engine::Sprite> BusDataIconBinding::Sprite() {
     if (icon) {
         return icon;
     }
-    return Image() ? std::optional<Engine::Sprite>(Image()->sprite) : std::nullopt;
+    // Until the picture is in, a frame without a sprite of its own stays hidden rather than a white block.
+    return Image() && Image()->sprite.IsValid() ? std::optional<Engine::Sprite>(Image()->sprite) : std::nullopt;
 }
 
 std::optional<BusData> BusDataOf(const Engine::Component& binding) {
