@@ -72,22 +72,27 @@ Ui::Node SatisfactionRow() {
         return Ui::Row(Theme::Tight, Text(Theme::Caption, key), std::move(value).Do([colour](Object& o) {
             if (auto text = o.GetComponent<Engine::Text>()) {
                 text->colour = colour;
+                text->wrap = false;  // a sign alone on one line and its number on the next read as two values
             }
         }));
     };
+    // The value stands on the title's line, so that the three parts below have the whole width: in German they are
+    // long.
     return Ui::Row(Theme::ListEntry, Ui::Icon("mood", 40.0f, Theme::kTextMuted),
-                   Ui::Column(Theme::Tight, Text(Theme::Body, "result_satisfaction"),
-                              Ui::Row(Theme::Stack,
+                   Ui::Column(Theme::Tight,
+                              Ui::Row(Theme::Tight, Text(Theme::Body, "result_satisfaction").Grow(),
+                                      Ui::Label({34.0f, Engine::FontWeight::SemiBold, Theme::kText, Engine::Alignment::Right})
+                                          .Width(120)
+                                          .With<BindText_RatingResult_PassengerSatisfaction>()),
+                              Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid},
                                       part("result_mood_start", Theme::kTextMuted,
                                            Ui::Label(Theme::Caption).With<BindText_RatingResult_FixedPassengerSatisfaction>()),
                                       part("result_mood_gained", Theme::kGain,
                                            Ui::Label(Theme::Caption).With<BindText_RatingResult_PositivePassengerSatisfaction>()),
                                       part("result_mood_lost", Theme::kLoss,
-                                           Ui::Label(Theme::Caption).With<BindText_RatingResult_NegativePassengerSatisfaction>())))
-                       .Grow(),
-                   Ui::Label({34.0f, Engine::FontWeight::SemiBold, Theme::kText, Engine::Alignment::Right})
-                       .Width(120)
-                       .With<BindText_RatingResult_PassengerSatisfaction>());
+                                           Ui::Label(Theme::Caption).With<BindText_RatingResult_NegativePassengerSatisfaction>()),
+                                      Ui::Spacer()))
+                       .Grow());
 }
 
 /// A figure of the whole company under the drive's own: a quieter line.

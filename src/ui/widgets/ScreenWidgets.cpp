@@ -39,22 +39,13 @@ void CompanyCreation::SetPage(int index) {
 
 namespace {
 
-/// Whether `object` is `root` or lies below it.
-bool IsWithin(const Engine::Object& object, const Engine::Object& root) {
-    for (const Engine::Object* at = &object; at != nullptr; at = at->ParentPointer()) {
-        if (at == &root) {
-            return true;
-        }
-    }
-    return false;
-}
-
 /// The screen rectangles (px) of the controls a player can use now, on screen canvases, outside `except`.
 std::vector<Engine::Rect> UsableControls(const Engine::Object& except) {
     std::vector<Engine::Rect> controls;
     for (const auto& selectable : Engine::Selectable::All()) {
         const Engine::Object& owner = selectable->Owner();
-        if (!selectable->IsInteractable() || IsWithin(owner, except) || Engine::CanvasGroup::AlphaOf(owner) < 0.01f) {
+        if (!selectable->IsInteractable() || &owner == &except || owner.IsDescendantOf(except) ||
+            Engine::CanvasGroup::AlphaOf(owner) < 0.01f) {
             continue;
         }
         auto canvas = owner.GetComponentInParent<Engine::Canvas>();
