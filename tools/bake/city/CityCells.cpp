@@ -576,20 +576,14 @@ private:
     /// Where two streets part at a narrow angle their kerbs would meet deep in the junction, or beyond it: the nose
     /// between them is rounded off this far out from the chord between the road ends at the most, m.
     static constexpr float kNoseReach = 4.0f;
-    /// How far towards where the kerbs would meet a corner's curve is drawn, from the chord between the road ends.
-    static constexpr float kCornerDepth = 0.4f;
 
     static CornerCurve Corner(glm::vec3 a, glm::vec3 aAhead, glm::vec3 b, glm::vec3 bAhead) {
         const glm::vec3 mid = (a + b) * 0.5f;
         auto meet = Meet(a, aAhead, b, bAhead);
         if (!meet)
             return {a, mid, b, false};
-        // Not all the way to where the kerbs meet: the road ends stand close to the junction's middle, and a curve
-        // tangent to both would take the room a turning bus swings its rear through. This one leaves the kerbs at a
-        // shallow angle and keeps most of it.
-        const float out = glm::distance(*meet, mid) * kCornerDepth;
-        const glm::vec3 via = glm::mix(mid, *meet, kCornerDepth);
-        return {a, out > kNoseReach * 2.0f ? glm::mix(mid, via, kNoseReach * 2.0f / out) : via, b, true};
+        const float out = glm::distance(*meet, mid);
+        return {a, out > kNoseReach * 2.0f ? glm::mix(mid, *meet, kNoseReach * 2.0f / out) : *meet, b, true};
     }
 
     /// Steps along a corner's kerb: enough that a bus driver sees a curve and not a chamfer, and few on short ones.
@@ -1277,7 +1271,12 @@ private:
             if (kind == District::Meadowside && Chance(0.15f)) {
                 glm::vec3 mid, midDir;
                 sample(at, mid, midDir);
-                Tree(mid + Left(midDir) * side * (front + Uniform(3.0f, 8.0f)), Uniform(0.9f, 1.3f));
+                const glm::vec3 spot = mid + Left(midDir) * side * (front + Uniform(3.0f, 8.0f));
+                // Not on a corner, where a turning bus swings its rear over the garden's edge.
+                if (std::ranges::none_of(plan.junctions, [&](const PlanJunction& j) {
+                        return glm::distance(j.at, glm::vec2(spot.x, spot.z)) < kJunctionEdge + 12.0f;
+                    }))
+                    Tree(spot, Uniform(0.9f, 1.3f));
             }
             at += 2.0f;
         }
