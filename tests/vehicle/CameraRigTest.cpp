@@ -139,6 +139,22 @@ TEST_F(CameraRigTest, ModesCycleThroughTheEnabledOnesAndLockHolds) {
     EXPECT_EQ(rig->CurrentMode(), Mode::ThirdPerson);
 }
 
+TEST_F(CameraRigTest, TheDriversSeatSeesWiderAndTheChaseViewGetsItsOwnBack) {
+    auto& camera = rig->Owner().AddChild("CameraOffset").AddChild("Eye").AddComponent<Engine::Camera>();
+    camera.fieldOfView = 52.0f;
+    rig->SetEnabled(false);
+    rig->SetEnabled(true);
+    rig->SetCameraMode(Mode::FirstPerson);
+    Frame();
+    EXPECT_FLOAT_EQ(camera.fieldOfView, rig->firstPerson.fieldOfView);
+    rig->ToggleFreeCamera();
+    Frame();
+    rig->ToggleFreeCamera();
+    Frame();
+    EXPECT_EQ(rig->CurrentMode(), Mode::ThirdPerson);
+    EXPECT_FLOAT_EQ(camera.fieldOfView, 52.0f) << "through the free camera and back, the chase view's own";
+}
+
 TEST_F(CameraRigTest, TheDriverLooksBackWhileReversing) {
     rig->SetCameraMode(Mode::FirstPerson);
     input->brake = 1.0f;  // a standing bus reverses

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 #include <glm/geometric.hpp>
 
@@ -16,8 +17,11 @@
 #include "drive/state/StateDriveRoute.h"
 #include "drive/traffic/AITrafficController.h"
 #include "drive/traffic/ERIAITrafficLight.h"
+#include "engine/core/Maths.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Transform.h"
 #include "roadnet/ERINetwork.h"
@@ -27,16 +31,20 @@
 #include "roadnet/Spline.h"
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
+#include "vehicle/BendyBusRear.h"
 #include "vehicle/Bus.h"
+#include "vehicle/BusCollisionHandler.h"
 #include "vehicle/VehicleController.h"
 
 namespace Taviq::Kelvor {
 
 namespace {
 
-constexpr float kSpacing = 2.0f;    ///< m between path points
-constexpr float kIntoStop = 14.0f;  ///< m of path before the stopping point steered by heading for it
-constexpr float kOtherWay = 40.0f;  ///< m round the place it backed off from that the bus steers another way
+constexpr float kSpacing = 2.0f;     ///< m between path points
+constexpr float kIntoStop = 14.0f;   ///< m of path before the stopping point steered by heading for it
+constexpr float kOtherWay = 40.0f;   ///< m round the place it backed off from that the bus steers another way
+constexpr float kShiftRate = 0.12f;  ///< m the line followed moves across for each metre rolled
+constexpr float kCheckAt = 8.0f;     ///< m rolled at which the log compares the foreseen nose with the real one
 
 struct Manner {
     float cruise;     ///< m/s on a straight
@@ -141,6 +149,56 @@ void Axles(const Bus& bus, glm::vec2& front, glm::vec2& rear) {
     }
 }
 
+/// The bus as its colliders and wheels have it: the body's box, the axles, an articulated bus's joint and rear part.
+BusOutline OutlineOf(const Bus& bus) {
+    BusOutline outline;
+    const auto& transform = bus.GetTransform();
+    if (auto box = bus.Owner().GetComponent<Engine::BoxCollider>()) {
+        outline.halfWidth = box->Size().x * 0.5f;
+        outline.nose = box->Centre().z + box->Size().z * 0.5f;
+        outline.tail = box->Centre().z - box->Size().z * 0.5f;
+    }
+    glm::vec2 front = Flat2(transform.Position()) + Flat2(transform.Forward()) * 3.0f;
+    glm::vec2 rear = Flat2(transform.Position()) - Flat2(transform.Forward()) * 3.0f;
+    Axles(bus, front, rear);
+    const glm::vec2 origin = Flat2(transform.Position());
+    const glm::vec2 forward = SafeNormalize(Flat2(transform.Forward()), {0.0f, 1.0f});
+    outline.frontAxle = glm::dot(front - origin, forward);
+    outline.rearAxle = glm::dot(rear - origin, forward);
+    const Engine::Transform* part = bus.GetBendyBusRear();
+    if (part == nullptr) {
+        return outline;
+    }
+    outline.articulated = true;
+    outline.joint = glm::dot(Flat2(part->Position()) - origin, forward);
+    const Engine::Object& rearPart = part->Owner();
+    if (auto box = rearPart.GetComponent<Engine::BoxCollider>()) {
+        outline.trailerTail = -(box->Centre().z - box->Size().z * 0.5f);
+    }
+    float axle = 0.0f;
+    int count = 0;
+    for (const auto& wheel : rearPart.GetComponentsInChildren<Engine::WheelCollider>()) {
+        axle += -part->InverseTransformPoint(wheel->GetTransform().Position()).z;
+        ++count;
+    }
+    if (count > 0) {
+        outline.trailerAxle = axle / static_cast<float>(count);
+    }
+    return outline;
+}
+
+/// Where the bus stands now.
+BusPose PoseOf(const Bus& bus, const BusOutline& outline) {
+    const auto& transform = bus.GetTransform();
+    BusPose pose;
+    pose.forward = SafeNormalize(Flat2(transform.Forward()), {0.0f, 1.0f});
+    pose.rearAxle = Flat2(transform.Position()) + pose.forward * outline.rearAxle;
+    if (const Engine::Transform* part = bus.GetBendyBusRear()) {
+        pose.trailerAxle = Flat2(part->Position()) - SafeNormalize(Flat2(part->Forward()), pose.forward) * outline.trailerAxle;
+    }
+    return pose;
+}
+
 }  // namespace
 
 Autopilot::Autopilot(Style style, ApplicationManager& registry, bool answersEvents)
@@ -233,44 +291,42 @@ void Autopilot::Steer(Controls& out, const Bus& bus, float speed) const {
     // corrects what that point is off the path and the bus's heading off the path's. Round a corner the front then
     // swings a little wide and the rear cuts a little inside, each by a metre or less in the tightest; following a
     // point ahead of the bus instead cut every corner by metres, onto the pavement.
-    const auto& transform = bus.GetTransform();
-    const glm::vec2 forward = Flat2(transform.Forward());
-    glm::vec2 front = Flat2(transform.Position()) + forward * 3.0f;
-    glm::vec2 rear = Flat2(transform.Position()) - forward * 3.0f;
-    Axles(bus, front, rear);
-    const float wheelBase = std::max(glm::distance(front, rear), 2.0f);
-    const glm::vec2 middle = (front + rear) * 0.5f;
-    // The path's point nearest to that middle, near the one nearest to the bus.
     size_t at = nearest;
+    const float wheel = WheelFor(outline, PoseOf(bus, outline), speed, shift, at);
+    out.steer = StickFor(glm::degrees(wheel) / glm::degrees(maxWheel));
+}
+
+float Autopilot::WheelFor(const BusOutline& shape, const BusPose& pose, float speed, float across, size_t& at) const {
+    const float wheelBase = std::max(shape.WheelBase(), 2.0f);
+    const glm::vec2 forward = pose.forward;
+    const glm::vec2 middle = pose.rearAxle + forward * (wheelBase * 0.5f);
+    // The path's point nearest to that middle, near the one given.
+    size_t found = at;
     float best = 1e9f;
-    for (size_t i = nearest >= 10 ? nearest - 10 : 0; i < std::min(path.size() - 1, nearest + 4); ++i) {
+    for (size_t i = at >= 10 ? at - 10 : 0; i < std::min(path.size() - 1, at + 4); ++i) {
         const float d = glm::distance(Flat2(path[i]), middle);
         if (d < best) {
             best = d;
-            at = i;
+            found = i;
         }
     }
-    at = std::min(at, path.size() - 2);
+    at = std::min(found, path.size() - 2);
     const glm::vec2 along = SafeNormalize(Flat2(path[at + 1]) - Flat2(path[at]), forward);
-    const float offset = Rightness(along, middle - Flat2(path[at]));                        // m right of the path
+    const float offset = Rightness(along, middle - Flat2(path[at])) - across;               // m right of the line followed
     const float heading = std::atan2(Rightness(along, forward), glm::dot(along, forward));  // rad right of the path's
     // The bend a little ahead, the wheel taking a moment to turn. The middle runs on a circle wider than the rear
-    // axle's, which sets the wheel's angle.
+    // axle's, which sets the wheel's angle. A line to the right of the path bends tighter in a right-hand bend.
     const float preview = 1.0f + std::abs(speed) * 0.4f;
     const size_t bend = std::min(path.size() - 1, at + static_cast<size_t>(preview / kSpacing));
-    const float curvature = Curvature(path, bend);  // 1/m, positive to the right
+    const float pathCurvature = Curvature(path, bend);  // 1/m, positive to the right
+    const float curvature = pathCurvature / std::max(1.0f - across * pathCurvature, 0.3f);
     const float ahead = wheelBase * 0.5f * curvature;
     const float rearCurvature = curvature / std::sqrt(std::max(1.0f - ahead * ahead, 0.1f));
     constexpr float kOffsetGain = 0.375f;  ///< rad of wheel for each metre off, for a wheelbase of 6 m
     constexpr float kHeadingGain = 2.4f;   ///< rad of wheel for each rad of heading off, likewise
     const float scale = wheelBase / 6.0f;
-    float wheel = std::atan(wheelBase * rearCurvature) - kHeadingGain * scale * heading - kOffsetGain * scale * offset;
-    float maxAngle = 45.0f;
-    if (auto controller = bus.GetVehicleController()) {
-        maxAngle = std::max(controller->settings.maxSteerAngle, 1.0f);
-    }
-    wheel = std::clamp(wheel, -glm::radians(maxAngle), glm::radians(maxAngle));
-    out.steer = StickFor(glm::degrees(wheel) / maxAngle);
+    const float wheel = std::atan(wheelBase * rearCurvature) - kHeadingGain * scale * heading - kOffsetGain * scale * offset;
+    return std::clamp(wheel, -maxWheel, maxWheel);
 }
 
 void Autopilot::SteerAt(Controls& out, const Bus& bus, float speed) const {
@@ -450,6 +506,203 @@ float Autopilot::CornerLimit(float speed, float braking, float seconds) {
     return cornerWait > (atRed ? kRedPatience : kPatience) ? 1e9f : std::sqrt(2.0f * braking * stopAt);
 }
 
+bool Autopilot::OnCarriageway(glm::vec2 point, float height) const {
+    constexpr float kCell = 0.25f;  ///< m
+    const int64_t key = (static_cast<int64_t>(std::lround(point.x / kCell)) << 32) ^
+                        static_cast<int64_t>(static_cast<uint32_t>(std::lround(point.y / kCell)));
+    if (auto found = groundKnown.find(key); found != groundKnown.end()) {
+        return found->second;
+    }
+    static const uint32_t ground = Engine::Physics::Mask({"RoadNetwork"});
+    const auto hit = Engine::Physics::Raycast({point.x, height + 3.0f, point.y}, {0.0f, -1.0f, 0.0f}, 8.0f, ground);
+    const bool road = hit && hit->collider && hit->collider->Owner().Name() == "RoadSurface";
+    groundKnown.emplace(key, road);
+    return road;
+}
+
+Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& pose, float speed, float to) const {
+    constexpr float kStep = 1.0f;                 ///< m rolled between looks
+    constexpr float kMargin = 0.2f;               ///< m kept round the bus's body from the cars
+    constexpr float kSolidMargin = 0.35f;         ///< m kept from walls, trunks and people: more than the foreseen nose strays
+    constexpr float kCarMargin = 0.25f;           ///< m kept round a car's
+    constexpr float kCarHalf[2] = {0.95f, 2.3f};  ///< m, half a car's width and length
+    constexpr float kAhead = 4.0f;                ///< s at most that a moving car's way is foreseen
+    const float horizon = shape.nose - shape.tail + (shape.articulated ? shape.trailerTail : 0.0f) + 14.0f;
+    Sweep sweep;
+    if (path.size() < 4) {
+        return sweep;
+    }
+    // Where the path turns in for the stop: the bus heads for the kerb from there.
+    size_t end = path.size() - 1;
+    for (float left = 0.0f; end > nearest && left < kIntoStop; --end) {
+        left += glm::distance(path[end], path[end - 1]);
+    }
+    auto controller = Pellacor::Flowmere::AITrafficController::Instance();
+    static const uint32_t solids = Engine::Physics::Mask({"Default"});
+    const float height = path[std::min(nearest, path.size() - 1)].y;
+    const float pace = std::max(std::abs(speed), 2.0f);
+    BusPose at = pose;
+    size_t index = nearest;
+    float across = shift;
+    float lastWheel = 0.0f;
+    bool first = true;
+    for (float rolled = 0.0f; rolled <= horizon && index < end; rolled += kStep) {
+        const float wheel = WheelFor(shape, at, speed, across, index);
+        sweep.steerWork += first ? 0.0f : std::abs(wheel - lastWheel);
+        lastWheel = wheel;
+        first = false;
+        if (rolled == kCheckAt) {
+            sweep.foreseenNose = at.At(shape, 0.0f, shape.nose);
+        }
+        if (rolled > 0.0f) {
+            // The ground under every point of the outline; what is off it counts the more, the sooner it comes.
+            for (glm::vec2 point : OutlinePoints(shape, at)) {
+                if (!OnCarriageway(point, height)) {
+                    sweep.offRoad += 2.0f - rolled / horizon;
+                }
+            }
+            const auto parts = PartsOf(shape, at, kMargin);
+            for (const FlatBox& part : PartsOf(shape, at, kSolidMargin)) {
+                const glm::vec3 centre{part.centre.x, height + 1.5f, part.centre.y};
+                const glm::quat turn = Engine::Maths::LookRotation({part.forward.x, 0.0f, part.forward.y});
+                for (const auto& collider : Engine::Physics::OverlapBox(centre, {part.half.x, 1.1f, part.half.y}, turn, solids)) {
+                    if (collider && collider->Owner().Layer() == 0) {
+                        sweep.meets =
+                            collider->Owner().GetComponentInParent<IBusCollisionPedestrian>() ? Sweep::Meets::Person : Sweep::Meets::Solid;
+                        sweep.clear = rolled;
+                        return sweep;
+                    }
+                }
+            }
+            // The cars: where a standing one stands, and where a moving one will be by the time the bus is there.
+            // An articulated bus leaves them to the corner limit: waiting for them in mid-turn, its rear part still
+            // bent across the lane beside, it knocked more of them than it spared.
+            const float seconds = std::min(rolled / pace, kAhead);
+            for (int c = 0; controller && !shape.articulated && c < controller->CarCount(); ++c) {
+                const auto& car = controller->CarState(c);
+                if (!car.isActive || FlatDistance(car.position, path[nearest]) > horizon + 30.0f) {
+                    continue;
+                }
+                glm::vec2 heading = SafeNormalize(Flat2(car.rotation * glm::vec3(0.0f, 0.0f, 1.0f)), {0.0f, 1.0f});
+                glm::vec2 position = Flat2(car.position);
+                const bool moving = std::abs(car.speed) > 1.0f;
+                // One in the bus's lane ahead, going its way, the traffic limit queues behind.
+                const glm::vec2 lane = Flat2(path[std::min(index + 1, path.size() - 1)]) - Flat2(path[index]);
+                const float apart = FlatDistance(car.position, path[std::min(index, path.size() - 1)]);
+                if (apart < 2.0f && glm::dot(heading, SafeNormalize(lane, heading)) > 0.5f) {
+                    continue;
+                }
+                if (moving) {
+                    const float turned = car.yawRate * seconds;
+                    // A car backing off to let the bus by goes the other way from its heading.
+                    position += heading * ((car.driveSpeed < 0.0f ? -car.speed : car.speed) * seconds);
+                    heading = SafeNormalize(heading * std::cos(turned) + RightOf(heading) * std::sin(turned), heading);
+                }
+                const FlatBox box{position, heading, {kCarHalf[0] + kCarMargin, kCarHalf[1] + kCarMargin}};
+                for (const FlatBox& part : parts) {
+                    if (!part.Overlaps(box)) {
+                        continue;
+                    }
+                    // A moving car is waited for, not steered round: the sweep goes on past it.
+                    if (!moving) {
+                        sweep.meets = Sweep::Meets::StandingCar;
+                        sweep.clear = rolled;
+                        sweep.carWaits = car.holdAtJunction || car.yieldForCrossingTraffic || car.stopForTrafficLight;
+                        return sweep;
+                    }
+                    sweep.movingClear = std::min(sweep.movingClear, rolled);
+                }
+            }
+        }
+        at = Advance(shape, at, wheel, kStep);
+        across += std::clamp(to - across, -kShiftRate * kStep, kShiftRate * kStep);
+    }
+    return sweep;
+}
+
+float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float seconds) {
+    constexpr float kEvery = 0.2f;          ///< s between looks
+    constexpr float kPatience = 20.0f;      ///< s it waits for a car or a person to move out of the sweep
+    constexpr float kHeldPatience = 60.0f;  ///< s for a car that waits to come out of a junction or at a light, which will go
+    constexpr float kMakeRoom = 6.0f;       ///< s it waits close to a car before it backs off to let it by
+    constexpr float kClose = 5.0f;          ///< m of sweep left before the car: near enough to be what holds it
+    constexpr float kCrawl = 2.0f;          ///< m/s round a corner that the outline would still leave the road in
+    sweepTimer -= seconds;
+    if (sweepTimer > 0.0f) {
+        return sweepLimit;
+    }
+    sweepTimer = kEvery;
+    const BusPose pose = PoseOf(bus, outline);
+    auto cost = [&](const Sweep& sweep, float candidate) {
+        const bool hard = sweep.meets != Sweep::Meets::Nothing;
+        return (hard ? 1000.0f - 10.0f * std::min(sweep.clear, 60.0f) : 0.0f) + 2.0f * sweep.offRoad + std::abs(candidate) +
+               0.5f * std::abs(candidate - shiftTarget) + 2.0f * sweep.steerWork;
+    };
+    // Most of the time the way it is taking is clean: then it only looks whether the lane's middle is too. An
+    // articulated bus keeps to the lane's middle, which its rear part follows best.
+    Sweep best = SweepAhead(outline, pose, speed, shiftTarget);
+    float bestShift = shiftTarget;
+    const bool clean = best.meets == Sweep::Meets::Nothing && best.offRoad == 0.0f;
+    if ((!clean || shiftTarget != 0.0f) && !outline.articulated) {
+        float bestCost = cost(best, shiftTarget);
+        for (float candidate : {0.0f, -0.5f, 0.5f, -1.0f, 1.0f, -1.5f, 1.5f}) {
+            if (candidate == shiftTarget || (clean && std::abs(candidate) >= std::abs(shiftTarget))) {
+                continue;
+            }
+            const Sweep sweep = SweepAhead(outline, pose, speed, candidate);
+            if (const float c = cost(sweep, candidate); c < bestCost) {
+                best = sweep;
+                bestShift = candidate;
+                bestCost = c;
+            }
+        }
+    }
+    if (debug && (bestShift != shiftTarget || best.meets != sweepMeets)) {
+        const glm::vec3 p = bus.GetTransform().Position();
+        std::fprintf(stderr, "autopilot: sweep at %.1f %.1f: shift %.1f, meets %d at %.1f m, a moving car at %.1f m, off road %.1f\n", p.x,
+                     p.z, bestShift, static_cast<int>(best.meets), best.clear, best.movingClear, best.offRoad);
+    }
+    if (debug && best.foreseenNose && !checkNose) {
+        checkNose = best.foreseenNose;
+        checkFrom = odometer;
+    }
+    shiftTarget = bestShift;
+    sweepMeets = best.meets;
+    // A car that will be where the bus swings by the time it gets there: the bus lets it go first.
+    sweepLimit = best.movingClear < 1e8f ? std::sqrt(2.0f * braking * std::max(0.0f, best.movingClear - 2.0f)) : 1e9f;
+    const bool standing = std::abs(speed) < 0.5f;
+    switch (best.meets) {
+        case Sweep::Meets::Nothing:
+            sweepWait = 0.0f;
+            sweepStuck = 0.0f;
+            break;
+        case Sweep::Meets::Person:
+        case Sweep::Meets::StandingCar:
+            // It waits for them to go, a while: a car that waits for the bus would otherwise hold both for ever.
+            sweepWait += standing ? kEvery : 0.0f;
+            // Standing close to it, the bus is what it waits for, as likely as not: it backs off a little to let it
+            // by, as a driver would, a few times for each stretch between stops.
+            if (best.meets == Sweep::Meets::StandingCar && best.clear < kClose && sweepWait > kMakeRoom && sweepBackoffs < 3) {
+                sweepStuck = 1e9f;
+            }
+            if (sweepWait < (best.carWaits ? kHeldPatience : kPatience)) {
+                sweepLimit = std::min(sweepLimit, std::sqrt(2.0f * braking * std::max(0.0f, best.clear - 2.0f)));
+            } else if (sweepWait > (best.carWaits ? kHeldPatience : kPatience) + 10.0f) {
+                sweepWait = 0.0f;
+            }
+            break;
+        case Sweep::Meets::Solid:
+            // A wall or a trunk in the way of every line it could take: it stops short, and backs off to try again.
+            sweepLimit = std::min(sweepLimit, std::sqrt(2.0f * braking * std::max(0.0f, best.clear - 1.5f)));
+            sweepStuck += standing ? kEvery : 0.0f;
+            break;
+    }
+    if (best.offRoad > 0.0f && !outline.articulated) {
+        sweepLimit = std::min(sweepLimit, kCrawl);  // slower, the bus follows its line more closely
+    }
+    return sweepLimit;
+}
+
 float Autopilot::ClearanceBehind(const Bus& bus) const {
     auto controller = Pellacor::Flowmere::AITrafficController::Instance();
     const Engine::Transform* part = bus.GetBendyBusRear() != nullptr ? bus.GetBendyBusRear() : &bus.GetTransform();
@@ -591,10 +844,20 @@ Autopilot::Controls Autopilot::Step(float seconds) {
     const Manner manner = MannerOf(style);
     Bus& bus = *drive->PlayerBus();
     longBus = bus.IsBendyBus();
+    outline = OutlineOf(bus);
+    if (auto controller = bus.GetVehicleController()) {
+        maxWheel = glm::radians(std::max(controller->settings.maxSteerAngle, 1.0f));
+    }
     const auto& route = *drive->PlayerRoute();
     const glm::vec3 velocity = bus.GetVelocity();
     const float speed = glm::dot(velocity, bus.GetTransform().Forward());
     phaseTime += seconds;
+    odometer += std::abs(speed) * seconds;
+    if (checkNose && odometer - checkFrom >= kCheckAt) {
+        const glm::vec2 nose = PoseOf(bus, outline).At(outline, 0.0f, outline.nose);
+        std::fprintf(stderr, "autopilot: sweep foresaw the nose %.2f m from where it came\n", glm::distance(nose, *checkNose));
+        checkNose.reset();
+    }
     buttonCooldown = std::max(0.0f, buttonCooldown - seconds);
     const bool canPress = buttonCooldown <= 0.0f;
     auto press = [&](bool& button) {
@@ -645,6 +908,7 @@ Autopilot::Controls Autopilot::Step(float seconds) {
             }
             if (route.GetCurrentStopID() != servedStop && stop->ServeState() == BusStop::State::Done) {
                 servedStop = route.GetCurrentStopID();
+                sweepBackoffs = 0;
                 enter(Phase::Closing);
             }
             break;
@@ -684,6 +948,8 @@ Autopilot::Controls Autopilot::Step(float seconds) {
             if (style == Style::Careful) {
                 wanted = std::min(wanted, TrafficLimit(speed, manner.braking));
                 wanted = std::min(wanted, CornerLimit(speed, manner.braking, seconds));
+                wanted = std::min(wanted, SweptLimit(bus, speed, manner.braking, seconds));
+                shift += std::clamp(shiftTarget - shift, -kShiftRate * std::abs(speed) * seconds, kShiftRate * std::abs(speed) * seconds);
             }
             if (phase == Phase::Leaving && route.GetCurrentStopID() != servedStop && phaseTime > 5.0f) {
                 enter(Phase::Driving);
@@ -711,6 +977,17 @@ Autopilot::Controls Autopilot::Step(float seconds) {
                 wedgedTime = 0.0f;
                 backedFrom = bus.GetTransform().Position();
                 wedgedOnce = true;
+                enter(Phase::Backing);
+            }
+            // A wall or a tree where every line round the corner would take a corner of the bus, or a car that waits
+            // for the bus to go: back off and take it afresh from a little further back. Not an articulated bus,
+            // which backed in a bend folds up and ends across the lane beside.
+            constexpr float kStuck = 3.0f;  ///< s
+            if (style == Style::Careful && sweepStuck > kStuck && !outline.articulated && ClearanceBehind(bus) > 6.0f) {
+                sweepStuck = 0.0f;
+                sweepWait = 0.0f;
+                ++sweepBackoffs;
+                backedFrom = bus.GetTransform().Position();
                 enter(Phase::Backing);
             }
             break;

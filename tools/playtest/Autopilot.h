@@ -3,10 +3,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "BusSweep.h"
 #include "engine/core/Ref.h"
 
 namespace Taviq::Kelvor {
@@ -21,7 +23,10 @@ class StateDriveRoute;
 /// and sells the ticket a passenger asks for. Careful keeps to a town speed and stops precisely; reckless races,
 /// brakes late, halts roughly, never indicates and sells a single to everybody. A careful driver of an articulated bus
 /// takes corners more slowly; any careful driver waits short of a corner while a car stands where the bus will swing; wedged against
-/// something, the careful driver backs off a few metres and tries again. It reads what the screen shows, never moves the bus.
+/// something, the careful driver backs off a few metres and tries again. Before and through every turn the careful driver
+/// looks at where its bus's outline will sweep (nose, tail, an articulated bus's rear part) and keeps it on the
+/// carriageway and clear of cars, people, trees and walls: it takes the turn wider or tighter, slows down, or waits.
+/// It reads what the screen shows, never moves the bus.
 class Autopilot {
 public:
     enum class Style { Careful, Reckless };
@@ -54,6 +59,26 @@ private:
     /// The side of a turn that is coming or under way on the path; 0 for none.
     [[nodiscard]] int TurnAhead() const;
     void Steer(Controls& out, const Bus& bus, float speed) const;
+    /// rad of wheel (positive right) that the lane-following law turns to for a bus at `pose`, its wheelbase's
+    /// middle following the path `shift` m to its right. `at` is the path point it starts looking from, moved on.
+    [[nodiscard]] float WheelFor(const BusOutline& outline, const BusPose& pose, float speed, float shift, size_t& at) const;
+    /// What the outline meets over the metres ahead, for the shift that it moves to.
+    struct Sweep {
+        enum class Meets { Nothing, Solid, Person, StandingCar };
+        Meets meets = Meets::Nothing;
+        float clear = 1e9f;                     ///< m the bus rolls before it meets that
+        bool carWaits = false;                  ///< the standing car waits to come out of a junction or at a light
+        float movingClear = 1e9f;               ///< m it rolls before it meets a moving car where that will be
+        float offRoad = 0.0f;                   ///< m² or so: outline points off the carriageway, weighted by how soon
+        float steerWork = 0.0f;                 ///< rad: how much the wheel turns along the way
+        std::optional<glm::vec2> foreseenNose;  ///< m, where the nose's middle will be a few metres on
+    };
+    [[nodiscard]] Sweep SweepAhead(const BusOutline& outline, const BusPose& pose, float speed, float shift) const;
+    /// Chooses how far right of the lane to take the stretch ahead, and gives the speed, m/s at most, at which the
+    /// outline stops short of what it would still meet.
+    [[nodiscard]] float SweptLimit(const Bus& bus, float speed, float braking, float seconds);
+    /// Whether the ground under the point (x, z) is carriageway, by a look straight down, remembered on a fine grid.
+    [[nodiscard]] bool OnCarriageway(glm::vec2 point, float height) const;
     /// Steers for a point some way ahead on the path: into a stop, where the path leaves the lane.
     void SteerAt(Controls& out, const Bus& bus, float speed) const;
     /// The stick deflection that turns the wheel by `steer` (-1 to 1) through the pad's dead zone.
@@ -88,12 +113,26 @@ private:
     float phaseTime = 0.0f;        ///< s in the present phase
     float buttonCooldown = 0.0f;   ///< s until the next button press
     int servedStop = -1;
-    bool longBus = false;        ///< articulated: slower through corners, wide of the cars at them
-    float cornerWait = 0.0f;     ///< s waited short of the present corner
-    float wedgedTime = 0.0f;     ///< s with the pedal down and the bus not moving
-    glm::vec3 backedFrom{0.0f};  ///< where the present back-off began
-    bool wedgedOnce = false;     ///< it has backed off once: near there it steers another way
-    bool debug = false;          ///< KELVOR_AUTOPILOT_LOG set: a line a second on standard error
+    bool longBus = false;                                   ///< articulated: slower through corners, wide of the cars at them
+    float cornerWait = 0.0f;                                ///< s waited short of the present corner
+    float wedgedTime = 0.0f;                                ///< s with the pedal down and the bus not moving
+    glm::vec3 backedFrom{0.0f};                             ///< where the present back-off began
+    bool wedgedOnce = false;                                ///< it has backed off once: near there it steers another way
+    BusOutline outline;                                     ///< the bus driven, as of this frame
+    float maxWheel = 0.78f;                                 ///< rad the front wheels turn at most
+    mutable std::unordered_map<int64_t, bool> groundKnown;  ///< by grid cell: carriageway or not
+    float shift = 0.0f;                                     ///< m right of the path that the wheelbase's middle follows now
+    float shiftTarget = 0.0f;                               ///< m right of the path that it moves to, a little each metre
+    float sweepTimer = 0.0f;                                ///< s until the sweep is looked at again
+    float sweepLimit = 1e9f;                                ///< m/s, from the last look
+    float sweepWait = 0.0f;                                 ///< s waited for something in the way of the sweep to move
+    float sweepStuck = 0.0f;                                ///< s standing with a wall or a tree in the way of every sweep
+    int sweepBackoffs = 0;                                  ///< times it has backed off for the sweep since the last stop
+    Sweep::Meets sweepMeets = Sweep::Meets::Nothing;
+    float odometer = 0.0f;               ///< m rolled this drive, either way
+    std::optional<glm::vec2> checkNose;  ///< for the log: a foreseen nose, checked once the bus has rolled there
+    float checkFrom = 0.0f;              ///< m on the odometer when it was foreseen
+    bool debug = false;                  ///< KELVOR_AUTOPILOT_LOG set: a line a second on standard error
     int debugFrames = 0;
 };
 

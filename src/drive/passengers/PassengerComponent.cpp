@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "drive/passengers/FadeValues.h"
 #include "drive/passengers/PassengerManager.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Maths.h"
@@ -20,8 +21,6 @@
 namespace Taviq::Kelvor {
 
 namespace {
-
-constexpr const char* kFadeValue = "_DitherFade";
 
 float SquaredLength(const glm::vec3& v) { return glm::dot(v, v); }
 
@@ -46,8 +45,7 @@ void PassengerComponent::InitPassenger(const PassengerConfig& passengerConfig, c
     GetTransform().SetLocalPosition(glm::vec3(0.0f));
     GetTransform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     CacheParts();
-    fadeBlock = std::make_shared<Engine::MaterialValues>();
-    fadeBlock->SetFloat(kFadeValue, 1.0f);
+    initialised = true;
     SetFade(0.0f, 1.0f, {});
 }
 
@@ -312,15 +310,15 @@ void PassengerComponent::StepFade(float seconds) {
 }
 
 void PassengerComponent::WriteFade() {
-    if (!fadeBlock) {
+    if (!initialised) {
         return;
     }
-    fadeBlock->SetFloat(kFadeValue, fadeCurrent);
-    // Fully shown, the figure needs no values of its own, and then draws in one batch with others of its look.
-    const bool shown = fadeCurrent >= 1.0f;
+    // Fully shown, the figure needs no values of its own; fading, it shares those of its step of the fade. Either
+    // way it draws in one batch with others of its look.
+    const auto values = FadeValues(fadeCurrent);
     for (const auto& renderer : fadeRenderer) {
         if (renderer) {
-            renderer->values = shown ? nullptr : fadeBlock;
+            renderer->values = values;
         }
     }
 }

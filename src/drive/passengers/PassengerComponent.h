@@ -127,7 +127,7 @@ private:
     Engine::Ref<Engine::Animator> cachedAnimator;
     Engine::Ref<Engine::Collider> cachedCollider;
     Engine::Ref<Engine::CapsuleCollider> cachedColliderAsCapsule;
-    std::shared_ptr<Engine::MaterialValues> fadeBlock;
+    bool initialised = false;  ///< by `InitPassenger`, before which its fade is left alone
     std::function<void()> onFadeEnd;
     float fadeCurrent = 1.0f;
     float fadeTarget = 1.0f;

@@ -67,6 +67,107 @@ float PathDistance(const std::vector<AITrafficWaypoint>& a, const std::vector<AI
     return best;
 }
 
+// Giving way to the bus, which needs more room than a car: it swings its nose over the lane beside in a tight turn,
+// and the careful driver waits for a car that stands where it will swing.
+constexpr float kBusRoom = 7.0f;         // m a car leaves before a bus that does not go its way
+constexpr float kBusPatience = 2.0f;     // s a car stands with such a bus closer than that before it backs off
+constexpr float kBackSpeed = 1.5f;       // m/s reversing
+constexpr float kBackOffMost = 10.0f;    // m a car reverses at most before it next reaches a point of its lane
+constexpr float kRearRoom = 2.0f;        // m a reversing car keeps behind its tail
+constexpr float kLookBehind = 12.0f;     // m behind its tail that a car looks before it reverses
+constexpr float kPassSpeed = 3.0f;       // m/s past a bus that stands close beside its way
+constexpr float kPassReach = 10.0f;      // m ahead within which a bus beside its way slows a car to that
+constexpr float kWayMargin = 0.5f;       // m clear of the car's sides that its way must be past a moving bus
+constexpr float kStandingMargin = 0.2f;  // m past a standing one, which swings nothing out
+constexpr float kBusMoves = 0.5f;        // m/s above which the bus counts as on the move
+constexpr float kTailRoom = 2.0f;        // m a car keeps from a bus that turns beside or ahead of it
+constexpr float kSwingReach = 1.5f;      // m beside a car within which a bus coming towards it may swing its nose into it
+constexpr float kEaseDown = 3.0f;        // m/s², a driver's braking for what is ahead
+
+/// Whether the box stands in the car's way: within its width, and a margin, of the lane it follows (into the one it
+/// has chosen next) over the distance its sensor reaches. A straight sensor in a bend sees what stands beside the
+/// lane; the bus's nose swinging over the lane beside is such a thing, which the car passes.
+bool InTheWay(const AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes, const OrientedBox& box,
+              float margin) {
+    if (car.routeIndex < 0) {
+        return true;
+    }
+    const float reach = car.frontSensorLength + car.halfExtents.z;
+    float walked = 0.0f;
+    glm::vec3 from = car.position;
+    glm::vec3 heading = Flat(car.rotation * glm::vec3(0, 0, 1));
+    auto along = [&](const glm::vec3& point) {
+        glm::vec3 to = point;
+        const float length = glm::length(Flat(to - from));
+        if (length < 1e-3f) {
+            return false;
+        }
+        heading = Flat(to - from) / length;
+        if (walked + length > reach) {
+            to = from + (to - from) * ((reach - walked) / length);
+        }
+        const float piece = std::min(length, reach - walked);
+        const OrientedBox way{(from + to) * 0.5f, {car.halfExtents.x + margin, 50.0f, piece * 0.5f + margin}, FacingFlat(to - from)};
+        walked += piece;
+        from = to;
+        return way.Overlaps(box);
+    };
+    const auto& points = routes[static_cast<size_t>(car.routeIndex)]->waypointDataList;
+    for (size_t i = static_cast<size_t>(std::max(car.currentWaypoint, 0)); i < points.size() && walked < reach; ++i) {
+        if (along(points[i].pos)) {
+            return true;
+        }
+    }
+    if (car.nextRoute >= 0 && walked < reach) {
+        const auto& next = routes[static_cast<size_t>(car.nextRoute)]->waypointDataList;
+        for (size_t i = static_cast<size_t>(std::max(car.nextRoutePoint, 0)); i < next.size() && walked < reach; ++i) {
+            if (along(next[i].pos)) {
+                return true;
+            }
+        }
+    }
+    // Where the lane ends within the reach, what stands straight on from its end is in the way too.
+    return walked < reach && along(from + heading * (reach - walked));
+}
+
+/// A car that stands close before a bus coming towards it backs off a few metres, when it has room behind, so that
+/// the bus can swing past: the bus's driver waits for a car that stands where its nose will go, and the car waited
+/// for the bus. True while it reverses; its inputs are then set here.
+bool GiveWayToBus(AITrafficCarState& car, float step) {
+    const float near = std::min(car.frontHit && car.frontCar == -2 && car.busOncoming ? car.frontHitDistance : 1e9f, car.busNose);
+    const bool busClose = near < 1e8f;
+    if (!car.isDriving || car.carStatic) {
+        car.backingOff = false;
+        car.busWait = 0.0f;
+        return false;
+    }
+    if (car.backingOff) {
+        // Back far enough to leave the bus its room, as far as there is room behind.
+        const bool done = !busClose || near > kBusRoom + 0.5f || car.rearClearance < kRearRoom || car.backedOff > kBackOffMost;
+        if (done) {
+            car.backingOff = false;
+            car.busWait = 0.0f;
+        }
+    } else if (busClose && near < kBusRoom - 1.0f && std::abs(car.speed) < 0.3f) {
+        // It waits a moment first: a bus that is only passing by needs no room made.
+        car.busWait += step;
+        car.backingOff = car.busWait > kBusPatience && car.rearClearance > kRearRoom + 1.0f && car.backedOff < kBackOffMost;
+    } else if (!busClose) {
+        car.busWait = 0.0f;
+    }
+    if (!car.backingOff) {
+        return false;
+    }
+    car.steerAngle = 0.0f;
+    car.accelerationInput = 0.0f;
+    car.brakeInput = 0.0f;
+    car.braking = false;
+    car.targetSpeed = -kBackSpeed;
+    car.driveSpeed = std::max(-kBackSpeed, std::min(car.driveSpeed, 0.0f) - car.accelerationPower * step);
+    car.backedOff += -car.driveSpeed * step;
+    return true;
+}
+
 // Cars per worker job: a car's work is a few microseconds, so smaller jobs cost more to hand out than to run.
 constexpr size_t kCarsPerJob = 16;
 // Below this many cars the work stays on the calling thread: waking the workers for them costs more than the whole
@@ -261,8 +362,16 @@ void AITrafficController::MoveCarToPool(int index) {
     state.crossingJunction = -1;
     state.nextRoute = -1;
     state.holdAtJunction = false;
+    state.backingOff = false;
+    state.backedOff = 0;
+    state.busWait = 0;
     sensorResults[static_cast<size_t>(index)] = {};
     state.frontHit = false;
+    state.busOncoming = false;
+    state.busNose = 1e9f;
+    state.busTurning = 1e9f;
+    state.busBeside = 1e9f;
+    state.rearClearance = 1e9f;
     Car& car = cars[static_cast<size_t>(index)];
     if (car.body) {
         car.body->SetVelocity(glm::vec3(0.0f));
@@ -733,6 +842,7 @@ void AITrafficController::OnReachedWaypoint(int index) {
     state.speedLimit = point.speedLimit;
     state.lastMovedTime = Engine::Time::GameTime();
     state.lastWaypointDistance = std::numeric_limits<float>::max();
+    state.backedOff = 0;
     if (point.stopDriving) {
         MoveCarToPool(index);
         return;
@@ -992,6 +1102,9 @@ void AITrafficController::RunDrivingJob(float step) {
         glm::vec3 local = glm::inverse(car.rotation) * (car.routePointPosition - car.position);
         float bearing = std::atan2(local.x, local.z) * 52.29578f;
         float steer = std::clamp(bearing * tuning.steerSensitivity, -1.0f, 1.0f) * (car.speed < 0 ? -1.0f : 1.0f) * tuning.maxSteerAngle;
+        if (GiveWayToBus(car, step)) {
+            return;
+        }
         float accel = 0;
         if (!car.isDriving) {
             car.steerAngle = car.speed > 2 ? steer : 0.0f;
@@ -1013,8 +1126,17 @@ void AITrafficController::RunDrivingJob(float step) {
                     target = 0;
                 }
             }
+            if (car.frontHit && car.frontCar == -2 && car.busOncoming) {
+                // A bus that comes towards the car or turns across its way is not followed: the car stops well short
+                // of it, where the bus has room to swing its nose, and never creeps up to it.
+                target = std::min(target, std::sqrt(2.0f * kEaseDown * std::max(0.0f, car.frontHitDistance - kBusRoom)));
+            }
+            if (car.busBeside < kPassReach) {
+                target = std::min(target, kPassSpeed);
+            }
+            // Behind a bus that turns, a car keeps back from where its tail swings out.
+            target = std::min(target, std::sqrt(2.0f * kEaseDown * std::max(0.0f, car.busTurning - kTailRoom)));
             // Down to the junction's speed by the time it gets there, and to a stop short of it while it waits.
-            constexpr float kEaseDown = 3.0f;  // m/s², a driver's braking for what is ahead
             if (car.finalSpeedLimit < target) {
                 target = std::min(target, std::sqrt(car.finalSpeedLimit * car.finalSpeedLimit + 2.0f * kEaseDown * finalDistance));
             }
@@ -1043,9 +1165,14 @@ void AITrafficController::RunDrivingJob(float step) {
         } else {
             car.braking = car.brakeInput > 0;
         }
-        // Integrate the commanded speed along the heading; the simple model keeps the car on its wheels.
-        car.driveSpeed += (car.accelerationInput * car.accelerationPower - car.brakeInput * car.brakePower) * step;
-        car.driveSpeed = std::clamp(car.driveSpeed, 0.0f, std::max(car.topSpeed, 0.0f));
+        // Integrate the commanded speed along the heading; the simple model keeps the car on its wheels. A car that
+        // has backed off comes to rest before it drives on.
+        if (car.driveSpeed < 0.0f) {
+            car.driveSpeed = std::min(0.0f, car.driveSpeed + car.brakePower * step);
+        } else {
+            car.driveSpeed += (car.accelerationInput * car.accelerationPower - car.brakeInput * car.brakePower) * step;
+            car.driveSpeed = std::clamp(car.driveSpeed, 0.0f, std::max(car.topSpeed, 0.0f));
+        }
     });
 }
 
@@ -1095,6 +1222,11 @@ void AITrafficController::ReadSensors() {
         state.frontHit = sensorResults[i].hit;
         state.frontHitDistance = sensorResults[i].distance;
         state.frontCar = sensorResults[i].frontCar;
+        state.busOncoming = sensorResults[i].busOncoming;
+        state.busNose = sensorResults[i].busNose;
+        state.busTurning = sensorResults[i].busTurning;
+        state.busBeside = sensorResults[i].busBeside;
+        state.rearClearance = sensorResults[i].rearClearance;
     }
 }
 
@@ -1112,6 +1244,8 @@ void AITrafficController::ScheduleSensors() {
     sensorCursor = count == 0 ? 0 : (sensorCursor + std::max<size_t>(sensorCars.size(), 1)) % count;
     const std::vector<AITrafficCarState>& snapshot = states;
     const std::vector<OrientedBox>& bus = busBoundingBoxes;
+    const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& lanes = routes;
+    const bool busTurns = busSpeed > kBusMoves;  // a standing bus swings nothing out
     ForEachCar(sensorCars.size(), [&](size_t n) {
         const int self = sensorCars[n];
         const AITrafficCarState& car = snapshot[static_cast<size_t>(self)];
@@ -1122,24 +1256,46 @@ void AITrafficController::ScheduleSensors() {
         // The sensor is a box of the car's width and height reaching ahead of the bumper. A box meets it where its
         // extent in the car's frame overlaps the sensor's; the distance is to its nearest face there.
         const glm::quat toCar = glm::inverse(car.rotation);
-        auto consider = [&](const OrientedBox& box, int who) {
-            glm::vec3 centre = toCar * (box.centre - bumper);
-            glm::vec3 reach{0.0f};
+        const glm::vec3 tail = car.position - forward * car.halfExtents.z;
+        // As wide as the car and a hand more: a narrower sensor let a car run its corner into one crossing ahead.
+        const float carWidth = car.halfExtents.x + 0.1f;
+        float width = carWidth;
+        // The box's extent in the car's frame, its centre seen from `from`.
+        auto inCarFrame = [&](const OrientedBox& box, const glm::vec3& from, glm::vec3& centre, glm::vec3& reach) {
+            centre = toCar * (box.centre - from);
+            reach = glm::vec3(0.0f);
             glm::mat3 axes = glm::mat3_cast(toCar * box.rotation);
             for (int k = 0; k < 3; ++k) {
                 reach += glm::abs(axes[k]) * box.halfExtents[k];
             }
-            // As wide as the car and a hand more: a narrower sensor let a car run its corner into one crossing ahead.
-            const float width = car.halfExtents.x + 0.1f;
-            if (centre.x - reach.x > width || centre.x + reach.x < -width || centre.y - reach.y > 2 * car.halfExtents.y ||
-                centre.y + reach.y < -2 * car.halfExtents.y || centre.z + reach.z < 0) {
-                return;
+            return centre.x - reach.x <= width && centre.x + reach.x >= -width && centre.y - reach.y <= 2 * car.halfExtents.y &&
+                   centre.y + reach.y >= -2 * car.halfExtents.y;
+        };
+        // The distance from the bumper to the box where it meets the sensor; none when it misses it.
+        auto ahead = [&](const OrientedBox& box) -> std::optional<float> {
+            glm::vec3 centre;
+            glm::vec3 reach;
+            if (!inCarFrame(box, bumper, centre, reach) || centre.z + reach.z < 0) {
+                return std::nullopt;
             }
-            float distance = std::max(0.0f, centre.z - reach.z);
-            if (distance < result.distance) {
+            return std::max(0.0f, centre.z - reach.z);
+        };
+        auto consider = [&](const OrientedBox& box, int who) {
+            const std::optional<float> distance = ahead(box);
+            if (distance && *distance < result.distance) {
                 result.hit = true;
-                result.distance = distance;
+                result.distance = *distance;
                 result.frontCar = who;
+                return true;
+            }
+            return false;
+        };
+        // What stands close behind the tail, in line with the car: how far it could reverse.
+        auto behind = [&](const OrientedBox& box) {
+            glm::vec3 centre;
+            glm::vec3 reach;
+            if (inCarFrame(box, tail, centre, reach) && centre.z - reach.z < 0 && centre.z + reach.z > -kLookBehind) {
+                result.rearClearance = std::min(result.rearClearance, std::max(0.0f, -(centre.z + reach.z)));
             }
         };
         for (size_t j = 0; j < snapshot.size(); ++j) {
@@ -1148,7 +1304,13 @@ void AITrafficController::ScheduleSensors() {
                 continue;
             }
             glm::vec3 gap = other.position - car.position;
-            if (glm::dot(gap, forward) <= 0 || glm::length(gap) > car.frontSensorLength + car.halfExtents.z + other.halfExtents.z + 1) {
+            if (glm::dot(gap, forward) <= 0) {
+                if (glm::length(gap) < kLookBehind + car.halfExtents.z + other.halfExtents.z + 1) {
+                    behind({other.position, other.halfExtents, other.rotation});
+                }
+                continue;
+            }
+            if (glm::length(gap) > car.frontSensorLength + car.halfExtents.z + other.halfExtents.z + 1) {
                 continue;
             }
             // A car coming the other way in another lane is passed, not followed: a car still turning out of a
@@ -1161,7 +1323,30 @@ void AITrafficController::ScheduleSensors() {
             consider({other.position, other.halfExtents, other.rotation}, static_cast<int>(j));
         }
         for (const OrientedBox& box : bus) {
-            consider(box, -2);
+            behind(box);
+            // A bus close beside the car's way that comes towards it or turns: its nose or its tail swings in.
+            const float along = glm::dot(Flat(box.rotation * glm::vec3(0, 0, 1)), Flat(forward));
+            if (along < 0.94f) {
+                width = carWidth + kSwingReach;
+                const std::optional<float> distance = ahead(box);
+                if (distance && along < -0.3f) {
+                    result.busNose = std::min(result.busNose, *distance);
+                } else if (distance && busTurns) {
+                    result.busTurning = std::min(result.busTurning, *distance);
+                }
+                width = carWidth;
+            }
+            if (!InTheWay(car, lanes, box, busTurns ? kWayMargin : kStandingMargin)) {
+                // Off the car's way round a bend: passed, slowly when near.
+                if (const std::optional<float> distance = ahead(box)) {
+                    result.busBeside = std::min(result.busBeside, *distance);
+                }
+                continue;
+            }
+            if (consider(box, -2)) {
+                // Coming towards the car or turning across its way: a part of the bus that it cannot follow.
+                result.busOncoming = glm::dot(Flat(box.rotation * glm::vec3(0, 0, 1)), Flat(forward)) < 0.5f;
+            }
         }
         sensorResults[static_cast<size_t>(self)] = result;
     });

@@ -128,6 +128,15 @@ struct AITrafficCarState {
     float frontHitDistance = 0;  ///< m from the bumper
     int frontCar = -1;           ///< index of the car ahead; -1 another obstacle, -2 the bus
     float frontSensorLength = 15;
+    bool busOncoming = false;    ///< the bus ahead does not go the car's way: it comes towards it or turns across it
+    float busNose = 1e9f;        ///< m ahead to a bus coming towards the car within a little more than its width either side
+    float busTurning = 1e9f;     ///< m ahead to a bus turning close beside or across the car's way, its tail swinging out
+    float busBeside = 1e9f;      ///< m ahead to the bus where it stands in line with the car but clear of its way round a bend
+    float rearClearance = 1e9f;  ///< m from the car's tail to the nearest car or bus behind it, as far as it looks
+    // Giving way to the bus.
+    float busWait = 0;        ///< s stood with the bus coming towards it, closer than the room it needs
+    bool backingOff = false;  ///< reversing out of the way of the bus's nose
+    float backedOff = 0;      ///< m reversed since the car last reached a point of its lane
     // Pose of the last step.
     glm::vec3 position{0.0f};
     glm::vec3 previousPosition{0.0f};
@@ -277,6 +286,11 @@ private:
         bool hit = false;
         float distance = 0;
         int frontCar = -1;
+        bool busOncoming = false;
+        float busNose = 1e9f;
+        float busTurning = 1e9f;
+        float busBeside = 1e9f;
+        float rearClearance = 1e9f;
     };
     std::vector<SensorResult> sensorResults;
     std::vector<int> sensorCars;

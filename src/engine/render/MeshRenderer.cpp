@@ -118,6 +118,9 @@ int LodGroup::LevelSeenFrom(const glm::vec3& eye, float bias, int current) const
 }
 
 Bounds LodGroup::OwnBounds() const {
+    if (ownBoundsFrame == Time::Frame()) {
+        return ownBounds;
+    }
     const glm::mat4 toOwn = GetTransform().WorldToLocal();
     Bounds bounds;
     for (const auto& level : levels) {
@@ -127,6 +130,8 @@ Bounds LodGroup::OwnBounds() const {
             }
         }
     }
+    ownBounds = bounds;
+    ownBoundsFrame = Time::Frame();
     return bounds;
 }
 

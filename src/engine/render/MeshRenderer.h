@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -89,13 +90,18 @@ public:
     [[nodiscard]] int LevelSeenFrom(const glm::vec3& eye, float bias, int current) const;
     [[nodiscard]] bool ByDistance() const { return !levels.empty() && levels.back().distance >= 0.0f; }
     [[nodiscard]] Bounds WorldBounds() const;
-    /// Round every level's renderers, in the frame of the group's own object.
+    /// Round every level's renderers, in the frame of the group's own object; worked out once a frame, as every
+    /// passenger of a bus asks for its bus's.
     [[nodiscard]] Bounds OwnBounds() const;
 
     int chosenLevel = -1;  ///< by the main camera, the last time it drew
 
 protected:
     void Awake() override { Apply(); }
+
+private:
+    mutable Bounds ownBounds;
+    mutable int64_t ownBoundsFrame = -1;
 };
 
 }  // namespace Engine

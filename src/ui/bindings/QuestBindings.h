@@ -429,6 +429,7 @@ private:
     MissionManager* missions = nullptr;
     TutorialManager* tutorial = nullptr;
     RouteManager* routes = nullptr;
+    BusManager* buses = nullptr;
     int shownCount = 0;
 };
 

@@ -86,13 +86,6 @@ private:
     double LastHintGenTime = 0.0;  ///< s of real time
 };
 
-/// A fixed text until the game's clock is shown here.
-class BindText_GameTime final : public Bindings::BindTMPText {
-protected:
-    void BindData() override {}
-    std::string LocalizedText() override { return "TODO Game Time Saturday, April 12th | 12:00"; }
-};
-
 /// The game's version, as players quote it in a question or a bug report: "Version 1.0.0".
 class BindText_VersionInfo final : public Bindings::BindTMPText {
 protected:

@@ -6,6 +6,7 @@
 
 #include "engine/core/Global.h"
 #include "engine/core/Maths.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ShadowFit.h"
@@ -210,6 +211,7 @@ TEST_F(CameraTest, AnObjectInsideAnotherIsDrawnPlainFromOutsideIt) {
     const glm::quat turned = glm::angleAxis(glm::radians(45.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     bus.GetTransform().SetRotation(turned);
     body->GetTransform().SetRotation(turned);
+    Time::BeginFrame(1.0f / 60.0f);  // the bus's own bounds are worked out once a frame
     passenger.enclosure = bus;
     EXPECT_EQ(passenger.LevelSeenFrom(turned * glm::vec3(2.5f, 0.0f, 0.0f) + glm::vec3(0.0f, 1.5f, 0.0f), 1.0f, -1), 3);
 }

@@ -51,4 +51,19 @@ TEST_F(HeaderClock, ShowsTheLocalClockInTheLanguage) {
     EXPECT_EQ(DateTimeText(thursday, "de"), "Donnerstag, 25.11.2021 | 16:35");
 }
 
+TEST_F(HeaderClock, TheTownsClockIsTheTimeOfDayItIsLitFor) {
+    // The real clock's hour never shows: the town keeps the hour of its light, on today's date.
+    const auto lateTuesday = sys_days(year(2026) / 12 / 29) + hours(23) + minutes(50);
+    ASSERT_TRUE(Engine::Localization::SelectLocale("en"));
+    struct Case {
+        float timeOfDay;
+        const char* shown;
+    };
+    for (Case c :
+         {Case{0.4f, "Tuesday, 29.12.2026 | 09:36"}, Case{0.79f, "Tuesday, 29.12.2026 | 18:58"}, Case{0.0f, "Tuesday, 29.12.2026 | 00:00"},
+          Case{1.0f, "Tuesday, 29.12.2026 | 23:59"}, Case{-0.5f, "Tuesday, 29.12.2026 | 00:00"}}) {
+        EXPECT_EQ(GameTimeText(lateTuesday, c.timeOfDay, "en"), c.shown) << c.timeOfDay;
+    }
+}
+
 }  // namespace

@@ -383,10 +383,11 @@ private:
         m["Trim"].doubleSided = true;
         for (const char* glass : {"Glass", "WindscreenGlass"}) {
             bool front = std::string_view(glass) == "WindscreenGlass";
-            // The saloon's glass is clear enough that the passengers aboard show through it from the chase camera.
-            m[glass] = make(front ? glm::vec4(0.05f, 0.07f, 0.08f, 0.8f) : glm::vec4(0.03f, 0.045f, 0.055f, 0.45f), 0.0f, 0.04f);
+            // The saloon's glass is a light tint that mirrors little head on, so that by day the lit saloon and the
+            // passengers aboard read through the rear and side windows from the chase camera.
+            m[glass] = make(front ? glm::vec4(0.05f, 0.07f, 0.08f, 0.8f) : glm::vec4(0.06f, 0.075f, 0.085f, 0.3f), 0.0f, 0.04f);
             m[glass].blend = true;
-            m[glass].extras = {{"reflection", front ? 0.9 : 0.7}};
+            m[glass].extras = {{"reflection", front ? 0.9 : 0.5}};
             m[glass].doubleSided = true;
         }
         m["Lamps"] = make(glm::vec4(1.0f), 0.0f, 0.15f);
@@ -409,7 +410,10 @@ private:
         m["Interior"].extras = {{"nightLight", 0.85}, {"castShadows", false}};
         m["Wheel"] = make(glm::vec4(1.0f), 0.1f, 0.55f);
         m["Dashboard"] = make(glm::vec4(1.0f), 0.0f, 0.55f);
-        m["Dashboard"].extras = {{"lampAttribute", "_LAMP"}, {"lamps", {{"IndicatorLeft", 4}, {"IndicatorRight", 5}}}};
+        // The cab under the roof gets the daylight through the windscreen, and after dark the glow of its dials: a
+        // little of its own colour always, so that the wheel and the dash read from the driver's seat.
+        m["Dashboard"].extras = {
+            {"lampAttribute", "_LAMP"}, {"lamps", {{"IndicatorLeft", 4}, {"IndicatorRight", 5}}}, {"nightLight", 0.45}};
         for (size_t i = 0; i < d.doors.size(); ++i)
             m["Dashboard"].extras["lamps"][fmt::format("Door{}", i)] = 10 + static_cast<int>(i);
         atlasFile = d.name + "Atlas.png";
@@ -419,7 +423,7 @@ private:
         m["Decals"].alphaCutoff = 0.5f;
         // The dials and panels of the dashboard, backlit after dark.
         m["Instruments"] = m["Decals"];
-        m["Instruments"].extras = {{"nightLight", 0.7}};
+        m["Instruments"].extras = {{"nightLight", 1.0}};
         // The company's name and logo on the flanks, lettered on the paint; the game gives it its picture.
         m["Livery"] = make(glm::vec4(1.0f), 0.1f, 0.35f);
         m["Livery"].texture = d.name + "LiveryDecal.png";
@@ -1272,7 +1276,7 @@ private:
         }
         if (d.tail.display == Tail::Display::Glass) {
             // Behind the top of the glass, as wide as the pane allows, the number lit through it.
-            float h = 0.26f, w = std::min(0.62f, 2.0f * (RearPaneHalf() - RearPillar()) - 0.16f);
+            float h = 0.36f, w = std::min(0.72f, 2.0f * (RearPaneHalf() - RearPillar()) - 0.16f);
             float x = RearPillar() > 0.0f ? (RearPillar() + RearPaneHalf()) / 2 : 0.0f;  // a split pane's kerb side
             auto at = On(2, false, -x, paneTop - 0.04f - h / 2);
             Node& node = bus.root.Child("DestinationDisplayRear", at.position - at.normal * 0.05f);
@@ -1312,7 +1316,7 @@ private:
     /// A rubber seal round a rear pane from x0 to x1, its corners rounded over the pane's square ones.
     void RearWindowSeal(float x0, float x1) {
         float bottom = RearPaneBottom(), top = RearPaneTop();
-        // Two panes' seals share the corners' steps between them.
+        // Two panes' seals round their corners in fewer steps, so that both cost about what one does.
         auto outline = RoundedRectangle(x1 - x0 + 0.02f, top - bottom + 0.02f, 0.1f, RearPillar() > 0.0f ? 2 : 3);
         std::vector<glm::vec3> path;
         for (const auto& q : outline) {
@@ -2206,7 +2210,7 @@ private:
         const float driverX = half - 0.62f;
         const float seatZ = front - 1.45f;
         Mesh& dash = body["Dashboard"];
-        const glm::vec3 dark(0.035f, 0.037f, 0.042f);
+        const glm::vec3 dark(0.075f, 0.078f, 0.088f);
         // The dashboard: a wedge across the front, under the windscreen.
         const std::vector<glm::vec2> profile = {
             {-0.95f, 0.82f}, {-0.12f, 0.5f}, {-0.08f, d.windscreenBottom + 0.02f}, {-0.5f, d.windscreenBottom + 0.01f}, {-0.95f, 0.98f}};
@@ -2215,7 +2219,7 @@ private:
         // lighter grey of the saloon's colour.
         for (auto& v : wedge.vertices)
             if (v.normal.y < 0.8f)
-                v.colour = Rgba(d.interior * 0.32f + glm::vec3(0.02f));
+                v.colour = Rgba(d.interior * 0.42f + glm::vec3(0.03f));
         glm::mat4 across(1.0f);
         across[0] = glm::vec4(0, 0, 1, 0);
         across[1] = glm::vec4(0, 1, 0, 0);

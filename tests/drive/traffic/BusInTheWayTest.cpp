@@ -1,0 +1,154 @@
+// Cars that meet the bus where it needs the lane beside its own: in a bend, and where its nose swings across.
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "TrafficFixture.h"
+
+namespace {
+
+using Flowmere::AITrafficController;
+using Flowmere::OrientedBox;
+
+/// A lane through the given points, at 8 m/s.
+std::shared_ptr<Flowmere::AITrafficWaypointRoute> Through(const std::vector<glm::vec3>& points) {
+    auto route = std::make_shared<Flowmere::AITrafficWaypointRoute>();
+    float length = 0.0f;
+    for (size_t i = 0; i < points.size(); ++i) {
+        Flowmere::AITrafficWaypoint point;
+        point.pos = points[i];
+        point.speedLimit = 8.0f;
+        route->waypointDataList.push_back(point);
+        length += i > 0 ? glm::distance(points[i - 1], points[i]) : 0.0f;
+    }
+    route->maxCongestion = length;
+    return route;
+}
+
+class BusInTheWayTest : public TrafficTest {
+protected:
+    /// A bus-sized box, moved by hand.
+    Engine::Object& PlaceBus(AITrafficController& controller, glm::vec3 at, glm::vec3 heading) {
+        Engine::Object& bus = Scene().CreateObject("bus");
+        bus.GetTransform().SetPose(at, glm::quatLookAtLH(glm::normalize(heading), glm::vec3(0, 1, 0)));
+        auto& box = bus.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& b) { b.SetSize(kBusSize); });
+        auto& body = bus.AddComponent<Engine::RigidBody>([](Engine::RigidBody& b) {
+            b.SetMass(12000.0f);
+            b.SetKinematic(true);
+        });
+        controller.busColliders.push_back(box);
+        controller.busRb = body;
+        return bus;
+    }
+
+    static bool Touch(const Flowmere::AITrafficCarState& car, const Engine::Object& bus) {
+        const auto& t = bus.GetTransform();
+        return car.isActive &&
+               OrientedBox{car.position, car.halfExtents, car.rotation}.Overlaps({t.Position(), kBusSize * 0.5f, t.Rotation()});
+    }
+
+    static constexpr glm::vec3 kBusSize{2.5f, 3.0f, 12.0f};
+};
+
+TEST_F(BusInTheWayTest, ACarPassesTheBusThatStandsBesideItsWayRoundABend) {
+    // The car's lane runs north and bends right round a radius of 12 m; the bus stands in the bend of the lane
+    // beside, which a car's straight sensor looks across. The car used to creep up to it and stand there.
+    std::vector<glm::vec3> points;
+    for (float z = 0.0f; z < 40.0f; z += 4.0f) {
+        points.push_back({1.75f, 0.0f, z});
+    }
+    const glm::vec3 centre{13.75f, 0.0f, 40.0f};
+    for (int step = 0; step <= 9; ++step) {
+        const float angle = glm::radians(10.0f * static_cast<float>(step));
+        points.push_back(centre + glm::vec3(-12.0f * std::cos(angle), 0.0f, 12.0f * std::sin(angle)));
+    }
+    for (float x = 18.0f; x < 200.0f; x += 4.0f) {
+        points.push_back({x, 0.0f, 52.0f});
+    }
+    auto lane = Through(points);
+    lane->spawnPoints.push_back({0});
+    AITrafficController& controller = Controller({lane}, 1);
+    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
+    controller.settings.density = 0;
+    const float angle = glm::radians(45.0f);
+    Engine::Object& bus =
+        PlaceBus(controller, centre + glm::vec3(-15.5f * std::cos(angle), 1.5f, 15.5f * std::sin(angle)), {-1.0f, 0.0f, -1.0f});
+    bool touched = false;
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+        world.Tick(1.0f / 60.0f);
+        touched = touched || Touch(controller.CarState(0), bus);
+    }
+    const auto& car = controller.CarState(0);
+    EXPECT_FALSE(touched);
+    EXPECT_GT(car.position.x, 40.0f) << "round the bend and on, at " << car.position.x << ", " << car.position.z;
+    EXPECT_NEAR(car.position.z, 52.0f, 1.0f) << "in its lane";
+}
+
+struct SwingCase {
+    const char* name;
+    bool roomBehind;
+};
+
+class BusSwingsAcross : public BusInTheWayTest, public ::testing::WithParamInterface<SwingCase> {};
+
+TEST_P(BusSwingsAcross, ACarBacksOffOutOfTheBusNoseOnlyWhenThereIsRoomAndDrivesOnOnceItHasGone) {
+    // The bus comes the other way with its nose over the car's lane, as in a tight turn, and swings on for 8 m
+    // before it pulls clear. The car used to creep up to 4 m of it and stand there, in its way. Now it stops well
+    // short, backs off out of the way when there is room behind, else keeps its place, and drives on once it can.
+    auto lane = Lane(0.0f, 0.0f, 400.0f, 10.0f);
+    lane->spawnPoints.push_back({1});
+    AITrafficController& controller = Controller({lane}, 2);
+    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
+    controller.settings.density = 0;
+    const int car = CarsOn(controller, *lane).front();
+    const glm::vec3 heading = glm::normalize(glm::vec3(0.25f, 0.0f, -1.0f));
+    glm::vec3 at{-1.2f, 1.5f, 60.0f};
+    Engine::Object& bus = PlaceBus(controller, at, heading);
+    Run(8.0f);  // the car drives up and stops short of the bus
+    const float stoppedAt = controller.CarState(car).position.z;
+    ASSERT_LT(controller.CarState(car).speed, 0.3f);
+    EXPECT_GT(at.z - 6.0f - (stoppedAt + 2.2f), 5.0f) << "well short of the nose";
+    int follower = -1;
+    if (!GetParam().roomBehind) {
+        follower = controller.PlaceStationaryVehicle({0.0f, 0.0f, stoppedAt - 5.4f}, {0, 0, 1}, lane);
+        ASSERT_GE(follower, 0);
+    }
+    bool touchedBus = false;
+    bool touchedCar = false;
+    float leastZ = stoppedAt;
+    float swung = 0.0f;
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+        const float t = static_cast<float>(frame) / 60.0f;
+        const float gap = at.z - 6.0f - (controller.CarState(car).position.z + 2.2f);
+        if (swung < 8.0f && gap > 2.5f) {
+            at += heading * (1.5f / 60.0f);  // 8 m at a bus's crawl, stopping short of the car
+            swung += 1.5f / 60.0f;
+        } else if (t > 14.0f && at.x > -8.0f) {
+            at.x -= 2.0f / 60.0f;  // round the corner and out of the car's way
+        }
+        bus.GetTransform().SetPosition(at);
+        world.Tick(1.0f / 60.0f);
+        const auto& state = controller.CarState(car);
+        touchedBus = touchedBus || Touch(state, bus);
+        if (follower >= 0) {
+            const auto& other = controller.CarState(follower);
+            touchedCar = touchedCar || OrientedBox{state.position, state.halfExtents, state.rotation}.Overlaps(
+                                           {other.position, other.halfExtents, other.rotation});
+        }
+        leastZ = std::min(leastZ, state.position.z);
+    }
+    EXPECT_FALSE(touchedBus);
+    if (GetParam().roomBehind) {
+        EXPECT_LT(leastZ, stoppedAt - 3.0f) << "it backed off";
+        EXPECT_GT(leastZ, stoppedAt - 12.0f) << "a few metres only";
+    } else {
+        EXPECT_FALSE(touchedCar) << "never into the car behind";
+        EXPECT_GT(leastZ, stoppedAt - 0.5f) << "it kept its place";
+    }
+    Run(15.0f);
+    EXPECT_GT(controller.CarState(car).position.z, 90.0f) << "on its way once the bus has gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Traffic, BusSwingsAcross, ::testing::Values(SwingCase{"RoomBehind", true}, SwingCase{"CarBehind", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

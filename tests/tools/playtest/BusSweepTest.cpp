@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "BusSweep.h"
+
+namespace {
+
+using Taviq::Kelvor::Advance;
+using Taviq::Kelvor::BusOutline;
+using Taviq::Kelvor::BusPose;
+using Taviq::Kelvor::FlatBox;
+using Taviq::Kelvor::PartsOf;
+
+/// A 12 m bus: 5.9 m between its axles, 2.7 m of overhang in front and 3.3 m behind.
+BusOutline RigidBus() {
+    BusOutline bus;
+    bus.halfWidth = 1.275f;
+    bus.nose = 6.0f;
+    bus.tail = -6.0f;
+    bus.frontAxle = 3.3f;
+    bus.rearAxle = -2.6f;
+    return bus;
+}
+
+/// An 18 m bus: the front part as above but shorter behind, joined 1.6 m behind its rear axle to a rear part of 6.4 m.
+BusOutline ArticulatedBus() {
+    BusOutline bus = RigidBus();
+    bus.tail = -4.2f;
+    bus.articulated = true;
+    bus.joint = -4.2f;
+    bus.trailerAxle = 4.6f;
+    bus.trailerTail = 6.4f;
+    return bus;
+}
+
+BusPose Standing(const BusOutline& bus) {
+    BusPose pose;
+    pose.rearAxle = {0.0f, 0.0f};
+    pose.forward = {0.0f, 1.0f};
+    pose.trailerAxle = pose.Joint(bus) - pose.forward * bus.trailerAxle;
+    return pose;
+}
+
+// Turned to the right, the rear axle runs on a circle round a centre on the bus's right (x right of z), and the nose
+// swings out past it: the two facts the swept look-ahead is built on.
+TEST(BusSweepTest, RigidBusTurnsAboutItsRearAxle) {
+    const BusOutline bus = RigidBus();
+    const float wheel = 0.5f;  // rad, to the right
+    const float radius = bus.WheelBase() / std::tan(wheel);
+    const glm::vec2 centre{radius, 0.0f};
+    BusPose pose = Standing(bus);
+    for (int quarter = 1; quarter <= 4; ++quarter) {
+        pose = Advance(bus, pose, wheel, radius * 3.14159265f / 8.0f);
+        EXPECT_NEAR(glm::distance(pose.rearAxle, centre), radius, 0.02f) << "after " << quarter << " eighths of a circle";
+        // The heading stays square to the line from the centre: the rear axle has no sideways slip.
+        EXPECT_NEAR(glm::dot(pose.forward, pose.rearAxle - centre), 0.0f, 0.02f);
+    }
+    EXPECT_GT(pose.forward.x, 0.99f) << "a quarter of a circle to the right ends heading along +x";
+    const glm::vec2 outerNose = pose.At(bus, -bus.halfWidth, bus.nose);
+    const float swing = std::hypot(radius + bus.halfWidth, bus.nose - bus.rearAxle);
+    EXPECT_NEAR(glm::distance(outerNose, centre), swing, 0.02f);
+    // Backing out retraces the same circle.
+    const BusPose back = Advance(bus, pose, wheel, -radius * 3.14159265f / 2.0f);
+    EXPECT_NEAR(back.rearAxle.x, 0.0f, 0.05f);
+    EXPECT_NEAR(back.rearAxle.y, 0.0f, 0.05f);
+}
+
+// The rear part of an articulated bus cuts inside the front part's track, settling on the circle that its joint's
+// circle leaves for an axle drawn along behind it; on a straight it falls back in line.
+TEST(BusSweepTest, RearPartCutsInsideTheFrontPart) {
+    const BusOutline bus = ArticulatedBus();
+    const float wheel = -0.45f;  // rad, to the left
+    const float radius = bus.WheelBase() / std::tan(-wheel);
+    const glm::vec2 centre{-radius, 0.0f};
+    BusPose pose = Advance(bus, Standing(bus), wheel, 4.0f * radius);  // round and round until it has settled
+    const float jointRadius = std::hypot(radius, bus.joint - bus.rearAxle);
+    const float settled = std::sqrt(jointRadius * jointRadius - bus.trailerAxle * bus.trailerAxle);
+    EXPECT_NEAR(glm::distance(pose.trailerAxle, centre), settled, 0.05f);
+    EXPECT_LT(settled, radius - 0.5f) << "the rear part runs more than half a metre inside the front part's rear axle";
+    EXPECT_NEAR(glm::distance(pose.Joint(bus), pose.trailerAxle), bus.trailerAxle, 1e-3f);
+    pose = Advance(bus, pose, 0.0f, 40.0f);
+    EXPECT_GT(glm::dot(pose.TrailerForward(bus), pose.forward), 0.999f);
+}
+
+TEST(BusSweepTest, BoxesOverlapOnlyWhereNoAxisSeparatesThem) {
+    const FlatBox bus{{0.0f, 0.0f}, {0.0f, 1.0f}, {1.3f, 6.0f}};
+    const glm::vec2 diagonal = glm::normalize(glm::vec2(1.0f, 1.0f));
+    struct Case {
+        const char* what;
+        FlatBox car;
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {"beside, a hand's width apart", {{3.5f, 0.0f}, {0.0f, 1.0f}, {1.0f, 2.4f}}, false},
+        {"beside, touching the side", {{2.2f, 0.0f}, {0.0f, 1.0f}, {1.0f, 2.4f}}, true},
+        {"square across the nose", {{0.0f, 6.8f}, {1.0f, 0.0f}, {1.0f, 2.4f}}, true},
+        // Their bounding squares overlap, but the turned car stands clear of the corner.
+        {"turned, off the front corner", {{3.6f, 7.8f}, diagonal, {1.0f, 2.4f}}, false},
+        {"turned, over the front corner", {{2.2f, 6.8f}, diagonal, {1.0f, 2.4f}}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bus.Overlaps(c.car), c.overlaps) << c.what;
+        EXPECT_EQ(c.car.Overlaps(bus), c.overlaps) << c.what << ", the other way round";
+    }
+}
+
+TEST(BusSweepTest, PartsFollowTheBusAndItsJoint) {
+    const BusOutline bus = ArticulatedBus();
+    BusPose pose = Advance(bus, Standing(bus), 0.4f, 10.0f);
+    const auto parts = PartsOf(bus, pose, 0.5f);
+    ASSERT_EQ(parts.size(), 2u);
+    // Grown by the margin, each part holds its own corners, and the rear part's front edge is at the joint.
+    EXPECT_TRUE(parts[0].Contains(pose.At(bus, bus.halfWidth + 0.45f, bus.nose + 0.45f)));
+    EXPECT_FALSE(parts[0].Contains(pose.At(bus, bus.halfWidth + 0.6f, bus.nose)));
+    const glm::vec2 rearFront = parts[1].centre + parts[1].forward * (parts[1].half.y - 0.5f);
+    EXPECT_NEAR(glm::distance(rearFront, pose.Joint(bus)), 0.0f, 1e-3f);
+}
+
+}  // namespace
