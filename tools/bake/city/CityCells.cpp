@@ -1271,7 +1271,12 @@ private:
             if (kind == District::Meadowside && Chance(0.15f)) {
                 glm::vec3 mid, midDir;
                 sample(at, mid, midDir);
-                Tree(mid + Left(midDir) * side * (front + Uniform(3.0f, 8.0f)), Uniform(0.9f, 1.3f));
+                const glm::vec3 spot = mid + Left(midDir) * side * (front + Uniform(3.0f, 8.0f));
+                // Not on a corner, where a turning bus swings its rear over the garden's edge.
+                if (std::ranges::none_of(plan.junctions, [&](const PlanJunction& j) {
+                        return glm::distance(j.at, glm::vec2(spot.x, spot.z)) < kJunctionEdge + 12.0f;
+                    }))
+                    Tree(spot, Uniform(0.9f, 1.3f));
             }
             at += 2.0f;
         }
