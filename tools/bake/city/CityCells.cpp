@@ -1242,10 +1242,13 @@ private:
                 at += width;
                 continue;
             }
-            // Where the house the street asks for does not fit, a narrower one may; where none does, the front moves
-            // on a little and tries again, so that the street front closes up to its corners.
+            // Where the house the street asks for does not fit, a narrower one may in the old town and Linden, whose
+            // fronts are of narrow houses; where none does, the front moves on a little and tries again, so that the
+            // street front closes up to its corners. Elsewhere a gap is left to a yard or a garden: a row of small
+            // houses there would cost the frame as many triangles as the big ones.
+            const bool narrow = kind == District::OldTown || kind == District::Linden;
             bool built = false;
-            for (float w : {width, width * 0.7f, std::min(width, 6.5f)}) {
+            for (float w : {width, narrow ? width * 0.7f : 0.0f, narrow ? std::min(width, 6.5f) : 0.0f}) {
                 glm::vec3 mid, midDir;
                 sample(at + w * 0.5f, mid, midDir);
                 const glm::vec3 out = Left(midDir) * side;
