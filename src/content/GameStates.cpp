@@ -122,7 +122,9 @@ std::shared_ptr<const Engine::Template> State(const char* name, MusicParameter m
 std::shared_ptr<const Engine::Template> RouteEndState() {
     return std::make_shared<const Engine::Template>("RouteEnd", [](Engine::Object& root) {
         root.SetName("RouteEnd");
-        root.AddComponent<StateRouteEnd>().musicParameter = {true, "Menu"};
+        auto& state = root.AddComponent<StateRouteEnd>();
+        state.musicParameter = {true, "Menu"};
+        state.disableXPGainFieldsAfterReveal = false;  // what the drive earned stays on show beside the track
         StateCanvas(root);
         BuildRouteEndScreen(root);
     });
@@ -218,7 +220,7 @@ void BuildGameStateManager(Engine::Object& root) {
             {T::CompanyCreation, CompanyCreationState()},
             {T::CompanySelection, CompanySelectionState()},
             {T::MainMenu, MainMenuState()},
-            {T::MainMenuSubmenu, State<StateMainMenuSubmenu>("MainMenuSubmenu")},
+            {T::MainMenuSubmenu, SubmenuState()},
             {T::RouteSelection, RouteSelectionState({true, "Menu"})},
             {T::BusGarage, BusGarageState()},
             {T::BusDealersip, BusDealershipState()},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -71,6 +72,10 @@ public:
     [[nodiscard]] int64_t DriverExperience(Rank rank, int satisfaction) const;
     /// The management experience for a reputation from the assigned buses.
     [[nodiscard]] int64_t ManagerExperience(int64_t reputation) const;
+    /// The management experience a route stands for on the route screen, from its best rank (0 when never rated).
+    [[nodiscard]] int64_t CalculateAssignedBusXPForRoute(int rating) const {
+        return static_cast<int64_t>(settings.ManagementXPScaleFactor) * std::max(rating, 0);
+    }
 
     [[nodiscard]] const RatingResult& CurrentResult() const { return currentResult; }
 

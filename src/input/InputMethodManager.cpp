@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputAction.h"
 #include "engine/input/InputSystem.h"
+#include "engine/text/Localization.h"
 #include "input/GyroHelper.h"
 #include "input/InputOptions.h"
 #include "input/OnScreenInputDevice.h"
@@ -122,6 +123,17 @@ InputMethodSettings InputMethodSettings::FromJson(std::string_view json, std::st
 
 InputMethodManager::InputMethodManager() = default;
 InputMethodManager::~InputMethodManager() = default;
+
+std::string PromptKeyFor(std::string_view key, InputMethod method) {
+    const char* suffix = method == InputMethod::GamePad ? "_pad" : method == InputMethod::Keyboard ? "_keys" : nullptr;
+    if (suffix != nullptr && !key.empty()) {
+        std::string worded = std::string(key) + suffix;
+        if (Engine::Localization::Has(worded)) {
+            return worded;
+        }
+    }
+    return std::string(key);
+}
 
 InputMethod InputMethodManager::CurrentInputMethod() const {
     switch (InputDisplaySettingsOption::DisplayType()) {

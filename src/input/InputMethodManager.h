@@ -41,6 +41,11 @@ struct InputMethodSettings {
     [[nodiscard]] static InputMethodSettings FromJson(std::string_view json, std::string_view source);
 };
 
+/// The text key of a prompt worded for the input the player uses: the "_pad" entry of `key` for a gamepad, its
+/// "_keys" entry for keys and mouse, when the string tables hold one; else `key` itself, the touch wording and the
+/// one of texts that name no input.
+[[nodiscard]] std::string PromptKeyFor(std::string_view key, InputMethod method);
+
 /// The five sensitivities that shape steering; the settings manager's own options, or stand-ins at their defaults.
 struct SteerSensitivities {
     const InputSensitivityOptionsBase* global = nullptr;

@@ -1,5 +1,7 @@
 #include "persistence/DateTime.h"
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 
 #include <fmt/format.h>
@@ -200,12 +202,20 @@ int64_t LocalUtcOffsetSeconds(int64_t utcUnixSeconds) {
     return local.tm_gmtoff;
 }
 
-std::string FormatPlayTime(Ticks span) {
-    int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(span).count();
-    if (seconds < 0) {
-        seconds = 0;
-    }
-    return fmt::format("{}:{:02}:{:02}", seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
+std::string FormatClock(double seconds, bool withHours) {
+    constexpr double kLimit = 9.0e15;  // far beyond any clock, well inside 64 bits
+    const double cut = std::isfinite(seconds) ? std::trunc(std::clamp(seconds, -kLimit, kLimit)) : 0.0;
+    const bool behind = cut < 0.0;
+    const auto whole = static_cast<uint64_t>(std::abs(cut));
+    std::string clock = withHours || whole >= 3600 ? fmt::format("{}:{:02}:{:02}", whole / 3600, whole / 60 % 60, whole % 60)
+                                                   : fmt::format("{}:{:02}", whole / 60, whole % 60);
+    return behind ? "\u2212" + clock : clock;  // a true minus, as wide as a digit
 }
+
+std::string FormatClock(Ticks span, bool withHours) {
+    return FormatClock(static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(span).count()), withHours);
+}
+
+std::string FormatPlayTime(Ticks span) { return FormatClock(std::max(span, Ticks::zero()), true); }
 
 }  // namespace Taviq::Kelvor

@@ -55,8 +55,14 @@ private:
 /// The offset of the device's time zone from UTC at that UTC moment, in seconds.
 [[nodiscard]] int64_t LocalUtcOffsetSeconds(int64_t utcUnixSeconds);
 
-/// A play time for the profile card: hours of the day without a leading zero, minutes and seconds ("1:02:05");
-/// whole days are not shown.
+/// A span of time as the game prints every clock: minutes and seconds under an hour ("0:05", "12:40"), hours,
+/// minutes and seconds from an hour on ("1:02:05", "25:03:04": hours never wrap into days), or always with the
+/// hours when `withHours` ("0:00:59"). Whole seconds count, cut towards zero, so nothing shows a sign before
+/// "0:00"; a span behind zero by a second or more has a minus sign straight before the digits ("−0:03").
+[[nodiscard]] std::string FormatClock(double seconds, bool withHours = false);
+[[nodiscard]] std::string FormatClock(Ticks span, bool withHours = false);
+
+/// A play time for the profile card, with its hours: "0:45:10", "25:03:04".
 [[nodiscard]] std::string FormatPlayTime(Ticks span);
 
 }  // namespace Taviq::Kelvor

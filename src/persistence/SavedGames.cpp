@@ -1,5 +1,6 @@
 #include "persistence/SavedGames.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/MainThread.h"

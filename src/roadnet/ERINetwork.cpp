@@ -1,5 +1,6 @@
 #include "roadnet/ERINetwork.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>

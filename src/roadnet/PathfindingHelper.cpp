@@ -1,5 +1,6 @@
 #include "roadnet/PathfindingHelper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <compare>
 #include <limits>

@@ -54,6 +54,22 @@ void CameraAttachFirstPerson::SetViewConfig(const VehicleViewConfig& config) {
     currentTarget = config.driverView;
 }
 
+void CameraAttachFirstPerson::Initialize(Engine::Transform& self) { camera = self.Owner().GetComponentInChildren<Engine::Camera>(true); }
+
+void CameraAttachFirstPerson::OnEnable(Engine::Transform& /*self*/, Engine::Transform* /*target*/) {
+    if (camera && !savedFov) {
+        savedFov = camera->fieldOfView;
+        camera->fieldOfView = fieldOfView;
+    }
+}
+
+void CameraAttachFirstPerson::OnDisable(Engine::Transform& /*self*/, Engine::Transform* /*target*/) {
+    if (camera && savedFov) {
+        camera->fieldOfView = *savedFov;
+    }
+    savedFov.reset();
+}
+
 void CameraAttachFirstPerson::Reset(Engine::Transform& /*self*/, Engine::Transform* /*target*/) { currentTarget = attachTarget; }
 
 void CameraAttachFirstPerson::Update(Engine::Transform& self, Engine::Transform* /*target*/, float /*deltaTime*/, IVehicleInput* input,
@@ -396,16 +412,14 @@ void TaviqVehicleCameraController::LateUpdate() {
 }
 
 void TaviqVehicleCameraController::KeepViewClear() {
-    if (!selfCamera || mode != Mode::ThirdPerson) {
+    if (!selfCamera || &selfCamera->GetTransform() == &GetTransform()) {
         return;
     }
     Engine::Transform& eye = selfCamera->GetTransform();
-    if (&eye == &GetTransform()) {
-        return;
-    }
-    // Where the flight puts it, each frame again: last frame's pull-in is no part of the flight.
+    // Where the flight puts it, each frame again: last frame's pull-in is no part of the flight, nor of another view.
     eye.SetLocalPosition(glm::vec3(0.0f));
-    if (!cameraCollisions || !targetVehicle || !target) {
+    if (mode != Mode::ThirdPerson || !cameraCollisions || !targetVehicle || !target) {
+        clearancePull = clearanceSpeed = 0.0f;
         return;
     }
     const glm::vec3 from = target->GetTransform().Position();
@@ -417,23 +431,40 @@ void TaviqVehicleCameraController::KeepViewClear() {
     }
     const glm::vec3 unit = d / length;
     const float radius = selfCamera->nearClip * std::tan(glm::radians(selfCamera->fieldOfView) / 2.0f) + 0.1f;
+    // A wall right on the line stops the camera where the narrow probe meets it.
     const float reach = targetVehicle->SphereRaycastOthers(from, unit, radius, reachable, collisionMask);
-    // The wider probe pulls in before a wall or a post beside the line fills the edge of the picture. It starts at the
-    // bus, so what stands right at the bus is the narrow probe's to judge.
-    float clear = reachable;
-    if (viewClearance > radius) {
-        clear = targetVehicle->SphereRaycastOthers(from, unit, viewClearance, reachable, collisionMask);
-        if (clear < viewClearance) {
-            clear = reachable;
+    const float limit = reach < reachable - 1e-4f ? reach : length;
+    // The wider probe draws the camera in before a wall, an awning or a post beside the line fills the edge of the
+    // picture. It sets out part of the way back, as what stands beside the bus itself is scenery in plain view, and
+    // the narrow probe keeps the line to the bus clear there.
+    float clear = length;
+    const float start = std::clamp(clearanceFrom, 0.0f, 1.0f) * reachable;
+    if (viewClearance > radius && start < reachable) {
+        const float hit = targetVehicle->SphereRaycastOthers(from + unit * start, unit, viewClearance, reachable - start, collisionMask);
+        if (hit < reachable - start - 1e-4f) {
+            clear = start + hit;
         }
     }
-    // In at once, out again gently: a post passing by does not make the camera jump.
-    const float wanted = reachable - std::min(reach, clear);
-    clearancePull = std::max(wanted, clearancePull - clearanceReturnSpeed * Engine::Time::UnscaledDelta());
-    const float shown = std::min(reach, reachable - clearancePull);
-    if (shown < reachable - 1e-3f) {
-        eye.SetPosition(from + unit * std::max(shown, 0.0f));
+    // Both ways on a critically damped spring, in quicker than out: the wide probe sees a post coming in good time,
+    // so the camera glides in before it, with no jerk at the start or the end, and a post passing by does not make it
+    // jump. Only the narrow probe is obeyed at once; the camera then stands there, and goes back out from there.
+    const float wanted = length - clear;
+    const float omega = wanted > clearancePull ? clearanceInRate : clearanceOutRate;
+    const float dt = Engine::Time::UnscaledDelta();
+    const float offset = clearancePull - wanted;
+    const float decay = std::exp(-omega * dt);
+    const float drive = (clearanceSpeed + omega * offset) * dt;
+    clearanceSpeed = (clearanceSpeed - omega * drive) * decay;
+    clearancePull = wanted + (offset + drive) * decay;
+    if (length - limit > clearancePull) {
+        clearancePull = length - limit;
+        clearanceSpeed = 0.0f;
     }
+    if (clearancePull < 1e-3f && wanted <= 0.0f) {
+        clearancePull = clearanceSpeed = 0.0f;
+        return;
+    }
+    eye.SetPosition(from + unit * std::max(length - clearancePull, 0.0f));
 }
 
 }  // namespace Taviq::Kelvor

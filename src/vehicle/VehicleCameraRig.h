@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
@@ -70,14 +71,22 @@ public:
     float cameraReturnDelay = 2.0f;              ///< s
     float minYOffset = -0.2f;                    ///< m
     float maxYOffset = 0.3f;                     ///< m
+    /// degrees, vertical: wider than the chase view's, so that the wheel and the dials stand in the lower third of
+    /// the picture, clear of the speed panel, under a wide windscreen. The camera's own comes back with another view.
+    float fieldOfView = 66.0f;
 
     void SetViewConfig(const VehicleViewConfig& config) override;
+    void Initialize(Engine::Transform& self) override;
+    void OnEnable(Engine::Transform& self, Engine::Transform* target) override;
+    void OnDisable(Engine::Transform& self, Engine::Transform* target) override;
     void Reset(Engine::Transform& self, Engine::Transform* target) override;
     void Update(Engine::Transform& self, Engine::Transform* target, float deltaTime, IVehicleInput* input, VehicleController* vehicle,
                 bool blockPlayerInput) override;
     [[nodiscard]] bool UsesRearView() const { return currentTarget == rearViewAttachTarget && rearViewAttachTarget; }
 
 private:
+    Engine::Ref<Engine::Camera> camera;
+    std::optional<float> savedFov;
     Engine::Ref<Engine::Object> attachTarget;
     Engine::Ref<Engine::Object> rearViewAttachTarget;
     Engine::Ref<Engine::Object> currentTarget;
@@ -191,7 +200,9 @@ public:
     /// m the chase view keeps between the camera and what stands beside its line to the bus: a wall closer than that
     /// pulls the camera in towards the bus, so that it never fills the picture's edge.
     float viewClearance = 1.5f;
-    float clearanceReturnSpeed = 4.0f;  ///< m/s at which the camera goes back out once the way is clear
+    float clearanceFrom = 0.35f;    ///< share of the way from the bus to the camera from which that clearance is kept
+    float clearanceInRate = 8.0f;   ///< 1/s: how briskly the camera closes on where the clearance wants it
+    float clearanceOutRate = 2.5f;  ///< 1/s: how gently it goes back out once the way is clear
     CameraAttachFirstPerson firstPerson;
     CameraThirdPerson thirdPerson;
     CameraAttachTo attachTo;
@@ -231,7 +242,8 @@ private:
     Engine::Ref<VehicleController> targetVehicle;
     Engine::Ref<IVehicleInput> vehicleInput;
     bool enabledOnce = false;
-    float clearancePull = 0.0f;  ///< m the camera stands nearer the bus than its view would have it, for clearance
+    float clearancePull = 0.0f;   ///< m the camera stands nearer the bus than its view would have it, for clearance
+    float clearanceSpeed = 0.0f;  ///< m/s at which that pull changes
 };
 
 }  // namespace Taviq::Kelvor

@@ -39,8 +39,10 @@ protected:
     GameStateManager& States() { return *game->Registry().Get<GameStateManager>(); }
     bool RunUntilSettled(int limit = 900) { return RunUntilTakesInput(*game, limit); }
     /// Presses the control of that name on the current screen, as the keyboard's submit does.
+    /// Presses the control of that name on the current screen.
     void Press(const char* name) {
-        auto found = game->Host().GetWorld().FindObject(name);
+        auto* state = States().GetCurrentState<GameState>();
+        auto found = state != nullptr ? state->Owner().FindDescendant(name) : game->Host().GetWorld().FindObject(name);
         ASSERT_TRUE(found) << name;
         if (auto toggle = found->GetComponent<Engine::Toggle>()) {
             toggle->SetIsOn(!toggle->IsOn());
@@ -87,7 +89,8 @@ TEST_F(ConsentFlow, AskingAgainComesBackAndWithNothingToAskStaysPut) {
     ASSERT_TRUE(RunUntilSettled());
     game->Registry().SwitchToStateSafe<StateSettings>(true);
     ASSERT_TRUE(RunUntilSettled());
-    auto again = game->Host().GetWorld().FindObject("AskConsentAgain");
+    // The main menu's settings have the button too: this is the one of the open screen.
+    auto again = States().GetState<StateSettings>()->Owner().FindDescendant("AskConsentAgain");
     ASSERT_TRUE(again && again->ActiveInHierarchy()) << "the phone asks questions, so the button shows";
     auto binding = again->GetComponent<BindButton_GoToOptInsWithOverrides>();
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -324,6 +326,29 @@ TEST_F(BusScreens, QuickSelectionsInTheGarageShowOnlyTheFirstAndTheLast) {
         top = top->ParentPointer();
     }
     EXPECT_EQ(top->Name(), "Nordvik12");
+}
+
+TEST_F(BusScreens, TheYardCameraComesCloserForARigidBusAndIsBackInPlaceWhenTheGarageIsLeft) {
+    Found(3, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* garage = OpenGarage();  // showing the company's Aldern12
+    ASSERT_NE(garage, nullptr);
+    auto camera = game->Host().GetWorld().FindObject("CameraGarage");
+    auto spawn = game->Host().GetWorld().FindObject("SpawnPointGarage");
+    ASSERT_TRUE(camera && spawn);
+    auto distance = [&] { return glm::distance(camera->GetTransform().Position(), spawn->GetTransform().Position()); };
+    const float rigid = distance();
+    // The yard's camera is set for an articulated bus.
+    auto preview = garage->UserSetPreviewBus(Model(BusID::Voltara18));
+    RunUntil([&] { return preview.IsDone(); });
+    const glm::vec3 yard = camera->GetTransform().Position();
+    EXPECT_LT(rigid, distance() * 0.95f);
+    preview = garage->UserSetPreviewBus(Model(BusID::Pellby9));
+    RunUntil([&] { return preview.IsDone(); });
+    EXPECT_NEAR(distance(), rigid, 1e-3f) << "each framing starts from the yard's place";
+    Open<StateBusDealership>();
+    ASSERT_TRUE(camera);
+    EXPECT_NEAR(glm::distance(camera->GetTransform().Position(), yard), 0.0f, 1e-3f) << "the dealership sees the yard as it was";
 }
 
 TEST_F(BusScreens, AModelPreviewedInTheGarageIsNoOwnedBusToSellOrPaint) {

@@ -271,7 +271,7 @@ TEST_F(ProfileSlots, PlayTimeBelongsToTheLoadedProfile) {
     clock.now += 5s;
     game->Run(game->slots.SaveCurrentProfileSlot());
     EXPECT_NE(folder.Read("Profile0Meta.save").find(R"("PlayTime":3730.0)"), std::string::npos);
-    EXPECT_EQ(FormatPlayTime(Ticks(25h)), "1:00:00");
+    EXPECT_EQ(FormatPlayTime(Ticks(25h)), "25:00:00") << "a whole day is never dropped";
 }
 
 TEST_F(ProfileSlots, DriveTimeCountsFromStartToEnd) {

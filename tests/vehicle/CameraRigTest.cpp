@@ -96,14 +96,27 @@ TEST_F(CameraRigTest, TheChaseViewDrawsInBeforeAWallBesideItFillsThePicture) {
     rig->SetEnabled(true);
     Frame();
     const float open = glm::distance(eye.GetTransform().Position(), Position());
+    // A lamp post on the pavement right beside the bus is in plain view, not in the way: the camera stays out.
+    Engine::Object& post = Scene().CreateObject("post");
+    post.GetTransform().SetPosition({1.5f, 3.0f, -3.0f});
+    post.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({0.2f, 6.0f, 0.2f}); });
+    Run(2.0f);
+    EXPECT_NEAR(glm::distance(eye.GetTransform().Position(), Position()), open, 0.05f);
+
     // A corner house a metre beside the camera's line, well behind the bus: no wall in the way, one at the edge.
     Engine::Object& corner = Scene().CreateObject("corner");
     corner.GetTransform().SetPosition({1.6f, 5.0f, -12.0f});
     corner.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({1.0f, 10.0f, 4.0f}); });
-    Frame();
-    const glm::vec3 at = eye.GetTransform().Position();
-    EXPECT_LT(glm::distance(at, Position()), open - 2.0f) << "drawn in towards the bus";
-    EXPECT_GT(std::abs(at.z - Position().z), 4.0f) << "and still behind it";
+    glm::vec3 last = eye.GetTransform().Position();
+    float largestStep = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        Frame();
+        largestStep = std::max(largestStep, glm::distance(eye.GetTransform().Position(), last));
+        last = eye.GetTransform().Position();
+    }
+    EXPECT_LT(glm::distance(last, Position()), open - 2.0f) << "drawn in towards the bus";
+    EXPECT_GT(std::abs(last.z - Position().z), 4.0f) << "and still behind it";
+    EXPECT_LT(largestStep, 0.4f) << "gliding in, not in one jump";
 }
 
 TEST_F(CameraRigTest, ModesCycleThroughTheEnabledOnesAndLockHolds) {
@@ -124,6 +137,22 @@ TEST_F(CameraRigTest, ModesCycleThroughTheEnabledOnesAndLockHolds) {
     rig->SetCameraMode(Mode::FirstPerson);
     rig->ToggleFreeCamera();
     EXPECT_EQ(rig->CurrentMode(), Mode::ThirdPerson);
+}
+
+TEST_F(CameraRigTest, TheDriversSeatSeesWiderAndTheChaseViewGetsItsOwnBack) {
+    auto& camera = rig->Owner().AddChild("CameraOffset").AddChild("Eye").AddComponent<Engine::Camera>();
+    camera.fieldOfView = 52.0f;
+    rig->SetEnabled(false);
+    rig->SetEnabled(true);
+    rig->SetCameraMode(Mode::FirstPerson);
+    Frame();
+    EXPECT_FLOAT_EQ(camera.fieldOfView, rig->firstPerson.fieldOfView);
+    rig->ToggleFreeCamera();
+    Frame();
+    rig->ToggleFreeCamera();
+    Frame();
+    EXPECT_EQ(rig->CurrentMode(), Mode::ThirdPerson);
+    EXPECT_FLOAT_EQ(camera.fieldOfView, 52.0f) << "through the free camera and back, the chase view's own";
 }
 
 TEST_F(CameraRigTest, TheDriverLooksBackWhileReversing) {

@@ -5,6 +5,7 @@
 #include "app/states/GameStateManager.h"
 #include "engine/core/Log.h"
 #include "ui/UserActionManager.h"
+#include "ui/navigation/NavigationManager.h"
 
 namespace Taviq::Kelvor {
 
@@ -16,10 +17,27 @@ void GameState::Validate() {
 
 void GameState::Enter(ITypeStateBase* from) {
     TypeStateBaseComponent::Enter(from);
-    // The focus observer and the music join here once the navigation and the audio manager exist.
+    if (auto* observer = Orbin::Input::NavigationObserver::Instance()) {
+        observer->PropertyChanged().Add(*this, &GameState::OnNavigationChanged);
+    }
 }
 
-void GameState::Exit(ITypeStateBase* to) { TypeStateBaseComponent::Exit(to); }
+void GameState::Exit(ITypeStateBase* to) {
+    if (auto* observer = Orbin::Input::NavigationObserver::Instance()) {
+        observer->PropertyChanged().Remove(*this, &GameState::OnNavigationChanged);
+    }
+    TypeStateBaseComponent::Exit(to);
+}
+
+void GameState::OnNavigationChanged(const Taviq::Application::INotifyPropertyChanged& sender, std::string_view property) {
+    const auto* observer = dynamic_cast<const Orbin::Input::NavigationObserver*>(&sender);
+    if (observer == nullptr || property != "CachedSelectedObject") {
+        return;
+    }
+    Engine::Object* selected = observer->CachedSelectedObject();
+    selectedItem = selected != nullptr ? Engine::Ref<Engine::Object>(*selected) : Engine::Ref<Engine::Object>();
+    NotifyPropertyChanged("NotificationObserverPropertyChanged");
+}
 
 void GameState::InitDependencies(ApplicationManager& registry) { applicationManager = Engine::Ref<ApplicationManager>(registry); }
 

@@ -66,6 +66,9 @@ protected:
     [[nodiscard]] ApplicationManager* Registry() const { return applicationManager.Get(); }
 
 private:
+    /// Remembers the focus navigation's new selection and tells the screen's bindings.
+    void OnNavigationChanged(const Taviq::Application::INotifyPropertyChanged& sender, std::string_view property);
+
     Engine::Ref<ApplicationManager> applicationManager;
     Engine::Ref<Engine::Object> selectedItem;
     Taviq::Application::PropertyChangedEvent propertyChanged;

@@ -5,6 +5,7 @@
 #include "content/Theme.h"
 #include "content/Ui.h"
 #include "content/screens/BusScreenParts.h"
+#include "content/screens/MissionMarks.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/core/Global.h"
 #include "engine/ui/Canvas.h"
@@ -18,7 +19,7 @@ namespace Taviq::Kelvor::Content {
 namespace {
 
 constexpr glm::vec2 kCard{372.0f, 400.0f};
-constexpr glm::vec2 kCardPicture{308.0f, 176.0f};
+constexpr glm::vec2 kCardPicture{308.0f, 132.0f};
 constexpr float kDetailWidth = 760.0f;
 /// The stand drives the first route of Meadowside, the one every new driver learns on.
 constexpr std::string_view kStandRoute = "6044240f-b96e-4bcb-9f80-d7e00b7b9d06";
@@ -45,11 +46,16 @@ Ui::Node Offer() {
                                                    WithInvert<BindActive_BusData_IsUnlocked>));
 }
 
-/// A model of the catalogue: picture, name, and its price or, turned over, what opens it.
+/// What kind of bus a model is, "Articulated", in the muted caption of a card; the engine is on the panel.
+Ui::Node Kind() { return Ui::Label(Theme::Caption).Name("Kind").With<BindText_BusData_BusType>().Do(Muted); }
+
+/// A model of the catalogue: picture, name and kind, and its price or, turned over, what opens it.
 Ui::Node ModelCard() {
     return Ui::Column(
                Theme::CardBody, Ui::Picture(kCardPicture, Theme::kText, Shape::None).With<BindImage_BusData_IconBig>(),
-               Ui::Label(Theme::Heading).With<BindText_BusData_BusNameShort>(), Ui::Column(Theme::Tight, Offer()).Name("Offer"),
+               Ui::Row(Theme::Tight, Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).With<BindText_BusData_BusNameShort>(), Kind()),
+                       Ui::Spacer(), BusMissionMarks()),
+               Ui::Column(Theme::Tight, Offer()).Name("Offer"),
                Ui::Column(Theme::Tight, Ui::Label(Theme::Caption).With<BindText_BusData_UnlockRequirements>()).Name("Unlock").Hidden())
         .Name("CardBody");
 }

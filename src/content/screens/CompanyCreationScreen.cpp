@@ -114,20 +114,48 @@ Ui::Node NamePage() {
 }
 
 Ui::Node FacePage() {
-    return Page(
-        1, "ui_companycreation_face_title",
-        {Ui::Row(Theme::Centred,
-                 Ui::IconButton("chevron_left")
-                     .Name("AvatarPrevious")
-                     .FocusStart()
-                     .With<BindButton_CompanyCreation_CompanyAvatar_Next>(
-                         [](BindButton_CompanyCreation_CompanyAvatar_Next& b) { b.increment = -1; }),
-                 Ui::Picture({240, 240}, Theme::kText, Shape::None).With<BindImage_CompanyCreation_CompanyAvatar>(),
-                 Ui::IconButton("chevron_right").Name("AvatarNext").With<BindButton_CompanyCreation_CompanyAvatar_Next>()),
-         Ui::Label(Theme::Heading).Key("ui_companycreation_logo_title"),
-         Ui::Grid({Theme::kTouchTarget, Theme::kTouchTarget}, 7).Name("Logos").With<BindList_CompanyLogos>([](BindList_CompanyLogos& list) {
-             list.prefab = look->logo.get();
-         })});
+    return Page(1, "ui_companycreation_face_title",
+                {Ui::Row(Theme::Centred,
+                         Ui::IconButton("chevron_left")
+                             .Name("AvatarPrevious")
+                             .FocusStart()
+                             .With<BindButton_CompanyCreation_CompanyAvatar_Next>(
+                                 [](BindButton_CompanyCreation_CompanyAvatar_Next& b) { b.increment = -1; }),
+                         Ui::Picture({240, 240}, Theme::kText, Shape::None).With<BindImage_CompanyCreation_CompanyAvatar>(),
+                         Ui::IconButton("chevron_right").Name("AvatarNext").With<BindButton_CompanyCreation_CompanyAvatar_Next>()),
+                 Ui::Label(Theme::Heading).Key("ui_companycreation_logo_title"),
+                 // The logo the company has, and the way to the others.
+                 Ui::Row(Theme::ListEntry,
+                         Ui::Panel(Theme::TileBox, {Ui::Picture({80, 80}, Theme::kText, Shape::None)
+                                                        .With<BindImage_CompanyCustomizationManager_CompanyLogo>()
+                                                        .At({0.5f, 0.5f}, {80, 80})})
+                             .Width(Theme::kTouchTarget)
+                             .Height(Theme::kTouchTarget),
+                         Ui::Label(Theme::Heading).Key("ui_companycreation_logo_change").Grow(), Ui::Icon("chevron_right", 48))
+                     .Name("ChooseLogo")
+                     .Selectable()
+                     .With<BindButton_CompanyCreation_SelectionPopup>()});
+}
+
+/// The logos to pick from, over the wizard: a tap picks one and marks it, Done (or back) closes the popup.
+Ui::Node LogoPopup() {
+    Ui::Node dialog =
+        Ui::Column(
+            Theme::Dialog, Ui::Label(Theme::Title).Key("ui_companycreation_logo_title"),
+            Ui::Grid({Theme::kTouchTarget, Theme::kTouchTarget}, 7)
+                .Name("Logos")
+                .FocusStart()
+                .With<BindList_CompanyLogos>([](BindList_CompanyLogos& list) { list.prefab = look->logo.get(); }),
+            Ui::Row(
+                Theme::DialogButtons, Ui::Spacer(),
+                Ui::PrimaryButton("").Key("ui_done").Name("LogoDone").BackButton().With<BindButton_CompanyCreation_SelectionPopup_Close>()))
+            .At({0.5f, 0.5f}, {7 * Theme::kTouchTarget + 6 * Theme::kGap + 10 * Theme::kGrid, 0.0f})
+            .FitHeight();
+    return Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f}, {std::move(dialog)})
+        .Name("LogoPopup")
+        .Fill()
+        .Hidden()
+        .NavigationRoot(Ui::ZOrder::Popup);
 }
 
 Ui::Node ColourPage() {
@@ -202,6 +230,11 @@ std::shared_ptr<const Engine::Template> CompanyCreationState() {
         state.scenes = {"Depot"};
         Engine::Object& screen = Screen().NavigationRoot(Ui::ZOrder::Menu).Build(canvas);
         screen.GetComponent<Engine::RectTransform>()->Stretch();
+        // The popup stands beside the wizard, never inside its navigation root.
+        Engine::Object& logos = LogoPopup().Build(canvas);
+        if (auto choose = screen.FindDescendant("ChooseLogo")) {
+            choose->GetComponent<BindButton_CompanyCreation_SelectionPopup>()->popup = Engine::Ref<Engine::Object>(logos);
+        }
         auto& wizard = screen.AddComponent<CompanyCreation>();
         if (auto pages = screen.FindDescendant("Wizard")) {
             for (size_t i = 0; i < pages->ChildCount(); ++i) {

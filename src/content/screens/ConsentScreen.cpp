@@ -103,10 +103,10 @@ std::shared_ptr<const Engine::Template> OptInState() {
     });
 }
 
-Ui::Node AskConsentAgain() {
-    Ui::Node button = Ui::IconButton("fact_check").Name("AskConsentAgain").With<BindButton_GoToOptInsWithOverrides>([](auto& b) {
+Ui::Node AskConsentAgain(EGameStateType back) {
+    Ui::Node button = Ui::IconButton("fact_check").Name("AskConsentAgain").With<BindButton_GoToOptInsWithOverrides>([back](auto& b) {
         b.optInTypes = {OptInType::PrivacyPolicy, OptInType::Analytics};
-        b.nextGameState = EGameStateType::Settings;
+        b.nextGameState = back;
     });
     return Ui::ShownBy<BindActive_AnyOptInEnabledForPlatform>(std::move(button), [](BindActive_AnyOptInEnabledForPlatform& shown) {
         shown.optInTypes = {OptInType::PrivacyPolicy, OptInType::Analytics};

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "content/ButtonIcons.h"
 #include "content/Theme.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/core/Global.h"
@@ -36,22 +35,10 @@ protected:
     }
 };
 
-/// One action: its key or button, and its name.
-Ui::Node Entry() {
-    Ui::Node icon = Ui::Node("Icon")
-                        .Do([](Engine::Object& o) {
-                            auto& image = o.AddComponent<Engine::UiImage>();
-                            image.raycastTarget = false;
-                            image.preserveAspect = true;
-                        })
-                        .Height(kIconHeight)
-                        .With<BindImage_InputActionReference>();
-    return Ui::Row(kEntry, Ui::Column(Theme::Centred, std::move(icon)).Width(14 * Theme::kGrid),
-                   Ui::Label(Theme::Body).Name("Action").Grow().With<BindText_InputActionReference>());
-}
-
 struct Templates {
-    std::shared_ptr<const Engine::Template> entry = EntryTemplate("ControlEntry", Entry);
+    std::shared_ptr<const Engine::Template> entry = EntryTemplate("ControlEntry", [] {
+        return HintEntry<BindImage_InputActionReference, BindText_InputActionReference>(kEntry, Theme::Body, 14 * Theme::kGrid);
+    });
 };
 Engine::Global<Templates> templates;
 

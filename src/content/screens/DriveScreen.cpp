@@ -3,11 +3,15 @@
 #include <memory>
 #include <string>
 
+#include <glm/vec2.hpp>
+
 #include "app/common/EnumHelper.h"
 #include "content/DriveControls.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
 #include "content/screens/ControlsCard.h"
+#include "content/screens/GuideBanner.h"
+#include "content/screens/ScreenParts.h"
 #include "content/screens/SettingsScreen.h"
 #include "content/vehicles/DriveEventLooks.h"
 #include "engine/assets/Template.h"
@@ -21,6 +25,7 @@
 #include "input/OnScreenControls.h"
 #include "ui/bindings/DriveEventBindings.h"
 #include "ui/bindings/DriveHudBindings.h"
+#include "ui/bindings/HeaderBindings.h"
 #include "ui/bindings/PauseMenuBindings.h"
 #include "ui/bindings/SettingsBindings.h"
 #include "ui/bindings/TicketBindings.h"
@@ -44,6 +49,9 @@ constexpr BoxStyle kOn{Shape::Pill, Theme::kSelection, {0, 0, 0, 0}, 0.0f};
 constexpr float kButton = 112.0f;                         ///< units: a bus button, above the touch size, for a thumb on the move
 constexpr float kPedalsTop = Theme::kMargin + 280.0f;     ///< units from the bottom: the top of the pedals' tracks
 constexpr float kPedalsWidth = 2 * 144.0f + Theme::kGap;  ///< units, both pedals side by side
+/// units: from the driver's seat the bus's own wheel and dials fill the middle of the bottom edge, so the speed panel,
+/// its lamps and the indicators go over to the left of them, above the thumb's steering slider.
+constexpr glm::vec2 kCockpitShift{-520.0f, 176.0f};
 constexpr float kSpeedPanelWidth = 480.0f;
 constexpr float kSpeedPanelHeight = 144.0f;
 constexpr int kPauseCanvasOrder = 460;  ///< above the guide's cards (450), below the popups (500)
@@ -359,7 +367,8 @@ Ui::Node IndicatorButtons() {
                                   .With<UserActionPoint>(at(UserAction::BusIndicatorRight))
                                   .At({0.5f, 0.0f}, {kButton, kButton}, {aside, y})})
         .Name("IndicatorButtons")
-        .Fill();
+        .Fill()
+        .With<BindShift_CameraMode>([](auto& b) { b.shift = kCockpitShift; });
 }
 
 /// The pause button in the top left corner, away from the thumbs.
@@ -422,7 +431,8 @@ Ui::Node StatusLights() {
                    StatusChip<BindActive_CameraMode>("person", Theme::kText,
                                                      [](auto& b) { b.CameraMode = TaviqVehicleCameraController::Mode::FirstPerson; }))
         .Name("Lamps")
-        .At({0.5f, 0.0f}, {8 * 56 + 7 * Theme::kGrid, 56}, {0.0f, Theme::kMargin + kSpeedPanelHeight + Theme::kGrid});
+        .At({0.5f, 0.0f}, {8 * 56 + 7 * Theme::kGrid, 56}, {0.0f, Theme::kMargin + kSpeedPanelHeight + Theme::kGrid})
+        .With<BindShift_CameraMode>([](auto& b) { b.shift = kCockpitShift; });
 }
 
 /// Speed and the road's limit at the bottom, with an amber ring once the bus nears the limit, between the
@@ -453,7 +463,8 @@ Ui::Node SpeedCluster() {
                        .After([](Object& o) { o.AddComponent<BindActive_HUD_NearSpeedLimit>().target = o.FindChild("Near"); }),
                    Lamp<BindActive_BusIndicator>("turn_right", Theme::kGain, [](auto& b) { b.indicatorSide = IndicatorSide::Right; }))
         .Name("SpeedCluster")
-        .At({0.5f, 0.0f}, {kSpeedPanelWidth, kSpeedPanelHeight}, {0.0f, Theme::kMargin});
+        .At({0.5f, 0.0f}, {kSpeedPanelWidth, kSpeedPanelHeight}, {0.0f, Theme::kMargin})
+        .With<BindShift_CameraMode>([](auto& b) { b.shift = kCockpitShift; });
 }
 
 /// Shown to players who touch or click; a pad player drives without on-screen controls.
@@ -490,6 +501,8 @@ Ui::Node PauseMenu() {
     using Page = DrivePauseMenuPopupState;
     std::vector<Ui::Node> general;
     general.push_back(Text(Theme::Title, "pause_title"));
+    // When the shift is, in the town: the clock of its light.
+    general.push_back(Ui::Label(Theme::Caption).Name("GameTime").With<BindText_GameTime>().Do(Muted));
     general.push_back(PauseButton<BindButton_RouteDrive_ContinueDrive>("pause_continue", true).FocusStart().BackButton());
     general.push_back(PauseButton<BindButton_RouteDrive_Reset>("pause_reset", false));
     general.push_back(PauseButton<BindButton_RouteDrive_SetPauseMenuPopupState>("pause_settings", false,
@@ -580,7 +593,9 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                        }),
                    Ui::ShownBy<BindActive_HUD_IsBarkPlaying>(Ui::Row(kBar, Ui::Icon("chat_bubble", 36.0f, Theme::kTextMuted),
                                                                      Ui::Label(Theme::Body).With<BindText_HUD_BarkSubtitle>().Grow()))
-                       .At({0.5f, 1.0f}, {680.0f, 72.0f}, {0.0f, -200.0f}),
+                       .Name("Subtitle")
+                       .At({0.5f, 1.0f}, {680.0f, 72.0f}, {0.0f, -200.0f})
+                       .With<KeepBelowGuideBanners>(),  // Yelka's hints take the top; the passengers speak under them
                    SpeedCluster(), StatusLights(), ForTouch(IndicatorButtons()), ForTouch(PauseCorner()), ForTouch(Drawer()),
                    ForTouch(BusButtons())})
             .Name("HudContainer")

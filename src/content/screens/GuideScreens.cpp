@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/Theme.h"
+#include "content/screens/GuideBanner.h"
 #include "content/screens/ScreenParts.h"
 #include "drive/TicketGameplay.h"
 #include "engine/assets/Template.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/bindings/AppRatingBindings.h"
+#include "ui/bindings/FleetBindings.h"
 #include "ui/bindings/QuestBindings.h"
 #include "ui/bindings/TutorialBindings.h"
 
@@ -81,6 +83,10 @@ Ui::Node NextButton(const char* key) {
     return Ui::PrimaryButton("").Key(key).Name("TutorialNext").FocusStart().With<BindButton_TutorialManager_NextStep>();
 }
 
+/// The band between the drive's satisfaction column (560 wide at the left margin) and its notices (the same at the
+/// right), with a gap to either side.
+constexpr float kToasterWidth = 1920.0f - 2 * (Theme::kMargin + 560.0f + Theme::kGap);
+
 /// A hint never stands in the way of the controls it talks about: taps go through it.
 void PassTouchesThrough(Object& o) {
     for (auto& image : o.GetComponentsInChildren<Engine::UiImage>(true)) {
@@ -111,14 +117,21 @@ private:
 };
 
 /// A hint at the top of the screen, under the drive's top bar, that waits for the player to do what it says. It
-/// starts at the top bar's left edge and ends short of the notices at the top right, so that a ticket request shown
-/// meanwhile stays readable.
+/// keeps between the passengers' mood on the left and the notices on the right, so that the satisfaction changes and
+/// a ticket request shown meanwhile stay readable; a passenger's subtitle moves under it.
 Ui::Node Toaster() {
     return Ui::Row(Theme::Panel, Ui::Column(Theme::Stack, Portrait(120), Ui::Spacer()),
-                   Ui::Column(Theme::Tight, Ui::Label(Theme::Caption).Key("ui_guide_name"), StepTitle(Theme::Heading), StepText()).Grow())
+                   Ui::Column(
+                       Theme::Tight, Ui::Label(Theme::Caption).Key("ui_guide_name"),
+                       // The key or button to press beside what to do, for keys and pads.
+                       Ui::Row(Theme::Tight, StepTitle(Theme::Heading).Grow(),
+                               Ui::Picture({56, 56}, Theme::kText, Shape::None).Name("StepInput").With<BindImage_TutorialStep_InputIcon>()),
+                       StepText())
+                       .Grow())
         .Name("TutorialToaster")
         .With<BindVoiceOver_Tutorial_TutorialStep>()
-        .At({0.5f, 1.0f}, {840.0f, 0.0f}, {-80.0f, -176.0f})
+        .With<GuideBanner>()
+        .At({0.5f, 1.0f}, {kToasterWidth, 0.0f}, {0.0f, -176.0f})
         .FitHeight()
         .After(PassTouchesThrough)
         .Do([](Object& o) { o.AddComponent<GiveWayToTicketSale>(); });
@@ -158,13 +171,16 @@ Ui::Node InfoPage() {
         .NavigationRoot(Ui::ZOrder::MenuTutorial);
 }
 
-/// The pad's words for the step, low in the middle, while a pad is played.
+/// The pad's words for the step, low in the middle, while a pad is played and no banner of Yelka's says them already.
 Ui::Node PadHint() {
     return Ui::Row(Theme::Chip, Ui::Icon("sports_esports", 44, Theme::kAction), StepText())
         .Name("TutorialPadHint")
         .At({0.5f, 0.0f}, {900.0f, 96.0f}, {0.0f, 300.0f})
         .After(PassTouchesThrough)
-        .Do([](Object& o) { o.AddComponent<GiveWayToTicketSale>(); });
+        .Do([](Object& o) {
+            o.AddComponent<GiveWayToTicketSale>();
+            o.AddComponent<GiveWayToGuideBanners>();
+        });
 }
 
 /// A ring round the place of the action, with the gesture in it.
@@ -287,13 +303,6 @@ Ui::Node RevealPicture() {
     return Ui::Picture({kRevealPicture, kRevealPicture}, Theme::kText, Shape::None).With<Binding>();
 }
 
-/// A glyph on a coloured disc, for a reward with no picture of its own.
-Ui::Node GlyphDisc(const char* icon, glm::vec4 tint) {
-    return Ui::Panel({Shape::Disc, tint, {}, 0.0f}, {Ui::Icon(icon, 140, Theme::kText).At({0.5f, 0.5f}, {140, 140})})
-        .Width(kRevealPicture)
-        .Height(kRevealPicture);
-}
-
 /// A card of one revealed reward: what it is, a big picture of its kind, its name, and for money the amount.
 Ui::Node RevealCard(Ui::Node picture, bool counted) {
     LabelStyle value{88.0f, Engine::FontWeight::Bold, Theme::kAction, Engine::Alignment::Centre};
@@ -397,7 +406,11 @@ const Templates& Made() {
         templates->rewardReputation = Entry("RewardReputation", [] { return RewardChip("apartment", Theme::kSelection); });
         templates->revealDefault = Filling("RevealDefault", [] { return RevealCard(RevealPicture<BindImage_Revealable_Image>(), false); });
         templates->revealCounted = Filling("RevealCounted", [] { return RevealCard(RevealPicture<BindImage_Revealable_Image>(), true); });
-        templates->revealBus = Filling("RevealBus", [] { return RevealCard(GlyphDisc("directions_bus", Theme::kSelection), false); });
+        templates->revealBus = Filling("RevealBus", [] {
+            // The new model itself, as the dealership shows it: the card has its bus data beside the reveal.
+            return RevealCard(
+                Ui::Picture({2 * kRevealPicture, kRevealPicture}, Theme::kText, Shape::None).With<BindImage_BusData_IconBig>(), false);
+        });
         templates->revealRoute = Filling("RevealRoute", [] { return RevealCard(RevealPicture<BindImage_RevealableRoute_Image>(), false); });
         templates->revealDistrict =
             Filling("RevealDistrict", [] { return RevealCard(RevealPicture<BindImage_RevealableDistrict_Image>(), false); });

@@ -9,11 +9,14 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Global.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "ui/bindings/CompanyCreationBindings.h"
 #include "ui/bindings/FleetBindings.h"
 #include "ui/bindings/HeaderBindings.h"
 #include "ui/bindings/MainMenuBindings.h"
+#include "ui/bindings/RouteSelectionBindings.h"
 #include "ui/bindings/SupportBindings.h"
 #include "ui/bindings/TutorialBindings.h"
 #include "ui/widgets/Fades.h"
@@ -80,9 +83,27 @@ Ui::Node Header() {
         LevelChip<BindPrefab_ExperienceManager_ManagmentInfo>("ManagementLevel", templates->management.get()));
 }
 
+/// A button of the menu's column. Its icon alone says little to a newcomer on keys or a pad, so while the focus is on
+/// it its name stands beside it.
+Ui::Node ColumnButton(const char* icon, const char* name, const char* nameKey) {
+    Ui::Node label = Ui::Row(Theme::Chip, Ui::Label(Theme::Body).Key(nameKey)).Name("MenuName").Do([](Engine::Object& o) {
+        auto& rect = *o.GetComponent<Engine::RectTransform>();
+        rect.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
+        rect.SetPivot({1.0f, 0.5f});
+        rect.SetAnchoredPosition({-Theme::kGrid, 0.0f});
+        o.AddComponent<Engine::LayoutElement>().ignoreLayout = true;
+        auto& fit = o.AddComponent<Engine::SizeFitter>();
+        fit.horizontal = Engine::SizeFitter::Fit::Preferred;
+        fit.vertical = Engine::SizeFitter::Fit::Preferred;
+    });
+    return Ui::IconButton(icon).Name(name).Child(std::move(label)).After([](Engine::Object& o) {
+        o.AddComponent<BindActive_MainMenu_SelectedMenu>().target = o.FindChild("MenuName");
+    });
+}
+
 /// The button of another menu, with a "new" mark while that menu has something new.
-Ui::Node MenuButton(const char* icon, const char* name, EGameStateType target, std::optional<SubMenu> badge) {
-    Ui::Node button = Ui::IconButton(icon).Name(name).With<BindButton_SwitchGameState>([target](BindButton_SwitchGameState& b) {
+Ui::Node MenuButton(const char* icon, const char* name, const char* nameKey, EGameStateType target, std::optional<SubMenu> badge) {
+    Ui::Node button = ColumnButton(icon, name, nameKey).With<BindButton_SwitchGameState>([target](BindButton_SwitchGameState& b) {
         b.targetState = target;
         b.fadeOnly = true;
     });
@@ -108,6 +129,22 @@ Ui::Node TimeOfDay() {
         .With<BindButton_MainMenu_TimeOfDayToggle>();
 }
 
+/// The active route's best drive in stars.
+Ui::Node BestDrive() {
+    std::vector<Ui::Node> stars;
+    for (int i = 1; i <= 5; ++i) {
+        stars.push_back(Ui::Icon("star", 32, Theme::kText).With<BindColor_SelectedRoute_RatingStars>([i](auto& star) {
+            star.starPosition = i;
+            star.color1 = Theme::kAction;
+            star.color2 = Theme::Hex(0xFFFFFF, 0.22f);
+        }));
+    }
+    std::vector<Ui::Node> row{Ui::Label(Theme::Caption).Key("ui_mainmenu_best_drive").Do(Muted)};
+    row.push_back(Ui::Row(BoxStyle{Shape::None, {}, {}, 2.0f}, std::move(stars)));
+    row.push_back(Ui::Spacer());
+    return Ui::Row(Theme::Tight, std::move(row)).Name("BestDrive");
+}
+
 Ui::Node RouteCard() {
     auto cycle = [](const char* icon, const char* name, bool previous) {
         return Ui::IconButton(icon).Name(name).With<BindButton_MainMenu_SetNextRouteActive>(
@@ -122,7 +159,8 @@ Ui::Node RouteCard() {
                }),
                        Ui::Label(Theme::Heading).Name("RouteName").With<BindText_RouteManager_ActiveRoute_Name>().Grow(),
                        cycle("chevron_right", "NextRoute", false)),
-               Ui::ShownBy<BindActive_NoDriveableRoute>(Ui::Label(Theme::Body).Key("ui_mainmenu_no_route").Do(Muted)), TimeOfDay(),
+               BestDrive(), Ui::ShownBy<BindActive_NoDriveableRoute>(Ui::Label(Theme::Body).Key("ui_mainmenu_no_route").Do(Muted)),
+               TimeOfDay(),
                Ui::ShownBy<BindActive_MainMenu_QuickDrive>(Ui::PrimaryButton("")
                                                                .Key("ui_mainmenu_drive")
                                                                .Name("Drive")
@@ -176,17 +214,18 @@ Ui::Node SlidingIn(Ui::Node menu) {
 }
 
 Ui::Node Screen() {
-    Ui::Node menus =
-        Ui::Column(Theme::Stack, MenuButton("route", "Routes", EGameStateType::RouteSelection, SubMenu::Route).FocusStart(),
-                   MenuButton("directions_bus", "Garage", EGameStateType::BusGarage, SubMenu::Bus),
-                   MenuButton("flag", "Quests", EGameStateType::Quests, std::nullopt).With<UserActionPoint>([](UserActionPoint& point) {
-                       point.userAction = UserAction::SwitchState;
-                       point.fixedParam = "Quests";
-                   }),
-                   Ui::IconButton("bar_chart").Name("StatisticsButton").With<BindButton_MainMenu_Statistics>(),
-                   MenuButton("settings", "Settings", EGameStateType::Settings, std::nullopt),
-                   Ui::IconButton("support_agent").Name("Support").With<BindButton_ShowSupport>(),
-                   Ui::IconButton("visibility_off").Name("HideMenu").With<BindButton_MainMenu_ToggleMenuUI>());
+    Ui::Node menus = Ui::Column(
+        Theme::Stack, MenuButton("route", "Routes", "ui_routes_title", EGameStateType::RouteSelection, SubMenu::Route).FocusStart(),
+        MenuButton("directions_bus", "Garage", "ui_garage_title", EGameStateType::BusGarage, SubMenu::Bus),
+        MenuButton("flag", "Quests", "ui_quests_title", EGameStateType::Quests, std::nullopt)
+            .With<UserActionPoint>([](UserActionPoint& point) {
+                point.userAction = UserAction::SwitchState;
+                point.fixedParam = "Quests";
+            }),
+        ColumnButton("bar_chart", "StatisticsButton", "ui_statistics_title").With<BindButton_MainMenu_Statistics>(),
+        MenuButton("settings", "Settings", "ui_settings_title", EGameStateType::MainMenuSubmenu, std::nullopt),
+        ColumnButton("support_agent", "Support", "ui_support_title").With<BindButton_ShowSupport>(),
+        ColumnButton("visibility_off", "HideMenu", "ui_mainmenu_hide").With<BindButton_MainMenu_ToggleMenuUI>());
     Ui::Node menu =
         Ui::Panel(Theme::Stack,
                   {Header().At({0.5f, 1.0f}, {0, 0}).Do(StretchTop), std::move(menus).At({1.0f, 0.5f}, {88, 720}),

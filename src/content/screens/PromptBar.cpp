@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "content/ButtonIcons.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
 #include "content/screens/ScreenParts.h"
@@ -11,6 +10,7 @@
 #include "input/InputMethodManager.h"
 #include "ui/bindings/ButtonPromptBindings.h"
 #include "ui/widgets/InputMethodBindings.h"
+#include "ui/widgets/ScreenWidgets.h"
 
 namespace Taviq::Kelvor::Content {
 namespace {
@@ -22,21 +22,9 @@ constexpr BoxStyle kBar{Shape::Pill,      Theme::kPanel, {2 * Theme::kGrid, 0, 2
 constexpr BoxStyle kEntry{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::Centre};
 constexpr LabelStyle kLabel{24.0f, Engine::FontWeight::Medium, Theme::kText};
 
-/// One hint: the control's icon and what it does here.
-Ui::Node Entry() {
-    Ui::Node icon = Ui::Node("Icon")
-                        .Do([](Engine::Object& o) {
-                            auto& image = o.AddComponent<Engine::UiImage>();
-                            image.raycastTarget = false;
-                            image.preserveAspect = true;
-                        })
-                        .Height(kIconHeight)
-                        .With<BindImage_ButtonPrompt_Icon>();
-    return Ui::Row(kEntry, std::move(icon), Ui::Label(kLabel).Name("Label").With<BindText_ButtonPrompt_Text>());
-}
-
 struct Templates {
-    std::shared_ptr<const Engine::Template> entry = EntryTemplate("ButtonPrompt", Entry);
+    std::shared_ptr<const Engine::Template> entry =
+        EntryTemplate("ButtonPrompt", [] { return HintEntry<BindImage_ButtonPrompt_Icon, BindText_ButtonPrompt_Text>(kEntry, kLabel); });
 };
 Engine::Global<Templates> templates;
 
@@ -59,12 +47,16 @@ void BuildPromptBar(Engine::Object& root) {
             static_cast<InputMethod>(static_cast<int>(InputMethod::GamePad) | static_cast<int>(InputMethod::Keyboard));
     });
     shown = Ui::ShownBy<BindActive_ButtonPrompts_Useful>(std::move(shown));
-    // As wide as its hints, in the bottom right corner, under the screens' panels.
-    shown = std::move(shown).At({1.0f, 0.0f}, {0, 0}, {-Theme::kMargin, 0.0f}).Do([](Engine::Object& o) {
-        auto& fit = o.AddComponent<Engine::SizeFitter>();
-        fit.horizontal = Engine::SizeFitter::Fit::Preferred;
-        fit.vertical = Engine::SizeFitter::Fit::Preferred;
-    });
+    // As wide as its hints, in the bottom right corner, under the screens' panels; moved aside along the bottom
+    // edge when a screen's button reaches down there.
+    shown = std::move(shown)
+                .At({1.0f, 0.0f}, {0, 0}, {-Theme::kMargin, 0.0f})
+                .Do([](Engine::Object& o) {
+                    auto& fit = o.AddComponent<Engine::SizeFitter>();
+                    fit.horizontal = Engine::SizeFitter::Fit::Preferred;
+                    fit.vertical = Engine::SizeFitter::Fit::Preferred;
+                })
+                .With<KeepClearOfControls>();
     Ui::Panel(Theme::Stack, {std::move(shown)}).Fill().Build(canvasObject);
 }
 

@@ -19,7 +19,7 @@ namespace {
 using Engine::Object;
 
 constexpr BoxStyle kClear{Shape::None, {}, {0, 0, 0, 0}, 0.0f};
-constexpr float kExperiencePanelHeight = 16 * Theme::kGrid;
+constexpr float kExperiencePanelHeight = 11 * Theme::kGrid;
 
 Ui::Node Text(const LabelStyle& style, std::string key) {
     return Ui::Label(style).With<BindText_DriveScreen_Key>([key = std::move(key)](BindText_DriveScreen_Key& b) { b.key = key; });
@@ -111,21 +111,19 @@ Ui::Node ResultPanel() {
                       CompanyFact<BindText_RatingResult_AverageRouteRating>("result_average_rating", "star", "AverageRating"));
 }
 
-/// The panel of an experience track, counted up by the results' reveal: the level, the bar and the way to the next.
+/// The panel of an experience track, counted up by the results' reveal: the level, and in one form how far into it
+/// the track is, as a figure ("113 / 200": earned in this level, and what the level needs) and as a bar.
 Ui::Node ExperiencePanel() {
-    return Ui::Column(
-        Theme::Stack,
-        Ui::Row(Theme::Stack,
-                Ui::Label(Theme::Heading).Name("Level").With<BindText_ExperienceInfo_Level>([](auto& b) { b.withLabel = true; }),
-                Ui::Spacer(),
-                Ui::Label({Theme::Caption.size, Theme::Caption.weight, Theme::Caption.colour, Engine::Alignment::Right})
-                    .Width(300)
-                    .Name("LevelProgress")
-                    .With<BindText_ExperienceInfo_LevelProgress>()),
-        Ui::ProgressBar().With<BindSlider_ExperienceInfo_LevelProgress>(),
-        Ui::Row(Theme::Tight, Text(Theme::Caption, "result_total_xp"), Ui::Label(Theme::Caption).With<BindText_ExperienceInfo_TotalXP>(),
-                Ui::Spacer(), Text(Theme::Caption, "result_next_level_at"),
-                Ui::Label(Theme::Caption).With<BindText_ExperienceInfo_NextLevelTotalXP>()));
+    return Ui::Column(Theme::Stack,
+                      Ui::Row(Theme::Stack, Ui::Label(Theme::Heading).Name("Level").With<BindText_ExperienceInfo_Level>([](auto& b) {
+                          b.withLabel = true;
+                      }),
+                              Ui::Spacer(),
+                              Ui::Label({Theme::Body.size, Engine::FontWeight::SemiBold, Theme::kText, Engine::Alignment::Right})
+                                  .Width(300)
+                                  .Name("LevelProgress")
+                                  .With<BindText_ExperienceInfo_LevelProgress>()),
+                      Ui::ProgressBar().With<BindSlider_ExperienceInfo_LevelProgress>());
 }
 
 /// An experience track: its name with this drive's gain beside it while the view state shows it, over the track's
@@ -136,7 +134,9 @@ Ui::Node ExperienceGain(const char* key, const char* icon, const Engine::Templat
         Theme::Stack,
         Ui::Row(Theme::Stack, Ui::Icon(icon, 40.0f, Theme::kAction), Text(Theme::Body, key).Grow(),
                 Ui::ShownBy<Shown>(
-                    Ui::Label({34.0f, Engine::FontWeight::Bold, Theme::kGain, Engine::Alignment::Right}).Width(200).With<Gain>())),
+                    Ui::Label({34.0f, Engine::FontWeight::Bold, Theme::kGain, Engine::Alignment::Right}).Width(200).With<Gain>([](Gain& b) {
+                        b.prefix = "+";
+                    }))),
         Ui::Panel(kClear).Height(kExperiencePanelHeight).With<Info>([panel](Info& b) {
             b.prefab = panel;
             b.useRevealSystem = true;
@@ -169,7 +169,9 @@ void BuildRouteEndScreen(Engine::Object& stateRoot) {
     Ui::Node stars = Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, Theme::kGap, 0.0f, Engine::Alignment::Centre}, Star(Rank::D),
                              Star(Rank::C), Star(Rank::B), Star(Rank::A), Star(Rank::S));
     const Engine::Template* panel = templates->experience.get();
-    Ui::Node gains = Ui::Column(Theme::Stack, Text(Theme::Title, "result_title"), std::move(stars),
+    BoxStyle fromTop = Theme::Stack;  // level with the figures beside it
+    fromTop.alignment = Engine::Alignment::TopLeft;
+    Ui::Node gains = Ui::Column(fromTop, Text(Theme::Title, "result_title"), std::move(stars),
                                 ExperienceGain<BindActive_RouteEndUIState_DriverXPLabelShown, BindText_RatingResult_DriveXP,
                                                BindPrefab_ExperienceManager_DriverInfo>("result_driver_xp", "badge", panel),
                                 Ui::Panel(kClear).Height(Theme::kGap),  // the two tracks apart

@@ -6,6 +6,7 @@
 #include "app/states/StateRouteSelection.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "content/screens/MissionMarks.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Global.h"
@@ -98,8 +99,12 @@ Ui::Node RouteEntry() {
                    Ui::Column(BoxStyle{Shape::None, {}, {}, 2.0f},
                               {OneLine(Ui::Label(Theme::Heading).With<BindTMPText_Route_RouteName>()),
                                Ui::Row(BoxStyle{Shape::None, {}, {}, Theme::kGrid},
-                                       {OneLine(Ui::Label(Theme::Caption).With<BindText_RouteSelection_Route_Tag>()), Stars(24.0f)})})
+                                       {OneLine(Ui::Label(Theme::Caption).With<BindText_RouteSelection_Route_Tag>()), Stars(24.0f),
+                                        // Buses of the fleet already serve it.
+                                        Shown<BindActive_Route_HasAssignedBusses>(Ui::Icon("directions_bus", 24.0f, Theme::kTextMuted)),
+                                        RouteMissionMarks()})})
                        .Grow(),
+                   Shown<BindActive_Route_IsMarked>(Ui::Badge("", Theme::kSelection).Key("ui_badge_new")),
                    Shown<BindActive_Route_IsPurchased>(Ui::Label(priceStyle).With<BindText_Route_PurchasePrice>().Width(170), true),
                    // The tick and the lock share one place at the end, so that the one not shown leaves no gap.
                    Ui::Row(BoxStyle{Shape::None, {}, {}, 0.0f},
@@ -117,7 +122,23 @@ Ui::Node DistrictEntry() {
     return Ui::Column(
         Theme::Stack,
         {Ui::Row(Theme::ListEntry,
-                 {Ui::Icon("location_city", 44.0f, Theme::kTextMuted), Ui::Label(Theme::Heading).With<BindText_District_Name>().Grow(),
+                 {Ui::Icon("location_city", 44.0f, Theme::kTextMuted),
+                  Ui::Column(BoxStyle{Shape::None, {}, {}, 2.0f, 0.0f, Engine::Alignment::Left},
+                             {Ui::Label(Theme::Heading).With<BindText_District_Name>(),
+                              // An open district's level and the way to the next one, which its drives earn.
+                              Ui::Row(BoxStyle{Shape::None, {}, {}, Theme::kGrid, 0.0f, Engine::Alignment::Left},
+                                      {Ui::Row(BoxStyle{Shape::None, {}, {}, Theme::kGrid, 0.0f, Engine::Alignment::Centre},
+                                               {Ui::Label(Theme::Caption).With<BindText_District_Level>([](auto& b) {
+                                                    b.textKey = "ui_level_with_label";
+                                                }),
+                                                Ui::ProgressBar().Width(160).With<BindSlider_District_XP>()})
+                                           .Name("Level"),
+                                       Ui::Spacer()})
+                                  .After([](Engine::Object& o) {
+                                      auto& shown = o.AddComponent<BindActive_District_IsUnlocked>();
+                                      shown.target = o.FindChild("Level");
+                                  })})
+                      .Grow(),
                   Shown<BindActive_District_IsMarked>(Ui::Badge("", Theme::kSelection).Key("ui_badge_new")),
                   Shown<BindActive_District_IsUnlocked>(Ui::Icon("lock", 40.0f, Theme::kTextMuted), true),
                   Shown<BindActive_District_IsUnlocked>(Ui::Icon("expand_more", 48.0f))})
@@ -145,6 +166,8 @@ Ui::Node RoutePanel() {
         Theme::Stack,
         {Ui::Row(Theme::Stack, {Ui::Icon("directions_bus", 40.0f, Theme::kTextMuted), Text(Theme::Body, "ui_route_buses"),
                                 Ui::Label(Theme::Heading).With<BindText_RouteManager_AssignedBusses>().Grow()}),
+         Ui::Row(Theme::Stack, {Ui::Icon("apartment", 40.0f, Theme::kTextMuted), Text(Theme::Body, "ui_route_xp_per_shift"),
+                                Ui::Label(Theme::Heading).With<BindText_Route_XPPerShift>().Grow()}),
          Ui::Row(Theme::Bar,
                  {On<BindText_RouteSelection_Key>(Ui::Button("Assign"), "Text", [](auto& b) { b.key = "ui_route_assign_bus"; })
                       .Name("AssignBus")
@@ -199,11 +222,15 @@ const Templates& Made() {
     return *templates;
 }
 
-/// A bus page: a title, the buses to pick from and the button that confirms.
+/// A bus page: the route, how many of the fleet's buses already serve one, what to pick, the buses to pick from
+/// and the button that confirms.
 Ui::Node BusPage(Page page, const char* titleKey, Ui::Node list, Ui::Node confirm) {
     return Shown<BindActive_RouteSelection_SubNavigation>(
-        Ui::Column(Theme::Stack, {Ui::Label(Theme::Heading).With<BindTMPText_RouteSelection_SelectedRouteName>(),
-                                  Text(Theme::Body, titleKey), Ui::ScrollList({std::move(list)}).FocusStart(), std::move(confirm)})
+        Ui::Column(Theme::Stack,
+                   {Ui::Row(Theme::Stack, {Ui::Label(Theme::Heading).With<BindTMPText_RouteSelection_SelectedRouteName>().Grow(),
+                                           Text(Theme::Caption, "ui_routes_buses_out"),
+                                           On<BindText_RouteManager_TotalAssignedBusses>(Ui::Badge("0"), "Text")}),
+                    Text(Theme::Body, titleKey), Ui::ScrollList({std::move(list)}).FocusStart(), std::move(confirm)})
             .Grow(),
         false, [page](auto& b) { b.page = page; });
 }

@@ -7,10 +7,12 @@
 
 #include <glm/vec2.hpp>
 
+#include "content/ButtonIcons.h"
 #include "content/Ui.h"
 #include "engine/assets/Template.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -68,6 +70,27 @@ inline void StretchTop(Engine::Object& o) {
     rect.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
     rect.SetPivot({0.5f, 1.0f});
     rect.SetOffsets({0.0f, -Theme::kHeaderHeight}, {0.0f, 0.0f});
+}
+
+/// One input hint: the picture of a key or pad control beside what it does there, filled by `IconBinding` and
+/// `TextBinding`. With `iconWidth` the pictures stand centred in a column that wide and the texts take the rest, so a
+/// list of hints lines up; without, the entry is as wide as its two parts.
+template <class IconBinding, class TextBinding>
+Ui::Node HintEntry(const BoxStyle& row, const LabelStyle& label, float iconWidth = 0.0f) {
+    Ui::Node icon = Ui::Node("Icon")
+                        .Do([](Engine::Object& o) {
+                            auto& image = o.AddComponent<Engine::UiImage>();
+                            image.raycastTarget = false;
+                            image.preserveAspect = true;
+                        })
+                        .Height(kIconHeight)
+                        .template With<IconBinding>();
+    Ui::Node text = Ui::Label(label).Name("Label").template With<TextBinding>();
+    if (iconWidth > 0.0f) {
+        icon = Ui::Column(Theme::Centred, std::move(icon)).Width(iconWidth);
+        text = std::move(text).Grow();
+    }
+    return Ui::Row(row, std::move(icon), std::move(text));
 }
 
 /// One line of facts: an icon, what it is, and its value on the right.

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/states/StateMainMenuSubmenu.h"
 #include "app/states/StateSettings.h"
 #include "content/Theme.h"
 #include "content/screens/ConsentScreen.h"
@@ -12,8 +13,10 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
+#include "ui/bindings/MainMenuBindings.h"
 #include "ui/bindings/SettingsBindings.h"
 #include "ui/widgets/GeneralBindings.h"
+#include "ui/widgets/ScreenWidgets.h"
 #include "ui/widgets/SelectableWidgets.h"
 
 namespace Taviq::Kelvor::Content {
@@ -100,6 +103,49 @@ Ui::Node TextPage(const std::vector<std::pair<const char*, std::vector<const cha
         .FocusStart();
 }
 
+/// What the game keeps and sends, and what it does not.
+Ui::Node PrivacyText() {
+    return TextPage({{"ui_privacy_kept_title", {"ui_privacy_kept_1", "ui_privacy_kept_2"}},
+                     {"ui_privacy_sent_title", {"ui_privacy_sent_1"}},
+                     {"ui_privacy_delete_title", {"ui_privacy_delete_1"}}});
+}
+
+/// Who made the game and with what, the licences on the web and the version.
+Ui::Node CreditsText() {
+    return Ui::Column(Theme::Stack,
+                      TextPage({{"ui_credits_made_title", {"ui_credits_made_1"}},
+                                {"ui_credits_fonts_title", {"ui_credits_fonts_1", "ui_credits_fonts_2"}},
+                                {"ui_credits_voices_title", {"ui_credits_voices_1"}},
+                                {"ui_credits_libraries_title",
+                                 {"ui_credits_libraries_1", "ui_credits_libraries_2", "ui_credits_libraries_3", "ui_credits_libraries_4"}},
+                                {"ui_credits_thanks_title", {"ui_credits_thanks_1"}}}),
+                      // The licences themselves, on the web.
+                      Ui::Row(Theme::Bar, LicenceLink("ui_credits_licence_fonts", "FontLicence", "https://openfontlicense.org"),
+                              LicenceLink("ui_credits_licence_icons", "IconLicence", "https://www.apache.org/licenses/LICENSE-2.0"),
+                              Ui::Spacer(), Ui::Label(Theme::Caption).Name("Version").With<BindText_VersionInfo>()));
+}
+
+/// A tab of the submenu: its name, and a bar under it that belongs to its page, so it shows while that page is open.
+template <class Open>
+Ui::Node Tab(const char* key, const char* name, bool open) {
+    Ui::Node bar = Ui::Picture({Theme::kTouchTarget, 6}, Theme::kSelection, Shape::Pill)
+                       .Name(std::string(name) + "Open")
+                       .At({0.5f, 0.0f}, {Theme::kTouchTarget, 6}, {0, Theme::kGrid});
+    if (!open) {
+        bar = std::move(bar).Hidden();
+    }
+    return Ui::Button("").Key(key).Name(name).With<Open>().Child(std::move(bar));
+}
+
+/// Fills one of the submenu's groups: the page and the bar of its tab.
+void Group(Engine::Object& screen, std::vector<Engine::Ref<Engine::Object>>& group, const char* page, const char* tab) {
+    for (const std::string& name : {std::string(page), std::string(tab) + "Open"}) {
+        if (auto found = screen.FindDescendant(name)) {
+            group.push_back(found);
+        }
+    }
+}
+
 }  // namespace
 
 Ui::Node SettingsList(SettingsVisibilityFlag filter) {
@@ -121,7 +167,8 @@ std::shared_ptr<const Engine::Template> SettingsState() {
         Ui::Node page =
             Ui::Column(
                 Theme::Panel,
-                Ui::Row(Theme::Bar, std::move(back), Ui::Label(Theme::Title).Key("ui_settings_title").Grow(), AskConsentAgain(),
+                Ui::Row(Theme::Bar, std::move(back), Ui::Label(Theme::Title).Key("ui_settings_title").Grow(),
+                        AskConsentAgain(EGameStateType::Settings),
                         Ui::ShownBy<BindActive_Platfrom_HasPrivacyPolicy>(SwitchTo("policy", "Privacy", EGameStateType::PrivacySettings)),
                         SwitchTo("info", "Credits", EGameStateType::ImprintAndCredits)),
                 SettingsList(SettingsVisibilityFlag::MainMenu))
@@ -137,10 +184,7 @@ std::shared_ptr<const Engine::Template> SettingsState() {
 std::shared_ptr<const Engine::Template> PrivacyState() {
     return StateTemplate<StatePrivacySettings>("PrivacySettings", [](StatePrivacySettings& state, Engine::Object& canvas) {
         state.scenes = {"Map"};
-        Ui::Node page = MenuPage(SwitchTo("arrow_back", "Back", EGameStateType::Settings), "ui_privacy_title",
-                                 TextPage({{"ui_privacy_kept_title", {"ui_privacy_kept_1", "ui_privacy_kept_2"}},
-                                           {"ui_privacy_sent_title", {"ui_privacy_sent_1"}},
-                                           {"ui_privacy_delete_title", {"ui_privacy_delete_1"}}}));
+        Ui::Node page = MenuPage(SwitchTo("arrow_back", "Back", EGameStateType::Settings), "ui_privacy_title", PrivacyText());
         Ui::Panel(Theme::Stack, {std::move(page)})
             .NavigationRoot(Ui::ZOrder::Menu)
             .Build(canvas)
@@ -152,24 +196,35 @@ std::shared_ptr<const Engine::Template> PrivacyState() {
 std::shared_ptr<const Engine::Template> CreditsState() {
     return StateTemplate<StateImprintAndCredits>("ImprintAndCredits", [](StateImprintAndCredits& state, Engine::Object& canvas) {
         state.scenes = {"Map"};
-        Ui::Node page = MenuPage(
-            SwitchTo("arrow_back", "Back", EGameStateType::Settings), "ui_credits_title",
-            Ui::Column(Theme::Stack,
-                       TextPage({{"ui_credits_made_title", {"ui_credits_made_1"}},
-                                 {"ui_credits_fonts_title", {"ui_credits_fonts_1", "ui_credits_fonts_2"}},
-                                 {"ui_credits_voices_title", {"ui_credits_voices_1"}},
-                                 {"ui_credits_libraries_title",
-                                  {"ui_credits_libraries_1", "ui_credits_libraries_2", "ui_credits_libraries_3", "ui_credits_libraries_4"}},
-                                 {"ui_credits_thanks_title", {"ui_credits_thanks_1"}}}),
-                       // The licences themselves, on the web.
-                       Ui::Row(Theme::Bar, LicenceLink("ui_credits_licence_fonts", "FontLicence", "https://openfontlicense.org"),
-                               LicenceLink("ui_credits_licence_icons", "IconLicence", "https://www.apache.org/licenses/LICENSE-2.0"),
-                               Ui::Spacer(), Ui::Label(Theme::Caption).Name("Version").With<BindText_VersionInfo>())));
+        Ui::Node page = MenuPage(SwitchTo("arrow_back", "Back", EGameStateType::Settings), "ui_credits_title", CreditsText());
         Ui::Panel(Theme::Stack, {std::move(page)})
             .NavigationRoot(Ui::ZOrder::Menu)
             .Build(canvas)
             .GetComponent<Engine::RectTransform>()
             ->Stretch();
+    });
+}
+
+std::shared_ptr<const Engine::Template> SubmenuState() {
+    return StateTemplate<StateMainMenuSubmenu>("MainMenuSubmenu", [](StateMainMenuSubmenu& state, Engine::Object& canvas) {
+        state.scenes = {"Map"};
+        Ui::Node tabs = Ui::Row(Theme::Bar, Tab<BindButton_MainMenuSubmenu_Settings>("ui_settings_title", "SettingsTab", true),
+                                Tab<BindButton_MainMenuSubmenu_Credits>("ui_credits_title", "CreditsTab", false),
+                                Ui::ShownBy<BindActive_Platfrom_HasPrivacyPolicy>(
+                                    Tab<BindButton_MainMenuSubmenu_Privacy>("ui_privacy_title", "PrivacyTab", false)));
+        Ui::Node page = Ui::Column(Theme::Panel,
+                                   Ui::Row(Theme::Bar, SwitchTo("arrow_back", "Back", EGameStateType::MainMenu), std::move(tabs),
+                                           Ui::Spacer(), AskConsentAgain(EGameStateType::MainMenuSubmenu)),
+                                   SettingsList(SettingsVisibilityFlag::MainMenu).Name("SettingsPage").With<SaveSettingsWhenHidden>(),
+                                   CreditsText().Name("CreditsPage").Hidden(), PrivacyText().Name("PrivacyPage").Hidden())
+                            .At({0.5f, 0.5f}, {1320.0f, 1000.0f});
+        Engine::Object& screen = Ui::Panel(Theme::Stack, {std::move(page)}).NavigationRoot(Ui::ZOrder::Menu).Build(canvas);
+        screen.GetComponent<Engine::RectTransform>()->Stretch();
+        auto& submenu = screen.AddComponent<MainMenuSubmenu>();
+        Group(screen, submenu.SettingsPanelElements, "SettingsPage", "SettingsTab");
+        Group(screen, submenu.CreditsPanelElements, "CreditsPage", "CreditsTab");
+        Group(screen, submenu.PrivacyPanelElements, "PrivacyPage", "PrivacyTab");
+        state.mainMenuSubmenu = Engine::Ref<MainMenuSubmenu>(submenu);
     });
 }
 

@@ -15,6 +15,9 @@ std::shared_ptr<const Engine::Template> PrivacyState();
 /// Who made the game and what it is made with, with the licences.
 std::shared_ptr<const Engine::Template> CreditsState();
 
+/// The main menu's settings, with the credits and the privacy notes beside them on tabs of one page.
+std::shared_ptr<const Engine::Template> SubmenuState();
+
 /// The list of settings rows that `filter` lets in, for the settings screen and the drive's pause menu.
 Ui::Node SettingsList(SettingsVisibilityFlag filter);
 

@@ -379,7 +379,8 @@ void BuildCameraRig(Engine::Object& root) {
     Engine::Object& eye = root.AddChild("CameraOffset").AddChild("Camera");
     eye.AddComponent<Engine::Camera>([](Engine::Camera& camera) {
         camera.isMain = true;
-        camera.fieldOfView = 60.0f;
+        // The chase view's: a little long, so that the bus stands big in the picture with the street round it.
+        camera.fieldOfView = 52.0f;
         camera.nearClip = 0.1f;
         camera.farClip = 1500.0f;
     });

@@ -355,9 +355,13 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
         views.lookAtPoint = bus.FindDescendant("LookAtPoint");
         views.driverView = bus.FindDescendant("DriverView");
         views.driverRearView = bus.FindDescendant("DriverRearView");
-        // An articulated bus is longer: from further back the whole of it shows, its tail clear of the speed panel.
-        views.viewDistance = views.rearViewDistance = rearPart ? 19.0f : 14.0f;
-        views.viewHeight = views.rearViewHeight = 5.0f;
+        // The chase view frames the bus big, a little below the middle of the picture, its roof low enough that the
+        // road ahead reads over it: a longer bus is seen from further back and higher up, so that its nose stays in
+        // the picture, and a taller one from higher still.
+        const float length = std::max(extent.max.z - extent.min.z, 9.0f);
+        const float tall = std::max(extent.max.y - 3.2f, 0.0f);
+        views.viewDistance = views.rearViewDistance = 0.75f * length + 3.5f + 1.5f * tall;
+        views.viewHeight = views.rearViewHeight = 0.2f * length + 2.4f + 1.2f * tall;
         views.viewDamping = 3.0f;
     });
 }

@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "drive/passengers/FadeValues.h"
 #include "drive/passengers/PassengerManager.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Maths.h"
@@ -20,8 +21,6 @@
 namespace Taviq::Kelvor {
 
 namespace {
-
-constexpr const char* kFadeValue = "_DitherFade";
 
 float SquaredLength(const glm::vec3& v) { return glm::dot(v, v); }
 
@@ -46,8 +45,7 @@ void PassengerComponent::InitPassenger(const PassengerConfig& passengerConfig, c
     GetTransform().SetLocalPosition(glm::vec3(0.0f));
     GetTransform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     CacheParts();
-    fadeBlock = std::make_shared<Engine::MaterialValues>();
-    fadeBlock->SetFloat(kFadeValue, 1.0f);
+    initialised = true;
     SetFade(0.0f, 1.0f, {});
 }
 
@@ -145,6 +143,7 @@ void PassengerComponent::TeleportToBusSeatAndSit(Engine::Ref<Bus> bus, const Sea
     SetAnimatorBool("IsWalking", false);
     SetAnimatorBool("IsSitting", !seat.isStanding);
     SetCastShadows(false);
+    SetSeenThroughGlass(true, !seat.isStanding);
     SetFade(0.0f, 1.0f, {});
 }
 
@@ -178,6 +177,7 @@ void PassengerComponent::TeleportToBusDoorAndWalk(const glm::vec3& doorPosition,
     entering = false;
     SetAnimatorBool("IsSitting", false);
     SetCastShadows(true);
+    SetSeenThroughGlass(false, false);
     SetFade(0.0f, 1.0f, {});
     walking = false;
     StartWalk();
@@ -310,15 +310,15 @@ void PassengerComponent::StepFade(float seconds) {
 }
 
 void PassengerComponent::WriteFade() {
-    if (!fadeBlock) {
+    if (!initialised) {
         return;
     }
-    fadeBlock->SetFloat(kFadeValue, fadeCurrent);
-    // Fully shown, the figure needs no values of its own, and then draws in one batch with others of its look.
-    const bool shown = fadeCurrent >= 1.0f;
+    // Fully shown, the figure needs no values of its own; fading, it shares those of its step of the fade. Either
+    // way it draws in one batch with others of its look.
+    const auto values = FadeValues(fadeCurrent);
     for (const auto& renderer : fadeRenderer) {
         if (renderer) {
-            renderer->values = shown ? nullptr : fadeBlock;
+            renderer->values = values;
         }
     }
 }
@@ -328,6 +328,28 @@ void PassengerComponent::SetCastShadows(bool cast) {
         if (renderer) {
             renderer->castShadows = cast;
         }
+    }
+}
+
+void PassengerComponent::SetSeenThroughGlass(bool aboard, bool seated) {
+    Engine::Ref<Engine::LodGroup> bus;
+    if (aboard && Owner().Parent()) {
+        // The bus's own levels (of the part the passenger rides in), not those of the passengers beside it.
+        for (const auto& group : Owner().Parent()->GetComponentsInChildren<Engine::LodGroup>(true)) {
+            if (!group->Owner().GetComponentInParent<PassengerComponent>()) {
+                bus = group;
+                break;
+            }
+        }
+    }
+    for (const auto& figure : Owner().GetComponentsInChildren<Engine::LodGroup>(true)) {
+        // The figure's plainest level; seated, the one without legs, which only a figure seen through glass has.
+        int plainest = static_cast<int>(figure->levels.size()) - 1;
+        if (!seated && plainest > 0 && std::isinf(figure->levels.back().distance)) {
+            --plainest;
+        }
+        figure->enclosure = bus;
+        figure->enclosedLevel = plainest;
     }
 }
 

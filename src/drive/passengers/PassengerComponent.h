@@ -110,6 +110,9 @@ private:
     void WriteFade();
     /// Aboard, the bus's own shadow covers a passenger's, which would only cost the shadow pass.
     void SetCastShadows(bool cast);
+    /// Aboard, seen from outside only through the bus's tinted glass: drawn there with its plainest level, seated
+    /// without the legs that the seats hide.
+    void SetSeenThroughGlass(bool aboard, bool seated);
     void SetAnimatorBool(const char* name, bool value);
     void DespawnByOverlap();
 
@@ -124,7 +127,7 @@ private:
     Engine::Ref<Engine::Animator> cachedAnimator;
     Engine::Ref<Engine::Collider> cachedCollider;
     Engine::Ref<Engine::CapsuleCollider> cachedColliderAsCapsule;
-    std::shared_ptr<Engine::MaterialValues> fadeBlock;
+    bool initialised = false;  ///< by `InitPassenger`, before which its fade is left alone
     std::function<void()> onFadeEnd;
     float fadeCurrent = 1.0f;
     float fadeTarget = 1.0f;

@@ -4,6 +4,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "drive/passengers/FadeValues.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Maths.h"
 #include "engine/core/Random.h"
@@ -17,7 +18,6 @@ namespace Taviq::Kelvor {
 
 namespace {
 constexpr const char* kWalking = "IsWalking";
-constexpr const char* kFadeValue = "_DitherFade";
 
 glm::vec3 Flat(glm::vec3 v) {
     v.y = 0.0f;
@@ -55,25 +55,16 @@ void PedestrianComponent::FadeIn(float seconds) {
 
 void PedestrianComponent::ShowFade(float visible) {
     fade = std::clamp(visible, 0.0f, 1.0f);
-    const bool shown = fade >= 1.0f;
-    if (!shown && !fadeBlock) {
-        fadeBlock = std::make_shared<Engine::MaterialValues>();
-    }
-    if (fadeBlock) {
-        fadeBlock->SetFloat(kFadeValue, fade);
-    }
+    const auto values = FadeValues(fade);
     for (const auto& renderer : renderers) {
         if (renderer) {
-            renderer->values = shown ? nullptr : fadeBlock;
+            renderer->values = values;
         }
-    }
-    if (shown) {
-        fadeBlock.reset();
     }
 }
 
 void PedestrianComponent::StepFade(float seconds) {
-    if (fadeBlock) {
+    if (IsFading()) {
         ShowFade(fade + fadeRate * seconds);
     }
 }

@@ -45,7 +45,7 @@ public:
     void SetWalkingAnim(bool walking);
     /// Appears over that many seconds, through the figure's dither fade; 0 shows it at once.
     void FadeIn(float seconds);
-    [[nodiscard]] bool IsFading() const { return fadeBlock != nullptr; }
+    [[nodiscard]] bool IsFading() const { return fade < 1.0f; }
 
     /// One frame of walking: `seconds` of game time.
     void Walk(float seconds);
@@ -67,7 +67,6 @@ private:
     float wayPointToleranceSqr = WayPointTolerance * WayPointTolerance;  ///< m²
     Engine::Ref<Engine::Animator> animator;
     std::vector<Engine::Ref<Engine::MeshRenderer>> renderers;
-    std::shared_ptr<Engine::MaterialValues> fadeBlock;  ///< only while fading: shown, it draws in one batch with its look
     float fade = 1.0f;
     float fadeRate = 0.0f;  ///< visibility a second
 };

@@ -17,6 +17,8 @@ namespace Pellacor::Flowmere {
 
 namespace {
 
+constexpr float kTailLampLevel = 0.15f;  ///< share of the brake lamps' light that the tail lamps show
+
 /// One set of lamp values for each combination of lamps, shared by every car that shows it.
 struct LampValueSets {
     std::array<std::shared_ptr<Engine::MaterialValues>, 16> sets;
@@ -29,7 +31,8 @@ std::shared_ptr<Engine::MaterialValues> ValuesFor(int lamps) {
         set = std::make_shared<Engine::MaterialValues>();
         set->SetFloat(AITrafficCarLights::shaderPropertyPosition, (lamps & 1) != 0 ? 1.0f : 0.0f);
         set->SetFloat(AITrafficCarLights::shaderPropertyNear, (lamps & 2) != 0 ? 1.0f : 0.0f);
-        set->SetFloat(AITrafficCarLights::shaderPropertyBrake, (lamps & 4) != 0 ? 1.0f : 0.0f);
+        // A car's tail lamps are its brake lamps, dimmed: lit with the headlamps, brightening as it brakes.
+        set->SetFloat(AITrafficCarLights::shaderPropertyBrake, (lamps & 4) != 0 ? 1.0f : (lamps & 2) != 0 ? kTailLampLevel : 0.0f);
         set->SetFloat(AITrafficCarLights::shaderPropertyLeftIndicator, (lamps & 8) != 0 ? 1.0f : 0.0f);
         set->SetFloat(AITrafficCarLights::shaderPropertyRightIndicator, (lamps & 8) != 0 ? 1.0f : 0.0f);
     }

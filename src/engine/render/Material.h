@@ -84,8 +84,9 @@ public:
     /// "_EmissionColor" by day and night, else not at all. A headlight's material might name "_isNearActive".
     std::string emissionSwitch;
     /// For a mesh whose vertices name lamp groups (`Mesh::lamps`): the float value that lights each group, by group
-    /// number; a lit group glows in its own colour, an unlit one shows a dark lens. Empty names and groups past the
-    /// end stay dark. One material so serves every lamp of a bus, each renderer with its own values.
+    /// number, from 0 (a dark lens) to 1 (glowing in its own colour), a value between dimmer, as a tail lamp that
+    /// brightens into a brake lamp. Empty names and groups past the end stay dark. One material so serves every lamp
+    /// of a bus, each renderer with its own values.
     std::vector<std::string> lampSwitches;
     bool doubleSided = false;
     bool castShadows = true;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <random>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/vector_relational.hpp>
 
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
@@ -100,6 +102,37 @@ int LodGroup::LevelAt(float distance, float bias, int current) const {
     }
     // Nearer than where the current level began: keep it until the camera has come well inside the finer one.
     return std::max(plain, std::min(current, at(distance * (1.0f + std::clamp(hysteresis, 0.0f, 1.0f)))));
+}
+
+int LodGroup::LevelSeenFrom(const glm::vec3& eye, float bias, int current) const {
+    const Bounds bounds = WorldBounds();
+    const int level = LevelAt(glm::length(glm::clamp(eye, bounds.min, bounds.max) - eye), bias, current);
+    if (!enclosure || level < 0) {
+        return level;
+    }
+    // In the enclosure's own frame, where a bus turned across the street is still a narrow box.
+    const Bounds outer = enclosure->OwnBounds();
+    const glm::vec3 at = enclosure->GetTransform().InverseTransformPoint(eye);
+    const bool outside = glm::any(glm::lessThan(at, outer.min)) || glm::any(glm::greaterThan(at, outer.max));
+    return outside ? std::max(level, std::min(enclosedLevel, static_cast<int>(levels.size()) - 1)) : level;
+}
+
+Bounds LodGroup::OwnBounds() const {
+    if (ownBoundsFrame == Time::Frame()) {
+        return ownBounds;
+    }
+    const glm::mat4 toOwn = GetTransform().WorldToLocal();
+    Bounds bounds;
+    for (const auto& level : levels) {
+        for (const auto& renderer : level.renderers) {
+            if (renderer && renderer->mesh) {
+                bounds.Encapsulate(renderer->mesh->LocalBounds().Transformed(toOwn * renderer->GetTransform().LocalToWorld()));
+            }
+        }
+    }
+    ownBounds = bounds;
+    ownBoundsFrame = Time::Frame();
+    return bounds;
 }
 
 Bounds LodGroup::WorldBounds() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,11 @@ public:
     /// The level that the shadow pass draws whatever the camera's choice (the coarsest, where its outline is as good);
     /// -1 draws the camera's.
     int shadowLevel = -1;
+    /// While set, the object is inside another (a passenger aboard a bus) and an eye outside that one's bounds (in
+    /// its own frame) sees it only through glass: then no level finer than `enclosedLevel` is drawn, however near the
+    /// eye stands.
+    Ref<LodGroup> enclosure;
+    int enclosedLevel = 0;
 
     /// Ties the listed renderers to this group; call after filling `levels`.
     void Apply();
@@ -79,13 +85,23 @@ public:
     [[nodiscard]] int LevelFor(float screenHeight, float bias) const;
     /// The level at `distance` (m) with a quality bias, when `current` was chosen before (-1 for none).
     [[nodiscard]] int LevelAt(float distance, float bias, int current) const;
+    /// The level for an eye at `eye` (world, m): by the distance to the nearest point of the bounds, and no finer
+    /// than `enclosedLevel` from outside the enclosure.
+    [[nodiscard]] int LevelSeenFrom(const glm::vec3& eye, float bias, int current) const;
     [[nodiscard]] bool ByDistance() const { return !levels.empty() && levels.back().distance >= 0.0f; }
     [[nodiscard]] Bounds WorldBounds() const;
+    /// Round every level's renderers, in the frame of the group's own object; worked out once a frame, as every
+    /// passenger of a bus asks for its bus's.
+    [[nodiscard]] Bounds OwnBounds() const;
 
     int chosenLevel = -1;  ///< by the main camera, the last time it drew
 
 protected:
     void Awake() override { Apply(); }
+
+private:
+    mutable Bounds ownBounds;
+    mutable int64_t ownBoundsFrame = -1;
 };
 
 }  // namespace Engine

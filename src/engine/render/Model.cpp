@@ -398,15 +398,22 @@ std::vector<Model::Level> ReadLevels(const tinygltf::Value& list, const std::str
     std::vector<Model::Level> levels;
     for (size_t i = 0; i < list.ArrayLen(); ++i) {
         const tinygltf::Value& entry = list.Get(static_cast<int>(i));
-        if (!entry.IsObject() || !entry.Has("mesh") || !entry.Get("mesh").IsInt() || !entry.Has("distance") ||
-            !entry.Get("distance").IsNumber()) {
+        const bool glass = entry.IsObject() && entry.Has("seenThroughGlass") && entry.Get("seenThroughGlass").IsBool() &&
+                           entry.Get("seenThroughGlass").Get<bool>();
+        if (!entry.IsObject() || !entry.Has("mesh") || !entry.Get("mesh").IsInt() ||
+            (!glass && (!entry.Has("distance") || !entry.Get("distance").IsNumber()))) {
             throw BadModel(fmt::format("node {} has a distance level {} without a mesh and a distance", node, i));
         }
-        Model::Level level{entry.Get("mesh").Get<int>(), static_cast<float>(entry.Get("distance").GetNumberAsDouble())};
+        Model::Level level{entry.Get("mesh").Get<int>(),
+                           glass ? kSeenThroughGlass : static_cast<float>(entry.Get("distance").GetNumberAsDouble())};
         if (level.mesh < -1 || level.mesh >= meshCount) {
             throw BadModel(fmt::format("node {} has a distance level {} with a missing mesh {}", node, i, level.mesh));
         }
-        if (!std::isfinite(level.distance) || level.distance < 0.0f || (!levels.empty() && level.distance < levels.back().distance)) {
+        if (glass && i + 1 != list.ArrayLen()) {
+            throw BadModel(fmt::format("node {} has a level {} seen through glass that is not its last", node, i));
+        }
+        if ((!glass && !std::isfinite(level.distance)) || level.distance < 0.0f ||
+            (!levels.empty() && level.distance < levels.back().distance)) {
             throw BadModel(fmt::format("node {} has a distance level {} at {} m, not after the one before", node, i, level.distance));
         }
         levels.push_back(level);
@@ -619,7 +626,12 @@ void AddLevels(Object& root, const Levels& levels) {
             }
         }
     }
-    group.shadowLevel = levels.coarseShadows ? static_cast<int>(group.levels.size()) - 1 : -1;
+    // The coarsest level that some distance reaches: one seen only through glass may leave parts out.
+    int coarsest = static_cast<int>(group.levels.size()) - 1;
+    if (coarsest > 0 && std::isinf(group.levels.back().distance)) {
+        --coarsest;
+    }
+    group.shadowLevel = levels.coarseShadows ? coarsest : -1;
     group.Apply();
 }
 

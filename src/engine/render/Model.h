@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,9 @@ class Object;
 class Scene;
 class Texture;
 
+/// The distance of a level that only a seated figure seen through glass is drawn with.
+inline constexpr float kSeenThroughGlass = std::numeric_limits<float>::infinity();
+
 /// A glTF 2.0 file (.gltf or .glb) turned into engine meshes, materials and a tree of named nodes. glTF is
 /// right-handed with its front towards +z and its right towards -x; the engine is left-handed, so x is mirrored on
 /// reading, which keeps the front at +z and the right at +x. Triangles are turned round, since glTF's front faces
@@ -34,7 +38,9 @@ class Texture;
 /// Distance levels: a node's `"lods"` extras list coarser meshes (`{"mesh": index, "distance": m}`, a mesh of -1
 /// drawing nothing) from the distance at which each takes over; an instance then has one `LodGroup` on its root,
 /// so that all its parts change level together. With `"coarseShadows": true` on such a node, its instance's shadow is
-/// drawn from the coarsest level.
+/// drawn from the coarsest level. A last level `{"mesh": index, "seenThroughGlass": true}` is reached by no
+/// distance (it stands at `kSeenThroughGlass`): a figure seated inside another is drawn with it from outside (see
+/// `LodGroup::enclosure`).
 struct Model {
     struct Level {
         int mesh = -1;          ///< into `meshes`; -1 for nothing

@@ -11,9 +11,11 @@ namespace {
 
 struct State {
     // Low draws a small 3D buffer, where a coarser level looks as a finer one does on a full one: it keeps the
-    // detailed levels to under a third of the distance, so the chase view already draws the bus's plain body.
+    // detailed levels to under a third of the distance, so the chase view already draws the bus's plain body. Its
+    // hard shadows come from a map of 512 texels, which on that buffer blurs their edge a little and spares the
+    // rasteriser a sixteenth of its work; Medium keeps 2,048, as a smaller map breaks its soft edge into grain.
     std::vector<QualityLevel> levels{
-        {"Low", ShadowQuality::HardOnly, 1024, 50.0f, 0.6f, 0.3f, 0.6f, 60, false},
+        {"Low", ShadowQuality::HardOnly, 512, 50.0f, 0.6f, 0.3f, 0.6f, 60, false},
         {"Medium", ShadowQuality::All, 2048, 80.0f, 0.8f, 1.0f, 0.8f, 150, true},
         {"High", ShadowQuality::All, 2048, 120.0f, 1.0f, 1.5f, 1.0f, 300, true},
         {"Ultra", ShadowQuality::All, 4096, 160.0f, 1.0f, 2.0f, 1.2f, 500, true},

@@ -694,10 +694,7 @@ int Renderer::Impl::ChooseLevel(LodGroup& group, const Camera& camera, bool shad
     if (!group.ByDistance()) {
         return group.LevelFor(camera.ScreenHeightOf(group.WorldBounds()), quality.lodBias);
     }
-    Bounds bounds = group.WorldBounds();
-    glm::vec3 eye = camera.GetTransform().Position();
-    float distance = glm::length(glm::clamp(eye, bounds.min, bounds.max) - eye);
-    int level = group.LevelAt(distance, quality.lodBias, group.chosenLevel);
+    int level = group.LevelSeenFrom(camera.GetTransform().Position(), quality.lodBias, group.chosenLevel);
     if (&camera == leadCamera) {
         group.chosenLevel = level;  // the main camera's choice is the one that must not flicker
     }
@@ -724,6 +721,9 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
     lodChoice.clear();
     const QualityLevel& quality = Quality::Current();
     glm::vec3 eye = camera.GetTransform().Position();
+    // A perspective camera's reach is a distance from its eye; an orthographic one (a map looking down on a plan)
+    // sees as far across as its picture is wide, and its far plane alone bounds its depth.
+    const bool byDistance = camera.projection == Camera::Projection::Perspective;
     float reach = camera.farClip * quality.drawDistance;
     for (const auto& ref : RenderLists::Get().meshes) {
         if (!ref) {
@@ -755,7 +755,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
         }
         glm::vec3 nearest = glm::clamp(eye, bounds.min, bounds.max);
         float distance = glm::length(nearest - eye);
-        if (!shadowPass && distance > reach) {
+        if (!shadowPass && byDistance && distance > reach) {
             continue;
         }
         if (!shadowPass) {
@@ -861,11 +861,11 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
         surface.Set("u_Emission", number(material.emissionSwitch, 0.0f) > 0.5f ? 1.0f : 0.0f);
         surface.Set("u_NightGlow", 0.0f);
     }
-    // Each lamp group glows while its switch is on; a material without groups leaves them all dark.
+    // Each lamp group glows as brightly as its switch says, 0 to 1; a material without groups leaves them all dark.
     float lampOn[Material::kMaxLampGroups]{};
     for (size_t group = 1; group < groups; ++group) {
         const std::string& name = material.lampSwitches[group];
-        lampOn[group] = !name.empty() && number(name, 0.0f) > 0.5f ? 1.0f : 0.0f;
+        lampOn[group] = name.empty() ? 0.0f : std::clamp(number(name, 0.0f), 0.0f, 1.0f);
     }
     glUniform1fv(surface.Location("u_LampOn"), Material::kMaxLampGroups, lampOn);
     surface.Set("u_HasLamps", groups > 1 ? 1.0f : 0.0f);

@@ -187,7 +187,8 @@ void main() {
     vec3 emission = u_EmissionColor.rgb * max(u_NightGlow, u_Emission);
 #if LAMPS
     if (v_Lamp > 0.5) {
-        // A lit lamp glows in its own colour, bright enough to bleed; an unlit one is a dark lens.
+        // A lit lamp glows in its own colour, bright enough to bleed; a value between 0 and 1 is a dimmer light, as a
+        // tail lamp that brightens into a brake lamp. An unlit one is a dark lens.
         float on = u_LampOn[clamp(int(v_Lamp + 0.5), 0, 15)];
         emission += albedo.rgb * on * 4.0;
         albedo.rgb *= mix(0.4, 1.0, on);

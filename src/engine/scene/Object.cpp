@@ -1,5 +1,6 @@
 #include "engine/scene/Object.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/Log.h"

@@ -1,9 +1,11 @@
 #include "engine/text/TextFormat.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <unicode/datefmt.h>

@@ -111,6 +111,15 @@ void BindBase::GuardedEvaluate(BindBase& binding) {
     if (!binding.IsAlive() || !binding.Enabled()) {
         return;  // stays flagged: its next enabling queues it again
     }
+    if (!binding.bindDataOnEnable) {
+        // Queued by its first enabling, before its start fetched the data: a copy that a list has just made would
+        // show its empty state for a whole frame. Its data context is in place by now.
+        try {
+            binding.BindData();
+        } catch (const std::exception&) {
+            // The start fetches again and logs what is wrong; meanwhile the binding copes with missing data.
+        }
+    }
     try {
         binding.ForceEvaluate();
     } catch (const std::exception& error) {

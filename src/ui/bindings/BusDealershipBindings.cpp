@@ -21,12 +21,6 @@ Engine::Ref<T> StateOf(const Engine::Component& binding) {
     return context ? Engine::Ref<T>(*context->Value().template As<T>()) : Engine::Ref<T>();
 }
 
-std::optional<BusData> BusOf(const Engine::Component& binding) {
-    auto context = DataContext::FindDataContext<BusData>(binding.Owner());
-    auto* found = context ? context->Value().As<BusData>() : nullptr;
-    return found != nullptr ? std::optional<BusData>(*found) : std::nullopt;
-}
-
 bool Shows(BusSelection* selection, const std::optional<BusData>& bus) {
     return selection != nullptr && bus && selection->SelectedBusData() && selection->SelectedBusData()->busID == bus->busID;
 }
@@ -35,7 +29,7 @@ bool Shows(BusSelection* selection, const std::optional<BusData>& bus) {
 
 void BindButton_BusDealership_SelectBus::BindData() {
     state = StateOf<StateBusDealership>(*this);
-    bus = BusOf(*this);
+    bus = BusDataOf(*this);
     BindExternal<UnlockManager>([this](UnlockManager* value) { unlocks = value; });
 }
 void BindButton_BusDealership_SelectBus::Bindings() {
@@ -70,9 +64,7 @@ void BindButton_BusDealership_SelectBus::OnClick() {
 }
 
 void BindButtonPromptTextOverride_BuyBus::BindData() {
-    auto context = DataContext::FindDataContext<BusData>(Owner());
-    auto* found = context ? context->Value().As<BusData>() : nullptr;
-    bus = found != nullptr ? std::optional<BusData>(*found) : std::nullopt;
+    bus = BusDataOf(*this);
     BindExternal<UnlockManager>([this](UnlockManager* value) { unlocks = value; });
 }
 std::optional<std::string> BindButtonPromptTextOverride_BuyBus::ButtonPromptText() const {
@@ -90,35 +82,22 @@ void BindButton_BusDealership_BuySelectedBus::OnClick() {
     }
 }
 
-namespace {
-
-std::optional<BusData> ModelOf(const Engine::Component& binding) {
-    auto context = Application::UI::DataContext::FindDataContext<BusData>(binding.Owner());
-    auto* found = context ? context->Value().As<BusData>() : nullptr;
-    return found != nullptr ? std::optional<BusData>(*found) : std::nullopt;
+void BusDataShortfall::FindBus(const Engine::Component& binding) { bus = BusDataOf(binding); }
+int64_t BusDataShortfall::Shortfall() const {
+    return !Known() || company->IsSandbox() ? 0 : std::max<int64_t>(bus->cost - company->Money(), 0);
 }
 
-/// What the company lacks for the model; 0 when it can pay.
-int64_t Shortfall(const CompanyManager& company, const BusData& bus) {
-    return company.IsSandbox() ? 0 : std::max<int64_t>(bus.cost - company.Money(), 0);
-}
-
-}  // namespace
-
-void BindActive_BusData_Affordable::BindData() { bus = ModelOf(*this); }
 void BindActive_BusData_Affordable::Bindings() {
     BindActive::Bindings();
-    BindExternal<CompanyManager>([this](CompanyManager* manager) { company = manager; });
+    BindExternal<CompanyManager>([this](CompanyManager* manager) { SetCompany(manager); });
 }
-bool BindActive_BusData_Affordable::IsVisible() { return bus && company != nullptr && Shortfall(*company, *bus) == 0; }
 
-void BindText_BusData_MoneyShort::BindData() { bus = ModelOf(*this); }
 void BindText_BusData_MoneyShort::Bindings() {
     BindTMPText::Bindings();
-    BindExternal<CompanyManager>([this](CompanyManager* manager) { company = manager; });
+    BindExternal<CompanyManager>([this](CompanyManager* manager) { SetCompany(manager); });
 }
 std::string BindText_BusData_MoneyShort::LocalizedText() {
-    const int64_t lacking = bus && company != nullptr ? Shortfall(*company, *bus) : 0;
+    const int64_t lacking = Shortfall();
     if (lacking == 0) {
         return {};
     }
@@ -169,7 +148,7 @@ std::vector<BusID> BindList_BusManager_BusData_Vandrel::List() {
 
 void BindButton_VandrelSelectBus_StartDrive::BindData() {
     state = StateOf<StateVandrelSelectBus>(*this);
-    bus = BusOf(*this);
+    bus = BusDataOf(*this);
 }
 void BindButton_VandrelSelectBus_StartDrive::Bindings() {
     BindSelectableButton::Bindings();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -67,28 +68,34 @@ private:
     Engine::Ref<StateBusDealership> state;
 };
 
-/// Visible while the company can pay for the model in the data context (a sandbox company always can).
-class BindActive_BusData_Affordable final : public Bindings::BindActive {
+/// What the company lacks for the model in the data context: 0 when it can pay (a sandbox company always can), and
+/// while the model or the company is not known.
+class BusDataShortfall {
 protected:
-    void BindData() override;
-    void Bindings() override;
-    bool IsVisible() override;
+    void FindBus(const Engine::Component& binding);
+    void SetCompany(CompanyManager* manager) { company = manager; }
+    [[nodiscard]] bool Known() const { return bus && company != nullptr; }
+    [[nodiscard]] int64_t Shortfall() const;
 
 private:
     std::optional<BusData> bus;
     CompanyManager* company = nullptr;  // services outlive the screens
 };
 
-/// "You need 50,000 more": what the company lacks for the model in the data context; empty when it lacks nothing.
-class BindText_BusData_MoneyShort final : public Bindings::BindTMPText {
+/// Visible while the company can pay for the model in the data context.
+class BindActive_BusData_Affordable final : public Bindings::BindActive, BusDataShortfall {
 protected:
-    void BindData() override;
+    void BindData() override { FindBus(*this); }
+    void Bindings() override;
+    bool IsVisible() override { return Known() && Shortfall() == 0; }
+};
+
+/// "You need 50,000 more": what the company lacks for the model in the data context; empty when it lacks nothing.
+class BindText_BusData_MoneyShort final : public Bindings::BindTMPText, BusDataShortfall {
+protected:
+    void BindData() override { FindBus(*this); }
     void Bindings() override;
     std::string LocalizedText() override;
-
-private:
-    std::optional<BusData> bus;
-    CompanyManager* company = nullptr;
 };
 
 /// Back to the garage when the dealership was entered from there, else to the main menu.

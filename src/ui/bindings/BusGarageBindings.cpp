@@ -15,18 +15,6 @@ Engine::Ref<StateBusGarage> GarageOf(const Engine::Component& binding) {
     return context ? Engine::Ref<StateBusGarage>(*context->Value().As<StateBusGarage>()) : Engine::Ref<StateBusGarage>();
 }
 
-std::optional<FleetBus> FleetBusOf(const Engine::Component& binding) {
-    auto context = DataContext::FindDataContext<FleetBus>(binding.Owner());
-    auto* found = context ? context->Value().As<FleetBus>() : nullptr;
-    return found != nullptr ? std::optional<FleetBus>(*found) : std::nullopt;
-}
-
-std::optional<BusData> BusDataOf(const Engine::Component& binding) {
-    auto context = DataContext::FindDataContext<BusData>(binding.Owner());
-    auto* found = context ? context->Value().As<BusData>() : nullptr;
-    return found != nullptr ? std::optional<BusData>(*found) : std::nullopt;
-}
-
 }  // namespace
 
 void BindButton_BusGarage_SelectBus::BindData() {
@@ -71,9 +59,7 @@ glm::vec4 BindImageColor_BusGarage_Selected::Color() {
 
 void BindButton_BusGarage_PreviewBus::BindData() {
     state = GarageOf(*this);
-    auto context = DataContext::FindDataContext<BusData>(Owner());
-    auto* found = context ? context->Value().As<BusData>() : nullptr;
-    bus = found != nullptr ? std::optional<BusData>(*found) : std::nullopt;
+    bus = BusDataOf(*this);
 }
 void BindButton_BusGarage_PreviewBus::Bindings() {
     BindSelectableButton::Bindings();

@@ -10,6 +10,7 @@
 #include "settings/SettingsManager.h"
 #include "settings/SettingsOptions.h"
 #include "ui/bindings/CompanyLook.h"
+#include "ui/navigation/NavigationContainer.h"
 #include "ui/widgets/ScreenWidgets.h"
 
 namespace Taviq::Kelvor {
@@ -294,5 +295,23 @@ void BindText_CompanyCreation_OptionHint::Bindings() {
     BindAndEvaluate(selector);
 }
 std::string BindText_CompanyCreation_OptionHint::LocalizedText() { return selector != nullptr ? selector->Option().Hint() : ""; }
+
+void BindButton_CompanyCreation_SelectionPopup::Start() {
+    BindButton::Start();
+    if (popup) {
+        popup->SetActive(false);
+    }
+}
+void BindButton_CompanyCreation_SelectionPopup::OnClick() {
+    if (popup) {
+        popup->SetActive(true);
+    }
+}
+
+void BindButton_CompanyCreation_SelectionPopup_Close::OnClick() {
+    if (auto container = Owner().GetComponentInParent<Orbin::Input::NavigationContainer>()) {
+        container->Owner().SetActive(false);
+    }
+}
 
 }  // namespace Taviq::Kelvor

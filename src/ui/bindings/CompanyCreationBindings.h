@@ -195,6 +195,24 @@ protected:
     std::optional<Engine::Sprite> Sprite() override;
 };
 
+/// Opens a selection popup (`popup`, hidden when the button starts).
+class BindButton_CompanyCreation_SelectionPopup final : public Bindings::BindButton {
+public:
+    Engine::Ref<Engine::Object> popup;
+
+protected:
+    void BindData() override {}
+    void Start() override;
+    void OnClick() override;
+};
+
+/// Closes the selection popup it stands in: the nearest navigation root above it.
+class BindButton_CompanyCreation_SelectionPopup_Close final : public Bindings::BindButton {
+protected:
+    void BindData() override {}
+    void OnClick() override;
+};
+
 /// The options a company is founded with, in the settings' order: one row each, the sandbox switch on its own
 /// row template.
 class BindList_CompanyCreation_CompanyCreationSettings final : public Bindings::BindList<SettingsOptionSelector*> {

@@ -44,10 +44,7 @@ bool IsValid(const std::shared_ptr<ProfileMetaInfo>& meta) { return meta && meta
 
 }  // namespace
 
-std::string PlayTimeText(Ticks playTime) {
-    const int64_t seconds = std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(playTime).count());
-    return fmt::format("{}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
-}
+std::string PlayTimeText(Ticks playTime) { return FormatPlayTime(playTime); }
 
 void BindList_CompanySelection_ProfileSlots::Bindings() {
     BindList::Bindings();

@@ -7,6 +7,7 @@
 #include "drive/TicketGameplay.h"
 #include "engine/text/Localization.h"
 #include "framework/binding/DataContext.h"
+#include "input/InputMethodManager.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -125,13 +126,18 @@ void BindText_DriveEventInstance_Description::BindData() { instance = Find<Drive
 void BindText_DriveEventInstance_Description::Bindings() {
     BindTMPTextLocalized::Bindings();
     BindAndEvaluate(instance, "Result");
+    BindExternal<InputMethodManager>([this](InputMethodManager* manager) { inputMethods = manager; });
 }
 std::string BindText_DriveEventInstance_Description::LocalizedKey() {
     if (instance == nullptr) {
         return "DrivingEvent_NotSet";
     }
-    const char* ending = !instance->Result() ? "Description" : *instance->Result() ? "DescriptionSuccess" : "DescriptionFail";
-    return fmt::format("DrivingEvent_{}_{}", NameOf(instance->Event()), ending);
+    if (!instance->Result()) {
+        // What to do names the input in hand: "Tap the hand", "Press A", "Press Space".
+        const InputMethod method = inputMethods != nullptr ? inputMethods->CurrentInputMethod() : InputMethod::Touch;
+        return PromptKeyFor(fmt::format("DrivingEvent_{}_Description", NameOf(instance->Event())), method);
+    }
+    return fmt::format("DrivingEvent_{}_{}", NameOf(instance->Event()), *instance->Result() ? "DescriptionSuccess" : "DescriptionFail");
 }
 std::string BindText_DriveEventInstance_Description::LocalizedText() {
     return instance != nullptr ? Engine::Localization::Get(LocalizedKey(), {0}) : Engine::Localization::Get(LocalizedKey());

@@ -16,6 +16,8 @@
 
 namespace Taviq::Kelvor {
 
+class InputMethodManager;
+
 /// The enumerator's name as the text keys spell it.
 [[nodiscard]] std::string NameOf(DriveEvent driveEvent);
 /// A satisfaction amount for players: rounded half to even, "+" before 0 and more.
@@ -67,7 +69,7 @@ private:
     DriveEventInstance* instance = nullptr;
 };
 
-/// What the event asks for while it runs, and how it ended once it has.
+/// What the event asks for while it runs, worded for the input in hand, and how it ended once it has.
 class BindText_DriveEventInstance_Description final : public Bindings::BindTMPTextLocalized {
 protected:
     void BindData() override;
@@ -77,6 +79,7 @@ protected:
 
 private:
     DriveEventInstance* instance = nullptr;
+    InputMethodManager* inputMethods = nullptr;  // a service that outlives the screens
 };
 
 /// Which way a satisfaction change went: better, neutral (or a drive event that succeeded at a cost) or worse.

@@ -11,6 +11,7 @@
 #include "drive/passengers/PassengerManager.h"
 #include "drive/state/StateDriveRoute.h"
 #include "engine/text/Localization.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/binding/DataContext.h"
 #include "framework/binding/UISoundPlayer.h"
 #include "routes/BusRoute.h"
@@ -85,6 +86,33 @@ void BindActive_CameraMode::Bindings() {
 }
 
 bool BindActive_CameraMode::IsVisible() { return cameraController && cameraController->CurrentMode() == CameraMode; }
+
+void BindShift_CameraMode::Bindings() {
+    BindExternal<GameStateManager>([this](GameStateManager* states) {
+        auto* drive = StateDriveRoute::Of(states);
+        cameraController = drive != nullptr ? drive->VehicleCameraController() : Engine::Ref<TaviqVehicleCameraController>();
+        if (cameraController) {
+            BindAndEvaluate(cameraController.Get());
+        }
+    });
+}
+
+bool BindShift_CameraMode::BindingUpdate() {
+    auto rect = GetComponent<Engine::RectTransform>();
+    if (!rect) {
+        return false;
+    }
+    if (!rest) {
+        rest = rect->AnchoredPosition();
+    }
+    const bool shifted = cameraController && cameraController->CurrentMode() == CameraMode;
+    const glm::vec2 wanted = *rest + (shifted ? shift : glm::vec2(0.0f));
+    if (rect->AnchoredPosition() == wanted) {
+        return false;
+    }
+    rect->SetAnchoredPosition(wanted);
+    return true;
+}
 
 // --- Stop list ------------------------------------------------------------------------------------------------
 

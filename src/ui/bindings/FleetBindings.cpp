@@ -32,9 +32,7 @@ Engine::Sprite DecodeIcon(std::string_view bytes, const std::string& file) {
 }  // namespace
 
 void BusDataIconBinding::BindData() {
-    auto context = Application::UI::DataContext::FindDataContext<BusData>(Owner());
-    auto* found = context ? context->Value().As<BusData>() : nullptr;
-    bus = found != nullptr ? std::optional<BusData>(*found) : std::nullopt;
+    bus = BusDataOf(*this);
     TryLoad();
 }
 
@@ -63,12 +61,11 @@ std::optional<Engine::Sprite> BusDataIconBinding::Sprite() {
     if (icon) {
         return icon;
     }
-    return Image() ? std::optional<Engine::Sprite>(Image()->sprite) : std::nullopt;
+    // Until the picture is in, a frame without a sprite of its own stays hidden rather than a white block.
+    return Image() && Image()->sprite.IsValid() ? std::optional<Engine::Sprite>(Image()->sprite) : std::nullopt;
 }
 
-namespace {
-
-std::optional<BusData> BusOf(const Engine::Component& binding) {
+std::optional<BusData> BusDataOf(const Engine::Component& binding) {
     auto context = Application::UI::DataContext::FindDataContext<BusData>(binding.Owner());
     auto* found = context ? context->Value().As<BusData>() : nullptr;
     return found != nullptr ? std::optional<BusData>(*found) : std::nullopt;
@@ -79,8 +76,6 @@ std::optional<FleetBus> FleetBusOf(const Engine::Component& binding) {
     auto* found = context ? context->Value().As<FleetBus>() : nullptr;
     return found != nullptr ? std::optional<FleetBus>(*found) : std::nullopt;
 }
-
-}  // namespace
 
 namespace {
 
@@ -139,7 +134,7 @@ Engine::Image PaintIcon(const PaintableIcon& icon, const glm::vec4& primary, con
 
 void BindImage_FleetBus_Picture::BindData() {
     bus = FleetBusOf(*this);
-    auto model = BusOf(*this);
+    auto model = BusDataOf(*this);
     if (load.IsValid() || !model || model->iconSmall.empty()) {
         return;  // one load for the tile, however often it is bound again
     }
@@ -174,31 +169,31 @@ std::optional<Engine::Sprite> BindImage_FleetBus_Picture::Sprite() {
 }
 
 void BusDataTextBinding::BindData() {
-    auto found = BusOf(*this);
+    auto found = BusDataOf(*this);
     key = found ? KeyOf(*found) : std::string();
 }
 
 std::string BusDataTextBinding::LocalizedText() { return key.empty() ? std::string() : Engine::Localization::Get(key, {}, "BusData"); }
 
-void BindText_BusData_Cost::BindData() { bus = BusOf(*this); }
+void BindText_BusData_Cost::BindData() { bus = BusDataOf(*this); }
 std::string BindText_BusData_Cost::LocalizedText() {
     return bus ? Engine::TextFormat::Number(static_cast<double>(bus->cost), 0, Engine::Localization::SelectedLocale()) : std::string();
 }
 
 void BindActive_BusData_IsUnlocked::BindData() {
-    bus = BusOf(*this);
+    bus = BusDataOf(*this);
     BindExternal<UnlockManager>([this](UnlockManager* value) { unlocks = value; });
 }
 bool BindActive_BusData_IsUnlocked::IsVisible() { return bus && unlocks != nullptr && unlocks->IsUnlocked(bus->busID); }
 
 void BindActive_BusData_IsMarked::BindData() {
-    bus = BusOf(*this);
+    bus = BusDataOf(*this);
     BindExternal<UnlockManager>([this](UnlockManager* value) { unlocks = value; });
 }
 bool BindActive_BusData_IsMarked::IsVisible() { return bus && unlocks != nullptr && unlocks->IsState(bus->busID, UnlockableState::Marked); }
 
 void BindText_BusData_UnlockRequirements::BindData() {
-    bus = BusOf(*this);
+    bus = BusDataOf(*this);
     BindExternal<UnlockManager>([this](UnlockManager* value) { unlocks = value; });
     BindExternal<GameProgressionTracker>([this](GameProgressionTracker* value) { tracker = value; });
 }

@@ -18,6 +18,10 @@ class GameProgressionTracker;
 class RevealManager;
 class UnlockManager;
 
+/// The bus model, or the owned bus, of the nearest data context above `binding`; none without one.
+[[nodiscard]] std::optional<BusData> BusDataOf(const Engine::Component& binding);
+[[nodiscard]] std::optional<FleetBus> FleetBusOf(const Engine::Component& binding);
+
 /// A bus model's icon on a tile. A tile takes one hold on its picture's load, and only one however often it is
 /// switched off and on while the picture loads; destroyed, it lets go of the hold, loaded or not, and its callback
 /// is dropped with it.

@@ -1,5 +1,8 @@
 #include "ui/bindings/HeaderBindings.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "career/BusManager.h"
@@ -8,10 +11,12 @@
 #include "career/RevealManager.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 #include "engine/text/Localization.h"
 #include "engine/text/TextFormat.h"
 #include "engine/ui/Text.h"
 #include "framework/binding/DataContext.h"
+#include "roadnet/Environment.h"
 #include "routes/RouteManager.h"
 #include "ui/bindings/CompanyLook.h"
 #include "ui/bindings/FleetBindings.h"
@@ -39,6 +44,12 @@ std::string DateTimeText(std::chrono::system_clock::time_point localTime, std::s
     const unsigned weekday = std::chrono::weekday(day).c_encoding();
     return fmt::format("{}, {:02}.{:02}.{} | {:02}:{:02}", Engine::Localization::Get(kWeekdayKeys[weekday]), unsigned(date.day()),
                        unsigned(date.month()), int(date.year()), time.hours().count(), time.minutes().count());
+}
+
+std::string GameTimeText(std::chrono::system_clock::time_point localTime, float timeOfDay, std::string_view locale) {
+    constexpr int kMinutesADay = 24 * 60;
+    const int minute = std::clamp(static_cast<int>(std::lround(timeOfDay * kMinutesADay)), 0, kMinutesADay - 1);
+    return DateTimeText(std::chrono::floor<std::chrono::days>(localTime) + std::chrono::minutes(minute), locale);
 }
 
 void BindText_CompanyManager_Money::Bindings() {
@@ -103,6 +114,24 @@ void BindText_CurrentDateTime::Update() {
 }
 std::string BindText_CurrentDateTime::LocalizedText() {
     return DateTimeText(Engine::Time::LocalNow(), Engine::Localization::SelectedLocale());
+}
+
+void BindText_GameTime::BindData() {
+    environment = Engine::World::Current().FindComponent<Environment>(true);
+    shownTimeOfDay = -1.0f;
+}
+void BindText_GameTime::Update() {
+    const float timeOfDay = environment ? environment->TimeOfDay() : -1.0f;
+    const int64_t day = std::chrono::floor<std::chrono::days>(Engine::Time::LocalNow()).time_since_epoch().count();
+    if (timeOfDay != shownTimeOfDay || day != shownDay) {
+        shownTimeOfDay = timeOfDay;
+        shownDay = day;
+        Evaluate();
+    }
+}
+std::string BindText_GameTime::LocalizedText() {
+    return environment ? GameTimeText(Engine::Time::LocalNow(), environment->TimeOfDay(), Engine::Localization::SelectedLocale())
+                       : std::string();
 }
 
 const ExperienceInfo* ExperienceBinding::Driver() const { return experience != nullptr ? &experience->DriverInfo() : nullptr; }

@@ -14,11 +14,16 @@ namespace Taviq::Kelvor {
 
 class BusManager;
 class CompanyManager;
+class Environment;
 class RevealManager;
 class RouteManager;
 
 /// The weekday, date and time the header shows, in the language's words: "Thursday, 25.11.2021 | 16:35".
 [[nodiscard]] std::string DateTimeText(std::chrono::system_clock::time_point localTime, std::string_view locale);
+
+/// The town's day and time: today's date with the clock of the time of day `timeOfDay` (0 to 1, midnight to
+/// midnight) that the town is lit for, as `DateTimeText` writes it.
+[[nodiscard]] std::string GameTimeText(std::chrono::system_clock::time_point localTime, float timeOfDay, std::string_view locale);
 
 /// The company's money, grouped; "∞" for a sandbox company.
 class BindText_CompanyManager_Money final : public Bindings::BindTMPText {
@@ -85,6 +90,21 @@ protected:
 
 private:
     int64_t shownMinute = -1;
+};
+
+/// The time in the town of the drive: its date and the clock of its light. Empty where no town is loaded.
+class BindText_GameTime final : public Bindings::BindTMPText {
+public:
+    void Update() override;
+
+protected:
+    void BindData() override;
+    std::string LocalizedText() override;
+
+private:
+    Engine::Ref<Environment> environment;
+    float shownTimeOfDay = -1.0f;
+    int64_t shownDay = -1;
 };
 
 /// The driver's or the management's level and progress, following every experience change.

@@ -3,12 +3,14 @@
 #include <boost/describe/enum.hpp>
 #include <boost/mp11/algorithm.hpp>
 
+#include "app/states/GameState.h"
 #include "app/states/StateMainMenu.h"
 #include "career/BusManager.h"
 #include "career/UnlockManager.h"
 #include "engine/text/Localization.h"
 #include "framework/binding/DataContext.h"
 #include "routes/RouteManager.h"
+#include "ui/widgets/ScreenWidgets.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -171,6 +173,39 @@ void BindButton_MainMenu_StartQuickDrive::OnClick() {
 void BindButton_MainMenu_Statistics::OnClick() {
     if (state && state->Statistics) {
         state->Statistics->SetActive(!state->Statistics->ActiveSelf());
+    }
+}
+
+void BindActive_MainMenu_SelectedMenu::BindData() {
+    auto context = Application::UI::DataContext::FindDataContext<GameState>(Owner());
+    auto* found = context ? context->Value().As<GameState>() : nullptr;
+    state = found != nullptr ? Engine::Ref<GameState>(*found) : Engine::Ref<GameState>();
+}
+void BindActive_MainMenu_SelectedMenu::Bindings() {
+    BindActive::Bindings();
+    BindAndEvaluate(state.Get());
+}
+bool BindActive_MainMenu_SelectedMenu::IsVisible() { return state && state->SelectedItem().Get() == &Owner(); }
+
+void MainMenuSubmenuButton::BindData() {
+    auto context = Application::UI::DataContext::FindDataContext<MainMenuSubmenu>(Owner());
+    auto* found = context ? context->Value().As<MainMenuSubmenu>() : nullptr;
+    submenu = found != nullptr ? Engine::Ref<MainMenuSubmenu>(*found) : Engine::Ref<MainMenuSubmenu>();
+}
+
+void BindButton_MainMenuSubmenu_Settings::OnClick() {
+    if (submenu) {
+        submenu->OpenSettings();
+    }
+}
+void BindButton_MainMenuSubmenu_Credits::OnClick() {
+    if (submenu) {
+        submenu->OpenCredtis();
+    }
+}
+void BindButton_MainMenuSubmenu_Privacy::OnClick() {
+    if (submenu) {
+        submenu->OpenPrivacy();
     }
 }
 

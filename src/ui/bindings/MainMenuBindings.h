@@ -11,6 +11,8 @@
 namespace Taviq::Kelvor {
 
 class BusManager;
+class GameState;
+class MainMenuSubmenu;
 class RouteManager;
 class StateMainMenu;
 class UnlockManager;
@@ -138,6 +140,40 @@ protected:
 
 /// Shows and hides the statistics panel.
 class BindButton_MainMenu_Statistics final : public MainMenuButton {
+protected:
+    void OnClick() override;
+};
+
+/// The mark of a menu entry while the focus is on it: shown when the screen's state last saw this binding's object
+/// selected.
+class BindActive_MainMenu_SelectedMenu final : public Bindings::BindActive {
+protected:
+    void BindData() override;
+    void Bindings() override;
+    bool IsVisible() override;
+
+private:
+    Engine::Ref<GameState> state;
+};
+
+/// The submenu's page switch from the data context.
+class MainMenuSubmenuButton : public Bindings::BindButton {
+protected:
+    void BindData() override;
+    Engine::Ref<MainMenuSubmenu> submenu;
+};
+
+class BindButton_MainMenuSubmenu_Settings final : public MainMenuSubmenuButton {
+protected:
+    void OnClick() override;
+};
+
+class BindButton_MainMenuSubmenu_Credits final : public MainMenuSubmenuButton {
+protected:
+    void OnClick() override;
+};
+
+class BindButton_MainMenuSubmenu_Privacy final : public MainMenuSubmenuButton {
 protected:
     void OnClick() override;
 };

@@ -6,6 +6,7 @@
 
 #include "app/AssetResolverSystem.h"
 #include "app/states/StateQuests.h"
+#include "career/BusManager.h"
 #include "career/MissionManager.h"
 #include "career/UnlockManager.h"
 #include "career/tutorial/TutorialManager.h"
@@ -222,9 +223,8 @@ std::string ProgressText(const ObjectiveView& objective) {
 }
 
 std::string TimerText(DateTime limit, DateTime now) {
-    int64_t seconds = std::max<int64_t>(0, (limit.TickCount() - now.TickCount()) / DateTime::kTicksPerSecond);
-    seconds %= 24 * 3600;
-    return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    const int64_t seconds = std::max<int64_t>(0, (limit.TickCount() - now.TickCount()) / DateTime::kTicksPerSecond);
+    return FormatClock(static_cast<double>(seconds), true);  // a day's countdown keeps its width
 }
 
 // The quests screen.
@@ -603,6 +603,7 @@ void BindPrioPrefab_RevealManager_CurrentReveal::Bindings() {
     BindExternal<MissionManager>([this](MissionManager* manager) { missions = manager; });
     BindExternal<TutorialManager>([this](TutorialManager* manager) { tutorial = manager; });
     BindExternal<RouteManager>([this](RouteManager* manager) { routes = manager; });
+    BindExternal<BusManager>([this](BusManager* manager) { buses = manager; });
 }
 
 std::optional<std::string> BindPrioPrefab_RevealManager_CurrentReveal::SortedKey() {
@@ -669,7 +670,15 @@ const Engine::Template* BindPrioPrefab_RevealManager_CurrentReveal::Prefab() {
 
 void BindPrioPrefab_RevealManager_CurrentReveal::InitInstance(Engine::Object& copy) {
     ++shownCount;
-    DataContext::AssignData(copy, Engine::DataValue::Copy(ViewOfReveal(*reveals->CurrentReveal())));
+    const Revealable& reveal = *reveals->CurrentReveal();
+    DataContext::AssignData(copy, Engine::DataValue::Copy(ViewOfReveal(reveal)));
+    // A new bus: its model's data beside the reveal, for the bus widgets of the card (its picture).
+    const auto* models = std::get_if<std::vector<BusID>>(&reveal.content);
+    if (models != nullptr && !models->empty() && buses != nullptr) {
+        if (auto data = buses->GetBusData(models->front())) {
+            DataContext::AssignData(copy, Engine::DataValue::Copy(*data));
+        }
+    }
 }
 
 void BindButton_RevealManager_Next::Bindings() {

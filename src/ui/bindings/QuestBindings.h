@@ -59,7 +59,7 @@ struct ErrandView {
 [[nodiscard]] std::string RankName(int32_t value);
 /// "3 / 10", "25 %" or nothing, by the objective's display.
 [[nodiscard]] std::string ProgressText(const ObjectiveView& objective);
-/// "02:05:03": the time left until `limit`, hours beyond whole days left out.
+/// The time left until `limit` as the game's clocks read, "2:05:03", "0:04:59"; "0:00:00" once it has passed.
 [[nodiscard]] std::string TimerText(DateTime limit, DateTime now);
 
 // The quests screen.
@@ -429,6 +429,7 @@ private:
     MissionManager* missions = nullptr;
     TutorialManager* tutorial = nullptr;
     RouteManager* routes = nullptr;
+    BusManager* buses = nullptr;
     int shownCount = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
+#include "career/RevealManager.h"
 #include "engine/text/Localization.h"
 #include "engine/text/TextFormat.h"
 #include "framework/binding/DataContext.h"
@@ -153,19 +154,27 @@ std::string BindText_RatingResult_AverageRouteRating::TextFor(const RouteManager
 void BindText_RouteEnd_ReputationObjective::Bindings() {
     BindTMPText::Bindings();
     BindExternal<ExperienceManager>([this](ExperienceManager* manager) { experience = manager; });
+    BindExternal<RevealManager>([this](RevealManager* manager) {
+        shown = manager != nullptr ? &manager->ManagmentInfo() : nullptr;
+        BindAndEvaluate(shown);  // (un)subscribes with the binding: counts down with the reputation bar beside it
+    });
 }
-std::string BindText_RouteEnd_ReputationObjective::LocalizedText() { return experience != nullptr ? TextFor(*experience) : std::string(); }
+std::string BindText_RouteEnd_ReputationObjective::LocalizedText() {
+    if (experience == nullptr) {
+        return {};
+    }
+    return shown != nullptr ? TextFor(*experience, *shown) : TextFor(*experience, experience->ManagmentInfo());
+}
 
-std::string BindText_RouteEnd_ReputationObjective::TextFor(const ExperienceManager& experience) {
-    const ExperienceInfo& reputation = experience.ManagmentInfo();
+std::string BindText_RouteEnd_ReputationObjective::TextFor(const ExperienceManager& experience, const IExperienceInfo& reputation) {
     if (reputation.MaxLevel()) {
         return Engine::Localization::Get("ui_reputation_maxlevel");
     }
     // Every level of the management pays the same money.
-    return Engine::Localization::Get("ui_rating_result_reputationobjective_description",
-                                     Engine::TextArgs{}
-                                         .With("reputation", FormatFigure(reputation.NextLevelMissingXP()))
-                                         .With("reward", FormatFigure(experience.Settings().levelUpMoney)));
+    Engine::TextArgs args;
+    args.named.emplace_back("reputation", Engine::TextArg(FormatFigure(reputation.NextLevelMissingXP())));
+    args.named.emplace_back("reward", Engine::TextArg(FormatFigure(experience.Settings().levelUpMoney)));
+    return Engine::Localization::Get("ui_rating_result_reputationobjective_description", args);
 }
 
 std::optional<RevealedStarType> BindActive_RouteEndUIState_RevealedStars::Shown(int star, int current, int max, int revealed) {

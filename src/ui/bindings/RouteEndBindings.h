@@ -12,6 +12,8 @@
 namespace Taviq::Kelvor {
 
 class ExperienceManager;
+class IExperienceInfo;
+class RevealableExperienceInfo;
 class GameProgressionTracker;
 class RouteManager;
 
@@ -58,11 +60,12 @@ public:
         ManagmentXP
     };
     Figure figure = Figure::Rank;
+    std::string prefix;  ///< written before the figure, "+" for a gain
     [[nodiscard]] static std::string TextFor(const RatingResult& result, Figure figure);
 
 protected:
     void BindData() override;
-    std::string LocalizedText() override { return result ? TextFor(*result, figure) : std::string(); }
+    std::string LocalizedText() override { return result ? prefix + TextFor(*result, figure) : std::string(); }
 
 private:
     std::optional<RatingResult> result;
@@ -118,10 +121,12 @@ private:
     GameProgressionTracker* tracker = nullptr;
 };
 
-/// What the company's reputation needs for its next level and what that level pays.
+/// What the company's reputation needs for its next level and what that level pays. While the results count the
+/// drive's reputation up, it reads the figures being shown, so it always agrees with the bar beside it.
 class BindText_RouteEnd_ReputationObjective final : public Bindings::BindTMPText {
 public:
-    [[nodiscard]] static std::string TextFor(const ExperienceManager& experience);
+    /// The text for `reputation`, the company's record or the one on show.
+    [[nodiscard]] static std::string TextFor(const ExperienceManager& experience, const IExperienceInfo& reputation);
 
 protected:
     void BindData() override {}
@@ -129,7 +134,8 @@ protected:
     std::string LocalizedText() override;
 
 private:
-    ExperienceManager* experience = nullptr;
+    ExperienceManager* experience = nullptr;  // services outlive the screens
+    RevealableExperienceInfo* shown = nullptr;
 };
 
 /// Continues from the route's end to the main menu.

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "career/GameProgressionTracker.h"
 #include "career/UnlockManager.h"
+#include "drive/RatingGameplay.h"
 #include "engine/text/Localization.h"
 #include "engine/text/TextFormat.h"
 #include "routes/RouteManager.h"
@@ -124,6 +126,60 @@ std::string BindText_RouteManager_AssignedBusses::LocalizedText() {
         return fmt::format("{}/{}", found->second.size(), slots);
     }
     return sources.routes->IsRoutePurchased(sources.route->RouteID) ? fmt::format("0/{}", slots) : "---";
+}
+
+void BindActive_Route_IsMarked::BindData() {
+    sources.FetchEntry(*this, false, true);
+    BindExternal<UnlockManager>([this](UnlockManager* value) { sources.unlocks = value; });
+}
+bool BindActive_Route_IsMarked::IsVisible() {
+    return sources.route && sources.unlocks != nullptr && sources.unlocks->IsState(sources.route->RouteID, UnlockableState::Marked);
+}
+
+void BindActive_Route_HasAssignedBusses::BindData() {
+    sources.FetchEntry(*this, false, true);
+    BindExternal<RouteManager>([this](RouteManager* value) { sources.routes = value; });
+}
+bool BindActive_Route_HasAssignedBusses::IsVisible() {
+    return sources.route && sources.routes != nullptr && sources.routes->GetAmountOfAssignedBussesOnRoute(sources.route->RouteID) > 0;
+}
+
+void BindText_Route_XPPerShift::BindData() {
+    sources.FetchEntry(*this, false, true);
+    BindExternal<GameProgressionTracker>([this](GameProgressionTracker* value) { sources.tracker = value; });
+    BindExternal<RatingGameplay>([this](RatingGameplay* value) { rating = value; });
+}
+std::string BindText_Route_XPPerShift::LocalizedText() {
+    if (!sources.route || rating == nullptr) {
+        return {};
+    }
+    return fmt::format("{}", rating->CalculateAssignedBusXPForRoute(sources.Rating(*sources.route)));
+}
+
+void BindText_RouteManager_TotalAssignedBusses::BindData() {
+    BindExternal<RouteManager>([this](RouteManager* value) { sources.routes = value; });
+}
+std::string BindText_RouteManager_TotalAssignedBusses::LocalizedText() {
+    return sources.routes != nullptr ? fmt::format("{}", sources.routes->TotalAssignedBusses()) : std::string();
+}
+
+void BindSlider_District_XP::BindData() {
+    sources.FetchEntry(*this, true, false);
+    BindExternal<ExperienceManager>([this](ExperienceManager* value) { experience = value; });
+}
+std::optional<ExperienceInfo> BindSlider_District_XP::Info() const {
+    if (!sources.district || experience == nullptr) {
+        return std::nullopt;
+    }
+    return experience->GetDistrictExperienceInfo(sources.district->ID);
+}
+float BindSlider_District_XP::Value() {
+    auto info = Info();
+    return info ? static_cast<float>(info->LevelXP()) : 0.0f;
+}
+float BindSlider_District_XP::MaxValue() {
+    auto info = Info();
+    return info ? static_cast<float>(info->NextLevelXP()) : 0.0f;
 }
 
 }  // namespace Taviq::Kelvor

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "career/ExperienceManager.h"
 #include "engine/scene/Object.h"  // ValueBindings.h uses it without including it
 #include "framework/binding/BindList.h"
 #include "framework/binding/TextBindings.h"
@@ -9,6 +10,8 @@
 #include "ui/bindings/RouteSelectionBindings.h"
 
 namespace Taviq::Kelvor {
+
+class RatingGameplay;
 
 /// One entry per district, in district order; each entry gets its `District`.
 class BindList_RouteManager_Districs final : public Taviq::Bindings::BindList<District> {
@@ -126,6 +129,64 @@ protected:
 
 private:
     RouteSelectionSources sources;
+};
+
+/// The "new" mark of a route that has been unlocked and not yet looked at.
+class BindActive_Route_IsMarked final : public Taviq::Bindings::BindActive {
+protected:
+    void BindData() override;
+    [[nodiscard]] bool IsVisible() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
+/// Visible while at least one bus of the fleet serves the entry route.
+class BindActive_Route_HasAssignedBusses final : public Taviq::Bindings::BindActive {
+protected:
+    void BindData() override;
+    [[nodiscard]] bool IsVisible() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
+/// The management experience that each shift of a bus on the entry route earns: the rating's scale times the
+/// route's best rank, 0 for a route never rated.
+class BindText_Route_XPPerShift final : public Taviq::Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    [[nodiscard]] std::string LocalizedText() override;
+
+private:
+    RouteSelectionSources sources;
+    RatingGameplay* rating = nullptr;  // a service that outlives the screens
+};
+
+/// How many buses of the fleet serve a route, over all routes.
+class BindText_RouteManager_TotalAssignedBusses final : public Taviq::Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    [[nodiscard]] std::string LocalizedText() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
+/// The entry district's way to its next level; the player cannot move it.
+class BindSlider_District_XP final : public Taviq::Bindings::BindSlider {
+protected:
+    void BindData() override;
+    [[nodiscard]] float Value() override;
+    void SetValue(float) override { Evaluate(); }
+    [[nodiscard]] float MinValue() override { return 0.0f; }
+    [[nodiscard]] float MaxValue() override;
+
+private:
+    [[nodiscard]] std::optional<ExperienceInfo> Info() const;
+
+    RouteSelectionSources sources;
+    ExperienceManager* experience = nullptr;  // a service that outlives the screens
 };
 
 }  // namespace Taviq::Kelvor

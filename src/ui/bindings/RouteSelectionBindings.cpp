@@ -375,16 +375,25 @@ std::string BindText_RouteSelection_Route_Tag::LocalizedText() {
     return sources.route ? Engine::Localization::Get(Route::RouteTagLocaKey(sources.route->Tag)) : std::string();
 }
 
+glm::vec4 RatingStarBinding::Color() {
+    const std::optional<Route> route = RatedRoute();
+    if (!route || sources.tracker == nullptr) {
+        return color2;
+    }
+    return sources.Rating(*route) >= starPosition ? color1 : color2;
+}
+
 void BindColor_Route_RatingStars::BindData() {
     sources.FetchEntry(*this, false, true);
     BindExternal<GameProgressionTracker>([this](GameProgressionTracker* value) { sources.tracker = value; });
 }
-void BindColor_Route_RatingStars::Bindings() { BindTMPTextColor::Bindings(); }
-glm::vec4 BindColor_Route_RatingStars::Color() {
-    if (!sources.route || sources.tracker == nullptr) {
-        return color2;
-    }
-    return sources.Rating(*sources.route) >= starPosition ? color1 : color2;
+
+void BindColor_SelectedRoute_RatingStars::BindData() {
+    BindExternal<GameProgressionTracker>([this](GameProgressionTracker* value) { sources.tracker = value; });
+    BindExternal<RouteManager>([this](RouteManager* value) { sources.routes = value; });
+}
+std::optional<Route> BindColor_SelectedRoute_RatingStars::RatedRoute() const {
+    return sources.routes != nullptr ? sources.routes->ActiveRouteExcludeHidden() : std::nullopt;
 }
 
 void BindImageColor_RouteManager_ActiveRoute::BindData() {

@@ -322,21 +322,32 @@ private:
     RouteSelectionSources sources;
 };
 
-/// Star `starPosition` (from 1) of the entry route's best rank: `color1` when reached, `color2` when not. The stars
-/// are glyphs of the icon font, so the colour is the text's.
-class BindColor_Route_RatingStars final : public Taviq::Bindings::BindTMPTextColor {
+/// Star `starPosition` (from 1) of a route's best rank: `color1` when reached, `color2` when not or without a route.
+/// The stars are glyphs of the icon font, so the colour is the text's.
+class RatingStarBinding : public Taviq::Bindings::BindTMPTextColor {
 public:
     glm::vec4 color1{1.0f, 0.761f, 0.2f, 1.0f};
     glm::vec4 color2{1.0f, 1.0f, 1.0f, 0.25f};
     int starPosition = 1;
 
 protected:
-    void BindData() override;
-    void Bindings() override;
+    [[nodiscard]] virtual std::optional<Route> RatedRoute() const = 0;
     [[nodiscard]] glm::vec4 Color() override;
-
-private:
     RouteSelectionSources sources;
+};
+
+/// The star of the entry route.
+class BindColor_Route_RatingStars final : public RatingStarBinding {
+protected:
+    void BindData() override;
+    [[nodiscard]] std::optional<Route> RatedRoute() const override { return sources.route; }
+};
+
+/// The star of the active route, unless it is a hidden one.
+class BindColor_SelectedRoute_RatingStars final : public RatingStarBinding {
+protected:
+    void BindData() override;
+    [[nodiscard]] std::optional<Route> RatedRoute() const override;
 };
 
 /// The entry route's tint: `ActiveColor` while it is the active route.

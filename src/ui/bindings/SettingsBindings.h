@@ -116,8 +116,8 @@ private:
     SettingsOptionSelector* selector = nullptr;
 };
 
-/// Saves and reports the device's settings when its object is hidden: the drive's pause menu changes settings
-/// outside the settings screen, whose exit would do so.
+/// Saves and reports the device's settings when its object is hidden: the drive's pause menu and the main menu's
+/// tabs change settings outside the settings screen, whose exit would do so.
 class SaveSettingsWhenHidden final : public Engine::Component {
 protected:
     void OnEnable() override { shown = true; }

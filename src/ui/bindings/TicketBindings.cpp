@@ -108,35 +108,34 @@ std::string BindText_TicketRequest_Description::LocalizedText() {
     return Engine::Localization::Get(LocalizedKey(), {SignedAmount(request->Satisfaction)});
 }
 
-void BindActive_TicketGameplay_Reminded::Bindings() {
-    BindActive::Bindings();
-    BindExternal<TicketGameplay>([this](TicketGameplay* module) {
-        tickets = module;
-        if (remindersBefore < 0 && module != nullptr) {
-            remindersBefore = module->Reminders();
-        }
-    });
+void TicketRemindersSince::Follow(TicketGameplay* module) {
+    tickets = module;
+    if (seen < 0 && module != nullptr) {
+        seen = module->Reminders();
+    }
+}
+int TicketRemindersSince::NewReminders() const { return tickets != nullptr && seen >= 0 ? tickets->Reminders() - seen : 0; }
+void TicketRemindersSince::MarkSeen() {
+    if (tickets != nullptr) {
+        seen = tickets->Reminders();
+    }
 }
 
-bool BindActive_TicketGameplay_Reminded::IsVisible() {
-    return tickets != nullptr && remindersBefore >= 0 && tickets->Reminders() > remindersBefore;
+void BindActive_TicketGameplay_Reminded::Bindings() {
+    BindActive::Bindings();
+    BindExternal<TicketGameplay>([this](TicketGameplay* module) { Follow(module); });
 }
 
 void Bind_TicketGameplay_ReminderPulse::Bindings() {
     BindBase::Bindings();
-    BindExternal<TicketGameplay>([this](TicketGameplay* module) {
-        tickets = module;
-        if (seen < 0 && module != nullptr) {
-            seen = module->Reminders();
-        }
-    });
+    BindExternal<TicketGameplay>([this](TicketGameplay* module) { Follow(module); });
 }
 
 bool Bind_TicketGameplay_ReminderPulse::BindingUpdate() {
-    if (tickets == nullptr || tickets->Reminders() <= seen) {
+    if (NewReminders() <= 0) {
         return false;
     }
-    seen = tickets->Reminders();
+    MarkSeen();
     if (target && elapsed < 0.0f) {
         restColour = target->colour;
     }

@@ -96,22 +96,32 @@ private:
     TicketRequest* request = nullptr;  // the entry's own data
 };
 
-/// Shown on a ticket request once the driver has tried to close the doors on the waiting passenger: the line that
-/// says why they stay open.
-class BindActive_TicketGameplay_Reminded final : public Bindings::BindActive {
+/// The reminders of the ticket module (the driver trying to close the doors on a waiting passenger) that came since
+/// the binding first had the module, or since they were last taken as seen.
+class TicketRemindersSince {
 protected:
-    void BindData() override {}
-    void Bindings() override;
-    bool IsVisible() override;
+    /// The first module marks where the count starts.
+    void Follow(TicketGameplay* module);
+    [[nodiscard]] int NewReminders() const;
+    void MarkSeen();
 
 private:
     TicketGameplay* tickets = nullptr;
-    int remindersBefore = -1;  ///< the module's count when the request was shown; -1 until known
+    int seen = -1;  ///< the module's count at the mark; -1 until known
+};
+
+/// Shown on a ticket request once the driver has tried to close the doors on the waiting passenger: the line that
+/// says why they stay open.
+class BindActive_TicketGameplay_Reminded final : public Bindings::BindActive, TicketRemindersSince {
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    bool IsVisible() override { return NewReminders() > 0; }
 };
 
 /// Pulses `target`'s colour towards `flashColour` each time the driver tries to close the doors on the waiting
 /// passenger, in real time, so the request is seen at once.
-class Bind_TicketGameplay_ReminderPulse final : public Bindings::BindBase {
+class Bind_TicketGameplay_ReminderPulse final : public Bindings::BindBase, TicketRemindersSince {
 public:
     Engine::Ref<Engine::UiImage> target;
     glm::vec4 flashColour{1.0f};
@@ -127,8 +137,6 @@ protected:
     bool BindingUpdate() override;
 
 private:
-    TicketGameplay* tickets = nullptr;
-    int seen = -1;
     float elapsed = -1.0f;  ///< s into the pulse; below 0 while none runs
     glm::vec4 restColour{1.0f};
 };

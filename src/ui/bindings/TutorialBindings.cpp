@@ -12,13 +12,16 @@
 #include "career/tutorial/TutorialManager.h"
 #include "engine/core/Global.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 #include "engine/text/Localization.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/binding/DataContext.h"
 #include "framework/binding/InOutAnimation.h"
 #include "input/InputMethodManager.h"
+#include "input/PlayerInputManager.h"
 #include "persistence/EnumNames.h"
 #include "routes/RouteData.h"
+#include "ui/widgets/InputIcons.h"
 
 namespace Taviq::Kelvor {
 
@@ -215,6 +218,27 @@ void BindText_TutorialStep_Title::BindData() { step = StepOf(*this); }
 
 std::string BindText_TutorialStep_Title::LocalizedText() {
     return step && !step->Title.empty() ? Engine::Localization::Get(step->Title) : "";
+}
+
+void BindImage_TutorialStep_InputIcon::BindData() { step = StepOf(*this); }
+
+void BindImage_TutorialStep_InputIcon::Bindings() {
+    BindImage::Bindings();
+    BindExternal<InputMethodManager>([this](InputMethodManager* manager) { inputMethods = manager; });
+}
+
+std::optional<Engine::Sprite> BindImage_TutorialStep_InputIcon::Sprite() {
+    if (!step || step->ResolveCondition.Type != Tutorial::ConditionType::UserAction || inputMethods == nullptr ||
+        inputMethods->CurrentInputMethod() == InputMethod::Touch) {
+        return std::nullopt;
+    }
+    auto players = Engine::World::Current().FindComponent<PlayerInputManager>();
+    std::string key, sprite;
+    if (!players || !inputMethods->TryGetUserActionSprite(step->ResolveCondition.UserAction, players->Input(), key, sprite) ||
+        sprite.empty()) {
+        return std::nullopt;
+    }
+    return InputIcons::FindFor(sprite, *this);
 }
 
 void BindText_TutorialStep_Text::BindData() { step = StepOf(*this); }

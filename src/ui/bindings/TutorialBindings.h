@@ -123,6 +123,19 @@ private:
     InputMethodManager* inputMethods = nullptr;
 };
 
+/// The picture of the key or pad button that does what the step asks, on the input in hand ("F", the pad's X);
+/// hidden for touch, for a step that asks for no action and for an action with no such control.
+class BindImage_TutorialStep_InputIcon final : public Bindings::BindImage {
+protected:
+    void BindData() override;
+    void Bindings() override;
+    std::optional<Engine::Sprite> Sprite() override;
+
+private:
+    std::optional<Tutorial::TutorialStep> step;
+    InputMethodManager* inputMethods = nullptr;  // services outlive the screens
+};
+
 /// The guide's face.
 class BindImage_Guide_Portrait final : public Bindings::BindImage {
 protected:

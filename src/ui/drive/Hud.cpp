@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "input/InputOptions.h"
 #include "input/OnScreenControls.h"
+#include "persistence/DateTime.h"
 #include "routes/BusRoute.h"
 #include "vehicle/Bus.h"
 
@@ -34,12 +35,7 @@ Hud::HudToggleBind Hud::ToggleBindOf(std::string_view name) {
     return found;
 }
 
-std::string Hud::FormatRemaining(float seconds) {
-    const bool overdue = seconds < 0.0f;
-    const auto whole = static_cast<long>(std::floor(std::abs(seconds)));
-    std::string clock = fmt::format("{:02} : {:02}", (whole / 60) % 100, whole % 60);
-    return overdue ? "- " + clock : clock;
-}
+std::string Hud::FormatRemaining(float seconds) { return FormatClock(static_cast<double>(seconds)); }
 
 std::string Hud::FormatSpeed(float metresPerSecond) {
     const float kmh = std::nearbyint(metresPerSecond * MS_TO_KMH);

@@ -88,7 +88,7 @@ public:
     /// it is built.
     void Assemble();
 
-    /// "mm : ss" of the time left, "- mm : ss" of the time overdue.
+    /// The time left as the game's clocks read, "1:05"; the time overdue behind a minus, "−0:03".
     [[nodiscard]] static std::string FormatRemaining(float seconds);
     /// Whole km/h of a forward speed in m/s.
     [[nodiscard]] static std::string FormatSpeed(float metresPerSecond);

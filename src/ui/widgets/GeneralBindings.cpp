@@ -12,6 +12,7 @@
 #include "engine/scene/Object.h"
 #include "engine/text/Localization.h"
 #include "framework/binding/DataContext.h"
+#include "input/InputMethodManager.h"
 
 namespace Taviq::Kelvor {
 
@@ -54,17 +55,29 @@ void BindButton_ToggleCounter::Update() {
     }
 }
 
+void BindText_RandomHint::OnEnable() {
+    shownAgain = true;
+    BindTMPTextLocalized::OnEnable();
+}
+
+void BindText_RandomHint::Bindings() {
+    BindTMPTextLocalized::Bindings();
+    BindExternal<InputMethodManager>([this](InputMethodManager* manager) { inputMethods = manager; });
+}
+
 std::string BindText_RandomHint::LocalizedKey() {
     int count = static_cast<int>(hintsLocaKeys.size());
     if (count == 0) {
         return {};
     }
     double now = Engine::Time::RealTime();
-    if (hintIndex < 0 || hintIndex >= count || now - LastHintGenTime > 1.0) {
+    if (hintIndex < 0 || hintIndex >= count || (shownAgain && now - LastHintGenTime > 1.0)) {
         hintIndex = random.Below(count);
         LastHintGenTime = now;
     }
-    return hintsLocaKeys[static_cast<size_t>(hintIndex)];
+    shownAgain = false;
+    const InputMethod method = inputMethods != nullptr ? inputMethods->CurrentInputMethod() : InputMethod::Touch;
+    return PromptKeyFor(hintsLocaKeys[static_cast<size_t>(hintIndex)], method);
 }
 
 bool BindActive_Platform::IsVisible() {

@@ -13,6 +13,7 @@
 namespace Taviq::Kelvor {
 
 class GameState;
+class InputMethodManager;
 class PlatformSystem;
 
 /// Switches the game to `targetState` through the state in the data context.
@@ -65,27 +66,24 @@ private:
     float resetTimer = 0.0f;  ///< s
 };
 
-/// One of `hintsLocaKeys`, drawn at random each time it is shown; shown again within a second of real time, it keeps
-/// the one it had, so a short loading does not flash a second hint.
+/// One of `hintsLocaKeys`, drawn at random each time it is shown and worded for the input in hand; shown again
+/// within a second of real time, it keeps the one it had, so a short loading does not flash a second hint.
 class BindText_RandomHint final : public Bindings::BindTMPTextLocalized {
 public:
     std::vector<std::string> hintsLocaKeys;
 
 protected:
     void BindData() override {}
+    void OnEnable() override;
+    void Bindings() override;
     std::string LocalizedKey() override;
 
 private:
+    InputMethodManager* inputMethods = nullptr;  // a service that outlives the screens
+    bool shownAgain = true;                      // enabled since the last draw; a change of input keeps the hint
     Engine::Random random;
     int hintIndex = -1;
     double LastHintGenTime = 0.0;  ///< s of real time
-};
-
-/// A fixed text until the game's clock is shown here.
-class BindText_GameTime final : public Bindings::BindTMPText {
-protected:
-    void BindData() override {}
-    std::string LocalizedText() override { return "TODO Game Time Saturday, April 12th | 12:00"; }
 };
 
 /// The game's version, as players quote it in a question or a bug report: "Version 1.0.0".

@@ -1,12 +1,14 @@
 #include "ui/widgets/ScreenWidgets.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/UiSystem.h"
 #include "input/UserAction.h"
@@ -33,6 +35,75 @@ void CompanyCreation::SetPage(int index) {
             page->SetActive(i == currentPage);
         }
     }
+}
+
+namespace {
+
+/// Whether `object` is `root` or lies below it.
+bool IsWithin(const Engine::Object& object, const Engine::Object& root) {
+    for (const Engine::Object* at = &object; at != nullptr; at = at->ParentPointer()) {
+        if (at == &root) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// The screen rectangles (px) of the controls a player can use now, on screen canvases, outside `except`.
+std::vector<Engine::Rect> UsableControls(const Engine::Object& except) {
+    std::vector<Engine::Rect> controls;
+    for (const auto& selectable : Engine::Selectable::All()) {
+        const Engine::Object& owner = selectable->Owner();
+        if (!selectable->IsInteractable() || IsWithin(owner, except) || Engine::CanvasGroup::AlphaOf(owner) < 0.01f) {
+            continue;
+        }
+        auto canvas = owner.GetComponentInParent<Engine::Canvas>();
+        auto rect = owner.GetComponent<Engine::RectTransform>();
+        if (!canvas || canvas->mode != Engine::Canvas::Mode::Screen || !rect) {
+            continue;
+        }
+        controls.push_back(rect->ScreenRect());
+    }
+    return controls;
+}
+
+}  // namespace
+
+void KeepClearOfControls::LateUpdate() {
+    auto rect = GetComponent<Engine::RectTransform>();
+    if (!rect) {
+        return;
+    }
+    if (!home) {
+        home = rect->AnchoredPosition();
+    }
+    const Engine::Rect shown = rect->ScreenRect();
+    const float width = rect->Size().x;
+    if (width <= 0.0f || shown.Width() <= 0.0f) {
+        return;
+    }
+    const float pixels = shown.Width() / width;  // px a unit
+    const glm::vec2 back((rect->AnchoredPosition().x - home->x) * pixels, 0.0f);
+    const Engine::Rect placed{shown.min - back, shown.max - back};
+    const std::vector<Engine::Rect> controls = UsableControls(Owner());
+    Engine::Rect at = placed;
+    // Past one control it may land on the next: slide on until none is covered.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const Engine::Rect& control : controls) {
+            if (at.Overlaps(control)) {
+                const float shift = at.max.x - (control.min.x - gap * pixels);
+                at.min.x -= shift;
+                at.max.x -= shift;
+                moved = true;
+            }
+        }
+        if (at.min.x < 0.0f) {
+            at = placed;  // no room on the left: better over a control than off the screen
+            break;
+        }
+    }
+    rect->SetAnchoredPosition({home->x + (at.min.x - placed.min.x) / pixels, home->y});
 }
 
 void MainMenuSubmenu::Open(const std::vector<Engine::Ref<Engine::Object>>& group) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
@@ -55,6 +58,20 @@ public:
 
 private:
     void Open(const std::vector<Engine::Ref<Engine::Object>>& group);
+};
+
+/// Slides its element left along the edge where it stands, from where layout placed it, until it covers no usable
+/// control of another canvas: the bar of input hints in the bottom corner keeps clear of a screen's buttons that
+/// reach down into it. It goes back once they are gone, and stays where it is placed when the way left is too
+/// short. It reads the last layout, so it follows a frame behind.
+class KeepClearOfControls : public Engine::Component {
+public:
+    float gap = 16.0f;  ///< units between the element and a control it passes
+
+    void LateUpdate() override;
+
+private:
+    std::optional<glm::vec2> home;  ///< the anchored position that layout placed it at
 };
 
 /// Keeps the camera on its object inside the screen rectangle of an interface element (the free part of a screen

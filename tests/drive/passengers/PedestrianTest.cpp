@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
@@ -13,6 +15,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -277,6 +280,31 @@ TEST(PedestrianWalk, PingPongTurnsAtTheEndsAndALoopJumpsBackToTheStart) {
     const glm::vec3 from = walker.Position();
     walker.Walk(1.0f / 60.0f);
     EXPECT_LT(glm::dot(walker.GetTransform().Forward(), walker.Position() - from), 0.0f);
+}
+
+TEST(PedestrianWalk, FiguresFadingInTogetherStillDrawInOneBatch) {
+    Engine::ResetGlobals();
+    Engine::World world;
+    std::vector<Engine::Ref<Engine::MeshRenderer>> parts;
+    std::vector<PedestrianComponent*> walkers;
+    for (const char* name : {"first", "second"}) {
+        Engine::Object& figure = world.PersistentScene().CreateObject(name);
+        parts.emplace_back(figure.AddChild("Body").AddComponent<Engine::MeshRenderer>());
+        walkers.push_back(&figure.AddComponent<PedestrianComponent>());
+    }
+    for (auto* walker : walkers) {
+        walker->FadeIn(0.5f);
+    }
+    std::set<const Engine::MaterialValues*> seen;
+    for (int frame = 0; frame < 40; ++frame) {
+        world.Tick(1.0f / 60.0f);
+        // Renderers with the same values draw together; each figure's own values would part them.
+        EXPECT_EQ(parts[0]->values, parts[1]->values) << "frame " << frame;
+        seen.insert(parts[0]->values.get());
+    }
+    EXPECT_FALSE(walkers[0]->IsFading());
+    EXPECT_FALSE(parts[0]->values) << "shown, no values of its own";
+    EXPECT_GE(seen.size(), 8u) << "the fade moves on in steps";
 }
 
 TEST(AmbientPedestrianTest, WalksItsPointsAndStaysOnASinglePoint) {

@@ -24,7 +24,7 @@ float Lamp(const Flowmere::AITrafficController& controller, int car, const char*
     return value ? *value : -1.0f;
 }
 
-TEST_F(TrafficTest, BrakeLampsFollowTheBrakesAndAParkedCarShowsOnlyItsHazards) {
+TEST_F(TrafficTest, BrakeAndTailLampsFollowTheBrakesAndTheDuskAndAParkedCarShowsOnlyItsHazards) {
     auto lane = Lane(3.0f, 0.0f, 400.0f, 12.0f);
     for (size_t i = 10; i < lane->waypointDataList.size(); ++i) {
         lane->waypointDataList[i].speedLimit = 3.0f;  // a slow stretch from 80 m on
@@ -54,6 +54,13 @@ TEST_F(TrafficTest, BrakeLampsFollowTheBrakesAndAParkedCarShowsOnlyItsHazards) {
     Run(1.0f / 60.0f);
     EXPECT_TRUE(lights.HeadLightsOn()) << "head lamps after dusk";
     EXPECT_EQ(Lamp(controller, driving, AITrafficCarLights::shaderPropertyNear), 1.0f);
+    for (int frame = 0; frame < 60 * 20 && controller.GetTrafficCar(driving)->IsBraking(); ++frame) {
+        Run(1.0f / 60.0f);
+    }
+    ASSERT_FALSE(controller.GetTrafficCar(driving)->IsBraking()) << "it rolls on through the slow stretch";
+    const float tail = Lamp(controller, driving, AITrafficCarLights::shaderPropertyBrake);
+    EXPECT_GT(tail, 0.0f) << "after dusk the tail lamps glow";
+    EXPECT_LT(tail, 1.0f) << "dimmer than the brake lamps";
 
     const int parked = controller.PlaceStationaryVehicle({3.0f, 0.0f, 300.0f}, {0.0f, 0.0f, 1.0f}, lane);
     ASSERT_GE(parked, 0);

@@ -6,6 +6,7 @@
 
 #include "engine/core/Global.h"
 #include "engine/core/Maths.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ShadowFit.h"
@@ -172,6 +173,47 @@ TEST_F(CameraTest, DistanceLevelsSwitchAtTheirDistanceAndComeBackWellInside) {
         EXPECT_EQ(group.LevelAt(c.distance, c.bias, c.current), c.level)
             << c.distance << " m from level " << c.current << " at bias " << c.bias;
     }
+}
+
+TEST_F(CameraTest, AnObjectInsideAnotherIsDrawnPlainFromOutsideIt) {
+    // A passenger (a box of half a metre) in an articulated bus of 18 x 3 x 3 m: from outside, only through glass.
+    auto part = [&](const char* name, const glm::vec3& size, const glm::vec3& at) {
+        Object& object = scene.CreateObject(name);
+        object.GetTransform().SetPosition(at);
+        auto& renderer = object.AddComponent<MeshRenderer>();
+        renderer.mesh = Mesh::Box(size);
+        return Ref<MeshRenderer>(renderer);
+    };
+    LodGroup& bus = scene.CreateObject("Bus").AddComponent<LodGroup>();
+    const Ref<MeshRenderer> body = part("Body", {3.0f, 3.0f, 18.0f}, {0.0f, 1.5f, 0.0f});
+    bus.levels = {{0.0f, {body}, 0.0f}};
+    LodGroup& passenger = scene.CreateObject("Passenger").AddComponent<LodGroup>();
+    const Ref<MeshRenderer> figure = part("Figure", glm::vec3(0.5f), {0.0f, 1.0f, 3.0f});
+    passenger.levels = {{0.0f, {figure}, 0.0f}, {0.0f, {figure}, 8.0f}, {0.0f, {figure}, 25.0f}, {0.0f, {figure}, 50.0f}};
+    struct Case {
+        glm::vec3 eye;
+        bool aboard;
+        int level;
+    };
+    const Case cases[] = {
+        {{0.0f, 1.5f, 0.0f}, true, 0},   {{0.0f, 1.5f, -6.0f}, true, 1},    // inside the bus, by distance
+        {{2.5f, 1.5f, 3.0f}, true, 3},   {{0.0f, 6.0f, -14.0f}, true, 3},   // outside, however near
+        {{2.5f, 1.5f, 3.0f}, false, 0},  {{0.0f, 1.5f, -30.0f}, false, 2},  // got off: by distance again
+        {{0.0f, 1.5f, -80.0f}, true, 3},
+    };
+    for (const auto& c : cases) {
+        passenger.enclosure = c.aboard ? Ref<LodGroup>(bus) : Ref<LodGroup>();
+        passenger.enclosedLevel = 3;
+        EXPECT_EQ(passenger.LevelSeenFrom(c.eye, 1.0f, -1), c.level)
+            << c.eye.x << ", " << c.eye.y << ", " << c.eye.z << (c.aboard ? " aboard" : "");
+    }
+    // Turned across the street, the bus's box along the world's axes would take in an eye beside its windows.
+    const glm::quat turned = glm::angleAxis(glm::radians(45.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    bus.GetTransform().SetRotation(turned);
+    body->GetTransform().SetRotation(turned);
+    Time::BeginFrame(1.0f / 60.0f);  // the bus's own bounds are worked out once a frame
+    passenger.enclosure = bus;
+    EXPECT_EQ(passenger.LevelSeenFrom(turned * glm::vec3(2.5f, 0.0f, 0.0f) + glm::vec3(0.0f, 1.5f, 0.0f), 1.0f, -1), 3);
 }
 
 TEST_F(CameraTest, SunShadowsStandStillWhileTheCameraMovesAndTurns) {

@@ -207,11 +207,21 @@ TEST_F(ModelTest, DistanceLevelsBecomeOneGroupOnTheInstance) {
     EXPECT_TRUE(group->levels[2].renderers.empty()) << "a level of mesh -1 draws nothing";
     EXPECT_FALSE(Model::Load(Sample())->Instantiate(world.CreateScene("Plain")).GetComponent<LodGroup>()) << "no levels, no group";
 
+    // A last level seen only through glass is reached by no distance, and the shadow stays with the coarsest one that is.
+    auto glass =
+        Model::Load(Sample(0, R"({"lods": [{"mesh": 0, "distance": 30}, {"mesh": -1, "seenThroughGlass": true}], "coarseShadows": true})"));
+    ASSERT_TRUE(glass);
+    auto seated = glass->Instantiate(world.CreateScene("Glass")).GetComponent<LodGroup>();
+    ASSERT_TRUE(seated && seated->levels.size() == 3u);
+    EXPECT_EQ(seated->LevelAt(1e6f, 1.0f, -1), 1);
+    EXPECT_EQ(seated->shadowLevel, 1);
+
     const std::pair<const char*, const char*> damaged[] = {
         {R"({"lods": [{"mesh": 4, "distance": 30}]})", "missing mesh 4"},
         {R"({"lods": [{"mesh": 0, "distance": 30}, {"mesh": 0, "distance": 10}]})", "not after the one before"},
         {R"({"lods": [{"distance": 30}]})", "without a mesh"},
         {R"({"lods": 3})", "not a list"},
+        {R"({"lods": [{"mesh": -1, "seenThroughGlass": true}, {"mesh": 0, "distance": 30}]})", "not its last"},
     };
     for (const auto& [extras, reason] : damaged) {
         errors.clear();

@@ -514,6 +514,10 @@ TEST_F(RenderFeatures, ABusLampGlowsByItsGroupsSwitchAndItsLowBeamLightsTheRoad)
     bus.Values().SetFloat("_isBreakActive", 1.0f);
     glm::vec4 brake = At(Frame(), brakeLamp);
     EXPECT_GT(Brightness(brake), Brightness(At(off, brakeLamp)) + 0.4f) << "its own switch lights the brake lamp";
+    bus.Values().SetFloat("_isBreakActive", 0.15f);
+    const float tail = Brightness(At(Frame(), brakeLamp));
+    EXPECT_GT(tail, Brightness(At(off, brakeLamp)) + 0.1f) << "dimmed, it glows as a tail lamp";
+    EXPECT_LT(tail, Brightness(brake) - 0.1f) << "and brightens as the brakes go on";
     // Groups that no switch names, or past the end, stay dark rather than reading out of bounds.
     std::ranges::fill(lamps->lamps, 99.0f);
     lamps->MarkChanged();

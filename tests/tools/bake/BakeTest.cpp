@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -103,6 +105,19 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
          "body.rearRise"},
         {"rear style", [](auto& j) { j["body"]["rear"] = "hatch"; }, "body.rear"},
         {"LED colour", [](auto& j) { j["face"]["leds"] = "green"; }, "face.leds"},
+        {"tail lamp layout", [](auto& j) { j["tail"]["lamps"] = "neon"; }, "tail.lamps"},
+        {"grille on an electric tail",
+         [](auto& j) {
+             j["engine"] = "electric";
+             j["tail"]["grille"] = "slats";
+         },
+         "tail.grille"},
+        {"rear window in an engine tower",
+         [](auto& j) {
+             j["body"]["rear"] = "tower";
+             j["tail"]["window"] = "split";
+         },
+         "tail.window"},
     };
     nlohmann::json good = nlohmann::json::parse(Bytes(kBusSource));
     for (const auto& c : cases) {
@@ -279,6 +294,60 @@ TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {
     }
 }
 
+/// Reads a float accessor of a baked model's first buffer: `components` floats per element.
+std::vector<float> Floats(const nlohmann::json& gltf, const fs::path& folder, int accessor, int components) {
+    const auto& a = gltf["accessors"][accessor];
+    const auto& view = gltf["bufferViews"][a["bufferView"].get<int>()];
+    std::string bytes = Bytes(folder / gltf["buffers"][view["buffer"].get<int>()]["uri"].get<std::string>());
+    const size_t offset = view.value("byteOffset", 0) + a.value("byteOffset", 0);
+    const size_t stride = view.value("byteStride", components * 4);
+    std::vector<float> out(a["count"].get<size_t>() * static_cast<size_t>(components));
+    for (size_t i = 0; i < a["count"].get<size_t>(); ++i)
+        std::memcpy(&out[i * static_cast<size_t>(components)], bytes.data() + offset + i * stride, static_cast<size_t>(components) * 4);
+    return out;
+}
+
+TEST(Bake, EveryTailLayoutSignalsFromBothCorners) {
+    // Whatever the tail's dress, a driver behind sees the brake, tail, reverse and both indicators, each indicator on
+    // its own side (+x is the bus's left).
+    const std::vector<nlohmann::json> tails = {
+        {{"lamps", "stack"}},
+        {{"lamps", "tall"}, {"window", "narrow"}, {"display", "glass"}},
+        {{"lamps", "round"}, {"grille", "mesh"}, {"plate", "lid"}},
+        {{"lamps", "bar"}, {"bumper", "painted"}, {"window", "split"}},
+        {{"lamps", "block"}, {"bumper", "deep"}, {"grille", "louvres"}, {"window", "shallow"}},
+    };
+    nlohmann::json good = nlohmann::json::parse(Bytes(kBusSource));
+    const float tailFrom = -good["size"]["wheelbase"].get<float>() / 2 - 0.6f;  // behind the rear arch
+    for (const auto& tail : tails) {
+        TempFolder folder("tail");
+        nlohmann::json source = good;
+        source["tail"] = tail;
+        std::ofstream(folder.path / "Aldern12.json") << source.dump(2);
+        ASSERT_NO_THROW(Bake::BakeBus(folder.path / "Aldern12.json", folder.path / "out")) << tail.dump();
+        auto gltf = nlohmann::json::parse(Bytes(folder.path / "out" / "Aldern12.gltf"));
+        std::map<int, std::set<int>> sides;  // lamp kind -> the signs of x it lies on
+        for (const auto& node : gltf["nodes"]) {
+            if (node["name"] != "Body")
+                continue;
+            for (const auto& primitive : gltf["meshes"][node["mesh"].get<int>()]["primitives"]) {
+                if (!primitive["attributes"].contains("_LAMP"))
+                    continue;
+                auto lamps = Floats(gltf, folder.path / "out", primitive["attributes"]["_LAMP"].get<int>(), 1);
+                auto positions = Floats(gltf, folder.path / "out", primitive["attributes"]["POSITION"].get<int>(), 3);
+                for (size_t i = 0; i < lamps.size(); ++i)
+                    if (positions[i * 3 + 2] < tailFrom && std::abs(positions[i * 3]) > 0.05f)
+                        sides[static_cast<int>(std::lround(lamps[i]))].insert(positions[i * 3] > 0 ? 1 : -1);
+            }
+        }
+        using Bake::LampKind;
+        for (auto kind : {LampKind::Brake, LampKind::Position, LampKind::Reverse})
+            EXPECT_EQ(sides[static_cast<int>(kind)], (std::set<int>{-1, 1})) << tail.dump() << ": lamp " << static_cast<int>(kind);
+        EXPECT_EQ(sides[static_cast<int>(LampKind::IndicatorLeft)], std::set<int>{1}) << tail.dump();
+        EXPECT_EQ(sides[static_cast<int>(LampKind::IndicatorRight)], std::set<int>{-1}) << tail.dump();
+    }
+}
+
 TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {
     const fs::path people = fs::path(KELVOR_SOURCE_DIR) / "assets" / "people";
     int looks = 0;
@@ -309,6 +378,31 @@ TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {
         EXPECT_EQ(sampler["minFilter"], 9728) << name << ": nearest, no mipmaps";
         for (const auto& node : gltf["nodes"])
             nodes.insert(node["name"].get<std::string>());
+        // The plainest level, which a bus full of passengers is drawn with from outside, is a few hundred triangles
+        // in five pieces: the body with the head, and each limb. Seated and seen through glass, the legs go.
+        auto plainest = [&](bool seated) {
+            int triangles = 0, pieces = 0;
+            for (const auto& node : gltf["nodes"]) {
+                if (!node.contains("mesh"))
+                    continue;
+                int mesh = node["mesh"].get<int>();
+                for (const auto& level : node.value("extras", nlohmann::json::object()).value("lods", nlohmann::json::array()))
+                    if (seated || !level.contains("seenThroughGlass"))
+                        mesh = level["mesh"].get<int>();
+                if (mesh < 0)
+                    continue;
+                ++pieces;
+                for (const auto& primitive : gltf["meshes"][mesh]["primitives"])
+                    triangles += gltf["accessors"][primitive["indices"].get<int>()]["count"].get<int>() / 3;
+            }
+            return std::pair(pieces, triangles);
+        };
+        const auto [pieces, triangles] = plainest(false);
+        const auto [seatedPieces, seatedTriangles] = plainest(true);
+        EXPECT_EQ(pieces, 5) << name;
+        EXPECT_LE(triangles, 300) << name;
+        EXPECT_EQ(seatedPieces, 3) << name;
+        EXPECT_LT(seatedTriangles, triangles) << name;
         for (const auto& part : Bake::RequiredPersonNodes())
             EXPECT_TRUE(nodes.contains(part)) << name << ": no " << part;
         // Every clip the game plays is there, and every curve lands on a part: a path is the chain of node names

@@ -3,12 +3,17 @@
 #include "drive/DrivingSatisfactionGameplay.h"
 #include "drive/SpeedCameraGameplay.h"
 #include "drive/TicketGameplay.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
+#include "engine/text/Localization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "framework/binding/Instantiator.h"
+#include "input/InputMethodManager.h"
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
 #include "routes/GameRandom.h"
@@ -235,6 +240,105 @@ TEST(DriveHudBindings, ASpeedCameraFlashesTheScreenOnlyWhenItCatchesTheBus) {
     SpeedCameraGameplay::Instance()->SpeedingEvent.Raise(camera, true);
     EXPECT_TRUE(flash.ActiveSelf()) << "and flashes at the next camera";
     Engine::ResetGlobals();
+}
+
+}  // namespace
+
+namespace {
+
+/// The drive's notice column over a published notice list, with the drive event and ticket templates of the HUD
+/// reduced to their texts.
+struct NoticeFixture {
+    Engine::World world;
+    DriveNotificationManager* manager = nullptr;
+    InputMethodManager* inputs = nullptr;
+    Engine::Object* column = nullptr;
+    Taviq::Bindings::Instantiator instantiator;
+    Engine::Template eventEntry{"Event", [](Engine::Object& root) {
+                                    root.AddChild("Title").AddComponent<Engine::Text>();
+                                    root.FindChild("Title")->AddComponent<BindText_DriveEventInstance_Title>();
+                                    root.AddChild("Description").AddComponent<Engine::Text>();
+                                    root.FindChild("Description")->AddComponent<BindText_DriveEventInstance_Description>();
+                                }};
+    Engine::Template ticketEntry{"Ticket", [](Engine::Object& root) {
+                                     root.AddChild("Description").AddComponent<Engine::Text>();
+                                     root.FindChild("Description")->AddComponent<BindText_TicketRequest_Description>();
+                                 }};
+
+    NoticeFixture() {
+        Engine::Time::Reset();
+        Engine::Localization::SetFolder(KELVOR_SOURCE_DIR "/assets/text");
+        world.PersistentScene().CreateObject("root").AddComponent<Taviq::Bindings::BindBaseUpdater>();
+        manager = &world.PersistentScene().CreateObject("DriveNotificationManager").AddComponent<DriveNotificationManager>();
+        Taviq::Bindings::BindBase::SetExternal(*manager);
+        inputs = &world.PersistentScene().CreateObject("InputMethodManager").AddComponent<InputMethodManager>();
+        inputs->SetFixedInputMethod(InputMethod::Touch);
+        Taviq::Bindings::BindBase::SetExternal(*inputs);
+        column = &world.PersistentScene().CreateObject("Notices", false);
+        auto& list = column->AddComponent<BindObservableList_DriveNotifications>();
+        list.driveEventTemplate = &eventEntry;
+        list.ticketRequestTemplate = &ticketEntry;
+        list.instantiator = &instantiator;
+        column->SetActive(true);
+        world.Tick(1.0f / 60.0f);
+    }
+    ~NoticeFixture() { Engine::ResetGlobals(); }
+
+    /// Every text of the column, entry by entry.
+    [[nodiscard]] std::vector<std::string> Shown() const {
+        std::vector<std::string> texts;
+        for (auto& text : column->GetComponentsInChildren<Engine::Text>(false)) {
+            texts.push_back(text->text);
+        }
+        return texts;
+    }
+};
+
+TEST(DriveEventBindings, ANoticeShowsItsOwnTextsFromTheFrameItAppears) {
+    // A new entry's texts were once evaluated before they had fetched their notice, so for a frame the column read
+    // "Drive event / Drive event" (or a bare "Ticket") in place of what happened.
+    NoticeFixture f;
+    auto asleep = std::make_shared<DriveEventInstance>(DriveEvent::PassengerAsleep, true, [] {});
+    f.manager->AddNotification(asleep, 0.0f);
+    f.world.Tick(1.0f / 60.0f);
+    const std::vector<std::string> event{Engine::Localization::Get("DrivingEvent_PassengerAsleep_Title"),
+                                         Engine::Localization::Get("DrivingEvent_PassengerAsleep_Description", {0})};
+    EXPECT_NE(event[0], "Drive event");
+    EXPECT_EQ(f.Shown(), event);
+
+    f.manager->AddNotification(std::make_shared<TicketRequest>([] {}, 3.0f), 0.0f);
+    f.world.Tick(1.0f / 60.0f);
+    ASSERT_EQ(f.Shown().size(), 3u);
+    EXPECT_EQ(f.Shown()[2], Engine::Localization::Get("TicketSale_TicketRequest_Description", {std::string("+3")}));
+
+    // The outcome replaces the request on the same entry, and a listed notice is never shown twice.
+    asleep->SetResult(true);
+    f.manager->AddNotification(asleep, 0.0f);
+    f.world.Tick(1.0f / 60.0f);
+    ASSERT_EQ(f.Shown().size(), 3u);
+    EXPECT_EQ(f.Shown()[1], Engine::Localization::Get("DrivingEvent_PassengerAsleep_DescriptionSuccess", {0}));
+}
+
+TEST(DriveEventBindings, ARunningEventSaysWhatToDoWithTheInputInHand) {
+    // "Press the hand" once showed to a player on keys.
+    struct Case {
+        InputMethod method;
+        DriveEvent event;
+        const char* key;
+    };
+    for (Case c : {Case{InputMethod::Touch, DriveEvent::PassengerBlocksDoor, "DrivingEvent_PassengerBlocksDoor_Description"},
+                   Case{InputMethod::GamePad, DriveEvent::PassengerBlocksDoor, "DrivingEvent_PassengerBlocksDoor_Description_pad"},
+                   Case{InputMethod::Keyboard, DriveEvent::PassengerBlocksDoor, "DrivingEvent_PassengerBlocksDoor_Description_keys"},
+                   Case{InputMethod::Keyboard, DriveEvent::BusStopBlockedByCar, "DrivingEvent_BusStopBlockedByCar_Description_keys"},
+                   Case{InputMethod::GamePad, DriveEvent::RoadPuddles, "DrivingEvent_RoadPuddles_Description"}}) {
+        NoticeFixture f;
+        f.inputs->SetFixedInputMethod(c.method);
+        f.manager->AddNotification(std::make_shared<DriveEventInstance>(c.event, true, [] {}), 0.0f);
+        f.world.Tick(1.0f / 60.0f);
+        ASSERT_EQ(f.Shown().size(), 2u);
+        EXPECT_TRUE(Engine::Localization::Has(c.key)) << c.key;
+        EXPECT_EQ(f.Shown()[1], Engine::Localization::Get(c.key, {0})) << c.key;
+    }
 }
 
 }  // namespace

@@ -69,8 +69,10 @@ TEST_F(BusIcons, SwitchingATileOffAndOnWhileItLoadsTakesOneHold) {
     tile.Owner().SetActive(true);
     world.Tick(1.0f / 60.0f);
     EXPECT_EQ(tile.IconLoad().Request(), first) << "no second load, no second hold";
+    EXPECT_FALSE(tile.Owner().GetComponent<Engine::UiImage>()->Enabled()) << "no blank white frame while the picture loads";
     Settle(tile.IconLoad());
     ASSERT_TRUE(tile.IconLoad().Succeeded());
+    EXPECT_TRUE(tile.Owner().GetComponent<Engine::UiImage>()->Enabled());
     const auto& shown = tile.Owner().GetComponent<Engine::UiImage>()->overrideSprite;
     ASSERT_TRUE(shown.has_value()) << "the icon shows as soon as it has loaded";
     EXPECT_EQ(shown->pixelSize, glm::vec2(4.0f, 4.0f));

@@ -21,9 +21,16 @@ TEST(Hud, SpeedAndTimeAreWrittenForPlayers) {
     EXPECT_EQ(Hud::FormatSpeed(13.9f), "50");
     EXPECT_EQ(Hud::FormatSpeed(-2.0f), "-7");
     EXPECT_EQ(Hud::FormatSpeed(-0.01f), "0");
-    EXPECT_EQ(Hud::FormatRemaining(65.0f), "01 : 05");
-    EXPECT_EQ(Hud::FormatRemaining(-65.0f), "- 01 : 05");
-    EXPECT_EQ(Hud::FormatRemaining(0.0f), "00 : 00");
+    // The clock of the next stop reads like every clock of the game: no padding, no spaces, and a minus only once
+    // a whole second is overdue.
+    struct Case {
+        float seconds;
+        const char* shown;
+    };
+    for (Case c : {Case{65.0f, "1:05"}, Case{-65.0f, "−1:05"}, Case{0.0f, "0:00"}, Case{-0.4f, "0:00"}, Case{3.9f, "0:03"},
+                   Case{-3.4f, "−0:03"}, Case{3725.0f, "1:02:05"}, Case{-3725.0f, "−1:02:05"}}) {
+        EXPECT_EQ(Hud::FormatRemaining(c.seconds), c.shown) << c.seconds;
+    }
 }
 
 TEST(Hud, OneDrawerIsOpenAtATime) {

@@ -383,10 +383,11 @@ private:
         m["Trim"].doubleSided = true;
         for (const char* glass : {"Glass", "WindscreenGlass"}) {
             bool front = std::string_view(glass) == "WindscreenGlass";
-            // The saloon's glass is clear enough that the passengers aboard show through it from the chase camera.
-            m[glass] = make(front ? glm::vec4(0.05f, 0.07f, 0.08f, 0.8f) : glm::vec4(0.03f, 0.045f, 0.055f, 0.45f), 0.0f, 0.04f);
+            // The saloon's glass is a light tint that mirrors little head on, so that by day the lit saloon and the
+            // passengers aboard read through the rear and side windows from the chase camera.
+            m[glass] = make(front ? glm::vec4(0.05f, 0.07f, 0.08f, 0.8f) : glm::vec4(0.06f, 0.075f, 0.085f, 0.3f), 0.0f, 0.04f);
             m[glass].blend = true;
-            m[glass].extras = {{"reflection", front ? 0.9 : 0.7}};
+            m[glass].extras = {{"reflection", front ? 0.9 : 0.5}};
             m[glass].doubleSided = true;
         }
         m["Lamps"] = make(glm::vec4(1.0f), 0.0f, 0.15f);
@@ -409,7 +410,10 @@ private:
         m["Interior"].extras = {{"nightLight", 0.85}, {"castShadows", false}};
         m["Wheel"] = make(glm::vec4(1.0f), 0.1f, 0.55f);
         m["Dashboard"] = make(glm::vec4(1.0f), 0.0f, 0.55f);
-        m["Dashboard"].extras = {{"lampAttribute", "_LAMP"}, {"lamps", {{"IndicatorLeft", 4}, {"IndicatorRight", 5}}}};
+        // The cab under the roof gets the daylight through the windscreen, and after dark the glow of its dials: a
+        // little of its own colour always, so that the wheel and the dash read from the driver's seat.
+        m["Dashboard"].extras = {
+            {"lampAttribute", "_LAMP"}, {"lamps", {{"IndicatorLeft", 4}, {"IndicatorRight", 5}}}, {"nightLight", 0.45}};
         for (size_t i = 0; i < d.doors.size(); ++i)
             m["Dashboard"].extras["lamps"][fmt::format("Door{}", i)] = 10 + static_cast<int>(i);
         atlasFile = d.name + "Atlas.png";
@@ -419,7 +423,7 @@ private:
         m["Decals"].alphaCutoff = 0.5f;
         // The dials and panels of the dashboard, backlit after dark.
         m["Instruments"] = m["Decals"];
-        m["Instruments"].extras = {{"nightLight", 0.7}};
+        m["Instruments"].extras = {{"nightLight", 1.0}};
         // The company's name and logo on the flanks, lettered on the paint; the game gives it its picture.
         m["Livery"] = make(glm::vec4(1.0f), 0.1f, 0.35f);
         m["Livery"].texture = d.name + "LiveryDecal.png";
@@ -452,6 +456,11 @@ private:
         int w = Image::TextWidth(d.maker, 3);
         badge.Text((128 - w) / 2, 2, d.maker, 3, {0.85f, 0.87f, 0.9f, 1.0f});
         atlas.Add("Badge", badge);
+        // The tail's nameplate: the same letters on a dark plate, so that it reads on any colour.
+        Image nameplate(128, 24, {0.03f, 0.03f, 0.035f, 1.0f});
+        nameplate.FillRect(1, 1, 126, 22, {0.08f, 0.085f, 0.09f, 1.0f});
+        nameplate.Text((128 - w) / 2, 2, d.maker, 3, {0.85f, 0.87f, 0.9f, 1.0f});
+        atlas.Add("Nameplate", nameplate);
         RearPictures();
     }
 
@@ -753,14 +762,49 @@ private:
         return Paint(false);
     }
 
-    /// The rear window's glass, m: the sides of the pane are at +-RearPaneHalf(), its top at RearPaneTop().
-    [[nodiscard]] float RearPaneHalf() const { return half - d.planRadius - 0.12f; }
+    using Tail = TailDescription;
+    /// m either side of the middle: the widest a rear pane can be, inside the tail's rounded corners.
+    [[nodiscard]] float FullPaneHalf() const { return half - d.planRadius - 0.12f; }
+    /// The rear window's glass, m: the sides of the pane are at +-RearPaneHalf(), its top at RearPaneTop(). Tall
+    /// lamps take the corners beside it; a narrow pane leaves a wide painted frame.
+    [[nodiscard]] float RearPaneHalf() const {
+        float x = FullPaneHalf() - (d.tail.lamps == Tail::Lamps::Tall ? 0.1f : 0.0f);
+        return d.tail.window == Tail::Window::Narrow ? x * 0.64f : x;
+    }
+    /// m either side of the middle: the pillar between the two panes of a split rear window, 0 for one pane.
+    [[nodiscard]] float RearPillar() const { return d.tail.window == Tail::Window::Split ? 0.07f : 0.0f; }
     /// On a single deck the pane stops well under the roof, leaving room for a route number that reads from the chase
-    /// camera; a double-decker's sits in its upper window.
-    [[nodiscard]] float RearPaneTop() const { return d.windowTop - BandInset() - (d.TwoDecks() ? 0.1f : 0.22f); }
-    /// A glass tail's pane runs down to the lamps' tops, over the belt.
+    /// camera; a double-decker's sits in its upper window, and so does one that shows the number behind the glass.
+    [[nodiscard]] float RearPaneTop() const {
+        bool inside = d.TwoDecks() || d.tail.display == Tail::Display::Glass;
+        return d.windowTop - BandInset() - (inside ? 0.1f : 0.22f);
+    }
+    /// A glass tail's pane runs down to the lamps' tops, over the belt; a shallow one keeps to the top of the tail,
+    /// over a tall engine lid.
     [[nodiscard]] float RearPaneBottom() const {
-        return d.lines.rear == BodyLines::Rear::Glass ? BeltBottom(rear + 0.01f) + 0.02f : TailFoot() + BandInset();
+        if (d.lines.rear == BodyLines::Rear::Glass)
+            return BeltBottom(rear + 0.01f) + 0.02f;
+        float foot = TailFoot() + BandInset();
+        return d.tail.window == Tail::Window::Shallow ? RearPaneTop() - 0.5f * (RearPaneTop() - foot) : foot;
+    }
+    /// The top of the tail's bumper: a deep one stands higher than the front's.
+    [[nodiscard]] float TailBumper() const { return Bumper() + (d.tail.bumper == Tail::Bumper::Deep ? 0.12f : 0.0f); }
+    /// m from the middle: the inner edge of the rear lamps, which the engine lid and its grille keep inside.
+    [[nodiscard]] float LampsInner() const {
+        const float flat = half - d.planRadius;
+        switch (d.tail.lamps) {
+            case Tail::Lamps::Tall:
+                return flat - 0.2f;
+            case Tail::Lamps::Round:
+                return flat - 0.45f;
+            case Tail::Lamps::Block:
+                return flat - 0.62f;
+            case Tail::Lamps::Bar:
+                return flat - 0.22f;
+            case Tail::Lamps::Stack:
+                break;
+        }
+        return flat - 0.3f;
     }
 
     /// The tail is a painted cap: a big rear window framed in the roof's colour, the lower panel in the body's,
@@ -774,7 +818,7 @@ private:
         if (c.y > RearPaneBottom() && c.y < RearPaneTop())
             return paneX && d.lines.rear != BodyLines::Rear::Tower ? glass : Paint(false);
         if (InUpperBand(c.y))
-            return InUpperPane(c.y) && paneX ? glass : Paint(false);
+            return InUpperPane(c.y) && std::abs(c.x) < FullPaneHalf() ? glass : Paint(false);
         if (c.y < foot && c.y > BeltBottom(rear + 0.01f))
             return Paint(false);
         return Paint(c.y < foot || (d.TwoDecks() && c.y > d.windowTop && c.y < d.upperWindowBottom));
@@ -897,11 +941,15 @@ private:
             std::vector<float> ysRear = ys;
             ysRear.push_back(RearPaneTop());
             ysRear.insert(ysRear.end(), tailRows.begin(), tailRows.end());
-            if (d.lines.rear == BodyLines::Rear::Glass)
-                ysRear.push_back(RearPaneBottom());
+            ysRear.push_back(RearPaneBottom());
             std::ranges::sort(ysRear);
             ysRear.erase(std::unique(ysRear.begin(), ysRear.end(), [](float a, float b) { return std::abs(a - b) < 1e-4f; }), ysRear.end());
-            ForEachFaceCell(2, false, box, xs, ysRear, [&](const auto& corners, glm::vec3 c) { Cell(body, corners, 2, RearLook(c)); });
+            // Across the tail the cells break at the panes' edges, and at the upper deck's, which keep the full width.
+            std::vector<float> xBreaks = {0.0f, -RearPaneHalf(), RearPaneHalf()};
+            if (d.TwoDecks())
+                xBreaks.insert(xBreaks.end(), {-FullPaneHalf(), FullPaneHalf()});
+            auto xsRear = box.Stops(0, 3, xBreaks, 0.7f);
+            ForEachFaceCell(2, false, box, xsRear, ysRear, [&](const auto& corners, glm::vec3 c) { Cell(body, corners, 2, RearLook(c)); });
         }
         ForEachFaceCell(1, true, box, xs, upper, [&](const auto& corners, glm::vec3) { Cell(body, corners, 1, Paint(false)); });
         // The underside, dark, so that nothing shows through from below.
@@ -1083,7 +1131,7 @@ private:
             RoundedBoxSurface bumper;
             float z0 = atFront ? front - 0.5f : rear - 0.04f, z1 = atFront ? front + 0.07f + d.face.chin + d.face.bow * 0.5f : rear + 0.5f;
             bumper.min = {-half - 0.012f, d.skirtHeight - 0.02f, z0};
-            bumper.max = {half + 0.012f, Bumper() - 0.02f, z1};
+            bumper.max = {half + 0.012f, (atFront ? Bumper() : TailBumper()) - 0.02f, z1};
             bumper.radiusLow = {d.planRadius + 0.01f, 0.05f, atFront ? 0.0f : d.planRadius + 0.06f};
             bumper.radiusHigh = {d.planRadius + 0.01f, 0.05f, atFront ? d.noseRadius : 0.0f};
             Mesh mesh;
@@ -1101,7 +1149,15 @@ private:
                     });
                 }
             }
-            body["Trim"].Append(mesh);
+            if (!atFront && d.tail.bumper == Tail::Bumper::Painted) {
+                // The tail's bumper in the second colour, a dark rubber strip along its middle.
+                body["Paint"].Append(mesh.Colour(glm::vec4(1.0f)).Mask(0.0f));
+                TailBumperStrip(bumper.max.y - 0.12f, 0.05f);
+            } else {
+                body["Trim"].Append(mesh);
+            }
+            if (!atFront && d.tail.bumper == Tail::Bumper::Deep)
+                TailBumperStrip(Bumper() + 0.02f, 0.035f);  // where the deep band steps out over the front's height
         }
         // Maker's badges on the nose and the tail, a number plate, and the engine grille.
         if (section.nose) {
@@ -1110,8 +1166,11 @@ private:
         }
         if (section.tail) {
             // The company's name and logo across the engine lid, over its louvres, for whoever drives behind.
-            float lidTop = BeltBottom(rear + 0.01f) - 0.04f, lidBottom = Bumper() + 0.05f;
-            float height = std::min(0.21f, (lidTop - lidBottom) * 0.5f), width = 4.0f * height;
+            float lidTop = LidTop(), lidBottom = TailBumper() + 0.05f;
+            float height = std::min(0.21f, (lidTop - lidBottom) * 0.5f);
+            // Clear of the lamps, and of louvres at the lid's ends.
+            height = std::min(height, (LampsInner() - (d.tail.grille == Tail::Grille::Louvres ? 0.42f : 0.05f)) / 2.0f);
+            float width = 4.0f * height;
             auto tail = On(2, false, 0.0f, lidTop - 0.025f - height / 2);
             Mesh decal = FacingQuad(width, height);
             for (auto& v : decal.vertices)
@@ -1121,10 +1180,20 @@ private:
         if (section.tail) {
             NumberPlate(false);
             EngineLid();
-            if (d.lines.rear == BodyLines::Rear::Tower)
+            TailBadge();
+            if (d.lines.rear == BodyLines::Rear::Tower) {
                 TowerLouvres();
-            else
-                RearWindowSeal();
+            } else if (RearPillar() > 0.0f) {
+                // A pillar in the roof's colour stands over the glass between the two panes.
+                auto at = On(2, false, 0.0f, (RearPaneBottom() + RearPaneTop()) / 2);
+                body["Paint"].Append(
+                    Box({2.0f * RearPillar(), RearPaneTop() - RearPaneBottom() + 0.02f, 0.03f}).Colour(glm::vec4(1.0f)).Mask(0.0f),
+                    Frame(at.position, at.normal));
+                RearWindowSeal(-RearPaneHalf(), -RearPillar());
+                RearWindowSeal(RearPillar(), RearPaneHalf());
+            } else {
+                RearWindowSeal(-RearPaneHalf(), RearPaneHalf());
+            }
         }
         // The company's livery on each flank; the maker's name behind the front wheel where the livery leaves room,
         // and panel seams below the windows.
@@ -1205,9 +1274,18 @@ private:
             DisplayFace(node, Frame(glm::vec3(0), at.normal), {0.5f, 0.2f}, true, false);
             return;
         }
+        if (d.tail.display == Tail::Display::Glass) {
+            // Behind the top of the glass, as wide as the pane allows, the number lit through it.
+            float h = 0.36f, w = std::min(0.72f, 2.0f * (RearPaneHalf() - RearPillar()) - 0.16f);
+            float x = RearPillar() > 0.0f ? (RearPillar() + RearPaneHalf()) / 2 : 0.0f;  // a split pane's kerb side
+            auto at = On(2, false, -x, paneTop - 0.04f - h / 2);
+            Node& node = bus.root.Child("DestinationDisplayRear", at.position - at.normal * 0.05f);
+            DisplayFace(node, Frame(glm::vec3(0), at.normal), {w, h}, true, false, 0.06f);
+            return;
+        }
         // Between the window's seal and the high brake lamp, with the housing's rim round it.
         const float rim = 0.05f, low = paneTop + 0.04f, high = DisplayTop() - 0.07f;
-        float h = std::clamp(high - low - 2.0f * rim, 0.15f, 0.42f), w = std::min(h * 2.2f, 2.0f * RearPaneHalf() - 0.2f);
+        float h = std::clamp(high - low - 2.0f * rim, 0.15f, 0.42f), w = std::min(h * 2.2f, 2.0f * FullPaneHalf() - 0.2f);
         auto at = On(2, false, 0.0f, low + rim + h / 2);
         body["Trim"].Append(Plate({w + 2.0f * rim, h + 2.0f * rim}, 0.03f, 0.05f).Colour(Rgba(d.trim * 1.3f)),
                             Frame(at.position - at.normal * 0.005f, at.normal));
@@ -1221,7 +1299,7 @@ private:
         const float bottom = RearPaneBottom() + 0.12f, top = RearPaneTop() - 0.08f;
         if (top - bottom < 0.25f)
             return;
-        const float w = 2.0f * RearPaneHalf() * 0.72f, h = top - bottom;
+        const float w = 2.0f * FullPaneHalf() * 0.72f, h = top - bottom;
         auto at = On(2, false, 0.0f, (top + bottom) / 2);
         glm::mat4 frame = Frame(at.position, at.normal);
         body["Trim"].Append(Plate({w + 0.08f, h + 0.08f}, 0.025f, 0.06f).Colour(Rgba(d.trim * 1.3f)), frame * Translate({0, 0, -0.01f}));
@@ -1235,17 +1313,40 @@ private:
         }
     }
 
-    /// A rubber seal round the rear window, its corners rounded over the pane's square ones.
-    void RearWindowSeal() {
-        float bottom = RearPaneBottom(), top = RearPaneTop(), x = RearPaneHalf();
-        auto outline = RoundedRectangle(2.0f * x + 0.02f, top - bottom + 0.02f, 0.1f, 3);
+    /// A rubber seal round a rear pane from x0 to x1, its corners rounded over the pane's square ones.
+    void RearWindowSeal(float x0, float x1) {
+        float bottom = RearPaneBottom(), top = RearPaneTop();
+        // Two panes' seals round their corners in fewer steps, so that both cost about what one does.
+        auto outline = RoundedRectangle(x1 - x0 + 0.02f, top - bottom + 0.02f, 0.1f, RearPillar() > 0.0f ? 2 : 3);
         std::vector<glm::vec3> path;
         for (const auto& q : outline) {
-            auto at = On(2, false, q.x, (top + bottom) / 2 + q.y);
+            auto at = On(2, false, (x0 + x1) / 2 + q.x, (top + bottom) / 2 + q.y);
             path.push_back(at.position + at.normal * 0.008f);
         }
         path.push_back(path.front());
         details["Trim"].Append(Tube(path, 0.024f, 4, false).Colour(Rgba(d.trim * 1.2f)));
+    }
+
+    /// A dark rubber strip across the tail's bumper at height y, standing out of its face.
+    void TailBumperStrip(float y, float height) {
+        auto at = On(2, false, 0.0f, y + height / 2);
+        float width = 2.0f * (half - d.planRadius) + 0.1f;
+        body["Trim"].Append(Box({width, height, 0.05f}).Colour({0.025f, 0.025f, 0.028f, 1}),
+                            Frame(at.position - at.normal * 0.02f, at.normal) * Translate({0, 0, 0.055f}));
+    }
+
+    /// The maker's nameplate on the tail, on the offside of the belt (under it where the glass or a light bar takes
+    /// the belt), where the chase camera reads it beside the company's name.
+    void TailBadge() {
+        const float w = 0.36f, h = w * 0.1875f;
+        // A light bar or the glass takes the belt: then the plate sits under it.
+        bool under = d.lines.rear == BodyLines::Rear::Glass || d.tail.lamps == Tail::Lamps::Bar;
+        float y = under ? BeltBottom(rear + 0.01f) - (d.tail.lamps == Tail::Lamps::Bar ? 0.05f : 0.012f) - h / 2
+                        : (BeltBottom(rear + 0.01f) + TailFoot()) / 2;
+        auto at = On(2, false, -(FullPaneHalf() - 0.25f), y);
+        Mesh badge = FacingQuad(w, h);
+        Uv(badge, "Nameplate", true);
+        details["Decals"].Append(badge, Frame(at.position + at.normal * 0.006f, at.normal));
     }
 
     /// A dark display panel of `size` (m) at `node`, facing out along the frame's +z, with the boxes that the game
@@ -1332,33 +1433,85 @@ private:
 
     /// The number plate on the bumper's face, printed, so that it costs two triangles.
     void NumberPlate(bool atFront) {
-        auto at = On(2, atFront, 0.0f, 0.42f);
         Mesh plate = FacingQuad(0.52f, 0.114f);
         Uv(plate, "Plate", true);
+        if (!atFront && d.tail.plate == Tail::Plate::Lid) {
+            // Up on the lid in a dark recess, under a lamp that lights it at night.
+            auto at = On(2, false, 0.0f, PlateOnLid());
+            glm::mat4 frame = Frame(at.position, at.normal);
+            body["Trim"].Append(Box({0.6f, 0.2f, 0.05f}).Colour({0.02f, 0.02f, 0.022f, 1}), frame * Translate({0, 0.0f, 0.015f}));
+            details["Decals"].Append(plate, frame * Translate({0, -0.02f, 0.0405f}));
+            Lamp(frame * Translate({0, 0.065f, 0.04f}), {0.16f, 0.022f}, LampKind::Position, glm::vec3(0.9f), 0.01f);
+            return;
+        }
+        float y = !atFront && d.tail.bumper == Tail::Bumper::Deep ? 0.48f : 0.42f;
+        auto at = On(2, atFront, 0.0f, y);
         details["Decals"].Append(plate, Frame(at.position + at.normal * 0.082f, at.normal));
     }
 
+    /// The top of the engine lid, under the belt, m.
+    [[nodiscard]] float LidTop() const { return BeltBottom(rear + 0.01f) - 0.04f; }
+    /// The middle of a number plate up on the lid, m.
+    [[nodiscard]] float PlateOnLid() const { return TailBumper() + 0.17f; }
+
     /// The engine lid between the rear lamps: its seam and latches printed on the paint and, on a combustion
-    /// engine's, a grille of slats over a dark recess across its lower half, under the company's name.
+    /// engine's, a grille across its lower half, under the company's name: slats or a honeycomb over a dark recess
+    /// (either side of a plate on the lid), or upright louvres at its two ends.
     void EngineLid() {
-        float flat = half - d.planRadius;
-        float width = 2.0f * (flat - 0.3f), top = BeltBottom(rear + 0.01f) - 0.04f, bottom = Bumper() + 0.05f;
+        float width = 2.0f * (LampsInner() - 0.02f), top = LidTop(), bottom = TailBumper() + 0.05f;
         auto at = On(2, false, 0.0f, (top + bottom) / 2);
         Mesh lid = FacingQuad(width, top - bottom);
         Uv(lid, "RearLid", true);
         details["Decals"].Append(lid, Frame(at.position + at.normal * 0.004f, at.normal));
-        if (d.engine == BusDescription::Engine::Electric)
-            return;
-        float gw = width * 0.78f, gh = std::min(0.17f, (top - bottom) * 0.42f), gy = bottom + 0.04f + gh / 2;
-        auto grille = On(2, false, 0.0f, gy);
-        glm::mat4 frame = Frame(grille.position, grille.normal);
-        body["Trim"].Append(Box({gw + 0.04f, gh + 0.04f, 0.02f}).Colour(Rgba(d.trim * 1.3f)), frame);
-        body["Trim"].Append(Box({gw, gh, 0.022f}).Colour({0.012f, 0.012f, 0.014f, 1}), frame);
-        const int slats = 5;
-        for (int k = 0; k < slats; ++k) {
-            float y = -gh / 2 + gh * (static_cast<float>(k) + 0.5f) / slats;
-            details["Trim"].Append(Box({gw - 0.02f, gh / slats * 0.45f, 0.02f}).Colour({0.2f, 0.205f, 0.21f, 1}),
-                                   frame * Translate({0, y, 0.012f}));
+        const glm::vec4 slat{0.2f, 0.205f, 0.21f, 1}, recess{0.012f, 0.012f, 0.014f, 1};
+        // A panel from x0 to x1 and y0 to y1: a frame in the trim's colour round a dark recess, its frame facing out.
+        auto panel = [&](float x0, float x1, float y0, float y1) {
+            auto centre = On(2, false, (x0 + x1) / 2, (y0 + y1) / 2);
+            glm::mat4 frame = Frame(centre.position, centre.normal);
+            body["Trim"].Append(Box({x1 - x0 + 0.04f, y1 - y0 + 0.04f, 0.02f}).Colour(Rgba(d.trim * 1.3f)), frame);
+            body["Trim"].Append(Box({x1 - x0, y1 - y0, 0.022f}).Colour(recess), frame);
+            return frame;
+        };
+        const float gw = width * 0.78f, gh = std::min(0.17f, (top - bottom) * 0.42f), gy = bottom + 0.04f + gh / 2;
+        // A plate on the lid stands in its recess over the grille's middle.
+        const std::pair<float, float> spans[] = {{-gw / 2, gw / 2}};
+        switch (d.tail.grille) {
+            case Tail::Grille::None:
+                return;
+            case Tail::Grille::Slats:
+                for (auto [x0, x1] : spans) {
+                    glm::mat4 frame = panel(x0, x1, gy - gh / 2, gy + gh / 2);
+                    const int slats = 5;
+                    for (int k = 0; k < slats; ++k) {
+                        float y = -gh / 2 + gh * (static_cast<float>(k) + 0.5f) / slats;
+                        details["Trim"].Append(Box({x1 - x0 - 0.02f, gh / slats * 0.45f, 0.02f}).Colour(slat),
+                                               frame * Translate({0, y, 0.012f}));
+                    }
+                }
+                return;
+            case Tail::Grille::Mesh:
+                for (auto [x0, x1] : spans) {
+                    glm::mat4 frame = panel(x0, x1, gy - gh / 2, gy + gh / 2);
+                    Mesh honeycomb = FacingQuad(x1 - x0 - 0.02f, gh - 0.02f);
+                    Uv(honeycomb, "Grille", true);
+                    details["Decals"].Append(honeycomb, frame * Translate({0, 0, 0.0115f}));
+                }
+                return;
+            case Tail::Grille::Louvres: {
+                // Tall and narrow at the lid's ends, beside the lamps, their blades upright.
+                const float lh = (top - bottom) * 0.72f, ly = bottom + 0.03f + lh / 2, lw = 0.26f;
+                for (float side : {1.0f, -1.0f}) {
+                    float outer = side * (width / 2 - 0.06f), inner = outer - side * lw;
+                    glm::mat4 frame = panel(std::min(inner, outer), std::max(inner, outer), ly - lh / 2, ly + lh / 2);
+                    const int blades = 5;
+                    for (int k = 0; k < blades; ++k) {
+                        float x = -lw / 2 + lw * (static_cast<float>(k) + 0.5f) / blades;
+                        details["Trim"].Append(Box({lw / blades * 0.45f, lh - 0.02f, 0.02f}).Colour(slat),
+                                               frame * Translate({x, 0, 0.012f}));
+                    }
+                }
+                return;
+            }
         }
     }
 
@@ -1370,8 +1523,9 @@ private:
         return Extrude(outline, depth, bevel, false);
     }
 
-    void Lamp(const glm::mat4& frame, glm::vec2 size, LampKind kind, const glm::vec3& lens, float depth = 0.03f) {
-        Mesh mesh = Plate(size, depth, std::min(size.x, size.y) * 0.3f);
+    /// `round` is the corners' radius as a share of the lens's smaller side: 0.5 makes a round lens of a square one.
+    void Lamp(const glm::mat4& frame, glm::vec2 size, LampKind kind, const glm::vec3& lens, float depth = 0.03f, float round = 0.3f) {
+        Mesh mesh = Plate(size, depth, std::min(size.x, size.y) * round);
         mesh.Colour(Rgba(lens)).Lamp(kind);
         lamps.Append(mesh, frame * Translate({0, 0, -depth * 0.4f}));
     }
@@ -1538,33 +1692,98 @@ private:
         DisplayFace(node, facing, {w, h}, true, true);
     }
 
-    /// A cluster on each corner of the tail, between the bumper and the belt: brake, tail, indicator and reverse
-    /// lamps stacked in a rounded dark housing; and a high brake lamp across the top.
+    /// The rear lamps, in the model's own layout, and a high brake lamp across the top. Each corner carries brake,
+    /// tail, indicator and reverse lenses.
     void RearLamps() {
         const glm::vec3 amber(1.0f, 0.45f, 0.02f), red(0.75f, 0.02f, 0.01f), white(0.9f);
-        float flat = half - d.planRadius;
-        const float bottom = Bumper() + 0.03f, top = TailFoot() - 0.03f, middle = (bottom + top) / 2;
-        const float inner = top - bottom - 0.06f;  // the lenses' stack, m
-        struct Lens {
-            float share;  ///< of the stack's height
-            LampKind kind;
-            glm::vec3 colour;
+        const glm::vec4 housing{0.02f, 0.02f, 0.02f, 1}, chrome{0.55f, 0.57f, 0.6f, 1};
+        const float flat = half - d.planRadius;
+        const float bottom = TailBumper() + 0.03f, top = TailFoot() - 0.03f, middle = (bottom + top) / 2;
+        auto at = [&](float x, float y) {
+            auto p = On(2, false, x, y);
+            return Frame(p.position, p.normal);
+        };
+        auto box = [&](float x, float y, glm::vec2 size, float radius, const glm::vec4& colour) {
+            body["Trim"].Append(Plate(size, 0.03f, radius).Colour(colour), at(x, y) * Translate({0, 0, -0.01f}));
+        };
+        auto lens = [&](float x, float y, glm::vec2 size, LampKind kind, const glm::vec3& colour) {
+            Lamp(at(x, y) * Translate({0, 0, 0.018f}), size, kind, colour);
+        };
+        // Brake, tail, indicator and reverse lenses one after another from `start` along `step` (a unit step across or
+        // down the tail), each its share of `length`, `thickness` the other way.
+        auto cluster = [&](LampKind turn, glm::vec2 start, glm::vec2 step, float length, float thickness) {
+            const std::pair<float, std::pair<LampKind, glm::vec3>> lenses[] = {{0.3f, {LampKind::Brake, red}},
+                                                                               {0.26f, {LampKind::Position, red * 0.8f}},
+                                                                               {0.25f, {turn, amber}},
+                                                                               {0.19f, {LampKind::Reverse, white}}};
+            for (const auto& [share, kind] : lenses) {
+                const float size = length * share;
+                const glm::vec2 centre = start + step * (size / 2);
+                lens(centre.x, centre.y, step.x != 0.0f ? glm::vec2(size - 0.016f, thickness) : glm::vec2(thickness, size - 0.018f),
+                     kind.first, kind.second);
+                start += step * size;
+            }
         };
         for (float side : {1.0f, -1.0f}) {
-            float rx = side * (flat - 0.14f);
-            auto housing = On(2, false, rx, middle);
-            body["Trim"].Append(Plate({0.29f, top - bottom}, 0.03f, 0.07f).Colour({0.02f, 0.02f, 0.02f, 1}),
-                                Frame(housing.position - housing.normal * 0.01f, housing.normal));
-            const Lens lenses[] = {{0.3f, LampKind::Brake, red},
-                                   {0.26f, LampKind::Position, red * 0.8f},
-                                   {0.26f, side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight, amber},
-                                   {0.18f, LampKind::Reverse, white}};
-            float y = top - 0.03f;
-            for (const auto& lens : lenses) {
-                float h = inner * lens.share;
-                auto at = On(2, false, rx, y - h / 2);
-                Lamp(Frame(at.position + at.normal * 0.018f, at.normal), {0.23f, h - 0.018f}, lens.kind, lens.colour);
-                y -= h;
+            const LampKind turn = side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight;
+            switch (d.tail.lamps) {
+                case Tail::Lamps::Stack: {
+                    // Stacked in a rounded dark housing between the bumper and the belt.
+                    const float rx = side * (flat - 0.14f);
+                    box(rx, middle, {0.29f, top - bottom}, 0.07f, housing);
+                    cluster(turn, {rx, top - 0.03f}, {0.0f, -1.0f}, top - bottom - 0.06f, 0.23f);
+                    break;
+                }
+                case Tail::Lamps::Tall: {
+                    // Slim columns up the corners from the bumper to the window's top: the tail lamp runs their
+                    // whole upper length, so that the bus's outline glows at night.
+                    const float rx = side * (flat - 0.1f), high = RearPaneTop() - 0.02f;
+                    box(rx, (bottom + high) / 2, {0.17f, high - bottom}, 0.06f, housing);
+                    const float reverse = 0.11f, indicator = 0.2f, brake = 0.26f;
+                    float y = bottom + 0.03f;
+                    lens(rx, y + reverse / 2, {0.12f, reverse - 0.016f}, LampKind::Reverse, white);
+                    y += reverse;
+                    lens(rx, y + indicator / 2, {0.12f, indicator - 0.016f}, turn, amber);
+                    y += indicator;
+                    lens(rx, y + brake / 2, {0.12f, brake - 0.016f}, LampKind::Brake, red);
+                    y += brake;
+                    lens(rx, (y + high - 0.03f) / 2, {0.1f, high - 0.03f - y - 0.016f}, LampKind::Position, red * 0.8f);
+                    break;
+                }
+                case Tail::Lamps::Round: {
+                    // Two pairs of round lenses in a bright ring: brake and indicator above, tail and reverse below.
+                    const float outer = side * (flat - 0.13f), innerX = side * (flat - 0.34f), r = 0.17f;
+                    const float upper = middle + 0.1f, lower = middle - 0.1f;
+                    box(side * (flat - 0.235f), middle, {0.44f, 0.42f}, 0.12f, chrome);
+                    box(side * (flat - 0.235f), middle, {0.41f, 0.39f}, 0.11f, housing);
+                    Lamp(at(outer, upper) * Translate({0, 0, 0.018f}), {r, r}, LampKind::Brake, red, 0.03f, 0.5f);
+                    Lamp(at(innerX, upper) * Translate({0, 0, 0.018f}), {r, r}, turn, amber, 0.03f, 0.5f);
+                    Lamp(at(outer, lower) * Translate({0, 0, 0.018f}), {r, r}, LampKind::Position, red * 0.8f, 0.03f, 0.5f);
+                    Lamp(at(innerX, lower) * Translate({0, 0, 0.018f}), {r * 0.8f, r * 0.8f}, LampKind::Reverse, white, 0.03f, 0.5f);
+                    break;
+                }
+                case Tail::Lamps::Bar: {
+                    // Short clusters high on the corners, the light bar between them under the belt.
+                    const float rx = side * (flat - 0.1f), h = 0.34f, y0 = top - h;
+                    box(rx, y0 + h / 2, {0.2f, h}, 0.05f, housing);
+                    lens(rx, y0 + h - 0.03f - 0.07f, {0.15f, 0.13f}, LampKind::Brake, red);
+                    lens(rx, y0 + 0.15f, {0.15f, 0.08f}, turn, amber);
+                    lens(rx, y0 + 0.06f, {0.15f, 0.07f}, LampKind::Reverse, white);
+                    if (side > 0) {
+                        // Along the belt, or under a glass tail's pane.
+                        const float barY = std::min(top - 0.05f, RearPaneBottom() - 0.055f), barW = 2.0f * (flat - 0.2f);
+                        body["Trim"].Append(Box({barW, 0.075f, 0.03f}).Colour(housing), at(0.0f, barY));
+                        Lamp(at(0.0f, barY) * Translate({0, 0, 0.016f}), {barW - 0.02f, 0.045f}, LampKind::Position, red * 0.8f, 0.02f);
+                    }
+                    break;
+                }
+                case Tail::Lamps::Block: {
+                    // Wide, low clusters, their lenses side by side from the corner inwards.
+                    const float h = 0.2f, w = 0.58f, y = middle + 0.04f, x0 = flat - 0.04f;
+                    box(side * (x0 - w / 2), y, {w, h}, 0.05f, housing);
+                    cluster(turn, {side * (x0 - 0.03f), y}, {-side, 0.0f}, w - 0.06f, h - 0.05f);
+                    break;
+                }
             }
         }
         // A high brake lamp along the top of the tail.
@@ -1991,7 +2210,7 @@ private:
         const float driverX = half - 0.62f;
         const float seatZ = front - 1.45f;
         Mesh& dash = body["Dashboard"];
-        const glm::vec3 dark(0.035f, 0.037f, 0.042f);
+        const glm::vec3 dark(0.075f, 0.078f, 0.088f);
         // The dashboard: a wedge across the front, under the windscreen.
         const std::vector<glm::vec2> profile = {
             {-0.95f, 0.82f}, {-0.12f, 0.5f}, {-0.08f, d.windscreenBottom + 0.02f}, {-0.5f, d.windscreenBottom + 0.01f}, {-0.95f, 0.98f}};
@@ -2000,7 +2219,7 @@ private:
         // lighter grey of the saloon's colour.
         for (auto& v : wedge.vertices)
             if (v.normal.y < 0.8f)
-                v.colour = Rgba(d.interior * 0.32f + glm::vec3(0.02f));
+                v.colour = Rgba(d.interior * 0.42f + glm::vec3(0.03f));
         glm::mat4 across(1.0f);
         across[0] = glm::vec4(0, 0, 1, 0);
         across[1] = glm::vec4(0, 1, 0, 0);
@@ -2192,9 +2411,9 @@ private:
         Node& rearView = root.Child("DriverRearView", eye + glm::vec3(-0.3f, 0.1f, 0.0f));
         rearView.rotation = glm::angleAxis(glm::radians(160.0f), glm::vec3(0, 1, 0));
         // The chase camera looks at the middle of the whole bus, so that an articulated one shows its tail too, and
-        // low, at the belt line: the bus then stands in the upper half of the picture, its tail clear of the speed
-        // panel, with the road ahead over its roof.
-        root.Child("LookAtPoint", {0, 1.2f, d.joint > 0.0f ? front - d.length * 0.5f : 0.0f});
+        // low, two metres under the roof: from above and behind, the bus then stands a little below the middle of
+        // the picture, with the road ahead over its roof.
+        root.Child("LookAtPoint", {0, std::max(d.height - 2.2f, 0.8f), d.joint > 0.0f ? front - d.length * 0.5f : 0.0f});
         root.Child("CenterOfMass", {0, 1.0f, -0.2f});
         root.Child("Dashboard", {driverSeat.x, 1.05f, front - 0.6f});
         root.Child("SoundDashboard", {driverSeat.x, 1.05f, front - 0.6f});

@@ -65,6 +65,33 @@ BodyLines ReadLines(SourceReader body, const BusDescription& d) {
     return b;
 }
 
+TailDescription ReadTail(SourceReader tail, const BusDescription& d) {
+    TailDescription t;
+    static const char* const windows[] = {"wide", "narrow", "split", "shallow"};
+    static const char* const lamps[] = {"stack", "tall", "round", "bar", "block"};
+    static const char* const grilles[] = {"slats", "mesh", "louvres", "none"};
+    static const char* const bumpers[] = {"band", "deep", "painted"};
+    static const char* const plates[] = {"bumper", "lid"};
+    static const char* const displays[] = {"housing", "glass"};
+    t.window = Choice(tail, "window", windows, t.window);
+    t.lamps = Choice(tail, "lamps", lamps, t.lamps);
+    t.grille = Choice(tail, "grille", grilles, d.engine == BusDescription::Engine::Electric ? TailDescription::Grille::None : t.grille);
+    t.bumper = Choice(tail, "bumper", bumpers, t.bumper);
+    t.plate = Choice(tail, "plate", plates, t.plate);
+    t.display = Choice(tail, "display", displays, t.display);
+    if (d.engine == BusDescription::Engine::Electric && t.grille != TailDescription::Grille::None)
+        tail.Fail("grille", "is for a combustion engine; an electric bus has nothing to cool through its lid");
+    if (d.lines.rear == BodyLines::Rear::Tower && t.window != TailDescription::Window::Wide)
+        tail.Fail("window", "is for a rear window; an engine tower has none");
+    if (d.lines.rear == BodyLines::Rear::Glass && t.window == TailDescription::Window::Shallow)
+        tail.Fail("window", "is shallow, but a glass tail runs down to the lamps");
+    if (d.lines.rear == BodyLines::Rear::Tower && t.display == TailDescription::Display::Glass)
+        tail.Fail("display", "is behind the glass, but an engine tower has no rear window");
+    if (d.TwoDecks() && t.display == TailDescription::Display::Glass)
+        tail.Fail("display", "is behind the glass already on a double-decker");
+    return t;
+}
+
 }  // namespace
 
 BusDescription ReadBusDescription(const std::filesystem::path& path) {
@@ -189,6 +216,10 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
     }
     if (source.Has("body"))
         d.lines = ReadLines(source.At("body"), d);
+    if (source.Has("tail"))
+        d.tail = ReadTail(source.At("tail"), d);
+    else if (d.engine == BusDescription::Engine::Electric)
+        d.tail.grille = TailDescription::Grille::None;
     d.triangleBudget = source.Integer("triangleBudget", 1000, 30000, d.triangleBudget);
     return d;
 }

@@ -63,6 +63,28 @@ struct BodyLines {
     enum class Rear { Window, Tower, Glass } rear = Rear::Window;
 };
 
+/// The tail's dress, so that each model is known from behind, where the chase camera sees it most. A maker's
+/// models share their habits here as they do in the face.
+struct TailDescription {
+    /// The rear window: across the whole tail; a smaller pane in a wide painted frame; two panes either side of a
+    /// centre pillar; a shallow pane high under the roof, over a tall engine lid.
+    enum class Window { Wide, Narrow, Split, Shallow } window = Window::Wide;
+    /// The lamps: lenses stacked on each corner; slim columns up the corners to the window's top; round lenses in
+    /// pairs in a bright ring; a red light bar across the tail between short corner clusters; wide clusters with
+    /// their lenses side by side.
+    enum class Lamps { Stack, Tall, Round, Bar, Block } lamps = Lamps::Stack;
+    /// How the engine breathes through its lid: bright slats; a dark honeycomb panel; upright louvres at both ends of
+    /// the lid; nothing (an electric bus's default).
+    enum class Grille { Slats, Mesh, Louvres, None } grille = Grille::Slats;
+    /// The bumper: one dark band; a deep band with a rubber strip and the plate set into it; a band in the body's
+    /// colour with dark rubber corners.
+    enum class Bumper { Band, Deep, Painted } bumper = Bumper::Band;
+    /// Where the number plate sits: on the bumper's face, or up on the engine lid in a lit recess.
+    enum class Plate { Bumper, Lid } plate = Plate::Bumper;
+    /// The rear route number: in a dark housing over the window, or behind the top of the glass.
+    enum class Display { Housing, Glass } display = Display::Housing;
+};
+
 /// Everything that makes one rigid bus model, read from assets/buses/NAME.json.
 struct BusDescription {
     std::string name;                       ///< the model, e.g. "Aldern12"; also the output's name
@@ -108,6 +130,7 @@ struct BusDescription {
 
     FaceDescription face;
     BodyLines lines;
+    TailDescription tail;
     std::vector<DoorDescription> doors;
     std::vector<RoofUnitDescription> roofUnits;
     int triangleBudget = 12000;  ///< nearest level, whole model

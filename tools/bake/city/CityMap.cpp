@@ -4,6 +4,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -14,6 +20,12 @@ namespace {
 
 constexpr float kCasing = 2.5f;  ///< m of darker edge each side of a street
 constexpr int kDiscSides = 16;
+/// m that a street's drawn line may stray from its centre line: under half a pixel at the map's nearest zoom.
+constexpr float kStreetTolerance = 0.15f;
+/// The cosine of the largest bend (about 25 degrees) that a street takes mitred rather than with a round joint.
+constexpr float kGentleBend = 0.9f;
+/// m, the side of the square tiles that the plan is cut into, so that the map's camera draws only those it sees.
+constexpr float kTile = 500.0f;
 
 glm::vec4 Srgb(unsigned rgb) {
     auto channel = [](unsigned v) {
@@ -49,19 +61,73 @@ void Disc(Mesh& mesh, glm::vec2 centre, float radius, float y, const glm::vec4& 
     }
 }
 
-/// A street as a ribbon of `width` along its centre line, with round joints.
-void Street(Mesh& mesh, const std::vector<glm::vec2>& line, float width, float y, const glm::vec4& colour) {
-    float half = width * 0.5f;
-    for (size_t i = 0; i + 1 < line.size(); ++i) {
-        glm::vec2 along = line[i + 1] - line[i];
-        if (glm::length(along) < 0.01f)
-            continue;
-        glm::vec2 side = glm::normalize(glm::vec2(-along.y, along.x)) * half;
-        FlatQuad(mesh, line[i] + side, line[i + 1] + side, line[i + 1] - side, line[i] - side, y, colour);
-        Disc(mesh, line[i + 1], half, y, colour);
+/// The points of `line` that it needs to stay within `tolerance` of itself: each run that lies that close to the
+/// straight line between its ends becomes that line.
+std::vector<glm::vec2> Straightened(const std::vector<glm::vec2>& line, float tolerance) {
+    if (line.size() < 3)
+        return line;
+    std::vector<bool> kept(line.size(), false);
+    kept.front() = kept.back() = true;
+    std::vector<std::pair<size_t, size_t>> runs{{0, line.size() - 1}};
+    while (!runs.empty()) {
+        auto [first, last] = runs.back();
+        runs.pop_back();
+        const glm::vec2 a = line[first], b = line[last];
+        const float length = glm::distance(a, b);
+        float farthest = 0.0f;
+        size_t at = first;
+        for (size_t i = first + 1; i < last; ++i) {
+            const glm::vec2 p = line[i] - a;
+            const float off = length > 1e-4f ? std::abs(p.x * (b.y - a.y) - p.y * (b.x - a.x)) / length : glm::length(p);
+            if (off > farthest) {
+                farthest = off;
+                at = i;
+            }
+        }
+        if (farthest > tolerance) {
+            kept[at] = true;
+            runs.emplace_back(first, at);
+            runs.emplace_back(at, last);
+        }
     }
-    if (!line.empty())
-        Disc(mesh, line.front(), half, y, colour);
+    std::vector<glm::vec2> points;
+    for (size_t i = 0; i < line.size(); ++i)
+        if (kept[i] && (points.empty() || glm::distance(points.back(), line[i]) >= 0.01f))
+            points.push_back(line[i]);
+    return points;
+}
+
+/// A street as a ribbon of `width` along its centre line, with round ends at its junctions. A gentle bend is mitred,
+/// which strays from a round joint by a few centimetres; a sharp one gets its round joint.
+void Street(Mesh& mesh, const std::vector<glm::vec2>& line, float width, float y, const glm::vec4& colour) {
+    const float half = width * 0.5f;
+    const std::vector<glm::vec2> points = Straightened(line, kStreetTolerance);
+    if (points.empty())
+        return;
+    Disc(mesh, points.front(), half, y, colour);
+    auto normal = [&](size_t i) {
+        const glm::vec2 along = glm::normalize(points[i + 1] - points[i]);
+        return glm::vec2(-along.y, along.x);
+    };
+    glm::vec2 start = points.size() > 1 ? normal(0) * half : glm::vec2(0.0f);
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const glm::vec2 side = normal(i);
+        glm::vec2 end = side * half, next = end;
+        if (i + 2 < points.size()) {
+            const glm::vec2 after = normal(i + 1);
+            if (glm::dot(side, after) >= kGentleBend) {
+                const glm::vec2 mitre = glm::normalize(side + after);
+                end = next = mitre * (half / glm::dot(mitre, side));
+            } else {
+                Disc(mesh, points[i + 1], half, y, colour);
+                next = after * half;
+            }
+        }
+        FlatQuad(mesh, points[i] + start, points[i + 1] + end, points[i + 1] - end, points[i] - start, y, colour);
+        start = next;
+    }
+    if (points.size() > 1)
+        Disc(mesh, points.back(), half, y, colour);
 }
 
 /// A flat triangle facing up, whatever the order of its corners.
@@ -338,6 +404,29 @@ void TownGround(Mesh& mesh, const CityPlan& plan) {
     }
 }
 
+/// The plan's triangles in square tiles of `kTile`, each in the tile where its middle lies.
+std::map<std::pair<int, int>, Mesh> Tiles(const Mesh& plan) {
+    std::map<std::pair<int, int>, Mesh> tiles;
+    std::map<std::pair<int, int>, std::unordered_map<uint32_t, uint32_t>> remaps;
+    for (size_t i = 0; i + 2 < plan.indices.size(); i += 3) {
+        const uint32_t corners[3] = {plan.indices[i], plan.indices[i + 1], plan.indices[i + 2]};
+        const glm::vec3 middle =
+            (plan.vertices[corners[0]].position + plan.vertices[corners[1]].position + plan.vertices[corners[2]].position) / 3.0f;
+        const std::pair<int, int> tile{static_cast<int>(std::floor(middle.x / kTile)), static_cast<int>(std::floor(middle.z / kTile))};
+        Mesh& mesh = tiles[tile];
+        auto& remap = remaps[tile];
+        uint32_t made[3];
+        for (int c = 0; c < 3; ++c) {
+            auto [found, added] = remap.try_emplace(corners[c], 0u);
+            if (added)
+                found->second = mesh.AddVertex(plan.vertices[corners[c]]);
+            made[c] = found->second;
+        }
+        mesh.AddTriangle(made[0], made[1], made[2]);
+    }
+    return tiles;
+}
+
 }  // namespace
 
 Model BuildCityMap(const CityPlan& plan, const CityNetwork& city, const std::vector<std::array<glm::vec2, 4>>& footprints) {
@@ -385,8 +474,11 @@ Model BuildCityMap(const CityPlan& plan, const CityNetwork& city, const std::vec
     Model model;
     model.name = "city_map";
     model.root.name = "city_map";
-    model.root.meshes["MapPlan"] = std::move(mesh);
-    model.root.extras["castShadows"] = false;
+    for (auto& [tile, part] : Tiles(mesh)) {
+        Node& node = model.root.Child(fmt::format("Tile_{}_{}", tile.first, tile.second));
+        node.meshes["MapPlan"] = std::move(part);
+        node.extras["castShadows"] = false;
+    }
     Material plain;
     plain.unlit = true;
     plain.roughness = 1.0f;

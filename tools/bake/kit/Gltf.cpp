@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -236,7 +237,11 @@ void WriteGltf(const Model& model, const std::filesystem::path& path) {
             auto& levels = extras["lods"] = nlohmann::ordered_json::array();
             for (size_t level = 0; level < node.lods.size(); ++level) {
                 int mesh = writer.MeshOf(fmt::format("{}Lod{}", node.name, level + 1), node.lods[level].second, materialIds);
-                levels.push_back({{"mesh", mesh}, {"distance", node.lods[level].first}});
+                const float from = node.lods[level].first;
+                if (std::isinf(from))
+                    levels.push_back({{"mesh", mesh}, {"seenThroughGlass", true}});
+                else
+                    levels.push_back({{"mesh", mesh}, {"distance", from}});
             }
         }
         if (!extras.empty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ struct Material {
     nlohmann::ordered_json extras = nlohmann::ordered_json::object();
 };
 
+/// The distance of a level that is drawn only for a figure seated inside another model and seen through its glass.
+inline constexpr float kSeenThroughGlass = std::numeric_limits<float>::infinity();
+
 /// One named node: a pivot, its meshes in its own frame, and its children.
 struct Node {
     std::string name;
@@ -35,7 +39,8 @@ struct Node {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};  ///< an empty node may carry a size in it, such as a display's text box, m
     MeshSet meshes;
-    /// Lower distance levels of `meshes`, coarsest last, with the distance (m) from which each is used.
+    /// Lower distance levels of `meshes`, coarsest last, with the distance (m) from which each is used. A last level
+    /// at `kSeenThroughGlass` is reached by no distance: it is drawn for a figure seated inside a bus, seen from outside.
     std::vector<std::pair<float, MeshSet>> lods;
     nlohmann::ordered_json extras = nlohmann::ordered_json::object();
     std::vector<Node> children;

@@ -1,5 +1,7 @@
 #include "people/PersonBuilder.h"
 
+#include <string_view>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "kit/Lod.h"
@@ -12,6 +14,10 @@ namespace {
 
 constexpr float kFarFrom = 8.0f;       ///< m; from here the far level strays by about a pixel from the near one
 constexpr float kDistantFrom = 25.0f;  ///< m; from here a figure stands a few dozen pixels tall: passers-by mostly are
+/// m; from here a figure is a handful of pixels. The same outline level is what a passenger standing aboard is drawn
+/// with when seen through the bus's tinted glass, wherever the eye stands outside, and what every figure's shadow is
+/// cast from; one seated is drawn so without its legs.
+constexpr float kOutlineFrom = 50.0f;
 
 glm::vec4 Rgba(const glm::vec3& c) { return {c, 1.0f}; }
 
@@ -58,11 +64,11 @@ Mesh Limb(float length, float top, float bottom, int sides = 8) {
     return Revolve(profile, sides);
 }
 
-/// A ball of `radius` round the origin.
-Mesh Ball(float radius, int sides = 10) {
+/// A ball of `radius` round the origin, in `rings` bands from pole to pole.
+Mesh Ball(float radius, int sides = 10, int rings = 6) {
     std::vector<glm::vec2> profile;
-    for (int i = 0; i <= 6; ++i) {
-        float a = glm::pi<float>() * (static_cast<float>(i) / 6.0f - 0.5f);
+    for (int i = 0; i <= rings; ++i) {
+        float a = glm::pi<float>() * (static_cast<float>(i) / static_cast<float>(rings) - 0.5f);
         profile.push_back({radius * std::cos(a), radius * std::sin(a)});
     }
     profile.front().x = profile.back().x = 0.0f;
@@ -77,7 +83,7 @@ public:
         Model made = MakeParts();
         PersonMaker rough(d, true);
         const Model distant = rough.MakeParts();
-        FarLevel(made.root, distant.root);
+        FarLevel(made.root, distant.root, OutlineLimbs());
         return made;
     }
 
@@ -108,15 +114,17 @@ private:
     /// hips carry the torso and the head, and each upper limb carries its lower one as it hangs at rest, so that legs
     /// and arms still swing. The left and right limbs are alike and share a mesh, so a look draws in three calls. Each
     /// piece is simplified to about a third. From 25 m the same pieces come from a coarse build of the figure: fewer
-    /// sides to every round part and no face.
-    static void FarLevel(Node& root, const Node& rough) {
+    /// sides to every round part and no face. From 50 m the coarse body is simplified again to its outline, and each
+    /// limb is one rod from its joint to its end.
+    static void FarLevel(Node& root, const Node& rough, const std::map<std::string, MeshSet>& outlineLimbs) {
         WeldAll(root);
         Node* hips = root.Find("Hips");
         if (hips == nullptr)
             return;
         Node* torso = hips->Find("Torso");
         Node* head = torso != nullptr ? torso->Find("Head") : nullptr;
-        Far(*hips, BodyAtRest(*hips), BodyAtRest(*rough.Find("Hips")));
+        const MeshSet roughBody = BodyAtRest(*rough.Find("Hips"));
+        Far(*hips, BodyAtRest(*hips), roughBody, Simplify(roughBody, 0.25f, kOutlineError));
         for (Node* hidden : {torso, head})
             if (hidden != nullptr)
                 Hide(*hidden);
@@ -124,8 +132,11 @@ private:
             Node* limb = root.Find(upper);
             if (limb == nullptr || limb->children.empty())
                 continue;
-            Far(*limb, LimbAtRest(*limb), LimbAtRest(*rough.Find(upper)));
+            Far(*limb, LimbAtRest(*limb), LimbAtRest(*rough.Find(upper)), outlineLimbs.at(upper));
             Hide(limb->children.front());
+            // Seated in a bus and seen through its windows, the legs are under the seats.
+            if (std::string_view(upper).starts_with("UpperLeg"))
+                limb->lods.push_back({kSeenThroughGlass, MeshSet{}});
         }
     }
 
@@ -157,7 +168,11 @@ private:
 
     static glm::mat4 Local(const Node& node) { return Translate(node.translation) * glm::mat4_cast(node.rotation); }
 
-    static void Far(Node& node, MeshSet merged, MeshSet distant) {
+    /// m that the outline of the body may stray: little, as the head and the shoulders are what a passenger shows
+    /// through the bus's windows.
+    static constexpr float kOutlineError = 0.02f;
+
+    static void Far(Node& node, MeshSet merged, MeshSet distant, MeshSet outline) {
         for (auto& [material, mesh] : merged)
             mesh.Weld();  // the seams between the pieces
         for (auto& [material, mesh] : distant)
@@ -166,6 +181,7 @@ private:
         if (!far.empty()) {
             node.lods.push_back({kFarFrom, std::move(far)});
             node.lods.push_back({kDistantFrom, std::move(distant)});
+            node.lods.push_back({kOutlineFrom, std::move(outline)});
             node.extras["coarseShadows"] = true;  // a shadow shows the outline, which the coarsest level keeps
         }
     }
@@ -174,6 +190,21 @@ private:
     static void Hide(Node& node) {
         if (!node.meshes.empty())
             node.lods.push_back({kFarFrom, MeshSet{}});
+    }
+
+    /// Each limb of the outline level as one rod, hanging from its joint as it does at rest; a leg keeps its shoe.
+    [[nodiscard]] std::map<std::string, MeshSet> OutlineLimbs() const {
+        const bool skirt = d.bottom == PersonDescription::Bottom::Skirt;
+        MeshSet arm, leg;
+        auto rod = [](float length, float top, float bottom) {
+            const glm::vec2 profile[] = {{0.0f, -length}, {bottom, -length}, {top, 0.0f}, {0.0f, 0.0f}};
+            return Revolve(profile, 4);
+        };
+        arm["Person"] = Dye(rod(0.37f * h, 0.03f * h * w, 0.022f * h), Slot::Top);
+        leg["Person"] = Dye(rod(0.49f * h, 0.045f * h * w, 0.027f * h), skirt ? Slot::Skin : Slot::Bottom);
+        const float shoe = 0.055f * h;
+        leg["Person"].Append(Dye(Box({0.055f * h, shoe, 0.15f * h}), Slot::Shoes), Translate({0, -0.53f * h + shoe / 2, 0.03f * h}));
+        return {{"UpperArmLeft", arm}, {"UpperArmRight", arm}, {"UpperLegLeft", leg}, {"UpperLegRight", leg}};
     }
 
     [[nodiscard]] float Hip() const { return 0.056f * h * w; }       ///< half the distance between the hip joints
@@ -198,10 +229,18 @@ private:
         float waist = 0.085f * h * w, chest = 0.1f * h * w, shoulder = Shoulder() * 0.92f;
         const glm::vec2 profile[] = {{0.0f, -0.01f * h},     {waist, -0.01f * h},           {chest, 0.1f * h},
                                      {shoulder, 0.175f * h}, {0.5f * shoulder, 0.205f * h}, {0.0f, 0.21f * h}};
-        node.meshes["Person"].Append(Dye(Revolve(profile, Sides(12)), Slot::Top), Scale({1.0f, 1.0f, 0.6f}));
-        node.meshes["Person"].Append(Dye(Limb(0.05f * h, 0.024f * h, 0.026f * h, Sides(8)), Slot::Skin),
-                                     Translate({0, 0.245f * h, 0}));  // the neck
-        if (d.top == PersonDescription::Top::Coat)                    // a collar
+        if (!coarse) {
+            node.meshes["Person"].Append(Dye(Revolve(profile, Sides(12)), Slot::Top), Scale({1.0f, 1.0f, 0.6f}));
+            node.meshes["Person"].Append(Dye(Limb(0.05f * h, 0.024f * h, 0.026f * h, Sides(8)), Slot::Skin),
+                                         Translate({0, 0.245f * h, 0}));  // the neck
+        } else {
+            // From afar the neck is a band of the torso's own outline, in the top's colour under the chin.
+            const float neck = 0.025f * h / 0.6f;
+            const glm::vec2 plain[] = {profile[0],        profile[1],         profile[2],        profile[3],
+                                       {neck, 0.21f * h}, {neck, 0.245f * h}, {0.0f, 0.245f * h}};
+            node.meshes["Person"].Append(Dye(Revolve(plain, Sides(12)), Slot::Top), Scale({1.0f, 1.0f, 0.6f}));
+        }
+        if (d.top == PersonDescription::Top::Coat)  // a collar
             node.meshes["Person"].Append(Dye(Rounded({0.12f * h * w, 0.03f * h, 0.1f * h * w}, 0.012f * h, 1), Slot::Top, 0.8f),
                                          Translate({0, 0.2f * h, 0}));
     }
@@ -209,7 +248,7 @@ private:
     void Head(Node& node) {
         float r = 0.07f * h;
         Mesh& mesh = node.meshes["Person"];
-        mesh.Append(Dye(Ball(r, Sides(12)), Slot::Skin), Translate({0, r * 1.05f, 0}) * Scale({0.86f, 1.0f, 0.95f}));
+        mesh.Append(Dye(Ball(r, HeadSides(), HeadRings()), Slot::Skin), Translate({0, r * 1.05f, 0}) * Scale({0.86f, 1.0f, 0.95f}));
         for (float side : {1.0f, -1.0f})  // eyes
             if (!coarse)
                 mesh.Append(Dye(Box({0.012f * h, 0.006f * h, 0.004f * h}), Slot::Plain).Colour({0.04f, 0.03f, 0.03f, 1}),
@@ -220,7 +259,8 @@ private:
         if (d.hair == Hair::Bald)
             return;
         // A cap of hair over the crown and the back of the head.
-        mesh.Append(Dye(Ball(r * 1.07f, Sides(12)), Slot::Hair), Translate({0, r * 1.22f, -0.22f * r}) * Scale({0.93f, 0.9f, 0.95f}));
+        mesh.Append(Dye(Ball(r * 1.07f, HeadSides(), HeadRings()), Slot::Hair),
+                    Translate({0, r * 1.22f, -0.22f * r}) * Scale({0.93f, 0.9f, 0.95f}));
         if (d.hair == Hair::Long)
             mesh.Append(Dye(Rounded({1.5f * r, 1.5f * r, 0.6f * r}, 0.25f * r, 1), Slot::Hair), Translate({0, 0.45f * r, -0.65f * r}));
         if (d.hair == Hair::Bun)
@@ -263,6 +303,9 @@ private:
     }
     /// Round parts with fewer sides, for the distant level.
     [[nodiscard]] int Sides(int sides) const { return coarse ? std::max(4, sides / 2 - 1) : sides; }
+    /// The head stays round for longer: it is what shows of a passenger through the windows.
+    [[nodiscard]] int HeadSides() const { return coarse ? 7 : 12; }
+    [[nodiscard]] int HeadRings() const { return coarse ? 4 : 6; }
 
     const PersonDescription& d;
     float h, w;

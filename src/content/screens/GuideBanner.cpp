@@ -1,0 +1,82 @@
+#include "content/screens/GuideBanner.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Global.h"
+#include "engine/scene/Object.h"
+
+namespace Taviq::Kelvor::Content {
+namespace {
+
+Engine::Global<std::vector<Engine::Ref<GuideBanner>>> shown;
+
+}  // namespace
+
+void GuideBanner::OnEnable() { shown->emplace_back(*this); }
+
+void GuideBanner::OnDisable() {
+    std::erase_if(*shown, [this](const Engine::Ref<GuideBanner>& banner) { return !banner || banner.Get() == this; });
+}
+
+bool GuideBanner::AnyShown() {
+    return std::ranges::any_of(*shown,
+                               [](const Engine::Ref<GuideBanner>& banner) { return banner && banner->Owner().ActiveInHierarchy(); });
+}
+
+void GiveWayToGuideBanners::Awake() {
+    group = GetComponent<Engine::CanvasGroup>();
+    if (!group) {
+        group = Owner().AddComponent<Engine::CanvasGroup>();
+    }
+}
+
+void GiveWayToGuideBanners::LateUpdate() {
+    // Only while a banner shows, so that another rule of the same group (the ticket sale's) still holds.
+    const bool banner = GuideBanner::AnyShown();
+    if (group && (banner || hidden)) {
+        group->alpha = banner ? 0.0f : 1.0f;
+        hidden = banner;
+    }
+}
+
+void KeepBelowGuideBanners::Awake() {
+    rect = GetComponent<Engine::RectTransform>();
+    if (rect) {
+        home = rect->AnchoredPosition();
+    }
+}
+
+float KeepBelowGuideBanners::DropToClear(const Engine::Rect& panel, const Engine::Rect& banner, float scale, float gap) {
+    const bool side = banner.max.x <= panel.min.x || banner.min.x >= panel.max.x;
+    if (side || scale <= 0.0f || banner.min.y >= panel.max.y + gap * scale || banner.max.y <= panel.min.y) {
+        return 0.0f;  // beside it, or clear above or below it
+    }
+    return std::max(0.0f, (panel.max.y - banner.min.y) / scale + gap);
+}
+
+void KeepBelowGuideBanners::LateUpdate() {
+    if (!rect) {
+        return;
+    }
+    const Engine::Rect now = rect->ScreenRect();
+    const float scale = rect->Size().y > 0.0f ? now.Height() / rect->Size().y : 0.0f;
+    // Where the panel would stand in its own place, in screen pixels (y points up).
+    Engine::Rect own = now;
+    own.min.y += dropped * scale;
+    own.max.y += dropped * scale;
+    float drop = 0.0f;
+    for (const auto& banner : *shown) {
+        if (banner && banner->Owner().ActiveInHierarchy()) {
+            if (auto bannerRect = banner->GetComponent<Engine::RectTransform>()) {
+                drop = std::max(drop, DropToClear(own, bannerRect->ScreenRect(), scale, gap));
+            }
+        }
+    }
+    if (drop != dropped) {
+        dropped = drop;
+        rect->SetAnchoredPosition({home.x, home.y - dropped});
+    }
+}
+
+}  // namespace Taviq::Kelvor::Content

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Taviq::Kelvor::Content {
+
+/// Marks a hint of the guide's that stands along the top of the drive's screen while it is shown.
+class GuideBanner final : public Engine::Component {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// True while a banner is on screen.
+    [[nodiscard]] static bool AnyShown();
+};
+
+/// Fades a hint of the guide's out while a banner shows the same step: the banner already has the words for the
+/// input in hand, and the step should not read twice.
+class GiveWayToGuideBanners final : public Engine::Component {
+public:
+    void Awake() override;
+    void LateUpdate() override;
+
+private:
+    Engine::Ref<Engine::CanvasGroup> group;
+    bool hidden = false;
+};
+
+/// Keeps a panel of the drive's screen (a passenger's subtitle) just under every guide banner it would run into,
+/// so that both read, and puts it back in its own place once the banner is gone.
+class KeepBelowGuideBanners final : public Engine::Component {
+public:
+    float gap = 16.0f;  ///< canvas units between the banner and the panel
+
+    void Awake() override;
+    void LateUpdate() override;
+
+    /// How far (canvas units, 0 or more) a panel whose own place is `panel` moves down to clear `banner`, both in
+    /// screen pixels at `scale` pixels a canvas unit.
+    [[nodiscard]] static float DropToClear(const Engine::Rect& panel, const Engine::Rect& banner, float scale, float gap);
+
+private:
+    Engine::Ref<Engine::RectTransform> rect;
+    glm::vec2 home{0.0f};  ///< the panel's own anchored position
+    float dropped = 0.0f;  ///< canvas units below `home`
+};
+
+}  // namespace Taviq::Kelvor::Content
