@@ -74,7 +74,7 @@ void InputUtil::MapActionTriggerCallback(const Engine::InputActionMap* map, std:
 }
 
 void InputUtil::MapActionCallback(const Engine::InputActionMap* map, std::string_view key, const Engine::Trackable& owner,
-                                  std::function<void(bool)> callback, Condition condition) {
+                                  const std::function<void(bool)>& callback, Condition condition) {
     if (!callback) {
         return;
     }

@@ -41,7 +41,7 @@ public:
     /// With whether the control counts as pressed on every performed event (while `condition` holds), and with
     /// false on every cancel, whatever the condition says then: a horn started before an overlay opened still stops.
     static void MapActionCallback(const Engine::InputActionMap* map, std::string_view key, const Engine::Trackable& owner,
-                                  std::function<void(bool)> callback, Condition condition = {});
+                                  const std::function<void(bool)>& callback, Condition condition = {});
 
     /// The input system has a touchscreen with touch slots.
     [[nodiscard]] static bool HasAnyTouch();

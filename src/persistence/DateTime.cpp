@@ -93,7 +93,7 @@ std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int ho
         return std::nullopt;
     }
     int64_t days = DaysFromCivil(year, month, day) + kUnixEpochDays;
-    int64_t ticks = days * kTicksPerDay + (int64_t{hour} * 3600 + minute * 60 + second) * kTicksPerSecond + fractionTicks;
+    int64_t ticks = days * kTicksPerDay + (int64_t{hour} * 3600 + int64_t{minute} * 60 + second) * kTicksPerSecond + fractionTicks;
     return DateTime(ticks, kind);
 }
 
@@ -177,7 +177,7 @@ std::optional<DateTime> DateTime::ParseIso(std::string_view text) {
                 return std::nullopt;
             }
             kind = DateTimeKind::Local;
-            offsetSeconds = sign * (oh * 3600 + om * 60);
+            offsetSeconds = int64_t{sign} * (oh * 3600 + om * 60);
         }
     }
     if (!in.Done()) {

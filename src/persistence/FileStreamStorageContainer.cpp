@@ -3,7 +3,7 @@
 namespace Taviq::Kelvor {
 namespace {
 
-constexpr size_t kDrainSize = 64 * 1024;  // bytes gathered before they go to the file
+constexpr size_t kDrainSize = size_t{64} * 1024;  // bytes gathered before they go to the file
 
 }  // namespace
 

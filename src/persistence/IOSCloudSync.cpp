@@ -121,6 +121,7 @@ void GKResolveConflicts(const std::vector<SavedGameDataGameCenter>& records, std
     bridge->isRunningResolveConflicts = true;
     bridge->resolveConflictCallback = std::move(callback);
     std::vector<SavedGameDataGameCenterNative> native;
+    native.reserve(records.size());
     for (const auto& r : records) {
         native.push_back({r.deviceName.c_str(), r.name.c_str(), r.modificationDate});
     }
@@ -259,7 +260,8 @@ struct Answer {
 }  // namespace
 
 void IOSCloudSync::Init() {
-    GKNativeExtensions::GKInit([](std::optional<std::vector<SavedGameDataGameCenter>>) {}, [](std::optional<SavedGameDataGameCenter>) {});
+    GKNativeExtensions::GKInit([](const std::optional<std::vector<SavedGameDataGameCenter>>&) {},
+                               [](const std::optional<SavedGameDataGameCenter>&) {});
 }
 
 Engine::Task<CloudSyncResult> IOSCloudSync::Pull(std::vector<std::string> files) {

@@ -103,12 +103,12 @@ const std::vector<ERIConnectorLaneData>& ERIConnectorData::Cell(int from, int to
     if (from < 0 || to < 0 || from >= n || to >= n) {
         throw std::out_of_range(fmt::format("junction lanes from slot {} to slot {} of a junction of {} roads", from, to, n));
     }
-    return roadConnectionMatrix.at(static_cast<size_t>(from * n + to));
+    return roadConnectionMatrix.at(static_cast<size_t>(from) * n + to);
 }
 
 int ERIConnectorData::LaneCount(int from, int to) const {
     int n = RoadCount();
-    auto cell = static_cast<size_t>(from * n + to);
+    auto cell = static_cast<size_t>(from) * n + to;
     if (from < 0 || to < 0 || from >= n || to >= n || cell >= roadConnectionMatrix.size()) {
         return 0;
     }

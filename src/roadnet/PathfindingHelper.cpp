@@ -160,7 +160,7 @@ struct Candidate {
     int connectorRank = 0;
     int indexInConnector = 0;
     int record = 0;
-    auto operator<=>(const Candidate&) const = default;
+    auto operator<=>(const Candidate&) const = default;  // NOLINT(modernize-use-nullptr): a false alarm on a defaulted <=>
 };
 
 /// The end positions the search may reach, with the records of the nodes they can be entered from.

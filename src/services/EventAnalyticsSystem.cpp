@@ -85,7 +85,7 @@ AnalyticsDeviceFacts AnalyticsDeviceFacts::OfThisDevice() {
     facts.graphicsDeviceVendor = GraphicsTarget::DeviceVendor();
     facts.processorCount = device.cpuCount;
     facts.processorType = device.operatingSystem;
-    facts.systemMemorySize = static_cast<int64_t>(device.memoryBytes / (1024 * 1024));
+    facts.systemMemorySize = static_cast<int64_t>(device.memoryBytes / (1024ULL * 1024));
     facts.screenWidth = device.screenSize.x;
     facts.screenHeight = device.screenSize.y;
     facts.dynamicWidthScale = Engine::Quality::Current().renderScale;

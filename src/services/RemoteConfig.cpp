@@ -81,7 +81,7 @@ bool FirebaseRemoteConfig::TryGetValue(std::string_view key, bool& value) const 
     return found != nullptr;
 }
 
-std::string RemoteConfigUtil::GetValue(const IRemoteConfig& config, std::string_view key, std::string fallback) {
+std::string RemoteConfigUtil::GetValue(const IRemoteConfig& config, std::string_view key, const std::string& fallback) {
     std::string value;
     return config.TryGetValue(key, value) ? value : fallback;
 }

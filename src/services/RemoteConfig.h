@@ -62,7 +62,7 @@ private:
 /// A remote value, or `fallback` when the configuration lacks it.
 class RemoteConfigUtil {
 public:
-    [[nodiscard]] static std::string GetValue(const IRemoteConfig& config, std::string_view key, std::string fallback);
+    [[nodiscard]] static std::string GetValue(const IRemoteConfig& config, std::string_view key, const std::string& fallback);
     [[nodiscard]] static int32_t GetValue(const IRemoteConfig& config, std::string_view key, int32_t fallback);
     [[nodiscard]] static bool GetValue(const IRemoteConfig& config, std::string_view key, bool fallback);
 };

@@ -1,4 +1,5 @@
 #include "services/RemoteDatabase.h"
+#include <algorithm>
 
 #include "engine/core/Log.h"
 #include "engine/text/Utf8.h"
@@ -22,7 +23,7 @@ bool FirebaseRemoteDatabase::IsMemberName(std::string_view key) {
     if (key.empty() || key.size() > 768 || !Engine::Utf8::IsValid(key)) {
         return false;
     }
-    return std::ranges::none_of(key, [](char c) {
+    return std::none_of(key.begin(), key.end(), [](char c) {
         auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 || byte == 0x7F || c == '.' || c == '$' || c == '#' || c == '[' || c == ']' || c == '/';
     });

@@ -152,7 +152,7 @@ PresetProperties SettingsManager::GetPresetParams() {
     const Engine::DeviceInfo& device = Engine::App::Device();
     glm::ivec2 screen = GraphicsTarget::Screen();
     PresetProperties properties;
-    properties["systemMemorySize"] = static_cast<int64_t>(device.memoryBytes / (1024 * 1024));
+    properties["systemMemorySize"] = static_cast<int64_t>(device.memoryBytes / (1024ULL * 1024));
     properties["deviceModel"] = device.operatingSystem;
     properties["deviceName"] = std::string("Desktop");
     properties["deviceType"] = PresetEnumValue{3, {"Unknown", "Handheld", "Console", "Desktop"}};

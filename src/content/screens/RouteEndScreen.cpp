@@ -50,6 +50,7 @@ Ui::Node FigureRow(const char* key, const char* icon) {
 /// The rank as its letter beside one pip for each step of it.
 Ui::Node RankRow() {
     std::vector<Ui::Node> pips;
+    pips.reserve(5);
     for (int i = 0; i < 5; ++i) {
         pips.push_back(Ui::Icon("star", 36.0f, Theme::kAction).Name("RankPip"));
     }

@@ -870,7 +870,7 @@ void AudioSystem::Update(float realDelta) {
     for (auto& [id, callback] : batch) {
         auto function = functions.find(id);
         if (function != functions.end() && function->second) {
-            CallLogged("sound callback", [&] { function->second(EventInstance(id), callback); });
+            CallLogged("sound callback", [&function, id = id, &callback = callback] { function->second(EventInstance(id), callback); });
         }
     }
 }

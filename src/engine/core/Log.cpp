@@ -3,6 +3,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
@@ -62,7 +63,7 @@ void Exception(const std::exception& error, std::string_view where) { Write(LogL
 
 void Exception(std::exception_ptr error, std::string_view where) {
     try {
-        std::rethrow_exception(error);
+        std::rethrow_exception(std::move(error));
     } catch (const std::exception& e) {
         Exception(e, where);
     } catch (...) {

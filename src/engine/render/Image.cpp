@@ -1,6 +1,7 @@
 #include "engine/render/Image.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -26,7 +27,7 @@ void Image::SetPixel(int x, int y, const glm::vec4& colour) {
     }
     uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
     for (int c = 0; c < 4; ++c) {
-        p[c] = static_cast<uint8_t>(std::clamp(colour[c], 0.0f, 1.0f) * 255.0f + 0.5f);
+        p[c] = static_cast<uint8_t>(std::lround(std::clamp(colour[c], 0.0f, 1.0f) * 255.0f));
     }
 }
 

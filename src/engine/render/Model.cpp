@@ -619,9 +619,8 @@ void AddLevels(Object& root, const Levels& levels) {
     for (size_t level = 0; level < distances.size(); ++level) {
         group.levels[level].distance = distances[level];
         for (const auto& steps : levels.nodes) {
-            auto reached =
-                std::ranges::find_if(steps | std::views::reverse, [&](const auto& step) { return step.first <= distances[level]; });
-            if (reached != (steps | std::views::reverse).end() && reached->second) {
+            auto reached = std::find_if(steps.rbegin(), steps.rend(), [&](const auto& step) { return step.first <= distances[level]; });
+            if (reached != steps.rend() && reached->second) {
                 group.levels[level].renderers.push_back(reached->second);
             }
         }
@@ -646,7 +645,10 @@ void BuildRoots(const Model& model, Object& root) {
 }
 
 std::string DefaultName(const Model& model, std::string name) {
-    return name.empty() ? std::filesystem::path(model.path).stem().string() : name;
+    if (name.empty()) {
+        return std::filesystem::path(model.path).stem().string();
+    }
+    return name;
 }
 
 }  // namespace

@@ -470,7 +470,7 @@ Renderer::Impl::Impl() {
     Image dot;
     dot.width = 32;
     dot.height = 32;
-    dot.pixels.resize(32 * 32 * 4);
+    dot.pixels.resize(size_t{32} * 32 * 4);
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
             float d = glm::length(glm::vec2(x + 0.5f, y + 0.5f) / 16.0f - 1.0f);

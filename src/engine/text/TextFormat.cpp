@@ -274,7 +274,7 @@ std::string Number(double value, int decimals, std::string_view locale, bool gro
     if (format == nullptr) {
         return fmt::format("{:.{}f}", value, decimals);
     }
-    format->setGroupingUsed(grouped);
+    format->setGroupingUsed(grouped ? 1 : 0);
     format->setMinimumFractionDigits(decimals);
     format->setMaximumFractionDigits(decimals);
     icu::UnicodeString out;

@@ -158,7 +158,7 @@ struct Font::Face {
     Face& operator=(const Face&) = delete;
 };
 
-Font::Font(std::string fontName, std::map<FontWeight, std::string> files) : name(std::move(fontName)) {
+Font::Font(std::string fontName, const std::map<FontWeight, std::string>& files) : name(std::move(fontName)) {
     for (auto& [weight, file] : files) {
         auto path = std::filesystem::path(file).is_absolute() ? std::optional(file) : Fonts::Find(file);
         if (!path) {

@@ -39,7 +39,7 @@ public:
         glm::vec2 bearing{0.0f};  ///< px from the pen to the bitmap's left edge and top edge (up)
     };
 
-    Font(std::string name, std::map<FontWeight, std::string> files);
+    Font(std::string name, const std::map<FontWeight, std::string>& files);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;

@@ -136,6 +136,7 @@ void UiImage::PopulateFilled(MeshBuilder& mesh, const Sprite& shown, const Engin
         corners.push_back(edgeAt(sign * end * float(i) / float(steps)));
     }
     std::vector<glm::vec2> uvs;
+    uvs.reserve(corners.size());
     for (auto c : corners) {
         uvs.push_back(uvAt(c));
     }

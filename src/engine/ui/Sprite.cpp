@@ -99,7 +99,7 @@ Atlas::AtlasPage& Atlas::NewPage() {
     AtlasPage page;
     page.bitmap = std::make_shared<Bitmap>(kPageSize, kPageSize);
     // The white texel block: 4 x 4 so that bilinear filtering in its middle stays white.
-    std::vector<uint8_t> white(4 * 4 * 4, 255);
+    std::vector<uint8_t> white(size_t{4} * 4 * 4, 255);
     page.bitmap->Blit(0, 0, 4, 4, white.data());
     page.shelves.push_back({0, 4 + kGutter, 4 + kGutter});
     page.top = 4 + kGutter;

@@ -30,6 +30,7 @@ const TextLayoutResult& Text::Layout() {
         return laid;
     }
     constexpr float kNone = std::numeric_limits<float>::infinity();
+    // NOLINTNEXTLINE(bugprone-narrowing-conversions): infinity is a float; no narrowing happens
     auto at = [&](float s) { return LayoutText(text, Style(s), wrap ? box.x : kNone, box.x); };
     auto fits = [&](const TextLayoutResult& r) { return r.size.y <= box.y + 0.5f && r.size.x <= box.x + 0.5f; };
     laid = at(size);

@@ -88,7 +88,7 @@ private:
         T item = std::move(heap[static_cast<size_t>(i)]);
         while (i > 1) {
             int parent = i / 2;
-            if (compare(item, heap[static_cast<size_t>(parent)]) > 0) {
+            if (compare(item, heap[static_cast<size_t>(parent)]) > 0) {  // NOLINT(modernize-use-nullptr): an ordering read against 0
                 break;
             }
             heap[static_cast<size_t>(i)] = std::move(heap[static_cast<size_t>(parent)]);
@@ -106,10 +106,11 @@ private:
             if (child >= c) {
                 break;
             }
-            if (child + 1 < c && !(compare(heap[static_cast<size_t>(child)], heap[static_cast<size_t>(child + 1)]) < 0)) {
+            // NOLINTNEXTLINE(modernize-use-nullptr): an ordering read against 0
+            if (child + 1 < c && !(compare(heap[static_cast<size_t>(child)], heap[static_cast<size_t>(child) + 1]) < 0)) {
                 ++child;  // the right one on a tie
             }
-            if (compare(item, heap[static_cast<size_t>(child)]) <= 0) {
+            if (compare(item, heap[static_cast<size_t>(child)]) <= 0) {  // NOLINT(modernize-use-nullptr): an ordering read against 0
                 break;
             }
             heap[static_cast<size_t>(i)] = std::move(heap[static_cast<size_t>(child)]);

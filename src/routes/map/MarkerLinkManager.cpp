@@ -496,7 +496,9 @@ void MarkerLinkManager::MarkObjective(const ObjectiveData& objective) {
         case TrackType::RouteDrivenBusType:
         case TrackType::RouteDrivenBusEngineType: {
             bool engine = objective.Type == TrackType::RouteDrivenBusEngineType;
-            auto [busType, engineType] = byType(engine);
+            const auto types = byType(engine);
+            const auto& busType = types.first;
+            const auto& engineType = types.second;
             if (!busType && !engineType) {
                 break;
             }

@@ -97,6 +97,7 @@ float DynamicScaling::DetermineTargetTimeUsage(float safetyMarginMs) const {
         sum += GetFrameSample(FrameTimingMonitorInstance().GetTiming(static_cast<int>(i)));
     }
     const float refresh = refreshRate;
+    // NOLINTNEXTLINE(bugprone-integer-division): a whole number of frames a second
     const float target = vSyncCount >= 2 ? static_cast<float>(static_cast<int>(refresh) / vSyncCount) : refresh;
     const float fps = target < 30 ? 30.0f : std::min(refresh, target);
     const float budget = 1000.0f / fps - safetyMarginMs;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 
 #include <fmt/format.h>
@@ -69,7 +70,7 @@ Image DrawSvg(const std::string& svg, int width, int height, const std::string& 
     Image image(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const unsigned char* p = data + y * stride + x * 4;
+            const unsigned char* p = data + static_cast<ptrdiff_t>(y) * stride + static_cast<ptrdiff_t>(x) * 4;
             float a = static_cast<float>(p[3]) / 255.0f;
             auto channel = [&](unsigned char v) {
                 float straight = a > 0.0f ? std::min(static_cast<float>(v) / 255.0f / a, 1.0f) : 0.0f;

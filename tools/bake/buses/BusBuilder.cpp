@@ -547,8 +547,9 @@ private:
             screen.FillCircle(14.0f + static_cast<float>(k) * 23.0f, 35.5f, 3.5f, label);
         screen.Text(12, 46, "STOP", 1, label);
         for (int k = 0; k < 3; ++k) {
-            screen.FillCircle(140.0f + static_cast<float>(k % 2) * 30.0f, 20.0f + static_cast<float>(k / 2) * 30.0f, 11.0f, rocker);
-            screen.FillCircle(140.0f + static_cast<float>(k % 2) * 30.0f, 20.0f + static_cast<float>(k / 2) * 30.0f, 3.0f, lamps[k]);
+            const int column = k % 2, row = k / 2;
+            screen.FillCircle(140.0f + static_cast<float>(column) * 30.0f, 20.0f + static_cast<float>(row) * 30.0f, 11.0f, rocker);
+            screen.FillCircle(140.0f + static_cast<float>(column) * 30.0f, 20.0f + static_cast<float>(row) * 30.0f, 3.0f, lamps[k]);
         }
         atlas.Add("PanelScreen", screen);
         Image console(128, 64, panel);
@@ -992,6 +993,7 @@ private:
                 body["Trim"].Append(liner.Colour({0.015f, 0.015f, 0.015f, 1}));
                 // A rubber lip round the arch.
                 std::vector<glm::vec3> lip;
+                lip.reserve(rim.size());
                 for (auto p : rim)
                     lip.push_back(p + glm::vec3(side * 0.012f, 0, 0));
                 details["Trim"].Append(Tube(lip, 0.022f, 4, false).Colour(Rgba(d.trim * 1.5f)));
@@ -1087,7 +1089,7 @@ private:
             }
             case RoofUnitDescription::Kind::Batteries: {
                 // Flat packs in a row, with dark gaps and cooling ribs across their lids.
-                int packs = std::max(1, static_cast<int>(unit.length / 1.1f + 0.5f));
+                int packs = std::max(1, static_cast<int>(std::lround(unit.length / 1.1f)));
                 float pitch = unit.length / static_cast<float>(packs);
                 for (int i = 0; i < packs; ++i) {
                     float zc = z + unit.length / 2 - pitch * (static_cast<float>(i) + 0.5f);
@@ -2564,6 +2566,7 @@ private:
         };
         gather(bus.root, glm::mat4(1.0f));
         std::vector<Mesh*> targets;
+        targets.reserve(world.size());
         for (auto& mesh : world)
             targets.push_back(&mesh);
         for (MeshSet* level : {&bodyFar, &bodyPlain})

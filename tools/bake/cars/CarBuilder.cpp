@@ -253,9 +253,8 @@ private:
             // Round the x axis: a tyre and its rim, the rim on the outer face.
             glm::mat4 axis = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 0, 1));
             node.meshes["Wheel"].Append(Cylinder(r, tyre, 14).Colour({0.05f, 0.05f, 0.055f, 1}), axis * Translate({0, -tyre / 2, 0}));
-            node.meshes["Wheel"].Append(
-                Cylinder(0.62f * r, 0.02f, 12).Colour({0.62f, 0.64f, 0.66f, 1}),
-                Translate({wheel.side * tyre / 2, 0, 0}) * axis * Translate({0, wheel.side > 0 ? -0.01f : -0.01f, 0}));
+            node.meshes["Wheel"].Append(Cylinder(0.62f * r, 0.02f, 12).Colour({0.62f, 0.64f, 0.66f, 1}),
+                                        Translate({wheel.side * tyre / 2, 0, 0}) * axis * Translate({0, -0.01f, 0}));
             node.extras["radius"] = r;
             node.extras["steers"] = wheel.front;
         }

@@ -388,14 +388,14 @@ glm::vec4 TownColour(const CityPlan& plan, glm::vec2 p) {
 /// The town's land as a grid whose vertex colours blend the districts into each other and into the meadow.
 void TownGround(Mesh& mesh, const CityPlan& plan) {
     const int columns = static_cast<int>(std::ceil(kMapWidth / kGroundStep)), rows = static_cast<int>(std::ceil(kMapDepth / kGroundStep));
-    std::vector<glm::vec4> colours(static_cast<size_t>((columns + 1) * (rows + 1)));
+    std::vector<glm::vec4> colours(static_cast<size_t>(columns + 1) * static_cast<size_t>(rows + 1));
     auto at = [&](int i, int j) { return glm::vec2(std::min(i * kGroundStep, kMapWidth), std::min(j * kGroundStep, kMapDepth)); };
     for (int j = 0; j <= rows; ++j) {
         for (int i = 0; i <= columns; ++i) {
-            colours[static_cast<size_t>(j * (columns + 1) + i)] = TownColour(plan, at(i, j));
+            colours[static_cast<size_t>(j) * static_cast<size_t>(columns + 1) + static_cast<size_t>(i)] = TownColour(plan, at(i, j));
         }
     }
-    auto colour = [&](int i, int j) { return colours[static_cast<size_t>(j * (columns + 1) + i)]; };
+    auto colour = [&](int i, int j) { return colours[static_cast<size_t>(j) * static_cast<size_t>(columns + 1) + static_cast<size_t>(i)]; };
     for (int j = 0; j < rows; ++j) {
         for (int i = 0; i < columns; ++i) {
             FlatTriangle(mesh, at(i, j), at(i + 1, j), at(i + 1, j + 1), 0.0f, colour(i, j), colour(i + 1, j), colour(i + 1, j + 1));

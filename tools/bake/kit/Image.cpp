@@ -76,14 +76,14 @@ Image::Image(int width, int height, const glm::vec4& fill) : width(width), heigh
 glm::vec4 Image::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height)
         return glm::vec4(0.0f);
-    const uint8_t* p = &pixels[static_cast<size_t>((y * width + x) * 4)];
+    const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
     return {FromSrgb(p[0]), FromSrgb(p[1]), FromSrgb(p[2]), static_cast<float>(p[3]) / 255.0f};
 }
 
 void Image::Set(int x, int y, const glm::vec4& colour) {
     if (x < 0 || y < 0 || x >= width || y >= height)
         return;
-    uint8_t* p = &pixels[static_cast<size_t>((y * width + x) * 4)];
+    uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
     p[0] = ToSrgb(colour.r);
     p[1] = ToSrgb(colour.g);
     p[2] = ToSrgb(colour.b);
@@ -156,8 +156,8 @@ void Image::Paste(const Image& other, int x, int y) {
     for (int j = 0; j < other.height; ++j)
         for (int i = 0; i < other.width; ++i)
             if (x + i >= 0 && y + j >= 0 && x + i < width && y + j < height)
-                std::copy_n(&other.pixels[static_cast<size_t>((j * other.width + i) * 4)], 4,
-                            &pixels[static_cast<size_t>(((y + j) * width + x + i) * 4)]);
+                std::copy_n(&other.pixels[(static_cast<size_t>(j) * other.width + i) * 4], 4,
+                            &pixels[(static_cast<size_t>(y + j) * width + x + i) * 4]);
 }
 
 void Image::WritePng(const std::filesystem::path& path) const {

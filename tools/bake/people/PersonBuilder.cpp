@@ -173,8 +173,8 @@ private:
     static constexpr float kOutlineError = 0.02f;
 
     static void Far(Node& node, MeshSet merged, MeshSet distant, MeshSet outline) {
-        for (auto& [material, mesh] : merged)
-            mesh.Weld();  // the seams between the pieces
+        for (auto& entry : merged)
+            entry.second.Weld();  // the seams between the pieces
         for (auto& [material, mesh] : distant)
             mesh.Weld();
         MeshSet far = Simplify(merged, 0.45f, 0.015f);

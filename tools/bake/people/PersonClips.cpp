@@ -52,7 +52,7 @@ public:
             path, channel, [value](float) { return value; }, 1);
     }
     /// Through the given (phase, value) points, eased in and out between them.
-    ClipWriter& Keys(const char* path, const char* channel, std::vector<std::pair<float, float>> points) {
+    ClipWriter& Keys(const char* path, const char* channel, const std::vector<std::pair<float, float>>& points) {
         return Curve(
             path, channel,
             [points](float phase) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <limits>
 
@@ -27,7 +28,7 @@ struct Texture {
         float u = uv.x - std::floor(uv.x), v = uv.y - std::floor(uv.y);
         int x = std::clamp(static_cast<int>(u * static_cast<float>(width)), 0, width - 1);
         int y = std::clamp(static_cast<int>(v * static_cast<float>(height)), 0, height - 1);
-        return texels[static_cast<size_t>(y * width + x)];
+        return texels[static_cast<size_t>(y) * width + x];
     }
 };
 
@@ -73,7 +74,7 @@ std::vector<T> Read(const tinygltf::Model& model, int accessorIndex, int compone
     for (size_t i = 0; i < accessor.count; ++i) {
         const unsigned char* p = base + i * stride;
         for (int k = 0; k < components; ++k) {
-            const unsigned char* q = p + k * size;
+            const unsigned char* q = p + static_cast<ptrdiff_t>(k) * size;
             double value = 0;
             switch (accessor.componentType) {
                 case TINYGLTF_COMPONENT_TYPE_FLOAT:
@@ -120,7 +121,7 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
         texture.height = image.height;
         int channels = image.component;
         for (int i = 0; i < image.width * image.height; ++i) {
-            const unsigned char* p = &image.image[static_cast<size_t>(i * channels)];
+            const unsigned char* p = &image.image[static_cast<size_t>(i) * channels];
             texture.texels.push_back(
                 {Linear(p[0] / 255.0f), Linear(p[1] / 255.0f), Linear(p[2] / 255.0f), channels > 3 ? p[3] / 255.0f : 1.0f});
         }
@@ -191,7 +192,7 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
                 auto uvs = Read<float>(model, find("TEXCOORD_0"), 2);
                 auto lamps = Read<float>(model, find("_LAMP"), 1);
                 auto indices = Read<uint32_t>(model, primitive.indices, 1);
-                auto corner = [&](uint32_t i) {
+                auto corner = [&](size_t i) {
                     Corner c;
                     c.position = glm::vec3(world * glm::vec4(positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2], 1.0f));
                     c.normal = normals.empty()
@@ -369,7 +370,7 @@ Image Preview::Render(const PreviewView& view, const PreviewSettings& settings) 
                 if (w0 < 0 || w1 < 0 || w2 < 0)
                     continue;
                 float z = w0 * p[0].z + w1 * p[1].z + w2 * p[2].z;
-                float& s = shadow[static_cast<size_t>(y * shadowSize + x)];
+                float& s = shadow[static_cast<size_t>(y) * shadowSize + x];
                 s = std::min(s, z);
             }
     }
@@ -383,7 +384,7 @@ Image Preview::Render(const PreviewView& view, const PreviewSettings& settings) 
                 if (x < 0 || y < 0 || x >= shadowSize || y >= shadowSize)
                     sum += 1.0f;
                 else
-                    sum += q.z - 0.004f <= shadow[static_cast<size_t>(y * shadowSize + x)] ? 1.0f : 0.0f;
+                    sum += q.z - 0.004f <= shadow[static_cast<size_t>(y) * shadowSize + x] ? 1.0f : 0.0f;
             }
         return sum / 9.0f;
     };
@@ -396,7 +397,7 @@ Image Preview::Render(const PreviewView& view, const PreviewSettings& settings) 
         for (int x = 0; x < w; ++x) {
             glm::vec4 far = inverse * glm::vec4((x + 0.5f) / w * 2 - 1, 1 - (y + 0.5f) / h * 2, 1, 1);
             glm::vec3 direction = glm::normalize(glm::vec3(far) / far.w - view.eye);
-            raster.colour[static_cast<size_t>(y * w + x)] = Sky(direction, settings.night);
+            raster.colour[static_cast<size_t>(y) * w + x] = Sky(direction, settings.night);
         }
 
     auto shade = [&](const Triangle& t, const Surface& s, float b0, float b1, float b2, const glm::vec3& viewDirection, float& alpha) {
@@ -504,7 +505,7 @@ Image Preview::Render(const PreviewView& view, const PreviewSettings& settings) 
                         float i0 = e0 / screen[0].z, i1 = e1 / screen[1].z, i2 = e2 / screen[2].z;
                         float sum = i0 + i1 + i2;
                         float depth = 1.0f / sum;
-                        size_t pixel = static_cast<size_t>(y * w + x);
+                        size_t pixel = static_cast<size_t>(y) * w + x;
                         if (depth >= raster.depth[pixel])
                             continue;
                         glm::vec3 bary = (v[0]->second * i0 + v[1]->second * i1 + v[2]->second * i2) / sum;
@@ -537,7 +538,7 @@ Image Preview::Render(const PreviewView& view, const PreviewSettings& settings) 
             float covered = 0.0f;
             for (int j = 0; j < ss; ++j)
                 for (int i = 0; i < ss; ++i) {
-                    auto pixel = static_cast<size_t>((y * ss + j) * w + x * ss + i);
+                    auto pixel = static_cast<size_t>(y * ss + j) * w + static_cast<size_t>(x * ss + i);
                     sum += raster.colour[pixel] * coverage[pixel];
                     covered += coverage[pixel];
                 }

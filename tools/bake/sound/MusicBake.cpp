@@ -180,7 +180,7 @@ RenderedMusic RenderScore(const nlohmann::json& score, const std::string& file) 
         return a.frame != b.frame ? a.frame < b.frame : a.velocity < b.velocity;  // endings first
     });
 
-    const size_t tail = static_cast<size_t>(3 * kSoundRate);  // the reverb and the last notes ring on
+    const size_t tail = size_t{3} * kSoundRate;  // the reverb and the last notes ring on
     std::vector<float> left(length + tail), right(length + tail);
     size_t frame = 0;
     auto next = happenings.begin();

@@ -12,10 +12,12 @@
 
 extern "C" {
 #include <flite/flite.h>
+// NOLINTBEGIN(readability-identifier-naming): the voice library names its voices so
 cst_voice* register_cmu_us_slt(const char* voxdir);
 cst_voice* register_cmu_us_kal16(const char* voxdir);
 cst_voice* register_cmu_us_rms(const char* voxdir);
 cst_voice* register_cmu_us_awb(const char* voxdir);
+// NOLINTEND(readability-identifier-naming)
 }
 
 namespace Bake {
