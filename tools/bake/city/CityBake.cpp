@@ -1,13 +1,11 @@
 #include "city/CityBake.h"
 
 #include <chrono>
-#include <cmath>
 #include <fstream>
 #include <functional>
 
 #include <fmt/format.h>
 #include <glm/ext/matrix_transform.hpp>
-#include <glm/gtc/constants.hpp>
 
 #include "city/CityCells.h"
 #include "city/CityMap.h"
@@ -83,8 +81,7 @@ Model SpeedCameraModel() {
 }
 
 /// The three lamps of a traffic light, facing +z from the foot of its pole: the game shows the ones that are lit.
-/// They glow by day too, as a light's lamps do: a bright lens that fades into a ring of its own colour, so that a
-/// driver tells red from green at fifty metres.
+/// They glow by day too, as a light's lamps do.
 Model TrafficLightLamps() {
     Model model;
     model.name = "traffic_light_lamps";
@@ -93,35 +90,21 @@ Model TrafficLightLamps() {
         const char* name;
         float height;
         glm::vec3 colour;
-    } lamps[] = {{"Red", 3.1f, {1.0f, 0.08f, 0.05f}}, {"Yellow", 2.7f, {1.0f, 0.62f, 0.05f}}, {"Green", 2.3f, {0.15f, 1.0f, 0.45f}}};
-    constexpr int kSides = 12;
-    constexpr float kLens = 0.15f, kRing = 0.21f, z = 0.3f;
+    } lamps[] = {{"Red", 2.98f, {1.0f, 0.08f, 0.05f}}, {"Yellow", 2.7f, {1.0f, 0.62f, 0.05f}}, {"Green", 2.42f, {0.15f, 1.0f, 0.45f}}};
     for (const auto& lamp : lamps) {
         Material material;
         material.baseColour = glm::vec4(lamp.colour, 1.0f);
-        material.emissive = lamp.colour * 0.35f;  // the floor under the vertex colour's fall from the middle
+        material.emissive = lamp.colour;
         material.unlit = true;
         material.doubleSided = true;
         material.extras["glowAlways"] = true;
         model.materials[lamp.name] = material;
         Node& node = model.root.Child(lamp.name);
         node.extras["castShadows"] = false;
-        Mesh& mesh = node.meshes[lamp.name];
-        const glm::vec3 centre(0.0f, lamp.height, z);
-        const uint32_t middle = mesh.AddVertex({centre, {0, 0, 1}, glm::vec4(1.0f)});
-        std::vector<uint32_t> lens, ring;
-        for (int k = 0; k < kSides; ++k) {
-            const float a = glm::two_pi<float>() * static_cast<float>(k) / kSides;
-            const glm::vec3 d(std::cos(a), std::sin(a), 0.0f);
-            lens.push_back(mesh.AddVertex({centre + d * kLens, {0, 0, 1}, glm::vec4(glm::vec3(0.6f), 1.0f)}));
-            ring.push_back(mesh.AddVertex({centre + d * kRing + glm::vec3(0, 0, -0.005f), {0, 0, 1}, glm::vec4(glm::vec3(0.2f), 1.0f)}));
-        }
-        for (int k = 0; k < kSides; ++k) {
-            const auto i = static_cast<size_t>(k), next = static_cast<size_t>((k + 1) % kSides);
-            mesh.AddTriangle(middle, lens[next], lens[i]);
-            mesh.AddTriangle(lens[i], lens[next], ring[next]);
-            mesh.AddTriangle(lens[i], ring[next], ring[i]);
-        }
+        const float r = 0.1f;
+        const float z = 0.3f;
+        node.meshes[lamp.name].AddQuad({r, lamp.height - r, z}, {-r, lamp.height - r, z}, {-r, lamp.height + r, z}, {r, lamp.height + r, z},
+                                       glm::vec4(1.0f));
     }
     return model;
 }
