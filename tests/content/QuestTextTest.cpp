@@ -46,6 +46,7 @@ TEST(QuestTexts, TheStoryCountsInWordsAndEachDailyQuestIsNamedByItsGoal) {
     }
     EXPECT_EQ(RankName(3), "B");
     EXPECT_EQ(RankName(5), "S");
+    EXPECT_EQ(RankName(int64_t{1} << 32), "S") << "a target past 32 bits is the top rank, not cut down to another";
     game.reset();
 }
 

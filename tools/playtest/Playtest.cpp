@@ -247,7 +247,7 @@ bool Playtest::ExpectError(const std::vector<std::string>& w, const std::filesys
     if (w.size() < 3) {
         return Fail("expect-error takes the text the error holds, then the command that logs it");
     }
-    const std::string wanted = w[1];
+    const std::string& wanted = w[1];
     int matching = 0;
     int hook = Engine::Log::AddHook([&](Engine::LogLevel level, std::string_view message) {
         if (level == Engine::LogLevel::Error && message.find(wanted) != std::string_view::npos) {

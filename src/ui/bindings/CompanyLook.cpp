@@ -1,6 +1,7 @@
 #include "ui/bindings/CompanyLook.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -16,7 +17,7 @@ namespace {
 using Key = std::tuple<int32_t, uint32_t, uint32_t>;
 
 uint32_t Packed(glm::vec4 colour) {
-    auto byte = [](float c) { return static_cast<uint32_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto byte = [](float c) { return static_cast<uint32_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); };
     return byte(colour.r) << 24 | byte(colour.g) << 16 | byte(colour.b) << 8 | byte(colour.a);
 }
 

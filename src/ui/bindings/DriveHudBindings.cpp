@@ -280,7 +280,7 @@ std::string BindText_HUD_BarkSubtitle::LocalizedText() {
 int BindImage_HUD_SpeedLimit::ChooseSign(const std::vector<float>& limits, float kph) {
     const int n = static_cast<int>(limits.size());
     for (int i = 0; i + 1 < n; ++i) {
-        if (kph < limits[static_cast<size_t>(i + 1)] - 1.0f) {
+        if (kph < limits[static_cast<size_t>(i) + 1] - 1.0f) {
             return i;
         }
     }

@@ -31,7 +31,7 @@ std::string Amount(int64_t value) {
 
 }  // namespace
 
-std::string RankName(int32_t value) { return EnumText(static_cast<Rank>(std::clamp(value, 1, static_cast<int32_t>(Rank::S)))); }
+std::string RankName(int64_t value) { return EnumText(static_cast<Rank>(std::clamp<int64_t>(value, 1, static_cast<int64_t>(Rank::S)))); }
 
 namespace {
 

@@ -56,7 +56,7 @@ struct ErrandView {
 };
 
 /// The letter a drive's rank is shown by, for a rank's number (1 is D, 3 is B, 5 is S).
-[[nodiscard]] std::string RankName(int32_t value);
+[[nodiscard]] std::string RankName(int64_t value);
 /// "3 / 10", "25 %" or nothing, by the objective's display.
 [[nodiscard]] std::string ProgressText(const ObjectiveView& objective);
 /// The time left until `limit` as the game's clocks read, "2:05:03", "0:04:59"; "0:00:00" once it has passed.
