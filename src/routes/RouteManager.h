@@ -11,6 +11,10 @@
 #include "persistence/SaveManager.h"
 #include "routes/RouteData.h"
 
+namespace Engine {
+class Random;
+}
+
 namespace Taviq::Kelvor {
 
 class BusManager;
