@@ -6,14 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "framework/application/NotifyPropertyChangedBase.h"
 #include "persistence/Guid.h"
 #include "persistence/SaveManager.h"
 #include "routes/RouteData.h"
-
-namespace Engine {
-class Random;
-}
 
 namespace Taviq::Kelvor {
 
