@@ -56,6 +56,28 @@ TEST_F(RenderFeatures, SharedMeshesDrawInOneCallAndUnseenOnesCostNothing) {
     EXPECT_EQ(renderer->LastFrame().drawCalls, 4);
 }
 
+// A batch of one copy takes its pose from uniforms rather than from the instance attributes: each must draw, and
+// cast its shadow, where it stands, not where the batch before it stood.
+TEST_F(RenderFeatures, BatchesOfOneCopyDrawAndCastWhereEachStands) {
+    Quality::SetShadows(ShadowQuality::All);
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.sunDirection = Maths::Normalise({0.0f, -1.0f, -1.0f});  // shadows fall towards the camera
+    auto red = Colour({0.8f, 0.1f, 0.1f, 1.0f});
+    Box("Ground", {0.0f, -2.05f, 10.0f}, {40.0f, 0.1f, 40.0f}, Colour({0.6f, 0.6f, 0.6f, 1.0f}));
+    Box("Left", {-2.0f, -1.0f, 10.0f}, {1.5f, 1.5f, 1.5f}, red);
+    Box("Right", {2.0f, -1.0f, 10.0f}, {1.5f, 1.5f, 1.5f}, red);
+    Image picture = Frame();
+    EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, 3) << "three meshes of their own: three batches of one";
+    for (float x : {-2.0f, 2.0f}) {
+        glm::vec4 box = At(picture, {x, -1.0f, 9.2f});
+        EXPECT_GT(box.r, box.g + 0.2f) << "the box at x " << x;
+        EXPECT_LT(Brightness(At(picture, {x, -2.0f, 8.2f})), Brightness(At(picture, {0.0f, -2.0f, 8.2f})) - 0.05f)
+            << "the shadow of the box at x " << x;
+    }
+    glm::vec4 between = At(picture, {0.0f, -1.0f, 9.2f});
+    EXPECT_LT(between.r, between.g + 0.1f) << "nothing red between the boxes";
+}
+
 TEST_F(RenderFeatures, CountingByGroupSplitsTheFrameByTopObject) {
     auto mesh = Mesh::Box({1.0f, 1.0f, 1.0f});
     auto material = Colour({0.5f, 0.5f, 0.5f, 1.0f});
