@@ -52,7 +52,8 @@ Ui::Node FleetTile() {
                        .Width(kTilePicture.x)
                        .Height(kTilePicture.y),
                    Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).With<BindText_FleetBus_Name>(),
-                              Ui::Label(Theme::Caption).With<BindText_FleetBus_ModelName>())
+                              Ui::Label(Theme::Caption).With<BindText_FleetBus_ModelName>(),
+                              Ui::ProgressBar().Height(Theme::kGrid).With<BindProgressSlider_FleetBus_Experience>())
                        .Grow(),
                    Ui::Row(Theme::Tight, PaintDot(Color::Primary), PaintDot(Color::Secondary)),
                    Ui::ShownBy<BindActive_FleetBus_Active>(Ui::Icon("check_circle", 48, Theme::kSelection)))
