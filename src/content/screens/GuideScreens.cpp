@@ -322,7 +322,7 @@ Ui::Node RevealCard(Ui::Node picture, bool counted) {
     LabelStyle label = Theme::Heading;
     label.alignment = Engine::Alignment::Centre;
     std::vector<Ui::Node> content;
-    content.push_back(Ui::Label(label).With<BindText_Revealable_Label>());
+    content.push_back(Ui::Label(label).With<BindText_Revealable_Label>().With<BindTextColor_Revealable>());
     content.push_back(Ui::Row(Theme::Centred, std::move(picture).Name("RevealPicture")));
     content.push_back(Ui::Label(title).Name("RevealTitle").With<BindText_Revealable_Title>());
     if (counted) {

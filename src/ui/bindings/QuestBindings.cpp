@@ -814,6 +814,10 @@ void BindText_Revealable_Title::BindData() { text = RevealIn(*this) ? RevealIn(*
 void BindText_Revealable_Label::BindData() {
     auto view = RevealIn(*this);
     text = view ? view->label : "";
+}
+
+void BindTextColor_Revealable::BindData() {
+    auto view = RevealIn(*this);
     colour = view ? view->labelColour : glm::vec4(1.0f);
 }
 

@@ -532,10 +532,18 @@ class BindText_Revealable_Label final : public Bindings::BindTMPText {
 protected:
     void BindData() override;
     std::string LocalizedText() override { return text; }
-    glm::vec4 Color() override { return colour; }
 
 private:
     std::string text;
+};
+
+/// The card's label colour by what it reveals: amber for money, blue for experience, white for the rest.
+class BindTextColor_Revealable final : public Bindings::BindTMPTextColor {
+protected:
+    void BindData() override;
+    glm::vec4 Color() override { return colour; }
+
+private:
     glm::vec4 colour{1.0f};
 };
 
