@@ -296,15 +296,16 @@ enum SurfaceFeature : uint32_t {
     kSoftShadows = 1u << 11,
     kPointLights = 1u << 12,  // lamps in reach of the camera: street lamps, headlights
     kRipple = 1u << 13,       // water whose small waves move
+    kWindows = 1u << 14,      // a picture whose see-through texels are windows that light after dark
 };
 
 std::string SurfaceDefines(uint32_t features) {
     auto on = [features](uint32_t bit) { return (features & bit) != 0 ? 1 : 0; };
     return fmt::format(
         "#define SHADING {}\n#define HAS_TEX {}\n#define PAINT {}\n#define FADE {}\n#define CUTOUT {}\n#define LAMPS {}\n#define COAT {}\n"
-        "#define GLOSS {}\n#define SHADOWS {}\n#define SOFT_SHADOWS {}\n#define POINT_LIGHTS {}\n#define RIPPLE {}\n",
+        "#define GLOSS {}\n#define SHADOWS {}\n#define SOFT_SHADOWS {}\n#define POINT_LIGHTS {}\n#define RIPPLE {}\n#define WINDOWS {}\n",
         features & kShadingBits, on(kTextured), on(kPaintMask) ? 1 : (on(kOnePaint) ? 2 : 0), on(kNearFade), on(kCutout), on(kLamps),
-        on(kClearCoat), on(kGloss), on(kShadows), on(kSoftShadows), on(kPointLights), on(kRipple));
+        on(kClearCoat), on(kGloss), on(kShadows), on(kSoftShadows), on(kPointLights), on(kRipple), on(kWindows));
 }
 
 /// The values that every surface program of one camera pass shares; a variant takes them when first bound in it.
@@ -850,6 +851,8 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
     features |= cameraUniforms.shadows && Quality::Shadows() == ShadowQuality::All ? kSoftShadows : 0u;
     features |= cameraUniforms.lightCount > 0 ? kPointLights : 0u;
     features |= number("_Ripple", 0.0f) > 0.0f ? kRipple : 0u;
+    const glm::vec3 windowGlow(colour("_WindowGlow", glm::vec4(0.0f)));
+    features |= texture && *texture && windowGlow != glm::vec3(0.0f) ? kWindows : 0u;
     Program& surface = SurfaceProgram(features);
     surface.Set("u_Shading", shading);
     surface.Set("u_Color", colour("_Color", glm::vec4(1.0f)));
@@ -876,6 +879,9 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
     surface.Set("u_ClearCoat", number("_ClearCoat", 0.0f));
     surface.Set("u_NightLight", number("_NightLight", 0.0f) * light.nightGlow);
     surface.Set("u_Ripple", number("_Ripple", 0.0f));
+    if ((features & kWindows) != 0) {
+        surface.Set("u_WindowGlow", windowGlow);
+    }
     float seconds = static_cast<float>(std::fmod(Time::RealTime(), 3600.0));
     surface.Set("u_Scroll",
                 glm::vec4(number("_ScrollTiling", 1.0f), number("_ScrollSpeed", 0.0f), seconds, number("_FadeDistanceClose", 0.0f)));
