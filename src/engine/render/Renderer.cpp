@@ -300,6 +300,7 @@ enum SurfaceFeature : uint32_t {
     kRipple = 1u << 13,       // water whose small waves move
     kPlain = 1u << 14,        // the quality's plain lighting: no lacquer or sheen, a cheap highlight
     kSingle = 1u << 15,       // one copy: its pose from uniforms, not from the instance attributes
+    kWindows = 1u << 16,      // a picture whose see-through texels are windows that light after dark
 };
 
 std::string SurfaceDefines(uint32_t features) {
@@ -307,9 +308,9 @@ std::string SurfaceDefines(uint32_t features) {
     return fmt::format(
         "#define SHADING {}\n#define HAS_TEX {}\n#define PAINT {}\n#define FADE {}\n#define CUTOUT {}\n#define LAMPS {}\n#define COAT {}\n"
         "#define GLOSS {}\n#define SHADOWS {}\n#define SOFT_SHADOWS {}\n#define POINT_LIGHTS {}\n#define RIPPLE {}\n#define PLAIN {}\n"
-        "#define SINGLE {}\n",
+        "#define SINGLE {}\n#define WINDOWS {}\n",
         features & kShadingBits, on(kTextured), on(kPaintMask) ? 1 : (on(kOnePaint) ? 2 : 0), on(kNearFade), on(kCutout), on(kLamps),
-        on(kClearCoat), on(kGloss), on(kShadows), on(kSoftShadows), on(kPointLights), on(kRipple), on(kPlain), on(kSingle));
+        on(kClearCoat), on(kGloss), on(kShadows), on(kSoftShadows), on(kPointLights), on(kRipple), on(kPlain), on(kSingle), on(kWindows));
 }
 
 /// The values that every surface program of one camera pass shares; a variant takes them when first bound in it.
@@ -871,6 +872,8 @@ Program& Renderer::Impl::BindMaterial(const Material& material, const MaterialVa
         features = (features & ~(kClearCoat | kGloss)) | kPlain;
     }
     features |= single ? kSingle : 0u;
+    const glm::vec3 windowGlow(colour("_WindowGlow", glm::vec4(0.0f)));
+    features |= texture && *texture && windowGlow != glm::vec3(0.0f) ? kWindows : 0u;
     Program& surface = SurfaceProgram(features);
     surface.Set("u_Shading", shading);
     surface.Set("u_Color", colour("_Color", glm::vec4(1.0f)));
@@ -897,6 +900,9 @@ Program& Renderer::Impl::BindMaterial(const Material& material, const MaterialVa
     surface.Set("u_ClearCoat", number("_ClearCoat", 0.0f));
     surface.Set("u_NightLight", number("_NightLight", 0.0f) * light.nightGlow);
     surface.Set("u_Ripple", number("_Ripple", 0.0f));
+    if ((features & kWindows) != 0) {
+        surface.Set("u_WindowGlow", windowGlow);
+    }
     float seconds = static_cast<float>(std::fmod(Time::RealTime(), 3600.0));
     surface.Set("u_Scroll",
                 glm::vec4(number("_ScrollTiling", 1.0f), number("_ScrollSpeed", 0.0f), seconds, number("_FadeDistanceClose", 0.0f)));
