@@ -76,8 +76,9 @@ void main() {
 )";
 
 // The surface shader is built in variants, one for each set of features a material uses (SHADING, HAS_TEX,
-// PAINT, FADE, CUTOUT, LAMPS, COAT, GLOSS, SHADOWS, SOFT_SHADOWS, POINT_LIGHTS, RIPPLE, PLAIN): a software rasteriser runs both sides of a
-// branch on a uniform, so one shader with every feature behind uniform switches would light every pixel the most expensive way. It also
+// PAINT, FADE, CUTOUT, LAMPS, COAT, GLOSS, SHADOWS, SOFT_SHADOWS, POINT_LIGHTS, RIPPLE, PLAIN, SINGLE, WINDOWS): a software rasteriser runs
+// both sides of a branch on a uniform, so one shader with every feature behind uniform switches would light every pixel the most expensive
+// way. It also
 // runs a loop's body once, every pixel masked off, when the loop has nothing to do: by day, with no lamp in reach, the lamps'
 // loop alone cost a quarter of the cameras' pass.
 const char* const kSurfaceFragment = R"(#version 300 es
@@ -103,6 +104,7 @@ uniform float u_Reflection;
 uniform float u_ClearCoat;
 uniform float u_NightLight;
 uniform float u_Ripple;  // how far small waves lean the normal of water
+uniform vec3 u_WindowGlow;  // the light of the rooms behind a picture's windows after dark
 uniform float u_HasLamps;
 uniform float u_LampOn[16];  // by lamp group: 1 lit
 uniform vec4 u_Scroll;  // u tiling, u speed per second, seconds, fade-in distance near the camera (m)
@@ -177,7 +179,10 @@ void main() {
     vec2 uv = vec2(v_Uv.x * u_Scroll.x + u_Scroll.y * u_Scroll.z, u_TexFlip > 0.5 ? 1.0 - v_Uv.y : v_Uv.y);
     vec4 albedo = u_Color * v_Colour;
 #if HAS_TEX
-    albedo *= texture(u_MainTex, uv);
+    vec4 texel = texture(u_MainTex, uv);
+    albedo *= texel;
+#else
+    vec4 texel = vec4(1.0);
 #endif
 #if PAINT == 2
     albedo.rgb = u_PrimaryColor.rgb * v_Colour.rgb;  // one paint colour over the whole surface
@@ -203,6 +208,17 @@ void main() {
 #endif
     vec3 V = toCamera / max(distance, 1e-4);
     vec3 emission = u_EmissionColor.rgb * max(u_NightGlow, u_Emission);
+#if WINDOWS
+    {
+        // Rooms lit after dark: where the picture is less than opaque it shows a window's glass (or a curtain, a
+        // little less), and the vertex colour's alpha says how bright the room behind it is, 0 for a dark one.
+        // Slow waves over the walls make one room brighter than the next, with no seam to show.
+        float room = (1.0 - texel.a) * v_Colour.a;
+        float waves = 0.85 + 0.15 * sin(v_World.y * 1.7 + 0.4) + 0.12 * sin(dot(v_World.xz, vec2(0.61, 1.37)));
+        emission += u_WindowGlow * (room * waves * u_NightGlow);
+        albedo.a = 1.0;
+    }
+#endif
 #if LAMPS
     if (v_Lamp > 0.5) {
         // A lit lamp glows in its own colour, bright enough to bleed; a value between 0 and 1 is a dimmer light, as a
