@@ -298,15 +298,19 @@ enum SurfaceFeature : uint32_t {
     kSoftShadows = 1u << 11,
     kPointLights = 1u << 12,  // lamps in reach of the camera: street lamps, headlights
     kRipple = 1u << 13,       // water whose small waves move
+    kPlain = 1u << 14,        // the quality's plain lighting: no lacquer or sheen, a cheap highlight
+    kSingle = 1u << 15,       // one copy: its pose from uniforms, not from the instance attributes
+    kWindows = 1u << 16,      // a picture whose see-through texels are windows that light after dark
 };
 
 std::string SurfaceDefines(uint32_t features) {
     auto on = [features](uint32_t bit) { return (features & bit) != 0 ? 1 : 0; };
     return fmt::format(
         "#define SHADING {}\n#define HAS_TEX {}\n#define PAINT {}\n#define FADE {}\n#define CUTOUT {}\n#define LAMPS {}\n#define COAT {}\n"
-        "#define GLOSS {}\n#define SHADOWS {}\n#define SOFT_SHADOWS {}\n#define POINT_LIGHTS {}\n#define RIPPLE {}\n",
+        "#define GLOSS {}\n#define SHADOWS {}\n#define SOFT_SHADOWS {}\n#define POINT_LIGHTS {}\n#define RIPPLE {}\n#define PLAIN {}\n"
+        "#define SINGLE {}\n#define WINDOWS {}\n",
         features & kShadingBits, on(kTextured), on(kPaintMask) ? 1 : (on(kOnePaint) ? 2 : 0), on(kNearFade), on(kCutout), on(kLamps),
-        on(kClearCoat), on(kGloss), on(kShadows), on(kSoftShadows), on(kPointLights), on(kRipple));
+        on(kClearCoat), on(kGloss), on(kShadows), on(kSoftShadows), on(kPointLights), on(kRipple), on(kPlain), on(kSingle), on(kWindows));
 }
 
 /// The values that every surface program of one camera pass shares; a variant takes them when first bound in it.
@@ -344,7 +348,9 @@ struct Renderer::Impl {
     /// The surface shader's variants by the features they have (`SurfaceFeature`), made when first used.
     std::unordered_map<uint32_t, Program> surfaces;
     CameraUniforms cameraUniforms;
+    /// The shadow pass's program, for instanced batches and for batches of one copy.
     Program shadowCaster;
+    Program shadowCasterSingle;
     Program sky;
     /// The final pass, one program for each way of smoothing edges: none, fast, subpixel, fast with the last frame.
     std::array<Program, 4> grades;
@@ -413,7 +419,8 @@ struct Renderer::Impl {
     /// Puts the sorted opaque items' batches in the order of their nearest member, nearest first: what is hidden
     /// behind a nearer surface then fails the depth test before it is shaded.
     void OrderFrontToBack();
-    void BindMaterial(const Material& material, const MaterialValues* values, const MaterialValues* slotValues);
+    /// Binds the material's variant of the surface shader, for a batch of one copy when `single`, and returns it.
+    Program& BindMaterial(const Material& material, const MaterialValues* values, const MaterialValues* slotValues, bool single = false);
     /// The variant of the surface shader with these features, bound, with the camera pass's values.
     Program& SurfaceProgram(uint32_t features);
     void DrawSky(const Camera& camera);
@@ -437,7 +444,8 @@ struct Renderer::Impl {
 };
 
 Renderer::Impl::Impl() {
-    shadowCaster = Link(Shaders::kShadowVertex, Shaders::kShadowFragment, "shadow");
+    shadowCaster = Link(WithDefines(Shaders::kShadowVertex, "#define SINGLE 0\n"), Shaders::kShadowFragment, "shadow");
+    shadowCasterSingle = Link(WithDefines(Shaders::kShadowVertex, "#define SINGLE 1\n"), Shaders::kShadowFragment, "shadow");
     sky = Link(Shaders::kFullScreenVertex, Shaders::kSkyFragment, "sky");
     for (int variant = 0; variant < 4; ++variant) {
         std::string defines = fmt::format("#define SMOOTH {}\n#define TEMPORAL {}\n", variant == 3 ? 1 : variant, variant == 3 ? 1 : 0);
@@ -503,7 +511,7 @@ Renderer::Impl::Impl() {
 }
 
 Renderer::Impl::~Impl() {
-    for (Program* program : {&shadowCaster, &sky, &upscale, &copy}) {
+    for (Program* program : {&shadowCaster, &shadowCasterSingle, &sky, &upscale, &copy}) {
         glDeleteProgram(program->id);
     }
     for (auto& [features, program] : surfaces) {
@@ -792,7 +800,8 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
     }
 }
 
-void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues* values, const MaterialValues* slotValues) {
+Program& Renderer::Impl::BindMaterial(const Material& material, const MaterialValues* values, const MaterialValues* slotValues,
+                                      bool single) {
     // The slot's own values come first, then the renderer's, then the material's.
     const std::array<const MaterialValues*, 3> layers{slotValues, values, &material.values};
     auto colour = [&](std::string_view name, glm::vec4 fallback) {
@@ -857,6 +866,14 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
     features |= cameraUniforms.shadows && Quality::Shadows() == ShadowQuality::All ? kSoftShadows : 0u;
     features |= cameraUniforms.lightCount > 0 ? kPointLights : 0u;
     features |= number("_Ripple", 0.0f) > 0.0f ? kRipple : 0u;
+    if (Quality::Current().plainLighting) {
+        // Lacquer and sheen mirror the sky through powers and a sky look-up in every pixel they cover, the bus
+        // and the cars nearly all of the picture's middle.
+        features = (features & ~(kClearCoat | kGloss)) | kPlain;
+    }
+    features |= single ? kSingle : 0u;
+    const glm::vec3 windowGlow(colour("_WindowGlow", glm::vec4(0.0f)));
+    features |= texture && *texture && windowGlow != glm::vec3(0.0f) ? kWindows : 0u;
     Program& surface = SurfaceProgram(features);
     surface.Set("u_Shading", shading);
     surface.Set("u_Color", colour("_Color", glm::vec4(1.0f)));
@@ -883,6 +900,9 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
     surface.Set("u_ClearCoat", number("_ClearCoat", 0.0f));
     surface.Set("u_NightLight", number("_NightLight", 0.0f) * light.nightGlow);
     surface.Set("u_Ripple", number("_Ripple", 0.0f));
+    if ((features & kWindows) != 0) {
+        surface.Set("u_WindowGlow", windowGlow);
+    }
     float seconds = static_cast<float>(std::fmod(Time::RealTime(), 3600.0));
     surface.Set("u_Scroll",
                 glm::vec4(number("_ScrollTiling", 1.0f), number("_ScrollSpeed", 0.0f), seconds, number("_FadeDistanceClose", 0.0f)));
@@ -919,6 +939,7 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
+    return surface;
 }
 
 void Renderer::Impl::CountByGroup(std::span<const DrawItem> batch, int triangles, bool shadowPass) {
@@ -1012,6 +1033,8 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, bool shadowPass
     const Material* bound = nullptr;
     const MaterialValues* boundValues = nullptr;
     const MaterialValues* boundSlotValues = nullptr;
+    Program* program = shadowPass ? &shadowCaster : nullptr;
+    bool boundSingle = false;
     while (start < list.size()) {
         size_t end = start + 1;
         while (end < list.size() && list[end].SameBatch(list[start])) {
@@ -1024,11 +1047,23 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, bool shadowPass
             sub.indexCount += first.mesh->SubMeshAt(first.subMesh + more).indexCount;
         }
         if (sub.indexCount > 0 && static_cast<size_t>(sub.firstIndex) + sub.indexCount <= first.mesh->gpu->indexCount) {
-            if (!shadowPass && (first.material != bound || first.values != boundValues || first.slotValues != boundSlotValues)) {
-                BindMaterial(*first.material, first.values, first.slotValues);
+            const bool single = end - start == 1;
+            if (shadowPass && single != boundSingle) {
+                program = single ? &shadowCasterSingle : &shadowCaster;
+                glUseProgram(program->id);
+            } else if (!shadowPass && (first.material != bound || first.values != boundValues || first.slotValues != boundSlotValues ||
+                                       single != boundSingle)) {
+                program = &BindMaterial(*first.material, first.values, first.slotValues, single);
                 bound = first.material;
                 boundValues = first.values;
                 boundSlotValues = first.slotValues;
+            }
+            boundSingle = single;
+            if (single) {
+                program->Set("u_Model", first.matrix);
+                if (!shadowPass) {
+                    program->Set("u_UvOffset", first.uvOffset);
+                }
             }
             glFrontFace(first.mirrored ? GL_CCW : GL_CW);
             glBindVertexArray(first.mesh->gpu->vertexArray);
@@ -1118,6 +1153,8 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(shadowCasterSingle.id);
+    shadowCasterSingle.Set("u_ViewProj", lightViewProj);
     glUseProgram(shadowCaster.id);
     shadowCaster.Set("u_ViewProj", lightViewProj);
     DrawBatches(items, true);

@@ -56,6 +56,28 @@ TEST_F(RenderFeatures, SharedMeshesDrawInOneCallAndUnseenOnesCostNothing) {
     EXPECT_EQ(renderer->LastFrame().drawCalls, 4);
 }
 
+// A batch of one copy takes its pose from uniforms rather than from the instance attributes: each must draw, and
+// cast its shadow, where it stands, not where the batch before it stood.
+TEST_F(RenderFeatures, BatchesOfOneCopyDrawAndCastWhereEachStands) {
+    Quality::SetShadows(ShadowQuality::All);
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.sunDirection = Maths::Normalise({0.0f, -1.0f, -1.0f});  // shadows fall towards the camera
+    auto red = Colour({0.8f, 0.1f, 0.1f, 1.0f});
+    Box("Ground", {0.0f, -2.05f, 10.0f}, {40.0f, 0.1f, 40.0f}, Colour({0.6f, 0.6f, 0.6f, 1.0f}));
+    Box("Left", {-2.0f, -1.0f, 10.0f}, {1.5f, 1.5f, 1.5f}, red);
+    Box("Right", {2.0f, -1.0f, 10.0f}, {1.5f, 1.5f, 1.5f}, red);
+    Image picture = Frame();
+    EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, 3) << "three meshes of their own: three batches of one";
+    for (float x : {-2.0f, 2.0f}) {
+        glm::vec4 box = At(picture, {x, -1.0f, 9.2f});
+        EXPECT_GT(box.r, box.g + 0.2f) << "the box at x " << x;
+        EXPECT_LT(Brightness(At(picture, {x, -2.0f, 8.2f})), Brightness(At(picture, {0.0f, -2.0f, 8.2f})) - 0.05f)
+            << "the shadow of the box at x " << x;
+    }
+    glm::vec4 between = At(picture, {0.0f, -1.0f, 9.2f});
+    EXPECT_LT(between.r, between.g + 0.1f) << "nothing red between the boxes";
+}
+
 TEST_F(RenderFeatures, CountingByGroupSplitsTheFrameByTopObject) {
     auto mesh = Mesh::Box({1.0f, 1.0f, 1.0f});
     auto material = Colour({0.5f, 0.5f, 0.5f, 1.0f});
@@ -606,6 +628,43 @@ TEST_F(RenderFeatures, LacquerMirrorsTheSkyAndALitSaloonShowsAfterDark) {
     scene->renderSettings.nightGlow = 1.0f;
     Image night = Frame();
     EXPECT_GT(Brightness(At(night, {1.5f, 0.0f, 9.9f})), Brightness(At(night, {-1.5f, 0.0f, 9.9f})) + 0.01f);
+}
+
+TEST_F(RenderFeatures, WindowsInAPictureLightAfterDarkWhereTheirRoomsAreLit) {
+    // A picture of a window (left, see-through) beside wall (right, opaque), both dark grey.
+    Image picture;
+    picture.width = 2;
+    picture.height = 1;
+    picture.pixels.assign(8, 255);
+    picture.SetPixel(0, 0, {0.1f, 0.1f, 0.1f, 0.0f});
+    picture.SetPixel(1, 0, {0.1f, 0.1f, 0.1f, 1.0f});
+    auto texture = Texture::FromImage(std::move(picture), "window");
+    texture->smooth = false;
+    auto material = Colour({1.0f, 1.0f, 1.0f, 1.0f});
+    material->SetTexture("_MainTex", texture);
+    material->SetColour("_WindowGlow", {1.0f, 0.6f, 0.3f, 1.0f});
+    // The vertex colour's alpha is how bright the room behind is: lit in front, dark behind.
+    auto place = [&](const char* name, float z, float room) {
+        Object& object = scene->CreateObject(name);
+        object.GetTransform().SetPosition({0.0f, 0.0f, z});
+        auto& plane = object.AddComponent<MeshRenderer>();
+        plane.mesh = Mesh::Plane(2.0f, {1.0f, 1.0f, 1.0f, room}, 0.5f);
+        plane.materials = {material};
+    };
+    place("Lit", -1.0f, 1.0f);
+    place("Dark", 1.0f, 0.0f);
+    LookDown(4.0f);
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.sunIntensity = 0.0f;
+    scene->renderSettings.skyColour = scene->renderSettings.groundColour = {0.0f, 0.0f, 0.0f};
+    scene->renderSettings.nightGlow = 0.0f;
+    Image day = Frame();
+    EXPECT_LT(Brightness(At(day, {-0.5f, 0.0f, -1.0f})), 0.05f) << "no room shows by day";
+    scene->renderSettings.nightGlow = 1.0f;
+    Image night = Frame();
+    EXPECT_GT(Brightness(At(night, {-0.5f, 0.0f, -1.0f})), 0.3f) << "a lit room's window";
+    EXPECT_LT(Brightness(At(night, {0.5f, 0.0f, -1.0f})), 0.05f) << "the wall beside it";
+    EXPECT_LT(Brightness(At(night, {-0.5f, 0.0f, 1.0f})), 0.05f) << "a dark room's window";
 }
 
 TEST_F(RenderFeatures, LinesAndParticlesDraw) {
