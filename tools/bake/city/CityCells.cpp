@@ -636,8 +636,12 @@ private:
         Block(Near("Metal"), at + glm::vec3(0, 5.95f, 0) + out * 0.85f, out, {1.8f, 0.16f, 0.3f}, Rgb(0x2c3138));
         glm::vec3 c = at + glm::vec3(0, 5.94f, 0) + out * 1.35f;
         lamps[*anchor].push_back(c - glm::vec3(0, 0.1f, 0));
-        // The lens hangs a hand's breadth under the head, so that its glow shows from the side and from afar.
-        Block(Near("LampGlow"), c - glm::vec3(0, 0.09f, 0), out, {0.6f, 0.09f, 0.26f}, glm::vec4(1.0f), true);
+        // The lens hangs a hand's breadth under the head, so that its glow shows from the side and from afar: its
+        // underside and its two long sides, the ends being too small to see.
+        const glm::vec3 s = Left(out) * 0.13f, l = out * 0.3f, drop(0, 0.09f, 0);
+        Quad(Near("LampGlow"), c - l - s - drop, c + l - s - drop, c + l + s - drop, c - l + s - drop, glm::vec4(1.0f), {0, -1, 0});
+        Quad(Near("LampGlow"), c - l + s - drop, c + l + s - drop, c + l + s, c - l + s, glm::vec4(1.0f), Left(out));
+        Quad(Near("LampGlow"), c - l - s - drop, c + l - s - drop, c + l - s, c - l - s, glm::vec4(1.0f), -Left(out));
         // Its pool of light on the road and the pavement under it, a little over the kerb; it shows after dark only.
         PoolOfLight(Near("LampPool"), {c.x, kKerbHeight + 0.03f, c.z}, 5.5f);
     }
@@ -2075,7 +2079,7 @@ private:
     /// Below 0 lies seaward.
     static float Inland(float x, float z) {
         const float south = std::clamp(-z / 150.0f, 0.0f, 1.0f);  // 0 at the sound's mouth
-        const float recede = std::max(0.0f, -z - 150.0f) * 0.7f;
+        const float recede = std::max(0.0f, -z - 150.0f) * 1.0f;
         const float westShore = 60.0f - recede + south * (42.0f * std::sin(z * 0.0123f) + 19.0f * std::sin(z * 0.041f + 1.3f));
         const float eastShore = 1440.0f + recede + south * (36.0f * std::sin(z * 0.0141f + 0.6f) + 16.0f * std::sin(z * 0.047f));
         return std::max({westShore - x, x - eastShore, z - 1940.0f});
@@ -2131,7 +2135,7 @@ private:
             Quad(ground["Water"], a, a + glm::vec3(kStep, 0, 0), glm::vec3(x + kStep, kWaterLevel, z1), glm::vec3(x, kWaterLevel, z1),
                  Rgb(0x27505e), {0, 1, 0});
         };
-        constexpr float kSouth = -1600.0f, kNorth = 2800.0f;
+        constexpr float kSouth = -800.0f, kNorth = 2800.0f;
         for (float x = -800.0f; x < 2300.0f; x += kStep) {
             float run = kNorth;  // where the present strip of open water began; kNorth while none is open
             for (float z = kSouth; z < kNorth; z += kStep) {
