@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include <fmt/format.h>
@@ -161,7 +163,12 @@ TEST(CityAlongTheRoutes, LeavesAThirdOfTheMediumFrameToTheBusTheCarsAndThePeople
             // Streaming settles with the camera off, so that only the frame measured is drawn.
             CellStreamingManager::SetOverridePos(eye);
             camera->SetEnabled(false);
-            for (int frame = 0; frame < 120; ++frame) {
+            // Cells load on worker threads: on a busy machine they take longer than 120 frames, so past those the
+            // frames wait for them (a minute at most) rather than measure a view whose city is still coming in.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            for (int frame = 0; frame < 120 || std::chrono::steady_clock::now() < deadline; ++frame) {
+                if (frame >= 120)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 int64_t loadsBefore = streaming[0]->lastLoadDone + streaming[1]->lastLoadDone;
                 const double start = ThreadMs();
                 world.Tick(1.0f / 60.0f);
