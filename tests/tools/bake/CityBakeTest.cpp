@@ -163,7 +163,7 @@ TEST_F(CityBake, WritesANetworkTheGameLoadsWithStableCatalogues) {
     auto expected = SmallCatalogue();
     expected["routes"][0]["Stops"] = {stops["stops"][0]["guid"], stops["stops"][1]["guid"]};
     EXPECT_EQ(career, expected);
-    EXPECT_EQ(routes["routes"][0]["guid"], expected["routes"][0]["RouteID"]);
+    EXPECT_EQ(routes["routes"][0]["guid"].get<std::string>(), expected["routes"][0]["RouteID"].get<std::string>());
     (void)Bake::BakeCityPlan(plan, root / "data");
     EXPECT_EQ(read("stops.json"), stops) << "the GUIDs follow from the names, not from the bake";
     EXPECT_TRUE(fs::exists(root / "data" / "city" / "cell_3_2.gltf"));

@@ -198,6 +198,9 @@ void AddDrawMaterials(Model& model, const std::map<std::string, Material>& mater
                     merged.texture = FacadeAtlas::kFile;
                     if (name == "Leaves")
                         merged.extras["fadeNear"] = kLeavesFadeNear;
+                    // The house fronts' windows show lit rooms after dark, in a warm lamplight.
+                    if (name == "Matte")
+                        merged.extras["windowGlow"] = {0.95f, 0.56f, 0.24f};
                     model.materials[name] = merged;
                 }
             }

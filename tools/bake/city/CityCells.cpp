@@ -1461,8 +1461,15 @@ private:
         float roofPitch;  ///< rise over half depth
         bool shop;
         bool glassy;
-        int windowKind = 0;  ///< which of the look's windows its storeys have
-        bool cafe = false;   ///< its shop is a café, with tables out on the pavement
+        int windowKind = 0;     ///< which of the look's windows its storeys have
+        bool cafe = false;      ///< its shop is a café, with tables out on the pavement
+        float bayWidth = 2.6f;  ///< m, a window and the wall round it: houses side by side keep different rhythms
+        int cornice = -1;       ///< the moulding under its eaves, or none
+        int shopKind = 0;       ///< the paint of its shop front
+        int awningKind = 0;
+        /// How bright its lit rooms are after dark, 0 where nobody is at home; its shop, lit or not.
+        float lights = 1.0f;
+        bool shopLit = true;
     };
 
     /// A house of a street front, kept until its neighbours are known.
@@ -1499,15 +1506,21 @@ private:
     }
 
     Style StyleFor(District::Kind kind) {
-        static const uint32_t pastel[] = {0xe8c9a0, 0xd9a49a, 0xb8cdb5, 0xe6dba7, 0xa9c2d6, 0xd7b7cf, 0xf0e2cf, 0xc9d8c0, 0xe3b98a};
+        static const uint32_t pastel[] = {0xe8c9a0, 0xd9a49a, 0xb8cdb5, 0xe6dba7, 0xa9c2d6, 0xd7b7cf, 0xf0e2cf,
+                                          0xc9d8c0, 0xe3b98a, 0xc7a98f, 0xe2c3c0, 0x9fb9ae, 0xeed7a4};
         static const uint32_t brick[] = {0x8a4a38, 0x7a3f31, 0x955a42, 0x6e3b2f, 0x9a6a4e};
         static const uint32_t render[] = {0xe9e2d4, 0xd8cfbd, 0xcbbfa8, 0xe2d6c0, 0xbfb6a6};
         // Linden's terraces are rendered in light stone, ochre, sage, rose and a pale blue.
-        static const uint32_t terrace[] = {0xe9e2d4, 0xd8cfbd, 0xe6d2a8, 0xcdd7c6, 0xdcc4b4, 0xc9d3dc, 0xe2d6c0, 0xd6c9a0};
+        static const uint32_t terrace[] = {0xe9e2d4, 0xd8cfbd, 0xe6d2a8, 0xcdd7c6, 0xdcc4b4,
+                                           0xc9d3dc, 0xe2d6c0, 0xd6c9a0, 0xcfb79a, 0xb9c4b0};
+        static const uint32_t cladding[] = {0x8fa3b3, 0xb9c0c6, 0xa7b2a8, 0xc4bcb0};
         static const uint32_t roofs[] = {0xa0523a, 0x6a6e78, 0xb8683f, 0x7d5040, 0x8c8f96, 0x9a4a3a};
+        // Mouldings in white, cream, stone or a pale grey.
+        static const uint32_t trims[] = {0xf1ece2, 0xf3e6c8, 0xd9cdb6, 0xe8e4dc};
         auto pick = [&](auto& list) { return list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(random)]; };
+        auto any = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
         Style s{};
-        s.trim = Rgb(0xf1ece2);
+        s.trim = Rgb(pick(trims));
         s.roof = Rgb(pick(roofs));
         s.floorHeight = 3.1f;
         s.shop = false;
@@ -1516,22 +1529,29 @@ private:
             case District::OldTown:
                 s.wall = Rgb(pick(pastel));
                 s.floors = 3 + static_cast<int>(Uniform(0.0f, 2.0f));
+                s.floorHeight = Uniform(2.85f, 3.35f);
+                s.bayWidth = Uniform(2.2f, 2.9f);
                 s.roofKind = Chance(0.55f) ? Style::GableFront : Style::GableAlong;
                 s.roofPitch = Uniform(1.1f, 1.5f);
                 s.shop = Chance(0.7f);
+                s.cornice = Chance(0.6f) ? any(FacadeAtlas::kCorniceKinds) : -1;
                 break;
             case District::Harbor:
                 s.wall = Rgb(pick(brick));
                 s.trim = Rgb(0xd8cbb2);
                 s.floors = 2 + static_cast<int>(Uniform(0.0f, 2.0f));
-                s.floorHeight = 4.4f;
+                s.floorHeight = Uniform(4.0f, 4.8f);
+                s.bayWidth = Uniform(3.6f, 4.6f);
                 s.roofKind = Style::GableAlong;
                 s.roofPitch = 0.35f;
                 s.roof = Rgb(Chance(0.5f) ? 0x4d5257 : 0x5e4a40);
+                s.cornice = Chance(0.5f) ? 2 : -1;
                 break;
             case District::Meadowside:
                 s.wall = Rgb(Chance(0.5f) ? pick(render) : pick(brick));
                 s.floors = 2;
+                s.floorHeight = Uniform(2.8f, 3.1f);
+                s.bayWidth = Uniform(2.4f, 3.0f);
                 s.roofKind = Chance(0.5f) ? Style::GableFront : Style::GableAlong;
                 s.roofPitch = Uniform(0.8f, 1.1f);
                 break;
@@ -1540,16 +1560,19 @@ private:
                 // have a shop or a café on the ground floor.
                 s.wall = Rgb(pick(terrace));
                 s.floors = 4 + static_cast<int>(Uniform(0.0f, 2.0f));
+                s.floorHeight = Uniform(3.1f, 3.6f);
+                s.bayWidth = Uniform(2.4f, 3.2f);
                 s.roofKind = Chance(0.3f) ? Style::Flat : Style::GableAlong;
                 s.roofPitch = 0.6f;
                 s.shop = Chance(0.8f);
                 s.cafe = s.shop && Chance(0.3f);
-                s.windowKind = std::uniform_int_distribution<int>(0, FacadeAtlas::kWindowKinds - 1)(random);
+                s.cornice = Chance(0.8f) ? any(FacadeAtlas::kCorniceKinds) : -1;
                 break;
             case District::Northgate:
-                s.wall = Rgb(Chance(0.5f) ? 0x8fa3b3 : 0xb9c0c6);
+                s.wall = Rgb(pick(cladding));
                 s.floors = 6 + static_cast<int>(Uniform(0.0f, 7.0f));
-                s.floorHeight = 3.6f;
+                s.floorHeight = Uniform(3.4f, 3.9f);
+                s.bayWidth = Uniform(2.7f, 3.6f);
                 s.roofKind = Style::Flat;
                 s.roofPitch = 0.0f;
                 s.glassy = true;
@@ -1562,6 +1585,13 @@ private:
                 s.roofPitch = 0.9f;
                 break;
         }
+        s.windowKind = any(FacadeAtlas::WindowKinds(LookOf(kind)));
+        s.shopKind = any(FacadeAtlas::kShopKinds);
+        s.awningKind = any(FacadeAtlas::kAwningKinds);
+        // After dark: a house here and there with nobody at home, the others more or less brightly lit; the old
+        // town's shops stay open the longest, the offices' the shortest.
+        s.lights = Chance(0.12f) ? 0.0f : Uniform(0.75f, 1.0f);
+        s.shopLit = Chance(kind == District::OldTown ? 0.95f : kind == District::Northgate ? 0.6f : 0.85f);
         s.plinth = s.wall * 0.55f;
         return s;
     }
@@ -1655,17 +1685,29 @@ private:
         }
     }
 
-    /// One wall's front, a picture a bay and a storey: windows, a door on the ground floor, or a shop's windows under
-    /// its name board and awning. A lit room shows through a third of the windows after dark.
+    /// One wall's front, a picture a bay and a storey: windows, a door on the ground floor, or a shop front under its
+    /// name board and awning. After dark the rooms behind a share of the windows light up: the bays copy which from
+    /// the picture of the whole wall that stands in for them from afar, so that the lit rooms stay where they are at
+    /// every distance, and none costs a triangle.
     void Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, bool shop, District::Kind kind,
                 bool street, bool distant = true, int firstFloor = 0) {
         const FacadeLook look = LookOf(kind);
-        float pitch = s.glassy ? 3.0f : kind == District::Harbor ? 4.0f : 2.6f;
-        int columns = std::max(1, static_cast<int>(width / pitch));
-        float step = width / static_cast<float>(columns);
-        int doorKind = std::uniform_int_distribution<int>(0, FacadeAtlas::kDoorKinds - 1)(random);
-        int shopKind = std::uniform_int_distribution<int>(0, 1)(random);
-        const glm::vec4 glass = FacadeAtlas::GlassArea(look, s.windowKind);
+        const int columns = std::max(1, static_cast<int>(width / s.bayWidth));
+        const float step = width / static_cast<float>(columns);
+        const int doorKind = std::uniform_int_distribution<int>(0, FacadeAtlas::kDoorKinds - 1)(random);
+        const glm::vec3 tint(s.wall);
+        // Which part of the picture of lit rooms each piece of the wall shows.
+        constexpr int kColumns = FacadeAtlas::kGridColumns, kRows = FacadeAtlas::kGridRows;
+        const int across = (columns + kColumns - 1) / kColumns, up = (s.floors + kRows - 1) / kRows;
+        std::vector<glm::ivec2> pieces(static_cast<size_t>(across * up));
+        for (auto& piece : pieces)
+            piece = {std::uniform_int_distribution<int>(0, FacadeAtlas::kPatternColumns - std::min(kColumns, columns))(random),
+                     std::uniform_int_distribution<int>(0, FacadeAtlas::kPatternRows - std::min(kRows, s.floors))(random)};
+        auto pieceOf = [&](int i, int f) { return pieces[static_cast<size_t>((f / kRows) * across + i / kColumns)]; };
+        auto room = [&](int i, int f) {
+            const glm::ivec2 o = pieceOf(i, f);
+            return s.lights * FacadeAtlas::RoomLight(look, s.windowKind, o.x + i % kColumns, o.y + f % kRows);
+        };
         Mesh& front = Near("Facade");
         for (int f = firstFloor; f < s.floors; ++f) {
             float y = 0.6f + static_cast<float>(f) * s.floorHeight;
@@ -1673,62 +1715,116 @@ private:
                 float u = -width * 0.5f + step * (static_cast<float>(i) + 0.5f);
                 glm::vec3 lo = wallPoint + along * u + glm::vec3(0, y, 0);
                 if (f == 0 && shop) {
-                    Picture(front, lo, facing, step, s.floorHeight, facades.ShopWindow(shopKind, {0, 1}),
-                            facades.ShopWindow(shopKind, {1, 0}), glm::vec4(1.0f));
+                    // The shop's door in the middle, its display windows round it, their goods different.
+                    const bool door = i == columns / 2;
+                    const int windowKind = s.shopKind + FacadeAtlas::kShopKinds * (i % 2);
+                    Picture(front, lo, facing, step, s.floorHeight,
+                            door ? facades.ShopDoor(s.shopKind, {0, 1}) : facades.ShopWindow(windowKind, {0, 1}),
+                            door ? facades.ShopDoor(s.shopKind, {1, 0}) : facades.ShopWindow(windowKind, {1, 0}),
+                            glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? 1.0f : 0.0f));
                     continue;
                 }
                 if (f == 0 && i == columns / 2 && (street || kind != District::Northgate)) {
+                    // The hall's light shows in the fanlight while anybody is at home.
                     Picture(front, lo, facing, step, s.floorHeight, facades.Door(look, doorKind, {0, 1}),
-                            facades.Door(look, doorKind, {1, 0}), s.wall);
+                            facades.Door(look, doorKind, {1, 0}), glm::vec4(tint, s.lights > 0.0f ? 0.8f : 0.0f));
                     continue;
                 }
                 Picture(front, lo, facing, step, s.floorHeight, facades.Window(look, {0, 1}, s.windowKind),
-                        facades.Window(look, {1, 0}, s.windowKind), s.wall);
-                if (Chance(0.35f)) {
-                    // The lit room over the window's glass, glowing at dusk.
-                    float centre = ((glass.x + glass.z) * 0.5f - 0.5f) * step;
-                    Pane(distant ? Both("GlassLit") : Near("GlassLit"), lo + along * centre + glm::vec3(0, glass.y * s.floorHeight, 0),
-                         along, facing, (glass.z - glass.x) * step, (glass.w - glass.y) * s.floorHeight, 0.02f, Rgb(0x3a4048));
-                }
+                        facades.Window(look, {1, 0}, s.windowKind), glm::vec4(tint, room(i, f)));
             }
         }
-        // From afar the bays' pictures give way to one picture of the whole wall's windows, laid on the same bays
-        // and storeys, so that the lit panes keep sitting in their windows at every distance.
-        for (int f0 = 0; distant && f0 < s.floors; f0 += FacadeAtlas::kGridRows) {
-            const int rows = std::min(FacadeAtlas::kGridRows, s.floors - f0);
-            for (int i0 = 0; i0 < columns; i0 += FacadeAtlas::kGridColumns) {
-                const int across = std::min(FacadeAtlas::kGridColumns, columns - i0);
-                float u = -width * 0.5f + step * (static_cast<float>(i0) + static_cast<float>(across) * 0.5f);
+        // From afar the bays' pictures give way to pieces of one picture of the whole wall's windows, laid on the
+        // same bays and storeys.
+        for (int f0 = 0; distant && f0 < s.floors; f0 += kRows) {
+            const int rows = std::min(kRows, s.floors - f0);
+            for (int i0 = 0; i0 < columns; i0 += kColumns) {
+                const int count = std::min(kColumns, columns - i0);
+                const glm::ivec2 o = pieceOf(i0, f0);
+                float u = -width * 0.5f + step * (static_cast<float>(i0) + static_cast<float>(count) * 0.5f);
                 glm::vec3 lo = wallPoint + along * u + glm::vec3(0, 0.6f + static_cast<float>(f0) * s.floorHeight, 0);
-                glm::vec2 share(static_cast<float>(across) / FacadeAtlas::kGridColumns, static_cast<float>(rows) / FacadeAtlas::kGridRows);
-                Picture(Far("Facade"), lo, facing, step * static_cast<float>(across), s.floorHeight * static_cast<float>(rows),
-                        facades.WindowGrid(look, {0.0f, 1.0f}, s.windowKind),
-                        facades.WindowGrid(look, {share.x, 1.0f - share.y}, s.windowKind), s.wall);
+                const glm::vec2 grid(FacadeAtlas::kPatternColumns, FacadeAtlas::kPatternRows);
+                const glm::vec2 bottomLeft(static_cast<float>(o.x) / grid.x, 1.0f - static_cast<float>(o.y) / grid.y);
+                const glm::vec2 topRight(static_cast<float>(o.x + count) / grid.x, 1.0f - static_cast<float>(o.y + rows) / grid.y);
+                Picture(Far("Facade"), lo, facing, step * static_cast<float>(count), s.floorHeight * static_cast<float>(rows),
+                        facades.WindowGrid(look, bottomLeft, s.windowKind), facades.WindowGrid(look, topRight, s.windowKind),
+                        glm::vec4(tint, s.lights));
             }
+        }
+        const float top = 0.6f + static_cast<float>(s.floors) * s.floorHeight;
+        if (street && s.cornice >= 0) {
+            // The cornice under the eaves, standing a little proud of the windows' pictures.
+            Picture(Both("Facade"), wallPoint + glm::vec3(0, top - 0.42f, 0) + facing * 0.02f, facing, width, 0.42f,
+                    facades.Cornice(s.cornice, {0, 1}), facades.Cornice(s.cornice, {1, 0}), glm::vec4(glm::vec3(s.trim), 1.0f));
         }
         if (shop) {
-            static const uint32_t awnings[] = {0xb3343a, 0x2f6f5e, 0x274b7a, 0xd88a2a, 0x6a3d7a, 0x3f6d3a};
-            glm::vec4 awning = Rgb(awnings[std::uniform_int_distribution<size_t>(0, std::size(awnings) - 1)(random)]);
-            // The shop's windows light up at dusk; its name board over them keeps the board's shape.
-            Pane(Both("GlassLit"), wallPoint + glm::vec3(0, 0.6f + s.floorHeight * 0.15f, 0), along, facing, width - 0.4f,
-                 s.floorHeight * 0.6f, 0.02f, Rgb(0xe9d2a2));
             float boardWidth = std::min(width - 0.8f, 4.8f);
             int sign = std::uniform_int_distribution<int>(0, facades.SignCount() - 1)(random);
+            // The name board on the fascia; its letters light up with the shop.
             Picture(front, wallPoint + glm::vec3(0, 0.6f + s.floorHeight * 0.78f, 0) + facing * 0.03f, facing, boardWidth,
                     boardWidth / 8.0f, s.cafe ? facades.CafeSign(sign, {0, 1}) : facades.Sign(sign, {0, 1}),
-                    s.cafe ? facades.CafeSign(sign, {1, 0}) : facades.Sign(sign, {1, 0}), glm::vec4(1.0f));
-            // The awning slopes out over the pavement.
-            glm::vec3 a = wallPoint + along * (-width * 0.5f + 0.5f) + glm::vec3(0, 2.65f, 0);
-            glm::vec3 b = wallPoint + along * (width * 0.5f - 0.5f) + glm::vec3(0, 2.65f, 0);
-            Quad(Near("Props"), a, b, b + facing * 1.6f - glm::vec3(0, 0.55f, 0), a + facing * 1.6f - glm::vec3(0, 0.55f, 0), awning,
-                 facing + glm::vec3(0, 1, 0));
-            Quad(Near("Props"), a + facing * 1.6f - glm::vec3(0, 0.55f, 0), b + facing * 1.6f - glm::vec3(0, 0.55f, 0),
-                 b + facing * 1.6f - glm::vec3(0, 0.85f, 0), a + facing * 1.6f - glm::vec3(0, 0.85f, 0), awning * 0.8f, facing);
+                    s.cafe ? facades.CafeSign(sign, {1, 0}) : facades.Sign(sign, {1, 0}),
+                    glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? 1.0f : 0.0f));
+            const float under = 0.6f + s.floorHeight * 0.75f - 0.03f;  // the foot of the fascia
+            if (kind == District::Northgate)
+                Canopy(wallPoint + glm::vec3(0, under, 0), along, facing, width - 0.4f);
+            else
+                Awning(wallPoint + glm::vec3(0, under, 0), along, facing, width - 0.6f, s.awningKind);
             Block(viewBlockers, wallPoint + facing * 0.8f + glm::vec3(0, 1.8f, 0), along, {width - 1.0f, 0.85f, 1.6f}, glm::vec4(1.0f),
                   true);
             if (s.cafe)
-                CafeTables(wallPoint, along, facing, width, awning);
+                CafeTables(wallPoint, along, facing, width, Rgb(0xf1e8d2));
         }
+    }
+
+    /// A canvas awning over a shop front from `top`, the foot of its fascia on the wall, `width` long: striped
+    /// canvas sloping out over the pavement with a valance at its front, in lengths of a few metres so that the
+    /// stripes keep their width, and a cheek at each end that closes it against the wall.
+    void Awning(glm::vec3 top, glm::vec3 along, glm::vec3 facing, float width, int kind) {
+        constexpr float kOut = 1.45f, kDrop = 0.55f, kValance = 0.26f, kLength = 5.0f;
+        const int lengths = std::max(1, static_cast<int>(std::ceil(width / kLength)));
+        const float piece = width / static_cast<float>(lengths);
+        const glm::vec3 out = facing * kOut - glm::vec3(0, kDrop, 0), down(0, kValance, 0);
+        Mesh& canvas = Near("RoofTiles");
+        const float v = FacadeAtlas::kAwningValance;
+        for (int k = 0; k < lengths; ++k) {
+            const glm::vec3 a = top + along * (-width * 0.5f + piece * static_cast<float>(k)) + facing * 0.03f;
+            const glm::vec3 b = a + along * piece;
+            Textured(canvas, {a + out, b + out, b, a}, facades.Awning(kind, {0, v}), facades.Awning(kind, {1, 0}), glm::vec4(1.0f),
+                     facing + glm::vec3(0, 1, 0));
+            Textured(canvas, {a + out - down, b + out - down, b + out, a + out}, facades.Awning(kind, {0, 1}), facades.Awning(kind, {1, v}),
+                     glm::vec4(1.0f), facing);
+        }
+        // The cheeks, in the canvas's colour.
+        const glm::vec2 plain = facades.Awning(kind, {0.03f, 0.5f});
+        for (float sd : {-1.0f, 1.0f}) {
+            const glm::vec3 a = top + along * (sd * width * 0.5f) + facing * 0.03f;
+            auto base = static_cast<uint32_t>(canvas.vertices.size());
+            for (glm::vec3 p : {a, a + out, a - glm::vec3(0, kDrop, 0)}) {
+                Vertex vertex;
+                vertex.position = p;
+                vertex.normal = along * sd;
+                vertex.colour = glm::vec4(0.85f, 0.85f, 0.85f, 1.0f);
+                vertex.uv = plain;
+                canvas.AddVertex(vertex);
+            }
+            if (glm::dot(glm::cross(out, -glm::vec3(0, kDrop, 0)), along * sd) > 0.0f)
+                canvas.AddTriangle(base, base + 1, base + 2);
+            else
+                canvas.AddTriangle(base, base + 2, base + 1);
+        }
+    }
+
+    /// A fixed canopy over an office's shop front: a slim slab of dark metal standing out from the wall.
+    void Canopy(glm::vec3 top, glm::vec3 along, glm::vec3 facing, float width) {
+        constexpr float kOut = 1.3f, kThick = 0.16f;
+        const glm::vec4 metal = Rgb(0x3b4047);
+        const glm::vec3 a = top - along * (width * 0.5f) + facing * 0.03f, b = top + along * (width * 0.5f) + facing * 0.03f;
+        const glm::vec3 out = facing * kOut, down(0, kThick, 0);
+        Mesh& mesh = Near("Metal");
+        Quad(mesh, a + out, b + out, b, a, metal * 1.2f, glm::vec3(0, 1, 0));
+        Quad(mesh, a + out - down, b + out - down, b + out, a + out, metal, facing);
+        Quad(mesh, a - down, b - down, b + out - down, a + out - down, metal * 0.6f, glm::vec3(0, -1, 0));
     }
 
     /// A café's tables out on the pavement under its awning: a top with a cloth in the awning's colour on a post, and
