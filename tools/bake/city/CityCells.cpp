@@ -1666,8 +1666,10 @@ private:
                 Triangle(Both("Walls"), g - spanAxis * (span * 0.5f), g + spanAxis * (span * 0.5f), g + glm::vec3(0, rise, 0), s.wall,
                          ridgeAxis * sd);
             }
+            // The chimney is a pixel or two from the distant ring, where a street of them costs as much as its
+            // walls: it stands in the full cells alone.
             if (kind == District::OldTown || kind == District::Meadowside)
-                Block(Both("Walls"), top - ridgeAxis * run * 0.25f + spanAxis * span * 0.1f, along, {0.6f, rise + 1.2f, 0.6f},
+                Block(Near("Walls"), top - ridgeAxis * run * 0.25f + spanAxis * span * 0.1f, along, {0.6f, rise + 1.2f, 0.6f},
                       Rgb(0x7a4a3a));
         }
         // Windows on the street front and the back, a door, and a shop front with an awning and a name board.
