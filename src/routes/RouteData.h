@@ -11,10 +11,6 @@
 
 #include "persistence/Guid.h"
 
-namespace Engine {
-class Random;
-}
-
 namespace Taviq::Kelvor {
 
 /// The six districts of Quenwick, in the order every walk over them takes.

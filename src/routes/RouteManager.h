@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "framework/application/NotifyPropertyChangedBase.h"
 #include "persistence/Guid.h"
 #include "persistence/SaveManager.h"

@@ -48,8 +48,8 @@ TEST_F(GameCenter, PushSkipsMissingFilesAndCountsRefusals) {
 
     // A save while another save is busy is answered at once with nothing.
     std::optional<SavedGameDataGameCenter> busy = SavedGameDataGameCenter{};
-    GKNativeExtensions::GKSaveGame("x", "Other.save", [](std::optional<SavedGameDataGameCenter>) {});
-    GKNativeExtensions::GKSaveGame("y", "Other.save", [&](std::optional<SavedGameDataGameCenter> r) { busy = r; });
+    GKNativeExtensions::GKSaveGame("x", "Other.save", [](const std::optional<SavedGameDataGameCenter>&) {});
+    GKNativeExtensions::GKSaveGame("y", "Other.save", [&](const std::optional<SavedGameDataGameCenter>& r) { busy = r; });
     EXPECT_FALSE(busy);
     EXPECT_EQ(Await(sync.Push(std::nullopt, files)), CloudSyncResult::ErrorUnknown) << "refused while the first save runs";
 
@@ -77,7 +77,7 @@ TEST_F(GameCenter, ASecondInitOnlyAnswersTheConflictHandler) {
     int calls = 0;
     bool empty = false;
     GKNativeExtensions::GKInit(
-        [&](std::optional<std::vector<SavedGameDataGameCenter>> games) {
+        [&](const std::optional<std::vector<SavedGameDataGameCenter>>& games) {
             ++calls;
             empty = !games;
         },

@@ -27,7 +27,7 @@ protected:
     }
 
     /// An operation named `name` that ends when `finish` is completed.
-    std::function<Engine::Task<int>(int)> Op(std::string name, Engine::TaskCompletionSource<int> finish) {
+    std::function<Engine::Task<int>(int)> Op(const std::string& name, const Engine::TaskCompletionSource<int>& finish) {
         return [this, name, finish](int slot) {
             started.push_back(name + ":" + std::to_string(slot));
             return finish.GetTask();

@@ -214,7 +214,7 @@ TEST(SaveFile, TheReaderTakesMarksCommentsAndTrailingBytes) {
 }
 
 TEST(SaveFile, WhatIsNoSaveFileFailsToOpen) {
-    for (std::string bytes :
+    for (const std::string& bytes :
          {std::string(), kBom, kBom + "[1,2]", kBom + R"({"a":1)", kBom + R"({"a":})", kBom + "\"text\"", kBom + "nul"}) {
         FileStreamStorageContainerReader reader(bytes);
         EXPECT_THROW(reader.Begin(), SaveFormatError) << bytes;

@@ -223,7 +223,9 @@ TEST_F(SaveManagerTest, DamagedFilesNeverCrashAndFallBackToTheCopy) {
     }
     for (int flips = 0; flips < 300; ++flips) {
         std::string bytes = good;
-        bytes[random() % bytes.size()] ^= static_cast<char>(1 << (random() % 8));
+        const int bit = 1 << (random() % 8);
+        char& flipped = bytes[random() % bytes.size()];
+        flipped = static_cast<char>(flipped ^ bit);
         damaged.push_back(bytes);
     }
     for (const auto& bytes : damaged) {

@@ -21,6 +21,7 @@ std::optional<ERIPath> Search(const ERINetwork& network, const RoadPosition& sta
     RoadPositionProviderPassthrough from(start);
     std::vector<RoadPositionProviderPassthrough> providers(ends.begin(), ends.end());
     std::vector<const IRoadPositionProvider*> to;
+    to.reserve(providers.size());
     for (const auto& provider : providers) {
         to.push_back(&provider);
     }

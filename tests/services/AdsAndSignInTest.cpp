@@ -152,11 +152,11 @@ TEST_F(SignIn, WithoutAnActivePlatformSignInFailsAtOnceAndTheMockAlwaysSignsIn) 
     auto signedIn = auth.StartUpAuth();
     EXPECT_TRUE(Await(signedIn));
     std::string message;
-    mock->LocalUser()->Authenticate([&](bool success, std::string id) { message = success ? id : "failed"; });
+    mock->LocalUser()->Authenticate([&](bool success, const std::string& id) { message = success ? id : "failed"; });
     EXPECT_EQ(message, "ID-MockUser");
 
     std::vector<std::string> names;
-    mock->LoadUsers({"ID-MockUser", "X"}, [&](ISocialPlatform::Users users) {
+    mock->LoadUsers({"ID-MockUser", "X"}, [&](const ISocialPlatform::Users& users) {
         for (const auto& user : users) {
             names.push_back(user->UserName());
         }

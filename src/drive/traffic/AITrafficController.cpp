@@ -413,8 +413,7 @@ void AITrafficController::LeaveYieldAreas(int index) {
 void AITrafficController::EnterYieldAreas(int index, std::vector<int>& now) {
     std::vector<int>& inside = index == AITrafficYieldTrigger::kBusCar ? busYieldAreas : carYieldAreas[static_cast<size_t>(index)];
     std::ranges::sort(now);
-    const auto [first, last] = std::ranges::unique(now);
-    now.erase(first, last);
+    now.erase(std::unique(now.begin(), now.end()), now.end());
     for (int trigger : inside) {
         if (!std::ranges::binary_search(now, trigger)) {
             yieldTriggers[static_cast<size_t>(trigger)]->UnregisterCar(index);
