@@ -106,9 +106,10 @@ void RegisterDepotScene() {
 
         const Frame frame = HallFrame();
         const glm::vec3 front = kHall + frame.out * kHallHalfDepth;
-        // The new company's bus stands in the yard, side on before the hall; the garage's a little further along.
+        // The new company's bus stands in the yard, side on before the hall; the garage's a little further along,
+        // under the depot's sign, so that the sign stands whole behind it beside the garage's panel.
         const glm::vec3 company = front + frame.out * 9.0f;
-        const glm::vec3 garage = front + frame.out * 9.0f - frame.along * 16.0f;
+        const glm::vec3 garage = front + frame.out * 9.0f - frame.along * 10.0f;
         Point(scene, "SpawnPointCompany", company, frame.along);
         Point(scene, "SpawnPointGarage", garage, frame.along);
         const glm::vec3 centre = company + glm::vec3(0.0f, 1.6f, 0.0f);

@@ -49,14 +49,24 @@ Ui::Node Offer() {
 /// What kind of bus a model is, "Articulated", in the muted caption of a card; the engine is on the panel.
 Ui::Node Kind() { return Ui::Label(Theme::Caption).Name("Kind").With<BindText_BusData_BusType>().Do(Muted); }
 
-/// A model of the catalogue: picture, name and kind, and its price or, turned over, what opens it.
+/// A model of the catalogue: picture, name and kind, a badge while it is newly opened and not looked at yet, and its
+/// price or, turned over, what opens it.
 Ui::Node ModelCard() {
+    // The icon's margin round the bus overflows the box, so the bus itself fills it.
+    Ui::Node picture = Ui::Panel(BoxStyle{}, {Ui::Picture(kCardPicture * 1.3f, Theme::kText, Shape::None)
+                                                  .With<BindImage_BusData_IconBig>()
+                                                  .At({0.5f, 0.5f}, kCardPicture * 1.3f)})
+                           .Width(kCardPicture.x)
+                           .Height(kCardPicture.y);
+    // The badge stands in the card's top corner, over the picture, and comes last: the card is known by its name.
     return Ui::Column(
-               Theme::CardBody, Ui::Picture(kCardPicture, Theme::kText, Shape::None).With<BindImage_BusData_IconBig>(),
+               Theme::CardBody, std::move(picture),
                Ui::Row(Theme::Tight, Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).With<BindText_BusData_BusNameShort>(), Kind()),
                        Ui::Spacer(), BusMissionMarks()),
                Ui::Column(Theme::Tight, Offer()).Name("Offer"),
-               Ui::Column(Theme::Tight, Ui::Label(Theme::Caption).With<BindText_BusData_UnlockRequirements>()).Name("Unlock").Hidden())
+               Ui::Column(Theme::Tight, Ui::Label(Theme::Caption).With<BindText_BusData_UnlockRequirements>()).Name("Unlock").Hidden(),
+               Ui::ShownBy<BindActive_BusData_IsMarked>(Ui::Badge("", Theme::kSelection).Key("ui_badge_new"))
+                   .At({1.0f, 1.0f}, {16 * Theme::kGrid, 7 * Theme::kGrid}, {-2 * Theme::kGrid, -2 * Theme::kGrid}))
         .Name("CardBody");
 }
 

@@ -30,13 +30,18 @@ struct Look {
 };
 Engine::Global<Look> look;
 
-/// One colour of a fleet bus: a dot in its own paint, or an empty ring while it wears the maker's.
+/// One colour of a fleet bus: a dot in its own paint, or an empty ring while it wears the maker's, set in a dark
+/// rim so that the two read as swatches on any tile, the selected blue one too.
 Ui::Node PaintDot(Color color) {
-    return Ui::Picture({28, 28}, Theme::kText, Shape::Disc).With<BindImage_FleetBus_CustomColor>([color](auto& b) {
-        b.colorToCustomize = color;
-        b.customColor = Theme::Disc();
-        b.defaultColor = Theme::Ring();
-    });
+    return Ui::Panel({Shape::Disc, Theme::kPanel, {}, 0.0f}, {Ui::Picture({28, 28}, Theme::kText, Shape::Disc)
+                                                                  .At({0.5f, 0.5f}, {28, 28})
+                                                                  .With<BindImage_FleetBus_CustomColor>([color](auto& b) {
+                                                                      b.colorToCustomize = color;
+                                                                      b.customColor = Theme::Disc();
+                                                                      b.defaultColor = Theme::Ring();
+                                                                  })})
+        .Width(40)
+        .Height(40);
 }
 
 /// A bus of the fleet: its picture in its own paint, its name and model, and a tick while it is the one to drive.
@@ -56,7 +61,8 @@ Ui::Node FleetTile() {
                               Ui::Label(Theme::Caption).With<BindText_FleetBus_ModelName>(),
                               Ui::ProgressBar().Height(Theme::kGrid).With<BindProgressSlider_FleetBus_Experience>())
                        .Grow(),
-                   Ui::Row(Theme::Tight, PaintDot(Color::Primary), PaintDot(Color::Secondary)),
+                   Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::Centre}, PaintDot(Color::Primary),
+                           PaintDot(Color::Secondary)),
                    Ui::ShownBy<BindActive_FleetBus_Active>(Ui::Icon("check_circle", 48, Theme::kSelection)))
         .Name("FleetTile")
         .Selectable()

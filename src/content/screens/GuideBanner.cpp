@@ -5,6 +5,8 @@
 
 #include "engine/core/Global.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/World.h"
+#include "routes/map/RoadNetworkUICameraController.h"
 
 namespace Taviq::Kelvor::Content {
 namespace {
@@ -76,6 +78,14 @@ void KeepBelowGuideBanners::LateUpdate() {
     if (drop != dropped) {
         dropped = drop;
         rect->SetAnchoredPosition({home.x, home.y - dropped});
+    }
+}
+
+void StandClearOfTheMapsFocus::OnEnable() {
+    auto rect = GetComponent<Engine::RectTransform>();
+    auto map = Engine::World::Current().FindComponent<RoadNetworkUICameraController>();
+    if (rect && map && map->Owner().ActiveInHierarchy()) {
+        rect->Place({0.0f, 1.0f}, rect->Size(), offset);
     }
 }
 

@@ -50,4 +50,14 @@ private:
     float dropped = 0.0f;  ///< canvas units below `home`
 };
 
+/// Moves a banner over the town map to the map's top left, under the menu's header: there the map brings the route in
+/// focus to rest right of the middle, and a banner along the top would stand on its stops. In the drive the banner
+/// keeps its own place.
+class StandClearOfTheMapsFocus final : public Engine::Component {
+public:
+    glm::vec2 offset{32.0f, -168.0f};  ///< canvas units from the top left corner over the map
+
+    void OnEnable() override;
+};
+
 }  // namespace Taviq::Kelvor::Content

@@ -144,7 +144,10 @@ Ui::Node Toaster() {
         .At({0.5f, 1.0f}, {kToasterWidth, 0.0f}, {0.0f, -176.0f})
         .FitHeight()
         .After(PassTouchesThrough)
-        .Do([](Object& o) { o.AddComponent<GiveWayToTicketSale>(); });
+        .Do([](Object& o) {
+            o.AddComponent<GiveWayToTicketSale>();
+            o.AddComponent<StandClearOfTheMapsFocus>().offset = {Theme::kMargin, -(Theme::kHeaderHeight + 2 * Theme::kMargin)};
+        });
 }
 
 /// The guide speaks: the screen dims, she stands beside her words, and the player answers.
