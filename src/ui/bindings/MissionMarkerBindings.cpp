@@ -23,6 +23,7 @@ auto MarkOf(const Engine::Component& binding) -> std::optional<decltype(Wrapper:
 template <class Wrapper, class State>
 std::vector<std::shared_ptr<Wrapper>> Wrapped(const std::vector<State>& states) {
     std::vector<std::shared_ptr<Wrapper>> marks;
+    marks.reserve(states.size());
     for (State state : states) {
         marks.push_back(std::make_shared<Wrapper>(Wrapper{state}));
     }
