@@ -43,12 +43,10 @@ public:
     }
     [[nodiscard]] bool ContainsKey(const Key& key) const { return dict->find(key) != dict->end(); }
     [[nodiscard]] int Count() const { return static_cast<int>(dict->size()); }
-    [[nodiscard]] auto Keys() const {
-        return *dict | std::views::transform([](const auto& entry) -> const Key& { return entry.first; });
-    }
+    [[nodiscard]] auto Keys() const { return *dict | std::views::keys; }
     /// Lazy: the selector runs on each value at every enumeration.
     [[nodiscard]] auto Values() const {
-        return *dict | std::views::transform([this](const auto& entry) { return selector(entry.second); });
+        return *dict | std::views::values | std::views::transform([this](const auto& value) { return selector(value); });
     }
     /// Pairs of the key and the selected value, in the dictionary's order.
     [[nodiscard]] auto Pairs() const {

@@ -122,12 +122,8 @@ public:
         entries.clear();
     }
 
-    [[nodiscard]] auto Keys() const {
-        return entries | std::views::transform([](const auto& entry) -> const K& { return entry.first; });
-    }
-    [[nodiscard]] auto Values() const {
-        return entries | std::views::transform([](const auto& entry) -> const V& { return entry.second; });
-    }
+    [[nodiscard]] auto Keys() const { return entries | std::views::keys; }
+    [[nodiscard]] auto Values() const { return entries | std::views::values; }
 
     // The standard names, so that the dictionary works with the standard algorithms and the read-only views.
     [[nodiscard]] const_iterator begin() const { return entries.begin(); }
