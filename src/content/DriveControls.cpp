@@ -1,9 +1,19 @@
 #include "content/DriveControls.h"
 
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/assets/Assets.h"
+#include "engine/core/Global.h"
+#include "engine/render/Image.h"
+#include "engine/ui/Sprite.h"
 #include "input/InputOptions.h"
 #include "input/OnScreenControls.h"
+#include "ui/bindings/DriveHudBindings.h"
 #include "ui/bindings/TutorialBindings.h"
 
 namespace Taviq::Kelvor::Content {
@@ -11,6 +21,8 @@ namespace Taviq::Kelvor::Content {
 namespace {
 
 using Method = MobileSteeringMethodOption::MobileSteeringMethod;
+
+Engine::Global<std::map<std::string, std::optional<Engine::Sprite>>> wheelPictures;
 
 constexpr BoxStyle kKnob{Shape::Pill, Theme::kTrack, {0, 0, 0, 0}, 0.0f};
 constexpr BoxStyle kTrack{Shape::Rounded, Theme::kPanel, {0, 0, 0, 0}, 0.0f};
@@ -109,10 +121,51 @@ Ui::Node WheelFace() {
         .Fill();
 }
 
+/// A drawing of the wheel's face, read once; none when it is missing.
+std::optional<Engine::Sprite> WheelPicture(const std::string& name) {
+    auto& pictures = *wheelPictures;
+    if (auto found = pictures.find(name); found != pictures.end()) {
+        return found->second;
+    }
+    std::optional<Engine::Sprite> sprite;
+    const auto file = Engine::Assets::DataFolder() / "art" / "drive" / (name + ".png");
+    std::error_code error;
+    if (std::filesystem::exists(file, error)) {
+        if (auto image = Engine::Image::Load(file.string())) {
+            sprite = Engine::Sprite::FromTopDownPixels(image->width, image->height, image->pixels.data());
+            sprite->name = name;
+        }
+    }
+    pictures.emplace(name, sprite);
+    return sprite;
+}
+
+/// The face of the wheel of the bus being driven: two spokes for the electric ones, four for the double-decker and
+/// the older diesels, three for the rest. The plain drawn face stands in where the pictures are missing.
+Ui::Node WheelFaceOfBus() {
+    auto fallback = WheelPicture("wheel_three_spoke");
+    if (!fallback) {
+        return WheelFace();
+    }
+    std::vector<BindImage_HUD_SteeringWheel::SteeringWheelForBus> wheels;
+    for (auto [bus, face] : {std::pair{BusID::Voltara18, "wheel_two_spoke"}, std::pair{BusID::Lumera12, "wheel_two_spoke"},
+                             std::pair{BusID::Highline11, "wheel_four_spoke"}, std::pair{BusID::Halden18, "wheel_four_spoke"},
+                             std::pair{BusID::Corvane10, "wheel_four_spoke"}}) {
+        wheels.push_back({bus, WheelPicture(face)});
+    }
+    return Ui::Picture({320, 320}, glm::vec4(1.0f), Shape::None)
+        .Name("WheelFace")
+        .At({0.5f, 0.5f}, {320, 320})
+        .With<BindImage_HUD_SteeringWheel>([fallback, wheels = std::move(wheels)](BindImage_HUD_SteeringWheel& b) {
+            b.steeringWheels = wheels;
+            b.fallbackSprite = fallback;
+        });
+}
+
 Ui::Node SteeringWheel() {
     return ForMethod(Method::Wheel,
                      Ui::Panel(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f},
-                               {Ui::Panel(BoxStyle{Shape::Disc, Theme::Hex(0x101B2D, 0.45f), {0, 0, 0, 0}, 0.0f}, {WheelFace()})
+                               {Ui::Panel(BoxStyle{Shape::Disc, Theme::Hex(0x101B2D, 0.45f), {0, 0, 0, 0}, 0.0f}, {WheelFaceOfBus()})
                                     .Name("Rim")
                                     .At({0.5f, 0.5f}, {360, 360})
                                     .With<OnScreenWheel>([](OnScreenWheel& w) { w.SetControlPath(OnScreen("Steer")); })})

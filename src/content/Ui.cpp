@@ -521,6 +521,10 @@ Node ProgressBar() {
         if (slider->handleRect) {
             slider->handleRect->Owner().SetActive(false);
         }
+        // With no handle to leave room for, the track runs the bar's whole width, flush with the texts above it.
+        if (auto track = o.FindChild("Track")) {
+            track->GetComponent<Engine::RectTransform>()->SetOffsets({0.0f, -Theme::kGrid}, {0.0f, Theme::kGrid});
+        }
         o.GetComponent<Engine::LayoutElement>()->minSize.y = 3 * Theme::kGrid;
         o.GetComponent<Engine::LayoutElement>()->preferredSize.y = 3 * Theme::kGrid;
     });

@@ -13,17 +13,15 @@ namespace {
 
 glm::vec4 ToColour(const SerializableColor& c) { return {c.R, c.G, c.B, c.A}; }
 
-/// The player picks colours as the screens show them, in sRGB; the paint is lit in linear light, as every baked
-/// colour and texture is, so the bus wears the very colour of its swatch.
-glm::vec4 ToPaint(const SerializableColor& c) {
+}  // namespace
+
+glm::vec4 PaintColour(const SerializableColor& c) {
     auto linear = [](float s) {
         s = std::clamp(s, 0.0f, 1.0f);
         return s <= 0.04045f ? s / 12.92f : std::pow((s + 0.055f) / 1.055f, 2.4f);
     };
     return {linear(c.R), linear(c.G), linear(c.B), c.A};
 }
-
-}  // namespace
 
 void BusCustomizationHookup::ApplyBusCustomization(const BusCustomization& data) {
     // The colours go on a copy of the company's material in the paint's own slot: values on the renderer would
@@ -39,8 +37,8 @@ void BusCustomizationHookup::ApplyBusCustomization(const BusCustomization& data)
             auto found = std::ranges::find(painted, source, &std::pair<const Engine::Material*, std::shared_ptr<Engine::Material>>::first);
             if (found == painted.end()) {
                 auto copy = std::make_shared<Engine::Material>(*source);
-                copy->SetColour("_PrimaryColor", ToPaint(data.PrimaryColor));
-                copy->SetColour("_SecondaryColor", ToPaint(data.SecondaryColor));
+                copy->SetColour("_PrimaryColor", PaintColour(data.PrimaryColor));
+                copy->SetColour("_SecondaryColor", PaintColour(data.SecondaryColor));
                 found = painted.insert(painted.end(), {source, std::move(copy)});
             }
             material = found->second;

@@ -17,6 +17,10 @@ class MaterialValues;
 
 namespace Taviq::Kelvor {
 
+/// A colour as the player picked it from a swatch (sRGB) turned into paint, which is lit in linear light as every
+/// baked colour and texture is: so a bus or a model wears the very colour of its swatch.
+[[nodiscard]] glm::vec4 PaintColour(const SerializableColor& colour);
+
 /// Switches the painted parts of a bus between the manufacturer's paint and the company's two colours, and shows
 /// the company's name and logo on the flanks while it wears them.
 class BusCustomizationHookup : public Engine::Component {

@@ -141,6 +141,7 @@ TEST(CityAlongTheRoutes, LeavesAThirdOfTheMediumFrameToTheBusTheCarsAndThePeople
         int triangles = 0;
         int drawCalls = 0;
         std::string where;
+        std::string route;
     };
     std::vector<View> views;
     std::set<std::tuple<int, int, int>> seen;  // routes share streets: each place and heading is looked at once
@@ -174,7 +175,8 @@ TEST(CityAlongTheRoutes, LeavesAThirdOfTheMediumFrameToTheBusTheCarsAndThePeople
             CellStreamingManager::SetOverridePos(std::nullopt);
             camera->SetEnabled(true);
             world.Tick(1.0f / 60.0f);
-            View view{0, 0, fmt::format("{} at ({:.0f}, {:.0f})", route["debugName"].get<std::string>(), at.x, at.z)};
+            View view{0, 0, fmt::format("{} at ({:.0f}, {:.0f})", route["debugName"].get<std::string>(), at.x, at.z),
+                      route["debugName"].get<std::string>()};
             for (const Engine::GroupCost& group : renderer.LastFrame().byGroup) {
                 if (group.scene.find("/Cells/") != std::string::npos || group.scene == "City") {
                     view.triangles += group.triangles;
@@ -187,6 +189,13 @@ TEST(CityAlongTheRoutes, LeavesAThirdOfTheMediumFrameToTheBusTheCarsAndThePeople
     }
     ASSERT_GT(views.size(), 100u) << "every route gives views";
     std::ranges::sort(views, std::greater{}, &View::triangles);
+    // The heaviest view of each route, so that a change to the bake shows where it costs.
+    std::set<std::string> listed;
+    std::printf("the heaviest view of each route:");
+    for (const View& view : views)
+        if (listed.insert(view.route).second)
+            std::printf(" %s %d (%d calls);", view.where.c_str(), view.triangles, view.drawCalls);
+    std::printf("\n");
     EXPECT_GT(views[views.size() / 2].triangles, 10000) << "the streamed cells are in the views";
     std::printf("%zu views every %.0f m; median %d triangles; the most:", views.size(), step, views[views.size() / 2].triangles);
     for (size_t i = 0; i < 3; ++i)

@@ -318,6 +318,17 @@ BakeReport BakeAll(const BakeOptions& options) {
     for (auto& error : CheckTextTables(options.assets / "text")) {
         report.errors.push_back(std::move(error));
     }
+    // The badge on a bus and its name on the screens must name the same maker.
+    for (const auto& job : jobs) {
+        if (job.source.parent_path().filename() != "buses")
+            continue;
+        try {
+            for (auto& error : CheckMakerAgainstTexts(ReadBusDescription(job.source), options.assets / "text"))
+                report.errors.push_back(std::move(error));
+        } catch (const BakeError&) {
+            // a bus file that cannot be read was reported by its own job
+        }
+    }
     std::sort(report.errors.begin(), report.errors.end());
     std::sort(report.notes.begin(), report.notes.end());
     return report;

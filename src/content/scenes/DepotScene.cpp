@@ -9,6 +9,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "content/scenes/CityScene.h"
+#include "content/vehicles/BusTemplateLooks.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Maths.h"
 #include "engine/render/Camera.h"
@@ -69,7 +70,9 @@ void ParkedBus(Engine::Scene& scene, const char* model, glm::vec3 at, glm::vec3 
         Engine::Object& bus = loaded->Instantiate(scene, fmt::format("Parked{}", model));
         bus.GetTransform().SetPosition(at);
         bus.GetTransform().SetRotation(Engine::Maths::LookRotation(glm::normalize(forward)));
-        // The flanks' company lettering waits for a company's paint, which a parked bus never gets.
+        // The depot's buses are the company's own and wear its colours, changing as the player picks them; the
+        // flanks' lettering, which is drawn for one company's name and logo, stays off.
+        WearCompanyColours(bus, model);
         for (const char* decals : {"Livery", "RearLivery"}) {
             if (auto found = bus.FindDescendant(decals)) {
                 found->SetActive(false);

@@ -21,12 +21,14 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "persistence/EnumNames.h"
 #include "routes/map/MapLayers.h"
 #include "routes/map/MapZoomScale.h"
 #include "routes/map/RoadNetworkMeshLoader.h"
 #include "routes/map/RoadNetworkUICameraController.h"
 #include "routes/map/RoutePathCreator.h"
 #include "ui/bindings/MapMarkerBindings.h"
+#include "ui/bindings/RouteSelectionBindings.h"
 #include "ui/widgets/ScreenWidgets.h"
 
 namespace Taviq::Kelvor::Content {
@@ -150,7 +152,20 @@ void AddDistrictNames(Engine::Scene& scene, const glm::quat& lookDown) {
         canvas.mode = Engine::Canvas::Mode::World;
         canvas.sortingOrder = -1;  // under the stops
         label.AddComponent<MapZoomScale>();
-        Ui::Label(kDistrictName).Key(entry["key"].get<std::string>()).Fill().Build(label);
+        const std::string key = entry["key"].get<std::string>();
+        Ui::Label(kDistrictName).Key(key).Fill().Build(label);
+        // A closed district, once picked in the list, wears a lock under its name on the plan.
+        const std::string_view name = std::string_view(key).substr(0, key.rfind('_')).substr(key.find('_') + 1);
+        if (auto district = EnumFromName<DistrictID>(name)) {
+            Engine::Object& lock = Ui::Icon("lock", 44.0f, Theme::Hex(0x5E5443, 0.9f))
+                                       .Name("Locked")
+                                       .At({0.5f, 0.0f}, {44.0f, 44.0f}, {0.0f, -30.0f})
+                                       .Build(label);
+            label.AddComponent<BindActive_SpecificDistrict_IsSelectedAndLocked>([&lock, district](auto& shown) {
+                shown.district = *district;
+                shown.target = Engine::Ref<Engine::Object>(lock);
+            });
+        }
         const glm::vec3 at(entry["x"].get<float>() - kMapCentre.x, MapLayers::kLineHeight - 2.0f, entry["z"].get<float>() - kMapCentre.z);
         label.GetTransform().SetPose(at, lookDown);
         label.SetLayerRecursively(MapLayers::kMapUI);

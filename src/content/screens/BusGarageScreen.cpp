@@ -4,6 +4,7 @@
 #include "content/Theme.h"
 #include "content/Ui.h"
 #include "content/screens/BusScreenParts.h"
+#include "content/screens/GuideScreens.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/core/Global.h"
 #include "engine/ui/Graphic.h"
@@ -52,7 +53,8 @@ Ui::Node FleetTile() {
                        .Width(kTilePicture.x)
                        .Height(kTilePicture.y),
                    Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).With<BindText_FleetBus_Name>(),
-                              Ui::Label(Theme::Caption).With<BindText_FleetBus_ModelName>())
+                              Ui::Label(Theme::Caption).With<BindText_FleetBus_ModelName>(),
+                              Ui::ProgressBar().Height(Theme::kGrid).With<BindProgressSlider_FleetBus_Experience>())
                        .Grow(),
                    Ui::Row(Theme::Tight, PaintDot(Color::Primary), PaintDot(Color::Secondary)),
                    Ui::ShownBy<BindActive_FleetBus_Active>(Ui::Icon("check_circle", 48, Theme::kSelection)))
@@ -153,8 +155,9 @@ Ui::Node SelectionPanel() {
                                b.fadeOnly = true;
                            })))),
                Ui::ShownBy<BindActive_BusGarage_IsUnlocked>(
+                   // What opens the model, goal by goal with how far each is.
                    Ui::Row(Theme::Stack, Ui::Icon("lock", 40, Theme::kTextMuted),
-                           Ui::Label(Theme::Body).With<BindText_BusData_UnlockRequirements>().Grow()),
+                           UnlockRequirements<BindList_UnlockManager_Bus_UnlockRequirements>().Grow()),
                    [](auto& b) { b.invert = true; }))
         // Keys and pads come back to what can be done with the chosen bus (after a colour was picked, say): landing
         // on a tile of the fleet would choose that bus instead.

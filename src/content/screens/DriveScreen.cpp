@@ -85,21 +85,18 @@ Ui::Node Lamp(const std::string& icon, glm::vec4 colour, std::function<void(T&)>
 }
 
 /// A status light over the speed panel: nothing while off, a small lit chip in `colour` while its binding `T` is
-/// on, always in the same place, as a dashboard's warning lamps are.
+/// on. The lit chips gather in the middle over the speed, so that a single one sits on the panel and never floats
+/// off to a side.
 template <class T>
 Ui::Node StatusChip(const std::string& icon, glm::vec4 colour, std::function<void(T&)> init = {}) {
-    return Ui::Panel(kClear, {Ui::Panel(kKnob, {Ui::Icon(icon, 36.0f, colour).At({0.5f, 0.5f}, {36, 36})}).Name("Lit").Fill()})
-        .Name(icon)
-        .Width(56)
-        .Height(56)
-        .After([init = std::move(init)](Object& o) {
-            o.FindChild("Lit")->GetComponent<Engine::UiImage>()->raycastTarget = false;
-            T& binding = o.AddComponent<T>();
-            binding.target = o.FindChild("Lit");
-            if (init) {
-                init(binding);
-            }
-        });
+    Ui::Node chip = Ui::Panel(kClear, {Ui::Panel(kKnob, {Ui::Icon(icon, 36.0f, colour).At({0.5f, 0.5f}, {36, 36})})
+                                           .Name("Lit")
+                                           .At({0.5f, 0.5f}, {56, 56})
+                                           .Do([](Object& o) { o.GetComponent<Engine::UiImage>()->raycastTarget = false; })})
+                        .Name(icon)
+                        .Width(56 + Theme::kGrid)
+                        .Height(56);
+    return Ui::ShownBy<T>(std::move(chip), std::move(init));
 }
 
 /// A round bus button that presses its on-screen control while held.
@@ -216,6 +213,25 @@ std::shared_ptr<const Engine::Template> TemplateOf(const char* name, std::functi
         root.AddComponent<Engine::VerticalLayout>();  // as tall as its content, in the list's column
         node().Build(root);
     });
+}
+
+/// A notice of a list at the screen's side: as wide as its text and no wider than the list, so that a short
+/// notice is a short pill against the edge.
+std::shared_ptr<const Engine::Template> NoticeTemplateOf(const char* name, std::function<Ui::Node()> node) {
+    return std::make_shared<const Engine::Template>(name, [name, node = std::move(node)](Object& root) {
+        root.SetName(name);
+        root.AddComponent<Engine::RectTransform>();
+        root.AddComponent<Engine::VerticalLayout>();
+        root.AddComponent<Engine::LayoutElement>().flexibleSize.x = 0.0f;
+        node().Build(root);
+    });
+}
+
+/// A column of notices that keeps each at its own width, against the side `alignment` names.
+void HugTheSide(Object& column, Engine::Alignment alignment) {
+    auto layout = column.GetComponent<Engine::VerticalLayout>();
+    layout->forceExpandWidth = false;
+    layout->childAlignment = alignment;
 }
 
 /// The sale: the ticket the passenger wants and one button for each of the nine tickets.
@@ -419,7 +435,8 @@ Ui::Node Drawer() {
 /// high beam, wipers, limiter and the driver's view.
 Ui::Node StatusLights() {
     using Light = Vehicle::VehicleLight;
-    return Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::Centre},
+    // No spacing: a chip that is off takes no room, and the lit ones keep their own margins.
+    return Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::Centre},
                    StatusChip<BindActive_BusDoorsOpen>("door_sliding", Theme::kAction),
                    StatusChip<BindActive_BusHorn>("campaign", Theme::kText),
                    StatusChip<BindActive_BusIndicator>("warning", Theme::kLoss, [](auto& b) { b.indicatorSide = IndicatorSide::Hazards; }),
@@ -431,7 +448,7 @@ Ui::Node StatusLights() {
                    StatusChip<BindActive_CameraMode>("person", Theme::kText,
                                                      [](auto& b) { b.CameraMode = TaviqVehicleCameraController::Mode::FirstPerson; }))
         .Name("Lamps")
-        .At({0.5f, 0.0f}, {8 * 56 + 7 * Theme::kGrid, 56}, {0.0f, Theme::kMargin + kSpeedPanelHeight + Theme::kGrid})
+        .At({0.5f, 0.0f}, {8 * (56 + Theme::kGrid), 56}, {0.0f, Theme::kMargin + kSpeedPanelHeight + Theme::kGrid})
         .With<BindShift_CameraMode>([](auto& b) { b.shift = kCockpitShift; });
 }
 
@@ -554,11 +571,11 @@ Ui::Node CameraFlash() {
 void BuildDriveScreen(Engine::Object& stateRoot) {
     if (!templates->stopDot) {
         templates->stopDot = TemplateOf("StopDot", StopDot);
-        templates->defaultNotice =
-            TemplateOf("Notice", [] { return Ui::Row(Theme::ListEntry, Ui::Icon("info", 44.0f), Text(Theme::Body, "hud_next_stop")); });
-        templates->eventNotice = TemplateOf("DriveEventNotice", DriveEventNotice);
-        templates->ticketNotice = TemplateOf("TicketRequestNotice", TicketRequestNotice);
-        templates->satisfaction = TemplateOf("SatisfactionChange", SatisfactionEntry);
+        templates->defaultNotice = NoticeTemplateOf(
+            "Notice", [] { return Ui::Row(Theme::ListEntry, Ui::Icon("info", 44.0f), Text(Theme::Body, "hud_next_stop")); });
+        templates->eventNotice = NoticeTemplateOf("DriveEventNotice", DriveEventNotice);
+        templates->ticketNotice = NoticeTemplateOf("TicketRequestNotice", TicketRequestNotice);
+        templates->satisfaction = NoticeTemplateOf("SatisfactionChange", SatisfactionEntry);
         templates->ticketSale = TemplateOf("TicketSale", [] {
             return Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f}, {TicketSale()}).Fill().NavigationRoot(Ui::ZOrder::GameMenu);
         });
@@ -579,6 +596,7 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                    Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
                        .Name("Satisfaction")
                        .At({0.0f, 1.0f}, {560.0f, 360.0f}, {Theme::kMargin, -200.0f})
+                       .Do([](Object& o) { HugTheSide(o, Engine::Alignment::TopLeft); })
                        .With<BindObservableList_SatisfactionChange>([](auto& list) {
                            list.prefab = templates->satisfaction.get();
                            list.reverseOrder = true;
@@ -586,6 +604,7 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                    Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
                        .Name("Notices")
                        .At({1.0f, 1.0f}, {560.0f, 300.0f}, {-Theme::kMargin, -200.0f})
+                       .Do([](Object& o) { HugTheSide(o, Engine::Alignment::TopRight); })
                        .With<BindObservableList_DriveNotifications>([](auto& list) {
                            list.prefab = templates->defaultNotice.get();
                            list.driveEventTemplate = templates->eventNotice.get();

@@ -16,6 +16,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/bindings/AppRatingBindings.h"
+#include "ui/bindings/ButtonPromptBindings.h"
 #include "ui/bindings/FleetBindings.h"
 #include "ui/bindings/QuestBindings.h"
 #include "ui/bindings/TutorialBindings.h"
@@ -80,7 +81,12 @@ Ui::Node StepTitle(const LabelStyle& style) { return Ui::Label(style).Name("Step
 Ui::Node StepText() { return Ui::Label(Theme::Body).Name("StepText").With<BindText_TutorialStep_Text>(); }
 
 Ui::Node NextButton(const char* key) {
-    return Ui::PrimaryButton("").Key(key).Name("TutorialNext").FocusStart().With<BindButton_TutorialManager_NextStep>();
+    return Ui::PrimaryButton("")
+        .Key(key)
+        .Name("TutorialNext")
+        .FocusStart()
+        .With<BindButton_TutorialManager_NextStep>()
+        .With<BindButtonPromptTextOverride_Direct>([key](auto& b) { b.buttonPromptText = key; });
 }
 
 /// The band between the drive's satisfaction column (560 wide at the left margin) and its notices (the same at the
@@ -120,14 +126,18 @@ private:
 /// keeps between the passengers' mood on the left and the notices on the right, so that the satisfaction changes and
 /// a ticket request shown meanwhile stay readable; a passenger's subtitle moves under it.
 Ui::Node Toaster() {
-    return Ui::Row(Theme::Panel, Ui::Column(Theme::Stack, Portrait(120), Ui::Spacer()),
-                   Ui::Column(
-                       Theme::Tight, Ui::Label(Theme::Caption).Key("ui_guide_name"),
-                       // The key or button to press beside what to do, for keys and pads.
-                       Ui::Row(Theme::Tight, StepTitle(Theme::Heading).Grow(),
-                               Ui::Picture({56, 56}, Theme::kText, Shape::None).Name("StepInput").With<BindImage_TutorialStep_InputIcon>()),
-                       StepText())
-                       .Grow())
+    return Ui::Row(
+               Theme::Panel, Ui::Column(Theme::Stack, Portrait(120), Ui::Spacer()),
+               Ui::Column(
+                   Theme::Tight, Ui::Label(Theme::Caption).Key("ui_guide_name"),
+                   // The key or button to press beside what to do, for keys and pads.
+                   // The steps that ask for a control show its key or button beside what to do.
+                   Ui::Row(Theme::Tight, StepTitle(Theme::Heading).Grow(),
+                           Ui::ShownBy<BindActive_TutorialStep_Visual>(
+                               Ui::Picture({56, 56}, Theme::kText, Shape::None).Name("StepInput").With<BindImage_TutorialStep_InputIcon>(),
+                               [](auto& shown) { shown.visual = StepVisual::GamePadHint; })),
+                   StepText())
+                   .Grow())
         .Name("TutorialToaster")
         .With<BindVoiceOver_Tutorial_TutorialStep>()
         .With<GuideBanner>()
@@ -173,7 +183,8 @@ Ui::Node InfoPage() {
 
 /// The pad's words for the step, low in the middle, while a pad is played and no banner of Yelka's says them already.
 Ui::Node PadHint() {
-    return Ui::Row(Theme::Chip, Ui::Icon("sports_esports", 44, Theme::kAction), StepText())
+    return Ui::Row(Theme::Chip, Ui::Icon("sports_esports", 44, Theme::kAction),
+                   Ui::Label(Theme::Body).Name("StepText").With<BindText_TutorialStep_TextGamePad>())
         .Name("TutorialPadHint")
         .At({0.5f, 0.0f}, {900.0f, 96.0f}, {0.0f, 300.0f})
         .After(PassTouchesThrough)
@@ -252,7 +263,7 @@ Ui::Node MissionOverlay(const char* name, std::vector<Ui::Node> body) {
 Ui::Node MissionStart() {
     return MissionOverlay("MissionStartOverlay",
                           {Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kSelection}).Key("ui_mission_new"),
-                           Ui::Label(Theme::Title).Name("MissionName").With<BindText_IErrand_Title>(),
+                           Ui::Label(Theme::Title).Name("MissionName").With<BindText_ActiveMission_Name>(),
                            Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
                                       Ui::Label(Theme::Body).Name("Briefing").With<BindText_ActiveMission_Briefing>()),
                            Ui::Label(Theme::Caption).Key("ui_quests_objectives"), ErrandObjectives(),
@@ -311,7 +322,7 @@ Ui::Node RevealCard(Ui::Node picture, bool counted) {
     LabelStyle label = Theme::Heading;
     label.alignment = Engine::Alignment::Centre;
     std::vector<Ui::Node> content;
-    content.push_back(Ui::Label(label).With<BindText_Revealable_Label>());
+    content.push_back(Ui::Label(label).With<BindText_Revealable_Label>().With<BindTextColor_Revealable>());
     content.push_back(Ui::Row(Theme::Centred, std::move(picture).Name("RevealPicture")));
     content.push_back(Ui::Label(title).Name("RevealTitle").With<BindText_Revealable_Title>());
     if (counted) {
@@ -440,6 +451,13 @@ Ui::Node ErrandRewards() {
     });
 }
 
+void UseGoalTemplates(UnlockRequirementsList& list) {
+    const auto& made = Made();
+    list.prefab = made.objective.get();
+    list.counterPrefab = made.objectiveCounter.get();
+    list.sliderPrefab = made.objectiveSlider.get();
+}
+
 Ui::Node CareerPopups() {
     const auto& made = Made();
     return Ui::Panel(kClear, {Layer("MissionStart").With<BindPrioPrefab_MissionManager_MissionStartOverlay>([&made](auto& b) {
@@ -480,11 +498,15 @@ void BuildTutorialOverlay(Engine::Object& root) {
                            b.visual = StepVisual::GamePadHint;
                            b.prefab = made.padHint.get();
                        }),
-                       Layer("Pointer").With<Bind_TutorialManager_UserActionIndicator>([&made](auto& b) {
-                           b.tapIndicator = made.tap.get();
-                           b.swipeIndicator = made.swipe.get();
-                           b.holdIndicator = made.hold.get();
-                       })})
+                       // The marks that point at the place of the action, for the steps that show one.
+                       Ui::ShownBy<BindActive_TutorialManager_CurrentStep_Visual>(
+                           Layer("Pointer").With<Bind_TutorialManager_UserActionIndicator>([&made](auto& b) {
+                               b.tapIndicator = made.tap.get();
+                               b.swipeIndicator = made.swipe.get();
+                               b.holdIndicator = made.hold.get();
+                           }),
+                           [](auto& shown) { shown.visual = StepVisual::TouchIndicator; })
+                           .Fill()})
         .Name("TutorialLayers")
         .Fill()
         .Build(canvasObject);

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <vector>
+
+#include "content/Theme.h"
 #include "content/Ui.h"
 #include "engine/scene/Object.h"
+#include "ui/bindings/QuestBindings.h"
 
 namespace Taviq::Kelvor::Content {
 
@@ -15,5 +19,15 @@ void BuildTutorialOverlay(Engine::Object& root);
 /// The widgets of an errand that the quests screen and the overlays share: its goals and what it pays.
 [[nodiscard]] Ui::Node ErrandObjectives();
 [[nodiscard]] Ui::Node ErrandRewards();
+
+/// Gives an unlock-requirements list the goals' row, counter and bar templates.
+void UseGoalTemplates(UnlockRequirementsList& list);
+
+/// What opens a district, a route or a bus model, goal by goal as the quests show them: the list binding `List`
+/// (an unlock-requirements list) with the goals' row, counter and bar templates.
+template <class List>
+[[nodiscard]] Ui::Node UnlockRequirements() {
+    return Ui::Column(Theme::Tight, std::vector<Ui::Node>{}).Name("UnlockRequirements").With<List>(UseGoalTemplates);
+}
 
 }  // namespace Taviq::Kelvor::Content

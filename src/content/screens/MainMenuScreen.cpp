@@ -12,6 +12,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "ui/bindings/ButtonPromptBindings.h"
 #include "ui/bindings/CompanyCreationBindings.h"
 #include "ui/bindings/FleetBindings.h"
 #include "ui/bindings/HeaderBindings.h"
@@ -49,9 +50,21 @@ std::shared_ptr<const Engine::Template> LevelChipTemplate(const char* name, cons
     });
 }
 
+/// The bus that drives the route: its model, its level and the way to the next one.
+std::shared_ptr<const Engine::Template> ActiveBusTemplate() {
+    return EntryTemplate("ActiveBus", [] {
+        return Ui::Row(
+            Theme::Tight, Ui::Icon("directions_bus", 32, Theme::kTextMuted),
+            Ui::Label(Theme::Body).Name("ActiveBusModel").With<BindText_BusData_BusNameShort>(),
+            Ui::ProgressBar().Grow().With<BindProgressSlider_FleetBus_Experience>(),
+            Ui::Label(Theme::Caption).Name("ActiveBusLevel").With<BindText_ExperienceInfo_Level>([](auto& b) { b.withLabel = true; }));
+    });
+}
+
 struct Templates {
     std::shared_ptr<const Engine::Template> driver = LevelChipTemplate("DriverLevelChip", "person", "ui_header_driver");
     std::shared_ptr<const Engine::Template> management = LevelChipTemplate("ManagementLevelChip", "apartment", "ui_header_management");
+    std::shared_ptr<const Engine::Template> activeBus = ActiveBusTemplate();
 };
 Engine::Global<Templates> templates;
 
@@ -159,14 +172,19 @@ Ui::Node RouteCard() {
                }),
                        Ui::Label(Theme::Heading).Name("RouteName").With<BindText_RouteManager_ActiveRoute_Name>().Grow(),
                        cycle("chevron_right", "NextRoute", false)),
-               BestDrive(), Ui::ShownBy<BindActive_NoDriveableRoute>(Ui::Label(Theme::Body).Key("ui_mainmenu_no_route").Do(Muted)),
-               TimeOfDay(),
-               Ui::ShownBy<BindActive_MainMenu_QuickDrive>(Ui::PrimaryButton("")
-                                                               .Key("ui_mainmenu_drive")
-                                                               .Name("Drive")
-                                                               .FocusStart()
-                                                               .With<BindInteractable_MainMenu_QuickDrive>()
-                                                               .With<BindButton_MainMenu_StartQuickDrive>()))
+               BestDrive(),
+               Ui::Column(Theme::Tight, std::vector<Ui::Node>{}).Name("ActiveBus").With<BindPrefab_BusManager_ActiveBus>([](auto& b) {
+                   b.prefab = templates->activeBus.get();
+               }),
+               Ui::ShownBy<BindActive_NoDriveableRoute>(Ui::Label(Theme::Body).Key("ui_mainmenu_no_route").Do(Muted)), TimeOfDay(),
+               Ui::ShownBy<BindActive_MainMenu_QuickDrive>(
+                   Ui::PrimaryButton("")
+                       .Key("ui_mainmenu_drive")
+                       .Name("Drive")
+                       .FocusStart()
+                       .With<BindInteractable_MainMenu_QuickDrive>()
+                       .With<BindButton_MainMenu_StartQuickDrive>()
+                       .With<BindButtonPromptTextOverride_Direct>([](auto& b) { b.buttonPromptText = "ui_mainmenu_drive"; })))
         .Width(Theme::kRouteCardWidth)
         .FitHeight();
 }

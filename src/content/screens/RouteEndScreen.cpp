@@ -20,24 +20,49 @@ using Engine::Object;
 
 constexpr BoxStyle kClear{Shape::None, {}, {0, 0, 0, 0}, 0.0f};
 constexpr float kExperiencePanelHeight = 11 * Theme::kGrid;
+constexpr float kStar = 12 * Theme::kGrid;  ///< a star's box, and the rank medal's
 
 Ui::Node Text(const LabelStyle& style, std::string key) {
     return Ui::Label(style).With<BindText_DriveScreen_Key>([key = std::move(key)](BindText_DriveScreen_Key& b) { b.key = key; });
 }
 
-/// One star position: an empty, a half and a full star, of which the view state shows at most one.
+/// One star position: a dim outline that holds its place, and over it an empty, a half and a full star, of which
+/// the view state shows at most one once the presentation reaches it.
 Ui::Node Star(Rank position) {
     std::vector<Ui::Node> images;
+    images.push_back(Ui::Icon("star_border", kStar, Theme::kTrack).Name("Slot").Fill());
     for (auto [icon, type, colour] :
          {std::tuple{"star_border", RevealedStarType::Empty, Theme::kTextMuted},
           std::tuple{"star_half", RevealedStarType::Half, Theme::kAction}, std::tuple{"star", RevealedStarType::Full, Theme::kAction}}) {
         images.push_back(
-            Ui::ShownBy<BindActive_RouteEndUIState_RevealedStars>(Ui::Icon(icon, 112.0f, colour), [position, shown = type](auto& b) {
+            Ui::ShownBy<BindActive_RouteEndUIState_RevealedStars>(Ui::Icon(icon, kStar, colour), [position, shown = type](auto& b) {
                 b.starIndex = position;
                 b.revealedStarType = shown;
             }).Fill());
     }
-    return Ui::Panel(kClear, std::move(images)).Width(120).Height(120);
+    return Ui::Panel(kClear, std::move(images)).Width(kStar).Height(kStar);
+}
+
+/// The rank's letter in a round medal beside the stars; it lands with the last star.
+Ui::Node RankMedal() {
+    return Ui::ShownBy<BindActive_RouteEndUIState_StarRevealed>(
+        Ui::Panel({Shape::Disc, Theme::kPanelRaised, {}, 0.0f},
+                  {Ui::Label({64.0f, Engine::FontWeight::Bold, Theme::kAction, Engine::Alignment::Centre})
+                       .Name("RankLetter")
+                       .Fill()
+                       .With<BindText_RatingResult_Rank>()}),
+        [](auto& b) { b.starIndex = Rank::S; });
+}
+
+/// The rating: five stars in a row and the rank beside them.
+Ui::Node Rating() {
+    std::vector<Ui::Node> row;
+    for (Rank position : {Rank::D, Rank::C, Rank::B, Rank::A, Rank::S}) {
+        row.push_back(Star(position));
+    }
+    row.push_back(Ui::Spacer());
+    row.push_back(Ui::Panel(kClear, {RankMedal().Fill()}).Width(kStar).Height(kStar));  // keeps the row's width while hidden
+    return Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, Theme::kGap, kStar, Engine::Alignment::Left}, std::move(row)).Name("Rating");
 }
 
 /// A figure of the drive: its name and its value.
@@ -45,26 +70,6 @@ template <class Figure>
 Ui::Node FigureRow(const char* key, const char* icon) {
     return Ui::Row(Theme::ListEntry, Ui::Icon(icon, 40.0f, Theme::kTextMuted), Text(Theme::Body, key).Grow(),
                    Ui::Label({34.0f, Engine::FontWeight::SemiBold, Theme::kText, Engine::Alignment::Right}).Width(200).With<Figure>());
-}
-
-/// The rank as its letter beside one pip for each step of it.
-Ui::Node RankRow() {
-    std::vector<Ui::Node> pips;
-    pips.reserve(5);
-    for (int i = 0; i < 5; ++i) {
-        pips.push_back(Ui::Icon("star", 36.0f, Theme::kAction).Name("RankPip"));
-    }
-    return Ui::Row(Theme::ListEntry, Ui::Icon("military_tech", 40.0f, Theme::kTextMuted), Text(Theme::Body, "result_rank").Grow(),
-                   Ui::Row(Theme::Tight, std::move(pips)).After([](Object& o) {
-                       auto& shown = o.AddComponent<BindActives_RatingResult_Rank>();
-                       for (size_t i = 0; i < o.ChildCount(); ++i) {
-                           shown.targets.emplace_back(o.Child(i));
-                       }
-                   }),
-                   Ui::Label({40.0f, Engine::FontWeight::Bold, Theme::kAction, Engine::Alignment::Right})
-                       .Name("RankLetter")
-                       .Width(64)
-                       .With<BindText_RatingResult_Rank>());
 }
 
 /// The passengers' mood: where it ended, and under it where it started, what it won and what it lost.
@@ -108,7 +113,7 @@ Ui::Node CompanyFact(const char* key, const char* icon, const char* name) {
 
 /// The result panel of the drive just rated.
 Ui::Node ResultPanel() {
-    return Ui::Column(Theme::Panel, RankRow(), SatisfactionRow(),
+    return Ui::Column(Theme::Panel, SatisfactionRow(),
                       FigureRow<BindText_RatingResult_TicketsSold>("result_tickets", "confirmation_number"),
                       FigureRow<BindText_RatingResult_FaresDoged>("result_fares_dodged", "money_off"),
                       FigureRow<BindText_RatingResult_DriveEvents>("result_drive_events", "task_alt"),
@@ -172,12 +177,11 @@ void BuildRouteEndScreen(Engine::Object& stateRoot) {
     }
     Engine::Ref<Object> canvas = stateRoot.FindChild("Canvas");
     Object& parent = canvas ? *canvas : stateRoot;
-    Ui::Node stars = Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, Theme::kGap, 0.0f, Engine::Alignment::Centre}, Star(Rank::D),
-                             Star(Rank::C), Star(Rank::B), Star(Rank::A), Star(Rank::S));
     const Engine::Template* panel = templates->experience.get();
-    BoxStyle fromTop = Theme::Stack;  // level with the figures beside it
+    BoxStyle fromTop = Theme::Stack;
     fromTop.alignment = Engine::Alignment::TopLeft;
-    Ui::Node gains = Ui::Column(fromTop, Text(Theme::Title, "result_title"), std::move(stars),
+    // The rating on top; the two tracks, which count up after it, sit at the foot, level with the company's figures.
+    Ui::Node gains = Ui::Column(fromTop, Text(Theme::Title, "result_title"), Rating(), Ui::Spacer(),
                                 ExperienceGain<BindActive_RouteEndUIState_DriverXPLabelShown, BindText_RatingResult_DriveXP,
                                                BindPrefab_ExperienceManager_DriverInfo>("result_driver_xp", "badge", panel),
                                 Ui::Panel(kClear).Height(Theme::kGap),  // the two tracks apart
@@ -189,7 +193,7 @@ void BuildRouteEndScreen(Engine::Object& stateRoot) {
         Ui::Panel(kClear)
             .Name("Result")
             .Width(640)
-            .Height(6 * (Theme::kTouchTarget + Theme::kGrid) + 7 * Theme::kGap + 2 * Theme::FactRow.minHeight + 6 * Theme::kGrid)
+            .Height(5 * (Theme::kTouchTarget + Theme::kGrid) + 6 * Theme::kGap + 2 * Theme::FactRow.minHeight + 6 * Theme::kGrid)
             .With<BindPrefab_RatingSystem_RatingResult>([](auto& b) { b.prefab = templates->result.get(); });
     Ui::Node screen =
         Ui::Panel(

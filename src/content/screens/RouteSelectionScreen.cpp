@@ -6,6 +6,7 @@
 #include "app/states/StateRouteSelection.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "content/screens/GuideScreens.h"
 #include "content/screens/MissionMarks.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/assets/Template.h"
@@ -112,6 +113,7 @@ Ui::Node RouteEntry() {
                             Shown<BindActive_Route_IsUnlocked>(Ui::Icon("lock", 40.0f, Theme::kTextMuted), true)}))
         .Name("RouteEntry")
         .Selectable()
+        .With<BindSelected_RouteSelection_SelectedRoute>()
         .With<BindButton_RouteSelection_SelectOrBuyRoute>()
         .With<BindButtonPromptTextOverride_BuyRoute>();
 }
@@ -146,7 +148,14 @@ Ui::Node DistrictEntry() {
              .Selectable()
              .With<BindSelectable_RouteSelection_SelectedDistrict>()
              .With<BindButton_RouteSelection_ExpandedDistrict>(),
-         Shown<BindActive_District_IsUnlocked>(Ui::Label(requirement).With<BindText_RouteSelection_District_UnlockRequirements>(), true),
+         // A closed district says in a line what opens it, and goal by goal, with how far each is, once selected.
+         Shown<BindActive_District_IsUnlocked>(
+             Shown<BindActive_RouteSelection_District_SelectedAndLocked>(
+                 Ui::Label(requirement).With<BindText_RouteSelection_District_UnlockRequirements>(), true),
+             true),
+         Shown<BindActive_RouteSelection_District_SelectedAndLocked>(
+             Ui::Column(BoxStyle{Shape::None, {}, {3 * Theme::kGrid, 0, 0, 0}, 0.0f},
+                        {UnlockRequirements<BindList_RouteSelection_District_UnlockRequirements>()})),
          Shown<BindActive_District_IsExpanded>(
              Ui::Column(BoxStyle{Shape::None, {}, {3 * Theme::kGrid, 0, 0, 0}, Theme::kGrid}, {})
                  .With<BindList_RouteManager_Routes>([](BindList_RouteManager_Routes& list) { list.prefab = templates->route.get(); }))});
@@ -154,8 +163,6 @@ Ui::Node DistrictEntry() {
 
 /// The selected route: what it is, what it needs, and what the player can do with it.
 Ui::Node RoutePanel() {
-    LabelStyle requirement = Theme::Body;
-    requirement.colour = Theme::kTextMuted;
     Ui::Node buy = Shown<BindActive_Route_IsUnlocked>(Shown<BindActive_Route_IsPurchased>(
         Ui::Row(Theme::Bar, {On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Buy"), "Text", [](auto& b) { b.key = "ui_route_buy"; })
                                  .Name("BuyRoute")
@@ -189,7 +196,7 @@ Ui::Node RoutePanel() {
                {Ui::Row(Theme::Bar, {On<BindText_RouteSelection_Route_Number>(Ui::Badge("00"), "Text"),
                                      Ui::Label(Theme::Title).With<BindTMPText_Route_RouteName>().Grow()}),
                 Ui::Row(Theme::Stack, {Ui::Label(Theme::Body).With<BindText_RouteSelection_Route_Tag>(), Ui::Spacer(), Stars(36.0f)}),
-                Shown<BindActive_Route_IsUnlocked>(Ui::Label(requirement).With<BindText_RouteSelection_Route_UnlockRequirements>(), true),
+                Shown<BindActive_Route_IsUnlocked>(UnlockRequirements<BindList_RouteSelection_Route_UnlockRequirements>(), true),
                 std::move(buy), std::move(owned)})
         .Name("RoutePanel")
         // While a route is chosen, keys and pads come back to what can be done with it (after picking a bus, say):
@@ -251,14 +258,12 @@ Ui::Node Screen() {
         On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Assign"), "Text", [](auto& b) { b.key = "ui_route_assign_bus"; })
             .Name("ConfirmAssign")
             .With<BindButton_RouteSelection_AssignNPCBus>([](auto& b) { b.page = Page::Fleet; }));
-    Ui::Node assigned =
-        BusPage(Page::AssignedBuses, "ui_route_pick_assigned",
-                Ui::Column(Theme::Stack, {}).With<BindList_RouteSelection_AssignedFleetBuses>([&made](auto& list) {
-                    list.prefab = made.bus.get();
-                }),
-                On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Remove"), "Text", [](auto& b) { b.key = "ui_route_remove_bus"; })
-                    .Name("ConfirmRemove")
-                    .With<BindButton_RouteSelection_UnassignNpcBus>([](auto& b) { b.page = Page::AssignedBuses; }));
+    Ui::Node assigned = BusPage(
+        Page::AssignedBuses, "ui_route_pick_assigned",
+        Ui::Column(Theme::Stack, {}).With<BindList_RouteManager_AssignedFleetBuses>([&made](auto& list) { list.prefab = made.bus.get(); }),
+        On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Remove"), "Text", [](auto& b) { b.key = "ui_route_remove_bus"; })
+            .Name("ConfirmRemove")
+            .With<BindButton_RouteSelection_UnassignNpcBus>([](auto& b) { b.page = Page::AssignedBuses; }));
     Ui::Node list = Ui::Column(Theme::Panel, {std::move(header), std::move(routes), std::move(fleet), std::move(assigned)})
                         .Name("RouteList")
                         .Do([](Engine::Object& o) {

@@ -13,6 +13,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
+#include "ui/bindings/CompanySelectionBindings.h"
 #include "ui/bindings/MainMenuBindings.h"
 #include "ui/bindings/SettingsBindings.h"
 #include "ui/widgets/GeneralBindings.h"
@@ -160,6 +161,30 @@ Ui::Node SettingsList(SettingsVisibilityFlag filter) {
         .FocusStart();
 }
 
+namespace {
+
+Engine::Global<std::shared_ptr<const Engine::Template>> currentCompanyCard;
+
+/// The company being played, as its card in the company selection sums it up: portrait, name, level and money.
+/// Nothing while no company is loaded (the settings opened from the company selection).
+Ui::Node CurrentCompany() {
+    auto& card = *currentCompanyCard;
+    if (!card) {
+        card = EntryTemplate("CurrentCompany", [] {
+            return Ui::Row(Theme::Chip, Ui::Picture({56, 56}, Theme::kText, Shape::None).With<BindImage_ProfileMetaInfo_Avatar>(),
+                           Ui::Label(Theme::Heading).Name("CompanyName").With<BindText_ProfileMetaInfo_Name>(),
+                           Ui::Icon("military_tech", 32, Theme::kTextMuted), Ui::Label(Theme::Body).With<BindText_ProfileMetaInfo_Level>(),
+                           Ui::Icon("payments", 32, Theme::kTextMuted), Ui::Label(Theme::Body).With<BindText_ProfileMetaInfo_Money>());
+        });
+    }
+    const Engine::Template* made = card.get();
+    return Ui::Row(Theme::Stack, std::vector<Ui::Node>{})
+        .Name("CurrentCompany")
+        .With<BindPrefab_ProfileSlotManager_CurrentSlot>([made](auto& b) { b.prefab = made; });
+}
+
+}  // namespace
+
 std::shared_ptr<const Engine::Template> SettingsState() {
     return StateTemplate<StateSettings>("Settings", [](StateSettings& state, Engine::Object& canvas) {
         state.scenes = {"Map"};
@@ -167,7 +192,7 @@ std::shared_ptr<const Engine::Template> SettingsState() {
         Ui::Node page =
             Ui::Column(
                 Theme::Panel,
-                Ui::Row(Theme::Bar, std::move(back), Ui::Label(Theme::Title).Key("ui_settings_title").Grow(),
+                Ui::Row(Theme::Bar, std::move(back), Ui::Label(Theme::Title).Key("ui_settings_title"), CurrentCompany(), Ui::Spacer(),
                         AskConsentAgain(EGameStateType::Settings),
                         Ui::ShownBy<BindActive_Platfrom_HasPrivacyPolicy>(SwitchTo("policy", "Privacy", EGameStateType::PrivacySettings)),
                         SwitchTo("info", "Credits", EGameStateType::ImprintAndCredits)),

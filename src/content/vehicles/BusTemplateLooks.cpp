@@ -28,6 +28,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "ui/bindings/CompanyCreationBindings.h"
 #include "ui/drive/ScrollText.h"
 #include "vehicle/BusAnimation.h"
 #include "vehicle/BusCustomizationHookup.h"
@@ -417,6 +418,34 @@ Engine::Ref<Engine::MeshRenderer> DashboardLamps(Engine::Object& bus, const std:
         switches[kFirstDoorLamp + i] = doorLampValues[i];
     }
     return renderer;
+}
+
+void WearCompanyColours(Engine::Object& bus, const std::string& model) {
+    auto mask = PaintMask(model);
+    if (!mask) {
+        return;
+    }
+    // One company paint for each factory one, so that the painted parts stay in few batches.
+    std::map<const Engine::Material*, std::shared_ptr<Engine::Material>> companyPaints;
+    for (const auto& renderer : bus.GetComponentsInChildren<Engine::MeshRenderer>(true)) {
+        bool painted = false;
+        for (auto& material : renderer->materials) {
+            if (!material || (material->name != "Paint" && material->name != "PaintCompany")) {
+                continue;
+            }
+            auto& company = companyPaints[material.get()];
+            if (!company) {
+                company = std::make_shared<Engine::Material>(*material);
+                company->name = "PaintCompany";
+                company->SetTexture("_PaintMask", mask);
+            }
+            material = company;
+            painted = true;
+        }
+        if (painted && !renderer->Owner().GetComponent<BindMaterial_CompanyColors>()) {
+            renderer->Owner().AddComponent<BindMaterial_CompanyColors>();
+        }
+    }
 }
 
 void AddBusLooks(Engine::Object& bus, const std::string& modelName) {

@@ -28,6 +28,10 @@ struct BusModelExtent {
 /// The lamps driven by the bus state, the two headlight sources, the paint and the company's livery decals.
 void AddBusLooks(Engine::Object& bus, const std::string& model);
 
+/// Dresses a bus model that nothing drives (one of the depot's own) in the company's colours: its paint takes the
+/// model's mask, and every renderer that carries it follows the company's colours as they change.
+void WearCompanyColours(Engine::Object& bus, const std::string& model);
+
 /// The dashboard's renderer, whose material from now on lights the lamp beside door i's button while the value
 /// `doorLampValues[i]` is on. Null when the model has no dashboard.
 [[nodiscard]] Engine::Ref<Engine::MeshRenderer> DashboardLamps(Engine::Object& bus, const std::vector<std::string>& doorLampValues);

@@ -57,8 +57,8 @@ int MergeByMaterial(Object& root) {
     std::vector<Ref<MeshRenderer>> merged;
     glm::mat4 toRoot = root.GetTransform().WorldToLocal();
     for (const auto& renderer : root.GetComponentsInChildren<MeshRenderer>()) {
-        if (!renderer->Enabled() || !renderer->mesh || renderer->values || renderer->lodGroup || renderer->shadowsOnly ||
-            !renderer->mesh->Check()) {
+        if (!renderer->Enabled() || !renderer->mesh || renderer->values || !renderer->slotValues.empty() || renderer->lodGroup ||
+            renderer->shadowsOnly || !renderer->mesh->Check()) {
             continue;
         }
         glm::mat4 pose = toRoot * renderer->GetTransform().LocalToWorld();

@@ -37,6 +37,24 @@ MaterialValues& MeshRenderer::Values() {
     return *values;
 }
 
+MaterialValues& MeshRenderer::SlotValues(size_t slot) {
+    if (slotValues.size() <= slot) {
+        slotValues.resize(slot + 1);
+    }
+    if (!slotValues[slot]) {
+        slotValues[slot] = std::make_shared<MaterialValues>();
+    }
+    return *slotValues[slot];
+}
+
+const MaterialValues* MeshRenderer::SlotValuesAt(size_t subMesh) const {
+    if (materials.empty()) {
+        return nullptr;
+    }
+    const size_t slot = std::min(subMesh, materials.size() - 1);
+    return slot < slotValues.size() ? slotValues[slot].get() : nullptr;
+}
+
 Bounds MeshRenderer::WorldBounds() const {
     if (!mesh) {
         return {};

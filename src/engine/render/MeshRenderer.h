@@ -26,6 +26,9 @@ public:
     /// Values for this renderer alone, over its materials' own; may be shared by several renderers (one set per
     /// paint colour, say), which keeps them in one batch.
     std::shared_ptr<MaterialValues> values;
+    /// Values for one material slot alone, by slot, over `values`: the paint of a body whose glass, tyres and lamps
+    /// share its renderer and keep their own colours. An empty entry adds nothing; entries may be shared like `values`.
+    std::vector<std::shared_ptr<MaterialValues>> slotValues;
     /// Added to the mesh's texture coordinates for this renderer alone. Renderers that differ only in it still draw
     /// in one call: one mesh over a palette picture shows another row of colours on each copy.
     glm::vec2 uvOffset{0.0f};
@@ -36,6 +39,11 @@ public:
     [[nodiscard]] std::shared_ptr<Material> MaterialAt(size_t slot) const;
     /// The renderer's own values, made on first use.
     [[nodiscard]] MaterialValues& Values();
+    /// The own values of `slot`'s material, made on first use.
+    [[nodiscard]] MaterialValues& SlotValues(size_t slot);
+    /// The values of the slot that draws sub-mesh `subMesh` (the last slot serves the rest, as for materials); none
+    /// when it has none.
+    [[nodiscard]] const MaterialValues* SlotValuesAt(size_t subMesh) const;
     [[nodiscard]] Bounds WorldBounds() const;
     /// Whether `camera` would draw it this frame, as far as its layers and view volume say; needs no renderer.
     [[nodiscard]] bool IsVisibleFrom(const Camera& camera) const;

@@ -14,8 +14,9 @@ struct State {
     // detailed levels to under a third of the distance, so the chase view already draws the bus's plain body. Its
     // hard shadows come from a map of 512 texels, which on that buffer blurs their edge a little and spares the
     // rasteriser a sixteenth of its work; Medium keeps 2,048, as a smaller map breaks its soft edge into grain.
+    // Low's surfaces are lit the plain way: the bus and the cars lose their lacquer's mirrored sky.
     std::vector<QualityLevel> levels{
-        {"Low", ShadowQuality::HardOnly, 512, 50.0f, 0.6f, 0.3f, 0.6f, 60, false},
+        {"Low", ShadowQuality::HardOnly, 512, 50.0f, 0.6f, 0.3f, 0.6f, 60, false, true},
         {"Medium", ShadowQuality::All, 2048, 80.0f, 0.8f, 1.0f, 0.8f, 150, true},
         {"High", ShadowQuality::All, 2048, 120.0f, 1.0f, 1.5f, 1.0f, 300, true},
         {"Ultra", ShadowQuality::All, 4096, 160.0f, 1.0f, 2.0f, 1.2f, 500, true},

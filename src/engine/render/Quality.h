@@ -21,6 +21,8 @@ struct QualityLevel {
     float drawDistance = 1.0f;     ///< scales every camera's far plane
     int particleLimit = 200;       ///< per system
     bool postEffects = true;
+    /// Surfaces lit the cheap way: no lacquer or sheen mirroring the sky, and a highlight without a power.
+    bool plainLighting = false;
 };
 
 /// The graphics quality levels, lowest first, and the one in force. Process-wide.

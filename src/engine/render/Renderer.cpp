@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <tuple>
@@ -233,6 +234,7 @@ struct DrawItem {
     uint32_t subMeshes;  // of the mesh, from `subMesh` on, whose index ranges follow each other: one draw
     Material* material;
     const MaterialValues* values;
+    const MaterialValues* slotValues;  // of the renderer's one material slot, over `values`
     glm::mat4 matrix;
     glm::vec2 uvOffset;
     float distance;  // m to the centre, for sorting the blended ones back to front
@@ -242,7 +244,7 @@ struct DrawItem {
 
     [[nodiscard]] bool SameBatch(const DrawItem& other) const {
         return mesh == other.mesh && subMesh == other.subMesh && subMeshes == other.subMeshes && material == other.material &&
-               values == other.values && mirrored == other.mirrored;
+               values == other.values && slotValues == other.slotValues && mirrored == other.mirrored;
     }
 };
 
@@ -296,15 +298,19 @@ enum SurfaceFeature : uint32_t {
     kSoftShadows = 1u << 11,
     kPointLights = 1u << 12,  // lamps in reach of the camera: street lamps, headlights
     kRipple = 1u << 13,       // water whose small waves move
+    kPlain = 1u << 14,        // the quality's plain lighting: no lacquer or sheen, a cheap highlight
+    kSingle = 1u << 15,       // one copy: its pose from uniforms, not from the instance attributes
+    kWindows = 1u << 16,      // a picture whose see-through texels are windows that light after dark
 };
 
 std::string SurfaceDefines(uint32_t features) {
     auto on = [features](uint32_t bit) { return (features & bit) != 0 ? 1 : 0; };
     return fmt::format(
         "#define SHADING {}\n#define HAS_TEX {}\n#define PAINT {}\n#define FADE {}\n#define CUTOUT {}\n#define LAMPS {}\n#define COAT {}\n"
-        "#define GLOSS {}\n#define SHADOWS {}\n#define SOFT_SHADOWS {}\n#define POINT_LIGHTS {}\n#define RIPPLE {}\n",
+        "#define GLOSS {}\n#define SHADOWS {}\n#define SOFT_SHADOWS {}\n#define POINT_LIGHTS {}\n#define RIPPLE {}\n#define PLAIN {}\n"
+        "#define SINGLE {}\n#define WINDOWS {}\n",
         features & kShadingBits, on(kTextured), on(kPaintMask) ? 1 : (on(kOnePaint) ? 2 : 0), on(kNearFade), on(kCutout), on(kLamps),
-        on(kClearCoat), on(kGloss), on(kShadows), on(kSoftShadows), on(kPointLights), on(kRipple));
+        on(kClearCoat), on(kGloss), on(kShadows), on(kSoftShadows), on(kPointLights), on(kRipple), on(kPlain), on(kSingle), on(kWindows));
 }
 
 /// The values that every surface program of one camera pass shares; a variant takes them when first bound in it.
@@ -342,7 +348,9 @@ struct Renderer::Impl {
     /// The surface shader's variants by the features they have (`SurfaceFeature`), made when first used.
     std::unordered_map<uint32_t, Program> surfaces;
     CameraUniforms cameraUniforms;
+    /// The shadow pass's program, for instanced batches and for batches of one copy.
     Program shadowCaster;
+    Program shadowCasterSingle;
     Program sky;
     /// The final pass, one program for each way of smoothing edges: none, fast, subpixel, fast with the last frame.
     std::array<Program, 4> grades;
@@ -411,7 +419,8 @@ struct Renderer::Impl {
     /// Puts the sorted opaque items' batches in the order of their nearest member, nearest first: what is hidden
     /// behind a nearer surface then fails the depth test before it is shaded.
     void OrderFrontToBack();
-    void BindMaterial(const Material& material, const MaterialValues* values);
+    /// Binds the material's variant of the surface shader, for a batch of one copy when `single`, and returns it.
+    Program& BindMaterial(const Material& material, const MaterialValues* values, const MaterialValues* slotValues, bool single = false);
     /// The variant of the surface shader with these features, bound, with the camera pass's values.
     Program& SurfaceProgram(uint32_t features);
     void DrawSky(const Camera& camera);
@@ -435,7 +444,8 @@ struct Renderer::Impl {
 };
 
 Renderer::Impl::Impl() {
-    shadowCaster = Link(Shaders::kShadowVertex, Shaders::kShadowFragment, "shadow");
+    shadowCaster = Link(WithDefines(Shaders::kShadowVertex, "#define SINGLE 0\n"), Shaders::kShadowFragment, "shadow");
+    shadowCasterSingle = Link(WithDefines(Shaders::kShadowVertex, "#define SINGLE 1\n"), Shaders::kShadowFragment, "shadow");
     sky = Link(Shaders::kFullScreenVertex, Shaders::kSkyFragment, "sky");
     for (int variant = 0; variant < 4; ++variant) {
         std::string defines = fmt::format("#define SMOOTH {}\n#define TEMPORAL {}\n", variant == 3 ? 1 : variant, variant == 3 ? 1 : 0);
@@ -501,7 +511,7 @@ Renderer::Impl::Impl() {
 }
 
 Renderer::Impl::~Impl() {
-    for (Program* program : {&shadowCaster, &sky, &upscale, &copy}) {
+    for (Program* program : {&shadowCaster, &shadowCasterSingle, &sky, &upscale, &copy}) {
         glDeleteProgram(program->id);
     }
     for (auto& [features, program] : surfaces) {
@@ -783,35 +793,43 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
                 }
             }
             float centreDistance = glm::length(bounds.Centre() - eye);
-            items.push_back({renderer.mesh.get(), static_cast<uint32_t>(sub), 1, material.get(), renderer.values.get(), matrix,
-                             renderer.uvOffset, centreDistance, distance, mirrored, countByGroup ? GroupOf(renderer) : -1});
+            items.push_back({renderer.mesh.get(), static_cast<uint32_t>(sub), 1, material.get(), renderer.values.get(),
+                             renderer.SlotValuesAt(sub), matrix, renderer.uvOffset, centreDistance, distance, mirrored,
+                             countByGroup ? GroupOf(renderer) : -1});
         }
     }
 }
 
-void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues* values) {
+Program& Renderer::Impl::BindMaterial(const Material& material, const MaterialValues* values, const MaterialValues* slotValues,
+                                      bool single) {
+    // The slot's own values come first, then the renderer's, then the material's.
+    const std::array<const MaterialValues*, 3> layers{slotValues, values, &material.values};
     auto colour = [&](std::string_view name, glm::vec4 fallback) {
-        if (values) {
-            if (const auto* v = values->FindColour(name)) {
+        for (const MaterialValues* layer : layers) {
+            if (const auto* v = layer ? layer->FindColour(name) : nullptr) {
                 return *v;
             }
         }
-        const auto* v = material.values.FindColour(name);
-        return v ? *v : fallback;
+        return fallback;
     };
     auto number = [&](std::string_view name, float fallback) {
-        if (values) {
-            if (const auto* v = values->FindFloat(name)) {
+        for (const MaterialValues* layer : layers) {
+            if (const auto* v = layer ? layer->FindFloat(name) : nullptr) {
                 return *v;
             }
         }
-        const auto* v = material.values.FindFloat(name);
-        return v ? *v : fallback;
+        return fallback;
     };
-    const std::shared_ptr<Texture>* texture = values ? values->FindTexture("_MainTex") : nullptr;
-    if (!texture || !*texture) {
-        texture = material.values.FindTexture("_MainTex");
-    }
+    auto picture = [&](std::string_view name) -> const std::shared_ptr<Texture>* {
+        for (const MaterialValues* layer : layers) {
+            const auto* v = layer ? layer->FindTexture(name) : nullptr;
+            if (v && *v) {
+                return v;
+            }
+        }
+        return nullptr;
+    };
+    const std::shared_ptr<Texture>* texture = picture("_MainTex");
     int shading = 0;
     switch (material.shading) {
         case Shading::Lit:
@@ -831,12 +849,10 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
             break;
     }
     float smoothness = number("_Smoothness", 0.2f);
-    const std::shared_ptr<Texture>* mask = values ? values->FindTexture("_PaintMask") : nullptr;
-    if (!mask || !*mask) {
-        mask = material.values.FindTexture("_PaintMask");
-    }
-    bool paint = mask && *mask;
-    bool onePaint = !paint && ((values && values->FindColour("_PrimaryColor")) || material.values.FindColour("_PrimaryColor"));
+    const std::shared_ptr<Texture>* mask = picture("_PaintMask");
+    bool paint = mask != nullptr;
+    bool onePaint =
+        !paint && std::ranges::any_of(layers, [](const MaterialValues* layer) { return layer && layer->FindColour("_PrimaryColor"); });
     size_t groups = std::min(material.lampSwitches.size(), static_cast<size_t>(Material::kMaxLampGroups));
     uint32_t features = static_cast<uint32_t>(shading);
     features |= texture && *texture ? kTextured : 0u;
@@ -850,6 +866,14 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
     features |= cameraUniforms.shadows && Quality::Shadows() == ShadowQuality::All ? kSoftShadows : 0u;
     features |= cameraUniforms.lightCount > 0 ? kPointLights : 0u;
     features |= number("_Ripple", 0.0f) > 0.0f ? kRipple : 0u;
+    if (Quality::Current().plainLighting) {
+        // Lacquer and sheen mirror the sky through powers and a sky look-up in every pixel they cover, the bus
+        // and the cars nearly all of the picture's middle.
+        features = (features & ~(kClearCoat | kGloss)) | kPlain;
+    }
+    features |= single ? kSingle : 0u;
+    const glm::vec3 windowGlow(colour("_WindowGlow", glm::vec4(0.0f)));
+    features |= texture && *texture && windowGlow != glm::vec3(0.0f) ? kWindows : 0u;
     Program& surface = SurfaceProgram(features);
     surface.Set("u_Shading", shading);
     surface.Set("u_Color", colour("_Color", glm::vec4(1.0f)));
@@ -876,6 +900,9 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
     surface.Set("u_ClearCoat", number("_ClearCoat", 0.0f));
     surface.Set("u_NightLight", number("_NightLight", 0.0f) * light.nightGlow);
     surface.Set("u_Ripple", number("_Ripple", 0.0f));
+    if ((features & kWindows) != 0) {
+        surface.Set("u_WindowGlow", windowGlow);
+    }
     float seconds = static_cast<float>(std::fmod(Time::RealTime(), 3600.0));
     surface.Set("u_Scroll",
                 glm::vec4(number("_ScrollTiling", 1.0f), number("_ScrollSpeed", 0.0f), seconds, number("_FadeDistanceClose", 0.0f)));
@@ -912,6 +939,7 @@ void Renderer::Impl::BindMaterial(const Material& material, const MaterialValues
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
+    return surface;
 }
 
 void Renderer::Impl::CountByGroup(std::span<const DrawItem> batch, int triangles, bool shadowPass) {
@@ -1004,6 +1032,9 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, bool shadowPass
     size_t start = 0;
     const Material* bound = nullptr;
     const MaterialValues* boundValues = nullptr;
+    const MaterialValues* boundSlotValues = nullptr;
+    Program* program = shadowPass ? &shadowCaster : nullptr;
+    bool boundSingle = false;
     while (start < list.size()) {
         size_t end = start + 1;
         while (end < list.size() && list[end].SameBatch(list[start])) {
@@ -1016,10 +1047,23 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, bool shadowPass
             sub.indexCount += first.mesh->SubMeshAt(first.subMesh + more).indexCount;
         }
         if (sub.indexCount > 0 && static_cast<size_t>(sub.firstIndex) + sub.indexCount <= first.mesh->gpu->indexCount) {
-            if (!shadowPass && (first.material != bound || first.values != boundValues)) {
-                BindMaterial(*first.material, first.values);
+            const bool single = end - start == 1;
+            if (shadowPass && single != boundSingle) {
+                program = single ? &shadowCasterSingle : &shadowCaster;
+                glUseProgram(program->id);
+            } else if (!shadowPass && (first.material != bound || first.values != boundValues || first.slotValues != boundSlotValues ||
+                                       single != boundSingle)) {
+                program = &BindMaterial(*first.material, first.values, first.slotValues, single);
                 bound = first.material;
                 boundValues = first.values;
+                boundSlotValues = first.slotValues;
+            }
+            boundSingle = single;
+            if (single) {
+                program->Set("u_Model", first.matrix);
+                if (!shadowPass) {
+                    program->Set("u_UvOffset", first.uvOffset);
+                }
             }
             glFrontFace(first.mirrored ? GL_CCW : GL_CW);
             glBindVertexArray(first.mesh->gpu->vertexArray);
@@ -1097,6 +1141,7 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
     for (auto& item : items) {
         item.material = nullptr;  // a caster's material does not matter: batch by mesh alone
         item.values = nullptr;
+        item.slotValues = nullptr;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glViewport(0, 0, resolution, resolution);
@@ -1108,6 +1153,8 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(shadowCasterSingle.id);
+    shadowCasterSingle.Set("u_ViewProj", lightViewProj);
     glUseProgram(shadowCaster.id);
     shadowCaster.Set("u_ViewProj", lightViewProj);
     DrawBatches(items, true);
@@ -1174,7 +1221,7 @@ void Renderer::Impl::DrawStream(const std::vector<float>& vertices, const std::v
     if (indices.empty()) {
         return;
     }
-    BindMaterial(material, nullptr);
+    BindMaterial(material, nullptr, nullptr);
     glDisable(GL_CULL_FACE);
     const InstanceData identity;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -1292,6 +1339,8 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
             return a.material < b.material;
         if (a.values != b.values)
             return a.values < b.values;
+        if (a.slotValues != b.slotValues)
+            return a.slotValues < b.slotValues;
         if (a.mesh != b.mesh)
             return a.mesh < b.mesh;
         if (a.subMesh != b.subMesh)

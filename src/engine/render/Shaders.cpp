@@ -10,9 +10,20 @@ layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in vec4 a_Colour;
 layout(location = 3) in vec2 a_Uv;
-layout(location = 4) in mat4 a_Model;
 layout(location = 8) in float a_Lamp;
+#if SINGLE
+// A batch of one copy takes its pose from uniforms: a software rasteriser fetches every attribute of every vertex,
+// and the pose is five of them.
+uniform mat4 u_Model;
+uniform vec2 u_UvOffset;
+#define MODEL u_Model
+#define UV_OFFSET u_UvOffset
+#else
+layout(location = 4) in mat4 a_Model;
 layout(location = 9) in vec2 a_UvOffset;
+#define MODEL a_Model
+#define UV_OFFSET a_UvOffset
+#endif
 uniform mat4 u_ViewProj;
 uniform mat4 u_ShadowMatrix;
 uniform float u_ShadowNormalBias;
@@ -28,8 +39,8 @@ out vec2 v_Uv;
 out vec4 v_Shadow;
 out float v_Lamp;
 void main() {
-    vec4 world = a_Model * vec4(a_Position, 1.0);
-    mat3 m = mat3(a_Model);
+    vec4 world = MODEL * vec4(a_Position, 1.0);
+    mat3 m = mat3(MODEL);
     // Exact for rotation times scale, without an inverse for every vertex.
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
     vec3 n = m * (a_Normal / max(s2, vec3(1e-8)));
@@ -57,7 +68,7 @@ void main() {
     v_Colour.a = 1.0;
 #endif
     v_World = world.xyz;
-    v_Uv = a_Uv + a_UvOffset;
+    v_Uv = a_Uv + UV_OFFSET;
     v_Lamp = a_Lamp;
     v_Shadow = u_ShadowMatrix * vec4(world.xyz + v_Normal * u_ShadowNormalBias, 1.0);
     gl_Position = u_ViewProj * world;
@@ -65,8 +76,9 @@ void main() {
 )";
 
 // The surface shader is built in variants, one for each set of features a material uses (SHADING, HAS_TEX,
-// PAINT, FADE, CUTOUT, LAMPS, COAT, GLOSS, SHADOWS, SOFT_SHADOWS, POINT_LIGHTS, RIPPLE): a software rasteriser runs both sides of a branch
-// on a uniform, so one shader with every feature behind uniform switches would light every pixel the most expensive way. It also
+// PAINT, FADE, CUTOUT, LAMPS, COAT, GLOSS, SHADOWS, SOFT_SHADOWS, POINT_LIGHTS, RIPPLE, PLAIN, SINGLE, WINDOWS): a software rasteriser runs
+// both sides of a branch on a uniform, so one shader with every feature behind uniform switches would light every pixel the most expensive
+// way. It also
 // runs a loop's body once, every pixel masked off, when the loop has nothing to do: by day, with no lamp in reach, the lamps'
 // loop alone cost a quarter of the cameras' pass.
 const char* const kSurfaceFragment = R"(#version 300 es
@@ -92,6 +104,7 @@ uniform float u_Reflection;
 uniform float u_ClearCoat;
 uniform float u_NightLight;
 uniform float u_Ripple;  // how far small waves lean the normal of water
+uniform vec3 u_WindowGlow;  // the light of the rooms behind a picture's windows after dark
 uniform float u_HasLamps;
 uniform float u_LampOn[16];  // by lamp group: 1 lit
 uniform vec4 u_Scroll;  // u tiling, u speed per second, seconds, fade-in distance near the camera (m)
@@ -128,6 +141,13 @@ vec3 Encode(vec3 c) {
     return 1.138 * sqrt(c) - 0.138 * c;
 }
 
+// A power of five in three products: a software rasteriser works out pow() as a logarithm and an exponential, two
+// long series for every pixel.
+float Pow5(float x) {
+    float x2 = x * x;
+    return x2 * x2 * x;
+}
+
 float Shadow(float distance) {
 #if !SHADOWS
     return 1.0;
@@ -152,14 +172,17 @@ float Shadow(float distance) {
 
 vec3 SkyAlong(vec3 d) {
     float up = d.y;
-    return up >= 0.0 ? mix(u_HorizonColour, u_SkyColour, pow(up, 0.6)) : mix(u_HorizonColour, u_GroundColour, pow(-up, 0.5));
+    return up >= 0.0 ? mix(u_HorizonColour, u_SkyColour, pow(up, 0.6)) : mix(u_HorizonColour, u_GroundColour, sqrt(-up));
 }
 
 void main() {
     vec2 uv = vec2(v_Uv.x * u_Scroll.x + u_Scroll.y * u_Scroll.z, u_TexFlip > 0.5 ? 1.0 - v_Uv.y : v_Uv.y);
     vec4 albedo = u_Color * v_Colour;
 #if HAS_TEX
-    albedo *= texture(u_MainTex, uv);
+    vec4 texel = texture(u_MainTex, uv);
+    albedo *= texel;
+#else
+    vec4 texel = vec4(1.0);
 #endif
 #if PAINT == 2
     albedo.rgb = u_PrimaryColor.rgb * v_Colour.rgb;  // one paint colour over the whole surface
@@ -185,6 +208,17 @@ void main() {
 #endif
     vec3 V = toCamera / max(distance, 1e-4);
     vec3 emission = u_EmissionColor.rgb * max(u_NightGlow, u_Emission);
+#if WINDOWS
+    {
+        // Rooms lit after dark: where the picture is less than opaque it shows a window's glass (or a curtain, a
+        // little less), and the vertex colour's alpha says how bright the room behind it is, 0 for a dark one.
+        // Slow waves over the walls make one room brighter than the next, with no seam to show.
+        float room = (1.0 - texel.a) * v_Colour.a;
+        float waves = 0.85 + 0.15 * sin(v_World.y * 1.7 + 0.4) + 0.12 * sin(dot(v_World.xz, vec2(0.61, 1.37)));
+        emission += u_WindowGlow * (room * waves * u_NightGlow);
+        albedo.a = 1.0;
+    }
+#endif
 #if LAMPS
     if (v_Lamp > 0.5) {
         // A lit lamp glows in its own colour, bright enough to bleed; a value between 0 and 1 is a dimmer light, as a
@@ -230,7 +264,14 @@ void main() {
     ambient *= 0.85 + 0.15 * clamp(-ndl, 0.0, 1.0);
     vec3 H = normalize(L + V);
     float smoothness = clamp(u_Smoothness, 0.0, 1.0);
-    float spec = pow(max(dot(n, H), 0.0), mix(8.0, 256.0, smoothness)) * smoothness * smoothness * sun;
+    float exponent = mix(8.0, 256.0, smoothness);
+#if PLAIN
+    // The plain path's highlight: a rational curve of nearly the same lobe, with no power to work out.
+    float nh = max(dot(n, H), 0.0);
+    float spec = nh / (exponent - exponent * nh + nh) * smoothness * smoothness * sun;
+#else
+    float spec = pow(max(dot(n, H), 0.0), exponent) * smoothness * smoothness * sun;
+#endif
     vec3 lamps = vec3(0.0);
 #if POINT_LIGHTS
     for (int i = 0; i < u_LightCount; ++i) {
@@ -252,7 +293,7 @@ void main() {
         // Lacquer over the colour: a dielectric mirror that shows a little of the sky head on and most of it at a
         // grazing angle, the horizon as a line across curved panels, and a hard glint of the sun.
         float nv = clamp(dot(n, V), 0.0, 1.0);
-        float coat = (0.06 + 0.94 * pow(1.0 - nv, 5.0)) * u_ClearCoat;
+        float coat = (0.06 + 0.94 * Pow5(1.0 - nv)) * u_ClearCoat;
         vec3 env = SkyAlong(reflect(-V, n)) * (0.55 + 0.45 * shadow);
         float glint = pow(max(dot(n, H), 0.0), 600.0) * 6.0 * sun * shadow;
         lit = lit * (1.0 - coat) + env * coat + u_SunColour * glint * u_ClearCoat;
@@ -261,7 +302,7 @@ void main() {
 #if GLOSS && SHADING != 3
     {
         // Smooth paint mirrors a little of the sky at grazing angles.
-        float fresnel = pow(1.0 - clamp(dot(n, V), 0.0, 1.0), 5.0);
+        float fresnel = Pow5(1.0 - clamp(dot(n, V), 0.0, 1.0));
         float amount = fresnel * (smoothness - 0.3) * 0.6;
         lit = mix(lit, SkyAlong(reflect(-V, n)) * (0.7 + 0.3 * shadow), amount);
     }
@@ -271,7 +312,7 @@ void main() {
     {
         vec3 r = reflect(-V, n);
         // Little of the sky head on, much of it at a glancing angle: dark glass stays dark and see-through.
-        float fresnel = 0.04 + 0.96 * pow(1.0 - clamp(dot(n, V), 0.0, 1.0), 5.0);
+        float fresnel = 0.04 + 0.96 * Pow5(1.0 - clamp(dot(n, V), 0.0, 1.0));
         float amount = clamp(u_Reflection * (0.12 + fresnel), 0.0, 1.0);
         // Seen from inside, where it is darker than out in the street, a pane mirrors far less: a driver sees the
         // road through the windscreen, not the sky in it.
@@ -299,9 +340,15 @@ void main() {
 
 const char* const kShadowVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_Position;
+#if SINGLE
+uniform mat4 u_Model;
+#define MODEL u_Model
+#else
 layout(location = 4) in mat4 a_Model;
+#define MODEL a_Model
+#endif
 uniform mat4 u_ViewProj;
-void main() { gl_Position = u_ViewProj * (a_Model * vec4(a_Position, 1.0)); }
+void main() { gl_Position = u_ViewProj * (MODEL * vec4(a_Position, 1.0)); }
 )";
 
 const char* const kShadowFragment = R"(#version 300 es

@@ -68,15 +68,22 @@ void TMPTextView::SetText(std::string value) {
 glm::vec4 TMPTextView::Color() const { return textMesh->colour; }
 void TMPTextView::SetColor(glm::vec4 value) { textMesh->colour = value; }
 
+std::unique_ptr<ITextView> BindText::BindView(const Engine::Component& component) {
+    if (auto plain = UITextView::TryGetView(component)) {
+        return plain;
+    }
+    return TMPTextView::TryGetView(component);
+}
+
 void BindText::Awake() {
     BindBase::Awake();
-    view = UITextView::TryGetView(*this);
+    view = BindView(*this);
     if (!view) {
         Engine::Log::Error("Unable to bind TextView for BindText on {}", Owner().Name());
     }
 }
 
-glm::vec4 BindText::Color() { return view->Color(); }
+glm::vec4 BindText::Color() { return view ? view->Color() : glm::vec4(1.0f); }
 
 void BindText::OnEnable() {
     BindBase::OnEnable();
@@ -89,6 +96,9 @@ void BindText::OnDisable() {
 }
 
 bool BindText::BindingUpdate() {
+    if (!view) {
+        return false;  // said once when it woke: a binding on an object without a label writes nothing
+    }
     view->SetText(LocalizedText());
     view->SetColor(Color());
     return true;
@@ -96,13 +106,16 @@ bool BindText::BindingUpdate() {
 
 void BindTextColor::Awake() {
     BindBase::Awake();
-    view = UITextView::TryGetView(*this);
+    view = BindText::BindView(*this);
     if (!view) {
         Engine::Log::Error("Unable to bind TextView for BindTextColor on {}", Owner().Name());
     }
 }
 
 bool BindTextColor::BindingUpdate() {
+    if (!view) {
+        return false;
+    }
     view->SetColor(Color());
     return false;
 }

@@ -72,6 +72,11 @@ private:
 
 /// Writes a text and its colour through a view of the label on its object, again whenever the language changes.
 class BindText : public BindBase {
+public:
+    /// A view of the label on `component`'s object: a plain one where it has a label, else a rich-text one; none
+    /// when the object has no label.
+    [[nodiscard]] static std::unique_ptr<ITextView> BindView(const Engine::Component& component);
+
 protected:
     BindText() : BindBase(UpdatePass::Content) {}
     [[nodiscard]] virtual std::string LocalizedText() = 0;

@@ -578,9 +578,23 @@ bool BindMaterialColor::BindingUpdate() {
 }
 
 bool BindMaterialColors::BindingUpdate() {
-    auto& values = GetComponent<Engine::MeshRenderer>()->Values();
-    for (const auto& [name, colour] : Colors()) {
-        values.SetColour(name, colour);
+    auto renderer = GetComponent<Engine::MeshRenderer>();
+    if (!renderer) {
+        return false;
+    }
+    const auto colours = Colors();
+    for (size_t slot = 0; slot < renderer->materials.size(); ++slot) {
+        const auto& material = renderer->materials[slot];
+        if (!material) {
+            continue;
+        }
+        const auto* mask = material->values.FindTexture("_PaintMask");
+        const bool masked = mask != nullptr && *mask != nullptr;
+        for (const auto& [name, colour] : colours) {
+            if (masked || material->values.FindColour(name) != nullptr) {
+                renderer->SlotValues(slot).SetColour(name, colour);
+            }
+        }
     }
     return false;
 }

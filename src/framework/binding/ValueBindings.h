@@ -489,7 +489,9 @@ protected:
     bool BindingUpdate() override;
 };
 
-/// Several colours of the renderer on its object, by value name.
+/// Several colours of the renderer on its object, by value name, written into the values of its painted slots
+/// alone: those whose material names the colour itself or carries a "_PaintMask". So a body's paint leaves the glass,
+/// tyres and lamps that share its renderer as they are, and no material is copied or changed.
 class BindMaterialColors : public BindBase {
 protected:
     BindMaterialColors() : BindBase(UpdatePass::Content) {}

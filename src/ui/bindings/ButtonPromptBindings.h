@@ -34,6 +34,20 @@ private:
     bool registered = false;
 };
 
+/// Relabels the input hints of its object with the fixed label `buttonPromptText` (a label key): "Drive" rather
+/// than "Select" on a drive button.
+class BindButtonPromptTextOverride_Direct final : public BindButtonPromptTextOverride {
+public:
+    std::string buttonPromptText;  ///< a label key; empty keeps the hints' usual labels
+
+    [[nodiscard]] std::optional<std::string> ButtonPromptText() const override {
+        return buttonPromptText.empty() ? std::nullopt : std::optional<std::string>(buttonPromptText);
+    }
+
+protected:
+    void BindData() override {}
+};
+
 /// One copy of the entry template for each input hint of the prompt manager, in the manager's order; none without
 /// the manager.
 class BindList_ButtonPrompts final : public Bindings::BindList<ButtonPrompt*> {

@@ -12,6 +12,7 @@
 #include "ui/bindings/CompanyLook.h"
 #include "ui/navigation/NavigationContainer.h"
 #include "ui/widgets/ScreenWidgets.h"
+#include "vehicle/BusCustomizationHookup.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -198,6 +199,23 @@ void BindImageColor_CompanyCustomizationManager_SecondaryColor::Bindings() {
 }
 glm::vec4 BindImageColor_CompanyCustomizationManager_SecondaryColor::Color() {
     return look != nullptr ? Colour(look->Customization().SecondaryColor) : glm::vec4(1.0f);
+}
+
+void BindMaterial_CompanyColors::Bindings() {
+    BindMaterialColors::Bindings();
+    BindExternal<CompanyCustomizationManager>([this](CompanyCustomizationManager* manager) {
+        look = manager;
+        Evaluate();  // a model in the scene before the company is known takes its colours as soon as it is
+    });
+}
+std::vector<std::pair<std::string, glm::vec4>> BindMaterial_CompanyColors::Colors() {
+    if (look == nullptr) {
+        return {};
+    }
+    const auto& company = look->Customization();
+    const SerializableColor white{1.0f, 1.0f, 1.0f, 1.0f};
+    return {{"_PrimaryColor", PaintColour(company.PrimaryColor.value_or(white))},
+            {"_SecondaryColor", PaintColour(company.SecondaryColor.value_or(white))}};
 }
 
 void BindImage_CompanyCustomizationManager_CompanyLogo::Bindings() {

@@ -195,6 +195,15 @@ protected:
     std::optional<Engine::Sprite> Sprite() override;
 };
 
+/// The company's two colours on the renderer of its object, as paint: its painted slots take them ("_PrimaryColor",
+/// "_SecondaryColor"), its glass, tyres and lamps keep their own. Nothing is written while the company is unknown.
+class BindMaterial_CompanyColors final : public Bindings::BindMaterialColors, CompanyLookBinding {
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    std::vector<std::pair<std::string, glm::vec4>> Colors() override;
+};
+
 /// Opens a selection popup (`popup`, hidden when the button starts).
 class BindButton_CompanyCreation_SelectionPopup final : public Bindings::BindButton {
 public:

@@ -46,18 +46,19 @@ bool IsValid(const std::shared_ptr<ProfileMetaInfo>& meta) { return meta && meta
 
 std::string PlayTimeText(Ticks playTime) { return FormatPlayTime(playTime); }
 
-void BindList_CompanySelection_ProfileSlots::Bindings() {
-    BindList::Bindings();
-    if (Mode() == BindMode::Bind) {
-        BindExternal<ProfileSlotManager>([this](ProfileSlotManager* manager) {
+template <class Base>
+void SlotManagerBinding<Base>::Bindings() {
+    Base::Bindings();
+    if (this->Mode() == Bindings::BindBase::BindMode::Bind) {
+        this->template BindExternal<ProfileSlotManager>([this](ProfileSlotManager* manager) {
             if (slots == manager && subscription.value != 0) {
                 return;
             }
             slots = manager;
             if (slots != nullptr) {
-                subscription = slots->PropertyChanged.Add(*this, [this](const std::string&) { Evaluate(); });
+                subscription = slots->PropertyChanged.Add(*this, [this](const std::string&) { this->Evaluate(); });
             }
-            Evaluate();
+            this->Evaluate();
         });
     } else if (slots != nullptr && subscription.value != 0) {
         slots->PropertyChanged.Remove(subscription);
@@ -65,11 +66,14 @@ void BindList_CompanySelection_ProfileSlots::Bindings() {
     }
 }
 
+template class SlotManagerBinding<Bindings::BindList<std::shared_ptr<ProfileSlot>>>;
+template class SlotManagerBinding<Bindings::BindPrefab<std::shared_ptr<ProfileSlot>>>;
+
 std::vector<std::shared_ptr<ProfileSlot>> BindList_CompanySelection_ProfileSlots::List() {
-    if (slots == nullptr) {
+    if (Slots() == nullptr) {
         return {};
     }
-    return {slots->Slots().begin(), slots->Slots().end()};
+    return {Slots()->Slots().begin(), Slots()->Slots().end()};
 }
 
 void BindList_CompanySelection_ProfileSlots::InitInstance(Engine::Object& instance, const std::shared_ptr<ProfileSlot>& slot) {
@@ -85,6 +89,26 @@ bool BindList_CompanySelection_ProfileSlots::BindingUpdate() {
             DataContext::AssignData(*card, Engine::DataValue::Copy(slot->MetaInfo));
             Bindings::BindBase::ForceUpdate(*card);
         }
+    }
+    return changed;
+}
+
+std::shared_ptr<ProfileSlot> BindPrefab_ProfileSlotManager_CurrentSlot::Data() {
+    return Slots() != nullptr ? Slots()->CurrentSlot() : nullptr;
+}
+
+void BindPrefab_ProfileSlotManager_CurrentSlot::InitInstance(Engine::Object& copy, const std::shared_ptr<ProfileSlot>& slot) {
+    DataContext::AssignData(copy, Engine::DataValue::Copy(slot));
+    DataContext::AssignData(copy, Engine::DataValue::Copy(slot ? slot->MetaInfo : nullptr));
+}
+
+bool BindPrefab_ProfileSlotManager_CurrentSlot::BindingUpdate() {
+    const bool changed = BindPrefab::BindingUpdate();
+    // The same slot keeps its card while its summary is replaced (saved, refreshed): the card gets the new one.
+    const auto slot = Data();
+    if (Engine::Object* card = Instance(); card != nullptr && slot) {
+        DataContext::AssignData(*card, Engine::DataValue::Copy(slot->MetaInfo));
+        Bindings::BindBase::ForceUpdate(*card);
     }
     return changed;
 }

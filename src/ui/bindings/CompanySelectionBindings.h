@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/binding/BindList.h"
+#include "framework/binding/BindPrefab.h"
 #include "framework/binding/TextBindings.h"
 #include "framework/binding/ValueBindings.h"
 #include "persistence/DateTime.h"
@@ -21,17 +22,33 @@ struct ProfileSlot;
 /// A play time as total hours, minutes and seconds: 25 h 3 min 4 s is "25:03:04", never a day dropped.
 [[nodiscard]] std::string PlayTimeText(Ticks playTime);
 
-/// One card per profile slot, in slot order; each card holds its slot and the slot's summary.
-class BindList_CompanySelection_ProfileSlots final : public Bindings::BindList<std::shared_ptr<ProfileSlot>> {
+/// A binding that follows every change of the published profile slots while it is enabled.
+template <class Base>
+class SlotManagerBinding : public Base {
 protected:
     void Bindings() override;
-    std::vector<std::shared_ptr<ProfileSlot>> List() override;
-    void InitInstance(Engine::Object& instance, const std::shared_ptr<ProfileSlot>& slot) override;
-    bool BindingUpdate() override;
+    [[nodiscard]] ProfileSlotManager* Slots() const { return slots; }
 
 private:
     ProfileSlotManager* slots = nullptr;  // a service that outlives the screens
     Engine::HandlerId subscription{};
+};
+
+/// One card per profile slot, in slot order; each card holds its slot and the slot's summary.
+class BindList_CompanySelection_ProfileSlots final : public SlotManagerBinding<Bindings::BindList<std::shared_ptr<ProfileSlot>>> {
+protected:
+    std::vector<std::shared_ptr<ProfileSlot>> List() override;
+    void InitInstance(Engine::Object& instance, const std::shared_ptr<ProfileSlot>& slot) override;
+    bool BindingUpdate() override;
+};
+
+/// The card of the company being played: its slot and the slot's summary, given anew as the summary changes; the
+/// template for missing data while no company is loaded.
+class BindPrefab_ProfileSlotManager_CurrentSlot final : public SlotManagerBinding<Bindings::BindPrefab<std::shared_ptr<ProfileSlot>>> {
+protected:
+    std::shared_ptr<ProfileSlot> Data() override;
+    void InitInstance(Engine::Object& copy, const std::shared_ptr<ProfileSlot>& slot) override;
+    bool BindingUpdate() override;
 };
 
 /// A slot's card: a filled slot is played, an empty one gets a new company.

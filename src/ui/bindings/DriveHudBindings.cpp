@@ -287,6 +287,22 @@ int BindImage_HUD_SpeedLimit::ChooseSign(const std::vector<float>& limits, float
     return n - 1;
 }
 
+std::optional<Engine::Sprite> BindImage_HUD_SteeringWheel::ChooseWheel(const std::vector<SteeringWheelForBus>& wheels, BusID bus,
+                                                                       const std::optional<Engine::Sprite>& fallback) {
+    auto found = std::ranges::find(wheels, bus, &SteeringWheelForBus::BusId);
+    return found != wheels.end() && found->SteeringWheelSprite ? found->SteeringWheelSprite : fallback;
+}
+
+void BindImage_HUD_SteeringWheel::Bindings() {
+    BindImage::Bindings();
+    BindExternal<GameStateManager>([this](GameStateManager* states) { state = StateDriveRoute::Of(states); });
+}
+
+std::optional<Engine::Sprite> BindImage_HUD_SteeringWheel::Sprite() {
+    currentBusId = state != nullptr ? state->SpawnedBusID() : BusID::None;
+    return ChooseWheel(steeringWheels, currentBusId, fallbackSprite);
+}
+
 void BindImage_HUD_SpeedLimit::Bindings() {
     BindImage::Bindings();
     BindExternal<GameStateManager>([this](GameStateManager* states) { state = StateDriveRoute::Of(states); });

@@ -15,6 +15,7 @@
 #include "framework/binding/TextBindings.h"
 #include "framework/binding/ValueBindings.h"
 #include "vehicle/Bus.h"
+#include "vehicle/BusData.h"
 #include "vehicle/VehicleCameraRig.h"
 
 namespace Taviq::Kelvor {
@@ -312,6 +313,30 @@ private:
     StateDriveRoute* state = nullptr;
     float currentSpeedLimitKph = 0.0f;
     float lastSpeedLimitKph = 0.0f;
+};
+
+/// The on-screen wheel's face for the model being driven: a double-decker's differs from an electric bus's.
+class BindImage_HUD_SteeringWheel final : public Bindings::BindImage {
+public:
+    struct SteeringWheelForBus {
+        BusID BusId = BusID::None;
+        std::optional<Engine::Sprite> SteeringWheelSprite;
+    };
+    std::vector<SteeringWheelForBus> steeringWheels;
+    std::optional<Engine::Sprite> fallbackSprite;
+
+    /// The face of the first entry for `bus`; the fallback when there is none or its face is empty.
+    [[nodiscard]] static std::optional<Engine::Sprite> ChooseWheel(const std::vector<SteeringWheelForBus>& wheels, BusID bus,
+                                                                   const std::optional<Engine::Sprite>& fallback);
+
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    std::optional<Engine::Sprite> Sprite() override;
+
+private:
+    StateDriveRoute* state = nullptr;
+    BusID currentBusId = BusID::None;
 };
 
 /// The number on the speed-limit sign: the road's limit in whole km/h.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 #include "career/BusManager.h"
+#include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
 #include "career/RevealManager.h"
 #include "career/UnlockManager.h"
@@ -236,6 +237,50 @@ std::string BindText_FleetBus::TextFor(const FleetBus& bus, Field field) {
             return std::to_string(bus.Experience);
     }
     return {};
+}
+
+void BindProgressSlider_FleetBus_Experience::BindData() { bus = FleetBusOf(*this); }
+void BindProgressSlider_FleetBus_Experience::Bindings() {
+    BindProgressSlider::Bindings();
+    BindExternal<ExperienceManager>([this](ExperienceManager* manager) { experience = manager; });
+}
+float BindProgressSlider_FleetBus_Experience::Value() {
+    if (!bus || !bus->IsValid() || experience == nullptr) {
+        return 0.0f;
+    }
+    const ExperienceInfo info = experience->GetBusExperienceInfo(bus->ID);
+    if (info.MaxLevel()) {
+        return 1.0f;
+    }
+    return info.NextLevelXP() > 0 ? std::clamp(static_cast<float>(info.LevelXP()) / static_cast<float>(info.NextLevelXP()), 0.0f, 1.0f)
+                                  : 0.0f;
+}
+
+void BindPrefab_BusManager_ActiveBus::Bindings() {
+    BindPrefabValueType::Bindings();
+    BindExternal<BusManager>([this](BusManager* manager) { buses = manager; });
+    BindExternal<ExperienceManager>([this](ExperienceManager* manager) { experience = manager; });
+}
+FleetBus BindPrefab_BusManager_ActiveBus::Data() { return buses != nullptr ? buses->ActiveBus() : FleetBus{}; }
+BindPrefab_BusManager_ActiveBus::UpdateResponse BindPrefab_BusManager_ActiveBus::NeedsUpdate(const FleetBus& oldValue,
+                                                                                             const FleetBus& newValue) {
+    const int64_t total = experience != nullptr && newValue.IsValid() ? experience->GetBusExperienceInfo(newValue.ID).TotalXP() : -1;
+    if (oldValue == newValue && total == shownExperience && Instance() != nullptr) {
+        return UpdateResponse::SameData;
+    }
+    shownExperience = total;
+    return newValue.IsValid() ? UpdateResponse::NewData : UpdateResponse::InvalidData;
+}
+void BindPrefab_BusManager_ActiveBus::InitInstance(Engine::Object& copy, const FleetBus& bus) {
+    Application::UI::DataContext::AssignData(copy, Engine::DataValue::Copy(bus));
+    if (buses != nullptr) {
+        if (auto data = buses->GetBusData(bus.ID)) {
+            Application::UI::DataContext::AssignData(copy, Engine::DataValue::Copy(*data));
+        }
+    }
+    if (experience != nullptr) {
+        Application::UI::DataContext::AssignData(copy, Engine::DataValue::Copy(experience->GetBusExperienceInfo(bus.ID)));
+    }
 }
 
 void BindActive_FleetBus_Active::BindData() {

@@ -7,6 +7,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/render/Image.h"
 #include "framework/binding/BindList.h"
+#include "framework/binding/BindPrefab.h"
 #include "framework/binding/TextBindings.h"
 #include "framework/binding/ValueBindings.h"
 #include "vehicle/BusData.h"
@@ -14,6 +15,7 @@
 namespace Taviq::Kelvor {
 
 class BusManager;
+class ExperienceManager;
 class GameProgressionTracker;
 class RevealManager;
 class UnlockManager;
@@ -194,6 +196,34 @@ using BindText_FleetBus_ModelName = BindText_FleetBusField<BindText_FleetBus::Fi
 using BindText_FleetBus_Manufacturer = BindText_FleetBusField<BindText_FleetBus::Field::Manufacturer>;
 using BindText_FleetBus_Level = BindText_FleetBusField<BindText_FleetBus::Field::Level>;
 using BindText_FleetBus_Experience = BindText_FleetBusField<BindText_FleetBus::Field::Experience>;
+
+/// How far the tile's bus has come towards its next level, 0 to 1. A bus earns experience for its model, so this
+/// is the model's share of its present level.
+class BindProgressSlider_FleetBus_Experience final : public Bindings::BindProgressSlider {
+protected:
+    void BindData() override;
+    void Bindings() override;
+    float Value() override;
+
+private:
+    std::optional<FleetBus> bus;
+    ExperienceManager* experience = nullptr;  // a service that outlives the screens
+};
+
+/// One copy of its template for the active bus, with the bus, its model's data and the model's experience in its
+/// data context, made anew when the bus or its experience changes; the template for missing data without one.
+class BindPrefab_BusManager_ActiveBus final : public Bindings::BindPrefabValueType<FleetBus> {
+protected:
+    void Bindings() override;
+    FleetBus Data() override;
+    UpdateResponse NeedsUpdate(const FleetBus& oldValue, const FleetBus& newValue) override;
+    void InitInstance(Engine::Object& copy, const FleetBus& bus) override;
+
+private:
+    BusManager* buses = nullptr;  // services outlive the screens
+    ExperienceManager* experience = nullptr;
+    int64_t shownExperience = -1;  ///< the model's total when the copy was made
+};
 
 /// Visible while the tile's bus is the active one.
 class BindActive_FleetBus_Active final : public Bindings::BindActive {

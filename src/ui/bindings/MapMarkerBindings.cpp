@@ -77,37 +77,19 @@ void BindActive_BusStopGroup_Name::BindData() {
     FetchGroup(*this, listener);
     BindExternal<MarkerLinkManager>([this](MarkerLinkManager* value) {
         listener.markers = value;
-        Listen();
+        listener.Listen(*this);
     });
     BindExternal<RouteManager>([this](RouteManager* value) { listener.routes = value; });
 }
 void BindActive_BusStopGroup_Name::Bindings() {
     BindActive::Bindings();
     if (Mode() == BindMode::Bind) {
-        Listen();
+        listener.Listen(*this);
     }
 }
 void BindActive_BusStopGroup_Name::OnDisable() {
     BindActive::OnDisable();
-    StopListening();
-}
-void BindActive_BusStopGroup_Name::Listen() {
-    StopListening();
-    if (listener.markers == nullptr || !listener.hasGroup) {
-        return;
-    }
-    if (auto* data = listener.markers->TryGetDataForGroupId(listener.group.groupId)) {
-        for (auto* stop : data->stopDatas) {
-            stop->PropertyChanged().Add(*this, &BindActive_BusStopGroup_Name::StopChanged);
-            listener.listened.push_back(stop);
-        }
-    }
-}
-void BindActive_BusStopGroup_Name::StopListening() {
-    for (auto* stop : listener.listened) {
-        stop->PropertyChanged().Remove(*this, &BindActive_BusStopGroup_Name::StopChanged);
-    }
-    listener.listened.clear();
+    listener.StopListening(*this);
 }
 bool BindActive_BusStopGroup_Name::IsVisible() {
     if (listener.markers == nullptr) {
@@ -131,14 +113,14 @@ void BindPrefab_BusStopGroup_Icon::BindData() {
     FetchGroup(*this, listener);
     BindExternal<MarkerLinkManager>([this](MarkerLinkManager* value) {
         listener.markers = value;
-        Listen();
+        listener.Listen(*this);
     });
     BindExternal<RouteManager>([this](RouteManager* value) { listener.routes = value; });
 }
 void BindPrefab_BusStopGroup_Icon::Bindings() {
     BindPrefabValueType::Bindings();
     if (Mode() == BindMode::Bind) {
-        Listen();
+        listener.Listen(*this);
     }
 }
 void BindPrefab_BusStopGroup_Icon::OnEnable() {
@@ -147,25 +129,7 @@ void BindPrefab_BusStopGroup_Icon::OnEnable() {
 }
 void BindPrefab_BusStopGroup_Icon::OnDisable() {
     BindPrefabValueType::OnDisable();
-    StopListening();
-}
-void BindPrefab_BusStopGroup_Icon::Listen() {
-    StopListening();
-    if (listener.markers == nullptr || !listener.hasGroup) {
-        return;
-    }
-    if (auto* data = listener.markers->TryGetDataForGroupId(listener.group.groupId)) {
-        for (auto* stop : data->stopDatas) {
-            stop->PropertyChanged().Add(*this, &BindPrefab_BusStopGroup_Icon::StopChanged);
-            listener.listened.push_back(stop);
-        }
-    }
-}
-void BindPrefab_BusStopGroup_Icon::StopListening() {
-    for (auto* stop : listener.listened) {
-        stop->PropertyChanged().Remove(*this, &BindPrefab_BusStopGroup_Icon::StopChanged);
-    }
-    listener.listened.clear();
+    listener.StopListening(*this);
 }
 void BindPrefab_BusStopGroup_Icon::StopChanged(const Application::INotifyPropertyChanged&, std::string_view) {
     needsUpdate = true;

@@ -49,6 +49,27 @@ struct StopGroupListener {
     std::vector<BusStopMarkerData*> listened;
 
     [[nodiscard]] StopGroupMarkerState State() const;
+
+    /// Has `binding`'s `StopChanged` hear every stop record of the group from now on, and no other.
+    template <class Binding>
+    void Listen(Binding& binding) {
+        StopListening(binding);
+        const auto* data = markers != nullptr && hasGroup ? markers->TryGetDataForGroupId(group.groupId) : nullptr;
+        if (data == nullptr) {
+            return;
+        }
+        for (auto* stop : data->stopDatas) {
+            stop->PropertyChanged().Add(binding, &Binding::StopChanged);
+            listened.push_back(stop);
+        }
+    }
+    template <class Binding>
+    void StopListening(Binding& binding) {
+        for (auto* stop : listened) {
+            stop->PropertyChanged().Remove(binding, &Binding::StopChanged);
+        }
+        listened.clear();
+    }
 };
 
 /// The group's name.
@@ -72,8 +93,7 @@ protected:
     [[nodiscard]] bool IsVisible() override;
 
 private:
-    void Listen();
-    void StopListening();
+    friend struct StopGroupListener;
     void StopChanged(const Application::INotifyPropertyChanged&, std::string_view) { Evaluate(); }
     StopGroupListener listener;
 };
@@ -95,8 +115,7 @@ protected:
     void InitInstance(Engine::Object& copy, const int& data) override;
 
 private:
-    void Listen();
-    void StopListening();
+    friend struct StopGroupListener;
     void StopChanged(const Application::INotifyPropertyChanged&, std::string_view);
     StopGroupListener listener;
     bool needsUpdate = true;

@@ -11,6 +11,7 @@
 #include "engine/scene/Object.h"  // ValueBindings.h uses it without including it
 #include "framework/application/NotifyPropertyChangedBase.h"
 #include "framework/binding/BindList.h"
+#include "framework/binding/DataContext.h"
 #include "framework/binding/TextBindings.h"
 #include "framework/binding/ValueBindings.h"
 #include "routes/RouteData.h"
@@ -89,43 +90,76 @@ private:
     Application::NotifyPropertyChangedBase* followed = nullptr;  ///< a record, which the marker manager never replaces
 };
 
+/// A list of mission marks: one mark for each state its marker record gives (none without a record, when the view
+/// state keeps its values), filtered by `minimumMissionState`, ordered or collapsed. The record is looked up when the
+/// list is enabled and followed until it is disabled.
+template <class Wrapper>
+class MissionMarksList : public Bindings::BindList<std::shared_ptr<Wrapper>>, public MissionListBinding {
+public:
+    using State = decltype(Wrapper::MissionState);
+    State minimumMissionState = State::OnGenericMission;
+
+    void RecordChanged(const Application::INotifyPropertyChanged&, std::string_view) { this->Evaluate(); }
+
+protected:
+    void OnEnable() override {
+        ShareState();
+        Bindings::BindList<std::shared_ptr<Wrapper>>::OnEnable();
+        Lookup();
+    }
+    void OnDisable() override {
+        StopFollowing(*this);
+        Forget();
+        Bindings::BindList<std::shared_ptr<Wrapper>>::OnDisable();
+    }
+    [[nodiscard]] std::vector<std::shared_ptr<Wrapper>> List() override {
+        auto states = States();
+        if (!states) {
+            return {};
+        }
+        std::vector<std::shared_ptr<Wrapper>> marks;
+        for (State state : MissionMarks(std::move(*states), minimumMissionState, collapseCount, uiState)) {
+            marks.push_back(std::make_shared<Wrapper>(Wrapper{state}));
+        }
+        uiState.NotifyChanged();
+        return marks;
+    }
+    /// Finds the record again, follows it and queues the list.
+    virtual void Lookup() = 0;
+    /// What the list forgets when it is disabled.
+    virtual void Forget() {}
+    /// The states of the record's missions; none without a record.
+    [[nodiscard]] virtual std::optional<std::vector<State>> States() = 0;
+};
+
 /// The mission marks of the bus model in the data context: one for each running mission of `busMissionType` that
 /// it would serve.
-class BindList_Bus_Missions final : public Bindings::BindList<std::shared_ptr<BusMissionStateWrapper>>, public MissionListBinding {
+class BindList_Bus_Missions final : public MissionMarksList<BusMissionStateWrapper> {
 public:
     BusMissionType busMissionType = BusMissionType::Purchase;
-    BusMissionState minimumMissionState = BusMissionState::OnGenericMission;
-
-    void RecordChanged(const Application::INotifyPropertyChanged&, std::string_view) { Evaluate(); }
 
 protected:
     void BindData() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    [[nodiscard]] std::vector<std::shared_ptr<BusMissionStateWrapper>> List() override;
+    void Lookup() override;
+    [[nodiscard]] std::optional<std::vector<BusMissionState>> States() override;
 
 private:
-    void Lookup();
     std::optional<BusData> bus;
 };
 
 /// The mission marks of the route in the data context (or of the active route, with `targetActiveRoute`) that the
 /// active bus would serve.
-class BindList_Route_Missions final : public Bindings::BindList<std::shared_ptr<RouteMissionStateWrapper>>, public MissionListBinding {
+class BindList_Route_Missions final : public MissionMarksList<RouteMissionStateWrapper> {
 public:
     bool targetActiveRoute = false;
-    RouteMissionState minimumMissionState = RouteMissionState::OnGenericMission;
-
-    void RecordChanged(const Application::INotifyPropertyChanged&, std::string_view) { Evaluate(); }
 
 protected:
     void BindData() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    [[nodiscard]] std::vector<std::shared_ptr<RouteMissionStateWrapper>> List() override;
+    void Lookup() override;
+    void Forget() override { boundRoute = Guid(); }  // the next enabling looks the active route up afresh
+    [[nodiscard]] std::optional<std::vector<RouteMissionState>> States() override;
 
 private:
-    void Lookup();
     std::optional<Route> route;
     Guid boundRoute;  ///< the active route the record was looked up for
     BusManager* buses = nullptr;
@@ -155,13 +189,21 @@ protected:
     std::string LocalizedText() override;
 };
 
+/// The state of the mark in the data context; none without one.
+template <class Wrapper>
+[[nodiscard]] std::optional<decltype(Wrapper::MissionState)> MarkOf(const Engine::Component& binding) {
+    auto context = Application::UI::DataContext::FindDataContext<Wrapper>(binding.Owner());
+    const Wrapper* mark = context ? context->Value().template As<Wrapper>() : nullptr;
+    return mark != nullptr ? std::optional(mark->MissionState) : std::nullopt;
+}
+
 /// Shown while the mark in the data context has the state `targetState`.
 class BindActive_RouteMissionState final : public Bindings::BindActive {
 public:
     RouteMissionState targetState = RouteMissionState::OnSpecificMission;
 
 protected:
-    void BindData() override;
+    void BindData() override { state = MarkOf<RouteMissionStateWrapper>(*this); }
     bool IsVisible() override { return state == targetState; }
 
 private:
@@ -182,28 +224,19 @@ template <class State>
 }
 
 /// The mark's colour by its state.
-class BindColor_RouteMissionState final : public Bindings::BindImageColor {
+template <class Wrapper>
+class BindColor_MissionState final : public Bindings::BindImageColor {
 public:
-    std::vector<MissionStateColorEntry<RouteMissionState>> entries;
+    std::vector<MissionStateColorEntry<decltype(Wrapper::MissionState)>> entries;
 
 protected:
-    void BindData() override;
-    glm::vec4 Color() override;
+    void BindData() override { state = MarkOf<Wrapper>(*this); }
+    glm::vec4 Color() override { return MissionStateColour(entries, state); }
 
 private:
-    std::optional<RouteMissionState> state;
+    std::optional<decltype(Wrapper::MissionState)> state;
 };
-
-class BindColor_BusMissionState final : public Bindings::BindImageColor {
-public:
-    std::vector<MissionStateColorEntry<BusMissionState>> entries;
-
-protected:
-    void BindData() override;
-    glm::vec4 Color() override;
-
-private:
-    std::optional<BusMissionState> state;
-};
+using BindColor_RouteMissionState = BindColor_MissionState<RouteMissionStateWrapper>;
+using BindColor_BusMissionState = BindColor_MissionState<BusMissionStateWrapper>;
 
 }  // namespace Taviq::Kelvor

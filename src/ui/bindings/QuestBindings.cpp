@@ -1,12 +1,14 @@
 #include "ui/bindings/QuestBindings.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include <fmt/format.h>
 
 #include "app/AssetResolverSystem.h"
 #include "app/states/StateQuests.h"
 #include "career/BusManager.h"
+#include "career/GameProgressionTracker.h"
 #include "career/MissionManager.h"
 #include "career/UnlockManager.h"
 #include "career/tutorial/TutorialManager.h"
@@ -33,10 +35,7 @@ std::string Amount(int64_t value) {
 
 std::string RankName(int64_t value) { return EnumText(static_cast<Rank>(std::clamp<int64_t>(value, 1, static_cast<int64_t>(Rank::S)))); }
 
-namespace {
-
-/// The objective's texts, with the route, district, tag, bus kind or mission it names.
-ObjectiveView ViewOf(const ActiveObjective& objective, const MissionManager& missions, const RouteManager* routes) {
+ObjectiveView ObjectiveView::Of(const ActiveObjective& objective, const MissionManager* missions, const RouteManager* routes) {
     const ObjectiveData& data = objective.Data();
     Engine::TextArgs args;
     args.With("amount", data.TargetValue);  // a number, so that the texts can say "once", "twice" or "3 times"
@@ -53,11 +52,11 @@ ObjectiveView ViewOf(const ActiveObjective& objective, const MissionManager& mis
         args.With("route_tag", Engine::Localization::Get("ui_route_tag_" + EnumText(*tag)));
     }
     args.With("bus_type", data.Param);
-    if (data.Type == TrackType::MissionCompleted) {
+    if (data.Type == TrackType::MissionCompleted && missions != nullptr) {
         auto id = Guid::Parse(data.Param);
-        auto index = id ? missions.TryGetStoryMissionIndex(*id) : std::nullopt;
+        auto index = id ? missions->TryGetStoryMissionIndex(*id) : std::nullopt;
         args.With("mission_name",
-                  index ? Engine::Localization::Get(missions.StoryMissions()[static_cast<size_t>(*index)].MissionName()) : std::string());
+                  index ? Engine::Localization::Get(missions->StoryMissions()[static_cast<size_t>(*index)].MissionName()) : std::string());
     }
     ObjectiveView view;
     view.title = Engine::Localization::Get(data.TextKey() + "_title", args);
@@ -77,6 +76,8 @@ ObjectiveView ViewOf(const ActiveObjective& objective, const MissionManager& mis
     return view;
 }
 
+namespace {
+
 std::string ProgressKey(const std::vector<ObjectiveView>& objectives) {
     std::string key;
     for (const auto& objective : objectives) {
@@ -95,7 +96,7 @@ ErrandView ViewOfMission(const Mission& mission, const std::vector<ActiveObjecti
     view.briefingKey = mission.missionBriefing;
     view.completionKey = mission.missionCompletion;
     for (const auto& objective : objectives) {
-        view.objectives.push_back(ViewOf(objective, missions, routes));
+        view.objectives.push_back(ObjectiveView::Of(objective, &missions, routes));
     }
     view.rewards = mission.rewards;
     view.headline = view.title;
@@ -109,7 +110,7 @@ ErrandView ViewOfDaily(const DailyQuest& quest, const MissionManager& missions, 
     view.timeLimit = quest.timeLimit;
     view.isNew = quest.isNew;
     for (const auto& objective : quest.objectives) {
-        view.objectives.push_back(ViewOf(objective, missions, routes));
+        view.objectives.push_back(ObjectiveView::Of(objective, &missions, routes));
     }
     view.rewards = quest.rewards;
     view.headline = view.objectives.empty() ? view.title : view.objectives.front().title;
@@ -350,6 +351,10 @@ void BindButton_StateQuest_StartQuickDrive::OnClick() {
 // Errands, objectives and rewards.
 
 void BindText_IErrand_Title::BindData() { text = ViewIn(*this) ? ViewIn(*this)->title : ""; }
+void BindText_ActiveMission_Name::BindData() {
+    const auto view = ViewIn(*this);
+    text = view && view->isStory ? view->title : "";
+}
 void BindText_IErrand_Headline::BindData() { text = ViewIn(*this) ? ViewIn(*this)->headline : ""; }
 void BindText_IErrand_Description::BindData() { text = ViewIn(*this) ? ViewIn(*this)->description : ""; }
 
@@ -401,6 +406,71 @@ void BindActive_IErrand_IsStoryMission::BindData() {
 void BindActive_IErrand_IsNew::BindData() {
     auto view = ViewIn(*this);
     isNew = view && view->isNew;
+}
+
+void UnlockRequirementsList::Bindings() {
+    BindList::Bindings();
+    BindExternal<UnlockManager>([this](UnlockManager* value) { unlocks = value; });
+    BindExternal<GameProgressionTracker>([this](GameProgressionTracker* value) { tracker = value; });
+    BindExternal<MissionManager>([this](MissionManager* value) { missions = value; });
+    BindExternal<RouteManager>([this](RouteManager* value) { routes = value; });
+}
+
+std::vector<int> UnlockRequirementsList::List() {
+    shown.clear();
+    if (unlocks != nullptr) {
+        for (ActiveObjective objective : Requirements(*unlocks)) {
+            if (tracker != nullptr) {
+                (void)objective.CheckCompletion(*tracker);
+            }
+            shown.push_back(ObjectiveView::Of(objective, missions, routes));
+        }
+    }
+    std::vector<int> indices(shown.size());
+    std::iota(indices.begin(), indices.end(), 0);
+    return indices;
+}
+
+const Engine::Template* UnlockRequirementsList::GetPrefab(const int& index) {
+    const auto display = shown[static_cast<size_t>(index)].display;
+    if (display == ObjectiveDisplay::Absolute && counterPrefab != nullptr) {
+        return counterPrefab;
+    }
+    if (display == ObjectiveDisplay::Percentage && sliderPrefab != nullptr) {
+        return sliderPrefab;
+    }
+    return DefaultPrefab();
+}
+
+void UnlockRequirementsList::InitInstance(Engine::Object& instance, const int& index) {
+    DataContext::AssignData(instance, Engine::DataValue::Copy(shown[static_cast<size_t>(index)]));
+}
+
+void BindList_RouteSelection_District_UnlockRequirements::BindData() {
+    auto context = DataContext::FindDataContext<District>(Owner());
+    district = context ? std::optional<DistrictID>(context->Value().As<District>()->ID) : std::nullopt;
+}
+std::vector<ActiveObjective> BindList_RouteSelection_District_UnlockRequirements::Requirements(UnlockManager& unlocks) {
+    return district ? unlocks.GetUnlockRequirments(*district) : std::vector<ActiveObjective>{};
+}
+
+void BindList_RouteSelection_Route_UnlockRequirements::BindData() {
+    auto context = DataContext::FindDataContext<Route>(Owner());
+    route = context ? std::optional<Guid>(context->Value().As<Route>()->RouteID) : std::nullopt;
+}
+std::vector<ActiveObjective> BindList_RouteSelection_Route_UnlockRequirements::Requirements(UnlockManager& unlocks) {
+    return route ? unlocks.GetUnlockRequirments(*route) : std::vector<ActiveObjective>{};
+}
+const Engine::Template* BindList_RouteSelection_Route_UnlockRequirements::GetPrefab(const int& index) {
+    return shown[static_cast<size_t>(index)].target >= 2 && sliderPrefab != nullptr ? sliderPrefab : DefaultPrefab();
+}
+
+void BindList_UnlockManager_Bus_UnlockRequirements::BindData() {
+    auto context = DataContext::FindDataContext<BusData>(Owner());
+    bus = context ? std::optional<BusID>(context->Value().As<BusData>()->busID) : std::nullopt;
+}
+std::vector<ActiveObjective> BindList_UnlockManager_Bus_UnlockRequirements::Requirements(UnlockManager& unlocks) {
+    return bus ? unlocks.GetUnlockRequirments(*bus) : std::vector<ActiveObjective>{};
 }
 
 void BindList_IErrand_IObjectives::BindData() { errand = ViewIn(*this); }
@@ -744,6 +814,10 @@ void BindText_Revealable_Title::BindData() { text = RevealIn(*this) ? RevealIn(*
 void BindText_Revealable_Label::BindData() {
     auto view = RevealIn(*this);
     text = view ? view->label : "";
+}
+
+void BindTextColor_Revealable::BindData() {
+    auto view = RevealIn(*this);
     colour = view ? view->labelColour : glm::vec4(1.0f);
 }
 

@@ -11,11 +11,16 @@
 #include "framework/binding/TextBindings.h"
 #include "framework/binding/ValueBindings.h"
 #include "persistence/DateTime.h"
+#include "persistence/Guid.h"
+#include "routes/RouteData.h"
 #include "ui/widgets/SortedPrefabPopup.h"
+#include "vehicle/BusData.h"
 
 namespace Taviq::Kelvor {
 
+class ActiveObjective;
 class AssetResolverSystem;
+class GameProgressionTracker;
 class MissionManager;
 class RouteManager;
 class StateQuests;
@@ -31,6 +36,10 @@ struct ObjectiveView {
     int32_t progress = 0, target = 1;
     bool completed = false;
     ObjectiveDisplay display = ObjectiveDisplay::Default;
+
+    /// The objective's texts, with the route, district, tag, bus kind or mission it names, and its progress as
+    /// last checked.
+    [[nodiscard]] static ObjectiveView Of(const ActiveObjective& objective, const MissionManager* missions, const RouteManager* routes);
 };
 
 /// What the screens show of one errand (the story mission, a daily quest, a finished one), taken when it is shown.
@@ -134,6 +143,63 @@ private:
     StateQuests* state = nullptr;
 };
 
+// What opens a district, a route or a bus model.
+
+/// One entry per objective of an unlock, following every change of the unlocks and of the progress: a counter
+/// for counts, a bar for shares, a plain row for the rest (the default template).
+class UnlockRequirementsList : public Bindings::BindList<int> {
+public:
+    const Engine::Template* sliderPrefab = nullptr;
+    const Engine::Template* counterPrefab = nullptr;
+
+protected:
+    void Bindings() override;
+    std::vector<int> List() override;
+    const Engine::Template* GetPrefab(const int& index) override;
+    void InitInstance(Engine::Object& instance, const int& index) override;
+    /// The objectives of the unlock; none without one.
+    [[nodiscard]] virtual std::vector<ActiveObjective> Requirements(UnlockManager& unlocks) = 0;
+
+    std::vector<ObjectiveView> shown;
+
+private:
+    UnlockManager* unlocks = nullptr;
+    GameProgressionTracker* tracker = nullptr;
+    MissionManager* missions = nullptr;
+    RouteManager* routes = nullptr;
+};
+
+/// What opens the entry's district.
+class BindList_RouteSelection_District_UnlockRequirements final : public UnlockRequirementsList {
+protected:
+    void BindData() override;
+    std::vector<ActiveObjective> Requirements(UnlockManager& unlocks) override;
+
+private:
+    std::optional<DistrictID> district;
+};
+
+/// What opens the entry's route: a bar for anything counted to 2 or more, a plain row for the rest.
+class BindList_RouteSelection_Route_UnlockRequirements final : public UnlockRequirementsList {
+protected:
+    void BindData() override;
+    std::vector<ActiveObjective> Requirements(UnlockManager& unlocks) override;
+    const Engine::Template* GetPrefab(const int& index) override;
+
+private:
+    std::optional<Guid> route;
+};
+
+/// What opens the bus model in the data context.
+class BindList_UnlockManager_Bus_UnlockRequirements final : public UnlockRequirementsList {
+protected:
+    void BindData() override;
+    std::vector<ActiveObjective> Requirements(UnlockManager& unlocks) override;
+
+private:
+    std::optional<BusID> bus;
+};
+
 // Errand, objective and reward widgets; the view in the data context.
 
 class BindText_IErrand_Title final : public Bindings::BindTMPText {
@@ -174,6 +240,16 @@ protected:
 private:
     Engine::Routine Tick();
     std::optional<DateTime> limit;
+};
+
+/// The name of the story mission that starts; empty for anything else.
+class BindText_ActiveMission_Name final : public Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    std::string LocalizedText() override { return text; }
+
+private:
+    std::string text;
 };
 
 /// The guide's briefing of a mission that starts.
@@ -456,10 +532,18 @@ class BindText_Revealable_Label final : public Bindings::BindTMPText {
 protected:
     void BindData() override;
     std::string LocalizedText() override { return text; }
-    glm::vec4 Color() override { return colour; }
 
 private:
     std::string text;
+};
+
+/// The card's label colour by what it reveals: amber for money, blue for experience, white for the rest.
+class BindTextColor_Revealable final : public Bindings::BindTMPTextColor {
+protected:
+    void BindData() override;
+    glm::vec4 Color() override { return colour; }
+
+private:
     glm::vec4 colour{1.0f};
 };
 

@@ -191,6 +191,16 @@ protected:
     bool IsVisible() override;
 };
 
+/// Shown once the presentation has revealed the star at `starIndex`: what belongs to the rating as a whole, such as
+/// the rank's letter, comes with the last star and never gives the stars away before they land.
+class BindActive_RouteEndUIState_StarRevealed final : public RouteEndViewBinding<Bindings::BindActive> {
+public:
+    Rank starIndex = Rank::S;
+
+protected:
+    bool IsVisible() override { return view != nullptr && view->RevealedStars() >= static_cast<int>(starIndex); }
+};
+
 /// The whole-number mean rating of the routes the company's buses serve.
 class BindText_ExperienceManager_AverageRouteRating final : public Bindings::BindTMPText {
 protected:

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "app/common/AsyncHelper.h"
+#include "app/states/GameStateManager.h"
 #include "career/GameProgressionTracker.h"
 #include "career/MissionManager.h"
 #include "career/UnlockManager.h"
 #include "engine/core/Log.h"
 #include "engine/text/Localization.h"
+#include "engine/ui/EventSystem.h"
 #include "framework/binding/DataContext.h"
 #include "persistence/EnumNames.h"
 #include "routes/RouteManager.h"
@@ -233,6 +235,60 @@ bool BindActive_District_IsSelected::IsVisible() {
     return sources.district && sources.state->SelectedDistrict()->ID == sources.district->ID;
 }
 
+void BindActive_RouteSelection_District_SelectedAndLocked::BindData() {
+    sources.FetchState(*this);
+    sources.FetchEntry(*this, true, false);
+    BindExternal<UnlockManager>([this](UnlockManager* value) { sources.unlocks = value; });
+}
+void BindActive_RouteSelection_District_SelectedAndLocked::Bindings() {
+    BindActive::Bindings();
+    BindAndEvaluate(sources.state.Get(), "SelectedDistrict");
+}
+bool BindActive_RouteSelection_District_SelectedAndLocked::IsVisible() {
+    const auto selected = sources.state ? sources.state->SelectedDistrict() : std::nullopt;
+    return selected && sources.district && selected->ID == sources.district->ID && sources.unlocks != nullptr &&
+           !sources.unlocks->IsUnlocked(sources.district->ID);
+}
+
+void BindActive_SpecificDistrict_IsSelectedAndLocked::Bindings() {
+    BindActive::Bindings();
+    BindExternal<UnlockManager>([this](UnlockManager* value) { sources.unlocks = value; });
+    BindExternal<GameStateManager>([this](GameStateManager* states) {
+        auto* screen = states != nullptr ? states->GetState<StateRouteSelection>() : nullptr;
+        sources.state = screen != nullptr ? Engine::Ref<StateRouteSelection>(*screen) : Engine::Ref<StateRouteSelection>();
+    });
+    // The screen's own notifications, for as long as the binding is enabled.
+    if (Mode() == BindMode::Bind) {
+        bound = sources.state.Get();
+    }
+    BindAndEvaluate(bound);
+}
+bool BindActive_SpecificDistrict_IsSelectedAndLocked::IsVisible() {
+    const auto selected = sources.state ? sources.state->SelectedDistrict() : std::nullopt;
+    return selected && selected->ID == district && sources.unlocks != nullptr && !sources.unlocks->IsUnlocked(district);
+}
+bool BindActive_SpecificDistrict_IsSelectedAndLocked::BindingUpdate() {
+    if (Target()) {
+        const bool shown = IsActive();
+        Target()->SetActive(!shown);
+        Target()->SetActive(shown);
+    }
+    return false;
+}
+
+void BindSelected_RouteSelection_SelectedRoute::BindData() {
+    sources.FetchState(*this);
+    sources.FetchEntry(*this, false, true);
+}
+bool BindSelected_RouteSelection_SelectedRoute::BindingUpdate() {
+    const auto selected = sources.state ? sources.state->SelectedRoute() : std::nullopt;
+    Engine::Object& control = target ? *target : Owner();
+    if (selected && sources.route && selected->RouteID == sources.route->RouteID) {
+        Engine::EventSystem::Current().SetSelected(&control);
+    }
+    return true;
+}
+
 void BindActive_District_IsExpanded::BindData() {
     sources.FetchState(*this);
     sources.FetchEntry(*this, true, false);
@@ -407,27 +463,6 @@ glm::vec4 BindImageColor_RouteManager_ActiveRoute::Color() {
     return active ? ActiveColor : NormalColor;
 }
 
-void BindText_RouteSelection_Route_UnlockRequirements::BindData() {
-    sources.FetchEntry(*this, false, true);
-    BindExternal<UnlockManager>([this](UnlockManager* value) { sources.unlocks = value; });
-    BindExternal<GameProgressionTracker>([this](GameProgressionTracker* value) { sources.tracker = value; });
-    BindExternal<MissionManager>([this](MissionManager* value) { sources.missions = value; });
-}
-void BindText_RouteSelection_Route_UnlockRequirements::Bindings() { BindTMPText::Bindings(); }
-std::string BindText_RouteSelection_Route_UnlockRequirements::LocalizedText() {
-    if (!sources.route || sources.unlocks == nullptr || sources.unlocks->IsUnlocked(sources.route->RouteID)) {
-        return {};
-    }
-    std::string text;
-    for (ActiveObjective objective : sources.unlocks->GetUnlockRequirments(sources.route->RouteID)) {
-        if (sources.tracker != nullptr && objective.CheckCompletion(*sources.tracker)) {
-            continue;
-        }
-        text += (text.empty() ? "" : "\n") + sources.RequirementText(objective.Data());
-    }
-    return text;
-}
-
 // The bus pages.
 
 void BindList_RouteSelection_FleetBuses::BindData() {
@@ -448,16 +483,16 @@ void BindList_RouteSelection_FleetBuses::InitInstance(Engine::Object& instance, 
                             Engine::DataValue::Copy(sources.buses != nullptr ? sources.buses->GetFleetBusByGuid(item) : FleetBus()));
 }
 
-void BindList_RouteSelection_AssignedFleetBuses::BindData() {
+void BindList_RouteManager_AssignedFleetBuses::BindData() {
     sources.FetchState(*this);
     BindExternal<BusManager>([this](BusManager* value) { sources.buses = value; });
     BindExternal<RouteManager>([this](RouteManager* value) { sources.routes = value; });
 }
-void BindList_RouteSelection_AssignedFleetBuses::Bindings() {
+void BindList_RouteManager_AssignedFleetBuses::Bindings() {
     BindList::Bindings();
     BindAndEvaluate(sources.state.Get());
 }
-std::vector<Guid> BindList_RouteSelection_AssignedFleetBuses::List() {
+std::vector<Guid> BindList_RouteManager_AssignedFleetBuses::List() {
     std::vector<Guid> list;
     if (sources.buses == nullptr || sources.routes == nullptr || !sources.state || !sources.state->SelectedRoute()) {
         return list;  // no selected route, no buses on it
@@ -470,7 +505,7 @@ std::vector<Guid> BindList_RouteSelection_AssignedFleetBuses::List() {
     }
     return list;
 }
-void BindList_RouteSelection_AssignedFleetBuses::InitInstance(Engine::Object& instance, const Guid& item) {
+void BindList_RouteManager_AssignedFleetBuses::InitInstance(Engine::Object& instance, const Guid& item) {
     DataContext::AssignData(instance,
                             Engine::DataValue::Copy(sources.buses != nullptr ? sources.buses->GetFleetBusByGuid(item) : FleetBus()));
 }

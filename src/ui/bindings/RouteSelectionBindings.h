@@ -236,6 +236,35 @@ private:
     RouteSelectionSources sources;
 };
 
+/// Visible while the entry's district is the selected one and still locked, so that what opens it shows then.
+class BindActive_RouteSelection_District_SelectedAndLocked final : public Taviq::Bindings::BindActive {
+protected:
+    void BindData() override;
+    void Bindings() override;
+    [[nodiscard]] bool IsVisible() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
+/// The same for the district `district` outside the lists (its name on the map): the route screen is found through
+/// the published states. Each evaluation switches the target off and on again (or on and off), so that whatever the
+/// target does when it is shown runs anew; it plays no show or hide animation.
+class BindActive_SpecificDistrict_IsSelectedAndLocked final : public Taviq::Bindings::BindActive {
+public:
+    DistrictID district = DistrictID::Meadowside;
+
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    [[nodiscard]] bool IsVisible() override;
+    bool BindingUpdate() override;
+
+private:
+    RouteSelectionSources sources;
+    StateRouteSelection* bound = nullptr;
+};
+
 /// Visible while `page` is shown.
 class BindActive_RouteSelection_SubNavigation final : public Taviq::Bindings::BindActive {
 public:
@@ -303,6 +332,22 @@ private:
     RouteSelectionSources sources;
 };
 
+/// Puts the focus on `target` when the entry's route is the selected one as the entry is shown, so that coming
+/// back to the list with a pad or keys finds the route where it was left.
+class BindSelected_RouteSelection_SelectedRoute final : public Taviq::Bindings::BindBase {
+public:
+    Engine::Ref<Engine::Object> target;  ///< the entry's selectable control; its own object when not set
+
+    BindSelected_RouteSelection_SelectedRoute() : BindBase(UpdatePass::Content) {}
+
+protected:
+    void BindData() override;
+    bool BindingUpdate() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
 /// The entry route's line number; "00" without one.
 class BindText_RouteSelection_Route_Number final : public Taviq::Bindings::BindTMPText {
 protected:
@@ -365,17 +410,6 @@ private:
     RouteSelectionSources sources;
 };
 
-/// The route's requirements that are still open, one line of text each; empty once it is unlocked.
-class BindText_RouteSelection_Route_UnlockRequirements final : public Taviq::Bindings::BindTMPText {
-protected:
-    void BindData() override;
-    void Bindings() override;
-    [[nodiscard]] std::string LocalizedText() override;
-
-private:
-    RouteSelectionSources sources;
-};
-
 // The bus pages.
 
 /// The fleet, one tile per bus in fleet order; the tiles get the `FleetBus`.
@@ -391,7 +425,7 @@ private:
 };
 
 /// The buses on the selected route, in fleet order; empty while no route is selected.
-class BindList_RouteSelection_AssignedFleetBuses final : public Taviq::Bindings::BindList<Guid> {
+class BindList_RouteManager_AssignedFleetBuses final : public Taviq::Bindings::BindList<Guid> {
 protected:
     void BindData() override;
     void Bindings() override;

@@ -207,6 +207,56 @@ bool BindPrefab_TutorialManager_CurrentStep::BindingUpdate() {
     return true;
 }
 
+// What the present step shows.
+
+void BindActive_TutorialManager_CurrentStep_Visual::Bindings() {
+    BindActive::Bindings();
+    BindExternal<TutorialManager>([this](TutorialManager* manager) { tutorial = manager; });
+}
+
+bool BindActive_TutorialManager_CurrentStep_Visual::IsVisible() {
+    const TutorialStep* step = tutorial != nullptr ? tutorial->CurrentStep() : nullptr;
+    return step != nullptr && Tutorial::SharesBit(step->Visual, visual);
+}
+
+void BindActive_TutorialManager_TouchIndicator::Awake() {
+    BindActive::Awake();
+    // The chain ends with the binding's own place, where the mark stands when nothing before it is shown.
+    const Engine::Ref<Engine::Object> own(Owner());
+    if (std::ranges::find(positionChain, own) == positionChain.end()) {
+        positionChain.push_back(own);
+    }
+}
+
+void BindActive_TutorialManager_TouchIndicator::Bindings() {
+    BindActive::Bindings();
+    BindExternal<TutorialManager>([this](TutorialManager* manager) { tutorial = manager; });
+}
+
+bool BindActive_TutorialManager_TouchIndicator::IsVisible() {
+    const TutorialStep* step = tutorial != nullptr ? tutorial->CurrentStep() : nullptr;
+    return step != nullptr && step->TriggerCondition.UserAction == userAction;
+}
+
+bool BindActive_TutorialManager_TouchIndicator::BindingUpdate() {
+    BindActive::BindingUpdate();
+    if (Target() && IsActive()) {
+        auto shown = std::ranges::find_if(positionChain, [](const auto& place) { return place && place->ActiveInHierarchy(); });
+        if (shown != positionChain.end()) {
+            Target()->GetTransform().SetPosition((*shown)->GetTransform().Position());
+        }
+    }
+    return true;
+}
+
+void BindActive_TutorialStep_Visual::BindData() { step = StepOf(*this); }
+bool BindActive_TutorialStep_Visual::IsVisible() { return step && Tutorial::SharesBit(step->Visual, visual); }
+
+void BindText_TutorialStep_TextGamePad::BindData() { step = StepOf(*this); }
+std::string BindText_TutorialStep_TextGamePad::LocalizedText() {
+    return step && !step->TextGamePad.empty() ? Engine::Localization::Get(step->TextGamePad) : "";
+}
+
 // What the popups show.
 
 void BindVoiceOver_Tutorial_TutorialStep::BindData() { step = StepOf(*this); }

@@ -3,6 +3,7 @@
 #include <list>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "career/tutorial/TutorialData.h"
 #include "engine/assets/Template.h"
@@ -91,6 +92,52 @@ private:
     const Tutorial::TutorialStep* instanceStep = nullptr;
 };
 
+/// Shows its target while the tutorial's present step carries a bit of `visual`, following every change of step.
+class BindActive_TutorialManager_CurrentStep_Visual final : public Bindings::BindActive {
+public:
+    Tutorial::StepVisual visual = Tutorial::StepVisual::None;
+
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    bool IsVisible() override;
+
+private:
+    TutorialManager* tutorial = nullptr;
+};
+
+/// Shows its target while the present step comes after the player's `userAction`, and moves it onto the first
+/// place of `positionChain` that is shown (the binding's own place ends the chain), so that it points at what the
+/// step talks about.
+class BindActive_TutorialManager_TouchIndicator final : public Bindings::BindActive {
+public:
+    UserAction userAction = UserAction::None;
+    std::vector<Engine::Ref<Engine::Object>> positionChain;  ///< the places to point at, the first shown one wins
+
+protected:
+    void Awake() override;
+    void BindData() override {}
+    void Bindings() override;
+    bool IsVisible() override;
+    bool BindingUpdate() override;
+
+private:
+    TutorialManager* tutorial = nullptr;
+};
+
+/// Shows its target when the step in the data context carries a bit of `visual`.
+class BindActive_TutorialStep_Visual final : public Bindings::BindActive {
+public:
+    Tutorial::StepVisual visual = Tutorial::StepVisual::None;
+
+protected:
+    void BindData() override;
+    bool IsVisible() override;
+
+private:
+    std::optional<Tutorial::TutorialStep> step;
+};
+
 /// The guide speaks the step: the voice line named after its touch text, stopped when the step goes.
 class BindVoiceOver_Tutorial_TutorialStep final : public Bindings::BindVoiceOver {
 protected:
@@ -121,6 +168,16 @@ protected:
 private:
     std::optional<Tutorial::TutorialStep> step;
     InputMethodManager* inputMethods = nullptr;
+};
+
+/// The step's words for the pad, whatever is played now; empty for a step that has none.
+class BindText_TutorialStep_TextGamePad final : public Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    std::string LocalizedText() override;
+
+private:
+    std::optional<Tutorial::TutorialStep> step;
 };
 
 /// The picture of the key or pad button that does what the step asks, on the input in hand ("F", the pad's X);

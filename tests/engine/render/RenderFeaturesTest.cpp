@@ -56,6 +56,28 @@ TEST_F(RenderFeatures, SharedMeshesDrawInOneCallAndUnseenOnesCostNothing) {
     EXPECT_EQ(renderer->LastFrame().drawCalls, 4);
 }
 
+// A batch of one copy takes its pose from uniforms rather than from the instance attributes: each must draw, and
+// cast its shadow, where it stands, not where the batch before it stood.
+TEST_F(RenderFeatures, BatchesOfOneCopyDrawAndCastWhereEachStands) {
+    Quality::SetShadows(ShadowQuality::All);
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.sunDirection = Maths::Normalise({0.0f, -1.0f, -1.0f});  // shadows fall towards the camera
+    auto red = Colour({0.8f, 0.1f, 0.1f, 1.0f});
+    Box("Ground", {0.0f, -2.05f, 10.0f}, {40.0f, 0.1f, 40.0f}, Colour({0.6f, 0.6f, 0.6f, 1.0f}));
+    Box("Left", {-2.0f, -1.0f, 10.0f}, {1.5f, 1.5f, 1.5f}, red);
+    Box("Right", {2.0f, -1.0f, 10.0f}, {1.5f, 1.5f, 1.5f}, red);
+    Image picture = Frame();
+    EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, 3) << "three meshes of their own: three batches of one";
+    for (float x : {-2.0f, 2.0f}) {
+        glm::vec4 box = At(picture, {x, -1.0f, 9.2f});
+        EXPECT_GT(box.r, box.g + 0.2f) << "the box at x " << x;
+        EXPECT_LT(Brightness(At(picture, {x, -2.0f, 8.2f})), Brightness(At(picture, {0.0f, -2.0f, 8.2f})) - 0.05f)
+            << "the shadow of the box at x " << x;
+    }
+    glm::vec4 between = At(picture, {0.0f, -1.0f, 9.2f});
+    EXPECT_LT(between.r, between.g + 0.1f) << "nothing red between the boxes";
+}
+
 TEST_F(RenderFeatures, CountingByGroupSplitsTheFrameByTopObject) {
     auto mesh = Mesh::Box({1.0f, 1.0f, 1.0f});
     auto material = Colour({0.5f, 0.5f, 0.5f, 1.0f});
@@ -175,6 +197,46 @@ TEST_F(RenderFeatures, RendererValuesOverrideTheSharedMaterialForThatRendererAlo
     EXPECT_TRUE(Near(At(image, {-2.0f, 0.0f, 9.8f}), {1.0f, 1.0f, 1.0f}));
     EXPECT_TRUE(Near(At(image, {2.0f, 0.0f, 9.8f}), {1.0f, 0.0f, 0.0f}));
     EXPECT_EQ(white->GetColour("_Color"), glm::vec4(1.0f)) << "the material is not copied or changed";
+}
+
+TEST_F(RenderFeatures, ASlotsValuesReachItsMaterialAloneSoPaintLeavesTheGlassClear) {
+    // One renderer, as a bus body is: a painted panel on the left, a pane of glass on the right, over a white wall.
+    Box("Wall", {0.0f, 0.0f, 12.0f}, {8.0f, 6.0f, 0.2f}, Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit));
+    auto mesh = std::make_shared<Mesh>();
+    for (float x : {-2.0f, 0.5f}) {
+        const auto first = static_cast<uint32_t>(mesh->positions.size());
+        for (glm::vec2 corner : {glm::vec2(0.0f, -1.0f), {0.0f, 1.0f}, {1.5f, 1.0f}, {1.5f, -1.0f}}) {
+            mesh->positions.emplace_back(x + corner.x, corner.y, 0.0f);
+        }
+        const auto start = static_cast<uint32_t>(mesh->indices.size());
+        mesh->indices.insert(mesh->indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+        mesh->AddSubMesh(start, 6);
+    }
+    mesh->RecalculateNormals();
+    mesh->MarkChanged();
+    Object& bus = scene->CreateObject("Body");
+    bus.GetTransform().SetPosition({0.0f, 0.0f, 8.0f});
+    auto& body = bus.AddComponent<MeshRenderer>();
+    body.mesh = mesh;
+    auto paint = Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit);
+    auto glass = Colour({0.6f, 0.6f, 0.6f, 0.3f}, Shading::Glass);
+    body.materials = {paint, glass};
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.fogStart = 500.0f;
+    const glm::vec3 panel{-1.25f, 0.0f, 7.9f};
+    const glm::vec3 pane{1.25f, 0.0f, 7.9f};
+    const glm::vec4 clearGlass = At(Frame(), pane);
+
+    body.SlotValues(0).SetColour("_PrimaryColor", {0.0f, 0.0f, 1.0f, 1.0f});
+    Image image = Frame();
+    EXPECT_TRUE(Near(At(image, panel), {0.0f, 0.0f, 1.0f})) << "the panel takes the paint";
+    EXPECT_LT(glm::length(At(image, pane) - clearGlass), 0.03f) << "the glass keeps its own colour";
+    EXPECT_EQ(body.SlotValuesAt(5), nullptr) << "no values for the glass's slot";
+    EXPECT_EQ(paint->values.FindColour("_PrimaryColor"), nullptr) << "the shared material is not changed";
+
+    // The same colour for the whole renderer would reach the glass too: that is what the slot's values are for.
+    body.Values().SetColour("_PrimaryColor", {0.0f, 0.0f, 1.0f, 1.0f});
+    EXPECT_GT(glm::length(At(Frame(), pane) - clearGlass), 0.1f);
 }
 
 TEST_F(RenderFeatures, TheAirIsTheOneOfTheSceneTheMainCameraLooksAt) {
@@ -566,6 +628,43 @@ TEST_F(RenderFeatures, LacquerMirrorsTheSkyAndALitSaloonShowsAfterDark) {
     scene->renderSettings.nightGlow = 1.0f;
     Image night = Frame();
     EXPECT_GT(Brightness(At(night, {1.5f, 0.0f, 9.9f})), Brightness(At(night, {-1.5f, 0.0f, 9.9f})) + 0.01f);
+}
+
+TEST_F(RenderFeatures, WindowsInAPictureLightAfterDarkWhereTheirRoomsAreLit) {
+    // A picture of a window (left, see-through) beside wall (right, opaque), both dark grey.
+    Image picture;
+    picture.width = 2;
+    picture.height = 1;
+    picture.pixels.assign(8, 255);
+    picture.SetPixel(0, 0, {0.1f, 0.1f, 0.1f, 0.0f});
+    picture.SetPixel(1, 0, {0.1f, 0.1f, 0.1f, 1.0f});
+    auto texture = Texture::FromImage(std::move(picture), "window");
+    texture->smooth = false;
+    auto material = Colour({1.0f, 1.0f, 1.0f, 1.0f});
+    material->SetTexture("_MainTex", texture);
+    material->SetColour("_WindowGlow", {1.0f, 0.6f, 0.3f, 1.0f});
+    // The vertex colour's alpha is how bright the room behind is: lit in front, dark behind.
+    auto place = [&](const char* name, float z, float room) {
+        Object& object = scene->CreateObject(name);
+        object.GetTransform().SetPosition({0.0f, 0.0f, z});
+        auto& plane = object.AddComponent<MeshRenderer>();
+        plane.mesh = Mesh::Plane(2.0f, {1.0f, 1.0f, 1.0f, room}, 0.5f);
+        plane.materials = {material};
+    };
+    place("Lit", -1.0f, 1.0f);
+    place("Dark", 1.0f, 0.0f);
+    LookDown(4.0f);
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.sunIntensity = 0.0f;
+    scene->renderSettings.skyColour = scene->renderSettings.groundColour = {0.0f, 0.0f, 0.0f};
+    scene->renderSettings.nightGlow = 0.0f;
+    Image day = Frame();
+    EXPECT_LT(Brightness(At(day, {-0.5f, 0.0f, -1.0f})), 0.05f) << "no room shows by day";
+    scene->renderSettings.nightGlow = 1.0f;
+    Image night = Frame();
+    EXPECT_GT(Brightness(At(night, {-0.5f, 0.0f, -1.0f})), 0.3f) << "a lit room's window";
+    EXPECT_LT(Brightness(At(night, {0.5f, 0.0f, -1.0f})), 0.05f) << "the wall beside it";
+    EXPECT_LT(Brightness(At(night, {-0.5f, 0.0f, 1.0f})), 0.05f) << "a dark room's window";
 }
 
 TEST_F(RenderFeatures, LinesAndParticlesDraw) {

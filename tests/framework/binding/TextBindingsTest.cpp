@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Global.h"
+#include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/text/Localization.h"
 #include "engine/ui/Text.h"
@@ -61,6 +62,36 @@ TEST(TextBindings, ARichTextViewWritesThroughTheInstalledServices) {
     view.textPreprocessor = &unfinished;
     view.SetText("anything");
     EXPECT_EQ(view.Text(), "TextPreprocessor Not Implemented");
+    Engine::ResetGlobals();
+}
+
+class Balance final : public Taviq::Bindings::BindMoney {
+public:
+    int64_t amount = 12500;
+
+protected:
+    void BindData() override {}
+    int64_t Value() override { return amount; }
+};
+
+TEST(TextBindings, AMoneyLabelWritesThroughItsViewAndOneWithoutALabelSaysSoOnceAndWritesNothing) {
+    Engine::World world;
+    world.PersistentScene().CreateObject("Updater").AddComponent<Taviq::Bindings::BindBaseUpdater>();
+    Engine::Object& shown = world.PersistentScene().CreateObject("Money", false);
+    auto& label = shown.AddComponent<Engine::Text>();
+    shown.AddComponent<Balance>();
+    EXPECT_NE(Taviq::Bindings::BindText::BindView(label), nullptr);
+    shown.SetActive(true);
+
+    Engine::Log::ResetErrorCount();
+    Engine::Object& bare = world.PersistentScene().CreateObject("NoLabel", false);
+    EXPECT_EQ(Taviq::Bindings::BindText::BindView(bare.AddComponent<Balance>()), nullptr);
+    bare.SetActive(true);
+    world.Tick(0.1f);
+    world.Tick(0.1f);
+    EXPECT_EQ(Engine::Log::ErrorCount(), 1) << "named once when it woke, and no fault at each update";
+    EXPECT_EQ(label.text, "12500$");
+    Engine::Log::ResetErrorCount();
     Engine::ResetGlobals();
 }
 

@@ -87,6 +87,7 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
         {"too wide", [](auto& j) { j["size"]["width"] = 3.1; }, "size.width"},
         {"width as text", [](auto& j) { j["size"]["width"] = "wide"; }, "size.width"},
         {"no maker", [](auto& j) { j.erase("maker"); }, "maker"},
+        {"maker too long for the badge", [](auto& j) { j["maker"] = "Brightwaterford"; }, "maker"},
         {"colour", [](auto& j) { j["colours"]["primary"] = "#12"; }, "colours.primary"},
         {"door over the axle", [](auto& j) { j["doors"][1]["centre"] = 2.7; }, "doors[1].centre"},
         {"door kind", [](auto& j) { j["doors"][0]["kind"] = "fold"; }, "doors[0].kind"},
@@ -144,6 +145,23 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
         EXPECT_EQ(error.File(), file.string());
         EXPECT_EQ(error.Entry(), "(file)");
     }
+}
+
+TEST(Bake, EveryBusNamesTheSameMakerOnItsBadgeAndOnTheScreens) {
+    const fs::path assets = fs::path(KELVOR_SOURCE_DIR) / "assets";
+    for (const auto& entry : fs::directory_iterator(assets / "buses")) {
+        auto bus = Bake::ReadBusDescription(entry.path());
+        EXPECT_EQ(Bake::CheckMakerAgainstTexts(bus, assets / "text"), std::vector<std::string>{}) << bus.name;
+    }
+    // A full name that gives the model to another maker is named with its table and key.
+    TempFolder folder("maker");
+    fs::create_directories(folder.path / "en");
+    std::ofstream(folder.path / "en" / "BusData.json")
+        << R"({"BusData_Aldern12_NameFull": "Dunmore Aldern 12", "BusData_Aldern12_ManufactureName": "Merrow Vehicles"})";
+    auto errors = Bake::CheckMakerAgainstTexts(Bake::ReadBusDescription(kBusSource), folder.path);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("BusData_Aldern12_NameFull"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("en/BusData.json"), std::string::npos) << errors[0];
 }
 
 TEST(Bake, TheStreetsBakeAndABadBuildingIsNamed) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 #include <glm/common.hpp>
@@ -52,6 +55,59 @@ nlohmann::ordered_json SmallCatalogue() {
       "RouteID": "6044240f-b96e-4bcb-9f80-d7e00b7b9d06", "RouteNumber": "1", "DebugName": "Loop1", "Stops": [],
       "StartSatisfaction": 50, "District": "OldTown", "RouteTag": "Commute", "RoutePrice": 20000, "NeedsPurchase": false
     }]})");
+}
+
+/// Where the pavement covers what is driven on: points across every carriageway, kept clear of its kerbs, and along
+/// every junction lane, that lie under a piece of pavement at kerb height. Each is a blade of paving sticking out
+/// over the street.
+std::vector<glm::vec2> PavementOverStreets(const Bake::CityNetwork& city, const Bake::CityCells& cells) {
+    std::vector<std::array<glm::vec2, 3>> paving;
+    for (const auto& [cell, set] : cells.near) {
+        auto stone = set.find("Stone");
+        if (stone == set.end())
+            continue;
+        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+        const Bake::Mesh& mesh = stone->second;
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            std::array<glm::vec2, 3> t;
+            bool flat = true;
+            for (size_t k = 0; k < 3; ++k) {
+                const auto& v = mesh.vertices[mesh.indices[i + k]];
+                flat = flat && std::abs(v.position.y - 0.15f) < 0.01f && v.normal.y > 0.9f;
+                t[k] = origin + glm::vec2(-v.position.x, v.position.z);  // the file holds the town mirrored in x
+            }
+            if (flat)
+                paving.push_back(t);
+        }
+    }
+    auto covered = [&](glm::vec2 p) {
+        auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 q) { return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x); };
+        return std::ranges::any_of(paving, [&](const auto& t) {
+            const float d0 = side(t[0], t[1], p), d1 = side(t[1], t[2], p), d2 = side(t[2], t[0], p);
+            return (d0 > 1e-4f && d1 > 1e-4f && d2 > 1e-4f) || (d0 < -1e-4f && d1 < -1e-4f && d2 < -1e-4f);
+        });
+    };
+    std::vector<glm::vec2> found;
+    for (const auto& road : city.roads) {
+        const float half = road.width * 0.5f - 0.4f;
+        for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+            const glm::vec3 d = glm::normalize(road.centre[i + 1] - road.centre[i]);
+            const glm::vec2 left(-d.z, d.x);
+            for (float s = -half; s <= half + 1e-3f; s += half / 3.0f) {
+                const glm::vec2 p = glm::vec2(road.centre[i].x, road.centre[i].z) + left * s;
+                if (covered(p))
+                    found.push_back(p);
+            }
+        }
+    }
+    for (const auto& connector : city.network.connectors)
+        for (const auto& cell : connector.roadConnectionMatrix)
+            for (const auto& lane : cell)
+                if (lane.spline)
+                    for (const glm::vec3& q : lane.spline->ControlPoints())
+                        if (covered({q.x, q.z}))
+                            found.push_back({q.x, q.z});
+    return found;
 }
 
 class CityBake : public ::testing::Test {
@@ -231,6 +287,9 @@ TEST_F(CityBake, AFaultyPlanNamesTheFileAndTheEntry) {
          "roads[1].to: no junction is called \"Z\""},
         {"two junctions too close for a road between them",
          [](nlohmann::json& p) { p["junctions"][2]["x"] = 395, p["junctions"][2]["z"] = 230; }, "roads[1] \"bc\": is"},
+        {"a bend inside a junction, where the curve would loop back",
+         [](nlohmann::json& p) { p["roads"][1]["via"] = nlohmann::json::parse(R"([{ "x": 395, "z": 220 }])"); },
+         "roads[1] \"bc\".via[0]: lies 11 m from junction \"B\""},
         {"a theme the game does not know", [](nlohmann::json& p) { p["routes"][0]["tag"] = "Shopping"; }, "routes[0].tag"},
         {"a stop on the missing side of a one-way road",
          [](nlohmann::json& p) {
@@ -342,3 +401,57 @@ TEST_F(CityBake, ARouteTooLongToDriveFailsWithItsMinutes) {
 }
 
 }  // namespace
+
+// Kerbs and pavements end at the streets they meet: none runs out over a carriageway or a junction's lanes. Across the
+// straight side of a T both edges of a road end are as near the road beyond, and a corner that chose by nearness laid
+// its pavement over the mouth of the third road; where two streets part at a narrow angle each one's paving ran out
+// over the other; and where two broad ones do, the paving of the one, held back at its far edge alone, reached over
+// the other from its last point at full width.
+TEST_F(CityBake, NoPavementRunsOutOverAStreet) {
+    auto source = SmallPlan();
+    source["districts"][0]["name"] = "Linden";  // broad paving out to the fronts
+    source["junctions"] = nlohmann::json::parse(R"([
+      { "id": "A", "x": 200, "z": 300 }, { "id": "B", "x": 420, "z": 300 }, { "id": "T", "x": 310, "z": 300 },
+      { "id": "C", "x": 310, "z": 460 }, { "id": "V", "x": 470, "z": 470 }, { "id": "N", "x": 540, "z": 590 },
+      { "id": "E", "x": 580, "z": 500 }
+    ])");
+    source["roads"] = nlohmann::json::parse(R"([
+      { "id": "at", "from": "A", "to": "T" }, { "id": "tb", "from": "T", "to": "B" }, { "id": "tc", "from": "T", "to": "C" },
+      { "id": "ac", "from": "A", "to": "C", "via": [{ "x": 220, "z": 420 }] },
+      { "id": "bv", "from": "B", "to": "V" }, { "id": "bv2", "from": "B", "to": "V", "via": [{ "x": 445, "z": 390 }] },
+      { "id": "cv", "from": "C", "to": "V" }, { "id": "vn", "from": "V", "to": "N", "right": 2, "left": 2 },
+      { "id": "ve", "from": "V", "to": "E", "right": 2, "left": 2 }, { "id": "ne", "from": "N", "to": "E" }
+    ])");
+    source["stops"] =
+        nlohmann::json::parse(R"([{ "name": "Quay", "road": "at", "along": 0.5 }, { "name": "Hill", "road": "tc", "along": 0.5 }])");
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    auto city = Bake::BuildCityNetwork(plan);
+    auto cells = Bake::BuildCityCells(plan, city);
+    auto found = PavementOverStreets(city, cells);
+    EXPECT_TRUE(found.empty()) << found.size() << " points of the streets lie under paving, the first at " << found.front().x << ", "
+                               << found.front().y;
+}
+
+// Every road into a junction with lights has a pole on its drivers' right-hand kerb, by the junction, whose lamps look
+// down that road at them: a pole turned to the junction's middle shows its lamps edge on to everybody.
+TEST_F(CityBake, EachApproachToTheLightsHasItsOwnPoleFacingIt) {
+    auto plan = Bake::ReadCityPlan(Write(SmallPlan().dump()));
+    auto city = Bake::BuildCityNetwork(plan);
+    auto cells = Bake::BuildCityCells(plan, city);
+    const auto& lights = city.network.GetConnector(1);  // B
+    ASSERT_EQ(lights.RoadCount(), 3);
+    for (int slot = 0; slot < lights.RoadCount(); ++slot) {
+        const float angle = lights.roadAnglesFromXAxisCCW[static_cast<size_t>(slot)];
+        const glm::vec3 down(std::cos(angle), 0.0f, std::sin(angle));  // from the junction down the road
+        const glm::vec3 kerb(-down.z, 0.0f, down.x);                   // towards the right-hand kerb of those arriving
+        const glm::vec3 mouth = lights.connectionPoints[static_cast<size_t>(slot)];
+        int facing = 0;
+        for (const auto& pole : cells.trafficLights) {
+            const glm::vec3 offset = pole.at - mouth;
+            if (pole.junction == 1 && glm::dot(glm::normalize(pole.facing), down) > 0.98f && glm::dot(offset, kerb) > 3.5f &&
+                std::abs(glm::dot(offset, down)) < 3.0f)
+                ++facing;
+        }
+        EXPECT_EQ(facing, 1) << "the road in slot " << slot;
+    }
+}

@@ -56,6 +56,26 @@ struct LampFixture {
     void Frame() { world.Tick(1.0f / 60.0f); }
 };
 
+TEST(SteeringWheel, EachModelGetsItsOwnFaceAndTheRestTheCommonOne) {
+    Engine::Sprite twoSpoke;
+    twoSpoke.name = "two";
+    Engine::Sprite common;
+    common.name = "three";
+    using Wheel = BindImage_HUD_SteeringWheel::SteeringWheelForBus;
+    const std::vector<Wheel> wheels{{BusID::Voltara18, twoSpoke}, {BusID::Highline11, std::nullopt}, {BusID::Voltara18, common}};
+    struct Case {
+        BusID bus;
+        const char* face;
+    };
+    for (Case c :
+         {Case{BusID::Voltara18, "two"}, Case{BusID::Highline11, "three"}, Case{BusID::Aldern12, "three"}, Case{BusID::None, "three"}}) {
+        auto chosen = BindImage_HUD_SteeringWheel::ChooseWheel(wheels, c.bus, common);
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(chosen->name, c.face) << static_cast<int>(c.bus);
+    }
+    EXPECT_FALSE(BindImage_HUD_SteeringWheel::ChooseWheel({}, BusID::Aldern12, std::nullopt).has_value());
+}
+
 TEST(DriveHudBindings, TheHornLampGoesOutWithTheReleaseInTheSameFrame) {
     LampFixture f;
     f.Add<BindActive_BusHorn>();

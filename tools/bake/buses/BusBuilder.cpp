@@ -453,13 +453,16 @@ private:
         RoofFans();
         CockpitPanels();
         Image badge(128, 24, glm::vec4(0.0f));
-        int w = Image::TextWidth(d.maker, 3);
-        badge.Text((128 - w) / 2, 2, d.maker, 3, {0.85f, 0.87f, 0.9f, 1.0f});
+        // Large letters where the name fits, smaller ones, centred on the plate, for a long name.
+        const int scale = Image::TextWidth(d.maker, 3) <= 124 ? 3 : 2;
+        const int w = Image::TextWidth(d.maker, scale);
+        const int top = (24 - 7 * scale) / 2;
+        badge.Text((128 - w) / 2, top, d.maker, scale, {0.85f, 0.87f, 0.9f, 1.0f});
         atlas.Add("Badge", badge);
         // The tail's nameplate: the same letters on a dark plate, so that it reads on any colour.
         Image nameplate(128, 24, {0.03f, 0.03f, 0.035f, 1.0f});
         nameplate.FillRect(1, 1, 126, 22, {0.08f, 0.085f, 0.09f, 1.0f});
-        nameplate.Text((128 - w) / 2, 2, d.maker, 3, {0.85f, 0.87f, 0.9f, 1.0f});
+        nameplate.Text((128 - w) / 2, top, d.maker, scale, {0.85f, 0.87f, 0.9f, 1.0f});
         atlas.Add("Nameplate", nameplate);
         RearPictures();
     }

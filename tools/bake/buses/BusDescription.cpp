@@ -1,6 +1,10 @@
 #include "buses/BusDescription.h"
 
 #include <algorithm>
+#include <fstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "kit/BakeError.h"
 #include "kit/Source.h"
@@ -8,6 +12,8 @@
 namespace Bake {
 
 namespace {
+
+constexpr size_t kMakerLetters = 10;  ///< the badge holds ten letters at its smaller size
 
 /// The member `key` as one of `names`, in the order of the enumeration's members.
 template <class E, size_t N>
@@ -101,6 +107,8 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
     if (d.name != path.stem().string())
         source.Fail("name", fmt::format("is \"{}\" but the file is named after \"{}\"", d.name, path.stem().string()));
     d.maker = source.Text("maker");
+    if (d.maker.empty() || d.maker.size() > kMakerLetters)
+        source.Fail("maker", fmt::format("needs 1 to {} letters to fit the badge, not {}", kMakerLetters, d.maker.size()));
     d.destination = source.Text("destination", d.destination);
     std::string engine = source.Text("engine", "diesel");
     if (engine == "diesel")
@@ -222,6 +230,32 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
         d.tail.grille = TailDescription::Grille::None;
     d.triangleBudget = source.Integer("triangleBudget", 1000, 30000, d.triangleBudget);
     return d;
+}
+
+std::vector<std::string> CheckMakerAgainstTexts(const BusDescription& bus, const std::filesystem::path& textFolder) {
+    std::vector<std::string> errors;
+    std::error_code error;
+    if (!std::filesystem::is_directory(textFolder, error))
+        return errors;
+    for (const auto& language : std::filesystem::directory_iterator(textFolder)) {
+        const auto file = language.path() / "BusData.json";
+        if (!std::filesystem::exists(file, error))
+            continue;
+        std::ifstream in(file);
+        auto table = nlohmann::json::parse(in, nullptr, false);
+        if (!table.is_object())
+            continue;  // the tables' own check names a damaged file
+        for (const char* part : {"_NameFull", "_ManufactureName"}) {
+            const std::string key = "BusData_" + bus.name + part;
+            auto text = table.find(key);
+            if (text == table.end() || !text->is_string())
+                continue;  // a missing key is named by the tables' own check
+            if (!text->get<std::string>().starts_with(bus.maker + " "))
+                errors.push_back(fmt::format("{}: {}: \"{}\" does not begin with the bus's maker \"{}\"", file.string(), key,
+                                             text->get<std::string>(), bus.maker));
+        }
+    }
+    return errors;
 }
 
 }  // namespace Bake

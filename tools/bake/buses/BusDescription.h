@@ -88,7 +88,7 @@ struct TailDescription {
 /// Everything that makes one rigid bus model, read from assets/buses/NAME.json.
 struct BusDescription {
     std::string name;                       ///< the model, e.g. "Aldern12"; also the output's name
-    std::string maker;                      ///< the invented maker, shown on the badge
+    std::string maker;                      ///< the invented maker, shown on the badge; short enough to fit it
     std::string destination = "1 HARBOUR";  ///< what the factory display shows
     /// What drives it: a combustion engine has a tailpipe under the tail, an electric one none.
     enum class Engine { Diesel, Gas, Electric } engine = Engine::Diesel;
@@ -138,5 +138,11 @@ struct BusDescription {
 
 /// Reads and checks a description; a wrong member throws a BakeError naming the file and the member.
 [[nodiscard]] BusDescription ReadBusDescription(const std::filesystem::path& path);
+
+/// The badge's letters come from the bus file and the screens' names from the string tables: each language's full
+/// name ("BusData_NAME_NameFull") and maker ("BusData_NAME_ManufactureName") must begin with the bus file's maker.
+/// Returns one message for each text at fault, naming the table and the key; none when all agree or when there are
+/// no tables.
+[[nodiscard]] std::vector<std::string> CheckMakerAgainstTexts(const BusDescription& bus, const std::filesystem::path& textFolder);
 
 }  // namespace Bake

@@ -1,11 +1,13 @@
 #include "city/CityBake.h"
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <functional>
 
 #include <fmt/format.h>
 #include <glm/ext/matrix_transform.hpp>
+#include <glm/gtc/constants.hpp>
 
 #include "city/CityCells.h"
 #include "city/CityMap.h"
@@ -81,7 +83,8 @@ Model SpeedCameraModel() {
 }
 
 /// The three lamps of a traffic light, facing +z from the foot of its pole: the game shows the ones that are lit.
-/// They glow by day too, as a light's lamps do.
+/// They glow by day too, as a light's lamps do: a bright lens that fades into a ring of its own colour, so that a
+/// driver tells red from green at fifty metres.
 Model TrafficLightLamps() {
     Model model;
     model.name = "traffic_light_lamps";
@@ -90,21 +93,35 @@ Model TrafficLightLamps() {
         const char* name;
         float height;
         glm::vec3 colour;
-    } lamps[] = {{"Red", 2.98f, {1.0f, 0.08f, 0.05f}}, {"Yellow", 2.7f, {1.0f, 0.62f, 0.05f}}, {"Green", 2.42f, {0.15f, 1.0f, 0.45f}}};
+    } lamps[] = {{"Red", 3.1f, {1.0f, 0.08f, 0.05f}}, {"Yellow", 2.7f, {1.0f, 0.62f, 0.05f}}, {"Green", 2.3f, {0.15f, 1.0f, 0.45f}}};
+    constexpr int kSides = 12;
+    constexpr float kLens = 0.15f, kRing = 0.21f, z = 0.3f;
     for (const auto& lamp : lamps) {
         Material material;
         material.baseColour = glm::vec4(lamp.colour, 1.0f);
-        material.emissive = lamp.colour;
+        material.emissive = lamp.colour * 0.35f;  // the floor under the vertex colour's fall from the middle
         material.unlit = true;
         material.doubleSided = true;
         material.extras["glowAlways"] = true;
         model.materials[lamp.name] = material;
         Node& node = model.root.Child(lamp.name);
         node.extras["castShadows"] = false;
-        const float r = 0.1f;
-        const float z = 0.3f;
-        node.meshes[lamp.name].AddQuad({r, lamp.height - r, z}, {-r, lamp.height - r, z}, {-r, lamp.height + r, z}, {r, lamp.height + r, z},
-                                       glm::vec4(1.0f));
+        Mesh& mesh = node.meshes[lamp.name];
+        const glm::vec3 centre(0.0f, lamp.height, z);
+        const uint32_t middle = mesh.AddVertex({centre, {0, 0, 1}, glm::vec4(1.0f)});
+        std::vector<uint32_t> lens, ring;
+        for (int k = 0; k < kSides; ++k) {
+            const float a = glm::two_pi<float>() * static_cast<float>(k) / kSides;
+            const glm::vec3 d(std::cos(a), std::sin(a), 0.0f);
+            lens.push_back(mesh.AddVertex({centre + d * kLens, {0, 0, 1}, glm::vec4(glm::vec3(0.6f), 1.0f)}));
+            ring.push_back(mesh.AddVertex({centre + d * kRing + glm::vec3(0, 0, -0.005f), {0, 0, 1}, glm::vec4(glm::vec3(0.2f), 1.0f)}));
+        }
+        for (int k = 0; k < kSides; ++k) {
+            const auto i = static_cast<size_t>(k), next = static_cast<size_t>((k + 1) % kSides);
+            mesh.AddTriangle(middle, lens[next], lens[i]);
+            mesh.AddTriangle(lens[i], lens[next], ring[next]);
+            mesh.AddTriangle(lens[i], ring[next], ring[i]);
+        }
     }
     return model;
 }
@@ -140,8 +157,9 @@ Model NavigationArrow() {
 /// fronts, window panes, water and lamp glass stay out of the shadow pass. So do the trees' trunks, whose thin shadows
 /// under the crowns' nobody misses.
 bool CastsShadow(const std::string& material) {
-    return material != "Asphalt" && material != "Stone" && material != "Markings" && material != "Facade" && material != "Glass" &&
-           material != "GlassLit" && material != "Water" && material != "LampGlow" && material != "Bark" && material != "Cobbles";
+    return material != "Asphalt" && material != "Stone" && material != "Markings" && material != "Facade" && material != "Plinth" &&
+           material != "Glass" && material != "GlassLit" && material != "Water" && material != "LampGlow" && material != "Bark" &&
+           material != "Cobbles";
 }
 
 /// Trees, hedges and bushes: the graphics settings can leave them out, so they are baked apart from the rest.
@@ -150,7 +168,7 @@ bool IsVegetation(const std::string& material) { return material == "Foliage" ||
 /// Surfaces that differ only in their vertex colours and a little in roughness are drawn with one material, which
 /// saves a draw call a cell for each one merged.
 std::string DrawMaterial(const std::string& material) {
-    if (material == "Walls" || material == "Facade" || material == "Stone" || material == "Asphalt")
+    if (material == "Walls" || material == "Plinth" || material == "Facade" || material == "Stone" || material == "Asphalt")
         return "Matte";
     // The trees are drawn apart anyway, as the vegetation the settings switch: their own material costs no draw, and
     // thins them out where they come between the chase camera and the bus.
@@ -180,6 +198,9 @@ void AddDrawMaterials(Model& model, const std::map<std::string, Material>& mater
                     merged.texture = FacadeAtlas::kFile;
                     if (name == "Leaves")
                         merged.extras["fadeNear"] = kLeavesFadeNear;
+                    // The house fronts' windows show lit rooms after dark, in a warm lamplight.
+                    if (name == "Matte")
+                        merged.extras["windowGlow"] = {0.95f, 0.56f, 0.24f};
                     model.materials[name] = merged;
                 }
             }

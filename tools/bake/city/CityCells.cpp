@@ -28,6 +28,7 @@ using Taviq::Kelvor::SplineHelper::OffsetSplineInXAxis;
 namespace {
 
 constexpr float kKerbHeight = 0.15f;  ///< m
+constexpr float kApronWidth = 6.0f;   ///< m of paving beyond the pavement where the town's fronts stand close
 // The shelter's fascia, in the stop's frame: `kShelterFasciaOut` m in front of the shelter's middle towards the road,
 // which stands 0.6 m beyond the kerb point, from `kShelterFasciaLow` to `kShelterFasciaHigh` m above the pavement.
 constexpr float kShelterFasciaOut = 0.88f;
@@ -60,6 +61,8 @@ void Quad(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, const 
 void Triangle(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4& colour, const glm::vec3& facing) {
     if (glm::dot(glm::cross(b - a, c - a), facing) < 0.0f)
         std::swap(b, c);
+    if (glm::length(glm::cross(b - a, c - a)) < 1e-6f)
+        return;  // no area, and no normal
     glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
     uint32_t i = mesh.AddVertex({a, n, colour});
     uint32_t j = mesh.AddVertex({b, n, colour});
@@ -222,6 +225,16 @@ private:
                 std::clamp(static_cast<int>(std::floor(p.z / kCellSize)), 0, kCellRows - 1)};
     }
 
+    /// The pavement's stone, warmer in the old town and greyer by the harbour.
+    static glm::vec4 PavingOf(District::Kind kind) {
+        return kind == District::OldTown ? Rgb(0xb59f86) : kind == District::Harbor ? Rgb(0x9a958c) : Rgb(0xa8a49b);
+    }
+    /// m of paving behind a street's kerb: a pavement by the gardens and the park, and out to the house fronts in the
+    /// towns, where it goes on as a broad apron a shade darker.
+    static float PavingWidth(District::Kind kind) {
+        return kind == District::Meadowside || kind == District::Park ? kSidewalkWidth : kSidewalkWidth + kApronWidth;
+    }
+
     /// A warm grey road, browner on the old town's setts (as their picture averages out from afar).
     static glm::vec4 AsphaltOf(District::Kind kind) { return kind == District::OldTown ? Rgb(0x7a6f62) : Rgb(0x67635d); }
     /// What tints the setts' light picture close by.
@@ -266,8 +279,7 @@ private:
         float half = shape.width * 0.5f;
         District::Kind kind = KindAt(c[c.size() / 2]);
         glm::vec4 asphalt = AsphaltOf(kind);
-        glm::vec4 paving = kind == District::OldTown ? Rgb(0xb59f86) : kind == District::Harbor ? Rgb(0x9a958c) : Rgb(0xa8a49b);
-        glm::vec4 kerb = Rgb(0xc9c5bb);
+        const glm::vec4 paving = PavingOf(kind), kerb = Rgb(0xc9c5bb);
         Carriageway(kind, [&](Mesh& mesh, const glm::vec4& colour) {
             if (&mesh == &Near("Cobbles"))
                 SettsStrip(mesh, c, half, colour);
@@ -275,13 +287,21 @@ private:
                 Strip(mesh, c, -half, half, 0.0f, colour);
         });
         for (float side : {1.0f, -1.0f}) {
-            Strip(Both("Stone"), c, side * half, side * (half + 0.25f), kKerbHeight, kerb);
+            // The paving stops short of any other street or junction that it would run out over, as where two
+            // streets part at a narrow angle.
+            const std::vector<float> clear = ClearBeside(r, side, half, PavingWidth(kind));
+            std::vector<float> limit(clear.size());  // m from the centre line that the paving may reach at each point
+            std::ranges::transform(clear, limit.begin(), [&](float each) { return half + each; });
+            PavingStrip(Near("Stone"), c, side, half, half + 0.25f, limit, kerb);
             Wall(Both("Stone"), c, side * half, 0.0f, kKerbHeight, kerb * 0.8f, -side);
-            Strip(Both("Stone"), c, side * (half + 0.25f), side * (half + kSidewalkWidth), kKerbHeight, paving);
+            PavingStrip(Near("Stone"), c, side, half + 0.25f, half + kSidewalkWidth, limit, paving);
             if (kind == District::Meadowside || kind == District::Park)
-                Wall(Both("Stone"), c, side * (half + kSidewalkWidth), -0.3f, kKerbHeight, paving * 0.7f, side);
+                Wall(Near("Stone"), c, side * (half + kSidewalkWidth), -0.3f, kKerbHeight, paving * 0.7f, side);
             else
-                Strip(Both("Stone"), c, side * (half + kSidewalkWidth), side * (half + kSidewalkWidth + 6.0f), kKerbHeight, paving * 0.92f);
+                PavingStrip(Near("Stone"), c, side, half + kSidewalkWidth, half + kSidewalkWidth + kApronWidth, limit, paving * 0.92f);
+            // From the ring of distant cells the kerb's stone, the pavement and the apron are one band of paving,
+            // a third of the triangles; only the kerb's face is kept, or the ground would show under its edge.
+            PavingStrip(Far("Stone"), c, side, half, half + PavingWidth(kind), limit, paving);
         }
         // Markings: a dashed centre line between the directions, dashed lines between lanes of one direction, and
         // solid edge lines.
@@ -392,6 +412,90 @@ private:
         }
     }
 
+    /// A strip of paving at kerb height beside a centre line, from `from` m out to `to` m (on the side `side`), of
+    /// which each point keeps what lies within `limit` m of the centre. Both its edges are held in: where another
+    /// street comes near between two points, a strip held only at its far edge would reach over it from the point
+    /// where it still starts at its full distance.
+    static void PavingStrip(Mesh& mesh, std::span<const glm::vec3> centre, float side, float from, float to, std::span<const float> limit,
+                            const glm::vec4& colour) {
+        auto a = OffsetSplineInXAxis(centre, side * from), b = OffsetSplineInXAxis(centre, side * to);
+        const glm::vec3 up(0.0f, kKerbHeight, 0.0f);
+        // A point at `offset` m from the centre, on the line through the strip's two edges there.
+        auto at = [&](size_t i, float offset) { return glm::mix(a[i], b[i], (std::min(offset, limit[i]) - from) / (to - from)) + up; };
+        for (size_t i = 0; i + 1 < centre.size(); ++i) {
+            if (limit[i] < from + 0.02f && limit[i + 1] < from + 0.02f)
+                continue;
+            const glm::vec3 a0 = at(i, from), a1 = at(i + 1, from), b0 = at(i, to), b1 = at(i + 1, to);
+            Triangle(mesh, a0, b0, b1, colour, {0.0f, 1.0f, 0.0f});
+            Triangle(mesh, a0, b1, a1, colour, {0.0f, 1.0f, 0.0f});
+        }
+    }
+
+    /// m of ground clear beside each point of a road's kerb, out to `most`: up to where another street's carriageway
+    /// or a junction begins.
+    std::vector<float> ClearBeside(size_t road, float side, float half, float most) {
+        const auto& c = city.roads[road].centre;
+        const auto edge = OffsetSplineInXAxis(c, side * half), far = OffsetSplineInXAxis(c, side * (half + most));
+        std::vector<float> clear(c.size(), most);
+        constexpr float kStep = 0.5f, kGap = 0.3f;
+        for (size_t i = 0; i < c.size(); ++i) {
+            for (float w = 0.0f; w <= most + 1e-3f; w += kStep) {
+                const glm::vec3 p = glm::mix(edge[i], far[i], w / most);
+                if (OnOtherStreet({road, road}, {p.x, p.z})) {
+                    clear[i] = std::max(0.0f, w - kStep - kGap);
+                    break;
+                }
+            }
+        }
+        return clear;
+    }
+
+    /// True well inside the carriageway of `road`, clear of its edges.
+    bool OnRoad(size_t road, glm::vec2 p) {
+        (void)OnOtherStreet({road, road}, p);  // lays out the pieces
+        auto found = streetGrid.find({static_cast<int>(std::floor(p.x / kStreetGrid)), static_cast<int>(std::floor(p.y / kStreetGrid))});
+        if (found == streetGrid.end())
+            return false;
+        return std::ranges::any_of(found->second, [&](const StreetPiece& piece) {
+            const glm::vec2 ab = piece.b - piece.a;
+            const float t = std::clamp(glm::dot(p - piece.a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+            return piece.road == road && glm::distance(p, piece.a + ab * t) < piece.half - 0.3f;
+        });
+    }
+
+    /// True on the carriageway of a road other than those `own`, or in the middle of a junction other than `home`.
+    bool OnOtherStreet(std::array<size_t, 2> own, glm::vec2 p, size_t home = SIZE_MAX) {
+        if (streetGrid.empty()) {
+            for (size_t r = 0; r < city.roads.size(); ++r) {
+                const auto& c = city.roads[r].centre;
+                for (size_t i = 0; i + 1 < c.size(); ++i) {
+                    const glm::vec2 a(c[i].x, c[i].z), b(c[i + 1].x, c[i + 1].z);
+                    const float reach = city.roads[r].width * 0.5f;
+                    const glm::ivec2 lo = glm::ivec2(glm::floor((glm::min(a, b) - reach) / kStreetGrid)),
+                                     hi = glm::ivec2(glm::floor((glm::max(a, b) + reach) / kStreetGrid));
+                    for (int x = lo.x; x <= hi.x; ++x)
+                        for (int z = lo.y; z <= hi.y; ++z)
+                            streetGrid[{x, z}].push_back({a, b, reach, r});
+                }
+            }
+        }
+        for (size_t j = 0; j < plan.junctions.size(); ++j)
+            if (j != home && glm::distance(plan.junctions[j].at, p) < kJunctionEdge - 0.5f)
+                return true;
+        auto found = streetGrid.find({static_cast<int>(std::floor(p.x / kStreetGrid)), static_cast<int>(std::floor(p.y / kStreetGrid))});
+        if (found == streetGrid.end())
+            return false;
+        for (const StreetPiece& piece : found->second) {
+            if (piece.road == own[0] || piece.road == own[1])
+                continue;
+            const glm::vec2 ab = piece.b - piece.a;
+            const float t = std::clamp(glm::dot(p - piece.a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+            if (glm::distance(p, piece.a + ab * t) < piece.half)
+                return true;
+        }
+        return false;
+    }
+
     /// Points along a line, `step` m apart or a little less, its ends included.
     static std::vector<glm::vec3> Resampled(std::span<const glm::vec3> line, float step) {
         float length = 0.0f;
@@ -439,11 +543,68 @@ private:
         }
     }
 
-    /// The junction's asphalt between its road ends, and the pavement round each corner.
+    /// A corner's kerb from the edge of one road end to the edge of the next: a curve tangent to both kerbs where
+    /// they would meet, so that the corner reads round from the bus, or a straight kerb where they never meet (across
+    /// the straight side of a T, or round a corner wider than a half turn).
+    struct CornerCurve {
+        glm::vec3 from, via, to;
+        bool round = false;
+        /// Round a corner wider than a half turn the kerb keeps its distance from the junction's middle, `via`,
+        /// sweeping this far round it (radians, counter-clockwise); 0 for the other shapes.
+        float sweep = 0.0f;
+
+        [[nodiscard]] glm::vec3 At(float t) const {
+            if (sweep > 0.0f) {
+                const glm::vec3 a = from - via, b = to - via;
+                const float angle = std::atan2(a.z, a.x) + sweep * t, reach = glm::mix(glm::length(a), glm::length(b), t);
+                return via + glm::vec3(std::cos(angle), 0.0f, std::sin(angle)) * reach;
+            }
+            return round ? glm::mix(glm::mix(from, via, t), glm::mix(via, to, t), t) : glm::mix(from, to, t);
+        }
+    };
+
+    /// Where the line from `a` along `da` meets the line from `b` along `db`, level, if it lies ahead on both.
+    static std::optional<glm::vec3> Meet(glm::vec3 a, glm::vec3 da, glm::vec3 b, glm::vec3 db) {
+        const float cross = da.x * db.z - da.z * db.x;
+        if (std::abs(cross) < 0.08f)  // within some 5 degrees of parallel
+            return std::nullopt;
+        const glm::vec3 ab = b - a;
+        const float ta = (ab.x * db.z - ab.z * db.x) / cross, tb = (ab.x * da.z - ab.z * da.x) / cross;
+        if (ta <= 0.05f || tb <= 0.05f)
+            return std::nullopt;
+        return a + da * ta;
+    }
+
+    /// Where two streets part at a narrow angle their kerbs would meet deep in the junction, or beyond it: the nose
+    /// between them is rounded off this far out from the chord between the road ends at the most, m.
+    static constexpr float kNoseReach = 4.0f;
+
+    static CornerCurve Corner(glm::vec3 a, glm::vec3 aAhead, glm::vec3 b, glm::vec3 bAhead) {
+        const glm::vec3 mid = (a + b) * 0.5f;
+        auto meet = Meet(a, aAhead, b, bAhead);
+        if (!meet)
+            return {a, mid, b, false};
+        const float out = glm::distance(*meet, mid);
+        return {a, out > kNoseReach * 2.0f ? glm::mix(mid, *meet, kNoseReach * 2.0f / out) : *meet, b, true};
+    }
+
+    /// Steps along a corner's kerb: enough that a bus driver sees a curve and not a chamfer, and few on short ones.
+    static int CornerSteps(const CornerCurve& curve) {
+        if (curve.sweep > 0.0f)
+            return std::clamp(static_cast<int>(curve.sweep / glm::radians(20.0f)), 2, 12);
+        if (!curve.round)
+            return 1;
+        const float reach = glm::distance(curve.from, curve.via) + glm::distance(curve.via, curve.to);
+        return std::clamp(static_cast<int>(reach / 2.5f), 3, 8);
+    }
+
+    /// The junction's asphalt between its road ends, and the pavement round each corner: a kerb that curves from one
+    /// road's edge into the next, and the pavement behind it as wide as the streets' own.
     void Junction(size_t j) {
         struct End {
             glm::vec3 point, inward, side;  // side: to the left looking down the road from the junction
-            float half, angle;
+            float half, angle, paving;      // paving: m of pavement behind the kerb
+            size_t road;
         };
         std::vector<End> ends;
         glm::vec3 centre(plan.junctions[j].at.x, 0.0f, plan.junctions[j].at.y);
@@ -458,22 +619,102 @@ private:
                 e.side = Left(e.inward);
                 e.half = city.roads[r].width * 0.5f;
                 e.angle = std::atan2(e.point.z - centre.z, e.point.x - centre.x);
+                e.paving = PavingWidth(KindAt(c[c.size() / 2]));
+                e.road = r;
                 ends.push_back(e);
             }
         }
         std::ranges::sort(ends, {}, &End::angle);
         District::Kind kind = KindAt(centre);
-        glm::vec4 paving = kind == District::OldTown ? Rgb(0xb59f86) : kind == District::Harbor ? Rgb(0x9a958c) : Rgb(0xa8a49b);
+        const glm::vec4 paving = PavingOf(kind), apron = paving * 0.92f, kerbFace = Rgb(0xc9c5bb) * 0.8f;
+        const glm::vec3 up(0.0f, kKerbHeight, 0.0f);
+        // The asphalt's rim runs round the road ends and their corners, in order; it is seen whole from the middle.
         std::vector<glm::vec3> rim;
-        for (const End& e : ends) {
-            glm::vec3 a = e.point - e.side * e.half, b = e.point + e.side * e.half;
-            // Order the two edge points by angle round the centre.
-            if (std::atan2(a.z - centre.z, a.x - centre.x) > std::atan2(b.z - centre.z, b.x - centre.x) && std::abs(e.angle) < 3.0f)
-                std::swap(a, b);
+        for (size_t i = 0; i < ends.size(); ++i) {
+            const End& e = ends[i];
+            const End& n = ends[(i + 1) % ends.size()];
+            // The corner runs round from this end's edge on its counter-clockwise side to the next end's edge on its
+            // clockwise side. Which edge is nearer the other end tells nothing across the straight side of a T, where
+            // both are as near: the pavement would cross the mouth of the third road.
+            const glm::vec3 a = e.point + e.side * e.half, aOut = e.side;
+            const glm::vec3 b = n.point - n.side * n.half, bOut = -n.side;
+            if (plan.junctions[j].kind == JunctionKind::Lights) {
+                // The pole for the drivers arriving on this road stands at their right-hand corner, by their stop
+                // line, its lamps looking down the road at them.
+                TrafficLight(static_cast<int>(j), a + aOut * 0.7f + e.inward * 0.8f, e.inward);
+            }
             rim.push_back(a);
-            rim.push_back(b);
+            if (OnRoad(n.road, {a.x, a.z}) || OnRoad(e.road, {b.x, b.z})) {
+                // Two broad streets in a narrow fork overlap before they reach the junction: the asphalt runs on
+                // between them, with no corner to round.
+                continue;
+            }
+            // How far round the junction this corner reaches, counter-clockwise from one road to the next.
+            float sector = std::atan2(n.inward.z, n.inward.x) - std::atan2(e.inward.z, e.inward.x);
+            while (sector <= 0.0f)
+                sector += glm::two_pi<float>();
+            const bool wide = sector > glm::radians(190.0f);
+            auto sweepOf = [&](glm::vec3 from, glm::vec3 to) {
+                float angle = std::atan2(to.z - centre.z, to.x - centre.x) - std::atan2(from.z - centre.z, from.x - centre.x);
+                while (angle <= 0.0f)
+                    angle += glm::two_pi<float>();
+                return angle;
+            };
+            const CornerCurve kerb = wide ? CornerCurve{a, centre, b, false, sweepOf(a, b)} : Corner(a, -e.inward, b, -n.inward);
+            const int steps = CornerSteps(kerb);
+            // The pavement's far edge: the same curve behind the kerb, as far back as the narrower street's paving.
+            // Round a tight corner the two streets' far edges meet at a point instead; and nowhere does the paving
+            // run out over a street, in a narrow fork not even over the two it lies between.
+            const float width = std::min(e.paving, n.paving);
+            // Pulled back towards the kerb off any street it would lie on.
+            auto clear = [&](glm::vec3 from, glm::vec3 o) {
+                for (int tries = 0; tries < 6 && OnOtherStreet({SIZE_MAX, SIZE_MAX}, {o.x, o.z}, j); ++tries)
+                    o = glm::mix(from, o, 0.5f);
+                return o;
+            };
+            const glm::vec3 ao = a + aOut * width, bo = b + bOut * width;
+            const CornerCurve outer = wide ? CornerCurve{ao, centre, bo, false, sweepOf(ao, bo)} : Corner(ao, -e.inward, bo, -n.inward);
+            std::optional<glm::vec3> point;
+            if (kerb.round && !outer.round) {
+                auto meet = Meet(ao, e.inward, bo, n.inward);
+                if (meet && glm::distance(*meet, kerb.via) < 2.0f * width + 1.0f &&
+                    !OnOtherStreet({SIZE_MAX, SIZE_MAX}, {meet->x, meet->z}, j))
+                    point = meet;
+            }
+            auto outerAt = [&](float t) {
+                return clear(kerb.At(t), point                                              ? *point
+                                         : outer.round || outer.sweep > 0.0f || !kerb.round ? outer.At(t)
+                                                                                            : glm::mix(ao, bo, t));
+            };
+            if (point) {
+                Triangle(Both("Stone"), a + up, *point + up, clear(a, ao) + up, apron, {0, 1, 0});
+                Triangle(Both("Stone"), b + up, clear(b, bo) + up, *point + up, apron, {0, 1, 0});
+            }
+            for (int k = 1; k <= steps; ++k) {
+                const float t0 = static_cast<float>(k - 1) / static_cast<float>(steps),
+                            t1 = static_cast<float>(k) / static_cast<float>(steps);
+                const glm::vec3 k0 = kerb.At(t0), k1 = kerb.At(t1), o0 = outerAt(t0), o1 = outerAt(t1);
+                // Two triangles, each turned up on its own: where the far edge was pulled in towards the kerb the
+                // piece may fold over itself, and a quad would show its back, a hole, on one half.
+                // Where the streets' paving runs on past the pavement to the house fronts, the corner keeps the
+                // pavement's stone by the kerb and the apron's darker shade behind it, as the streets do.
+                const float share = width > kSidewalkWidth + 0.1f ? kSidewalkWidth / width : 1.0f;
+                const glm::vec3 m0 = glm::mix(k0, o0, share), m1 = glm::mix(k1, o1, share);
+                Triangle(Both("Stone"), k0 + up, k1 + up, m0 + up, paving, {0, 1, 0});
+                Triangle(Both("Stone"), k1 + up, m1 + up, m0 + up, paving, {0, 1, 0});
+                if (share < 1.0f) {
+                    Triangle(Both("Stone"), m0 + up, m1 + up, o0 + up, apron, {0, 1, 0});
+                    Triangle(Both("Stone"), m1 + up, o1 + up, o0 + up, apron, {0, 1, 0});
+                }
+                // The kerb's face looks into the junction: away from the pavement behind it.
+                const glm::vec3 along = k1 - k0;
+                glm::vec3 facing = glm::vec3(along.z, 0.0f, -along.x);
+                if (glm::dot(facing, (o0 + o1) * 0.5f - (k0 + k1) * 0.5f) > 0.0f)
+                    facing = -facing;
+                Quad(Both("Stone"), k0, k1, k1 + up, k0 + up, kerbFace, facing);
+                rim.push_back(k1);
+            }
         }
-        std::ranges::sort(rim, {}, [&](const glm::vec3& p) { return std::atan2(p.z - centre.z, p.x - centre.x); });
         Carriageway(kind, [&](Mesh& mesh, const glm::vec4& colour) {
             for (size_t i = 0; i < rim.size(); ++i)
                 Triangle(mesh, centre, rim[i], rim[(i + 1) % rim.size()], colour, {0, 1, 0});
@@ -484,40 +725,21 @@ private:
             Both("Stone").Append(island, glm::translate(glm::mat4(1.0f), centre));
             Tree(centre, 1.3f);
         }
-        // Corners: from each road end's edge round to the next road's edge, a kerbed pavement.
-        for (size_t i = 0; i < ends.size(); ++i) {
-            const End& e = ends[i];
-            const End& n = ends[(i + 1) % ends.size()];
-            glm::vec3 pick[2] = {e.point + e.side * e.half, e.point - e.side * e.half};
-            glm::vec3 a = glm::length(pick[0] - n.point) < glm::length(pick[1] - n.point) ? pick[0] : pick[1];
-            glm::vec3 aOut = glm::normalize(a - e.point);
-            glm::vec3 pickN[2] = {n.point + n.side * n.half, n.point - n.side * n.half};
-            glm::vec3 b = glm::length(pickN[0] - e.point) < glm::length(pickN[1] - e.point) ? pickN[0] : pickN[1];
-            glm::vec3 bOut = glm::normalize(b - n.point);
-            glm::vec3 up(0.0f, kKerbHeight, 0.0f);
-            glm::vec3 ao = a + aOut * kSidewalkWidth, bo = b + bOut * kSidewalkWidth;
-            // A rounded corner: the kerb bends from one road's edge to the other's through points pushed out
-            // from the chord.
-            glm::vec3 mid = (a + b) * 0.5f;
-            glm::vec3 bulge = glm::normalize(mid - centre + glm::vec3(1e-4f, 0, 0));
-            glm::vec3 kerbMid = mid + bulge * std::min(glm::length(b - a) * 0.12f, 3.0f);
-            glm::vec3 outerMid = kerbMid + bulge * kSidewalkWidth;
-            Quad(Both("Stone"), a + up, kerbMid + up, outerMid + up, ao + up, paving, {0, 1, 0});
-            Quad(Both("Stone"), kerbMid + up, b + up, bo + up, outerMid + up, paving, {0, 1, 0});
-            Carriageway(kind, [&](Mesh& mesh, const glm::vec4& colour) { Triangle(mesh, a, b, kerbMid, colour, {0, 1, 0}); });
-            Quad(Both("Stone"), a, kerbMid, kerbMid + up, a + up, Rgb(0xc9c5bb) * 0.8f, centre - mid);
-            Quad(Both("Stone"), kerbMid, b, b + up, kerbMid + up, Rgb(0xc9c5bb) * 0.8f, centre - mid);
-            if (plan.junctions[j].kind == JunctionKind::Lights)
-                TrafficLight(static_cast<int>(j), kerbMid + bulge * 0.6f, -bulge);
-        }
     }
 
-    /// The pole and the dark housing; the game lights the lamps in it, as the junction's groups take turns.
+    /// The pole and the dark head; the game lights the lamps in it, as the junction's groups take turns. A black
+    /// backplate with a pale rim sets the head off against a dark street or a bright sky, and a hood over each lamp
+    /// shows where the lamps sit while they are dark.
     void TrafficLight(int junction, glm::vec3 at, glm::vec3 facing) {
         Anchor hold(*this, at);
         at.y = kKerbHeight;
-        Block(Near("Metal"), at, facing, {0.14f, 3.2f, 0.14f}, Rgb(0x2c3036));
-        Block(Near("Metal"), at + glm::vec3(0, 2.2f, 0) + facing * 0.15f, Left(facing), {0.36f, 1.0f, 0.24f}, Rgb(0x1f2226));
+        const glm::vec3 across = Left(facing);
+        Block(Near("Metal"), at, facing, {0.14f, 3.4f, 0.14f}, Rgb(0x2c3036));
+        Block(Near("Metal"), at + glm::vec3(0, 1.98f, 0) + facing * 0.16f, across, {0.48f, 1.44f, 0.26f}, Rgb(0x1b1d20));
+        Block(Near("Metal"), at + glm::vec3(0, 1.84f, 0) + facing * 0.03f, across, {0.9f, 1.72f, 0.03f}, Rgb(0x0f1012));
+        Block(Near("Props"), at + glm::vec3(0, 1.8f, 0) + facing * 0.01f, across, {0.98f, 1.8f, 0.02f}, Rgb(0xd8d4c8));
+        for (float lamp : {2.3f, 2.7f, 3.1f})
+            Block(Near("Metal"), at + glm::vec3(0, lamp + 0.17f, 0) + facing * 0.4f, across, {0.4f, 0.025f, 0.22f}, Rgb(0x1b1d20));
         trafficLights.push_back({junction, at, facing});
     }
 
@@ -633,33 +855,90 @@ private:
         Block(trunks, at, {1.0f, 0.0f, 0.0f}, {0.32f * scale, trunkHeight, 0.32f * scale}, glm::vec4(1.0f), true);
         float radius = Uniform(2.0f, 2.8f) * scale;
         float tint = Uniform(0.0f, 1.0f);
-        std::vector<glm::vec2> profile;
         glm::vec4 green;
+        glm::vec3 reach;  // the crown's half width, height, half width
         switch (kind) {
             case Round:
-                // A blunt top rather than a spire, in as few rings as the streets' budget of trees allows.
-                profile = {{0.0f, 0.0f}, {radius * 0.95f, 0.55f * radius}, {radius * 0.8f, 1.45f * radius}, {0.0f, 1.95f * radius}};
+                // A blunt top rather than a spire.
+                reach = glm::vec3(0.95f, 0.975f, 0.95f) * radius;
                 green = glm::mix(Rgb(0x4f7338), Rgb(0x7d8f45), tint);
                 break;
             case Poplar:
                 radius *= 0.45f;
-                profile = {{0.0f, 0.0f}, {radius, 1.2f * radius}, {radius * 0.8f, 5.0f * radius}, {0.0f, 6.5f * radius}};
+                reach = glm::vec3(1.0f, 3.25f, 1.0f) * radius;
                 green = glm::mix(Rgb(0x557f36), Rgb(0x6d8a32), tint);
                 break;
             case Conifer:
                 radius *= 0.7f;
-                profile = {{0.0f, 0.0f}, {radius, 0.3f * radius}, {radius * 0.35f, 2.6f * radius}, {0.0f, 3.6f * radius}};
+                reach = glm::vec3(radius, 3.6f * radius, radius);
                 green = glm::mix(Rgb(0x2f5a3a), Rgb(0x3e6a40), tint);
                 break;
         }
-        const float top = profile.back().y;
-        const glm::vec3 heart(0.0f, top * (kind == Round ? 0.45f : 0.35f), 0.0f);
+        const glm::vec3 heart(0.0f, reach.y * (kind == Round ? 0.9f : kind == Poplar ? 0.7f : 0.35f), 0.0f);
         const float phase = Uniform(0.0f, 6.28f), turn = Uniform(0.0f, 6.28f);
         glm::mat4 m = glm::translate(glm::mat4(1.0f), at + glm::vec3(0.0f, trunkHeight * 0.77f, 0.0f));
         m = glm::rotate(m, turn, glm::vec3(0, 1, 0));
-        // Five sides near and far: a street has many trees, each drawn for its shadow too, and the streets' budget of
-        // triangles allows no more. The lobes, the round normals and the leaves make the crown, not its sides.
-        Crown(profile, 5, kind != Conifer, heart, radius, phase, green, m);
+        // A street has many trees, each drawn for its shadow too. Close by, a crown is an icosahedron's twenty faces,
+        // whose outline is round from every side, or a cone of seven sides; from afar, eight faces, or four sides.
+        for (bool distant : {false, true}) {
+            Mesh shape = kind == Conifer ? Cone(reach, distant ? 4 : 7) : Ball(reach, !distant);
+            Crown(shape, kind != Conifer, heart, radius, phase, green, m, distant ? Far("Crowns") : Near("Crowns"));
+        }
+    }
+
+    /// A ball of leaves standing on the origin, `reach` its half width, height and half width: an icosahedron close
+    /// by, an octahedron from afar.
+    static Mesh Ball(glm::vec3 reach, bool fine) {
+        std::vector<glm::vec3> corners;
+        std::vector<std::array<int, 3>> faces;
+        if (fine) {
+            const float g = (1.0f + std::sqrt(5.0f)) * 0.5f;
+            for (float s : {-1.0f, 1.0f})
+                for (float t : {-1.0f, 1.0f}) {
+                    corners.push_back(glm::normalize(glm::vec3(0.0f, s, t * g)));
+                    corners.push_back(glm::normalize(glm::vec3(s, t * g, 0.0f)));
+                    corners.push_back(glm::normalize(glm::vec3(t * g, 0.0f, s)));
+                }
+            // Every three corners a neighbour's distance apart make a face.
+            float nearest = 10.0f;
+            for (size_t i = 1; i < corners.size(); ++i)
+                nearest = std::min(nearest, glm::distance(corners[0], corners[i]));
+            for (int i = 0; i < 12; ++i)
+                for (int j = i + 1; j < 12; ++j)
+                    for (int k = j + 1; k < 12; ++k) {
+                        auto close = [&](int x, int y) {
+                            return glm::distance(corners[static_cast<size_t>(x)], corners[static_cast<size_t>(y)]) < nearest * 1.01f;
+                        };
+                        if (close(i, j) && close(j, k) && close(i, k))
+                            faces.push_back({i, j, k});
+                    }
+        } else {
+            corners = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+            for (int x : {0, 1})
+                for (int z : {4, 5})
+                    for (int y : {2, 3})
+                        faces.push_back({x, y, z});
+        }
+        Mesh mesh;
+        for (glm::vec3& c : corners)
+            c = c * reach + glm::vec3(0.0f, reach.y, 0.0f);
+        for (const glm::vec3& c : corners)
+            mesh.AddVertex({c, glm::vec3(0.0f, 1.0f, 0.0f), glm::vec4(1.0f)});
+        for (auto [i, j, k] : faces) {
+            const glm::vec3 a = corners[static_cast<size_t>(i)], b = corners[static_cast<size_t>(j)], c = corners[static_cast<size_t>(k)];
+            const glm::vec3 out = (a + b + c) / 3.0f - glm::vec3(0.0f, reach.y, 0.0f);
+            if (glm::dot(glm::cross(b - a, c - a), out) < 0.0f)
+                mesh.AddTriangle(static_cast<uint32_t>(i), static_cast<uint32_t>(k), static_cast<uint32_t>(j));
+            else
+                mesh.AddTriangle(static_cast<uint32_t>(i), static_cast<uint32_t>(j), static_cast<uint32_t>(k));
+        }
+        return mesh;
+    }
+
+    /// A conifer's crown: a cone of `sides` sides on the origin, a little flared at its foot.
+    static Mesh Cone(glm::vec3 reach, int sides) {
+        const glm::vec2 profile[] = {{0.0f, 0.0f}, {reach.x, 0.08f * reach.y}, {0.0f, reach.y}};
+        return Revolve(profile, sides);
     }
 
     /// m: a crown's vertex colour alpha of 1 stands for this far from its heart.
@@ -668,18 +947,22 @@ private:
     /// A crown is a mass of leaves, not a cut stone. Its rim bulges and dips round the tree, so that it shows lobes
     /// against the sky; every normal points away from the crown's heart, so the light rolls round it as round a ball
     /// instead of breaking on its facets; the leaves' picture wraps round it; and the lower, inner leaves are darker.
-    void Crown(std::span<const glm::vec2> profile, int sides, bool lobed, glm::vec3 heart, float radius, float phase,
-               const glm::vec4& green, const glm::mat4& place) {
-        const float top = profile.back().y;
-        Mesh crown = Revolve(profile, sides);
+    void Crown(Mesh crown, bool lobed, glm::vec3 heart, float radius, float phase, const glm::vec4& green, const glm::mat4& place,
+               Mesh& into) {
+        float top = 0.0f;
+        for (const auto& v : crown.vertices)
+            top = std::max(top, v.position.y);
+        // The leaves' picture is laid on from one side, and mirrored behind: it needs no seam round the crown.
+        const glm::vec2 across(std::cos(phase), std::sin(phase));
         for (auto& v : crown.vertices) {
             const float angle = std::atan2(v.position.z, v.position.x);
             const float height = std::clamp(v.position.y / top, 0.0f, 1.0f);
             if (lobed) {
-                const float lobe = 1.0f + 0.2f * std::sin(angle * 3.0f + phase + height * 2.5f);
+                // Gently: a ball of twenty faces bulged harder reads as a cut stone.
+                const float lobe = 1.0f + 0.1f * std::sin(angle * 3.0f + phase + height * 2.5f);
                 v.position.x *= lobe;
                 v.position.z *= lobe;
-                v.position.y += 0.14f * radius * std::sin(angle * 2.0f + phase) * (1.0f - std::abs(height * 2.0f - 1.0f));
+                v.position.y += 0.07f * radius * std::sin(angle * 2.0f + phase) * (1.0f - std::abs(height * 2.0f - 1.0f));
             }
             const glm::vec3 away = v.position - heart;
             const float out = glm::length(away);
@@ -691,9 +974,10 @@ private:
             // The way back to the heart, along the normal: the game shrinks the crown into it when it stands between
             // the chase camera and the bus.
             v.colour.a = std::min(out / kClumpReach, 0.98f);
-            v.uv = facades.Leaves({v.uv.x, height});
+            const float side = glm::dot(glm::vec2(v.position.x, v.position.z), across) / std::max(radius, 1e-3f);
+            v.uv = facades.Leaves({std::clamp(0.5f + 0.4f * side, 0.0f, 1.0f), height});
         }
-        Both("Crowns").Append(crown, place);
+        into.Append(crown, place);
     }
 
     void Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing) {
@@ -917,6 +1201,8 @@ private:
         };
         float front = shape.width * 0.5f + kSidewalkWidth;
         float at = 4.0f;
+        float gapFrom = -1.0f;   // m along the road where the street front broke off; below 0 while it runs on
+        std::vector<House> row;  // the houses in order along the road, whose side walls wait for their neighbours
         while (at < length - 4.0f) {
             glm::vec3 p, dir;
             sample(at, p, dir);
@@ -949,27 +1235,119 @@ private:
                 width = length - 4.0f - at;
             if (width < 5.0f)
                 break;
-            glm::vec3 mid, midDir;
-            sample(at + width * 0.5f, mid, midDir);
-            glm::vec3 out = Left(midDir) * side;
-            glm::vec3 centre = mid + out * (front + setback + depth * 0.5f);
-            Footprint plot{{centre.x, centre.z}, {midDir.x, midDir.z}, {width * 0.5f, depth * 0.5f}};
-            at += width;
-            if (!Free(plot, r) || kind == District::Park) {
-                if (kind == District::Park) {
-                    // The park's edge: lawn and a double row of trees.
-                    Tree(mid + out * (front + Uniform(3.0f, 6.0f)), Uniform(0.9f, 1.3f));
-                    Tree(mid + midDir * (width * 0.5f) + out * (front + Uniform(10.0f, 16.0f)), Uniform(1.0f, 1.5f));
-                } else if (kind == District::Meadowside) {
-                    Tree(mid + out * (front + Uniform(3.0f, 8.0f)), Uniform(0.9f, 1.3f));
-                }
+            if (kind == District::Park) {
+                // The park's edge: lawn and a double row of trees.
+                glm::vec3 mid, midDir;
+                sample(at + width * 0.5f, mid, midDir);
+                const glm::vec3 out = Left(midDir) * side;
+                Tree(mid + out * (front + Uniform(3.0f, 6.0f)), Uniform(0.9f, 1.3f));
+                Tree(mid + midDir * (width * 0.5f) + out * (front + Uniform(10.0f, 16.0f)), Uniform(1.0f, 1.5f));
+                at += width;
                 continue;
             }
+            // Where the house the street asks for does not fit, a narrower one may in the old town and Linden, whose
+            // fronts are of narrow houses; where none does, the front moves on a little and tries again, so that the
+            // street front closes up to its corners. Elsewhere a gap is left to a yard or a garden: a row of small
+            // houses there would cost the frame as many triangles as the big ones.
+            const bool narrow = kind == District::OldTown || kind == District::Linden;
+            bool built = false;
+            for (float w : {width, narrow ? width * 0.7f : 0.0f, narrow ? std::min(width, 6.5f) : 0.0f}) {
+                glm::vec3 mid, midDir;
+                sample(at + w * 0.5f, mid, midDir);
+                const glm::vec3 out = Left(midDir) * side;
+                const glm::vec3 centre = mid + out * (front + setback + depth * 0.5f);
+                const Footprint plot{{centre.x, centre.z}, {midDir.x, midDir.z}, {w * 0.5f, depth * 0.5f}};
+                if (w < 5.0f || !Free(plot, r))
+                    continue;
+                if (gapFrom >= 0.0f && at - gapFrom >= 3.0f)
+                    Yard(r, side, gapFrom, at, kind);
+                gapFrom = -1.0f;
+                plots.push_back(plot);
+                Building(kind, mid + out * (front + setback), midDir, out, w, depth, true, &row);
+                row.back().from = at;
+                row.back().to = at + w;
+                if (kind == District::Meadowside)
+                    Garden(mid + out * front, midDir, out, w, setback);
+                at += w;
+                built = true;
+                break;
+            }
+            if (built)
+                continue;
+            if (gapFrom < 0.0f)
+                gapFrom = at;
+            if (kind == District::Meadowside && Chance(0.15f)) {
+                glm::vec3 mid, midDir;
+                sample(at, mid, midDir);
+                const glm::vec3 spot = mid + Left(midDir) * side * (front + Uniform(3.0f, 8.0f));
+                // Not on a corner, where a turning bus swings its rear over the garden's edge.
+                if (std::ranges::none_of(plan.junctions, [&](const PlanJunction& j) {
+                        return glm::distance(j.at, glm::vec2(spot.x, spot.z)) < kJunctionEdge + 12.0f;
+                    }))
+                    Tree(spot, Uniform(0.9f, 1.3f));
+            }
+            at += 2.0f;
+        }
+        if (gapFrom >= 0.0f && at - gapFrom >= 3.0f) {
+            glm::vec3 p, dir;
+            sample(gapFrom, p, dir);
+            Yard(r, side, gapFrom, std::min(at, length - 4.0f), KindAt(p));
+        }
+        SideWalls(row);
+    }
+
+    /// What fills a gap in a street front that no house fits: in the towns a low wall on the building line with a
+    /// planted plot or a small car park behind it, in the harbour a fenced yard, each piece only where it is clear.
+    void Yard(size_t r, float side, float from, float to, District::Kind kind) {
+        if (kind == District::Meadowside || kind == District::Park || kind == District::None)
+            return;  // gardens and lawns show there already
+        const auto& c = city.roads[r].centre;
+        std::vector<float> distance(c.size(), 0.0f);
+        for (size_t i = 1; i < c.size(); ++i)
+            distance[i] = distance[i - 1] + glm::length(c[i] - c[i - 1]);
+        auto sample = [&](float d, glm::vec3& p, glm::vec3& dir) {
+            size_t k = 1;
+            while (k + 1 < c.size() && distance[k] < d)
+                ++k;
+            const float t = std::clamp((d - distance[k - 1]) / std::max(distance[k] - distance[k - 1], 1e-4f), 0.0f, 1.0f);
+            p = glm::mix(c[k - 1], c[k], t);
+            dir = glm::normalize(c[k] - c[k - 1]);
+        };
+        const float front = city.roads[r].width * 0.5f + kSidewalkWidth + 0.5f;
+        constexpr float kPiece = 4.0f, kDepth = 7.0f;
+        const bool parking = kind == District::Northgate || kind == District::Harbor || Chance(0.4f);
+        const glm::vec4 wall = kind == District::Harbor ? Rgb(0x7a3f31) : kind == District::OldTown ? Rgb(0xcdb89a) : Rgb(0xbdb4a2);
+        const glm::vec4 lawn = Rgb(0x5f8a45), tarmac = Rgb(0x5d5a55), white = Rgb(0xe3e1da), hedge = Rgb(0x3f6a34);
+        const int pieces = static_cast<int>((to - from) / kPiece);
+        for (int k = 0; k < pieces; ++k) {
+            glm::vec3 mid, dir;
+            sample(from + (static_cast<float>(k) + 0.5f) * kPiece, mid, dir);
+            const glm::vec3 out = Left(dir) * side;
+            const glm::vec3 centre = mid + out * (front + kDepth * 0.5f);
+            const Footprint plot{{centre.x, centre.z}, {dir.x, dir.z}, {kPiece * 0.5f, kDepth * 0.5f}};
+            if (!Free(plot, r))
+                continue;
             plots.push_back(plot);
-            glm::vec3 frontCentre = mid + out * (front + setback);
-            Building(kind, frontCentre, midDir, out, width, depth);
-            if (kind == District::Meadowside)
-                Garden(mid + out * front, midDir, out, width, setback);
+            Anchor hold(*this, centre);
+            const glm::vec3 along = dir * (kPiece * 0.5f), deep = out * (kDepth * 0.5f), lift(0.0f, kKerbHeight + 0.02f, 0.0f);
+            Quad(Near("Stone"), centre - along - deep + lift, centre + along - deep + lift, centre + along + deep + lift,
+                 centre - along + deep + lift, parking ? tarmac : lawn, {0, 1, 0});
+            glm::vec3 line = mid + out * front;
+            line.y = kKerbHeight;
+            if (parking) {
+                // A bay a piece, its lines square to the street, and a kerb-high wall along the pavement.
+                const glm::vec3 p = centre - along + glm::vec3(0.0f, kKerbHeight + 0.03f, 0.0f);
+                const glm::vec3 w = dir * 0.12f;
+                Quad(Near("Markings"), p - deep * 0.6f, p - deep * 0.6f + w, p + deep * 0.9f + w, p + deep * 0.9f, white, {0, 1, 0});
+                Block(Near("Walls"), line + along * 0.0f, dir, {kPiece - (k % 3 == 1 ? 2.6f : 0.0f), 0.55f, 0.3f}, wall);
+            } else {
+                // A planted plot: a hedge inside a low wall, a gap in it now and then for the path.
+                if (k % 3 != 1)
+                    Block(Near("Walls"), line, dir, {kPiece, 0.8f, 0.3f}, wall);
+                Block(Near("Foliage"), centre + deep * 0.7f, dir, {kPiece, 1.4f, 0.8f}, hedge);
+                if (k % 2 == 0 && Chance(0.5f))
+                    Tree(centre, Uniform(0.8f, 1.0f));
+            }
         }
     }
 
@@ -1061,9 +1439,14 @@ private:
                     return false;
             }
         }
-        for (const auto& j : plan.junctions)
-            if (glm::length(j.at - plot.centre) < kJunctionEdge + 8.0f + std::max(plot.half.x, plot.half.y))
+        // Clear of the junctions' middles and the kerbs that curve round their corners.
+        for (const auto& j : plan.junctions) {
+            const glm::vec2 d = j.at - plot.centre, across(-plot.axis.y, plot.axis.x);
+            const glm::vec2 outside(std::max(std::abs(glm::dot(d, plot.axis)) - plot.half.x, 0.0f),
+                                    std::max(std::abs(glm::dot(d, across)) - plot.half.y, 0.0f));
+            if (glm::length(outside) < kJunctionEdge + kSidewalkWidth + 1.0f)
                 return false;
+        }
         for (const auto& l : plan.landmarks)
             if (glm::length(l.at - plot.centre) < 30.0f)
                 return false;
@@ -1078,20 +1461,66 @@ private:
         float roofPitch;  ///< rise over half depth
         bool shop;
         bool glassy;
-        int windowKind = 0;  ///< which of the look's windows its storeys have
-        bool cafe = false;   ///< its shop is a café, with tables out on the pavement
+        int windowKind = 0;     ///< which of the look's windows its storeys have
+        bool cafe = false;      ///< its shop is a café, with tables out on the pavement
+        float bayWidth = 2.6f;  ///< m, a window and the wall round it: houses side by side keep different rhythms
+        int cornice = -1;       ///< the moulding under its eaves, or none
+        int shopKind = 0;       ///< the paint of its shop front
+        int awningKind = 0;
+        /// How bright its lit rooms are after dark, 0 where nobody is at home; its shop, lit or not.
+        float lights = 1.0f;
+        bool shopLit = true;
     };
 
+    /// A house of a street front, kept until its neighbours are known.
+    struct House {
+        Style style;
+        District::Kind kind;
+        glm::vec3 base, along, out;    ///< the middle of its ground plan; along the street, and away from it
+        float width, depth, height;    ///< m, the height to the eaves
+        float from = 0.0f, to = 0.0f;  ///< m along the street
+    };
+
+    /// The side walls of a row of houses get their windows where no neighbour stands against them: on the row's end
+    /// walls, and on a taller house above its lower neighbour's eaves. A window between two houses would be seen
+    /// from nowhere and cost the frame as much as one on the street.
+    void SideWalls(const std::vector<House>& row) {
+        for (size_t i = 0; i < row.size(); ++i) {
+            const House& h = row[i];
+            if (h.style.floors < 2 || h.kind == District::OldTown)
+                continue;
+            for (float sd : {-1.0f, 1.0f}) {
+                const size_t other = sd < 0.0f ? i - 1 : i + 1;  // wraps past either end to an index beyond the row
+                int first = 0;
+                if (other < row.size() && std::abs((sd < 0.0f ? row[other].to - h.from : h.to - row[other].from)) < 0.3f)
+                    first = static_cast<int>(std::ceil((row[other].height + 0.3f - 0.6f) / h.style.floorHeight));
+                if (first >= h.style.floors)
+                    continue;
+                Anchor hold(*this, h.base);
+                const glm::vec3 wallPoint = h.base + h.along * sd * (h.width * 0.5f + 0.02f);
+                // Narrow and mostly hidden by the neighbours: from afar these walls stay plain, windows and lit rooms
+                // alike, which saves the distant ring a picture and the panes of every house.
+                Facade(h.style, wallPoint, -h.out * sd, h.along * sd, h.depth * 0.5f, false, h.kind, false, false, first);
+            }
+        }
+    }
+
     Style StyleFor(District::Kind kind) {
-        static const uint32_t pastel[] = {0xe8c9a0, 0xd9a49a, 0xb8cdb5, 0xe6dba7, 0xa9c2d6, 0xd7b7cf, 0xf0e2cf, 0xc9d8c0, 0xe3b98a};
+        static const uint32_t pastel[] = {0xe8c9a0, 0xd9a49a, 0xb8cdb5, 0xe6dba7, 0xa9c2d6, 0xd7b7cf, 0xf0e2cf,
+                                          0xc9d8c0, 0xe3b98a, 0xc7a98f, 0xe2c3c0, 0x9fb9ae, 0xeed7a4};
         static const uint32_t brick[] = {0x8a4a38, 0x7a3f31, 0x955a42, 0x6e3b2f, 0x9a6a4e};
         static const uint32_t render[] = {0xe9e2d4, 0xd8cfbd, 0xcbbfa8, 0xe2d6c0, 0xbfb6a6};
         // Linden's terraces are rendered in light stone, ochre, sage, rose and a pale blue.
-        static const uint32_t terrace[] = {0xe9e2d4, 0xd8cfbd, 0xe6d2a8, 0xcdd7c6, 0xdcc4b4, 0xc9d3dc, 0xe2d6c0, 0xd6c9a0};
+        static const uint32_t terrace[] = {0xe9e2d4, 0xd8cfbd, 0xe6d2a8, 0xcdd7c6, 0xdcc4b4,
+                                           0xc9d3dc, 0xe2d6c0, 0xd6c9a0, 0xcfb79a, 0xb9c4b0};
+        static const uint32_t cladding[] = {0x8fa3b3, 0xb9c0c6, 0xa7b2a8, 0xc4bcb0};
         static const uint32_t roofs[] = {0xa0523a, 0x6a6e78, 0xb8683f, 0x7d5040, 0x8c8f96, 0x9a4a3a};
+        // Mouldings in white, cream, stone or a pale grey.
+        static const uint32_t trims[] = {0xf1ece2, 0xf3e6c8, 0xd9cdb6, 0xe8e4dc};
         auto pick = [&](auto& list) { return list[std::uniform_int_distribution<size_t>(0, std::size(list) - 1)(random)]; };
+        auto any = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
         Style s{};
-        s.trim = Rgb(0xf1ece2);
+        s.trim = Rgb(pick(trims));
         s.roof = Rgb(pick(roofs));
         s.floorHeight = 3.1f;
         s.shop = false;
@@ -1100,22 +1529,29 @@ private:
             case District::OldTown:
                 s.wall = Rgb(pick(pastel));
                 s.floors = 3 + static_cast<int>(Uniform(0.0f, 2.0f));
+                s.floorHeight = Uniform(2.85f, 3.35f);
+                s.bayWidth = Uniform(2.2f, 2.9f);
                 s.roofKind = Chance(0.55f) ? Style::GableFront : Style::GableAlong;
                 s.roofPitch = Uniform(1.1f, 1.5f);
                 s.shop = Chance(0.7f);
+                s.cornice = Chance(0.6f) ? any(FacadeAtlas::kCorniceKinds) : -1;
                 break;
             case District::Harbor:
                 s.wall = Rgb(pick(brick));
                 s.trim = Rgb(0xd8cbb2);
                 s.floors = 2 + static_cast<int>(Uniform(0.0f, 2.0f));
-                s.floorHeight = 4.4f;
+                s.floorHeight = Uniform(4.0f, 4.8f);
+                s.bayWidth = Uniform(3.6f, 4.6f);
                 s.roofKind = Style::GableAlong;
                 s.roofPitch = 0.35f;
                 s.roof = Rgb(Chance(0.5f) ? 0x4d5257 : 0x5e4a40);
+                s.cornice = Chance(0.5f) ? 2 : -1;
                 break;
             case District::Meadowside:
                 s.wall = Rgb(Chance(0.5f) ? pick(render) : pick(brick));
                 s.floors = 2;
+                s.floorHeight = Uniform(2.8f, 3.1f);
+                s.bayWidth = Uniform(2.4f, 3.0f);
                 s.roofKind = Chance(0.5f) ? Style::GableFront : Style::GableAlong;
                 s.roofPitch = Uniform(0.8f, 1.1f);
                 break;
@@ -1124,16 +1560,19 @@ private:
                 // have a shop or a café on the ground floor.
                 s.wall = Rgb(pick(terrace));
                 s.floors = 4 + static_cast<int>(Uniform(0.0f, 2.0f));
+                s.floorHeight = Uniform(3.1f, 3.6f);
+                s.bayWidth = Uniform(2.4f, 3.2f);
                 s.roofKind = Chance(0.3f) ? Style::Flat : Style::GableAlong;
                 s.roofPitch = 0.6f;
                 s.shop = Chance(0.8f);
                 s.cafe = s.shop && Chance(0.3f);
-                s.windowKind = std::uniform_int_distribution<int>(0, FacadeAtlas::kWindowKinds - 1)(random);
+                s.cornice = Chance(0.8f) ? any(FacadeAtlas::kCorniceKinds) : -1;
                 break;
             case District::Northgate:
-                s.wall = Rgb(Chance(0.5f) ? 0x8fa3b3 : 0xb9c0c6);
+                s.wall = Rgb(pick(cladding));
                 s.floors = 6 + static_cast<int>(Uniform(0.0f, 7.0f));
-                s.floorHeight = 3.6f;
+                s.floorHeight = Uniform(3.4f, 3.9f);
+                s.bayWidth = Uniform(2.7f, 3.6f);
                 s.roofKind = Style::Flat;
                 s.roofPitch = 0.0f;
                 s.glassy = true;
@@ -1146,12 +1585,21 @@ private:
                 s.roofPitch = 0.9f;
                 break;
         }
+        s.windowKind = any(FacadeAtlas::WindowKinds(LookOf(kind)));
+        s.shopKind = any(FacadeAtlas::kShopKinds);
+        s.awningKind = any(FacadeAtlas::kAwningKinds);
+        // After dark: a house here and there with nobody at home, the others more or less brightly lit; the old
+        // town's shops stay open the longest, the offices' the shortest.
+        s.lights = Chance(0.12f) ? 0.0f : Uniform(0.75f, 1.0f);
+        s.shopLit = Chance(kind == District::OldTown ? 0.95f : kind == District::Northgate ? 0.6f : 0.85f);
         s.plinth = s.wall * 0.55f;
         return s;
     }
 
     /// One building, its front on the line through `front`, `along` the street, `out` away from it.
-    void Building(District::Kind kind, glm::vec3 front, glm::vec3 along, glm::vec3 out, float width, float depth, bool onStreet = true) {
+    /// A house on a plot; with `row`, one of a street front, whose side walls wait there for their neighbours.
+    void Building(District::Kind kind, glm::vec3 front, glm::vec3 along, glm::vec3 out, float width, float depth, bool onStreet = true,
+                  std::vector<House>* row = nullptr) {
         Anchor hold(*this, front + out * (depth * 0.5f));
         Style s = StyleFor(kind);
         float height = static_cast<float>(s.floors) * s.floorHeight + 0.6f;
@@ -1159,8 +1607,9 @@ private:
         base.y = 0.0f;
         Block(Both("Walls"), base, along, {width, height, depth}, s.wall);
         Block(solids, base, along, {width, height, depth}, s.wall, true);
-        // A darker plinth where the wall meets the pavement, a shade under the eaves.
-        Block(Both("Walls"), base, along, {width + 0.06f, 0.7f, depth + 0.06f}, s.plinth);
+        // A darker plinth where the wall meets the pavement, a shade under the eaves. It hugs the wall, whose shadow
+        // is its own, and from the distant ring it is a line under a pixel high.
+        Block(Near("Plinth"), base, along, {width + 0.06f, 0.7f, depth + 0.06f}, s.plinth);
         float eave = height;
         if (s.roofKind == Style::Flat) {
             Block(Both("Roofs"), base + glm::vec3(0, height, 0), along, {width + 0.2f, 0.5f, depth + 0.2f}, s.trim * 0.9f);
@@ -1202,6 +1651,10 @@ private:
             glm::vec3 facing = -out * face;
             Facade(s, wallPoint, along, facing, width, onStreet && face > 0.0f && s.shop, kind, onStreet && face > 0.0f);
         }
+        if (row) {
+            row->push_back({s, kind, base, along, out, width, depth, height});
+            return;
+        }
         // The gable or side walls get a column of windows too, where a neighbour might not cover them.
         if (s.floors >= 2 && kind != District::OldTown && (onStreet || s.glassy)) {
             for (float sd : {1.0f, -1.0f}) {
@@ -1230,80 +1683,146 @@ private:
         }
     }
 
-    /// One wall's front, a picture a bay and a storey: windows, a door on the ground floor, or a shop's windows under
-    /// its name board and awning. A lit room shows through a third of the windows after dark.
+    /// One wall's front, a picture a bay and a storey: windows, a door on the ground floor, or a shop front under its
+    /// name board and awning. After dark the rooms behind a share of the windows light up: the bays copy which from
+    /// the picture of the whole wall that stands in for them from afar, so that the lit rooms stay where they are at
+    /// every distance, and none costs a triangle.
     void Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, bool shop, District::Kind kind,
-                bool street, bool distant = true) {
+                bool street, bool distant = true, int firstFloor = 0) {
         const FacadeLook look = LookOf(kind);
-        float pitch = s.glassy ? 3.0f : kind == District::Harbor ? 4.0f : 2.6f;
-        int columns = std::max(1, static_cast<int>(width / pitch));
-        float step = width / static_cast<float>(columns);
-        int doorKind = std::uniform_int_distribution<int>(0, FacadeAtlas::kDoorKinds - 1)(random);
-        int shopKind = std::uniform_int_distribution<int>(0, 1)(random);
-        const glm::vec4 glass = FacadeAtlas::GlassArea(look, s.windowKind);
+        const int columns = std::max(1, static_cast<int>(width / s.bayWidth));
+        const float step = width / static_cast<float>(columns);
+        const int doorKind = std::uniform_int_distribution<int>(0, FacadeAtlas::kDoorKinds - 1)(random);
+        const glm::vec3 tint(s.wall);
+        // Which part of the picture of lit rooms each piece of the wall shows.
+        constexpr int kColumns = FacadeAtlas::kGridColumns, kRows = FacadeAtlas::kGridRows;
+        const int across = (columns + kColumns - 1) / kColumns, up = (s.floors + kRows - 1) / kRows;
+        std::vector<glm::ivec2> pieces(static_cast<size_t>(across * up));
+        for (auto& piece : pieces)
+            piece = {std::uniform_int_distribution<int>(0, FacadeAtlas::kPatternColumns - std::min(kColumns, columns))(random),
+                     std::uniform_int_distribution<int>(0, FacadeAtlas::kPatternRows - std::min(kRows, s.floors))(random)};
+        auto pieceOf = [&](int i, int f) { return pieces[static_cast<size_t>((f / kRows) * across + i / kColumns)]; };
+        auto room = [&](int i, int f) {
+            const glm::ivec2 o = pieceOf(i, f);
+            return s.lights * FacadeAtlas::RoomLight(look, s.windowKind, o.x + i % kColumns, o.y + f % kRows);
+        };
         Mesh& front = Near("Facade");
-        for (int f = 0; f < s.floors; ++f) {
+        for (int f = firstFloor; f < s.floors; ++f) {
             float y = 0.6f + static_cast<float>(f) * s.floorHeight;
             for (int i = 0; i < columns; ++i) {
                 float u = -width * 0.5f + step * (static_cast<float>(i) + 0.5f);
                 glm::vec3 lo = wallPoint + along * u + glm::vec3(0, y, 0);
                 if (f == 0 && shop) {
-                    Picture(front, lo, facing, step, s.floorHeight, facades.ShopWindow(shopKind, {0, 1}),
-                            facades.ShopWindow(shopKind, {1, 0}), glm::vec4(1.0f));
+                    // The shop's door in the middle, its display windows round it, their goods different.
+                    const bool door = i == columns / 2;
+                    const int windowKind = s.shopKind + FacadeAtlas::kShopKinds * (i % 2);
+                    Picture(front, lo, facing, step, s.floorHeight,
+                            door ? facades.ShopDoor(s.shopKind, {0, 1}) : facades.ShopWindow(windowKind, {0, 1}),
+                            door ? facades.ShopDoor(s.shopKind, {1, 0}) : facades.ShopWindow(windowKind, {1, 0}),
+                            glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? 1.0f : 0.0f));
                     continue;
                 }
                 if (f == 0 && i == columns / 2 && (street || kind != District::Northgate)) {
+                    // The hall's light shows in the fanlight while anybody is at home.
                     Picture(front, lo, facing, step, s.floorHeight, facades.Door(look, doorKind, {0, 1}),
-                            facades.Door(look, doorKind, {1, 0}), s.wall);
+                            facades.Door(look, doorKind, {1, 0}), glm::vec4(tint, s.lights > 0.0f ? 0.8f : 0.0f));
                     continue;
                 }
                 Picture(front, lo, facing, step, s.floorHeight, facades.Window(look, {0, 1}, s.windowKind),
-                        facades.Window(look, {1, 0}, s.windowKind), s.wall);
-                if (Chance(0.35f)) {
-                    // The lit room over the window's glass, glowing at dusk.
-                    float centre = ((glass.x + glass.z) * 0.5f - 0.5f) * step;
-                    Pane(distant ? Both("GlassLit") : Near("GlassLit"), lo + along * centre + glm::vec3(0, glass.y * s.floorHeight, 0),
-                         along, facing, (glass.z - glass.x) * step, (glass.w - glass.y) * s.floorHeight, 0.02f, Rgb(0x3a4048));
-                }
+                        facades.Window(look, {1, 0}, s.windowKind), glm::vec4(tint, room(i, f)));
             }
         }
-        // From afar the bays' pictures give way to one picture of the whole wall's windows, laid on the same bays
-        // and storeys, so that the lit panes keep sitting in their windows at every distance.
-        for (int f0 = 0; distant && f0 < s.floors; f0 += FacadeAtlas::kGridRows) {
-            const int rows = std::min(FacadeAtlas::kGridRows, s.floors - f0);
-            for (int i0 = 0; i0 < columns; i0 += FacadeAtlas::kGridColumns) {
-                const int across = std::min(FacadeAtlas::kGridColumns, columns - i0);
-                float u = -width * 0.5f + step * (static_cast<float>(i0) + static_cast<float>(across) * 0.5f);
+        // From afar the bays' pictures give way to pieces of one picture of the whole wall's windows, laid on the
+        // same bays and storeys.
+        for (int f0 = 0; distant && f0 < s.floors; f0 += kRows) {
+            const int rows = std::min(kRows, s.floors - f0);
+            for (int i0 = 0; i0 < columns; i0 += kColumns) {
+                const int count = std::min(kColumns, columns - i0);
+                const glm::ivec2 o = pieceOf(i0, f0);
+                float u = -width * 0.5f + step * (static_cast<float>(i0) + static_cast<float>(count) * 0.5f);
                 glm::vec3 lo = wallPoint + along * u + glm::vec3(0, 0.6f + static_cast<float>(f0) * s.floorHeight, 0);
-                glm::vec2 share(static_cast<float>(across) / FacadeAtlas::kGridColumns, static_cast<float>(rows) / FacadeAtlas::kGridRows);
-                Picture(Far("Facade"), lo, facing, step * static_cast<float>(across), s.floorHeight * static_cast<float>(rows),
-                        facades.WindowGrid(look, {0.0f, 1.0f}, s.windowKind),
-                        facades.WindowGrid(look, {share.x, 1.0f - share.y}, s.windowKind), s.wall);
+                const glm::vec2 grid(FacadeAtlas::kPatternColumns, FacadeAtlas::kPatternRows);
+                const glm::vec2 bottomLeft(static_cast<float>(o.x) / grid.x, 1.0f - static_cast<float>(o.y) / grid.y);
+                const glm::vec2 topRight(static_cast<float>(o.x + count) / grid.x, 1.0f - static_cast<float>(o.y + rows) / grid.y);
+                Picture(Far("Facade"), lo, facing, step * static_cast<float>(count), s.floorHeight * static_cast<float>(rows),
+                        facades.WindowGrid(look, bottomLeft, s.windowKind), facades.WindowGrid(look, topRight, s.windowKind),
+                        glm::vec4(tint, s.lights));
             }
+        }
+        const float top = 0.6f + static_cast<float>(s.floors) * s.floorHeight;
+        if (street && s.cornice >= 0) {
+            // The cornice under the eaves, standing a little proud of the windows' pictures.
+            Picture(Both("Facade"), wallPoint + glm::vec3(0, top - 0.42f, 0) + facing * 0.02f, facing, width, 0.42f,
+                    facades.Cornice(s.cornice, {0, 1}), facades.Cornice(s.cornice, {1, 0}), glm::vec4(glm::vec3(s.trim), 1.0f));
         }
         if (shop) {
-            static const uint32_t awnings[] = {0xb3343a, 0x2f6f5e, 0x274b7a, 0xd88a2a, 0x6a3d7a, 0x3f6d3a};
-            glm::vec4 awning = Rgb(awnings[std::uniform_int_distribution<size_t>(0, std::size(awnings) - 1)(random)]);
-            // The shop's windows light up at dusk; its name board over them keeps the board's shape.
-            Pane(Both("GlassLit"), wallPoint + glm::vec3(0, 0.6f + s.floorHeight * 0.15f, 0), along, facing, width - 0.4f,
-                 s.floorHeight * 0.6f, 0.02f, Rgb(0xe9d2a2));
             float boardWidth = std::min(width - 0.8f, 4.8f);
             int sign = std::uniform_int_distribution<int>(0, facades.SignCount() - 1)(random);
+            // The name board on the fascia; its letters light up with the shop.
             Picture(front, wallPoint + glm::vec3(0, 0.6f + s.floorHeight * 0.78f, 0) + facing * 0.03f, facing, boardWidth,
                     boardWidth / 8.0f, s.cafe ? facades.CafeSign(sign, {0, 1}) : facades.Sign(sign, {0, 1}),
-                    s.cafe ? facades.CafeSign(sign, {1, 0}) : facades.Sign(sign, {1, 0}), glm::vec4(1.0f));
-            // The awning slopes out over the pavement.
-            glm::vec3 a = wallPoint + along * (-width * 0.5f + 0.5f) + glm::vec3(0, 2.65f, 0);
-            glm::vec3 b = wallPoint + along * (width * 0.5f - 0.5f) + glm::vec3(0, 2.65f, 0);
-            Quad(Near("Props"), a, b, b + facing * 1.6f - glm::vec3(0, 0.55f, 0), a + facing * 1.6f - glm::vec3(0, 0.55f, 0), awning,
-                 facing + glm::vec3(0, 1, 0));
-            Quad(Near("Props"), a + facing * 1.6f - glm::vec3(0, 0.55f, 0), b + facing * 1.6f - glm::vec3(0, 0.55f, 0),
-                 b + facing * 1.6f - glm::vec3(0, 0.85f, 0), a + facing * 1.6f - glm::vec3(0, 0.85f, 0), awning * 0.8f, facing);
+                    s.cafe ? facades.CafeSign(sign, {1, 0}) : facades.Sign(sign, {1, 0}),
+                    glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? 1.0f : 0.0f));
+            const float under = 0.6f + s.floorHeight * 0.75f - 0.03f;  // the foot of the fascia
+            if (kind == District::Northgate)
+                Canopy(wallPoint + glm::vec3(0, under, 0), along, facing, width - 0.4f);
+            else
+                Awning(wallPoint + glm::vec3(0, under, 0), along, facing, width - 0.6f, s.awningKind);
             Block(viewBlockers, wallPoint + facing * 0.8f + glm::vec3(0, 1.8f, 0), along, {width - 1.0f, 0.85f, 1.6f}, glm::vec4(1.0f),
                   true);
             if (s.cafe)
-                CafeTables(wallPoint, along, facing, width, awning);
+                CafeTables(wallPoint, along, facing, width, Rgb(0xf1e8d2));
         }
+    }
+
+    /// A canvas awning over a shop front from `top`, the foot of its fascia on the wall, `width` long: striped
+    /// canvas sloping out over the pavement with a valance at its front, in lengths of a few metres so that the
+    /// stripes keep their width, and a cheek at each end that closes it against the wall.
+    void Awning(glm::vec3 top, glm::vec3 along, glm::vec3 facing, float width, int kind) {
+        constexpr float kOut = 1.45f, kDrop = 0.55f, kValance = 0.26f, kLength = 5.0f;
+        const int lengths = std::max(1, static_cast<int>(std::ceil(width / kLength)));
+        const float piece = width / static_cast<float>(lengths);
+        const glm::vec3 out = facing * kOut - glm::vec3(0, kDrop, 0), down(0, kValance, 0);
+        Mesh& canvas = Near("RoofTiles");
+        const float v = FacadeAtlas::kAwningValance;
+        for (int k = 0; k < lengths; ++k) {
+            const glm::vec3 a = top + along * (-width * 0.5f + piece * static_cast<float>(k)) + facing * 0.03f;
+            const glm::vec3 b = a + along * piece;
+            Textured(canvas, {a + out, b + out, b, a}, facades.Awning(kind, {0, v}), facades.Awning(kind, {1, 0}), glm::vec4(1.0f),
+                     facing + glm::vec3(0, 1, 0));
+            Textured(canvas, {a + out - down, b + out - down, b + out, a + out}, facades.Awning(kind, {0, 1}), facades.Awning(kind, {1, v}),
+                     glm::vec4(1.0f), facing);
+        }
+        // The cheeks, in the canvas's colour.
+        const glm::vec2 plain = facades.Awning(kind, {0.03f, 0.5f});
+        for (float sd : {-1.0f, 1.0f}) {
+            const glm::vec3 a = top + along * (sd * width * 0.5f) + facing * 0.03f;
+            auto base = static_cast<uint32_t>(canvas.vertices.size());
+            for (glm::vec3 p : {a, a + out, a - glm::vec3(0, kDrop, 0)}) {
+                Vertex vertex;
+                vertex.position = p;
+                vertex.normal = along * sd;
+                vertex.colour = glm::vec4(0.85f, 0.85f, 0.85f, 1.0f);
+                vertex.uv = plain;
+                canvas.AddVertex(vertex);
+            }
+            if (glm::dot(glm::cross(out, -glm::vec3(0, kDrop, 0)), along * sd) > 0.0f)
+                canvas.AddTriangle(base, base + 1, base + 2);
+            else
+                canvas.AddTriangle(base, base + 2, base + 1);
+        }
+    }
+
+    /// A fixed canopy over an office's shop front: a slim slab of dark metal standing out from the wall.
+    void Canopy(glm::vec3 top, glm::vec3 along, glm::vec3 facing, float width) {
+        constexpr float kOut = 1.3f, kThick = 0.16f;
+        const glm::vec4 metal = Rgb(0x3b4047);
+        const glm::vec3 a = top - along * (width * 0.5f) + facing * 0.03f, b = top + along * (width * 0.5f) + facing * 0.03f;
+        const glm::vec3 out = facing * kOut, down(0, kThick, 0);
+        Mesh& mesh = Near("Metal");
+        Quad(mesh, a + out, b + out, b, a, metal * 1.2f, glm::vec3(0, 1, 0));
+        Quad(mesh, a + out - down, b + out - down, b + out, a + out, metal, facing);
+        Quad(mesh, a - down, b - down, b + out - down, a + out - down, metal * 0.6f, glm::vec3(0, -1, 0));
     }
 
     /// A café's tables out on the pavement under its awning: a top with a cloth in the awning's colour on a post, and
@@ -2285,6 +2804,7 @@ private:
         cells.materials["Stone"] = plain(0.85f);
         cells.materials["Markings"] = plain(0.7f);
         cells.materials["Walls"] = plain(0.8f);
+        cells.materials["Plinth"] = plain(0.8f);
         cells.materials["Facade"] = plain(0.8f);
         cells.facadeAtlas = facades.Compose();
         cells.facadeWhite = facades.White();
@@ -2335,6 +2855,14 @@ private:
     std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;
     std::vector<Footprint> plots;
     std::vector<Footprint> stands;
+    /// The pieces of every carriageway, by the square of `kStreetGrid` m that they reach into.
+    struct StreetPiece {
+        glm::vec2 a, b;
+        float half;
+        size_t road;
+    };
+    static constexpr float kStreetGrid = 16.0f;
+    std::map<std::pair<int, int>, std::vector<StreetPiece>> streetGrid;
     std::vector<CityTrafficLight> trafficLights;
     FacadeAtlas facades;
 };

@@ -108,13 +108,25 @@ CityNetwork BuildCityNetwork(const CityPlan& plan) {
     ERINetwork& network = city.network;
     for (size_t r = 0; r < plan.roads.size(); ++r) {
         const PlanRoad& source = plan.roads[r];
+        std::string entry = fmt::format("roads[{}] \"{}\"", r, source.id);
         std::vector<glm::vec3> guide{At(plan.junctions[static_cast<size_t>(source.from)].at)};
-        for (glm::vec2 v : source.via)
-            guide.push_back(At(v));
+        for (size_t v = 0; v < source.via.size(); ++v) {
+            // A bend where the junction's roads have not yet begun bends nothing of the road; and the curve through
+            // it swings out past it and back, so that the road would begin inside the junction, under its corners.
+            for (int end : {source.from, source.to}) {
+                const PlanJunction& junction = plan.junctions[static_cast<size_t>(end)];
+                const float gap = glm::distance(source.via[v], junction.at);
+                if (gap < kJunctionEdge + kStep)
+                    throw BakeError(plan.file, fmt::format("{}.via[{}]", entry, v),
+                                    fmt::format("lies {:.0f} m from junction \"{}\", where its roads begin {:.0f} m out: bend the road "
+                                                "further off or not at all",
+                                                gap, junction.id, kJunctionEdge));
+            }
+            guide.push_back(At(source.via[v]));
+        }
         guide.push_back(At(plan.junctions[static_cast<size_t>(source.to)].at));
         std::vector<glm::vec3> fine = Smooth(guide);
         float length = Length(fine);
-        std::string entry = fmt::format("roads[{}] \"{}\"", r, source.id);
         if (length < 2.0f * kJunctionEdge + 8.0f)
             throw BakeError(plan.file, entry,
                             fmt::format("is {:.0f} m long; two junctions need at least {:.0f} m", length, 2.0f * kJunctionEdge + 8.0f));

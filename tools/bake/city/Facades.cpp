@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 #include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -63,23 +64,41 @@ Image Wall(bool brick, int seed) {
     return tile;
 }
 
-/// Glass: the sky mirrored at the top, the dark room below, and a glint across it.
-void Glass(Image& tile, int x0, int y0, int x1, int y1, glm::vec3 sky = {0.34f, 0.4f, 0.48f}) {
+/// How much of a lit room's light comes through clear glass, and through a curtain drawn across it.
+constexpr float kGlassGlow = 0.95f;
+constexpr float kCurtainGlow = 0.5f;
+
+/// Marks a rectangle as letting `amount` of a lit room's light through after dark: the picture's alpha is 1 less it.
+void Glow(Image& tile, int x0, int y0, int x1, int y1, float amount) {
+    for (int y = std::max(0, y0); y < std::min(tile.Height(), y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(tile.Width(), x1); ++x) {
+            glm::vec4 c = tile.At(x, y);
+            c.a = 1.0f - amount;
+            tile.Set(x, y, c);
+        }
+}
+
+/// Glass: the sky mirrored at the top, the dark room below, and a glint across it; the room's light shows through
+/// all of it after dark.
+void Glass(Image& tile, int x0, int y0, int x1, int y1, glm::vec3 sky = {0.34f, 0.4f, 0.48f}, glm::vec3 room = {0.05f, 0.06f, 0.08f}) {
     for (int y = y0; y < y1; ++y) {
         float t = static_cast<float>(y - y0) / static_cast<float>(std::max(1, y1 - y0));
-        glm::vec3 c = glm::mix(sky, glm::vec3(0.05f, 0.06f, 0.08f), std::sqrt(t));
+        glm::vec3 c = glm::mix(sky, room, std::sqrt(t));
         for (int x = x0; x < x1; ++x)
             tile.Set(x, y, glm::vec4(c, 1.0f));
     }
     for (int k = 0; k < std::min(x1 - x0, y1 - y0) / 2; ++k)
         tile.Blend(x0 + 2 + k, y0 + 2 + k, glm::vec4(0.8f, 0.85f, 0.9f, 0.3f));
+    Glow(tile, x0, y0, x1, y1, kGlassGlow);
 }
 
-/// Curtains drawn half across a room, seen through the lower panes.
+/// Curtains drawn half across a room, seen through the lower panes; a lit room glows through them, more softly.
 void Curtains(Image& tile, int x0, int y0, int x1, int y1, glm::vec4 colour) {
     int w = (x1 - x0) / 4;
     tile.FillRect(x0, y0, w, y1 - y0, colour);
     tile.FillRect(x1 - w, y0, w, y1 - y0, colour * 0.9f);
+    Glow(tile, x0, y0, x0 + w, y1, kCurtainGlow);
+    Glow(tile, x1 - w, y0, x1, y1, kCurtainGlow);
 }
 
 /// Where each look's window has its glass, in tile pixels: x0, y0, x1, y1.
@@ -88,6 +107,12 @@ glm::ivec4 GlassOf(FacadeLook look, int kind = 0) {
         return {21, 16, 43, 64};
     if (look == FacadeLook::Linden && kind == 2)
         return {14, 12, 50, 60};
+    if (look == FacadeLook::OldTown && kind == 1)
+        return {23, 16, 41, 60};
+    if (look == FacadeLook::OldTown && kind == 2)
+        return {19, 18, 45, 64};
+    if (look == FacadeLook::Meadowside && kind == 1)
+        return {11, 24, 53, 56};
     switch (look) {
         case FacadeLook::OldTown:
             return {20, 12, 44, 62};
@@ -103,6 +128,95 @@ glm::ivec4 GlassOf(FacadeLook look, int kind = 0) {
             break;
     }
     return {18, 16, 46, 60};
+}
+
+/// The old town's other windows: a casement between louvred shutters, or a window of small panes under a segmental
+/// head in a moulded surround.
+Image OldTownWindowTile(int kind, int seed) {
+    const glm::vec4 frame = Grey(1.0f);
+    Image tile = Wall(false, seed);
+    glm::ivec4 g = GlassOf(FacadeLook::OldTown, kind);
+    if (kind == 1) {
+        tile.FillRect(g.x - 2, g.y - 2, g.z - g.x + 4, g.w - g.y + 4, frame);
+        Glass(tile, g.x, g.y, g.z, g.w);
+        Curtains(tile, g.x, g.y + 4, g.z, g.w, glm::vec4(0.9f, 0.86f, 0.78f, 1.0f));
+        tile.FillRect((g.x + g.z) / 2 - 1, g.y, 2, g.w - g.y, frame);
+        tile.FillRect(g.x, g.y + 14, g.z - g.x, 2, frame);
+        // The shutters, folded back against the wall, in a darker shade of the house's colour.
+        for (int side : {g.x - 12, g.z + 2})
+            for (int y = g.y - 2; y < g.w + 2; ++y)
+                tile.FillRect(side, y, 10, 1, Grey(y % 3 == 0 ? 0.38f : 0.55f));
+        tile.FillRect(g.x - 6, g.w + 2, g.z - g.x + 12, 3, Grey(0.86f));
+        return tile;
+    }
+    // A moulded surround with a segmental head, and glazing bars in three columns of four panes.
+    const float cx = static_cast<float>(g.x + g.z) / 2.0f, half = static_cast<float>(g.z - g.x) / 2.0f;
+    const float head = static_cast<float>(g.y) + half;  // the arch's centre, so that its crown meets the glass's top
+    tile.FillCircle(cx, head, half + 4.0f, Grey(0.97f));
+    tile.FillRect(g.x - 4, static_cast<int>(head), g.z - g.x + 8, g.w - static_cast<int>(head) + 2, Grey(0.97f));
+    tile.FillCircle(cx, head, half, Grey(0.2f));
+    Glass(tile, g.x, static_cast<int>(head), g.z, g.w);
+    for (int y = g.y; y < static_cast<int>(head); ++y)
+        for (int x = g.x; x < g.z; ++x)
+            if (std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - head) < half - 0.5f)
+                tile.Set(x, y, glm::vec4(0.3f, 0.35f, 0.42f, 1.0f - kGlassGlow));
+    for (int x = g.x + 8; x < g.z - 2; x += 9)
+        tile.FillRect(x, g.y, 1, g.w - g.y, frame);
+    for (int y = g.y + 10; y < g.w - 2; y += 11)
+        tile.FillRect(g.x, y, g.z - g.x, 1, frame);
+    tile.FillRect(g.x - 6, g.w + 2, g.z - g.x + 12, 4, Grey(0.84f));
+    return tile;
+}
+
+/// Meadowside's other window: a wide cottage window of three lights over a box of flowers.
+Image MeadowsideWindowTile(int seed) {
+    const glm::vec4 frame = Grey(1.0f);
+    Image tile = Wall(false, seed);
+    glm::ivec4 g = GlassOf(FacadeLook::Meadowside, 1);
+    tile.FillRect(g.x - 3, g.y - 3, g.z - g.x + 6, g.w - g.y + 6, frame);
+    Glass(tile, g.x, g.y, g.z, g.w);
+    Curtains(tile, g.x, g.y + 3, g.z, g.w, glm::vec4(0.88f, 0.78f, 0.7f, 1.0f));
+    for (int x : {g.x + (g.z - g.x) / 3, g.x + 2 * (g.z - g.x) / 3})
+        tile.FillRect(x - 1, g.y, 2, g.w - g.y, frame);
+    tile.FillRect(g.x, g.y + 10, g.z - g.x, 2, frame);
+    tile.FillRect(g.x - 4, g.w + 3, g.z - g.x + 8, 6, Grey(0.42f));  // the flower box
+    for (int k = 0; k < 9; ++k) {
+        const glm::vec4 bloom = k % 3 == 0   ? glm::vec4(0.75f, 0.12f, 0.15f, 1.0f)
+                                : k % 3 == 1 ? glm::vec4(0.9f, 0.75f, 0.3f, 1.0f)
+                                             : glm::vec4(0.25f, 0.45f, 0.2f, 1.0f);
+        tile.FillCircle(static_cast<float>(g.x + 2 + k * 5), static_cast<float>(g.w + 2), 2.6f, bloom);
+    }
+    return tile;
+}
+
+/// The harbour's other window: a pair of tall narrow lights under segmental arches of light brick, as a
+/// warehouse's upper floors have.
+Image HarborWindowTile(int seed) {
+    Image tile = Wall(true, seed);
+    for (int x0 : {13, 37}) {
+        const int x1 = x0 + 14, y0 = 20, y1 = 66;
+        tile.FillCircle(static_cast<float>(x0 + x1) / 2.0f, static_cast<float>(y0) + 4.0f, 10.0f, Grey(0.97f));
+        tile.FillRect(x0 - 2, y0 + 4, x1 - x0 + 4, y1 - y0 - 4, Grey(0.97f));
+        Glass(tile, x0, y0 + 2, x1, y1);
+        for (int y = y0 + 10; y < y1; y += 10)
+            tile.FillRect(x0, y, x1 - x0, 1, Grey(0.3f));
+        tile.FillRect(x0 + 6, y0 + 2, 1, y1 - y0 - 2, Grey(0.3f));
+        tile.FillRect(x0 - 3, y1, x1 - x0 + 6, 3, Grey(0.9f));
+    }
+    return tile;
+}
+
+/// Northgate's other front: ribbon windows, a band of glass along each storey over a spandrel of the wall's
+/// cladding.
+Image NorthgateRibbonTile() {
+    Image tile(kW, kH, Grey(0.92f));
+    Glass(tile, 0, 12, kW, 52, {0.5f, 0.62f, 0.74f});
+    for (int x = 15; x < kW; x += 32)
+        tile.FillRect(x, 12, 2, 40, Grey(0.7f));
+    tile.FillRect(0, 52, kW, 3, Grey(0.6f));
+    for (int y = 58; y < kH; y += 7)
+        tile.FillRect(0, y, kW, 1, Grey(0.8f));
+    return tile;
 }
 
 /// Linden's other windows: a tall sash under a round arch with a keystone, or a pair of casements on a balcony.
@@ -140,6 +254,14 @@ Image LindenWindowTile(int kind, int seed) {
 Image WindowTile(FacadeLook look, int seed, int kind = 0) {
     if (look == FacadeLook::Linden && kind > 0)
         return LindenWindowTile(kind, seed);
+    if (look == FacadeLook::OldTown && kind > 0)
+        return OldTownWindowTile(kind, seed);
+    if (look == FacadeLook::Meadowside && kind > 0)
+        return MeadowsideWindowTile(seed);
+    if (look == FacadeLook::Harbor && kind > 0)
+        return HarborWindowTile(seed);
+    if (look == FacadeLook::Northgate && kind > 0)
+        return NorthgateRibbonTile();
     const glm::vec4 frame = Grey(1.0f);
     if (look == FacadeLook::Northgate) {
         // A curtain wall: a storey of glass between slim mullions, a spandrel panel at the floor.
@@ -239,26 +361,149 @@ Image DoorTile(FacadeLook look, int kind, int seed) {
     return tile;
 }
 
-/// A shop's display window over a stall riser, with goods behind the glass and the wall above left for the sign.
-Image ShopTile(int kind) {
-    Image tile(kW, kH, Grey(0.94f));
-    Glass(tile, 3, 20, kW - 3, kH - 12, {0.45f, 0.5f, 0.55f});
+/// A linear colour from sRGB hex.
+glm::vec4 Srgb(uint32_t hex) {
+    auto channel = [&](int shift) { return std::pow(static_cast<float>((hex >> shift) & 0xffu) / 255.0f, 2.2f); };
+    return {channel(16), channel(8), channel(0), 1.0f};
+}
+
+/// The paints of shop fronts: bottle green, navy, oxblood, black and cream.
+const uint32_t kShopPaints[FacadeAtlas::kShopKinds] = {0x1f4a36, 0x1e2d4e, 0x6a2228, 0x26282b, 0xe6dcc4};
+
+/// The lit shop seen through its glass by day.
+constexpr glm::vec3 kShopInside{0.2f, 0.14f, 0.08f};
+
+/// The fascia over a shop front, across the top of its picture, with a moulding under it and the shadow it casts.
+void Fascia(Image& tile, const glm::vec4& paint) {
+    tile.FillRect(0, 0, kW, 16, paint);
+    tile.FillRect(0, 15, kW, 2, glm::min(paint * 1.6f + Grey(0.08f), glm::vec4(1.0f)));
+    tile.FillRect(0, 17, kW, 3, paint * 0.55f);
+}
+
+/// A shop's display window in a painted frame under the fascia: goods on a shelf behind the glass, a transom light
+/// over it, a pilaster at each side and a panelled stall riser below. The shop's light comes through the glass
+/// and, more dimly, off its goods, which stand dark against it.
+Image ShopTile(int paintKind, int goodsKind) {
+    const glm::vec4 paint = Srgb(kShopPaints[paintKind % FacadeAtlas::kShopKinds]);
+    const glm::vec4 light = glm::min(paint * 1.5f + Grey(0.06f), glm::vec4(1.0f));
+    Image tile(kW, kH, paint);
+    Fascia(tile, paint);
+    // The shop is lit by day too: its glass is warm below the sky it mirrors.
+    Glass(tile, 5, 22, kW - 5, kH - 14, {0.45f, 0.5f, 0.55f}, kShopInside);
     static const glm::vec4 goods[2][4] = {
         {{0.75f, 0.5f, 0.25f, 1}, {0.85f, 0.7f, 0.4f, 1}, {0.6f, 0.35f, 0.2f, 1}, {0.9f, 0.8f, 0.6f, 1}},
         {{0.2f, 0.35f, 0.6f, 1}, {0.7f, 0.2f, 0.25f, 1}, {0.85f, 0.85f, 0.8f, 1}, {0.25f, 0.5f, 0.35f, 1}}};
     for (int k = 0; k < 4; ++k) {
-        int h = 10 + (k * 7 + kind * 3) % 12;
-        tile.FillRect(6 + k * 14, kH - 14 - h, 11, h, goods[kind % 2][k]);
+        int h = 10 + (k * 7 + goodsKind * 3 + paintKind * 5) % 12;
+        tile.FillRect(8 + k * 12, kH - 16 - h, 10, h, goods[goodsKind % 2][k]);
+        Glow(tile, 8 + k * 12, kH - 16 - h, 18 + k * 12, kH - 16, 0.3f);
     }
-    tile.FillRect(4, kH - 16, kW - 8, 2, Grey(0.5f));  // the display's shelf
-    tile.FillRect(0, kH - 12, kW, 12, Grey(0.42f));    // the stall riser
-    tile.FillRect(0, 16, kW, 4, Grey(0.3f));           // the fascia's shadow line
+    tile.FillRect(5, kH - 17, kW - 10, 2, Grey(0.5f));  // the display's shelf
+    tile.FillRect(5, 30, kW - 10, 2, paint);            // the transom bar
+    tile.FillRect(0, 20, 5, kH - 20, paint);            // the pilasters
+    tile.FillRect(kW - 5, 20, 5, kH - 20, paint);
+    tile.FillRect(1, 20, 1, kH - 20, light);
+    tile.FillRect(kW - 4, 20, 1, kH - 20, light);
+    tile.FillRect(3, kH - 15, kW - 6, 2, Grey(0.8f));  // the sill
+    tile.FillRect(0, kH - 13, kW, 13, paint * 0.85f);  // the stall riser and its panel
+    tile.FillRect(8, kH - 10, kW - 16, 7, paint * 0.7f);
+    tile.FillRect(8, kH - 10, kW - 16, 1, light);
     return tile;
 }
 
-/// The window repeated over a wall of bays and storeys at a quarter of its size, each bay the average of 4 x 4 of
-/// its pixels, for the distant level.
-Image GridOf(const Image& window) {
+/// The shop's door: a glazed door with a brass bar between two side lights, under the fascia and a transom light.
+Image ShopDoorTile(int paintKind) {
+    const glm::vec4 paint = Srgb(kShopPaints[paintKind % FacadeAtlas::kShopKinds]);
+    Image tile(kW, kH, paint);
+    Fascia(tile, paint);
+    Glass(tile, 6, 22, kW - 6, 30, {0.45f, 0.5f, 0.55f});  // the transom light
+    for (int x0 : {6, kW - 15}) {
+        Glass(tile, x0, 33, x0 + 9, kH - 14, {0.45f, 0.5f, 0.55f});
+        tile.FillRect(x0, kH - 14, 9, 14, paint * 0.8f);
+    }
+    tile.FillRect(18, 32, kW - 36, kH - 32, paint * 0.75f);  // the door in its frame
+    Glass(tile, 21, 35, kW - 21, kH - 20, {0.42f, 0.47f, 0.52f}, kShopInside);
+    tile.FillRect(21, kH - 18, kW - 42, 16, paint * 0.9f);  // the kick panel
+    tile.FillRect(kW - 26, 50, 2, 14, glm::vec4(0.85f, 0.7f, 0.35f, 1.0f));
+    tile.FillRect(14, kH - 2, kW - 28, 2, Grey(0.7f));  // the step
+    return tile;
+}
+
+/// A canvas awning: stripes of a colour and cream across it, the slope shaded a little towards the wall, and a
+/// valance with a darker hem.
+Image AwningTile(int kind) {
+    static const uint32_t colours[FacadeAtlas::kAwningKinds] = {0xb3343a, 0x2f6f5e, 0x274b7a, 0xd08a2a, 0x6a3d7a, 0x3f6d3a};
+    const glm::vec4 colour = Srgb(colours[kind % FacadeAtlas::kAwningKinds]);
+    const glm::vec4 cream = Srgb(kind % 2 == 0 ? 0xf1e8d2 : 0xe9e1cf);
+    constexpr int w = 128, h = 48;
+    const int valance = static_cast<int>(static_cast<float>(h) * FacadeAtlas::kAwningValance);
+    Image tile(w, h, cream);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            glm::vec4 c = (x / 8) % 2 == 0 ? colour : cream;
+            // The slope is in the wall's shade at its top; the valance hangs straight and catches the light.
+            float shade = y < valance ? 0.8f + 0.2f * static_cast<float>(y) / static_cast<float>(valance) : 1.0f;
+            if (y == valance || y == valance + 1)
+                shade = 0.7f;  // the fold along the front edge
+            if (y >= h - 3)
+                shade = 0.6f;  // the hem
+            shade *= 0.96f + 0.04f * Grain(x, y, 71 + kind);
+            c = glm::vec4(glm::vec3(c) * shade, 1.0f);
+            tile.Set(x, y, c);
+        }
+    return tile;
+}
+
+/// A moulded band under the eaves, drawn light: dentils under a crown moulding, a plain band of two fillets, or
+/// corbels under a deep cornice.
+Image CorniceTile(int kind) {
+    constexpr int w = 256, h = 16;
+    Image tile(w, h, Grey(0.95f));
+    tile.FillRect(0, 0, w, 3, Grey(1.0f));
+    tile.FillRect(0, 3, w, 1, Grey(0.7f));
+    if (kind == 0) {
+        for (int x = 0; x < w; x += 8) {
+            tile.FillRect(x, 7, 5, 6, Grey(0.98f));
+            tile.FillRect(x + 5, 7, 3, 6, Grey(0.66f));
+        }
+        tile.FillRect(0, 13, w, 1, Grey(0.6f));
+    } else if (kind == 1) {
+        tile.FillRect(0, 8, w, 2, Grey(1.0f));
+        tile.FillRect(0, 10, w, 1, Grey(0.68f));
+        tile.FillRect(0, 14, w, 2, Grey(0.75f));
+    } else {
+        for (int x = 4; x < w; x += 32) {
+            tile.FillRect(x, 4, 6, 10, Grey(1.0f));
+            tile.FillRect(x + 6, 4, 2, 10, Grey(0.6f));
+        }
+        tile.FillRect(0, 4, w, 1, Grey(0.55f));
+    }
+    tile.FillRect(0, h - 1, w, 1, Grey(0.55f));  // its shadow on the wall
+    return tile;
+}
+
+/// The share of a look's rooms that are lit after dark.
+float LitShare(FacadeLook look) {
+    switch (look) {
+        case FacadeLook::OldTown:
+            return 0.52f;
+        case FacadeLook::Linden:
+            return 0.46f;
+        case FacadeLook::Meadowside:
+            return 0.4f;
+        case FacadeLook::Harbor:
+            return 0.2f;
+        case FacadeLook::Northgate:
+            return 0.26f;
+        case FacadeLook::Plain:
+            break;
+    }
+    return 0.35f;
+}
+
+/// A wall of the window's bays at a quarter of its size, each bay the average of 4 x 4 of its pixels, for the
+/// distant level: `kPatternColumns` by `kPatternRows` of them, each room lit or dark as `RoomLight` says.
+Image GridOf(const Image& window, FacadeLook look, int kind) {
     constexpr int kShrink = 4, bayW = kW / kShrink, bayH = kH / kShrink;
     Image bay(bayW, bayH);
     for (int y = 0; y < bayH; ++y)
@@ -269,10 +514,18 @@ Image GridOf(const Image& window) {
                     sum += window.At(x * kShrink + i, y * kShrink + j);
             bay.Set(x, y, sum / static_cast<float>(kShrink * kShrink));
         }
-    Image grid(bayW * FacadeAtlas::kGridColumns, bayH * FacadeAtlas::kGridRows);
-    for (int row = 0; row < FacadeAtlas::kGridRows; ++row)
-        for (int column = 0; column < FacadeAtlas::kGridColumns; ++column)
-            grid.Paste(bay, column * bayW, row * bayH);
+    Image grid(bayW * FacadeAtlas::kPatternColumns, bayH * FacadeAtlas::kPatternRows);
+    for (int row = 0; row < FacadeAtlas::kPatternRows; ++row)
+        for (int column = 0; column < FacadeAtlas::kPatternColumns; ++column) {
+            // Rows of the picture run from the top storey down; the rooms' rows count from the ground.
+            const float light = FacadeAtlas::RoomLight(look, kind, column, FacadeAtlas::kPatternRows - 1 - row);
+            for (int y = 0; y < bayH; ++y)
+                for (int x = 0; x < bayW; ++x) {
+                    glm::vec4 c = bay.At(x, y);
+                    c.a = 1.0f - (1.0f - c.a) * light;
+                    grid.Set(column * bayW + x, row * bayH + y, c);
+                }
+        }
     return grid;
 }
 
@@ -335,7 +588,18 @@ Image SignTile(const std::string& text, int index) {
                                        {0.12f, 0.1f, 0.08f, 1}, {0.55f, 0.35f, 0.08f, 1}, {0.9f, 0.88f, 0.82f, 1}};
     const glm::vec4 board = boards[index % std::size(boards)];
     glm::vec4 letters = board.r + board.g > 1.0f ? glm::vec4(0.1f, 0.12f, 0.16f, 1.0f) : glm::vec4(0.98f, 0.9f, 0.7f, 1.0f);
-    return Board(text, 256, 32, board, letters, 18.0f, fmt::format("the shop sign \"{}\"", text));
+    Image sign = Board(text, 256, 32, board, letters, 18.0f, fmt::format("the shop sign \"{}\"", text));
+    // Light letters are lit from within after dark, as far as each pixel is letter rather than board; dark letters
+    // on a light board stay as they are.
+    if (board.r + board.g <= 1.0f)
+        for (int y = 0; y < sign.Height(); ++y)
+            for (int x = 0; x < sign.Width(); ++x) {
+                glm::vec4 c = sign.At(x, y);
+                float letter = glm::length(glm::vec3(c - board)) / std::max(glm::length(glm::vec3(letters - board)), 1e-3f);
+                c.a = 1.0f - 0.7f * std::clamp(letter, 0.0f, 1.0f);
+                sign.Set(x, y, c);
+            }
+    return sign;
 }
 
 /// A roof's covering, stretched over a whole slope and tinted by the roof's colour: clay pantiles in rounded rows,
@@ -409,15 +673,21 @@ FacadeAtlas::FacadeAtlas() {
          {FacadeLook::OldTown, FacadeLook::Harbor, FacadeLook::Meadowside, FacadeLook::Linden, FacadeLook::Northgate, FacadeLook::Plain}) {
         for (int kind = 0; kind < WindowKinds(look); ++kind) {
             atlas.Add(fmt::format("Window{}{}", Name(look), kind), WindowTile(look, seed, kind));
-            atlas.Add(fmt::format("Grid{}{}", Name(look), kind), GridOf(WindowTile(look, seed, kind)));
+            atlas.Add(fmt::format("Grid{}{}", Name(look), kind), GridOf(WindowTile(look, seed, kind), look, kind));
         }
         for (int kind = 0; kind < kDoorKinds; ++kind)
             atlas.Add(fmt::format("Door{}{}", Name(look), kind), DoorTile(look, kind, seed));
         atlas.Add(fmt::format("Roof{}", Name(look)), RoofTile(look, seed));
         ++seed;
     }
-    for (int kind = 0; kind < 2; ++kind)
-        atlas.Add(fmt::format("Shop{}", kind), ShopTile(kind));
+    for (int kind = 0; kind < kShopKinds * 2; ++kind)
+        atlas.Add(fmt::format("Shop{}", kind), ShopTile(kind % kShopKinds, kind / kShopKinds));
+    for (int kind = 0; kind < kShopKinds; ++kind)
+        atlas.Add(fmt::format("ShopDoor{}", kind), ShopDoorTile(kind));
+    for (int kind = 0; kind < kAwningKinds; ++kind)
+        atlas.Add(fmt::format("Awning{}", kind), AwningTile(kind));
+    for (int kind = 0; kind < kCorniceKinds; ++kind)
+        atlas.Add(fmt::format("Cornice{}", kind), CorniceTile(kind));
     for (size_t i = 0; i < std::size(kShops); ++i) {
         signs.push_back(fmt::format("Sign{}", i));
         atlas.Add(signs.back(), SignTile(kShops[i], static_cast<int>(i)));
@@ -450,7 +720,49 @@ glm::vec2 FacadeAtlas::Door(FacadeLook look, int kind, glm::vec2 uv) const {
 
 glm::vec2 FacadeAtlas::Roof(FacadeLook look, glm::vec2 uv) const { return atlas.Map(fmt::format("Roof{}", Name(look)), uv); }
 
-glm::vec2 FacadeAtlas::ShopWindow(int kind, glm::vec2 uv) const { return atlas.Map(fmt::format("Shop{}", kind % 2), uv); }
+namespace {
+
+/// A kind of something that comes in `count`, whatever number it is given.
+int Wrapped(int kind, int count) { return ((kind % count) + count) % count; }
+
+}  // namespace
+
+int FacadeAtlas::WindowKinds(FacadeLook look) {
+    switch (look) {
+        case FacadeLook::OldTown:
+        case FacadeLook::Linden:
+            return kWindowKinds;
+        case FacadeLook::Harbor:
+        case FacadeLook::Meadowside:
+        case FacadeLook::Northgate:
+            return 2;
+        case FacadeLook::Plain:
+            break;
+    }
+    return 1;
+}
+
+float FacadeAtlas::RoomLight(FacadeLook look, int kind, int column, int row) {
+    const int c = Wrapped(column, kPatternColumns), r = Wrapped(row, kPatternRows);
+    const int salt = static_cast<int>(look) * 7 + std::clamp(kind, 0, WindowKinds(look) - 1) + 101;
+    if (Grain(c, r, salt) >= LitShare(look))
+        return 0.0f;
+    return 0.55f + 0.45f * Grain(r, c, salt + 13);
+}
+
+glm::vec2 FacadeAtlas::ShopWindow(int kind, glm::vec2 uv) const {
+    return atlas.Map(fmt::format("Shop{}", Wrapped(kind, kShopKinds * 2)), uv);
+}
+
+glm::vec2 FacadeAtlas::ShopDoor(int kind, glm::vec2 uv) const {
+    return atlas.Map(fmt::format("ShopDoor{}", Wrapped(kind, kShopKinds)), uv);
+}
+
+glm::vec2 FacadeAtlas::Awning(int kind, glm::vec2 uv) const { return atlas.Map(fmt::format("Awning{}", Wrapped(kind, kAwningKinds)), uv); }
+
+glm::vec2 FacadeAtlas::Cornice(int kind, glm::vec2 uv) const {
+    return atlas.Map(fmt::format("Cornice{}", Wrapped(kind, kCorniceKinds)), uv);
+}
 
 glm::vec2 FacadeAtlas::DepotSign(glm::vec2 uv) const { return atlas.Map("DepotSign", uv); }
 
@@ -466,13 +778,6 @@ glm::vec2 FacadeAtlas::CafeSign(int index, glm::vec2 uv) const {
 
 glm::vec2 FacadeAtlas::Sign(int index, glm::vec2 uv) const {
     return atlas.Map(signs[static_cast<size_t>(((index % SignCount()) + SignCount()) % SignCount())], uv);
-}
-
-glm::vec4 FacadeAtlas::GlassArea(FacadeLook look, int kind) {
-    glm::ivec4 g = GlassOf(look, std::clamp(kind, 0, WindowKinds(look) - 1));
-    // From the tile's bottom left, as fractions of its width and height.
-    return {static_cast<float>(g.x) / kW, 1.0f - static_cast<float>(g.w) / kH, static_cast<float>(g.z) / kW,
-            1.0f - static_cast<float>(g.y) / kH};
 }
 
 Image Setts() {

@@ -13,31 +13,57 @@ namespace Bake {
 /// The look of a district's house fronts; each has its own windows and doors.
 enum class FacadeLook { OldTown, Harbor, Meadowside, Linden, Northgate, Plain };
 
-/// The pictures the city's house fronts are made of, in one atlas that every cell shares: for each look a window,
-/// doors and the covering of its roofs, shop windows, shop signs with their invented names, the depot's name board, and a white corner for
-/// the surfaces that show their vertex colour alone. Walls are drawn light, so that the vertex colour gives each house its own colour. A
-/// bay of one storey is one quad with one picture.
+/// The pictures the city's house fronts are made of, in one atlas that every cell shares: for each look its windows,
+/// doors and the covering of its roofs, shop fronts in their paints, awnings, cornices, shop signs with their invented
+/// names, the depot's name board, and a white corner for the surfaces that show their vertex colour alone. Walls are
+/// drawn light, so that the vertex colour gives each house its own colour. A bay of one storey is one quad with one
+/// picture.
+///
+/// Rooms light up after dark without a triangle of their own: where a picture is less than opaque it shows glass (or
+/// a curtain) that the facade's material lights at night, as bright as the vertex colour's alpha says. A wall seen
+/// from afar is one picture of its windows, each lit or dark as `RoomLight` says, and the bays close by copy it.
 class FacadeAtlas {
 public:
     FacadeAtlas();
 
     static constexpr const char* kFile = "CityFacades.png";
     static constexpr int kDoorKinds = 3;
-    /// Window kinds of a look: Linden's terraces have several, so that neighbouring houses differ.
+    /// Window kinds of a look: the most any look has, so that neighbouring houses differ.
     static constexpr int kWindowKinds = 3;
-    [[nodiscard]] static int WindowKinds(FacadeLook look) { return look == FacadeLook::Linden ? kWindowKinds : 1; }
-    /// Bays across and storeys up in a wall's picture for the distant level.
+    [[nodiscard]] static int WindowKinds(FacadeLook look);
+    /// Bays across and storeys up in one piece of a wall seen from afar; a longer or taller wall takes several.
     static constexpr int kGridColumns = 8;
     static constexpr int kGridRows = 6;
+    /// Bays across and storeys up of the picture of lit and dark rooms that the pieces are cut from.
+    static constexpr int kPatternColumns = 12;
+    static constexpr int kPatternRows = 9;
+    /// Shop fronts come in these paints, each with a display window and a door.
+    static constexpr int kShopKinds = 5;
+    static constexpr int kAwningKinds = 6;
+    static constexpr int kCorniceKinds = 3;
+    /// Where an awning's picture turns from the sloping canvas (above) to the valance that hangs at its front: v.
+    static constexpr float kAwningValance = 0.75f;
 
     [[nodiscard]] glm::vec2 Window(FacadeLook look, glm::vec2 uv, int kind = 0) const;
     [[nodiscard]] glm::vec2 Door(FacadeLook look, int kind, glm::vec2 uv) const;
-    /// A wall of a look's windows, `kGridColumns` bays by `kGridRows` storeys, seen from afar: u and v run over the
-    /// whole grid, v from the top storey (0) to the ground (1).
+    /// A wall of a look's windows seen from afar, `kPatternColumns` bays by `kPatternRows` storeys with their rooms lit
+    /// as `RoomLight` says: u and v run over the whole picture, v from the top storey (0) to the ground (1).
     [[nodiscard]] glm::vec2 WindowGrid(FacadeLook look, glm::vec2 uv, int kind = 0) const;
+    /// How bright the room behind one window of the wall's picture is after dark, 0 for a dark one, up to 1: column
+    /// from the left, row from the ground, both wrapping round the picture. A look's share of lit rooms is its own:
+    /// the old town's are lit the most, the offices and warehouses the least.
+    [[nodiscard]] static float RoomLight(FacadeLook look, int kind, int column, int row);
     /// A crown's leaves, wrapped round it once: u round the crown, v from its foot (0) to its top (1).
     [[nodiscard]] glm::vec2 Leaves(glm::vec2 uv) const;
+    /// A bay of a shop front: a display window in a painted frame under the fascia, over a stall riser.
     [[nodiscard]] glm::vec2 ShopWindow(int kind, glm::vec2 uv) const;
+    /// The shop's glazed door between side lights, in the same paint and under the same fascia as its windows.
+    [[nodiscard]] glm::vec2 ShopDoor(int kind, glm::vec2 uv) const;
+    /// A striped canvas awning: u across its width, v from the wall (0) down the slope to its front, where the
+    /// valance begins (`kAwningValance`), and down the valance to its hem (1).
+    [[nodiscard]] glm::vec2 Awning(int kind, glm::vec2 uv) const;
+    /// A moulded band under the eaves, drawn light for the trim's colour to tint: u along the wall, v from the top.
+    [[nodiscard]] glm::vec2 Cornice(int kind, glm::vec2 uv) const;
     /// A pitched roof's covering, for one whole slope: u along the eaves, v from the ridge (0) to the eaves (1).
     [[nodiscard]] glm::vec2 Roof(FacadeLook look, glm::vec2 uv) const;
     [[nodiscard]] glm::vec2 Sign(int index, glm::vec2 uv) const;
@@ -46,8 +72,6 @@ public:
     /// The round sign of a speed limit, km/h: one of `kLimits`, the nearest.
     [[nodiscard]] glm::vec2 LimitSign(int kph, glm::vec2 uv) const;
     static constexpr int kLimits[] = {30, 50, 70};
-    /// Where a look's window has its glass: left, bottom, right and top as fractions of the tile, from its bottom left.
-    [[nodiscard]] static glm::vec4 GlassArea(FacadeLook look, int kind = 0);
     [[nodiscard]] int SignCount() const { return static_cast<int>(signs.size()); }
     /// A café's name board, as `Sign`.
     [[nodiscard]] glm::vec2 CafeSign(int index, glm::vec2 uv) const;
@@ -56,7 +80,7 @@ public:
     [[nodiscard]] Image Compose() const { return atlas.Compose(); }
 
 private:
-    Atlas atlas{1024};
+    Atlas atlas{2048, 1024};
     std::vector<std::string> signs;
     std::vector<std::string> cafeSigns;
     glm::vec2 white{0.0f};

@@ -173,7 +173,7 @@ void Atlas::Add(const std::string& name, const Image& image) {
         shelfY += shelfHeight;
         shelfHeight = 0;
     }
-    if (w > size || shelfY + h > size)
+    if (w > size || shelfY + h > height)
         throw std::runtime_error(fmt::format("the atlas of {} pixels has no room for {}", size, name));
     places[name] = {shelfX + 1, shelfY + 1, image.Width(), image.Height(), image};
     shelfX += w;
@@ -187,12 +187,12 @@ glm::vec2 Atlas::Map(const std::string& name, glm::vec2 uv) const {
     const Place& p = found->second;
     // Half a pixel in from the border, so that a UV of 0 or 1 stays inside the entry.
     float u = (static_cast<float>(p.x) + 0.5f + std::clamp(uv.x, 0.0f, 1.0f) * static_cast<float>(p.w - 1)) / static_cast<float>(size);
-    float v = (static_cast<float>(p.y) + 0.5f + std::clamp(uv.y, 0.0f, 1.0f) * static_cast<float>(p.h - 1)) / static_cast<float>(size);
+    float v = (static_cast<float>(p.y) + 0.5f + std::clamp(uv.y, 0.0f, 1.0f) * static_cast<float>(p.h - 1)) / static_cast<float>(height);
     return {u, v};
 }
 
 Image Atlas::Compose() const {
-    Image result(size, size, glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
+    Image result(size, height, glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
     for (const auto& [name, place] : places)
         result.Paste(place.image, place.x, place.y);
     return result;

@@ -49,7 +49,9 @@ private:
 /// entry maps into its place with `Map`.
 class Atlas {
 public:
-    explicit Atlas(int size = 512) : size(size) {}
+    explicit Atlas(int size = 512) : size(size), height(size) {}
+    /// A wider atlas than it is high, `size` across and `height` up.
+    Atlas(int size, int height) : size(size), height(height) {}
     /// Places `image`; throws when it does not fit.
     void Add(const std::string& name, const Image& image);
     [[nodiscard]] glm::vec2 Map(const std::string& name, glm::vec2 uv) const;
@@ -62,6 +64,7 @@ private:
         Image image;
     };
     int size;
+    int height;
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
     std::map<std::string, Place> places;
 };

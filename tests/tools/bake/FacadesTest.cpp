@@ -1,0 +1,81 @@
+// The house fronts' pictures: the rooms that light up after dark are the same close by and from afar, and only
+// glass lets their light through.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "city/Facades.h"
+
+namespace {
+
+using Bake::FacadeAtlas;
+using Bake::FacadeLook;
+
+constexpr FacadeLook kLooks[] = {FacadeLook::OldTown, FacadeLook::Harbor,    FacadeLook::Meadowside,
+                                 FacadeLook::Linden,  FacadeLook::Northgate, FacadeLook::Plain};
+
+/// The least alpha inside a rectangle of the atlas given by its corners in atlas UV: below 1 where a lit room shows.
+float LeastAlpha(const Bake::Image& atlas, glm::vec2 a, glm::vec2 b) {
+    const int x0 = static_cast<int>(std::ceil(std::min(a.x, b.x) * static_cast<float>(atlas.Width())));
+    const int x1 = static_cast<int>(std::floor(std::max(a.x, b.x) * static_cast<float>(atlas.Width())));
+    const int y0 = static_cast<int>(std::ceil(std::min(a.y, b.y) * static_cast<float>(atlas.Height())));
+    const int y1 = static_cast<int>(std::floor(std::max(a.y, b.y) * static_cast<float>(atlas.Height())));
+    float least = 1.0f;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            least = std::min(least, atlas.At(x, y).a);
+    return least;
+}
+
+TEST(Facades, AWallSeenFromAfarLightsTheRoomsItsBaysLightCloseBy) {
+    FacadeAtlas facades;
+    const Bake::Image atlas = facades.Compose();
+    for (FacadeLook look : kLooks)
+        for (int kind = 0; kind < FacadeAtlas::WindowKinds(look); ++kind) {
+            int lit = 0;
+            for (int row = 0; row < FacadeAtlas::kPatternRows; ++row)
+                for (int column = 0; column < FacadeAtlas::kPatternColumns; ++column) {
+                    // The bay's place in the distant picture, whose v runs from the top storey down.
+                    const glm::vec2 grid(FacadeAtlas::kPatternColumns, FacadeAtlas::kPatternRows);
+                    const glm::vec2 bottomLeft(static_cast<float>(column) / grid.x, 1.0f - static_cast<float>(row) / grid.y);
+                    const glm::vec2 topRight(static_cast<float>(column + 1) / grid.x, 1.0f - static_cast<float>(row + 1) / grid.y);
+                    const float alpha =
+                        LeastAlpha(atlas, facades.WindowGrid(look, bottomLeft, kind), facades.WindowGrid(look, topRight, kind));
+                    const float light = FacadeAtlas::RoomLight(look, kind, column, row);
+                    const std::string where = fmt::format("look {} kind {} column {} row {}", static_cast<int>(look), kind, column, row);
+                    if (light > 0.0f) {
+                        ++lit;
+                        EXPECT_LT(alpha, 0.6f) << where << ": lit close by, dark from afar";
+                    } else {
+                        EXPECT_GT(alpha, 0.99f) << where << ": dark close by, lit from afar";
+                    }
+                }
+            // Some rooms of every wall are lit, and some are dark.
+            EXPECT_GT(lit, 0);
+            EXPECT_LT(lit, FacadeAtlas::kPatternRows * FacadeAtlas::kPatternColumns);
+        }
+}
+
+TEST(Facades, OnlyTheGlassOfAWindowLetsARoomsLightThrough) {
+    FacadeAtlas facades;
+    const Bake::Image atlas = facades.Compose();
+    for (FacadeLook look : kLooks)
+        for (int kind = 0; kind < FacadeAtlas::WindowKinds(look); ++kind) {
+            // The glass of every window glows; the wall at the foot of the picture, under the sill, does not.
+            EXPECT_LT(LeastAlpha(atlas, facades.Window(look, {0.0f, 1.0f}, kind), facades.Window(look, {1.0f, 0.0f}, kind)), 0.1f);
+            EXPECT_GT(LeastAlpha(atlas, facades.Window(look, {0.0f, 1.0f}, kind), facades.Window(look, {1.0f, 0.95f}, kind)), 0.99f)
+                << "look " << static_cast<int>(look) << " kind " << kind;
+        }
+    // What the streets and the walls sample, the shop signs' boards and the awnings stay dark at night.
+    EXPECT_GT(LeastAlpha(atlas, facades.White() - glm::vec2(0.01f), facades.White() + glm::vec2(0.01f)), 0.99f);
+    for (int kind = 0; kind < FacadeAtlas::kAwningKinds; ++kind)
+        EXPECT_GT(LeastAlpha(atlas, facades.Awning(kind, {0, 1}), facades.Awning(kind, {1, 0})), 0.99f);
+    for (int kind = 0; kind < FacadeAtlas::kShopKinds; ++kind)
+        EXPECT_LT(LeastAlpha(atlas, facades.ShopWindow(kind, {0, 1}), facades.ShopWindow(kind, {1, 0})), 0.1f);
+}
+
+}  // namespace
