@@ -1,5 +1,6 @@
 #include "vehicle/BendyBusRear.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -58,12 +59,20 @@ void BendyBusRear::FixedUpdate() {
     glm::vec3 up = GetTransform().Up();
     float turningApart = glm::dot(body->AngularVelocity() - front->AngularVelocity(), up);
     glm::vec3 torque = -articulationDamping * turningApart * up;
+    // The bend as the rear's turn away from the front's heading, about the rear's up.
+    const glm::vec3 a = bus->GetTransform().Forward();
+    const glm::vec3 b = GetTransform().Forward();
+    const float bend = std::atan2(glm::dot(glm::cross(a, b), up), glm::dot(a, b));
     if (frontController && frontController->Speed() < -0.1f) {
-        // The bend as the rear's turn away from the front's heading, about the rear's up.
-        const glm::vec3 a = bus->GetTransform().Forward();
-        const glm::vec3 b = GetTransform().Forward();
-        const float bend = std::atan2(glm::dot(glm::cross(a, b), up), glm::dot(a, b));
         torque -= reverseStiffness * bend * up;
+    }
+    // The end damper: near the stop the joint stiffens and soaks up any further bending, so that the parts come to
+    // rest against it gently.
+    const float into = std::abs(bend) - glm::radians(std::max(maxBend - cushion, 0.0f));
+    if (into > 0.0f && cushion > 0.0f) {
+        const float side = bend > 0.0f ? 1.0f : -1.0f;
+        const float bending = std::max(turningApart * side, 0.0f);  // rad/s, further into the stop
+        torque -= side * (cushionStiffness * into + cushionDamping * bending) * up;
     }
     body->AddTorque(torque);
     front->AddTorque(-torque);
@@ -76,7 +85,9 @@ void BendyBusRear::LateUpdate() {
     const Engine::Transform& rear = GetTransform();
     glm::vec3 frontForward = busRoot ? busRoot->GetTransform().Forward() : (bus ? bus->GetTransform().Forward() : rear.Forward());
     glm::vec3 rearForward = rear.Forward();
-    glm::quat bend = FromToRotation(frontForward, rearForward);
+    // The bellows turn by a share of the bend about the joint, between the two parts.
+    glm::quat bend =
+        glm::slerp(glm::quat(1.0f, 0.0f, 0.0f, 0.0f), FromToRotation(frontForward, rearForward), std::clamp(bellowsShare, 0.0f, 1.0f));
 
     if (busRearBone) {
         Engine::Transform& bone = busRearBone->GetTransform();

@@ -31,6 +31,19 @@ public:
     /// degrees of bend beyond which the rear no longer helps to pull away: pushing on a bent joint folds the bus
     /// further instead of moving it.
     float maxPushBend = 20.0f;
+    /// degrees the joint bends at most either way; the joint's own stop stands there.
+    float maxBend = 55.0f;
+    /// degrees short of `maxBend` from which the joint's end damper takes hold, as on a real articulated bus: it
+    /// stiffens towards the stop, so that a bus driven round a tight corner at full lock comes to rest short of it
+    /// instead of running hard into it, which every such corner did.
+    float cushion = 12.0f;
+    /// N·m per rad of bend into the end damper's range, pushing the parts back towards straight.
+    float cushionStiffness = 2.5e6f;
+    /// N·m per rad/s of further bending within that range, on top of `articulationDamping`.
+    float cushionDamping = 1.5e6f;
+    /// The share of the bend that the bellows turn by: they stand halfway between the parts, so that their
+    /// concertina opens on the outside of a bend and closes on the inside instead of following one part.
+    float bellowsShare = 0.5f;
 
     [[nodiscard]] Engine::Transform& Trans() const { return GetTransform(); }
     [[nodiscard]] Engine::Ref<Engine::RigidBody> Body() const;

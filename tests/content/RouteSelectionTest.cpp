@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,8 @@
 #include "routes/map/RoutePathCreator.h"
 #include "ui/PopupManager.h"
 #include "ui/UserActionManager.h"
+#include "ui/bindings/QuestBindings.h"
+#include "ui/bindings/RouteSelectionBindings.h"
 
 namespace {
 
@@ -126,6 +129,44 @@ TEST_F(RouteSelection, EnteringWithAnActiveRouteSelectsItAndDrawsItsLine) {
     ASSERT_TRUE(line.line);
     EXPECT_TRUE(line.line->ActiveSelf());
     EXPECT_GT(line.tiling, 100.0f) << "the intro route's line runs along its roads";
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+TEST_F(RouteSelection, ASelectedLockedDistrictListsWhatOpensItAndWearsALockOnTheMap) {
+    Open(1, 50000);
+    auto districts = Get<RouteManager>()->GetDistricts();
+    auto district = [&](DistrictID id) { return *std::ranges::find(districts, id, &District::ID); };
+    auto& world = game->Host().GetWorld();
+    auto lockOn = [&](DistrictID id) {
+        for (const auto& lock : world.FindComponents<BindActive_SpecificDistrict_IsSelectedAndLocked>(true)) {
+            if (lock->district == id) {
+                return lock->target && lock->target->ActiveSelf();
+            }
+        }
+        ADD_FAILURE() << "no lock on the map for the district";
+        return false;
+    };
+    auto goalsShown = [&] {
+        size_t goals = 0;
+        for (const auto& list : world.FindComponents<BindList_RouteSelection_District_UnlockRequirements>()) {
+            goals += list->Owner().ChildCount();
+        }
+        return goals;
+    };
+    EXPECT_EQ(goalsShown(), 0u) << "no district selected, no goals";
+    EXPECT_FALSE(lockOn(DistrictID::Linden));
+
+    state->UserSelectDistrict(district(DistrictID::Linden));  // closed at level 1
+    Frames(3);
+    EXPECT_GT(goalsShown(), 0u) << "its goals show under its entry";
+    EXPECT_TRUE(lockOn(DistrictID::Linden));
+    EXPECT_FALSE(lockOn(DistrictID::Park)) << "only the selected one";
+
+    state->UserSelectDistrict(district(DistrictID::Meadowside));  // open
+    Frames(3);
+    EXPECT_EQ(goalsShown(), 0u);
+    EXPECT_FALSE(lockOn(DistrictID::Linden));
+    EXPECT_FALSE(lockOn(DistrictID::Meadowside));
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 

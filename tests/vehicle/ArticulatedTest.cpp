@@ -191,3 +191,53 @@ TEST_F(ArticulatedTest, DestroyingTheBusTakesTheRear) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Degrees that `bone` is turned from its parent's heading, seen from above.
+float TurnFromParent(const Engine::Object& bone) {
+    const glm::vec3 a = bone.ParentPointer()->GetTransform().Forward();
+    const glm::vec3 b = bone.GetTransform().Forward();
+    return glm::degrees(std::atan2(a.z * b.x - a.x * b.z, glm::dot(a, b)));
+}
+
+TEST_F(ArticulatedTest, AtFullLockAndShovedTheJointComesToRestAgainstItsStopAndTheBellowsBendHalfway) {
+    Engine::Object& bellows = body->Owner().AddChild("bellows");
+    rear->busRearBone = bellows;
+    Run(3.0f);
+    input->throttle = 0.5f;
+    RunUntil([&] { return Speed() > 2.0f; }, 20.0f);
+    // Round and round at a crawl with the wheel hard over: the bend grows until the joint stops it.
+    input->throttle = 0.3f;
+    input->steering = 1.0f;
+    float maxBend = 0.0f;
+    for (int i = 0; i < 900; ++i) {
+        Frame();
+        maxBend = std::max(maxBend, std::abs(bus->getBendyBusRearAngle()));
+    }
+    const float bend = bus->getBendyBusRearAngle();
+    ASSERT_GT(std::abs(bend), rear->maxBend - rear->cushion) << "the bend reaches the end damper";
+    EXPECT_LT(maxBend, rear->maxBend - 3.0f) << "it comes to rest short of the stop";
+    EXPECT_NEAR(TurnFromParent(bellows), -bend * rear->bellowsShare, 1.0f) << "the bellows stand between the parts";
+
+    // A car driven on into the rear part's tail from outside the bend, as the traffic drives: at its set speed,
+    // whatever it meets. It must not fold the bus past its stop.
+    const Engine::Transform& part = rearBody->GetTransform();
+    const glm::vec3 side = bend > 0.0f ? part.Right() : -part.Right();
+    Engine::Object& carObject = Scene().CreateObject("car");
+    carObject.GetTransform().SetPose(part.TransformPoint({0.0f, 1.0f, -6.5f}) - side * 4.0f, Engine::Maths::LookRotation(side));
+    carObject.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({1.9f, 1.5f, 4.6f}); });
+    auto& car = carObject.AddComponent<Engine::RigidBody>([](Engine::RigidBody& b) { b.SetMass(1300.0f); });
+    float shoved = 0.0f;
+    for (int i = 0; i < 300; ++i) {
+        car.SetVelocity(side * 6.0f + glm::vec3(0.0f, std::min(car.Velocity().y, 0.0f), 0.0f));
+        car.SetAngularVelocity(glm::vec3(0.0f));
+        Frame();
+        shoved = std::max(shoved, std::abs(bus->getBendyBusRearAngle()));
+    }
+    EXPECT_LE(shoved, rear->maxBend + 0.5f) << "the stop holds";
+    RecordProperty("full_lock_bend_deg", fmt::format("{:.1f}", maxBend));
+    RecordProperty("shoved_bend_deg", fmt::format("{:.1f}", shoved));
+}
+
+}  // namespace

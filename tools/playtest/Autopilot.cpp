@@ -367,7 +367,8 @@ float Autopilot::TrafficLimit(float speed, float braking) const {
     constexpr float kLook = 50.0f;       ///< m of path looked along
     constexpr float kCarGap = 9.0f;      ///< m from the bus's middle to a car's middle when queued behind it
     constexpr float kLineBefore = 3.0f;  ///< m short of a junction's edge where the bus waits at a light
-    constexpr float kHalfBus = 9.0f;     ///< m from the middle of the longest bus to its tail
+    constexpr float kHalfBus = 9.0f;     ///< m from the middle of the longest rigid bus to its tail
+    constexpr float kStraighten = 5.0f;  ///< m past a turn that an articulated bus's rear part takes to come straight
     float stopAt = 1e9f;
     auto controller = Pellacor::Flowmere::AITrafficController::Instance();
     const ERINetwork* network = nullptr;
@@ -439,11 +440,13 @@ float Autopilot::TrafficLimit(float speed, float braking) const {
         }
     }
     // The junction is kept clear: when the queue ahead would leave the bus standing in it, where it blocks the
-    // crossing traffic, the bus waits before it, unless it is over the line already.
+    // crossing traffic, the bus waits before it, unless it is over the line already. An articulated bus needs room
+    // for its rear part too, and for that to come straight: queued in the turn, it stood bent across the lane beside.
     if (junctionChecked >= 0 && stopAt < 1e8f) {
         const float line = junctionEntry - kLineBefore;
         const float exit = junctionExit >= 0.0f ? junctionExit : walked;
-        if (line > 0.0f && stopAt > line && stopAt - kHalfBus < exit) {
+        const float tail = outline.articulated ? outline.trailerTail - outline.joint + kStraighten : kHalfBus;
+        if (line > 0.0f && stopAt > line && stopAt - tail < exit) {
             stopAt = line;
         }
     }
@@ -575,10 +578,10 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
                 }
             }
             // The cars: where a standing one stands, and where a moving one will be by the time the bus is there.
-            // An articulated bus leaves them to the corner limit: waiting for them in mid-turn, its rear part still
-            // bent across the lane beside, it knocked more of them than it spared.
+            // An articulated bus minds the standing ones only, with both its parts: a moving car it leaves to the
+            // corner limit, as slowing for one in mid-turn left its rear part bent across the lane beside.
             const float seconds = std::min(rolled / pace, kAhead);
-            for (int c = 0; controller && !shape.articulated && c < controller->CarCount(); ++c) {
+            for (int c = 0; controller && c < controller->CarCount(); ++c) {
                 const auto& car = controller->CarState(c);
                 if (!car.isActive || FlatDistance(car.position, path[nearest]) > horizon + 30.0f) {
                     continue;
@@ -586,6 +589,9 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
                 glm::vec2 heading = SafeNormalize(Flat2(car.rotation * glm::vec3(0.0f, 0.0f, 1.0f)), {0.0f, 1.0f});
                 glm::vec2 position = Flat2(car.position);
                 const bool moving = std::abs(car.speed) > 1.0f;
+                if (moving && shape.articulated) {
+                    continue;
+                }
                 // One in the bus's lane ahead, going its way, the traffic limit queues behind.
                 const glm::vec2 lane = Flat2(path[std::min(index + 1, path.size() - 1)]) - Flat2(path[index]);
                 const float apart = FlatDistance(car.position, path[std::min(index, path.size() - 1)]);
@@ -686,7 +692,10 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
                 sweepStuck = 1e9f;
             }
             if (sweepWait < (best.carWaits ? kHeldPatience : kPatience)) {
-                sweepLimit = std::min(sweepLimit, std::sqrt(2.0f * braking * std::max(0.0f, best.clear - 2.0f)));
+                const float stopAt = best.meets == Sweep::Meets::StandingCar ? StopShortOf(best.clear, bus) : best.clear - 2.0f;
+                if (stopAt < 1e8f) {
+                    sweepLimit = std::min(sweepLimit, std::sqrt(2.0f * braking * std::max(0.0f, stopAt)));
+                }
             } else if (sweepWait > (best.carWaits ? kHeldPatience : kPatience) + 10.0f) {
                 sweepWait = 0.0f;
             }
@@ -701,6 +710,38 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
         sweepLimit = std::min(sweepLimit, kCrawl);  // slower, the bus follows its line more closely
     }
     return sweepLimit;
+}
+
+float Autopilot::BendBefore(float within) const {
+    constexpr float kBend = 0.25f;  ///< rad of heading change over 8 m of path: a bend that the nose swings wide in
+    float walked = 0.0f;
+    for (size_t i = nearest; i + 1 < path.size() && walked < within; ++i) {
+        walked += glm::distance(path[i], path[i + 1]);
+        if (HeadingChange(path, i + 1) > kBend) {
+            return walked;
+        }
+    }
+    return -1.0f;
+}
+
+float Autopilot::StopShortOf(float clear, const Bus& bus) const {
+    constexpr float kGap = 2.0f;     ///< m short of where the outline would meet the car
+    constexpr float kBefore = 1.0f;  ///< m between the nose and the bend where it waits for a car round it
+    constexpr float kBent = 10.0f;   ///< degrees of bend of an articulated bus that is turning already
+    // A car that stands where the bus will swing round a bend ahead is waited for before the bend, where the bus
+    // stands straight in its own lane and out of the car's way. Stopped with its nose already swung over the car's
+    // lane, the bus held up the very car it waited for, which stood with no room to back off, until one of them gave
+    // up and they met.
+    const float entry = BendBefore(clear);
+    const float before = entry - outline.nose - kBefore;
+    if (entry >= 0.0f && before >= 0.0f) {
+        return std::min(before, clear - kGap);
+    }
+    // An articulated bus in mid-turn goes on round: stopped there, its rear part stands bent across the lane beside.
+    if (outline.articulated && std::abs(bus.getBendyBusRearAngle()) > kBent) {
+        return 1e9f;
+    }
+    return clear - kGap;
 }
 
 float Autopilot::ClearanceBehind(const Bus& bus) const {
@@ -973,7 +1014,9 @@ Autopilot::Controls Autopilot::Step(float seconds) {
             }
             Pedal(out, speed, wanted);
             // Wedged against something it cannot see round: back off a little and try again, as a driver would.
-            if (style == Style::Careful && Wedged(out, speed, wanted, seconds) && ClearanceBehind(bus) > 6.0f) {
+            // An articulated bus backs off only nearly straight: pushed backwards in a bend, its rear part folds.
+            const bool straight = !outline.articulated || std::abs(bus.getBendyBusRearAngle()) < 10.0f;
+            if (style == Style::Careful && Wedged(out, speed, wanted, seconds) && straight && ClearanceBehind(bus) > 6.0f) {
                 wedgedTime = 0.0f;
                 backedFrom = bus.GetTransform().Position();
                 wedgedOnce = true;

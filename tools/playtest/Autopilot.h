@@ -77,6 +77,11 @@ private:
     /// Chooses how far right of the lane to take the stretch ahead, and gives the speed, m/s at most, at which the
     /// outline stops short of what it would still meet.
     [[nodiscard]] float SweptLimit(const Bus& bus, float speed, float braking, float seconds);
+    /// m along the path to where it first bends sharply enough for the nose to swing wide, within `within` m; -1
+    /// for none.
+    [[nodiscard]] float BendBefore(float within) const;
+    /// m the bus may roll before it stops for a standing car that its outline meets after `clear` m; 1e9 to go on.
+    [[nodiscard]] float StopShortOf(float clear, const Bus& bus) const;
     /// Whether the ground under the point (x, z) is carriageway, by a look straight down, remembered on a fine grid.
     [[nodiscard]] bool OnCarriageway(glm::vec2 point, float height) const;
     /// Steers for a point some way ahead on the path: into a stop, where the path leaves the lane.

@@ -101,8 +101,13 @@ Ui::Node RouteEntry() {
                               {OneLine(Ui::Label(Theme::Heading).With<BindTMPText_Route_RouteName>()),
                                Ui::Row(BoxStyle{Shape::None, {}, {}, Theme::kGrid},
                                        {OneLine(Ui::Label(Theme::Caption).With<BindText_RouteSelection_Route_Tag>()), Stars(24.0f),
-                                        // Buses of the fleet already serve it.
-                                        Shown<BindActive_Route_HasAssignedBusses>(Ui::Icon("directions_bus", 24.0f, Theme::kTextMuted)),
+                                        // Buses of the fleet already serve it, against the buses it takes.
+                                        Shown<BindActive_Route_HasAssignedBusses>(
+                                            Ui::Row(BoxStyle{Shape::None, {}, {}, 2.0f},
+                                                    {Ui::Icon("directions_bus", 24.0f, Theme::kTextMuted),
+                                                     Ui::Label(Theme::Caption).With<BindText_Route_AssignedBusCount>(),
+                                                     Ui::Label(Theme::Caption, "/").Do(Muted),
+                                                     Ui::Label(Theme::Caption).With<BindText_Route_AssignedBusLimit>().Do(Muted)})),
                                         RouteMissionMarks()})})
                        .Grow(),
                    Shown<BindActive_Route_IsMarked>(Ui::Badge("", Theme::kSelection).Key("ui_badge_new")),

@@ -166,7 +166,6 @@ namespace {
 Engine::Global<std::shared_ptr<const Engine::Template>> currentCompanyCard;
 
 /// The company being played, as its card in the company selection sums it up: portrait, name, level and money.
-/// Nothing while no company is loaded (the settings opened from the company selection).
 Ui::Node CurrentCompany() {
     auto& card = *currentCompanyCard;
     if (!card) {
@@ -192,7 +191,7 @@ std::shared_ptr<const Engine::Template> SettingsState() {
         Ui::Node page =
             Ui::Column(
                 Theme::Panel,
-                Ui::Row(Theme::Bar, std::move(back), Ui::Label(Theme::Title).Key("ui_settings_title"), CurrentCompany(), Ui::Spacer(),
+                Ui::Row(Theme::Bar, std::move(back), Ui::Label(Theme::Title).Key("ui_settings_title").Grow(),
                         AskConsentAgain(EGameStateType::Settings),
                         Ui::ShownBy<BindActive_Platfrom_HasPrivacyPolicy>(SwitchTo("policy", "Privacy", EGameStateType::PrivacySettings)),
                         SwitchTo("info", "Credits", EGameStateType::ImprintAndCredits)),
@@ -239,7 +238,7 @@ std::shared_ptr<const Engine::Template> SubmenuState() {
                                     Tab<BindButton_MainMenuSubmenu_Privacy>("ui_privacy_title", "PrivacyTab", false)));
         Ui::Node page = Ui::Column(Theme::Panel,
                                    Ui::Row(Theme::Bar, SwitchTo("arrow_back", "Back", EGameStateType::MainMenu), std::move(tabs),
-                                           Ui::Spacer(), AskConsentAgain(EGameStateType::MainMenuSubmenu)),
+                                           Ui::Spacer(), CurrentCompany(), AskConsentAgain(EGameStateType::MainMenuSubmenu)),
                                    SettingsList(SettingsVisibilityFlag::MainMenu).Name("SettingsPage").With<SaveSettingsWhenHidden>(),
                                    CreditsText().Name("CreditsPage").Hidden(), PrivacyText().Name("PrivacyPage").Hidden())
                             .At({0.5f, 0.5f}, {1320.0f, 1000.0f});

@@ -161,19 +161,21 @@ void AddRearPart(Engine::Object& root, Bus& logic, Engine::Object& rear, const B
         controller.settings.driveBalance = 0.5f;  // its one axle counts as front
         controller.settings.retarder = {};        // it nearly always counts as coasting
     });
+    constexpr float kMaxBend = 55.0f;  // degrees; the tightest corners of the town take some 45
     rear.AddComponent<Engine::Joint>([&](Engine::Joint& joint) {
         joint.connectedBody = logic.Owner().GetComponent<Engine::RigidBody>();
-        joint.lowerAngles = {-15.0f, -55.0f, -5.0f};
-        joint.upperAngles = {15.0f, 55.0f, 5.0f};
+        joint.lowerAngles = {-15.0f, -kMaxBend, -5.0f};
+        joint.upperAngles = {15.0f, kMaxBend, 5.0f};
     });
     auto& part = rear.AddComponent<BendyBusRear>([&](BendyBusRear& r) {
         r.busRoot = logic.Owner();
         r.busRearBone = logic.Owner().FindDescendant("Bellows");
+        r.maxBend = kMaxBend;
     });
     part.setOwningBus(logic);
     logic.bendyRearPart = part;
-    // The joint stops at 55 degrees; the tightest corners of the town take some 40.
-    logic.bendyBusAngleWarningError = {45.0f, 50.0f};
+    // The warning comes as the joint's end damper takes hold, the fault once the bus is pressed against its stop.
+    logic.bendyBusAngleWarningError = {kMaxBend - part.cushion, kMaxBend - 3.0f};
     logic.resetConfig.RearOffset = {0.0f, 0.0f, jointZ};
     // The rear stands on the front's ground hit: its offset holds the distance behind it.
     logic.resetConfig.RearBody.BodyLocalPositionOffset = {0.0f, jointZ, 0.0f};

@@ -11,12 +11,13 @@ namespace {
 
 struct State {
     // Low draws a small 3D buffer, where a coarser level looks as a finer one does on a full one: it keeps the
-    // detailed levels to under a third of the distance, so the chase view already draws the bus's plain body. Its
+    // detailed levels to a quarter of the distance, so the chase view, some 5 to 6 m from the bus's bounds, draws
+    // its plain body (at a third it sat on the edge and mostly kept the full one, 3,100 triangles more). Its
     // hard shadows come from a map of 512 texels, which on that buffer blurs their edge a little and spares the
     // rasteriser a sixteenth of its work; Medium keeps 2,048, as a smaller map breaks its soft edge into grain.
     // Low's surfaces are lit the plain way: the bus and the cars lose their lacquer's mirrored sky.
     std::vector<QualityLevel> levels{
-        {"Low", ShadowQuality::HardOnly, 512, 50.0f, 0.6f, 0.3f, 0.6f, 60, false, true},
+        {"Low", ShadowQuality::HardOnly, 512, 50.0f, 0.6f, 0.25f, 0.6f, 60, false, true},
         {"Medium", ShadowQuality::All, 2048, 80.0f, 0.8f, 1.0f, 0.8f, 150, true},
         {"High", ShadowQuality::All, 2048, 120.0f, 1.0f, 1.5f, 1.0f, 300, true},
         {"Ultra", ShadowQuality::All, 4096, 160.0f, 1.0f, 2.0f, 1.2f, 500, true},

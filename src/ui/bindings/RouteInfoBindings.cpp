@@ -112,6 +112,17 @@ std::string BindText_RouteManager_RouteCount::LocalizedText() {
            Engine::TextFormat::Number(sources.routes->RouteMaxCount(), 0, locale);
 }
 
+void BindText_Route_AssignedBusCount::BindData() {
+    sources.FetchEntry(*this, false, true);
+    BindExternal<RouteManager>([this](RouteManager* value) { sources.routes = value; });
+}
+std::string BindText_Route_AssignedBusCount::LocalizedText() {
+    if (!sources.route || sources.routes == nullptr) {
+        return "0";
+    }
+    return std::to_string(sources.routes->GetAssignedBusesForRoute(sources.route->RouteID).size());
+}
+
 void BindText_RouteManager_AssignedBusses::BindData() {
     sources.FetchEntry(*this, false, true);
     BindExternal<RouteManager>([this](RouteManager* value) { sources.routes = value; });

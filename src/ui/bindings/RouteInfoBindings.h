@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "career/ExperienceManager.h"
 #include "engine/scene/Object.h"  // ValueBindings.h uses it without including it
@@ -126,6 +127,28 @@ class BindText_RouteManager_AssignedBusses final : public Taviq::Bindings::BindT
 protected:
     void BindData() override;
     [[nodiscard]] std::string LocalizedText() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
+/// How many buses run the entry route: "2"; "0" without a route.
+class BindText_Route_AssignedBusCount final : public Taviq::Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    [[nodiscard]] std::string LocalizedText() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
+/// How many buses the entry route takes: "3"; "0" without a route.
+class BindText_Route_AssignedBusLimit final : public Taviq::Bindings::BindTMPText {
+protected:
+    void BindData() override { sources.FetchEntry(*this, false, true); }
+    [[nodiscard]] std::string LocalizedText() override {
+        return std::to_string(sources.route ? sources.route->MaxNumberOfAssignedBussesValue() : 0);
+    }
 
 private:
     RouteSelectionSources sources;

@@ -668,22 +668,28 @@ FacadeAtlas::FacadeAtlas() {
     // The white corner first, big enough that no level of the mipmaps bleeds into its middle.
     atlas.Add("White", Image(64, 64, glm::vec4(1.0f)));
     white = atlas.Map("White", {0.5f, 0.5f});
-    int seed = 1;
-    for (FacadeLook look :
-         {FacadeLook::OldTown, FacadeLook::Harbor, FacadeLook::Meadowside, FacadeLook::Linden, FacadeLook::Northgate, FacadeLook::Plain}) {
-        for (int kind = 0; kind < WindowKinds(look); ++kind) {
-            atlas.Add(fmt::format("Window{}{}", Name(look), kind), WindowTile(look, seed, kind));
+    // Pictures of a height go side by side, the tallest first, so that the rows of the atlas waste little room.
+    const FacadeLook looks[] = {FacadeLook::OldTown, FacadeLook::Harbor,    FacadeLook::Meadowside,
+                                FacadeLook::Linden,  FacadeLook::Northgate, FacadeLook::Plain};
+    for (int seed = 1; FacadeLook look : looks) {
+        for (int kind = 0; kind < WindowKinds(look); ++kind)
             atlas.Add(fmt::format("Grid{}{}", Name(look), kind), GridOf(WindowTile(look, seed, kind), look, kind));
-        }
+        ++seed;
+    }
+    atlas.Add("Leaves", LeavesTile());
+    for (int seed = 1; FacadeLook look : looks) {
+        for (int kind = 0; kind < WindowKinds(look); ++kind)
+            atlas.Add(fmt::format("Window{}{}", Name(look), kind), WindowTile(look, seed, kind));
         for (int kind = 0; kind < kDoorKinds; ++kind)
             atlas.Add(fmt::format("Door{}{}", Name(look), kind), DoorTile(look, kind, seed));
-        atlas.Add(fmt::format("Roof{}", Name(look)), RoofTile(look, seed));
         ++seed;
     }
     for (int kind = 0; kind < kShopKinds * 2; ++kind)
         atlas.Add(fmt::format("Shop{}", kind), ShopTile(kind % kShopKinds, kind / kShopKinds));
     for (int kind = 0; kind < kShopKinds; ++kind)
         atlas.Add(fmt::format("ShopDoor{}", kind), ShopDoorTile(kind));
+    for (int seed = 1; FacadeLook look : looks)
+        atlas.Add(fmt::format("Roof{}", Name(look)), RoofTile(look, seed++));
     for (int kind = 0; kind < kAwningKinds; ++kind)
         atlas.Add(fmt::format("Awning{}", kind), AwningTile(kind));
     for (int kind = 0; kind < kCorniceKinds; ++kind)
@@ -696,7 +702,6 @@ FacadeAtlas::FacadeAtlas() {
         cafeSigns.push_back(fmt::format("Cafe{}", i));
         atlas.Add(cafeSigns.back(), SignTile(kCafes[i], static_cast<int>(i) + 1));
     }
-    atlas.Add("Leaves", LeavesTile());
     // The depot's name over its doors, white on the company's blue.
     atlas.Add("DepotSign", Board("QUENWICK BUS DEPOT", 768, 64, glm::vec4(0.0097f, 0.0658f, 0.1975f, 1.0f),
                                  glm::vec4(0.92f, 0.9f, 0.86f, 1.0f), 40.0f, "the depot's sign"));

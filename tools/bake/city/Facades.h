@@ -80,7 +80,7 @@ public:
     [[nodiscard]] Image Compose() const { return atlas.Compose(); }
 
 private:
-    Atlas atlas{2048, 1024};
+    Atlas atlas{2048, 768};
     std::vector<std::string> signs;
     std::vector<std::string> cafeSigns;
     glm::vec2 white{0.0f};
