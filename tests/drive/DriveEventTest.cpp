@@ -38,7 +38,7 @@ public:
             endedEvent.Raise(ending, wasStarted, false);
         }
     }
-    void Start() {
+    void Start() override {
         started = true;
         startedEvent.Raise(prepared);
     }

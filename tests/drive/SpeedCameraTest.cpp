@@ -39,12 +39,12 @@ protected:
     void TearDown() override { Taviq::Kelvor::ERINetwork::SetInstance(nullptr); }
 
     /// A camera watching road 4 over these stretches of its parameter.
-    SpeedCamera& Camera(std::vector<std::pair<float, float>> stretches) {
+    SpeedCamera& Camera(const std::vector<std::pair<float, float>>& stretches) {
         Engine::Object& object = world.PersistentScene().CreateObject("camera", false);
-        for (auto [from, to] : stretches) {
+        for (const auto& stretch : stretches) {
             object.AddChild("segment").AddComponent<SpeedCameraSegment>([&](SpeedCameraSegment& s) {
-                s.startT = from;
-                s.endT = to;
+                s.startT = stretch.first;
+                s.endT = stretch.second;
                 s.SetRoadId(4);
             });
         }

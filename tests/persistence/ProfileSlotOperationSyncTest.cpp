@@ -33,10 +33,10 @@ protected:
             return finish.GetTask();
         };
     }
-    std::function<Engine::Task<int>(int)> Instant(std::string name, int result) {
+    std::function<Engine::Task<int>(int)> Instant(const std::string& name, int result) {
         Engine::TaskCompletionSource<int> done;
         done.SetResult(result);
-        return Op(std::move(name), done);
+        return Op(name, done);
     }
 
     Engine::World world;

@@ -73,7 +73,7 @@ public:
     /// Pushes `value` and pops a minimum into it in one step; the heap keeps its size. Nothing happens on an empty
     /// heap or when `value` is already no greater than the minimum.
     void Extract(T& value) {
-        if (IsEmpty() || compare(value, heap[1]) <= 0) {
+        if (IsEmpty() || compare(value, heap[1]) <= 0) {  // NOLINT(modernize-use-nullptr): an ordering read against 0
             return;
         }
         T top = std::move(heap[1]);

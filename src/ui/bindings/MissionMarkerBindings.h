@@ -117,8 +117,10 @@ protected:
         if (!states) {
             return {};
         }
+        const std::vector<State> shown = MissionMarks(std::move(*states), minimumMissionState, collapseCount, uiState);
         std::vector<std::shared_ptr<Wrapper>> marks;
-        for (State state : MissionMarks(std::move(*states), minimumMissionState, collapseCount, uiState)) {
+        marks.reserve(shown.size());
+        for (State state : shown) {
             marks.push_back(std::make_shared<Wrapper>(Wrapper{state}));
         }
         uiState.NotifyChanged();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +38,7 @@ protected:
     void Frame(float seconds = 0.05f) { world.Tick(seconds); }
     /// Frames of 0.05 s (a frame longer than 0.25 s counts as 0.25 s).
     void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / 0.05f + 0.5f); ++i) {
+        for (long i = 0; i < std::lround(seconds / 0.05f); ++i) {
             Frame();
         }
     }

@@ -75,7 +75,7 @@ protected:
         ASSERT_TRUE(done());
     }
     /// Records the completion of `handle` as `name`, and whether it looked done from inside its callback.
-    void Note(Engine::AssetHandle<> handle, std::string name) {
+    void Note(Engine::AssetHandle<> handle, const std::string& name) {
         handle.OnCompleted([name](const AssetHandle<>& h) { calls.push_back(name + (h.IsDone() ? " seen done" : "")); });
     }
 

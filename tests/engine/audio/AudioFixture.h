@@ -62,7 +62,8 @@ inline float Rms(const std::vector<float>& stereo, int channel) {
     for (size_t i = static_cast<size_t>(channel); i < stereo.size(); i += 2) {
         sum += static_cast<double>(stereo[i]) * stereo[i];
     }
-    return static_cast<float>(std::sqrt(sum / static_cast<double>(stereo.size() / 2)));
+    const size_t frames = stereo.size() / 2;
+    return static_cast<float>(std::sqrt(sum / static_cast<double>(frames)));
 }
 
 /// Frequency of one channel from its rising zero crossings.
@@ -73,7 +74,8 @@ inline float Frequency(const std::vector<float>& stereo, int channel, int rate) 
             ++crossings;
         }
     }
-    return static_cast<float>(crossings) * static_cast<float>(rate) / static_cast<float>(stereo.size() / 2);
+    const size_t frames = stereo.size() / 2;
+    return static_cast<float>(crossings) * static_cast<float>(rate) / static_cast<float>(frames);
 }
 
 }  // namespace AudioTests

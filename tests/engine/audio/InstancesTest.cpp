@@ -1,5 +1,6 @@
 // Instances, banks and callbacks, on a system with no sound card.
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -183,7 +184,8 @@ TEST(AudioBanks, AFaultNamesTheFileAndTheEntry) {
     SoundFolder folder;
     folder.Sine("ok.wav", 440.0f, 0.1);
     folder.Sine("wide.wav", 440.0f, 0.1, 2);
-    folder.Write("broken.wav", "RIFF\x10\x00\x00\x00WAVEfmt nonsense that is no sound");
+    const char broken[] = "RIFF\x10\x00\x00\x00WAVEfmt nonsense that is no sound";
+    folder.Write("broken.wav", std::string(broken, sizeof(broken) - 1));
     struct Case {
         std::string json;
         std::string expected;

@@ -40,9 +40,9 @@ protected:
 
     /// Lets changes settle, then renders a tenth of a second.
     std::vector<float> Render() {
-        std::vector<float> settle(2 * 4800);
+        std::vector<float> settle(size_t{2} * 4800);
         audio.RenderLoopback(settle);
-        std::vector<float> stereo(2 * 4800);
+        std::vector<float> stereo(size_t{2} * 4800);
         audio.RenderLoopback(stereo);
         return stereo;
     }
@@ -141,7 +141,7 @@ TEST_F(Loopback, StreamedSoundsPlayOnAndLoopWhileTheFrameRefillsThem) {
     auto music = audio.CreateInstance("event:/Music");
     auto jingle = audio.CreateInstance("event:/Jingle");
     music.Start();
-    std::vector<float> piece(2 * 4800);
+    std::vector<float> piece(size_t{2} * 4800);
     float quietest = 1.0f;
     for (int i = 0; i < 30; ++i) {  // three times the sound's length
         audio.RenderLoopback(piece);

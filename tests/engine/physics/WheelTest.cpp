@@ -218,7 +218,7 @@ public:
 };
 
 TEST_F(WheelTest, AnArticulatedPairCarriesOnUnshakenWhenBothPartsAreTeleported) {
-    auto part = [&](const std::string& name, float z, std::vector<glm::vec3> wheelsAt, float mass) -> RigidBody& {
+    auto part = [&](const std::string& name, float z, const std::vector<glm::vec3>& wheelsAt, float mass) -> RigidBody& {
         Engine::Object& object = Scene().CreateObject(name);
         object.GetTransform().SetPosition({0.0f, 0.65f, z});
         object.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) {

@@ -35,8 +35,9 @@ TEST_F(RenderFeatures, SharedMeshesDrawInOneCallAndUnseenOnesCostNothing) {
     auto mesh = Mesh::Box({1.0f, 1.0f, 1.0f});
     auto material = Colour({0.5f, 0.5f, 0.5f, 1.0f});
     for (int i = 0; i < 50; ++i) {
+        const int column = i % 10, row = i / 10;
         for (float z : {20.0f, -20.0f}) {  // half in front, half behind the camera
-            auto& box = Box("Box", {static_cast<float>(i % 10) - 5.0f, static_cast<float>(i / 10) - 2.0f, z}, {1.0f, 1.0f, 1.0f}, material);
+            auto& box = Box("Box", {static_cast<float>(column) - 5.0f, static_cast<float>(row) - 2.0f, z}, {1.0f, 1.0f, 1.0f}, material);
             box.mesh = mesh;
         }
     }

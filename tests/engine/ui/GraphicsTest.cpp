@@ -82,7 +82,7 @@ TEST_F(Graphics, GroupsMultiplyOpacityAndClipsCut) {
 
 TEST_F(Graphics, CanvasesDrawAndTakeHitsBySortingOrder) {
     std::vector<std::string> clicks;
-    auto makeCanvas = [&](std::string name, int order, glm::vec4 colour) {
+    auto makeCanvas = [&](const std::string& name, int order, glm::vec4 colour) {
         Object& root = world.PersistentScene().CreateObject(name);
         root.AddComponent<Canvas>().sortingOrder = order;
         Object& o = Element(root, name + "Button", {0.5f, 0.5f}, {300, 300});

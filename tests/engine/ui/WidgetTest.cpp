@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "UiFixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
@@ -187,8 +189,8 @@ TEST_F(BadInput, NeverCrashesOrHangs) {
     Object& o = Element("Label", {0.5f, 0.5f}, {200, 60});
     auto& text = o.AddComponent<Text>();
     text.shrinkToFit = true;
-    for (std::string value : {std::string("\xff\xfe broken \xc3"), std::string(5000, 'W'), std::string("<size=0>x</size><color=#>"),
-                              std::string("<sprite name=\"nowhere\"> <icon=no_such_icon> <b><b><b>"), std::string("\n\n\n")}) {
+    for (const std::string& value : {std::string("\xff\xfe broken \xc3"), std::string(5000, 'W'), std::string("<size=0>x</size><color=#>"),
+                                     std::string("<sprite name=\"nowhere\"> <icon=no_such_icon> <b><b><b>"), std::string("\n\n\n")}) {
         text.text = value;
         for (float size : {0.0f, -5.0f, 1e7f, std::numeric_limits<float>::quiet_NaN()}) {
             text.size = size;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "engine/core/Global.h"
 #include "engine/scene/World.h"
 #include "framework/application/NotifyPropertyChangedBase.h"

@@ -63,6 +63,7 @@ TEST(MinHeap, ExtractsInOrderAndFailsWhenEmpty) {
     EXPECT_TRUE(heap.IsEmpty());
     heap.AddRange(std::vector<int>{5, 3, 8, 1});
     std::vector<int> out;
+    out.reserve(4);
     for (int i = 0; i < 4; ++i) {
         out.push_back(heap.Extract());
     }

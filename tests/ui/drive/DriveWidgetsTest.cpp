@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "drive/GameplayManager.h"
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
@@ -100,7 +102,7 @@ struct DisplayFixture {
     }
     ~DisplayFixture() { Engine::ResetGlobals(); }
     void Wait(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) {
+        for (long i = 0; i < std::lround(seconds * 60.0f); ++i) {
             world.Tick(1.0f / 60.0f);
         }
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include <glm/geometric.hpp>
@@ -61,7 +62,7 @@ TEST(Fades, AFlashWaitsFadesInRealTimeAndHidesItself) {
     Engine::Time::SetScale(0.0f);  // a paused game still fades
     flash.SetActive(true);
     auto run = [&](float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 10.0f + 0.5f); ++i) {
+        for (long i = 0; i < std::lround(seconds * 10.0f); ++i) {
             world.Tick(0.1f);
         }
     };
@@ -101,7 +102,7 @@ TEST(Fades, PanelsSlideToTheirEdgesByTheClipsValueAndAreSwitchedOffWhenGone) {
     menu.SetActive(true);
     player.Play("SlideIn");
     auto run = [&](float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 10.0f + 0.5f); ++i) {
+        for (long i = 0; i < std::lround(seconds * 10.0f); ++i) {
             world.Tick(0.1f);
         }
     };

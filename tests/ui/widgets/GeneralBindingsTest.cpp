@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
@@ -24,7 +26,7 @@ TEST(GeneralBindings, AHiddenPanelOpensAfterEnoughQuickTaps) {
     counter.resetTime = 2.0f;
     auto tap = [&](float secondsAfter) {
         button.OnSubmit();
-        for (int i = 0; i < static_cast<int>(secondsAfter * 10.0f + 0.5f); ++i) {
+        for (long i = 0; i < std::lround(secondsAfter * 10.0f); ++i) {
             world.Tick(0.1f);
         }
     };

@@ -1731,7 +1731,9 @@ private:
         for (auto& piece : pieces)
             piece = {std::uniform_int_distribution<int>(0, FacadeAtlas::kPatternColumns - std::min(kColumns, columns))(random),
                      std::uniform_int_distribution<int>(0, FacadeAtlas::kPatternRows - std::min(kRows, s.floors))(random)};
-        auto pieceOf = [&](int i, int f) { return pieces[static_cast<size_t>((f / kRows) * across + i / kColumns)]; };
+        auto pieceOf = [&](int i, int f) {
+            return pieces[static_cast<size_t>(f / kRows) * static_cast<size_t>(across) + static_cast<size_t>(i / kColumns)];
+        };
         auto room = [&](int i, int f) {
             const glm::ivec2 o = pieceOf(i, f);
             return s.lights * FacadeAtlas::RoomLight(look, s.windowKind, o.x + i % kColumns, o.y + f % kRows);
