@@ -43,6 +43,7 @@ struct Surface {
     bool lamps = false;
     bool paint = false;
     bool unlit = false;
+    bool thrownLight = false;  // light thrown on the ground ahead of lamps: drawn, but no part of the model's bounds
     int texture = -1;
 };
 
@@ -141,6 +142,8 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
         s.lamps = material.name == "Lamps";
         s.paint = material.name == "Paint";
         s.unlit = material.extensions.contains("KHR_materials_unlit");
+        const auto& glow = material.extras.Get("glowAlways");
+        s.thrownLight = material.extras.IsObject() && glow.IsBool() && glow.Get<bool>() && s.blend;
         if (pbr.baseColorTexture.index >= 0)
             s.texture = model.textures[static_cast<size_t>(pbr.baseColorTexture.index)].source;
         scene->surfaces.push_back(s);
@@ -192,6 +195,8 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
                 auto uvs = Read<float>(model, find("TEXCOORD_0"), 2);
                 auto lamps = Read<float>(model, find("_LAMP"), 1);
                 auto indices = Read<uint32_t>(model, primitive.indices, 1);
+                const bool thrownLight = primitive.material >= 0 && static_cast<size_t>(primitive.material) < scene->surfaces.size() &&
+                                         scene->surfaces[static_cast<size_t>(primitive.material)].thrownLight;
                 auto corner = [&](size_t i) {
                     Corner c;
                     c.position = glm::vec3(world * glm::vec4(positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2], 1.0f));
@@ -202,8 +207,10 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
                                                : glm::vec4(colours[i * 4], colours[i * 4 + 1], colours[i * 4 + 2], colours[i * 4 + 3]);
                     c.uv = uvs.empty() ? glm::vec2(0.0f) : glm::vec2(uvs[i * 2], uvs[i * 2 + 1]);
                     c.lamp = lamps.empty() ? 0.0f : lamps[i];
-                    scene->lo = glm::min(scene->lo, c.position);
-                    scene->hi = glm::max(scene->hi, c.position);
+                    if (!thrownLight) {
+                        scene->lo = glm::min(scene->lo, c.position);
+                        scene->hi = glm::max(scene->hi, c.position);
+                    }
                     return c;
                 };
                 for (size_t t = 0; t + 2 < indices.size(); t += 3) {

@@ -53,6 +53,7 @@ public:
     /// Standard views round a vehicle: "front", "rear", "back", "side", "top", "interior", "cockpit", "wheel".
     [[nodiscard]] PreviewView Named(const std::string& name) const;
     [[nodiscard]] size_t TriangleCount() const;
+    /// The box round the model's own parts; the light its lamps throw on the ground lies outside it.
     [[nodiscard]] glm::vec3 BoundsMin() const;
     [[nodiscard]] glm::vec3 BoundsMax() const;
 
