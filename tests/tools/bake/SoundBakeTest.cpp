@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -130,6 +131,23 @@ TEST(SpeechBake, EachVoiceSpeaksBothLanguagesAndAMissingTextOrVoiceNamesTheLine)
             EXPECT_EQ(error.Entry(), "x");
         }
     }
+}
+
+TEST(SpeechBake, AnEnglishLineSoundsTheSameWhateverWasSpokenOrDrawnBeforeIt) {
+    const TextTable texts = {{"bark_thanks", "Thank you, see you soon!"}, {"bark_danke", "Danke schön, bis bald!"}};
+    const auto speak = [&texts](const char* voice, const char* language, const char* key) {
+        return Speak({{"name", "line"}, {"voice", voice}, {"key", key}}, language, texts, "vo.json").samples;
+    };
+    const auto first = speak("FemaleYoung", "en", "bark_thanks");
+    // Another of our voices on the same library voice, a German voice that draws noise, and a job that draws the C
+    // library's random numbers, as the music synthesiser does.
+    const auto older = speak("FemaleOld", "en", "bark_thanks");
+    (void)speak("FemaleOld", "de", "bark_danke");
+    for (int i = 0; i < 7; ++i) {
+        (void)std::rand();  // NOLINT(cert-msc30-c,cert-msc50-cpp)
+    }
+    EXPECT_TRUE(speak("FemaleYoung", "en", "bark_thanks") == first);
+    EXPECT_NE(older.size(), first.size()) << "the older voice speaks more slowly";
 }
 
 TEST(SoundBake, FaultsNameTheFileAndTheEntry) {

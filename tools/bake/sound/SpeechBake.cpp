@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <random>
 
 #include "kit/BakeError.h"
+#include "kit/Source.h"
 #include "sound/SoundBake.h"
 
 extern "C" {
@@ -18,6 +21,27 @@ cst_voice* register_cmu_us_kal16(const char* voxdir);
 cst_voice* register_cmu_us_rms(const char* voxdir);
 cst_voice* register_cmu_us_awb(const char* voxdir);
 // NOLINTEND(readability-identifier-naming)
+}
+
+namespace {
+
+// Both speech libraries draw the noise of breath and hiss from the C library's rand(), whose one state is shared by
+// every thread of the bake (the music synthesiser and the picture renderer draw from it too). A line then came out
+// differently with the order in which the jobs happened to run. Here the state is kept per thread, and each line
+// seeds it from its own name just before it is spoken, so a line sounds the same in every bake.
+thread_local std::minstd_rand cRandom;  // NOLINT(cert-msc32-c,cert-msc51-cpp): seeded per line, on purpose
+
+}  // namespace
+
+extern "C" {
+// NOLINTBEGIN(readability-identifier-naming,cert-dcl58-cpp): these stand in for the C library's own
+int rand() noexcept {
+    return static_cast<int>(cRandom() % (static_cast<unsigned>(RAND_MAX) + 1u));
+}
+void srand(unsigned seed) noexcept {
+    cRandom.seed(seed);
+}
+// NOLINTEND(readability-identifier-naming,cert-dcl58-cpp)
 }
 
 namespace Bake {
@@ -76,9 +100,10 @@ std::vector<float> SpeakEnglish(const Voice& voice, const std::string& text) {
     cst_voice*& flite = made[voice.name];
     if (flite == nullptr) {
         flite = voice.englishVoice(nullptr);
-        feat_set_float(flite->features, "int_f0_target_mean", voice.englishPitch);
-        feat_set_float(flite->features, "duration_stretch", voice.englishStretch);
     }
+    // Several of our voices are one library voice, which registers once and keeps its features: each line sets its own.
+    feat_set_float(flite->features, "int_f0_target_mean", voice.englishPitch);
+    feat_set_float(flite->features, "duration_stretch", voice.englishStretch);
     cst_wave* wave = flite_text_to_wave(text.c_str(), flite);
     if (wave == nullptr) {
         return {};
@@ -103,6 +128,8 @@ int Heard(short* wave, int count, espeak_EVENT*) {
     return 0;
 }
 
+/// The German synthesiser keeps a little of its state from one line to the next, so a recipe's lines, spoken in its
+/// order, come out the same in every bake, but one line spoken alone may differ slightly from the same line in a recipe.
 std::vector<float> SpeakGerman(const Voice& voice, const std::string& text) {
     static const int rate = [] {
         const int r = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
@@ -184,6 +211,7 @@ SpokenLine Speak(const nlohmann::json& line, const std::string& language, const 
     }
     {
         std::lock_guard guard(SpeechLock());
+        std::srand(static_cast<unsigned>(Fingerprint(spoken.name, Fingerprint(language))));
         spoken.samples = language == "en" ? SpeakEnglish(*voice, text->second) : SpeakGerman(*voice, text->second);
     }
     float peak = 0.0f;
