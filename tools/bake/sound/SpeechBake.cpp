@@ -35,12 +35,8 @@ thread_local std::minstd_rand cRandom;  // NOLINT(cert-msc32-c,cert-msc51-cpp): 
 
 extern "C" {
 // NOLINTBEGIN(readability-identifier-naming,cert-dcl58-cpp): these stand in for the C library's own
-int rand() noexcept {
-    return static_cast<int>(cRandom() % (static_cast<unsigned>(RAND_MAX) + 1u));
-}
-void srand(unsigned seed) noexcept {
-    cRandom.seed(seed);
-}
+int rand() noexcept { return static_cast<int>(cRandom() % (static_cast<unsigned>(RAND_MAX) + 1u)); }
+void srand(unsigned seed) noexcept { cRandom.seed(seed); }
 // NOLINTEND(readability-identifier-naming,cert-dcl58-cpp)
 }
 
