@@ -71,7 +71,7 @@ protected:
     /// Runs `seconds` and returns what was heard, interleaved stereo.
     std::vector<float> Listen(float seconds) {
         std::vector<float> heard;
-        std::vector<float> block(2 * 800);  // a frame of 1/60 s at 48 kHz
+        std::vector<float> block(size_t{2} * 800);  // a frame of 1/60 s at 48 kHz
         for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) {
             world.Tick(1.0f / 60.0f);
             audio.RenderLoopback(block);
@@ -93,7 +93,7 @@ protected:
         for (size_t i = 2; i < heard.size(); i += 2) {
             count += (heard[i - 2] < 0.0f) != (heard[i] < 0.0f);
         }
-        return static_cast<float>(count) * 48000.0f / static_cast<float>(heard.size() / 2);
+        return static_cast<float>(count) * 48000.0f / (static_cast<float>(heard.size()) / 2.0f);
     }
     [[nodiscard]] bool Playing(std::string_view path) const {
         auto paths = audio.InstancePaths();

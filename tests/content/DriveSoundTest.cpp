@@ -68,7 +68,7 @@ protected:
     }
     /// Lets a frame pass and tells what started in it.
     std::vector<std::string> Heard() {
-        std::vector<float> block(2 * 800);
+        std::vector<float> block(size_t{2} * 800);
         auto paths = audio.InstancePaths();
         world.Tick(1.0f / 60.0f);
         audio.RenderLoopback(block);

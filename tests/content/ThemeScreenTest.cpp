@@ -29,6 +29,7 @@ public:
 
 Ui::Node RatingStars(int stars) {
     std::vector<Ui::Node> icons;
+    icons.reserve(3);
     for (int i = 0; i < 3; ++i) {
         icons.push_back(Ui::Icon(i < stars ? "star" : "star_border", 40.0f, i < stars ? Theme::kAction : Theme::kTextMuted));
     }
@@ -45,6 +46,7 @@ Ui::Node RouteEntry(std::string number, std::string name, int stars) {
 /// Every widget of the theme on one screen.
 Ui::Node Showcase() {
     std::vector<Ui::Node> routes;
+    routes.reserve(6);
     const char* names[] = {"Harbour – Old Town", "Meadowside Depot", "Linden University",
                            "Northgate Station",  "Park & Stadium",   "Lighthouse Quay"};
     for (int i = 0; i < 6; ++i) {

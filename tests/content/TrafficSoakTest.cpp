@@ -138,7 +138,7 @@ float DistanceToLane(const Flowmere::AITrafficWaypointRoute& route, int around, 
     const int last = static_cast<int>(points.size()) - 1;
     for (int i = std::max(0, around - 2); i < std::min(last, around + 2); ++i) {
         const glm::vec3 a = points[static_cast<size_t>(i)].pos;
-        const glm::vec3 b = points[static_cast<size_t>(i + 1)].pos;
+        const glm::vec3 b = points[static_cast<size_t>(i) + 1].pos;
         const glm::vec3 ab = b - a;
         const float t = glm::dot(ab, ab) > 0.0f ? std::clamp(glm::dot(point - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f) : 0.0f;
         glm::vec3 off = point - (a + ab * t);
