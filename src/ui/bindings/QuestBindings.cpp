@@ -615,7 +615,7 @@ void BindText_MissionManager_MissionComplete_Title::BindData() {
 // The mission overlays.
 
 template <class Base>
-void MissionStartOverlay<Base>::Bindings() {
+void MissionOverlay<Base>::Bindings() {
     Base::Bindings();
     this->template BindExternal<MissionManager>([this](MissionManager* manager) { missions = manager; });
     this->template BindExternal<RouteManager>([this](RouteManager* manager) { routes = manager; });
@@ -623,38 +623,33 @@ void MissionStartOverlay<Base>::Bindings() {
 
 template <class Base>
 std::optional<std::string> MissionStartOverlay<Base>::SortedKey() {
-    if (missions == nullptr || !missions->StartedMission()) {
+    if (this->missions == nullptr || !this->missions->StartedMission()) {
         return std::nullopt;
     }
-    return missions->StartedMission()->missionID.ToString();
+    return this->missions->StartedMission()->missionID.ToString();
 }
 
 template <class Base>
 void MissionStartOverlay<Base>::InitInstance(Engine::Object& copy) {
-    DataContext::AssignData(copy, Engine::DataValue::Copy(ErrandView::OfStarted(*missions, routes)));
-}
-
-template <class Base>
-void MissionCompleteOverlay<Base>::Bindings() {
-    Base::Bindings();
-    this->template BindExternal<MissionManager>([this](MissionManager* manager) { missions = manager; });
-    this->template BindExternal<RouteManager>([this](RouteManager* manager) { routes = manager; });
+    DataContext::AssignData(copy, Engine::DataValue::Copy(ErrandView::OfStarted(*this->missions, this->routes)));
 }
 
 template <class Base>
 std::optional<std::string> MissionCompleteOverlay<Base>::SortedKey() {
-    if (missions == nullptr || !missions->CurrentCompletedErrand()) {
+    if (this->missions == nullptr || !this->missions->CurrentCompletedErrand()) {
         return std::nullopt;
     }
     // The queue's length tells two completions of one kind apart.
-    return fmt::format("{}#{}", ErrandView::OfCompleted(*missions, routes).key, missions->CompletedErrandQueueSize());
+    return fmt::format("{}#{}", ErrandView::OfCompleted(*this->missions, this->routes).key, this->missions->CompletedErrandQueueSize());
 }
 
 template <class Base>
 void MissionCompleteOverlay<Base>::InitInstance(Engine::Object& copy) {
-    DataContext::AssignData(copy, Engine::DataValue::Copy(ErrandView::OfCompleted(*missions, routes)));
+    DataContext::AssignData(copy, Engine::DataValue::Copy(ErrandView::OfCompleted(*this->missions, this->routes)));
 }
 
+template class MissionOverlay<BindItemPrefab>;
+template class MissionOverlay<BindSortedPrefabPopup>;
 template class MissionStartOverlay<BindItemPrefab>;
 template class MissionStartOverlay<BindSortedPrefabPopup>;
 template class MissionCompleteOverlay<BindItemPrefab>;

@@ -484,40 +484,35 @@ private:
 // has an item (`Base` = BindItemPrefab); the one in `BindPrio...` waits for its turn among the popups
 // (`Base` = BindSortedPrefabPopup). A screen carries one form of each, never both.
 
-/// The start of a story mission: the guide's briefing, the goals and what they pay.
+/// What both mission overlays read: the missions, and the routes that their goals name.
 template <class Base>
-class MissionStartOverlay : public Base {
+class MissionOverlay : public Base {
 public:
     const Engine::Template* prefab = nullptr;
 
 protected:
     void BindData() override {}
     void Bindings() override;
-    std::optional<std::string> SortedKey() override;
     const Engine::Template* Prefab() override { return prefab; }
-    void InitInstance(Engine::Object& copy) override;
 
-private:
-    MissionManager* missions = nullptr;
+    MissionManager* missions = nullptr;  // services outlive the screens
     RouteManager* routes = nullptr;
+};
+
+/// The start of a story mission: the guide's briefing, the goals and what they pay.
+template <class Base>
+class MissionStartOverlay : public MissionOverlay<Base> {
+protected:
+    std::optional<std::string> SortedKey() override;
+    void InitInstance(Engine::Object& copy) override;
 };
 
 /// A finished errand: its title, the guide's word for a story mission, and what it paid.
 template <class Base>
-class MissionCompleteOverlay : public Base {
-public:
-    const Engine::Template* prefab = nullptr;
-
+class MissionCompleteOverlay : public MissionOverlay<Base> {
 protected:
-    void BindData() override {}
-    void Bindings() override;
     std::optional<std::string> SortedKey() override;
-    const Engine::Template* Prefab() override { return prefab; }
     void InitInstance(Engine::Object& copy) override;
-
-private:
-    MissionManager* missions = nullptr;
-    RouteManager* routes = nullptr;
 };
 
 class BindPrefab_MissionManager_MissionStartOverlay final : public MissionStartOverlay<BindItemPrefab> {};

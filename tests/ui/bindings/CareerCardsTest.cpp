@@ -119,6 +119,24 @@ TEST(RevealCard, WaitsForTheMissionOverlayThenShowsTheNewBusAndMarksItSeen) {
     EXPECT_FALSE(badge.ActiveSelf()) << "seen on its card, it is no longer new";
 }
 
+TEST(MissionOverlay, ThePlainFormShowsAsSoonAsTheMissionStartsAndGoesWhenClosed) {
+    CardsFixture f;
+    Taviq::Bindings::Instantiator instantiator;
+    auto& overlay = f.Widget<BindPrefab_MissionManager_MissionStartOverlay>();
+    overlay.instantiator = &instantiator;
+    overlay.prefab = &DefaultCard;
+    EXPECT_EQ(overlay.Instance(), nullptr);
+    f.career.missions->UserHandleMissionComplete();
+    f.Frame();
+    ASSERT_NE(overlay.Instance(), nullptr) << "no turn to wait for";
+    auto errand = DataContext::FindDataContext<ErrandView>(*overlay.Instance());
+    ASSERT_TRUE(errand);
+    EXPECT_TRUE(errand->Value().As<ErrandView>()->isStory);
+    f.career.missions->UserStartMission();
+    f.Frame();
+    EXPECT_EQ(overlay.Instance(), nullptr);
+}
+
 TEST(ErrandWidgets, ShowWhatTheErrandIs) {
     CardsFixture f;
     ErrandView story;
