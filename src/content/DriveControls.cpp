@@ -12,6 +12,7 @@
 #include "engine/render/Image.h"
 #include "engine/ui/Sprite.h"
 #include "input/InputOptions.h"
+#include "content/screens/GuideScreens.h"
 #include "input/OnScreenControls.h"
 #include "ui/bindings/DriveHudBindings.h"
 #include "ui/bindings/TutorialBindings.h"
@@ -190,6 +191,32 @@ Ui::Node TiltHint() {
                                        .At({0.0f, 0.0f}, {144, 144}, {Theme::kMargin, Theme::kMargin}));
 }
 
+/// Once the bus rolls, the guide's step on steering points at the steering, whichever way it is shown: a mark that
+/// moves to the first of the four that stands on the screen.
+Ui::Node SteeringMark() {
+    return Ui::Panel(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f}, {TouchMark("SteeringMark", "swipe").At({0.5f, 0.5f}, {168, 168})})
+        .Name("SteeringHint")
+        .Fill()
+        .With<BindActive_TutorialManager_TouchIndicator>([](auto& b) { b.userAction = UserAction::BusThrottle; })
+        .After([](Engine::Object& hint) {
+            hint.GetComponent<BindActive_TutorialManager_TouchIndicator>()->target = hint.FindChild("SteeringMark");
+        });
+}
+
+/// Points the steering mark at the steering controls among `controls`.
+void ChainSteering(Engine::Object& controls) {
+    Engine::Ref<Engine::Object> hint = controls.FindChild("SteeringHint");
+    if (!hint) {
+        return;
+    }
+    auto binding = hint->GetComponent<BindActive_TutorialManager_TouchIndicator>();
+    for (const char* way : {"SteeringWheel", "SteeringSlider", "SteeringButtons", "SteeringTilt"}) {
+        if (Engine::Ref<Engine::Object> control = controls.FindChild(way)) {
+            binding->positionChain.push_back(control);
+        }
+    }
+}
+
 }  // namespace
 
 Ui::Node DriveControls() {
@@ -200,9 +227,10 @@ Ui::Node DriveControls() {
                       }),
                       SteeringSlider(), SteeringWheel(), SteeringButtons(), TiltHint(),
                       Pedal("Break", {-Theme::kMargin - 144 - Theme::kGap, Theme::kMargin}),
-                      Pedal("Accelerate", {-Theme::kMargin, Theme::kMargin})})
+                      Pedal("Accelerate", {-Theme::kMargin, Theme::kMargin}), SteeringMark()})
         .Name("DriveControls")
-        .Fill();
+        .Fill()
+        .After(ChainSteering);
 }
 
 }  // namespace Taviq::Kelvor::Content

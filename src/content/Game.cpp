@@ -1,5 +1,7 @@
 #include "content/Game.h"
 
+#include <filesystem>
+
 #include "app/ApplicationManager.h"
 #include "app/common/PauseManager.h"
 #include "content/PhysicsLayers.h"
@@ -16,6 +18,7 @@
 #include "content/services/RouteCatalogues.h"
 #include "content/vehicles/BusTemplates.h"
 #include "content/vehicles/DriveEventLooks.h"
+#include "engine/assets/Assets.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/host/App.h"
@@ -45,6 +48,16 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
     game->size = options.size;
     game->windowed = options.window;
     game->host = std::make_unique<Engine::Host>(std::move(commandLine), settings);
+    // Without its baked data the game would start empty and fail everywhere at once.
+    const std::filesystem::path& data = Engine::Assets::DataFolder();
+    std::error_code missing;
+    for (const char* needed : {"catalogues", "text"}) {
+        if (!std::filesystem::is_directory(data / needed, missing)) {
+            problem = fmt::format("there is no baked data in {} ({} is missing): bake the assets first, or name the folder with --data",
+                                  data.string(), needed);
+            return nullptr;
+        }
+    }
     Engine::RenderDevice::Settings window;
     window.title = options.title;
     window.width = options.size.x;

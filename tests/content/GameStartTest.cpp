@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "HeadlessGame.h"
 #include "app/ApplicationManager.h"
@@ -50,6 +51,22 @@ protected:
 
     std::unique_ptr<Game> game;
 };
+
+TEST_F(GameStart, WithoutBakedDataItRefusesToStartAndSaysWhere) {
+    const auto empty = std::filesystem::temp_directory_path() / "kelvor-no-data";
+    std::filesystem::create_directories(empty);
+    Engine::CommandLine commandLine;
+    commandLine.dataFolder = empty;
+    commandLine.logLevel = Engine::LogLevel::Error;
+    Engine::HostSettings settings;
+    settings.virtualClock = true;
+    Game::Options options;
+    options.window = false;
+    std::string problem;
+    EXPECT_EQ(Game::Start(std::move(commandLine), settings, options, problem), nullptr);
+    EXPECT_NE(problem.find(empty.string()), std::string::npos) << problem;
+    std::filesystem::remove_all(empty);
+}
 
 TEST_F(GameStart, ReachesCompanySelectionThroughTheLoadingScreenWithoutAProfile) {
     Start();

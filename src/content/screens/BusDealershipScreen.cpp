@@ -13,6 +13,7 @@
 #include "ui/bindings/BusDealershipBindings.h"
 #include "ui/bindings/FleetBindings.h"
 #include "ui/bindings/HeaderBindings.h"
+#include "ui/bindings/QuestBindings.h"
 #include "ui/widgets/ScreenWidgets.h"
 
 namespace Taviq::Kelvor::Content {
@@ -65,6 +66,9 @@ Ui::Node ModelCard() {
                        Ui::Spacer(), BusMissionMarks()),
                Ui::Column(Theme::Tight, Offer()).Name("Offer"),
                Ui::Column(Theme::Tight, Ui::Label(Theme::Caption).With<BindText_BusData_UnlockRequirements>()).Name("Unlock").Hidden(),
+               // Unseen (the reveal has not shown it yet) or seen and not yet looked at: the two never hold together.
+               Ui::ShownBy<BindActive_UnlockManager_Bus_IsNew>(Ui::Badge("", Theme::kSelection).Key("ui_badge_new"))
+                   .At({1.0f, 1.0f}, {16 * Theme::kGrid, 7 * Theme::kGrid}, {-2 * Theme::kGrid, -2 * Theme::kGrid}),
                Ui::ShownBy<BindActive_BusData_IsMarked>(Ui::Badge("", Theme::kSelection).Key("ui_badge_new"))
                    .At({1.0f, 1.0f}, {16 * Theme::kGrid, 7 * Theme::kGrid}, {-2 * Theme::kGrid, -2 * Theme::kGrid}))
         .Name("CardBody");

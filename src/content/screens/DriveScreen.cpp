@@ -27,6 +27,7 @@
 #include "ui/bindings/DriveHudBindings.h"
 #include "ui/bindings/HeaderBindings.h"
 #include "ui/bindings/PauseMenuBindings.h"
+#include "ui/bindings/RouteInfoBindings.h"
 #include "ui/bindings/SettingsBindings.h"
 #include "ui/bindings/TicketBindings.h"
 #include "ui/bindings/TutorialBindings.h"
@@ -452,6 +453,14 @@ Ui::Node StatusLights() {
         .With<BindShift_CameraMode>([](auto& b) { b.shift = kCockpitShift; });
 }
 
+/// An indicator's tell-tale for a pad player; whoever touches or clicks has the indicator buttons beside the panel,
+/// which light up themselves, and would see every indicator twice.
+Ui::Node TellTale(const char* icon, IndicatorSide side) {
+    return Ui::ShownBy<BindActive_InputMethodManager_CurrentInputMethod>(
+        Lamp<BindActive_BusIndicator>(icon, Theme::kGain, [side](auto& b) { b.indicatorSide = side; }),
+        [](auto& b) { b.displayWithInputMethod = InputMethod::GamePad; });
+}
+
 /// Speed and the road's limit at the bottom, with an amber ring once the bus nears the limit, between the
 /// indicators' tell-tales: low and compact, so that the bus's tail stands clear above it.
 Ui::Node SpeedCluster() {
@@ -461,7 +470,7 @@ Ui::Node SpeedCluster() {
                             2 * Theme::kGrid,
                             0.0f,
                             Engine::Alignment::Centre},
-                   Lamp<BindActive_BusIndicator>("turn_left", Theme::kGain, [](auto& b) { b.indicatorSide = IndicatorSide::Left; }),
+                   TellTale("turn_left", IndicatorSide::Left),
                    Ui::Column(
                        BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::Centre},
                        Ui::Label({80.0f, Engine::FontWeight::Bold, Theme::kText, Engine::Alignment::Centre}, "0").Name("Speed").Width(152),
@@ -478,7 +487,7 @@ Ui::Node SpeedCluster() {
                        .Width(128)
                        .Height(128)
                        .After([](Object& o) { o.AddComponent<BindActive_HUD_NearSpeedLimit>().target = o.FindChild("Near"); }),
-                   Lamp<BindActive_BusIndicator>("turn_right", Theme::kGain, [](auto& b) { b.indicatorSide = IndicatorSide::Right; }))
+                   TellTale("turn_right", IndicatorSide::Right))
         .Name("SpeedCluster")
         .At({0.5f, 0.0f}, {kSpeedPanelWidth, kSpeedPanelHeight}, {0.0f, Theme::kMargin})
         .With<BindShift_CameraMode>([](auto& b) { b.shift = kCockpitShift; });
@@ -518,6 +527,7 @@ Ui::Node PauseMenu() {
     using Page = DrivePauseMenuPopupState;
     std::vector<Ui::Node> general;
     general.push_back(Text(Theme::Title, "pause_title"));
+    general.push_back(Ui::Label(Theme::Heading).Name("RouteName").With<BindText_RouteManager_CurrentRouteName>());
     // When the shift is, in the town: the clock of its light.
     general.push_back(Ui::Label(Theme::Caption).Name("GameTime").With<BindText_GameTime>().Do(Muted));
     general.push_back(PauseButton<BindButton_RouteDrive_ContinueDrive>("pause_continue", true).FocusStart().BackButton());

@@ -197,14 +197,17 @@ Ui::Node PadHint() {
         });
 }
 
-/// A ring round the place of the action, with the gesture in it.
-Ui::Node Indicator(const char* name, const char* icon) {
+}  // namespace
+
+Ui::Node TouchMark(const char* name, const char* icon) {
     return Ui::Panel({Shape::Disc, Theme::Hex(0xFFC233, 0.30f), {}, 0.0f},
                      {Ui::Panel({Shape::Disc, Theme::Hex(0xFFC233, 0.55f), {}, 0.0f}).At({0.5f, 0.5f}, {104, 104}),
                       Ui::Icon(icon, 72, Theme::kText).At({0.62f, 0.32f}, {72, 72})})
         .Name(name)
         .After(PassTouchesThrough);
 }
+
+namespace {
 
 // Missions.
 
@@ -246,8 +249,11 @@ Ui::Node ObjectiveBar() {
                        .Grow());
 }
 
+/// A reward: its kind in a word over what it gives.
 Ui::Node RewardChip(const char* icon, glm::vec4 colour) {
-    return Ui::Row(Theme::Chip, Ui::Icon(icon, 36, colour), Ui::Label(Theme::Body).With<BindText_IReward_Title>());
+    return Ui::Row(Theme::Chip, Ui::Icon(icon, 36, colour),
+                   Ui::Column(Theme::Tight, Ui::Label(Theme::Caption).Name("RewardType").With<BindText_IReward_RewardType>().Do(Muted),
+                              Ui::Label(Theme::Body).With<BindText_IReward_Title>()));
 }
 
 /// A mission's overlay: the guide's portrait beside what she says, in one card over a screen dimmed well enough
@@ -282,12 +288,14 @@ Ui::Node MissionStart() {
 
 Ui::Node MissionComplete() {
     return MissionOverlay("MissionCompleteOverlay",
-                          {Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
-                               Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kGain}).Key("ui_mission_complete")),
+                          {// A story mission is named with its success; a daily quest by its first goal, under the day's word.
                            Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
-                               Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kGain}).Key("LevelUp_name_Daily"),
+                               Ui::Label(Theme::Title).Name("MissionCompleteTitle").With<BindText_MissionManager_MissionComplete_Title>()),
+                           Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                               Ui::Column(Theme::Tight,
+                                          Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kGain}).Key("LevelUp_name_Daily"),
+                                          Ui::Label(Theme::Title).Name("MissionName").With<BindText_IErrand_Headline>()),
                                [](auto& b) { b.invert = true; }),
-                           Ui::Label(Theme::Title).Name("MissionName").With<BindText_IErrand_Headline>(),
                            Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
                                Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
                                           Ui::Label(Theme::Body).Name("Completion").With<BindText_MissionComplete_Dialogue>())),
@@ -393,7 +401,7 @@ std::shared_ptr<const Engine::Template> Pointer(const char* name, const char* ic
         rect.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
         rect.SetPivot({0.5f, 0.5f});
         rect.SetSizeDelta({168.0f, 168.0f});
-        Indicator(name, icon).Fill().Build(root);
+        TouchMark(name, icon).Fill().Build(root);
     });
 }
 

@@ -13,6 +13,9 @@ namespace Taviq::Kelvor::Content {
 /// action: a canvas of their own under `root`, above every screen and below the loading screen.
 void BuildTutorialOverlay(Engine::Object& root);
 
+/// A ring round the place of an action, with the gesture in it, that lets taps through: the guide's way of pointing.
+[[nodiscard]] Ui::Node TouchMark(const char* name, const char* icon);
+
 /// The mission overlays and the reveal cards, each shown in its turn over the whole screen: the last layer of a menu.
 [[nodiscard]] Ui::Node CareerPopups();
 

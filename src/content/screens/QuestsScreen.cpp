@@ -44,6 +44,7 @@ Ui::Node ErrandEntry(bool story) {
     return Ui::Row(Theme::ListEntry, SelectedMark(),
                    Ui::Icon(story ? "auto_stories" : "today", 48, story ? Theme::kSelection : Theme::kTextMuted),
                    Ui::Column(Theme::Tight, std::move(kind), Ui::Label(Theme::Heading).With<BindText_IErrand_Headline>()).Grow(),
+                   Ui::ShownBy<BindActive_IErrand_IsUnlocked>(Ui::Icon("lock", 40, Theme::kTextMuted), [](auto& b) { b.invert = true; }),
                    std::move(side))
         .Name(story ? "StoryEntry" : "DailyEntry")
         .Selectable()
@@ -58,9 +59,11 @@ Ui::Node Detail() {
                Ui::ShownBy<BindActive_IErrand_HasTimer>(
                    Fact("schedule", "ui_quests_time_left", Ui::Label(Theme::Heading).With<BindText_IErrand_Timer>())),
                Ui::Label(Theme::Caption).Key("ui_quests_objectives"), ErrandObjectives(),
-               Ui::Label(Theme::Caption).Key("ui_quests_rewards"), ErrandRewards(),
-               Ui::Row(Theme::DialogButtons, Ui::Spacer(),
-                       Ui::PrimaryButton("").Key("ui_quests_drive").Name("QuestDrive").With<BindButton_StateQuest_StartQuickDrive>()))
+               // What it pays and the drive towards it, for what can be completed at all.
+               Ui::ShownBy<BindActive_IErrand_IsComplitable>(Ui::Column(
+                   Theme::Stack, Ui::Label(Theme::Caption).Key("ui_quests_rewards"), ErrandRewards(),
+                   Ui::Row(Theme::DialogButtons, Ui::Spacer(),
+                           Ui::PrimaryButton("").Key("ui_quests_drive").Name("QuestDrive").With<BindButton_StateQuest_StartQuickDrive>()))))
         .Name("ErrandDetail");
 }
 
@@ -83,13 +86,17 @@ Ui::Node Screen() {
         Ui::Label(Theme::Title).Key("ui_quests_title").Grow());
     // A story mission and at most three daily quests: the list is never long, so it is as tall as its entries and
     // leaves the map below it free.
-    Ui::Node list = Ui::Column(Theme::Panel, {std::move(header), Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
-                                                                     .Name("QuestList")
-                                                                     .FocusStart()
-                                                                     .With<BindList_MissionManager_QuestList>([&made](auto& b) {
-                                                                         b.prefab = made.daily.get();
-                                                                         b.storyPrefab = made.story.get();
-                                                                     })})
+    // Once the story is told, the list says so above the daily quests.
+    Ui::Node storyDone = Ui::ShownBy<BindActive_StoryMission_IsAvailable>(
+        Ui::Label(Theme::Body).Name("StoryDone").Key("ui_quests_story_done").Do(Muted), [](auto& b) { b.invert = true; });
+    Ui::Node list = Ui::Column(Theme::Panel, {std::move(header), std::move(storyDone),
+                                              Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
+                                                  .Name("QuestList")
+                                                  .FocusStart()
+                                                  .With<BindList_MissionManager_QuestList>([&made](auto& b) {
+                                                      b.prefab = made.daily.get();
+                                                      b.storyPrefab = made.story.get();
+                                                  })})
                         .Name("Quests")
                         .At({0.0f, 1.0f}, {kListWidth, 0.0f}, {Theme::kMargin, -Theme::kMargin})
                         .Do([](Engine::Object& o) { o.AddComponent<Engine::SizeFitter>().vertical = Engine::SizeFitter::Fit::Preferred; });

@@ -79,6 +79,21 @@ Ui::Node Stars(float size) {
     return Ui::Row(BoxStyle{Shape::None, {}, {}, 2.0f}, std::move(stars));
 }
 
+/// The route's best rating in words and in as many gold stars as its best rank.
+Ui::Node BestRating() {
+    std::vector<Ui::Node> stars;
+    for (int i = 1; i <= 5; ++i) {
+        stars.push_back(Ui::Icon("star", 36.0f, kStarOn));
+    }
+    return Ui::Row(Theme::Tight, Ui::Label(Theme::Caption).With<BindText_RouteManager_Rating>().Do(Muted),
+                   Ui::Row(BoxStyle{Shape::None, {}, {}, 2.0f}, std::move(stars)).After([](Engine::Object& row) {
+                       auto& shown = row.AddComponent<BindActives_Route_Rating>();
+                       for (size_t i = 0; i < row.ChildCount(); ++i) {
+                           shown.targets.emplace_back(row.Child(i));
+                       }
+                   }));
+}
+
 /// A label kept on one line that shrinks to the room it gets, rather than widening its entry past the list: a long
 /// German name would push the entry's lock out of the panel.
 Ui::Node OneLine(Ui::Node label) {
@@ -200,7 +215,9 @@ Ui::Node RoutePanel() {
                Theme::Panel,
                {Ui::Row(Theme::Bar, {On<BindText_RouteSelection_Route_Number>(Ui::Badge("00"), "Text"),
                                      Ui::Label(Theme::Title).With<BindTMPText_Route_RouteName>().Grow()}),
-                Ui::Row(Theme::Stack, {Ui::Label(Theme::Body).With<BindText_RouteSelection_Route_Tag>(), Ui::Spacer(), Stars(36.0f)}),
+                // Only a route of the company's own has been driven, and so rated.
+                Ui::Row(Theme::Stack, {Ui::Label(Theme::Body).With<BindText_RouteSelection_Route_Tag>(), Ui::Spacer(),
+                                       Shown<BindActive_Route_IsPurchased>(BestRating())}),
                 Shown<BindActive_Route_IsUnlocked>(UnlockRequirements<BindList_RouteSelection_Route_UnlockRequirements>(), true),
                 std::move(buy), std::move(owned)})
         .Name("RoutePanel")

@@ -19,7 +19,7 @@ std::vector<AppRatingPrompt> ReviewPrompts() {
     afterThirdMission.guid = *Guid::Parse("8b0f2c51-6d1e-4a3b-9c47-2f5e8d1a7c03");
     afterThirdMission.objectives = {{TrackType::MissionCompleted, std::string(kThirdMission), TrackMode::Increment, 1}};
     afterThirdMission.MinimumRating = Rank::A;
-    afterThirdMission.Message = "ui_rating_text";
+    afterThirdMission.Message = "ui_review_prompt_text";
     return {afterThirdMission};
 }
 

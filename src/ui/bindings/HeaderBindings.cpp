@@ -105,6 +105,8 @@ std::string BindText_RouteManager_ActiveRoute_Number::LocalizedText() {
     return route ? route->RouteNumber : std::string();
 }
 
+std::string BindText_DriverManager_Experience::LocalizedText() { return Engine::Localization::Get("ui_driver_experience"); }
+
 void BindText_CurrentDateTime::Update() {
     const int64_t minute = std::chrono::floor<std::chrono::minutes>(Engine::Time::LocalNow()).time_since_epoch().count();
     if (minute != shownMinute) {

@@ -92,6 +92,13 @@ private:
     int64_t shownMinute = -1;
 };
 
+/// The name of the driver's experience track, "Driver XP", as a unit beside its figures.
+class BindText_DriverManager_Experience final : public Bindings::BindTMPText {
+protected:
+    void BindData() override {}
+    std::string LocalizedText() override;
+};
+
 /// The time in the town of the drive: its date and the clock of its light. Empty where no town is loaded.
 class BindText_GameTime final : public Bindings::BindTMPText {
 public:

@@ -100,6 +100,7 @@ ErrandView ViewOfMission(const Mission& mission, const std::vector<ActiveObjecti
     }
     view.rewards = mission.rewards;
     view.headline = view.title;
+    view.completable = true;
     return view;
 }
 
@@ -113,6 +114,7 @@ ErrandView ViewOfDaily(const DailyQuest& quest, const MissionManager& missions, 
         view.objectives.push_back(ObjectiveView::Of(objective, &missions, routes));
     }
     view.rewards = quest.rewards;
+    view.completable = true;
     view.headline = view.objectives.empty() ? view.title : view.objectives.front().title;
     return view;
 }
@@ -408,6 +410,37 @@ void BindActive_IErrand_IsNew::BindData() {
     isNew = view && view->isNew;
 }
 
+void BindActive_IErrand_IsComplitable::BindData() {
+    auto view = ViewIn(*this);
+    completable = view && view->completable;
+}
+
+void BindActive_IErrand_IsUnlocked::BindData() {
+    errand = ViewIn(*this);
+    BindExternal<UnlockManager>([this](UnlockManager* value) { unlocks = value; });
+}
+bool BindActive_IErrand_IsUnlocked::IsVisible() {
+    if (!errand || unlocks == nullptr) {
+        return true;
+    }
+    // The unlock manager answers true for everything in a sandbox company.
+    return std::visit(
+        [this](const auto& key) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(key)>, std::monostate>) {
+                return true;
+            } else {
+                return unlocks->IsUnlocked(key);
+            }
+        },
+        errand->unlocks);
+}
+
+void BindActive_StoryMission_IsAvailable::BindData() {
+    auto context = DataContext::FindDataContext<MissionManager>(Owner());
+    const MissionManager* missions = context ? context->Value().As<MissionManager>() : nullptr;
+    available = missions != nullptr && missions->CurrentMission().has_value();
+}
+
 void UnlockRequirementsList::Bindings() {
     BindList::Bindings();
     BindExternal<UnlockManager>([this](UnlockManager* value) { unlocks = value; });
@@ -559,43 +592,68 @@ void BindText_IReward_Title::BindData() {
     text = Engine::Localization::Get(reward.TitleKey(), {first, second});
 }
 
+void BindText_IReward_RewardType::BindData() {
+    auto context = DataContext::FindDataContext<Reward>(Owner());
+    text = context ? Engine::Localization::Get(fmt::format("game_reward_{}_name", EnumText(context->Value().As<Reward>()->Type()))) : "";
+}
+
+void BindActive_UnlockManager_Bus_IsNew::BindData() {
+    auto context = DataContext::FindDataContext<BusData>(Owner());
+    bus = context ? std::optional<BusID>(context->Value().As<BusData>()->busID) : std::nullopt;
+    BindExternal<UnlockManager>([this](UnlockManager* value) { unlocks = value; });
+}
+bool BindActive_UnlockManager_Bus_IsNew::IsVisible() {
+    // New only ever holds for what is open.
+    return bus && unlocks != nullptr && unlocks->IsNew(*bus);
+}
+
+void BindText_MissionManager_MissionComplete_Title::BindData() {
+    auto view = ViewIn(*this);
+    text = view ? Engine::Localization::Get(missionComplete) + ": " + view->title : "";
+}
+
 // The mission overlays.
 
-void BindPrioPrefab_MissionManager_MissionStartOverlay::Bindings() {
-    BindSortedPrefabPopup::Bindings();
-    BindExternal<MissionManager>([this](MissionManager* manager) { missions = manager; });
-    BindExternal<RouteManager>([this](RouteManager* manager) { routes = manager; });
+template <class Base>
+void MissionOverlay<Base>::Bindings() {
+    Base::Bindings();
+    this->template BindExternal<MissionManager>([this](MissionManager* manager) { missions = manager; });
+    this->template BindExternal<RouteManager>([this](RouteManager* manager) { routes = manager; });
 }
 
-std::optional<std::string> BindPrioPrefab_MissionManager_MissionStartOverlay::SortedKey() {
-    if (missions == nullptr || !missions->StartedMission()) {
+template <class Base>
+std::optional<std::string> MissionStartOverlay<Base>::SortedKey() {
+    if (this->missions == nullptr || !this->missions->StartedMission()) {
         return std::nullopt;
     }
-    return missions->StartedMission()->missionID.ToString();
+    return this->missions->StartedMission()->missionID.ToString();
 }
 
-void BindPrioPrefab_MissionManager_MissionStartOverlay::InitInstance(Engine::Object& copy) {
-    DataContext::AssignData(copy, Engine::DataValue::Copy(ErrandView::OfStarted(*missions, routes)));
+template <class Base>
+void MissionStartOverlay<Base>::InitInstance(Engine::Object& copy) {
+    DataContext::AssignData(copy, Engine::DataValue::Copy(ErrandView::OfStarted(*this->missions, this->routes)));
 }
 
-void BindPrioPrefab_MissionManager_MissionCompleteOverlay::Bindings() {
-    BindSortedPrefabPopup::Bindings();
-    BindExternal<MissionManager>([this](MissionManager* manager) { missions = manager; });
-    BindExternal<RouteManager>([this](RouteManager* manager) { routes = manager; });
-}
-
-std::optional<std::string> BindPrioPrefab_MissionManager_MissionCompleteOverlay::SortedKey() {
-    if (missions == nullptr || !missions->CurrentCompletedErrand()) {
+template <class Base>
+std::optional<std::string> MissionCompleteOverlay<Base>::SortedKey() {
+    if (this->missions == nullptr || !this->missions->CurrentCompletedErrand()) {
         return std::nullopt;
     }
     // The queue's length tells two completions of one kind apart.
-    return fmt::format("{}#{}", ErrandView::OfCompleted(*missions, routes).key, missions->CompletedErrandQueueSize());
+    return fmt::format("{}#{}", ErrandView::OfCompleted(*this->missions, this->routes).key, this->missions->CompletedErrandQueueSize());
 }
 
-void BindPrioPrefab_MissionManager_MissionCompleteOverlay::InitInstance(Engine::Object& copy) {
-    ++shownCount;
-    DataContext::AssignData(copy, Engine::DataValue::Copy(ErrandView::OfCompleted(*missions, routes)));
+template <class Base>
+void MissionCompleteOverlay<Base>::InitInstance(Engine::Object& copy) {
+    DataContext::AssignData(copy, Engine::DataValue::Copy(ErrandView::OfCompleted(*this->missions, this->routes)));
 }
+
+template class MissionOverlay<BindItemPrefab>;
+template class MissionOverlay<BindSortedPrefabPopup>;
+template class MissionStartOverlay<BindItemPrefab>;
+template class MissionStartOverlay<BindSortedPrefabPopup>;
+template class MissionCompleteOverlay<BindItemPrefab>;
+template class MissionCompleteOverlay<BindSortedPrefabPopup>;
 
 void BindButton_MissionManager_CloseMissionStartOverlay::Bindings() {
     BindButton::Bindings();
@@ -666,17 +724,18 @@ std::optional<RevealView> RevealIn(const Engine::Component& binding) {
 
 }  // namespace
 
-void BindPrioPrefab_RevealManager_CurrentReveal::Bindings() {
-    BindSortedPrefabPopup::Bindings();
-    BindExternal<RevealManager>([this](RevealManager* manager) { reveals = manager; });
-    BindExternal<UnlockManager>([this](UnlockManager* manager) { unlocks = manager; });
-    BindExternal<MissionManager>([this](MissionManager* manager) { missions = manager; });
-    BindExternal<TutorialManager>([this](TutorialManager* manager) { tutorial = manager; });
-    BindExternal<RouteManager>([this](RouteManager* manager) { routes = manager; });
-    BindExternal<BusManager>([this](BusManager* manager) { buses = manager; });
+template <class Base>
+void RevealPopup<Base>::Bindings() {
+    Base::Bindings();
+    this->template BindExternal<RevealManager>([this](RevealManager* manager) { reveals = manager; });
+    this->template BindExternal<UnlockManager>([this](UnlockManager* manager) { unlocks = manager; });
+    this->template BindExternal<MissionManager>([this](MissionManager* manager) { missions = manager; });
+    this->template BindExternal<TutorialManager>([this](TutorialManager* manager) { tutorial = manager; });
+    this->template BindExternal<BusManager>([this](BusManager* manager) { buses = manager; });
 }
 
-std::optional<std::string> BindPrioPrefab_RevealManager_CurrentReveal::SortedKey() {
+template <class Base>
+std::optional<std::string> RevealPopup<Base>::SortedKey() {
     if (reveals == nullptr || !reveals->CurrentReveal()) {
         return std::nullopt;
     }
@@ -685,7 +744,8 @@ std::optional<std::string> BindPrioPrefab_RevealManager_CurrentReveal::SortedKey
     return fmt::format("{}:{}:{}:{}", static_cast<int>(reveal.CombineId()), reveal.TitleKey(), reveal.Value(), reveals->QueuedCount());
 }
 
-bool BindPrioPrefab_RevealManager_CurrentReveal::CanShow() {
+template <class Base>
+bool RevealPopup<Base>::CanShow() {
     // The guide and the missions go first.
     if (tutorial != nullptr && tutorial->CurrentStep() != nullptr) {
         return false;
@@ -693,7 +753,7 @@ bool BindPrioPrefab_RevealManager_CurrentReveal::CanShow() {
     if (missions != nullptr && (missions->CurrentCompletedErrand() || missions->StartedMission())) {
         return false;
     }
-    if (!BindSortedPrefabPopup::CanShow()) {
+    if (!Base::CanShow()) {
         return false;
     }
     if (unlocks != nullptr && reveals != nullptr && reveals->CurrentReveal()) {
@@ -719,7 +779,8 @@ bool BindPrioPrefab_RevealManager_CurrentReveal::CanShow() {
     return true;
 }
 
-const Engine::Template* BindPrioPrefab_RevealManager_CurrentReveal::Prefab() {
+template <class Base>
+const Engine::Template* RevealPopup<Base>::Prefab() {
     const Engine::Template* chosen = nullptr;
     switch (reveals->CurrentReveal()->CombineId()) {
         case CombineRevealableId::Bus:
@@ -738,8 +799,8 @@ const Engine::Template* BindPrioPrefab_RevealManager_CurrentReveal::Prefab() {
     return chosen != nullptr ? chosen : defaultPrefab;
 }
 
-void BindPrioPrefab_RevealManager_CurrentReveal::InitInstance(Engine::Object& copy) {
-    ++shownCount;
+template <class Base>
+void RevealPopup<Base>::InitInstance(Engine::Object& copy) {
     const Revealable& reveal = *reveals->CurrentReveal();
     DataContext::AssignData(copy, Engine::DataValue::Copy(ViewOfReveal(reveal)));
     // A new bus: its model's data beside the reveal, for the bus widgets of the card (its picture).
@@ -750,6 +811,9 @@ void BindPrioPrefab_RevealManager_CurrentReveal::InitInstance(Engine::Object& co
         }
     }
 }
+
+template class RevealPopup<BindItemPrefab>;
+template class RevealPopup<BindSortedPrefabPopup>;
 
 void BindButton_RevealManager_Next::Bindings() {
     BindButton::Bindings();

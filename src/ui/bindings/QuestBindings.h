@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "career/RevealManager.h"
@@ -53,6 +54,10 @@ struct ErrandView {
     bool isStory = false;                    ///< a running story mission
     bool isCompletedStory = false;           ///< a finished story mission
     bool isNew = false;
+    bool completable = false;  ///< missions and quests can be completed; the requirements of an unlock cannot
+    /// The bus model, route or district that this errand's goals open, for the requirements of an unlock; none for
+    /// missions and quests, which are always open.
+    std::variant<std::monostate, BusID, Guid, DistrictID> unlocks;
     std::optional<DateTime> timeLimit;  ///< UTC; daily quests only
     std::vector<ObjectiveView> objectives;
     std::vector<Reward> rewards;
@@ -320,6 +325,36 @@ private:
     bool isNew = false;
 };
 
+class BindActive_IErrand_IsComplitable final : public Bindings::BindActive {
+protected:
+    void BindData() override;
+    bool IsVisible() override { return completable; }
+
+private:
+    bool completable = false;
+};
+
+/// Shows its target while what the errand opens is open: always for missions and quests, and in a sandbox company.
+class BindActive_IErrand_IsUnlocked final : public Bindings::BindActive {
+protected:
+    void BindData() override;
+    bool IsVisible() override;
+
+private:
+    std::optional<ErrandView> errand;
+    UnlockManager* unlocks = nullptr;  // a service that outlives the screens
+};
+
+/// Shows its target while a story mission runs; the mission manager is the screen's data.
+class BindActive_StoryMission_IsAvailable final : public Bindings::BindActive {
+protected:
+    void BindData() override;
+    bool IsVisible() override { return available; }
+
+private:
+    bool available = false;
+};
+
 /// The errand's objectives: a counter for absolute ones, a bar for shares, a plain row for the rest.
 class BindList_IErrand_IObjectives final : public Bindings::BindList<int> {
 public:
@@ -411,43 +446,86 @@ private:
     std::string text;
 };
 
-// The mission overlays, each in its turn among the popups.
+/// What kind of reward the entry is, in a word: "Money", "Driver XP", "Reputation".
+class BindText_IReward_RewardType final : public Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    std::string LocalizedText() override { return text; }
 
-/// The start of a story mission: the guide's briefing, the goals and what they pay.
-class BindPrioPrefab_MissionManager_MissionStartOverlay final : public BindSortedPrefabPopup {
+private:
+    std::string text;
+};
+
+/// The model in the data context is unlocked and the player has not seen it yet.
+class BindActive_UnlockManager_Bus_IsNew final : public Bindings::BindActive {
+protected:
+    void BindData() override;
+    bool IsVisible() override;
+
+private:
+    std::optional<BusID> bus;
+    UnlockManager* unlocks = nullptr;
+};
+
+/// "Mission complete: First shift": the text of `missionComplete`, then the errand's title.
+class BindText_MissionManager_MissionComplete_Title final : public Bindings::BindTMPText {
+public:
+    std::string missionComplete = "ui_mission_complete";  ///< a text key
+
+protected:
+    void BindData() override;
+    std::string LocalizedText() override { return text; }
+
+private:
+    std::string text;
+};
+
+// The mission overlays. Each comes in two forms over one rule: the plain one shows its card as soon as the manager
+// has an item (`Base` = BindItemPrefab); the one in `BindPrio...` waits for its turn among the popups
+// (`Base` = BindSortedPrefabPopup). A screen carries one form of each, never both.
+
+/// What both mission overlays read: the missions, and the routes that their goals name.
+template <class Base>
+class MissionOverlay : public Base {
 public:
     const Engine::Template* prefab = nullptr;
-    [[nodiscard]] PopupOrchestrator::PopupPriority Priority() const override { return PopupOrchestrator::PopupPriority::Mission; }
 
 protected:
     void BindData() override {}
     void Bindings() override;
-    std::optional<std::string> SortedKey() override;
     const Engine::Template* Prefab() override { return prefab; }
-    void InitInstance(Engine::Object& copy) override;
 
-private:
-    MissionManager* missions = nullptr;
+    MissionManager* missions = nullptr;  // services outlive the screens
     RouteManager* routes = nullptr;
 };
 
-/// A finished errand: its title, the guide's word for a story mission, and what it paid.
-class BindPrioPrefab_MissionManager_MissionCompleteOverlay final : public BindSortedPrefabPopup {
-public:
-    const Engine::Template* prefab = nullptr;
-    [[nodiscard]] PopupOrchestrator::PopupPriority Priority() const override { return PopupOrchestrator::PopupPriority::Mission; }
-
+/// The start of a story mission: the guide's briefing, the goals and what they pay.
+template <class Base>
+class MissionStartOverlay : public MissionOverlay<Base> {
 protected:
-    void BindData() override {}
-    void Bindings() override;
     std::optional<std::string> SortedKey() override;
-    const Engine::Template* Prefab() override { return prefab; }
     void InitInstance(Engine::Object& copy) override;
+};
 
-private:
-    MissionManager* missions = nullptr;
-    RouteManager* routes = nullptr;
-    int shownCount = 0;  // tells two equal errands in a row apart
+/// A finished errand: its title, the guide's word for a story mission, and what it paid.
+template <class Base>
+class MissionCompleteOverlay : public MissionOverlay<Base> {
+protected:
+    std::optional<std::string> SortedKey() override;
+    void InitInstance(Engine::Object& copy) override;
+};
+
+class BindPrefab_MissionManager_MissionStartOverlay final : public MissionStartOverlay<BindItemPrefab> {};
+class BindPrefab_MissionManager_MissionCompleteOverlay final : public MissionCompleteOverlay<BindItemPrefab> {};
+
+class BindPrioPrefab_MissionManager_MissionStartOverlay final : public MissionStartOverlay<BindSortedPrefabPopup> {
+public:
+    [[nodiscard]] PopupOrchestrator::PopupPriority Priority() const override { return PopupOrchestrator::PopupPriority::Mission; }
+};
+
+class BindPrioPrefab_MissionManager_MissionCompleteOverlay final : public MissionCompleteOverlay<BindSortedPrefabPopup> {
+public:
+    [[nodiscard]] PopupOrchestrator::PopupPriority Priority() const override { return PopupOrchestrator::PopupPriority::Mission; }
 };
 
 class BindButton_MissionManager_CloseMissionStartOverlay final : public Bindings::BindButton {
@@ -481,15 +559,16 @@ struct RevealView {
 };
 
 /// The card of the reward being revealed, after the guide and the missions: by kind a counted value, a bus, a
-/// route, a district or the default card. Showing it marks its unlocks as seen.
-class BindPrioPrefab_RevealManager_CurrentReveal final : public BindSortedPrefabPopup {
+/// route, a district or the default card. Showing it marks its unlocks as seen. Plain or in its turn among the
+/// popups, as the mission overlays.
+template <class Base>
+class RevealPopup : public Base {
 public:
     const Engine::Template* defaultPrefab = nullptr;
     const Engine::Template* countedPrefab = nullptr;
     const Engine::Template* busPrefab = nullptr;
     const Engine::Template* routePrefab = nullptr;
     const Engine::Template* districtPrefab = nullptr;
-    [[nodiscard]] PopupOrchestrator::PopupPriority Priority() const override { return PopupOrchestrator::PopupPriority::Revealable; }
 
 protected:
     void BindData() override {}
@@ -504,9 +583,14 @@ private:
     UnlockManager* unlocks = nullptr;
     MissionManager* missions = nullptr;
     TutorialManager* tutorial = nullptr;
-    RouteManager* routes = nullptr;
     BusManager* buses = nullptr;
-    int shownCount = 0;
+};
+
+class BindPrefab_RevealManager_CurrentReveal final : public RevealPopup<BindItemPrefab> {};
+
+class BindPrioPrefab_RevealManager_CurrentReveal final : public RevealPopup<BindSortedPrefabPopup> {
+public:
+    [[nodiscard]] PopupOrchestrator::PopupPriority Priority() const override { return PopupOrchestrator::PopupPriority::Revealable; }
 };
 
 class BindButton_RevealManager_Next final : public Bindings::BindButton {

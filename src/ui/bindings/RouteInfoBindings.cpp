@@ -174,6 +174,32 @@ std::string BindText_RouteManager_TotalAssignedBusses::LocalizedText() {
     return sources.routes != nullptr ? fmt::format("{}", sources.routes->TotalAssignedBusses()) : std::string();
 }
 
+void BindActives_Route_Rating::BindData() {
+    sources.FetchEntry(*this, false, true);
+    BindExternal<GameProgressionTracker>([this](GameProgressionTracker* value) { sources.tracker = value; });
+}
+int BindActives_Route_Rating::VisibleCount() { return sources.route ? sources.Rating(*sources.route) : 0; }
+
+void BindText_RouteManager_Rating::BindData() {
+    sources.FetchEntry(*this, false, true);
+    BindExternal<GameProgressionTracker>([this](GameProgressionTracker* value) { sources.tracker = value; });
+}
+std::string BindText_RouteManager_Rating::LocalizedText() {
+    if (!sources.route || sources.tracker == nullptr) {
+        return {};
+    }
+    // The text carries its own separator: "Best rating: " then the number.
+    return Engine::Localization::Get("ui_rating_text") + std::to_string(sources.Rating(*sources.route));
+}
+
+void BindText_RouteManager_CurrentRouteName::BindData() {
+    BindExternal<RouteManager>([this](RouteManager* value) { sources.routes = value; });
+}
+std::string BindText_RouteManager_CurrentRouteName::LocalizedText() {
+    const auto* active = sources.routes != nullptr ? &sources.routes->ActiveRoute() : nullptr;
+    return active != nullptr && *active ? RouteName(**active) : std::string();
+}
+
 void BindSlider_District_XP::BindData() {
     sources.FetchEntry(*this, true, false);
     BindExternal<ExperienceManager>([this](ExperienceManager* value) { experience = value; });

@@ -196,6 +196,38 @@ private:
     RouteSelectionSources sources;
 };
 
+/// As many of its targets as the entry route's best rank: one star for a D, five for an S, none for a route
+/// never rated.
+class BindActives_Route_Rating final : public Taviq::Bindings::BindActives {
+protected:
+    void BindData() override;
+    [[nodiscard]] int VisibleCount() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
+/// "Best rating: 4" for the entry route; empty without a route or the tracker.
+class BindText_RouteManager_Rating final : public Taviq::Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    [[nodiscard]] std::string LocalizedText() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
+/// The name of the route being driven or about to be: the active route, hidden or not (the first drive's route is
+/// hidden once driven).
+class BindText_RouteManager_CurrentRouteName final : public Taviq::Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    [[nodiscard]] std::string LocalizedText() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
 /// The entry district's way to its next level; the player cannot move it.
 class BindSlider_District_XP final : public Taviq::Bindings::BindSlider {
 protected:

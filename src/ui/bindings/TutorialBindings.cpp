@@ -243,7 +243,13 @@ bool BindActive_TutorialManager_TouchIndicator::BindingUpdate() {
     if (Target() && IsActive()) {
         auto shown = std::ranges::find_if(positionChain, [](const auto& place) { return place && place->ActiveInHierarchy(); });
         if (shown != positionChain.end()) {
-            Target()->GetTransform().SetPosition((*shown)->GetTransform().Position());
+            // A laid-out control stands where its middle is; a transform's own position is only its pivot's.
+            const glm::vec3 at = CentreOf(**shown);
+            if (auto rect = Target()->GetComponent<Engine::RectTransform>()) {
+                rect->SetWorldPosition(at);
+            } else {
+                Target()->GetTransform().SetPosition(at);
+            }
         }
     }
     return true;

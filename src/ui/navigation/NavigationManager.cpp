@@ -91,6 +91,16 @@ void NavigationManager::UnRegister(INavigationContainer& container) {
     }
 }
 
+INavigationContainer* NavigationManager::TryFindContainer(std::string_view name) const {
+    auto found = std::ranges::find_if(containers, [name](const auto& container) { return container && container->Name() == name; });
+    return found != containers.end() ? found->Get() : nullptr;
+}
+
+bool NavigationManager::IsSelectionAllowed(Engine::Object& /*object*/, Engine::Selectable& /*selectable*/) {
+    // The object is never none here: the observer asks only about a control it found.
+    return currentContainer && !currentContainer->HasNoSelection();
+}
+
 void NavigationManager::FireSearch(bool clearSelection) {
     if (clearSelection && es) {
         es->SetSelected(nullptr);
@@ -208,6 +218,31 @@ void NavigationObserver::Start() {
 void NavigationObserver::QueueSetSelected(Engine::Object* object) {
     hasQueuedSet = true;
     queuedSet = object != nullptr ? Engine::Ref<Engine::Object>(*object) : Engine::Ref<Engine::Object>();
+}
+
+namespace {
+
+std::string Describe(const Engine::Object* object) { return object != nullptr ? "'" + object->Name() + "'" : std::string("none"); }
+
+}  // namespace
+
+Engine::Selectable* NavigationObserver::CachedSelectable() const {
+    return cached ? cached->GetComponent<Engine::Selectable>().Get() : nullptr;
+}
+
+void NavigationObserver::DebugLogState() const {
+    Engine::Log::Info("Cached Selected {0}", Describe(cached.Get()));
+    Engine::Log::Info("Actual Selected {0}", Describe(es ? es->Selected().Get() : nullptr));
+}
+
+void NavigationObserver::HookDebugLog() { PropertyChanged().Add(*this, &NavigationObserver::LogChange); }
+
+void NavigationObserver::LogChange(const Taviq::Application::INotifyPropertyChanged&, std::string_view property) {
+    if (property == "CachedSelectedObject") {
+        Engine::Log::Info("Selection changed to {0}", Describe(cached.Get()));
+    } else if (property == "MarkerEnabled") {
+        Engine::Log::Info("{0} changed to {1}", property, markerEnabled);
+    }
 }
 
 bool NavigationObserver::IsValidSelection(Engine::Object* object, Engine::Selectable*& selectable) {

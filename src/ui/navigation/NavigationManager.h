@@ -17,10 +17,17 @@ class Selectable;
 
 namespace Orbin::Input {
 
+/// Refuses selections that the game does not allow.
+class ISelectionValidator {
+public:
+    virtual ~ISelectionValidator() = default;
+    [[nodiscard]] virtual bool IsSelectionAllowed(Engine::Object& object, Engine::Selectable& selectable) = 0;
+};
+
 /// Decides which registered root has the focus: the active one with the highest z-order, the later registered on a
 /// tie. When the focus moves it switches every other root's controls off, selects the new root's entry selection,
 /// remembers the last selection of the root, and carries out the back input.
-class NavigationManager : public Engine::Component {
+class NavigationManager : public Engine::Component, public ISelectionValidator {
 public:
     /// The manager, or null before one exists.
     [[nodiscard]] static NavigationManager* Instance();
@@ -31,6 +38,12 @@ public:
     void FireSearch(bool clearSelection);
     /// The back input: the focused root's back operation, unless the event system is switched off.
     void Back();
+    /// The selection went away: look for the root with the focus again, keeping what is selected.
+    void OnSelectionLost() { FireSearch(false); }
+    /// The first registered root of that name, or null.
+    [[nodiscard]] INavigationContainer* TryFindContainer(std::string_view name) const;
+    /// Nothing is selected outside a focused root, nor inside one that takes the focus without a selection.
+    [[nodiscard]] bool IsSelectionAllowed(Engine::Object& object, Engine::Selectable& selectable) override;
 
     [[nodiscard]] bool NavigationActive() const { return active; }
     void SetNavigationActive(bool value);
@@ -71,22 +84,23 @@ class NavigationObserver : public Taviq::Application::NotifyPropertyChangedCompo
 public:
     static constexpr int kExecutionOrder = -100;  ///< before the screens read the selection
 
-    /// Refuses selections that the game does not allow.
-    class ISelectionValidator {
-    public:
-        virtual ~ISelectionValidator() = default;
-        [[nodiscard]] virtual bool IsSelectionAllowed(Engine::Object& object, Engine::Selectable& selectable) = 0;
-    };
+    using ISelectionValidator = Orbin::Input::ISelectionValidator;
 
     [[nodiscard]] static NavigationObserver* Instance();
 
     /// The accepted selection, or null.
     [[nodiscard]] Engine::Object* CachedSelectedObject() const { return cached.Get(); }
+    /// Its control, or null.
+    [[nodiscard]] Engine::Selectable* CachedSelectable() const;
     [[nodiscard]] bool MarkerEnabled() const { return markerEnabled; }
     /// Selected at the next step.
     void QueueSetSelected(Engine::Object* object);
     /// Tells the listeners again.
     void ForceUpdate() { NotifyPropertyChanged("CachedSelectedObject"); }
+    /// Logs what it holds and what the event system holds, to see where the two differ.
+    void DebugLogState() const;
+    /// Logs every change of the selection and of the marker from now on.
+    void HookDebugLog();
 
     ISelectionValidator* SelectionValidator = nullptr;  ///< not owned; the game's validator outlives the screens
 
@@ -99,6 +113,7 @@ protected:
 private:
     void SetSelected(Engine::Object* object);
     [[nodiscard]] static bool IsValidSelection(Engine::Object* object, Engine::Selectable*& selectable);
+    void LogChange(const Taviq::Application::INotifyPropertyChanged&, std::string_view property);
 
     Engine::Ref<Engine::EventSystem> es;
     Engine::Ref<Engine::Object> cached;

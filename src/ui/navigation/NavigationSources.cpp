@@ -200,18 +200,25 @@ void NavigationOverrideSingle::Awake() {
     }
     const Engine::Navigation& navigation = target->GetNavigation();
     automaticOnStart = navigation.mode == Engine::NavigationMode::Automatic;
-    if (automaticOnStart) {
-        return;
+    if (!automaticOnStart) {
+        auto record = [&](const Engine::Ref<Engine::Selectable>& link, NavigationDirection direction) {
+            if (link) {
+                entriesOnStart.push_back({direction, Engine::Ref<Engine::Object>(link->Owner())});
+            }
+        };
+        record(navigation.left, NavigationDirection::Left);
+        record(navigation.right, NavigationDirection::Right);
+        record(navigation.up, NavigationDirection::Up);
+        record(navigation.down, NavigationDirection::Down);
     }
-    auto record = [&](const Engine::Ref<Engine::Selectable>& link, NavigationDirection direction) {
-        if (link) {
-            entriesOnStart.push_back({direction, Engine::Ref<Engine::Object>(link->Owner())});
-        }
-    };
-    record(navigation.left, NavigationDirection::Left);
-    record(navigation.right, NavigationDirection::Right);
-    record(navigation.up, NavigationDirection::Up);
-    record(navigation.down, NavigationDirection::Down);
+    SetNavigationSource(navigationSourceSerialized.Get());
+}
+
+void NavigationOverrideSingleContext::Awake() {
+    if (auto context = Taviq::Application::UI::DataContext::FindDataContext<NavigationSourceComponent>(Owner())) {
+        navigationSourceSerialized = Engine::Ref<NavigationSourceComponent>(*context->Value().As<NavigationSourceComponent>());
+    }
+    NavigationOverrideSingle::Awake();
 }
 
 void NavigationOverrideSingle::SetNavigationSource(INavigationSource* source) {

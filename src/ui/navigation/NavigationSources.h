@@ -113,6 +113,7 @@ private:
 class NavigationOverrideSingle : public Engine::Component {
 public:
     Engine::Ref<Engine::Selectable> target;
+    Engine::Ref<NavigationSourceComponent> navigationSourceSerialized;  ///< the source it starts with
     std::vector<NavigationEntry> additionalOverrides;
 
     void SetNavigationSource(INavigationSource* source);
@@ -132,6 +133,13 @@ private:
     bool automaticOnStart = true;
     std::vector<NavigationEntry> entriesOnStart;
     bool isActive = false;
+};
+
+/// An override inside a panel made for a screen: its source is the one the screen put into the panel's data
+/// context, so the panel's control leads back to the screen.
+class NavigationOverrideSingleContext final : public NavigationOverrideSingle {
+protected:
+    void Awake() override;
 };
 
 /// Tells lists to wire again when `target` is switched on or off.

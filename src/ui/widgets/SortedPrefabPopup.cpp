@@ -26,7 +26,7 @@ bool BindSortedPrefabPopup::CanShow() {
     return false;
 }
 
-bool BindSortedPrefabPopup::BindingUpdate() {
+bool BindItemPrefab::BindingUpdate() {
     std::optional<std::string> key = CanShow() ? SortedKey() : std::nullopt;
     if (key == instanceKey && (instance || !key)) {
         return false;
@@ -49,7 +49,7 @@ bool BindSortedPrefabPopup::BindingUpdate() {
 Engine::Object* BindSortedPrefabPopup::ShowCallback() {
     canShow = true;
     ForceEvaluate();
-    return instance.Get();
+    return Instance();
 }
 
 void BindSortedPrefabPopup::HideCallback() {
@@ -60,7 +60,7 @@ void BindSortedPrefabPopup::HideCallback() {
     Evaluate();
 }
 
-void BindSortedPrefabPopup::DestroyInstance() {
+void BindItemPrefab::DestroyInstance() {
     if (instance) {
         instance->Destroy();
     }
@@ -68,7 +68,7 @@ void BindSortedPrefabPopup::DestroyInstance() {
     instanceKey.reset();
 }
 
-void BindSortedPrefabPopup::OnDestroy() {
+void BindItemPrefab::OnDestroy() {
     DestroyInstance();
     BindBase::OnDestroy();
 }

@@ -226,6 +226,16 @@ TEST(Bake, EveryLanguageHasEveryTextAndALackIsNamed) {
     EXPECT_NE(errors[0].find((fs::path("en") / "Menus.json").string() + ": ui_extra:"), std::string::npos) << errors[0];
     EXPECT_NE(errors[1].find((fs::path("fr") / "Drive.json").string() + ": (file)"), std::string::npos) << errors[1];
     EXPECT_NE(errors[2].find((fs::path("fr") / "Menus.json").string() + ": ui_quit:"), std::string::npos) << errors[2];
+
+    // A key in two tables of one language would show one table's text wherever the other's is meant.
+    std::ofstream(folder.path / "en" / "Drive.json") << R"({"ui_stop": "Stop", "ui_play": "Play on"})";
+    std::ofstream(folder.path / "fr" / "Drive.json") << R"({"ui_stop": "Arrêt", "ui_play": "Jouer"})";
+    std::ofstream(folder.path / "fr" / "Menus.json") << R"({"ui_play": "Jouer", "ui_quit": "Quitter"})";
+    errors = Bake::CheckTextTables(folder.path);
+    ASSERT_EQ(errors.size(), 2u);
+    std::sort(errors.begin(), errors.end());
+    EXPECT_NE(errors[0].find((fs::path("en") / "Menus.json").string() + ": ui_play: the table Drive"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find((fs::path("fr") / "Menus.json").string() + ": ui_play: the table Drive"), std::string::npos) << errors[1];
 }
 
 TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {

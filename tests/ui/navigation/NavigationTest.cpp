@@ -9,6 +9,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextField.h"
 #include "framework/binding/BindBase.h"
+#include "framework/binding/DataContext.h"
 #include "ui/navigation/NavigationContainer.h"
 #include "ui/navigation/NavigationList.h"
 #include "ui/navigation/NavigationManager.h"
@@ -80,6 +81,23 @@ TEST_F(Navigation, AnOverrideKeepsTheLinksItHadAsFallbacks) {
     holder.SetActive(false);
     EXPECT_FALSE(target.GetNavigation().up);
     EXPECT_EQ(target.GetNavigation().left, left);
+}
+
+TEST_F(Navigation, APanelsOverrideLeadsBackByTheSourceItsScreenGaveIt) {
+    Engine::Button& back = Control(root, "back");
+    auto& source = root.AddComponent<NavigationSourceFixed>();
+    source.navigationEntries = {{NavigationDirection::Left, Engine::Ref<Engine::Object>(back.Owner())}};
+    Frame();
+    Engine::Object& panel = root.AddChild("panel", false);
+    Taviq::Application::UI::DataContext::AssignReference(panel, static_cast<NavigationSourceComponent&>(source));
+    Engine::Button& inside = Control(panel, "inside");
+    auto& override = panel.AddComponent<NavigationOverrideSingleContext>();
+    override.target = inside;
+    panel.SetActive(true);
+    EXPECT_EQ(inside.GetNavigation().left, back);
+    back.Owner().SetActive(false);  // the source announces it, and the override follows
+    Frame();
+    EXPECT_FALSE(inside.GetNavigation().left);
 }
 
 TEST_F(Navigation, ARootSwitchedOffAndOnGivesEveryControlItsFlagBack) {

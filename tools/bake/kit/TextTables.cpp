@@ -53,6 +53,20 @@ std::vector<std::string> CheckTextTables(const std::filesystem::path& textFolder
             }
         }
     }
+    // A text is found by its key in whichever table holds it, so a key in two tables of one language names two texts
+    // and the game would show the first table's.
+    for (const auto& [language, tables] : languages) {
+        std::map<std::string, std::string> owner;  // key -> the first table that has it
+        for (const auto& [table, keys] : tables) {
+            for (const auto& key : keys) {
+                auto [first, fresh] = owner.emplace(key, table);
+                if (!fresh) {
+                    errors.push_back(fmt::format("{}: {}: the table {} has this key too; a key belongs to one table",
+                                                 (textFolder / language / (table + ".json")).string(), key, first->second));
+                }
+            }
+        }
+    }
     std::map<std::string, std::set<std::string>> everyKey;  // table -> the keys of all its languages
     for (const auto& [language, tables] : languages) {
         for (const auto& [table, keys] : tables) {
