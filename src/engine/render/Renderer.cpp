@@ -25,6 +25,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PostVolume.h"
 #include "engine/render/Quality.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderLists.h"
@@ -377,6 +378,7 @@ struct Renderer::Impl {
     float shadowNormalBias = 0.0f;
     bool shadowOn = false;
     SceneLight light;
+    PostBlend post;  // the post chain's values this frame, with the volumes laid over the renderer's own
     std::shared_ptr<Material> skyMaterial;
     glm::mat3 skyRotation{1.0f};
     Material defaultSky{Shading::Sky, "Sky"};
@@ -1464,6 +1466,14 @@ bool Renderer::Impl::Runs(const PostEffect& effect) const {
         case PostEffect::SceneFog::None:
             break;
     }
+    switch (effect.volumeEffect) {
+        case PostEffect::VolumeEffect::Bloom:
+            return !post.bloom || post.bloom->enabled;
+        case PostEffect::VolumeEffect::AmbientOcclusion:
+            return !post.ambientOcclusion || post.ambientOcclusion->enabled;
+        case PostEffect::VolumeEffect::None:
+            break;
+    }
     return true;
 }
 
@@ -1481,12 +1491,19 @@ void Renderer::Impl::SetSceneFog(const PostEffect& effect, Program& program) {
         program.Set("_FogParams", params);
         program.Set("_Spread", light.stylizedFog->spread);
     }
+    const std::optional<EffectStrength>& strength = effect.volumeEffect == PostEffect::VolumeEffect::Bloom ? post.bloom
+                                                    : effect.volumeEffect == PostEffect::VolumeEffect::AmbientOcclusion
+                                                        ? post.ambientOcclusion
+                                                        : std::nullopt;
+    if (strength && effect.values.FindFloat("_Intensity") != nullptr) {
+        program.Set("_Intensity", strength->intensity);
+    }
 }
 
 void Renderer::Impl::Grade(Renderer& renderer, GLuint source, glm::ivec2 sourceSize, const Target& into) {
     bool effects = Quality::Current().postEffects;
     AntiAliasing mode = effects ? renderer.antiAliasing : AntiAliasing::None;
-    const ColourGrading& g = renderer.grading;
+    const ColourGrading& g = post.grading;
     bool grading = effects && g.enabled;
     glBindFramebuffer(GL_FRAMEBUFFER, into.framebuffer);
     glViewport(0, 0, into.size.x, into.size.y);
@@ -1516,6 +1533,7 @@ void Renderer::Impl::Grade(Renderer& renderer, GLuint source, glm::ivec2 sourceS
     bool temporal = mode == AntiAliasing::Temporal && history.size == into.size;
     grade.Set("u_Smooth", glm::vec2(0.0f, temporal ? 0.5f : 0.0f));
     grade.Set("u_Grade", grading ? glm::vec4(g.saturation, g.contrast, g.vignette, g.brightness) : glm::vec4(1.0f, 1.0f, 0.0f, 1.0f));
+    grade.Set("u_Tint", grading ? g.tint * g.brightness : glm::vec3(1.0f));
     FullScreen();
     if (mode == AntiAliasing::Temporal) {
         history.Ensure(into.size, false, false);
@@ -1684,6 +1702,9 @@ void Renderer::Render() {
     r.scene.Ensure(sceneSize, true);
     r.output.Ensure(r.screen, false);
     r.ReadScene(*world);
+    r.post = PostVolume::BlendAll({grading, r.light.heightFog, r.light.stylizedFog, std::nullopt, std::nullopt});
+    r.light.heightFog = r.post.heightFog;
+    r.light.stylizedFog = r.post.stylizedFog;
 
     r.hazeInPost = std::ranges::any_of(postEffects, [&r](const std::shared_ptr<PostEffect>& effect) {
         return effect && effect->sceneFog == PostEffect::SceneFog::Stylized && r.Runs(*effect);
