@@ -366,6 +366,8 @@ struct Renderer::Impl {
     GLuint whiteTexture = 0;
     Target scene;
     Target output;
+    Target window;  // the window's own buffer (framebuffer 0), never made or released
+    bool toWindow = false;  // this frame's final pass draws straight into the window
     Target graded;   // the final pass's picture at the 3D buffer's size, while an upscaler brings it up
     Target history;  // the last frame, for temporal smoothing
     std::vector<Target> temps;
@@ -1551,6 +1553,7 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    const Target& into = toWindow ? window : output;
     GLuint source = scene.colour;
     glm::ivec2 sourceSize = scene.size;
     if (tempsFor != scene.size) {
@@ -1572,21 +1575,21 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
     }
     int level = std::clamp(renderer.upscaler, 0, static_cast<int>(kUpscalerLevels.size()) - 1);
     bool smoothing = Quality::Current().postEffects && renderer.antiAliasing != AntiAliasing::None;
-    if (scene.size == output.size || (level == 0 && !smoothing)) {
+    if (scene.size == into.size || (level == 0 && !smoothing)) {
         // Grading alone reads one texel a pixel, so it stretches the picture to the screen as it goes: a pass at
         // the 3D buffer's size and a copy would each cost more than that one pass.
         if (graded.framebuffer != 0) {
             graded.Release();
         }
-        Grade(renderer, source, sourceSize, output);
+        Grade(renderer, source, sourceSize, into);
         return;
     }
     // Smoothing and grading at the 3D buffer's size, where the edges are, and for its share of the pixels; then
     // stretched to the screen, or with an upscaler brought up along its edges and sharpened.
     graded.Ensure(scene.size, false, false);
     Grade(renderer, source, sourceSize, graded);
-    glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
-    glViewport(0, 0, output.size.x, output.size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, into.framebuffer);
+    glViewport(0, 0, into.size.x, into.size.y);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, graded.colour);
     if (level == 0) {
@@ -1700,7 +1703,17 @@ void Renderer::Render() {
     glm::ivec2 base = sceneResolution ? glm::min(glm::max(*sceneResolution, glm::ivec2(1)), r.screen) : r.screen;
     glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(base) * scale), glm::ivec2(1));
     r.scene.Ensure(sceneSize, true);
-    r.output.Ensure(r.screen, false);
+    // Shown on a window, the final pass and the interface draw into the window's own buffer: copying a picture of
+    // the screen's size into it would cost a software rasteriser a full-screen pass of its own every frame.
+    r.toWindow = r.device != nullptr && present;
+    if (r.toWindow) {
+        r.window.size = r.screen;
+        if (r.output.framebuffer != 0) {
+            r.output.Release();
+        }
+    } else {
+        r.output.Ensure(r.screen, false);
+    }
     r.ReadScene(*world);
     r.post = PostVolume::BlendAll({grading, r.light.heightFog, r.light.stylizedFog, std::nullopt, std::nullopt});
     r.light.heightFog = r.post.heightFog;
@@ -1728,16 +1741,13 @@ void Renderer::Render() {
         r.stats.postMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - postStarted).count();
     }
     CallLogged("Renderer overlay", [&] { overlay.Raise(); });
-    if (r.device && present) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.output.framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, r.screen.x, r.screen.y, 0, 0, r.screen.x, r.screen.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        // The copy waits for the picture to be drawn, on a software rasteriser at least; the swap then waits for
-        // the display too.
+    if (r.toWindow) {
+        // Waits for the picture to be drawn; the swap then waits for the display too.
+        glFinish();
         r.stats.drawnMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         r.device->Present();
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, r.output.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, r.toWindow ? 0 : r.output.framebuffer);
     if (waitForFinish) {
         glFinish();
     }
@@ -1753,9 +1763,9 @@ void Renderer::Render() {
 
 Image Renderer::Capture() const {
     Image image;
-    const Target& output = impl->output;
-    if (output.framebuffer == 0) {
-        return image;
+    const Target& output = impl->toWindow ? impl->window : impl->output;
+    if (output.framebuffer == 0 && !impl->toWindow) {
+        return image;  // nothing drawn yet
     }
     image.width = output.size.x;
     image.height = output.size.y;

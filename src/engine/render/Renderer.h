@@ -129,7 +129,8 @@ public:
     /// The screen's size in px; follows the device each frame, or is set here without one.
     void SetScreenSize(glm::ivec2 size);
     [[nodiscard]] glm::ivec2 ScreenSize() const;
-    /// The last frame as the player saw it, interface included.
+    /// The last frame as the player saw it, interface included. While frames go straight to a window (a device
+    /// and `present`) it is read from the window's buffer, which after the swap only some window systems keep.
     [[nodiscard]] Image Capture() const;
     [[nodiscard]] const FrameStats& LastFrame() const;
     /// The size of the 3D buffer that the last frame drew.
@@ -146,7 +147,7 @@ public:
     std::optional<glm::ivec2> sceneResolution;
     /// After the 3D picture is in the screen buffer, at full resolution: the interface draws here.
     Event<> overlay;
-    /// Show each frame on the device's window.
+    /// Show each frame on the device's window: the final pass and the interface then draw into it directly.
     bool present = true;
     /// Wait until the frame is drawn, so that its time counts everything.
     bool waitForFinish = false;

@@ -137,6 +137,32 @@ TEST_F(RenderFeatures, MeshesAndTexturesOutliveTheirRenderer) {
     (void)box;
 }
 
+TEST_F(RenderFeatures, AWindowGetsThePictureDrawnStraightIntoIt) {
+    // Red on the left, blue on the right; each way to the screen must bring the same picture to the window as to
+    // a renderer's own buffer: the graded copy, the smoothed smaller buffer stretched, and the upscaler.
+    Box("Left", {-3.0f, 0.0f, 10.0f}, {6.0f, 12.0f, 1.0f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
+    Box("Right", {3.0f, 0.0f, 10.0f}, {6.0f, 12.0f, 1.0f}, Colour({0.0f, 0.0f, 1.0f, 1.0f}, Shading::Unlit));
+    struct Way {
+        float scale;
+        AntiAliasing smoothing;
+        int upscaler;
+    };
+    for (const Way& way : {Way{1.0f, AntiAliasing::None, 0}, Way{0.5f, AntiAliasing::Fast, 0}, Way{1.0f, AntiAliasing::Fast, 2}}) {
+        for (bool window : {false, true}) {
+            renderer = std::make_unique<Renderer>(*world, window ? device.get() : nullptr);
+            renderer->SetScreenSize({32, 32});
+            renderer->grading = {1.0f, 1.0f, 0.0f, 1.0f};
+            renderer->dynamicScale = glm::vec2(way.scale);
+            renderer->antiAliasing = way.smoothing;
+            renderer->upscaler = way.upscaler;
+            Image image = Frame();
+            ASSERT_EQ(image.width, 32) << window;
+            EXPECT_TRUE(Near(image.Pixel(6, 16), {1.0f, 0.0f, 0.0f})) << way.scale << " " << way.upscaler << (window ? " on the window" : "");
+            EXPECT_TRUE(Near(image.Pixel(25, 16), {0.0f, 0.0f, 1.0f})) << way.scale << " " << way.upscaler << (window ? " on the window" : "");
+        }
+    }
+}
+
 TEST_F(RenderFeatures, AMeshWithBadIndicesIsAnErrorThatNamesItNotACrash) {
     auto& box = Box("Box", {0.0f, 0.0f, 10.0f}, {2.0f, 2.0f, 2.0f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}));
     box.mesh->name = "Crumpled";
