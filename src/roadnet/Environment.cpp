@@ -228,31 +228,23 @@ void Environment::ApplyFogs(float t) {
     // The fogs go into the base volume's profile when it holds them, so that its weight counts for them too;
     // otherwise into the scene's render settings.
     Engine::PostProfile* profile = ppVolume && ppVolume->profile ? ppVolume->profile.get() : nullptr;
+    auto place = [](const auto& fog, auto* entry, auto& scene) {
+        if (entry && *entry) {
+            (*entry)->values = fog;
+        } else {
+            scene = fog;
+        }
+    };
     settings.heightFog.reset();
     if (!heightFogFogEnabled.Empty()) {
-        Engine::HeightFogSettings fog;
-        fog.enabled = heightFogFogEnabled.Evaluate(t) > 0.01f;
-        fog.height = heightFogHeight.Evaluate(t);
-        fog.density = heightFogDensity.Evaluate(t);
-        fog.startDistance = heightFogStartDistance.Evaluate(t);
-        fog.colour = glm::vec4(heightFogColor.Evaluate(t), 1.0f);
-        if (profile && profile->heightFog) {
-            profile->heightFog->values = fog;
-        } else {
-            settings.heightFog = fog;
-        }
+        Engine::HeightFogSettings fog{heightFogFogEnabled.Evaluate(t) > 0.01f, heightFogHeight.Evaluate(t), heightFogDensity.Evaluate(t),
+                                      heightFogStartDistance.Evaluate(t), glm::vec4(heightFogColor.Evaluate(t), 1.0f)};
+        place(fog, profile ? &profile->heightFog : nullptr, settings.heightFog);
     }
     settings.stylizedFog.reset();
     if (!stylizedFogEnabled.Empty()) {
-        Engine::StylizedFogSettings fog;
-        fog.enabled = stylizedFogEnabled.Evaluate(t) > 0.01f;
-        fog.density = stylizedFogDensity.Evaluate(t);
-        fog.spread = stylizedFogSpread.Evaluate(t);
-        if (profile && profile->stylizedFog) {
-            profile->stylizedFog->values = fog;
-        } else {
-            settings.stylizedFog = fog;
-        }
+        Engine::StylizedFogSettings fog{stylizedFogEnabled.Evaluate(t) > 0.01f, stylizedFogDensity.Evaluate(t), stylizedFogSpread.Evaluate(t)};
+        place(fog, profile ? &profile->stylizedFog : nullptr, settings.stylizedFog);
     }
 }
 
