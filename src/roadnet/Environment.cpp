@@ -7,7 +7,9 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
+#include "engine/render/PostVolume.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 
@@ -200,22 +202,7 @@ void Environment::Apply(float t) {
         settings.fogStart = 1e5f;
         settings.fogEnd = 1e5f + 1.0f;
     }
-    settings.heightFog.reset();
-    if (!heightFogFogEnabled.Empty()) {
-        Engine::HeightFogSettings& fog = settings.heightFog.emplace();
-        fog.enabled = heightFogFogEnabled.Evaluate(t) > 0.01f;
-        fog.height = heightFogHeight.Evaluate(t);
-        fog.density = heightFogDensity.Evaluate(t);
-        fog.startDistance = heightFogStartDistance.Evaluate(t);
-        fog.colour = glm::vec4(heightFogColor.Evaluate(t), 1.0f);
-    }
-    settings.stylizedFog.reset();
-    if (!stylizedFogEnabled.Empty()) {
-        Engine::StylizedFogSettings& fog = settings.stylizedFog.emplace();
-        fog.enabled = stylizedFogEnabled.Evaluate(t) > 0.01f;
-        fog.density = stylizedFogDensity.Evaluate(t);
-        fog.spread = stylizedFogSpread.Evaluate(t);
-    }
+    ApplyFogs(t);
     settings.nightGlow = std::clamp((lightsGlow.Empty() ? skyBoxMaterialStarVisibility : lightsGlow).Evaluate(t), 0.0f, 1.0f);
     settings.hasSettings = true;
     if (skyBoxMaterial) {
@@ -233,7 +220,58 @@ void Environment::Apply(float t) {
         skyBoxMaterial->SetColour("_SunMoonColor2", colour(skyBoxMaterialSunMoonColor2.Evaluate(t)));
         skyBoxMaterial->SetFloat("_StarVisibility", skyBoxMaterialStarVisibility.Evaluate(t));
     }
+    WeighVolumes(t);
     ApplyRenderSettingsToAllScenes();
+}
+
+void Environment::ApplyFogs(float t) {
+    // The fogs go into the base volume's profile when it holds them, so that its weight counts for them too;
+    // otherwise into the scene's render settings.
+    Engine::PostProfile* profile = ppVolume && ppVolume->profile ? ppVolume->profile.get() : nullptr;
+    auto place = [](const auto& fog, auto* entry, auto& scene) {
+        if (entry && *entry) {
+            (*entry)->values = fog;
+        } else {
+            scene = fog;
+        }
+    };
+    settings.heightFog.reset();
+    if (!heightFogFogEnabled.Empty()) {
+        Engine::HeightFogSettings fog{heightFogFogEnabled.Evaluate(t) > 0.01f, heightFogHeight.Evaluate(t), heightFogDensity.Evaluate(t),
+                                      heightFogStartDistance.Evaluate(t), glm::vec4(heightFogColor.Evaluate(t), 1.0f)};
+        place(fog, profile ? &profile->heightFog : nullptr, settings.heightFog);
+    }
+    settings.stylizedFog.reset();
+    if (!stylizedFogEnabled.Empty()) {
+        Engine::StylizedFogSettings fog{stylizedFogEnabled.Evaluate(t) > 0.01f, stylizedFogDensity.Evaluate(t), stylizedFogSpread.Evaluate(t)};
+        place(fog, profile ? &profile->stylizedFog : nullptr, settings.stylizedFog);
+    }
+}
+
+void Environment::WeighVolumes(float t) {
+    bool anyActive = false;
+    activeSkyBox = skyBoxMaterial;
+    for (const TimeBlock& block : blocks) {
+        bool active = block.Time.x <= t && t <= block.Time.y;
+        for (const auto* volume : {&block.PPVolume, &block.PPVolumeAfterFXSR}) {
+            if (*volume) {
+                (*volume)->weight = active ? 1.0f : 0.0f;
+            }
+        }
+        if (active) {
+            // With overlapping blocks the last active one's sky stands; a block without one keeps the town's.
+            activeSkyBox = block.SkyBoxMaterial ? block.SkyBoxMaterial : skyBoxMaterial;
+            anyActive = true;
+        }
+    }
+    for (const auto* volume : {&ppVolume, &ppVolumeAfterFXSR}) {
+        if (*volume) {
+            (*volume)->weight = anyActive ? 0.0f : 1.0f;
+        }
+    }
+    if (skybox && activeSkyBox) {
+        skybox->material = activeSkyBox;
+    }
 }
 
 bool Environment::InculdeSubScene(std::string_view sceneName) {

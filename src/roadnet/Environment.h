@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Maths.h"
@@ -17,6 +18,8 @@
 namespace Engine {
 class Material;
 class Object;
+class PostVolume;
+class Skybox;
 }  // namespace Engine
 
 namespace Taviq::Kelvor {
@@ -36,6 +39,15 @@ class Environment : public Engine::Component {
 public:
     static constexpr int maxTimesOfDay = 3;
 
+    /// A stretch of the day with its own post volumes and sky: while t lies in `Time` (both ends included) its
+    /// volumes weigh 1 and the base volumes 0.
+    struct TimeBlock {
+        glm::vec2 Time{0.0f, 0.0f};                         ///< first and last time of day covered
+        Engine::Ref<Engine::PostVolume> PPVolume;           ///< optional
+        Engine::Ref<Engine::PostVolume> PPVolumeAfterFXSR;  ///< optional; the one laid over the upscaled picture
+        std::shared_ptr<Engine::Material> SkyBoxMaterial;   ///< optional
+    };
+
     glm::vec3 shadowColor{0.36f, 0.34f, 0.30f};  ///< ambient from below, in the shade
     Engine::Ref<Engine::Object> skyRotation;     ///< turned about z with the time of day; optional
     ColourGradient sunLightColor;
@@ -43,6 +55,7 @@ public:
     Engine::Maths::Curve sunLightShadowEnabled;  ///< no direct sun below 0.01
     ColourGradient enviormentAmbientColor;
     std::shared_ptr<Engine::Material> skyBoxMaterial;  ///< optional
+    Engine::Ref<Engine::Skybox> skybox;                ///< optional: drawn with the active block's sky, or `skyBoxMaterial`
     ColourGradient skyBoxMaterialColorZenith, skyBoxMaterialColorHorizon, skyBoxMaterialColorNadir;
     Engine::Maths::Curve skyBoxMaterialNadirBlendPower, skyBoxMaterialZenithBlendPower, skyBoxMaterialDistanceFadePower;
     Engine::Maths::Curve skyBoxMaterialCloudScaling, skyBoxMaterialCloudScaling2;
@@ -61,6 +74,10 @@ public:
     ColourGradient heightFogColor;
     /// The post chain's distance haze: on above 0.01; density and spread. Without keys it keeps its own values.
     Engine::Maths::Curve stylizedFogEnabled, stylizedFogDensity, stylizedFogSpread;
+    /// The base post volumes (both optional), weighed 1 while no time block is active. When the first one's profile
+    /// holds a fog, the fog curves set it there instead of in the scene's render settings.
+    Engine::Ref<Engine::PostVolume> ppVolume, ppVolumeAfterFXSR;
+    std::vector<TimeBlock> blocks;
     float timeOfDay = 0.62f;
     int32_t timeOfDayIndex = 1;
     std::array<float, maxTimesOfDay> TimeOfDayArray{0.4f, 0.62f, 0.79f};
@@ -80,6 +97,8 @@ public:
     void Apply(float t);
     /// The render settings of the last application.
     [[nodiscard]] const Engine::SceneRenderSettings& Settings() const { return settings; }
+    /// The sky material that the last application chose: the last active block's, or `skyBoxMaterial`.
+    [[nodiscard]] const std::shared_ptr<Engine::Material>& ActiveSkyBox() const { return activeSkyBox; }
     /// False for the scenes that keep their own light: the company creation, the bus preview and garage, the
     /// dealership thumbnails and the bench.
     [[nodiscard]] static bool InculdeSubScene(std::string_view sceneName);
@@ -89,8 +108,11 @@ public:
 
 private:
     void ApplyRenderSettingsToAllScenes();
+    void ApplyFogs(float t);
+    void WeighVolumes(float t);
 
     Engine::SceneRenderSettings settings;
+    std::shared_ptr<Engine::Material> activeSkyBox;
     size_t knownScenes = 0;
 };
 

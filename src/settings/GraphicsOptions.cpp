@@ -14,6 +14,7 @@
 #include "engine/text/Localization.h"
 #include "engine/text/TextFormat.h"
 #include "persistence/EnumNames.h"
+#include "settings/PostProcessOption.h"
 #include "settings/PresetEngine.h"
 #include "vehicle/Mirror.h"
 
@@ -128,6 +129,7 @@ void PostProcessQualityOption::ApplySetting(int32_t index, int32_t) {
     if (graphics->target) {
         graphics->target->ApplyPostProcess(graphics->postProcess);
     }
+    PostProcessOption::ApplySettingGlobaly(graphics->postProcess);
 }
 
 // --- Dynamic resolution and upscaling ------------------------------------------------------------------------------

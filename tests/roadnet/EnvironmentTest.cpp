@@ -6,7 +6,9 @@
 #include <glm/trigonometric.hpp>
 
 #include "engine/core/Global.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
+#include "engine/render/PostVolume.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
@@ -134,6 +136,55 @@ TEST_F(EnvironmentTest, ScenesLoadedLaterShareTheLightExceptThoseWithTheirOwn) {
     Engine::Scene& later = world.CreateScene("Assets/Scenes/Cells/cell_3_5");
     world.Tick(1.0f / 60.0f);
     EXPECT_EQ(later.renderSettings.sunColour, environment->Settings().sunColour) << "an additive load is lit like the rest";
+}
+
+TEST_F(EnvironmentTest, TimeBlocksWeighTheirVolumesAndPickTheSky) {
+    Engine::Scene& scene = world.CreateScene("Volumes");
+    auto volume = [&scene](const char* name) {
+        auto& made = scene.CreateObject(name).AddComponent<Engine::PostVolume>();
+        made.weight = 0.5f;  // neither of the values the time of day gives
+        return Engine::Ref<Engine::PostVolume>(made);
+    };
+    auto base = volume("Base"), baseAfter = volume("Base after"), dawn = volume("Dawn"), dusk = volume("Dusk"), late = volume("Late");
+    auto town = std::make_shared<Engine::Material>(Engine::Shading::Sky, "Town");
+    auto glow = std::make_shared<Engine::Material>(Engine::Shading::Sky, "Glow");
+    auto& skybox = scene.CreateObject("Sky").AddComponent<Engine::Skybox>();
+    environment->skyBoxMaterial = town;
+    environment->skybox = Engine::Ref<Engine::Skybox>(skybox);
+    environment->ppVolume = base;
+    environment->ppVolumeAfterFXSR = baseAfter;
+    // The evening blocks overlap from 0.8 to 0.85: the later one's sky stands there.
+    environment->blocks = {{{0.3f, 0.45f}, dawn, {}, {}}, {{0.72f, 0.85f}, dusk, {}, glow}, {{0.8f, 0.9f}, late, {}, {}}};
+
+    struct Case {
+        float t;
+        float base, dawn, dusk, late;
+        const std::shared_ptr<Engine::Material>* sky;
+    };
+    for (const Case& c :
+         {Case{0.2f, 1, 0, 0, 0, &town}, Case{0.3f, 0, 1, 0, 0, &town}, Case{0.45f, 0, 1, 0, 0, &town}, Case{0.46f, 1, 0, 0, 0, &town},
+          Case{0.72f, 0, 0, 1, 0, &glow}, Case{0.82f, 0, 0, 1, 1, &town}, Case{0.9f, 0, 0, 0, 1, &town}}) {
+        environment->Apply(c.t);
+        EXPECT_EQ(base->weight, c.base) << c.t;
+        EXPECT_EQ(baseAfter->weight, c.base) << c.t;
+        EXPECT_EQ(dawn->weight, c.dawn) << c.t;
+        EXPECT_EQ(dusk->weight, c.dusk) << c.t;
+        EXPECT_EQ(late->weight, c.late) << c.t;
+        EXPECT_EQ(environment->ActiveSkyBox(), *c.sky) << c.t;
+        EXPECT_EQ(skybox.material, *c.sky) << c.t;
+    }
+}
+
+TEST_F(EnvironmentTest, TheFogsGoIntoTheBaseVolumeWhenItsProfileHoldsThem) {
+    auto& base = world.CreateScene("Volumes").CreateObject("Base").AddComponent<Engine::PostVolume>();
+    base.profile = std::make_shared<Engine::PostProfile>();
+    base.profile->heightFog.emplace();
+    environment->ppVolume = Engine::Ref<Engine::PostVolume>(base);
+    environment->Apply(0.4f);
+    EXPECT_FALSE(environment->Settings().heightFog.has_value()) << "the volume holds the mist now";
+    EXPECT_FLOAT_EQ(base.profile->heightFog->values.height, environment->heightFogHeight.Evaluate(0.4f));
+    EXPECT_FLOAT_EQ(base.profile->heightFog->values.density, environment->heightFogDensity.Evaluate(0.4f));
+    ASSERT_TRUE(environment->Settings().stylizedFog.has_value()) << "the profile has no haze, so the scene keeps it";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -19,11 +20,13 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Model.h"
+#include "engine/render/PostVolume.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "roadnet/CellStreamingManager.h"
 #include "roadnet/Environment.h"
 #include "roadnet/StreetLights.h"
+#include "settings/PostProcessOption.h"
 #include "settings/VegetationSettings.h"
 #include "settings/audio/AmbienceLoop.h"
 
@@ -37,6 +40,32 @@ constexpr int kRows = 20;
 constexpr float kCellWidth = 100.0f;
 constexpr int kReach = 1;         ///< the full cells: 3 x 3 round the camera
 constexpr int kDistantReach = 2;  ///< and their distant level in the ring beyond, to 5 x 5
+
+/// A post volume with its quality switch, holding a colour grade and, at dusk, a stronger glow of the lamps.
+Engine::Ref<Engine::PostVolume> AddPostVolume(Engine::Scene& scene, const char* name, const Engine::ColourGrading& grade,
+                                              std::optional<float> glow = std::nullopt) {
+    Engine::Object& object = scene.CreateObject(name);
+    auto& volume = object.AddComponent<Engine::PostVolume>();
+    volume.profile = std::make_shared<Engine::PostProfile>();
+    volume.profile->grading = Engine::ProfileEntry<Engine::ColourGrading>{true, grade};
+    if (glow) {
+        volume.profile->bloom = Engine::ProfileEntry<Engine::EffectStrength>{true, {true, *glow}};
+    }
+    object.AddComponent<PostProcessOption>().volume = Engine::Ref<Engine::PostVolume>(volume);
+    return Engine::Ref<Engine::PostVolume>(volume);
+}
+
+/// The day's grade, and the morning's and the evening's over it: a pale, soft morning off the sea, and a warm,
+/// deeper dusk whose lamps bleed more light.
+void AddTimeBlocks(Engine::Scene& scene, Environment& environment) {
+    // saturation, contrast, vignette, brightness, on, tint
+    environment.ppVolume = AddPostVolume(scene, "PostVolume Day", {1.08f, 1.04f, 0.25f, 1.0f, true, {1.0f, 1.0f, 1.0f}});
+    Engine::Ref<Engine::PostVolume> morning =
+        AddPostVolume(scene, "PostVolume Morning", {1.02f, 1.0f, 0.22f, 1.03f, true, {1.04f, 1.0f, 0.95f}});
+    Engine::Ref<Engine::PostVolume> evening =
+        AddPostVolume(scene, "PostVolume Evening", {1.14f, 1.07f, 0.32f, 0.98f, true, {1.06f, 0.97f, 0.9f}}, 0.85f);
+    environment.blocks = {{{0.3f, 0.47f}, morning, {}, {}}, {{0.72f, 0.9f}, evening, {}, {}}};
+}
 
 /// The lamp heads of every cell, as the bake listed them, and the data folder they were read from.
 struct LampCache {
@@ -204,6 +233,8 @@ void RegisterCityScenes() {
         skybox.material = std::make_shared<Engine::Material>(Engine::Shading::Sky, "TownSky");
         environment.skyBoxMaterial = skybox.material;
         environment.skyRotation = Engine::Ref<Engine::Object>(sky);
+        environment.skybox = Engine::Ref<Engine::Skybox>(skybox);
+        AddTimeBlocks(scene, environment);
 
         auto& streaming = scene.CreateObject("CellStreaming").AddComponent<CellStreamingManager>();
         streaming.ApplyGrid(kColumns, kRows, kCellWidth, kReach);

@@ -47,6 +47,9 @@ void main() {
                         1.0f);
     combine->values.SetFloat("_Intensity", intensity);
     combine->values.SetFloat("_NightOnly", atNightOnly ? 1.0f : 0.0f);
+    for (auto* each : {&bright, &across, &down, &combine}) {
+        (*each)->volumeEffect = PostEffect::VolumeEffect::Bloom;
+    }
     return {bright, across, down, combine};
 }
 

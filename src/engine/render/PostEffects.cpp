@@ -63,6 +63,7 @@ void main() {
     o_Colour = vec4(texture(_BaseTex, v_Uv).rgb * shade, 1.0);
 }
 )");
+    occlusion->volumeEffect = combine->volumeEffect = PostEffect::VolumeEffect::AmbientOcclusion;
     return {occlusion, combine};
 }
 

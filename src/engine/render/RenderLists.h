@@ -11,6 +11,7 @@ class LineRenderer;
 class ParticleSystem;
 class Light;
 class Camera;
+class PostVolume;
 
 /// Every enabled drawable, kept up to date by their OnEnable and OnDisable so that the renderer need not walk the
 /// scenes. Process-wide.
@@ -20,6 +21,7 @@ struct RenderLists {
     std::vector<Ref<ParticleSystem>> particles;
     std::vector<Ref<Light>> lights;
     std::vector<Ref<Camera>> cameras;
+    std::vector<Ref<PostVolume>> postVolumes;
 
     [[nodiscard]] static RenderLists& Get();
 

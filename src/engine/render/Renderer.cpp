@@ -25,6 +25,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PostVolume.h"
 #include "engine/render/Quality.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderLists.h"
@@ -365,6 +366,8 @@ struct Renderer::Impl {
     GLuint whiteTexture = 0;
     Target scene;
     Target output;
+    Target window;  // the window's own buffer (framebuffer 0), never made or released
+    bool toWindow = false;  // this frame's final pass draws straight into the window
     Target graded;   // the final pass's picture at the 3D buffer's size, while an upscaler brings it up
     Target history;  // the last frame, for temporal smoothing
     std::vector<Target> temps;
@@ -377,6 +380,7 @@ struct Renderer::Impl {
     float shadowNormalBias = 0.0f;
     bool shadowOn = false;
     SceneLight light;
+    PostBlend post;  // the post chain's values this frame, with the volumes laid over the renderer's own
     std::shared_ptr<Material> skyMaterial;
     glm::mat3 skyRotation{1.0f};
     Material defaultSky{Shading::Sky, "Sky"};
@@ -1464,6 +1468,14 @@ bool Renderer::Impl::Runs(const PostEffect& effect) const {
         case PostEffect::SceneFog::None:
             break;
     }
+    switch (effect.volumeEffect) {
+        case PostEffect::VolumeEffect::Bloom:
+            return !post.bloom || post.bloom->enabled;
+        case PostEffect::VolumeEffect::AmbientOcclusion:
+            return !post.ambientOcclusion || post.ambientOcclusion->enabled;
+        case PostEffect::VolumeEffect::None:
+            break;
+    }
     return true;
 }
 
@@ -1481,12 +1493,19 @@ void Renderer::Impl::SetSceneFog(const PostEffect& effect, Program& program) {
         program.Set("_FogParams", params);
         program.Set("_Spread", light.stylizedFog->spread);
     }
+    const std::optional<EffectStrength>& strength = effect.volumeEffect == PostEffect::VolumeEffect::Bloom ? post.bloom
+                                                    : effect.volumeEffect == PostEffect::VolumeEffect::AmbientOcclusion
+                                                        ? post.ambientOcclusion
+                                                        : std::nullopt;
+    if (strength && effect.values.FindFloat("_Intensity") != nullptr) {
+        program.Set("_Intensity", strength->intensity);
+    }
 }
 
 void Renderer::Impl::Grade(Renderer& renderer, GLuint source, glm::ivec2 sourceSize, const Target& into) {
     bool effects = Quality::Current().postEffects;
     AntiAliasing mode = effects ? renderer.antiAliasing : AntiAliasing::None;
-    const ColourGrading& g = renderer.grading;
+    const ColourGrading& g = post.grading;
     bool grading = effects && g.enabled;
     glBindFramebuffer(GL_FRAMEBUFFER, into.framebuffer);
     glViewport(0, 0, into.size.x, into.size.y);
@@ -1516,6 +1535,7 @@ void Renderer::Impl::Grade(Renderer& renderer, GLuint source, glm::ivec2 sourceS
     bool temporal = mode == AntiAliasing::Temporal && history.size == into.size;
     grade.Set("u_Smooth", glm::vec2(0.0f, temporal ? 0.5f : 0.0f));
     grade.Set("u_Grade", grading ? glm::vec4(g.saturation, g.contrast, g.vignette, g.brightness) : glm::vec4(1.0f, 1.0f, 0.0f, 1.0f));
+    grade.Set("u_Tint", grading ? g.tint * g.brightness : glm::vec3(1.0f));
     FullScreen();
     if (mode == AntiAliasing::Temporal) {
         history.Ensure(into.size, false, false);
@@ -1533,6 +1553,7 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    const Target& into = toWindow ? window : output;
     GLuint source = scene.colour;
     glm::ivec2 sourceSize = scene.size;
     if (tempsFor != scene.size) {
@@ -1554,21 +1575,21 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
     }
     int level = std::clamp(renderer.upscaler, 0, static_cast<int>(kUpscalerLevels.size()) - 1);
     bool smoothing = Quality::Current().postEffects && renderer.antiAliasing != AntiAliasing::None;
-    if (scene.size == output.size || (level == 0 && !smoothing)) {
+    if (scene.size == into.size || (level == 0 && !smoothing)) {
         // Grading alone reads one texel a pixel, so it stretches the picture to the screen as it goes: a pass at
         // the 3D buffer's size and a copy would each cost more than that one pass.
         if (graded.framebuffer != 0) {
             graded.Release();
         }
-        Grade(renderer, source, sourceSize, output);
+        Grade(renderer, source, sourceSize, into);
         return;
     }
     // Smoothing and grading at the 3D buffer's size, where the edges are, and for its share of the pixels; then
     // stretched to the screen, or with an upscaler brought up along its edges and sharpened.
     graded.Ensure(scene.size, false, false);
     Grade(renderer, source, sourceSize, graded);
-    glBindFramebuffer(GL_FRAMEBUFFER, output.framebuffer);
-    glViewport(0, 0, output.size.x, output.size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, into.framebuffer);
+    glViewport(0, 0, into.size.x, into.size.y);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, graded.colour);
     if (level == 0) {
@@ -1682,8 +1703,21 @@ void Renderer::Render() {
     glm::ivec2 base = sceneResolution ? glm::min(glm::max(*sceneResolution, glm::ivec2(1)), r.screen) : r.screen;
     glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(base) * scale), glm::ivec2(1));
     r.scene.Ensure(sceneSize, true);
-    r.output.Ensure(r.screen, false);
+    // Shown on a window, the final pass and the interface draw into the window's own buffer: copying a picture of
+    // the screen's size into it would cost a software rasteriser a full-screen pass of its own every frame.
+    r.toWindow = r.device != nullptr && present;
+    if (r.toWindow) {
+        r.window.size = r.screen;
+        if (r.output.framebuffer != 0) {
+            r.output.Release();
+        }
+    } else {
+        r.output.Ensure(r.screen, false);
+    }
     r.ReadScene(*world);
+    r.post = PostVolume::BlendAll({grading, r.light.heightFog, r.light.stylizedFog, std::nullopt, std::nullopt});
+    r.light.heightFog = r.post.heightFog;
+    r.light.stylizedFog = r.post.stylizedFog;
 
     r.hazeInPost = std::ranges::any_of(postEffects, [&r](const std::shared_ptr<PostEffect>& effect) {
         return effect && effect->sceneFog == PostEffect::SceneFog::Stylized && r.Runs(*effect);
@@ -1707,16 +1741,13 @@ void Renderer::Render() {
         r.stats.postMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - postStarted).count();
     }
     CallLogged("Renderer overlay", [&] { overlay.Raise(); });
-    if (r.device && present) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.output.framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, r.screen.x, r.screen.y, 0, 0, r.screen.x, r.screen.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        // The copy waits for the picture to be drawn, on a software rasteriser at least; the swap then waits for
-        // the display too.
+    if (r.toWindow) {
+        // Waits for the picture to be drawn; the swap then waits for the display too.
+        glFinish();
         r.stats.drawnMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         r.device->Present();
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, r.output.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, r.toWindow ? 0 : r.output.framebuffer);
     if (waitForFinish) {
         glFinish();
     }
@@ -1732,9 +1763,9 @@ void Renderer::Render() {
 
 Image Renderer::Capture() const {
     Image image;
-    const Target& output = impl->output;
-    if (output.framebuffer == 0) {
-        return image;
+    const Target& output = impl->toWindow ? impl->window : impl->output;
+    if (output.framebuffer == 0 && !impl->toWindow) {
+        return image;  // nothing drawn yet
     }
     image.width = output.size.x;
     image.height = output.size.y;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/core/Event.h"
 #include "engine/render/Image.h"
@@ -61,6 +62,8 @@ struct PostEffect {
     bool startsGroup = false;
     /// Which of the scene's fogs (`SceneRenderSettings`) sets this pass's values and switch, when the scene has it.
     enum class SceneFog { None, Height, Stylized } sceneFog = SceneFog::None;
+    /// Which entry of the post volumes' profiles (`PostProfile`) switches this pass and sets its `_Intensity`.
+    enum class VolumeEffect { None, Bloom, AmbientOcclusion } volumeEffect = VolumeEffect::None;
 };
 
 /// Bright parts of the picture bleed light round themselves, as lamps and windows at night do: four passes to
@@ -105,6 +108,7 @@ struct ColourGrading {
     float vignette = 0.25f;
     float brightness = 1.0f;
     bool enabled = true;  ///< off leaves the colours as drawn
+    glm::vec3 tint{1.0f};  ///< multiplies the colours: a warm or cool cast
 };
 
 /// Draws the world's cameras once a frame (in `FramePhase::Render`): the sun's shadow map, then each camera in
@@ -125,7 +129,8 @@ public:
     /// The screen's size in px; follows the device each frame, or is set here without one.
     void SetScreenSize(glm::ivec2 size);
     [[nodiscard]] glm::ivec2 ScreenSize() const;
-    /// The last frame as the player saw it, interface included.
+    /// The last frame as the player saw it, interface included. While frames go straight to a window (a device
+    /// and `present`) it is read from the window's buffer, which after the swap only some window systems keep.
     [[nodiscard]] Image Capture() const;
     [[nodiscard]] const FrameStats& LastFrame() const;
     /// The size of the 3D buffer that the last frame drew.
@@ -142,7 +147,7 @@ public:
     std::optional<glm::ivec2> sceneResolution;
     /// After the 3D picture is in the screen buffer, at full resolution: the interface draws here.
     Event<> overlay;
-    /// Show each frame on the device's window.
+    /// Show each frame on the device's window: the final pass and the interface then draw into it directly.
     bool present = true;
     /// Wait until the frame is drawn, so that its time counts everything.
     bool waitForFinish = false;

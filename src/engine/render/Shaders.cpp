@@ -451,7 +451,8 @@ precision highp float;
 in vec2 v_Uv;
 uniform sampler2D u_Source;
 uniform sampler2D u_History; // the last frame, for temporal smoothing
-uniform vec4 u_Grade;   // saturation, contrast, vignette, brightness
+uniform vec4 u_Grade;   // saturation, contrast, vignette
+uniform vec3 u_Tint;    // brightness times the tint
 uniform vec2 u_Texel;   // of the source
 uniform vec2 u_Smooth;  // y: share of the last frame blended in
 out vec4 o_Colour;
@@ -528,7 +529,7 @@ void main() {
     c = (c - 0.5) * u_Grade.y + 0.5;
     vec2 q = v_Uv - 0.5;
     c *= 1.0 - u_Grade.z * dot(q, q) * 1.6;
-    o_Colour = vec4(clamp(c * u_Grade.w, 0.0, 1.0), 1.0);
+    o_Colour = vec4(clamp(c * u_Tint, 0.0, 1.0), 1.0);
 }
 )";
 

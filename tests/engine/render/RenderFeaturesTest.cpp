@@ -9,6 +9,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MergeByMaterial.h"
+#include "engine/render/PostVolume.h"
 #include "engine/render/Texture.h"
 
 namespace Engine::Testing {
@@ -134,6 +135,32 @@ TEST_F(RenderFeatures, MeshesAndTexturesOutliveTheirRenderer) {
     Image image = Frame();
     EXPECT_TRUE(Near(image.Pixel(160, 90), {1.0f, 0.0f, 0.0f})) << "drawn again through the new context";
     (void)box;
+}
+
+TEST_F(RenderFeatures, AWindowGetsThePictureDrawnStraightIntoIt) {
+    // Red on the left, blue on the right; each way to the screen must bring the same picture to the window as to
+    // a renderer's own buffer: the graded copy, the smoothed smaller buffer stretched, and the upscaler.
+    Box("Left", {-3.0f, 0.0f, 10.0f}, {6.0f, 12.0f, 1.0f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
+    Box("Right", {3.0f, 0.0f, 10.0f}, {6.0f, 12.0f, 1.0f}, Colour({0.0f, 0.0f, 1.0f, 1.0f}, Shading::Unlit));
+    struct Way {
+        float scale;
+        AntiAliasing smoothing;
+        int upscaler;
+    };
+    for (const Way& way : {Way{1.0f, AntiAliasing::None, 0}, Way{0.5f, AntiAliasing::Fast, 0}, Way{1.0f, AntiAliasing::Fast, 2}}) {
+        for (bool window : {false, true}) {
+            renderer = std::make_unique<Renderer>(*world, window ? device.get() : nullptr);
+            renderer->SetScreenSize({32, 32});
+            renderer->grading = {1.0f, 1.0f, 0.0f, 1.0f};
+            renderer->dynamicScale = glm::vec2(way.scale);
+            renderer->antiAliasing = way.smoothing;
+            renderer->upscaler = way.upscaler;
+            Image image = Frame();
+            ASSERT_EQ(image.width, 32) << window;
+            EXPECT_TRUE(Near(image.Pixel(6, 16), {1.0f, 0.0f, 0.0f})) << way.scale << " " << way.upscaler << (window ? " on the window" : "");
+            EXPECT_TRUE(Near(image.Pixel(25, 16), {0.0f, 0.0f, 1.0f})) << way.scale << " " << way.upscaler << (window ? " on the window" : "");
+        }
+    }
 }
 
 TEST_F(RenderFeatures, AMeshWithBadIndicesIsAnErrorThatNamesItNotACrash) {
@@ -707,6 +734,14 @@ TEST_F(RenderFeatures, BloomLetsBrightLightBleedIntoItsSurroundings) {
     EXPECT_LT(dark, 0.02f);
     EXPECT_GT(Brightness(At(bloomed, beside)), dark + 0.04f);
     EXPECT_GT(Brightness(At(bloomed, {0.0f, 0.0f, 9.5f})), 0.95f);
+
+    // A volume's glow: stronger at its intensity, gone when its profile switches the glow off.
+    auto& volume = scene->CreateObject("Volume").AddComponent<PostVolume>();
+    volume.profile = std::make_shared<PostProfile>();
+    volume.profile->bloom = ProfileEntry<EffectStrength>{true, {true, 1.0f}};
+    EXPECT_GT(Brightness(At(Frame(), beside)), Brightness(At(bloomed, beside)) + 0.01f);
+    volume.profile->bloom->values.enabled = false;
+    EXPECT_LT(Brightness(At(Frame(), beside)), 0.02f);
 }
 
 TEST_F(RenderFeatures, ANightBloomLeavesTheDayCrispAndBleedsAtDusk) {
@@ -719,6 +754,37 @@ TEST_F(RenderFeatures, ANightBloomLeavesTheDayCrispAndBleedsAtDusk) {
     EXPECT_LT(Brightness(At(Frame(), beside)), 0.02f) << "by day nothing bleeds";
     scene->renderSettings.nightGlow = 1.0f;
     EXPECT_GT(Brightness(At(Frame(), beside)), 0.04f) << "at dusk the lamp bleeds light";
+}
+
+TEST_F(RenderFeatures, PostVolumesLayTheirGradesOverEachOtherByPriorityAndWeight) {
+    Box("Wall", {0.0f, 0.0f, 20.0f}, {60.0f, 40.0f, 1.0f}, Colour({0.8f, 0.8f, 0.8f, 1.0f}, Shading::Unlit));
+    const glm::vec3 wall{0.0f, 0.0f, 19.0f};
+    const glm::vec4 plain = At(Frame(), wall);
+    ASSERT_GT(plain.g, 0.6f);
+    auto volume = [this](const char* name, float priority, ColourGrading grade) -> PostVolume& {
+        auto& made = scene->CreateObject(name).AddComponent<PostVolume>();
+        made.priority = priority;
+        made.profile = std::make_shared<PostProfile>();
+        made.profile->grading = ProfileEntry<ColourGrading>{true, grade};
+        return made;
+    };
+    // Enabled first, laid over last: the higher priority's red tint over the lower one's halved brightness.
+    PostVolume& red = volume("Red", 1.0f, {1.0f, 1.0f, 0.0f, 1.0f, true, {1.0f, 0.0f, 0.0f}});
+    PostVolume& dim = volume("Dim", 0.0f, {1.0f, 1.0f, 0.0f, 0.5f, true, {1.0f, 1.0f, 1.0f}});
+    red.weight = 0.0f;
+    EXPECT_NEAR(At(Frame(), wall).g, plain.g * 0.5f, 0.03f) << "a full weight gives the volume's grade";
+    dim.weight = 0.5f;
+    EXPECT_NEAR(At(Frame(), wall).g, plain.g * 0.75f, 0.03f) << "half the weight, half the way";
+    dim.weight = 1.0f;
+    red.weight = 1.0f;
+    glm::vec4 both = At(Frame(), wall);
+    EXPECT_NEAR(both.r, plain.r, 0.03f) << "red's brightness of 1 over dim's 0.5";
+    EXPECT_LT(both.g, 0.03f);
+
+    red.profile->grading->active = false;
+    EXPECT_NEAR(At(Frame(), wall).g, plain.g * 0.5f, 0.03f) << "an inactive entry leaves the grade below it";
+    dim.Owner().SetActive(false);
+    EXPECT_NEAR(At(Frame(), wall).g, plain.g, 0.03f) << "a disabled volume counts for nothing";
 }
 
 TEST_F(RenderFeatures, TheScenesFogsDriveThePostChainsMistAndHazeAndTheHazeStandsInForTheCamerasFog) {
