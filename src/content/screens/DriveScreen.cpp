@@ -57,6 +57,7 @@ constexpr float kSpeedPanelHeight = 144.0f;
 constexpr float kClusterLeft = Theme::kMargin + kButton + Theme::kGap;
 constexpr float kClusterBottom = Theme::kMargin + 176.0f;
 constexpr float kClusterMiddle = kClusterLeft + kSpeedPanelWidth / 2;
+constexpr float kPauseWidth = 720.0f;  ///< units
 constexpr int kPauseCanvasOrder = 460;  ///< above the guide's cards (450), below the popups (500)
 /// The pause menu takes the focus from the guide's cards (their roots stand at the menu tutorial's 120) and gives it to
 /// the popups (200).
@@ -508,7 +509,7 @@ Ui::Node PauseButton(const char* key, bool primary, std::function<void(T&)> init
 Ui::Node PausePage(DrivePauseMenuPopupState page, std::vector<Ui::Node> content) {
     return Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
                Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f},
-                         {Ui::Column(Theme::Dialog, std::move(content)).At({0.5f, 0.5f}, {720.0f, 0.0f}).FitHeight()})
+                         {Ui::Column(Theme::Dialog, std::move(content)).At({0.5f, 0.5f}, {kPauseWidth, 0.0f}).FitHeight()})
                    .Fill()
                    .NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder),
                [page](auto& b) { b.targetState = page; })
@@ -541,9 +542,12 @@ Ui::Node PauseMenu() {
                                 .NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder),
                             [](auto& b) { b.targetState = Page::Settings; })
                             .Fill();
-    // Beside the menu, what the keys or the pad do in a drive.
+    // Beside the menu, what the keys or the pad do in a drive: next to it on a wide screen as on a narrow one.
+    constexpr float kControlsWidth = 544.0f;
     Ui::Node controls = Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
-                            ControlsCard().At({1.0f, 0.5f}, {560.0f, 0.0f}, {-Theme::kMargin, 0.0f}).FitHeight(),
+                            ControlsCard()
+                                .At({0.5f, 0.5f}, {kControlsWidth, 0.0f}, {(kPauseWidth + kControlsWidth) / 2 + Theme::kGap, 0.0f})
+                                .FitHeight(),
                             [](auto& b) { b.targetState = Page::General; })
                             .Fill();
     return Ui::Panel(kClear, {PausePage(Page::General, std::move(general)), std::move(controls), std::move(settings)})
