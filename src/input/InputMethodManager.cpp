@@ -268,6 +268,26 @@ bool InputMethodManager::TryGetActionMappedInfo(const Engine::InputAction* actio
     }
 }
 
+std::string InputMethodManager::PairedKeySprite(const Engine::InputAction* action) const {
+    if (action == nullptr || CurrentInputMethod() != InputMethod::Keyboard) {
+        return {};
+    }
+    // The parts of a composite follow it; the first key bound decides which composite is shown.
+    const auto& bindings = action->Bindings();
+    auto isKey = [](const Engine::InputBinding& b) { return b.path.starts_with("<Keyboard>/"); };
+    auto first = std::ranges::find_if(bindings, isKey);
+    if (first == bindings.end() || !first->isPartOfComposite) {
+        return {};
+    }
+    for (auto it = std::next(first); it != bindings.end() && it->isPartOfComposite; ++it) {
+        if (isKey(*it)) {
+            std::string name = KeySpriteName(LastSegment(it->path));
+            return std::ranges::find(settings.keyboardAtlas, name) != settings.keyboardAtlas.end() ? name : std::string();
+        }
+    }
+    return {};
+}
+
 bool InputMethodManager::TryGetUserActionSprite(UserAction action, const Engine::InputActionAsset* asset, std::string& locaKey,
                                                 std::string& sprite) const {
     auto it = settings.userActions.find(action);

@@ -77,6 +77,9 @@ public:
     /// The label key ("ui_gamepadHelp_" + the action's name) and the icon of the control bound on the current
     /// method; false, with the key still set, when there is no icon.
     bool TryGetActionMappedInfo(const Engine::InputAction* action, std::string& locaKey, std::string& sprite) const;
+    /// On keys, the icon of the other key of the pair that the action's first key belongs to (the right arrow beside
+    /// the left one for steering); empty on other methods, for a key that stands alone, or without an icon.
+    [[nodiscard]] std::string PairedKeySprite(const Engine::InputAction* action) const;
     /// The same for the action mapped to a user action, found in `asset`.
     bool TryGetUserActionSprite(UserAction action, const Engine::InputActionAsset* asset, std::string& locaKey, std::string& sprite) const;
 

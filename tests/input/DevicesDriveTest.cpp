@@ -116,12 +116,19 @@ TEST_F(DriveInput, ChangingDeviceInMidDriveMovesTheMethodAndTheIconsWithIt) {
     Send(Engine::KeyEvent{"w", true});
     EXPECT_TRUE(methods->TryGetActionMappedInfo(&horn, key, sprite));
     EXPECT_EQ(sprite, "KeyH");
+    // Steering is a pair of keys, and the help once showed only the left one.
+    const Engine::InputAction& steer = Action("InGame/Steer");
+    EXPECT_TRUE(methods->TryGetActionMappedInfo(&steer, key, sprite));
+    EXPECT_EQ(sprite, "LeftArrow");
+    EXPECT_EQ(methods->PairedKeySprite(&steer), "RightArrow");
+    EXPECT_EQ(methods->PairedKeySprite(&horn), "") << "a key on its own has no partner";
     Send(Engine::PadConnectedEvent{0, "Test Pad"});
     EXPECT_EQ(Method(), InputMethod::Keyboard) << "a pad plugged in is not yet used";
     Send(Engine::PadControlEvent{0, "buttonSouth", 1.0f});
     EXPECT_EQ(Method(), InputMethod::GamePad);
     EXPECT_TRUE(methods->TryGetActionMappedInfo(&horn, key, sprite));
     EXPECT_EQ(sprite, "Pad_rightStickPress");
+    EXPECT_EQ(methods->PairedKeySprite(&steer), "") << "the pad steers with one stick";
     EXPECT_FLOAT_EQ(vehicleInput->Throttle(), 1.0f) << "the held key still drives";
 
     Send(Engine::MouseButtonEvent{"leftButton", true});

@@ -15,6 +15,7 @@ namespace Taviq::Kelvor::Content {
 namespace {
 
 constexpr BoxStyle kEntry{Shape::None, {}, {0, 0, 0, 0}, 2 * Theme::kGrid, 6 * Theme::kGrid, Engine::Alignment::Left};
+constexpr BoxStyle kKeyPair{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::Centre};
 /// The drive's actions a newcomer needs first, in the order a drive uses them.
 constexpr const char* kActions[] = {"InGame/Accelerate",   "InGame/Break", "InGame/Steer",  "InGame/IndicatorLeft", "InGame/IndicatorRight",
                                     "InGame/OpenAllDoors", "InGame/Horn",  "InGame/Lights", "InGame/NextCamera"};
@@ -37,7 +38,11 @@ protected:
 
 struct Templates {
     std::shared_ptr<const Engine::Template> entry = EntryTemplate("ControlEntry", [] {
-        return HintEntry<BindImage_InputActionReference, BindText_InputActionReference>(kEntry, Theme::Body, 14 * Theme::kGrid);
+        // A pair of keys shows both (left and right for steering); a single key leaves the second picture empty.
+        Ui::Node keys = Ui::Row(kKeyPair, HintIcon<BindImage_InputActionReference>(),
+                                HintIcon<BindImage_InputActionReference>(
+                                    "PairedIcon", [](BindImage_InputActionReference& b) { b.pairedKey = true; }));
+        return HintEntryWith<BindText_InputActionReference>(std::move(keys), kEntry, Theme::Body, 14 * Theme::kGrid);
     });
 };
 Engine::Global<Templates> templates;

@@ -50,11 +50,15 @@ constexpr BoxStyle kOn{Shape::Pill, Theme::kSelection, {0, 0, 0, 0}, 0.0f};
 constexpr float kButton = 112.0f;                         ///< units: a bus button, above the touch size, for a thumb on the move
 constexpr float kPedalsTop = Theme::kMargin + 280.0f;     ///< units from the bottom: the top of the pedals' tracks
 constexpr float kPedalsWidth = 2 * 144.0f + Theme::kGap;  ///< units, both pedals side by side
-/// units: from the driver's seat the bus's own wheel and dials fill the middle of the bottom edge, so the speed panel,
-/// its lamps and the indicators go over to the left of them, above the thumb's steering slider.
-constexpr glm::vec2 kCockpitShift{-520.0f, 176.0f};
 constexpr float kSpeedPanelWidth = 480.0f;
 constexpr float kSpeedPanelHeight = 144.0f;
+/// units from the bottom left corner: the middle of the bottom edge is the bus's, its tail in the chase view and its
+/// wheel and dials from the driver's seat, so the speed panel, its lamps and the indicators stand to the left, above
+/// the thumb's steering slider.
+constexpr float kClusterLeft = Theme::kMargin + kButton + Theme::kGap;
+constexpr float kClusterBottom = Theme::kMargin + 176.0f;
+constexpr float kClusterMiddle = kClusterLeft + kSpeedPanelWidth / 2;
+constexpr float kPauseWidth = 720.0f;  ///< units
 constexpr int kPauseCanvasOrder = 460;  ///< above the guide's cards (450), below the popups (500)
 /// The pause menu takes the focus from the guide's cards (their roots stand at the menu tutorial's 120) and gives it to
 /// the popups (200).
@@ -376,16 +380,15 @@ Ui::Node BusButtons() {
 Ui::Node IndicatorButtons() {
     auto at = [](UserAction action) { return [action](UserActionPoint& point) { point.userAction = action; }; };
     const float aside = kSpeedPanelWidth / 2 + Theme::kGap + kButton / 2;
-    const float y = Theme::kMargin + (kSpeedPanelHeight - kButton) / 2;
+    const float y = kClusterBottom + (kSpeedPanelHeight - kButton) / 2;
     return Ui::Panel(kClear, {ToggleButton("turn_left", "IndicatorLeft")
                                   .With<UserActionPoint>(at(UserAction::BusIndicatorLeft))
-                                  .At({0.5f, 0.0f}, {kButton, kButton}, {-aside, y}),
+                                  .At({0.0f, 0.0f}, {kButton, kButton}, {kClusterMiddle - aside - kButton / 2, y}),
                               ToggleButton("turn_right", "IndicatorRight")
                                   .With<UserActionPoint>(at(UserAction::BusIndicatorRight))
-                                  .At({0.5f, 0.0f}, {kButton, kButton}, {aside, y})})
+                                  .At({0.0f, 0.0f}, {kButton, kButton}, {kClusterMiddle + aside - kButton / 2, y})})
         .Name("IndicatorButtons")
-        .Fill()
-        .With<BindShift_CameraMode>([](auto& b) { b.shift = kCockpitShift; });
+        .Fill();
 }
 
 /// The pause button in the top left corner, away from the thumbs.
@@ -436,6 +439,7 @@ Ui::Node Drawer() {
 /// high beam, wipers, limiter and the driver's view.
 Ui::Node StatusLights() {
     using Light = Vehicle::VehicleLight;
+    constexpr float kLampsWidth = 8 * (56 + Theme::kGrid);
     // No spacing: a chip that is off takes no room, and the lit ones keep their own margins.
     return Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::Centre},
                    StatusChip<BindActive_BusDoorsOpen>("door_sliding", Theme::kAction),
@@ -449,8 +453,7 @@ Ui::Node StatusLights() {
                    StatusChip<BindActive_CameraMode>("person", Theme::kText,
                                                      [](auto& b) { b.CameraMode = TaviqVehicleCameraController::Mode::FirstPerson; }))
         .Name("Lamps")
-        .At({0.5f, 0.0f}, {8 * (56 + Theme::kGrid), 56}, {0.0f, Theme::kMargin + kSpeedPanelHeight + Theme::kGrid})
-        .With<BindShift_CameraMode>([](auto& b) { b.shift = kCockpitShift; });
+        .At({0.0f, 0.0f}, {kLampsWidth, 56}, {kClusterMiddle - kLampsWidth / 2, kClusterBottom + kSpeedPanelHeight + Theme::kGrid});
 }
 
 /// An indicator's tell-tale for a pad player; whoever touches or clicks has the indicator buttons beside the panel,
@@ -462,7 +465,7 @@ Ui::Node TellTale(const char* icon, IndicatorSide side) {
 }
 
 /// Speed and the road's limit at the bottom, with an amber ring once the bus nears the limit, between the
-/// indicators' tell-tales: low and compact, so that the bus's tail stands clear above it.
+/// indicators' tell-tales: low and compact, beside the bus rather than over it.
 Ui::Node SpeedCluster() {
     return Ui::Row(BoxStyle{Shape::Rounded,
                             Theme::kPanel,
@@ -489,8 +492,7 @@ Ui::Node SpeedCluster() {
                        .After([](Object& o) { o.AddComponent<BindActive_HUD_NearSpeedLimit>().target = o.FindChild("Near"); }),
                    TellTale("turn_right", IndicatorSide::Right))
         .Name("SpeedCluster")
-        .At({0.5f, 0.0f}, {kSpeedPanelWidth, kSpeedPanelHeight}, {0.0f, Theme::kMargin})
-        .With<BindShift_CameraMode>([](auto& b) { b.shift = kCockpitShift; });
+        .At({0.0f, 0.0f}, {kSpeedPanelWidth, kSpeedPanelHeight}, {kClusterLeft, kClusterBottom});
 }
 
 /// Shown to players who touch or click; a pad player drives without on-screen controls.
@@ -516,7 +518,7 @@ Ui::Node PauseButton(const char* key, bool primary, std::function<void(T&)> init
 Ui::Node PausePage(DrivePauseMenuPopupState page, std::vector<Ui::Node> content) {
     return Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
                Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f},
-                         {Ui::Column(Theme::Dialog, std::move(content)).At({0.5f, 0.5f}, {720.0f, 0.0f}).FitHeight()})
+                         {Ui::Column(Theme::Dialog, std::move(content)).At({0.5f, 0.5f}, {kPauseWidth, 0.0f}).FitHeight()})
                    .Fill()
                    .NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder),
                [page](auto& b) { b.targetState = page; })
@@ -550,9 +552,12 @@ Ui::Node PauseMenu() {
                                 .NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder),
                             [](auto& b) { b.targetState = Page::Settings; })
                             .Fill();
-    // Beside the menu, what the keys or the pad do in a drive.
+    // Beside the menu, what the keys or the pad do in a drive: next to it on a wide screen as on a narrow one.
+    constexpr float kControlsWidth = 544.0f;
     Ui::Node controls = Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
-                            ControlsCard().At({1.0f, 0.5f}, {560.0f, 0.0f}, {-Theme::kMargin, 0.0f}).FitHeight(),
+                            ControlsCard()
+                                .At({0.5f, 0.5f}, {kControlsWidth, 0.0f}, {(kPauseWidth + kControlsWidth) / 2 + Theme::kGap, 0.0f})
+                                .FitHeight(),
                             [](auto& b) { b.targetState = Page::General; })
                             .Fill();
     return Ui::Panel(kClear, {PausePage(Page::General, std::move(general)), std::move(controls), std::move(settings)})

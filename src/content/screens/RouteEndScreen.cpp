@@ -196,8 +196,9 @@ void BuildRouteEndScreen(Engine::Object& stateRoot) {
             .Height(5 * (Theme::kTouchTarget + Theme::kGrid) + 6 * Theme::kGap + 2 * Theme::FactRow.minHeight + 6 * Theme::kGrid)
             .With<BindPrefab_RatingSystem_RatingResult>([](auto& b) { b.prefab = templates->result.get(); });
     Ui::Node screen =
+        // The drive's last picture stays behind the results, dimmed so that the panel reads.
         Ui::Panel(
-            {Shape::None, Theme::Hex(0x0B1322), {}, 0.0f},
+            {Shape::None, Theme::kScrim, {}, 0.0f},
             {Ui::Column(Theme::Dialog,
                         Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 5 * Theme::kGrid}, std::move(gains), std::move(figures)),
                         Ui::Row(Theme::DialogButtons, Ui::Spacer(),

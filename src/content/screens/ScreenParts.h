@@ -72,25 +72,36 @@ inline void StretchTop(Engine::Object& o) {
     rect.SetOffsets({0.0f, -Theme::kHeaderHeight}, {0.0f, 0.0f});
 }
 
-/// One input hint: the picture of a key or pad control beside what it does there, filled by `IconBinding` and
-/// `TextBinding`. With `iconWidth` the pictures stand centred in a column that wide and the texts take the rest, so a
-/// list of hints lines up; without, the entry is as wide as its two parts.
-template <class IconBinding, class TextBinding>
-Ui::Node HintEntry(const BoxStyle& row, const LabelStyle& label, float iconWidth = 0.0f) {
-    Ui::Node icon = Ui::Node("Icon")
-                        .Do([](Engine::Object& o) {
-                            auto& image = o.AddComponent<Engine::UiImage>();
-                            image.raycastTarget = false;
-                            image.preserveAspect = true;
-                        })
-                        .Height(kIconHeight)
-                        .template With<IconBinding>();
+/// The picture of a key or pad control, filled by `IconBinding` as `init` sets it up.
+template <class IconBinding>
+Ui::Node HintIcon(const char* name = "Icon", std::function<void(IconBinding&)> init = {}) {
+    return Ui::Node(name)
+        .Do([](Engine::Object& o) {
+            auto& image = o.AddComponent<Engine::UiImage>();
+            image.raycastTarget = false;
+            image.preserveAspect = true;
+        })
+        .Height(kIconHeight)
+        .template With<IconBinding>(std::move(init));
+}
+
+/// One input hint: `icon` beside what it does there, filled by `TextBinding`. With `iconWidth` the pictures stand
+/// centred in a column that wide and the texts take the rest, so a list of hints lines up; without, the entry is as
+/// wide as its two parts.
+template <class TextBinding>
+Ui::Node HintEntryWith(Ui::Node icon, const BoxStyle& row, const LabelStyle& label, float iconWidth = 0.0f) {
     Ui::Node text = Ui::Label(label).Name("Label").template With<TextBinding>();
     if (iconWidth > 0.0f) {
         icon = Ui::Column(Theme::Centred, std::move(icon)).Width(iconWidth);
         text = std::move(text).Grow();
     }
     return Ui::Row(row, std::move(icon), std::move(text));
+}
+
+/// One input hint with the picture that `IconBinding` chooses.
+template <class IconBinding, class TextBinding>
+Ui::Node HintEntry(const BoxStyle& row, const LabelStyle& label, float iconWidth = 0.0f) {
+    return HintEntryWith<TextBinding>(HintIcon<IconBinding>(), row, label, iconWidth);
 }
 
 /// One line of facts: an icon, what it is, and its value on the right.

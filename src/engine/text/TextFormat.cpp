@@ -300,6 +300,9 @@ std::string Date(std::chrono::system_clock::time_point time, char style, std::st
             case 'D':
                 format = icu::DateFormat::createDateInstance(icu::DateFormat::kLong, l);
                 break;
+            case 'F':
+                format = icu::DateFormat::createDateInstance(icu::DateFormat::kFull, l);
+                break;
             case 't':
                 format = icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, l);
                 break;

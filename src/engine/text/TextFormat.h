@@ -16,7 +16,8 @@ using Variables = std::function<const TextArg*(std::string_view group, std::stri
 ///
 /// - `{0}`, `{amount}`, `{platform.name}`: a positional or named argument, or a variable of a group;
 /// - `{0:N0}` digits grouped with 0 decimals, `{0:F2}` 2 decimals ungrouped, `{0:P0}` a percentage of a fraction;
-/// - `{0:d}` short date, `{0:D}` long date, `{0:t}` short time, `{0:g}` short date and time;
+/// - `{0:d}` short date, `{0:D}` long date, `{0:F}` long date with the weekday, `{0:t}` short time, `{0:g}` short date
+///   and time;
 /// - `{0:plural:one|other}`: the form for the number's plural category in the locale's order (zero, one, two, few,
 ///   many, other, as far as the locale has them); `{}` inside a form stands for the number; a form written `=N:text`
 ///   is for exactly N and comes before the categories (`{0:plural:=1:once|=2:twice|{} times}`);
@@ -29,7 +30,7 @@ using Variables = std::function<const TextArg*(std::string_view group, std::stri
 [[nodiscard]] std::string Number(double value, int decimals, std::string_view locale, bool grouped = true);
 /// A fraction as a percentage: 0.25 gives "25%" in English and "25 %" in German.
 [[nodiscard]] std::string Percent(double fraction, int decimals, std::string_view locale);
-/// `style` is one of d, D, t, T, g as for `Format`.
+/// `style` is one of d, D, F, t, T, g as for `Format`.
 [[nodiscard]] std::string Date(std::chrono::system_clock::time_point time, char style, std::string_view locale);
 /// "one", "other", "few" ...
 [[nodiscard]] std::string PluralCategory(double value, std::string_view locale);

@@ -87,33 +87,6 @@ void BindActive_CameraMode::Bindings() {
 
 bool BindActive_CameraMode::IsVisible() { return cameraController && cameraController->CurrentMode() == CameraMode; }
 
-void BindShift_CameraMode::Bindings() {
-    BindExternal<GameStateManager>([this](GameStateManager* states) {
-        auto* drive = StateDriveRoute::Of(states);
-        cameraController = drive != nullptr ? drive->VehicleCameraController() : Engine::Ref<TaviqVehicleCameraController>();
-        if (cameraController) {
-            BindAndEvaluate(cameraController.Get());
-        }
-    });
-}
-
-bool BindShift_CameraMode::BindingUpdate() {
-    auto rect = GetComponent<Engine::RectTransform>();
-    if (!rect) {
-        return false;
-    }
-    if (!rest) {
-        rest = rect->AnchoredPosition();
-    }
-    const bool shifted = cameraController && cameraController->CurrentMode() == CameraMode;
-    const glm::vec2 wanted = *rest + (shifted ? shift : glm::vec2(0.0f));
-    if (rect->AnchoredPosition() == wanted) {
-        return false;
-    }
-    rect->SetAnchoredPosition(wanted);
-    return true;
-}
-
 // --- Stop list ------------------------------------------------------------------------------------------------
 
 void BindList_HUD_BusStops::Bindings() {

@@ -168,24 +168,6 @@ private:
     Engine::Ref<TaviqVehicleCameraController> cameraController;
 };
 
-/// Moves its element by `shift` while the drive's camera is in its mode: from the driver's seat the speed panel and
-/// what stands beside it go over to the dashboard's left, clear of the steering wheel and its dials.
-class BindShift_CameraMode final : public Bindings::BindBase {
-public:
-    BindShift_CameraMode() : BindBase(UpdatePass::Content) {}
-    TaviqVehicleCameraController::Mode CameraMode = TaviqVehicleCameraController::Mode::FirstPerson;
-    glm::vec2 shift{0.0f};  ///< units of the 1920 x 1080 canvas, right and up
-
-protected:
-    void BindData() override {}
-    void Bindings() override;
-    bool BindingUpdate() override;
-
-private:
-    Engine::Ref<TaviqVehicleCameraController> cameraController;
-    std::optional<glm::vec2> rest;  ///< where the layout put it
-};
-
 /// One entry of the stop list: the stop's catalogue identifier.
 using StopID = std::string;
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
-
 #include "career/BusManager.h"
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
@@ -32,18 +30,11 @@ std::string Progress(const ExperienceInfo* info) {
     return info == nullptr ? "0 / 0" : Grouped(info->LevelXP()) + " / " + Grouped(info->NextLevelXP());
 }
 
-constexpr const char* kWeekdayKeys[] = {"ui_weekday_sunday",   "ui_weekday_monday", "ui_weekday_tuesday", "ui_weekday_wednesday",
-                                        "ui_weekday_thursday", "ui_weekday_friday", "ui_weekday_saturday"};
-
 }  // namespace
 
-std::string DateTimeText(std::chrono::system_clock::time_point localTime, std::string_view) {
-    const auto day = std::chrono::floor<std::chrono::days>(localTime);
-    const std::chrono::year_month_day date(day);
-    const std::chrono::hh_mm_ss time(std::chrono::floor<std::chrono::minutes>(localTime - day));
-    const unsigned weekday = std::chrono::weekday(day).c_encoding();
-    return fmt::format("{}, {:02}.{:02}.{} | {:02}:{:02}", Engine::Localization::Get(kWeekdayKeys[weekday]), unsigned(date.day()),
-                       unsigned(date.month()), int(date.year()), time.hours().count(), time.minutes().count());
+std::string DateTimeText(std::chrono::system_clock::time_point localTime, std::string_view locale) {
+    const auto minute = std::chrono::floor<std::chrono::minutes>(localTime);
+    return Engine::TextFormat::Date(minute, 'F', locale) + " | " + Engine::TextFormat::Date(minute, 't', locale);
 }
 
 std::string GameTimeText(std::chrono::system_clock::time_point localTime, float timeOfDay, std::string_view locale) {

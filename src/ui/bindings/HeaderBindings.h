@@ -18,7 +18,8 @@ class Environment;
 class RevealManager;
 class RouteManager;
 
-/// The weekday, date and time the header shows, in the language's words: "Thursday, 25.11.2021 | 16:35".
+/// The weekday, date and time the header shows, written as the language writes them: "Thursday, November 25, 2021 |
+/// 4:35 PM" in English, "Donnerstag, 25. November 2021 | 16:35" in German.
 [[nodiscard]] std::string DateTimeText(std::chrono::system_clock::time_point localTime, std::string_view locale);
 
 /// The town's day and time: today's date with the clock of the time of day `timeOfDay` (0 to 1, midnight to

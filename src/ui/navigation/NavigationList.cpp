@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/vec2.hpp>
+
 #include "engine/core/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
@@ -21,6 +23,21 @@ bool IsBelow(const Engine::Object& object, const Engine::Object& root) {
         }
     }
     return false;
+}
+
+/// What to keep in view for the selected `target`: the largest group around it, below `entries`, that still fits in
+/// `room` on the scrolled axes, so that what belongs to an entry (the goals under a closed district's name) comes into
+/// view with it.
+Engine::RectTransform& KeptInView(Engine::RectTransform& target, const Engine::Object& entries, glm::vec2 room, glm::bvec2 scrolled) {
+    Engine::RectTransform* kept = &target;
+    for (Engine::Object* at = target.Owner().ParentPointer(); at != nullptr && at != &entries; at = at->ParentPointer()) {
+        Engine::Ref<Engine::RectTransform> rect = at->GetComponent<Engine::RectTransform>();
+        if (!rect || (scrolled.x && rect->Size().x > room.x) || (scrolled.y && rect->Size().y > room.y)) {
+            break;
+        }
+        kept = rect.Get();
+    }
+    return *kept;
 }
 
 bool Usable(const Engine::Selectable& selectable) {
@@ -238,16 +255,19 @@ void NavigationList::ScrollStep() {
     }
     Engine::RectTransform& viewport = *viewportRef;
     glm::vec2 current = content.AnchoredPosition();
+    glm::vec2 view = viewport.Size();
+    const int bits = static_cast<int>(scrolltype);
+    Engine::RectTransform& shown = KeptInView(*scrollTarget, EntryParent(), view - glm::vec2(paddingStart + paddingEnd),
+                                              glm::bvec2((bits & 2) != 0, (bits & 1) != 0));
     // The entry's top right corner, whatever its pivot: lines laid out by a list keep the pivot they were made with.
     glm::vec3 corners[4];
-    scrollTarget->WorldCorners(corners);
+    shown.WorldCorners(corners);
     glm::vec3 world = corners[2];
     world.z = 0.0f;
     glm::vec3 local3 = viewport.GetTransform().InverseTransformPoint(world);
     // Measured from the viewport's top right corner, where the visible range ends on both axes.
     glm::vec2 p = glm::vec2(local3.x, local3.y) - viewport.LocalRect().max;
-    glm::vec2 size = scrollTarget->Size();
-    glm::vec2 view = viewport.Size();
+    glm::vec2 size = shown.Size();
     glm::vec2 goal = current;
     auto axis = [&](int index) {
         if (p[index] > -paddingStart) {
@@ -256,7 +276,6 @@ void NavigationList::ScrollStep() {
             goal[index] -= (p[index] - size[index]) - (-view[index] + paddingEnd);
         }
     };
-    int bits = static_cast<int>(scrolltype);
     if ((bits & 2) != 0) {
         axis(0);
     }

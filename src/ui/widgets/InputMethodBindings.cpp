@@ -45,7 +45,15 @@ void BindImage_InputActionReference::Bindings() {
 
 std::optional<Engine::Sprite> BindImage_InputActionReference::Sprite() {
     std::string key, sprite;
-    if (inputMethods == nullptr || bound == nullptr || !inputMethods->TryGetActionMappedInfo(bound, key, sprite) || sprite.empty()) {
+    if (inputMethods == nullptr || bound == nullptr) {
+        return std::nullopt;
+    }
+    if (pairedKey) {
+        sprite = inputMethods->PairedKeySprite(bound);
+    } else if (!inputMethods->TryGetActionMappedInfo(bound, key, sprite)) {
+        return std::nullopt;
+    }
+    if (sprite.empty()) {
         return std::nullopt;
     }
     return InputIcons::FindFor(sprite, *this);

@@ -39,6 +39,7 @@ private:
 class BindImage_InputActionReference final : public Bindings::BindImage {
 public:
     Engine::InputAction* action = nullptr;  ///< the action asset outlives the screens
+    bool pairedKey = false;                 ///< shows the other key of a pair (right beside left), else nothing
 
 protected:
     void BindData() override;

@@ -40,29 +40,31 @@ protected:
     void TearDown() override { Engine::ResetGlobals(); }
 };
 
-TEST_F(HeaderClock, ShowsTheLocalClockInTheLanguage) {
-    // The header once showed one fixed date whatever the clock said.
+TEST_F(HeaderClock, ShowsTheLocalClockAsTheLanguageWritesIt) {
+    // The header once showed one fixed date whatever the clock said, and then the German form in every language.
     const auto thursday = sys_days(year(2021) / 11 / 25) + hours(16) + minutes(35) + seconds(50);
-    ASSERT_TRUE(Engine::Localization::SelectLocale("en"));
-    EXPECT_EQ(DateTimeText(thursday, "en"), "Thursday, 25.11.2021 | 16:35");
     const auto newYear = sys_days(year(2027) / 1 / 1) + minutes(5);
-    EXPECT_EQ(DateTimeText(newYear, "en"), "Friday, 01.01.2027 | 00:05");
+    ASSERT_TRUE(Engine::Localization::SelectLocale("en"));
+    EXPECT_EQ(DateTimeText(thursday, "en"), "Thursday, November 25, 2021 | 4:35\u202fPM");
+    EXPECT_EQ(DateTimeText(newYear, "en"), "Friday, January 1, 2027 | 12:05\u202fAM");
+    // The text follows the language asked for, not the one selected.
+    EXPECT_EQ(DateTimeText(thursday, "de"), "Donnerstag, 25. November 2021 | 16:35");
     ASSERT_TRUE(Engine::Localization::SelectLocale("de"));
-    EXPECT_EQ(DateTimeText(thursday, "de"), "Donnerstag, 25.11.2021 | 16:35");
+    EXPECT_EQ(DateTimeText(newYear, "de"), "Freitag, 1. Januar 2027 | 00:05");
 }
 
 TEST_F(HeaderClock, TheTownsClockIsTheTimeOfDayItIsLitFor) {
     // The real clock's hour never shows: the town keeps the hour of its light, on today's date.
     const auto lateTuesday = sys_days(year(2026) / 12 / 29) + hours(23) + minutes(50);
-    ASSERT_TRUE(Engine::Localization::SelectLocale("en"));
+    ASSERT_TRUE(Engine::Localization::SelectLocale("de"));
     struct Case {
         float timeOfDay;
         const char* shown;
     };
-    for (Case c :
-         {Case{0.4f, "Tuesday, 29.12.2026 | 09:36"}, Case{0.79f, "Tuesday, 29.12.2026 | 18:58"}, Case{0.0f, "Tuesday, 29.12.2026 | 00:00"},
-          Case{1.0f, "Tuesday, 29.12.2026 | 23:59"}, Case{-0.5f, "Tuesday, 29.12.2026 | 00:00"}}) {
-        EXPECT_EQ(GameTimeText(lateTuesday, c.timeOfDay, "en"), c.shown) << c.timeOfDay;
+    for (Case c : {Case{0.4f, "Dienstag, 29. Dezember 2026 | 09:36"}, Case{0.79f, "Dienstag, 29. Dezember 2026 | 18:58"},
+                   Case{0.0f, "Dienstag, 29. Dezember 2026 | 00:00"}, Case{1.0f, "Dienstag, 29. Dezember 2026 | 23:59"},
+                   Case{-0.5f, "Dienstag, 29. Dezember 2026 | 00:00"}}) {
+        EXPECT_EQ(GameTimeText(lateTuesday, c.timeOfDay, "de"), c.shown) << c.timeOfDay;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
@@ -183,6 +184,80 @@ TEST_F(Navigation, AMarkerOverridePutsBackWhatItFound) {
     EXPECT_EQ(redirect->newTarget, card);
     binding.SetEnabled(false);
     EXPECT_TRUE(redirect->disableRedirect) << "the redirect it added stays, switched off";
+}
+
+}  // namespace
+
+namespace {
+
+/// A scrolling list 300 units tall: under a selected entry's name lies what belongs to it (a closed district's goals),
+/// and the list once scrolled only the name into view, leaving the rest cut off at its foot.
+class ScrollingList : public Navigation {
+protected:
+    void SetUp() override {
+        Navigation::SetUp();
+        Engine::Object& system = world.PersistentScene().CreateObject("EventSystem", false);
+        system.AddComponent<Engine::EventSystem>();
+        observer = &system.AddComponent<NavigationObserver>();
+        system.AddComponent<NavigationManager>();
+        system.SetActive(true);
+        root.AddComponent<Engine::Canvas>();  // lays the rectangles out where the list measures them
+        root.AddComponent<Engine::RectTransform>().Stretch();
+        Place(view, {0, 0}, {100, 300});
+        auto& scroll = view.AddComponent<Engine::ScrollView>();
+        Engine::Object& contentObject = view.AddChild("Content");
+        auto& content = Place(contentObject, {0, 0}, {100, 1000});
+        content.SetAnchors({0, 1}, {0, 1});
+        content.SetPivot({0, 1});
+        content.SetAnchoredPosition({0, 0});
+        scroll.content = content;
+        list = &view.AddComponent<NavigationList>();
+        list->scrollRect = scroll;
+        list->container = contentObject;
+        list->animLerp = 0.0f;
+        view.SetActive(true);  // the list listens to the selection from its first activation
+    }
+    Engine::RectTransform& Place(Engine::Object& object, glm::vec2 position, glm::vec2 size) {
+        auto& rect = object.GetComponent<Engine::RectTransform>() ? *object.GetComponent<Engine::RectTransform>()
+                                                                   : object.AddComponent<Engine::RectTransform>();
+        rect.SetAnchors({0, 1}, {0, 1});
+        rect.SetPivot({0, 1});
+        rect.SetAnchoredPosition(position);
+        rect.SetSizeDelta(size);
+        return rect;
+    }
+    /// An entry at `top` units down the content: a 60-unit name that takes the focus over `below` units of details.
+    Engine::Button& Entry(const std::string& name, float top, float below) {
+        Engine::Object& entry = view.FindChild("Content")->AddChild(name);
+        Place(entry, {0, -top}, {100, 60 + below});
+        Engine::Button& row = Control(entry, "Name");
+        Place(row.Owner(), {0, 0}, {100, 60});
+        return row;
+    }
+    float Scrolled() { return view.FindChild("Content")->GetComponent<Engine::RectTransform>()->AnchoredPosition().y; }
+    void Select(Engine::Button& control) {
+        observer->QueueSetSelected(&control.Owner());
+        for (int i = 0; i < 5; ++i) {
+            Frame();
+        }
+    }
+
+    Engine::Object& view = root.AddChild("List", false);
+    NavigationObserver* observer = nullptr;
+    NavigationList* list = nullptr;
+};
+
+TEST_F(ScrollingList, AnEntryComesIntoViewWithWhatLiesUnderItsName) {
+    Engine::Button& first = Entry("first", 0, 0);
+    Engine::Button& closed = Entry("closed", 400, 120);  // name and goals: 180 units
+    Engine::Button& tall = Entry("tall", 700, 400);      // taller than the view: only its name is kept in view
+    Frame();
+    Select(closed);
+    EXPECT_FLOAT_EQ(Scrolled(), 400 + 180 - 300) << "the goals' foot stands at the view's foot";
+    Select(tall);
+    EXPECT_FLOAT_EQ(Scrolled(), 700 + 60 - 300);
+    Select(first);
+    EXPECT_FLOAT_EQ(Scrolled(), 0.0f);
 }
 
 }  // namespace
