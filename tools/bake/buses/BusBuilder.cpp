@@ -534,6 +534,15 @@ private:
             louvre.FillRect(2, y + 2, 60, 1, {0.2f, 0.2f, 0.21f, 1.0f});
         }
         atlas.Add("Louvre", louvre);
+        // A gas roof's cylinder ends behind the grille of its fairing's tail: steel rings with dark valves.
+        Image tanks(128, 32, {0.02f, 0.02f, 0.022f, 1.0f});
+        for (int k = 0; k < 4; ++k) {
+            const float cx = 16.0f + 32.0f * static_cast<float>(k);
+            tanks.FillCircle(cx, 16.0f, 14.0f, {0.62f, 0.65f, 0.7f, 1.0f});
+            tanks.FillCircle(cx, 16.0f, 11.0f, {0.45f, 0.48f, 0.52f, 1.0f});
+            tanks.FillCircle(cx, 16.0f, 4.0f, {0.08f, 0.08f, 0.09f, 1.0f});
+        }
+        atlas.Add("TankEnds", tanks);
     }
 
     /// The tail's printed parts: the engine lid with its seam, latches and louvres (an electric bus's lid is plain,
@@ -1154,10 +1163,8 @@ private:
     /// its grilles, fans and seams are dark, so that from the chase camera it reads as equipment on any roof.
     void RoofUnit(const RoofUnitDescription& unit, float y, float z) {
         const glm::vec4 dark{0.05f, 0.05f, 0.05f, 1};
-        const auto along = glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0));
         // A dark gap where it sits on the roof, so that it stands apart from it instead of melting into it.
-        const float footprint = unit.kind == RoofUnitDescription::Kind::Tanks ? std::max(0.3f, unit.length - 0.5f) : unit.length;
-        details["Trim"].Append(Box({unit.width + 0.02f, 0.03f, footprint + 0.02f}).Colour(dark), Translate({0, y + 0.005f, z}));
+        details["Trim"].Append(Box({unit.width + 0.02f, 0.03f, unit.length + 0.02f}).Colour(dark), Translate({0, y + 0.005f, z}));
         switch (unit.kind) {
             case RoofUnitDescription::Kind::Box: {
                 // Air conditioning: a fairing swept back over its front, the condenser's honeycomb along both sides,
@@ -1187,36 +1194,29 @@ private:
                 break;
             }
             case RoofUnitDescription::Kind::Tanks: {
-                // A row of cylinders under a fairing in the roof's colour that is shorter than they are, so their
-                // steel ends show; its straps, seams and vents dark.
-                int count = std::max(2, static_cast<int>(unit.width / 0.44f));
-                float radius = std::min(unit.height * 0.45f, unit.width / static_cast<float>(count) * 0.46f);
-                float pitch = unit.width / static_cast<float>(count);
-                for (int i = 0; i < count; ++i) {
-                    float x = -unit.width / 2 + pitch * (static_cast<float>(i) + 0.5f);
-                    const glm::vec2 profile[] = {{0.0f, 0.0f},
-                                                 {radius * 0.7f, 0.02f},
-                                                 {radius, radius * 0.35f},
-                                                 {radius, unit.length - radius * 0.35f},
-                                                 {radius * 0.7f, unit.length - 0.02f},
-                                                 {0.0f, unit.length}};
-                    Mesh tank = Revolve(profile, 10).Colour({0.62f, 0.66f, 0.7f, 1});
-                    details["Trim"].Append(tank, Translate({x, y + radius + 0.02f, z + unit.length / 2}) * along);
-                }
-                const float cover = footprint, h = unit.height;
-                body["Paint"].Append(Fairing({unit.width + 0.06f, h, cover}, std::min(0.18f, cover * 0.1f), std::min(0.1f, cover * 0.06f)),
-                                     Translate({0, y + h / 2 + 0.01f, z}));
+                // The gas cylinders lie under a long fairing in the roof's colour, rounded over its ends, where the
+                // cylinders' steel ends show through an open grille; straps, seams and vents dark.
+                const float h = unit.height, l = unit.length / 2, w = unit.width + 0.06f;
+                const float front = std::min(0.4f, l * 0.3f), back = std::min(0.24f, l * 0.2f), foot = 0.25f * h;
+                const std::vector<glm::vec2> profile = {{-l, 0.0f},           {l, 0.0f},           {l, foot},
+                                                        {l - front * 0.45f, h * 0.82f}, {l - front, h}, {-l + back, h},
+                                                        {-l + back * 0.4f, h * 0.8f},   {-l, foot}};
+                body["Paint"].Append(Across(Extrude(profile, w, 0.0f), {-w / 2, y - 0.01f, z}).Colour(glm::vec4(1.0f)).Mask(0.0f));
                 for (float side : {1.0f, -1.0f}) {
                     // The fairing's seam along its foot, and a vent grille on each side for the gas to escape.
-                    details["Trim"].Append(Box({0.012f, 0.03f, cover * 0.96f}).Colour(dark),
-                                           Translate({side * (unit.width / 2 + 0.03f), y + h * 0.22f, z}));
-                    RoofDecal("Louvre", {cover * 0.3f, h * 0.34f}, {side * (unit.width / 2 + 0.034f), y + h * 0.55f, z - cover * 0.22f},
+                    details["Trim"].Append(Box({0.012f, 0.03f, unit.length * 0.9f}).Colour(dark),
+                                           Translate({side * (w / 2 + 0.004f), y + h * 0.2f, z}));
+                    RoofDecal("Louvre", {unit.length * 0.22f, h * 0.34f}, {side * (w / 2 + 0.004f), y + h * 0.55f, z - unit.length * 0.22f},
                               {side, 0, 0}, {0, 1, 0});
                 }
                 // Straps over the top, where the lids open.
                 for (float k : {-0.3f, 0.3f})
-                    details["Trim"].Append(Box({unit.width * 0.7f, 0.012f, 0.05f}).Colour(dark),
-                                           Translate({0, y + h + 0.012f, z + k * cover}));
+                    details["Trim"].Append(Box({w * 0.7f, 0.012f, 0.05f}).Colour(dark), Translate({0, y + h - 0.004f, z + k * unit.length}));
+                // The cylinders' ends in the rear slope's grille.
+                const glm::vec2 rise(back * 0.4f, h * 0.8f - foot);
+                const glm::vec3 normal = glm::normalize(glm::vec3(0.0f, rise.x, -rise.y));
+                RoofDecal("TankEnds", {w * 0.86f, glm::length(rise) * 0.9f},
+                          glm::vec3(0, y - 0.01f + (foot + h * 0.8f) / 2, z - l + back * 0.2f) + normal * 0.004f, normal, {0, 1, 0});
                 break;
             }
             case RoofUnitDescription::Kind::Batteries: {
@@ -2524,6 +2524,10 @@ private:
                     Translate({0, d.windowTop - 0.06f, front - 0.34f}));
         if (!pillars.empty()) {
             const float from = pillars.back() - PillarHalf(pillars.back()), to = seatZ - 0.3f;
+            // The cab's side panel under the driver's window, trimmed as the console is rather than lit as the saloon.
+            const float panelTop = Foot(from) + BandInset();
+            dash.Append(Box({0.02f, panelTop - d.floorHeight, front - 0.3f - to}).Colour(Rgba(lower * 0.8f)),
+                        Translate({half - 0.075f, (panelTop + d.floorHeight) / 2, (front - 0.3f + to) / 2}));
             const float railY = Foot(from) + 0.36f;  // under the eye, where the window's lower pane slides
             auto inner = On(0, true, (from + to) / 2, railY);
             dash.Append(Box({0.025f, 0.02f, from - to}).Colour(Rgba(anthracite)),
