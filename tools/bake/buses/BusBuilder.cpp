@@ -464,23 +464,85 @@ private:
         nameplate.FillRect(1, 1, 126, 22, {0.08f, 0.085f, 0.09f, 1.0f});
         nameplate.Text((128 - w) / 2, top, d.maker, scale, {0.85f, 0.87f, 0.9f, 1.0f});
         atlas.Add("Nameplate", nameplate);
+        Emblem();
         RearPictures();
     }
 
-    /// The top of a roof unit: two fans under round grilles in a dark panel, with a light rim round it.
-    void RoofFans() {
-        Image fans(128, 64, {0.36f, 0.37f, 0.38f, 1.0f});
-        fans.FillRect(3, 3, 122, 58, {0.13f, 0.135f, 0.14f, 1.0f});
-        for (float cx : {34.0f, 94.0f}) {
-            fans.FillCircle(cx, 32.0f, 25.0f, {0.3f, 0.31f, 0.32f, 1.0f});
-            fans.FillCircle(cx, 32.0f, 23.0f, {0.035f, 0.036f, 0.04f, 1.0f});
-            for (float ring : {19.0f, 14.0f, 9.0f}) {
-                fans.FillCircle(cx, 32.0f, ring, {0.2f, 0.205f, 0.21f, 1.0f});
-                fans.FillCircle(cx, 32.0f, ring - 1.5f, {0.035f, 0.036f, 0.04f, 1.0f});
+    /// The maker's emblem for the middle of the tail: a chrome mark round the maker's initial, its shape the maker's
+    /// own (a ring, a diamond, a shield or wings), so that a maker's models share it and differ from the others'.
+    void Emblem() {
+        Image emblem(64, 64, glm::vec4(0.0f));
+        unsigned sum = 0;
+        for (char c : d.maker)
+            sum += static_cast<unsigned char>(c);
+        const int shape = static_cast<int>(sum % 4);
+        const glm::vec4 inner{0.04f, 0.045f, 0.06f, 1.0f};
+        auto chrome = [](int y) { return glm::vec4(glm::vec3(glm::mix(0.9f, 0.42f, static_cast<float>(y) / 63.0f)), 1.0f); };
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const float fx = static_cast<float>(x) - 31.5f, fy = static_cast<float>(y) - 31.5f;
+                float outer = 0.0f;  // how far inside the mark: < 0 outside, 0..4 its bright rim, beyond its dark field
+                switch (shape) {
+                    case 0:
+                        outer = 30.0f - std::hypot(fx, fy);
+                        break;
+                    case 1:
+                        outer = (31.0f - std::abs(fx) - std::abs(fy)) * 0.72f;
+                        break;
+                    case 2: {
+                        // Straight shoulders, then the sides curve in to a point.
+                        float width = fy < 0.0f ? 26.0f : 26.0f * std::sqrt(std::max(0.0f, 1.0f - fy * fy / (31.0f * 31.0f)));
+                        outer = std::min(width - std::abs(fx), fy + 28.0f);
+                        break;
+                    }
+                    default: {
+                        // A disc with swept wings either side.
+                        float disc = 17.0f - std::hypot(fx, fy);
+                        float wing = std::min(31.0f - std::abs(fx), 7.0f - std::abs(fy + 2.0f + std::abs(fx) * 0.12f));
+                        outer = std::max(disc, std::min(wing, 2.5f));
+                        break;
+                    }
+                }
+                if (outer > 0.0f)
+                    emblem.Set(x, y, outer < 4.0f ? chrome(y) : inner);
             }
-            fans.FillCircle(cx, 32.0f, 4.0f, {0.42f, 0.43f, 0.44f, 1.0f});
+        const std::string initial = d.maker.empty() ? std::string("K") : d.maker.substr(0, 1);
+        const int scale = shape == 3 ? 3 : 4;
+        emblem.Text(32 - Image::TextWidth(initial, scale) / 2, 32 - 7 * scale / 2, initial, scale, chrome(20));
+        atlas.Add("Emblem", emblem);
+    }
+
+    /// The roof units' printed parts: a fan under its round grille in a bright ring, cut out so that the housing's
+    /// colour shows round it, and a louvred intake, dark slots under light lips.
+    void RoofFans() {
+        Image fan(64, 64, glm::vec4(0.0f));
+        fan.FillCircle(32.0f, 32.0f, 31.0f, {0.55f, 0.57f, 0.6f, 1.0f});
+        fan.FillCircle(32.0f, 32.0f, 28.0f, {0.03f, 0.032f, 0.036f, 1.0f});
+        for (float ring : {22.0f, 16.0f, 10.0f}) {
+            fan.FillCircle(32.0f, 32.0f, ring, {0.2f, 0.205f, 0.21f, 1.0f});
+            fan.FillCircle(32.0f, 32.0f, ring - 1.5f, {0.03f, 0.032f, 0.036f, 1.0f});
         }
-        atlas.Add("RoofFans", fans);
+        for (int k = 0; k < 4; ++k) {
+            float a = glm::half_pi<float>() * static_cast<float>(k) + 0.4f;
+            fan.Line({32.0f, 32.0f}, glm::vec2(32.0f) + 26.0f * glm::vec2(std::cos(a), std::sin(a)), 2.0f, {0.2f, 0.205f, 0.21f, 1.0f});
+        }
+        fan.FillCircle(32.0f, 32.0f, 5.0f, {0.5f, 0.52f, 0.55f, 1.0f});
+        atlas.Add("RoofFan", fan);
+        Image louvre(64, 32, {0.02f, 0.02f, 0.022f, 1.0f});
+        for (int y = 3; y < 30; y += 6) {
+            louvre.FillRect(2, y, 60, 2, {0.42f, 0.43f, 0.45f, 1.0f});
+            louvre.FillRect(2, y + 2, 60, 1, {0.2f, 0.2f, 0.21f, 1.0f});
+        }
+        atlas.Add("Louvre", louvre);
+        // A gas roof's cylinder ends behind the grille of its fairing's tail: steel rings with dark valves.
+        Image tanks(128, 32, {0.02f, 0.02f, 0.022f, 1.0f});
+        for (int k = 0; k < 4; ++k) {
+            const float cx = 16.0f + 32.0f * static_cast<float>(k);
+            tanks.FillCircle(cx, 16.0f, 14.0f, {0.62f, 0.65f, 0.7f, 1.0f});
+            tanks.FillCircle(cx, 16.0f, 11.0f, {0.45f, 0.48f, 0.52f, 1.0f});
+            tanks.FillCircle(cx, 16.0f, 4.0f, {0.08f, 0.08f, 0.09f, 1.0f});
+        }
+        atlas.Add("TankEnds", tanks);
     }
 
     /// The tail's printed parts: the engine lid with its seam, latches and louvres (an electric bus's lid is plain,
@@ -562,6 +624,21 @@ private:
         console.Text(6, 54, "DOORS", 1, label);
         console.Text(80, 54, "KNEEL", 1, label);
         atlas.Add("PanelConsole", console);
+        // The driver's display between the dials: the gear, the odometer and the stop's progress bar.
+        Image cluster(96, 68, {0.01f, 0.015f, 0.03f, 1.0f});
+        cluster.FillRect(0, 0, 96, 2, rocker);
+        cluster.Text(8, 8, "D", 4, {0.2f, 0.85f, 0.35f, 1});
+        cluster.Text(40, 10, "12:45", 1, label);
+        cluster.Text(40, 24, "48213", 1, label);
+        cluster.FillRect(8, 46, 80, 4, {0.08f, 0.1f, 0.14f, 1});
+        cluster.FillRect(8, 46, 52, 4, {0.2f, 0.6f, 1.0f, 1});
+        cluster.Text(8, 56, "KM", 1, {0.5f, 0.52f, 0.55f, 1});
+        atlas.Add("ClusterScreen", cluster);
+        // The tell-tales over it, dark until lit: a row of small coloured symbols on black.
+        Image telltales(128, 16, {0.01f, 0.01f, 0.012f, 1.0f});
+        for (int k = 0; k < 8; ++k)
+            telltales.FillRect(6 + k * 15, 4, 9, 8, glm::vec4(glm::vec3(lamps[k % 4]) * 0.45f, 1.0f));
+        atlas.Add("Telltales", telltales);
         Image ticket(64, 40, {0.05f, 0.12f, 0.2f, 1.0f});
         ticket.FillRect(4, 4, 56, 10, {0.15f, 0.45f, 0.9f, 1});
         ticket.Text(6, 22, "TICKET", 1, {0.95f, 0.95f, 0.95f, 1});
@@ -660,7 +737,7 @@ private:
 
     /// Pillars between the panes of the window band: door edges, and evenly spaced between them.
     void PlanPanes() {
-        float first = section.nose ? front - d.noseRadius - 0.08f : front - 0.12f;
+        float first = section.nose ? front - d.noseRadius - 0.02f - kCornerPillar / 2 : front - 0.12f;
         float last = section.tail ? rear + 0.34f + 0.25f : rear + 0.12f;
         std::vector<float> fixed = {first};
         for (const auto& door : doors) {
@@ -681,13 +758,27 @@ private:
         pillars.erase(std::unique(pillars.begin(), pillars.end(), [](float a, float b) { return std::abs(a - b) < 0.05f; }), pillars.end());
     }
 
-    [[nodiscard]] bool InPane(float z) const {
-        const float pillar = d.lines.pillarWidth / 2;
-        for (size_t i = 0; i + 1 < pillars.size(); ++i)
-            if (z > pillars[i] + pillar && z < pillars[i + 1] - pillar)
+    /// m, the driver's corner pillar between the wrapped windscreen and the first side pane: as slim as a real
+    /// one, so that it hides little of the road from the driver's seat.
+    static constexpr float kCornerPillar = 0.06f;
+    /// m, half the width of the pillar at z, one of `pillars`.
+    [[nodiscard]] float PillarHalf(float z) const {
+        return section.nose && !pillars.empty() && z == pillars.back() ? kCornerPillar / 2 : d.lines.pillarWidth / 2;
+    }
+
+    /// Whether z lies in a pane of the window band on the left or the right side. The driver's side has one long
+    /// window from the corner pillar back: the pillars at the front door's edges stand on the door's side alone.
+    [[nodiscard]] bool InPane(float z, bool left) const {
+        std::vector<float> side;
+        for (float pillar : pillars)
+            if (!(left && section.nose && pillar != pillars.back() && pillar > pillars.back() - kDriverWindow))
+                side.push_back(pillar);
+        for (size_t i = 0; i + 1 < side.size(); ++i)
+            if (z > side[i] + PillarHalf(side[i]) && z < side[i + 1] - PillarHalf(side[i + 1]))
                 return true;
         return false;
     }
+    static constexpr float kDriverWindow = 1.3f;  ///< m behind the corner pillar that the driver's window keeps clear
 
     [[nodiscard]] const Span* DoorAt(float z) const {
         for (const auto& door : doors)
@@ -716,7 +807,7 @@ private:
             bool nose = section.nose && c.z > front - d.noseRadius - 0.02f;
             if (nose && c.y > d.windscreenBottom && c.y < d.windowTop - BandInset())
                 return Windscreen(c.y);  // the windscreen's wrapped edge
-            bool pane = !corner && InPane(c.z) && c.y > foot + BandInset() && c.y < d.windowTop - BandInset();
+            bool pane = !corner && InPane(c.z, left) && c.y > foot + BandInset() && c.y < d.windowTop - BandInset();
             if (section.tail && c.z < rear + shape.box.radiusLow.z + 0.02f)
                 return Paint(false);  // the rear cap wraps round the corner
             if (pane)
@@ -730,7 +821,7 @@ private:
         if (InUpperBand(c.y)) {
             // The upper deck's panes wrap round the front corners, as on a double-decker's nose.
             bool tailCorner = section.tail && c.z < rear + shape.box.radiusLow.z + 0.02f;
-            bool pane = InPane(c.z) && InUpperPane(c.y) && !tailCorner;
+            bool pane = InPane(c.z, left) && InUpperPane(c.y) && !tailCorner;
             bool nosePane = section.nose && c.z > front - d.noseRadius - 0.02f;
             if (tailCorner)
                 return Paint(false);
@@ -888,7 +979,7 @@ private:
             lowerBreaks.push_back(axle + shape.archRadius + 0.01f);
         }
         for (float pillar : pillars)
-            for (float offset : {-d.lines.pillarWidth / 2, d.lines.pillarWidth / 2})
+            for (float offset : {-PillarHalf(pillar), PillarHalf(pillar)})
                 bandBreaks.push_back(pillar + offset);
         auto lower = box.Stops(2, 3, lowerBreaks, 1.0f);
         auto band = box.Stops(2, 3, bandBreaks, 1.6f);
@@ -1043,68 +1134,139 @@ private:
         return shape.At(p, axis);
     }
 
-    /// One roof unit standing on the roof at height `y`, centred at `z`. Its housing is bare grey moulding, not
-    /// paint: seen from the chase camera it stands out from a roof of any colour.
+    /// A moulded roof housing of `size` standing on `y` at `z`: rounded, its top drawn in over the front and rear
+    /// ends (by `front` and `back`, m) so that it reads as a fairing and not as a crate, in the roof's colour.
+    Mesh Fairing(glm::vec3 size, float front, float back, bool rounded = true) const {
+        Mesh shell = rounded ? RoundedBox(size, std::min(0.05f, size.y * 0.3f), 1) : Box(size);
+        for (auto& v : shell.vertices) {
+            // The ends lean in with height: z' = z * f(y). Normals follow the inverse transpose of that stretch.
+            const float t = std::clamp(v.position.y / size.y + 0.5f, 0.0f, 1.0f);
+            const float pull = (v.position.z > 0.0f ? front : back) / (size.z / 2);
+            const float f = 1.0f - pull * t, slope = -pull / size.y;
+            glm::vec3 n = v.normal;
+            n.z /= f;
+            n.y -= v.position.z * slope * n.z;
+            v.normal = glm::normalize(n);
+            v.position.z *= f;
+        }
+        return shell.Colour(glm::vec4(1.0f)).Mask(0.0f);
+    }
+
+    /// A picture from the atlas on a quad of w x h lying on the plane through `at` facing `normal`.
+    void RoofDecal(const std::string& entry, glm::vec2 size, const glm::vec3& at, const glm::vec3& normal, const glm::vec3& up) {
+        Mesh quad = FacingQuad(size.x, size.y);
+        Uv(quad, entry, true);
+        details["Decals"].Append(quad, Frame(at, normal, up));
+    }
+
+    /// One roof unit standing on the roof at height `y`, centred at `z`. Its housing is moulded in the roof's colour;
+    /// its grilles, fans and seams are dark, so that from the chase camera it reads as equipment on any roof.
     void RoofUnit(const RoofUnitDescription& unit, float y, float z) {
         const glm::vec4 dark{0.05f, 0.05f, 0.05f, 1};
-        const glm::vec4 housing = RoofUnitGrey();
-        const auto along = glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0));
+        // A dark gap where it sits on the roof, so that it stands apart from it instead of melting into it.
+        details["Trim"].Append(Box({unit.width + 0.02f, 0.03f, unit.length + 0.02f}).Colour(dark), Translate({0, y + 0.005f, z}));
         switch (unit.kind) {
             case RoofUnitDescription::Kind::Box: {
-                const float radius = std::min(0.08f, unit.height * 0.45f);
-                Mesh mesh = RoundedBox({unit.width, unit.height, unit.length}, radius, 1);
-                body["Trim"].Append(mesh.Colour(housing), Translate({0, y + unit.height / 2 - 0.01f, z}));
-                for (float side : {1.0f, -1.0f})  // grilles on its sides
-                    details["Trim"].Append(Box({0.01f, unit.height * 0.45f, unit.length * 0.6f}).Colour(dark),
-                                           Translate({side * unit.width / 2, y + unit.height / 2, z}));
-                // A dark gap where it sits on the roof, and its fans under their grilles on top: from the chase
-                // camera it stands apart from the roof instead of melting into it.
-                details["Trim"].Append(Box({unit.width + 0.03f, 0.03f, unit.length + 0.03f}).Colour(dark), Translate({0, y + 0.005f, z}));
-                Mesh top = FacingQuad(unit.width - 2 * radius - 0.04f, unit.length - 2 * radius - 0.04f);
-                Uv(top, "RoofFans", true);
-                details["Decals"].Append(top, Translate({0, y + unit.height - 0.005f, z}) *
-                                                  glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0)));
+                // Air conditioning: a fairing swept back over its front, the condenser's honeycomb along both sides,
+                // its fans under round grilles on top and an intake across its rear slope, where the chase camera
+                // looks.
+                // Its side profile: a low nose sweeping up to the flat top, a shorter slope down at the rear.
+                const float h = unit.height, front = std::min(0.32f, unit.length * 0.16f), back = std::min(0.14f, unit.length * 0.08f);
+                const float l = unit.length / 2, foot = 0.3f * h;
+                const std::vector<glm::vec2> profile = {{-l, 0.0f}, {l, 0.0f}, {l, foot}, {l - front, h}, {-l + back, h}, {-l, foot}};
+                body["Paint"].Append(Across(Extrude(profile, unit.width, 0.0f), {-unit.width / 2, y - 0.01f, z}).Colour(glm::vec4(1.0f)).Mask(0.0f));
+                for (float side : {1.0f, -1.0f}) {
+                    auto at = glm::vec3(side * (unit.width / 2 + 0.003f), y + h * 0.45f, z - (front - back) / 2);
+                    RoofDecal("Grille", {unit.length * 0.62f, h * 0.5f}, at, {side, 0, 0}, {0, 1, 0});
+                }
+                const float topLength = unit.length - front - back - 0.1f, topZ = z + (back - front) / 2;
+                const int fans = std::clamp(static_cast<int>(topLength / (unit.width * 0.5f)), 1, 3);
+                const float fan = std::min(unit.width * 0.42f, topLength / static_cast<float>(fans) * 0.86f);
+                for (int k = 0; k < fans; ++k) {
+                    float fz = topZ + topLength / 2 - topLength * (static_cast<float>(k) + 0.5f) / static_cast<float>(fans);
+                    RoofDecal("RoofFan", {fan, fan}, {0, y + h - 0.004f, fz}, {0, 1, 0}, {0, 0, 1});
+                }
+                // The rear slope's intake: dark louvres across the unit, lit along their lips.
+                const glm::vec2 rise(back, h - foot);
+                const glm::vec3 normal = glm::normalize(glm::vec3(0.0f, rise.x, -rise.y));
+                RoofDecal("Louvre", {unit.width * 0.7f, glm::length(rise) * 0.7f},
+                          glm::vec3(0, y - 0.01f + (foot + h) / 2, z - l + back / 2) + normal * 0.004f, normal, {0, 1, 0});
                 break;
             }
             case RoofUnitDescription::Kind::Tanks: {
-                // A row of cylinders under a rounded fairing that is shorter than they are, so their domed ends show.
-                int count = std::max(2, static_cast<int>(unit.width / 0.44f));
-                float radius = std::min(unit.height * 0.45f, unit.width / static_cast<float>(count) * 0.46f);
-                float pitch = unit.width / static_cast<float>(count);
-                for (int i = 0; i < count; ++i) {
-                    float x = -unit.width / 2 + pitch * (static_cast<float>(i) + 0.5f);
-                    const glm::vec2 profile[] = {{0.0f, 0.0f},
-                                                 {radius * 0.7f, 0.02f},
-                                                 {radius, radius * 0.35f},
-                                                 {radius, unit.length - radius * 0.35f},
-                                                 {radius * 0.7f, unit.length - 0.02f},
-                                                 {0.0f, unit.length}};
-                    Mesh tank = Revolve(profile, 10).Colour({0.72f, 0.74f, 0.76f, 1});
-                    details["Trim"].Append(tank, Translate({x, y + radius + 0.02f, z + unit.length / 2}) * along);
+                // The gas cylinders lie under a long fairing in the roof's colour, rounded over its ends, where the
+                // cylinders' steel ends show through an open grille; straps, seams and vents dark.
+                const float h = unit.height, l = unit.length / 2, w = unit.width + 0.06f;
+                const float front = std::min(0.4f, l * 0.3f), back = std::min(0.24f, l * 0.2f), foot = 0.25f * h;
+                const std::vector<glm::vec2> profile = {{-l, 0.0f},           {l, 0.0f},           {l, foot},
+                                                        {l - front * 0.45f, h * 0.82f}, {l - front, h}, {-l + back, h},
+                                                        {-l + back * 0.4f, h * 0.8f},   {-l, foot}};
+                body["Paint"].Append(Across(Extrude(profile, w, 0.0f), {-w / 2, y - 0.01f, z}).Colour(glm::vec4(1.0f)).Mask(0.0f));
+                for (float side : {1.0f, -1.0f}) {
+                    // The fairing's seam along its foot, and a vent grille on each side for the gas to escape.
+                    details["Trim"].Append(Box({0.012f, 0.03f, unit.length * 0.9f}).Colour(dark),
+                                           Translate({side * (w / 2 + 0.004f), y + h * 0.2f, z}));
+                    RoofDecal("Louvre", {unit.length * 0.22f, h * 0.34f}, {side * (w / 2 + 0.004f), y + h * 0.55f, z - unit.length * 0.22f},
+                              {side, 0, 0}, {0, 1, 0});
                 }
-                float cover = std::max(0.3f, unit.length - 0.5f);
-                Mesh fairing = RoundedBox({unit.width + 0.06f, unit.height, cover}, std::min(0.12f, unit.height * 0.45f), 2);
-                body["Trim"].Append(fairing.Colour(housing), Translate({0, y + unit.height / 2 + 0.01f, z}));
-                for (float side : {1.0f, -1.0f})  // the fairing's seam and straps
-                    details["Trim"].Append(Box({0.012f, 0.03f, cover * 0.96f}).Colour(dark),
-                                           Translate({side * (unit.width / 2 + 0.03f), y + unit.height * 0.3f, z}));
+                // Straps over the top, where the lids open.
+                for (float k : {-0.3f, 0.3f})
+                    details["Trim"].Append(Box({w * 0.7f, 0.012f, 0.05f}).Colour(dark), Translate({0, y + h - 0.004f, z + k * unit.length}));
+                // The cylinders' ends in the rear slope's grille.
+                const glm::vec2 rise(back * 0.4f, h * 0.8f - foot);
+                const glm::vec3 normal = glm::normalize(glm::vec3(0.0f, rise.x, -rise.y));
+                RoofDecal("TankEnds", {w * 0.86f, glm::length(rise) * 0.9f},
+                          glm::vec3(0, y - 0.01f + (foot + h * 0.8f) / 2, z - l + back * 0.2f) + normal * 0.004f, normal, {0, 1, 0});
                 break;
             }
             case RoofUnitDescription::Kind::Batteries: {
-                // Flat packs in a row, with dark gaps and cooling ribs across their lids.
+                // Flat packs in a row, in the roof's colour, with dark gaps, cooling ribs across their lids, a vent at
+                // each pack's tail and an orange high-voltage stripe along the kerb side.
                 int packs = std::max(1, static_cast<int>(std::lround(unit.length / 1.1f)));
                 float pitch = unit.length / static_cast<float>(packs);
+                const float h = unit.height;
                 for (int i = 0; i < packs; ++i) {
                     float zc = z + unit.length / 2 - pitch * (static_cast<float>(i) + 0.5f);
-                    Mesh pack = RoundedBox({unit.width, unit.height, pitch - 0.08f}, std::min(0.05f, unit.height * 0.4f), 1);
-                    body["Trim"].Append(pack.Colour(housing), Translate({0, y + unit.height / 2 - 0.01f, zc}));
+                    body["Paint"].Append(Fairing({unit.width, h, pitch - 0.08f}, 0.06f, 0.0f), Translate({0, y + h / 2 - 0.01f, zc}));
                     for (int r = -1; r <= 1; ++r)
                         details["Trim"].Append(Box({unit.width * 0.8f, 0.012f, 0.05f}).Colour(Rgba(d.trim * 1.5f)),
-                                               Translate({0, y + unit.height, zc + 0.22f * pitch * static_cast<float>(r)}));
+                                               Translate({0, y + h, zc + 0.22f * pitch * static_cast<float>(r)}));
+                    details["Trim"].Append(Box({0.01f, h * 0.25f, pitch * 0.6f}).Colour({0.95f, 0.42f, 0.04f, 1}),
+                                           Translate({-(unit.width / 2 + 0.004f), y + h * 0.45f, zc}));
+                    RoofDecal("Louvre", {unit.width * 0.6f, h * 0.4f}, {0, y + h * 0.48f, zc - pitch / 2 + 0.036f}, {0, 0, -1},
+                              {0, 1, 0});
                 }
-                details["Trim"].Append(Box({unit.width - 0.1f, 0.02f, unit.length}).Colour(dark), Translate({0, y + 0.005f, z}));
                 break;
             }
+        }
+    }
+
+    /// Roof dress where no unit stands: escape hatches, each a smoked dome in a dark frame on its hinge, and small
+    /// slotted vents, so that even a bare roof reads as a bus's from the chase camera.
+    void RoofHatches() {
+        float nose = d.wheelbase / 2 + d.frontOverhang;
+        auto free = [&](float z, float margin) {
+            return z < front - 0.6f && z > rear + 0.6f && std::none_of(d.roofUnits.begin(), d.roofUnits.end(), [&](const auto& unit) {
+                       return std::abs(nose - unit.centre - z) < unit.length / 2 + margin;
+                   });
+        };
+        for (float z : {front - 3.2f, rear + 3.6f}) {
+            if (!free(z, 0.5f))
+                continue;
+            float y = shape.Position({0.0f, d.height, z}, 1).y;
+            details["Trim"].Append(Box({0.82f, 0.05f, 0.92f}).Colour({0.05f, 0.05f, 0.055f, 1}), Translate({0, y + 0.015f, z}));
+            // The smoked lid lets daylight into the saloon; its hinge bar across the front.
+            body["Glass"].Append(Fairing({0.7f, 0.07f, 0.8f}, 0.04f, 0.04f, false).Colour({0.35f, 0.45f, 0.5f, 1.0f}),
+                                 Translate({0, y + 0.05f, z}));
+            details["Trim"].Append(Box({0.6f, 0.03f, 0.05f}).Colour({0.55f, 0.57f, 0.6f, 1}), Translate({0, y + 0.05f, z + 0.44f}));
+        }
+        // Slotted vents over the cab and the tail.
+        for (float z : {front - 1.5f, rear + 1.6f}) {
+            if (!free(z, 0.35f))
+                continue;
+            glm::vec3 at(0.0f, shape.Position({0.0f, d.height, z}, 1).y, z);
+            body["Paint"].Append(Fairing({0.5f, 0.09f, 0.3f}, 0.09f, 0.0f, false), Translate(at + glm::vec3(0, 0.04f, 0)));
+            RoofDecal("Louvre", {0.44f, 0.04f}, at + glm::vec3(0, 0.04f, -0.153f), {0, 0, -1}, {0, 1, 0});
         }
     }
 
@@ -1125,7 +1287,7 @@ private:
         }
     }
 
-    /// The roof units' moulding, a light warm grey.
+    /// The blades of louvres on the tail, a light warm grey.
     static glm::vec4 RoofUnitGrey() { return {0.5f, 0.52f, 0.53f, 1.0f}; }
 
     void Details() {
@@ -1240,18 +1402,7 @@ private:
             details["Trim"].Append(pipe, Translate({half - 0.5f, d.skirtHeight - 0.07f, rear + 0.28f}) *
                                              glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0)));
         }
-        // Roof hatches.
-        for (float z : {front - 3.2f, rear + 3.6f}) {
-            if (z > front - 0.6f || z < rear + 0.6f)
-                continue;
-            if (std::any_of(d.roofUnits.begin(), d.roofUnits.end(),
-                            [&](const auto& unit) { return std::abs(nose - unit.centre - z) < unit.length / 2 + 0.5f; }))
-                continue;  // under a roof unit
-            float y = shape.Position({0.0f, d.height, z}, 1).y;
-            // A smoked lid in a dark frame.
-            details["Trim"].Append(Box({0.76f, 0.04f, 0.86f}).Colour({0.06f, 0.06f, 0.065f, 1}), Translate({0, y + 0.01f, z}));
-            details["Trim"].Append(Box({0.64f, 0.05f, 0.74f}).Colour({0.2f, 0.22f, 0.24f, 1}), Translate({0, y + 0.02f, z}));
-        }
+        RoofHatches();
         // The front display above the windscreen.
         if (section.nose)
             FrontDisplay();
@@ -1260,7 +1411,7 @@ private:
             // name reads there whole or nearly so.
             float z = doors.front().from - 0.12f;
             auto next = std::ranges::find_if(pillars.rbegin(), pillars.rend(), [&](float p) { return p < z - 0.3f; });
-            float pane = next != pillars.rend() ? z - (*next + d.lines.pillarWidth / 2 + 0.06f) : 0.84f;
+            float pane = next != pillars.rend() ? z - (*next + PillarHalf(*next) + 0.06f) : 0.84f;
             float w = std::clamp(pane, 0.84f, 1.2f);
             Node& node = bus.root.Child("DestinationDisplaySide", {-half + 0.035f, d.windowTop - 0.2f, z - w / 2});
             DisplayFace(node, Frame(glm::vec3(0), {-1, 0, 0}), {w, 0.2f}, true, true);
@@ -1343,15 +1494,23 @@ private:
     /// The maker's nameplate on the tail, on the offside of the belt (under it where the glass or a light bar takes
     /// the belt), where the chase camera reads it beside the company's name.
     void TailBadge() {
-        const float w = 0.36f, h = w * 0.1875f;
+        const float w = 0.46f, h = w * 0.1875f;
         // A light bar or the glass takes the belt: then the plate sits under it.
         bool under = d.lines.rear == BodyLines::Rear::Glass || d.tail.lamps == Tail::Lamps::Bar;
         float y = under ? BeltBottom(rear + 0.01f) - (d.tail.lamps == Tail::Lamps::Bar ? 0.05f : 0.012f) - h / 2
                         : (BeltBottom(rear + 0.01f) + TailFoot()) / 2;
-        auto at = On(2, false, -(FullPaneHalf() - 0.25f), y);
+        auto at = On(2, false, -(FullPaneHalf() - 0.3f), y);
         Mesh badge = FacingQuad(w, h);
         Uv(badge, "Nameplate", true);
         details["Decals"].Append(badge, Frame(at.position + at.normal * 0.006f, at.normal));
+        // The emblem in the middle: on the belt between the window and the lid, or low on the glass of a glass tail.
+        const float size = 0.17f;
+        float emblemY = d.lines.rear == BodyLines::Rear::Glass ? RearPaneBottom() + 0.03f + size / 2
+                                                               : std::clamp((LidTop() + RearPaneBottom()) / 2, LidTop() + size / 2, 9.0f);
+        auto middle = On(2, false, 0.0f, emblemY);
+        Mesh emblem = FacingQuad(size, size);
+        Uv(emblem, "Emblem", true);
+        details["Decals"].Append(emblem, Frame(middle.position + middle.normal * 0.012f, middle.normal));
     }
 
     /// A dark display panel of `size` (m) at `node`, facing out along the frame's +z, with the boxes that the game
@@ -1708,7 +1867,13 @@ private:
             auto p = On(2, false, x, y);
             return Frame(p.position, p.normal);
         };
+        // A dark housing in a bright bezel, so that the cluster's outline reads against any paint from the chase
+        // camera even while its lamps are dark.
         auto box = [&](float x, float y, glm::vec2 size, float radius, const glm::vec4& colour) {
+            if (colour == housing && d.tail.lamps != Tail::Lamps::Round)  // round lenses have their own ring
+                body["Trim"].Append(Extrude(RoundedRectangle(size.x + 0.03f, size.y + 0.03f, radius + 0.015f, 1), 0.022f, 0.0f, false)
+                                        .Colour(chrome),
+                                    at(x, y) * Translate({0, 0, -0.012f}));
             body["Trim"].Append(Plate(size, 0.03f, radius).Colour(colour), at(x, y) * Translate({0, 0, -0.01f}));
         };
         auto lens = [&](float x, float y, glm::vec2 size, LampKind kind, const glm::vec3& colour) {
@@ -1790,6 +1955,12 @@ private:
                     break;
                 }
             }
+        }
+        // Red reflectors at the bumper's ends.
+        for (float side : {1.0f, -1.0f}) {
+            float y = TailBumper() - 0.13f - (d.tail.bumper == Tail::Bumper::Deep ? 0.06f : 0.0f);
+            body["Trim"].Append(Plate({0.16f, 0.05f}, 0.012f, 0.015f).Colour({0.55f, 0.03f, 0.02f, 1}),
+                                at(side * (flat - 0.12f), y) * Translate({0, 0, 0.08f}));
         }
         // A high brake lamp along the top of the tail.
         auto third = On(2, false, 0.0f, d.TwoDecks() ? d.windowTop + 0.06f : DisplayTop() - 0.045f);
@@ -2211,43 +2382,78 @@ private:
         }
     }
 
-    void Cockpit() {
-        const float driverX = half - 0.62f;
-        const float seatZ = front - 1.45f;
-        Mesh& dash = body["Dashboard"];
-        const glm::vec3 dark(0.075f, 0.078f, 0.088f);
-        // The dashboard: a wedge across the front, under the windscreen.
-        const std::vector<glm::vec2> profile = {
-            {-0.95f, 0.82f}, {-0.12f, 0.5f}, {-0.08f, d.windscreenBottom + 0.02f}, {-0.5f, d.windscreenBottom + 0.01f}, {-0.95f, 0.98f}};
-        Mesh wedge = Extrude(profile, half - 0.06f + 0.25f, 0.0f).Colour(Rgba(dark));
-        // Two-tone: a soft dark top that keeps reflections off the windscreen, the faces towards the driver in a
-        // lighter grey of the saloon's colour.
-        for (auto& v : wedge.vertices)
-            if (v.normal.y < 0.8f)
-                v.colour = Rgba(d.interior * 0.42f + glm::vec3(0.03f));
+    /// A prism of the side profile `profile` ((z from the front end, height) points, counter-clockwise) running
+    /// across the bus from x0 to x1, coloured by where its faces look: `top` up, `face` towards the driver and the
+    /// saloon, `sides` across.
+    Mesh CockpitProfile(const std::vector<glm::vec2>& profile, float x0, float x1, const glm::vec3& top, const glm::vec3& face,
+                        const glm::vec3& sides) const {
+        Mesh prism = Extrude(profile, x1 - x0, 0.0f);
+        for (auto& v : prism.vertices)
+            v.colour = Rgba(std::abs(v.normal.z) > 0.9f ? sides : v.normal.y > 0.6f ? top : face);
+        return Across(std::move(prism), {x0, 0.0f, front});
+    }
+
+    /// Turns a prism extruded from a side profile ((z, height) in its xy plane, its depth along z) to run across
+    /// the bus from `origin`: the profile's x along the bus, its depth towards the bus's left.
+    static Mesh Across(Mesh prism, const glm::vec3& origin) {
         glm::mat4 across(1.0f);
         across[0] = glm::vec4(0, 0, 1, 0);
         across[1] = glm::vec4(0, 1, 0, 0);
         across[2] = glm::vec4(1, 0, 0, 0);
-        across[3] = glm::vec4(-0.25f, 0, front, 1);
-        dash.Append(wedge, across);
-        // A lower dash over to the door, with the ticket printer.
-        dash.Append(RoundedBox({half - 0.35f, 0.5f, 0.5f}, 0.05f, 1).Colour(Rgba(dark * 1.3f)),
-                    Translate({-(half - 0.35f) / 2 - 0.25f, 0.75f, front - 0.5f}));
+        across[3] = glm::vec4(origin, 1);
+        prism.Transform(across);
+        return prism;
+    }
 
-        // Instrument pod facing the driver.
-        glm::vec3 podAt(driverX, 1.12f, front - 0.7f);
-        glm::vec3 podNormal = glm::normalize(glm::vec3(0, 0.9f, -1.0f));
+    void Cockpit() {
+        const float driverX = half - 0.62f;
+        const float seatZ = front - 1.45f;
+        const float wall = half - 0.07f, wsb = d.windscreenBottom;
+        Mesh& dash = body["Dashboard"];
+        // Soft black where the windscreen would mirror it, anthracite mouldings, and the lower panels in a darker
+        // shade of the saloon's colour, as a bus's cab is trimmed.
+        const glm::vec3 black(0.035f, 0.036f, 0.04f), anthracite(0.085f, 0.088f, 0.1f), panel(0.13f, 0.15f, 0.19f),
+            lower = d.interior * 0.42f + glm::vec3(0.03f), silver(0.55f, 0.57f, 0.6f);
+        // A shallow ledge under the whole windscreen, so that the driver sees the road close in front of the bus.
+        dash.Append(CockpitProfile({{-0.5f, 0.8f}, {-0.12f, 0.5f}, {-0.08f, wsb + 0.02f}, {-0.3f, wsb + 0.01f}, {-0.5f, wsb - 0.05f}},
+                                   -wall, wall, black, lower, anthracite));
+        // The demister's slots along its front edge.
+        for (float x : {-0.55f, 0.55f}) {
+            Mesh slots = FacingQuad(0.9f, 0.05f);
+            Uv(slots, "Louvre", true);
+            body["Instruments"].Append(slots, Frame({x, wsb + 0.017f, front - 0.16f}, {0, 1, 0}, {0, 0, 1}));
+        }
+        // A lower shelf over to the door, for the ticket printer.
+
+        dash.Append(CockpitProfile({{-0.75f, 0.5f}, {-0.25f, 0.5f}, {-0.25f, 0.98f}, {-0.75f, 0.96f}}, -wall, -0.25f, panel, anthracite,
+                                   anthracite));
+        // The driver's console wraps round the wheel: a binnacle over the instruments in the middle, a shelf for
+        // the gear and door buttons and the route screen on the door side, a switch strip along the window.
+        const float podHalf = 0.4f, shelf = wsb + 0.018f;
+        dash.Append(CockpitProfile({{-0.98f, 0.6f}, {-0.5f, 0.6f}, {-0.5f, wsb + 0.02f}, {-0.83f, 0.99f}, {-0.98f, 0.96f}},
+                                   driverX - podHalf, driverX + podHalf, anthracite, lower, anthracite));
+        // The binnacle, as wide as the instruments, so that the screens on the shelves show past it.
+        dash.Append(CockpitProfile({{-0.86f, 0.97f}, {-0.5f, wsb + 0.02f}, {-0.6f, 1.27f}, {-0.68f, 1.27f}}, driverX - 0.34f,
+                                   driverX + 0.34f, black, anthracite, anthracite));
+        const std::vector<glm::vec2> shelfProfile = {{-1.02f, 0.6f}, {-0.45f, 0.6f}, {-0.45f, shelf}, {-1.02f, shelf}};
+        dash.Append(CockpitProfile(shelfProfile, driverX - podHalf - 0.42f, driverX - podHalf, panel, lower, anthracite));
+        dash.Append(CockpitProfile(shelfProfile, driverX + podHalf, wall, panel, lower, anthracite));
+        // A bright edge where the binnacle meets the knee panel.
+        dash.Append(Box({2.0f * podHalf, 0.012f, 0.012f}).Colour(Rgba(silver)), Translate({driverX, 0.99f, front - 0.835f}));
+
+        // The instruments, in the binnacle's sloping face, towards the driver's eye.
+        glm::vec3 podAt(driverX, 1.15f, front - 0.752f);
+        glm::vec3 podNormal = glm::normalize(glm::vec3(0, 0.514f, -0.857f));  // the binnacle face's own slope
         glm::mat4 pod = Frame(podAt, podNormal);
-        dash.Append(RoundedBox({0.56f, 0.24f, 0.1f}, 0.04f, 1).Colour(Rgba(dark * 0.7f)), pod * Translate({0, 0, -0.05f}));
+        dash.Append(Box({0.62f, 0.23f, 0.012f}).Colour(Rgba(black * 0.6f)), pod * Translate({0, 0.004f, -0.002f}));
         struct Dial {
             const char* name;
             float x, y, radius, sweep, max;
         };
-        const Dial dials[] = {{"Speed", 0.15f, 0.0f, 0.085f, 240.0f, 120.0f},
-                              {"Rpm", -0.15f, 0.0f, 0.085f, 240.0f, 3000.0f},
-                              {"Fuel", 0.0f, 0.05f, 0.04f, 120.0f, 1.0f},
-                              {"Heat", 0.0f, -0.05f, 0.04f, 120.0f, 1.0f}};
+        const Dial dials[] = {{"Speed", 0.17f, 0.0f, 0.095f, 240.0f, 120.0f},
+                              {"Rpm", -0.17f, 0.0f, 0.095f, 240.0f, 3000.0f},
+                              {"Fuel", -0.045f, -0.068f, 0.034f, 120.0f, 1.0f},
+                              {"Heat", 0.045f, -0.068f, 0.034f, 120.0f, 1.0f}};
         for (const auto& dial : dials) {
             Mesh face;
             const int n = 20;
@@ -2266,60 +2472,94 @@ private:
             }
             for (int k = 0; k < n; ++k)
                 face.AddTriangle(0, 1 + k, 1 + (k + 1) % n);
-            body["Instruments"].Append(face, pod * Translate({dial.x, dial.y, 0.002f}));
-            glm::mat4 at = pod * Translate({dial.x, dial.y, 0.008f});
+            body["Instruments"].Append(face, pod * Translate({dial.x, dial.y, 0.006f}));
+            glm::mat4 at = pod * Translate({dial.x, dial.y, 0.012f});
             Node& needle = bus.root.Child(std::string("Needle") + dial.name, glm::vec3(at[3]));
             needle.rotation = RotationOf(pod);
             // At rest the needle points at the dial's zero (bottom left on the big dials, top left on the small
             // ones) and turns clockwise as the driver sees it.
             float rest = glm::radians(dial.sweep > 200 ? 120.0f : 60.0f);
-            Mesh blade = Box({0.004f, dial.radius * 0.85f, 0.003f});
+            Mesh blade = Box({0.005f, dial.radius * 0.85f, 0.003f});
             blade.Transform(glm::rotate(glm::mat4(1.0f), rest, glm::vec3(0, 0, 1)) * Translate({0, dial.radius * 0.4f, 0}));
             needle.meshes["Dashboard"].Append(blade.Colour({1.0f, 0.35f, 0.05f, 1}));
             needle.extras = {{"axis", {0.0f, 0.0f, -1.0f}}, {"maxRotation", dial.sweep}, {"maxValue", dial.max}};
         }
-        // Beside the pod: a bank of rocker switches with their tell-tales on the driver's left, the route screen
-        // and the climate controls on the right, printed on panels set into the dash's top.
-        glm::vec3 slope = glm::normalize(glm::vec3(0, 0.45f, -d.windscreenBottom + 0.98f + 0.02f));
-        for (const auto& [entry, x, w] :
-             {std::tuple{"PanelSwitches", driverX + 0.44f, 0.34f}, std::tuple{"PanelScreen", driverX - 0.52f, 0.5f}}) {
-            Mesh panel = FacingQuad(w, w * 0.375f);
-            Uv(panel, entry, true);
-            body["Instruments"].Append(panel, Frame({x, d.windscreenBottom + 0.008f, front - 0.66f}, slope, {0, 0, 1}));
+        // Between the dials, the driver's display, and the tell-tales in a row over it.
+        {
+            Mesh screen = FacingQuad(0.12f, 0.085f);
+            Uv(screen, "ClusterScreen", true);
+            body["Instruments"].Append(screen, pod * Translate({0, 0.025f, 0.006f}));
+            Mesh telltales = FacingQuad(0.2f, 0.025f);
+            Uv(telltales, "Telltales", true);
+            body["Instruments"].Append(telltales, pod * Translate({0, 0.1f, 0.006f}));
         }
-        // Indicator tell-tales on the pod.
+        // Round air vents at the binnacle's corners.
         for (float side : {1.0f, -1.0f}) {
-            Mesh arrow = FacingQuad(0.024f, 0.02f, {0.05f, 0.4f, 0.05f, 1});
+            Mesh vent = FacingQuad(0.09f, 0.09f);
+            Uv(vent, "RoofFan", true);
+            body["Instruments"].Append(vent, Frame({driverX + side * (podHalf - 0.07f), 0.9f, front - 0.9f - 0.081f}, {0, 0.25f, -1.0f}));
+        }
+        // The route screen and the console's labels on the door side's shelf, the switch bank along the window.
+        {
+            // The screen stands up from the shelf's front, tipped back to face the driver.
+            dash.Append(Box({0.42f, 0.03f, 0.16f}).Colour(Rgba(anthracite)),
+                        Frame({driverX - podHalf - 0.21f, shelf + 0.058f, front - 0.54f}, {0, 0.7f, -0.7f}) * Translate({0, 0, -0.016f}));
+            Mesh screen = FacingQuad(0.4f, 0.15f);
+            Uv(screen, "PanelScreen", true);
+            body["Instruments"].Append(screen, Frame({driverX - podHalf - 0.21f, shelf + 0.058f, front - 0.54f}, {0, 0.7f, -0.7f}));
+            Mesh switches = FacingQuad(0.4f, 0.12f);
+            Uv(switches, "PanelSwitches", true);
+            body["Instruments"].Append(switches, Frame({(driverX + podHalf + wall) / 2, shelf + 0.002f, front - 0.74f}, {0, 1, 0}, {1, 0, 0}));
+        }
+        // Indicator tell-tales on the binnacle, over the dials.
+        for (float side : {1.0f, -1.0f}) {
+            Mesh arrow = FacingQuad(0.03f, 0.022f, {0.05f, 0.4f, 0.05f, 1});
             arrow.Lamp(side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight);
-            dash.Append(arrow, pod * Translate({side * 0.05f, 0.095f, 0.003f}));
+            dash.Append(arrow, pod * Translate({side * 0.17f, 0.1f, 0.006f}));
         }
 
-        // Steering wheel, tilted towards the driver; it turns round its local y.
-        glm::vec3 wheelAt(driverX, 1.16f, seatZ + 0.48f);
+        // The roller blind's case across the top of the windscreen, and the driver's window's sliding rail, so
+        // that the cab's glass reads framed from the seat.
+        dash.Append(Box({2.0f * wall - 0.1f, 0.07f, 0.09f}).Colour(Rgba(anthracite)),
+                    Translate({0, d.windowTop - 0.06f, front - 0.34f}));
+        if (!pillars.empty()) {
+            const float from = pillars.back() - PillarHalf(pillars.back()), to = seatZ - 0.3f;
+            // The cab's side panel under the driver's window, trimmed as the console is rather than lit as the saloon.
+            const float panelTop = Foot(from) + BandInset();
+            dash.Append(Box({0.02f, panelTop - d.floorHeight, front - 0.3f - to}).Colour(Rgba(lower * 0.8f)),
+                        Translate({half - 0.075f, (panelTop + d.floorHeight) / 2, (front - 0.3f + to) / 2}));
+            const float railY = Foot(from) + 0.36f;  // under the eye, where the window's lower pane slides
+            auto inner = On(0, true, (from + to) / 2, railY);
+            dash.Append(Box({0.025f, 0.02f, from - to}).Colour(Rgba(anthracite)),
+                        Translate(inner.position - inner.normal * 0.03f));
+        }
+
+        // Steering wheel, nearly flat as a bus's is, tilted towards the driver; it turns round its local y.
+        glm::vec3 wheelAt(driverX, 1.14f, seatZ + 0.5f);
         Node& wheel = bus.root.Child("SteeringWheel", wheelAt);
-        wheel.rotation = glm::angleAxis(glm::radians(-32.0f), glm::vec3(1, 0, 0));
+        wheel.rotation = glm::angleAxis(glm::radians(-35.0f), glm::vec3(1, 0, 0));
         {
             std::vector<glm::vec2> ring;
             for (int k = 0; k <= 6; ++k) {
                 float a = glm::two_pi<float>() * static_cast<float>(k) / 6.0f;
-                ring.push_back({0.23f + std::cos(a) * 0.024f, std::sin(a) * 0.024f});
+                ring.push_back({0.25f + std::cos(a) * 0.028f, std::sin(a) * 0.028f});
             }
-            // A grained grey rim on brushed spokes, so that the wheel reads against the black dash behind it.
-            Mesh rim = Revolve(ring, 18).Colour({0.13f, 0.13f, 0.14f, 1});
+            // A grained dark rim on brushed spokes, so that the wheel reads against the black dash behind it.
+            Mesh rim = Revolve(ring, 18).Colour({0.1f, 0.1f, 0.11f, 1});
             for (int k = 0; k < 3; ++k) {
                 float a = glm::radians(90.0f + 120.0f * static_cast<float>(k));
-                Mesh spoke = Box({0.2f, 0.012f, 0.04f}).Colour({0.42f, 0.43f, 0.45f, 1});
-                rim.Append(spoke, glm::rotate(glm::mat4(1.0f), a, glm::vec3(0, 1, 0)) * Translate({0.105f, 0, 0}));
+                Mesh spoke = Box({0.21f, 0.014f, 0.05f}).Colour({0.45f, 0.46f, 0.48f, 1});
+                rim.Append(spoke, glm::rotate(glm::mat4(1.0f), a, glm::vec3(0, 1, 0)) * Translate({0.125f, 0, 0}));
             }
             wheel.meshes["Dashboard"].Append(rim);
             Node& horn = wheel.Child("ButtonHorn", {0, 0.02f, 0});
-            horn.meshes["Dashboard"].Append(Cylinder(0.055f, 0.03f, 12).Colour({0.06f, 0.06f, 0.07f, 1}));
+            horn.meshes["Dashboard"].Append(Cylinder(0.08f, 0.035f, 12).Colour({0.06f, 0.06f, 0.07f, 1}));
             horn.extras = {{"press", {0.0f, -0.008f, 0.0f}}};
             wheel.extras = {{"axis", {0.0f, 1.0f, 0.0f}}, {"maxRotation", 450.0f}};
-            // The column down into the dash.
+            // The column down into the console.
             glm::vec3 axis = wheel.rotation * glm::vec3(0, 1, 0);
             std::vector<glm::vec3> column = {wheelAt - axis * 0.02f, wheelAt - axis * 0.45f};
-            dash.Append(Tube(column, 0.04f, 8, true).Colour(Rgba(dark)));
+            dash.Append(Tube(column, 0.045f, 8, true).Colour(Rgba(anthracite)));
         }
         // Stalks and switches: each a node so that the cockpit can move it.
         struct Control {
@@ -2330,21 +2570,21 @@ private:
             const char* motion;
         };
         const glm::vec3 grey(0.12f), green(0.1f, 0.6f, 0.15f), red(0.7f, 0.08f, 0.05f), yellow(0.9f, 0.7f, 0.05f), white(0.85f);
-        float consoleX = driverX - 0.42f, consoleZ = front - 0.72f, consoleY = d.windscreenBottom + 0.03f;
+        float consoleX = driverX - 0.48f, consoleZ = front - 0.82f, consoleY = d.windscreenBottom + 0.028f;
         // Alike controls share one mesh, so the renderer draws each kind in one call; their colours sit on the
         // dashboard under them.
         const glm::vec3 button(0.035f, 0.02f, 0.035f), knob(0.035f, 0.035f, 0.035f), stalk(0.14f, 0.018f, 0.018f);
         std::vector<Control> controls = {
             {"SwitchIndicator", wheelAt + glm::vec3(0.12f, -0.12f, 0.06f), stalk, grey, "rotateZ"},
             {"SwitchWiper", wheelAt + glm::vec3(-0.12f, -0.12f, 0.06f), stalk, grey, "rotateZ"},
-            {"SwitchIgnition", {driverX - 0.3f, 1.06f, front - 0.86f}, knob, white, "rotateZ"},
-            {"SwitchLight", {driverX + 0.32f, 1.06f, front - 0.86f}, knob, grey, "rotateZ"},
+            {"SwitchIgnition", {driverX - 0.3f, 1.0f, front - 0.9f}, knob, white, "rotateZ"},
+            {"SwitchLight", {driverX + 0.3f, 1.0f, front - 0.9f}, knob, grey, "rotateZ"},
             {"ButtonGearD", {consoleX, consoleY, consoleZ}, button, green, "pressY"},
             {"ButtonGearN", {consoleX - 0.05f, consoleY, consoleZ}, button, white, "pressY"},
             {"ButtonGearR", {consoleX - 0.1f, consoleY, consoleZ}, button, red, "pressY"},
             {"ButtonKneel", {consoleX, consoleY, consoleZ + 0.06f}, button, grey, "pressY"},
             {"ButtonRamp", {consoleX - 0.05f, consoleY, consoleZ + 0.06f}, button, grey, "pressY"},
-            {"ButtonHandbrake", {driverX + 0.34f, 0.98f, seatZ + 0.5f}, {0.03f, 0.08f, 0.03f}, yellow, "rotateX"},
+            {"ButtonHandbrake", {half - 0.145f, d.windscreenBottom + 0.058f, front - 0.99f}, {0.03f, 0.08f, 0.03f}, yellow, "rotateX"},
         };
         for (size_t i = 0; i < d.doors.size(); ++i)
             controls.push_back(
@@ -2366,7 +2606,7 @@ private:
             Mesh lamp = FacingQuad(0.02f, 0.02f, {0.4f, 0.25f, 0.02f, 1});
             for (auto& v : lamp.vertices)
                 v.lamp = 10.0f + static_cast<float>(i);
-            glm::vec3 c(consoleX - 0.1f - 0.05f * static_cast<float>(i), consoleY + 0.002f, consoleZ + 0.11f);
+            glm::vec3 c(consoleX - 0.1f - 0.05f * static_cast<float>(i), consoleY - 0.008f, consoleZ + 0.11f);
             dash.Append(lamp, Frame(c, {0, 1, 0}, {0, 0, 1}));
         }
         // Driver's seat on its pedestal, and the cab's partition with the ticket machine.
@@ -2392,8 +2632,7 @@ private:
         // The console's labels round its buttons.
         Mesh labels = FacingQuad(0.34f, 0.17f);
         Uv(labels, "PanelConsole", true);
-        float consoleX2 = driverX - 0.42f, consoleZ2 = front - 0.72f;
-        body["Instruments"].Append(labels, Frame({consoleX2 - 0.1f, d.windscreenBottom + 0.019f, consoleZ2 + 0.04f}, {0, 1, 0}, {0, 0, 1}));
+        body["Instruments"].Append(labels, Frame({consoleX - 0.1f, consoleY - 0.009f, consoleZ + 0.04f}, {0, 1, 0}, {0, 0, 1}));
         driverSeat = {driverX, d.floorHeight + 0.62f, seatZ};
     }
 
@@ -2513,6 +2752,11 @@ private:
             mesh.Weld();
             if (material == "Instruments")
                 continue;  // nobody reads a dial from afar
+            if (material == "Glass") {
+                // Few triangles, and a long pane that follows the raked nose would fold if simplified.
+                far[material] = mesh;
+                continue;
+            }
             bool inside = material == "Interior" || material == "Dashboard";
             MeshSet one{{material, mesh}};
             MeshSet simplified = Simplify(one, inside ? 0.25f : 0.35f, inside ? 0.02f : 0.04f);

@@ -17,7 +17,8 @@ struct DoorDescription {
 
 /// A unit on the roof: air conditioning, the engine's cooling, a gas bus's tanks or an electric bus's batteries.
 struct RoofUnitDescription {
-    /// A plain box with grilles; a fairing over a row of gas cylinders whose ends show; flat ribbed battery packs.
+    /// An air-conditioning fairing with fans and grilles; a long fairing over gas cylinders whose ends show in its tail's
+    /// grille; flat ribbed battery packs.
     enum class Kind { Box, Tanks, Batteries } kind = Kind::Box;
     float centre = 5.0f;   ///< m from the front end
     float length = 2.5f;   ///< m
