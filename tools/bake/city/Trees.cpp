@@ -76,16 +76,22 @@ private:
     /// `shade` darkens the whole clump (the lower and inner ones), `foot` its underside further. 2 x sides triangles.
     void Clump(Mesh& into, glm::vec3 heart, glm::vec3 reach, int sides, const glm::vec4& green, float shade, float top, float foot) {
         const float start = Between(0.0f, glm::two_pi<float>());
+        // Each clump leans its own way, so that no two sit level like stacked gems.
+        const glm::vec2 tilt(Between(-0.3f, 0.3f), Between(-0.3f, 0.3f));
+        auto lean = [&](glm::vec3 offset) {
+            offset.y += offset.x * tilt.x + offset.z * tilt.y;
+            return heart + offset;
+        };
         std::vector<uint32_t> ring;
         for (int k = 0; k < sides; ++k) {
             const float a = start + glm::two_pi<float>() * (static_cast<float>(k) + Between(-0.2f, 0.2f)) / static_cast<float>(sides);
             const float push = Between(0.85f, 1.12f);
             // Lumpy: the corners rise and fall round the clump, so that its outline is no gem's.
-            const glm::vec3 at = heart + glm::vec3(std::cos(a) * reach.x * push, reach.y * Between(-0.3f, 0.25f), std::sin(a) * reach.z * push);
+            const glm::vec3 at = lean({std::cos(a) * reach.x * push, reach.y * Between(-0.3f, 0.25f), std::sin(a) * reach.z * push});
             ring.push_back(Leaf(into, at, heart, reach, green, shade));
         }
         // A low crest and a rounded belly, so that from the side a clump reads as a mound rather than a point.
-        const glm::vec3 crest = heart + glm::vec3(reach.x * Between(-0.2f, 0.2f), reach.y * 0.7f, reach.z * Between(-0.2f, 0.2f));
+        const glm::vec3 crest = lean({reach.x * Between(-0.2f, 0.2f), reach.y * 0.7f, reach.z * Between(-0.2f, 0.2f)});
         const uint32_t up = Leaf(into, crest, heart, reach, green, shade * top);
         const uint32_t down = Leaf(into, heart - glm::vec3(0.0f, reach.y * 0.7f, 0.0f), heart, reach, green, shade * foot);
         for (int k = 0; k < sides; ++k) {
@@ -148,8 +154,8 @@ private:
         tree.trunkRadius = 0.17f * s;
         tree.trunkHeight = crownFoot;
         const glm::vec3 lean(Between(-0.15f, 0.15f) * s, 0.0f, Between(-0.15f, 0.15f) * s);
-        // A crown of four clumps: a big one on top, leaning over, and three lower ones round it, two of them at the
-        // ends of branches that show below the leaves.
+        // A crown of four clumps: a big one on top, leaning over, and three lower ones round it, one of them at the
+        // end of a branch that shows below the leaves where the trunk forks.
         const glm::vec3 main = glm::vec3(0.0f, crownFoot + 1.05f * r, 0.0f) + lean;
         const glm::vec3 mainReach(0.72f * r, 0.62f * r, 0.72f * r);
         Clump(tree.leaves, main, mainReach, 5, green, 1.02f, 1.12f, 0.7f);
@@ -165,7 +171,7 @@ private:
             const glm::vec3 reach = glm::vec3(0.58f, 0.5f, 0.58f) * r * Between(0.85f, 1.1f);
             Clump(tree.leaves, heart, reach, 5, green, Between(0.82f, 0.95f), 1.12f, 0.65f);
             Grow(heart, reach);
-            if (k < 2) {
+            if (k == 0) {
                 const glm::vec3 from = glm::vec3(0.0f, fork, 0.0f) + lean * (fork / main.y);
                 Limb(tree.bark, from, heart - glm::vec3(0.0f, 0.25f * reach.y, 0.0f), 0.07f * s, 0.025f * s, 3, bark, bark);
             }
@@ -232,7 +238,7 @@ private:
             int sides;
             float shade;
         };
-        const Tier tiers[] = {{1.0f, 0.0f, 1.75f, 6, 0.78f}, {0.74f, 1.05f, 1.5f, 6, 0.92f}, {0.48f, 2.0f, 1.35f, 5, 1.05f}};
+        const Tier tiers[] = {{1.0f, 0.0f, 1.75f, 6, 0.78f}, {0.74f, 1.05f, 1.5f, 5, 0.92f}, {0.48f, 2.0f, 1.35f, 4, 1.05f}};
         for (const Tier& tier : tiers) {
             const float foot = crownFoot + tier.rise * r, height = tier.height * r, radius = tier.radius * r * Between(0.92f, 1.08f);
             const glm::vec3 heart(0.0f, foot + 0.3f * height, 0.0f);
