@@ -1,6 +1,8 @@
 #include "content/vehicles/TrafficCars.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -10,9 +12,12 @@
 #include "drive/traffic/AITrafficController.h"
 #include "drive/traffic/NPVAudio.h"
 #include "engine/assets/Assets.h"
+#include "engine/core/Global.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
@@ -27,6 +32,51 @@ namespace Flowmere = Pellacor::Flowmere;
 /// The baked car models, each a shape of its own.
 constexpr std::array<const char*, 5> kCars{"Ardent", "Firra", "Kestrel", "Solvane", "Tarrow"};
 constexpr float kCarMass = 1200.0f;  ///< kg
+
+/// The paints the town's cars come in besides their makers' own colours (sRGB): white, silver, grey and black, a
+/// dark blue, a deep red and sand. Each paint on the street costs the car's body a draw of its own, so they are few.
+constexpr std::array<uint32_t, 7> kPaints{0xE9E8E3, 0xB9BDC1, 0x5E6368, 0x1E2023, 0x1F3A5F, 0x8E1F22, 0xC9B48A};
+
+/// Which paint the next car of each model gets, and one set of values for each paint, shared by every car that wears
+/// it so that cars of one model and paint still draw together.
+struct PaintShop {
+    std::map<std::string, size_t> next;
+    std::map<uint32_t, std::shared_ptr<Engine::MaterialValues>> values;
+};
+Engine::Global<PaintShop> paintShop;
+
+std::shared_ptr<Engine::MaterialValues> PaintValues(uint32_t srgb) {
+    auto& values = paintShop->values[srgb];
+    if (!values) {
+        auto linear = [&](int shift) {
+            const float s = static_cast<float>((srgb >> shift) & 0xff) / 255.0f;
+            return s <= 0.04045f ? s / 12.92f : std::pow((s + 0.055f) / 1.055f, 2.4f);
+        };
+        values = std::make_shared<Engine::MaterialValues>();
+        values->SetColour("_PrimaryColor", {linear(16), linear(8), linear(0), 1.0f});
+    }
+    return values;
+}
+
+/// Cars of one model take turns through the maker's own colour and the town's paints, each model starting at
+/// another paint, so that a street's cars are not all of one colour.
+void Repaint(Engine::Object& look, const std::string& name) {
+    const size_t turn = paintShop->next[name]++;
+    const size_t start = static_cast<size_t>(std::ranges::find(kCars, name) - kCars.begin()) * 2;
+    const size_t choice = (start + turn) % (kPaints.size() + 1);
+    if (choice == kPaints.size()) {
+        return;  // the maker's own
+    }
+    const auto values = PaintValues(kPaints[choice]);
+    for (const auto& renderer : look.GetComponentsInChildren<Engine::MeshRenderer>(true)) {
+        for (size_t slot = 0; slot < renderer->materials.size(); ++slot) {
+            if (renderer->materials[slot] && renderer->materials[slot]->name == "Paint") {
+                renderer->slotValues.resize(std::max(renderer->slotValues.size(), slot + 1));
+                renderer->slotValues[slot] = values;
+            }
+        }
+    }
+}
 
 /// Each model is read once and shared by every car built from it; a missing file gives none, and the load has
 /// logged which.
@@ -44,12 +94,12 @@ void BuildCar(Engine::Object& car, const std::string& name) {
     glm::vec3 size{1.8f, 1.5f, 4.3f};
     if (const auto& model = CarModel(name)) {
         Engine::Object& look = model->Instantiate(car, "Look");
+        Repaint(look, name);
         const Engine::Bounds bounds = model->ModelBounds();
         if (!bounds.Empty()) {
             centre = bounds.Centre();
             size = bounds.Size();
         }
-        (void)look;
     }
     // The collider stands on the car object itself, from the sills up, so that the car rides on its body alone.
     const float sill = 0.25f;

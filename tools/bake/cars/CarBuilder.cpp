@@ -15,61 +15,71 @@ namespace {
 
 glm::mat4 Translate(const glm::vec3& p) { return glm::translate(glm::mat4(1.0f), p); }
 
-/// The same mesh on the other side of the x = 0 plane, still facing outwards.
-Mesh Mirrored(Mesh mesh) {
-    for (auto& v : mesh.vertices) {
-        v.position.x = -v.position.x;
-        v.normal.x = -v.normal.x;
-    }
-    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
-        std::swap(mesh.indices[i + 1], mesh.indices[i + 2]);
-    return mesh;
-}
-
 /// The outline seen from the left, from the tail (0) to the nose (length), as fractions: where the bonnet meets
-/// the windscreen, where the roof begins and ends, where the rear window meets the boot, and the belt's height.
+/// the windscreen, where the roof begins and ends, where the rear window meets the boot, the belt's height, the
+/// sill's, and how far the glasshouse leans in over the body (m of width for each m of height).
 struct Outline {
-    float screenBase, roofFront, roofRear, rearBase, belt, sill;
+    float screenBase, roofFront, roofRear, rearBase, belt, sill, tumblehome;
 };
 
 Outline OutlineOf(const CarDescription& d) {
     using S = CarDescription::Shape;
     switch (d.shape) {
         case S::Hatchback:
-            return {0.73f, 0.56f, 0.1f, 0.02f, 0.6f, 0.14f};
+            return {0.73f, 0.55f, 0.1f, 0.03f, 0.6f, 0.14f, 0.24f};
         case S::Saloon:
-            return {0.71f, 0.55f, 0.3f, 0.17f, 0.6f, 0.13f};
+            return {0.71f, 0.54f, 0.3f, 0.18f, 0.6f, 0.13f, 0.26f};
         case S::Estate:
-            return {0.73f, 0.57f, 0.05f, 0.01f, 0.58f, 0.13f};
+            return {0.73f, 0.57f, 0.05f, 0.02f, 0.58f, 0.13f, 0.22f};
         case S::Van:
-            return {0.86f, 0.74f, 0.01f, 0.0f, 0.45f, 0.1f};
+            return {0.86f, 0.75f, 0.01f, 0.0f, 0.47f, 0.1f, 0.06f};
         case S::Suv:
-            return {0.76f, 0.62f, 0.06f, 0.02f, 0.6f, 0.2f};
+            return {0.76f, 0.62f, 0.06f, 0.03f, 0.6f, 0.2f, 0.16f};
     }
     return {};
 }
+
+/// The body is lofted through cross-sections from tail to nose. Each runs round from the middle underneath, up the
+/// right side, over the roof and down the left: the points of one half, from the middle underneath up to the
+/// middle of the roof.
+enum RingPoint : int { Keel, Floor, Sill, Shoulder, GlassFoot, GlassHead, RoofEdge, Crown, kHalfPoints };
+constexpr int kRingSize = 2 * (kHalfPoints - 1);
+
+/// What a face of the skin is drawn as.
+enum class Skin { Paint, Glass, Dark };
 
 class CarMaker {
 public:
     explicit CarMaker(const CarDescription& d) : d(d), o(OutlineOf(d)) {
         frontAxle = d.length - d.frontOverhang;
         middle = frontAxle - d.wheelbase / 2;
+        belt = o.belt * d.height;
+        sill = o.sill * d.height;
+        nose = std::min(belt - 0.05f, belt * 0.86f);
+        // The roof's crown and the rails of estates and tall cars stand within the height, which the collider holds.
+        roof = d.height - (Rails() ? 0.05f : kRoofCrown);
+        const float b = (o.screenBase + o.roofRear) / 2 * d.length;
+        pillar = van() ? (o.roofFront - 0.06f) * d.length : b;
     }
 
     Model Make() {
         Materials();
         model.name = d.name;
         model.root.name = d.name;
-        Node& body = model.root.Child("Body");
-        Shell(body);
+        model.root.Child("Body");
+        model.root.Child("Windows");
+        // Found again once both stand: adding a child may move its elder siblings.
+        Node& body = *model.root.Find("Body");
+        Node& windows = *model.root.Find("Windows");
+        Lofted(body, windows);
         Details(body);
-        Windows(model.root.Child("Windows"));
+        Lamps(body);
         Wheels();
         FarLevels(model.root);
         // The collider sits on the car object itself: one box round the body.
-        float sill = o.sill * d.height * 0.5f;
-        model.root.extras["collider"] = {{"centre", {0.0f, (sill + d.height) / 2, Along(d.length / 2)}},
-                                         {"size", {d.width, d.height - sill, d.length}}};
+        float colliderSill = o.sill * d.height * 0.5f;
+        model.root.extras["collider"] = {{"centre", {0.0f, (colliderSill + d.height) / 2, Along(d.length / 2)}},
+                                         {"size", {d.width, d.height - colliderSill, d.length}}};
         model.root.extras["length"] = d.length;
         model.root.extras["width"] = d.width;
         model.root.extras["wheelbase"] = d.wheelbase;
@@ -79,6 +89,14 @@ public:
 private:
     /// m: from here a car is drawn simplified, and its shadow always is
     static constexpr float kFarFrom = 25.0f;
+    /// m: the radius in plan of the nose's corners and the tail's
+    static constexpr float kNoseRound = 0.34f;
+    static constexpr float kTailRound = 0.26f;
+    /// m the roof rises in its middle over its edges
+    static constexpr float kRoofCrown = 0.012f;
+
+    [[nodiscard]] bool van() const { return d.shape == CarDescription::Shape::Van; }
+    [[nodiscard]] bool Rails() const { return d.shape == CarDescription::Shape::Estate || d.shape == CarDescription::Shape::Suv; }
 
     /// Every part simplified to under half, its lamps kept whole so that they still glow from afar.
     static void FarLevels(Node& node) {
@@ -103,15 +121,6 @@ private:
 
     /// The car's z of a point `x` m from the tail.
     [[nodiscard]] float Along(float x) const { return x - middle; }
-    /// From the outline's plane (x from the tail, y up, z across to the right) to the car's axes.
-    [[nodiscard]] glm::mat4 Side() const {
-        glm::mat4 m(0.0f);
-        m[0] = {0, 0, 1, 0};   // along
-        m[1] = {0, 1, 0, 0};   // up
-        m[2] = {-1, 0, 0, 0};  // across, to the right
-        m[3] = {0, 0, -middle, 1};
-        return m;
-    }
 
     void Materials() {
         auto make = [](glm::vec4 base, float metallic, float roughness) {
@@ -121,8 +130,10 @@ private:
             material.roughness = roughness;
             return material;
         };
-        model.materials["Paint"] = make(glm::vec4(1.0f), 0.2f, 0.3f);
-        model.materials["Paint"].extras = {{"primaryColor", {d.paint.r, d.paint.g, d.paint.b}}};
+        // The paint's own colour is the material's; the vertices carry only its light and shade, so that the game can
+        // give each car of a kind a paint of its own.
+        model.materials["Paint"] = make({d.paint, 1.0f}, 0.2f, 0.3f);
+        model.materials["Paint"].clearCoat = 0.6f;
         model.materials["Trim"] = make(glm::vec4(1.0f), 0.0f, 0.55f);
         // Opaque and glossy: a dark car window shows little of the inside, and blending costs more.
         model.materials["Windows"] = make({0.025f, 0.035f, 0.045f, 1.0f}, 0.0f, 0.05f);
@@ -134,113 +145,283 @@ private:
         model.materials["Wheel"] = make(glm::vec4(1.0f), 0.2f, 0.6f);
     }
 
-    [[nodiscard]] std::vector<glm::vec2> BodyOutline() const {
-        float L = d.length, H = d.height, sill = o.sill * H, belt = o.belt * H;
-        float nose = std::min(belt - 0.05f, belt * 0.86f);
-        std::vector<glm::vec2> outline = {{0.03f * L, sill}};
-        // The wheel arches, notched into the bottom edge over each wheel.
-        float arch = d.wheelRadius + 0.05f, from = std::asin(std::clamp((sill - d.wheelRadius) / arch, -1.0f, 1.0f));
-        for (float axle : {frontAxle - d.wheelbase, frontAxle})
-            for (int i = 0; i <= 8; ++i) {
-                float a = glm::pi<float>() - from - (glm::pi<float>() - 2 * from) * static_cast<float>(i) / 8.0f;
-                outline.push_back({axle + arch * std::cos(a), d.wheelRadius + arch * std::sin(a)});
+    /// m above the ground of the body's upper edge, `x` m from the tail: the tail, the boot or the hatch, the rear
+    /// window, the roof, the windscreen, the bonnet and the nose.
+    [[nodiscard]] float Top(float x) const {
+        const float L = d.length;
+        const float tail = van() ? roof - 0.04f : belt - 0.04f;
+        const glm::vec2 points[] = {{0.0f, tail},
+                                    {0.02f * L, tail + 0.03f},
+                                    {o.rearBase * L, van() ? roof - 0.02f : belt + 0.03f},
+                                    {o.roofRear * L + 0.06f, roof - 0.02f},
+                                    {(o.roofRear + o.roofFront) * 0.5f * L, roof},
+                                    {o.roofFront * L, roof - 0.02f},
+                                    {o.screenBase * L, belt + 0.01f},
+                                    {0.96f * L, nose},
+                                    {L, nose - 0.07f}};
+        for (size_t i = 1; i < std::size(points); ++i)
+            if (x <= points[i].x || i + 1 == std::size(points)) {
+                const float t = std::clamp((x - points[i - 1].x) / std::max(points[i].x - points[i - 1].x, 1e-4f), 0.0f, 1.0f);
+                return glm::mix(points[i - 1].y, points[i].y, t);
             }
-        std::vector<glm::vec2> rest = {{0.97f * L, sill},
-                                       {L, sill + (nose - sill) * 0.5f},
-                                       {0.985f * L, nose},
-                                       {o.screenBase * L, belt},
-                                       {o.roofFront * L, H},
-                                       {o.roofRear * L + 0.06f, H},
-                                       {o.rearBase * L, belt + 0.02f},
-                                       {0.0f, belt - 0.06f},
-                                       {0.0f, sill + 0.12f}};
-        outline.insert(outline.end(), rest.begin(), rest.end());
-        return outline;
+        return belt;
     }
 
-    void Shell(Node& body) {
-        Mesh half = Extrude(BodyOutline(), d.width / 2, 0.07f, false);
-        half.Colour({d.paint, 1.0f});
-        half.Transform(Side());
-        body.meshes["Paint"].Append(half);
-        body.meshes["Paint"].Append(Mirrored(half));
-    }
-
-    void Windows(Node& node) {
-        float L = d.length, H = d.height, belt = o.belt * H + 0.03f, top = H - 0.06f;
-        // Front and rear edges lie just outside the body's windscreen and rear window, so that those show as glass.
-        auto onEdge = [&](glm::vec2 a, glm::vec2 b, float y, float out) {
-            float t = (y - a.y) / (b.y - a.y);
-            glm::vec2 p = a + (b - a) * t;
-            glm::vec2 edge = glm::normalize(b - a);
-            return p + glm::vec2(edge.y, -edge.x) * out;
-        };
-        auto outline = BodyOutline();
-        size_t n = outline.size();  // the last ten points run from the front bottom round the roof to the tail
-        glm::vec2 screen0 = outline[n - 6], screen1 = outline[n - 5], rear0 = outline[n - 4], rear1 = outline[n - 3];
-        std::vector<glm::vec2> glass = {onEdge(rear1, rear0, belt, -0.012f), onEdge(screen0, screen1, belt, 0.012f),
-                                        onEdge(screen0, screen1, top, 0.012f), onEdge(rear1, rear0, top, -0.012f)};
-        if (d.shape == CarDescription::Shape::Van) {
-            // A panel van: glass in the cab only, the load space behind it blind.
-            float back = (o.roofFront - 0.2f) * L;
-            glass[0] = {back, belt};
-            glass[3] = {back, top};
+    /// m above the ground of the body's lower edge: the sill, the arches over the wheels, the bumpers' lips.
+    [[nodiscard]] float Bottom(float x) const {
+        float y = sill;
+        const float arch = d.wheelRadius + 0.07f;
+        for (float axle : {frontAxle - d.wheelbase, frontAxle}) {
+            const float off = std::abs(x - axle);
+            if (off < arch)
+                y = std::max(y, d.wheelRadius + std::sqrt(arch * arch - off * off) * 0.98f);
         }
-        Mesh half = Extrude(glass, d.width / 2 + 0.004f, 0.0f, false);
-        half.Transform(Side());
-        node.meshes["Windows"].Append(half);
-        node.meshes["Windows"].Append(Mirrored(half));
-        // The pillars between the side windows, in paint.
-        float b = (o.screenBase + o.roofRear) / 2 * L;
-        if (d.shape == CarDescription::Shape::Van)
-            b = (o.roofFront - 0.08f) * L;
-        for (float side : {1.0f, -1.0f})
-            node.meshes["Windows"].Append(Box({0.012f, top - belt, 0.08f}).Colour({0.4f, 0.4f, 0.4f, 1}),
-                                          Translate({side * (d.width / 2 + 0.01f), (top + belt) / 2, Along(b)}));
+        const float end = std::min(x, d.length - x);
+        if (end < 0.12f)
+            y += (0.12f - end) * 0.5f;
+        return y;
+    }
+
+    /// m: half the body's width, rounded in plan at both ends.
+    [[nodiscard]] float HalfWidth(float x) const {
+        const float round = x > d.length * 0.5f ? kNoseRound : kTailRound;
+        const float end = std::min(x, d.length - x);
+        const float half = d.width * 0.5f;
+        if (end >= round)
+            return half;
+        const float k = round - end;
+        return half - round + std::sqrt(round * round - k * k);
+    }
+
+    /// One half of a cross-section, as (across, up).
+    [[nodiscard]] std::array<glm::vec2, kHalfPoints> Section(float x) const {
+        const float w = HalfWidth(x), bottom = Bottom(x), top = Top(x);
+        const float shoulder = std::min(belt, top - 0.03f);
+        std::array<glm::vec2, kHalfPoints> p{};
+        p[Keel] = {0.0f, bottom};
+        p[Floor] = {w - 0.07f, bottom};
+        p[Sill] = {w, bottom + 0.07f};
+        p[Shoulder] = {w - 0.008f, shoulder};
+        // Where the glasshouse stands, it leans in from the belt to the roof; over the bonnet and the boot the last
+        // points lie across the top, gently crowned.
+        const float glass = std::clamp((top - belt) / 0.14f, 0.0f, 1.0f);
+        const float lean = o.tumblehome * std::max(top - belt, 0.0f);
+        const glm::vec2 house[] = {{w - 0.045f, belt + 0.015f}, {w - 0.05f - lean, top - 0.07f}, {w - 0.12f - lean, top}, {0.0f, top + kRoofCrown}};
+        const glm::vec2 deck[] = {{w - 0.07f, top - 0.004f}, {w * 0.66f, top + 0.006f}, {w * 0.33f, top + 0.012f}, {0.0f, top + 0.015f}};
+        for (int k = 0; k < 4; ++k)
+            p[GlassFoot + k] = glm::mix(deck[k], house[k], glass);
+        return p;
+    }
+
+    /// The stations of the loft, m from the tail: close together at the rounded ends and round the arches, and on
+    /// every edge where the skin changes from paint to glass.
+    [[nodiscard]] std::vector<float> Stations() const {
+        const float L = d.length;
+        std::vector<float> x;
+        for (float end : {0.0f, 0.03f, 0.1f, 0.2f, 0.34f})
+            x.insert(x.end(), {end, L - end});
+        const float arch = d.wheelRadius + 0.07f;
+        for (float axle : {frontAxle - d.wheelbase, frontAxle})
+            for (int k = -2; k <= 2; ++k)
+                x.push_back(axle + arch * static_cast<float>(k) / 2.0f * 0.99f);
+        for (float f : {o.rearBase, o.roofRear, o.roofFront, o.screenBase})
+            x.push_back(f * L + (f == o.roofRear ? 0.06f : 0.0f));
+        x.push_back((o.roofFront + o.screenBase) * 0.5f * L);
+        x.push_back((o.rearBase + o.roofRear) * 0.5f * L + 0.03f);
+        x.push_back(pillar - 0.05f);
+        x.push_back(pillar + 0.05f);
+        if (van())
+            x.push_back((o.roofFront - 0.2f) * L);
+        x.push_back((o.roofRear + o.roofFront) * 0.5f * L);
+        std::ranges::sort(x);
+        std::vector<float> kept;
+        for (float each : x)
+            if (each >= 0.0f && each <= L && (kept.empty() || each - kept.back() > 0.01f))
+                kept.push_back(each);
+        if (kept.back() < L)
+            kept.back() = L;
+        return kept;
+    }
+
+    /// How the face between stations `x0` and `x1` that starts at ring point `k` (of a half) is drawn.
+    [[nodiscard]] Skin SkinOf(float x0, float x1, int k) const {
+        const float L = d.length, x = (x0 + x1) * 0.5f;
+        if (k == Keel)
+            return Skin::Dark;
+        const bool house = Top(x) > belt + 0.12f;
+        const bool screen = x > o.roofFront * L && x < o.screenBase * L;
+        const bool rearScreen = x > o.rearBase * L && x < o.roofRear * L + 0.06f;
+        if (k == RoofEdge || k == RoofEdge + 1) {  // over the top: the windscreen and the rear window
+            if (screen)
+                return Skin::Glass;
+            if (rearScreen && !van())
+                return Skin::Glass;
+            return Skin::Paint;
+        }
+        if (k == GlassFoot && house) {  // the side windows, between their pillars
+            if (std::abs(x - pillar) < 0.05f)
+                return Skin::Paint;
+            if (van() && x < (o.roofFront - 0.2f) * L)
+                return Skin::Paint;
+            const bool glassSpan = x > o.rearBase * L + 0.1f && x < o.screenBase * L - 0.08f;
+            return glassSpan ? Skin::Glass : Skin::Paint;
+        }
+        return Skin::Paint;
+    }
+
+    void Lofted(Node& body, Node& windows) {
+        const std::vector<float> xs = Stations();
+        // The whole ring of each station: the right half as made, then the left half mirrored, back down.
+        std::vector<std::array<glm::vec3, kRingSize>> rings;
+        for (float x : xs) {
+            const auto half = Section(x);
+            std::array<glm::vec3, kRingSize> ring{};
+            for (int k = 0; k < kHalfPoints; ++k)
+                ring[static_cast<size_t>(k)] = {-half[static_cast<size_t>(k)].x, half[static_cast<size_t>(k)].y, Along(x)};
+            for (int k = 1; k < kHalfPoints - 1; ++k)
+                ring[static_cast<size_t>(kRingSize - k)] = {half[static_cast<size_t>(k)].x, half[static_cast<size_t>(k)].y, Along(x)};
+            rings.push_back(ring);
+        }
+        const size_t n = rings.size();
+        auto at = [&](size_t i, int k) { return rings[i][static_cast<size_t>((k + kRingSize) % kRingSize)]; };
+        // Smooth normals from the neighbours along the loft and round the ring.
+        auto normal = [&](size_t i, int k) {
+            const glm::vec3 along = at(std::min(i + 1, n - 1), k) - at(i > 0 ? i - 1 : 0, k);
+            const glm::vec3 round = at(i, k + 1) - at(i, k - 1);
+            glm::vec3 nrm = glm::cross(round, along);
+            const glm::vec3 p = at(i, k);
+            const glm::vec3 out = p - glm::vec3(0.0f, (Bottom(xs[i]) + Top(xs[i])) * 0.5f, p.z);
+            if (glm::dot(nrm, out) < 0.0f)
+                nrm = -nrm;
+            const float length = glm::length(nrm);
+            return length > 1e-6f ? nrm / length : glm::vec3(0.0f, 1.0f, 0.0f);
+        };
+        // Light and shade the vertices carry: darker low down, where the street's shadow lies.
+        auto shade = [&](const glm::vec3& p) {
+            const float t = std::clamp((p.y - sill) / std::max(d.height - sill, 0.1f), 0.0f, 1.0f);
+            return glm::vec4(glm::vec3(0.72f + 0.28f * std::sqrt(t)), 1.0f);
+        };
+        Mesh& paint = body.meshes["Paint"];
+        Mesh& dark = body.meshes["Trim"];
+        Mesh& glass = windows.meshes["Windows"];
+        for (size_t i = 0; i + 1 < n; ++i)
+            for (int k = 0; k < kRingSize; ++k) {
+                const int half = k < kHalfPoints - 1 ? k : kRingSize - 1 - k;  // the same face on either side
+                const Skin skin = SkinOf(xs[i], xs[i + 1], half);
+                Mesh& into = skin == Skin::Glass ? glass : skin == Skin::Dark ? dark : paint;
+                const glm::vec4 tone = skin == Skin::Dark ? glm::vec4(0.03f, 0.03f, 0.035f, 1.0f) : glm::vec4(1.0f);
+                const std::pair<size_t, int> corners[4] = {{i, k}, {i, k + 1}, {i + 1, k + 1}, {i + 1, k}};
+                uint32_t index[4];
+                for (int c = 0; c < 4; ++c) {
+                    const auto [ci, ck] = corners[c];
+                    const glm::vec3 p = at(ci, ck);
+                    index[c] = into.AddVertex({p, normal(ci, ck), skin == Skin::Paint ? shade(p) : tone});
+                }
+                Facing(into, index, (normal(i, k) + normal(i + 1, k + 1)));
+            }
+        // The two ends, closed by fans from their middles.
+        for (size_t i : {size_t{0}, n - 1}) {
+            const float y = (Bottom(xs[i]) + Top(xs[i])) * 0.5f;
+            const glm::vec3 centre(0.0f, y, Along(xs[i]));
+            const glm::vec3 facing(0.0f, 0.0f, i == 0 ? -1.0f : 1.0f);
+            const uint32_t hub = paint.AddVertex({centre, facing, shade(centre)});
+            for (int k = 0; k < kRingSize; ++k) {
+                const uint32_t a = paint.AddVertex({at(i, k), facing, shade(at(i, k))});
+                const uint32_t b = paint.AddVertex({at(i, k + 1), facing, shade(at(i, k + 1))});
+                uint32_t tri[3] = {hub, a, b};
+                const glm::vec3 pa = centre, pb = at(i, k), pc = at(i, k + 1);
+                if (glm::dot(glm::cross(pb - pa, pc - pa), facing) < 0.0f)
+                    std::swap(tri[1], tri[2]);
+                paint.AddTriangle(tri[0], tri[1], tri[2]);
+            }
+        }
+    }
+
+    /// Adds a quad, turned to face along `facing`.
+    static void Facing(Mesh& mesh, const uint32_t (&q)[4], glm::vec3 facing) {
+        const glm::vec3 a = mesh.vertices[q[0]].position, b = mesh.vertices[q[1]].position, c = mesh.vertices[q[2]].position;
+        const bool turned = glm::dot(glm::cross(b - a, c - a), facing) < 0.0f;
+        if (turned) {
+            mesh.AddTriangle(q[0], q[2], q[1]);
+            mesh.AddTriangle(q[0], q[3], q[2]);
+        } else {
+            mesh.AddTriangle(q[0], q[1], q[2]);
+            mesh.AddTriangle(q[0], q[2], q[3]);
+        }
     }
 
     void Details(Node& body) {
-        float sill = o.sill * d.height, w = d.width;
-        glm::vec4 dark{0.04f, 0.04f, 0.045f, 1};
-        // Bumpers, and the sills between the wheels.
-        for (float x : {0.0f, d.length}) {
-            float z = Along(x) + (x > 0 ? -0.095f : 0.08f);  // within the length, the plate in front
-            body.meshes["Trim"].Append(RoundedBox({w + 0.02f, 0.2f, 0.16f}, 0.05f, 1).Colour(dark), Translate({0, sill + 0.06f, z}));
+        const float w = d.width, L = d.length;
+        const glm::vec4 dark{0.04f, 0.04f, 0.045f, 1}, chrome{0.55f, 0.57f, 0.6f, 1};
+        // Bumpers: a dark lip low across each end, set into the rounded corners.
+        for (bool front : {false, true}) {
+            const float z = EndAt(w * 0.3f, front) + (front ? -0.058f : 0.058f);
+            body.meshes["Trim"].Append(Box({w * 0.8f, 0.12f, 0.12f}).Colour(dark), Translate({0, sill + 0.04f, z}));
         }
+        // The grille between the headlamps, and the air intake under it.
+        const float front = Along(L), back = Along(0.0f);
+        const float lampY = nose - 0.17f;
+        body.meshes["Trim"].Append(Box({w * 0.36f, 0.11f, 0.06f}).Colour(dark), Translate({0, lampY - 0.01f, front - 0.031f}));
+        body.meshes["Trim"].Append(Box({w * 0.5f, 0.08f, 0.06f}).Colour(dark), Translate({0, sill + 0.15f, front - 0.031f}));
         for (float side : {1.0f, -1.0f}) {
-            body.meshes["Trim"].Append(Box({0.03f, 0.1f, d.wheelbase - 2.2f * d.wheelRadius}).Colour(dark),
-                                       Translate({side * (w / 2 - 0.005f), sill + 0.04f, 0.0f}));
-            // Door mirrors.
-            float mirrorAt = o.screenBase * d.length - 0.15f;
-            body.meshes["Paint"].Append(RoundedBox({0.16f, 0.1f, 0.08f}, 0.03f, 1).Colour({d.paint, 1}),
-                                        Translate({side * (w / 2 + 0.07f), o.belt * d.height + 0.06f, Along(mirrorAt)}));
+            // Door mirrors on short arms, in the paint, their glass facing back.
+            const float mirrorAt = o.screenBase * L - 0.15f;
+            body.meshes["Paint"].Append(Box({0.16f, 0.1f, 0.08f}).Colour(glm::vec4(0.95f)),
+                                        Translate({side * (w / 2 + 0.07f), belt + 0.06f, Along(mirrorAt)}));
+            body.meshes["Trim"].Append(Box({0.1f, 0.03f, 0.03f}).Colour(dark), Translate({side * (w / 2 + 0.0f), belt + 0.04f, Along(mirrorAt)}));
+            // Door handles, a pale glint on each door.
+            const float handle = pillar + 0.55f;
+            body.meshes["Trim"].Append(Box({0.02f, 0.03f, 0.14f}).Colour(chrome),
+                                       Translate({side * (HalfWidth(handle) + 0.006f), belt - 0.08f, Along(handle)}));
+            if (Rails())
+                body.meshes["Trim"].Append(Box({0.04f, 0.045f, (o.roofFront - o.roofRear) * L - 0.2f}).Colour(dark),
+                                           Translate({side * (w / 2 - 0.16f - o.tumblehome * (roof - belt)), roof + 0.02f,
+                                                      Along((o.roofFront + o.roofRear) * 0.5f * L)}));
         }
-        // Lamps: headlamps and indicators at the nose, tail and brake lamps at the back.
-        float nose = std::min(o.belt * d.height - 0.05f, o.belt * d.height * 0.86f);
-        auto lamp = [&](glm::vec3 at, glm::vec2 size, LampKind kind, glm::vec3 lens) {
-            Mesh mesh = Box({size.x, size.y, 0.05f});
+        // Number plates.
+        const glm::vec4 plate{0.9f, 0.9f, 0.85f, 1};
+        body.meshes["Trim"].Append(Box({0.5f, 0.11f, 0.02f}).Colour(plate), Translate({0, sill + 0.16f, front - 0.01f}));
+        body.meshes["Trim"].Append(Box({0.5f, 0.11f, 0.02f}).Colour(plate), Translate({0, (Top(0.0f) + sill) * 0.5f, back + 0.01f}));
+    }
+
+    /// The car's z of the nose's (or the tail's) surface `across` m to one side of the middle, in plan.
+    [[nodiscard]] float EndAt(float across, bool front) const {
+        const float round = front ? kNoseRound : kTailRound, flat = d.width * 0.5f - round;
+        const float off = std::max(std::abs(across) - flat, 0.0f);
+        const float recess = round - std::sqrt(std::max(round * round - off * off, 0.0f));
+        return front ? Along(d.length) - recess : Along(0.0f) + recess;
+    }
+
+    void Lamps(Node& body) {
+        const float w = d.width;
+        // Each lamp's face lies on the surface where its middle lies: the ends' curve leaves its outer corner proud.
+        auto lamp = [&](float across, float y, bool front, glm::vec3 size, LampKind kind, glm::vec3 lens) {
+            Mesh mesh = Box(size);
             mesh.Colour({lens, 1}).Lamp(kind);
-            body.meshes["Lamps"].Append(mesh, Translate(at));
+            const float z = EndAt(across, front) + (front ? -size.z / 2 : size.z / 2);
+            body.meshes["Lamps"].Append(mesh, Translate({across, y, z}));
         };
+        const float lampY = nose - 0.16f;
         for (float side : {1.0f, -1.0f}) {
-            float front = Along(d.length) - 0.01f, back = Along(0.0f) + 0.022f;
-            lamp({side * (w / 2 - 0.26f), sill + (nose - sill) * 0.66f, front - 0.015f}, {0.34f, 0.11f}, LampKind::LowBeam,
-                 glm::vec3(0.9f));
-            // A dark housing round the headlamp, so that it reads on a white car too.
-            body.meshes["Trim"].Append(Box({0.38f, 0.15f, 0.05f}).Colour(dark),
-                                       Translate({side * (w / 2 - 0.26f), sill + (nose - sill) * 0.66f, front - 0.022f}));
-            lamp({side * (w / 2 - 0.06f), sill + (nose - sill) * 0.64f, front - 0.03f}, {0.07f, 0.07f},
-                 side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight, {1.0f, 0.45f, 0.02f});
-            float tail = o.belt * d.height - 0.12f;
-            lamp({side * (w / 2 - 0.16f), tail, back}, {0.26f, 0.13f}, LampKind::Brake, {0.6f, 0.02f, 0.02f});
-            lamp({side * (w / 2 - 0.16f), tail - 0.1f, back}, {0.12f, 0.05f}, LampKind::Reverse, glm::vec3(0.8f));
+            // Headlamps in a dark surround towards the nose's corners, and an amber indicator outboard.
+            const float x = side * (w / 2 - 0.27f);
+            lamp(x, lampY, true, {0.3f, 0.1f, 0.1f}, LampKind::LowBeam, glm::vec3(0.92f));
+            body.meshes["Trim"].Append(Box({0.36f, 0.14f, 0.1f}).Colour({0.05f, 0.05f, 0.06f, 1}),
+                                       Translate({x, lampY, EndAt(x, true) - 0.06f}));
+            lamp(side * (w / 2 - 0.09f), lampY - 0.01f, true, {0.06f, 0.07f, 0.1f}, side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight,
+                 {1.0f, 0.45f, 0.02f});
+            // Tail lamps by the rear corners; the vans' stand tall beside their doors.
+            const float tailY = van() ? sill + 0.55f : belt - 0.1f;
+            const glm::vec3 tailSize = van() ? glm::vec3(0.1f, 0.42f, 0.1f) : glm::vec3(0.26f, 0.13f, 0.1f);
+            const float tailX = side * (van() ? w / 2 - 0.12f : w / 2 - 0.22f);
+            lamp(tailX, tailY, false, tailSize, LampKind::Brake, {0.62f, 0.02f, 0.02f});
+            const float reverseX = van() ? tailX : tailX - side * 0.1f;
+            lamp(reverseX, tailY - (van() ? 0.26f : 0.09f), false, {0.1f, 0.05f, 0.08f}, LampKind::Reverse, glm::vec3(0.8f));
         }
-        body.meshes["Trim"].Append(Box({0.5f, 0.11f, 0.02f}).Colour({0.9f, 0.9f, 0.85f, 1}),
-                                   Translate({0, sill + 0.1f, Along(d.length) - 0.01f}));  // number plate
     }
 
     void Wheels() {
-        float r = d.wheelRadius, tyre = 0.2f;
+        const float r = d.wheelRadius, tyre = 0.2f;
         struct Wheel {
             const char* name;
             float side;
@@ -248,13 +429,19 @@ private:
         };
         for (Wheel wheel : {Wheel{"WheelFrontLeft", 1, true}, Wheel{"WheelFrontRight", -1, true}, Wheel{"WheelRearLeft", 1, false},
                             Wheel{"WheelRearRight", -1, false}}) {
-            float axle = wheel.front ? frontAxle : frontAxle - d.wheelbase;
+            const float axle = wheel.front ? frontAxle : frontAxle - d.wheelbase;
             Node& node = model.root.Child(wheel.name, {wheel.side * (d.width / 2 - tyre / 2 - 0.03f), r, Along(axle)});
-            // Round the x axis: a tyre and its rim, the rim on the outer face.
-            glm::mat4 axis = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 0, 1));
-            node.meshes["Wheel"].Append(Cylinder(r, tyre, 14).Colour({0.05f, 0.05f, 0.055f, 1}), axis * Translate({0, -tyre / 2, 0}));
-            node.meshes["Wheel"].Append(Cylinder(0.62f * r, 0.02f, 12).Colour({0.62f, 0.64f, 0.66f, 1}),
-                                        Translate({wheel.side * tyre / 2, 0, 0}) * axis * Translate({0, -0.01f, 0}));
+            // Round the x axis: a tyre with rounded shoulders and sunken walls, and on its outer face a dished rim
+            // standing proud of the wall round a hub.
+            const glm::mat4 axis = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 0, 1));
+            const float h = tyre / 2;
+            const std::vector<glm::vec2> tyreProfile = {{0.0f, -h + 0.04f}, {0.66f * r, -h + 0.04f}, {r, -0.6f * h},
+                                                        {r, 0.6f * h},       {0.66f * r, h - 0.04f}, {0.0f, h - 0.04f}};
+            node.meshes["Wheel"].Append(Revolve(tyreProfile, 12).Colour({0.05f, 0.05f, 0.055f, 1}), axis);
+            const glm::mat4 outer =
+                Translate({wheel.side * (h - 0.03f), 0, 0}) * glm::rotate(glm::mat4(1.0f), glm::radians(-wheel.side * 90.0f), glm::vec3(0, 0, 1));
+            const std::vector<glm::vec2> rim = {{0.66f * r, 0.0f}, {0.55f * r, 0.004f}, {0.16f * r, 0.025f}, {0.0f, 0.025f}};
+            node.meshes["Wheel"].Append(Revolve(rim, 10).Colour({0.42f, 0.44f, 0.46f, 1}), outer);
             node.extras["radius"] = r;
             node.extras["steers"] = wheel.front;
         }
@@ -263,6 +450,8 @@ private:
     const CarDescription& d;
     Outline o;
     float frontAxle = 0, middle = 0;
+    float belt = 0, sill = 0, nose = 0, roof = 0;
+    float pillar = 0;  ///< m from the tail: the middle of the pillar between the front and rear side windows
     Model model;
 };
 

@@ -155,12 +155,15 @@ Model NavigationArrow() {
 
 /// What lies flat on the ground or on a wall casts no shadow worth a draw: roads, kerbs and pavements, markings, house
 /// fronts, window panes, water and lamp glass stay out of the shadow pass. So do the trees' trunks, whose thin shadows
-/// under the crowns' nobody misses.
+/// under the crowns' nobody misses, and the street furniture, whose plainer stand-ins cast for it.
 bool CastsShadow(const std::string& material) {
     return material != "Asphalt" && material != "Stone" && material != "Markings" && material != "Facade" && material != "Plinth" &&
            material != "Glass" && material != "GlassLit" && material != "Water" && material != "LampGlow" && material != "Bark" &&
-           material != "Cobbles";
+           material != "Cobbles" && material != "Fittings";
 }
+
+/// What the shadow pass alone draws: a plain stand-in for a shape that the cameras see in full.
+bool CastsOnly(const std::string& material) { return material == "Casters"; }
 
 /// Trees, hedges and bushes: the graphics settings can leave them out, so they are baked apart from the rest.
 bool IsVegetation(const std::string& material) { return material == "Foliage" || material == "Crowns" || material == "Bark"; }
@@ -174,8 +177,9 @@ std::string DrawMaterial(const std::string& material) {
     // thins them out where they come between the chase camera and the bus.
     if (material == "Bark" || material == "Foliage" || material == "Crowns")
         return "Leaves";
-    // The poles, frames and cranes lose only a little of their sheen to the props' satin.
-    if (material == "Roofs" || material == "RoofTiles" || material == "Props" || material == "Markings" || material == "Metal")
+    // The poles, frames, street furniture and cranes lose only a little of their sheen to the props' satin.
+    if (material == "Roofs" || material == "RoofTiles" || material == "Props" || material == "Markings" || material == "Metal" ||
+        material == "Fittings")
         return "Satin";
     return material;
 }
@@ -268,11 +272,17 @@ void AddShadowTiles(Node& parent, const std::string& prefix, const MeshSet& set,
     }
 }
 
+/// m: a distance from which no camera sees a cell that it draws in full. The level of the trees that starts there is
+/// drawn by the shadow pass alone.
+constexpr float kShadowLevelOnly = 1.0e5f;
+
 /// Puts a cell's meshes under `root`: "Town", everything but the vegetation, drawn by the cameras alone, with its
 /// casters in shadow tiles ("TownShadow"); and "Vegetation", which the game switches as a whole and which casts its
-/// own shadows.
-void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows) {
-    auto town = [](const std::string& material) { return !IsVegetation(material); };
+/// own shadows: the trees from their crowns in `distant`, the same crowns as one plain clump each, which the sun's
+/// shadow map cannot tell from the full ones at a third of their triangles; the hedges from themselves.
+void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows, const MeshSet& distant = {}) {
+    auto town = [](const std::string& material) { return !IsVegetation(material) && !CastsOnly(material); };
+    auto casters = [](const std::string& material) { return !IsVegetation(material); };
     auto drawn = [&](const std::string& name, const std::function<bool(const std::string&)>& wanted) {
         Node node;
         node.name = name;
@@ -285,6 +295,14 @@ void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows) 
     // The crowns and hedges cast from their own mesh, and the trunks with them: tiles of it would cost more draws
     // than they save.
     vegetation.extras["castShadows"] = shadows;
+    if (shadows && !vegetation.meshes.empty()) {
+        MeshSet casters = DrawShare(distant, [](const std::string& material) { return material == "Crowns"; }, white);
+        Append(casters, DrawShare(near, [](const std::string& material) { return material == "Foliage"; }, white));
+        if (!casters.empty()) {
+            vegetation.lods.push_back({kShadowLevelOnly, std::move(casters)});
+            vegetation.extras["coarseShadows"] = true;
+        }
+    }
     if (!buildings.meshes.empty())
         root.children.push_back(std::move(buildings));
     if (!vegetation.meshes.empty())
@@ -292,7 +310,7 @@ void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows) 
     if (shadows) {
         Node tiles;
         tiles.name = "TownShadow";
-        AddShadowTiles(tiles, "TownShadow", near, town);
+        AddShadowTiles(tiles, "TownShadow", near, casters);
         if (!tiles.children.empty())
             root.children.push_back(std::move(tiles));
     }
@@ -345,7 +363,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         const MeshSet far = found == cells.far.end() ? MeshSet{} : found->second;
         // The full cells are the 3 x 3 round the camera, never far enough off for a coarser level: the ring beyond
         // draws the cells' own distant files.
-        LayOutCell(model.root, set, cells.facadeWhite, true);
+        LayOutCell(model.root, set, cells.facadeWhite, true, far);
         AddDrawMaterials(model, cells.materials);
         WriteGltf(model, cityDirectory / (model.name + ".gltf"));
         // The same cell seen from further off, as a scene of its own for the outer ring of the streamed cells.

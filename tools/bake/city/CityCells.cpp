@@ -14,6 +14,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "city/Facades.h"
+#include "city/StreetFurniture.h"
+#include "city/Trees.h"
 #include "drive/traffic/TrafficNetworkBuilder.h"
 #include "kit/Image.h"
 #include "kit/Shapes.h"
@@ -830,162 +832,51 @@ private:
     void Lamp(glm::vec3 at, glm::vec3 out) {
         Anchor hold(*this, at);
         at.y = kKerbHeight;
-        Block(Near("Metal"), at, out, {0.14f, 6.2f, 0.14f}, Rgb(0x3a4048));
+        const glm::mat4 place = Placed(at, out);
+        for (const auto& [material, mesh] : streetLamp.meshes)
+            Near(material).Append(mesh, place);
         // Wider than the post, so that the camera gives way before the post fills the picture.
         Block(viewBlockers, at, out, {0.5f, 6.2f, 0.5f}, glm::vec4(1.0f), true);
-        Block(Near("Metal"), at + glm::vec3(0, 5.95f, 0) + out * 0.85f, out, {1.8f, 0.16f, 0.3f}, Rgb(0x2c3138));
-        glm::vec3 c = at + glm::vec3(0, 5.94f, 0) + out * 1.35f;
-        lamps[*anchor].push_back(c - glm::vec3(0, 0.1f, 0));
-        // The lens hangs a hand's breadth under the head, so that its glow shows from the side and from afar.
-        Block(Near("LampGlow"), c - glm::vec3(0, 0.09f, 0), out, {0.6f, 0.09f, 0.26f}, glm::vec4(1.0f), true);
+        lamps[*anchor].push_back(glm::vec3(place * glm::vec4(streetLamp.light, 1.0f)));
     }
 
-    /// A tree of one of three kinds, a broad round crown, a tall narrow poplar or a dark conifer, whose size, green and
-    /// turn differ from its neighbours'.
+    /// A tree of one of four kinds (a broad crown of several clumps, a birch, a tall narrow poplar or a dark conifer),
+    /// whose size, green and turn differ from its neighbours'. Close by it is drawn in full; from afar, and in the
+    /// sun's shadow, its crown is one plain clump.
     void Tree(glm::vec3 at, float scale) {
         Anchor hold(*this, at);
         at.y = kKerbHeight;
-        scale *= Uniform(0.8f, 1.25f);
-        float pick = Uniform(0.0f, 1.0f);
-        enum { Round, Poplar, Conifer } kind = pick < 0.6f ? Round : pick < 0.8f ? Poplar : Conifer;
-        float trunkHeight = (kind == Conifer ? 1.2f : kind == Poplar ? 2.0f : 2.6f) * scale;
-        Mesh trunk = Cylinder(0.16f * scale, trunkHeight, 5, false);
-        trunk.Colour(Rgb(0x5b4636));
-        Both("Bark").Append(trunk, glm::translate(glm::mat4(1.0f), at));
-        Block(trunks, at, {1.0f, 0.0f, 0.0f}, {0.32f * scale, trunkHeight, 0.32f * scale}, glm::vec4(1.0f), true);
-        float radius = Uniform(2.0f, 2.8f) * scale;
-        float tint = Uniform(0.0f, 1.0f);
-        glm::vec4 green;
-        glm::vec3 reach;  // the crown's half width, height, half width
-        switch (kind) {
-            case Round:
-                // A blunt top rather than a spire.
-                reach = glm::vec3(0.95f, 0.975f, 0.95f) * radius;
-                green = glm::mix(Rgb(0x4f7338), Rgb(0x7d8f45), tint);
-                break;
-            case Poplar:
-                radius *= 0.45f;
-                reach = glm::vec3(1.0f, 3.25f, 1.0f) * radius;
-                green = glm::mix(Rgb(0x557f36), Rgb(0x6d8a32), tint);
-                break;
-            case Conifer:
-                radius *= 0.7f;
-                reach = glm::vec3(radius, 3.6f * radius, radius);
-                green = glm::mix(Rgb(0x2f5a3a), Rgb(0x3e6a40), tint);
-                break;
-        }
-        const glm::vec3 heart(0.0f, reach.y * (kind == Round ? 0.9f : kind == Poplar ? 0.7f : 0.35f), 0.0f);
-        const float phase = Uniform(0.0f, 6.28f), turn = Uniform(0.0f, 6.28f);
-        glm::mat4 m = glm::translate(glm::mat4(1.0f), at + glm::vec3(0.0f, trunkHeight * 0.77f, 0.0f));
-        m = glm::rotate(m, turn, glm::vec3(0, 1, 0));
-        // A street has many trees, each drawn for its shadow too. Close by, a crown is an icosahedron's twenty faces,
-        // whose outline is round from every side, or a cone of seven sides; from afar, eight faces, or four sides.
-        for (bool distant : {false, true}) {
-            Mesh shape = kind == Conifer ? Cone(reach, distant ? 4 : 7) : Ball(reach, !distant);
-            Crown(shape, kind != Conifer, heart, radius, phase, green, m, distant ? Far("Crowns") : Near("Crowns"));
-        }
+        // Six chances a tree, drawn in this order: the rest of the town's seeded choices follow them.
+        TreeLook look;
+        look.scale = scale * Uniform(0.8f, 1.25f);
+        const float pick = Uniform(0.0f, 1.0f);
+        look.kind = pick < 0.45f  ? TreeKind::Broadleaf
+                    : pick < 0.6f ? TreeKind::Birch
+                    : pick < 0.8f ? TreeKind::Poplar
+                                  : TreeKind::Conifer;
+        look.spread = Uniform(2.0f, 2.8f) * look.scale;
+        look.tint = Uniform(0.0f, 1.0f);
+        look.phase = Uniform(0.0f, 6.28f);
+        look.turn = Uniform(0.0f, 6.28f);
+        // Its clumps' own small differences follow from where it stands.
+        look.seed = static_cast<uint32_t>(std::lround(at.x * 10.0f)) * 73856093u ^ static_cast<uint32_t>(std::lround(at.z * 10.0f)) * 19349663u;
+        const TreeMeshes tree = MakeTree(look, [&](glm::vec2 uv) { return facades.Leaves(uv); });
+        const glm::mat4 place = glm::translate(glm::mat4(1.0f), at);
+        Near("Bark").Append(tree.bark, place);
+        Near("Crowns").Append(tree.leaves, place);
+        Far("Crowns").Append(tree.leavesFar, place);
+        const float girth = 2.0f * tree.trunkRadius;
+        Block(trunks, at, {1.0f, 0.0f, 0.0f}, {girth, tree.trunkHeight, girth}, glm::vec4(1.0f), true);
     }
 
-    /// A ball of leaves standing on the origin, `reach` its half width, height and half width: an icosahedron close
-    /// by, an octahedron from afar.
-    static Mesh Ball(glm::vec3 reach, bool fine) {
-        std::vector<glm::vec3> corners;
-        std::vector<std::array<int, 3>> faces;
-        if (fine) {
-            const float g = (1.0f + std::sqrt(5.0f)) * 0.5f;
-            for (float s : {-1.0f, 1.0f})
-                for (float t : {-1.0f, 1.0f}) {
-                    corners.push_back(glm::normalize(glm::vec3(0.0f, s, t * g)));
-                    corners.push_back(glm::normalize(glm::vec3(s, t * g, 0.0f)));
-                    corners.push_back(glm::normalize(glm::vec3(t * g, 0.0f, s)));
-                }
-            // Every three corners a neighbour's distance apart make a face.
-            float nearest = 10.0f;
-            for (size_t i = 1; i < corners.size(); ++i)
-                nearest = std::min(nearest, glm::distance(corners[0], corners[i]));
-            for (int i = 0; i < 12; ++i)
-                for (int j = i + 1; j < 12; ++j)
-                    for (int k = j + 1; k < 12; ++k) {
-                        auto close = [&](int x, int y) {
-                            return glm::distance(corners[static_cast<size_t>(x)], corners[static_cast<size_t>(y)]) < nearest * 1.01f;
-                        };
-                        if (close(i, j) && close(j, k) && close(i, k))
-                            faces.push_back({i, j, k});
-                    }
-        } else {
-            corners = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-            for (int x : {0, 1})
-                for (int z : {4, 5})
-                    for (int y : {2, 3})
-                        faces.push_back({x, y, z});
-        }
-        Mesh mesh;
-        for (glm::vec3& c : corners)
-            c = c * reach + glm::vec3(0.0f, reach.y, 0.0f);
-        for (const glm::vec3& c : corners)
-            mesh.AddVertex({c, glm::vec3(0.0f, 1.0f, 0.0f), glm::vec4(1.0f)});
-        for (auto [i, j, k] : faces) {
-            const glm::vec3 a = corners[static_cast<size_t>(i)], b = corners[static_cast<size_t>(j)], c = corners[static_cast<size_t>(k)];
-            const glm::vec3 out = (a + b + c) / 3.0f - glm::vec3(0.0f, reach.y, 0.0f);
-            if (glm::dot(glm::cross(b - a, c - a), out) < 0.0f)
-                mesh.AddTriangle(static_cast<uint32_t>(i), static_cast<uint32_t>(k), static_cast<uint32_t>(j));
-            else
-                mesh.AddTriangle(static_cast<uint32_t>(i), static_cast<uint32_t>(j), static_cast<uint32_t>(k));
-        }
-        return mesh;
-    }
-
-    /// A conifer's crown: a cone of `sides` sides on the origin, a little flared at its foot.
-    static Mesh Cone(glm::vec3 reach, int sides) {
-        const glm::vec2 profile[] = {{0.0f, 0.0f}, {reach.x, 0.08f * reach.y}, {0.0f, reach.y}};
-        return Revolve(profile, sides);
-    }
-
-    /// m: a crown's vertex colour alpha of 1 stands for this far from its heart.
-    static constexpr float kClumpReach = 16.0f;
-
-    /// A crown is a mass of leaves, not a cut stone. Its rim bulges and dips round the tree, so that it shows lobes
-    /// against the sky; every normal points away from the crown's heart, so the light rolls round it as round a ball
-    /// instead of breaking on its facets; the leaves' picture wraps round it; and the lower, inner leaves are darker.
-    void Crown(Mesh crown, bool lobed, glm::vec3 heart, float radius, float phase, const glm::vec4& green, const glm::mat4& place,
-               Mesh& into) {
-        float top = 0.0f;
-        for (const auto& v : crown.vertices)
-            top = std::max(top, v.position.y);
-        // The leaves' picture is laid on from one side, and mirrored behind: it needs no seam round the crown.
-        const glm::vec2 across(std::cos(phase), std::sin(phase));
-        for (auto& v : crown.vertices) {
-            const float angle = std::atan2(v.position.z, v.position.x);
-            const float height = std::clamp(v.position.y / top, 0.0f, 1.0f);
-            if (lobed) {
-                // Gently: a ball of twenty faces bulged harder reads as a cut stone.
-                const float lobe = 1.0f + 0.1f * std::sin(angle * 3.0f + phase + height * 2.5f);
-                v.position.x *= lobe;
-                v.position.z *= lobe;
-                v.position.y += 0.07f * radius * std::sin(angle * 2.0f + phase) * (1.0f - std::abs(height * 2.0f - 1.0f));
-            }
-            const glm::vec3 away = v.position - heart;
-            const float out = glm::length(away);
-            if (out > 1e-4f)
-                v.normal = away / out;
-            const float clump =
-                0.9f + 0.2f * Hash01(static_cast<int>(v.position.x * 7.0f + v.position.z * 13.0f), static_cast<int>(v.position.y * 5.0f));
-            v.colour = green * ((0.55f + 0.5f * height) * clump);
-            // The way back to the heart, along the normal: the game shrinks the crown into it when it stands between
-            // the chase camera and the bus.
-            v.colour.a = std::min(out / kClumpReach, 0.98f);
-            const float side = glm::dot(glm::vec2(v.position.x, v.position.z), across) / std::max(radius, 1e-3f);
-            v.uv = facades.Leaves({std::clamp(0.5f + 0.4f * side, 0.0f, 1.0f), height});
-        }
-        into.Append(crown, place);
-    }
-
+    /// A bench facing `facing`, with a bin at its side along `along`.
     void Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing) {
         Anchor hold(*this, at);
         at.y = kKerbHeight;
-        Block(Near("Props"), at + glm::vec3(0, 0.42f, 0), along, {1.7f, 0.06f, 0.45f}, Rgb(0x8a5a3a));
-        Block(Near("Props"), at + glm::vec3(0, 0.5f, 0) - facing * 0.22f, along, {1.7f, 0.4f, 0.05f}, Rgb(0x8a5a3a));
-        Block(Near("Props"), at + along * 1.3f, along, {0.4f, 0.8f, 0.4f}, Rgb(0x2e5a48));
+        for (const auto& [material, mesh] : bench)
+            Near(material).Append(mesh, Placed(at, facing));
+        for (const auto& [material, mesh] : bin)
+            Near(material).Append(mesh, Placed(at + along * 1.3f, facing));
     }
 
     /// A shelter on the kerb with a roof, a glass back, posts and the board that carries the stop's name.
@@ -2869,6 +2760,9 @@ private:
     std::map<std::pair<int, int>, std::vector<StreetPiece>> streetGrid;
     std::vector<CityTrafficLight> trafficLights;
     FacadeAtlas facades;
+    const MeshSet bench = StreetBench();
+    const MeshSet bin = StreetBin();
+    const StreetLampShape streetLamp = StreetLamp();
 };
 
 }  // namespace

@@ -1,0 +1,108 @@
+// The town's trees and the traffic's cars as the bake makes them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
+#include "cars/CarBuilder.h"
+#include "city/Trees.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+glm::vec2 Picture(glm::vec2 uv) { return uv; }
+
+/// Checks one mesh of clumps: every vertex says where its clump's heart is, inside the crown, and every face looks
+/// away from that heart. The chase camera's fade shrinks a clump into its heart along the normals; a face turned
+/// inwards would show the crown's inside, and a heart outside the crown would fly leaves across the street.
+void ExpectClumps(const Bake::Mesh& mesh, const std::string& what) {
+    ASSERT_FALSE(mesh.Empty()) << what;
+    glm::vec3 low(1e9f), high(-1e9f);
+    for (const auto& v : mesh.vertices) {
+        low = glm::min(low, v.position);
+        high = glm::max(high, v.position);
+    }
+    auto heartOf = [](const Bake::Vertex& v) { return v.position - v.normal * (v.colour.a * Bake::kClumpReach); };
+    for (const auto& v : mesh.vertices) {
+        EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f) << what;
+        EXPECT_LT(v.colour.a, 0.999f) << what << ": an alpha of 1 marks what is no clump";
+        const glm::vec3 heart = heartOf(v);
+        EXPECT_TRUE(glm::all(glm::greaterThanEqual(heart, low - 1e-3f)) && glm::all(glm::lessThanEqual(heart, high + 1e-3f)))
+            << what << ": a heart outside the crown";
+    }
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const auto& a = mesh.vertices[mesh.indices[i]];
+        const auto& b = mesh.vertices[mesh.indices[i + 1]];
+        const auto& c = mesh.vertices[mesh.indices[i + 2]];
+        const glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+        const glm::vec3 middle = (a.position + b.position + c.position) / 3.0f;
+        EXPECT_GT(glm::dot(face, middle - heartOf(a)), 0.0f) << what << " triangle " << i / 3;
+    }
+}
+
+TEST(Trees, EveryKindStandsOnItsTrunkUnderClumpsThatKnowTheirHearts) {
+    using Bake::TreeKind;
+    for (TreeKind kind : {TreeKind::Broadleaf, TreeKind::Birch, TreeKind::Poplar, TreeKind::Conifer}) {
+        for (auto [scale, seed] : {std::pair{0.7f, 1u}, std::pair{1.0f, 77u}, std::pair{1.6f, 4242u}}) {
+            Bake::TreeLook look;
+            look.kind = kind;
+            look.scale = scale;
+            look.spread = 2.4f * scale;
+            look.seed = seed;
+            const Bake::TreeMeshes tree = Bake::MakeTree(look, Picture);
+            const std::string what = "kind " + std::to_string(static_cast<int>(kind)) + " seed " + std::to_string(seed);
+            ExpectClumps(tree.leaves, what + " near");
+            ExpectClumps(tree.leavesFar, what + " far");
+            // The trunk stands on the ground and reaches up into the leaves: no crown floats, no trunk pokes out.
+            float barkLow = 1e9f, barkHigh = -1e9f, leavesLow = 1e9f, leavesHigh = -1e9f;
+            for (const auto& v : tree.bark.vertices) {
+                barkLow = std::min(barkLow, v.position.y);
+                barkHigh = std::max(barkHigh, v.position.y);
+            }
+            for (const auto& v : tree.leaves.vertices) {
+                leavesLow = std::min(leavesLow, v.position.y);
+                leavesHigh = std::max(leavesHigh, v.position.y);
+            }
+            EXPECT_NEAR(barkLow, 0.0f, 0.01f) << what;
+            EXPECT_GT(barkHigh, leavesLow) << what;
+            EXPECT_LT(barkHigh, leavesHigh) << what;
+            EXPECT_GT(tree.trunkHeight, 0.5f) << what;
+            // A street holds many trees, each drawn close by and cast in the sun's shadow from afar's shape: the
+            // frame's share for them holds at these counts.
+            EXPECT_LE(tree.leaves.TriangleCount() + tree.bark.TriangleCount(), 64u) << what;
+            EXPECT_LE(tree.leavesFar.TriangleCount(), 8u) << what;
+        }
+    }
+}
+
+// The game gives each traffic car a paint of its own over the paint's light and shade, so the body's vertices must
+// carry no colour of their own, and the factory's colour sits in the material for a car left as it came.
+TEST(Cars, ThePaintCarriesLightAndShadeAloneAndTheFactoryColourInItsMaterial) {
+    const fs::path cars = fs::path(KELVOR_SOURCE_DIR) / "assets" / "cars";
+    for (const auto& entry : fs::directory_iterator(cars)) {
+        if (entry.path().extension() != ".json")
+            continue;
+        const Bake::CarDescription description = Bake::ReadCarDescription(entry.path());
+        const Bake::Model model = Bake::BuildCar(description);
+        const Bake::Node* body = model.root.Find("Body");
+        ASSERT_NE(body, nullptr) << description.name;
+        const auto paint = body->meshes.find("Paint");
+        ASSERT_NE(paint, body->meshes.end()) << description.name;
+        for (const auto& v : paint->second.vertices) {
+            EXPECT_FLOAT_EQ(v.colour.r, v.colour.g) << description.name;
+            EXPECT_FLOAT_EQ(v.colour.g, v.colour.b) << description.name;
+        }
+        EXPECT_EQ(glm::vec3(model.materials.at("Paint").baseColour), description.paint) << description.name;
+        // The glasshouse: windscreen, side and rear windows are there to be seen through the paint.
+        const Bake::Node* windows = model.root.Find("Windows");
+        ASSERT_NE(windows, nullptr) << description.name;
+        EXPECT_GT(TriangleCount(windows->meshes), 20u) << description.name;
+    }
+}
+
+}  // namespace

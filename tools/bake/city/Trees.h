@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include <glm/vec2.hpp>
+
+#include "kit/Mesh.h"
+
+namespace Bake {
+
+/// The trees of the town's streets, parks and yards.
+enum class TreeKind {
+    Broadleaf,  ///< a wide crown of several clumps on a stout trunk that forks into branches
+    Birch,      ///< a pale slender trunk under a light, open crown
+    Poplar,     ///< a tall narrow column of leaves
+    Conifer,    ///< a dark fir of drooping tiers
+};
+
+/// What sets one tree apart from its neighbours.
+struct TreeLook {
+    TreeKind kind = TreeKind::Broadleaf;
+    float scale = 1.0f;   ///< 1 is a street tree of some 7 to 9 m
+    float spread = 2.4f;  ///< m, half the crown's width before its kind shapes it; grows with `scale`
+    float tint = 0.5f;    ///< 0 to 1, from the kind's darker green to its lighter one
+    float phase = 0.0f;   ///< radians: how the leaves' picture is laid on
+    float turn = 0.0f;    ///< radians round the trunk
+    uint32_t seed = 0;    ///< the clumps' and branches' own small differences
+};
+
+/// One tree in its own frame, standing on the origin. A crown is clumps of leaves: each clump's normals point away
+/// from its heart, and its vertex alpha is that heart's distance over `kClumpReach`, so that the game can shrink a
+/// clump that stands between the chase camera and the bus into its heart.
+struct TreeMeshes {
+    Mesh leaves;                ///< close by: the crown in several clumps, lit and shaded apart
+    Mesh leavesFar;             ///< from afar, and what the sun's shadow is cast from: the crown in one plain clump
+    Mesh bark;                  ///< close by: the trunk and its branches
+    float trunkRadius = 0.16f;  ///< m at the foot, for the collider
+    float trunkHeight = 2.6f;   ///< m up to where the crown hides the trunk
+};
+
+/// m: a clump's vertex alpha of 1 would stand for this distance to its heart.
+inline constexpr float kClumpReach = 16.0f;
+
+/// `leavesUv` maps a point of the leaves' picture (0 to 1 either way, v from the crown's foot up) to the texture
+/// coordinates that the crowns sample.
+[[nodiscard]] TreeMeshes MakeTree(const TreeLook& look, const std::function<glm::vec2(glm::vec2)>& leavesUv);
+
+}  // namespace Bake
