@@ -50,8 +50,10 @@ constexpr float kButton = 112.0f;                         ///< units: a bus butt
 constexpr float kPedalsTop = Theme::kMargin + 280.0f;     ///< units from the bottom: the top of the pedals' tracks
 constexpr float kPedalsWidth = 2 * 144.0f + Theme::kGap;  ///< units, both pedals side by side
 /// units: from the driver's seat the bus's own wheel and dials fill the middle of the bottom edge, so the speed panel,
-/// its lamps and the indicators go over to the left of them, above the thumb's steering slider.
-constexpr glm::vec2 kCockpitShift{-520.0f, 176.0f};
+/// its lamps and the indicators go over to the left of them; with the on-screen controls they go higher still, over
+/// the thumb's steering control, the on-screen wheel (360 units tall) being the tallest of them.
+constexpr glm::vec2 kCockpitShift{-552.0f, 176.0f};
+constexpr float kCockpitTouchLift = 216.0f;
 constexpr float kSpeedPanelWidth = 480.0f;
 constexpr float kSpeedPanelHeight = 144.0f;
 constexpr int kPauseCanvasOrder = 460;  ///< above the guide's cards (450), below the popups (500)
@@ -384,7 +386,10 @@ Ui::Node IndicatorButtons() {
                                   .At({0.5f, 0.0f}, {kButton, kButton}, {aside, y})})
         .Name("IndicatorButtons")
         .Fill()
-        .With<BindShift_CameraMode>([](auto& b) { b.shift = kCockpitShift; });
+        .With<BindShift_CameraMode>([](auto& b) {
+            b.shift = kCockpitShift;
+            b.touchLift = kCockpitTouchLift;
+        });
 }
 
 /// The pause button in the top left corner, away from the thumbs.
@@ -449,7 +454,10 @@ Ui::Node StatusLights() {
                                                      [](auto& b) { b.CameraMode = TaviqVehicleCameraController::Mode::FirstPerson; }))
         .Name("Lamps")
         .At({0.5f, 0.0f}, {8 * (56 + Theme::kGrid), 56}, {0.0f, Theme::kMargin + kSpeedPanelHeight + Theme::kGrid})
-        .With<BindShift_CameraMode>([](auto& b) { b.shift = kCockpitShift; });
+        .With<BindShift_CameraMode>([](auto& b) {
+            b.shift = kCockpitShift;
+            b.touchLift = kCockpitTouchLift;
+        });
 }
 
 /// Speed and the road's limit at the bottom, with an amber ring once the bus nears the limit, between the
@@ -481,7 +489,10 @@ Ui::Node SpeedCluster() {
                    Lamp<BindActive_BusIndicator>("turn_right", Theme::kGain, [](auto& b) { b.indicatorSide = IndicatorSide::Right; }))
         .Name("SpeedCluster")
         .At({0.5f, 0.0f}, {kSpeedPanelWidth, kSpeedPanelHeight}, {0.0f, Theme::kMargin})
-        .With<BindShift_CameraMode>([](auto& b) { b.shift = kCockpitShift; });
+        .With<BindShift_CameraMode>([](auto& b) {
+            b.shift = kCockpitShift;
+            b.touchLift = kCockpitTouchLift;
+        });
 }
 
 /// Shown to players who touch or click; a pad player drives without on-screen controls.
@@ -540,11 +551,13 @@ Ui::Node PauseMenu() {
                                 .NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder),
                             [](auto& b) { b.targetState = Page::Settings; })
                             .Fill();
-    // Beside the menu, what the keys or the pad do in a drive.
-    Ui::Node controls = Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
-                            ControlsCard().At({1.0f, 0.5f}, {560.0f, 0.0f}, {-Theme::kMargin, 0.0f}).FitHeight(),
-                            [](auto& b) { b.targetState = Page::General; })
-                            .Fill();
+    // Beside the menu, what the keys or the pad do in a drive: on the left, under the pause button, as a keyboard
+    // player also has the pedals and the bus buttons on the right.
+    Ui::Node controls =
+        Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
+            ControlsCard().At({0.0f, 1.0f}, {520.0f, 0.0f}, {Theme::kMargin, -(Theme::kMargin + kButton + Theme::kGap)}).FitHeight(),
+            [](auto& b) { b.targetState = Page::General; })
+            .Fill();
     return Ui::Panel(kClear, {PausePage(Page::General, std::move(general)), std::move(controls), std::move(settings)})
         .Name("PauseMenu")
         .Fill();

@@ -44,7 +44,8 @@ void BuildCar(Engine::Object& car, const std::string& name) {
     glm::vec3 size{1.8f, 1.5f, 4.3f};
     if (const auto& model = CarModel(name)) {
         Engine::Object& look = model->Instantiate(car, "Look");
-        const Engine::Bounds bounds = model->ModelBounds();
+        // The light the head lamps throw on the road ahead is no part of the car's body.
+        const Engine::Bounds bounds = model->ModelBounds("HeadlightBeam");
         if (!bounds.Empty()) {
             centre = bounds.Centre();
             size = bounds.Size();

@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/binding/DataContext.h"
 #include "framework/binding/UISoundPlayer.h"
+#include "input/InputMethodManager.h"
 #include "routes/BusRoute.h"
 #include "settings/SettingsOptions.h"
 #include "ui/drive/StopNames.h"
@@ -95,6 +96,14 @@ void BindShift_CameraMode::Bindings() {
             BindAndEvaluate(cameraController.Get());
         }
     });
+    if (touchLift != 0.0f) {
+        BindExternal<InputMethodManager>([this](InputMethodManager* manager) {
+            inputMethods = manager;
+            if (manager != nullptr) {
+                BindAndEvaluate(manager);
+            }
+        });
+    }
 }
 
 bool BindShift_CameraMode::BindingUpdate() {
@@ -106,7 +115,9 @@ bool BindShift_CameraMode::BindingUpdate() {
         rest = rect->AnchoredPosition();
     }
     const bool shifted = cameraController && cameraController->CurrentMode() == CameraMode;
-    const glm::vec2 wanted = *rest + (shifted ? shift : glm::vec2(0.0f));
+    const InputMethod method = inputMethods != nullptr ? inputMethods->CurrentInputMethod() : InputMethod::Unknown;
+    const bool touchControls = method == InputMethod::Touch || method == InputMethod::Keyboard;
+    const glm::vec2 wanted = *rest + (shifted ? shift + glm::vec2(0.0f, touchControls ? touchLift : 0.0f) : glm::vec2(0.0f));
     if (rect->AnchoredPosition() == wanted) {
         return false;
     }

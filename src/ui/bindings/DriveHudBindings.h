@@ -23,6 +23,7 @@ namespace Taviq::Kelvor {
 class BusRoute;
 class GameplayManager;
 class GameStateManager;
+class InputMethodManager;
 class PassengerManager;
 class SpeedCamera;
 class SpeedCameraGameplay;
@@ -175,6 +176,9 @@ public:
     BindShift_CameraMode() : BindBase(UpdatePass::Content) {}
     TaviqVehicleCameraController::Mode CameraMode = TaviqVehicleCameraController::Mode::FirstPerson;
     glm::vec2 shift{0.0f};  ///< units of the 1920 x 1080 canvas, right and up
+    /// units up, on top of `shift`, while the on-screen controls show (touch and keyboard): over the steering control
+    /// under the left thumb.
+    float touchLift = 0.0f;
 
 protected:
     void BindData() override {}
@@ -183,6 +187,7 @@ protected:
 
 private:
     Engine::Ref<TaviqVehicleCameraController> cameraController;
+    InputMethodManager* inputMethods = nullptr;
     std::optional<glm::vec2> rest;  ///< where the layout put it
 };
 
