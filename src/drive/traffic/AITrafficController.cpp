@@ -78,14 +78,14 @@ constexpr float kLookBehind = 12.0f;     // m behind its tail that a car looks b
 constexpr float kPassSpeed = 3.0f;       // m/s past a bus that stands close beside its way
 constexpr float kPassReach = 10.0f;      // m ahead within which a bus beside its way slows a car to that
 constexpr float kWayMargin = 0.5f;       // m clear of the car's sides that its way must be past a moving bus
-constexpr float kStandingMargin = 0.2f;  // m past a standing one, which swings nothing out
+constexpr float kStandingMargin = 0.4f;  // m past a standing one, which swings nothing out but may start off
 constexpr float kBusMoves = 0.5f;        // m/s above which the bus counts as on the move
 constexpr float kTailRoom = 2.0f;        // m a car keeps from a bus that turns beside or ahead of it
 constexpr float kSwingReach = 1.5f;      // m beside a car within which a bus coming towards it may swing its nose into it
 constexpr float kEaseDown = 3.0f;        // m/s², a driver's braking for what is ahead
 constexpr float kMakeRoom = 0.6f;        // m a car moves over to the right of its lane for a bus coming the other way
-constexpr float kMakeRoomRate = 0.5f;    // m/s sideways that it moves over and back
-constexpr float kMakeRoomReach = 35.0f;  // m ahead within which a bus in the lane beside makes it move over
+constexpr float kMakeRoomRate = 1.0f;    // m/s sideways that it moves over and back
+constexpr float kMakeRoomReach = 45.0f;  // m ahead within which a bus in the lane beside makes it move over
 constexpr float kMakeRoomBeside = 6.0f;  // m beside the car within which the bus is in the lane next to its own
 constexpr float kUnderBusRoom = 3.0f;    // m before and behind a car within which a bus that is put down counts as on it
 
