@@ -86,6 +86,7 @@ constexpr float kEaseDown = 3.0f;        // m/s², a driver's braking for what i
 constexpr float kMakeRoom = 0.6f;        // m a car moves over to the right of its lane for a bus coming the other way
 constexpr float kMakeRoomRate = 1.0f;    // m/s sideways that it moves over and back
 constexpr float kMakeRoomReach = 45.0f;  // m ahead within which a bus in the lane beside makes it move over
+constexpr float kBusTurns = 0.05f;        // rad/s of yaw above which the bus counts as turning, its nose and tail swinging out
 constexpr float kMakeRoomBeside = 6.0f;  // m beside the car within which the bus is in the lane next to its own
 constexpr float kUnderBusRoom = 3.0f;    // m before and behind a car within which a bus that is put down counts as on it
 
@@ -1086,6 +1087,7 @@ void AITrafficController::RunDrivingJob(float step) {
     const AITrafficSettings tuning = settings;
     const float bus = busSpeed;
     const std::vector<OrientedBox>& busBoxes = busBoundingBoxes;
+    const bool busTurning = busRb && std::abs(busRb->AngularVelocity().y) > kBusTurns;
     const std::vector<AITrafficCarState>& snapshot = states;
     std::vector<float> aheadSpeeds(states.size());
     for (size_t i = 0; i < states.size(); ++i) {
@@ -1171,7 +1173,9 @@ void AITrafficController::RunDrivingJob(float step) {
                 // of it, where the bus has room to swing its nose, and never creeps up to it.
                 target = std::min(target, std::sqrt(2.0f * kEaseDown * std::max(0.0f, car.frontHitDistance - kBusRoom)));
             }
-            if (car.busBeside < kPassReach) {
+            // Past a bus that stands close beside its way, or one that turns towards it in the lane beside, whose
+            // nose swings over the middle of the road: slowly, so that the bus's driver sees where it will be.
+            if (car.busBeside < kPassReach || (busOncomingBeside && busTurning)) {
                 target = std::min(target, kPassSpeed);
             }
             // Behind a bus that turns, a car keeps back from where its tail swings out.
