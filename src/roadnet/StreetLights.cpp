@@ -20,6 +20,9 @@ void StreetLights::LateUpdate() {
         lamp->intensity = intensity * glow;
         lamp->SetEnabled(glow > 0.05f);
     }
+    for (const auto& pool : pools) {
+        pool->SetColour("_Color", glm::vec4(0.0f, 0.0f, 0.0f, glow > 0.05f ? poolStrength * glow : 0.0f));
+    }
 }
 
 }  // namespace Taviq::Kelvor

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -147,12 +148,24 @@ TEST(CityScene, ACellsStreetLampsShineAfterDuskAndAreOffByDay) {
         for (auto& light : scene.Root(i).GetComponentsInChildren<Engine::Light>(true))
             lights.push_back(light);
     ASSERT_EQ(lights.size(), (*lit)["lamps"].size()) << "one light source a lamp";
+    // The lamps' pools of light on the ground: blended, and faded out all the way by day, which draws nothing.
+    std::vector<std::shared_ptr<Engine::Material>> pools;
+    for (size_t i = 0; i < scene.RootCount(); ++i)
+        for (auto& renderer : scene.Root(i).GetComponentsInChildren<Engine::MeshRenderer>(true))
+            for (const auto& material : renderer->materials)
+                if (material && material->name == "LampPool" && std::ranges::find(pools, material) == pools.end())
+                    pools.push_back(material);
+    ASSERT_FALSE(pools.empty()) << "the lamps throw no light on the ground";
     for (float glow : {1.0f, 0.0f, 0.6f}) {
         scene.renderSettings.nightGlow = glow;
         world.Tick(1.0f / 60.0f);
         for (const auto& light : lights) {
             EXPECT_EQ(light->Enabled(), glow > 0.0f) << "at a night glow of " << glow;
             EXPECT_LT((light->Owner().GetTransform().Rotation() * glm::vec3(0, 0, 1)).y, -0.99f) << "shining down";
+        }
+        for (const auto& pool : pools) {
+            EXPECT_TRUE(pool->IsBlended());
+            EXPECT_FLOAT_EQ(pool->GetColour("_Color").a, glow) << "at a night glow of " << glow;
         }
     }
     Engine::ResetGlobals();

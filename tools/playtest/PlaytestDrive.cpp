@@ -163,13 +163,25 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
                     const auto& state = controller->CarState(car->assignedIndex);
                     const glm::vec3 local = glm::inverse(bus.GetTransform().Rotation()) * (state.position - bus.GetTransform().Position());
                     const glm::vec3 heading = glm::inverse(bus.GetTransform().Rotation()) * (state.rotation * glm::vec3(0, 0, 1));
+                    // How far the car has strayed from its lane: right of the piece it drives along.
+                    float strayed = 0.0f;
+                    if (state.routeIndex >= 0 && state.currentWaypoint > 0) {
+                        const auto& points = controller->Routes()[static_cast<size_t>(state.routeIndex)]->waypointDataList;
+                        const glm::vec3 a = points[static_cast<size_t>(state.currentWaypoint) - 1].pos;
+                        const glm::vec3 b = points[static_cast<size_t>(state.currentWaypoint)].pos;
+                        const glm::vec2 along = glm::normalize(glm::vec2(b.x - a.x, b.z - a.z) + glm::vec2(1e-6f));
+                        const glm::vec2 offset(state.position.x - a.x, state.position.z - a.z);
+                        strayed = along.y * offset.x - along.x * offset.y;
+                    }
                     fmt::print(
                         stderr,
                         "drive:   the car is {:.1f} m right, {:.1f} m ahead, heading ({:.2f}, {:.2f}), {:.1f} m/s, route {} point {}/{}, "
-                        "front {} {} {:.1f} m, yield {}, hold {}, light {}, {:.1f} m from its lane's end\n",
+                        "front {} {} {:.1f} m, yield {}, hold {}, light {}, {:.1f} m from its lane's end, {:.2f} m right of its lane, "
+                        "kept {:.2f} m right, backing off {}\n",
                         local.x, local.z, heading.x, heading.z, state.speed, state.routeIndex, state.currentWaypoint, state.waypointCount,
                         state.frontHit, state.frontCar, state.frontHitDistance, state.yieldForCrossingTraffic, state.holdAtJunction,
-                        state.stopForTrafficLight, glm::distance(state.position, state.finalPointPosition));
+                        state.stopForTrafficLight, glm::distance(state.position, state.finalPointPosition), strayed, state.keepRight,
+                        state.backingOff);
                 }
             });
         BusCollisionHandler::OnCollisonEnvironment().Add(counter, [describe](Engine::Object& bus, const Engine::Collision& c) {

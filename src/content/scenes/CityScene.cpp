@@ -1,5 +1,6 @@
 #include "content/scenes/CityScene.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
 #include "engine/render/PostVolume.h"
 #include "engine/scene/Object.h"
@@ -119,6 +121,16 @@ void AddStreetLights(Engine::Scene& scene, int x, int y) {
         light.spotAngle = 120.0f;
         light.SetEnabled(false);
         lights.lamps.emplace_back(light);
+    }
+    for (size_t i = 0; i < scene.RootCount(); ++i) {
+        for (const auto& renderer : scene.Root(i).GetComponentsInChildren<Engine::MeshRenderer>(true)) {
+            for (const auto& material : renderer->materials) {
+                if (material && material->name == "LampPool" && std::ranges::find(lights.pools, material) == lights.pools.end()) {
+                    material->SetColour("_Color", glm::vec4(0.0f));  // dark until the first frame says otherwise
+                    lights.pools.push_back(material);
+                }
+            }
+        }
     }
 }
 

@@ -64,8 +64,8 @@ void AddLamps(Engine::Object& bus) {
             l.spotAngle = 60.0f;
         });
         light.SetEnabled(false);
-        visual.VehicleLightLights.push_back({Vehicle::VehicleLight::LowBeam, light, 1.0f});
-        visual.VehicleLightLights.push_back({Vehicle::VehicleLight::HighBeam, light, 2.0f});
+        visual.VehicleLightLights.push_back({Vehicle::VehicleLight::LowBeam, light, 1.6f});
+        visual.VehicleLightLights.push_back({Vehicle::VehicleLight::HighBeam, light, 2.6f});
     }
 }
 

@@ -357,13 +357,14 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
         views.lookAtPoint = bus.FindDescendant("LookAtPoint");
         views.driverView = bus.FindDescendant("DriverView");
         views.driverRearView = bus.FindDescendant("DriverRearView");
-        // The chase view frames the bus big, a little below the middle of the picture, its roof low enough that the
-        // road ahead reads over it: a longer bus is seen from further back and higher up, so that its nose stays in
-        // the picture, and a taller one from higher still.
+        // The chase view sits low behind the bus, some seven metres behind its tail and a metre and a half over its
+        // roof, looking at a point a little under the roof: the bus stands big, a little below the middle of the
+        // picture, and the street ahead reads over its roof up to the skyline. A longer bus is seen from as far
+        // behind its tail, and a taller one from a little higher.
         const float length = std::max(extent.max.z - extent.min.z, 9.0f);
         const float tall = std::max(extent.max.y - 3.2f, 0.0f);
-        views.viewDistance = views.rearViewDistance = 0.75f * length + 3.5f + 1.5f * tall;
-        views.viewHeight = views.rearViewHeight = 0.2f * length + 2.4f + 1.2f * tall;
+        views.viewDistance = views.rearViewDistance = 0.5f * length + 7.0f + 1.0f * tall;
+        views.viewHeight = views.rearViewHeight = 2.6f + 0.3f * tall;
         views.viewDamping = 3.0f;
     });
 }

@@ -95,7 +95,8 @@ void BuildCar(Engine::Object& car, const std::string& name) {
     if (const auto& model = CarModel(name)) {
         Engine::Object& look = model->Instantiate(car, "Look");
         Repaint(look, name);
-        const Engine::Bounds bounds = model->ModelBounds();
+        // The light the head lamps throw on the road ahead is no part of the car's body.
+        const Engine::Bounds bounds = model->ModelBounds("HeadlightBeam");
         if (!bounds.Empty()) {
             centre = bounds.Centre();
             size = bounds.Size();

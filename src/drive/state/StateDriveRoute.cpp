@@ -463,6 +463,7 @@ Engine::Task<bool> StateDriveRoute::ChangeBus(BusID model) {
     InstallPlayerBus(root, route);
     playerBus->TakeOverRoute(route);
     playerBus->SetPosition(position, forward, true, true);
+    ClearTrafficUnderBus();
     spawnedBusID = model;
     spawnedBusBank = data->soundBank;
     if (oldRoot) {

@@ -53,6 +53,18 @@ void AITrafficCarLights::Start() {
             }
         }
     }
+    if (beams.empty()) {
+        for (auto& renderer : Owner().GetComponentsInChildren<Engine::MeshRenderer>(true)) {
+            if (std::ranges::any_of(renderer->materials, [&](const auto& m) { return m && m->name == beamMaterial; })) {
+                beams.push_back(renderer);
+            }
+        }
+    }
+    for (auto& beam : beams) {
+        if (beam) {
+            beam->SetEnabled(false);  // until the first frame says the head lamps are on
+        }
+    }
 }
 
 void AITrafficCarLights::LateUpdate() {
@@ -74,6 +86,11 @@ void AITrafficCarLights::LateUpdate() {
     for (auto& renderer : renderers) {
         if (renderer) {
             renderer->values = values;
+        }
+    }
+    for (auto& beam : beams) {
+        if (beam) {
+            beam->SetEnabled((lamps & kHead) != 0);
         }
     }
 }

@@ -23,6 +23,10 @@ public:
     /// The parts with lamps; those below the car whose material has the lamp shader when left empty.
     std::vector<Engine::Ref<Engine::MeshRenderer>> renderers;
     std::string lampShader = "Kelvor/BusLightsControlled";
+    /// The light the head lamps throw on the road, shown while they are on; those below the car whose material is
+    /// `beamMaterial` when left empty.
+    std::vector<Engine::Ref<Engine::MeshRenderer>> beams;
+    std::string beamMaterial = "HeadlightBeam";
     float headLightGlow = 0.05f;       ///< the scene's night glow (0 by day, 1 at night) from which the head lamps are on
     float hazardBlinkDuration = 0.5f;  ///< s of game time, one lit or dark phase
 

@@ -78,11 +78,17 @@ constexpr float kLookBehind = 12.0f;     // m behind its tail that a car looks b
 constexpr float kPassSpeed = 3.0f;       // m/s past a bus that stands close beside its way
 constexpr float kPassReach = 10.0f;      // m ahead within which a bus beside its way slows a car to that
 constexpr float kWayMargin = 0.5f;       // m clear of the car's sides that its way must be past a moving bus
-constexpr float kStandingMargin = 0.2f;  // m past a standing one, which swings nothing out
+constexpr float kStandingMargin = 0.4f;  // m past a standing one, which swings nothing out but may start off
 constexpr float kBusMoves = 0.5f;        // m/s above which the bus counts as on the move
 constexpr float kTailRoom = 2.0f;        // m a car keeps from a bus that turns beside or ahead of it
 constexpr float kSwingReach = 1.5f;      // m beside a car within which a bus coming towards it may swing its nose into it
 constexpr float kEaseDown = 3.0f;        // m/s², a driver's braking for what is ahead
+constexpr float kMakeRoom = 0.6f;        // m a car moves over to the right of its lane for a bus coming the other way
+constexpr float kMakeRoomRate = 1.0f;    // m/s sideways that it moves over and back
+constexpr float kMakeRoomReach = 45.0f;  // m ahead within which a bus in the lane beside makes it move over
+constexpr float kBusTurns = 0.05f;        // rad/s of yaw above which the bus counts as turning, its nose and tail swinging out
+constexpr float kMakeRoomBeside = 6.0f;  // m beside the car within which the bus is in the lane next to its own
+constexpr float kUnderBusRoom = 3.0f;    // m before and behind a car within which a bus that is put down counts as on it
 
 /// Whether the box stands in the car's way: within its width, and a margin, of the lane it follows (into the one it
 /// has chosen next) over the distance its sensor reaches. A straight sensor in a bend sees what stands beside the
@@ -107,7 +113,9 @@ bool InTheWay(const AITrafficCarState& car, const std::vector<std::shared_ptr<AI
             to = from + (to - from) * ((reach - walked) / length);
         }
         const float piece = std::min(length, reach - walked);
-        const OrientedBox way{(from + to) * 0.5f, {car.halfExtents.x + margin, 50.0f, piece * 0.5f + margin}, FacingFlat(to - from)};
+        // Where the car keeps to the right of its lane, so does its way.
+        const glm::vec3 right = glm::vec3(heading.z, 0.0f, -heading.x) * car.keepRight;
+        const OrientedBox way{(from + to) * 0.5f + right, {car.halfExtents.x + margin, 50.0f, piece * 0.5f + margin}, FacingFlat(to - from)};
         walked += piece;
         from = to;
         return way.Overlaps(box);
@@ -365,6 +373,7 @@ void AITrafficController::MoveCarToPool(int index) {
     state.backingOff = false;
     state.backedOff = 0;
     state.busWait = 0;
+    state.keepRight = 0;
     sensorResults[static_cast<size_t>(index)] = {};
     state.frontHit = false;
     state.busOncoming = false;
@@ -586,6 +595,34 @@ void AITrafficController::ReturnStationaryVehicle(int index) {
     state.carStatic = false;
 }
 
+void AITrafficController::RebuildBusBoxes() {
+    busBoundingBoxes.clear();
+    for (const auto& collider : busColliders) {
+        if (collider && collider->IsActiveAndEnabled()) {
+            const Engine::Transform& transform = collider->GetTransform();
+            glm::vec3 scale = transform.LocalScale();
+            busBoundingBoxes.push_back(
+                {transform.LocalToWorld() * glm::vec4(collider->Centre(), 1.0f), collider->Size() * scale * 0.5f, transform.Rotation()});
+        }
+    }
+}
+
+void AITrafficController::ReturnCarsUnderBus() {
+    RebuildBusBoxes();
+    for (int i = 0; i < CarCount(); ++i) {
+        const AITrafficCarState& state = states[static_cast<size_t>(i)];
+        if (!state.isActive || state.carStatic) {
+            continue;  // a car parked on request stays: whoever parked it holds its index
+        }
+        // Grown ahead and behind by the room a car needs to stop once its sensor sees the bus; not beside it, where a
+        // car in the next lane passes.
+        const OrientedBox body{state.position, state.halfExtents + glm::vec3(0.0f, 0.0f, kUnderBusRoom), state.rotation};
+        if (std::ranges::any_of(busBoundingBoxes, [&](const OrientedBox& bus) { return bus.Overlaps(body); })) {
+            MoveCarToPool(i);
+        }
+    }
+}
+
 void AITrafficController::ReturnAllOnRoutesNear(const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& onRoutes, const glm::vec3& pos,
                                                 float maxDistSq) {
     for (int i = 0; i < CarCount(); ++i) {
@@ -738,15 +775,7 @@ void AITrafficController::FixedUpdate() {
     missedSteps = 0;
 
     ReadSensors();
-    busBoundingBoxes.clear();
-    for (const auto& collider : busColliders) {
-        if (collider && collider->IsActiveAndEnabled()) {
-            const Engine::Transform& transform = collider->GetTransform();
-            glm::vec3 scale = transform.LocalScale();
-            busBoundingBoxes.push_back(
-                {transform.LocalToWorld() * glm::vec4(collider->Centre(), 1.0f), collider->Size() * scale * 0.5f, transform.Rotation()});
-        }
-    }
+    RebuildBusBoxes();
     busSpeed = busRb ? glm::length(busRb->Velocity()) : 0.0f;
     RegisterInYieldAreas();
     UpdateEnteredWaypoints();
@@ -1057,6 +1086,8 @@ int AITrafficController::YieldJunctionAhead(const AITrafficCarState& state) cons
 void AITrafficController::RunDrivingJob(float step) {
     const AITrafficSettings tuning = settings;
     const float bus = busSpeed;
+    const std::vector<OrientedBox>& busBoxes = busBoundingBoxes;
+    const bool busTurning = busRb && std::abs(busRb->AngularVelocity().y) > kBusTurns;
     const std::vector<AITrafficCarState>& snapshot = states;
     std::vector<float> aheadSpeeds(states.size());
     for (size_t i = 0; i < states.size(); ++i) {
@@ -1098,7 +1129,19 @@ void AITrafficController::RunDrivingJob(float step) {
         if (car.stopForTrafficLight && redLightCase) {
             car.lastStoppedForRouteIndex = car.routeIndex;
         }
-        glm::vec3 local = glm::inverse(car.rotation) * (car.routePointPosition - car.position);
+        // A bus coming the other way in the lane beside, a car moves over to the right of its own to give it room:
+        // on a narrow road its swing, or its line round a kerb, takes it over the middle.
+        bool busOncomingBeside = false;
+        for (const OrientedBox& box : busBoxes) {
+            const glm::vec3 offset = glm::inverse(car.rotation) * (box.centre - car.position);
+            const bool towards = glm::dot(Flat(box.rotation * glm::vec3(0, 0, 1)), Flat(forward)) < -0.5f;
+            busOncomingBeside = busOncomingBeside || (towards && offset.z > -box.halfExtents.z && offset.z < kMakeRoomReach &&
+                                                      offset.x < 0.0f && offset.x > -kMakeRoomBeside);
+        }
+        const float wantedRight = busOncomingBeside && car.isDriving ? kMakeRoom : 0.0f;
+        car.keepRight += std::clamp(wantedRight - car.keepRight, -kMakeRoomRate * step, kMakeRoomRate * step);
+        const glm::vec3 aim = car.routePointPosition + car.rotation * glm::vec3(car.keepRight, 0.0f, 0.0f);
+        glm::vec3 local = glm::inverse(car.rotation) * (aim - car.position);
         float bearing = std::atan2(local.x, local.z) * 52.29578f;
         float steer = std::clamp(bearing * tuning.steerSensitivity, -1.0f, 1.0f) * (car.speed < 0 ? -1.0f : 1.0f) * tuning.maxSteerAngle;
         if (GiveWayToBus(car, step)) {
@@ -1130,7 +1173,9 @@ void AITrafficController::RunDrivingJob(float step) {
                 // of it, where the bus has room to swing its nose, and never creeps up to it.
                 target = std::min(target, std::sqrt(2.0f * kEaseDown * std::max(0.0f, car.frontHitDistance - kBusRoom)));
             }
-            if (car.busBeside < kPassReach) {
+            // Past a bus that stands close beside its way, or one that turns towards it in the lane beside, whose
+            // nose swings over the middle of the road: slowly, so that the bus's driver sees where it will be.
+            if (car.busBeside < kPassReach || (busOncomingBeside && busTurning)) {
                 target = std::min(target, kPassSpeed);
             }
             // Behind a bus that turns, a car keeps back from where its tail swings out.

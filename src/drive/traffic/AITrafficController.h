@@ -98,6 +98,7 @@ struct AITrafficCarState {
     int nextRoutePoint = 0;       ///< where on that lane it goes on
     float finalSpeedLimit = 0;    ///< m/s from its route's last point on: it slows down for it on the way there
     bool holdAtJunction = false;  ///< stops short of the junction ahead: a car in it, or one with the right of way, crosses its path
+    float keepRight = 0;          ///< m right of its lane that it keeps while the bus comes towards it in the lane beside
     // Driving.
     bool isActive = false;
     bool isEnabled = false;
@@ -198,6 +199,9 @@ public:
     void SetStationaryVehicleReturnRoute(int index, const std::shared_ptr<AITrafficWaypointRoute>& returnRoute);
     void MakeCarKinematic(int index, bool kinematic);
     void ReturnStationaryVehicle(int index);
+    /// Sends back to the pool every active car whose body the bus's boxes overlap as they stand now: a bus that is
+    /// put somewhere (a longer one in place of the last) must not appear round a car.
+    void ReturnCarsUnderBus();
     void ReturnAllOnRoutesNear(const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& onRoutes, const glm::vec3& pos, float maxDistSq);
     [[nodiscard]] bool NoCarsNear(const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& onRoutes, const glm::vec3& pos,
                                   int dist) const;
@@ -222,6 +226,8 @@ private:
     };
 
     void CreatePool();
+    /// The bus's boxes from its colliders as they stand now.
+    void RebuildBusBoxes();
     void RegisterInYieldAreas();
     void UpdateEnteredWaypoints();
     void OnReachedWaypoint(int index);

@@ -76,4 +76,10 @@ void HandBusToTraffic(Bus& bus, TrafficSpawnManager* spawnManager) {
     }
 }
 
+void ClearTrafficUnderBus() {
+    if (auto controller = Pellacor::Flowmere::AITrafficController::Instance()) {
+        controller->ReturnCarsUnderBus();
+    }
+}
+
 }  // namespace Taviq::Kelvor

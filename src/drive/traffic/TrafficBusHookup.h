@@ -9,4 +9,8 @@ class TrafficSpawnManager;
 /// yields to it, the junctions give it way, and the spawn manager (when there is one) follows its road.
 void HandBusToTraffic(Bus& bus, TrafficSpawnManager* spawnManager);
 
+/// Clears the cars that the bus, just put where it stands, would stand on: a longer bus in place of a shorter one
+/// reaches over the car that followed it.
+void ClearTrafficUnderBus();
+
 }  // namespace Taviq::Kelvor

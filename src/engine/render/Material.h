@@ -53,8 +53,9 @@ private:
 };
 
 /// A shading model with its values. The names the built-in shaders read:
-/// - all: "_Color" (linear RGBA, white), "_MainTex" (texture), "_EmissionColor" (glows at night, scaled by the
-///   scene's night glow), "_Emission" (glows always, 0), "_Smoothness" (0 to 1, 0.2), "_Cutoff" (alpha test, 0).
+/// - all: "_Color" (linear RGBA, white; a blended surface whose own alpha is 0 is not drawn at all), "_MainTex"
+///   (texture), "_EmissionColor" (glows at night, scaled by the scene's night glow), "_Emission" (glows always, 0),
+///   "_Smoothness" (0 to 1, 0.2), "_Cutoff" (alpha test, 0).
 /// - "_ScrollTiling" (repeats of "_MainTex" along u, 1) and "_ScrollSpeed" (u a second, 0), for route lines.
 /// - "_DitherFade" (0 to 1, 1): below 1 a screen-door pattern leaves out that share of the surface, as people
 ///   fading in and out do.

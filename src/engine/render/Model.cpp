@@ -675,13 +675,18 @@ Object& Model::Instantiate(Object& parent, std::string name) const {
     return root;
 }
 
-Bounds Model::ModelBounds() const {
+Bounds Model::ModelBounds() const { return ModelBounds({}); }
+
+Bounds Model::ModelBounds(std::string_view leaveOut) const {
     Bounds bounds;
     std::function<void(int, const glm::mat4&, int)> walk = [&](int index, const glm::mat4& parent, int depth) {
         if (depth > 64) {
             return;
         }
         const Node& node = nodes[static_cast<size_t>(index)];
+        if (!leaveOut.empty() && node.name == leaveOut) {
+            return;
+        }
         glm::mat4 m = parent * glm::translate(glm::mat4(1.0f), node.position) * glm::mat4_cast(node.rotation) *
                       glm::scale(glm::mat4(1.0f), node.scale);
         if (node.mesh >= 0) {

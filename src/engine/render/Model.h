@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -81,6 +82,8 @@ struct Model {
 
     /// Around every mesh, in the model's space.
     [[nodiscard]] Bounds ModelBounds() const;
+    /// The same, leaving out the node of that name and all below it: what a model shows that is no part of its body.
+    [[nodiscard]] Bounds ModelBounds(std::string_view leaveOut) const;
     [[nodiscard]] size_t TriangleCount() const;
 };
 

@@ -783,6 +783,10 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             if (!material || material->shading == Shading::Sky) {
                 continue;
             }
+            // A blended surface faded out all the way, as the lamps' pools of light by day, costs nothing.
+            if (material->IsBlended() && material->GetColour("_Color", glm::vec4(1.0f)).a <= 0.0f) {
+                continue;
+            }
             if (shadowPass && (!material->castShadows || material->IsBlended())) {
                 continue;
             }

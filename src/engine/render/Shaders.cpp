@@ -59,10 +59,12 @@ void main() {
         vec3 rel = heart - u_CameraPos;
         float along = dot(rel, sight) / reach;
         float across = length(rel - sight * (along / reach));
-        // Clear well short of the point, so that the crowns over the bus's rear go too, and a little behind the
-        // camera, for a crown it stands in; beside the line it gives way over a few metres.
-        float hides = (1.0 - smoothstep(u_Scroll.w, u_Scroll.w + 2.5, across)) * (1.0 - smoothstep(reach - 11.0, reach - 4.0, along)) *
+        // Clear past the point, so that the crowns over the whole bus go, the front of a long one too, and a little
+        // behind the camera, for a crown it stands in; beside the line it gives way over a few metres.
+        float hides = (1.0 - smoothstep(u_Scroll.w, u_Scroll.w + 2.5, across)) * (1.0 - smoothstep(reach + 2.0, reach + 8.0, along)) *
                       smoothstep(-5.0, -3.0, along);
+        // A crown right by the camera, if not on its line, would fill a corner of the picture: it gives way too.
+        hides = max(hides, 1.0 - smoothstep(5.0, 8.0, length(rel)));
         world.xyz = mix(world.xyz, heart, hides);
     }
     v_Colour.a = 1.0;

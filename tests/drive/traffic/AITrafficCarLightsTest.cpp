@@ -11,9 +11,11 @@ using Flowmere::AITrafficCarLights;
 void FitLamps(Flowmere::AITrafficController& controller) {
     auto lamps = std::make_shared<Engine::Material>();
     lamps->shader = "Kelvor/BusLightsControlled";
+    auto beam = std::make_shared<Engine::Material>(Engine::Shading::Transparent, "HeadlightBeam");
     for (int i = 0; i < controller.CarCount(); ++i) {
         Engine::Object& car = controller.GetTrafficCar(i)->Owner();
         car.AddChild("Body").AddComponent<Engine::MeshRenderer>([&](Engine::MeshRenderer& r) { r.materials = {lamps}; });
+        car.AddChild("HeadlightBeam").AddComponent<Engine::MeshRenderer>([&](Engine::MeshRenderer& r) { r.materials = {beam}; });
         car.AddComponent<AITrafficCarLights>();
     }
 }
@@ -22,6 +24,12 @@ float Lamp(const Flowmere::AITrafficController& controller, int car, const char*
     auto renderer = controller.GetTrafficCar(car)->Owner().GetComponentInChildren<Engine::MeshRenderer>();
     const float* value = renderer && renderer->values ? renderer->values->FindFloat(property) : nullptr;
     return value ? *value : -1.0f;
+}
+
+/// Whether the light the car's head lamps throw on the road shows.
+bool Beam(const Flowmere::AITrafficController& controller, int car) {
+    auto beam = controller.GetTrafficCar(car)->Owner().FindChild("HeadlightBeam");
+    return beam && beam->GetComponent<Engine::MeshRenderer>()->Enabled();
 }
 
 TEST_F(TrafficTest, BrakeAndTailLampsFollowTheBrakesAndTheDuskAndAParkedCarShowsOnlyItsHazards) {
@@ -41,6 +49,7 @@ TEST_F(TrafficTest, BrakeAndTailLampsFollowTheBrakesAndTheDuskAndAParkedCarShows
     EXPECT_EQ(Lamp(controller, driving, AITrafficCarLights::shaderPropertyPosition), 1.0f) << "a car on the road shows its lamps";
     EXPECT_EQ(Lamp(controller, driving, AITrafficCarLights::shaderPropertyBrake), 0.0f) << "no brake lamps while it speeds up";
     EXPECT_EQ(Lamp(controller, driving, AITrafficCarLights::shaderPropertyNear), 0.0f) << "no head lamps by day";
+    EXPECT_FALSE(Beam(controller, driving)) << "nor their light on the road";
     bool braked = false;
     for (int frame = 0; frame < 60 * 20 && !braked; ++frame) {
         Run(1.0f / 60.0f);
@@ -54,6 +63,7 @@ TEST_F(TrafficTest, BrakeAndTailLampsFollowTheBrakesAndTheDuskAndAParkedCarShows
     Run(1.0f / 60.0f);
     EXPECT_TRUE(lights.HeadLightsOn()) << "head lamps after dusk";
     EXPECT_EQ(Lamp(controller, driving, AITrafficCarLights::shaderPropertyNear), 1.0f);
+    EXPECT_TRUE(Beam(controller, driving)) << "lighting the road ahead";
     for (int frame = 0; frame < 60 * 20 && controller.GetTrafficCar(driving)->IsBraking(); ++frame) {
         Run(1.0f / 60.0f);
     }
@@ -66,6 +76,7 @@ TEST_F(TrafficTest, BrakeAndTailLampsFollowTheBrakesAndTheDuskAndAParkedCarShows
     ASSERT_GE(parked, 0);
     Run(0.1f);
     EXPECT_EQ(Lamp(controller, parked, AITrafficCarLights::shaderPropertyPosition), 0.0f) << "a parked car stands dark";
+    EXPECT_FALSE(Beam(controller, parked));
     EXPECT_EQ(Lamp(controller, parked, AITrafficCarLights::shaderPropertyBrake), 0.0f);
     Engine::Object& effect = controller.GetTrafficCar(parked)->Owner().AddChild("CarBlockingEffect");
     effect.AddComponent<Flowmere::AITrafficCarHazards>();

@@ -151,4 +151,74 @@ TEST_P(BusSwingsAcross, ACarBacksOffOutOfTheBusNoseOnlyWhenThereIsRoomAndDrivesO
 INSTANTIATE_TEST_SUITE_P(Traffic, BusSwingsAcross, ::testing::Values(SwingCase{"RoomBehind", true}, SwingCase{"CarBehind", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct MoveOverCase {
+    const char* name;
+    float busHeading;  ///< z of the bus's heading: -1 coming towards the car, 1 going its way
+    bool movesOver;
+};
+
+class ACarMakesRoom : public BusInTheWayTest, public ::testing::WithParamInterface<MoveOverCase> {};
+
+TEST_P(ACarMakesRoom, OnlyForABusComingTheOtherWayInTheLaneBeside) {
+    // Lanes 3.5 m apart leave a bus and a car a metre between them, which its swing or its line past a kerb eats
+    // up: an oncoming car moves over to the right of its lane and back once the bus has gone by.
+    auto lane = Lane(1.75f, 0.0f, 400.0f, 10.0f);
+    lane->spawnPoints.push_back({1});
+    AITrafficController& controller = Controller({lane}, 1);
+    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
+    controller.settings.density = 0;
+    const float heading = GetParam().busHeading;
+    glm::vec3 at{-1.75f, 1.5f, heading < 0.0f ? 90.0f : 20.0f};
+    Engine::Object& bus = PlaceBus(controller, at, {0.0f, 0.0f, heading});
+    float mostRight = 0.0f;
+    bool touched = false;
+    for (int frame = 0; frame < 60 * 12; ++frame) {
+        at.z += heading * 6.0f / 60.0f;
+        bus.GetTransform().SetPosition(at);
+        world.Tick(1.0f / 60.0f);
+        const auto& car = controller.CarState(0);
+        mostRight = std::max(mostRight, car.position.x - 1.75f);
+        touched = touched || Touch(car, bus);
+    }
+    EXPECT_FALSE(touched);
+    if (GetParam().movesOver) {
+        EXPECT_GT(mostRight, 0.4f) << "moved over";
+        EXPECT_LT(mostRight, 0.8f) << "within its lane";
+    } else {
+        EXPECT_LT(mostRight, 0.1f);
+    }
+    Run(10.0f);
+    EXPECT_NEAR(controller.CarState(0).position.x, 1.75f, 0.15f) << "back in the middle of its lane";
+}
+
+INSTANTIATE_TEST_SUITE_P(Traffic, ACarMakesRoom,
+                         ::testing::Values(MoveOverCase{"ForAnOncomingBus", -1.0f, true}, MoveOverCase{"NotForOneGoingItsWay", 1.0f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BusInTheWayTest, ABusPutDownWhereACarIsSendsThatCarBackToThePool) {
+    // A longer bus put in place of a shorter one reaches back over the car that followed it; the car in the lane
+    // beside, and one parked on request, stay where they are.
+    auto lane = Lane(0.0f, 0.0f, 400.0f, 0.5f);
+    auto beside = Lane(3.5f, 0.0f, 400.0f, 0.5f);
+    lane->spawnPoints.push_back({2});
+    beside->spawnPoints.push_back({2});
+    AITrafficController& controller = Controller({lane, beside}, 3);
+    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
+    ASSERT_EQ(CarsOn(controller, *beside).size(), 1u);
+    controller.settings.density = 0;
+    const int follower = CarsOn(controller, *lane).front();
+    const float tail = controller.CarState(follower).position.z - 2.2f;
+    const int parked = controller.PlaceStationaryVehicle({0.0f, 0.0f, tail - 20.0f}, {0, 0, 1}, lane);
+    ASSERT_GE(parked, 0);
+    // The bus's nose a metre short of the follower's tail, and its own tail over the parked car.
+    PlaceBus(controller, {0.0f, 1.5f, tail - 1.0f - 6.0f}, {0, 0, 1});
+    Engine::Object& longer = Scene().CreateObject("rear part");
+    longer.GetTransform().SetPosition({0.0f, 1.5f, tail - 19.0f});
+    controller.busColliders.push_back(longer.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& b) { b.SetSize(kBusSize); }));
+    controller.ReturnCarsUnderBus();
+    EXPECT_FALSE(controller.CarState(follower).isActive) << "the car the bus reached over";
+    EXPECT_EQ(CarsOn(controller, *beside).size(), 1u) << "the car in the lane beside";
+    EXPECT_TRUE(controller.CarState(parked).isActive && controller.CarState(parked).carStatic) << "the parked car";
+}
+
 }  // namespace

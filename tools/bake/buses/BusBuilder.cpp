@@ -431,10 +431,14 @@ private:
         // The dark under the bus where it meets the road: sky light does not reach there.
         m["ContactShadow"] = make({0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 1.0f);
         m["ContactShadow"].blend = true;
+        // A mirror shows the street behind as bright as it is there, whatever light falls on the glass: lit like a
+        // panel, it stood dark in the bus's own shade beside the windscreen.
         m["Mirror"] = make({0.8f, 0.85f, 0.9f, 1.0f}, 1.0f, 0.05f);
+        m["Mirror"].unlit = true;
         m["Mirror"].extras = {{"flippedU", true}, {"textureSize", {256, 512}}};
         // What a mirror shows while the settings give it no camera: a soft picture of a street seen backwards.
         m["MirrorFallback"] = make(glm::vec4(1.0f), 0.0f, 0.15f);
+        m["MirrorFallback"].unlit = true;
         m["MirrorFallback"].texture = d.name + "MirrorView.png";
     }
 
@@ -2655,9 +2659,9 @@ private:
         Node& rearView = root.Child("DriverRearView", eye + glm::vec3(-0.3f, 0.1f, 0.0f));
         rearView.rotation = glm::angleAxis(glm::radians(160.0f), glm::vec3(0, 1, 0));
         // The chase camera looks at the middle of the whole bus, so that an articulated one shows its tail too, and
-        // low, two metres under the roof: from above and behind, the bus then stands a little below the middle of
-        // the picture, with the road ahead over its roof.
-        root.Child("LookAtPoint", {0, std::max(d.height - 2.2f, 0.8f), d.joint > 0.0f ? front - d.length * 0.5f : 0.0f});
+        // a little under the roof: from low behind, the bus then stands big, a little below the middle of the
+        // picture, with the street ahead and the skyline over its roof.
+        root.Child("LookAtPoint", {0, std::max(d.height - 0.8f, 0.8f), d.joint > 0.0f ? front - d.length * 0.5f : 0.0f});
         root.Child("CenterOfMass", {0, 1.0f, -0.2f});
         root.Child("Dashboard", {driverSeat.x, 1.05f, front - 0.6f});
         root.Child("SoundDashboard", {driverSeat.x, 1.05f, front - 0.6f});

@@ -74,6 +74,7 @@ public:
         Lofted(body, windows);
         Details(body);
         Lamps(body);
+        HeadlightBeam(d.width);
         Wheels();
         FarLevels(model.root);
         // The collider sits on the car object itself: one box round the body.
@@ -143,6 +144,11 @@ private:
             {"lampAttribute", "_LAMP"},
             {"lamps", {{"Position", 1}, {"LowBeam", 2}, {"IndicatorLeft", 4}, {"IndicatorRight", 5}, {"Brake", 6}, {"Reverse", 7}}}};
         model.materials["Wheel"] = make(glm::vec4(1.0f), 0.2f, 0.6f);
+        // Only its glow, blended over the road as far as the vertex alpha says.
+        model.materials["HeadlightBeam"] = make({0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 1.0f);
+        model.materials["HeadlightBeam"].emissive = {0.95f, 0.9f, 0.75f};
+        model.materials["HeadlightBeam"].blend = true;
+        model.materials["HeadlightBeam"].extras = {{"glowAlways", true}, {"castShadows", false}};
     }
 
     /// m above the ground of the body's upper edge, `x` m from the tail: the tail, the boot or the hatch, the rear
@@ -418,6 +424,30 @@ private:
             const float reverseX = van() ? tailX : tailX - side * 0.1f;
             lamp(reverseX, tailY - (van() ? 0.26f : 0.09f), false, {0.1f, 0.05f, 0.08f}, LampKind::Reverse, glm::vec3(0.8f));
         }
+    }
+
+    /// The light the headlamps throw on the road ahead, a node of its own that the game shows after dark: a fan
+    /// widening from the nose, brightest a few metres out and fading to nothing some fifteen metres ahead.
+    void HeadlightBeam(float width) {
+        Mesh beam;
+        const glm::vec3 up(0, 1, 0);
+        const float nose = Along(d.length) + 0.1f;
+        struct Row {
+            float ahead, half, alpha;
+        };
+        const Row rows[] = {{0.0f, width * 0.4f, 0.2f}, {4.0f, 1.6f, 0.55f}, {9.0f, 2.8f, 0.3f}, {15.0f, 3.8f, 0.0f}};
+        std::vector<uint32_t> left, right;
+        for (const Row& row : rows) {
+            left.push_back(beam.AddVertex({{-row.half, 0.04f, nose + row.ahead}, up, {1, 1, 1, row.alpha}}));
+            right.push_back(beam.AddVertex({{row.half, 0.04f, nose + row.ahead}, up, {1, 1, 1, row.alpha}}));
+        }
+        for (size_t i = 0; i + 1 < left.size(); ++i) {
+            beam.AddTriangle(left[i], left[i + 1], right[i + 1]);
+            beam.AddTriangle(left[i], right[i + 1], right[i]);
+        }
+        Node& node = model.root.Child("HeadlightBeam", glm::vec3(0.0f));
+        node.meshes["HeadlightBeam"] = std::move(beam);
+        node.extras["castShadows"] = false;
     }
 
     void Wheels() {

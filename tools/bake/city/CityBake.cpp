@@ -154,12 +154,13 @@ Model NavigationArrow() {
 }
 
 /// What lies flat on the ground or on a wall casts no shadow worth a draw: roads, kerbs and pavements, markings, house
-/// fronts, window panes, water and lamp glass stay out of the shadow pass. So do the trees' trunks, whose thin shadows
-/// under the crowns' nobody misses, and the street furniture, whose plainer stand-ins cast for it.
+/// fronts, window panes, water, lamp glass and the lamps' pools of light stay out of the shadow pass. So do the trees'
+/// trunks, whose thin shadows under the crowns' nobody misses, and the street furniture, whose plainer stand-ins cast for
+/// it.
 bool CastsShadow(const std::string& material) {
     return material != "Asphalt" && material != "Stone" && material != "Markings" && material != "Facade" && material != "Plinth" &&
-           material != "Glass" && material != "GlassLit" && material != "Water" && material != "LampGlow" && material != "Bark" &&
-           material != "Cobbles" && material != "Fittings";
+           material != "Glass" && material != "GlassLit" && material != "Water" && material != "LampGlow" && material != "LampPool" &&
+           material != "Bark" && material != "Cobbles" && material != "Fittings";
 }
 
 /// What the shadow pass alone draws: a plain stand-in for a shape that the cameras see in full.

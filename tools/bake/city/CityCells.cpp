@@ -72,6 +72,28 @@ void Triangle(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4
     mesh.AddTriangle(i, j, k);
 }
 
+/// A disc of light lying on the ground round `centre`: its vertex alpha is full under the lamp and falls away
+/// smoothly over an inner and an outer ring to nothing at `radius`, so the pool has no edge to see.
+void PoolOfLight(Mesh& mesh, glm::vec3 centre, float radius) {
+    constexpr int kSides = 8;
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    const uint32_t heart = mesh.AddVertex({centre, up, glm::vec4(1.0f, 1.0f, 1.0f, 0.8f)});
+    std::array<uint32_t, kSides> inner{}, outer{};
+    for (int k = 0; k < kSides; ++k) {
+        const float a = glm::two_pi<float>() * static_cast<float>(k) / kSides;
+        const glm::vec3 d(std::cos(a), 0.0f, std::sin(a));
+        inner[static_cast<size_t>(k)] = mesh.AddVertex({centre + d * radius * 0.4f, up, glm::vec4(1.0f, 1.0f, 1.0f, 0.45f)});
+        outer[static_cast<size_t>(k)] = mesh.AddVertex({centre + d * radius, up, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)});
+    }
+    for (size_t k = 0; k < kSides; ++k) {
+        const size_t next = (k + 1) % kSides;
+        // Clockwise seen from above, as front faces are.
+        mesh.AddTriangle(heart, inner[next], inner[k]);
+        mesh.AddTriangle(inner[k], inner[next], outer[next]);
+        mesh.AddTriangle(inner[k], outer[next], outer[k]);
+    }
+}
+
 /// A box standing on `base`, turned so that its local +x runs along `along`.
 void Block(Mesh& mesh, glm::vec3 base, glm::vec3 along, glm::vec3 size, const glm::vec4& colour, bool bottom = false) {
     Mesh box = Box(size);
@@ -837,7 +859,10 @@ private:
             Near(material).Append(mesh, place);
         // Wider than the post, so that the camera gives way before the post fills the picture.
         Block(viewBlockers, at, out, {0.5f, 6.2f, 0.5f}, glm::vec4(1.0f), true);
-        lamps[*anchor].push_back(glm::vec3(place * glm::vec4(streetLamp.light, 1.0f)));
+        const glm::vec3 light(place * glm::vec4(streetLamp.light, 1.0f));
+        lamps[*anchor].push_back(light);
+        // Its pool of light on the road and the pavement under it, a little over the kerb; it shows after dark only.
+        PoolOfLight(Near("LampPool"), {light.x, kKerbHeight + 0.03f, light.z}, 5.5f);
     }
 
     /// A tree of one of four kinds (a broad crown of several clumps, a birch, a tall narrow poplar or a dark conifer),
@@ -2465,7 +2490,7 @@ private:
     /// Below 0 lies seaward.
     static float Inland(float x, float z) {
         const float south = std::clamp(-z / 150.0f, 0.0f, 1.0f);  // 0 at the sound's mouth
-        const float recede = std::max(0.0f, -z - 150.0f) * 0.7f;
+        const float recede = std::max(0.0f, -z - 150.0f) * 1.0f;
         const float westShore = 60.0f - recede + south * (42.0f * std::sin(z * 0.0123f) + 19.0f * std::sin(z * 0.041f + 1.3f));
         const float eastShore = 1440.0f + recede + south * (36.0f * std::sin(z * 0.0141f + 0.6f) + 16.0f * std::sin(z * 0.047f));
         return std::max({westShore - x, x - eastShore, z - 1940.0f});
@@ -2521,7 +2546,7 @@ private:
             Quad(ground["Water"], a, a + glm::vec3(kStep, 0, 0), glm::vec3(x + kStep, kWaterLevel, z1), glm::vec3(x, kWaterLevel, z1),
                  Rgb(0x27505e), {0, 1, 0});
         };
-        constexpr float kSouth = -1600.0f, kNorth = 2800.0f;
+        constexpr float kSouth = -800.0f, kNorth = 2800.0f;
         for (float x = -800.0f; x < 2300.0f; x += kStep) {
             float run = kNorth;  // where the present strip of open water began; kNorth while none is open
             for (float z = kSouth; z < kNorth; z += kStep) {
@@ -2720,6 +2745,14 @@ private:
         Material lamp = plain(0.3f);
         lamp.emissive = {2.6f, 2.1f, 1.3f};  // bright enough to read as a light, and to bleed
         cells.materials["LampGlow"] = lamp;
+        // The lamps' pools of light: no colour of their own, only their glow, blended over the ground as far as their
+        // alpha says, which the time of day scales from nothing by day to full at night.
+        Material pool = plain(1.0f);
+        pool.baseColour = {0.0f, 0.0f, 0.0f, 1.0f};
+        pool.emissive = {1.0f, 0.72f, 0.4f};
+        pool.blend = true;
+        pool.extras["glowAlways"] = true;
+        cells.materials["LampPool"] = pool;
         cells.trafficLights = trafficLights;
         cells.crossingJunctions.assign(crossingJunctions.begin(), crossingJunctions.end());
         Material water = plain(0.08f);
