@@ -35,6 +35,26 @@ std::string Amount(int64_t value) {
 
 std::string RankName(int64_t value) { return EnumText(static_cast<Rank>(std::clamp<int64_t>(value, 1, static_cast<int64_t>(Rank::S)))); }
 
+ObjectiveDisplay DisplayOf(const ObjectiveData& objective) {
+    const auto type = objective.Type;
+    // A rank is reached or not; a level counts up to the one asked for.
+    const bool rating = type == TrackType::RouteRating || type == TrackType::RouteRatingSpecific || type == TrackType::RouteRatingTag ||
+                        type == TrackType::RouteRatingDistrict;
+    const bool level = type >= TrackType::DriverLevel && type <= TrackType::BusLevelSpecific;
+    // A share of the fleet is a percentage already, and reads best along a bar.
+    const bool share = type == TrackType::OwnBusTypePercentage || type == TrackType::OwnBusEngineTypePercentage;
+    if (objective.TargetValue <= 0 || rating) {
+        return ObjectiveDisplay::Checkmark;
+    }
+    if (level) {
+        return ObjectiveDisplay::Absolute;
+    }
+    if (share) {
+        return ObjectiveDisplay::Percentage;
+    }
+    return objective.TargetValue == 1 ? ObjectiveDisplay::Checkmark : ObjectiveDisplay::Absolute;
+}
+
 ObjectiveView ObjectiveView::Of(const ActiveObjective& objective, const MissionManager* missions, const RouteManager* routes) {
     const ObjectiveData& data = objective.Data();
     Engine::TextArgs args;
@@ -64,15 +84,7 @@ ObjectiveView ObjectiveView::Of(const ActiveObjective& objective, const MissionM
     view.target = std::max<int32_t>(1, objective.ProgressTargetValue());
     view.progress = std::clamp(objective.ProgressValue(), 0, view.target);
     view.completed = objective.ProgressValue() >= objective.ProgressTargetValue();
-    // A rank or a level is reached or not; counts show how far they are.
-    const bool reached =
-        data.Mode == TrackMode::Highest && (data.Type == TrackType::DriverLevel || data.Type == TrackType::RouteRatingSpecific ||
-                                            data.Type == TrackType::RouteRatingDistrict || data.Type == TrackType::RouteRatingTag);
-    // A share of the fleet is a percentage already, and reads best along a bar.
-    const bool share = data.Type == TrackType::OwnBusTypePercentage || data.Type == TrackType::OwnBusEngineTypePercentage;
-    view.display = share                         ? ObjectiveDisplay::Percentage
-                   : reached || view.target <= 1 ? ObjectiveDisplay::Checkmark
-                                                 : ObjectiveDisplay::Absolute;
+    view.display = DisplayOf(data);
     return view;
 }
 

@@ -20,6 +20,7 @@
 namespace Taviq::Kelvor {
 
 class ActiveObjective;
+struct ObjectiveData;
 class AssetResolverSystem;
 class GameProgressionTracker;
 class MissionManager;
@@ -68,6 +69,10 @@ struct ErrandView {
     [[nodiscard]] static ErrandView OfStarted(const MissionManager& missions, const RouteManager* routes);
     [[nodiscard]] static ErrandView OfCompleted(const MissionManager& missions, const RouteManager* routes);
 };
+
+/// How an objective's progress reads: a tick for ranks and for a single deed, a count for levels and tallies, a
+/// bar for shares of the fleet.
+[[nodiscard]] ObjectiveDisplay DisplayOf(const ObjectiveData& objective);
 
 /// The letter a drive's rank is shown by, for a rank's number (1 is D, 3 is B, 5 is S).
 [[nodiscard]] std::string RankName(int64_t value);

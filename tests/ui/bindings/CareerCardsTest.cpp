@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "career/CareerFixture.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Global.h"
@@ -10,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "framework/binding/DataContext.h"
 #include "framework/binding/Instantiator.h"
+#include "persistence/EnumNames.h"
 #include "ui/bindings/QuestBindings.h"
 #include "ui/bindings/RouteInfoBindings.h"
 
@@ -165,6 +168,24 @@ TEST(ErrandWidgets, ShowWhatTheErrandIs) {
         Reward reward;
         reward.kind = kind;
         EXPECT_EQ(TextOf(f.Widget<BindText_IReward_RewardType>(Engine::DataValue::Copy(reward))), word);
+    }
+}
+
+TEST(ObjectiveDisplay, FollowsWhatTheGoalCounts) {
+    using enum TrackType;
+    using D = ObjectiveDisplay;
+    const std::tuple<TrackType, TrackMode, int64_t, D> cases[] = {
+        {RouteRatingSpecific, TrackMode::Highest, 4, D::Checkmark},  // a rank is reached or not
+        {RouteRating, TrackMode::Latest, 3, D::Checkmark},
+        {DriverLevel, TrackMode::Highest, 5, D::Absolute},  // "3 / 5"
+        {BusLevelSpecific, TrackMode::Highest, 1, D::Absolute},
+        {OwnBusEngineTypePercentage, TrackMode::Latest, 50, D::Percentage},
+        {RouteDriven, TrackMode::Increment, 1, D::Checkmark},
+        {RouteDriven, TrackMode::Increment, 10, D::Absolute},
+        {DriverLevel, TrackMode::Highest, 0, D::Checkmark},  // nothing to count towards
+    };
+    for (auto [type, mode, target, display] : cases) {
+        EXPECT_EQ(DisplayOf({type, "", mode, target}), display) << EnumText(type) << " " << target;
     }
 }
 
