@@ -1707,8 +1707,8 @@ void Renderer::Render() {
     glm::ivec2 base = sceneResolution ? glm::min(glm::max(*sceneResolution, glm::ivec2(1)), r.screen) : r.screen;
     glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(base) * scale), glm::ivec2(1));
     r.scene.Ensure(sceneSize, true);
-    // Shown on a window, the final pass and the interface draw into the window's own buffer: copying a picture of
-    // the screen's size into it would cost a software rasteriser a full-screen pass of its own every frame.
+    // Shown on a window, the final pass and the interface draw into the window's own buffer, which spares a copy
+    // of the whole screen every frame and a screen-sized buffer to copy from.
     r.toWindow = r.device != nullptr && present;
     if (r.toWindow) {
         r.window.size = r.screen;
