@@ -53,8 +53,8 @@ constexpr float kPedalsWidth = 2 * 144.0f + Theme::kGap;  ///< units, both pedal
 constexpr float kSpeedPanelWidth = 480.0f;
 constexpr float kSpeedPanelHeight = 144.0f;
 /// units from the bottom left corner: the middle of the bottom edge is the bus's, its tail in the chase view and its
-/// wheel and dials from the driver's seat, so the speed panel, its lamps and the indicators stand to the left, above
-/// the thumb's steering slider.
+/// wheel and dials from the driver's seat, so the speed panel and its lamps stand to the left, above the thumb's
+/// steering slider.
 constexpr float kClusterLeft = Theme::kMargin + kButton + Theme::kGap;
 constexpr float kClusterBottom = Theme::kMargin + 176.0f;
 constexpr float kClusterMiddle = kClusterLeft + kSpeedPanelWidth / 2;
@@ -376,17 +376,17 @@ Ui::Node BusButtons() {
             {-Theme::kMargin - (kPedalsWidth - 2 * kButton - Theme::kGap) / 2, kPedalsTop + 3 * Theme::kGrid});
 }
 
-/// The indicators either side of the speed panel, where either thumb finds them.
+/// The indicators under the thumbs: the left one beside the speed panel, the right one beside the pedals, so that
+/// neither stands over the bus.
 Ui::Node IndicatorButtons() {
     auto at = [](UserAction action) { return [action](UserActionPoint& point) { point.userAction = action; }; };
-    const float aside = kSpeedPanelWidth / 2 + Theme::kGap + kButton / 2;
     const float y = kClusterBottom + (kSpeedPanelHeight - kButton) / 2;
     return Ui::Panel(kClear, {ToggleButton("turn_left", "IndicatorLeft")
                                   .With<UserActionPoint>(at(UserAction::BusIndicatorLeft))
-                                  .At({0.0f, 0.0f}, {kButton, kButton}, {kClusterMiddle - aside - kButton / 2, y}),
+                                  .At({0.0f, 0.0f}, {kButton, kButton}, {Theme::kMargin, y}),
                               ToggleButton("turn_right", "IndicatorRight")
                                   .With<UserActionPoint>(at(UserAction::BusIndicatorRight))
-                                  .At({0.0f, 0.0f}, {kButton, kButton}, {kClusterMiddle + aside - kButton / 2, y})})
+                                  .At({1.0f, 0.0f}, {kButton, kButton}, {-Theme::kMargin - kPedalsWidth - Theme::kGap, y})})
         .Name("IndicatorButtons")
         .Fill();
 }
