@@ -85,10 +85,12 @@ private:
         std::vector<uint32_t> ring;
         for (int k = 0; k < sides; ++k) {
             const float a = start + glm::two_pi<float>() * (static_cast<float>(k) + Between(-0.2f, 0.2f)) / static_cast<float>(sides);
-            const float push = Between(0.85f, 1.12f);
-            // Lumpy: the corners rise and fall round the clump, so that its outline is no gem's.
-            const glm::vec3 at = lean({std::cos(a) * reach.x * push, reach.y * Between(-0.3f, 0.25f), std::sin(a) * reach.z * push});
-            ring.push_back(Leaf(into, at, heart, reach, green, shade));
+            // Lumpy: the corners stand in and out by turns and rise and fall round the clump, so that its outline
+            // is no gem's, and the ones that stand out catch more light.
+            const bool out = k % 2 == 0;
+            const float push = out ? Between(1.02f, 1.18f) : Between(0.74f, 0.9f);
+            const glm::vec3 at = lean({std::cos(a) * reach.x * push, reach.y * Between(-0.35f, 0.3f), std::sin(a) * reach.z * push});
+            ring.push_back(Leaf(into, at, heart, reach, green, shade * (out ? 1.06f : 0.86f)));
         }
         // A low crest and a rounded belly, so that from the side a clump reads as a mound rather than a point.
         const glm::vec3 crest = lean({reach.x * Between(-0.2f, 0.2f), reach.y * 0.7f, reach.z * Between(-0.2f, 0.2f)});
