@@ -359,9 +359,11 @@ private:
     void Details(Node& body) {
         const float w = d.width, L = d.length;
         const glm::vec4 dark{0.04f, 0.04f, 0.045f, 1}, chrome{0.55f, 0.57f, 0.6f, 1};
-        // Bumpers: a dark lip low across each end, set into the rounded corners.
+        // Bumpers: a dark lip low across each end, set into the rounded corners; the rear one stands 3 mm proud of
+        // the tail, as far as the tail lamps of the cars before these did, so that the body's bounds, which make the
+        // traffic's collider, stay what they were.
         for (bool front : {false, true}) {
-            const float z = EndAt(w * 0.3f, front) + (front ? -0.058f : 0.058f);
+            const float z = EndAt(w * 0.3f, front) + (front ? -0.06f : 0.057f);
             body.meshes["Trim"].Append(Box({w * 0.8f, 0.12f, 0.12f}).Colour(dark), Translate({0, sill + 0.04f, z}));
         }
         // The grille between the headlamps, and the air intake under it.
@@ -381,7 +383,7 @@ private:
                                        Translate({side * (HalfWidth(handle) + 0.006f), belt - 0.08f, Along(handle)}));
             if (Rails())
                 body.meshes["Trim"].Append(Box({0.04f, 0.045f, (o.roofFront - o.roofRear) * L - 0.2f}).Colour(dark),
-                                           Translate({side * (w / 2 - 0.16f - o.tumblehome * (roof - belt)), roof + 0.02f,
+                                           Translate({side * (w / 2 - 0.16f - o.tumblehome * (roof - belt)), d.height - 0.0225f,
                                                       Along((o.roofFront + o.roofRear) * 0.5f * L)}));
         }
         // Number plates.

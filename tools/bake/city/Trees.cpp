@@ -21,6 +21,9 @@ public:
         : look(look), leavesUv(leavesUv), random(look.seed), across(std::cos(look.phase), std::sin(look.phase)) {}
 
     TreeMeshes Make() {
+        // The collider is one post of the same girth for every kind, a little wider than most trunks, so that the
+        // drivers keep the same room from every tree.
+        tree.trunkRadius = 0.16f * look.scale;
         switch (look.kind) {
             case TreeKind::Broadleaf:
                 Broadleaf();
@@ -85,10 +88,12 @@ private:
         std::vector<uint32_t> ring;
         for (int k = 0; k < sides; ++k) {
             const float a = start + glm::two_pi<float>() * (static_cast<float>(k) + Between(-0.2f, 0.2f)) / static_cast<float>(sides);
-            const float push = Between(0.85f, 1.12f);
-            // Lumpy: the corners rise and fall round the clump, so that its outline is no gem's.
-            const glm::vec3 at = lean({std::cos(a) * reach.x * push, reach.y * Between(-0.3f, 0.25f), std::sin(a) * reach.z * push});
-            ring.push_back(Leaf(into, at, heart, reach, green, shade));
+            // Lumpy: the corners stand in and out by turns and rise and fall round the clump, so that its outline
+            // is no gem's, and the ones that stand out catch more light.
+            const bool out = k % 2 == 0;
+            const float push = out ? Between(1.02f, 1.18f) : Between(0.74f, 0.9f);
+            const glm::vec3 at = lean({std::cos(a) * reach.x * push, reach.y * Between(-0.35f, 0.3f), std::sin(a) * reach.z * push});
+            ring.push_back(Leaf(into, at, heart, reach, green, shade * (out ? 1.06f : 0.86f)));
         }
         // A low crest and a rounded belly, so that from the side a clump reads as a mound rather than a point.
         const glm::vec3 crest = lean({reach.x * Between(-0.2f, 0.2f), reach.y * 0.7f, reach.z * Between(-0.2f, 0.2f)});
@@ -151,8 +156,8 @@ private:
         const glm::vec4 green = look.tint > 0.92f ? glm::mix(Linear(0x5e3431), Linear(0x7a4a3c), (look.tint - 0.92f) / 0.08f)
                                                   : glm::mix(Linear(0x4f7338), Linear(0x7d8f45), look.tint / 0.92f);
         const float crownFoot = 2.4f * s;
-        tree.trunkRadius = 0.17f * s;
-        tree.trunkHeight = crownFoot;
+        const float girth = 0.17f * s;
+        tree.trunkHeight = 2.6f * s;
         const glm::vec3 lean(Between(-0.15f, 0.15f) * s, 0.0f, Between(-0.15f, 0.15f) * s);
         // A crown of four clumps: a big one on top, leaning over, and three lower ones round it, one of them at the
         // end of a branch that shows below the leaves where the trunk forks.
@@ -162,7 +167,7 @@ private:
         Grow(main, mainReach);
         const glm::vec4 bark = Linear(0x5b4636), barkFoot = Linear(0x3a2e25);
         const float fork = crownFoot * Between(0.78f, 0.9f);
-        Limb(tree.bark, {0, 0, 0}, main + glm::vec3(0.0f, -0.3f * r, 0.0f), tree.trunkRadius, 0.07f * s, 4, barkFoot, bark);
+        Limb(tree.bark, {0, 0, 0}, main + glm::vec3(0.0f, -0.3f * r, 0.0f), girth, 0.07f * s, 4, barkFoot, bark);
         const float first = Between(0.0f, 0.6f);
         for (int k = 0; k < 3; ++k) {
             const float angle = first + glm::two_pi<float>() * static_cast<float>(k) / 3.0f + Between(-0.4f, 0.4f);
@@ -183,11 +188,11 @@ private:
         const float s = look.scale, r = look.spread * 0.62f;
         const glm::vec4 green = glm::mix(Linear(0x7a9a45), Linear(0x9fae52), look.tint);
         const float crownFoot = 2.9f * s;
-        tree.trunkRadius = 0.11f * s;
-        tree.trunkHeight = crownFoot;
+        const float girth = 0.11f * s;
+        tree.trunkHeight = 2.6f * s;
         const glm::vec3 top = glm::vec3(Between(-0.2f, 0.2f) * s, crownFoot + 1.6f * r, Between(-0.2f, 0.2f) * s);
         // White bark, dark and rough at the foot.
-        Limb(tree.bark, {0, 0, 0}, top, tree.trunkRadius, 0.04f * s, 4, Linear(0x4a443d), Linear(0xe2ded3));
+        Limb(tree.bark, {0, 0, 0}, top, girth, 0.04f * s, 4, Linear(0x4a443d), Linear(0xe2ded3));
         const glm::vec3 crestReach(0.78f * r, 0.9f * r, 0.78f * r);
         Clump(tree.leaves, top, crestReach, 5, green, 1.0f, 1.12f, 0.7f);
         Grow(top, crestReach);
@@ -210,12 +215,12 @@ private:
         const float s = look.scale, r = look.spread * 0.45f;
         const glm::vec4 green = glm::mix(Linear(0x557f36), Linear(0x6d8a32), look.tint);
         const float crownFoot = 1.6f * s;
-        tree.trunkRadius = 0.14f * s;
-        tree.trunkHeight = crownFoot;
+        const float girth = 0.14f * s;
+        tree.trunkHeight = 2.0f * s;
         const glm::vec3 lower(0.0f, crownFoot + 1.55f * r, 0.0f), lowerReach(r, 1.6f * r, r);
         const glm::vec3 upper(Between(-0.15f, 0.15f) * r, crownFoot + 3.7f * r, Between(-0.15f, 0.15f) * r),
             upperReach(0.72f * r, 1.35f * r, 0.72f * r);
-        Limb(tree.bark, {0, 0, 0}, lower + glm::vec3(0.0f, 0.4f * r, 0.0f), tree.trunkRadius, 0.06f * s, 4, Linear(0x3d342c),
+        Limb(tree.bark, {0, 0, 0}, lower + glm::vec3(0.0f, 0.4f * r, 0.0f), girth, 0.06f * s, 4, Linear(0x3d342c),
              Linear(0x6a5a48));
         Clump(tree.leaves, lower, lowerReach, 6, green, 0.92f, 1.12f, 0.7f);
         Clump(tree.leaves, upper, upperReach, 5, green, 1.05f, 1.12f, 0.75f);
@@ -230,9 +235,9 @@ private:
         const float s = look.scale, r = look.spread * 0.7f;
         const glm::vec4 green = glm::mix(Linear(0x2f5a3a), Linear(0x3e6a40), look.tint);
         const float crownFoot = 0.9f * s;
-        tree.trunkRadius = 0.14f * s;
-        tree.trunkHeight = crownFoot + r;
-        Limb(tree.bark, {0, 0, 0}, {0.0f, crownFoot + r, 0.0f}, tree.trunkRadius, 0.07f * s, 4, Linear(0x33291f), Linear(0x5b4636));
+        const float girth = 0.14f * s;
+        tree.trunkHeight = 1.2f * s;
+        Limb(tree.bark, {0, 0, 0}, {0.0f, crownFoot + r, 0.0f}, girth, 0.07f * s, 4, Linear(0x33291f), Linear(0x5b4636));
         struct Tier {
             float radius, rise, height;
             int sides;

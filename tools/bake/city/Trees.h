@@ -35,8 +35,8 @@ struct TreeMeshes {
     Mesh leaves;                ///< close by: the crown in several clumps, lit and shaded apart
     Mesh leavesFar;             ///< from afar, and what the sun's shadow is cast from: the crown in one plain clump
     Mesh bark;                  ///< close by: the trunk and its branches
-    float trunkRadius = 0.16f;  ///< m at the foot, for the collider
-    float trunkHeight = 2.6f;   ///< m up to where the crown hides the trunk
+    float trunkRadius = 0.16f;  ///< m: the collider's half width round the trunk
+    float trunkHeight = 2.6f;   ///< m: the collider's height
 };
 
 /// m: a clump's vertex alpha of 1 would stand for this distance to its heart.
