@@ -2428,8 +2428,9 @@ private:
         }
         // A lower shelf over to the door, for the ticket printer.
 
-        dash.Append(CockpitProfile({{-0.75f, 0.5f}, {-0.25f, 0.5f}, {-0.25f, 0.98f}, {-0.75f, 0.96f}}, -wall, -0.25f, panel, anthracite,
-                                   anthracite));
+        const float shelfTop = std::min(0.98f, wsb - 0.03f);  // under a low windscreen's foot too
+        dash.Append(CockpitProfile({{-0.75f, 0.5f}, {-0.25f, 0.5f}, {-0.25f, shelfTop}, {-0.75f, shelfTop - 0.02f}}, -wall, -0.25f, panel,
+                                   anthracite, anthracite));
         // The driver's console wraps round the wheel: a binnacle over the instruments in the middle, a shelf for
         // the gear and door buttons and the route screen on the door side, a switch strip along the window.
         const float podHalf = 0.4f, shelf = wsb + 0.018f;
