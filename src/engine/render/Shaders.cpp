@@ -52,8 +52,19 @@ void main() {
     // and its colour's alpha is the distance over 16 m (1 for what is no clump). A clump whose heart
     // stands between the camera and the point it keeps in view (the chase camera's bus) shrinks into its heart, the
     // whole crown smoothly at once: thinning its pixels out would break it into dots at a low render scale.
-    if (a_Colour.a < 0.999 && u_KeepInView.w > 0.5) {
+    // A tree goes as a whole, trunk and branches with its crown: each of its vertices packs the way to the tree's
+    // middle into its lamp number (1 + x + 256 y + 65536 z, steps of 1/16 m from -8 m, in the file's mirrored x),
+    // and shrinks into that middle by what the middle decides.
+    bool tree = a_Lamp > 0.5;
+    if ((a_Colour.a < 0.999 || tree) && u_KeepInView.w > 0.5) {
         vec3 heart = world.xyz - v_Normal * (a_Colour.a * 16.0);
+        if (tree) {
+            float packed = a_Lamp - 1.0;
+            float z = floor(packed / 65536.0);
+            float y = floor((packed - z * 65536.0) / 256.0);
+            float x = packed - z * 65536.0 - y * 256.0;
+            heart = world.xyz + m * (vec3(128.0 - x, y - 128.0, z - 128.0) / 16.0);
+        }
         vec3 sight = u_KeepInView.xyz - u_CameraPos;
         float reach = max(length(sight), 1e-3);
         vec3 rel = heart - u_CameraPos;
