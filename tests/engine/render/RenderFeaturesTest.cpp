@@ -917,7 +917,7 @@ TEST_F(RenderFeatures, CrownsBetweenTheCameraAndWhatItKeepsInViewShrinkAwayWhole
 TEST_F(RenderFeatures, ATreeGivesWayAsAWholeTrunkAndAllRoundItsMiddle) {
     // Two trunks that are no clumps (alpha 1) before a red wall, off the line of sight. One belongs to a tree whose
     // middle stands on that line: each of its vertices packs the way there (1 + x + 256 y + 65536 z, 1/16 m steps from
-    // -8 m, x mirrored as in a file). The other packs nothing and stays.
+    // -8 m, y in 1/8 m from -16 m, x mirrored as in a file). The other packs nothing and stays.
     scene->renderSettings.hasSettings = true;
     scene->renderSettings.fogStart = 500.0f;
     Box("Wall", {0.0f, 0.0f, 30.0f}, {60.0f, 40.0f, 0.2f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
@@ -931,8 +931,9 @@ TEST_F(RenderFeatures, ATreeGivesWayAsAWholeTrunkAndAllRoundItsMiddle) {
         auto mesh = Mesh::Box({0.8f, 3.0f, 0.8f});
         for (const glm::vec3& p : mesh->positions) {
             const glm::vec3 way = middle - (at + p);
-            auto step = [](float m) { return std::clamp(std::round(m * 16.0f) + 128.0f, 0.0f, 255.0f); };
-            mesh->lamps.push_back(ofTheTree ? 1.0f + step(-way.x) + 256.0f * step(way.y) + 65536.0f * step(way.z) : 0.0f);
+            auto step = [](float m, float perMetre) { return std::clamp(std::round(m * perMetre) + 128.0f, 0.0f, 255.0f); };
+            mesh->lamps.push_back(ofTheTree ? 1.0f + step(-way.x, 16.0f) + 256.0f * step(way.y, 8.0f) + 65536.0f * step(way.z, 16.0f)
+                                            : 0.0f);
         }
         renderer.mesh = mesh;
         renderer.materials = {bark};

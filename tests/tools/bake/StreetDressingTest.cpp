@@ -78,7 +78,7 @@ TEST(Trees, EveryKindStandsOnItsTrunkUnderClumpsThatKnowTheirHearts) {
                 const auto packed = static_cast<uint32_t>(v.lamp) - 1u;
                 const glm::vec3 steps(static_cast<float>(packed % 256u), static_cast<float>(packed / 256u % 256u),
                                       static_cast<float>(packed / 65536u));
-                return v.position + (steps - 128.0f) * Bake::kTreeOffsetStep;
+                return v.position + (steps - 128.0f) * Bake::kTreeOffsetStep * glm::vec3(1.0f, 2.0f, 1.0f);
             };
             ASSERT_GE(tree.leavesFar.vertices.front().lamp, 1.0f) << what;
             const glm::vec3 middle = middleOf(tree.leavesFar.vertices.front());
@@ -87,7 +87,7 @@ TEST(Trees, EveryKindStandsOnItsTrunkUnderClumpsThatKnowTheirHearts) {
             for (const Bake::Mesh* mesh : {&tree.leaves, &tree.leavesFar, &tree.bark})
                 for (const auto& v : mesh->vertices) {
                     ASSERT_GE(v.lamp, 1.0f) << what;
-                    EXPECT_LE(glm::length(middleOf(v) - middle), 0.06f) << what;
+                    EXPECT_LE(glm::length(middleOf(v) - middle), 0.16f) << what;
                 }
             // A street holds many trees, each drawn close by and cast in the sun's shadow from afar's shape: the
             // frame's share for them holds at these counts.

@@ -303,8 +303,8 @@ private:
 }  // namespace
 
 float PackTreeOffset(glm::vec3 offset) {
-    auto step = [](float metres) { return static_cast<float>(std::clamp(std::lround(metres / kTreeOffsetStep) + 128L, 0L, 255L)); };
-    return 1.0f + step(offset.x) + 256.0f * step(offset.y) + 65536.0f * step(offset.z);
+    auto step = [](float metres, float size) { return static_cast<float>(std::clamp(std::lround(metres / size) + 128L, 0L, 255L)); };
+    return 1.0f + step(offset.x, kTreeOffsetStep) + 256.0f * step(offset.y, 2.0f * kTreeOffsetStep) + 65536.0f * step(offset.z, kTreeOffsetStep);
 }
 
 TreeMeshes MakeTree(const TreeLook& look, const std::function<glm::vec2(glm::vec2)>& leavesUv) { return TreeMaker(look, leavesUv).Make(); }
