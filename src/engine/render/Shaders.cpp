@@ -52,11 +52,26 @@ void main() {
     // and its colour's alpha is the distance over 16 m (1 for what is no clump). A clump whose heart
     // stands between the camera and the point it keeps in view (the chase camera's bus) shrinks into its heart, the
     // whole crown smoothly at once: thinning its pixels out would break it into dots at a low render scale.
-    if (a_Colour.a < 0.999 && u_KeepInView.w > 0.5) {
+    // A tree goes as a whole, trunk and branches with its crown: each of its vertices packs the way to the tree's
+    // middle into its lamp number (1 + x + 256 y + 65536 z, steps of 1/16 m from -8 m, y of 1/8 m from -16 m, in the file's mirrored x),
+    // and the middle decides for all of them. Its clumps shrink into their own hearts and its bark thins onto the
+    // upright through the middle, so that a tree part of the way gone still stands on the ground.
+    bool tree = a_Lamp > 0.5;
+    if ((a_Colour.a < 0.999 || tree) && u_KeepInView.w > 0.5) {
         vec3 heart = world.xyz - v_Normal * (a_Colour.a * 16.0);
+        vec3 judged = heart;
+        if (tree) {
+            float code = a_Lamp - 1.0;
+            float z = floor(code / 65536.0);
+            float y = floor((code - z * 65536.0) / 256.0);
+            float x = code - z * 65536.0 - y * 256.0;
+            judged = world.xyz + m * (vec3((128.0 - x) / 16.0, (y - 128.0) / 8.0, (z - 128.0) / 16.0));
+            if (a_Colour.a >= 0.999)
+                heart = vec3(judged.x, world.y, judged.z);
+        }
         vec3 sight = u_KeepInView.xyz - u_CameraPos;
         float reach = max(length(sight), 1e-3);
-        vec3 rel = heart - u_CameraPos;
+        vec3 rel = judged - u_CameraPos;
         float along = dot(rel, sight) / reach;
         float across = length(rel - sight * (along / reach));
         // Clear past the point, so that the crowns over the whole bus go, the front of a long one too, and a little

@@ -2,6 +2,9 @@
 // targets, several cameras, distance levels, textures, glass, lines, particles, the post chain and the scaled
 // 3D buffer.
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
 #include "RenderFixture.h"
@@ -909,6 +912,42 @@ TEST_F(RenderFeatures, CrownsBetweenTheCameraAndWhatItKeepsInViewShrinkAwayWhole
     EXPECT_FALSE(green(At(kept, {0.0f, 0.0f, 4.8f})));
     EXPECT_TRUE(green(At(kept, {4.0f, 0.0f, 4.8f}))) << "a crown beside the line stays";
     EXPECT_TRUE(green(At(kept, {0.0f, 1.5f, 4.8f}))) << "what is no crown stays";
+}
+
+TEST_F(RenderFeatures, ATreeGivesWayAsAWholeTrunkAndAllRoundItsMiddle) {
+    // Two trunks that are no clumps (alpha 1) before a red wall, off the line of sight. One belongs to a tree whose
+    // middle stands on that line: each of its vertices packs the way there (1 + x + 256 y + 65536 z, 1/16 m steps from
+    // -8 m, y in 1/8 m from -16 m, x mirrored as in a file). The other packs nothing and stays.
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.fogStart = 500.0f;
+    Box("Wall", {0.0f, 0.0f, 30.0f}, {60.0f, 40.0f, 0.2f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
+    auto bark = Colour({0.0f, 1.0f, 0.0f, 1.0f});
+    bark->SetFloat("_FadeDistanceClose", 1.0f);
+    const glm::vec3 middle(0.0f, 0.0f, 6.0f);
+    auto trunk = [&](const char* name, glm::vec3 at, bool ofTheTree) {
+        Object& object = scene->CreateObject(name);
+        object.GetTransform().SetPosition(at);
+        auto& renderer = object.AddComponent<MeshRenderer>();
+        auto mesh = Mesh::Box({0.8f, 3.0f, 0.8f});
+        for (const glm::vec3& p : mesh->positions) {
+            const glm::vec3 way = middle - (at + p);
+            auto step = [](float m, float perMetre) { return std::clamp(std::round(m * perMetre) + 128.0f, 0.0f, 255.0f); };
+            mesh->lamps.push_back(ofTheTree ? 1.0f + step(-way.x, 16.0f) + 256.0f * step(way.y, 8.0f) + 65536.0f * step(way.z, 16.0f)
+                                            : 0.0f);
+        }
+        renderer.mesh = mesh;
+        renderer.materials = {bark};
+    };
+    trunk("OfTheTree", {3.0f, -1.0f, 6.0f}, true);
+    trunk("Post", {-3.0f, -1.0f, 6.0f}, false);
+    auto green = [](const glm::vec4& c) { return c.g > c.r; };
+
+    Image open = Frame();
+    EXPECT_TRUE(green(At(open, {3.0f, -1.0f, 5.6f}))) << "without a point to keep in view the tree stands";
+    camera->keepInView = glm::vec3(0.0f, 0.0f, 24.0f);
+    Image kept = Frame();
+    EXPECT_FALSE(green(At(kept, {3.0f, -1.0f, 5.6f}))) << "the trunk goes with its tree's middle on the line of sight";
+    EXPECT_TRUE(green(At(kept, {-3.0f, -1.0f, 5.6f}))) << "a post of no tree stays";
 }
 
 }  // namespace

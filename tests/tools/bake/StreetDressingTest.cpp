@@ -72,6 +72,23 @@ TEST(Trees, EveryKindStandsOnItsTrunkUnderClumpsThatKnowTheirHearts) {
             EXPECT_GT(barkHigh, leavesLow) << what;
             EXPECT_LT(barkHigh, leavesHigh) << what;
             EXPECT_GT(tree.trunkHeight, 0.5f) << what;
+            // Every vertex, bark and leaves near and far, finds one and the same middle inside the crown, so that
+            // the whole tree gives way together.
+            auto middleOf = [](const Bake::Vertex& v) {
+                const auto packed = static_cast<uint32_t>(v.lamp) - 1u;
+                const glm::vec3 steps(static_cast<float>(packed % 256u), static_cast<float>(packed / 256u % 256u),
+                                      static_cast<float>(packed / 65536u));
+                return v.position + (steps - 128.0f) * Bake::kTreeOffsetStep * glm::vec3(1.0f, 2.0f, 1.0f);
+            };
+            ASSERT_GE(tree.leavesFar.vertices.front().lamp, 1.0f) << what;
+            const glm::vec3 middle = middleOf(tree.leavesFar.vertices.front());
+            EXPECT_GT(middle.y, leavesLow) << what;
+            EXPECT_LT(middle.y, leavesHigh) << what;
+            for (const Bake::Mesh* mesh : {&tree.leaves, &tree.leavesFar, &tree.bark})
+                for (const auto& v : mesh->vertices) {
+                    ASSERT_GE(v.lamp, 1.0f) << what;
+                    EXPECT_LE(glm::length(middleOf(v) - middle), 0.16f) << what;
+                }
             // A street holds many trees, each drawn close by and cast in the sun's shadow from afar's shape: the
             // frame's share for them holds at these counts.
             EXPECT_LE(tree.leaves.TriangleCount() + tree.bark.TriangleCount(), 64u) << what;

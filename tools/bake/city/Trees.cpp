@@ -38,6 +38,11 @@ public:
                 Conifer();
                 break;
         }
+        // The whole tree gives way at once, round the middle of its crown, so that neither a bare trunk nor a loose
+        // clump is left standing by the camera.
+        for (Mesh* mesh : {&tree.leaves, &tree.leavesFar, &tree.bark})
+            for (Vertex& v : mesh->vertices)
+                v.lamp = PackTreeOffset(middle - v.position);
         return std::move(tree);
     }
 
@@ -132,6 +137,7 @@ private:
     /// what the sun casts a shadow from.
     void FarCrown(glm::vec3 low, glm::vec3 high, const glm::vec4& green) {
         const glm::vec3 heart = (low + high) * 0.5f, reach = (high - low) * 0.5f * 0.92f;
+        middle = heart;
         const glm::vec3 corners[6] = {heart + glm::vec3(reach.x, 0, 0), heart - glm::vec3(reach.x, 0, 0), heart + glm::vec3(0, reach.y, 0),
                                       heart - glm::vec3(0, reach.y, 0), heart + glm::vec3(0, 0, reach.z), heart - glm::vec3(0, 0, reach.z)};
         const float light[6] = {0.8f, 0.8f, 1.0f, 0.5f, 0.8f, 0.8f};
@@ -271,6 +277,7 @@ private:
         // From afar one cone of four sides.
         const float height = high.y - crownFoot, radius = r;
         const glm::vec3 heart(0.0f, crownFoot + 0.3f * height, 0.0f), reach(radius, height, radius);
+        middle = heart;
         const uint32_t apex = Leaf(tree.leavesFar, {0.0f, high.y, 0.0f}, heart, reach, green, 1.1f);
         const uint32_t under = Leaf(tree.leavesFar, {0.0f, crownFoot + 0.05f * height, 0.0f}, heart, reach, green, 0.4f);
         uint32_t rim[4];
@@ -289,10 +296,16 @@ private:
     std::mt19937 random;
     glm::vec2 across;
     glm::vec3 low{1e9f}, high{-1e9f};
+    glm::vec3 middle{0.0f};  ///< where the tree shrinks to when it gives way: the heart of its far crown
     TreeMeshes tree;
 };
 
 }  // namespace
+
+float PackTreeOffset(glm::vec3 offset) {
+    auto step = [](float metres, float size) { return static_cast<float>(std::clamp(std::lround(metres / size) + 128L, 0L, 255L)); };
+    return 1.0f + step(offset.x, kTreeOffsetStep) + 256.0f * step(offset.y, 2.0f * kTreeOffsetStep) + 65536.0f * step(offset.z, kTreeOffsetStep);
+}
 
 TreeMeshes MakeTree(const TreeLook& look, const std::function<glm::vec2(glm::vec2)>& leavesUv) { return TreeMaker(look, leavesUv).Make(); }
 

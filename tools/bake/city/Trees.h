@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "kit/Mesh.h"
 
@@ -29,8 +30,10 @@ struct TreeLook {
 };
 
 /// One tree in its own frame, standing on the origin. A crown is clumps of leaves: each clump's normals point away
-/// from its heart, and its vertex alpha is that heart's distance over `kClumpReach`, so that the game can shrink a
-/// clump that stands between the chase camera and the bus into its heart.
+/// from its heart, and its vertex alpha is that heart's distance over `kClumpReach`. Every vertex of the tree, bark
+/// and leaves, near and far, carries in its `lamp` the way to the tree's middle (see `PackTreeOffset`), so that the
+/// game can shrink the whole tree into that middle when it stands between the chase camera and the bus, or right by
+/// the camera, and leave no bare trunk behind.
 struct TreeMeshes {
     Mesh leaves;                ///< close by: the crown in several clumps, lit and shaded apart
     Mesh leavesFar;             ///< from afar, and what the sun's shadow is cast from: the crown in one plain clump
@@ -41,6 +44,15 @@ struct TreeMeshes {
 
 /// m: a clump's vertex alpha of 1 would stand for this distance to its heart.
 inline constexpr float kClumpReach = 16.0f;
+
+/// m: the step in which a vertex's way to its tree's middle is kept across; upright the step is twice this.
+inline constexpr float kTreeOffsetStep = 1.0f / 16.0f;
+
+/// Packs `offset` (m, from a vertex to its tree's middle, glTF's axes) into a whole number from 1 to 2^24, exact in a
+/// float: 1 + x + 256 y + 65536 z, 256 steps on each axis, x and z in steps of `kTreeOffsetStep` from -8 m, y in
+/// twice those from -16 m (a tall tree's middle stands high over its foot, and the height only judges, it moves
+/// nothing). What lies further is held at the edge. 0, every other vertex's lamp, is no tree.
+[[nodiscard]] float PackTreeOffset(glm::vec3 offset);
 
 /// `leavesUv` maps a point of the leaves' picture (0 to 1 either way, v from the crown's foot up) to the texture
 /// coordinates that the crowns sample.
