@@ -12,6 +12,8 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "framework/binding/BindBase.h"
+#include "input/InputMethodManager.h"
 #include "input/OnScreenControls.h"
 #include "ui/drive/Hud.h"
 #include "ui/drive/RadialMenu.h"
@@ -21,12 +23,20 @@ namespace {
 using namespace Taviq::Kelvor;
 using Bind = Hud::HudToggleBind;
 
-/// The drive screen under a state's object of its own, with no drive behind it.
+/// The drive screen under a state's object of its own, with no drive behind it; with `methods`, the screen follows
+/// the input method set on it.
 struct ScreenFixture {
     Engine::World world;
     Engine::Object* root = nullptr;
-    ScreenFixture() {
+    InputMethodManager* methods = nullptr;
+    explicit ScreenFixture(bool withInputMethods = false) {
         Engine::Time::Reset();
+        if (withInputMethods) {
+            Engine::Object& services = world.PersistentScene().CreateObject("Services");
+            services.AddComponent<Taviq::Bindings::BindBaseUpdater>();
+            methods = &services.AddComponent<InputMethodManager>();
+            Taviq::Bindings::BindBase::SetExternal(*methods);
+        }
         root = &world.PersistentScene().CreateObject("DriveRoute", false);
         root->AddChild("Canvas").AddComponent<Engine::Canvas>();
         Content::BuildDriveScreen(*root);
@@ -86,6 +96,44 @@ TEST(DriveScreen, EveryBusButtonIsAtLeastTheTouchSizeAndNoneOverlaps) {
             bool overlap = a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
             EXPECT_FALSE(overlap) << shown[i].name << " and " << shown[j].name;
         }
+    }
+}
+
+TEST(DriveScreen, TheSpeedPanelKeepsClearOfTheThumbControlsAndTakesTheCornerWithoutThem) {
+    ScreenFixture f(true);
+    auto hud = f.root->GetComponentInChildren<Hud>(true);
+    hud->SetEnabled(false);
+    hud->Container->SetActive(true);
+    auto rectOf = [&](const char* name) {
+        Engine::Ref<Engine::Object> found = f.root->FindDescendant(name);
+        EXPECT_TRUE(found) << name;
+        return found ? found->GetComponent<Engine::RectTransform>()->ScreenRect() : Engine::Rect{};
+    };
+    for (InputMethod method : {InputMethod::GamePad, InputMethod::Touch, InputMethod::Keyboard, InputMethod::GamePad}) {
+        f.methods->SetFixedInputMethod(method);
+        Taviq::Bindings::BindBase::ForceUpdate(*f.root);
+        for (int i = 0; i < 3; ++i) {
+            f.world.Tick(1.0f / 60.0f);  // the layout settles a frame after the controls show or hide
+        }
+        const Engine::Rect panel = rectOf("SpeedCluster");
+        const Engine::Rect lamps = rectOf("Lamps");
+        ASSERT_GT(panel.Width(), 0.0f);
+        EXPECT_FLOAT_EQ(panel.Width(), 480.0f) << "the panel keeps its width";
+        EXPECT_GE(lamps.min.y, panel.max.y) << "the lamps stand over the panel";
+        EXPECT_NEAR((lamps.min.x + lamps.max.x) / 2, (panel.min.x + panel.max.x) / 2, 0.5f);
+        if (method == InputMethod::GamePad) {
+            // No slider and no indicator buttons: the panel sits in the corner, on the screen's margins.
+            EXPECT_FALSE(f.root->FindDescendant("SteeringSlider")->ActiveInHierarchy());
+            EXPECT_NEAR(panel.min.x, Theme::kMargin, 0.5f);
+            EXPECT_NEAR(panel.min.y, Theme::kMargin, 0.5f);
+            continue;
+        }
+        for (const char* control : {"SteeringSlider", "IndicatorLeft"}) {
+            const Engine::Rect other = rectOf(control);
+            ASSERT_GT(other.Width(), 0.0f) << control;
+            EXPECT_FALSE(panel.Overlaps(other)) << control << " with input method " << static_cast<int>(method);
+        }
+        EXPECT_GE(panel.min.y, rectOf("SteeringSlider").max.y) << "over the slider, not beside it";
     }
 }
 

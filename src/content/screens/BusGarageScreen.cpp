@@ -263,7 +263,8 @@ Ui::Node Screen() {
     Ui::Node models =
         Ui::Column(Theme::Panel, Ui::Label(Theme::Caption).Key("ui_garage_models"),
                    Ui::Grid(kThumb, 0).Name("Models").With<BindList_BusManager_BusData>([thumb](auto& list) { list.prefab = thumb; }))
-            .At({0.5f, 0.0f}, {kModelsWidth, 0}, {0, Theme::kMargin})
+            // A gap above the bottom margin, where the input hints stand in the corner for keys and pads.
+            .At({0.5f, 0.0f}, {kModelsWidth, 0}, {0, Theme::kMargin + Theme::kGap})
             .FitHeight();
     const Engine::Template* plate = look->plate.get();
     Ui::Node nameplate =

@@ -52,12 +52,14 @@ constexpr float kPedalsTop = Theme::kMargin + 280.0f;     ///< units from the bo
 constexpr float kPedalsWidth = 2 * 144.0f + Theme::kGap;  ///< units, both pedals side by side
 constexpr float kSpeedPanelWidth = 480.0f;
 constexpr float kSpeedPanelHeight = 144.0f;
+constexpr float kLampsWidth = 8 * (56 + Theme::kGrid);  ///< units: room for every status light lit at once
 /// units from the bottom left corner: the middle of the bottom edge is the bus's, its tail in the chase view and its
-/// wheel and dials from the driver's seat, so the speed panel and its lamps stand to the left, above the thumb's
-/// steering slider.
+/// wheel and dials from the driver's seat, so the speed panel and its lamps stand to the left, beside the left
+/// indicator button and above the thumb's steering slider. A pad player has neither, and the panel takes the corner:
+/// at 4:3 it would otherwise reach over the dashboard's dials.
+constexpr float kSliderRoom = 176.0f;
 constexpr float kClusterLeft = Theme::kMargin + kButton + Theme::kGap;
-constexpr float kClusterBottom = Theme::kMargin + 176.0f;
-constexpr float kClusterMiddle = kClusterLeft + kSpeedPanelWidth / 2;
+constexpr float kClusterBottom = Theme::kMargin + kSliderRoom;
 constexpr float kPauseWidth = 720.0f;  ///< units
 constexpr int kPauseCanvasOrder = 460;  ///< above the guide's cards (450), below the popups (500)
 /// The pause menu takes the focus from the guide's cards (their roots stand at the menu tutorial's 120) and gives it to
@@ -439,7 +441,6 @@ Ui::Node Drawer() {
 /// high beam, wipers, limiter and the driver's view.
 Ui::Node StatusLights() {
     using Light = Vehicle::VehicleLight;
-    constexpr float kLampsWidth = 8 * (56 + Theme::kGrid);
     // No spacing: a chip that is off takes no room, and the lit ones keep their own margins.
     return Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::Centre},
                    StatusChip<BindActive_BusDoorsOpen>("door_sliding", Theme::kAction),
@@ -453,7 +454,8 @@ Ui::Node StatusLights() {
                    StatusChip<BindActive_CameraMode>("person", Theme::kText,
                                                      [](auto& b) { b.CameraMode = TaviqVehicleCameraController::Mode::FirstPerson; }))
         .Name("Lamps")
-        .At({0.0f, 0.0f}, {kLampsWidth, 56}, {kClusterMiddle - kLampsWidth / 2, kClusterBottom + kSpeedPanelHeight + Theme::kGrid});
+        .Width(kLampsWidth)
+        .Height(56);
 }
 
 /// An indicator's tell-tale for a pad player; whoever touches or clicks has the indicator buttons beside the panel,
@@ -492,18 +494,40 @@ Ui::Node SpeedCluster() {
                        .After([](Object& o) { o.AddComponent<BindActive_HUD_NearSpeedLimit>().target = o.FindChild("Near"); }),
                    TellTale("turn_right", IndicatorSide::Right))
         .Name("SpeedCluster")
-        .At({0.0f, 0.0f}, {kSpeedPanelWidth, kSpeedPanelHeight}, {kClusterLeft, kClusterBottom});
+        .Fill();
 }
 
-/// Shown to players who touch or click; a pad player drives without on-screen controls.
-Ui::Node ForTouch(Ui::Node node) {
-    return Ui::ShownBy<BindActive_InputMethodManager_CurrentInputMethod>(
-               std::move(node),
-               [](auto& b) {
-                   b.displayWithInputMethod =
-                       static_cast<InputMethod>(static_cast<int32_t>(InputMethod::Touch) | static_cast<int32_t>(InputMethod::Keyboard));
-               })
-        .Fill();
+/// Shown to players who touch or click, in the layout of its parent; a pad player drives without on-screen controls.
+Ui::Node TouchOnly(Ui::Node node) {
+    return Ui::ShownBy<BindActive_InputMethodManager_CurrentInputMethod>(std::move(node), [](auto& b) {
+        b.displayWithInputMethod =
+            static_cast<InputMethod>(static_cast<int32_t>(InputMethod::Touch) | static_cast<int32_t>(InputMethod::Keyboard));
+    });
+}
+
+/// The same over the whole HUD, for controls that place themselves.
+Ui::Node ForTouch(Ui::Node node) { return TouchOnly(std::move(node)).Fill(); }
+
+/// The speed panel with its status lights above it, in the bottom left corner. The room of the left indicator
+/// button and of the steering slider is kept only while they show, so that a pad player's panel sits low in the
+/// corner.
+Ui::Node Cluster() {
+    constexpr float kOverhang = (kLampsWidth - kSpeedPanelWidth) / 2;  // units the lamps stand out on either side
+    constexpr BoxStyle kStack{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::Centre};
+    Ui::Node column = Ui::Column(kStack, StatusLights(), Ui::Panel(kClear).Height(Theme::kGrid),
+                                 // A box of its own size: the panel's growing speed column would widen it to the lamps'.
+                                 Ui::Panel(kClear, {SpeedCluster()}).Width(kSpeedPanelWidth).Height(kSpeedPanelHeight),
+                                 TouchOnly(Ui::Panel(kClear).Name("SliderRoom").Height(kSliderRoom)))
+                          .Do([](Object& o) { o.GetComponent<Engine::VerticalLayout>()->forceExpandWidth = false; });
+    return Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::BottomLeft},
+                   TouchOnly(Ui::Panel(kClear).Name("IndicatorRoom").Width(kClusterLeft - Theme::kMargin)), std::move(column))
+        .Name("Cluster")
+        .At({0.0f, 0.0f}, {0.0f, 0.0f}, {Theme::kMargin - kOverhang, Theme::kMargin})
+        .Do([](Object& o) {
+            auto& fit = o.AddComponent<Engine::SizeFitter>();
+            fit.horizontal = Engine::SizeFitter::Fit::Preferred;
+            fit.vertical = Engine::SizeFitter::Fit::Preferred;
+        });
 }
 
 /// A button of the pause menu with its text and its binding.
@@ -630,7 +654,7 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                        .Name("Subtitle")
                        .At({0.5f, 1.0f}, {680.0f, 72.0f}, {0.0f, -200.0f})
                        .With<KeepBelowGuideBanners>(),  // Yelka's hints take the top; the passengers speak under them
-                   SpeedCluster(), StatusLights(), ForTouch(IndicatorButtons()), ForTouch(PauseCorner()), ForTouch(Drawer()),
+                   Cluster(), ForTouch(IndicatorButtons()), ForTouch(PauseCorner()), ForTouch(Drawer()),
                    ForTouch(BusButtons())})
             .Name("HudContainer")
             .Fill();

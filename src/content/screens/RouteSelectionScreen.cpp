@@ -104,7 +104,9 @@ Ui::Node OneLine(Ui::Node label) {
     });
 }
 
-/// One route of a district: number, name, theme, stars and what it costs or that it is yours.
+/// One route of a district: number, name, theme, stars and what it costs or that it is yours. The theme and its
+/// stars share a narrow line: small stars and a price column no wider than the dearest price ("120,000") leave a
+/// long German theme its room.
 Ui::Node RouteEntry() {
     LabelStyle priceStyle = Theme::Body;
     priceStyle.alignment = Engine::Alignment::Right;
@@ -115,7 +117,7 @@ Ui::Node RouteEntry() {
                    Ui::Column(BoxStyle{Shape::None, {}, {}, 2.0f},
                               {OneLine(Ui::Label(Theme::Heading).With<BindTMPText_Route_RouteName>()),
                                Ui::Row(BoxStyle{Shape::None, {}, {}, Theme::kGrid},
-                                       {OneLine(Ui::Label(Theme::Caption).With<BindText_RouteSelection_Route_Tag>()), Stars(24.0f),
+                                       {OneLine(Ui::Label(Theme::Caption).With<BindText_RouteSelection_Route_Tag>()), Stars(20.0f),
                                         // Buses of the fleet already serve it, against the buses it takes.
                                         Shown<BindActive_Route_HasAssignedBusses>(
                                             Ui::Row(BoxStyle{Shape::None, {}, {}, 2.0f},
@@ -126,7 +128,7 @@ Ui::Node RouteEntry() {
                                         RouteMissionMarks()})})
                        .Grow(),
                    Shown<BindActive_Route_IsMarked>(Ui::Badge("", Theme::kSelection).Key("ui_badge_new")),
-                   Shown<BindActive_Route_IsPurchased>(Ui::Label(priceStyle).With<BindText_Route_PurchasePrice>().Width(170), true),
+                   Shown<BindActive_Route_IsPurchased>(Ui::Label(priceStyle).With<BindText_Route_PurchasePrice>().Width(136), true),
                    // The tick and the lock share one place at the end, so that the one not shown leaves no gap.
                    Ui::Row(BoxStyle{Shape::None, {}, {}, 0.0f},
                            {Shown<BindActive_Route_IsActiveRoute>(Ui::Icon("check_circle", 44.0f, Theme::kSelection)),
