@@ -66,6 +66,26 @@ bool FlatBox::Contains(glm::vec2 point, float margin) const {
     return std::abs(glm::dot(d, RightOf(forward))) <= half.x + margin && std::abs(glm::dot(d, forward)) <= half.y + margin;
 }
 
+BusOutline TwelveMetreBus() {
+    BusOutline bus;
+    bus.halfWidth = 1.275f;
+    bus.nose = 6.0f;
+    bus.tail = -6.0f;
+    bus.frontAxle = 3.3f;
+    bus.rearAxle = -2.6f;
+    return bus;
+}
+
+BusOutline EighteenMetreBus() {
+    BusOutline bus = TwelveMetreBus();
+    bus.tail = -4.2f;
+    bus.articulated = true;
+    bus.joint = -4.2f;
+    bus.trailerAxle = 4.6f;
+    bus.trailerTail = 6.4f;
+    return bus;
+}
+
 BusPose Advance(const BusOutline& outline, const BusPose& pose, float wheel, float distance) {
     constexpr float kStep = 0.25f;  ///< m rolled between updates: the rear part's pull is worked out step by step
     const float curvature = std::tan(wheel) / std::max(outline.WheelBase(), 1.0f);  // 1/m, positive right

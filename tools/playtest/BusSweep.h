@@ -22,6 +22,11 @@ struct BusOutline {
     [[nodiscard]] float WheelBase() const { return frontAxle - rearAxle; }
 };
 
+/// A 12 m bus: 5.9 m between its axles, 2.7 m of overhang in front and 3.3 m behind.
+[[nodiscard]] BusOutline TwelveMetreBus();
+/// An 18 m bus: the front part as above but shorter behind, joined 1.6 m behind its rear axle to a rear part of 6.4 m.
+[[nodiscard]] BusOutline EighteenMetreBus();
+
 /// Where the bus stands, seen from above (x, z).
 struct BusPose {
     glm::vec2 rearAxle{0.0f};       ///< m, the middle of the front part's rear axle

@@ -67,6 +67,7 @@ struct ShelterBoard {
     glm::vec2 size{4.0f, 0.56f};  ///< m, the fascia less its ends and a margin above and below the letters' line
     float letters = 0.32f;        ///< m, the capitals' height: the fascia's half, as on a street's name plate
     float units = 100.0f;         ///< canvas units to the metre
+    float raster = 0.6f;          ///< glyph px per canvas unit: an em of some 27 px
 };
 
 /// Writes the name players know the stop by, the one the drive shows for it, on the stop's shelter.
@@ -84,9 +85,12 @@ void LetterShelter(Engine::Scene& scene, const BusStopData& data, const std::str
     face.GetTransform().SetRotation(Engine::Maths::LookRotation(out));
     face.GetTransform().SetLocalScale(glm::vec3(1.0f / board.units));
     face.AddComponent<Engine::RectTransform>().SetSize(board.size * board.units);
-    face.AddComponent<Engine::Canvas>([](Engine::Canvas& canvas) {
+    face.AddComponent<Engine::Canvas>([&board](Engine::Canvas& canvas) {
         canvas.mode = Engine::Canvas::Mode::World;
-        canvas.worldPixelsPerUnit = 1.2f;
+        // The letters are drawn from their raster without smaller copies, so one drawn far finer than the road
+        // sees it breaks up into stray strokes as the bus comes by: raster them about as large as they show from a
+        // lane's width or two away, and they stay whole from there to the stop.
+        canvas.worldPixelsPerUnit = board.raster;
     });
     Engine::Object& glyphs = face.AddChild("Letters");
     glyphs.AddComponent<Engine::RectTransform>().Stretch();

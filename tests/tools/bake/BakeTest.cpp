@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Baker.h"
+#include "buses/BusBuilder.h"
 #include "buses/BusDescription.h"
 #include "cars/CarBuilder.h"
 #include "kit/BakeError.h"
@@ -333,6 +334,33 @@ std::vector<float> Floats(const nlohmann::json& gltf, const fs::path& folder, in
     for (size_t i = 0; i < a["count"].get<size_t>(); ++i)
         std::memcpy(&out[i * static_cast<size_t>(components)], bytes.data() + offset + i * stride, static_cast<size_t>(components) * 4);
     return out;
+}
+
+TEST(Bake, FromTheDriversSeatNoPillarHidesMuchOfTheRoadToTheLeft) {
+    // Sweeps the driver's sight line a little under the eye, from straight ahead round to the left, through the
+    // windscreen's wrapped corner into the driver's window, and measures the widest arc that the bus's own skin
+    // hides: the corner pillar and any pillar behind it must be as slim as a real bus's.
+    for (const char* model : {"Aldern12", "Lumera12", "Highline11"}) {
+        const auto description = Bake::ReadBusDescription(kBusSource.parent_path() / (std::string(model) + ".json"));
+        const auto bus = Bake::BuildBus(description);
+        const Bake::Node* body = bus.model.root.Find("Body");
+        const Bake::Node* eye = bus.model.root.Find("DriverView");
+        ASSERT_TRUE(body != nullptr && eye != nullptr) << model;
+        Bake::RayScene skin;
+        for (const auto& [material, mesh] : body->meshes)
+            if (material == "Paint" || material == "Trim")
+                skin.Add(mesh);
+        skin.Build();
+        float widest = 0.0f, run = 0.0f;
+        const float step = 0.25f;
+        for (float heading = 0.0f; heading <= 80.0f; heading += step) {
+            const float h = glm::radians(heading), down = glm::radians(8.0f);
+            const glm::vec3 direction(std::sin(h) * std::cos(down), -std::sin(down), std::cos(h) * std::cos(down));  // +x is left
+            run = skin.Hits(eye->translation, direction, 3.0f) ? run + step : 0.0f;
+            widest = std::max(widest, run);
+        }
+        EXPECT_LE(widest, 4.0f) << model << ": a pillar hides " << widest << " degrees";
+    }
 }
 
 TEST(Bake, EveryTailLayoutSignalsFromBothCorners) {

@@ -14,6 +14,7 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include "CityPaving.h"
 #include "city/CityBake.h"
 #include "city/CityCells.h"
 #include "city/CityNetwork.h"
@@ -61,32 +62,8 @@ nlohmann::ordered_json SmallCatalogue() {
 /// every junction lane, that lie under a piece of pavement at kerb height. Each is a blade of paving sticking out
 /// over the street.
 std::vector<glm::vec2> PavementOverStreets(const Bake::CityNetwork& city, const Bake::CityCells& cells) {
-    std::vector<std::array<glm::vec2, 3>> paving;
-    for (const auto& [cell, set] : cells.near) {
-        auto stone = set.find("Stone");
-        if (stone == set.end())
-            continue;
-        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-        const Bake::Mesh& mesh = stone->second;
-        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-            std::array<glm::vec2, 3> t;
-            bool flat = true;
-            for (size_t k = 0; k < 3; ++k) {
-                const auto& v = mesh.vertices[mesh.indices[i + k]];
-                flat = flat && std::abs(v.position.y - 0.15f) < 0.01f && v.normal.y > 0.9f;
-                t[k] = origin + glm::vec2(-v.position.x, v.position.z);  // the file holds the town mirrored in x
-            }
-            if (flat)
-                paving.push_back(t);
-        }
-    }
-    auto covered = [&](glm::vec2 p) {
-        auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 q) { return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x); };
-        return std::ranges::any_of(paving, [&](const auto& t) {
-            const float d0 = side(t[0], t[1], p), d1 = side(t[1], t[2], p), d2 = side(t[2], t[0], p);
-            return (d0 > 1e-4f && d1 > 1e-4f && d2 > 1e-4f) || (d0 < -1e-4f && d1 < -1e-4f && d2 < -1e-4f);
-        });
-    };
+    const BakeTest::Paving paving(cells);
+    auto covered = [&](glm::vec2 p) { return paving.Covers(p); };
     std::vector<glm::vec2> found;
     for (const auto& road : city.roads) {
         const float half = road.width * 0.5f - 0.4f;

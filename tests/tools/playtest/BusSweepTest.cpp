@@ -11,30 +11,10 @@ namespace {
 using Taviq::Kelvor::Advance;
 using Taviq::Kelvor::BusOutline;
 using Taviq::Kelvor::BusPose;
+using Taviq::Kelvor::EighteenMetreBus;
 using Taviq::Kelvor::FlatBox;
 using Taviq::Kelvor::PartsOf;
-
-/// A 12 m bus: 5.9 m between its axles, 2.7 m of overhang in front and 3.3 m behind.
-BusOutline RigidBus() {
-    BusOutline bus;
-    bus.halfWidth = 1.275f;
-    bus.nose = 6.0f;
-    bus.tail = -6.0f;
-    bus.frontAxle = 3.3f;
-    bus.rearAxle = -2.6f;
-    return bus;
-}
-
-/// An 18 m bus: the front part as above but shorter behind, joined 1.6 m behind its rear axle to a rear part of 6.4 m.
-BusOutline ArticulatedBus() {
-    BusOutline bus = RigidBus();
-    bus.tail = -4.2f;
-    bus.articulated = true;
-    bus.joint = -4.2f;
-    bus.trailerAxle = 4.6f;
-    bus.trailerTail = 6.4f;
-    return bus;
-}
+using Taviq::Kelvor::TwelveMetreBus;
 
 BusPose Standing(const BusOutline& bus) {
     BusPose pose;
@@ -47,7 +27,7 @@ BusPose Standing(const BusOutline& bus) {
 // Turned to the right, the rear axle runs on a circle round a centre on the bus's right (x right of z), and the nose
 // swings out past it: the two facts the swept look-ahead is built on.
 TEST(BusSweepTest, RigidBusTurnsAboutItsRearAxle) {
-    const BusOutline bus = RigidBus();
+    const BusOutline bus = TwelveMetreBus();
     const float wheel = 0.5f;  // rad, to the right
     const float radius = bus.WheelBase() / std::tan(wheel);
     const glm::vec2 centre{radius, 0.0f};
@@ -71,7 +51,7 @@ TEST(BusSweepTest, RigidBusTurnsAboutItsRearAxle) {
 // The rear part of an articulated bus cuts inside the front part's track, settling on the circle that its joint's
 // circle leaves for an axle drawn along behind it; on a straight it falls back in line.
 TEST(BusSweepTest, RearPartCutsInsideTheFrontPart) {
-    const BusOutline bus = ArticulatedBus();
+    const BusOutline bus = EighteenMetreBus();
     const float wheel = -0.45f;  // rad, to the left
     const float radius = bus.WheelBase() / std::tan(-wheel);
     const glm::vec2 centre{-radius, 0.0f};
@@ -108,7 +88,7 @@ TEST(BusSweepTest, BoxesOverlapOnlyWhereNoAxisSeparatesThem) {
 }
 
 TEST(BusSweepTest, PartsFollowTheBusAndItsJoint) {
-    const BusOutline bus = ArticulatedBus();
+    const BusOutline bus = EighteenMetreBus();
     BusPose pose = Advance(bus, Standing(bus), 0.4f, 10.0f);
     const auto parts = PartsOf(bus, pose, 0.5f);
     ASSERT_EQ(parts.size(), 2u);

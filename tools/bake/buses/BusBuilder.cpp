@@ -1188,7 +1188,7 @@ private:
                 const float fan = std::min(unit.width * 0.42f, topLength / static_cast<float>(fans) * 0.86f);
                 for (int k = 0; k < fans; ++k) {
                     float fz = topZ + topLength / 2 - topLength * (static_cast<float>(k) + 0.5f) / static_cast<float>(fans);
-                    RoofDecal("RoofFan", {fan, fan}, {0, y + h - 0.004f, fz}, {0, 1, 0}, {0, 0, 1});
+                    RoofDecal("RoofFan", {fan, fan}, {0, y + h - 0.005f, fz}, {0, 1, 0}, {0, 0, 1});
                 }
                 // The rear slope's intake: dark louvres across the unit, lit along their lips.
                 const glm::vec2 rise(back, h - foot);
@@ -1205,7 +1205,7 @@ private:
                 const std::vector<glm::vec2> profile = {{-l, 0.0f},           {l, 0.0f},           {l, foot},
                                                         {l - front * 0.45f, h * 0.82f}, {l - front, h}, {-l + back, h},
                                                         {-l + back * 0.4f, h * 0.8f},   {-l, foot}};
-                body["Paint"].Append(Across(Extrude(profile, w, 0.0f), {-w / 2, y - 0.01f, z}).Colour(glm::vec4(1.0f)).Mask(0.0f));
+                body["Paint"].Append(Across(Extrude(profile, w, 0.0f), {-w / 2, y + 0.01f, z}).Colour(glm::vec4(1.0f)).Mask(0.0f));
                 for (float side : {1.0f, -1.0f}) {
                     // The fairing's seam along its foot, and a vent grille on each side for the gas to escape.
                     details["Trim"].Append(Box({0.012f, 0.03f, unit.length * 0.9f}).Colour(dark),
@@ -1215,12 +1215,12 @@ private:
                 }
                 // Straps over the top, where the lids open.
                 for (float k : {-0.3f, 0.3f})
-                    details["Trim"].Append(Box({w * 0.7f, 0.012f, 0.05f}).Colour(dark), Translate({0, y + h - 0.004f, z + k * unit.length}));
+                    details["Trim"].Append(Box({w * 0.7f, 0.012f, 0.05f}).Colour(dark), Translate({0, y + h + 0.004f, z + k * unit.length}));
                 // The cylinders' ends in the rear slope's grille.
                 const glm::vec2 rise(back * 0.4f, h * 0.8f - foot);
                 const glm::vec3 normal = glm::normalize(glm::vec3(0.0f, rise.x, -rise.y));
                 RoofDecal("TankEnds", {w * 0.86f, glm::length(rise) * 0.9f},
-                          glm::vec3(0, y - 0.01f + (foot + h * 0.8f) / 2, z - l + back * 0.2f) + normal * 0.004f, normal, {0, 1, 0});
+                          glm::vec3(0, y + 0.01f + (foot + h * 0.8f) / 2, z - l + back * 0.2f) + normal * 0.004f, normal, {0, 1, 0});
                 break;
             }
             case RoofUnitDescription::Kind::Batteries: {
@@ -1258,19 +1258,22 @@ private:
             if (!free(z, 0.5f))
                 continue;
             float y = shape.Position({0.0f, d.height, z}, 1).y;
-            details["Trim"].Append(Box({0.82f, 0.05f, 0.92f}).Colour({0.05f, 0.05f, 0.055f, 1}), Translate({0, y + 0.015f, z}));
+            details["Trim"].Append(Box({0.82f, 0.04f, 0.92f}).Colour({0.05f, 0.05f, 0.055f, 1}), Translate({0, y + 0.01f, z}));
             // The smoked lid lets daylight into the saloon; its hinge bar across the front.
-            body["Glass"].Append(Fairing({0.7f, 0.07f, 0.8f}, 0.04f, 0.04f, false).Colour({0.35f, 0.45f, 0.5f, 1.0f}),
-                                 Translate({0, y + 0.05f, z}));
-            details["Trim"].Append(Box({0.6f, 0.03f, 0.05f}).Colour({0.55f, 0.57f, 0.6f, 1}), Translate({0, y + 0.05f, z + 0.44f}));
+            body["Glass"].Append(Fairing({0.7f, 0.03f, 0.8f}, 0.03f, 0.03f, false).Colour({0.35f, 0.45f, 0.5f, 1.0f}),
+                                 Translate({0, y + 0.028f, z}));
+            details["Trim"].Append(Box({0.6f, 0.02f, 0.05f}).Colour({0.55f, 0.57f, 0.6f, 1}), Translate({0, y + 0.035f, z + 0.44f}));
         }
-        // Slotted vents over the cab and the tail.
+        // Low slotted vents over the cab and the tail, where the roof runs level: on a dome or an engine tower
+        // they would stand out over the roof's highest point, which sizes the bus's collider.
         for (float z : {front - 1.5f, rear + 1.6f}) {
-            if (!free(z, 0.35f))
+            const bool level = !(section.nose && d.lines.frontDome > 0.0f && z > front - d.lines.domeLength) &&
+                               !(section.tail && d.lines.rearTower > 0.0f && z < rear + d.lines.towerLength);
+            if (!level || !free(z, 0.35f))
                 continue;
             glm::vec3 at(0.0f, shape.Position({0.0f, d.height, z}, 1).y, z);
-            body["Paint"].Append(Fairing({0.5f, 0.09f, 0.3f}, 0.09f, 0.0f, false), Translate(at + glm::vec3(0, 0.04f, 0)));
-            RoofDecal("Louvre", {0.44f, 0.04f}, at + glm::vec3(0, 0.04f, -0.153f), {0, 0, -1}, {0, 1, 0});
+            body["Paint"].Append(Fairing({0.5f, 0.045f, 0.3f}, 0.05f, 0.0f, false), Translate(at + glm::vec3(0, 0.0175f, 0)));
+            RoofDecal("Louvre", {0.44f, 0.03f}, at + glm::vec3(0, 0.02f, -0.153f), {0, 0, -1}, {0, 1, 0});
         }
     }
 
@@ -2429,8 +2432,9 @@ private:
         }
         // A lower shelf over to the door, for the ticket printer.
 
-        dash.Append(CockpitProfile({{-0.75f, 0.5f}, {-0.25f, 0.5f}, {-0.25f, 0.98f}, {-0.75f, 0.96f}}, -wall, -0.25f, panel, anthracite,
-                                   anthracite));
+        const float shelfTop = std::min(0.98f, wsb - 0.03f);  // under a low windscreen's foot too
+        dash.Append(CockpitProfile({{-0.75f, 0.5f}, {-0.25f, 0.5f}, {-0.25f, shelfTop}, {-0.75f, shelfTop - 0.02f}}, -wall, -0.25f, panel,
+                                   anthracite, anthracite));
         // The driver's console wraps round the wheel: a binnacle over the instruments in the middle, a shelf for
         // the gear and door buttons and the route screen on the door side, a switch strip along the window.
         const float podHalf = 0.4f, shelf = wsb + 0.018f;

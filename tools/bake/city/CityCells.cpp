@@ -60,15 +60,19 @@ void Quad(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, const 
     mesh.AddQuad(a, b, c, d, colour);
 }
 
-void Triangle(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4& colour, const glm::vec3& facing) {
-    if (glm::dot(glm::cross(b - a, c - a), facing) < 0.0f)
+/// A triangle whose corners take their own colours, `ca` at `a` and so on, turned to face along `facing`.
+void Triangle(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4& ca, glm::vec4 cb, glm::vec4 cc,
+              const glm::vec3& facing) {
+    if (glm::dot(glm::cross(b - a, c - a), facing) < 0.0f) {
         std::swap(b, c);
+        std::swap(cb, cc);
+    }
     if (glm::length(glm::cross(b - a, c - a)) < 1e-6f)
         return;  // no area, and no normal
     glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
-    uint32_t i = mesh.AddVertex({a, n, colour});
-    uint32_t j = mesh.AddVertex({b, n, colour});
-    uint32_t k = mesh.AddVertex({c, n, colour});
+    uint32_t i = mesh.AddVertex({a, n, ca});
+    uint32_t j = mesh.AddVertex({b, n, cb});
+    uint32_t k = mesh.AddVertex({c, n, cc});
     mesh.AddTriangle(i, j, k);
 }
 
@@ -92,6 +96,10 @@ void PoolOfLight(Mesh& mesh, glm::vec3 centre, float radius) {
         mesh.AddTriangle(inner[k], inner[next], outer[next]);
         mesh.AddTriangle(inner[k], outer[next], outer[k]);
     }
+}
+
+void Triangle(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4& colour, const glm::vec3& facing) {
+    Triangle(mesh, a, b, c, colour, colour, colour, facing);
 }
 
 /// A box standing on `base`, turned so that its local +x runs along `along`.
@@ -504,7 +512,7 @@ private:
             }
         }
         for (size_t j = 0; j < plan.junctions.size(); ++j)
-            if (j != home && glm::distance(plan.junctions[j].at, p) < kJunctionEdge - 0.5f)
+            if (j != home && glm::distance(plan.junctions[j].at, p) < city.junctionEdges[j] - 0.5f)
                 return true;
         auto found = streetGrid.find({static_cast<int>(std::floor(p.x / kStreetGrid)), static_cast<int>(std::floor(p.y / kStreetGrid))});
         if (found == streetGrid.end())
@@ -739,15 +747,43 @@ private:
                 rim.push_back(k1);
             }
         }
+        // The middle, where every wheel that turns runs over it, is worn darker than the edges by the kerbs.
         Carriageway(kind, [&](Mesh& mesh, const glm::vec4& colour) {
+            const glm::vec4 worn(glm::vec3(colour) * 0.78f, colour.a);
             for (size_t i = 0; i < rim.size(); ++i)
-                Triangle(mesh, centre, rim[i], rim[(i + 1) % rim.size()], colour, {0, 1, 0});
+                Triangle(mesh, centre, rim[i], rim[(i + 1) % rim.size()], worn, colour, colour, {0, 1, 0});
         });
+        if (plan.junctions[j].kind != JunctionKind::Roundabout && ends.size() >= 3)
+            Ironwork(j, centre, ends.front().inward, rim);
         if (plan.junctions[j].kind == JunctionKind::Roundabout) {
             Mesh island = Cylinder(5.0f, 0.3f, 16, true);
             island.Colour(Rgb(0x5f8a45));
             Both("Stone").Append(island, glm::translate(glm::mat4(1.0f), centre));
             Tree(centre, 1.3f);
+        }
+    }
+
+    /// What the drains and pipes under a junction show of themselves: a cover a little off its middle, and a gully
+    /// grate in the gutter of each corner.
+    void Ironwork(size_t j, glm::vec3 centre, glm::vec3 towards, std::span<const glm::vec3> rim) {
+        const glm::vec4 iron = Rgb(0x3a3c40), rimColour = Rgb(0x6b6d70);
+        const glm::vec3 lift(0.0f, 0.008f, 0.0f), across = Left(towards);
+        const glm::vec3 cover = centre + towards * 2.2f + across * (j % 2 == 0 ? 1.3f : -1.3f);
+        constexpr int kSides = 8;
+        for (int k = 0; k < kSides; ++k) {
+            const float a0 = glm::two_pi<float>() * static_cast<float>(k) / kSides, a1 = glm::two_pi<float>() * static_cast<float>(k + 1) / kSides;
+            const glm::vec3 p0(std::cos(a0), 0.0f, std::sin(a0)), p1(std::cos(a1), 0.0f, std::sin(a1));
+            Triangle(Near("Markings"), cover + lift, cover + p0 * 0.33f + lift, cover + p1 * 0.33f + lift, iron, rimColour, rimColour,
+                     {0, 1, 0});
+        }
+        // A grate in the gutter of each corner, where its kerb comes nearest the middle.
+        for (size_t i = 0; i + 2 < rim.size(); ++i) {
+            const glm::vec3 a = rim[i], b = rim[i + 1], c = rim[i + 2];
+            if (glm::distance(b, centre) >= glm::distance(a, centre) || glm::distance(b, centre) >= glm::distance(c, centre))
+                continue;  // the grate sits where the corner's kerb comes nearest the middle
+            const glm::vec3 along = glm::normalize(c - a), in = glm::normalize(centre - b) * 0.45f;
+            Quad(Near("Markings"), b + along * 0.45f + lift, b - along * 0.45f + lift, b - along * 0.45f + in + lift,
+                 b + along * 0.45f + in + lift, iron, {0, 1, 0});
         }
     }
 
@@ -1356,11 +1392,11 @@ private:
             }
         }
         // Clear of the junctions' middles and the kerbs that curve round their corners.
-        for (const auto& j : plan.junctions) {
-            const glm::vec2 d = j.at - plot.centre, across(-plot.axis.y, plot.axis.x);
+        for (size_t j = 0; j < plan.junctions.size(); ++j) {
+            const glm::vec2 d = plan.junctions[j].at - plot.centre, across(-plot.axis.y, plot.axis.x);
             const glm::vec2 outside(std::max(std::abs(glm::dot(d, plot.axis)) - plot.half.x, 0.0f),
                                     std::max(std::abs(glm::dot(d, across)) - plot.half.y, 0.0f));
-            if (glm::length(outside) < kJunctionEdge + kSidewalkWidth + 1.0f)
+            if (glm::length(outside) < city.junctionEdges[j] + kSidewalkWidth + 1.0f)
                 return false;
         }
         for (const auto& l : plan.landmarks)
@@ -1399,24 +1435,29 @@ private:
 
     /// The side walls of a row of houses get their windows where no neighbour stands against them: on the row's end
     /// walls, and on a taller house above its lower neighbour's eaves. A window between two houses would be seen
-    /// from nowhere and cost the frame as much as one on the street.
+    /// from nowhere and cost the frame as much as one on the street. Of the old town's narrow houses only a row's
+    /// end walls get windows, at its corners and gaps, and from afar as well as near: a corner house has windows on
+    /// both streets.
     void SideWalls(const std::vector<House>& row) {
         for (size_t i = 0; i < row.size(); ++i) {
             const House& h = row[i];
-            if (h.style.floors < 2 || h.kind == District::OldTown)
+            if (h.style.floors < 2)
                 continue;
+            const bool oldTown = h.kind == District::OldTown;
             for (float sd : {-1.0f, 1.0f}) {
                 const size_t other = sd < 0.0f ? i - 1 : i + 1;  // wraps past either end to an index beyond the row
-                int first = 0;
-                if (other < row.size() && std::abs((sd < 0.0f ? row[other].to - h.from : h.to - row[other].from)) < 0.3f)
-                    first = static_cast<int>(std::ceil((row[other].height + 0.3f - 0.6f) / h.style.floorHeight));
+                const bool against =
+                    other < row.size() && std::abs((sd < 0.0f ? row[other].to - h.from : h.to - row[other].from)) < 0.3f;
+                if (against && oldTown)
+                    continue;
+                const int first = against ? static_cast<int>(std::ceil((row[other].height + 0.3f - 0.6f) / h.style.floorHeight)) : 0;
                 if (first >= h.style.floors)
                     continue;
                 Anchor hold(*this, h.base);
                 const glm::vec3 wallPoint = h.base + h.along * sd * (h.width * 0.5f + 0.02f);
                 // Narrow and mostly hidden by the neighbours: from afar these walls stay plain, windows and lit rooms
                 // alike, which saves the distant ring a picture and the panes of every house.
-                Facade(h.style, wallPoint, -h.out * sd, h.along * sd, h.depth * 0.5f, false, h.kind, false, false, first);
+                Facade(h.style, wallPoint, -h.out * sd, h.along * sd, h.depth * 0.5f, false, h.kind, false, oldTown, first);
             }
         }
     }

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 
 #include "kit/BakeError.h"
 #include "kit/Source.h"
@@ -76,13 +77,20 @@ std::shared_ptr<const LineSegmentSpline> Line(std::vector<glm::vec3> points) {
 }
 
 /// A turn through a junction: a cubic curve leaving the one lane and meeting the other along their directions.
+/// Round a right-hand corner a bus cannot keep to a curve beside the kerb: its rear wheels cut inside the front ones
+/// and over the pavement. So the tighter a right turn, the further the curve runs on into the junction before it
+/// turns, and the further it comes out before it straightens, as a bus driver swings wide of the corner.
 std::vector<glm::vec3> Turn(const glm::vec3& a, const glm::vec3& aDir, const glm::vec3& b, const glm::vec3& bDir) {
-    float reach = glm::length(b - a) * 0.4f;
+    const float rightward = std::atan2(bDir.x * aDir.z - bDir.z * aDir.x, glm::dot(aDir, bDir));  // rad the turn goes right
+    // Beyond a right angle the nose would swing over the far kerb instead: tighter turns get the room of a wider
+    // junction (`JunctionEdges`).
+    const float swing = 0.45f * std::clamp(rightward / glm::half_pi<float>(), 0.0f, 1.0f);
+    float reach = glm::length(b - a) * (0.4f + swing);
     glm::vec3 c1 = a + aDir * reach, c2 = b - bDir * reach;
     std::vector<glm::vec3> points;
-    constexpr int kSteps = 8;
-    for (int i = 0; i <= kSteps; ++i) {
-        float t = static_cast<float>(i) / kSteps, u = 1.0f - t;
+    const int steps = swing > 0.05f ? 12 : 8;  // the swung curve bends hard in its middle
+    for (int i = 0; i <= steps; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(steps), u = 1.0f - t;
         points.push_back(u * u * u * a + 3.0f * u * u * t * c1 + 3.0f * u * t * t * c2 + t * t * t * b);
     }
     return points;
@@ -101,11 +109,45 @@ ERISideWalkData Sidewalk(std::vector<glm::vec3> points, int32_t id) {
     return sidewalk;
 }
 
+/// How far out each junction's roads begin: `kJunctionEdge`, or `kNarrowForkEdge` where two of them part at a narrow
+/// angle, as far as the bends of its roads leave room.
+std::vector<float> JunctionEdges(const CityPlan& plan) {
+    std::vector<std::vector<float>> headings(plan.junctions.size());
+    std::vector<float> room(plan.junctions.size(), kNarrowForkEdge);
+    for (const PlanRoad& road : plan.roads) {
+        for (bool atEnd : {false, true}) {
+            const size_t j = static_cast<size_t>(atEnd ? road.to : road.from);
+            const glm::vec2 towards = road.via.empty() ? plan.junctions[static_cast<size_t>(atEnd ? road.from : road.to)].at
+                                      : atEnd      ? road.via.back()
+                                                   : road.via.front();
+            const glm::vec2 d = towards - plan.junctions[j].at;
+            headings[j].push_back(std::atan2(d.y, d.x));
+            for (const glm::vec2& bend : road.via)
+                room[j] = std::min(room[j], glm::distance(bend, plan.junctions[j].at) - kStep);
+        }
+    }
+    std::vector<float> edges(plan.junctions.size(), kJunctionEdge);
+    for (size_t j = 0; j < plan.junctions.size(); ++j) {
+        auto& around = headings[j];
+        if (around.size() < 3)
+            continue;  // a bend in the road: nobody turns off it
+        std::ranges::sort(around);
+        float narrowest = around.front() + glm::two_pi<float>() - around.back();
+        for (size_t i = 1; i < around.size(); ++i)
+            narrowest = std::min(narrowest, around[i] - around[i - 1]);
+        if (narrowest < kNarrowFork)
+            edges[j] = std::max(kJunctionEdge, room[j]);
+    }
+    return edges;
+}
+
 }  // namespace
 
 CityNetwork BuildCityNetwork(const CityPlan& plan) {
     CityNetwork city;
     ERINetwork& network = city.network;
+    city.junctionEdges = JunctionEdges(plan);
+    auto edgeOf = [&](int junction) { return city.junctionEdges[static_cast<size_t>(junction)]; };
     for (size_t r = 0; r < plan.roads.size(); ++r) {
         const PlanRoad& source = plan.roads[r];
         std::string entry = fmt::format("roads[{}] \"{}\"", r, source.id);
@@ -116,22 +158,23 @@ CityNetwork BuildCityNetwork(const CityPlan& plan) {
             for (int end : {source.from, source.to}) {
                 const PlanJunction& junction = plan.junctions[static_cast<size_t>(end)];
                 const float gap = glm::distance(source.via[v], junction.at);
-                if (gap < kJunctionEdge + kStep)
+                if (gap < edgeOf(end) + kStep)
                     throw BakeError(plan.file, fmt::format("{}.via[{}]", entry, v),
                                     fmt::format("lies {:.0f} m from junction \"{}\", where its roads begin {:.0f} m out: bend the road "
                                                 "further off or not at all",
-                                                gap, junction.id, kJunctionEdge));
+                                                gap, junction.id, edgeOf(end)));
             }
             guide.push_back(At(source.via[v]));
         }
         guide.push_back(At(plan.junctions[static_cast<size_t>(source.to)].at));
         std::vector<glm::vec3> fine = Smooth(guide);
         float length = Length(fine);
-        if (length < 2.0f * kJunctionEdge + 8.0f)
+        const float starts = edgeOf(source.from), ends = edgeOf(source.to);
+        if (length < starts + ends + 8.0f)
             throw BakeError(plan.file, entry,
-                            fmt::format("is {:.0f} m long; two junctions need at least {:.0f} m", length, 2.0f * kJunctionEdge + 8.0f));
+                            fmt::format("is {:.0f} m long; its two junctions need at least {:.0f} m", length, starts + ends + 8.0f));
         CityRoadShape shape;
-        shape.centre = Resample(fine, kJunctionEdge, length - kJunctionEdge);
+        shape.centre = Resample(fine, starts, length - ends);
         int lanes = source.right + source.left;
         shape.width = kLaneWidth * static_cast<float>(std::max(2, lanes));
 

@@ -27,11 +27,16 @@ struct CityNetwork {
     Taviq::Kelvor::ERINetwork network;
     std::vector<CityRoadShape> roads;  ///< one per plan road, same order as network roads
     std::vector<CityStopPlace> stops;  ///< one per plan stop
+    std::vector<float> junctionEdges;  ///< m from each plan junction's centre to where its roads begin
 };
 
 inline constexpr float kLaneWidth = 3.5f;      ///< m
 inline constexpr float kSidewalkWidth = 2.5f;  ///< m
 inline constexpr float kJunctionEdge = 13.0f;  ///< m from a junction's centre to where its roads begin
+/// m from the centre of a junction where two neighbouring roads part at less than `kNarrowFork` rad: a bus turning
+/// from the one into the other turns through more than a right angle and needs the room of a wider junction.
+inline constexpr float kNarrowForkEdge = 16.0f;
+inline constexpr float kNarrowFork = 1.45f;  ///< rad, some 83 degrees
 
 /// Lays out lanes, junction lanes and sidewalks from the plan.
 [[nodiscard]] CityNetwork BuildCityNetwork(const CityPlan& plan);

@@ -1,0 +1,188 @@
+// Room for a bus at the corners: a 12 m and an 18 m bus, steered through every turn of every route along the lanes
+// as the careful driver steers, keep their wheels off the pavement.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+
+#include "BusSweep.h"
+#include "CityPaving.h"
+#include "city/CityCells.h"
+#include "city/CityNetwork.h"
+#include "city/CityPlan.h"
+#include "roadnet/PathfindingHelper.h"
+#include "roadnet/RoadPosition.h"
+
+namespace {
+
+using namespace Taviq::Kelvor;
+using BakeTest::Paving;
+
+glm::vec2 Flat(const glm::vec3& v) { return {v.x, v.z}; }
+
+/// The line a bus follows through a turn, a point every half metre: the lane it comes in on, the junction lane and
+/// the lane it leaves on, each as far as `reach` m from the junction lane, the lane in drawn on straight back where
+/// its road is shorter.
+std::vector<glm::vec2> TurnLine(const ERINetwork& network, const ERIConnectorLaneData& turn, float reach) {
+    std::vector<glm::vec2> coarse;
+    const auto in = network.GetRoadLane(turn.fromRef, true)->spline->ControlPoints();
+    const auto out = network.GetRoadLane(turn.toRef, true)->spline->ControlPoints();
+    const glm::vec2 inward = glm::normalize(Flat(in.back()) - Flat(in[in.size() - 2]));
+    float back = 0.0f;
+    for (size_t i = in.size() - 1; i > 0 && back < reach; --i)
+        back += glm::distance(in[i], in[i - 1]);
+    coarse.push_back(Flat(in.front()) - inward * std::max(reach - back, 0.0f));
+    for (const glm::vec3& p : in)
+        coarse.push_back(Flat(p));
+    for (const glm::vec3& p : turn.spline->ControlPoints())
+        coarse.push_back(Flat(p));
+    float ahead = 0.0f;
+    for (size_t i = 0; i < out.size() && ahead < reach; ++i) {
+        if (i > 0)
+            ahead += glm::distance(out[i], out[i - 1]);
+        coarse.push_back(Flat(out[i]));
+    }
+    // Only the last `reach` m of the lane in, evenly spaced.
+    std::vector<glm::vec2> line;
+    float length = 0.0f;
+    for (size_t i = 1; i < coarse.size(); ++i)
+        length += glm::distance(coarse[i], coarse[i - 1]);
+    const float skip = length - reach - (turn.spline->Length() + std::min(ahead, reach));
+    float walked = 0.0f;
+    for (size_t i = 1; i < coarse.size(); ++i) {
+        const float piece = glm::distance(coarse[i], coarse[i - 1]);
+        for (float s = 0.0f; s < piece; s += 0.5f)
+            if (walked + s >= skip)
+                line.push_back(glm::mix(coarse[i - 1], coarse[i], s / piece));
+        walked += piece;
+    }
+    line.push_back(coarse.back());
+    return line;
+}
+
+/// How the wheels of `bus` fare steered along `line` with the middle between its axles on it: the deepest any tyre's
+/// outer edge goes over the pavement, m.
+float WorstOverPaving(const BusOutline& bus, const std::vector<glm::vec2>& line, const Paving& paving) {
+    const float wheelBase = bus.WheelBase();
+    const float middleZ = (bus.frontAxle + bus.rearAxle) * 0.5f;
+    BusPose pose;
+    pose.forward = glm::normalize(line[1] - line[0]);
+    pose.rearAxle = line[0] - pose.forward * (middleZ - bus.rearAxle);
+    pose.trailerAxle = pose.Joint(bus) - pose.forward * bus.trailerAxle;
+    auto rightness = [](glm::vec2 along, glm::vec2 v) { return along.y * v.x - along.x * v.y; };
+    size_t at = 0;
+    float worst = 0.0f;
+    // Rolled a quarter metre a step, as far as the line reaches; a bus that loses the line rolls no further.
+    for (size_t step = 0; at + 8 < line.size() && step < line.size() * 4; ++step) {
+        const glm::vec2 middle = pose.At(bus, 0.0f, middleZ);
+        for (size_t i = at, last = std::min(line.size() - 2, at + 12); i <= last; ++i)
+            if (glm::distance(line[i], middle) < glm::distance(line[at], middle))
+                at = i;
+        // The same steering as the careful driver's: the rear axle's circle for the bend a little ahead, less what
+        // the heading and the middle are off the line.
+        const glm::vec2 along = glm::normalize(line[at + 1] - line[at]);
+        const float offset = rightness(along, middle - line[at]);
+        const float heading = std::atan2(rightness(along, pose.forward), glm::dot(along, pose.forward));
+        const size_t bend = std::clamp<size_t>(at + 2, 4, line.size() - 5);
+        const glm::vec2 a = line[bend] - line[bend - 4], b = line[bend + 4] - line[bend];
+        const float curvature = std::atan2(rightness(glm::normalize(a), b), glm::dot(a, b)) / 4.0f;  // 1/m, right
+        const float ahead = wheelBase * 0.5f * curvature;
+        const float rearCurvature = curvature / std::sqrt(std::max(1.0f - ahead * ahead, 0.1f));
+        const float scale = wheelBase / 6.0f;
+        const float wheel = std::clamp(std::atan(wheelBase * rearCurvature) - 2.4f * scale * heading - 0.375f * scale * offset, -0.78f, 0.78f);
+        pose = Advance(bus, pose, wheel, 0.25f);
+        // The tyres' outer edges, at each axle.
+        const float edge = bus.halfWidth - 0.05f;
+        std::vector<glm::vec2> tyres;
+        for (float z : {bus.frontAxle, bus.rearAxle})
+            for (float x : {-edge, edge})
+                tyres.push_back(pose.At(bus, x, z));
+        if (bus.articulated) {
+            const glm::vec2 across = RightOf(pose.TrailerForward(bus));
+            for (float x : {-edge, edge})
+                tyres.push_back(pose.trailerAxle + across * x);
+        }
+        for (const glm::vec2& tyre : tyres) {
+            if (!paving.Covers(tyre))
+                continue;
+            // How deep: measured back towards the lane followed, which runs on the carriageway.
+            const auto nearest = std::ranges::min_element(line, {}, [&](glm::vec2 p) { return glm::distance(p, tyre); });
+            worst = std::max(worst, paving.Depth(tyre, *nearest));
+        }
+    }
+    // A bus that lost the line never came round: no room at all.
+    return at + 8 < line.size() ? std::numeric_limits<float>::infinity() : worst;
+}
+
+struct TurnRoom {
+    int turns = 0;
+    int over = 0;  ///< turns with a tyre over the pavement
+    float worst = 0.0f;
+    std::string where;
+};
+
+TEST(CityTurns, EveryTurnOfEveryRouteLeavesABusItsWheelsOnTheRoad) {
+    const auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
+    const auto city = Bake::BuildCityNetwork(plan);
+    const Paving paving(Bake::BuildCityCells(plan, city));
+    const ERINetwork& network = city.network;
+
+    // The junction lanes the routes take, each once.
+    std::set<std::tuple<int, int, int, int>> turns;
+    for (const Bake::PlanRoute& route : plan.routes) {
+        for (size_t i = 0; i + 1 < route.stops.size(); ++i) {
+            const auto& a = city.stops[static_cast<size_t>(route.stops[i])];
+            const auto& b = city.stops[static_cast<size_t>(route.stops[i + 1])];
+            RoadPositionProviderPassthrough from(RoadPosition(a.lane, a.laneT));
+            RoadPositionProviderPassthrough to(RoadPosition(b.lane, b.laneT));
+            const IRoadPositionProvider* ends[] = {&to};
+            auto path = PathfindingHelper::FindShortestPath(network, from, ends);
+            ASSERT_TRUE(path) << route.name;
+            for (const ERIPathSegment& segment : path->Segments())
+                if (const auto& lane = segment.ConnectorLaneRef())
+                    turns.insert({lane->connectorId, lane->fromRoadIndex, lane->toRoadIndex, lane->laneIndex});
+        }
+    }
+    ASSERT_GT(turns.size(), 60u);
+
+    // How far over the kerb a tyre may run, m: the depth is found in 5 cm steps, so a tyre that grazes the kerb's
+    // edge reads 0.05. The 18 m bus still runs its rear wheels over the corners of the few hairpins, where one road
+    // leaves the junction little more than 50 degrees from another; the allowance keeps that from growing.
+    struct Case {
+        const char* name;
+        BusOutline bus;
+        float allowed;
+    };
+    for (const auto& [name, bus, allowed] : {Case{"12 m", TwelveMetreBus(), 0.1f}, Case{"18 m", EighteenMetreBus(), 0.8f}}) {
+        TurnRoom room;
+        for (const auto& [connector, from, to, index] : turns) {
+            const auto& turn = network.GetConnectorLane({connector, from, to, index});
+            const float worst = WorstOverPaving(bus, TurnLine(network, turn, 25.0f), paving);
+            ++room.turns;
+            if (worst > 0.0f)
+                ++room.over;
+            if (worst > room.worst) {
+                room.worst = worst;
+                room.where = fmt::format("junction \"{}\" from \"{}\" into \"{}\"", plan.junctions[static_cast<size_t>(connector)].id,
+                                         plan.roads[static_cast<size_t>(turn.fromRef.roadId)].id,
+                                         plan.roads[static_cast<size_t>(turn.toRef.roadId)].id);
+            }
+        }
+        std::printf("%s bus: %d of %d turns put a tyre over the pavement; the worst, %.2f m, at %s\n", name, room.over, room.turns,
+                    room.worst, room.where.c_str());
+        EXPECT_LE(room.worst, allowed) << name << " bus, at " << room.where;
+    }
+}
+
+}  // namespace
