@@ -30,6 +30,7 @@
 #include "debug/StateDriveBenchmark.h"
 #include "drive/state/StateDriveRoute.h"
 #include "drive/state/StateRouteEnd.h"
+#include "drive/traffic/TrafficBusHookup.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
 #include "engine/render/Camera.h"
@@ -155,6 +156,7 @@ void BuildDrive(Engine::Object& root, const char* name, const MusicParameter& mu
     state.scenes = {"City", "BusStops", "MainTraffic"};
     auto& reset = root.AddChild("BusResetHandler").AddComponent<BusResetHandler>();
     reset.insideBusStop = [] { return static_cast<bool>(BusStopTrigger::CurrentBusStop()); };
+    reset.clearCarsFromRoad = ClearTrafficAround;
     root.AddChild("BusPositionTracker").AddComponent<BusPositionTracker>();
     // On an object that never moves: the arrows are placed below it by their world position.
     Engine::Object& navigation = root.AddChild("Navigation");

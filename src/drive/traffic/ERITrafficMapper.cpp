@@ -1,6 +1,12 @@
 #include "drive/traffic/ERITrafficMapper.h"
 
+#include <algorithm>
+#include <set>
+
+#include <glm/geometric.hpp>
+
 #include "engine/core/Global.h"
+#include "roadnet/ERINetwork.h"
 
 namespace Taviq::Kelvor {
 
@@ -72,6 +78,86 @@ std::vector<ERITrafficMapConnectorEntry> ERITrafficMapper::GetRoutesForConnector
         }
     }
     return result;
+}
+
+namespace {
+
+using RouteList = std::vector<std::shared_ptr<Pellacor::Flowmere::AITrafficWaypointRoute>>;
+
+/// Collects routes along the roads that lead into (`backwards`) or out of a road side. A junction is passed once,
+/// so a ring of short roads ends.
+class RouteWalk {
+public:
+    RouteWalk(const ERITrafficMapper& mapper, const ERINetwork& network, const glm::vec3& point, float radiusSq, RouteList& routes)
+        : mapper(mapper), network(network), point(point), radiusSq(radiusSq), routes(routes) {}
+
+    void Walk(int32_t roadId, ERIRoadSide side, bool backwards, bool includeRoad) {
+        if (roadId < 0 || static_cast<size_t>(roadId) >= network.roads.size()) {
+            return;
+        }
+        if (includeRoad) {
+            for (const ERITrafficMapEntry& entry : mapper.GetRoutesForRoad(roadId)) {
+                if (entry.roadLaneReference.side == side) {
+                    routes.push_back(entry.route);
+                }
+            }
+        }
+        const ERIRoadData& road = network.GetRoad(roadId);
+        int32_t junctionId = backwards ? road.GetConnectionIdAtStartForSide(side) : road.GetConnectionIdAtEndForSide(side);
+        // Right lanes begin at the road's start; going backwards on them leads there, going forwards to its end.
+        ERIRoadEnd end = (side == ERIRoadSide::Right) == backwards ? ERIRoadEnd::Start : ERIRoadEnd::End;
+        if (junctionId < 0 || static_cast<size_t>(junctionId) >= network.connectors.size()) {
+            return;
+        }
+        const ERIConnectorData& junction = network.GetConnector(junctionId);
+        glm::vec3 offset = EndPoint(road, end, junction) - point;
+        if (glm::dot(offset, offset) > radiusSq || !visited.insert(junctionId).second) {
+            return;
+        }
+        for (const ERITrafficMapConnectorEntry& entry : mapper.GetRoutesForConnector(junctionId)) {
+            routes.push_back(entry.route);
+        }
+        int here = junction.GetRoadConnectionIndexFromId(roadId, end);
+        for (int slot = 0; here >= 0 && slot < junction.RoadCount(); ++slot) {
+            if (slot == here || junction.LaneCount(backwards ? slot : here, backwards ? here : slot) == 0) {
+                continue;
+            }
+            ERIRoadEnd otherEnd = junction.connectedRoadEnds[static_cast<size_t>(slot)];
+            // A road that ends here brings its right lanes in and takes its left lanes out.
+            bool right = backwards ? otherEnd == ERIRoadEnd::End : otherEnd == ERIRoadEnd::Start;
+            Walk(junction.connectedRoadIds[static_cast<size_t>(slot)], right ? ERIRoadSide::Right : ERIRoadSide::Left, backwards, true);
+        }
+    }
+
+private:
+    static glm::vec3 EndPoint(const ERIRoadData& road, ERIRoadEnd end, const ERIConnectorData& junction) {
+        if (!road.centerSpline || road.centerSpline->ControlPoints().empty()) {
+            return junction.centerPoint;
+        }
+        auto points = road.centerSpline->ControlPoints();
+        return end == ERIRoadEnd::Start ? points.front() : points.back();
+    }
+
+    const ERITrafficMapper& mapper;
+    const ERINetwork& network;
+    glm::vec3 point;
+    float radiusSq;
+    RouteList& routes;
+    std::set<int32_t> visited;
+};
+
+}  // namespace
+
+RouteList ERITrafficMapper::GetRoutesAround(const ERINetwork& network, const ERIRoadLaneReference& lane, const glm::vec3& point,
+                                            float radiusSq) const {
+    RouteList routes;
+    RouteWalk(*this, network, point, radiusSq, routes).Walk(lane.roadId, lane.side, true, true);
+    RouteWalk(*this, network, point, radiusSq, routes).Walk(lane.roadId, lane.side, false, false);
+    std::erase(routes, nullptr);
+    std::ranges::sort(routes);
+    auto [first, last] = std::ranges::unique(routes);
+    routes.erase(first, last);
+    return routes;
 }
 
 }  // namespace Taviq::Kelvor

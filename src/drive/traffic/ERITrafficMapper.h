@@ -5,12 +5,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "drive/traffic/AITrafficRoute.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "roadnet/RoadNetworkTypes.h"
 
 namespace Taviq::Kelvor {
+
+class ERINetwork;
 
 struct ERITrafficMapEntry {
     ERIRoadLaneReference roadLaneReference;
@@ -38,6 +42,14 @@ public:
     /// In table order; empty for a road without routes.
     [[nodiscard]] std::vector<ERITrafficMapEntry> GetRoutesForRoad(int roadId) const;
     [[nodiscard]] std::vector<ERITrafficMapConnectorEntry> GetRoutesForConnector(int connectorId) const;
+
+    /// The routes a car within `radiusSq` (m²) of `point` may drive on when it comes towards or follows that lane's
+    /// side of its road: that side itself, and through every junction whose road end lies within the radius, the
+    /// junction's lanes and the roads feeding it (behind) or fed by it (ahead), on and on. Each route once.
+    [[nodiscard]] std::vector<std::shared_ptr<Pellacor::Flowmere::AITrafficWaypointRoute>> GetRoutesAround(const ERINetwork& network,
+                                                                                                           const ERIRoadLaneReference& lane,
+                                                                                                           const glm::vec3& point,
+                                                                                                           float radiusSq) const;
 
 protected:
     void Awake() override;

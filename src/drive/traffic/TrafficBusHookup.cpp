@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "drive/traffic/AITrafficController.h"
+#include "drive/traffic/ERITrafficMapper.h"
 #include "drive/traffic/TrafficSpawnManager.h"
 #include "drive/traffic/YieldIntersectionManager.h"
 #include "engine/physics/Collider.h"
@@ -80,6 +81,17 @@ void ClearTrafficUnderBus() {
     if (auto controller = Pellacor::Flowmere::AITrafficController::Instance()) {
         controller->ReturnCarsUnderBus();
     }
+}
+
+void ClearTrafficAround(const RoadPosition& lane, const glm::vec3& point, float radius) {
+    auto controller = Pellacor::Flowmere::AITrafficController::Instance();
+    auto mapper = ERITrafficMapper::Instance();
+    const std::shared_ptr<const ERINetwork> network = controller && mapper ? Network() : nullptr;
+    if (!network) {
+        return;  // a drive without traffic has nothing to clear
+    }
+    const float radiusSq = radius * radius;
+    controller->ReturnAllOnRoutesNear(mapper->GetRoutesAround(*network, lane.RoadLaneReference, point, radiusSq), point, radiusSq);
 }
 
 }  // namespace Taviq::Kelvor
