@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "content/screens/GuideScreens.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
 #include "engine/render/Image.h"
 #include "engine/ui/Sprite.h"
 #include "input/InputOptions.h"
-#include "content/screens/GuideScreens.h"
 #include "input/OnScreenControls.h"
 #include "ui/bindings/DriveHudBindings.h"
 #include "ui/bindings/TutorialBindings.h"

@@ -244,7 +244,8 @@ void Environment::ApplyFogs(float t) {
     }
     settings.stylizedFog.reset();
     if (!stylizedFogEnabled.Empty()) {
-        Engine::StylizedFogSettings fog{stylizedFogEnabled.Evaluate(t) > 0.01f, stylizedFogDensity.Evaluate(t), stylizedFogSpread.Evaluate(t)};
+        Engine::StylizedFogSettings fog{stylizedFogEnabled.Evaluate(t) > 0.01f, stylizedFogDensity.Evaluate(t),
+                                        stylizedFogSpread.Evaluate(t)};
         place(fog, profile ? &profile->stylizedFog : nullptr, settings.stylizedFog);
     }
 }

@@ -39,9 +39,9 @@ protected:
 struct Templates {
     std::shared_ptr<const Engine::Template> entry = EntryTemplate("ControlEntry", [] {
         // A pair of keys shows both (left and right for steering); a single key leaves the second picture empty.
-        Ui::Node keys = Ui::Row(kKeyPair, HintIcon<BindImage_InputActionReference>(),
-                                HintIcon<BindImage_InputActionReference>(
-                                    "PairedIcon", [](BindImage_InputActionReference& b) { b.pairedKey = true; }));
+        Ui::Node keys =
+            Ui::Row(kKeyPair, HintIcon<BindImage_InputActionReference>(),
+                    HintIcon<BindImage_InputActionReference>("PairedIcon", [](BindImage_InputActionReference& b) { b.pairedKey = true; }));
         return HintEntryWith<BindText_InputActionReference>(std::move(keys), kEntry, Theme::Body, 14 * Theme::kGrid);
     });
 };

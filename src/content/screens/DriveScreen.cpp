@@ -60,7 +60,7 @@ constexpr float kLampsWidth = 8 * (56 + Theme::kGrid);  ///< units: room for eve
 constexpr float kSliderRoom = 176.0f;
 constexpr float kClusterLeft = Theme::kMargin + kButton + Theme::kGap;
 constexpr float kClusterBottom = Theme::kMargin + kSliderRoom;
-constexpr float kPauseWidth = 720.0f;  ///< units
+constexpr float kPauseWidth = 720.0f;   ///< units
 constexpr int kPauseCanvasOrder = 460;  ///< above the guide's cards (450), below the popups (500)
 /// The pause menu takes the focus from the guide's cards (their roots stand at the menu tutorial's 120) and gives it to
 /// the popups (200).
@@ -578,12 +578,11 @@ Ui::Node PauseMenu() {
                             .Fill();
     // Beside the menu, what the keys or the pad do in a drive: next to it on a wide screen as on a narrow one.
     constexpr float kControlsWidth = 544.0f;
-    Ui::Node controls = Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
-                            ControlsCard()
-                                .At({0.5f, 0.5f}, {kControlsWidth, 0.0f}, {(kPauseWidth + kControlsWidth) / 2 + Theme::kGap, 0.0f})
-                                .FitHeight(),
-                            [](auto& b) { b.targetState = Page::General; })
-                            .Fill();
+    Ui::Node controls =
+        Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
+            ControlsCard().At({0.5f, 0.5f}, {kControlsWidth, 0.0f}, {(kPauseWidth + kControlsWidth) / 2 + Theme::kGap, 0.0f}).FitHeight(),
+            [](auto& b) { b.targetState = Page::General; })
+            .Fill();
     return Ui::Panel(kClear, {PausePage(Page::General, std::move(general)), std::move(controls), std::move(settings)})
         .Name("PauseMenu")
         .Fill();
@@ -654,8 +653,7 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                        .Name("Subtitle")
                        .At({0.5f, 1.0f}, {680.0f, 72.0f}, {0.0f, -200.0f})
                        .With<KeepBelowGuideBanners>(),  // Yelka's hints take the top; the passengers speak under them
-                   Cluster(), ForTouch(IndicatorButtons()), ForTouch(PauseCorner()), ForTouch(Drawer()),
-                   ForTouch(BusButtons())})
+                   Cluster(), ForTouch(IndicatorButtons()), ForTouch(PauseCorner()), ForTouch(Drawer()), ForTouch(BusButtons())})
             .Name("HudContainer")
             .Fill();
 

@@ -287,31 +287,32 @@ Ui::Node MissionStart() {
 }
 
 Ui::Node MissionComplete() {
-    return MissionOverlay("MissionCompleteOverlay",
-                          {// A story mission is named with its success; a daily quest by its first goal, under the day's word.
-                           Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
-                               Ui::Label(Theme::Title).Name("MissionCompleteTitle").With<BindText_MissionManager_MissionComplete_Title>()),
-                           Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
-                               Ui::Column(Theme::Tight,
-                                          Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kGain}).Key("LevelUp_name_Daily"),
-                                          Ui::Label(Theme::Title).Name("MissionName").With<BindText_IErrand_Headline>()),
-                               [](auto& b) { b.invert = true; }),
-                           Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
-                               Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
-                                          Ui::Label(Theme::Body).Name("Completion").With<BindText_MissionComplete_Dialogue>())),
-                           // A daily quest has no story of its own: Yelka says a word of thanks instead.
-                           Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
-                               Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
-                                          Ui::Label(Theme::Body).Name("DailyCompletion").Key("ui_daily_done_line")),
-                               [](auto& b) { b.invert = true; }),
-                           Ui::Label(Theme::Caption).Key("ui_quests_objectives"), ErrandObjectives(),
-                           Ui::Label(Theme::Caption).Key("ui_quests_rewards"), ErrandRewards(),
-                           Ui::Row(Theme::DialogButtons, Ui::Spacer(),
-                                   Ui::PrimaryButton("")
-                                       .Key("ui_mission_continue")
-                                       .Name("MissionContinue")
-                                       .FocusStart()
-                                       .With<BindButton_MissionManager_CloseMissionCompleteOverlay>())})
+    return MissionOverlay(
+               "MissionCompleteOverlay",
+               {// A story mission is named with its success; a daily quest by its first goal, under the day's word.
+                Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                    Ui::Label(Theme::Title).Name("MissionCompleteTitle").With<BindText_MissionManager_MissionComplete_Title>()),
+                Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                    Ui::Column(Theme::Tight,
+                               Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kGain}).Key("LevelUp_name_Daily"),
+                               Ui::Label(Theme::Title).Name("MissionName").With<BindText_IErrand_Headline>()),
+                    [](auto& b) { b.invert = true; }),
+                Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                    Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
+                               Ui::Label(Theme::Body).Name("Completion").With<BindText_MissionComplete_Dialogue>())),
+                // A daily quest has no story of its own: Yelka says a word of thanks instead.
+                Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                    Ui::Column(kBubble, Ui::Label(Theme::Caption).Key("ui_guide_name"),
+                               Ui::Label(Theme::Body).Name("DailyCompletion").Key("ui_daily_done_line")),
+                    [](auto& b) { b.invert = true; }),
+                Ui::Label(Theme::Caption).Key("ui_quests_objectives"), ErrandObjectives(),
+                Ui::Label(Theme::Caption).Key("ui_quests_rewards"), ErrandRewards(),
+                Ui::Row(Theme::DialogButtons, Ui::Spacer(),
+                        Ui::PrimaryButton("")
+                            .Key("ui_mission_continue")
+                            .Name("MissionContinue")
+                            .FocusStart()
+                            .With<BindButton_MissionManager_CloseMissionCompleteOverlay>())})
         .With<BindVoiceOver_Mission_Complete>();
 }
 

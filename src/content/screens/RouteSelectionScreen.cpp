@@ -213,15 +213,14 @@ Ui::Node RoutePanel() {
                   On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Drive"), "Text", [](auto& b) { b.key = "ui_route_drive"; })
                       .Name("DriveRoute")
                       .With<BindButton_RouteSelection_DriveRoute>()})}));
-    return Ui::Column(
-               Theme::Panel,
-               {Ui::Row(Theme::Bar, {On<BindText_RouteSelection_Route_Number>(Ui::Badge("00"), "Text"),
-                                     Ui::Label(Theme::Title).With<BindTMPText_Route_RouteName>().Grow()}),
-                // Only a route of the company's own has been driven, and so rated.
-                Ui::Row(Theme::Stack, {Ui::Label(Theme::Body).With<BindText_RouteSelection_Route_Tag>(), Ui::Spacer(),
-                                       Shown<BindActive_Route_IsPurchased>(BestRating())}),
-                Shown<BindActive_Route_IsUnlocked>(UnlockRequirements<BindList_RouteSelection_Route_UnlockRequirements>(), true),
-                std::move(buy), std::move(owned)})
+    return Ui::Column(Theme::Panel,
+                      {Ui::Row(Theme::Bar, {On<BindText_RouteSelection_Route_Number>(Ui::Badge("00"), "Text"),
+                                            Ui::Label(Theme::Title).With<BindTMPText_Route_RouteName>().Grow()}),
+                       // Only a route of the company's own has been driven, and so rated.
+                       Ui::Row(Theme::Stack, {Ui::Label(Theme::Body).With<BindText_RouteSelection_Route_Tag>(), Ui::Spacer(),
+                                              Shown<BindActive_Route_IsPurchased>(BestRating())}),
+                       Shown<BindActive_Route_IsUnlocked>(UnlockRequirements<BindList_RouteSelection_Route_UnlockRequirements>(), true),
+                       std::move(buy), std::move(owned)})
         .Name("RoutePanel")
         // While a route is chosen, keys and pads come back to what can be done with it (after picking a bus, say):
         // landing on a district would choose that district instead.

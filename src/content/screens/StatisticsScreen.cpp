@@ -67,7 +67,8 @@ Ui::Node Career() {
                kPanel, PanelHeading("ui_statistics_career", Ui::Spacer()),
                LevelBlock<BindText_ExperienceManager_DriverInfo_Level, BindSlider_ExperienceManager_DriverInfo_LevelProgress,
                           BindText_ExperienceManager_DriverInfo_LevelProgress>(
-                   "badge", "ui_mainmenu_driver_level", Ui::Label(Theme::Caption).Name("DriverXP").With<BindText_DriverManager_Experience>()),
+                   "badge", "ui_mainmenu_driver_level",
+                   Ui::Label(Theme::Caption).Name("DriverXP").With<BindText_DriverManager_Experience>()),
                LevelBlock<BindText_ExperienceManager_ManagmentInfo_Level, BindSlider_ExperienceManager_ManagmentInfo_LevelProgress,
                           BindText_ExperienceManager_ManagmentInfo_LevelProgress>("apartment", "ui_mainmenu_management_level",
                                                                                   Ui::Label(Theme::Caption).Key("ui_statistics_xp")),

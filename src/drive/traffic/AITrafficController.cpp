@@ -86,7 +86,7 @@ constexpr float kEaseDown = 3.0f;        // m/s², a driver's braking for what i
 constexpr float kMakeRoom = 0.6f;        // m a car moves over to the right of its lane for a bus coming the other way
 constexpr float kMakeRoomRate = 1.0f;    // m/s sideways that it moves over and back
 constexpr float kMakeRoomReach = 45.0f;  // m ahead within which a bus in the lane beside makes it move over
-constexpr float kBusTurns = 0.05f;        // rad/s of yaw above which the bus counts as turning, its nose and tail swinging out
+constexpr float kBusTurns = 0.05f;       // rad/s of yaw above which the bus counts as turning, its nose and tail swinging out
 constexpr float kMakeRoomBeside = 6.0f;  // m beside the car within which the bus is in the lane next to its own
 constexpr float kUnderBusRoom = 3.0f;    // m before and behind a car within which a bus that is put down counts as on it
 
@@ -115,7 +115,8 @@ bool InTheWay(const AITrafficCarState& car, const std::vector<std::shared_ptr<AI
         const float piece = std::min(length, reach - walked);
         // Where the car keeps to the right of its lane, so does its way.
         const glm::vec3 right = glm::vec3(heading.z, 0.0f, -heading.x) * car.keepRight;
-        const OrientedBox way{(from + to) * 0.5f + right, {car.halfExtents.x + margin, 50.0f, piece * 0.5f + margin}, FacingFlat(to - from)};
+        const OrientedBox way{
+            (from + to) * 0.5f + right, {car.halfExtents.x + margin, 50.0f, piece * 0.5f + margin}, FacingFlat(to - from)};
         walked += piece;
         from = to;
         return way.Overlaps(box);

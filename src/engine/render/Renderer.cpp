@@ -366,10 +366,10 @@ struct Renderer::Impl {
     GLuint whiteTexture = 0;
     Target scene;
     Target output;
-    Target window;  // the window's own buffer (framebuffer 0), never made or released
+    Target window;          // the window's own buffer (framebuffer 0), never made or released
     bool toWindow = false;  // this frame's final pass draws straight into the window
-    Target graded;   // the final pass's picture at the 3D buffer's size, while an upscaler brings it up
-    Target history;  // the last frame, for temporal smoothing
+    Target graded;          // the final pass's picture at the 3D buffer's size, while an upscaler brings it up
+    Target history;         // the last frame, for temporal smoothing
     std::vector<Target> temps;
     glm::ivec2 tempsFor{0};
     GLuint shadowMap = 0;

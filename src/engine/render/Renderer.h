@@ -107,7 +107,7 @@ struct ColourGrading {
     float contrast = 1.04f;
     float vignette = 0.25f;
     float brightness = 1.0f;
-    bool enabled = true;  ///< off leaves the colours as drawn
+    bool enabled = true;   ///< off leaves the colours as drawn
     glm::vec3 tint{1.0f};  ///< multiplies the colours: a warm or cool cast
 };
 

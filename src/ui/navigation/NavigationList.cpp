@@ -257,8 +257,8 @@ void NavigationList::ScrollStep() {
     glm::vec2 current = content.AnchoredPosition();
     glm::vec2 view = viewport.Size();
     const int bits = static_cast<int>(scrolltype);
-    Engine::RectTransform& shown = KeptInView(*scrollTarget, EntryParent(), view - glm::vec2(paddingStart + paddingEnd),
-                                              glm::bvec2((bits & 2) != 0, (bits & 1) != 0));
+    Engine::RectTransform& shown =
+        KeptInView(*scrollTarget, EntryParent(), view - glm::vec2(paddingStart + paddingEnd), glm::bvec2((bits & 2) != 0, (bits & 1) != 0));
     // The entry's top right corner, whatever its pivot: lines laid out by a list keep the pivot they were made with.
     glm::vec3 corners[4];
     shown.WorldCorners(corners);

@@ -192,7 +192,8 @@ TEST_P(ACarMakesRoom, OnlyForABusComingTheOtherWayInTheLaneBeside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Traffic, ACarMakesRoom,
-                         ::testing::Values(MoveOverCase{"ForAnOncomingBus", -1.0f, true}, MoveOverCase{"NotForOneGoingItsWay", 1.0f, false}),
+                         ::testing::Values(MoveOverCase{"ForAnOncomingBus", -1.0f, true},
+                                           MoveOverCase{"NotForOneGoingItsWay", 1.0f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BusInTheWayTest, ABusPutDownWhereACarIsSendsThatCarBackToThePool) {

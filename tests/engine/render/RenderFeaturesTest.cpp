@@ -160,8 +160,10 @@ TEST_F(RenderFeatures, AWindowGetsThePictureDrawnStraightIntoIt) {
             renderer->upscaler = way.upscaler;
             Image image = Frame();
             ASSERT_EQ(image.width, 32) << window;
-            EXPECT_TRUE(Near(image.Pixel(6, 16), {1.0f, 0.0f, 0.0f})) << way.scale << " " << way.upscaler << (window ? " on the window" : "");
-            EXPECT_TRUE(Near(image.Pixel(25, 16), {0.0f, 0.0f, 1.0f})) << way.scale << " " << way.upscaler << (window ? " on the window" : "");
+            EXPECT_TRUE(Near(image.Pixel(6, 16), {1.0f, 0.0f, 0.0f}))
+                << way.scale << " " << way.upscaler << (window ? " on the window" : "");
+            EXPECT_TRUE(Near(image.Pixel(25, 16), {0.0f, 0.0f, 1.0f}))
+                << way.scale << " " << way.upscaler << (window ? " on the window" : "");
         }
     }
 }

@@ -100,7 +100,8 @@ float WorstOverPaving(const BusOutline& bus, const std::vector<glm::vec2>& line,
         const float ahead = wheelBase * 0.5f * curvature;
         const float rearCurvature = curvature / std::sqrt(std::max(1.0f - ahead * ahead, 0.1f));
         const float scale = wheelBase / 6.0f;
-        const float wheel = std::clamp(std::atan(wheelBase * rearCurvature) - 2.4f * scale * heading - 0.375f * scale * offset, -0.78f, 0.78f);
+        const float wheel =
+            std::clamp(std::atan(wheelBase * rearCurvature) - 2.4f * scale * heading - 0.375f * scale * offset, -0.78f, 0.78f);
         pose = Advance(bus, pose, wheel, 0.25f);
         // The tyres' outer edges, at each axle.
         const float edge = bus.halfWidth - 0.05f;

@@ -176,12 +176,9 @@ TEST(ObjectiveDisplay, FollowsWhatTheGoalCounts) {
     using D = ObjectiveDisplay;
     const std::tuple<TrackType, TrackMode, int64_t, D> cases[] = {
         {RouteRatingSpecific, TrackMode::Highest, 4, D::Checkmark},  // a rank is reached or not
-        {RouteRating, TrackMode::Latest, 3, D::Checkmark},
-        {DriverLevel, TrackMode::Highest, 5, D::Absolute},  // "3 / 5"
-        {BusLevelSpecific, TrackMode::Highest, 1, D::Absolute},
-        {OwnBusEngineTypePercentage, TrackMode::Latest, 50, D::Percentage},
-        {RouteDriven, TrackMode::Increment, 1, D::Checkmark},
-        {RouteDriven, TrackMode::Increment, 10, D::Absolute},
+        {RouteRating, TrackMode::Latest, 3, D::Checkmark},          {DriverLevel, TrackMode::Highest, 5, D::Absolute},  // "3 / 5"
+        {BusLevelSpecific, TrackMode::Highest, 1, D::Absolute},     {OwnBusEngineTypePercentage, TrackMode::Latest, 50, D::Percentage},
+        {RouteDriven, TrackMode::Increment, 1, D::Checkmark},       {RouteDriven, TrackMode::Increment, 10, D::Absolute},
         {DriverLevel, TrackMode::Highest, 0, D::Checkmark},  // nothing to count towards
     };
     for (auto [type, mode, target, display] : cases) {

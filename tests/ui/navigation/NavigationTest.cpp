@@ -219,7 +219,7 @@ protected:
     }
     Engine::RectTransform& Place(Engine::Object& object, glm::vec2 position, glm::vec2 size) {
         auto& rect = object.GetComponent<Engine::RectTransform>() ? *object.GetComponent<Engine::RectTransform>()
-                                                                   : object.AddComponent<Engine::RectTransform>();
+                                                                  : object.AddComponent<Engine::RectTransform>();
         rect.SetAnchors({0, 1}, {0, 1});
         rect.SetPivot({0, 1});
         rect.SetAnchoredPosition(position);

@@ -1178,7 +1178,8 @@ private:
                 const float h = unit.height, front = std::min(0.32f, unit.length * 0.16f), back = std::min(0.14f, unit.length * 0.08f);
                 const float l = unit.length / 2, foot = 0.3f * h;
                 const std::vector<glm::vec2> profile = {{-l, 0.0f}, {l, 0.0f}, {l, foot}, {l - front, h}, {-l + back, h}, {-l, foot}};
-                body["Paint"].Append(Across(Extrude(profile, unit.width, 0.0f), {-unit.width / 2, y - 0.01f, z}).Colour(glm::vec4(1.0f)).Mask(0.0f));
+                body["Paint"].Append(
+                    Across(Extrude(profile, unit.width, 0.0f), {-unit.width / 2, y - 0.01f, z}).Colour(glm::vec4(1.0f)).Mask(0.0f));
                 for (float side : {1.0f, -1.0f}) {
                     auto at = glm::vec3(side * (unit.width / 2 + 0.003f), y + h * 0.45f, z - (front - back) / 2);
                     RoofDecal("Grille", {unit.length * 0.62f, h * 0.5f}, at, {side, 0, 0}, {0, 1, 0});
@@ -1202,9 +1203,14 @@ private:
                 // cylinders' steel ends show through an open grille; straps, seams and vents dark.
                 const float h = unit.height, l = unit.length / 2, w = unit.width + 0.06f;
                 const float front = std::min(0.4f, l * 0.3f), back = std::min(0.24f, l * 0.2f), foot = 0.25f * h;
-                const std::vector<glm::vec2> profile = {{-l, 0.0f},           {l, 0.0f},           {l, foot},
-                                                        {l - front * 0.45f, h * 0.82f}, {l - front, h}, {-l + back, h},
-                                                        {-l + back * 0.4f, h * 0.8f},   {-l, foot}};
+                const std::vector<glm::vec2> profile = {{-l, 0.0f},
+                                                        {l, 0.0f},
+                                                        {l, foot},
+                                                        {l - front * 0.45f, h * 0.82f},
+                                                        {l - front, h},
+                                                        {-l + back, h},
+                                                        {-l + back * 0.4f, h * 0.8f},
+                                                        {-l, foot}};
                 body["Paint"].Append(Across(Extrude(profile, w, 0.0f), {-w / 2, y + 0.01f, z}).Colour(glm::vec4(1.0f)).Mask(0.0f));
                 for (float side : {1.0f, -1.0f}) {
                     // The fairing's seam along its foot, and a vent grille on each side for the gas to escape.
@@ -1215,7 +1221,8 @@ private:
                 }
                 // Straps over the top, where the lids open.
                 for (float k : {-0.3f, 0.3f})
-                    details["Trim"].Append(Box({w * 0.7f, 0.012f, 0.05f}).Colour(dark), Translate({0, y + h + 0.004f, z + k * unit.length}));
+                    details["Trim"].Append(Box({w * 0.7f, 0.012f, 0.05f}).Colour(dark),
+                                           Translate({0, y + h + 0.004f, z + k * unit.length}));
                 // The cylinders' ends in the rear slope's grille.
                 const glm::vec2 rise(back * 0.4f, h * 0.8f - foot);
                 const glm::vec3 normal = glm::normalize(glm::vec3(0.0f, rise.x, -rise.y));
@@ -1237,8 +1244,7 @@ private:
                                                Translate({0, y + h, zc + 0.22f * pitch * static_cast<float>(r)}));
                     details["Trim"].Append(Box({0.01f, h * 0.25f, pitch * 0.6f}).Colour({0.95f, 0.42f, 0.04f, 1}),
                                            Translate({-(unit.width / 2 + 0.004f), y + h * 0.45f, zc}));
-                    RoofDecal("Louvre", {unit.width * 0.6f, h * 0.4f}, {0, y + h * 0.48f, zc - pitch / 2 + 0.036f}, {0, 0, -1},
-                              {0, 1, 0});
+                    RoofDecal("Louvre", {unit.width * 0.6f, h * 0.4f}, {0, y + h * 0.48f, zc - pitch / 2 + 0.036f}, {0, 0, -1}, {0, 1, 0});
                 }
                 break;
             }
@@ -1878,9 +1884,9 @@ private:
         // camera even while its lamps are dark.
         auto box = [&](float x, float y, glm::vec2 size, float radius, const glm::vec4& colour) {
             if (colour == housing && d.tail.lamps != Tail::Lamps::Round)  // round lenses have their own ring
-                body["Trim"].Append(Extrude(RoundedRectangle(size.x + 0.03f, size.y + 0.03f, radius + 0.015f, 1), 0.022f, 0.0f, false)
-                                        .Colour(chrome),
-                                    at(x, y) * Translate({0, 0, -0.012f}));
+                body["Trim"].Append(
+                    Extrude(RoundedRectangle(size.x + 0.03f, size.y + 0.03f, radius + 0.015f, 1), 0.022f, 0.0f, false).Colour(chrome),
+                    at(x, y) * Translate({0, 0, -0.012f}));
             body["Trim"].Append(Plate(size, 0.03f, radius).Colour(colour), at(x, y) * Translate({0, 0, -0.01f}));
         };
         auto lens = [&](float x, float y, glm::vec2 size, LampKind kind, const glm::vec3& colour) {
@@ -2517,7 +2523,8 @@ private:
             body["Instruments"].Append(screen, Frame({driverX - podHalf - 0.21f, shelf + 0.058f, front - 0.54f}, {0, 0.7f, -0.7f}));
             Mesh switches = FacingQuad(0.4f, 0.12f);
             Uv(switches, "PanelSwitches", true);
-            body["Instruments"].Append(switches, Frame({(driverX + podHalf + wall) / 2, shelf + 0.002f, front - 0.74f}, {0, 1, 0}, {1, 0, 0}));
+            body["Instruments"].Append(switches,
+                                       Frame({(driverX + podHalf + wall) / 2, shelf + 0.002f, front - 0.74f}, {0, 1, 0}, {1, 0, 0}));
         }
         // Indicator tell-tales on the binnacle, over the dials.
         for (float side : {1.0f, -1.0f}) {
@@ -2528,8 +2535,7 @@ private:
 
         // The roller blind's case across the top of the windscreen, and the driver's window's sliding rail, so
         // that the cab's glass reads framed from the seat.
-        dash.Append(Box({2.0f * wall - 0.1f, 0.07f, 0.09f}).Colour(Rgba(anthracite)),
-                    Translate({0, d.windowTop - 0.06f, front - 0.34f}));
+        dash.Append(Box({2.0f * wall - 0.1f, 0.07f, 0.09f}).Colour(Rgba(anthracite)), Translate({0, d.windowTop - 0.06f, front - 0.34f}));
         if (!pillars.empty()) {
             const float from = pillars.back() - PillarHalf(pillars.back()), to = seatZ - 0.3f;
             // The cab's side panel under the driver's window, trimmed as the console is rather than lit as the saloon.
@@ -2538,8 +2544,7 @@ private:
                         Translate({half - 0.075f, (panelTop + d.floorHeight) / 2, (front - 0.3f + to) / 2}));
             const float railY = Foot(from) + 0.36f;  // under the eye, where the window's lower pane slides
             auto inner = On(0, true, (from + to) / 2, railY);
-            dash.Append(Box({0.025f, 0.02f, from - to}).Colour(Rgba(anthracite)),
-                        Translate(inner.position - inner.normal * 0.03f));
+            dash.Append(Box({0.025f, 0.02f, from - to}).Colour(Rgba(anthracite)), Translate(inner.position - inner.normal * 0.03f));
         }
 
         // Steering wheel, nearly flat as a bus's is, tilted towards the driver; it turns round its local y.

@@ -212,7 +212,8 @@ private:
         // points lie across the top, gently crowned.
         const float glass = std::clamp((top - belt) / 0.14f, 0.0f, 1.0f);
         const float lean = o.tumblehome * std::max(top - belt, 0.0f);
-        const glm::vec2 house[] = {{w - 0.045f, belt + 0.015f}, {w - 0.05f - lean, top - 0.07f}, {w - 0.12f - lean, top}, {0.0f, top + kRoofCrown}};
+        const glm::vec2 house[] = {
+            {w - 0.045f, belt + 0.015f}, {w - 0.05f - lean, top - 0.07f}, {w - 0.12f - lean, top}, {0.0f, top + kRoofCrown}};
         const glm::vec2 deck[] = {{w - 0.07f, top - 0.004f}, {w * 0.66f, top + 0.006f}, {w * 0.33f, top + 0.012f}, {0.0f, top + 0.015f}};
         for (int k = 0; k < 4; ++k)
             p[GlassFoot + k] = glm::mix(deck[k], house[k], glass);
@@ -376,7 +377,8 @@ private:
             const float mirrorAt = o.screenBase * L - 0.15f;
             body.meshes["Paint"].Append(Box({0.16f, 0.1f, 0.08f}).Colour(glm::vec4(0.95f)),
                                         Translate({side * (w / 2 + 0.07f), belt + 0.06f, Along(mirrorAt)}));
-            body.meshes["Trim"].Append(Box({0.1f, 0.03f, 0.03f}).Colour(dark), Translate({side * (w / 2 + 0.0f), belt + 0.04f, Along(mirrorAt)}));
+            body.meshes["Trim"].Append(Box({0.1f, 0.03f, 0.03f}).Colour(dark),
+                                       Translate({side * (w / 2 + 0.0f), belt + 0.04f, Along(mirrorAt)}));
             // Door handles, a pale glint on each door.
             const float handle = pillar + 0.55f;
             body.meshes["Trim"].Append(Box({0.02f, 0.03f, 0.14f}).Colour(chrome),
@@ -416,8 +418,8 @@ private:
             lamp(x, lampY, true, {0.3f, 0.1f, 0.1f}, LampKind::LowBeam, glm::vec3(0.92f));
             body.meshes["Trim"].Append(Box({0.36f, 0.14f, 0.1f}).Colour({0.05f, 0.05f, 0.06f, 1}),
                                        Translate({x, lampY, EndAt(x, true) - 0.06f}));
-            lamp(side * (w / 2 - 0.09f), lampY - 0.01f, true, {0.06f, 0.07f, 0.1f}, side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight,
-                 {1.0f, 0.45f, 0.02f});
+            lamp(side * (w / 2 - 0.09f), lampY - 0.01f, true, {0.06f, 0.07f, 0.1f},
+                 side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight, {1.0f, 0.45f, 0.02f});
             // Tail lamps by the rear corners; the vans' stand tall beside their doors.
             const float tailY = van() ? sill + 0.55f : belt - 0.1f;
             const glm::vec3 tailSize = van() ? glm::vec3(0.1f, 0.42f, 0.1f) : glm::vec3(0.26f, 0.13f, 0.1f);
@@ -468,10 +470,10 @@ private:
             const glm::mat4 axis = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 0, 1));
             const float h = tyre / 2;
             const std::vector<glm::vec2> tyreProfile = {{0.0f, -h + 0.04f}, {0.66f * r, -h + 0.04f}, {r, -0.6f * h},
-                                                        {r, 0.6f * h},       {0.66f * r, h - 0.04f}, {0.0f, h - 0.04f}};
+                                                        {r, 0.6f * h},      {0.66f * r, h - 0.04f},  {0.0f, h - 0.04f}};
             node.meshes["Wheel"].Append(Revolve(tyreProfile, 12).Colour({0.05f, 0.05f, 0.055f, 1}), axis);
-            const glm::mat4 outer =
-                Translate({wheel.side * (h - 0.03f), 0, 0}) * glm::rotate(glm::mat4(1.0f), glm::radians(-wheel.side * 90.0f), glm::vec3(0, 0, 1));
+            const glm::mat4 outer = Translate({wheel.side * (h - 0.03f), 0, 0}) *
+                                    glm::rotate(glm::mat4(1.0f), glm::radians(-wheel.side * 90.0f), glm::vec3(0, 0, 1));
             const std::vector<glm::vec2> rim = {{0.66f * r, 0.0f}, {0.55f * r, 0.004f}, {0.16f * r, 0.025f}, {0.0f, 0.025f}};
             node.meshes["Wheel"].Append(Revolve(rim, 10).Colour({0.42f, 0.44f, 0.46f, 1}), outer);
             node.extras["radius"] = r;

@@ -297,8 +297,10 @@ void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows, 
     // than they save.
     vegetation.extras["castShadows"] = shadows;
     if (shadows && !vegetation.meshes.empty()) {
-        MeshSet casters = DrawShare(distant, [](const std::string& material) { return material == "Crowns"; }, white);
-        Append(casters, DrawShare(near, [](const std::string& material) { return material == "Foliage"; }, white));
+        MeshSet casters = DrawShare(
+            distant, [](const std::string& material) { return material == "Crowns"; }, white);
+        Append(casters, DrawShare(
+                            near, [](const std::string& material) { return material == "Foliage"; }, white));
         if (!casters.empty()) {
             vegetation.lods.push_back({kShadowLevelOnly, std::move(casters)});
             vegetation.extras["coarseShadows"] = true;

@@ -61,8 +61,7 @@ void Quad(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, const 
 }
 
 /// A triangle whose corners take their own colours, `ca` at `a` and so on, turned to face along `facing`.
-void Triangle(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4& ca, glm::vec4 cb, glm::vec4 cc,
-              const glm::vec3& facing) {
+void Triangle(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4& ca, glm::vec4 cb, glm::vec4 cc, const glm::vec3& facing) {
     if (glm::dot(glm::cross(b - a, c - a), facing) < 0.0f) {
         std::swap(b, c);
         std::swap(cb, cc);
@@ -771,7 +770,8 @@ private:
         const glm::vec3 cover = centre + towards * 2.2f + across * (j % 2 == 0 ? 1.3f : -1.3f);
         constexpr int kSides = 8;
         for (int k = 0; k < kSides; ++k) {
-            const float a0 = glm::two_pi<float>() * static_cast<float>(k) / kSides, a1 = glm::two_pi<float>() * static_cast<float>(k + 1) / kSides;
+            const float a0 = glm::two_pi<float>() * static_cast<float>(k) / kSides,
+                        a1 = glm::two_pi<float>() * static_cast<float>(k + 1) / kSides;
             const glm::vec3 p0(std::cos(a0), 0.0f, std::sin(a0)), p1(std::cos(a1), 0.0f, std::sin(a1));
             Triangle(Near("Markings"), cover + lift, cover + p0 * 0.33f + lift, cover + p1 * 0.33f + lift, iron, rimColour, rimColour,
                      {0, 1, 0});
@@ -911,16 +911,14 @@ private:
         TreeLook look;
         look.scale = scale * Uniform(0.8f, 1.25f);
         const float pick = Uniform(0.0f, 1.0f);
-        look.kind = pick < 0.45f  ? TreeKind::Broadleaf
-                    : pick < 0.6f ? TreeKind::Birch
-                    : pick < 0.8f ? TreeKind::Poplar
-                                  : TreeKind::Conifer;
+        look.kind = pick < 0.45f ? TreeKind::Broadleaf : pick < 0.6f ? TreeKind::Birch : pick < 0.8f ? TreeKind::Poplar : TreeKind::Conifer;
         look.spread = Uniform(2.0f, 2.8f) * look.scale;
         look.tint = Uniform(0.0f, 1.0f);
         look.phase = Uniform(0.0f, 6.28f);
         look.turn = Uniform(0.0f, 6.28f);
         // Its clumps' own small differences follow from where it stands.
-        look.seed = static_cast<uint32_t>(std::lround(at.x * 10.0f)) * 73856093u ^ static_cast<uint32_t>(std::lround(at.z * 10.0f)) * 19349663u;
+        look.seed =
+            static_cast<uint32_t>(std::lround(at.x * 10.0f)) * 73856093u ^ static_cast<uint32_t>(std::lround(at.z * 10.0f)) * 19349663u;
         const TreeMeshes tree = MakeTree(look, [&](glm::vec2 uv) { return facades.Leaves(uv); });
         const glm::mat4 place = glm::translate(glm::mat4(1.0f), at);
         Near("Bark").Append(tree.bark, place);
@@ -1446,8 +1444,7 @@ private:
             const bool oldTown = h.kind == District::OldTown;
             for (float sd : {-1.0f, 1.0f}) {
                 const size_t other = sd < 0.0f ? i - 1 : i + 1;  // wraps past either end to an index beyond the row
-                const bool against =
-                    other < row.size() && std::abs((sd < 0.0f ? row[other].to - h.from : h.to - row[other].from)) < 0.3f;
+                const bool against = other < row.size() && std::abs((sd < 0.0f ? row[other].to - h.from : h.to - row[other].from)) < 0.3f;
                 if (against && oldTown)
                     continue;
                 const int first = against ? static_cast<int>(std::ceil((row[other].height + 0.3f - 0.6f) / h.style.floorHeight)) : 0;

@@ -118,8 +118,8 @@ std::vector<float> JunctionEdges(const CityPlan& plan) {
         for (bool atEnd : {false, true}) {
             const size_t j = static_cast<size_t>(atEnd ? road.to : road.from);
             const glm::vec2 towards = road.via.empty() ? plan.junctions[static_cast<size_t>(atEnd ? road.from : road.to)].at
-                                      : atEnd      ? road.via.back()
-                                                   : road.via.front();
+                                      : atEnd          ? road.via.back()
+                                                       : road.via.front();
             const glm::vec2 d = towards - plan.junctions[j].at;
             headings[j].push_back(std::atan2(d.y, d.x));
             for (const glm::vec2& bend : road.via)

@@ -65,10 +65,10 @@ MeshSet StreetBench() {
     // The seat, and the back leaning away above it.
     m["Fittings"].Append(Slab({1.7f, 0.05f, 0.42f}, wood), At({0.0f, 0.41f, 0.02f}));
     m["Fittings"].Append(Slab({1.7f, 0.3f, 0.04f}, wood * 0.92f),
-                      At({0.0f, 0.56f, -0.22f}) * glm::rotate(glm::mat4(1.0f), glm::radians(-14.0f), glm::vec3(1, 0, 0)));
+                         At({0.0f, 0.56f, -0.22f}) * glm::rotate(glm::mat4(1.0f), glm::radians(-14.0f), glm::vec3(1, 0, 0)));
     // Cast iron ends, drawn from the side: two legs splayed under the seat's rail, and the back's post. The outline's
     // x runs towards the back; turned a quarter round y, (x, y, z) becomes (z, y, -x) in the bench's frame.
-    const std::vector<glm::vec2> end = {{-0.24f, 0.0f}, {-0.16f, 0.0f}, {0.0f, 0.26f},  {0.17f, 0.0f},
+    const std::vector<glm::vec2> end = {{-0.24f, 0.0f}, {-0.16f, 0.0f}, {0.0f, 0.26f}, {0.17f, 0.0f},
                                         {0.3f, 0.92f},  {0.25f, 0.92f}, {0.2f, 0.41f}, {-0.21f, 0.41f}};
     const Mesh piece = Extrude(end, 0.05f).Colour(iron);
     for (float x : {-0.8f, 0.75f})

@@ -211,8 +211,8 @@ private:
             Clump(tree.leaves, heart, reach, 5, green, Between(0.82f, 0.95f), 1.1f, 0.7f);
             Grow(heart, reach);
             if (k == 0)
-                Limb(tree.bark, glm::vec3(top.x * 0.4f, crownFoot * 0.85f, top.z * 0.4f), heart, 0.05f * s, 0.02f * s, 3,
-                     Linear(0xd8d3c6), Linear(0xe2ded3));
+                Limb(tree.bark, glm::vec3(top.x * 0.4f, crownFoot * 0.85f, top.z * 0.4f), heart, 0.05f * s, 0.02f * s, 3, Linear(0xd8d3c6),
+                     Linear(0xe2ded3));
         }
         FarCrown(low, high, green);
     }
@@ -226,8 +226,7 @@ private:
         const glm::vec3 lower(0.0f, crownFoot + 1.55f * r, 0.0f), lowerReach(r, 1.6f * r, r);
         const glm::vec3 upper(Between(-0.15f, 0.15f) * r, crownFoot + 3.7f * r, Between(-0.15f, 0.15f) * r),
             upperReach(0.72f * r, 1.35f * r, 0.72f * r);
-        Limb(tree.bark, {0, 0, 0}, lower + glm::vec3(0.0f, 0.4f * r, 0.0f), girth, 0.06f * s, 4, Linear(0x3d342c),
-             Linear(0x6a5a48));
+        Limb(tree.bark, {0, 0, 0}, lower + glm::vec3(0.0f, 0.4f * r, 0.0f), girth, 0.06f * s, 4, Linear(0x3d342c), Linear(0x6a5a48));
         Clump(tree.leaves, lower, lowerReach, 6, green, 0.92f, 1.12f, 0.7f);
         Clump(tree.leaves, upper, upperReach, 5, green, 1.05f, 1.12f, 0.75f);
         Grow(lower, lowerReach);
@@ -255,14 +254,14 @@ private:
             const glm::vec3 heart(0.0f, foot + 0.3f * height, 0.0f);
             const glm::vec3 reach(radius, height, radius);
             const uint32_t apex = Leaf(tree.leaves, {0.0f, foot + height, 0.0f}, heart, reach, green, tier.shade * 1.2f);
-            const uint32_t under = Leaf(tree.leaves, glm::vec3(0.0f, foot + 0.29f * height, 0.0f), heart, reach,
-                                        green, tier.shade * 0.4f);
+            const uint32_t under = Leaf(tree.leaves, glm::vec3(0.0f, foot + 0.29f * height, 0.0f), heart, reach, green, tier.shade * 0.4f);
             std::vector<uint32_t> rim;
             const float start = Between(0.0f, 6.28f);
             for (int k = 0; k < tier.sides; ++k) {
                 const float a = start + glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(tier.sides);
                 const float push = Between(0.85f, 1.1f);
-                rim.push_back(Leaf(tree.leaves, {std::cos(a) * radius * push, foot + Between(-0.06f, 0.06f) * height, std::sin(a) * radius * push},
+                rim.push_back(Leaf(tree.leaves,
+                                   {std::cos(a) * radius * push, foot + Between(-0.06f, 0.06f) * height, std::sin(a) * radius * push},
                                    heart, reach, green, tier.shade * 1.05f));
             }
             for (int k = 0; k < tier.sides; ++k) {
@@ -304,7 +303,8 @@ private:
 
 float PackTreeOffset(glm::vec3 offset) {
     auto step = [](float metres, float size) { return static_cast<float>(std::clamp(std::lround(metres / size) + 128L, 0L, 255L)); };
-    return 1.0f + step(offset.x, kTreeOffsetStep) + 256.0f * step(offset.y, 2.0f * kTreeOffsetStep) + 65536.0f * step(offset.z, kTreeOffsetStep);
+    return 1.0f + step(offset.x, kTreeOffsetStep) + 256.0f * step(offset.y, 2.0f * kTreeOffsetStep) +
+           65536.0f * step(offset.z, kTreeOffsetStep);
 }
 
 TreeMeshes MakeTree(const TreeLook& look, const std::function<glm::vec2(glm::vec2)>& leavesUv) { return TreeMaker(look, leavesUv).Make(); }
