@@ -272,6 +272,13 @@ Mesh SeatMesh(float width, float backHeight) {
     return seat;
 }
 
+/// The node that carries a part's body for the game: its collider's box about the node, and its mass. Written from
+/// the description as it stands, never from the meshes, so that the look may change without moving the physics.
+void AddBody(Node& parent, const char* name, const BodyPhysics& body) {
+    Node& node = parent.Child(name, body.centre);
+    node.extras = {{"box", {body.size.x, body.size.y, body.size.z}}, {"mass", body.mass}};
+}
+
 class Builder {
 public:
     Builder(const BusDescription& d, Section section) : d(d), section(std::move(section)), shape(d, this->section) {
@@ -2653,9 +2660,8 @@ private:
         auto& root = bus.root;
         if (section.tail)
             root.Child("SoundEngine", {0, 0.9f, rear + 0.8f});
-        Node& collider =
-            root.Child(section.nose ? "ColliderBody" : "ColliderRear", {0, (d.skirtHeight + d.height) / 2, (front + rear) / 2});
-        collider.extras = {{"box", {d.width, d.height - d.skirtHeight, front - rear}}};
+        if (section.nose)
+            AddBody(root, "ColliderBody", d.physics);  // a rear part gets its own once it hangs at the joint
         root.extras = {{"seats", seatCount}, {"wheelbase", d.wheelbase}, {"track", d.track},  {"wheelRadius", d.wheelRadius},
                        {"length", d.length}, {"width", d.width},         {"height", d.height}};
         if (!section.nose)
@@ -3057,6 +3063,7 @@ BakedBus BuildBus(const BusDescription& description) {
         hinge.children.push_back(std::move(child));
     }
     hinge.extras = {{"axle", d.rearAxle - d.joint}};
+    AddBody(hinge, "ColliderRear", d.rearPhysics);
     Node& bellows = bus.model.root.Child("Bellows", {0, 0, joint});
     bellows.meshes = Bellows(d, gap + 0.06f);
     bellows.extras = {{"follows", 0.5}};
