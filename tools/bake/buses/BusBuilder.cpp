@@ -57,6 +57,9 @@ glm::mat4 Frame(const glm::vec3& origin, const glm::vec3& normal, const glm::vec
 
 glm::quat RotationOf(const glm::mat4& frame) { return glm::quat_cast(glm::mat3(frame)); }
 
+/// The honeycomb picture's width over its height.
+constexpr float kGrilleAspect = 4.0f;
+
 /// A w x h quad in the xy plane facing +z; u runs along +x and v along +y.
 Mesh FacingQuad(float w, float h, const glm::vec4& colour = glm::vec4(1.0f)) {
     Mesh quad;
@@ -454,7 +457,7 @@ private:
         Gauge("Rpm", 30, 5, 25);
         SmallGauge("Fuel", {0.9f, 0.6f, 0.05f});
         SmallGauge("Heat", {0.2f, 0.5f, 1.0f});
-        // A dark honeycomb for a mesh grille.
+        // A dark honeycomb for a mesh grille, kGrilleAspect times as wide as it is high.
         Image grille(128, 32, {0.12f, 0.125f, 0.13f, 1.0f});
         for (int row = 0; row < 6; ++row)
             for (int col = 0; col < 22; ++col)
@@ -1163,6 +1166,18 @@ private:
         return shell.Colour(glm::vec4(1.0f)).Mask(0.0f);
     }
 
+    /// The honeycomb over a panel of w x h facing +z in `frame`, laid in tiles of the picture's own proportions, so that
+    /// its cells keep their shape however long and low the panel is.
+    void Honeycomb(glm::vec2 size, const glm::mat4& frame) {
+        const int tiles = std::max(1, static_cast<int>(std::lround(size.x / size.y / kGrilleAspect)));
+        const float w = size.x / static_cast<float>(tiles);
+        for (int k = 0; k < tiles; ++k) {
+            Mesh tile = FacingQuad(w, size.y);
+            Uv(tile, "Grille", true);
+            details["Decals"].Append(tile, frame * Translate({w * (static_cast<float>(k) + 0.5f) - size.x / 2, 0, 0}));
+        }
+    }
+
     /// A picture from the atlas on a quad of w x h lying on the plane through `at` facing `normal`.
     void RoofDecal(const std::string& entry, glm::vec2 size, const glm::vec3& at, const glm::vec3& normal, const glm::vec3& up) {
         Mesh quad = FacingQuad(size.x, size.y);
@@ -1189,7 +1204,7 @@ private:
                     Across(Extrude(profile, unit.width, 0.0f), {-unit.width / 2, y - 0.01f, z}).Colour(glm::vec4(1.0f)).Mask(0.0f));
                 for (float side : {1.0f, -1.0f}) {
                     auto at = glm::vec3(side * (unit.width / 2 + 0.003f), y + h * 0.45f, z - (front - back) / 2);
-                    RoofDecal("Grille", {unit.length * 0.62f, h * 0.5f}, at, {side, 0, 0}, {0, 1, 0});
+                    Honeycomb({unit.length * 0.62f, h * 0.5f}, Frame(at, {side, 0, 0}, {0, 1, 0}));
                 }
                 const float topLength = unit.length - front - back - 0.1f, topZ = z + (back - front) / 2;
                 const int fans = std::clamp(static_cast<int>(topLength / (unit.width * 0.5f)), 1, 3);
@@ -1676,9 +1691,7 @@ private:
             case Tail::Grille::Mesh:
                 for (auto [x0, x1] : spans) {
                     glm::mat4 frame = panel(x0, x1, gy - gh / 2, gy + gh / 2);
-                    Mesh honeycomb = FacingQuad(x1 - x0 - 0.02f, gh - 0.02f);
-                    Uv(honeycomb, "Grille", true);
-                    details["Decals"].Append(honeycomb, frame * Translate({0, 0, 0.0115f}));
+                    Honeycomb({x1 - x0 - 0.02f, gh - 0.02f}, frame * Translate({0, 0, 0.0115f}));
                 }
                 return;
             case Tail::Grille::Louvres: {
