@@ -57,6 +57,9 @@ glm::mat4 Frame(const glm::vec3& origin, const glm::vec3& normal, const glm::vec
 
 glm::quat RotationOf(const glm::mat4& frame) { return glm::quat_cast(glm::mat3(frame)); }
 
+/// How far in from the flat of the tail's sides the bright rings of round rear lamps reach, m.
+constexpr float kRoundLampsInner = 0.455f;
+
 /// The honeycomb picture's width over its height.
 constexpr float kGrilleAspect = 4.0f;
 
@@ -529,18 +532,18 @@ private:
     /// The roof units' printed parts: a fan under its round grille in a bright ring, cut out so that the housing's
     /// colour shows round it, and a louvred intake, dark slots under light lips.
     void RoofFans() {
+        // Bold strokes, so that the chase camera, which sees a fan some twenty pixels wide and nearly edge-on, still
+        // reads a ring round a dark grille instead of a grey smudge.
         Image fan(64, 64, glm::vec4(0.0f));
-        fan.FillCircle(32.0f, 32.0f, 31.0f, {0.55f, 0.57f, 0.6f, 1.0f});
-        fan.FillCircle(32.0f, 32.0f, 28.0f, {0.03f, 0.032f, 0.036f, 1.0f});
-        for (float ring : {22.0f, 16.0f, 10.0f}) {
-            fan.FillCircle(32.0f, 32.0f, ring, {0.2f, 0.205f, 0.21f, 1.0f});
-            fan.FillCircle(32.0f, 32.0f, ring - 1.5f, {0.03f, 0.032f, 0.036f, 1.0f});
+        fan.FillCircle(32.0f, 32.0f, 31.0f, {0.62f, 0.64f, 0.67f, 1.0f});
+        fan.FillCircle(32.0f, 32.0f, 26.0f, {0.025f, 0.027f, 0.03f, 1.0f});
+        fan.FillCircle(32.0f, 32.0f, 17.0f, {0.3f, 0.31f, 0.32f, 1.0f});
+        fan.FillCircle(32.0f, 32.0f, 14.0f, {0.025f, 0.027f, 0.03f, 1.0f});
+        for (int k = 0; k < 3; ++k) {
+            float a = glm::two_pi<float>() / 3.0f * static_cast<float>(k) + 0.4f;
+            fan.Line({32.0f, 32.0f}, glm::vec2(32.0f) + 25.0f * glm::vec2(std::cos(a), std::sin(a)), 3.5f, {0.3f, 0.31f, 0.32f, 1.0f});
         }
-        for (int k = 0; k < 4; ++k) {
-            float a = glm::half_pi<float>() * static_cast<float>(k) + 0.4f;
-            fan.Line({32.0f, 32.0f}, glm::vec2(32.0f) + 26.0f * glm::vec2(std::cos(a), std::sin(a)), 2.0f, {0.2f, 0.205f, 0.21f, 1.0f});
-        }
-        fan.FillCircle(32.0f, 32.0f, 5.0f, {0.5f, 0.52f, 0.55f, 1.0f});
+        fan.FillCircle(32.0f, 32.0f, 7.0f, {0.55f, 0.57f, 0.6f, 1.0f});
         atlas.Add("RoofFan", fan);
         Image louvre(64, 32, {0.02f, 0.02f, 0.022f, 1.0f});
         for (int y = 3; y < 30; y += 6) {
@@ -1534,7 +1537,11 @@ private:
         bool under = d.lines.rear == BodyLines::Rear::Glass || d.tail.lamps == Tail::Lamps::Bar;
         float y = under ? BeltBottom(rear + 0.01f) - (d.tail.lamps == Tail::Lamps::Bar ? 0.05f : 0.012f) - h / 2
                         : (BeltBottom(rear + 0.01f) + TailFoot()) / 2;
-        auto at = On(2, false, -(FullPaneHalf() - 0.3f), y);
+        float x = FullPaneHalf() - 0.3f;
+        // Round lamps' rings reach up into the belt: the plate keeps inboard of them.
+        if (d.tail.lamps == Tail::Lamps::Round)
+            x = std::min(x, half - d.planRadius - kRoundLampsInner - 0.04f - w / 2);
+        auto at = On(2, false, -x, y);
         Mesh badge = FacingQuad(w, h);
         Uv(badge, "Nameplate", true);
         details["Decals"].Append(badge, Frame(at.position + at.normal * 0.006f, at.normal));
@@ -1957,7 +1964,7 @@ private:
                     // Two pairs of round lenses in a bright ring: brake and indicator above, tail and reverse below.
                     const float outer = side * (flat - 0.13f), innerX = side * (flat - 0.34f), r = 0.17f;
                     const float upper = middle + 0.1f, lower = middle - 0.1f;
-                    box(side * (flat - 0.235f), middle, {0.44f, 0.42f}, 0.12f, chrome);
+                    box(side * (flat - 0.235f), middle, {0.44f, 0.42f}, 0.12f, chrome);  // in to kRoundLampsInner
                     box(side * (flat - 0.235f), middle, {0.41f, 0.39f}, 0.11f, housing);
                     Lamp(at(outer, upper) * Translate({0, 0, 0.018f}), {r, r}, LampKind::Brake, red, 0.03f, 0.5f);
                     Lamp(at(innerX, upper) * Translate({0, 0, 0.018f}), {r, r}, turn, amber, 0.03f, 0.5f);
