@@ -483,6 +483,7 @@ private:
         atlas.Add("Nameplate", nameplate);
         Emblem();
         RearPictures();
+        CondenserGrilles();
     }
 
     /// The maker's emblem for the middle of the tail: a chrome mark round the maker's initial, its shape the maker's
@@ -528,6 +529,29 @@ private:
         emblem.Text(32 - Image::TextWidth(initial, scale) / 2, 32 - 7 * scale / 2, initial, scale, chrome(20));
         atlas.Add("Emblem", emblem);
     }
+
+    /// Each air-conditioning unit's condenser honeycomb, drawn to the shape of the panel on its sides, so that its
+    /// cells stay round and it shows no seams however long and low the unit is.
+    void CondenserGrilles() {
+        for (size_t i = 0; i < d.roofUnits.size(); ++i) {
+            const auto& unit = d.roofUnits[i];
+            if (unit.kind != RoofUnitDescription::Kind::Box)
+                continue;
+            const glm::vec2 panel = CondenserPanel(unit);
+            const int h = 24, w = std::clamp(static_cast<int>(std::lround(static_cast<float>(h) * panel.x / panel.y)), 24, 448);
+            Image grille(w, h, {0.12f, 0.125f, 0.13f, 1.0f});
+            const int columns = static_cast<int>((static_cast<float>(w) - 3.0f) / 5.8f);
+            const float margin = (static_cast<float>(w) - 5.8f * static_cast<float>(columns - 1) - 2.9f) / 2;
+            for (int row = 0; row < 4; ++row)
+                for (int col = 0; col < columns; ++col)
+                    grille.FillCircle(margin + static_cast<float>(col) * 5.8f + (row % 2 ? 2.9f : 0.0f),
+                                      4.2f + static_cast<float>(row) * 5.2f, 2.2f, {0.005f, 0.005f, 0.006f, 1.0f});
+            atlas.Add(fmt::format("Condenser{}", i), grille);
+        }
+    }
+
+    /// The honeycomb panel on each side of an air-conditioning unit, m along the unit and up.
+    static glm::vec2 CondenserPanel(const RoofUnitDescription& unit) { return {unit.length * 0.62f, unit.height * 0.5f}; }
 
     /// The roof units' printed parts: a fan under its round grille in a bright ring, cut out so that the housing's
     /// colour shows round it, and a louvred intake, dark slots under light lips.
@@ -1207,7 +1231,7 @@ private:
                     Across(Extrude(profile, unit.width, 0.0f), {-unit.width / 2, y - 0.01f, z}).Colour(glm::vec4(1.0f)).Mask(0.0f));
                 for (float side : {1.0f, -1.0f}) {
                     auto at = glm::vec3(side * (unit.width / 2 + 0.003f), y + h * 0.45f, z - (front - back) / 2);
-                    Honeycomb({unit.length * 0.62f, h * 0.5f}, Frame(at, {side, 0, 0}, {0, 1, 0}));
+                    RoofDecal(fmt::format("Condenser{}", &unit - d.roofUnits.data()), CondenserPanel(unit), at, {side, 0, 0}, {0, 1, 0});
                 }
                 const float topLength = unit.length - front - back - 0.1f, topZ = z + (back - front) / 2;
                 const int fans = std::clamp(static_cast<int>(topLength / (unit.width * 0.5f)), 1, 3);
