@@ -349,7 +349,7 @@ TEST(BusTemplate, AChangeToTheLookLeavesHowTheBusMeetsTheWorld) {
         ASSERT_TRUE(BakedData(model));
         const GrownLook grown(model);
         const auto bounds = [&](const std::filesystem::path& data) {
-            return Engine::Model::Load((data / "buses" / (model + ".gltf")).string())->ModelBounds();
+            return Engine::Model::Load((data / "buses" / (model + ".gltf")).string()).value().ModelBounds();
         };
         ASSERT_GT(bounds(grown.folder).max.y, bounds(Engine::Assets::DataFolder()).max.y + 0.2f) << model << ": the look has grown";
         BusPhysics baked, changed;
