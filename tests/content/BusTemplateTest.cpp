@@ -1,15 +1,21 @@
 // The bus templates on a flat physics ground: one level below its root, standing level at rest on its wheels, and
-// driving as heavy and calm as the first, every model through the real physics step.
+// driving as heavy and calm as the first, every model through the real physics step; its colliders and masses those
+// its model file keeps apart from the look.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
+
+#include <unistd.h>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
 
 #include "content/vehicles/BusTemplates.h"
 #include "content/vehicles/DriveEventLooks.h"
@@ -20,8 +26,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -273,6 +281,92 @@ TEST_P(BusTemplateTest, ADoorsLampOnTheDashboardLightsWhileThatDoorIsOpen) {
         world.Tick(1.0f / 60.0f);
     }
     EXPECT_FALSE(lit(1)) << "and goes out as the door shuts";
+}
+
+/// The baked data with the look of bus `model` grown: the meshes of its body parts 4 % wider, 10 % taller and 5 %
+/// longer. Everything else is the baked data itself, linked.
+class GrownLook {
+public:
+    explicit GrownLook(const std::string& model)
+        : folder(std::filesystem::temp_directory_path() / ("kelvor-grown-look-" + std::to_string(::getpid()) + "-" + model)) {
+        namespace fs = std::filesystem;
+        const fs::path data = fs::path(KELVOR_SOURCE_DIR) / "build" / "data";
+        fs::remove_all(folder);
+        fs::create_directories(folder / "buses");
+        for (const auto& entry : fs::directory_iterator(data)) {
+            if (entry.path().filename() != "buses") {
+                fs::create_symlink(entry.path(), folder / entry.path().filename());
+            }
+        }
+        for (const auto& entry : fs::directory_iterator(data / "buses")) {
+            if (entry.path().filename() != model + ".gltf") {
+                fs::create_symlink(entry.path(), folder / "buses" / entry.path().filename());
+            }
+        }
+        std::ifstream in(data / "buses" / (model + ".gltf"));
+        auto gltf = nlohmann::json::parse(in);
+        for (auto& node : gltf["nodes"]) {
+            if (node["name"] == "Body" || node["name"] == "RearBody") {
+                node["scale"] = {1.04, 1.1, 1.05};
+            }
+        }
+        std::ofstream(folder / "buses" / (model + ".gltf")) << gltf.dump();
+    }
+    ~GrownLook() { std::filesystem::remove_all(folder); }
+    GrownLook(const GrownLook&) = delete;
+    GrownLook& operator=(const GrownLook&) = delete;
+
+    std::filesystem::path folder;
+};
+
+/// How a built bus meets the world: each part's box and mass, and the springs and forces tuned to them.
+struct BusPhysics {
+    std::vector<glm::vec3> boxes;  ///< size, then centre, of each part
+    std::vector<float> numbers;    ///< masses, springs, dampers, drive and brake forces
+
+    static BusPhysics Of(Engine::Object& root) {
+        BusPhysics out;
+        for (size_t i = 0; i < root.ChildCount(); ++i) {
+            Engine::Object& part = root.Child(i);
+            auto box = part.GetComponent<Engine::BoxCollider>();
+            auto controller = part.GetComponent<VehicleController>();
+            if (!box || !controller) {
+                continue;
+            }
+            out.boxes.insert(out.boxes.end(), {box->Size(), box->Centre()});
+            out.numbers.insert(out.numbers.end(), {part.GetComponent<Engine::RigidBody>()->Mass(), controller->settings.maxDriveForce,
+                                                   controller->settings.maxBrakeForce});
+            for (const auto& wheel : controller->wheels) {
+                out.numbers.insert(out.numbers.end(), {wheel.wheelCollider->spring, wheel.wheelCollider->damper});
+            }
+        }
+        return out;
+    }
+};
+
+TEST(BusTemplate, AChangeToTheLookLeavesHowTheBusMeetsTheWorld) {
+    for (const std::string model : {"Aldern12", "Voltara18"}) {
+        ASSERT_TRUE(BakedData(model));
+        const GrownLook grown(model);
+        const auto bounds = [&](const std::filesystem::path& data) {
+            return Engine::Model::Load((data / "buses" / (model + ".gltf")).string()).value().ModelBounds();
+        };
+        ASSERT_GT(bounds(grown.folder).max.y, bounds(Engine::Assets::DataFolder()).max.y + 0.2f) << model << ": the look has grown";
+        BusPhysics baked, changed;
+        {
+            Engine::World world;
+            baked = BusPhysics::Of(BusOnGround(world, model, 0.0f));
+        }
+        Engine::Assets::SetDataFolder(grown.folder);
+        {
+            Engine::World world;
+            changed = BusPhysics::Of(BusOnGround(world, model, 0.0f));
+        }
+        ASSERT_EQ(baked.boxes.size(), model == "Voltara18" ? 4u : 2u) << model << ": a box for each part";
+        EXPECT_EQ(baked.boxes, changed.boxes) << model;
+        EXPECT_EQ(baked.numbers, changed.numbers) << model;
+        EXPECT_EQ(Engine::Log::ErrorCount(), 0) << model;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Buses, BusTemplateTest,

@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include <glm/gtc/constants.hpp>
@@ -17,6 +19,7 @@
 #include "engine/animation/Clip.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -267,6 +270,29 @@ void AddDestinationDisplays(Engine::Object& bus) {
 
 }  // namespace
 
+namespace {
+
+/// The body that the node `name` holds in its extras ("box", its size, and "mass"), centred on the node; nothing, with
+/// an error naming the file, when the node or they are missing.
+std::optional<BusBody> ReadBody(const Engine::Model& model, std::string_view name) {
+    auto node = std::ranges::find(model.nodes, name, &Engine::Model::Node::name);
+    if (node == model.nodes.end()) {
+        Engine::Log::Error("{}: a bus needs its body's collider and mass in a node {}", model.path, name);
+        return std::nullopt;
+    }
+    auto box = node->values.find("box");
+    auto mass = node->values.find("mass");
+    const bool sized =
+        box != node->values.end() && box->second.size() == 3 && std::ranges::all_of(box->second, [](float v) { return v > 0.0f; });
+    if (!sized || mass == node->values.end() || mass->second.size() != 1 || !(mass->second[0] > 0.0f)) {
+        Engine::Log::Error("{}: the node {} needs a \"box\" of three sizes and a \"mass\" above 0 in its extras", model.path, name);
+        return std::nullopt;
+    }
+    return BusBody{node->position, {box->second[0], box->second[1], box->second[2]}, mass->second[0]};
+}
+
+}  // namespace
+
 Engine::Object* InstantiateBusModel(Engine::Object& root, const std::string& modelName, BusModelExtent& extent) {
     auto model = Engine::Model::Load((Engine::Assets::DataFolder() / "buses" / (modelName + ".gltf")).string());
     if (!model) {
@@ -275,6 +301,18 @@ Engine::Object* InstantiateBusModel(Engine::Object& root, const std::string& mod
     Engine::Bounds bounds = model->ModelBounds();
     extent.min = bounds.min;
     extent.max = bounds.max;
+    std::optional<BusBody> body = ReadBody(*model, "ColliderBody");
+    if (!body) {
+        return nullptr;
+    }
+    extent.body = *body;
+    // An articulated bus's rear part has a body of its own.
+    if (std::ranges::find(model->nodes, std::string_view("Rear"), &Engine::Model::Node::name) != model->nodes.end()) {
+        extent.rear = ReadBody(*model, "ColliderRear");
+        if (!extent.rear) {
+            return nullptr;
+        }
+    }
     return &model->Instantiate(root, modelName);
 }
 

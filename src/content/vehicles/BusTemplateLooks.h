@@ -2,6 +2,7 @@
 
 // The render side of the bus templates, apart from the physics side because both engine layers name a `Bounds`.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,25 @@ class Object;
 
 namespace Taviq::Kelvor {
 
-/// The model's extent in its own frame, m.
+/// A part's body as the model file keeps it beside the look: its collider's box and its mass. A change to the look
+/// leaves them as they are, so that it never changes how the bus drives.
+struct BusBody {
+    glm::vec3 centre{0.0f};  ///< m, the box's middle in the part's frame
+    glm::vec3 size{0.0f};    ///< m
+    float mass = 0.0f;       ///< kg
+};
+
+/// What the template takes from a model file: the look's extent in the model's frame, and the bodies.
 struct BusModelExtent {
-    glm::vec3 min{0.0f};
-    glm::vec3 max{0.0f};
+    glm::vec3 min{0.0f};  ///< m
+    glm::vec3 max{0.0f};  ///< m
+    BusBody body;         ///< the node "ColliderBody": the whole bus, or an articulated bus's front part
+    /// The node "ColliderRear" of an articulated bus, in the frame of its rear part (the node "Rear").
+    std::optional<BusBody> rear;
 };
 
 /// Loads `buses/{model}.gltf` and builds it under `root`; the new object is the bus object. Null when the file is
-/// missing or damaged (the load logs it).
+/// missing or damaged, or holds no body with a box and a mass (the load or this logs it, naming the file).
 [[nodiscard]] Engine::Object* InstantiateBusModel(Engine::Object& root, const std::string& model, BusModelExtent& extent);
 /// The lamps driven by the bus state, the two headlight sources, the paint and the company's livery decals.
 void AddBusLooks(Engine::Object& bus, const std::string& model);

@@ -41,19 +41,14 @@ constexpr const char* kWheels[] = {"WheelFrontLeft", "WheelFrontRight", "WheelRe
 /// The front part of an articulated bus runs on its front and middle axles.
 constexpr const char* kFrontPartWheels[] = {"WheelFrontLeft", "WheelFrontRight", "WheelMiddleLeft", "WheelMiddleRight"};
 constexpr const char* kRearPartWheels[] = {"WheelRearLeft", "WheelRearRight"};
-constexpr float kRearPartMass = 6000.0f;  ///< kg
 /// The models with an electric motor, as in the catalogue.
 constexpr std::string_view kElectricModels[] = {"Voltara18", "Lumera12"};
 
-/// The springs and mass of a model: the 12 t tuning scaled to its length, a second deck weighing 2 t more. An
-/// articulated bus's front part keeps the 12 t, its rear part has its own.
-BusWheelTuning TuningFor(const BusModelExtent& extent, bool articulated) {
+/// The springs of a body of `mass`, kg: the 12 t tuning scaled to it.
+BusWheelTuning TuningFor(float mass) {
     BusWheelTuning tuning;
     const BusWheelTuning base;
-    if (!articulated) {
-        float length = extent.max.z - extent.min.z;
-        tuning.mass = base.mass * std::clamp(length / 12.0f, 0.6f, 1.2f) + (extent.max.y > 3.6f ? 2000.0f : 0.0f);
-    }
+    tuning.mass = mass;
     float scale = tuning.mass / base.mass;
     tuning.spring = base.spring * scale;
     tuning.damper = base.damper * scale;
@@ -74,16 +69,15 @@ VehicleControllerSettings SettingsFor(float drivenMass, float brakedMass) {
     return settings;
 }
 
-/// The body's box from the model's extent, no wider than a bus may be.
-void AddBody(Engine::Object& bus, const BusModelExtent& extent) {
-    glm::vec3 size = extent.max - extent.min;
-    glm::vec3 centre = (extent.max + extent.min) * 0.5f;
-    size.x = std::min(size.x, 2.65f);
-    // The box leaves the wheels' lower half free, so that only the wheels touch the road.
-    float bottom = 0.35f;
-    bus.AddComponent<Engine::BoxCollider>([&](Engine::BoxCollider& box) {
-        box.SetSize({size.x, extent.max.y - bottom, size.z});
-        box.SetCentre({centre.x, (extent.max.y + bottom) / 2.0f, centre.z});
+/// A part's collider and rigid body, as its model file gives them.
+void AddBody(Engine::Object& part, const BusBody& body) {
+    part.AddComponent<Engine::BoxCollider>([&](Engine::BoxCollider& box) {
+        box.SetSize(body.size);
+        box.SetCentre(body.centre);
+    });
+    part.AddComponent<Engine::RigidBody>([&](Engine::RigidBody& b) {
+        b.SetMass(body.mass);
+        b.SetInterpolation(true);
     });
 }
 
@@ -139,20 +133,11 @@ void AddDoors(Bus& bus) {
 }
 
 /// The rear part of an articulated bus: its own body, wheels and controller, joined to the front at its origin.
-void AddRearPart(Engine::Object& root, Bus& logic, Engine::Object& rear, const BusModelExtent& extent, const BusWheelTuning& tuning) {
+void AddRearPart(Engine::Object& root, Bus& logic, Engine::Object& rear, const BusBody& body, const BusWheelTuning& tuning) {
     const float jointZ = rear.GetTransform().LocalPosition().z;  // behind the bus's origin, so negative
     rear.SetParent(&root, true);
     rear.SetName(logic.Owner().Name() + "Rear");
-    const float length = std::max(jointZ - extent.min.z, 1.0f);
-    rear.AddComponent<Engine::BoxCollider>([&](Engine::BoxCollider& box) {
-        const float bottom = 0.35f;
-        box.SetSize({std::min(extent.max.x - extent.min.x, 2.65f), extent.max.y - bottom, length});
-        box.SetCentre({0.0f, (extent.max.y + bottom) / 2.0f, -length / 2.0f});
-    });
-    rear.AddComponent<Engine::RigidBody>([](Engine::RigidBody& b) {
-        b.SetMass(kRearPartMass);
-        b.SetInterpolation(true);
-    });
+    AddBody(rear, body);
     std::vector<glm::vec3> rest;
     std::vector<Wheel> wheels = AddWheels(rear, tuning, rest, kRearPartWheels);
     rear.AddComponent<VehicleController>([&](VehicleController& controller) {
@@ -243,23 +228,16 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
     }
     // An articulated model holds its rear part in the node "Rear" at the joint; it becomes the bus's sibling.
     Engine::Ref<Engine::Object> rearPart = bus.FindDescendant("Rear");
-    const BusWheelTuning tuning = TuningFor(extent, static_cast<bool>(rearPart));
-    BusModelExtent frontExtent = extent;
-    if (rearPart) {
-        frontExtent.min.z = rearPart->GetTransform().LocalPosition().z;
-    }
-    AddBody(bus, frontExtent);
-    bus.AddComponent<Engine::RigidBody>([&](Engine::RigidBody& body) {
-        body.SetMass(tuning.mass);
-        body.SetInterpolation(true);
-    });
+    // The model file holds the rear part's body whenever it has the part. The rear runs on the front's springs.
+    const BusWheelTuning tuning = TuningFor(extent.body.mass);
+    AddBody(bus, extent.body);
     std::vector<glm::vec3> rest;
     std::vector<Wheel> wheels = rearPart ? AddWheels(bus, tuning, rest, kFrontPartWheels) : AddWheels(bus, tuning, rest);
     bus.AddComponent<VehicleInput>();  // the player's input replaces it in a drive
     bus.AddComponent<VehicleStandardInput>();
     bus.AddComponent<VehicleController>([&](VehicleController& controller) {
         controller.wheels = wheels;
-        controller.settings = SettingsFor(tuning.mass + (rearPart ? kRearPartMass : 0.0f), tuning.mass);
+        controller.settings = SettingsFor(tuning.mass + (rearPart ? extent.rear->mass : 0.0f), tuning.mass);
         controller.centerOfMassTransform = bus.FindDescendant("CenterOfMass");
     });
     auto& logic = bus.AddComponent<Bus>([&](Bus& b) {
@@ -277,7 +255,7 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
     });
     AddDoors(logic);
     if (rearPart) {
-        AddRearPart(root, logic, *rearPart, extent, tuning);
+        AddRearPart(root, logic, *rearPart, *extent.rear, tuning);
     }
     AddSeats(bus, rearPart ? rearPart.Get() : nullptr);
     bus.AddComponent<Transmission>([&](Transmission& gearbox) {

@@ -431,6 +431,31 @@ std::vector<Model::Level> ReadLevels(const tinygltf::Value& list, const std::str
     return levels;
 }
 
+/// The numbers and lists of numbers among a node's extras; a list holding anything else is left out.
+void ReadValues(const tinygltf::Value& extras, std::map<std::string, std::vector<float>, std::less<>>& values) {
+    if (!extras.IsObject()) {
+        return;
+    }
+    for (const std::string& key : extras.Keys()) {
+        const tinygltf::Value& value = extras.Get(key);
+        std::vector<float> numbers;
+        if (value.IsNumber()) {
+            numbers.push_back(static_cast<float>(value.GetNumberAsDouble()));
+        } else if (value.IsArray()) {
+            for (size_t i = 0; i < value.ArrayLen(); ++i) {
+                if (!value.Get(static_cast<int>(i)).IsNumber()) {
+                    numbers.clear();
+                    break;
+                }
+                numbers.push_back(static_cast<float>(value.Get(static_cast<int>(i)).GetNumberAsDouble()));
+            }
+        }
+        if (!numbers.empty()) {
+            values.emplace(key, std::move(numbers));
+        }
+    }
+}
+
 Model::Node ReadNode(const tinygltf::Node& node, int meshCount, int nodeCount) {
     Model::Node out;
     out.name = node.name;
@@ -448,6 +473,7 @@ Model::Node ReadNode(const tinygltf::Node& node, int meshCount, int nodeCount) {
     if (node.extras.IsObject() && node.extras.Has("lods")) {
         out.lods = ReadLevels(node.extras.Get("lods"), node.name, meshCount);
     }
+    ReadValues(node.extras, out.values);
     for (int child : out.children) {
         if (child < 0 || child >= nodeCount) {
             throw BadModel(fmt::format("node {} has a missing child {}", node.name, child));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,9 @@ struct Model {
         bool shadowsOnly = false;  ///< true with `"shadowsOnly": true`
         std::vector<Level> lods;   ///< coarser levels of `mesh`, by rising distance
         bool coarseShadows = false;
+        /// The numbers of the node's extras, by name: a number as one value, a list of numbers as its values in
+        /// order (what a game keeps beside the look, such as a collider's `"box"` size). Other extras are left out.
+        std::map<std::string, std::vector<float>, std::less<>> values;
         std::vector<int> children;
     };
 

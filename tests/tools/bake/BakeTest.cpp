@@ -106,6 +106,10 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
          },
          "body.rearRise"},
         {"rear style", [](auto& j) { j["body"]["rear"] = "hatch"; }, "body.rear"},
+        {"no mass", [](auto& j) { j["physics"].erase("mass"); }, "physics.mass"},
+        {"collider wider than a bus", [](auto& j) { j["physics"]["collider"]["size"][0] = 3.0; }, "physics.collider.size[0]"},
+        {"collider size not a list", [](auto& j) { j["physics"]["collider"]["size"] = 2.65; }, "physics.collider.size"},
+        {"collider on the road", [](auto& j) { j["physics"]["collider"]["centre"][1] = 1.6; }, "physics.collider.centre"},
         {"LED colour", [](auto& j) { j["face"]["leds"] = "green"; }, "face.leds"},
         {"tail lamp layout", [](auto& j) { j["tail"]["lamps"] = "neon"; }, "tail.lamps"},
         {"grille on an electric tail",
@@ -259,6 +263,20 @@ TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {
                 EXPECT_NEAR(node["translation"][1].get<double>(), node["extras"]["radius"].get<double>(), 1e-4) << name;
             }
         EXPECT_GE(wheels, 4) << name;
+        // Each part's body, as the game builds its collider and mass from it, is the description's to the bit.
+        const auto source = nlohmann::json::parse(Bytes(entry.path()));
+        auto expectBody = [&](const char* node, const nlohmann::json& physics) {
+            auto found = std::find_if(gltf["nodes"].begin(), gltf["nodes"].end(), [&](const auto& n) { return n["name"] == node; });
+            ASSERT_NE(found, gltf["nodes"].end()) << name << ": " << node;
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ((*found)["translation"][i].get<float>(), physics["collider"]["centre"][i].get<float>()) << name << ": " << node;
+                EXPECT_EQ((*found)["extras"]["box"][i].get<float>(), physics["collider"]["size"][i].get<float>()) << name << ": " << node;
+            }
+            EXPECT_EQ((*found)["extras"]["mass"].get<float>(), physics["mass"].get<float>()) << name << ": " << node;
+        };
+        expectBody("ColliderBody", source["physics"]);
+        if (source.contains("articulation"))
+            expectBody("ColliderRear", source["physics"]["rear"]);
         // Draws over the colour and shadow passes leave most of the frame's 200 to the city, traffic and people:
         // a draw per primitive, and a shadow draw unless its node or a blended material keeps it out.
         int draws = 0;

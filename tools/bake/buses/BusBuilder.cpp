@@ -57,6 +57,12 @@ glm::mat4 Frame(const glm::vec3& origin, const glm::vec3& normal, const glm::vec
 
 glm::quat RotationOf(const glm::mat4& frame) { return glm::quat_cast(glm::mat3(frame)); }
 
+/// How far in from the flat of the tail's sides the bright rings of round rear lamps reach, m.
+constexpr float kRoundLampsInner = 0.455f;
+
+/// The honeycomb picture's width over its height.
+constexpr float kGrilleAspect = 4.0f;
+
 /// A w x h quad in the xy plane facing +z; u runs along +x and v along +y.
 Mesh FacingQuad(float w, float h, const glm::vec4& colour = glm::vec4(1.0f)) {
     Mesh quad;
@@ -272,6 +278,13 @@ Mesh SeatMesh(float width, float backHeight) {
     return seat;
 }
 
+/// The node that carries a part's body for the game: its collider's box about the node, and its mass. Written from
+/// the description as it stands, never from the meshes, so that the look may change without moving the physics.
+void AddBody(Node& parent, const char* name, const BodyPhysics& body) {
+    Node& node = parent.Child(name, body.centre);
+    node.extras = {{"box", {body.size.x, body.size.y, body.size.z}}, {"mass", body.mass}};
+}
+
 class Builder {
 public:
     Builder(const BusDescription& d, Section section) : d(d), section(std::move(section)), shape(d, this->section) {
@@ -447,7 +460,7 @@ private:
         Gauge("Rpm", 30, 5, 25);
         SmallGauge("Fuel", {0.9f, 0.6f, 0.05f});
         SmallGauge("Heat", {0.2f, 0.5f, 1.0f});
-        // A dark honeycomb for a mesh grille.
+        // A dark honeycomb for a mesh grille, kGrilleAspect times as wide as it is high.
         Image grille(128, 32, {0.12f, 0.125f, 0.13f, 1.0f});
         for (int row = 0; row < 6; ++row)
             for (int col = 0; col < 22; ++col)
@@ -470,6 +483,7 @@ private:
         atlas.Add("Nameplate", nameplate);
         Emblem();
         RearPictures();
+        CondenserGrilles();
     }
 
     /// The maker's emblem for the middle of the tail: a chrome mark round the maker's initial, its shape the maker's
@@ -516,21 +530,44 @@ private:
         atlas.Add("Emblem", emblem);
     }
 
+    /// Each air-conditioning unit's condenser honeycomb, drawn to the shape of the panel on its sides, so that its
+    /// cells stay round and it shows no seams however long and low the unit is.
+    void CondenserGrilles() {
+        for (size_t i = 0; i < d.roofUnits.size(); ++i) {
+            const auto& unit = d.roofUnits[i];
+            if (unit.kind != RoofUnitDescription::Kind::Box)
+                continue;
+            const glm::vec2 panel = CondenserPanel(unit);
+            const int h = 24, w = std::clamp(static_cast<int>(std::lround(static_cast<float>(h) * panel.x / panel.y)), 24, 448);
+            Image grille(w, h, {0.12f, 0.125f, 0.13f, 1.0f});
+            const int columns = static_cast<int>((static_cast<float>(w) - 3.0f) / 5.8f);
+            const float margin = (static_cast<float>(w) - 5.8f * static_cast<float>(columns - 1) - 2.9f) / 2;
+            for (int row = 0; row < 4; ++row)
+                for (int col = 0; col < columns; ++col)
+                    grille.FillCircle(margin + static_cast<float>(col) * 5.8f + (row % 2 ? 2.9f : 0.0f),
+                                      4.2f + static_cast<float>(row) * 5.2f, 2.2f, {0.005f, 0.005f, 0.006f, 1.0f});
+            atlas.Add(fmt::format("Condenser{}", i), grille);
+        }
+    }
+
+    /// The honeycomb panel on each side of an air-conditioning unit, m along the unit and up.
+    static glm::vec2 CondenserPanel(const RoofUnitDescription& unit) { return {unit.length * 0.62f, unit.height * 0.5f}; }
+
     /// The roof units' printed parts: a fan under its round grille in a bright ring, cut out so that the housing's
     /// colour shows round it, and a louvred intake, dark slots under light lips.
     void RoofFans() {
+        // Bold strokes, so that the chase camera, which sees a fan some twenty pixels wide and nearly edge-on, still
+        // reads a ring round a dark grille instead of a grey smudge.
         Image fan(64, 64, glm::vec4(0.0f));
-        fan.FillCircle(32.0f, 32.0f, 31.0f, {0.55f, 0.57f, 0.6f, 1.0f});
-        fan.FillCircle(32.0f, 32.0f, 28.0f, {0.03f, 0.032f, 0.036f, 1.0f});
-        for (float ring : {22.0f, 16.0f, 10.0f}) {
-            fan.FillCircle(32.0f, 32.0f, ring, {0.2f, 0.205f, 0.21f, 1.0f});
-            fan.FillCircle(32.0f, 32.0f, ring - 1.5f, {0.03f, 0.032f, 0.036f, 1.0f});
+        fan.FillCircle(32.0f, 32.0f, 31.0f, {0.62f, 0.64f, 0.67f, 1.0f});
+        fan.FillCircle(32.0f, 32.0f, 26.0f, {0.025f, 0.027f, 0.03f, 1.0f});
+        fan.FillCircle(32.0f, 32.0f, 17.0f, {0.3f, 0.31f, 0.32f, 1.0f});
+        fan.FillCircle(32.0f, 32.0f, 14.0f, {0.025f, 0.027f, 0.03f, 1.0f});
+        for (int k = 0; k < 3; ++k) {
+            float a = glm::two_pi<float>() / 3.0f * static_cast<float>(k) + 0.4f;
+            fan.Line({32.0f, 32.0f}, glm::vec2(32.0f) + 25.0f * glm::vec2(std::cos(a), std::sin(a)), 3.5f, {0.3f, 0.31f, 0.32f, 1.0f});
         }
-        for (int k = 0; k < 4; ++k) {
-            float a = glm::half_pi<float>() * static_cast<float>(k) + 0.4f;
-            fan.Line({32.0f, 32.0f}, glm::vec2(32.0f) + 26.0f * glm::vec2(std::cos(a), std::sin(a)), 2.0f, {0.2f, 0.205f, 0.21f, 1.0f});
-        }
-        fan.FillCircle(32.0f, 32.0f, 5.0f, {0.5f, 0.52f, 0.55f, 1.0f});
+        fan.FillCircle(32.0f, 32.0f, 7.0f, {0.55f, 0.57f, 0.6f, 1.0f});
         atlas.Add("RoofFan", fan);
         Image louvre(64, 32, {0.02f, 0.02f, 0.022f, 1.0f});
         for (int y = 3; y < 30; y += 6) {
@@ -1156,6 +1193,18 @@ private:
         return shell.Colour(glm::vec4(1.0f)).Mask(0.0f);
     }
 
+    /// The honeycomb over a panel of w x h facing +z in `frame`, laid in tiles of the picture's own proportions, so that
+    /// its cells keep their shape however long and low the panel is.
+    void Honeycomb(glm::vec2 size, const glm::mat4& frame) {
+        const int tiles = std::max(1, static_cast<int>(std::lround(size.x / size.y / kGrilleAspect)));
+        const float w = size.x / static_cast<float>(tiles);
+        for (int k = 0; k < tiles; ++k) {
+            Mesh tile = FacingQuad(w, size.y);
+            Uv(tile, "Grille", true);
+            details["Decals"].Append(tile, frame * Translate({w * (static_cast<float>(k) + 0.5f) - size.x / 2, 0, 0}));
+        }
+    }
+
     /// A picture from the atlas on a quad of w x h lying on the plane through `at` facing `normal`.
     void RoofDecal(const std::string& entry, glm::vec2 size, const glm::vec3& at, const glm::vec3& normal, const glm::vec3& up) {
         Mesh quad = FacingQuad(size.x, size.y);
@@ -1182,7 +1231,7 @@ private:
                     Across(Extrude(profile, unit.width, 0.0f), {-unit.width / 2, y - 0.01f, z}).Colour(glm::vec4(1.0f)).Mask(0.0f));
                 for (float side : {1.0f, -1.0f}) {
                     auto at = glm::vec3(side * (unit.width / 2 + 0.003f), y + h * 0.45f, z - (front - back) / 2);
-                    RoofDecal("Grille", {unit.length * 0.62f, h * 0.5f}, at, {side, 0, 0}, {0, 1, 0});
+                    RoofDecal(fmt::format("Condenser{}", &unit - d.roofUnits.data()), CondenserPanel(unit), at, {side, 0, 0}, {0, 1, 0});
                 }
                 const float topLength = unit.length - front - back - 0.1f, topZ = z + (back - front) / 2;
                 const int fans = std::clamp(static_cast<int>(topLength / (unit.width * 0.5f)), 1, 3);
@@ -1512,7 +1561,11 @@ private:
         bool under = d.lines.rear == BodyLines::Rear::Glass || d.tail.lamps == Tail::Lamps::Bar;
         float y = under ? BeltBottom(rear + 0.01f) - (d.tail.lamps == Tail::Lamps::Bar ? 0.05f : 0.012f) - h / 2
                         : (BeltBottom(rear + 0.01f) + TailFoot()) / 2;
-        auto at = On(2, false, -(FullPaneHalf() - 0.3f), y);
+        float x = FullPaneHalf() - 0.3f;
+        // Round lamps' rings reach up into the belt: the plate keeps inboard of them.
+        if (d.tail.lamps == Tail::Lamps::Round)
+            x = std::min(x, half - d.planRadius - kRoundLampsInner - 0.04f - w / 2);
+        auto at = On(2, false, -x, y);
         Mesh badge = FacingQuad(w, h);
         Uv(badge, "Nameplate", true);
         details["Decals"].Append(badge, Frame(at.position + at.normal * 0.006f, at.normal));
@@ -1669,9 +1722,7 @@ private:
             case Tail::Grille::Mesh:
                 for (auto [x0, x1] : spans) {
                     glm::mat4 frame = panel(x0, x1, gy - gh / 2, gy + gh / 2);
-                    Mesh honeycomb = FacingQuad(x1 - x0 - 0.02f, gh - 0.02f);
-                    Uv(honeycomb, "Grille", true);
-                    details["Decals"].Append(honeycomb, frame * Translate({0, 0, 0.0115f}));
+                    Honeycomb({x1 - x0 - 0.02f, gh - 0.02f}, frame * Translate({0, 0, 0.0115f}));
                 }
                 return;
             case Tail::Grille::Louvres: {
@@ -1937,7 +1988,7 @@ private:
                     // Two pairs of round lenses in a bright ring: brake and indicator above, tail and reverse below.
                     const float outer = side * (flat - 0.13f), innerX = side * (flat - 0.34f), r = 0.17f;
                     const float upper = middle + 0.1f, lower = middle - 0.1f;
-                    box(side * (flat - 0.235f), middle, {0.44f, 0.42f}, 0.12f, chrome);
+                    box(side * (flat - 0.235f), middle, {0.44f, 0.42f}, 0.12f, chrome);  // in to kRoundLampsInner
                     box(side * (flat - 0.235f), middle, {0.41f, 0.39f}, 0.11f, housing);
                     Lamp(at(outer, upper) * Translate({0, 0, 0.018f}), {r, r}, LampKind::Brake, red, 0.03f, 0.5f);
                     Lamp(at(innerX, upper) * Translate({0, 0, 0.018f}), {r, r}, turn, amber, 0.03f, 0.5f);
@@ -2653,9 +2704,8 @@ private:
         auto& root = bus.root;
         if (section.tail)
             root.Child("SoundEngine", {0, 0.9f, rear + 0.8f});
-        Node& collider =
-            root.Child(section.nose ? "ColliderBody" : "ColliderRear", {0, (d.skirtHeight + d.height) / 2, (front + rear) / 2});
-        collider.extras = {{"box", {d.width, d.height - d.skirtHeight, front - rear}}};
+        if (section.nose)
+            AddBody(root, "ColliderBody", d.physics);  // a rear part gets its own once it hangs at the joint
         root.extras = {{"seats", seatCount}, {"wheelbase", d.wheelbase}, {"track", d.track},  {"wheelRadius", d.wheelRadius},
                        {"length", d.length}, {"width", d.width},         {"height", d.height}};
         if (!section.nose)
@@ -3057,6 +3107,7 @@ BakedBus BuildBus(const BusDescription& description) {
         hinge.children.push_back(std::move(child));
     }
     hinge.extras = {{"axle", d.rearAxle - d.joint}};
+    AddBody(hinge, "ColliderRear", d.rearPhysics);
     Node& bellows = bus.model.root.Child("Bellows", {0, 0, joint});
     bellows.meshes = Bellows(d, gap + 0.06f);
     bellows.extras = {{"follows", 0.5}};

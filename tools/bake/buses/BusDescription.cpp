@@ -98,6 +98,21 @@ TailDescription ReadTail(SourceReader tail, const BusDescription& d) {
     return t;
 }
 
+BodyPhysics ReadPhysics(const SourceReader& source, float wheelRadius) {
+    BodyPhysics out;
+    out.mass = source.Number("mass", 2000.0f, 30000.0f);
+    SourceReader collider = source.At("collider");
+    out.size = collider.Vector("size", {1.5f, 1.0f, 2.0f}, {2.65f, 4.6f, 20.0f});
+    out.centre = collider.Vector("centre", {-0.5f, 0.3f, -12.0f}, {0.5f, 3.5f, 12.0f});
+    // Only the wheels may meet the road: the box keeps clear of their lower half.
+    const float bottom = out.centre.y - out.size.y / 2;
+    if (bottom < wheelRadius * 0.5f)
+        collider.Fail("centre",
+                      fmt::format("puts the box's bottom at {:.2f} m, where it meets the road before the wheels; keep it over {:.2f} m",
+                                  bottom, wheelRadius * 0.5f));
+    return out;
+}
+
 }  // namespace
 
 BusDescription ReadBusDescription(const std::filesystem::path& path) {
@@ -139,6 +154,11 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
         d.joint = joint.Number("joint", d.frontOverhang + d.wheelbase + 1.0f, d.length - 5.0f);
         d.rearAxle = joint.Number("rearAxle", d.joint + 3.5f, d.length - 1.5f);
     }
+
+    SourceReader physics = source.At("physics");
+    d.physics = ReadPhysics(physics, d.wheelRadius);
+    if (d.joint > 0.0f)
+        d.rearPhysics = ReadPhysics(physics.At("rear"), d.wheelRadius);
 
     SourceReader shape = source.At("shape");
     d.windscreenRake = shape.Number("windscreenRake", 0.0f, 25.0f, d.windscreenRake);

@@ -86,6 +86,14 @@ struct TailDescription {
     enum class Display { Housing, Glass } display = Display::Housing;
 };
 
+/// How a part of the bus weighs and meets the world: its mass and its collider's box. Kept apart from the look, so that
+/// reshaping the model leaves every drive as it was.
+struct BodyPhysics {
+    float mass = 12000.0f;   ///< kg
+    glm::vec3 size{0.0f};    ///< m, the box's width, height and length
+    glm::vec3 centre{0.0f};  ///< m, the box's middle: from the origin, or from the joint for an articulated rear part
+};
+
 /// Everything that makes one rigid bus model, read from assets/buses/NAME.json.
 struct BusDescription {
     std::string name;                       ///< the model, e.g. "Aldern12"; also the output's name
@@ -128,6 +136,9 @@ struct BusDescription {
     float upperWindowBottom = 0.0f;
     float upperWindowTop = 0.0f;
     [[nodiscard]] bool TwoDecks() const { return upperWindowTop > 0.0f; }
+
+    BodyPhysics physics;      ///< the whole bus, or an articulated bus's front part
+    BodyPhysics rearPhysics;  ///< an articulated bus's rear part
 
     FaceDescription face;
     BodyLines lines;

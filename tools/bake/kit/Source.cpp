@@ -80,6 +80,24 @@ float SourceReader::Number(const std::string& key, float low, float high, float 
     return Has(key) ? Number(key, low, high) : fallback;
 }
 
+glm::vec3 SourceReader::Vector(const std::string& key, glm::vec3 low, glm::vec3 high) const {
+    SourceReader list = At(key);
+    if (!list.json.is_array() || list.json.size() != 3)
+        Fail(key, "must be a list of three numbers");
+    glm::vec3 out;
+    for (int i = 0; i < 3; ++i) {
+        const auto& value = list.json.at(static_cast<size_t>(i));
+        const std::string at = fmt::format("[{}]", i);
+        if (!value.is_number())
+            list.Fail(at, "must be a number");
+        auto number = value.get<double>();
+        if (!std::isfinite(number) || number < low[i] || number > high[i])
+            list.Fail(at, fmt::format("is {}, outside {} to {}", number, low[i], high[i]));
+        out[i] = static_cast<float>(number);
+    }
+    return out;
+}
+
 int SourceReader::Integer(const std::string& key, int low, int high, int fallback) const {
     if (!Has(key))
         return fallback;

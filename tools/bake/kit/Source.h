@@ -24,6 +24,8 @@ public:
 
     [[nodiscard]] float Number(const std::string& key, float low, float high) const;
     [[nodiscard]] float Number(const std::string& key, float low, float high, float fallback) const;
+    /// A list of three numbers, each within its own range.
+    [[nodiscard]] glm::vec3 Vector(const std::string& key, glm::vec3 low, glm::vec3 high) const;
     [[nodiscard]] int Integer(const std::string& key, int low, int high, int fallback) const;
     [[nodiscard]] std::string Text(const std::string& key) const;
     [[nodiscard]] std::string Text(const std::string& key, const std::string& fallback) const;
