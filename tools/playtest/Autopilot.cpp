@@ -639,16 +639,21 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
     }
     sweepTimer = kEvery;
     const BusPose pose = PoseOf(bus, outline);
+    // A line on which a car coming the other way will be where the bus swings costs less than one that meets a
+    // standing car, but more than a little of the outline over the kerb: in a tight bend of a narrow road the bus
+    // keeps to its own side and leaves the car its room, rather than only waiting for it.
     auto cost = [&](const Sweep& sweep, float candidate) {
         const bool hard = sweep.meets != Sweep::Meets::Nothing;
-        return (hard ? 1000.0f - 10.0f * std::min(sweep.clear, 60.0f) : 0.0f) + 2.0f * sweep.offRoad + std::abs(candidate) +
+        const bool passes = sweep.movingClear < 1e8f;
+        return (hard ? 1000.0f - 10.0f * std::min(sweep.clear, 60.0f) : 0.0f) +
+               (passes ? 200.0f - 3.0f * std::min(sweep.movingClear, 60.0f) : 0.0f) + 2.0f * sweep.offRoad + std::abs(candidate) +
                0.5f * std::abs(candidate - shiftTarget) + 2.0f * sweep.steerWork;
     };
     // Most of the time the way it is taking is clean: then it only looks whether the lane's middle is too. An
     // articulated bus keeps to the lane's middle, which its rear part follows best.
     Sweep best = SweepAhead(outline, pose, speed, shiftTarget);
     float bestShift = shiftTarget;
-    const bool clean = best.meets == Sweep::Meets::Nothing && best.offRoad == 0.0f;
+    const bool clean = best.meets == Sweep::Meets::Nothing && best.offRoad == 0.0f && best.movingClear >= 1e8f;
     if ((!clean || shiftTarget != 0.0f) && !outline.articulated) {
         float bestCost = cost(best, shiftTarget);
         for (float candidate : {0.0f, -0.5f, 0.5f, -1.0f, 1.0f, -1.5f, 1.5f}) {

@@ -89,6 +89,10 @@ constexpr float kMakeRoomReach = 45.0f;  // m ahead within which a bus in the la
 constexpr float kBusTurns = 0.05f;       // rad/s of yaw above which the bus counts as turning, its nose and tail swinging out
 constexpr float kMakeRoomBeside = 6.0f;  // m beside the car within which the bus is in the lane next to its own
 constexpr float kUnderBusRoom = 3.0f;    // m before and behind a car within which a bus that is put down counts as on it
+// A standing car keeps its place. Its box resting on the road slid it a few centimetres a second, so that a car
+// waiting out a light or a queue ended a metre or two over the middle of a narrow road, where a turning bus met it.
+constexpr float kKnockedAside = 0.25f;  // m from where it rests beyond which a car has been pushed there, and stays
+constexpr float kHoldSpeed = 0.5f;      // m/s at most that a standing car is held back to its place with
 
 /// Whether the box stands in the car's way: within its width, and a margin, of the lane it follows (into the one it
 /// has chosen next) over the distance its sensor reaches. A straight sensor in a bend sees what stands beside the
@@ -175,6 +179,23 @@ bool GiveWayToBus(AITrafficCarState& car, float step) {
     car.driveSpeed = std::max(-kBackSpeed, std::min(car.driveSpeed, 0.0f) - car.accelerationPower * step);
     car.backedOff += -car.driveSpeed * step;
     return true;
+}
+
+/// m/s, level, that brings a standing car back to where it came to rest; zero for a car on the move. A car pushed
+/// further than a knock's worth rests where it was pushed to: pulled back, it would lean on the bus that pushed it.
+glm::vec3 HoldInPlace(AITrafficCarState& car, const glm::vec3& position, float step) {
+    const bool standing = car.carStatic || (car.isDriving && !car.backingOff && car.driveSpeed <= 0.0f);
+    if (!standing) {
+        car.resting = false;
+        return glm::vec3(0.0f);
+    }
+    if (!car.resting || glm::length(Flat(position - car.restingAt)) > kKnockedAside) {
+        car.resting = true;
+        car.restingAt = position;
+    }
+    const glm::vec3 back = Flat(car.restingAt - position) / std::max(step, 1e-3f);
+    const float speed = glm::length(back);
+    return speed > kHoldSpeed ? back * (kHoldSpeed / speed) : back;
 }
 
 // Cars per worker job: a car's work is a few microseconds, so smaller jobs cost more to hand out than to run.
@@ -375,6 +396,7 @@ void AITrafficController::MoveCarToPool(int index) {
     state.backedOff = 0;
     state.busWait = 0;
     state.keepRight = 0;
+    state.resting = false;
     sensorResults[static_cast<size_t>(index)] = {};
     state.frontHit = false;
     state.busOncoming = false;
@@ -552,6 +574,7 @@ int AITrafficController::PlaceStationaryVehicle(const glm::vec3& pos, const glm:
     state.lastWaypointDistance = std::numeric_limits<float>::max();
     state.isDriving = false;
     state.carStatic = true;
+    state.resting = false;  // it rests where it was put
     state.speed = 0;
     state.driveSpeed = 0;
     return index;
@@ -1245,13 +1268,14 @@ void AITrafficController::ApplyDriving(float step) {
         }
         glm::vec3 forward = state.rotation * glm::vec3(0, 0, 1);
         glm::vec3 velocity = car.body->Velocity();
+        const glm::vec3 held = HoldInPlace(state, position, step);
         if (state.carStatic) {
-            car.body->SetVelocity({0.0f, velocity.y, 0.0f});
+            car.body->SetVelocity({held.x, velocity.y, held.z});
             car.body->SetAngularVelocity(glm::vec3(0.0f));
             continue;
         }
         state.yawRate = state.driveSpeed * std::tan(glm::radians(state.steerAngle)) / std::max(state.wheelbase, 0.5f);
-        car.body->SetVelocity(forward * state.driveSpeed + glm::vec3(0.0f, std::min(velocity.y, 0.0f), 0.0f));
+        car.body->SetVelocity(forward * state.driveSpeed + held + glm::vec3(0.0f, std::min(velocity.y, 0.0f), 0.0f));
         car.body->SetAngularVelocity({0.0f, state.yawRate, 0.0f});
         // Upright always: the simple model has no roll or pitch to give.
         car.body->Owner().GetTransform().SetRotation(state.rotation);

@@ -142,6 +142,8 @@ struct AITrafficCarState {
     glm::vec3 position{0.0f};
     glm::vec3 previousPosition{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool resting = false;       ///< stands still: waits, queues or is parked
+    glm::vec3 restingAt{0.0f};  ///< m, where it came to rest, or was last knocked to
     glm::vec3 halfExtents{0.9f, 0.75f, 2.2f};
     float congestionLength = 7;
     // Range.

@@ -49,6 +49,37 @@ TEST_F(TrafficTest, CarsQueueBehindAStandingCarWithoutTouching) {
     }
 }
 
+TEST_F(TrafficTest, StandingCarsKeepTheirPlaceOnACamberedRoad) {
+    // The road falls away to the left, as a crowned road does beyond its middle: a standing car's box, held upright,
+    // rests on one edge and slid sideways while it waited.
+    Engine::Object& camber = Scene().CreateObject("camber");
+    camber.GetTransform().SetPosition({0.0f, -0.45f, 200.0f});
+    camber.GetTransform().SetRotation(glm::angleAxis(glm::radians(3.0f), glm::vec3(0.0f, 0.0f, 1.0f)));
+    camber.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({40.0f, 1.0f, 400.0f}); });
+    auto lane = Lane(0.0f, 0.0f, 400.0f, 12.0f);
+    lane->spawnPoints.push_back({1});
+    AITrafficController& controller = Controller({lane}, 2);
+    controller.settings.density = 0;
+    const int parked = controller.PlaceStationaryVehicle({0.0f, 0.0f, 120.0f}, {0.0f, 0.0f, 1.0f}, lane);
+    ASSERT_GE(parked, 0);
+    controller.settings.density = 2;
+    Run(15.0f);
+    const std::vector<int> cars = CarsOn(controller, *lane);
+    ASSERT_EQ(cars.size(), 2u) << "the parked car and one queued behind it";
+    std::vector<glm::vec3> stood;
+    for (int i : cars) {
+        ASSERT_LT(controller.CarState(i).speed, 0.3f) << "car " << i << " stands";
+        stood.push_back(controller.CarState(i).position);
+    }
+    Run(45.0f);
+    for (size_t k = 0; k < cars.size(); ++k) {
+        const glm::vec3 now = controller.CarState(cars[k]).position;
+        EXPECT_LT(glm::distance(glm::vec2(now.x, now.z), glm::vec2(stood[k].x, stood[k].z)), 0.1f)
+            << "car " << cars[k] << " stays where it stopped";
+        EXPECT_NEAR(now.x, 0.0f, 1.0f) << "car " << cars[k] << " is still in its lane";
+    }
+}
+
 TEST_F(TrafficTest, ACarFollowingTheBusAimsForTheBusSpeed) {
     auto lane = Lane(0.0f, 0.0f, 600.0f, 14.0f);
     lane->spawnPoints.push_back({1});
