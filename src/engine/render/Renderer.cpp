@@ -907,7 +907,8 @@ Program& Renderer::Impl::BindMaterial(const Material& material, const MaterialVa
     surface.Set("u_Reflection", number("_Reflection", 0.6f));
     surface.Set("u_ClearCoat", number("_ClearCoat", 0.0f));
     surface.Set("u_NightLight", number("_NightLight", 0.0f) * light.nightGlow);
-    surface.Set("u_WindowLight", number("_WindowLight", 0.0f));
+    // Daylight: as the night comes, the surface's own night light takes over.
+    surface.Set("u_WindowLight", number("_WindowLight", 0.0f) * (1.0f - light.nightGlow));
     surface.Set("u_Ripple", number("_Ripple", 0.0f));
     if ((features & kWindows) != 0) {
         surface.Set("u_WindowGlow", windowGlow);
