@@ -86,6 +86,7 @@ void Mirror::SetupMirror(int setting) {
 
 void Mirror::SetupMirrors() {
     cameraRotation.clear();
+    shownOn.clear();
     SetupOne(left, cameraLeft, mirrorLeft, mirrorLeftMaterialIndex, mirrorLeftMaterial ? mirrorLeftMaterial : baseMirrorMaterial);
     SetupOne(right, cameraRight, mirrorRight, mirrorRightMaterialIndex, mirrorRightMaterial ? mirrorRightMaterial : baseMirrorMaterial);
     SetupOne(passangers, cameraPassangers, mirrorPassangers, mirrorPassangersMaterialIndex,
@@ -132,6 +133,7 @@ void Mirror::SetupOne(MirrorState state, const Engine::Ref<Engine::Camera>& came
             material->values.SetTexture("_MainTex", source->target);
         }
         SetMaterial(*surface, index, material);
+        shownOn.emplace_back(source, surface);
     }
     AddToRotation(source);
 }
@@ -162,6 +164,31 @@ Engine::Routine Mirror::UpdateLoop() {
             camera->Owner().SetActive(true);
         }
     }
+}
+
+void Mirror::LateUpdate() {
+    // The turns decide which cameras may render this frame; of those, only the ones whose picture is seen do.
+    for (const auto& camera : cameraRotation) {
+        if (camera) {
+            camera->SetEnabled(Watched(*camera));
+        }
+    }
+}
+
+bool Mirror::Watched(const Engine::Camera& camera) const {
+    Engine::Ref<Engine::Camera> eye = Engine::Camera::Main();
+    if (!eye) {
+        return false;
+    }
+    for (const auto& [source, surface] : shownOn) {
+        if (source == camera && surface && surface->IsActiveAndEnabled()) {
+            const Engine::Bounds bounds = surface->WorldBounds();
+            if (eye->Sees(bounds) && eye->ScreenHeightOf(bounds) >= minScreenHeight) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool Mirror::IsOwnCamera(const Engine::Camera& camera) const {

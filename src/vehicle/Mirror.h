@@ -49,6 +49,9 @@ public:
     MirrorState right = MirrorState::Off;
     MirrorState passangers = MirrorState::Off;
     int simulataniusCameraLimit = -1;  ///< mirror cameras rendering per frame
+    /// Of the main camera's picture height: a mirror seen smaller than this, or not at all, keeps its last picture
+    /// and its camera draws nothing, as from the chase camera nobody could tell its picture from a still one.
+    float minScreenHeight = 0.06f;
 
     [[nodiscard]] bool UseRotation() const;
     [[nodiscard]] const std::vector<Engine::Ref<Engine::Camera>>& CameraRotation() const { return cameraRotation; }
@@ -58,6 +61,8 @@ public:
     void SetupMirror(int setting);
     void SetupMirrors();
 
+    void LateUpdate() override;
+
 protected:
     void OnEnable() override;
     void OnDestroy() override;
@@ -66,12 +71,16 @@ private:
     void SetupOne(MirrorState state, const Engine::Ref<Engine::Camera>& camera, Engine::Ref<Engine::MeshRenderer> surface, int index,
                   const std::shared_ptr<Engine::Material>& material);
     void AddToRotation(const Engine::Ref<Engine::Camera>& camera);
+    /// Whether the driver (the main camera) sees a surface that shows this camera's picture.
+    [[nodiscard]] bool Watched(const Engine::Camera& camera) const;
     Engine::Routine UpdateLoop();
     void CameraOnPreRender(Engine::Camera& camera);
     void CameraOnPostRender(Engine::Camera& camera);
     [[nodiscard]] bool IsOwnCamera(const Engine::Camera& camera) const;
 
     std::vector<Engine::Ref<Engine::Camera>> cameraRotation;
+    /// Each surface in use with the camera whose picture it shows.
+    std::vector<std::pair<Engine::Ref<Engine::Camera>, Engine::Ref<Engine::MeshRenderer>>> shownOn;
     int nextCameraIndex = 0;
     Engine::RoutineHandle updateLoop;
     Engine::ShadowQuality shadowQuality = Engine::ShadowQuality::All;

@@ -56,10 +56,18 @@ void CameraAttachFirstPerson::SetViewConfig(const VehicleViewConfig& config) {
 
 void CameraAttachFirstPerson::Initialize(Engine::Transform& self) { camera = self.Owner().GetComponentInChildren<Engine::Camera>(true); }
 
+float CameraAttachFirstPerson::FieldOfViewFor(float aspect) const {
+    if (!(aspect > 0.0f) || aspect >= narrowestAspect) {
+        return fieldOfView;
+    }
+    const float across = std::tan(glm::radians(fieldOfView) * 0.5f) * narrowestAspect;
+    return std::min(glm::degrees(2.0f * std::atan(across / aspect)), 120.0f);
+}
+
 void CameraAttachFirstPerson::OnEnable(Engine::Transform& /*self*/, Engine::Transform* /*target*/) {
     if (camera && !savedFov) {
         savedFov = camera->fieldOfView;
-        camera->fieldOfView = fieldOfView;
+        camera->fieldOfView = FieldOfViewFor(camera->Aspect());
     }
 }
 
@@ -74,6 +82,9 @@ void CameraAttachFirstPerson::Reset(Engine::Transform& /*self*/, Engine::Transfo
 
 void CameraAttachFirstPerson::Update(Engine::Transform& self, Engine::Transform* /*target*/, float /*deltaTime*/, IVehicleInput* input,
                                      VehicleController* vehicle, bool blockPlayerInput) {
+    if (camera && savedFov) {
+        camera->fieldOfView = FieldOfViewFor(camera->Aspect());  // the window may have changed its shape
+    }
     if (!vehicle) {
         return;
     }

@@ -74,6 +74,12 @@ public:
     /// degrees, vertical: wider than the chase view's, so that the wheel and the dials stand in the lower third of
     /// the picture, clear of the speed panel, under a wide windscreen. The camera's own comes back with another view.
     float fieldOfView = 66.0f;
+    /// Width over height down to which `fieldOfView` holds; a narrower picture (4:3) opens it up to see as far
+    /// across, or the dials would spread under the controls at the screen's sides.
+    float narrowestAspect = 1.6f;
+
+    /// The vertical field of view in degrees for a picture of `aspect` (width over height).
+    [[nodiscard]] float FieldOfViewFor(float aspect) const;
 
     void SetViewConfig(const VehicleViewConfig& config) override;
     void Initialize(Engine::Transform& self) override;

@@ -147,6 +147,15 @@ TEST_F(CameraRigTest, TheDriversSeatSeesWiderAndTheChaseViewGetsItsOwnBack) {
     rig->SetCameraMode(Mode::FirstPerson);
     Frame();
     EXPECT_FLOAT_EQ(camera.fieldOfView, rig->firstPerson.fieldOfView);
+    // A 4:3 screen sees as far across as a 16:10 one, higher instead of narrower.
+    Engine::Camera::SetScreenSize({1024, 768});
+    Frame();
+    const float across = std::tan(glm::radians(rig->firstPerson.fieldOfView) / 2) * rig->firstPerson.narrowestAspect;
+    EXPECT_NEAR(std::tan(glm::radians(camera.fieldOfView) / 2) * 4.0f / 3.0f, across, 1e-4f);
+    Engine::Camera::SetScreenSize({2400, 1080});
+    Frame();
+    EXPECT_FLOAT_EQ(camera.fieldOfView, rig->firstPerson.fieldOfView) << "a phone's wide screen keeps it";
+    Engine::Camera::SetScreenSize({1280, 720});
     rig->ToggleFreeCamera();
     Frame();
     rig->ToggleFreeCamera();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Global.h"
+#include "engine/core/Maths.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
@@ -86,6 +88,37 @@ TEST_F(MirrorTest, ALaterFlipFlopRendersOneCameraAFrame) {
     MirrorSettingsOption::ApplySetting(7);
     EXPECT_EQ(mirror->right, Mirror::MirrorState::OwnCamera) << "a value off the table keeps the states";
     EXPECT_EQ(mirror->passangers, Mirror::MirrorState::Off);
+}
+
+TEST_F(MirrorTest, OnlyAMirrorTheDriverSeesRenders) {
+    // The driver looks down +z; the left mirror's glass stands 1.5 m ahead, the right one behind the eye, and
+    // the passenger mirror ahead but far off, a few pixels of the picture.
+    Engine::Object& driver = world.PersistentScene().CreateObject("driver");
+    auto& eye = driver.AddComponent<Engine::Camera>([](Engine::Camera& c) { c.isMain = true; });
+    auto place = [](const Engine::Ref<Engine::MeshRenderer>& surface, glm::vec3 at) {
+        surface->mesh = Engine::Mesh::Box({0.2f, 0.35f, 0.02f});
+        surface->GetTransform().SetPosition(at);
+    };
+    place(mirror->mirrorLeft, {-0.5f, 0.0f, 1.5f});
+    place(mirror->mirrorRight, {0.5f, 0.0f, -1.5f});
+    place(mirror->mirrorPassangers, {0.0f, 0.0f, 40.0f});
+    MirrorSettingsOption::ApplySetting(static_cast<int>(MirrorSetting::AllMirrors));
+    Frame();
+    EXPECT_TRUE(mirror->cameraLeft->Draws());
+    EXPECT_FALSE(mirror->cameraRight->Draws()) << "behind the driver";
+    EXPECT_FALSE(mirror->cameraPassangers->Draws()) << "too small to tell from a still picture";
+    EXPECT_EQ(ActiveCameras(), 3) << "the turns are the setting's; the view only keeps unseen pictures still";
+
+    // Turning round: the right one is seen, the left one keeps its last picture.
+    driver.GetTransform().SetRotation(Engine::Maths::Euler({0.0f, 180.0f, 0.0f}));
+    Frame();
+    EXPECT_FALSE(mirror->cameraLeft->Draws());
+    EXPECT_TRUE(mirror->cameraRight->Draws());
+
+    // Without a driver's view nothing is watched.
+    eye.SetEnabled(false);
+    Frame();
+    EXPECT_FALSE(mirror->cameraRight->Draws());
 }
 
 TEST(MirrorPresetTest, LevelsByName) {

@@ -152,7 +152,10 @@ void AddMirrors(Engine::Object& bus, const std::string& modelName) {
             c.target = Engine::Texture::RenderTarget(256, 512, node);
             c.fieldOfView = 40.0f;
             c.nearClip = 0.3f;
-            c.farClip = 150.0f;
+            c.farClip = 60.0f;
+            c.lodBias = 0.35f;
+            c.drawShadows = false;
+            c.cullingMask &= ~(1u << 9);
         });
     };
     mirror.cameraLeft = camera("MirrorCameraLeft");

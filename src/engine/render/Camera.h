@@ -42,6 +42,9 @@ public:
     /// no stand-in exists, this one neither draws nor counts as main.
     bool standIn = false;
     bool drawShadows = true;  ///< a mirror camera may save the shadow pass
+    /// Times the quality's distance-level bias: below 1 a small picture, as a mirror's, takes the plainer levels
+    /// nearer.
+    float lodBias = 1.0f;
     /// While it draws, the 3D buffer has the screen's full resolution whatever the quality's render scale: a map of
     /// thin lines and small labels would blur when scaled up.
     bool fullResolution = false;

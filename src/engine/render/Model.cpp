@@ -273,6 +273,7 @@ std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, const tinyg
         material->SetFloat("_ClearCoat", static_cast<float>(coat->second.Get("clearcoatFactor").GetNumberAsDouble()));
     }
     for (auto [key, value] : {std::pair{"nightLight", "_NightLight"},
+                              {"windowLight", "_WindowLight"},
                               {"reflection", "_Reflection"},
                               {"ripple", "_Ripple"},
                               {"fadeNear", "_FadeDistanceClose"}}) {

@@ -704,11 +704,11 @@ void Renderer::Impl::ReadScene(World& world) {
 }
 
 int Renderer::Impl::ChooseLevel(LodGroup& group, const Camera& camera, bool shadowPass) {
-    const QualityLevel& quality = Quality::Current();
+    const float bias = Quality::Current().lodBias * camera.lodBias;
     if (!group.ByDistance()) {
-        return group.LevelFor(camera.ScreenHeightOf(group.WorldBounds()), quality.lodBias);
+        return group.LevelFor(camera.ScreenHeightOf(group.WorldBounds()), bias);
     }
-    int level = group.LevelSeenFrom(camera.GetTransform().Position(), quality.lodBias, group.chosenLevel);
+    int level = group.LevelSeenFrom(camera.GetTransform().Position(), bias, group.chosenLevel);
     if (&camera == leadCamera) {
         group.chosenLevel = level;  // the main camera's choice is the one that must not flicker
     }
@@ -907,6 +907,8 @@ Program& Renderer::Impl::BindMaterial(const Material& material, const MaterialVa
     surface.Set("u_Reflection", number("_Reflection", 0.6f));
     surface.Set("u_ClearCoat", number("_ClearCoat", 0.0f));
     surface.Set("u_NightLight", number("_NightLight", 0.0f) * light.nightGlow);
+    // Daylight: as the night comes, the surface's own night light takes over.
+    surface.Set("u_WindowLight", number("_WindowLight", 0.0f) * (1.0f - light.nightGlow));
     surface.Set("u_Ripple", number("_Ripple", 0.0f));
     if ((features & kWindows) != 0) {
         surface.Set("u_WindowGlow", windowGlow);

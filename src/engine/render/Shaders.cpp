@@ -120,6 +120,7 @@ uniform float u_DitherFade;  // 1 shown, 0 gone: a screen-door pattern thins the
 uniform float u_Reflection;
 uniform float u_ClearCoat;
 uniform float u_NightLight;
+uniform float u_WindowLight;  // the share of the sky's light that reaches a surface under a roof through its windows
 uniform float u_Ripple;  // how far small waves lean the normal of water
 uniform vec3 u_WindowGlow;  // the light of the rooms behind a picture's windows after dark
 uniform float u_HasLamps;
@@ -305,6 +306,9 @@ void main() {
     vec3 lit = albedo.rgb * (u_SunColour * sun * shadow + ambient + lamps) + u_SunColour * spec * shadow;
     // A surface lit from within, as a bus's saloon under its ceiling lamps, shows its own colour after dark.
     lit += albedo.rgb * u_NightLight;
+    // A cab or a saloon under its roof takes the daylight in through the glass on every side, which its one
+    // shadowed look at the sky would miss: without it a dashboard reads black at noon.
+    lit += albedo.rgb * u_SkyColour * u_WindowLight;
 #if COAT && SHADING != 3
     {
         // Lacquer over the colour: a dielectric mirror that shows a little of the sky head on and most of it at a

@@ -420,13 +420,15 @@ private:
         m["Interior"] = make(glm::vec4(1.0f), 0.0f, 0.8f);
         // The saloon under its ceiling lamps shows through the windows after dark. Its seats and poles stand under the
         // roof, in the body's own shadow.
-        m["Interior"].extras = {{"nightLight", 0.85}, {"castShadows", false}};
+        m["Interior"].extras = {{"nightLight", 0.85}, {"windowLight", 0.5}, {"castShadows", false}};
         m["Wheel"] = make(glm::vec4(1.0f), 0.1f, 0.55f);
         m["Dashboard"] = make(glm::vec4(1.0f), 0.0f, 0.55f);
-        // The cab under the roof gets the daylight through the windscreen, and after dark the glow of its dials: a
-        // little of its own colour always, so that the wheel and the dash read from the driver's seat.
-        m["Dashboard"].extras = {
-            {"lampAttribute", "_LAMP"}, {"lamps", {{"IndicatorLeft", 4}, {"IndicatorRight", 5}}}, {"nightLight", 0.45}};
+        // The cab under the roof gets the daylight through the windscreen and the door, and after dark the glow of
+        // its dials, so that the wheel, the console and the dash read apart from the driver's seat.
+        m["Dashboard"].extras = {{"lampAttribute", "_LAMP"},
+                                 {"lamps", {{"IndicatorLeft", 4}, {"IndicatorRight", 5}}},
+                                 {"nightLight", 0.45},
+                                 {"windowLight", 1.2}};
         for (size_t i = 0; i < d.doors.size(); ++i)
             m["Dashboard"].extras["lamps"][fmt::format("Door{}", i)] = 10 + static_cast<int>(i);
         atlasFile = d.name + "Atlas.png";
@@ -436,7 +438,7 @@ private:
         m["Decals"].alphaCutoff = 0.5f;
         // The dials and panels of the dashboard, backlit after dark.
         m["Instruments"] = m["Decals"];
-        m["Instruments"].extras = {{"nightLight", 1.0}};
+        m["Instruments"].extras = {{"nightLight", 1.0}, {"windowLight", 0.6}};
         // The company's name and logo on the flanks, lettered on the paint; the game gives it its picture.
         m["Livery"] = make(glm::vec4(1.0f), 0.1f, 0.35f);
         m["Livery"].texture = d.name + "LiveryDecal.png";
@@ -2194,15 +2196,39 @@ private:
         Node& camera = bus.root.Child("MirrorCameraPassenger", at + glm::vec3(0, 0, -0.05f));
         camera.rotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
         camera.extras = {{"textureSize", {256, 512}}};
-        // Wipers rest along the bottom of the windscreen, each from its corner towards the middle.
+        // The scuttle's rubber along the windscreen's foot: the glass ends on it, seen from the seat just over the
+        // dashboard's edge, and the wipers lie on it at rest.
+        const float wipersY = d.windscreenBottom + 0.012f;
+        {
+            const float flat = half - d.planRadius;
+            // A flat band on the skin, in a few pieces that follow the nose's bow.
+            Mesh& trim = details["Trim"];
+            const glm::vec4 rubber(0.02f, 0.02f, 0.022f, 1.0f);
+            const int pieces = 6;
+            for (int i = 0; i < pieces; ++i) {
+                float x0 = -flat + 2.0f * flat * static_cast<float>(i) / pieces,
+                      x1 = -flat + 2.0f * flat * static_cast<float>(i + 1) / pieces;
+                auto a = On(2, true, x0, wipersY - 0.02f), b = On(2, true, x1, wipersY - 0.02f);
+                auto c = On(2, true, x1, wipersY + 0.014f), e = On(2, true, x0, wipersY + 0.014f);
+                const float lift = 0.008f;
+                trim.AddQuad(a.position + a.normal * lift, b.position + b.normal * lift, c.position + c.normal * lift,
+                             e.position + e.normal * lift, rubber);
+            }
+        }
+        // Each wiper pivots on a spindle that rises out of the scuttle at its corner, and rests from there towards
+        // the middle, its blade on the glass.
         for (float side : {1.0f, -1.0f}) {
-            auto at2 = On(2, true, side * 0.66f, d.windscreenBottom + 0.04f);
-            Node& wiper = bus.root.Child(side > 0 ? "WiperLeft" : "WiperRight", at2.position + at2.normal * 0.03f);
+            auto at2 = On(2, true, side * 0.66f, wipersY);
+            Node& wiper = bus.root.Child(side > 0 ? "WiperLeft" : "WiperRight", at2.position + at2.normal * 0.02f);
             glm::mat4 frame = Frame(glm::vec3(0), at2.normal);
             wiper.rotation = RotationOf(frame);
-            Mesh arm = Box({0.62f, 0.014f, 0.012f});
-            arm.Append(Box({0.58f, 0.022f, 0.018f}), Translate({0, 0.016f, 0.0f}));
-            arm.Transform(Translate({-side * 0.33f, 0, 0}));
+            Mesh arm = Box({0.62f, 0.012f, 0.01f});
+            arm.Transform(Translate({0, 0, 0.006f}));
+            arm.Append(Box({0.58f, 0.018f, 0.014f}), Translate({-side * 0.02f, 0.012f, -0.006f}));
+            arm.Transform(Translate({-side * 0.3f, 0, 0}));
+            // The spindle's cap, round the wiper's own axis.
+            arm.Append(Cylinder(0.022f, 0.024f, 6),
+                       glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), glm::vec3(1, 0, 0)) * Translate({0, -0.012f, 0}));
             wiper.meshes["Trim"].Append(arm.Colour({0.02f, 0.02f, 0.02f, 1}));
             wiper.extras = {{"axis", {0.0f, 0.0f, 1.0f}}, {"sweep", side > 0 ? -80.0f : 80.0f}};
         }
@@ -2474,10 +2500,11 @@ private:
         const float seatZ = front - 1.45f;
         const float wall = half - 0.07f, wsb = d.windscreenBottom;
         Mesh& dash = body["Dashboard"];
-        // Soft black where the windscreen would mirror it, anthracite mouldings, and the lower panels in a darker
-        // shade of the saloon's colour, as a bus's cab is trimmed.
-        const glm::vec3 black(0.035f, 0.036f, 0.04f), anthracite(0.085f, 0.088f, 0.1f), panel(0.13f, 0.15f, 0.19f),
-            lower = d.interior * 0.42f + glm::vec3(0.03f), silver(0.55f, 0.57f, 0.6f);
+        // Matt charcoal where the windscreen would mirror it, grey mouldings, blue-grey shelves, and the lower panels
+        // in a shade of the saloon's colour, as a bus's cab is trimmed: each a step lighter than the part in front,
+        // so that the console reads in layers against the black of the instruments.
+        const glm::vec3 black(0.06f, 0.062f, 0.068f), anthracite(0.17f, 0.175f, 0.19f), panel(0.3f, 0.33f, 0.38f),
+            lower = d.interior * 0.6f + glm::vec3(0.06f), silver(0.55f, 0.57f, 0.6f);
         // A shallow ledge under the whole windscreen, so that the driver sees the road close in front of the bus.
         dash.Append(CockpitProfile({{-0.5f, 0.8f}, {-0.12f, 0.5f}, {-0.08f, wsb + 0.02f}, {-0.3f, wsb + 0.01f}, {-0.5f, wsb - 0.05f}},
                                    -wall, wall, black, lower, anthracite));
@@ -2510,7 +2537,7 @@ private:
         glm::vec3 podAt(driverX, 1.15f, front - 0.752f);
         glm::vec3 podNormal = glm::normalize(glm::vec3(0, 0.514f, -0.857f));  // the binnacle face's own slope
         glm::mat4 pod = Frame(podAt, podNormal);
-        dash.Append(Box({0.62f, 0.23f, 0.012f}).Colour(Rgba(black * 0.6f)), pod * Translate({0, 0.004f, -0.002f}));
+        dash.Append(Box({0.62f, 0.23f, 0.012f}).Colour({0.02f, 0.021f, 0.024f, 1}), pod * Translate({0, 0.004f, -0.002f}));
         struct Dial {
             const char* name;
             float x, y, radius, sweep, max;
@@ -2609,7 +2636,7 @@ private:
                 ring.push_back({0.25f + std::cos(a) * 0.028f, std::sin(a) * 0.028f});
             }
             // A grained dark rim on brushed spokes, so that the wheel reads against the black dash behind it.
-            Mesh rim = Revolve(ring, 18).Colour({0.1f, 0.1f, 0.11f, 1});
+            Mesh rim = Revolve(ring, 18).Colour({0.14f, 0.14f, 0.15f, 1});
             for (int k = 0; k < 3; ++k) {
                 float a = glm::radians(90.0f + 120.0f * static_cast<float>(k));
                 Mesh spoke = Box({0.21f, 0.014f, 0.05f}).Colour({0.45f, 0.46f, 0.48f, 1});
