@@ -243,6 +243,7 @@ void RegisterCityScenes() {
         Engine::Object& sky = scene.CreateObject("Sky");
         auto& skybox = sky.AddComponent<Engine::Skybox>();
         skybox.material = std::make_shared<Engine::Material>(Engine::Shading::Sky, "TownSky");
+        skybox.material->SetFloat("_CloudCover", 0.5f);  // fair-weather clouds, with the blue between them
         environment.skyBoxMaterial = skybox.material;
         environment.skyRotation = Engine::Ref<Engine::Object>(sky);
         environment.skybox = Engine::Ref<Engine::Skybox>(skybox);

@@ -78,12 +78,13 @@ void Glow(Image& tile, int x0, int y0, int x1, int y1, float amount) {
         }
 }
 
-/// Glass: the sky mirrored at the top, the dark room below, and a glint across it; the room's light shows through
-/// all of it after dark.
-void Glass(Image& tile, int x0, int y0, int x1, int y1, glm::vec3 sky = {0.34f, 0.4f, 0.48f}, glm::vec3 room = {0.05f, 0.06f, 0.08f}) {
+/// Glass: the sky mirrored at the top, the shaded room below, and a glint across it; the room's light shows through
+/// all of it after dark. By day the room stays a soft grey-blue, never black, so that the glazing bars and the
+/// curtains do not cut dark letters into a window seen close.
+void Glass(Image& tile, int x0, int y0, int x1, int y1, glm::vec3 sky = {0.46f, 0.53f, 0.62f}, glm::vec3 room = {0.13f, 0.15f, 0.19f}) {
     for (int y = y0; y < y1; ++y) {
         float t = static_cast<float>(y - y0) / static_cast<float>(std::max(1, y1 - y0));
-        glm::vec3 c = glm::mix(sky, room, std::sqrt(t));
+        glm::vec3 c = glm::mix(sky, room, t);
         for (int x = x0; x < x1; ++x)
             tile.Set(x, y, glm::vec4(c, 1.0f));
     }
@@ -315,10 +316,11 @@ Image WindowTile(FacadeLook look, int seed, int kind = 0) {
                 tile.FillRect(x, g.w - 12, 1, 12, Grey(0.15f));
             break;
         default:
-            // A sash window in a white frame, the lower sash lifted a little, on a stone sill.
+            // A sash window in a white frame, the lower sash lifted a little, on a stone sill; the curtains hang
+            // the full height of both sashes.
             tile.FillRect(g.x - 3, g.y - 3, g.z - g.x + 6, g.w - g.y + 6, frame);
             Glass(tile, g.x, g.y, g.z, g.w);
-            Curtains(tile, g.x, (g.y + g.w) / 2, g.z, g.w, glm::vec4(0.82f, 0.76f, 0.66f, 1.0f));
+            Curtains(tile, g.x, g.y, g.z, g.w, glm::vec4(0.82f, 0.76f, 0.66f, 1.0f));
             tile.FillRect(g.x, (g.y + g.w) / 2 - 2, g.z - g.x, 3, frame);
             tile.FillRect((g.x + g.z) / 2, g.y, 1, g.w - g.y, frame);
             tile.FillRect(g.x - 6, g.w + 3, g.z - g.x + 12, 3, Grey(0.82f));
