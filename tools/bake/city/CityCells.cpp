@@ -962,7 +962,7 @@ private:
         // also where no house stands, as in the park.
         const glm::vec3 strip = at - out * 0.45f + glm::vec3(0, 2.44f, 0);
         Block(Near("LampGlow"), strip, along, {3.2f, 0.05f, 0.14f}, glm::vec4(1.0f), true);
-        PoolOfLight(Near("LampPool"), {strip.x, kKerbHeight + 0.03f, strip.z}, 4.5f);
+        PoolOfLight(Near("LampPool"), {strip.x, kKerbHeight + 0.03f, strip.z}, 3.5f);
         // The name board on a post at the front, in the company's navy with an amber band.
         glm::vec3 post = stop.kerb - out * 0.3f + along * 3.0f;
         post.y = kKerbHeight;
@@ -2793,7 +2793,7 @@ private:
         // alpha says, which the time of day scales from nothing by day to full at night.
         Material pool = plain(1.0f);
         pool.baseColour = {0.0f, 0.0f, 0.0f, 1.0f};
-        pool.emissive = {1.0f, 0.72f, 0.4f};
+        pool.emissive = {1.0f, 0.66f, 0.34f};
         pool.blend = true;
         pool.extras["glowAlways"] = true;
         cells.materials["LampPool"] = pool;
