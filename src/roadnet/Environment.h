@@ -80,13 +80,13 @@ public:
     std::vector<TimeBlock> blocks;
     float timeOfDay = 0.62f;
     int32_t timeOfDayIndex = 1;
-    std::array<float, maxTimesOfDay> TimeOfDayArray{0.4f, 0.62f, 0.775f};
+    std::array<float, maxTimesOfDay> TimeOfDayArray{0.4f, 0.62f, 0.79f};
     float currentTimeOfDay = 0.62f;
 
     /// Quenwick's light: a low northern sun, long warm evenings, blue dusk.
     void UseTownLook();
     /// The unit vector towards the sun at time of day t. Quenwick lies far north, and its summer sun sets late and
-    /// low in the north-west: about 15 degrees up at the evening preset, 8 below at midnight.
+    /// low in the north-west: about 12 degrees up at the evening preset, 8 below at midnight.
     [[nodiscard]] static glm::vec3 TowardsSun(float t);
 
     [[nodiscard]] float TimeOfDay() const { return timeOfDay; }

@@ -116,7 +116,7 @@ void AddStreetLights(Engine::Scene& scene, int x, int y) {
         lamp.GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // looking straight down
         auto& light = lamp.AddComponent<Engine::Light>();
         light.type = Engine::Light::Type::Spot;
-        light.colour = {1.0f, 0.78f, 0.5f};
+        light.colour = {1.0f, 0.7f, 0.42f};  // sodium-warm, so that a pool reads as lamplight, not as a white patch
         light.range = 16.0f;
         light.spotAngle = 120.0f;
         light.SetEnabled(false);
@@ -243,6 +243,7 @@ void RegisterCityScenes() {
         Engine::Object& sky = scene.CreateObject("Sky");
         auto& skybox = sky.AddComponent<Engine::Skybox>();
         skybox.material = std::make_shared<Engine::Material>(Engine::Shading::Sky, "TownSky");
+        skybox.material->SetFloat("_CloudCover", 0.5f);  // fair-weather clouds, with the blue between them
         environment.skyBoxMaterial = skybox.material;
         environment.skyRotation = Engine::Ref<Engine::Object>(sky);
         environment.skybox = Engine::Ref<Engine::Skybox>(skybox);

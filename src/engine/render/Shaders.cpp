@@ -444,6 +444,8 @@ void main() {
     float toSun = dot(d, u_SunDir);
     float disc = smoothstep(0.9993, 0.9997, toSun);
     c += _SunMoonColor2.rgb * pow(max(toSun, 0.0), 6.0) * 0.35 + _SunMoonColor.rgb * (pow(max(toSun, 0.0), 90.0) * 0.6);
+    // The stars wheel with the time of day; the clouds keep to the world's own layer over the town, or the turn
+    // would tip their layer on its side at dusk and draw it as streaks fanning out from the horizon.
     vec3 r = u_SkyRotation * d;
     if (_StarVisibility > 0.0 && r.y > 0.0) {
         vec2 cell = floor(r.xz / (r.y + 0.3) * 180.0);
@@ -451,7 +453,7 @@ void main() {
         c += vec3(star * _StarVisibility * smoothstep(0.0, 0.3, y));
     }
     if (y > 0.0) {
-        vec2 p = r.xz / (abs(r.y) + 0.12);
+        vec2 p = d.xz / (y + 0.12);
         float n = Clouds(p * max(_Scaling, 0.01) + vec2(u_Time * 0.004, u_Time * 0.002));
         n = mix(n, Clouds(p * max(_Scaling2, 0.01) - vec2(u_Time * 0.002, 0.0)), 0.35);
         float cover = clamp(_CloudCover, 0.0, 1.0);
@@ -463,7 +465,9 @@ void main() {
     // Towards the horizon the sky melts into the haze, so distant buildings meet it without a seam.
     float haze = pow(1.0 - abs(y), max(_DistanceFadePower, 0.01));
     c = mix(c, u_FogColour, haze * 0.85);
-    o_Colour = vec4(Encode(c), 1.0);
+    // Half a step of noise before the picture's 8 bits: a smooth dark gradient, as the dusk sky, shows no bands.
+    float dither = (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) / 255.0;
+    o_Colour = vec4(Encode(c) + dither, 1.0);
 }
 )";
 

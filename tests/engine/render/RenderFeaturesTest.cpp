@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "RenderFixture.h"
 #include "engine/core/Maths.h"
@@ -536,6 +537,39 @@ TEST_F(RenderFeatures, TheSkyTakesItsMaterialsColours) {
         Image image = Frame();
         EXPECT_TRUE(Near(image.Pixel(image.width / 2, image.height / 2), c.colour)) << "pitch " << c.pitch;
     }
+}
+
+// The sky's object turns with the time of day, and the stars with it; the clouds keep to their layer over the town.
+// Turned with the rest, that layer stood on its side by the evening and its clouds were drawn as streaks.
+TEST_F(RenderFeatures, TheCloudsKeepToTheirLayerHoweverTheSkyTurns) {
+    auto sky = std::make_shared<Material>(Shading::Sky);
+    sky->SetColour("_ColorZenith", {0.05f, 0.1f, 0.4f, 1.0f});
+    sky->SetColour("_ColorHorizon", {0.05f, 0.1f, 0.4f, 1.0f});
+    sky->SetColour("_ColorCloud", {1.0f, 1.0f, 1.0f, 1.0f});
+    sky->SetColour("_SunMoonColor", {0.0f, 0.0f, 0.0f, 1.0f});
+    sky->SetColour("_SunMoonColor2", {0.0f, 0.0f, 0.0f, 1.0f});
+    sky->SetFloat("_StarVisibility", 0.0f);
+    sky->SetFloat("_CloudCover", 0.5f);
+    sky->SetFloat("_DistanceFadePower", 400.0f);
+    Object& holder = scene->CreateObject("Sky");
+    holder.AddComponent<Skybox>().material = sky;
+    camera->GetTransform().SetRotation(Maths::Euler({-50.0f, 30.0f, 0.0f}));
+    const Image level = Frame();
+    float darkest = 1.0f, brightest = 0.0f;
+    for (int y = 0; y < level.height; y += 4)
+        for (int x = 0; x < level.width; x += 4) {
+            darkest = std::min(darkest, Brightness(level.Pixel(x, y)));
+            brightest = std::max(brightest, Brightness(level.Pixel(x, y)));
+        }
+    ASSERT_GT(brightest - darkest, 0.3f) << "clouds and the blue between them";
+    holder.GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(99.0f), glm::vec3(0.0f, 0.0f, 1.0f)));  // the evening's turn
+    const Image evening = Frame();
+    float difference = 0.0f;
+    int samples = 0;
+    for (int y = 0; y < level.height; y += 4)
+        for (int x = 0; x < level.width; x += 4, ++samples)
+            difference += std::abs(Brightness(level.Pixel(x, y)) - Brightness(evening.Pixel(x, y)));
+    EXPECT_LT(difference / static_cast<float>(samples), 0.02f) << "the same clouds in the same places";
 }
 
 TEST_F(RenderFeatures, ALampGlowsWhenItsSwitchIsOnWhateverTheHour) {

@@ -432,3 +432,41 @@ TEST_F(CityBake, EachApproachToTheLightsHasItsOwnPoleFacingIt) {
         EXPECT_EQ(facing, 1) << "the road in slot " << slot;
     }
 }
+
+// After dark every street shows lamplight: a short street between two junctions has its lamp too (a street shorter
+// than two lamps' spacing had none, which left the winding park roads dark), and every shelter lights its kerb with
+// a pool of light of its own.
+TEST_F(CityBake, EveryStreetAndEveryShelterIsLitAfterDark) {
+    auto source = SmallPlan();
+    source["junctions"][3]["x"] = 250;  // D close by A: "ad" runs some 40 m between the junctions' edges
+    source["junctions"][3]["z"] = 235;
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    auto city = Bake::BuildCityNetwork(plan);
+    auto cells = Bake::BuildCityCells(plan, city);
+    std::vector<glm::vec2> heads;
+    for (const auto& [cell, lamps] : cells.lamps)
+        for (const glm::vec3& head : lamps)
+            heads.emplace_back(head.x, head.z);
+    auto across = [](glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+        const glm::vec2 ab = b - a;
+        const float t = glm::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+        return glm::length(p - (a + ab * t));
+    };
+    for (size_t r = 0; r < city.roads.size(); ++r) {
+        const auto& centre = city.roads[r].centre;
+        const bool lit = std::ranges::any_of(heads, [&](glm::vec2 head) {
+            for (size_t i = 0; i + 1 < centre.size(); ++i)
+                if (across(head, {centre[i].x, centre[i].z}, {centre[i + 1].x, centre[i + 1].z}) < city.roads[r].width * 0.5f + 1.5f)
+                    return true;
+            return false;
+        });
+        EXPECT_TRUE(lit) << "road " << source["roads"][r]["id"] << " has no lamp";
+    }
+    // Each lamp and each shelter throws one pool, whose heart is its one vertex of alpha 0.8.
+    size_t pools = 0;
+    for (const auto& [cell, set] : cells.near)
+        if (auto found = set.find("LampPool"); found != set.end())
+            pools += static_cast<size_t>(
+                std::ranges::count_if(found->second.vertices, [](const Bake::Vertex& v) { return v.colour.a > 0.79f; }));
+    EXPECT_EQ(pools, heads.size() + city.stops.size());
+}

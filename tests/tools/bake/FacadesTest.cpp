@@ -78,4 +78,23 @@ TEST(Facades, OnlyTheGlassOfAWindowLetsARoomsLightThrough) {
         EXPECT_LT(LeastAlpha(atlas, facades.ShopWindow(kind, {0, 1}), facades.ShopWindow(kind, {1, 0})), 0.1f);
 }
 
+// By day a window seen close mirrors the sky over a shaded room: no pane is black, or the glazing bars and the
+// curtains cut dark letters into it.
+TEST(Facades, TheGlassOfAWindowIsNeverBlackByDay) {
+    FacadeAtlas facades;
+    const Bake::Image atlas = facades.Compose();
+    for (FacadeLook look : kLooks)
+        for (int kind = 0; kind < FacadeAtlas::WindowKinds(look); ++kind) {
+            const glm::vec2 a = facades.Window(look, {0.0f, 1.0f}, kind), b = facades.Window(look, {1.0f, 0.0f}, kind);
+            float darkest = 1.0f;
+            for (int y = static_cast<int>(std::ceil(std::min(a.y, b.y) * static_cast<float>(atlas.Height())));
+                 y < static_cast<int>(std::floor(std::max(a.y, b.y) * static_cast<float>(atlas.Height()))); ++y)
+                for (int x = static_cast<int>(std::ceil(std::min(a.x, b.x) * static_cast<float>(atlas.Width())));
+                     x < static_cast<int>(std::floor(std::max(a.x, b.x) * static_cast<float>(atlas.Width()))); ++x)
+                    if (const glm::vec4 c = atlas.At(x, y); c.a < 0.1f)  // the glass, which a lit room shines through
+                        darkest = std::min(darkest, 0.299f * c.r + 0.587f * c.g + 0.114f * c.b);
+            EXPECT_GT(darkest, 0.1f) << "look " << static_cast<int>(look) << " kind " << kind;
+        }
+}
+
 }  // namespace

@@ -412,15 +412,16 @@ private:
                 SpeedSign(p + inward * 8.0f - side * (half + 0.6f), -inward, source.speedLimitKPH);
         }
 
-        // Street lamps every 30 m on alternate sides, trees between them where the district has them.
+        // Street lamps about every 30 m on alternate sides, each in the middle of its stretch, so that a short road
+        // between two junctions has its lamp too; trees between them where the district has them.
         float length = 0.0f;
         for (size_t i = 1; i < c.size(); ++i)
             length += glm::length(c[i] - c[i - 1]);
-        int lamps = static_cast<int>(length / 30.0f);
-        for (int i = 0; i <= lamps; ++i) {
-            size_t at = std::min(c.size() - 1, static_cast<size_t>(static_cast<float>(i) / std::max(lamps, 1) * (c.size() - 1)));
-            if (at == 0 || at + 1 >= c.size())
-                continue;
+        const int lamps = std::max(1, static_cast<int>(std::lround(length / 30.0f)));
+        for (int i = 0; i < lamps && c.size() >= 3; ++i) {
+            const float share = (static_cast<float>(i) + 0.5f) / static_cast<float>(lamps);
+            const size_t at =
+                std::clamp<size_t>(static_cast<size_t>(std::lround(share * static_cast<float>(c.size() - 1))), 1, c.size() - 2);
             glm::vec3 d = glm::normalize(c[at + 1] - c[at - 1]);
             float side = i % 2 == 0 ? 1.0f : -1.0f;
             Lamp(c[at] + Left(d) * side * (half + 0.5f), -Left(d) * side);
@@ -957,6 +958,11 @@ private:
                 Block(Near("Metal"), at + along * s + out * o, along, {0.08f, 2.5f, 0.08f}, Rgb(0x5d6873));
         Block(Near("Glass"), at + out * 0.78f + glm::vec3(0, 0.2f, 0), along, {3.8f, 2.1f, 0.03f}, Rgb(0x9fb6c4));
         Block(Near("Props"), at + out * 0.5f + glm::vec3(0, 0.45f, 0), along, {2.4f, 0.05f, 0.4f}, Rgb(0x6d7780));
+        // A strip light under the roof: after dark it lights the bench and the kerb, so that a stop shows from afar
+        // also where no house stands, as in the park.
+        const glm::vec3 strip = at - out * 0.45f + glm::vec3(0, 2.44f, 0);
+        Block(Near("LampGlow"), strip, along, {3.2f, 0.05f, 0.14f}, glm::vec4(1.0f), true);
+        PoolOfLight(Near("LampPool"), {strip.x, kKerbHeight + 0.03f, strip.z}, 3.5f);
         // The name board on a post at the front, in the company's navy with an amber band.
         glm::vec3 post = stop.kerb - out * 0.3f + along * 3.0f;
         post.y = kKerbHeight;
@@ -2787,7 +2793,7 @@ private:
         // alpha says, which the time of day scales from nothing by day to full at night.
         Material pool = plain(1.0f);
         pool.baseColour = {0.0f, 0.0f, 0.0f, 1.0f};
-        pool.emissive = {1.0f, 0.72f, 0.4f};
+        pool.emissive = {1.0f, 0.66f, 0.34f};
         pool.blend = true;
         pool.extras["glowAlways"] = true;
         cells.materials["LampPool"] = pool;

@@ -78,18 +78,30 @@ void Glow(Image& tile, int x0, int y0, int x1, int y1, float amount) {
         }
 }
 
-/// Glass: the sky mirrored at the top, the dark room below, and a glint across it; the room's light shows through
-/// all of it after dark.
-void Glass(Image& tile, int x0, int y0, int x1, int y1, glm::vec3 sky = {0.34f, 0.4f, 0.48f}, glm::vec3 room = {0.05f, 0.06f, 0.08f}) {
+/// Glass: the sky mirrored at the top, the shaded room below, and a glint across it; the room's light shows through
+/// all of it after dark. By day the room stays a soft grey-blue, never black, so that the glazing bars and the
+/// curtains do not cut dark letters into a window seen close.
+constexpr glm::vec3 kGlassSky{0.46f, 0.53f, 0.62f};
+void Glass(Image& tile, int x0, int y0, int x1, int y1, glm::vec3 sky = kGlassSky, glm::vec3 room = {0.13f, 0.15f, 0.19f}) {
     for (int y = y0; y < y1; ++y) {
         float t = static_cast<float>(y - y0) / static_cast<float>(std::max(1, y1 - y0));
-        glm::vec3 c = glm::mix(sky, room, std::sqrt(t));
+        glm::vec3 c = glm::mix(sky, room, t);
         for (int x = x0; x < x1; ++x)
             tile.Set(x, y, glm::vec4(c, 1.0f));
     }
     for (int k = 0; k < std::min(x1 - x0, y1 - y0) / 2; ++k)
         tile.Blend(x0 + 2 + k, y0 + 2 + k, glm::vec4(0.8f, 0.85f, 0.9f, 0.3f));
     Glow(tile, x0, y0, x1, y1, kGlassGlow);
+}
+
+/// The glass of an arched head above `bottom`: a disc round (cx, cy) of `radius`, mirroring the sky as the pane
+/// under it does, and lit with the room.
+void Fanlight(Image& tile, float cx, float cy, float radius, int bottom) {
+    for (int y = static_cast<int>(std::floor(cy - radius)); y < bottom; ++y)
+        for (int x = static_cast<int>(std::floor(cx - radius)); x < static_cast<int>(std::ceil(cx + radius)); ++x)
+            if (x >= 0 && y >= 0 && x < tile.Width() && y < tile.Height() &&
+                std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy) < radius - 0.5f)
+                tile.Set(x, y, glm::vec4(kGlassSky, 1.0f - kGlassGlow));
 }
 
 /// Curtains drawn half across a room, seen through the lower panes; a lit room glows through them, more softly.
@@ -156,10 +168,7 @@ Image OldTownWindowTile(int kind, int seed) {
     tile.FillRect(g.x - 4, static_cast<int>(head), g.z - g.x + 8, g.w - static_cast<int>(head) + 2, Grey(0.97f));
     tile.FillCircle(cx, head, half, Grey(0.2f));
     Glass(tile, g.x, static_cast<int>(head), g.z, g.w);
-    for (int y = g.y; y < static_cast<int>(head); ++y)
-        for (int x = g.x; x < g.z; ++x)
-            if (std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - head) < half - 0.5f)
-                tile.Set(x, y, glm::vec4(0.3f, 0.35f, 0.42f, 1.0f - kGlassGlow));
+    Fanlight(tile, cx, head, half, static_cast<int>(head));
     for (int x = g.x + 8; x < g.z - 2; x += 9)
         tile.FillRect(x, g.y, 1, g.w - g.y, frame);
     for (int y = g.y + 10; y < g.w - 2; y += 11)
@@ -228,9 +237,10 @@ Image LindenWindowTile(int kind, int seed) {
         float cx = static_cast<float>(g.x + g.z) / 2.0f, r = static_cast<float>(g.z - g.x) / 2.0f;
         tile.FillCircle(cx, static_cast<float>(g.y) + 1.0f, r + 4.0f, Grey(0.97f));
         tile.FillRect(g.x - 3, g.y, g.z - g.x + 6, g.w - g.y + 3, frame);
-        tile.FillCircle(cx, static_cast<float>(g.y) + 1.0f, r, Grey(0.1f));
+        tile.FillCircle(cx, static_cast<float>(g.y) + 1.0f, r, Grey(0.2f));
+        Fanlight(tile, cx, static_cast<float>(g.y) + 1.0f, r, g.y);
         Glass(tile, g.x, g.y, g.z, g.w);
-        Curtains(tile, g.x, g.y + 10, g.z, g.w, glm::vec4(0.78f, 0.7f, 0.62f, 1.0f));
+        Curtains(tile, g.x, g.y, g.z, g.w, glm::vec4(0.78f, 0.7f, 0.62f, 1.0f));
         tile.FillRect(g.x, (g.y + g.w) / 2, g.z - g.x, 3, frame);
         tile.FillRect((g.x + g.z) / 2 - 1, g.y - 4, 3, 6, Grey(0.9f));  // the keystone
         tile.FillRect(g.x - 6, g.w + 2, g.z - g.x + 12, 4, Grey(0.84f));
@@ -315,10 +325,11 @@ Image WindowTile(FacadeLook look, int seed, int kind = 0) {
                 tile.FillRect(x, g.w - 12, 1, 12, Grey(0.15f));
             break;
         default:
-            // A sash window in a white frame, the lower sash lifted a little, on a stone sill.
+            // A sash window in a white frame, the lower sash lifted a little, on a stone sill; the curtains hang
+            // the full height of both sashes.
             tile.FillRect(g.x - 3, g.y - 3, g.z - g.x + 6, g.w - g.y + 6, frame);
             Glass(tile, g.x, g.y, g.z, g.w);
-            Curtains(tile, g.x, (g.y + g.w) / 2, g.z, g.w, glm::vec4(0.82f, 0.76f, 0.66f, 1.0f));
+            Curtains(tile, g.x, g.y, g.z, g.w, glm::vec4(0.82f, 0.76f, 0.66f, 1.0f));
             tile.FillRect(g.x, (g.y + g.w) / 2 - 2, g.z - g.x, 3, frame);
             tile.FillRect((g.x + g.z) / 2, g.y, 1, g.w - g.y, frame);
             tile.FillRect(g.x - 6, g.w + 3, g.z - g.x + 12, 3, Grey(0.82f));
