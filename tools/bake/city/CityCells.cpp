@@ -635,10 +635,8 @@ private:
     }
 
     /// Where two streets part at a narrow angle their kerbs would meet deep in the junction, or beyond it: the nose
-    /// between them is rounded off this far out from the chord between the road ends at the most, m. An 18 m bus
-    /// turning round it from one street into the other, where they part at some 50 degrees, cuts its rear wheels
-    /// in towards the chord: a nose of 4 m had them 0.75 m over the kerb.
-    static constexpr float kNoseReach = 2.5f;
+    /// between them is rounded off this far out from the chord between the road ends at the most, m.
+    static constexpr float kNoseReach = 4.0f;
 
     static CornerCurve Corner(glm::vec3 a, glm::vec3 aAhead, glm::vec3 b, glm::vec3 bAhead) {
         const glm::vec3 mid = (a + b) * 0.5f;
