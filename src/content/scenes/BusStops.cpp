@@ -67,7 +67,7 @@ struct ShelterBoard {
     glm::vec2 size{4.0f, 0.56f};  ///< m, the fascia less its ends and a margin above and below the letters' line
     float letters = 0.32f;        ///< m, the capitals' height: the fascia's half, as on a street's name plate
     float units = 100.0f;         ///< canvas units to the metre
-    float raster = 0.6f;          ///< glyph px per canvas unit: an em of some 27 px
+    float raster = 1.2f;          ///< glyph px per canvas unit: an em of some 53 px, as the name shows from 5 m
 };
 
 /// Writes the name players know the stop by, the one the drive shows for it, on the stop's shelter.
@@ -87,9 +87,8 @@ void LetterShelter(Engine::Scene& scene, const BusStopData& data, const std::str
     face.AddComponent<Engine::RectTransform>().SetSize(board.size * board.units);
     face.AddComponent<Engine::Canvas>([&board](Engine::Canvas& canvas) {
         canvas.mode = Engine::Canvas::Mode::World;
-        // The letters are drawn from their raster without smaller copies, so one drawn far finer than the road
-        // sees it breaks up into stray strokes as the bus comes by: raster them about as large as they show from a
-        // lane's width or two away, and they stay whole from there to the stop.
+        // Rastered as large as they show from the kerb; from further off, and at a slant, their smaller copies
+        // keep them whole.
         canvas.worldPixelsPerUnit = board.raster;
     });
     Engine::Object& glyphs = face.AddChild("Letters");

@@ -46,6 +46,9 @@ class MeshBuilder {
 public:
     MeshBuilder(DrawList& list, std::vector<DrawBatch>& batches) : list(&list), batches(&batches) {}
 
+    /// True while it builds a world canvas: its graphics stand in the scene and are seen from any distance.
+    [[nodiscard]] bool InScene() const { return batches == &list->worldBatches; }
+
     /// Where the next graphic goes.
     void Begin(const glm::mat4& localToWorld, float alpha, const std::optional<Rect>& clip, bool snapToPixels);
 

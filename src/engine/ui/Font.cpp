@@ -240,14 +240,14 @@ std::vector<Font::Glyph> Font::Shape(std::string_view utf8, FontWeight weight, f
     return glyphs;
 }
 
-const Font::GlyphImage& Font::Rasterise(FontWeight weight, uint32_t glyph, int pixels) {
+const Font::GlyphImage& Font::Rasterise(FontWeight weight, uint32_t glyph, int pixels, bool inScene) {
     static const GlyphImage blank;
     Face* face = FaceFor(weight);
     pixels = std::clamp(pixels, 1, 512);
     if (face == nullptr) {
         return blank;
     }
-    uint64_t key = (uint64_t(pixels) << 32) | glyph;
+    uint64_t key = (uint64_t(pixels) << 33) | (uint64_t(inScene ? 1 : 0) << 32) | glyph;
     if (auto it = face->images.find(key); it != face->images.end()) {
         return it->second;
     }
@@ -275,7 +275,7 @@ const Font::GlyphImage& Font::Rasterise(FontWeight weight, uint32_t glyph, int p
             rgba[(static_cast<size_t>(h - 1 - y) * w + x) * 4 + 3] = row[x];
         }
     }
-    image.sprite = Atlas::Shared().Add(w, h, rgba.data());
+    image.sprite = (inScene ? Atlas::ForWorld() : Atlas::Shared()).Add(w, h, rgba.data());
     return image;
 }
 

@@ -55,8 +55,9 @@ public:
     [[nodiscard]] Metrics GetMetrics(FontWeight weight, float size) const;
     /// Shapes UTF-8 text (invalid bytes become U+FFFD) left to right at `size` units.
     [[nodiscard]] std::vector<Glyph> Shape(std::string_view utf8, FontWeight weight, float size) const;
-    /// The glyph at `pixels` px (1 to 512), rasterised once and kept.
-    [[nodiscard]] const GlyphImage& Rasterise(FontWeight weight, uint32_t glyph, int pixels);
+    /// The glyph at `pixels` px (1 to 512), rasterised once and kept: in the screens' atlas, or with `inScene` in
+    /// the atlas of letters that stand in the scene (`Atlas::ForWorld`).
+    [[nodiscard]] const GlyphImage& Rasterise(FontWeight weight, uint32_t glyph, int pixels, bool inScene = false);
 
 private:
     struct Face;

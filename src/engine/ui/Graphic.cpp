@@ -48,7 +48,8 @@ void UiImage::Populate(MeshBuilder& mesh, float) {
     const Sprite& chosen = ActiveSprite();
     Sprite white;
     if (!chosen.IsValid()) {
-        white = Atlas::Shared().White();
+        // From the atlas its canvas's letters come from, so that a board and its letters draw in one call.
+        white = (mesh.InScene() ? Atlas::ForWorld() : Atlas::Shared()).White();
     }
     const Sprite& shown = chosen.IsValid() ? chosen : white;
     if (preserveAspect && chosen.IsValid() && type != Type::Sliced && chosen.pixelSize.x > 0 && chosen.pixelSize.y > 0) {

@@ -13,7 +13,13 @@ namespace Engine {
 namespace {
 std::atomic<uint64_t> nextBitmapId{1};
 Global<Atlas> sharedAtlas;
-constexpr int kGutter = 1;  // px of clear border, so filtering never bleeds a neighbour in
+
+/// Letters in the scene: four sizes, the smallest an eighth, so a 16 px gutter keeps a whole clear texel of it
+/// between two neighbours and filtering never blends one into the other.
+struct WorldAtlas : Atlas {
+    WorldAtlas() : Atlas(1024, 16, 4) {}
+};
+Global<WorldAtlas> worldAtlas;
 }  // namespace
 
 Bitmap::Bitmap(int width, int height) : width(width), height(height), id(nextBitmapId++) {
@@ -93,30 +99,45 @@ Sprite Sprite::FromTopDownPixels(int width, int height, const uint8_t* rgba, flo
     return Of(std::move(bitmap), pixelsPerUnit);
 }
 
+Atlas::Atlas(int pageSize, int gutter, int mipLevels)
+    : pageSize(std::clamp(pageSize, 64, 16384)), gutter(std::max(gutter, 1)), mipLevels(std::max(mipLevels, 1)) {}
+
 Atlas& Atlas::Shared() { return *sharedAtlas; }
+
+Atlas& Atlas::ForWorld() { return *worldAtlas; }
 
 Atlas::AtlasPage& Atlas::NewPage() {
     AtlasPage page;
-    page.bitmap = std::make_shared<Bitmap>(kPageSize, kPageSize);
+    page.bitmap = std::make_shared<Bitmap>(pageSize, pageSize);
+    page.bitmap->SetMipLevels(mipLevels);
+    if (mipLevels > 1) {
+        // Clear as white, not black: the smaller copies average an entry's edge with the gutter, and letters are
+        // white with their coverage in alpha, so a black gutter would rim them with grey from afar.
+        std::vector<uint8_t> clear(static_cast<size_t>(pageSize) * pageSize * 4, 255);
+        for (size_t i = 3; i < clear.size(); i += 4) {
+            clear[i] = 0;
+        }
+        page.bitmap->Blit(0, 0, pageSize, pageSize, clear.data());
+    }
     // The white texel block: 4 x 4 so that bilinear filtering in its middle stays white.
     std::vector<uint8_t> white(size_t{4} * 4 * 4, 255);
     page.bitmap->Blit(0, 0, 4, 4, white.data());
-    page.shelves.push_back({0, 4 + kGutter, 4 + kGutter});
-    page.top = 4 + kGutter;
+    page.shelves.push_back({0, 4 + gutter, 4 + gutter});
+    page.top = 4 + gutter;
     pages.push_back(std::move(page));
     return pages.back();
 }
 
 bool Atlas::Place(AtlasPage& page, int width, int height, int& x, int& y) {
     for (auto& shelf : page.shelves) {
-        if (height <= shelf.height && shelf.x + width <= kPageSize && height * 2 > shelf.height) {
+        if (height <= shelf.height && shelf.x + width <= pageSize && height * 2 > shelf.height) {
             x = shelf.x;
             y = shelf.y;
             shelf.x += width;
             return true;
         }
     }
-    if (page.top + height > kPageSize || width > kPageSize) {
+    if (page.top + height > pageSize || width > pageSize) {
         return false;
     }
     page.shelves.push_back({page.top, height, width});
@@ -127,7 +148,7 @@ bool Atlas::Place(AtlasPage& page, int width, int height, int& x, int& y) {
 }
 
 Sprite Atlas::Add(int width, int height, const uint8_t* pixels) {
-    if (width <= 0 || height <= 0 || width + kGutter > kPageSize || height + kGutter > kPageSize) {
+    if (width <= 0 || height <= 0 || width + gutter > pageSize || height + gutter > pageSize) {
         return {};
     }
     if (pages.empty()) {
@@ -136,17 +157,17 @@ Sprite Atlas::Add(int width, int height, const uint8_t* pixels) {
     int x = 0;
     int y = 0;
     AtlasPage* page = &pages.back();
-    if (!Place(*page, width + kGutter, height + kGutter, x, y)) {
+    if (!Place(*page, width + gutter, height + gutter, x, y)) {
         page = &NewPage();
-        if (!Place(*page, width + kGutter, height + kGutter, x, y)) {
+        if (!Place(*page, width + gutter, height + gutter, x, y)) {
             return {};
         }
     }
     page->bitmap->Blit(x, y, width, height, pixels);
     Sprite sprite;
     sprite.texture = page->bitmap;
-    sprite.uvMin = glm::vec2(x, y) / float(kPageSize);
-    sprite.uvMax = glm::vec2(x + width, y + height) / float(kPageSize);
+    sprite.uvMin = glm::vec2(x, y) / float(pageSize);
+    sprite.uvMax = glm::vec2(x + width, y + height) / float(pageSize);
     sprite.pixelSize = {width, height};
     return sprite;
 }
@@ -157,8 +178,8 @@ Sprite Atlas::White() {
     }
     Sprite sprite;
     sprite.texture = pages.front().bitmap;
-    sprite.uvMin = glm::vec2(1.5f) / float(kPageSize);
-    sprite.uvMax = glm::vec2(2.5f) / float(kPageSize);
+    sprite.uvMin = glm::vec2(1.5f) / float(pageSize);
+    sprite.uvMax = glm::vec2(2.5f) / float(pageSize);
     sprite.pixelSize = {1, 1};
     return sprite;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,10 @@ public:
     [[nodiscard]] const std::vector<uint8_t>& Pixels() const { return pixels; }
     [[nodiscard]] uint32_t Version() const { return version; }
     [[nodiscard]] uint64_t Id() const { return id; }
+    /// How many sizes a drawer keeps of it: 1, the picture alone; more, each next one half the last (mip levels),
+    /// for pictures seen far smaller than drawn, such as letters in the scene.
+    [[nodiscard]] int MipLevels() const { return mipLevels; }
+    void SetMipLevels(int levels) { mipLevels = std::max(levels, 1); }
 
     /// RGBA of one pixel, 0 to 255 each.
     [[nodiscard]] glm::u8vec4 At(int x, int y) const;
@@ -41,6 +46,7 @@ private:
 
     uint32_t version = 1;
     uint64_t id;
+    int mipLevels = 1;
     int changedFrom = 0;
     int changedTo = 0;
 };
@@ -70,8 +76,16 @@ class Atlas {
 public:
     static constexpr int kPageSize = 2048;  ///< px
 
-    /// The process-wide atlas.
+    Atlas() = default;
+    /// Pages of `pageSize` px whose entries keep `gutter` px clear round them, drawn with `mipLevels` sizes: the
+    /// gutter must be wide enough that no smaller size blends a neighbour in.
+    Atlas(int pageSize, int gutter, int mipLevels);
+
+    /// The process-wide atlas of the screens.
     [[nodiscard]] static Atlas& Shared();
+    /// The process-wide atlas of letters that stand in the scene, which are seen from afar and at a slant: its pages
+    /// have smaller copies, and gutters wide enough for them.
+    [[nodiscard]] static Atlas& ForWorld();
 
     /// Packs `pixels` (RGBA, `width` x `height`, rows bottom to top) with a clear gutter; nothing when it cannot fit.
     [[nodiscard]] Sprite Add(int width, int height, const uint8_t* pixels);
@@ -94,6 +108,9 @@ private:
     bool Place(AtlasPage& page, int width, int height, int& x, int& y);
     AtlasPage& NewPage();
 
+    int pageSize = kPageSize;
+    int gutter = 1;
+    int mipLevels = 1;
     std::vector<AtlasPage> pages;
 };
 

@@ -126,7 +126,7 @@ void Text::Populate(MeshBuilder& mesh, float rasterScale) {
             continue;
         }
         int pixels = static_cast<int>(std::lround(g.size * scale));
-        const Font::GlyphImage& image = g.font->Rasterise(g.weight, g.glyph, pixels);
+        const Font::GlyphImage& image = g.font->Rasterise(g.weight, g.glyph, pixels, mesh.InScene());
         if (!image.sprite.IsValid()) {
             continue;
         }

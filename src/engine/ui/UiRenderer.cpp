@@ -2,6 +2,9 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -42,6 +45,10 @@ void main() {
 }
 )";
 
+// From the anisotropic filtering extension, which the core headers leave out.
+constexpr GLenum kTextureMaxAnisotropy = 0x84FE;
+constexpr GLenum kMaxTextureMaxAnisotropy = 0x84FF;
+
 }  // namespace
 
 struct UiRenderer::Gpu {
@@ -59,6 +66,7 @@ struct UiRenderer::Gpu {
     int drawCalls = 0;
     int triangles = 0;
     bool failed = false;
+    std::optional<float> slantFiltering;
 
     ~Gpu() {
         for (auto& [id, t] : textures) {
@@ -90,9 +98,19 @@ struct UiRenderer::Gpu {
 
     void Bind(const std::shared_ptr<Bitmap>& bitmap) {
         Texture& t = textures[bitmap->Id()];
+        const int levels = bitmap->MipLevels();
         if (t.id == 0) {
             t.id = CreateOverlayTexture();
             t.bitmap = bitmap;
+            if (levels > 1) {
+                // Letters in the scene are seen far smaller than drawn and at a slant: from their smaller copies,
+                // and along the slant where the device can, so that they blur together instead of breaking up.
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+                if (const float slant = SlantFiltering(); slant > 1.0f) {
+                    glTexParameterf(GL_TEXTURE_2D, kTextureMaxAnisotropy, slant);
+                }
+            }
         } else {
             glBindTexture(GL_TEXTURE_2D, t.id);
         }
@@ -100,8 +118,30 @@ struct UiRenderer::Gpu {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap->Width(), bitmap->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          bitmap->Pixels().data());
+            if (levels > 1) {
+                glGenerateMipmap(GL_TEXTURE_2D);
+            }
             t.version = bitmap->Version();
         }
+    }
+
+    /// How many samples along a slant the device takes (anisotropic filtering), at most 4; 1 where it has none.
+    float SlantFiltering() {
+        if (slantFiltering) {
+            return *slantFiltering;
+        }
+        slantFiltering = 1.0f;
+        GLint count = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+        for (GLint i = 0; i < count; ++i) {
+            const auto* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+            if (name != nullptr && std::string_view(name) == "GL_EXT_texture_filter_anisotropic") {
+                GLfloat most = 1.0f;
+                glGetFloatv(kMaxTextureMaxAnisotropy, &most);
+                slantFiltering = std::clamp(most, 1.0f, 4.0f);
+            }
+        }
+        return *slantFiltering;
     }
 
     void Upload(const DrawList& list) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "UiFixture.h"
+#include "engine/core/Maths.h"
 #include "engine/render/RenderFixture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -101,6 +104,58 @@ TEST_F(Drawing, WorldCanvasTextStandsInTheSceneBehindWhatIsInFront) {
         }
     }
     EXPECT_GT(bright, 500) << "the letters show in 3D";
+}
+
+// Letters in the scene are mostly seen far smaller than they were rastered, and at a slant, as a shelter's name is
+// from the road. They blend together then, instead of breaking up into strokes that come and go as the sign moves
+// across the screen: moved by a quarter of a screen pixel, the picture of its letters hardly changes.
+TEST_F(Drawing, WorldTextSeenFarAndAtASlantStaysStillAsItMoves) {
+    canvas->Owner().SetActive(false);
+    Object& sign = scene->CreateObject("Shelter name");
+    auto& worldCanvas = sign.AddComponent<Canvas>();
+    worldCanvas.mode = Canvas::Mode::World;
+    worldCanvas.worldPixelsPerUnit = 1.0f;  // an em of 100 px, for letters half a metre high
+    sign.GetComponent<RectTransform>()->SetSizeDelta({1200, 150});
+    sign.GetTransform().SetLocalScale(glm::vec3(0.005f));
+    Object& label = Element(sign, {0.5f, 0.5f}, {1200, 150});
+    auto& text = label.AddComponent<Text>();
+    text.text = "Meadow Road Quay";
+    text.size = 100;
+    text.weight = FontWeight::Bold;
+    text.alignment = Alignment::Centre;
+    text.wrap = false;
+    // A dark wall far behind, so that the letters stand out.
+    Box("Wall", {0.0f, 0.0f, 80.0f}, {400.0f, 400.0f, 1.0f}, Colour({0.02f, 0.02f, 0.02f, 1.0f}, Shading::Unlit));
+
+    struct View {
+        const char* name;
+        float distance;  ///< m
+        float slant;     ///< degrees the sign is turned from facing the camera
+        float change;    ///< the most of its letters' brightness that may change; drawn from their raster alone,
+                         ///< they change 0.43 and 0.82
+    };
+    for (const View& view : {View{"far", 40.0f, 0.0f, 0.25f}, View{"far and at a slant", 20.0f, 75.0f, 0.5f}}) {
+        const float quarterPixel = 0.25f * 2.0f * view.distance * std::tan(glm::radians(camera->fieldOfView * 0.5f)) / 720.0f;
+        auto picture = [&](float shift, bool letters) {
+            label.SetActive(letters);
+            sign.GetTransform().SetPosition({shift, 0.0f, view.distance});
+            sign.GetTransform().SetRotation(Maths::Euler({0.0f, view.slant, 0.0f}));
+            (void)Frame();  // uploads what it rasterised
+            return Frame();
+        };
+        const Image wall = picture(0.0f, false), before = picture(0.0f, true), after = picture(quarterPixel, true);
+        (void)before.SavePng(std::string("ui-world-") + view.name + ".png");
+        double ink = 0.0, change = 0.0;
+        for (int y = 0; y < before.height; ++y) {
+            for (int x = 0; x < before.width; ++x) {
+                const float a = Brightness(before.Pixel(x, y)), b = Brightness(after.Pixel(x, y));
+                ink += std::max(a - Brightness(wall.Pixel(x, y)), 0.0f);
+                change += std::abs(a - b);
+            }
+        }
+        EXPECT_GT(ink, 20.0) << view.name << ": the letters show";
+        EXPECT_LT(change / ink, view.change) << view.name << ": the letters change " << change << " of " << ink;
+    }
 }
 
 TEST_F(Drawing, AWorldCanvasSortedOverTheScreensStillShows) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "city/CityCells.h"
 #include "city/CityNetwork.h"
 #include "city/CityPlan.h"
+#include "drive/traffic/TrafficNetworkBuilder.h"
 #include "kit/BakeError.h"
 #include "roadnet/ERISerialization.h"
 
@@ -469,4 +471,38 @@ TEST_F(CityBake, EveryStreetAndEveryShelterIsLitAfterDark) {
             pools += static_cast<size_t>(
                 std::ranges::count_if(found->second.vertices, [](const Bake::Vertex& v) { return v.colour.a > 0.79f; }));
     EXPECT_EQ(pools, heads.size() + city.stops.size());
+}
+
+// Where people cross at the town's corners the zebras lie on every arm, and none under a car that waits at its
+// line to pull out: by the junction where nobody waits, else behind the waiting car. M1 and O3 lost theirs when
+// their cars came to wait further back, where a turning bus swings past.
+TEST(CityZebras, EveryArmOfACornerHasOneAndNoWaitingCarStandsOnIt) {
+    const auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
+    const auto city = Bake::BuildCityNetwork(plan);
+    const auto cells = Bake::BuildCityCells(plan, city);
+    const std::set<int> crossings(cells.crossingJunctions.begin(), cells.crossingJunctions.end());
+    const auto setbacks = Taviq::Kelvor::WaitingSetbacks(city.network, crossings);
+    constexpr float kCar = 4.8f;  // m behind the line that a waiting car takes, its nose at the line
+    auto name = [&](int road) { return plan.roads[static_cast<size_t>(road)].id; };
+
+    for (const std::string id : {"M1", "O3"}) {
+        const auto junction = static_cast<int>(std::ranges::find(plan.junctions, id, &Bake::PlanJunction::id) - plan.junctions.begin());
+        for (int road : city.network.GetConnector(junction).connectedRoadIds)
+            EXPECT_TRUE(std::ranges::any_of(cells.zebras, [&](const auto& z) { return z.junction == junction && z.road == road; }))
+                << "no zebra on \"" << name(road) << "\" at " << id;
+    }
+    for (const Bake::CityZebra& zebra : cells.zebras) {
+        const auto& road = city.network.GetRoad(zebra.road);
+        // The lanes that arrive at the zebra's junction.
+        const auto side = road.connectionEndId == zebra.junction ? Taviq::Kelvor::ERIRoadSide::Right : Taviq::Kelvor::ERIRoadSide::Left;
+        for (int32_t lane = 0; lane < static_cast<int32_t>(road.GetLaneDatasForSide(side).size()); ++lane) {
+            const auto found = setbacks.find({zebra.road, side, lane});
+            const float line = found == setbacks.end() ? 0.0f : found->second;
+            const bool nobodyWaits = plan.junctions[static_cast<size_t>(zebra.junction)].kind == Bake::JunctionKind::Priority &&
+                                     plan.roads[static_cast<size_t>(zebra.road)].main;
+            EXPECT_TRUE(nobodyWaits || zebra.to <= line || zebra.from >= line + kCar)
+                << "the zebra " << zebra.from << "-" << zebra.to << " m out on \"" << name(zebra.road) << "\" at \""
+                << plan.junctions[static_cast<size_t>(zebra.junction)].id << "\" lies under a car waiting " << line << " m out";
+        }
+    }
 }

@@ -5,9 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
+#include <glm/geometric.hpp>
 
+#include "city/CityPlan.h"
 #include "city/Facades.h"
 
 namespace {
@@ -95,6 +100,43 @@ TEST(Facades, TheGlassOfAWindowIsNeverBlackByDay) {
                         darkest = std::min(darkest, 0.299f * c.r + 0.587f * c.g + 0.114f * c.b);
             EXPECT_GT(darkest, 0.1f) << "look " << static_cast<int>(look) << " kind " << kind;
         }
+}
+
+// The faces of the street signs show what they say: every street's name in dark letters on its light plate, and
+// each traffic sign its own colours where a driver looks for them.
+TEST(Facades, EverySignFaceCarriesItsPicture) {
+    const auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
+    std::set<std::string> names;
+    for (const auto& road : plan.roads)
+        names.insert(road.name);
+    const std::vector<std::string> streets(names.begin(), names.end());
+    FacadeAtlas facades(streets);
+    const Bake::Image atlas = facades.Compose();
+    auto colour = [&](glm::vec2 at) {
+        return atlas.At(static_cast<int>(at.x * static_cast<float>(atlas.Width())),
+                        static_cast<int>(at.y * static_cast<float>(atlas.Height())));
+    };
+    auto brightness = [](glm::vec4 c) { return (c.r + c.g + c.b) / 3.0f; };
+    for (const std::string& street : streets) {
+        int dark = 0;
+        for (float u = 0.15f; u < 0.85f; u += 0.01f)
+            dark += brightness(colour(facades.StreetName(street, {u, 0.5f}))) < 0.2f ? 1 : 0;
+        EXPECT_GT(dark, 8) << "the letters of \"" << street << "\"";
+        EXPECT_GT(brightness(colour(facades.StreetName(street, {0.5f, 0.12f}))), 0.7f) << "the plate of \"" << street << "\"";
+    }
+    using Sign = FacadeAtlas::RoadSign;
+    struct Case {
+        Sign sign;
+        glm::vec2 uv;
+        glm::vec3 expected;  ///< linear
+    };
+    const glm::vec3 red(0.55f, 0.02f, 0.03f), white(0.89f, 0.87f, 0.82f), blue(0.01f, 0.11f, 0.42f);
+    for (const auto& [sign, uv, expected] :
+         {Case{Sign::GiveWay, {0.5f, 0.12f}, red}, Case{Sign::GiveWay, {0.5f, 0.36f}, white}, Case{Sign::AheadOnly, {0.2f, 0.5f}, blue},
+          Case{Sign::AheadOnly, {0.5f, 0.6f}, white}, Case{Sign::NoEntry, {0.5f, 0.2f}, red}, Case{Sign::NoEntry, {0.5f, 0.5f}, white}}) {
+        const glm::vec3 found(colour(facades.TrafficSign(sign, uv)));
+        EXPECT_LT(glm::distance(found, expected), 0.12f) << "sign " << static_cast<int>(sign) << " at " << uv.x << ", " << uv.y;
+    }
 }
 
 }  // namespace

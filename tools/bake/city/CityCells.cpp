@@ -41,10 +41,12 @@ constexpr float kQuayApron = 42.0f;   ///< m of open quay the harbour keeps betw
 constexpr float kWaterLevel = -1.4f;  ///< m below the street
 // A junction's zebra crossing runs across its roads from `kCrossingFrom` to `kCrossingFrom + kCrossingDepth` m from the
 // junction's edge, inside the setback behind which the traffic waits; the stop lines stand `kLineGap` m further
-// back than the waiting cars' mark, just ahead of their noses.
+// back than the waiting cars' mark, just ahead of their noses. Where the cars wait nearer the junction than that,
+// the zebra lies `kWaitingCar` m behind their line instead, past the car that waits there.
 constexpr float kCrossingFrom = 0.6f;
 constexpr float kCrossingDepth = 3.0f;
 constexpr float kLineGap = 0.3f;
+constexpr float kWaitingCar = 5.5f;
 
 glm::vec4 Rgb(uint32_t hex, float shade = 1.0f) {
     auto channel = [&](int shift) { return std::pow(static_cast<float>((hex >> shift) & 0xff) / 255.0f, 2.2f) * shade; };
@@ -148,6 +150,15 @@ struct District {
     enum Kind { Meadowside, Linden, Park, Northgate, Harbor, OldTown, None } kind = None;
 };
 
+/// The names of the plan's streets, each once.
+std::vector<std::string> StreetNames(const CityPlan& plan) {
+    std::set<std::string> names;
+    for (const PlanRoad& road : plan.roads)
+        if (!road.name.empty())
+            names.insert(road.name);
+    return {names.begin(), names.end()};
+}
+
 District::Kind KindOf(const std::string& name) {
     static const char* names[] = {"Meadowside", "Linden", "Park", "Northgate", "Harbor", "OldTown"};
     for (int i = 0; i < 6; ++i)
@@ -195,7 +206,8 @@ public:
         }
         // Zebras at the lights, where the traffic waits behind them, and at the town's corners where three roads or
         // more meet (not at roundabouts, nor among the harbour's warehouses). At a corner the cars give way at the
-        // junction's edge, so a zebra goes only on the arms where nobody waits or where they wait behind it anyway.
+        // junction's edge, so a zebra lies there only on the arms where nobody waits, and behind the waiting car on
+        // the others.
         for (size_t j = 0; j < plan.junctions.size(); ++j) {
             const PlanJunction& junction = plan.junctions[j];
             const District::Kind kind = KindAt({junction.at.x, 0.0f, junction.at.y});
@@ -379,6 +391,9 @@ private:
         // Where the lanes arrive at a junction where anybody waits, a line across each lane at the point its cars wait
         // (back where a turning bus swings past them): solid at lights, a row of give-way teeth where the lane gives
         // way; the priority road carries on through. Zebra crossings lie ahead of the lines.
+        float length = 0.0f;
+        for (size_t i = 1; i < c.size(); ++i)
+            length += glm::length(c[i] - c[i - 1]);
         for (bool atEnd : {true, false}) {
             const int here = atEnd ? source.to : source.from;
             const PlanJunction& junction = plan.junctions[static_cast<size_t>(here)];
@@ -389,6 +404,7 @@ private:
             const bool waits = Meeting(here) >= 3 && !(junction.kind == JunctionKind::Priority && source.main);
             const auto& lanes = city.network.GetRoad(static_cast<int32_t>(r)).GetLaneDatasForSide(arriving);
             bool zebraClear = true;  // no car of this arm waits on the zebra
+            float line = 0.0f;       // m out from the junction to the furthest of the arm's lines
             for (int32_t lane = 0; waits && lane < static_cast<int32_t>(lanes.size()); ++lane) {
                 const auto& data = lanes[static_cast<size_t>(lane)];
                 if (data.IsExcluded() || !data.spline || data.spline->ControlPoints().size() < 2)
@@ -396,27 +412,39 @@ private:
                 auto found = setbacks.find({static_cast<int32_t>(r), arriving, lane});
                 const float back = found == setbacks.end() ? 0.0f : found->second;
                 zebraClear = zebraClear && back >= kCrossingFrom + kCrossingDepth;
+                line = std::max(line, back + kLineGap);
                 WaitLine(paint, data.spline->ControlPoints(), back, junction.kind == JunctionKind::Lights, white);
             }
-            if (crossingJunctions.contains(here) || (cornerJunctions.contains(here) && zebraClear)) {
-                const glm::vec3 q = p + inward * kCrossingFrom;
-                for (float s = -half + 0.5f; s < half - 0.3f; s += 1.0f) {
-                    glm::vec3 a = q + side * s + glm::vec3(0.0f, kPaint, 0.0f);
-                    Quad(paint, a, a + side * 0.5f, a + side * 0.5f + inward * kCrossingDepth, a + inward * kCrossingDepth, white,
-                         {0, 1, 0});
+            if (crossingJunctions.contains(here) || cornerJunctions.contains(here)) {
+                // At the lights the traffic waits behind the zebra. At a corner the cars give way at the edge, or
+                // back where a turning bus swings past them: there the zebra lies a car's length behind their line,
+                // as zebras by a junction do, so that the car waiting to pull out stands clear of the people crossing.
+                const float from = crossingJunctions.contains(here) || zebraClear ? kCrossingFrom : line + kWaitingCar;
+                if (from + kCrossingDepth < length * 0.5f) {
+                    const glm::vec3 q = p + inward * from;
+                    for (float s = -half + 0.5f; s < half - 0.3f; s += 1.0f) {
+                        glm::vec3 a = q + side * s + glm::vec3(0.0f, kPaint, 0.0f);
+                        Quad(paint, a, a + side * 0.5f, a + side * 0.5f + inward * kCrossingDepth, a + inward * kCrossingDepth, white,
+                             {0, 1, 0});
+                    }
+                    zebras.push_back({here, static_cast<int>(r), from, from + kCrossingDepth});
                 }
             }
-            // A speed sign where the road begins, on the kerb of the lanes that leave the junction.
-            bool leaving = atEnd ? source.left > 0 : source.right > 0;
+            // A speed sign where the road begins, on the kerb of the lanes that leave the junction, with the street's
+            // name under it; the give-way triangle by the line where the arriving cars give way.
+            const bool leaving = atEnd ? source.left > 0 : source.right > 0;
             if (leaving)
-                SpeedSign(p + inward * 8.0f - side * (half + 0.6f), -inward, source.speedLimitKPH);
+                SpeedSign(p + inward * 8.0f - side * (half + 0.6f), -inward, source.speedLimitKPH, source.name, -side);
+            if (waits && !lanes.empty() && junction.kind != JunctionKind::Lights)
+                GiveWaySign(p + side * (half + 0.5f) + inward * (line + 0.8f), inward);
+            // A one-way street: the arrow where it may be entered, the no-entry bar where it may not.
+            if ((source.left == 0) != (source.right == 0))
+                OneWaySign(p + inward * 8.0f + side * (half + 0.6f), -inward,
+                           leaving ? FacadeAtlas::RoadSign::AheadOnly : FacadeAtlas::RoadSign::NoEntry);
         }
 
         // Street lamps about every 30 m on alternate sides, each in the middle of its stretch, so that a short road
         // between two junctions has its lamp too; trees between them where the district has them.
-        float length = 0.0f;
-        for (size_t i = 1; i < c.size(); ++i)
-            length += glm::length(c[i] - c[i - 1]);
         const int lamps = std::max(1, static_cast<int>(std::lround(length / 30.0f)));
         for (int i = 0; i < lamps && c.size() >= 3; ++i) {
             const float share = (static_cast<float>(i) + 0.5f) / static_cast<float>(lamps);
@@ -856,36 +884,83 @@ private:
         Triangle(paint, head - side * 3.0f + up, head + side * 3.0f + up, head + forward * 1.6f + up, Rgb(0xe8e6df), {0, 1, 0});
     }
 
-    /// A round sign with the road's limit on it, on a pole, its face towards `facing`; grey metal behind.
-    void SpeedSign(glm::vec3 at, glm::vec3 facing, int kph) {
+    /// A sign's picture on a flat face that looks along `facing`: a fan round `centre` through `rim`, m across (to
+    /// the right as one looks at it) and up, whose points show `uv` of the picture (v from its top) as `picture` maps
+    /// them into the atlas. With `backed`, grey metal behind it.
+    void SignFace(glm::vec3 centre, glm::vec3 facing, std::span<const glm::vec2> rim, std::span<const glm::vec2> uv, glm::vec2 middle,
+                  const std::function<glm::vec2(glm::vec2)>& picture, bool backed) {
+        const glm::vec3 right = glm::normalize(glm::cross(facing, glm::vec3(0, 1, 0))), up(0, 1, 0);
+        Mesh& face = Near("Facade");
+        for (size_t k = 0; k < rim.size(); ++k) {
+            const size_t next = (k + 1) % rim.size();
+            const glm::vec3 p0 = centre + right * rim[k].x + up * rim[k].y, p1 = centre + right * rim[next].x + up * rim[next].y;
+            const bool turned = glm::dot(glm::cross(p0 - centre, p1 - centre), facing) < 0.0f;
+            auto base = static_cast<uint32_t>(face.vertices.size());
+            face.vertices.push_back({centre, facing, glm::vec4(1.0f), picture(middle)});
+            face.vertices.push_back({p0, facing, glm::vec4(1.0f), picture(uv[k])});
+            face.vertices.push_back({p1, facing, glm::vec4(1.0f), picture(uv[next])});
+            face.AddTriangle(base, turned ? base + 2 : base + 1, turned ? base + 1 : base + 2);
+            if (backed)
+                Triangle(Near("Metal"), centre - facing * 0.02f, p0 - facing * 0.02f, p1 - facing * 0.02f, Rgb(0x8a8f96), -facing);
+        }
+    }
+
+    /// A round sign of `radius` m on the top of a post `height` m tall, its face towards `facing`.
+    void RoundSign(glm::vec3 at, glm::vec3 facing, float height, const std::function<glm::vec2(glm::vec2)>& picture, float radius = 0.31f) {
+        constexpr int kSides = 12;
+        std::array<glm::vec2, kSides> rim{}, uv{};
+        for (size_t k = 0; k < kSides; ++k) {
+            const float a = glm::two_pi<float>() * static_cast<float>(k) / kSides;
+            rim[k] = glm::vec2(std::cos(a), std::sin(a)) * radius;
+            uv[k] = {0.5f + 0.47f * std::cos(a), 0.5f - 0.47f * std::sin(a)};
+        }
+        SignFace(at + glm::vec3(0, height, 0) + facing * 0.05f, facing, rim, uv, {0.5f, 0.5f}, picture, true);
+    }
+
+    /// A round sign with the road's limit on it, on a post, its face towards `facing`; grey metal behind. Below it,
+    /// on both sides, the name of the street, on a plate that reaches out along `away` over the pavement.
+    void SpeedSign(glm::vec3 at, glm::vec3 facing, int kph, const std::string& street, glm::vec3 away) {
         Anchor hold(*this, at);
         at.y = kKerbHeight;
         Block(Near("Metal"), at, facing, {0.07f, 2.3f, 0.07f}, Rgb(0x8a8f96));
-        const glm::vec3 right = glm::normalize(glm::cross(facing, glm::vec3(0, 1, 0))), up(0, 1, 0);
-        const glm::vec3 centre = at + glm::vec3(0, 2.3f, 0) + facing * 0.05f;
-        constexpr int kSides = 12;
-        constexpr float kRadius = 0.31f;
-        auto rim = [&](int k) {
-            const float a = glm::two_pi<float>() * static_cast<float>(k) / kSides;
-            return glm::vec2(std::cos(a), std::sin(a));
-        };
-        for (int k = 0; k < kSides; ++k) {
-            const glm::vec2 c0 = rim(k), c1 = rim(k + 1);
-            const glm::vec3 p0 = centre + (right * c0.x + up * c0.y) * kRadius, p1 = centre + (right * c1.x + up * c1.y) * kRadius;
-            // The picture's v runs down from its top.
-            Vertex v[3];
-            const glm::vec2 uv[3] = {{0.5f, 0.5f}, {0.5f + 0.47f * c0.x, 0.5f - 0.47f * c0.y}, {0.5f + 0.47f * c1.x, 0.5f - 0.47f * c1.y}};
-            const glm::vec3 p[3] = {centre, p0, p1};
-            for (int i = 0; i < 3; ++i)
-                v[i] = {p[i], facing, glm::vec4(1.0f), facades.LimitSign(kph, uv[i])};
-            const bool turned = glm::dot(glm::cross(p0 - centre, p1 - centre), facing) < 0.0f;
-            Mesh& face = Near("Facade");
-            auto base = static_cast<uint32_t>(face.vertices.size());
-            for (const Vertex& each : v)
-                face.vertices.push_back(each);
-            face.AddTriangle(base, turned ? base + 2 : base + 1, turned ? base + 1 : base + 2);
-            Triangle(Near("Metal"), centre - facing * 0.02f, p0 - facing * 0.02f, p1 - facing * 0.02f, Rgb(0x8a8f96), -facing);
-        }
+        RoundSign(at, facing, 2.3f, [&](glm::vec2 uv) { return facades.LimitSign(kph, uv); });
+        if (street.empty())
+            return;
+        constexpr float kWidth = 1.12f, kHeight = kWidth / FacadeAtlas::kNamePlateAspect;
+        const glm::vec3 middle = at + away * (kWidth * 0.5f + 0.04f) + glm::vec3(0.0f, 1.82f, 0.0f);
+        Block(Near("Metal"), middle - glm::vec3(0.0f, kHeight * 0.5f + 0.01f, 0.0f), away, {kWidth + 0.02f, kHeight + 0.02f, 0.02f},
+              Rgb(0x8a8f96), true);
+        const std::array<glm::vec2, 4> rim = {glm::vec2(-kWidth, -kHeight) * 0.5f, glm::vec2(kWidth, -kHeight) * 0.5f,
+                                              glm::vec2(kWidth, kHeight) * 0.5f, glm::vec2(-kWidth, kHeight) * 0.5f};
+        const std::array<glm::vec2, 4> uv = {glm::vec2(0.0f, 1.0f), glm::vec2(1.0f, 1.0f), glm::vec2(1.0f, 0.0f), glm::vec2(0.0f, 0.0f)};
+        for (float side : {1.0f, -1.0f})
+            SignFace(
+                middle + facing * (side * 0.012f), facing * side, rim, uv, {0.5f, 0.5f},
+                [&](glm::vec2 point) { return facades.StreetName(street, point); }, false);
+    }
+
+    /// The give-way triangle on its post, its face towards the drivers who give way.
+    void GiveWaySign(glm::vec3 at, glm::vec3 facing) {
+        Anchor hold(*this, at);
+        at.y = kKerbHeight;
+        Block(Near("Metal"), at, facing, {0.07f, 2.2f, 0.07f}, Rgb(0x8a8f96));
+        constexpr float kSide = 0.8f, kTall = kSide * 0.866f;
+        // Corners as the picture has them, round the triangle's middle, a third of its height from the top.
+        const std::array<glm::vec2, 3> rim = {glm::vec2(-kSide * 0.5f, kTall / 3.0f), glm::vec2(0.0f, -kTall * 2.0f / 3.0f),
+                                              glm::vec2(kSide * 0.5f, kTall / 3.0f)};
+        const std::array<glm::vec2, 3> uv = {glm::vec2(0.04f, 0.08f), glm::vec2(0.5f, 0.92f), glm::vec2(0.96f, 0.08f)};
+        SignFace(
+            at + glm::vec3(0.0f, 2.2f + kTall / 3.0f - 0.05f, 0.0f) + facing * 0.05f, facing, rim, uv, {0.5f, 0.36f},
+            [&](glm::vec2 point) { return facades.TrafficSign(FacadeAtlas::RoadSign::GiveWay, point); }, true);
+    }
+
+    /// A round traffic sign on its post: the ahead-only arrow or the no-entry bar of a one-way street.
+    void OneWaySign(glm::vec3 at, glm::vec3 facing, FacadeAtlas::RoadSign sign) {
+        Anchor hold(*this, at);
+        at.y = kKerbHeight;
+        Block(Near("Metal"), at, facing, {0.07f, 2.2f, 0.07f}, Rgb(0x8a8f96));
+        RoundSign(
+            at, facing, 2.2f, [&](glm::vec2 uv) { return facades.TrafficSign(sign, uv); }, 0.3f);
     }
 
     void Lamp(glm::vec3 at, glm::vec3 out) {
@@ -2799,6 +2874,7 @@ private:
         cells.materials["LampPool"] = pool;
         cells.trafficLights = trafficLights;
         cells.crossingJunctions.assign(crossingJunctions.begin(), crossingJunctions.end());
+        cells.zebras = zebras;
         Material water = plain(0.08f);
         water.metallic = 0.1f;
         water.extras["ripple"] = 0.12f;
@@ -2811,7 +2887,8 @@ private:
     std::mt19937 random;
     std::vector<int> meetings;        ///< by junction: the road ends that meet there
     std::set<int> crossingJunctions;  ///< with lights and zebras: the traffic waits behind them
-    std::set<int> cornerJunctions;    ///< where zebras lie on the arms that no waiting car stands on
+    std::set<int> cornerJunctions;    ///< with zebras clear of the cars that give way
+    std::vector<CityZebra> zebras;
     /// m back from the junction where the cars of each arriving lane wait, as the game's traffic has them.
     std::unordered_map<Taviq::Kelvor::ERIRoadLaneReference, float> setbacks;
     MeshSet near;       ///< drawn close by only
@@ -2836,7 +2913,7 @@ private:
     static constexpr float kStreetGrid = 16.0f;
     std::map<std::pair<int, int>, std::vector<StreetPiece>> streetGrid;
     std::vector<CityTrafficLight> trafficLights;
-    FacadeAtlas facades;
+    FacadeAtlas facades{StreetNames(plan)};
     const MeshSet bench = StreetBench();
     const MeshSet bin = StreetBin();
     const StreetLampShape streetLamp = StreetLamp();

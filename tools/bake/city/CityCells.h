@@ -29,6 +29,14 @@ struct CityTrafficLight {
     glm::vec3 facing{0.0f};  ///< the way its lamps look
 };
 
+/// A zebra across a junction's road, from `from` to `to` m out from where the road meets the junction.
+struct CityZebra {
+    int junction = -1;
+    int road = -1;
+    float from = 0.0f;
+    float to = 0.0f;
+};
+
 struct CityCells {
     std::map<std::pair<int, int>, MeshSet> near;
     std::map<std::pair<int, int>, MeshSet> far;
@@ -46,6 +54,7 @@ struct CityCells {
     Mesh viewBlockers;
     std::vector<CityTrafficLight> trafficLights;
     std::vector<int> crossingJunctions;  ///< the junctions with lights and zebra crossings, behind which the traffic waits
+    std::vector<CityZebra> zebras;
     /// Where each cell's street lamps shine from: the lamp heads, m, in the game's frame.
     std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;
     /// The house fronts' pictures, which every cell's "Facade" surfaces sample, and where in it plain white lies.

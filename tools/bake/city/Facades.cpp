@@ -594,6 +594,26 @@ Image LimitTile(int kph) {
     return DrawSvg(svg, 48, 48, fmt::format("the {} km/h sign", kph));
 }
 
+/// The give-way triangle on its point, the ahead-only arrow of a one-way street's entry and the no-entry disc of its
+/// far end, each 48 px square.
+Image TrafficSignTile(FacadeAtlas::RoadSign sign) {
+    const char* picture = "";
+    switch (sign) {
+        case FacadeAtlas::RoadSign::GiveWay:
+            picture = R"(<rect width="48" height="48" fill="#f2f0ea"/><polygon points="2,4 46,4 24,44" fill="#c4262e"/>)"
+                      R"(<polygon points="10.5,9 37.5,9 24,33.5" fill="#f2f0ea"/>)";
+            break;
+        case FacadeAtlas::RoadSign::AheadOnly:
+            picture = R"(<rect width="48" height="48" fill="#1d5fae"/><path d="M24 8 L35 20 H27.5 V40 H20.5 V20 H13 Z" fill="#f2f0ea"/>)";
+            break;
+        case FacadeAtlas::RoadSign::NoEntry:
+            picture = R"(<rect width="48" height="48" fill="#c4262e"/><rect x="9" y="19.5" width="30" height="9" fill="#f2f0ea"/>)";
+            break;
+    }
+    return DrawSvg(fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48">{}</svg>)", picture), 48, 48,
+                   fmt::format("the traffic sign {}", static_cast<int>(sign)));
+}
+
 Image SignTile(const std::string& text, int index) {
     static const glm::vec4 boards[] = {{0.05f, 0.2f, 0.12f, 1}, {0.06f, 0.08f, 0.2f, 1},  {0.3f, 0.05f, 0.06f, 1},
                                        {0.12f, 0.1f, 0.08f, 1}, {0.55f, 0.35f, 0.08f, 1}, {0.9f, 0.88f, 0.82f, 1}};
@@ -675,7 +695,7 @@ const char* const kCafes[] = {"CAFE AUREL", "LINDEN ROASTERY", "THE TEAPOT", "BL
 
 }  // namespace
 
-FacadeAtlas::FacadeAtlas() {
+FacadeAtlas::FacadeAtlas(std::span<const std::string> streets) {
     // The white corner first, big enough that no level of the mipmaps bleeds into its middle.
     atlas.Add("White", Image(64, 64, glm::vec4(1.0f)));
     white = atlas.Map("White", {0.5f, 0.5f});
@@ -718,7 +738,20 @@ FacadeAtlas::FacadeAtlas() {
                                  glm::vec4(0.92f, 0.9f, 0.86f, 1.0f), 40.0f, "the depot's sign"));
     for (int kph : kLimits)
         atlas.Add(fmt::format("Limit{}", kph), LimitTile(kph));
+    for (RoadSign sign : {RoadSign::GiveWay, RoadSign::AheadOnly, RoadSign::NoEntry})
+        atlas.Add(fmt::format("Traffic{}", static_cast<int>(sign)), TrafficSignTile(sign));
+    // Street names in dark letters on a white plate, large enough to read from the driver's seat as the bus passes.
+    for (const std::string& street : streets)
+        if (!atlas.Has("Street " + street))
+            atlas.Add("Street " + street, Board(street, 224, 40, glm::vec4(0.92f, 0.92f, 0.89f, 1.0f), glm::vec4(0.03f, 0.04f, 0.08f, 1.0f),
+                                                25.0f, fmt::format("the name plate of \"{}\"", street)));
 }
+
+glm::vec2 FacadeAtlas::TrafficSign(RoadSign sign, glm::vec2 uv) const {
+    return atlas.Map(fmt::format("Traffic{}", static_cast<int>(sign)), uv);
+}
+
+glm::vec2 FacadeAtlas::StreetName(const std::string& street, glm::vec2 uv) const { return atlas.Map("Street " + street, uv); }
 
 glm::vec2 FacadeAtlas::Window(FacadeLook look, glm::vec2 uv, int kind) const {
     return atlas.Map(fmt::format("Window{}{}", Name(look), std::clamp(kind, 0, WindowKinds(look) - 1)), uv);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@ enum class FacadeLook { OldTown, Harbor, Meadowside, Linden, Northgate, Plain };
 /// from afar is one picture of its windows, each lit or dark as `RoomLight` says, and the bays close by copy it.
 class FacadeAtlas {
 public:
-    FacadeAtlas();
+    /// With a name plate for each of `streets`.
+    explicit FacadeAtlas(std::span<const std::string> streets = {});
 
     static constexpr const char* kFile = "CityFacades.png";
     static constexpr int kDoorKinds = 3;
@@ -72,6 +74,13 @@ public:
     /// The round sign of a speed limit, km/h: one of `kLimits`, the nearest.
     [[nodiscard]] glm::vec2 LimitSign(int kph, glm::vec2 uv) const;
     static constexpr int kLimits[] = {30, 50, 70};
+    /// The signs that tell the traffic what to do, each square but for the give-way triangle, which stands on its
+    /// point inside its square: corners at (0.04, 0.08), (0.96, 0.08) and (0.5, 0.92), v from the top.
+    enum class RoadSign { GiveWay, AheadOnly, NoEntry };
+    [[nodiscard]] glm::vec2 TrafficSign(RoadSign sign, glm::vec2 uv) const;
+    /// A street's name plate, 5.6 times as wide as it is high: one of the streets it was made with.
+    [[nodiscard]] glm::vec2 StreetName(const std::string& street, glm::vec2 uv) const;
+    static constexpr float kNamePlateAspect = 5.6f;
     [[nodiscard]] int SignCount() const { return static_cast<int>(signs.size()); }
     /// A café's name board, as `Sign`.
     [[nodiscard]] glm::vec2 CafeSign(int index, glm::vec2 uv) const;
@@ -80,7 +89,7 @@ public:
     [[nodiscard]] Image Compose() const { return atlas.Compose(); }
 
 private:
-    Atlas atlas{2048, 768};
+    Atlas atlas{2048, 1024};
     std::vector<std::string> signs;
     std::vector<std::string> cafeSigns;
     glm::vec2 white{0.0f};
