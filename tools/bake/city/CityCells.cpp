@@ -902,8 +902,8 @@ private:
     }
 
     /// A tree of one of four kinds (a broad crown of several clumps, a birch, a tall narrow poplar or a dark conifer),
-    /// whose size, green and turn differ from its neighbours'. Close by it is drawn in full; from afar, and in the
-    /// sun's shadow, its crown is one plain clump.
+    /// whose size, green and turn differ from its neighbours'. Close by it is drawn in full; from afar it is a
+    /// rounded crown on a post, and in the sun's shadow one plain clump.
     void Tree(glm::vec3 at, float scale) {
         Anchor hold(*this, at);
         at.y = kKerbHeight;
@@ -924,6 +924,8 @@ private:
         Near("Bark").Append(tree.bark, place);
         Near("Crowns").Append(tree.leaves, place);
         Far("Crowns").Append(tree.leavesFar, place);
+        Far("Bark").Append(tree.barkFar, place);
+        Far("CrownShadow").Append(tree.crownShadow, place);
         const float girth = 2.0f * tree.trunkRadius;
         Block(trunks, at, {1.0f, 0.0f, 0.0f}, {girth, tree.trunkHeight, girth}, glm::vec4(1.0f), true);
     }
@@ -2665,7 +2667,8 @@ private:
             glm::vec2 a = plot.axis * plot.half.x, b = across * plot.half.y;
             cells.footprints.push_back({plot.centre - a - b, plot.centre + a - b, plot.centre + a + b, plot.centre - a + b});
         }
-        // From afar a cell keeps its shapes, its lit windows and its trees; the dark panes and the trunks go.
+        // From afar a cell keeps its shapes, its lit windows and its trees; the dark panes and the trunks go, but for
+        // what is made for afar, such as a tree's plain post.
         auto distantSkips = [](const std::string& material) { return material == "Glass" || material == "Bark"; };
         auto split = [&](const MeshSet& set, std::map<std::pair<int, int>, MeshSet>& into, bool distant) {
             for (const auto& [material, mesh] : set) {
@@ -2696,7 +2699,7 @@ private:
         split(both, cells.near, false);
         split(near, cells.near, false);
         split(both, cells.far, true);
-        split(farOnly, cells.far, true);
+        split(farOnly, cells.far, false);
         auto place = [&](const std::map<std::pair<int, int>, MeshSet>& sets, std::map<std::pair<int, int>, MeshSet>& into, bool distant) {
             for (const auto& [cell, set] : sets) {
                 glm::vec3 origin(static_cast<float>(cell.first) * kCellSize, 0.0f, static_cast<float>(cell.second) * kCellSize);
@@ -2717,7 +2720,7 @@ private:
         place(anchoredBoth, cells.near, false);
         place(anchoredNear, cells.near, false);
         place(anchoredBoth, cells.far, true);
-        place(anchoredFar, cells.far, true);
+        place(anchoredFar, cells.far, false);
         for (auto* level : {&cells.near, &cells.far})
             for (auto& [cell, set] : *level)
                 for (auto& [material, mesh] : set)
