@@ -100,7 +100,7 @@ void ExpectSoftCrown(const Bake::Mesh& mesh, glm::vec3 middle, const std::string
 TEST(Trees, EveryKindStandsOnItsTrunkUnderClumpsThatKnowTheirHearts) {
     using Bake::TreeKind;
     for (TreeKind kind : {TreeKind::Broadleaf, TreeKind::Birch, TreeKind::Poplar, TreeKind::Conifer}) {
-        for (auto [scale, seed] : {std::pair{0.7f, 1u}, std::pair{1.0f, 77u}, std::pair{1.6f, 4242u}}) {
+        for (auto [scale, seed] : {std::pair{0.7f, 1u}, std::pair{1.0f, 77u}, std::pair{2.0f, 4242u}}) {
             Bake::TreeLook look;
             look.kind = kind;
             look.scale = scale;
@@ -109,12 +109,13 @@ TEST(Trees, EveryKindStandsOnItsTrunkUnderClumpsThatKnowTheirHearts) {
             const Bake::TreeMeshes tree = Bake::MakeTree(look, Picture);
             const std::string what = "kind " + std::to_string(static_cast<int>(kind)) + " seed " + std::to_string(seed);
             // Every vertex, bark and leaves near and far, finds one and the same middle inside the crown, so that
-            // the whole tree gives way together.
+            // the whole tree gives way together. The way there is packed as the file holds it, x mirrored, as the
+            // game's shader reads it.
             auto middleOf = [](const Bake::Vertex& v) {
                 const auto packed = static_cast<uint32_t>(v.lamp) - 1u;
                 const glm::vec3 steps(static_cast<float>(packed % 256u), static_cast<float>(packed / 256u % 256u),
                                       static_cast<float>(packed / 65536u));
-                return v.position + (steps - 128.0f) * Bake::kTreeOffsetStep * glm::vec3(1.0f, 2.0f, 1.0f);
+                return v.position + (steps - 128.0f) * Bake::kTreeOffsetStep * glm::vec3(-1.0f, 2.0f, 1.0f);
             };
             ASSERT_GE(tree.leavesFar.vertices.front().lamp, 1.0f) << what;
             const glm::vec3 middle = middleOf(tree.leavesFar.vertices.front());

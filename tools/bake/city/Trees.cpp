@@ -40,9 +40,10 @@ public:
         }
         // The whole tree gives way at once, round the middle of its crown, so that neither a bare trunk nor a loose
         // clump is left standing by the camera.
+        // The way is packed as the file holds it, whose x runs the other way from the town's.
         for (Mesh* mesh : {&tree.leaves, &tree.leavesFar, &tree.barkFar, &tree.crownShadow, &tree.bark})
             for (Vertex& v : mesh->vertices)
-                v.lamp = PackTreeOffset(middle - v.position);
+                v.lamp = PackTreeOffset((middle - v.position) * glm::vec3(-1.0f, 1.0f, 1.0f));
         return std::move(tree);
     }
 
