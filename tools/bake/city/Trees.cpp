@@ -111,8 +111,10 @@ private:
             }
             return corners;
         };
-        const std::vector<uint32_t> belt = ring(0.0f, rounded ? -0.2f : -0.02f, 1.0f, 1.0f);
-        const std::vector<uint32_t> shoulder = rounded ? ring(0.5f, 0.45f, 0.74f, 1.06f) : belt;
+        // A tall clump (a poplar's column) keeps its width further up and down.
+        const bool tall = reach.y > 1.5f * reach.x;
+        const std::vector<uint32_t> belt = ring(0.0f, rounded ? (tall ? -0.4f : -0.2f) : -0.02f, 1.0f, 1.0f);
+        const std::vector<uint32_t> shoulder = rounded ? ring(0.5f, tall ? 0.5f : 0.45f, tall ? 0.86f : 0.74f, 1.06f) : belt;
         // A crest and a rounded belly, so that from the side a clump reads as a mound rather than a point.
         const glm::vec3 crest =
             lean({reach.x * Between(-0.15f, 0.15f), reach.y * (rounded ? 0.95f : 0.8f), reach.z * Between(-0.15f, 0.15f)});
