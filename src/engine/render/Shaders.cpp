@@ -54,8 +54,9 @@ void main() {
     // whole crown smoothly at once: thinning its pixels out would break it into dots at a low render scale.
     // A tree goes as a whole, trunk and branches with its crown: each of its vertices packs the way to the tree's
     // middle into its lamp number (1 + x + 256 y + 65536 z, steps of 1/16 m from -8 m, y of 1/8 m from -16 m, in the file's mirrored x),
-    // and the middle decides for all of them. Its clumps shrink into their own hearts and its bark thins onto the
-    // upright through the middle, so that a tree part of the way gone still stands on the ground.
+    // and the middle decides for all of them. Its leaves (alpha under 1), whose normals are free to shade the crown
+    // as one, shrink into that middle, and its bark thins onto the upright through it, so that a tree part of the
+    // way gone still stands on the ground.
     bool tree = a_Lamp > 0.5;
     if ((a_Colour.a < 0.999 || tree) && u_KeepInView.w > 0.5) {
         vec3 heart = world.xyz - v_Normal * (a_Colour.a * 16.0);
@@ -66,8 +67,7 @@ void main() {
             float y = floor((code - z * 65536.0) / 256.0);
             float x = code - z * 65536.0 - y * 256.0;
             judged = world.xyz + m * (vec3((128.0 - x) / 16.0, (y - 128.0) / 8.0, (z - 128.0) / 16.0));
-            if (a_Colour.a >= 0.999)
-                heart = vec3(judged.x, world.y, judged.z);
+            heart = a_Colour.a >= 0.999 ? vec3(judged.x, world.y, judged.z) : judged;
         }
         vec3 sight = u_KeepInView.xyz - u_CameraPos;
         float reach = max(length(sight), 1e-3);
@@ -78,8 +78,13 @@ void main() {
         // behind the camera, for a crown it stands in; beside the line it gives way over a few metres.
         float hides = (1.0 - smoothstep(u_Scroll.w, u_Scroll.w + 2.5, across)) * (1.0 - smoothstep(reach + 2.0, reach + 8.0, along)) *
                       smoothstep(-5.0, -3.0, along);
-        // A crown right by the camera, if not on its line, would fill a corner of the picture: it gives way too.
-        hides = max(hides, 1.0 - smoothstep(5.0, 8.0, length(rel)));
+        // A crown right by the camera, if not on its line, would fill a corner of the picture: it gives way too. A
+        // tree's middle may stand high over the camera: the first 4 m of that height do not count, so that a tall
+        // tree whose trunk stands by the camera goes with its crown overhead.
+        vec3 near = rel;
+        if (tree)
+            near.y = min(rel.y, 0.0) + max(rel.y - 4.0, 0.0);
+        hides = max(hides, 1.0 - smoothstep(5.0, 8.0, length(near)));
         world.xyz = mix(world.xyz, heart, hides);
     }
     v_Colour.a = 1.0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -979,39 +980,46 @@ TEST_F(RenderFeatures, CrownsBetweenTheCameraAndWhatItKeepsInViewShrinkAwayWhole
 }
 
 TEST_F(RenderFeatures, ATreeGivesWayAsAWholeTrunkAndAllRoundItsMiddle) {
-    // Two trunks that are no clumps (alpha 1) before a red wall, off the line of sight. One belongs to a tree whose
-    // middle stands on that line: each of its vertices packs the way there (1 + x + 256 y + 65536 z, 1/16 m steps from
-    // -8 m, y in 1/8 m from -16 m, x mirrored as in a file). The other packs nothing and stays.
+    // Parts of trees before a red wall. Each vertex of a tree packs the way to its tree's middle (1 + x + 256 y +
+    // 65536 z, 1/16 m steps from -8 m, y in 1/8 m from -16 m, x mirrored as in a file); what packs nothing is no tree.
+    // Two trunks (alpha 1) off the line of sight: one of a tree whose middle stands on that line, and a post. A crown
+    // on the line whose normals point every which way, as a crown's shaded as one do, so that they say nothing of
+    // where it shrinks to. And a tall tree right beside the camera whose middle stands 8 m over it.
     scene->renderSettings.hasSettings = true;
     scene->renderSettings.fogStart = 500.0f;
     Box("Wall", {0.0f, 0.0f, 30.0f}, {60.0f, 40.0f, 0.2f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
     auto bark = Colour({0.0f, 1.0f, 0.0f, 1.0f});
     bark->SetFloat("_FadeDistanceClose", 1.0f);
-    const glm::vec3 middle(0.0f, 0.0f, 6.0f);
-    auto trunk = [&](const char* name, glm::vec3 at, bool ofTheTree) {
+    auto step = [](float m, float perMetre) { return std::clamp(std::round(m * perMetre) + 128.0f, 0.0f, 255.0f); };
+    auto pack = [&](glm::vec3 way) { return 1.0f + step(-way.x, 16.0f) + 256.0f * step(way.y, 8.0f) + 65536.0f * step(way.z, 16.0f); };
+    auto part = [&](const char* name, glm::vec3 at, std::shared_ptr<Mesh> mesh, std::optional<glm::vec3> middle) {
         Object& object = scene->CreateObject(name);
         object.GetTransform().SetPosition(at);
         auto& renderer = object.AddComponent<MeshRenderer>();
-        auto mesh = Mesh::Box({0.8f, 3.0f, 0.8f});
-        for (const glm::vec3& p : mesh->positions) {
-            const glm::vec3 way = middle - (at + p);
-            auto step = [](float m, float perMetre) { return std::clamp(std::round(m * perMetre) + 128.0f, 0.0f, 255.0f); };
-            mesh->lamps.push_back(ofTheTree ? 1.0f + step(-way.x, 16.0f) + 256.0f * step(way.y, 8.0f) + 65536.0f * step(way.z, 16.0f)
-                                            : 0.0f);
-        }
+        for (const glm::vec3& p : mesh->positions)
+            mesh->lamps.push_back(middle ? pack(*middle - (at + p)) : 0.0f);
         renderer.mesh = mesh;
         renderer.materials = {bark};
     };
-    trunk("OfTheTree", {3.0f, -1.0f, 6.0f}, true);
-    trunk("Post", {-3.0f, -1.0f, 6.0f}, false);
+    part("OfTheTree", {3.0f, -1.0f, 6.0f}, Mesh::Box({0.8f, 3.0f, 0.8f}), glm::vec3(0.0f, 0.0f, 6.0f));
+    part("Post", {-3.0f, -1.0f, 6.0f}, Mesh::Box({0.8f, 3.0f, 0.8f}), std::nullopt);
+    // Its normals and alpha would put its heart 0.5 m under each vertex: the crown would only sink a little.
+    auto crown = Mesh::Sphere(1.0f, 8, glm::vec4(1.0f, 1.0f, 1.0f, 0.5f / 16.0f));
+    crown->normals.assign(crown->positions.size(), glm::vec3(0.0f, 1.0f, 0.0f));
+    part("Crown", {0.0f, 1.5f, 10.0f}, crown, glm::vec3(0.0f, 1.5f, 10.0f));
+    part("Tall", {1.2f, -1.0f, 3.0f}, Mesh::Box({0.5f, 3.0f, 0.5f}), glm::vec3(1.2f, 8.0f, 3.0f));
     auto green = [](const glm::vec4& c) { return c.g > c.r; };
 
     Image open = Frame();
     EXPECT_TRUE(green(At(open, {3.0f, -1.0f, 5.6f}))) << "without a point to keep in view the tree stands";
+    EXPECT_TRUE(green(At(open, {0.0f, 1.5f, 9.0f})));
+    EXPECT_TRUE(green(At(open, {1.2f, -1.0f, 2.75f})));
     camera->keepInView = glm::vec3(0.0f, 0.0f, 24.0f);
     Image kept = Frame();
     EXPECT_FALSE(green(At(kept, {3.0f, -1.0f, 5.6f}))) << "the trunk goes with its tree's middle on the line of sight";
     EXPECT_TRUE(green(At(kept, {-3.0f, -1.0f, 5.6f}))) << "a post of no tree stays";
+    EXPECT_FALSE(green(At(kept, {0.0f, 1.5f, 9.0f}))) << "the crown shrinks into its tree's middle, whatever its normals";
+    EXPECT_FALSE(green(At(kept, {1.2f, -1.0f, 2.75f}))) << "the tall tree's trunk by the camera goes, its middle high overhead";
 }
 
 }  // namespace

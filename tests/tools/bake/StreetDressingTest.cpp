@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -17,9 +19,9 @@ namespace fs = std::filesystem;
 
 glm::vec2 Picture(glm::vec2 uv) { return uv; }
 
-/// Checks one mesh of clumps: every vertex says where its clump's heart is, inside the crown, and every face looks
-/// away from that heart. The chase camera's fade shrinks a clump into its heart along the normals; a face turned
-/// inwards would show the crown's inside, and a heart outside the crown would fly leaves across the street.
+/// Checks one mesh of clumps whose normals say where each clump's heart is, as a fir's tiers and the crowns seen from
+/// afar do: every vertex finds its heart inside the crown, and every face looks away from that heart. A face turned
+/// inwards would show the crown's inside.
 void ExpectClumps(const Bake::Mesh& mesh, const std::string& what) {
     ASSERT_FALSE(mesh.Empty()) << what;
     glm::vec3 low(1e9f), high(-1e9f);
@@ -45,10 +47,60 @@ void ExpectClumps(const Bake::Mesh& mesh, const std::string& what) {
     }
 }
 
+/// Checks a crown of clumps shaded as one round `middle`: each clump (a piece of the mesh that shares no corner
+/// with the others) has its faces turned away from its own centre; every normal points out of the crown; and the
+/// underside is darker than the top.
+void ExpectSoftCrown(const Bake::Mesh& mesh, glm::vec3 middle, const std::string& what) {
+    ASSERT_FALSE(mesh.Empty()) << what;
+    std::vector<size_t> piece(mesh.vertices.size());
+    for (size_t i = 0; i < piece.size(); ++i)
+        piece[i] = i;
+    std::function<size_t(size_t)> root = [&](size_t i) { return piece[i] == i ? i : piece[i] = root(piece[i]); };
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+        for (size_t k : {1u, 2u})
+            piece[root(mesh.indices[i + k])] = root(mesh.indices[i]);
+    std::map<size_t, std::pair<glm::vec3, int>> centres;
+    for (size_t i = 0; i < piece.size(); ++i) {
+        auto& [sum, count] = centres[root(i)];
+        sum += mesh.vertices[i].position;
+        ++count;
+    }
+    float low = 1e9f, high = -1e9f;
+    for (const auto& v : mesh.vertices) {
+        low = std::min(low, v.position.y);
+        high = std::max(high, v.position.y);
+    }
+    float under = 0.0f, over = 0.0f;
+    int unders = 0, overs = 0;
+    for (size_t i = 0; i < piece.size(); ++i) {
+        const auto& v = mesh.vertices[i];
+        EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f) << what;
+        EXPECT_LT(v.colour.a, 0.999f) << what << ": an alpha of 1 marks what is no leaf";
+        EXPECT_GT(glm::dot(v.normal, v.position - middle), 0.0f) << what << ": a normal into the crown";
+        const float light = v.colour.r + v.colour.g + v.colour.b;
+        if (v.position.y < low + (high - low) / 3.0f)
+            under += light, ++unders;
+        else if (v.position.y > high - (high - low) / 3.0f)
+            over += light, ++overs;
+    }
+    ASSERT_GT(unders * overs, 0) << what;
+    EXPECT_LT(under / static_cast<float>(unders), 0.8f * over / static_cast<float>(overs))
+        << what << ": the underside is as bright as the top";
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const auto& a = mesh.vertices[mesh.indices[i]];
+        const auto& b = mesh.vertices[mesh.indices[i + 1]];
+        const auto& c = mesh.vertices[mesh.indices[i + 2]];
+        const auto& [sum, count] = centres[root(mesh.indices[i])];
+        const glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+        EXPECT_GT(glm::dot(face, (a.position + b.position + c.position) / 3.0f - sum / static_cast<float>(count)), 0.0f)
+            << what << " triangle " << i / 3;
+    }
+}
+
 TEST(Trees, EveryKindStandsOnItsTrunkUnderClumpsThatKnowTheirHearts) {
     using Bake::TreeKind;
     for (TreeKind kind : {TreeKind::Broadleaf, TreeKind::Birch, TreeKind::Poplar, TreeKind::Conifer}) {
-        for (auto [scale, seed] : {std::pair{0.7f, 1u}, std::pair{1.0f, 77u}, std::pair{1.6f, 4242u}}) {
+        for (auto [scale, seed] : {std::pair{0.7f, 1u}, std::pair{1.0f, 77u}, std::pair{2.0f, 4242u}}) {
             Bake::TreeLook look;
             look.kind = kind;
             look.scale = scale;
@@ -56,43 +108,51 @@ TEST(Trees, EveryKindStandsOnItsTrunkUnderClumpsThatKnowTheirHearts) {
             look.seed = seed;
             const Bake::TreeMeshes tree = Bake::MakeTree(look, Picture);
             const std::string what = "kind " + std::to_string(static_cast<int>(kind)) + " seed " + std::to_string(seed);
-            ExpectClumps(tree.leaves, what + " near");
-            ExpectClumps(tree.leavesFar, what + " far");
-            // The trunk stands on the ground and reaches up into the leaves: no crown floats, no trunk pokes out.
-            float barkLow = 1e9f, barkHigh = -1e9f, leavesLow = 1e9f, leavesHigh = -1e9f;
-            for (const auto& v : tree.bark.vertices) {
-                barkLow = std::min(barkLow, v.position.y);
-                barkHigh = std::max(barkHigh, v.position.y);
-            }
-            for (const auto& v : tree.leaves.vertices) {
-                leavesLow = std::min(leavesLow, v.position.y);
-                leavesHigh = std::max(leavesHigh, v.position.y);
-            }
-            EXPECT_NEAR(barkLow, 0.0f, 0.01f) << what;
-            EXPECT_GT(barkHigh, leavesLow) << what;
-            EXPECT_LT(barkHigh, leavesHigh) << what;
-            EXPECT_GT(tree.trunkHeight, 0.5f) << what;
             // Every vertex, bark and leaves near and far, finds one and the same middle inside the crown, so that
-            // the whole tree gives way together.
+            // the whole tree gives way together. The way there is packed as the file holds it, x mirrored, as the
+            // game's shader reads it.
             auto middleOf = [](const Bake::Vertex& v) {
                 const auto packed = static_cast<uint32_t>(v.lamp) - 1u;
                 const glm::vec3 steps(static_cast<float>(packed % 256u), static_cast<float>(packed / 256u % 256u),
                                       static_cast<float>(packed / 65536u));
-                return v.position + (steps - 128.0f) * Bake::kTreeOffsetStep * glm::vec3(1.0f, 2.0f, 1.0f);
+                return v.position + (steps - 128.0f) * Bake::kTreeOffsetStep * glm::vec3(-1.0f, 2.0f, 1.0f);
             };
             ASSERT_GE(tree.leavesFar.vertices.front().lamp, 1.0f) << what;
             const glm::vec3 middle = middleOf(tree.leavesFar.vertices.front());
-            EXPECT_GT(middle.y, leavesLow) << what;
-            EXPECT_LT(middle.y, leavesHigh) << what;
-            for (const Bake::Mesh* mesh : {&tree.leaves, &tree.leavesFar, &tree.bark})
+            if (kind == TreeKind::Conifer)
+                ExpectClumps(tree.leaves, what + " near");
+            else
+                ExpectSoftCrown(tree.leaves, middle, what + " near");
+            ExpectClumps(tree.leavesFar, what + " far");
+            ExpectClumps(tree.crownShadow, what + " shadow");
+            // The trunk stands on the ground and reaches up into the leaves: no crown floats, no trunk pokes out;
+            // from afar too.
+            auto heights = [](const Bake::Mesh& mesh) {
+                glm::vec2 span(1e9f, -1e9f);
+                for (const auto& v : mesh.vertices)
+                    span = {std::min(span.x, v.position.y), std::max(span.y, v.position.y)};
+                return span;
+            };
+            for (auto [bark, leaves] : {std::pair{&tree.bark, &tree.leaves}, std::pair{&tree.barkFar, &tree.leavesFar}}) {
+                const glm::vec2 trunk = heights(*bark), crown = heights(*leaves);
+                EXPECT_NEAR(trunk.x, 0.0f, 0.01f) << what;
+                EXPECT_GT(trunk.y, crown.x) << what;
+                EXPECT_LT(trunk.y, crown.y) << what;
+            }
+            EXPECT_GT(tree.trunkHeight, 0.5f) << what;
+            const glm::vec2 crown = heights(tree.leaves);
+            EXPECT_GT(middle.y, crown.x) << what;
+            EXPECT_LT(middle.y, crown.y) << what;
+            for (const Bake::Mesh* mesh : {&tree.leaves, &tree.leavesFar, &tree.barkFar, &tree.crownShadow, &tree.bark})
                 for (const auto& v : mesh->vertices) {
                     ASSERT_GE(v.lamp, 1.0f) << what;
                     EXPECT_LE(glm::length(middleOf(v) - middle), 0.16f) << what;
                 }
-            // A street holds many trees, each drawn close by and cast in the sun's shadow from afar's shape: the
-            // frame's share for them holds at these counts.
+            // A street holds many trees, each drawn close by and cast in the sun's shadow from a plain stand-in,
+            // and the ring of distant cells holds many more: the frame's share for them holds at these counts.
             EXPECT_LE(tree.leaves.TriangleCount() + tree.bark.TriangleCount(), 64u) << what;
-            EXPECT_LE(tree.leavesFar.TriangleCount(), 8u) << what;
+            EXPECT_LE(tree.leavesFar.TriangleCount() + tree.barkFar.TriangleCount(), 22u) << what;
+            EXPECT_LE(tree.crownShadow.TriangleCount(), 8u) << what;
         }
     }
 }

@@ -163,8 +163,9 @@ bool CastsShadow(const std::string& material) {
            material != "Bark" && material != "Cobbles" && material != "Fittings";
 }
 
-/// What the shadow pass alone draws: a plain stand-in for a shape that the cameras see in full.
-bool CastsOnly(const std::string& material) { return material == "Casters"; }
+/// What the shadow pass alone draws: a plain stand-in for a shape that the cameras see in full, such as a tree's
+/// crown in one clump.
+bool CastsOnly(const std::string& material) { return material == "Casters" || material == "CrownShadow"; }
 
 /// Trees, hedges and bushes: the graphics settings can leave them out, so they are baked apart from the rest.
 bool IsVegetation(const std::string& material) { return material == "Foliage" || material == "Crowns" || material == "Bark"; }
@@ -176,7 +177,7 @@ std::string DrawMaterial(const std::string& material) {
         return "Matte";
     // The trees are drawn apart anyway, as the vegetation the settings switch: their own material costs no draw, and
     // thins them out where they come between the chase camera and the bus.
-    if (material == "Bark" || material == "Foliage" || material == "Crowns")
+    if (material == "Bark" || material == "Foliage" || material == "Crowns" || material == "CrownShadow")
         return "Leaves";
     // The poles, frames, street furniture and cranes lose only a little of their sheen to the props' satin.
     if (material == "Roofs" || material == "RoofTiles" || material == "Props" || material == "Markings" || material == "Metal" ||
@@ -279,8 +280,8 @@ constexpr float kShadowLevelOnly = 1.0e5f;
 
 /// Puts a cell's meshes under `root`: "Town", everything but the vegetation, drawn by the cameras alone, with its
 /// casters in shadow tiles ("TownShadow"); and "Vegetation", which the game switches as a whole and which casts its
-/// own shadows: the trees from their crowns in `distant`, the same crowns as one plain clump each, which the sun's
-/// shadow map cannot tell from the full ones at a third of their triangles; the hedges from themselves.
+/// own shadows: the trees from their stand-ins in `distant`, the crowns as one plain clump each, which the sun's
+/// shadow map cannot tell from the full ones at a fraction of their triangles; the hedges from themselves.
 void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows, const MeshSet& distant = {}) {
     auto town = [](const std::string& material) { return !IsVegetation(material) && !CastsOnly(material); };
     auto casters = [](const std::string& material) { return !IsVegetation(material); };
@@ -298,7 +299,7 @@ void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows, 
     vegetation.extras["castShadows"] = shadows;
     if (shadows && !vegetation.meshes.empty()) {
         MeshSet casters = DrawShare(
-            distant, [](const std::string& material) { return material == "Crowns"; }, white);
+            distant, [](const std::string& material) { return material == "CrownShadow"; }, white);
         Append(casters, DrawShare(
                             near, [](const std::string& material) { return material == "Foliage"; }, white));
         if (!casters.empty()) {

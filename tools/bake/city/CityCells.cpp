@@ -123,6 +123,27 @@ void Block(Mesh& mesh, glm::vec3 base, glm::vec3 along, glm::vec3 size, const gl
     mesh.Append(box, m);
 }
 
+/// A clipped hedge of `size` (length along `along`, height, depth) standing on `base`, of the triangles of a box
+/// without its bottom: its normals lean out from its core and up, so that the sun rounds its top edges as a clipped
+/// hedge's are, rather than lighting a crate; it darkens towards its foot, and its green varies a little along it.
+void Hedge(Mesh& mesh, glm::vec3 base, glm::vec3 along, glm::vec3 size, const glm::vec4& colour) {
+    const auto first = static_cast<uint32_t>(mesh.vertices.size());
+    Block(mesh, base, along, size, colour);
+    const glm::vec3 x = glm::normalize(glm::vec3(along.x, 0.0f, along.z)), z = glm::cross(x, glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::vec3 centre = base + glm::vec3(0.0f, size.y * 0.5f, 0.0f), half = size * 0.5f;
+    for (uint32_t i = first; i < mesh.vertices.size(); ++i) {
+        Vertex& v = mesh.vertices[i];
+        const glm::vec3 d = v.position - centre;
+        const glm::vec3 e(glm::dot(d, x) / half.x, d.y / half.y, glm::dot(d, z) / half.z);
+        v.normal = glm::normalize(x * (e.x * 0.6f) + glm::vec3(0.0f, e.y + 0.6f, 0.0f) + z * (e.z * 1.2f));
+        // Leaves thin out low down, where the hedge gets little light; a little more or less sun along it, from
+        // where the corner stands, so that no draw of the town's seeded choices is spent on it.
+        const float wave = std::sin(v.position.x * 1.3f + v.position.z * 0.7f) * std::sin(v.position.z * 1.9f - v.position.x * 0.4f);
+        const float light = (0.8f + 0.24f * e.y) * (1.0f + 0.08f * wave);
+        v.colour = glm::vec4(glm::vec3(colour) * light * glm::vec3(0.96f + 0.06f * e.y, 1.0f, 1.06f - 0.08f * e.y), colour.a);
+    }
+}
+
 /// A strip beside a centre line, between two sideways offsets (positive to the left), at one height.
 void Strip(Mesh& mesh, std::span<const glm::vec3> centre, float from, float to, float height, const glm::vec4& colour, int every = 1,
            int skip = 0) {
@@ -978,8 +999,8 @@ private:
     }
 
     /// A tree of one of four kinds (a broad crown of several clumps, a birch, a tall narrow poplar or a dark conifer),
-    /// whose size, green and turn differ from its neighbours'. Close by it is drawn in full; from afar, and in the
-    /// sun's shadow, its crown is one plain clump.
+    /// whose size, green and turn differ from its neighbours'. Close by it is drawn in full; from afar it is a
+    /// rounded crown on a post, and in the sun's shadow one plain clump.
     void Tree(glm::vec3 at, float scale) {
         Anchor hold(*this, at);
         at.y = kKerbHeight;
@@ -1000,6 +1021,8 @@ private:
         Near("Bark").Append(tree.bark, place);
         Near("Crowns").Append(tree.leaves, place);
         Far("Crowns").Append(tree.leavesFar, place);
+        Far("Bark").Append(tree.barkFar, place);
+        Far("CrownShadow").Append(tree.crownShadow, place);
         const float girth = 2.0f * tree.trunkRadius;
         Block(trunks, at, {1.0f, 0.0f, 0.0f}, {girth, tree.trunkHeight, girth}, glm::vec4(1.0f), true);
     }
@@ -1375,7 +1398,7 @@ private:
                 // A planted plot: a hedge inside a low wall, a gap in it now and then for the path.
                 if (k % 3 != 1)
                     Block(Near("Walls"), line, dir, {kPiece, 0.8f, 0.3f}, wall);
-                Block(Near("Foliage"), centre + deep * 0.7f, dir, {kPiece, 1.4f, 0.8f}, hedge);
+                Hedge(Near("Foliage"), centre + deep * 0.7f, dir, {kPiece, 1.4f, 0.8f}, hedge);
                 if (k % 2 == 0 && Chance(0.5f))
                     Tree(centre, Uniform(0.8f, 1.0f));
             }
@@ -1930,8 +1953,8 @@ private:
         // A hedge along the pavement with a gap for the path, and a lawn.
         // Hedge and lawn are street-side detail: from afar the district's green ground shows the gardens.
         glm::vec4 hedge = Rgb(0x3f6a34);
-        Block(Near("Foliage"), front + out * 0.5f - along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
-        Block(Near("Foliage"), front + out * 0.5f + along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
+        Hedge(Near("Foliage"), front + out * 0.5f - along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
+        Hedge(Near("Foliage"), front + out * 0.5f + along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
         glm::vec3 lawn = front + out * (setback * 0.5f) + glm::vec3(0, 0.04f, 0);
         auto flat = [&](glm::vec3 centre, float w, float d, const glm::vec4& colour) {
             glm::vec3 a = along * (w * 0.5f), b = out * (d * 0.5f);
@@ -2455,7 +2478,7 @@ private:
         // Lawns, hedges and trees between the fence and the yard's edge, and behind the bays.
         for (float su : {-1.0f, 1.0f}) {
             flat(Both("Stone"), su > 0 ? w - 5.0f : -w, su > 0 ? w : -w + 5.0f, d + 2.0f, far - 1.0f, 0.03f, Rgb(0x5f8a45));
-            Block(Near("Foliage"), P(su * (w - 0.9f), (d + far) * 0.5f + 0.5f), out, {far - d - 4.0f, 1.2f, 0.9f}, Rgb(0x3f6a34));
+            Hedge(Near("Foliage"), P(su * (w - 0.9f), (d + far) * 0.5f + 0.5f), out, {far - d - 4.0f, 1.2f, 0.9f}, Rgb(0x3f6a34));
             for (int k = 0; k < 3; ++k)
                 Tree(P(su * (w - 3.0f), d + 8.0f + static_cast<float>(k) * 15.0f), 1.0f);
         }
@@ -2746,7 +2769,8 @@ private:
             glm::vec2 a = plot.axis * plot.half.x, b = across * plot.half.y;
             cells.footprints.push_back({plot.centre - a - b, plot.centre + a - b, plot.centre + a + b, plot.centre - a + b});
         }
-        // From afar a cell keeps its shapes, its lit windows and its trees; the dark panes and the trunks go.
+        // From afar a cell keeps its shapes, its lit windows and its trees; the dark panes and the trunks go, but for
+        // what is made for afar, such as a tree's plain post.
         auto distantSkips = [](const std::string& material) { return material == "Glass" || material == "Bark"; };
         auto split = [&](const MeshSet& set, std::map<std::pair<int, int>, MeshSet>& into, bool distant) {
             for (const auto& [material, mesh] : set) {
@@ -2777,7 +2801,7 @@ private:
         split(both, cells.near, false);
         split(near, cells.near, false);
         split(both, cells.far, true);
-        split(farOnly, cells.far, true);
+        split(farOnly, cells.far, false);
         auto place = [&](const std::map<std::pair<int, int>, MeshSet>& sets, std::map<std::pair<int, int>, MeshSet>& into, bool distant) {
             for (const auto& [cell, set] : sets) {
                 glm::vec3 origin(static_cast<float>(cell.first) * kCellSize, 0.0f, static_cast<float>(cell.second) * kCellSize);
@@ -2798,7 +2822,7 @@ private:
         place(anchoredBoth, cells.near, false);
         place(anchoredNear, cells.near, false);
         place(anchoredBoth, cells.far, true);
-        place(anchoredFar, cells.far, true);
+        place(anchoredFar, cells.far, false);
         for (auto* level : {&cells.near, &cells.far})
             for (auto& [cell, set] : *level)
                 for (auto& [material, mesh] : set)

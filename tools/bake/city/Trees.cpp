@@ -40,9 +40,10 @@ public:
         }
         // The whole tree gives way at once, round the middle of its crown, so that neither a bare trunk nor a loose
         // clump is left standing by the camera.
-        for (Mesh* mesh : {&tree.leaves, &tree.leavesFar, &tree.bark})
+        // The way is packed as the file holds it, whose x runs the other way from the town's.
+        for (Mesh* mesh : {&tree.leaves, &tree.leavesFar, &tree.barkFar, &tree.crownShadow, &tree.bark})
             for (Vertex& v : mesh->vertices)
-                v.lamp = PackTreeOffset(middle - v.position);
+                v.lamp = PackTreeOffset((middle - v.position) * glm::vec3(-1.0f, 1.0f, 1.0f));
         return std::move(tree);
     }
 
@@ -81,8 +82,11 @@ private:
 
     /// A clump of leaves round `heart`, `reach` its half width, height and depth: a ring of `sides` corners a little
     /// below its middle, each pushed in or out and up or down, closed by a crest above and a flatter point below.
-    /// `shade` darkens the whole clump (the lower and inner ones), `foot` its underside further. 2 x sides triangles.
-    void Clump(Mesh& into, glm::vec3 heart, glm::vec3 reach, int sides, const glm::vec4& green, float shade, float top, float foot) {
+    /// A `rounded` clump has a second, narrower ring above the first, half a step round, so that its outline is a
+    /// dome rather than a point. `shade` darkens the whole clump (the lower and inner ones), `foot` its underside
+    /// further. 2 x sides triangles, or 4 x sides when rounded.
+    void Clump(Mesh& into, glm::vec3 heart, glm::vec3 reach, int sides, const glm::vec4& green, float shade, float top, float foot,
+               bool rounded = false) {
         const float start = Between(0.0f, glm::two_pi<float>());
         // Each clump leans its own way, so that no two sit level like stacked gems.
         const glm::vec2 tilt(Between(-0.3f, 0.3f), Between(-0.3f, 0.3f));
@@ -90,24 +94,41 @@ private:
             offset.y += offset.x * tilt.x + offset.z * tilt.y;
             return heart + offset;
         };
-        std::vector<uint32_t> ring;
-        for (int k = 0; k < sides; ++k) {
-            const float a = start + glm::two_pi<float>() * (static_cast<float>(k) + Between(-0.2f, 0.2f)) / static_cast<float>(sides);
-            // Lumpy: the corners stand in and out by turns and rise and fall round the clump, so that its outline
-            // is no gem's, and the ones that stand out catch more light.
-            const bool out = k % 2 == 0;
-            const float push = out ? Between(1.02f, 1.18f) : Between(0.74f, 0.9f);
-            const glm::vec3 at = lean({std::cos(a) * reach.x * push, reach.y * Between(-0.35f, 0.3f), std::sin(a) * reach.z * push});
-            ring.push_back(Leaf(into, at, heart, reach, green, shade * (out ? 1.06f : 0.86f)));
-        }
-        // A low crest and a rounded belly, so that from the side a clump reads as a mound rather than a point.
-        const glm::vec3 crest = lean({reach.x * Between(-0.2f, 0.2f), reach.y * 0.7f, reach.z * Between(-0.2f, 0.2f)});
+        if (&into == &tree.leaves)
+            clumps.push_back({into.vertices.size(), heart, Between(0.0f, 0.6f)});
+        const float step = glm::two_pi<float>() / static_cast<float>(sides);
+        auto ring = [&](float turn, float height, float width, float light) {
+            std::vector<uint32_t> corners;
+            for (int k = 0; k < sides; ++k) {
+                const float a = start + step * (static_cast<float>(k) + turn + Between(-0.2f, 0.2f));
+                // Lumpy: the corners stand in and out by turns and rise and fall round the clump, so that its
+                // outline is no gem's, and the ones that stand out catch more light.
+                const bool out = k % 2 == 0;
+                const float push = width * (out ? Between(1.0f, 1.12f) : Between(0.82f, 0.94f));
+                const glm::vec3 at =
+                    lean({std::cos(a) * reach.x * push, reach.y * (height + Between(-0.12f, 0.12f)), std::sin(a) * reach.z * push});
+                corners.push_back(Leaf(into, at, heart, reach, green, shade * light * (out ? 1.06f : 0.86f)));
+            }
+            return corners;
+        };
+        // A tall clump (a poplar's column) keeps its width further up and down.
+        const bool tall = reach.y > 1.5f * reach.x;
+        const std::vector<uint32_t> belt = ring(0.0f, rounded ? (tall ? -0.4f : -0.2f) : -0.02f, 1.0f, 1.0f);
+        const std::vector<uint32_t> shoulder = rounded ? ring(0.5f, tall ? 0.5f : 0.45f, tall ? 0.86f : 0.74f, 1.06f) : belt;
+        // A crest and a rounded belly, so that from the side a clump reads as a mound rather than a point.
+        const glm::vec3 crest =
+            lean({reach.x * Between(-0.15f, 0.15f), reach.y * (rounded ? 0.95f : 0.8f), reach.z * Between(-0.15f, 0.15f)});
         const uint32_t up = Leaf(into, crest, heart, reach, green, shade * top);
         const uint32_t down = Leaf(into, heart - glm::vec3(0.0f, reach.y * 0.7f, 0.0f), heart, reach, green, shade * foot);
         for (int k = 0; k < sides; ++k) {
-            const uint32_t a = ring[static_cast<size_t>(k)], b = ring[static_cast<size_t>((k + 1) % sides)];
-            Outward(into, a, b, up, heart);
-            Outward(into, a, b, down, heart);
+            const auto here = static_cast<size_t>(k), next = static_cast<size_t>((k + 1) % sides);
+            Outward(into, belt[here], belt[next], down, heart);
+            Outward(into, shoulder[here], shoulder[next], up, heart);
+            if (rounded) {
+                // The shoulder's corner k stands between the belt's corners k and k + 1.
+                Outward(into, belt[here], belt[next], shoulder[here], heart);
+                Outward(into, belt[next], shoulder[next], shoulder[here], heart);
+            }
         }
     }
 
@@ -133,21 +154,95 @@ private:
         }
     }
 
-    /// The whole crown in one clump of eight faces, over the same room as the clumps: what is seen from afar and
-    /// what the sun casts a shadow from.
-    void FarCrown(glm::vec3 low, glm::vec3 high, const glm::vec4& green) {
-        const glm::vec3 heart = (low + high) * 0.5f, reach = (high - low) * 0.5f * 0.92f;
+    /// The crown between `low` and `high`, seen from afar and cast in the sun's shadow, on a trunk of `girth` and
+    /// `bark`; and the clumps close by shaded as one crown over the same room.
+    void FarCrown(glm::vec3 low, glm::vec3 high, const glm::vec4& green, const glm::vec4& bark, float girth) {
+        const glm::vec3 heart = (low + high) * 0.5f, reach = (high - low) * 0.5f;
         middle = heart;
+        ShadowCrown(heart, reach * 0.92f, green);
+        Soften(heart, reach, green);
+        DistantCrown(heart, reach * 0.95f, green);
+        FarTrunk(heart.y, girth, bark);
+    }
+
+    /// The sun's shadow of the crown: one clump of eight faces, which the shadow map cannot tell from the full
+    /// crown at a fraction of its triangles.
+    void ShadowCrown(glm::vec3 heart, glm::vec3 reach, const glm::vec4& green) {
         const glm::vec3 corners[6] = {heart + glm::vec3(reach.x, 0, 0), heart - glm::vec3(reach.x, 0, 0), heart + glm::vec3(0, reach.y, 0),
                                       heart - glm::vec3(0, reach.y, 0), heart + glm::vec3(0, 0, reach.z), heart - glm::vec3(0, 0, reach.z)};
-        const float light[6] = {0.8f, 0.8f, 1.0f, 0.5f, 0.8f, 0.8f};
         uint32_t index[6];
         for (int k = 0; k < 6; ++k)
-            index[k] = Leaf(tree.leavesFar, corners[k], heart, reach, green, light[k]);
+            index[k] = Leaf(tree.crownShadow, corners[k], heart, reach, green, 0.8f);
         for (int x : {0, 1})
             for (int y : {2, 3})
                 for (int z : {4, 5})
-                    Outward(tree.leavesFar, index[x], index[y], index[z], heart);
+                    Outward(tree.crownShadow, index[x], index[y], index[z], heart);
+    }
+
+    /// Shades the clumps close by as one crown round `heart`, `reach` its half size: each leaf's normal points out
+    /// of the crown, leaning a little towards its own clump's way, so that the sun lights the crown as one soft mass
+    /// with lumps rather than as stacked gems; the colour darkens towards the underside and the inside, where
+    /// little light gets in, and each clump takes a little more or less of a sunnier green.
+    void Soften(glm::vec3 heart, glm::vec3 reach, const glm::vec4& green) {
+        const glm::vec4 sunnier = green * glm::vec4(1.1f, 1.08f, 0.78f, 1.0f);
+        for (size_t c = 0; c < clumps.size(); ++c) {
+            const size_t end = c + 1 < clumps.size() ? clumps[c + 1].first : tree.leaves.vertices.size();
+            const glm::vec4 own = glm::mix(green, sunnier, clumps[c].sunny);
+            for (size_t i = clumps[c].first; i < end; ++i) {
+                Vertex& v = tree.leaves.vertices[i];
+                const glm::vec3 e = (v.position - heart) / reach;
+                const float depth = glm::length(e);
+                // The ellipsoid's own normal, steeper where it is flatter.
+                const glm::vec3 out = depth > 1e-4f ? glm::normalize(e / reach) : glm::vec3(0.0f, 1.0f, 0.0f);
+                const glm::vec3 away = v.position - clumps[c].heart;
+                const glm::vec3 lumps = glm::length(away) > 1e-4f ? glm::normalize(away) : out;
+                const glm::vec3 blend = out * 0.78f + lumps * 0.22f;
+                v.normal = glm::length(blend) > 0.1f ? glm::normalize(blend) : out;
+                const float rise = std::clamp(e.y * 0.5f + 0.5f, 0.0f, 1.0f);
+                const float inside = std::clamp((depth - 0.4f) / 0.55f, 0.0f, 1.0f);
+                glm::vec4 colour = own * ((0.58f + 0.5f * rise) * (0.7f + 0.3f * inside) * Between(0.9f, 1.1f));
+                // Sun-warmed on top, cooler where the sky alone lights the leaves.
+                colour.r *= 0.92f + 0.16f * rise;
+                colour.b *= 1.12f - 0.2f * rise;
+                colour.a = v.colour.a;
+                v.colour = colour;
+            }
+        }
+    }
+
+    /// The crown from afar: a rounded mass, broadest a little below its middle, over a flat underside, so that its
+    /// outline reads as a tree's top and not as a gem. 16 triangles.
+    void DistantCrown(glm::vec3 heart, glm::vec3 reach, const glm::vec4& green) {
+        Mesh& into = tree.leavesFar;
+        const float third = glm::pi<float>() / 3.0f;
+        uint32_t belt[6], shoulder[3];
+        for (int k = 0; k < 6; ++k) {
+            const glm::vec3 out = Out(third * static_cast<float>(k) + Between(-0.15f, 0.15f));
+            belt[k] = Leaf(into, heart + glm::vec3(out.x * reach.x, -0.3f * reach.y, out.z * reach.z), heart, reach, green, 0.8f);
+        }
+        for (int k = 0; k < 3; ++k) {
+            const glm::vec3 out = Out(third * static_cast<float>(2 * k + 1));
+            shoulder[k] =
+                Leaf(into, heart + glm::vec3(out.x * reach.x * 0.72f, 0.55f * reach.y, out.z * reach.z * 0.72f), heart, reach, green, 1.0f);
+        }
+        const uint32_t top = Leaf(into, heart + glm::vec3(0.0f, reach.y, 0.0f), heart, reach, green, 1.1f);
+        // The shoulder's corner k stands over the belt's corner 2k + 1, between 2k and 2k + 2.
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t a = belt[2 * k], b = belt[2 * k + 1], c = belt[(2 * k + 2) % 6];
+            const uint32_t here = shoulder[k], next = shoulder[(k + 1) % 3];
+            Outward(into, a, b, here, heart);
+            Outward(into, b, c, here, heart);
+            Outward(into, c, next, here, heart);
+            Outward(into, here, next, top, heart);
+        }
+        const glm::vec3 above = heart + glm::vec3(0.0f, 2.0f * reach.y, 0.0f);
+        for (int k = 1; k < 5; ++k)
+            Outward(into, belt[0], belt[k], belt[k + 1], above);
+    }
+
+    /// The trunk from afar: a post of three faces up into the crown, `top` m high.
+    void FarTrunk(float top, float girth, const glm::vec4& bark) {
+        Limb(tree.barkFar, {0, 0, 0}, {0.0f, top, 0.0f}, girth, girth * 0.6f, 3, bark * 0.8f, bark);
     }
 
     /// Grows the bounds of the crown by a clump.
@@ -165,29 +260,23 @@ private:
         const float girth = 0.17f * s;
         tree.trunkHeight = 2.6f * s;
         const glm::vec3 lean(Between(-0.15f, 0.15f) * s, 0.0f, Between(-0.15f, 0.15f) * s);
-        // A crown of four clumps: a big one on top, leaning over, and three lower ones round it, one of them at the
-        // end of a branch that shows below the leaves where the trunk forks.
-        const glm::vec3 main = glm::vec3(0.0f, crownFoot + 1.05f * r, 0.0f) + lean;
-        const glm::vec3 mainReach(0.72f * r, 0.62f * r, 0.72f * r);
-        Clump(tree.leaves, main, mainReach, 5, green, 1.02f, 1.12f, 0.7f);
+        // A crown of two rounded clumps: a big one on top, leaning over, and a lower one at its side at the end of a
+        // branch that shows below the leaves where the trunk forks.
+        const glm::vec3 main = glm::vec3(0.0f, crownFoot + 1.1f * r, 0.0f) + lean;
+        const glm::vec3 mainReach(0.85f * r, 0.72f * r, 0.85f * r);
+        Clump(tree.leaves, main, mainReach, 6, green, 1.02f, 1.12f, 0.7f, true);
         Grow(main, mainReach);
         const glm::vec4 bark = Linear(0x5b4636), barkFoot = Linear(0x3a2e25);
         const float fork = crownFoot * Between(0.78f, 0.9f);
         Limb(tree.bark, {0, 0, 0}, main + glm::vec3(0.0f, -0.3f * r, 0.0f), girth, 0.07f * s, 4, barkFoot, bark);
-        const float first = Between(0.0f, 0.6f);
-        for (int k = 0; k < 3; ++k) {
-            const float angle = first + glm::two_pi<float>() * static_cast<float>(k) / 3.0f + Between(-0.4f, 0.4f);
-            const float reachOut = Between(0.5f, 0.65f) * r;
-            const glm::vec3 heart = Out(angle) * reachOut + glm::vec3(0.0f, crownFoot + Between(0.5f, 0.75f) * r, 0.0f) + lean * 0.5f;
-            const glm::vec3 reach = glm::vec3(0.58f, 0.5f, 0.58f) * r * Between(0.85f, 1.1f);
-            Clump(tree.leaves, heart, reach, 5, green, Between(0.82f, 0.95f), 1.12f, 0.65f);
-            Grow(heart, reach);
-            if (k == 0) {
-                const glm::vec3 from = glm::vec3(0.0f, fork, 0.0f) + lean * (fork / main.y);
-                Limb(tree.bark, from, heart - glm::vec3(0.0f, 0.25f * reach.y, 0.0f), 0.07f * s, 0.025f * s, 3, bark, bark);
-            }
-        }
-        FarCrown(low, high, green);
+        const glm::vec3 side = Out(Between(0.0f, glm::two_pi<float>())) * (Between(0.6f, 0.75f) * r) +
+                               glm::vec3(0.0f, crownFoot + Between(0.5f, 0.7f) * r, 0.0f) + lean * 0.5f;
+        const glm::vec3 sideReach = glm::vec3(0.62f, 0.55f, 0.62f) * r * Between(0.9f, 1.1f);
+        Clump(tree.leaves, side, sideReach, 4, green, Between(0.82f, 0.95f), 1.12f, 0.65f, true);
+        Grow(side, sideReach);
+        const glm::vec3 from = glm::vec3(0.0f, fork, 0.0f) + lean * (fork / main.y);
+        Limb(tree.bark, from, side - glm::vec3(0.0f, 0.25f * sideReach.y, 0.0f), 0.07f * s, 0.025f * s, 3, bark, bark);
+        FarCrown(low, high, green, bark, girth);
     }
 
     void Birch() {
@@ -197,24 +286,20 @@ private:
         const float girth = 0.11f * s;
         tree.trunkHeight = 2.6f * s;
         const glm::vec3 top = glm::vec3(Between(-0.2f, 0.2f) * s, crownFoot + 1.6f * r, Between(-0.2f, 0.2f) * s);
-        // White bark, dark and rough at the foot.
+        // White bark, dark and rough at the foot, up into a rounded crest.
         Limb(tree.bark, {0, 0, 0}, top, girth, 0.04f * s, 4, Linear(0x4a443d), Linear(0xe2ded3));
         const glm::vec3 crestReach(0.78f * r, 0.9f * r, 0.78f * r);
-        Clump(tree.leaves, top, crestReach, 5, green, 1.0f, 1.12f, 0.7f);
+        Clump(tree.leaves, top, crestReach, 5, green, 1.0f, 1.12f, 0.7f, true);
         Grow(top, crestReach);
-        const float first = Between(0.0f, 6.28f);
-        for (int k = 0; k < 2; ++k) {
-            const float angle = first + static_cast<float>(k) * Between(2.4f, 3.6f);
-            const glm::vec3 heart =
-                Out(angle) * (Between(0.45f, 0.6f) * r) + glm::vec3(top.x * 0.5f, crownFoot + Between(0.55f, 0.85f) * r, top.z * 0.5f);
-            const glm::vec3 reach = glm::vec3(0.62f, 0.58f, 0.62f) * r * Between(0.85f, 1.1f);
-            Clump(tree.leaves, heart, reach, 5, green, Between(0.82f, 0.95f), 1.1f, 0.7f);
-            Grow(heart, reach);
-            if (k == 0)
-                Limb(tree.bark, glm::vec3(top.x * 0.4f, crownFoot * 0.85f, top.z * 0.4f), heart, 0.05f * s, 0.02f * s, 3, Linear(0xd8d3c6),
-                     Linear(0xe2ded3));
-        }
-        FarCrown(low, high, green);
+        // A lower clump at one side, on a branch of its own.
+        const glm::vec3 heart = Out(Between(0.0f, 6.28f)) * (Between(0.45f, 0.6f) * r) +
+                                glm::vec3(top.x * 0.5f, crownFoot + Between(0.55f, 0.85f) * r, top.z * 0.5f);
+        const glm::vec3 reach = glm::vec3(0.62f, 0.58f, 0.62f) * r * Between(0.85f, 1.1f);
+        Clump(tree.leaves, heart, reach, 5, green, Between(0.82f, 0.95f), 1.1f, 0.7f);
+        Grow(heart, reach);
+        Limb(tree.bark, glm::vec3(top.x * 0.4f, crownFoot * 0.85f, top.z * 0.4f), heart, 0.05f * s, 0.02f * s, 3, Linear(0xd8d3c6),
+             Linear(0xe2ded3));
+        FarCrown(low, high, green, Linear(0xe2ded3), girth);
     }
 
     void Poplar() {
@@ -223,15 +308,12 @@ private:
         const float crownFoot = 1.6f * s;
         const float girth = 0.14f * s;
         tree.trunkHeight = 2.0f * s;
-        const glm::vec3 lower(0.0f, crownFoot + 1.55f * r, 0.0f), lowerReach(r, 1.6f * r, r);
-        const glm::vec3 upper(Between(-0.15f, 0.15f) * r, crownFoot + 3.7f * r, Between(-0.15f, 0.15f) * r),
-            upperReach(0.72f * r, 1.35f * r, 0.72f * r);
-        Limb(tree.bark, {0, 0, 0}, lower + glm::vec3(0.0f, 0.4f * r, 0.0f), girth, 0.06f * s, 4, Linear(0x3d342c), Linear(0x6a5a48));
-        Clump(tree.leaves, lower, lowerReach, 6, green, 0.92f, 1.12f, 0.7f);
-        Clump(tree.leaves, upper, upperReach, 5, green, 1.05f, 1.12f, 0.75f);
-        Grow(lower, lowerReach);
-        Grow(upper, upperReach);
-        FarCrown(low, high, green);
+        // One tall rounded column of leaves, leaning a little.
+        const glm::vec3 heart(Between(-0.1f, 0.1f) * r, crownFoot + 2.6f * r, Between(-0.1f, 0.1f) * r), reach(r, 2.3f * r, r);
+        Limb(tree.bark, {0, 0, 0}, heart - glm::vec3(0.0f, 0.6f * r, 0.0f), girth, 0.06f * s, 4, Linear(0x3d342c), Linear(0x6a5a48));
+        Clump(tree.leaves, heart, reach, 5, green, 1.0f, 1.12f, 0.7f, true);
+        Grow(heart, reach);
+        FarCrown(low, high, green, Linear(0x6a5a48), girth);
     }
 
     /// Tiers of drooping boughs, each a shallow cone whose rim hangs lower than its underside's middle, darker
@@ -288,6 +370,8 @@ private:
             Outward(tree.leavesFar, rim[k], rim[(k + 1) % 4], apex, heart);
             Outward(tree.leavesFar, rim[k], rim[(k + 1) % 4], under, glm::vec3(0.0f, high.y + height, 0.0f));
         }
+        tree.crownShadow = tree.leavesFar;
+        FarTrunk(crownFoot + 0.3f * height, girth, Linear(0x5b4636));
     }
 
     const TreeLook& look;
@@ -296,6 +380,14 @@ private:
     glm::vec2 across;
     glm::vec3 low{1e9f}, high{-1e9f};
     glm::vec3 middle{0.0f};  ///< where the tree shrinks to when it gives way: the heart of its far crown
+    /// A clump of the leaves close by: its first vertex (its last is the next one's first), its heart, and how much
+    /// of a sunnier green it takes, 0 to 1.
+    struct ClumpMark {
+        size_t first = 0;
+        glm::vec3 heart{0.0f};
+        float sunny = 0.0f;
+    };
+    std::vector<ClumpMark> clumps;
     TreeMeshes tree;
 };
 

@@ -29,20 +29,24 @@ struct TreeLook {
     uint32_t seed = 0;    ///< the clumps' and branches' own small differences
 };
 
-/// One tree in its own frame, standing on the origin. A crown is clumps of leaves: each clump's normals point away
-/// from its heart, and its vertex alpha is that heart's distance over `kClumpReach`. Every vertex of the tree, bark
-/// and leaves, near and far, carries in its `lamp` the way to the tree's middle (see `PackTreeOffset`), so that the
-/// game can shrink the whole tree into that middle when it stands between the chase camera and the bus, or right by
-/// the camera, and leave no bare trunk behind.
+/// One tree in its own frame, standing on the origin. A crown is clumps of leaves, each vertex's alpha under 1 (1 is
+/// bark). The clumps of a broad crown are shaded as one soft mass: their normals point out from the crown's middle,
+/// leaning a little towards their own clump's way, and their colour darkens towards the crown's underside and its
+/// inside; a fir's tiers face away from each tier's heart. Every vertex of the tree, bark and leaves, near and far,
+/// carries in its `lamp` the way to the tree's middle (see `PackTreeOffset`), so that the game can shrink the whole
+/// tree into that middle when it stands between the chase camera and the bus, or right by the camera, and leave no
+/// bare trunk behind.
 struct TreeMeshes {
-    Mesh leaves;                ///< close by: the crown in several clumps, lit and shaded apart
-    Mesh leavesFar;             ///< from afar, and what the sun's shadow is cast from: the crown in one plain clump
+    Mesh leaves;                ///< close by: the crown in several clumps, lit and shaded as one
+    Mesh leavesFar;             ///< from afar: the crown's outline in one rounded mass, which sits on `barkFar`
+    Mesh barkFar;               ///< from afar: the trunk as a thin post
+    Mesh crownShadow;           ///< what the sun's shadow is cast from: the crown in one plain clump of 8 faces
     Mesh bark;                  ///< close by: the trunk and its branches
     float trunkRadius = 0.16f;  ///< m: the collider's half width round the trunk
     float trunkHeight = 2.6f;   ///< m: the collider's height
 };
 
-/// m: a clump's vertex alpha of 1 would stand for this distance to its heart.
+/// m: a leaf's vertex alpha of 1 would stand for this distance to its clump's heart.
 inline constexpr float kClumpReach = 16.0f;
 
 /// m: the step in which a vertex's way to its tree's middle is kept across; upright the step is twice this.
@@ -50,8 +54,8 @@ inline constexpr float kTreeOffsetStep = 1.0f / 16.0f;
 
 /// Packs `offset` (m, from a vertex to its tree's middle, glTF's axes) into a whole number from 1 to 2^24, exact in a
 /// float: 1 + x + 256 y + 65536 z, 256 steps on each axis, x and z in steps of `kTreeOffsetStep` from -8 m, y in
-/// twice those from -16 m (a tall tree's middle stands high over its foot, and the height only judges, it moves
-/// nothing). What lies further is held at the edge. 0, every other vertex's lamp, is no tree.
+/// twice those from -16 m (a tall tree's middle stands high over its foot). What lies further is held at the edge. 0, every other vertex's
+/// lamp, is no tree.
 [[nodiscard]] float PackTreeOffset(glm::vec3 offset);
 
 /// `leavesUv` maps a point of the leaves' picture (0 to 1 either way, v from the crown's foot up) to the texture
