@@ -149,15 +149,17 @@ Ui::Node DealershipScreen() {
         Ui::ScrollList({Ui::Grid(kCard, 2).Name("Models").FocusStartOnPick().With<BindList_BusManager_BusData>([card](auto& list) {
             list.prefab = card;
         })}).Grow();
-    return Ui::Panel(Theme::Stack, {Stage(), SidePanel({std::move(header), std::move(hint), std::move(models)}),
-                                    Ui::Column(Theme::Stack, {})
-                                        .Name("Selection")
-                                        .At({1.0f, 0.5f}, {kDetailWidth, 0}, {-Theme::kMargin, 0})
-                                        .FitHeight()
-                                        .With<BindPrefab_BusDealership_Selection>([panel, none](auto& b) {
-                                            b.prefab = panel;
-                                            b.prefabNull = none;
-                                        })});
+    // The shown model stands in the yard behind the list, as large as the stage allows.
+    return Ui::Panel(Theme::Stack,
+                     {Stage().With<Bind_BusDealership_ShowroomBus>(), SidePanel({std::move(header), std::move(hint), std::move(models)}),
+                      Ui::Column(Theme::Stack, {})
+                          .Name("Selection")
+                          .At({1.0f, 0.5f}, {kDetailWidth, 0}, {-Theme::kMargin, 0})
+                          .FitHeight()
+                          .With<BindPrefab_BusDealership_Selection>([panel, none](auto& b) {
+                              b.prefab = panel;
+                              b.prefabNull = none;
+                          })});
 }
 
 // The trade-fair stand.
