@@ -48,7 +48,7 @@ void StateBusDealership::InitializeUIData(ITypeStateBase* from) {
 }
 
 void StateBusDealership::Exit(ITypeStateBase* to) {
-    BusSpawnUtils::CleanupPreviewBuses();
+    LeaveYard();
     busSelection.reset();
     GameState::Exit(to);
 }

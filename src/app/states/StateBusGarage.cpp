@@ -23,7 +23,6 @@
 namespace Taviq::Kelvor {
 void StateBusGarage::Enter(ITypeStateBase* from) {
     ++entryNumber;
-    yardEye.reset();  // the depot's scene may be new
     ready = false;
     customizeMode = false;
     (void)AsyncHelper::LogExceptionIfFaulted(InitializeUIData(from, entryNumber));
@@ -52,47 +51,19 @@ Engine::Task<> StateBusGarage::InitializeUIData(ITypeStateBase* from, int entry)
 
 void StateBusGarage::Exit(ITypeStateBase* to) {
     ++entryNumber;
-    // The screens that share the yard's camera see it where the scene stood it.
-    if (Engine::Ref<Engine::Object> camera = GetWorld().FindObject(GarageCamera); camera && yardEye) {
-        camera->GetTransform().SetPosition(*yardEye);
-    }
-    yardEye.reset();
     ready = false;
-    BusSpawnUtils::CleanupPreviewBuses();
+    LeaveYard();
     busLoadOperations.clear();
     busSelection.reset();
     GameState::Exit(to);
 }
 
 Engine::Task<> StateBusGarage::Spawn(BusID model, BusCustomization look) {
-    if (!spawnPoint || model == BusID::None) {
+    if (!spawnPoint) {
         co_return;
     }
-    // The models carry no garage pose of their own: every bus stands at the yard's spawn point.
-    auto spawned = BusSpawnUtils::SpawnPreviewBus(model, spawnPoint->GetTransform(), false, std::move(look));
-    try {
-        co_await spawned;
-    } catch (const std::exception& error) {
-        Engine::Log::Error("The bus cannot be shown in the garage: {}", error.what());
-    }
-    FrameBus(model);
-}
-
-void StateBusGarage::FrameBus(BusID model) {
-    Engine::Ref<Engine::Object> camera = GetWorld().FindObject(GarageCamera);
-    const auto data = buses != nullptr ? buses->GetBusData(model) : std::nullopt;
-    if (!camera || !spawnPoint || !data) {
-        return;
-    }
-    Engine::Transform& eye = camera->GetTransform();
-    if (!yardEye) {
-        yardEye = eye.Position();
-    }
-    // The point on the line of sight nearest the bus's middle stays where it is on the picture.
-    const glm::vec3 ahead = eye.Rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
-    const float reach = glm::dot(spawnPoint->GetTransform().Position() + glm::vec3(0.0f, 1.4f, 0.0f) - *yardEye, ahead);
-    const float share = data->busType == BusType::Bendy ? 1.0f : 0.85f;
-    eye.SetPosition(*yardEye + ahead * (reach * (1.0f - share)));
+    auto shown = ShowInYard(model, std::move(look));
+    co_await shown;
 }
 
 Engine::Task<> StateBusGarage::ReSpawnBus() {

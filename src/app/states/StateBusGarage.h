@@ -60,9 +60,6 @@ private:
     Engine::Task<> Spawn(BusID model, BusCustomization look);
     void OnBusSelected(BusSelection& selection);
     void OnBusActive(BusSelection& selection);
-    /// Brings the yard's camera along its line of sight to suit the shown model: the scene sets it for an articulated
-    /// bus, and a rigid one, a third shorter, would stand small in the stage.
-    void FrameBus(BusID model);
 
     std::unique_ptr<BusSelection> busSelection;
     Engine::Ref<Engine::Object> spawnPoint;
@@ -71,7 +68,6 @@ private:
     bool ready = false;
     bool customizeMode = false;
     int entryNumber = 0;
-    std::optional<glm::vec3> yardEye;  ///< where the scene stood the yard's camera, before any framing
 };
 
 }  // namespace Taviq::Kelvor

@@ -202,8 +202,8 @@ void BuildMap(Engine::Scene& scene) {
     controller.worldBoundZMin = -kMapCentre.z;
     controller.worldBoundZMax = kMapCentre.z;
     // The route in focus comes to rest up and right of the middle, clear of the route list, the route's panel and
-    // the main menu's route card.
-    controller.focusOffset = {0.12f, 0.1f};
+    // the main menu's route card, and on a 4:3 screen still short of the names beside the menu's column.
+    controller.focusOffset = {0.07f, 0.1f};
 
     Engine::Object& plan = scene.CreateObject("RoadNetworkMesh");
     plan.SetLayer(MapLayers::kMapUI);

@@ -95,31 +95,44 @@ void Unaffordable(Engine::Object& o) {
     }
 }
 
-/// The shown model: a large picture, what it is, and the way to buy it or what it still needs.
+/// One fact of the shown model in a chip: its build, its engine, its price.
+template <class Binding>
+Ui::Node FactChip(const char* icon) {
+    return Ui::Row(Theme::Chip, Ui::Icon(icon, 32, Theme::kTextMuted), Ui::Label(Theme::Body).With<Binding>());
+}
+
+/// The way to buy the shown model, or, while it is too dear, the dimmed button and under it by how much.
+Ui::Node BuyArea() {
+    constexpr BoxStyle kRight{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::TopRight};
+    return Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Column(
+        kRight,
+        Ui::ShownBy<BindActive_BusData_Affordable>(
+            Ui::PrimaryButton("").Key("ui_dealer_buy").Name("BuyBus").With<BindButton_BusDealership_BuySelectedBus>()),
+        Ui::ShownBy<BindActive_BusData_Affordable>(
+            Ui::Column(
+                kRight,
+                Ui::Button("").Key("ui_dealer_buy").Name("BuyBusShort").Do(Unaffordable).With<BindButton_BusDealership_BuySelectedBus>(),
+                Ui::Row(Theme::Tight, Ui::Icon("account_balance_wallet", 32, Theme::kLoss),
+                        Ui::Label(Theme::Caption).Name("MoneyShort").With<BindText_BusData_MoneyShort>())),
+            WithInvert<BindActive_BusData_Affordable>)));
+}
+
+/// The shown model, which stands in the yard above: a low panel along the stage's foot with its name, what it is and
+/// the way to buy it or what it still needs, so the bus itself stays in view.
 Ui::Node ModelPanel() {
     return Ui::Column(
-        Theme::Panel, Ui::Picture({kDetailWidth - 48, 400}, Theme::kText, Shape::None).With<BindImage_BusData_IconBig>(),
-        Ui::Column(Theme::Tight, Ui::Label(Theme::Title).With<BindText_BusData_BusNameFull>(),
-                   Ui::Label(Theme::Caption).With<BindText_BusData_BusManufactureName>()),
-        Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted), BusFacts(),
+        Theme::Panel,
+        Ui::Row(Theme::Stack,
+                Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).With<BindText_BusData_BusNameFull>(),
+                           Ui::Label(Theme::Caption).With<BindText_BusData_BusManufactureName>())
+                    .Grow(),
+                BuyArea()),
+        Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted),
+        Ui::Row(Theme::Stack, FactChip<BindText_BusData_BusType>("airport_shuttle"),
+                FactChip<BindText_BusData_BusEngineType>("local_gas_station"), FactChip<BindText_BusData_Cost>("payments")),
         Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Row(Theme::Stack, Ui::Icon("lock", 40, Theme::kTextMuted),
                                                            Ui::Label(Theme::Body).With<BindText_BusData_UnlockRequirements>().Grow()),
-                                                   WithInvert<BindActive_BusData_IsUnlocked>),
-        Ui::ShownBy<BindActive_BusData_IsUnlocked>(
-            Ui::Column(Theme::Stack,
-                       Ui::ShownBy<BindActive_BusData_Affordable>(Ui::Row(
-                           Theme::Bar, Ui::Spacer(),
-                           Ui::PrimaryButton("").Key("ui_dealer_buy").Name("BuyBus").With<BindButton_BusDealership_BuySelectedBus>())),
-                       // Too dear for now: the button reads as out of reach, and the line says by how much.
-                       Ui::ShownBy<BindActive_BusData_Affordable>(
-                           Ui::Row(Theme::Bar, Ui::Icon("account_balance_wallet", 40, Theme::kLoss),
-                                   Ui::Label(Theme::Body).Name("MoneyShort").With<BindText_BusData_MoneyShort>().Grow(),
-                                   Ui::Button("")
-                                       .Key("ui_dealer_buy")
-                                       .Name("BuyBusShort")
-                                       .Do(Unaffordable)
-                                       .With<BindButton_BusDealership_BuySelectedBus>()),
-                           WithInvert<BindActive_BusData_Affordable>))));
+                                                   WithInvert<BindActive_BusData_IsUnlocked>));
 }
 
 /// In the panel's place while no model is shown.
@@ -149,15 +162,23 @@ Ui::Node DealershipScreen() {
         Ui::ScrollList({Ui::Grid(kCard, 2).Name("Models").FocusStartOnPick().With<BindList_BusManager_BusData>([card](auto& list) {
             list.prefab = card;
         })}).Grow();
-    return Ui::Panel(Theme::Stack, {Stage(), SidePanel({std::move(header), std::move(hint), std::move(models)}),
-                                    Ui::Column(Theme::Stack, {})
-                                        .Name("Selection")
-                                        .At({1.0f, 0.5f}, {kDetailWidth, 0}, {-Theme::kMargin, 0})
-                                        .FitHeight()
-                                        .With<BindPrefab_BusDealership_Selection>([panel, none](auto& b) {
-                                            b.prefab = panel;
-                                            b.prefabNull = none;
-                                        })});
+    // The shown model stands in the yard behind the list, as large as the stage allows.
+    return Ui::Panel(Theme::Stack,
+                     {Stage().With<Bind_BusDealership_ShowroomBus>(), SidePanel({std::move(header), std::move(hint), std::move(models)}),
+                      Ui::Column(Theme::Stack, {})
+                          .Name("Selection")
+                          .At({0.5f, 0.0f}, {0, 0}, {0, Theme::kMargin})
+                          .FitHeight()
+                          .Do([](Engine::Object& o) {
+                              // Along the stage's foot, from the list to the screen's right margin.
+                              auto& rect = *o.GetComponent<Engine::RectTransform>();
+                              rect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+                              rect.SetOffsets({Theme::kSidePanelWidth + Theme::kMargin, Theme::kMargin}, {-Theme::kMargin, Theme::kMargin});
+                          })
+                          .With<BindPrefab_BusDealership_Selection>([panel, none](auto& b) {
+                              b.prefab = panel;
+                              b.prefabNull = none;
+                          })});
 }
 
 // The trade-fair stand.

@@ -9,6 +9,7 @@
 #include "engine/core/Global.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/bindings/OptInBindings.h"
+#include "ui/navigation/SelectionMarker.h"
 #include "ui/widgets/LocalizedText.h"
 
 namespace Taviq::Kelvor::Content {
@@ -90,11 +91,17 @@ std::shared_ptr<const Engine::Template> OptInState() {
                              .Name("OptInContinue")
                              .With<BindInteractable_OptIn_CanApply>()
                              .With<BindButton_OptIn_Apply>();
-        Ui::Node page =
-            Ui::Column(Theme::Dialog, Ui::Label(Theme::Caption).Key("ui_optin_heading"), std::move(question),
-                       Ui::Row(Theme::ListEntry, std::move(agree).Grow()), Ui::Row(Theme::DialogButtons, Ui::Spacer(), std::move(apply)))
-                .At({0.5f, 0.5f}, {1200.0f, 0.0f})
-                .FitHeight();
+        Ui::Node page = Ui::Column(Theme::Dialog, Ui::Label(Theme::Caption).Key("ui_optin_heading"), std::move(question),
+                                   // The focus ring goes round the whole raised row, clear of the switch's words.
+                                   Ui::Row(Theme::ListEntry, std::move(agree).Grow()).After([](Engine::Object& row) {
+                                       if (auto toggle = row.FindChild("OptInAgree")) {
+                                           toggle->AddComponent<Orbin::Input::SelectionMarkerRedirect>().newTarget =
+                                               Engine::Ref<Engine::Object>(row);
+                                       }
+                                   }),
+                                   Ui::Row(Theme::DialogButtons, Ui::Spacer(), std::move(apply)))
+                            .At({0.5f, 0.5f}, {1200.0f, 0.0f})
+                            .FitHeight();
         Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f}, {std::move(page)})
             .NavigationRoot(Ui::ZOrder::Menu)
             .Build(canvas)

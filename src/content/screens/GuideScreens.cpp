@@ -50,14 +50,7 @@ struct Templates {
 };
 Engine::Global<Templates> templates;
 
-/// A template whose root fills its parent (a popup) or sits where the layout puts it (an entry).
-std::shared_ptr<const Engine::Template> Filling(const char* name, std::function<Ui::Node()> node) {
-    return std::make_shared<const Engine::Template>(name, [name, node = std::move(node)](Object& root) {
-        root.SetName(name);
-        root.AddComponent<Engine::RectTransform>().Stretch();
-        node().Build(root);
-    });
-}
+/// A template whose root sits where the layout puts it (an entry).
 std::shared_ptr<const Engine::Template> Entry(const char* name, std::function<Ui::Node()> node) {
     return std::make_shared<const Engine::Template>(name, [name, node = std::move(node)](Object& root) {
         root.SetName(name);
@@ -141,7 +134,7 @@ Ui::Node Toaster() {
         .Name("TutorialToaster")
         .With<BindVoiceOver_Tutorial_TutorialStep>()
         .With<GuideBanner>()
-        .At({0.5f, 1.0f}, {kToasterWidth, 0.0f}, {0.0f, -176.0f})
+        .At({0.5f, 1.0f}, {kToasterWidth, 0.0f}, {0.0f, -200.0f})
         .FitHeight()
         .After(PassTouchesThrough)
         .Do([](Object& o) {
@@ -411,15 +404,15 @@ Ui::Node Layer(const char* name) { return Ui::Panel(kClear).Name(name).Fill(); }
 
 const Templates& Made() {
     if (!templates->toaster) {
-        templates->toaster = Filling("TutorialToaster", Toaster);
-        templates->dialogue = Filling("TutorialDialogue", Dialogue);
-        templates->infoPage = Filling("TutorialInfoPage", InfoPage);
-        templates->padHint = Filling("TutorialPadHint", PadHint);
+        templates->toaster = FillingTemplate("TutorialToaster", Toaster);
+        templates->dialogue = FillingTemplate("TutorialDialogue", Dialogue);
+        templates->infoPage = FillingTemplate("TutorialInfoPage", InfoPage);
+        templates->padHint = FillingTemplate("TutorialPadHint", PadHint);
         templates->tap = Pointer("TapIndicator", "touch_app");
         templates->swipe = Pointer("SwipeIndicator", "swipe");
         templates->hold = Pointer("HoldIndicator", "back_hand");
-        templates->missionStart = Filling("MissionStartOverlay", MissionStart);
-        templates->missionComplete = Filling("MissionCompleteOverlay", MissionComplete);
+        templates->missionStart = FillingTemplate("MissionStartOverlay", MissionStart);
+        templates->missionComplete = FillingTemplate("MissionCompleteOverlay", MissionComplete);
         templates->objective = Entry("Objective", [] { return ObjectiveRow(false); });
         templates->objectiveCounter = Entry("ObjectiveCounter", [] { return ObjectiveRow(true); });
         templates->objectiveSlider = Entry("ObjectiveSlider", ObjectiveBar);
@@ -427,17 +420,20 @@ const Templates& Made() {
         templates->rewardMoney = Entry("RewardMoney", [] { return RewardChip("payments", Theme::kTextMuted); });
         templates->rewardXP = Entry("RewardXP", [] { return RewardChip("star", Theme::kSelection); });
         templates->rewardReputation = Entry("RewardReputation", [] { return RewardChip("apartment", Theme::kSelection); });
-        templates->revealDefault = Filling("RevealDefault", [] { return RevealCard(RevealPicture<BindImage_Revealable_Image>(), false); });
-        templates->revealCounted = Filling("RevealCounted", [] { return RevealCard(RevealPicture<BindImage_Revealable_Image>(), true); });
-        templates->revealBus = Filling("RevealBus", [] {
+        templates->revealDefault =
+            FillingTemplate("RevealDefault", [] { return RevealCard(RevealPicture<BindImage_Revealable_Image>(), false); });
+        templates->revealCounted =
+            FillingTemplate("RevealCounted", [] { return RevealCard(RevealPicture<BindImage_Revealable_Image>(), true); });
+        templates->revealBus = FillingTemplate("RevealBus", [] {
             // The new model itself, as the dealership shows it: the card has its bus data beside the reveal.
             return RevealCard(
                 Ui::Picture({2 * kRevealPicture, kRevealPicture}, Theme::kText, Shape::None).With<BindImage_BusData_IconBig>(), false);
         });
-        templates->revealRoute = Filling("RevealRoute", [] { return RevealCard(RevealPicture<BindImage_RevealableRoute_Image>(), false); });
+        templates->revealRoute =
+            FillingTemplate("RevealRoute", [] { return RevealCard(RevealPicture<BindImage_RevealableRoute_Image>(), false); });
         templates->revealDistrict =
-            Filling("RevealDistrict", [] { return RevealCard(RevealPicture<BindImage_RevealableDistrict_Image>(), false); });
-        templates->reviewPrompt = Filling("ReviewPrompt", ReviewPrompt);
+            FillingTemplate("RevealDistrict", [] { return RevealCard(RevealPicture<BindImage_RevealableDistrict_Image>(), false); });
+        templates->reviewPrompt = FillingTemplate("ReviewPrompt", ReviewPrompt);
     }
     return *templates;
 }

@@ -96,22 +96,28 @@ Ui::Node Header() {
         LevelChip<BindPrefab_ExperienceManager_ManagmentInfo>("ManagementLevel", templates->management.get()));
 }
 
-/// A button of the menu's column. Its icon alone says little to a newcomer on keys or a pad, so while the focus is on
-/// it its name stands beside it.
+/// A button of the menu's column, its name always beside it on the map's side: an icon alone says little to a
+/// newcomer. While the focus is on the button its name lights up in the selection's blue.
 Ui::Node ColumnButton(const char* icon, const char* name, const char* nameKey) {
-    Ui::Node label = Ui::Row(Theme::Chip, Ui::Label(Theme::Body).Key(nameKey)).Name("MenuName").Do([](Engine::Object& o) {
-        auto& rect = *o.GetComponent<Engine::RectTransform>();
-        rect.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
-        rect.SetPivot({1.0f, 0.5f});
-        rect.SetAnchoredPosition({-Theme::kGrid, 0.0f});
-        o.AddComponent<Engine::LayoutElement>().ignoreLayout = true;
-        auto& fit = o.AddComponent<Engine::SizeFitter>();
-        fit.horizontal = Engine::SizeFitter::Fit::Preferred;
-        fit.vertical = Engine::SizeFitter::Fit::Preferred;
-    });
-    return Ui::IconButton(icon).Name(name).Child(std::move(label)).After([](Engine::Object& o) {
-        o.AddComponent<BindActive_MainMenu_SelectedMenu>().target = o.FindChild("MenuName");
-    });
+    auto nameChip = [nameKey](const char* chipName, glm::vec4 colour) {
+        BoxStyle chip = Theme::Chip;
+        chip.colour = colour;
+        return Ui::Row(chip, Ui::Label(Theme::Body).Key(nameKey)).Name(chipName).Do([](Engine::Object& o) {
+            auto& rect = *o.GetComponent<Engine::RectTransform>();
+            rect.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
+            rect.SetPivot({1.0f, 0.5f});
+            rect.SetAnchoredPosition({-Theme::kGrid, 0.0f});
+            o.AddComponent<Engine::LayoutElement>().ignoreLayout = true;
+            auto& fit = o.AddComponent<Engine::SizeFitter>();
+            fit.horizontal = Engine::SizeFitter::Fit::Preferred;
+            fit.vertical = Engine::SizeFitter::Fit::Preferred;
+        });
+    };
+    return Ui::IconButton(icon)
+        .Name(name)
+        .Child(nameChip("MenuName", Theme::kPanel))
+        .Child(nameChip("MenuNameSelected", Theme::kSelection))
+        .After([](Engine::Object& o) { o.AddComponent<BindActive_MainMenu_SelectedMenu>().target = o.FindChild("MenuNameSelected"); });
 }
 
 /// The button of another menu, with a "new" mark while that menu has something new.

@@ -16,15 +16,20 @@ namespace Taviq::Kelvor::Content {
 namespace {
 
 constexpr int kPromptBarOrder = 590;  ///< above the popups, below the selection marker and the loading screen
-/// As tall as the screens' bottom margin, so the bar never covers their panels.
+/// The bar lives in the screens' bottom margin, under their panels: lifted off the screen's edge by `kLift`, it is
+/// `kBarHeight` tall, so the whole pill shows and its top meets the margin's without reaching into a panel.
+constexpr float kLift = Theme::kGrid / 2;
+constexpr float kBarHeight = Theme::kMargin - kLift;
+constexpr float kBarIcon = 3 * Theme::kGrid;  ///< key caps and pad buttons, a little smaller than in the lists
 constexpr BoxStyle kBar{Shape::Pill,      Theme::kPanel, {2 * Theme::kGrid, 0, 2 * Theme::kGrid, 0},
-                        3 * Theme::kGrid, 0.0f,          Engine::Alignment::Centre};
+                        3 * Theme::kGrid, kBarHeight,    Engine::Alignment::Centre};
 constexpr BoxStyle kEntry{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::Centre};
-constexpr LabelStyle kLabel{24.0f, Engine::FontWeight::Medium, Theme::kText};
+constexpr LabelStyle kLabel{22.0f, Engine::FontWeight::Medium, Theme::kText};
 
 struct Templates {
-    std::shared_ptr<const Engine::Template> entry =
-        EntryTemplate("ButtonPrompt", [] { return HintEntry<BindImage_ButtonPrompt_Icon, BindText_ButtonPrompt_Text>(kEntry, kLabel); });
+    std::shared_ptr<const Engine::Template> entry = EntryTemplate("ButtonPrompt", [] {
+        return HintEntryWith<BindText_ButtonPrompt_Text>(HintIcon<BindImage_ButtonPrompt_Icon>().Height(kBarIcon), kEntry, kLabel);
+    });
 };
 Engine::Global<Templates> templates;
 
@@ -48,13 +53,12 @@ void BuildPromptBar(Engine::Object& root) {
     });
     shown = Ui::ShownBy<BindActive_ButtonPrompts_Useful>(std::move(shown));
     // As wide as its hints, in the bottom right corner, under the screens' panels; moved aside along the bottom
-    // edge when a screen's button reaches down there.
+    // edge when a screen's button reaches down there. Its height stays the margin's, however tall a label's line.
     shown = std::move(shown)
-                .At({1.0f, 0.0f}, {0, 0}, {-Theme::kMargin, 0.0f})
+                .At({1.0f, 0.0f}, {0, kBarHeight}, {-Theme::kMargin, kLift})
                 .Do([](Engine::Object& o) {
                     auto& fit = o.AddComponent<Engine::SizeFitter>();
                     fit.horizontal = Engine::SizeFitter::Fit::Preferred;
-                    fit.vertical = Engine::SizeFitter::Fit::Preferred;
                 })
                 .With<KeepClearOfControls>();
     Ui::Panel(Theme::Stack, {std::move(shown)}).Fill().Build(canvasObject);

@@ -43,6 +43,15 @@ inline std::shared_ptr<const Engine::Template> EntryTemplate(const char* name, s
     });
 }
 
+/// A template whose copy fills its parent, a popup's or a box with no layout of its own.
+inline std::shared_ptr<const Engine::Template> FillingTemplate(const char* name, std::function<Ui::Node()> node) {
+    return std::make_shared<const Engine::Template>(name, [name, node = std::move(node)](Engine::Object& root) {
+        root.SetName(name);
+        root.AddComponent<Engine::RectTransform>().Stretch();
+        node().Build(root);
+    });
+}
+
 /// The root of a list entry's template: a box of at least `size` that its list lays out and that grows with it.
 inline void ListEntryRoot(Engine::Object& root, glm::vec2 size) {
     root.AddComponent<Engine::RectTransform>();

@@ -73,6 +73,8 @@ public:
 
     /// The resolved size, from the last layout; before the first one, what the anchors and the parent's size give.
     [[nodiscard]] glm::vec2 Size() const;
+    /// True once a layout has placed the element: before that its world position is not yet where it will show.
+    [[nodiscard]] bool IsLaidOut() const { return laidOut; }
     /// The resolved rectangle around the pivot, in the element's own units.
     [[nodiscard]] Rect LocalRect() const { return {-pivot * size, (glm::vec2(1.0f) - pivot) * size}; }
     /// The four corners (lower left, upper left, upper right, lower right) in world space: screen pixels for a

@@ -133,6 +133,23 @@ void BindPrefab_BusDealership_Selection::InitInstance(Engine::Object& copy, cons
     DataContext::AssignData(copy, Engine::DataValue::Copy(data.value_or(BusData{})));
 }
 
+void Bind_BusDealership_ShowroomBus::BindData() { state = StateOf<StateBusDealership>(*this); }
+void Bind_BusDealership_ShowroomBus::Bindings() { BindAndEvaluate(state.Get()); }
+bool Bind_BusDealership_ShowroomBus::BindingUpdate() {
+    const BusSelection* selection = state ? state->GetBusSelection() : nullptr;
+    const auto data = selection != nullptr ? selection->SelectedBusData() : std::nullopt;
+    const BusID model = data ? data->busID : BusID::None;
+    if (model != shown && model != BusID::None) {
+        shown = model;
+        (void)AsyncHelper::LogExceptionIfFaulted(state->ShowInYard(model, BusCustomization{}));
+    }
+    return false;
+}
+void Bind_BusDealership_ShowroomBus::OnDisable() {
+    BindBase::OnDisable();
+    shown = BusID::None;  // the state removes the bus when it is left; the next visit shows it again
+}
+
 void BindButton_VandrelPlay::BindData() { state = StateOf<StateVandrelStart>(*this); }
 void BindButton_VandrelPlay::OnClick() {
     if (state) {

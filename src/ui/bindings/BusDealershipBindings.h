@@ -124,6 +124,23 @@ private:
     Engine::Ref<StateBusDealership> state;
 };
 
+/// The shown model standing in the showroom: the dealership's yard, with its camera drawn up to the bus, in the
+/// maker's paint. A newer pick overtakes one still being made.
+class Bind_BusDealership_ShowroomBus final : public Bindings::BindBase {
+public:
+    Bind_BusDealership_ShowroomBus() : BindBase(UpdatePass::Content) {}
+
+protected:
+    void BindData() override;
+    void Bindings() override;
+    bool BindingUpdate() override;
+    void OnDisable() override;
+
+private:
+    Engine::Ref<StateBusDealership> state;
+    BusID shown = BusID::None;
+};
+
 // The trade-fair stand.
 
 class BindButton_VandrelPlay final : public Bindings::BindButton {

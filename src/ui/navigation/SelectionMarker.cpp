@@ -2,12 +2,19 @@
 
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/navigation/NavigationManager.h"
 
 namespace Orbin::Input {
 
-void SelectionMarker::Awake() { rect = GetComponent<Engine::RectTransform>(); }
+void SelectionMarker::Awake() {
+    rect = GetComponent<Engine::RectTransform>();
+    group = GetComponent<Engine::CanvasGroup>();
+    if (!group) {
+        group = Engine::Ref<Engine::CanvasGroup>(Owner().AddComponent<Engine::CanvasGroup>());
+    }
+}
 
 void SelectionMarker::Start() {
     if (NavigationObserver* observer = NavigationObserver::Instance()) {
@@ -69,11 +76,18 @@ void SelectionMarker::UpdateOverlay() {
     if (valid && (!target || !targetRect || !target->ActiveInHierarchy())) {
         valid = false;
     }
-    if (valid && rect) {
+    // Before their first layout, neither a control of a screen that came up this frame nor the frame itself (hidden
+    // until now) stands where its anchors put it: a frame placed then lands off in a corner of the screen, and while
+    // the interface takes no input (a loading screen ending) it would stay there. It waits unseen for a layout.
+    const bool placed = valid && rect && rect->IsLaidOut() && targetRect->IsLaidOut();
+    if (placed) {
         // Absolute writes: the frame's own laid-out size lags a frame behind, so growing it by a difference drifts.
         rect->SetPivot(targetRect->Pivot());
         rect->SetSize(targetRect->Size());
         rect->SetWorldPosition(targetRect->GetTransform().Position());
+    }
+    if (group) {
+        group->alpha = placed ? 1.0f : 0.0f;
     }
     Owner().SetActive(valid);
 }

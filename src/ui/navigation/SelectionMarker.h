@@ -6,8 +6,9 @@
 #include "framework/binding/BindBase.h"
 
 namespace Engine {
+class CanvasGroup;
 class RectTransform;
-}
+}  // namespace Engine
 
 namespace Orbin::Input {
 
@@ -20,7 +21,8 @@ public:
 
 /// The highlight frame over the selected control when the interface is driven by pad or keyboard. It takes the
 /// control's rectangle every frame, so it follows scrolling and animation, and hides when there is nothing to frame.
-/// Its object must start active so that it hears the first selection.
+/// Its object must start active so that it hears the first selection. While the control it is to frame waits for
+/// its first layout, the frame stays on but unseen, so that it is placed in the next frame.
 class SelectionMarker : public Engine::Component {
 public:
     [[nodiscard]] Engine::Object* Target() const { return target.Get(); }
@@ -37,6 +39,7 @@ private:
     void UpdateOverlay();
 
     Engine::Ref<Engine::RectTransform> rect;
+    Engine::Ref<Engine::CanvasGroup> group;  ///< hides the frame while it waits for its control's layout
     Engine::Ref<Engine::Object> target;
     Engine::Ref<Engine::RectTransform> targetRect;
     bool valid = false;

@@ -122,6 +122,16 @@ void UILimitCameraViewRect::OnEnable() {
 
 void UILimitCameraViewRect::OnDestroy() { Unsubscribe(); }
 
+void UILimitCameraViewRect::LateUpdate() {
+    const bool shown = uiElement && uiElement->Owner().ActiveInHierarchy();
+    if (limited && !shown && cam) {
+        cam->viewport = {0.0f, 0.0f, 1.0f, 1.0f};
+        limited = false;
+    } else if (!limited && shown) {
+        StartAdjusting();  // shown again without a change of size
+    }
+}
+
 void UILimitCameraViewRect::SetUIElement(Engine::RectTransform* element) {
     if (element == nullptr) {
         Unsubscribe();
@@ -169,9 +179,11 @@ bool UILimitCameraViewRect::Adjust() {
     const glm::vec2 screen = Engine::UiSystem::Of(Owner().GetWorld()).ScreenSize();
     if (rect.Width() <= 0.0f || rect.Height() <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f) {
         cam->viewport = {0.0f, 0.0f, 1.0f, 1.0f};
+        limited = false;
         return false;
     }
     cam->viewport = {rect.min.x / screen.x, rect.min.y / screen.y, rect.Width() / screen.x, rect.Height() / screen.y};
+    limited = true;
     return true;
 }
 

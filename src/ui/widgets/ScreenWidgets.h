@@ -75,11 +75,13 @@ private:
 };
 
 /// Keeps the camera on its object inside the screen rectangle of an interface element (the free part of a screen
-/// beside its panels), again whenever the element's size changes. The full screen while the element has no size.
+/// beside its panels), again whenever the element's size changes. The full screen while the element has no size,
+/// and once its screen is gone: the next screen over the same scene may not name an element of its own.
 class UILimitCameraViewRect : public Engine::Component {
 public:
     [[nodiscard]] const Engine::Ref<Engine::RectTransform>& UIElement() const { return uiElement; }
     void SetUIElement(Engine::RectTransform* element);
+    void LateUpdate() override;
 
 protected:
     void Awake() override;
@@ -96,6 +98,7 @@ private:
     Engine::Ref<Engine::Camera> cam;
     Engine::Ref<Engine::RectTransform> uiElement;
     Engine::RoutineHandle adjusting;
+    bool limited = false;  ///< the viewport is the element's, not the full screen
 };
 
 /// Hands its own rectangle to the view limit of the named camera whenever it is shown: the part of a screen that

@@ -159,6 +159,46 @@ TEST_F(Navigation, TheLatestFirstSelectionLeadsAndBackSparesTheTyping) {
     EXPECT_EQ(backs, 1);
 }
 
+TEST_F(Navigation, TheMarkerWaitsUnseenForItsFirstLayoutAndThenFramesTheControl) {
+    Engine::Object& system = world.PersistentScene().CreateObject("EventSystem", false);
+    auto& events = system.AddComponent<Engine::EventSystem>();
+    events.SetEnabled(false);  // input is off while a loading screen ends, so the marker does not follow yet
+    system.AddComponent<NavigationObserver>();
+    system.SetActive(true);
+    root.AddComponent<Engine::Canvas>();
+    root.AddComponent<Engine::RectTransform>().Stretch();
+    Frame();
+
+    // The marker's canvas and a screen come up together, the screen's first control selected at once, before any
+    // layout has placed either.
+    Engine::Object& markerCanvas = world.PersistentScene().CreateObject("Marker");
+    markerCanvas.AddComponent<Engine::Canvas>().sortingOrder = 10;
+    markerCanvas.AddComponent<Engine::RectTransform>().Stretch();
+    Engine::Object& frame = markerCanvas.AddChild("Frame");
+    frame.AddComponent<Engine::RectTransform>();
+    frame.AddComponent<SelectionMarker>();
+    Engine::Object& screen = root.AddChild("Screen");
+    screen.AddComponent<Engine::RectTransform>().Stretch();
+    Engine::Button& agree = Control(screen, "Agree");
+    auto& rect = *agree.Owner().GetComponent<Engine::RectTransform>();
+    rect.Place({0.0f, 0.0f}, {200.0f, 80.0f}, {100.0f, 50.0f});
+    events.SetSelected(&agree.Owner());
+    Frame();
+    Frame();
+    auto& group = *frame.GetComponent<Engine::CanvasGroup>();
+    EXPECT_EQ(group.alpha, 0.0f) << "no ring in the corner the unplaced frame starts in";
+
+    events.SetEnabled(true);
+    Frame();
+    ASSERT_TRUE(frame.ActiveSelf());
+    EXPECT_EQ(group.alpha, 1.0f);
+    const auto shown = frame.GetComponent<Engine::RectTransform>()->ScreenRect();
+    const auto wanted = rect.ScreenRect();
+    EXPECT_NEAR(shown.min.x, wanted.min.x, 0.5f);
+    EXPECT_NEAR(shown.min.y, wanted.min.y, 0.5f);
+    EXPECT_NEAR(shown.Width(), wanted.Width(), 0.5f);
+}
+
 class FrameTheWholeCard : public BindSelectionMarkerOverride {
 public:
     bool apply = true;

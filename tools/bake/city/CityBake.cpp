@@ -126,16 +126,17 @@ Model TrafficLightLamps() {
     return model;
 }
 
-/// The navigation's road marker: a flat chevron that points along -z, towards the bus behind it, and glows in the
-/// interface's blue so that it reads on asphalt by day and night. It is see-through, so it can fade out near the
-/// camera.
+/// The navigation's road marker: a flat arrow that points along -z, away from the bus behind it, and glows in the
+/// interface's blue so that it reads on asphalt by day and night. It is long for its width, as painted road arrows
+/// are: seen low from the chase camera or across a junction, a shaft with a head still reads as a way along the road,
+/// where a bare chevron flattens into a bent line. It is see-through, so it can fade out near the camera.
 Model NavigationArrow() {
     Model model;
     model.name = "navigation_arrow";
     model.root.name = model.name;
     Material material;
-    material.baseColour = glm::vec4(0.14f, 0.64f, 1.0f, 0.95f);
-    material.emissive = glm::vec3(0.08f, 0.42f, 0.85f);
+    material.baseColour = glm::vec4(0.11f, 0.59f, 0.97f, 0.95f);
+    material.emissive = glm::vec3(0.05f, 0.3f, 0.62f);
     material.blend = true;
     material.doubleSided = true;
     material.extras["glowAlways"] = true;
@@ -143,13 +144,14 @@ Model NavigationArrow() {
     Node& node = model.root.Child("Arrow");
     node.extras["castShadows"] = false;
     Mesh& mesh = node.meshes["NavigationArrow"];
-    // Outer and inner edge of the chevron, the tip ahead.
-    const float width = 1.25f, tip = -1.5f, back = 0.1f, thickness = 0.75f;
-    const glm::vec3 outerTip(0.0f, 0.0f, tip), innerTip(0.0f, 0.0f, tip + thickness);
-    const glm::vec3 outerLeft(-width, 0.0f, back), innerLeft(-width, 0.0f, back + thickness);
-    const glm::vec3 outerRight(width, 0.0f, back), innerRight(width, 0.0f, back + thickness);
-    mesh.AddQuad(outerTip, innerTip, innerLeft, outerLeft, glm::vec4(1.0f));
-    mesh.AddQuad(outerTip, outerRight, innerRight, innerTip, glm::vec4(1.0f));
+    // m: the shaft behind, the head ahead; 3.7 m in all and 1.7 m wide, inside one lane.
+    const float shaft = 0.25f, tail = 1.7f, neck = -0.3f, head = 0.85f, tip = -2.0f;
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    mesh.AddQuad({-shaft, 0.0f, tail}, {shaft, 0.0f, tail}, {shaft, 0.0f, neck}, {-shaft, 0.0f, neck}, glm::vec4(1.0f));
+    const uint32_t left = mesh.AddVertex({{-head, 0.0f, neck}, up, glm::vec4(1.0f)});
+    const uint32_t right = mesh.AddVertex({{head, 0.0f, neck}, up, glm::vec4(1.0f)});
+    const uint32_t point = mesh.AddVertex({{0.0f, 0.0f, tip}, up, glm::vec4(1.0f)});
+    mesh.AddTriangle(left, right, point);
     return model;
 }
 
