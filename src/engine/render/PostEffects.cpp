@@ -28,11 +28,17 @@ void main() {
         o_Colour = vec4(1.0);
         return;
     }
-    vec3 p = WorldAt(v_Uv);
+    // This pass is half the size of the depth it reads, so its pixels' middles fall on the corners of depth texels:
+    // the normal is taken from the middle of one texel and its neighbours, or rows of it would read one texel twice.
+    // Of the neighbours each side, the nearer in depth, so that an edge gives no slant.
     vec2 texel = _MainTex_TexelSize.xy;
-    vec3 n = normalize(cross(WorldAt(v_Uv + vec2(texel.x, 0.0)) - p, WorldAt(v_Uv + vec2(0.0, texel.y)) - p));
-    if (dot(n, _CameraWS - p) < 0.0) n = -n;
-    float d = distance(p, _CameraWS);
+    vec2 uv = (floor(v_Uv * _MainTex_TexelSize.zw) + 0.5) * texel;
+    vec3 p = FromCamera(uv);
+    vec3 dx = FromCamera(uv + vec2(texel.x, 0.0)) - p, dxBack = p - FromCamera(uv - vec2(texel.x, 0.0));
+    vec3 dy = FromCamera(uv + vec2(0.0, texel.y)) - p, dyBack = p - FromCamera(uv - vec2(0.0, texel.y));
+    vec3 n = normalize(cross(dot(dxBack, dxBack) < dot(dx, dx) ? dxBack : dx, dot(dyBack, dyBack) < dot(dy, dy) ? dyBack : dy));
+    if (dot(n, p) > 0.0) n = -n;
+    float d = length(p);
     float reach = clamp(_Radius * _Projection.x / max(d, 0.5) * 0.5, 0.002, 0.05);
     // A fixed turn for each pixel of a 4 x 4 tile, which the combining pass's filter evens out.
     vec2 cell = mod(floor(v_Uv * _MainTex_TexelSize.zw), 4.0);
@@ -42,7 +48,7 @@ void main() {
     for (int i = 0; i < 8; ++i) {
         float a = turn + float(i) * 0.7853982;
         float r = reach * (0.3 + 0.7 * float(i + 1) / 8.0);
-        vec3 v = WorldAt(v_Uv + vec2(cos(a), sin(a) * aspect) * r) - p;
+        vec3 v = FromCamera(v_Uv + vec2(cos(a), sin(a) * aspect) * r) - p;
         float len = length(v);
         occluded += max(dot(n, v) / max(len, 1e-3) - 0.2, 0.0) * (1.0 - smoothstep(_Radius, _Radius * 2.0, len));
     }
@@ -79,8 +85,8 @@ uniform float _FogNoiseScale;
 uniform float _StartDistance;  // negative
 void main() {
     vec3 c = texture(_MainTex, v_Uv).rgb;
-    vec3 p = IsSky(v_Uv) ? _CameraWS + normalize(WorldAt(v_Uv) - _CameraWS) * 1500.0 : WorldAt(v_Uv);
-    vec3 ray = p - _CameraWS;
+    vec3 ray = IsSky(v_Uv) ? normalize(FromCamera(v_Uv)) * 1500.0 : FromCamera(v_Uv);
+    vec3 p = _CameraWS + ray;
     float len = length(ray);
     float top = _HeightParams.x;
     float y0 = _CameraWS.y, y1 = p.y;
@@ -125,7 +131,7 @@ void main() {
         o_Colour = vec4(c, 1.0);
         return;
     }
-    float d = distance(WorldAt(v_Uv), _CameraWS);
+    float d = length(FromCamera(v_Uv));
     float amount;
     if (_FogMode < 1.5) {
         amount = clamp((d - _FogParams.y) / max(_FogParams.z - _FogParams.y, 1e-3), 0.0, 1.0);

@@ -1398,7 +1398,10 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     DrawParticles(camera);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    lastInvViewProj = glm::inverse(viewProj);
+    // The post chain rebuilds points from depth as offsets from the camera: its view without the move to the camera.
+    glm::mat4 turn = camera.ViewMatrix();
+    turn[3] = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    lastInvViewProj = glm::inverse(camera.ProjectionMatrix() * turn);
     lastCameraPosition = t.Position();
 }
 

@@ -49,8 +49,9 @@ struct FrameStats {
 
 /// One full-screen pass of the post chain, in the game's own GLSL ES 3.00: the source is `_MainTex` (the pass
 /// before, or the 3D picture), the 3D picture itself `_SceneTex`, its depth `_CameraDepthTexture`, and
-/// `_MainTex_TexelSize`, `_InvViewProj`, `_CameraWS` and the scene's `_NightGlow` (0 by day, 1 at night) are set; the effect writes
-/// `o_Colour` from `v_Uv`. Its values become uniforms of the same names.
+/// `_MainTex_TexelSize`, `_InvViewProj` (clip space to offsets from the camera; `WorldAt` and `FromCamera` use it), `_CameraWS` and the
+/// scene's `_NightGlow` (0 by day, 1 at night) are set; the effect writes `o_Colour` from `v_Uv`. Its values become uniforms of the same
+/// names.
 struct PostEffect {
     std::string name;
     std::string fragmentBody;  ///< declarations and `void main()`, after the prelude

@@ -599,18 +599,21 @@ uniform highp sampler2D _CameraDepthTexture;  // depth needs all its bits: a low
 uniform sampler2D _SceneTex;
 uniform sampler2D _BaseTex;
 uniform vec4 _MainTex_TexelSize;
-uniform mat4 _InvViewProj;
+uniform mat4 _InvViewProj;  // clip space to the world about the camera: the city lies a kilometre from the origin
 uniform vec3 _CameraWS;
 uniform vec3 _FogColour;
 uniform float _Time;
 out vec4 o_Colour;
 
-// The world position seen at `uv`, from the depth buffer; the far plane for the sky.
-vec3 WorldAt(vec2 uv) {
+// The point seen at `uv`, from the depth buffer, as an offset from the camera; the far plane for the sky. Offsets
+// keep their precision where world positions would not: neighbouring pixels' points differ by millimetres.
+vec3 FromCamera(vec2 uv) {
     float depth = texture(_CameraDepthTexture, uv).r;
     vec4 p = _InvViewProj * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
     return p.xyz / p.w;
 }
+// The world position seen at `uv`.
+vec3 WorldAt(vec2 uv) { return _CameraWS + FromCamera(uv); }
 bool IsSky(vec2 uv) { return texture(_CameraDepthTexture, uv).r >= 0.99999; }
 )";
 

@@ -761,6 +761,34 @@ TEST_F(RenderFeatures, ANightBloomLeavesTheDayCrispAndBleedsAtDusk) {
     EXPECT_GT(Brightness(At(Frame(), beside)), 0.04f) << "at dusk the lamp bleeds light";
 }
 
+// Flat ground seen at a slant has nothing to shade it: the occlusion pass, at half the size of the depth it reads,
+// once took every other row's slope from one depth texel read twice and striped the ground. A kilometre out, as
+// the city lies, so that the depth's points keep their precision too.
+TEST_F(RenderFeatures, AmbientOcclusionLeavesFlatGroundEvenlyLit) {
+    const glm::vec3 origin{900.0f, 0.0f, 1100.0f};
+    renderer->SetScreenSize({1280, 720});  // the stripes came with the game's sizes, not the fixture's small one
+    Box("Ground", origin + glm::vec3(0.0f, -0.05f, 30.0f), {80.0f, 0.1f, 80.0f}, Colour({0.7f, 0.7f, 0.7f, 1.0f}, Shading::Unlit));
+    camera->GetTransform().SetPosition(origin + glm::vec3(0.0f, 2.5f, 0.0f));
+    camera->GetTransform().SetRotation(Maths::Euler({20.0f, 0.0f, 0.0f}));
+    const Image plain = Frame();
+    renderer->postEffects = MakeAmbientOcclusion(1.2f, 0.65f);
+    const Image shaded = Frame();
+    float darkest = 1.0f;
+    for (int y = plain.height / 2; y < plain.height; ++y) {
+        for (int x = 0; x < plain.width; x += 7) {
+            darkest = std::min(darkest, Brightness(shaded.Pixel(x, y)) - Brightness(plain.Pixel(x, y)));
+        }
+    }
+    EXPECT_GT(darkest, -0.03f) << "no row of open ground is shaded";
+
+    // A wall standing on the ground still shades the ground at its foot.
+    Box("Wall", origin + glm::vec3(0.0f, 1.0f, 8.0f), {10.0f, 2.0f, 0.2f}, Colour({0.7f, 0.7f, 0.7f, 1.0f}, Shading::Unlit));
+    renderer->postEffects.clear();
+    const glm::vec4 foot = At(Frame(), origin + glm::vec3(0.0f, 0.0f, 7.8f));
+    renderer->postEffects = MakeAmbientOcclusion(1.2f, 0.65f);
+    EXPECT_LT(Brightness(At(Frame(), origin + glm::vec3(0.0f, 0.0f, 7.8f))), Brightness(foot) - 0.03f);
+}
+
 TEST_F(RenderFeatures, PostVolumesLayTheirGradesOverEachOtherByPriorityAndWeight) {
     Box("Wall", {0.0f, 0.0f, 20.0f}, {60.0f, 40.0f, 1.0f}, Colour({0.8f, 0.8f, 0.8f, 1.0f}, Shading::Unlit));
     const glm::vec3 wall{0.0f, 0.0f, 19.0f};
