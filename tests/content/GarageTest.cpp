@@ -175,6 +175,17 @@ TEST_F(BusScreens, RefusedPurchasesLeaveMoneyAndFleetAlone) {
     RunUntil([&] { return refused.IsDone(); });
     EXPECT_EQ(buses->FleetBusCount(), 1);
 
+    // Too little money: the confirmation is asked, and confirming says why nothing was bought.
+    company->SetData({Model(BusID::Aldern12).cost - 1, false});
+    auto poor = dealer->UserBuyBus();
+    EXPECT_FALSE(Answer(true).empty());
+    EXPECT_EQ(Answer(true), "Not enough money");
+    RunUntil([&] { return poor.IsDone(); });
+    EXPECT_EQ(buses->FleetBusCount(), 1);
+    EXPECT_EQ(company->Money(), Model(BusID::Aldern12).cost - 1);
+    EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
+    company->SetData({300000, false});
+
     // With every slot taken the price is charged and given back at once.
     while (buses->FleetBusCount() < buses->SlotCount()) {
         ASSERT_EQ(buses->AddNewBusToFleet(BusID::Aldern12, false, true), BusManager::BusAddResult::Sucess);

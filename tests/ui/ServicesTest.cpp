@@ -123,6 +123,44 @@ TEST_F(Popups, AWaitNoticeIsClosedByItsCreatorAndAQueuedOneIsWithdrawnSilently) 
     EXPECT_EQ(manager->QueuedCount(), 0u);
 }
 
+/// A screen's purchase: it asks, and waits for the answer as a member of its component.
+class Asker : public Engine::Component {
+public:
+    /// Counts the purchases that have let go of their locals.
+    struct Held {
+        int* released;
+        ~Held() { ++*released; }
+    };
+    Engine::Task<> Ask(PopupManager* popups, int* released) {
+        Held held{released};
+        auto answer =
+            popups->CreateGenericPopup("Buy?", "", false, PopupType::Info, PopupResolutions::ConfirmRefuse, PopupContext::Positive);
+        co_await answer;
+    }
+};
+
+// Quitting with the question on screen: the purchase waiting on it ends with the game instead of being leaked.
+TEST(PopupsAtShutdown, AnActionAwaitingAnAnswerIsReleasedWithTheWorld) {
+    Engine::Time::Reset();
+    Engine::Template popup{"Popup", [](Engine::Object& root) { root.AddComponent<GenericPopup>(); }};
+    int released = 0;
+    Engine::Task<> buying;
+    {
+        Engine::World world;
+        auto& manager = world.PersistentScene().CreateObject("PopupManager").AddComponent<PopupManager>();
+        manager.icons.resize(3);
+        manager.genericPopup = &popup;
+        auto& dealership = world.PersistentScene().CreateObject("Dealership").AddComponent<Asker>();
+        buying = dealership.Ask(&manager, &released);
+        world.Tick(1.0f / 60.0f);
+        ASSERT_TRUE(manager.IsAnyPopupActive());
+        EXPECT_EQ(released, 0);
+    }
+    EXPECT_EQ(released, 1);
+    EXPECT_TRUE(buying.IsCancelled()) << "it never went on as if answered";
+    Engine::ResetGlobals();
+}
+
 /// A full-screen popup of one kind, made on an object of its own so that it can go with its screen.
 class Waiting : public Engine::Component, public IPriorityPopup {
 public:

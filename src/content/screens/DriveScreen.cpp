@@ -554,8 +554,8 @@ Ui::Node PauseMenu() {
     std::vector<Ui::Node> general;
     general.push_back(Text(Theme::Title, "pause_title"));
     general.push_back(Ui::Label(Theme::Heading).Name("RouteName").With<BindText_RouteManager_CurrentRouteName>());
-    // When the shift is, in the town: the clock of its light.
-    general.push_back(Ui::Label(Theme::Caption).Name("GameTime").With<BindText_GameTime>().Do(Muted));
+    // The same clock as the menus' header: a second clock that followed the town's light read as the wrong time.
+    general.push_back(Ui::Label(Theme::Caption).Name("DateTime").With<BindText_CurrentDateTime>().Do(Muted));
     general.push_back(PauseButton<BindButton_RouteDrive_ContinueDrive>("pause_continue", true).FocusStart().BackButton());
     general.push_back(PauseButton<BindButton_RouteDrive_Reset>("pause_reset", false));
     general.push_back(PauseButton<BindButton_RouteDrive_SetPauseMenuPopupState>("pause_settings", false,

@@ -106,13 +106,7 @@ public:
     bool await_ready() const { return IsDone(); }
     template <class Promise>
     void await_suspend(std::coroutine_handle<Promise> waiter) const {
-        request->AddWaiter([waiter] {
-            if (Detail::OwnerAlive(waiter)) {
-                waiter.resume();
-            } else {
-                waiter.destroy();
-            }
-        });
+        request->AddWaiter(Detail::ResumeLater(waiter));
     }
     void await_resume() const {}
 

@@ -70,12 +70,18 @@ size_t PendingCount() {
 }
 
 void Clear() {
-    std::vector<std::function<void()>> dropped;
-    std::multimap<double, std::function<void()>> droppedTimers;
-    {
-        std::scoped_lock lock(queue->mutex);
-        dropped.swap(queue->work);
-        droppedTimers.swap(queue->timers);
+    // Dropping work may queue more (a coroutine destroyed unresumed ends its task, which posts its waiters).
+    while (true) {
+        std::vector<std::function<void()>> dropped;
+        std::multimap<double, std::function<void()>> droppedTimers;
+        {
+            std::scoped_lock lock(queue->mutex);
+            if (queue->work.empty() && queue->timers.empty()) {
+                return;
+            }
+            dropped.swap(queue->work);
+            droppedTimers.swap(queue->timers);
+        }
     }
 }
 

@@ -74,6 +74,20 @@ public:
 
     [[nodiscard]] std::exception_ptr Error() const { return Status() == TaskStatus::Faulted ? error : nullptr; }
 
+    /// Nobody can end the task any more: it stays running, and its waiters are dropped on the main thread, which
+    /// destroys the coroutines that awaited it.
+    void Abandon() {
+        auto dropped = std::make_shared<std::vector<std::function<void()>>>();
+        {
+            std::scoped_lock lock(mutex);
+            if (IsDone() || waiters.empty()) {
+                return;
+            }
+            dropped->swap(waiters);
+        }
+        MainThread::Post([dropped] { dropped->clear(); });
+    }
+
 private:
     template <class Store>
     bool Finish(TaskStatus outcome, Store&& store) {
@@ -120,6 +134,43 @@ bool OwnerAlive(std::coroutine_handle<Promise> handle) {
     } else {
         return true;
     }
+}
+
+/// The one holder of a suspended coroutine while it waits: run, it resumes it (or destroys it when its owner is
+/// gone); dropped unrun, because what it waited for can never end or the queue was cleared, it destroys it, so that
+/// the coroutine's locals are released and its own task ends as cancelled.
+template <class Promise>
+class Resumer {
+public:
+    explicit Resumer(std::coroutine_handle<Promise> waiter) : waiter(waiter) {}
+    Resumer(const Resumer&) = delete;
+    Resumer& operator=(const Resumer&) = delete;
+    ~Resumer() {
+        if (waiter) {
+            std::exchange(waiter, {}).destroy();
+        }
+    }
+
+    void Run() {
+        auto handle = std::exchange(waiter, {});
+        if (!handle) {
+            return;
+        }
+        if (OwnerAlive(handle)) {
+            handle.resume();
+        } else {
+            handle.destroy();
+        }
+    }
+
+private:
+    std::coroutine_handle<Promise> waiter;
+};
+
+/// The waiter of `waiter` as a queue entry.
+template <class Promise>
+std::function<void()> ResumeLater(std::coroutine_handle<Promise> waiter) {
+    return [resumer = std::make_shared<Resumer<Promise>>(waiter)] { resumer->Run(); };
 }
 
 }  // namespace Detail
@@ -195,13 +246,7 @@ public:
     bool await_ready() const { return IsDone(); }
     template <class Promise>
     void await_suspend(std::coroutine_handle<Promise> waiter) const {
-        state->Wait([waiter] {
-            if (Detail::OwnerAlive(waiter)) {
-                waiter.resume();
-            } else {
-                waiter.destroy();
-            }
-        });
+        state->Wait(Detail::ResumeLater(waiter));
     }
     decltype(auto) await_resume() const {
         if constexpr (std::is_void_v<T>) {
@@ -254,19 +299,28 @@ struct Task<void>::promise_type : Detail::OwnerLifetime {
     void return_void() { state->SetValue({}); }
 };
 
-/// A task that is completed by hand.
+/// A task that is completed by hand. Copies share one task. Once the last copy is gone with the task unfinished,
+/// the task can never end: it stays running, and the coroutines that await it are destroyed without resuming, as
+/// when a game shuts down with a question unanswered.
 template <class T = void>
 class TaskCompletionSource {
 public:
-    [[nodiscard]] Task<T> GetTask() const { return Task<T>(state); }
+    [[nodiscard]] Task<T> GetTask() const { return Task<T>(source->state); }
 
-    bool SetResult(typename Detail::TaskState<T>::Value value = {}) { return state->SetValue(std::move(value)); }
-    bool SetError(std::exception_ptr error) { return state->SetError(std::move(error)); }
-    bool SetCancelled() { return state->SetCancelled(); }
-    [[nodiscard]] bool IsDone() const { return state->IsDone(); }
+    bool SetResult(typename Detail::TaskState<T>::Value value = {}) { return source->state->SetValue(std::move(value)); }
+    bool SetError(std::exception_ptr error) { return source->state->SetError(std::move(error)); }
+    bool SetCancelled() { return source->state->SetCancelled(); }
+    [[nodiscard]] bool IsDone() const { return source->state->IsDone(); }
 
 private:
-    std::shared_ptr<Detail::TaskState<T>> state = std::make_shared<Detail::TaskState<T>>();
+    struct Source {
+        std::shared_ptr<Detail::TaskState<T>> state = std::make_shared<Detail::TaskState<T>>();
+        Source() = default;
+        Source(const Source&) = delete;
+        Source& operator=(const Source&) = delete;
+        ~Source() { state->Abandon(); }
+    };
+    std::shared_ptr<Source> source = std::make_shared<Source>();
 };
 
 /// Ends after `seconds` of real time (it does not stop while the game is paused).

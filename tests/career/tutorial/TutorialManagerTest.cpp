@@ -2,6 +2,7 @@
 
 #include "career/CareerFixture.h"
 #include "career/tutorial/TutorialManager.h"
+#include "drive/DrivingNotification.h"
 #include "persistence/EnumNames.h"
 #include "routes/RouteManager.h"
 #include "settings/SettingsOption.h"
@@ -237,6 +238,40 @@ TEST(Tutorial, TheFirstDriveCancelledStillPaysOnceAndCountsAsDone) {
     manager.OnChangedGameState();
     EXPECT_TRUE(manager.CurrentBlock() == nullptr || manager.CurrentBlock()->Id() != TutorialManager::FirstDriveTutorialBlock());
     EXPECT_EQ(career.experience->DriverInfo().TotalXP(), before + 200);
+}
+
+// A driver who pulls out of the first stop without indicating: the guide moves on to the wheel instead of asking
+// for the indicator all the way to the next stop.
+TEST(Tutorial, TheFirstDriveMovesOnWhenTheBusPullsOutWithoutIndicating) {
+    for (bool indicates : {true, false}) {
+        Testing::Career career;
+        career.Found();
+        TutorialManager manager(TutorialDatabase::FromJson(Testing::ReadAsset("TutorialDatabase.json"), "TutorialDatabase.json"));
+        TutorialManager::Services services;
+        services.routes = &career.routes;
+        services.currentState = [] { return EGameStateType::DriveRoute; };
+        manager.InitDependencies(std::move(services));
+        manager.OnChangedGameState();
+        auto shown = [&] { return manager.CurrentStep() != nullptr ? manager.CurrentStep()->Title : std::string("none"); };
+        manager.OnUserAction(UserAction::TutorialNextStep, "");
+        manager.OnUserAction(UserAction::TutorialNextStep, "");
+        manager.OnUserAction(UserAction::BusToggleDoor, "");
+        DrivingNotification sold;
+        sold.type = DrivingNotificationsType::TicketSold;
+        manager.OnDriveNotification(sold);
+        manager.OnUserAction(UserAction::BusToggleDoor, "");
+        ASSERT_EQ(shown(), "tutorial_indicate_out_title");
+        if (indicates) {
+            manager.OnUserAction(UserAction::BusIndicatorLeft, "");
+            EXPECT_EQ(shown(), "tutorial_pedals_title");
+        }
+        // Reported every frame while the pedal is down.
+        manager.OnUserAction(UserAction::BusThrottle, "");
+        manager.OnUserAction(UserAction::BusThrottle, "");
+        EXPECT_EQ(shown(), "tutorial_steering_title") << (indicates ? "indicated" : "pulled straight out");
+        manager.OnUserAction(UserAction::BusSteer, "");
+        EXPECT_EQ(shown(), "tutorial_follow_title");
+    }
 }
 
 TEST(Tutorial, TheFirstDriveCountsOnceInEveryFigure) {

@@ -30,6 +30,18 @@ Task<> Fail(Task<> input) {
     throw std::runtime_error("step failed");
 }
 
+/// Counts the coroutines whose locals are gone, however they ended.
+int released = 0;
+struct Released {
+    ~Released() { ++released; }
+};
+
+Task<> HoldWhileAwaiting(Task<bool> answer) {
+    Released held;
+    co_await answer;
+    steps.push_back("resumed");
+}
+
 /// Awaits as a member: it belongs to its object and never resumes into it once it is gone.
 struct Owner : Engine::Trackable {
     int resumed = 0;
@@ -44,6 +56,7 @@ protected:
     void SetUp() override {
         Engine::ResetGlobals();
         steps.clear();
+        released = 0;
     }
     void TearDown() override { Engine::ResetGlobals(); }
     static void Continue(double now = 0) { MainThread::RunPending(now); }
@@ -122,6 +135,32 @@ TEST_F(Tasks, NeverResumeIntoADestroyedOwner) {
     EXPECT_TRUE(task.IsCancelled());
     EXPECT_TRUE(other.IsSucceeded());
     EXPECT_EQ(survivor->resumed, 1);
+}
+
+// A game that shuts down with a question on screen: the code awaiting the answer must be let go, not leaked.
+TEST_F(Tasks, AwaitersOfATaskThatCanNeverEndAreReleasedWithoutResuming) {
+    Task<> waiting;
+    Task<> unaffected;
+    TaskCompletionSource<bool> kept;
+    {
+        TaskCompletionSource<bool> question;
+        waiting = HoldWhileAwaiting(question.GetTask());
+        TaskCompletionSource<bool> copy = question;  // copies share the task: the last one gone counts
+        unaffected = HoldWhileAwaiting(kept.GetTask());
+    }
+    Continue();
+    EXPECT_EQ(released, 1);
+    EXPECT_TRUE(waiting.IsCancelled());
+    EXPECT_TRUE(steps.empty()) << "an abandoned question is never answered";
+    EXPECT_FALSE(unaffected.IsDone());
+
+    // Work dropped from the queue unrun (the world shutting down) releases its coroutine too.
+    kept.SetResult(true);
+    MainThread::Clear();
+    EXPECT_EQ(released, 2);
+    EXPECT_TRUE(unaffected.IsCancelled());
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(MainThread::PendingCount(), 0u) << "what the release posts is cleared as well";
 }
 
 TEST_F(Tasks, DelayCountsRealTimeOnTheMainThreadQueue) {
