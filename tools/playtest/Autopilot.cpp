@@ -990,6 +990,18 @@ Autopilot::Controls Autopilot::Step(float seconds) {
             // A long bus takes a corner more slowly still, so that its rear follows round.
             const float cornering = longBus ? manner.cornering * 0.8f : manner.cornering;
             float wanted = turn > 0.5f ? cornering : manner.cruise;
+            // A long bend that the road turns through within the next 25 m or so: the careful driver cannot see round
+            // it, and its nose swings over the middle there, so it comes to it slowly enough to wait for a car
+            // coming the other way round it. Not an articulated bus, which takes its corners slowly already and,
+            // slowed in mid-bend, leaves its rear part across the lane beside.
+            constexpr float kLongBend = 0.6f;  ///< rad
+            if (style == Style::Careful && !outline.articulated && nearest + 14 < path.size()) {
+                const glm::vec3 a = glm::normalize(path[nearest + 2] - path[nearest]);
+                const glm::vec3 b = glm::normalize(path[nearest + 14] - path[nearest + 12]);
+                if (std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f)) > kLongBend) {
+                    wanted = std::min(wanted, cornering + 1.0f);
+                }
+            }
             wanted = std::min(wanted, std::sqrt(2.0f * manner.braking * std::max(0.0f, remaining - 0.5f)) + 0.3f);
             if (style == Style::Careful) {
                 wanted = std::min(wanted, TrafficLimit(speed, manner.braking));

@@ -22,7 +22,8 @@ class StateDriveRoute;
 /// network to the route's next stop, halts on the stopping point, opens and closes the doors, indicates in and out,
 /// and sells the ticket a passenger asks for. Careful keeps to a town speed and stops precisely; reckless races,
 /// brakes late, halts roughly, never indicates and sells a single to everybody. A careful driver of an articulated bus
-/// takes corners more slowly; any careful driver waits short of a corner while a car stands where the bus will swing; wedged against
+/// takes corners more slowly, a rigid one comes slowly to a long bend it cannot see round; any careful driver waits short
+/// of a corner while a car stands where the bus will swing; wedged against
 /// something, the careful driver backs off a few metres and tries again. Before and through every turn the careful driver
 /// looks at where its bus's outline will sweep (nose, tail, an articulated bus's rear part) and keeps it on the
 /// carriageway and clear of cars, people, trees and walls: it takes the turn wider or tighter, slows down, or waits.
