@@ -2171,8 +2171,10 @@ private:
             // The arm leaves the front corner, curves forward and out, and drops to the head.
             auto base = On(0, side > 0, front - d.noseRadius - 0.15f, d.windowTop + 0.12f);
             glm::vec3 b = base.position;
-            // Low enough beside the windscreen that the driver sees it over the road, with the view tipped down.
-            glm::vec3 head(side * (half + 0.26f), d.windowTop - 0.5f, front + 0.12f);
+            // Low enough beside the windscreen that the driver sees it over the road, with the view tipped down, and
+            // at about the driver's eye, so that the top of the screen's status bar leaves it clear.
+            const float eye = d.floorHeight + 0.62f + 0.78f;  // the driver's seat and the eye over it
+            glm::vec3 head(side * (half + 0.26f), std::min(d.windowTop - 0.5f, eye + 0.02f), front + 0.12f);
             std::vector<glm::vec3> path = {
                 b + glm::vec3(0, 0.02f, 0), b + glm::vec3(side * 0.12f, 0.08f, 0.08f), b + glm::vec3(side * 0.2f, 0.06f, 0.25f),
                 glm::vec3(head.x - side * 0.02f, head.y + 0.32f, head.z), glm::vec3(head.x, head.y + 0.18f, head.z)};
