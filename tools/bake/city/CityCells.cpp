@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 #include <glm/geometric.hpp>
@@ -1184,33 +1185,21 @@ private:
         const glm::vec3 d = (b - a) / length;
         const glm::vec3 top(0.0f, kKerbHeight, 0.0f);
         bool kiosk = false;
-        for (float s = 14.0f; s < length - 8.0f; s += 17.0f) {
-            auto hash = [&](int salt) { return Hash01(edge * 977 + static_cast<int>(s), salt); };
-            // In front of the cargo that waits further back, behind the cranes' landward rail.
-            const float depth = 13.5f + 2.5f * hash(1);
-            glm::vec3 at = a + d * (s + 4.0f * hash(2)) + outward * depth + top;
-            const float room = StreetClearance(at);
-            if (room < 3.0f)
-                continue;
-            Anchor hold(*this, at);
-            const float pick = hash(3);
-            if (!kiosk && room > 6.0f && s > length * 0.3f) {
-                kiosk = true;
-                Kiosk(at, outward);
-            } else if (pick < 0.3f) {
-                CrateStack(at, d, edge * 31 + static_cast<int>(s));
-            } else if (pick < 0.5f) {
-                Barrels(at, d, edge * 17 + static_cast<int>(s));
-            } else if (pick < 0.7f) {
-                FishBoxes(at, d, edge * 13 + static_cast<int>(s));
-            } else if (pick < 0.85f) {
-                for (const auto& [material, mesh] : bench)
-                    Near(material).Append(mesh, Placed(at, outward * -1.0f));
-            } else {
-                CrateStack(at, d, edge * 29 + static_cast<int>(s));
-                Barrels(at + d * 3.2f, d, edge * 11 + static_cast<int>(s));
+        // Two rows: one in front of the cargo that waits further back, behind the cranes' landward rail, and where
+        // the quay is deep one behind it, towards the warehouses.
+        for (auto [from, step, first, deep] : {std::tuple{13.5f, 17.0f, 14.0f, 2.5f}, std::tuple{28.0f, 23.0f, 20.0f, 9.0f}})
+            for (float s = first; s < length - 8.0f; s += step) {
+                auto hash = [&](int salt) { return Hash01(edge * 977 + static_cast<int>(s + from * 10.0f), salt); };
+                glm::vec3 at = a + d * (s + 4.0f * hash(2)) + outward * (from + deep * hash(1)) + top;
+                // The largest piece reaches some 4 m from where it stands.
+                const float room = StreetClearance(at);
+                if (room < 4.5f || NearLandmark(at, 16.0f))
+                    continue;
+                Anchor hold(*this, at);
+                QuayPiece(at, d, outward, edge * 977 + static_cast<int>(s + from * 10.0f), hash(3),
+                          !kiosk && room > 6.0f && s > length * 0.3f);
+                kiosk = kiosk || (room > 6.0f && s > length * 0.3f);
             }
-        }
         // Small boats moored against the wall, clear of the ships and boats that the plan lays at the quays.
         for (float s = 24.0f; s < length - 12.0f; s += 46.0f) {
             const glm::vec3 at = a + d * (s + 6.0f * Hash01(edge, static_cast<int>(s) + 5)) - outward * 2.6f;
@@ -1224,6 +1213,32 @@ private:
             Anchor hold(*this, at);
             Vessel(at, Hash01(edge, static_cast<int>(s)) < 0.5f ? d : -d, false, edge * 53 + static_cast<int>(s));
         }
+    }
+
+    /// One piece of the quay's clutter at `at`, picked by `pick` (0 to 1), or the quay's kiosk when `kiosk`.
+    void QuayPiece(glm::vec3 at, glm::vec3 d, glm::vec3 outward, int seed, float pick, bool kiosk) {
+        if (kiosk) {
+            Kiosk(at, outward);
+        } else if (pick < 0.3f) {
+            CrateStack(at, d, seed * 31);
+        } else if (pick < 0.5f) {
+            Barrels(at, d, seed * 17);
+        } else if (pick < 0.7f) {
+            FishBoxes(at, d, seed * 13);
+        } else if (pick < 0.85f) {
+            for (const auto& [material, mesh] : bench)
+                Near(material).Append(mesh, Placed(at, outward * -1.0f));
+        } else {
+            CrateStack(at, d, seed * 29);
+            Barrels(at + d * 3.2f, d, seed * 11);
+        }
+    }
+
+    /// True within `reach` m of a landmark that stands on land (a crane, a tower, a stack of containers).
+    [[nodiscard]] bool NearLandmark(glm::vec3 at, float reach) const {
+        return std::ranges::any_of(plan.landmarks, [&](const auto& l) {
+            return l.kind != "ship" && l.kind != "boat" && glm::length(l.at - glm::vec2(at.x, at.z)) < reach;
+        });
     }
 
     /// A chain hanging between two bollard heads, sagging in the middle.
