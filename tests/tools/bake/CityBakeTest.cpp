@@ -219,6 +219,47 @@ TEST_F(CityBake, TheHarbourBuildsNothingOnItsQuays) {
     }
 }
 
+// A street runs past the basin's west quay, 28 m from its edge at the nearest, as the harbour's waterfront streets do: the
+// quay's bollards, cargo, kiosk and benches dress the paving between, and none of them stands on the street or its
+// pavement.
+TEST_F(CityBake, TheQuaysClutterKeepsOffTheStreetBesideIt) {
+    auto source = SmallPlan();
+    source["districts"][0]["name"] = "Harbor";
+    source["water"] = nlohmann::json::parse(
+        R"([{"name": "Basin", "outline": [{"x": 400, "z": 270}, {"x": 465, "z": 270}, {"x": 465, "z": 340}, {"x": 400, "z": 340}]}])");
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto city = Bake::BuildCityNetwork(plan);
+    const auto cells = Bake::BuildCityCells(plan, city);
+    auto toBasin = [](glm::vec2 p) { return glm::length(p - glm::clamp(p, glm::vec2(400.0f, 270.0f), glm::vec2(465.0f, 340.0f))); };
+    auto toPavement = [&](glm::vec2 p) {
+        float clear = 1e9f;
+        for (const auto& road : city.roads)
+            for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+                const glm::vec2 a(road.centre[i].x, road.centre[i].z), ab = glm::vec2(road.centre[i + 1].x, road.centre[i + 1].z) - a;
+                const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+                clear = std::min(clear, glm::length(p - (a + ab * t)) - road.width * 0.5f - Bake::kSidewalkWidth);
+            }
+        return clear;
+    };
+    size_t dressed = 0;
+    for (const auto& [cell, set] : cells.near)
+        for (const char* material : {"Props", "Metal"}) {
+            auto mesh = set.find(material);
+            if (mesh == set.end())
+                continue;
+            const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+            for (const auto& v : mesh->second.vertices) {
+                const glm::vec2 p = origin + glm::vec2(-v.position.x, v.position.z);  // the file holds the town mirrored in x
+                const float quay = toBasin(p);
+                if (quay <= 0.0f || quay > 20.0f)
+                    continue;  // afloat, or beyond the quay where the street's own lamps and signs stand
+                ++dressed;
+                EXPECT_GT(toPavement(p), 0.0f) << material << " at " << p.x << ", " << p.y << " stands on the street's pavement";
+            }
+        }
+    EXPECT_GT(dressed, 500u) << "the quay is dressed";
+}
+
 TEST_F(CityBake, AStreetWithoutALimitTakesTheOneItsKindAsks) {
     struct Case {
         const char* what;

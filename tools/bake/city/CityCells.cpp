@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 #include <glm/geometric.hpp>
@@ -1132,6 +1133,9 @@ private:
         for (float s = 6.0f; s < length - 3.0f; s += 12.0f) {
             glm::vec3 at = a + d * s + outward * 0.7f + top;
             Anchor hold(*this, at);
+            // In the working harbour a chain hangs from each bollard to the next along the edge.
+            if (harbour && s + 12.0f < length - 3.0f)
+                QuayChain(at + glm::vec3(0, 0.42f, 0), at + d * 12.0f + glm::vec3(0, 0.42f, 0));
             Mesh post = Cylinder(0.17f, 0.5f, 6, false);
             post.Colour(Rgb(0x2a2d31));
             Near("Metal").Append(post, glm::translate(glm::mat4(1.0f), at));
@@ -1150,10 +1154,14 @@ private:
                  b + outward * (off + 0.14f) + top + glm::vec3(0, 0.012f, 0), a + outward * (off + 0.14f) + top + glm::vec3(0, 0.012f, 0),
                  Rgb(0x3a3936), {0, 1, 0});
         for (float s = 20.0f; s < length - 10.0f; s += 40.0f)
-            Lamp(a + d * s + outward * 16.0f, -outward);
+            if (StreetClearance(a + d * s + outward * 16.0f) > 0.6f)
+                Lamp(a + d * s + outward * 16.0f, -outward);
         static const uint32_t boxes[] = {0x2f6f9e, 0xc23b3b, 0x3f8a4f, 0xe0a030, 0x7a7f86};
         for (float s = 34.0f; s < length - 12.0f; s += 52.0f) {
             glm::vec3 at = a + d * s + outward * (20.0f + 4.0f * Hash01(edge, static_cast<int>(s))) + top;
+            // Cargo keeps off the street and its pavement where the quay is narrow.
+            if (StreetClearance(at) < 8.0f)
+                continue;
             Anchor hold(*this, at);
             if (Hash01(edge * 7, static_cast<int>(s)) < 0.5f) {
                 for (int k = 0; k < 3; ++k)  // pallets of crates
@@ -1165,6 +1173,170 @@ private:
                           Rgb(boxes[static_cast<size_t>(edge + k + static_cast<int>(s)) % 5]));
             }
         }
+        QuayClutter(a, b, outward, edge);
+    }
+
+    /// The quay's working clutter between the cranes' landward rail and the street: stacks of crates, barrels,
+    /// coils of rope on pallets, fish boxes and nets, a kiosk, benches, and small boats moored at the edge, so that
+    /// the paving reads as a harbour at work and not as an empty square. Each piece stands only where it keeps
+    /// clear of every street's pavement; none has a collider.
+    void QuayClutter(glm::vec3 a, glm::vec3 b, glm::vec3 outward, int edge) {
+        const float length = glm::length(b - a);
+        const glm::vec3 d = (b - a) / length;
+        const glm::vec3 top(0.0f, kKerbHeight, 0.0f);
+        bool kiosk = false;
+        // Two rows: one in front of the cargo that waits further back, behind the cranes' landward rail, and where
+        // the quay is deep one behind it, towards the warehouses.
+        for (auto [from, step, first, deep] : {std::tuple{13.5f, 17.0f, 14.0f, 2.5f}, std::tuple{28.0f, 23.0f, 20.0f, 9.0f}})
+            for (float s = first; s < length - 8.0f; s += step) {
+                auto hash = [&](int salt) { return Hash01(edge * 977 + static_cast<int>(s + from * 10.0f), salt); };
+                glm::vec3 at = a + d * (s + 4.0f * hash(2)) + outward * (from + deep * hash(1)) + top;
+                // The largest piece reaches some 4 m from where it stands.
+                const float room = StreetClearance(at);
+                if (room < 4.5f || NearLandmark(at, 16.0f))
+                    continue;
+                Anchor hold(*this, at);
+                QuayPiece(at, d, outward, edge * 977 + static_cast<int>(s + from * 10.0f), hash(3),
+                          !kiosk && room > 6.0f && s > length * 0.3f);
+                kiosk = kiosk || (room > 6.0f && s > length * 0.3f);
+            }
+        // Small boats moored against the wall, clear of the ships and boats that the plan lays at the quays.
+        for (float s = 24.0f; s < length - 12.0f; s += 46.0f) {
+            const glm::vec3 at = a + d * (s + 6.0f * Hash01(edge, static_cast<int>(s) + 5)) - outward * 2.6f;
+            bool taken = false;
+            for (const auto& l : plan.landmarks)
+                if ((l.kind == "ship" && glm::length(l.at - glm::vec2(at.x, at.z)) < 45.0f) ||
+                    (l.kind == "boat" && glm::length(l.at - glm::vec2(at.x, at.z)) < 16.0f))
+                    taken = true;
+            if (taken || !InWater(plan, {at.x - outward.x * 3.0f, at.z - outward.z * 3.0f}))
+                continue;
+            Anchor hold(*this, at);
+            Vessel(at, Hash01(edge, static_cast<int>(s)) < 0.5f ? d : -d, false, edge * 53 + static_cast<int>(s));
+        }
+    }
+
+    /// One piece of the quay's clutter at `at`, picked by `pick` (0 to 1), or the quay's kiosk when `kiosk`.
+    void QuayPiece(glm::vec3 at, glm::vec3 d, glm::vec3 outward, int seed, float pick, bool kiosk) {
+        if (kiosk) {
+            Kiosk(at, outward);
+        } else if (pick < 0.3f) {
+            CrateStack(at, d, seed * 31);
+        } else if (pick < 0.5f) {
+            Barrels(at, d, seed * 17);
+        } else if (pick < 0.7f) {
+            FishBoxes(at, d, seed * 13);
+        } else if (pick < 0.85f) {
+            for (const auto& [material, mesh] : bench)
+                Near(material).Append(mesh, Placed(at, outward * -1.0f));
+        } else {
+            CrateStack(at, d, seed * 29);
+            Barrels(at + d * 3.2f, d, seed * 11);
+        }
+    }
+
+    /// True within `reach` m of a landmark that stands on land (a crane, a tower, a stack of containers).
+    [[nodiscard]] bool NearLandmark(glm::vec3 at, float reach) const {
+        return std::ranges::any_of(plan.landmarks, [&](const auto& l) {
+            return l.kind != "ship" && l.kind != "boat" && glm::length(l.at - glm::vec2(at.x, at.z)) < reach;
+        });
+    }
+
+    /// A chain hanging between two bollard heads, sagging in the middle.
+    void QuayChain(glm::vec3 from, glm::vec3 to) {
+        const glm::vec3 sag = (from + to) * 0.5f - glm::vec3(0, 0.22f, 0);
+        const glm::vec4 iron = Rgb(0x2a2d31);
+        for (auto [p, q] : {std::pair{from, glm::mix(from, sag, 0.55f) - glm::vec3(0, 0.05f, 0)},
+                            std::pair{glm::mix(from, sag, 0.55f) - glm::vec3(0, 0.05f, 0), sag},
+                            std::pair{sag, glm::mix(to, sag, 0.55f) - glm::vec3(0, 0.05f, 0)},
+                            std::pair{glm::mix(to, sag, 0.55f) - glm::vec3(0, 0.05f, 0), to}})
+            Beam(Near("Metal"), p, q, 0.045f, iron);
+    }
+
+    /// A stack of timber crates of a few sizes, the upper ones set back and turned a little.
+    void CrateStack(glm::vec3 at, glm::vec3 along, int seed) {
+        const glm::vec3 across = Left(along);
+        static const uint32_t woods[] = {0x9a7a52, 0x8a6a44, 0xa88a5e, 0x6f5a40};
+        for (int k = 0; k < 4; ++k) {
+            const float size = 0.8f + 0.5f * Hash01(seed, k);
+            const glm::vec3 place = at + along * (static_cast<float>(k % 2) * 1.4f) + across * (static_cast<float>(k / 2) * 1.3f);
+            const glm::vec4 wood = Rgb(woods[static_cast<size_t>(seed + k) % 4]);
+            Block(Near("Props"), place, along, {size, size * 0.85f, size}, wood);
+            if (Hash01(seed, k + 9) < 0.45f) {
+                const glm::vec3 turn = glm::normalize(along + across * (Hash01(seed, k + 3) * 0.5f - 0.25f));
+                Block(Near("Props"), place + glm::vec3(0, size * 0.85f, 0), turn, glm::vec3(size * 0.8f), wood * 1.08f);
+            }
+        }
+        // A blue tarpaulin over the pallet beside them.
+        Block(Near("Props"), at - along * 1.6f, along, {1.2f, 0.75f, 1.0f}, Rgb(0x2f5f8e));
+    }
+
+    /// A group of oil drums, some standing, in the harbour's faded colours.
+    void Barrels(glm::vec3 at, glm::vec3 along, int seed) {
+        static const uint32_t paints[] = {0x2f5f8e, 0xb0442e, 0x3f7a4a, 0x6d7178};
+        const glm::vec3 across = Left(along);
+        for (int k = 0; k < 5; ++k) {
+            Mesh drum = Cylinder(0.3f, 0.88f, 6);
+            drum.Colour(Rgb(paints[static_cast<size_t>(seed + k / 2) % 4]) * (0.9f + 0.2f * Hash01(seed, k)));
+            const glm::vec3 place = at + along * (static_cast<float>(k % 3) * 0.64f) + across * (static_cast<float>(k / 3) * 0.62f);
+            Near("Metal").Append(drum, glm::translate(glm::mat4(1.0f), place));
+        }
+    }
+
+    /// Stacked fish boxes in bright plastic, and a heap of nets with their floats.
+    void FishBoxes(glm::vec3 at, glm::vec3 along, int seed) {
+        static const uint32_t plastics[] = {0x2f7fb8, 0xe0a030, 0xc23b3b, 0x3f8a4f};
+        const glm::vec3 across = Left(along);
+        for (int k = 0; k < 3; ++k) {
+            const int tiers = 2 + static_cast<int>(Hash01(seed, k) * 3.0f);
+            const glm::vec4 plastic = Rgb(plastics[static_cast<size_t>(seed + k) % 4]);
+            Block(Near("Props"), at + along * (static_cast<float>(k) * 0.9f), along, {0.8f, 0.3f * static_cast<float>(tiers), 0.55f},
+                  plastic);
+        }
+        // The net: a low mound of dark green, and a few orange floats on it.
+        Block(Near("Props"), at + across * 1.4f + along * 0.8f, glm::normalize(along + across * 0.3f), {2.2f, 0.45f, 1.5f}, Rgb(0x31473a));
+        for (int k = 0; k < 3; ++k) {
+            Mesh buoy = Cylinder(0.14f, 0.2f, 5);
+            buoy.Colour(Rgb(0xe86a2a));
+            Near("Props").Append(
+                buoy, glm::translate(glm::mat4(1.0f), at + across * (1.0f + 0.35f * static_cast<float>(k)) +
+                                                          along * (0.3f + 0.4f * static_cast<float>(k)) + glm::vec3(0, 0.42f, 0)));
+        }
+    }
+
+    /// A harbour kiosk facing `facing`: a green timber hut with a serving hatch under a striped awning and a sign
+    /// board on its roof, and a table with two stools by it.
+    void Kiosk(glm::vec3 at, glm::vec3 facing) {
+        const glm::vec3 along = Left(facing);
+        const glm::vec4 timber = Rgb(0x2f6a55), trim = Rgb(0xe8e1d2);
+        Block(Near("Props"), at, facing, {2.4f, 2.5f, 2.2f}, timber);
+        Block(Near("Props"), at + glm::vec3(0, 2.5f, 0), facing, {2.8f, 0.14f, 2.6f}, trim);
+        // The hatch, dark behind its counter, and the counter itself.
+        Block(Near("Props"), at + facing * 1.1f + glm::vec3(0, 1.05f, 0), facing, {1.7f, 0.9f, 0.04f}, Rgb(0x1d2124));
+        Block(Near("Props"), at + facing * 1.2f + glm::vec3(0, 1.0f, 0), facing, {1.9f, 0.06f, 0.35f}, trim);
+        // The awning: red and white bands, leaning out over the hatch.
+        for (int k = 0; k < 5; ++k) {
+            const glm::vec3 band = at + facing * 1.45f + along * (static_cast<float>(k) * 0.5f - 1.0f) + glm::vec3(0, 2.05f, 0);
+            Block(Near("Props"), band, facing, {0.5f, 0.06f, 0.75f}, k % 2 == 0 ? Rgb(0xc23b3b) : trim);
+        }
+        Block(Near("Props"), at + glm::vec3(0, 2.64f, 0), facing, {2.2f, 0.5f, 0.08f}, Rgb(0x101b2d));
+        Block(Near("Props"), at + facing * 3.0f + along * 1.6f, facing, {0.7f, 0.75f, 0.7f}, Rgb(0x6d5a44));
+    }
+
+    /// m from `at` to the nearest street's pavement (negative on it), over every road and junction.
+    [[nodiscard]] float StreetClearance(glm::vec3 at) const {
+        const glm::vec2 p(at.x, at.z);
+        float clear = 1e9f;
+        for (const auto& road : city.roads) {
+            const auto& c = road.centre;
+            for (size_t i = 0; i + 1 < c.size(); ++i) {
+                const glm::vec2 a(c[i].x, c[i].z), ab = glm::vec2(c[i + 1].x, c[i + 1].z) - a;
+                const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+                clear = std::min(clear, glm::length(p - (a + ab * t)) - road.width * 0.5f - kSidewalkWidth);
+            }
+        }
+        for (size_t j = 0; j < plan.junctions.size(); ++j)
+            clear = std::min(clear, glm::length(plan.junctions[j].at - p) - city.junctionEdges[j] - kSidewalkWidth);
+        return clear;
     }
 
     /// True within `margin` m of a quay's edge, on either side: the quays stay open, for the cranes and the cargo and

@@ -83,10 +83,12 @@ private:
     /// A clump of leaves round `heart`, `reach` its half width, height and depth: a ring of `sides` corners a little
     /// below its middle, each pushed in or out and up or down, closed by a crest above and a flatter point below.
     /// A `rounded` clump has a second, narrower ring above the first, half a step round, so that its outline is a
-    /// dome rather than a point. `shade` darkens the whole clump (the lower and inner ones), `foot` its underside
-    /// further. 2 x sides triangles, or 4 x sides when rounded.
+    /// dome rather than a point; one with a `belly` has a third below, so that from under the crown, where the chase
+    /// camera looks up at it, it is a bulge of leaves and no flat plate. `shade` darkens the whole clump (the lower
+    /// and inner ones), `foot` its underside further. 2 x sides triangles, 4 x sides when rounded, 6 x sides with a
+    /// belly.
     void Clump(Mesh& into, glm::vec3 heart, glm::vec3 reach, int sides, const glm::vec4& green, float shade, float top, float foot,
-               bool rounded = false) {
+               bool rounded = false, bool belly = false) {
         const float start = Between(0.0f, glm::two_pi<float>());
         // Each clump leans its own way, so that no two sit level like stacked gems.
         const glm::vec2 tilt(Between(-0.3f, 0.3f), Between(-0.3f, 0.3f));
@@ -115,15 +117,25 @@ private:
         const bool tall = reach.y > 1.5f * reach.x;
         const std::vector<uint32_t> belt = ring(0.0f, rounded ? (tall ? -0.4f : -0.2f) : -0.02f, 1.0f, 1.0f);
         const std::vector<uint32_t> shoulder = rounded ? ring(0.5f, tall ? 0.5f : 0.45f, tall ? 0.86f : 0.74f, 1.06f) : belt;
+        // The belly's corners stand between the belt's, like the shoulder's, and hang in and out by turns, so that
+        // the underside is lumpy rather than a cone of one shade.
+        const std::vector<uint32_t> under = belly ? ring(0.5f, -0.62f, 0.7f, 0.8f) : belt;
         // A crest and a rounded belly, so that from the side a clump reads as a mound rather than a point.
         const glm::vec3 crest =
             lean({reach.x * Between(-0.15f, 0.15f), reach.y * (rounded ? 0.95f : 0.8f), reach.z * Between(-0.15f, 0.15f)});
         const uint32_t up = Leaf(into, crest, heart, reach, green, shade * top);
-        const uint32_t down = Leaf(into, heart - glm::vec3(0.0f, reach.y * 0.7f, 0.0f), heart, reach, green, shade * foot);
+        const glm::vec3 bottom(reach.x * Between(-0.12f, 0.12f), -reach.y * (belly ? 0.88f : 0.7f), reach.z * Between(-0.12f, 0.12f));
+        const uint32_t down =
+            Leaf(into, belly ? lean(bottom) : heart + bottom * glm::vec3(0.0f, 1.0f, 0.0f), heart, reach, green, shade * foot);
         for (int k = 0; k < sides; ++k) {
             const auto here = static_cast<size_t>(k), next = static_cast<size_t>((k + 1) % sides);
-            Outward(into, belt[here], belt[next], down, heart);
+            Outward(into, under[here], under[next], down, heart);
             Outward(into, shoulder[here], shoulder[next], up, heart);
+            if (belly) {
+                // The belly's corner k stands between the belt's corners k and k + 1.
+                Outward(into, belt[here], belt[next], under[here], heart);
+                Outward(into, belt[next], under[next], under[here], heart);
+            }
             if (rounded) {
                 // The shoulder's corner k stands between the belt's corners k and k + 1.
                 Outward(into, belt[here], belt[next], shoulder[here], heart);
@@ -196,7 +208,10 @@ private:
                 const glm::vec3 out = depth > 1e-4f ? glm::normalize(e / reach) : glm::vec3(0.0f, 1.0f, 0.0f);
                 const glm::vec3 away = v.position - clumps[c].heart;
                 const glm::vec3 lumps = glm::length(away) > 1e-4f ? glm::normalize(away) : out;
-                const glm::vec3 blend = out * 0.78f + lumps * 0.22f;
+                // Under a clump, where one looks up into the crown, its own bulge shows more, so that the
+                // underside's facets take different light rather than one flat shade.
+                const float bulge = away.y < 0.0f ? 0.45f : 0.22f;
+                const glm::vec3 blend = out * (1.0f - bulge) + lumps * bulge;
                 v.normal = glm::length(blend) > 0.1f ? glm::normalize(blend) : out;
                 const float rise = std::clamp(e.y * 0.5f + 0.5f, 0.0f, 1.0f);
                 const float inside = std::clamp((depth - 0.4f) / 0.55f, 0.0f, 1.0f);
@@ -272,7 +287,7 @@ private:
         const glm::vec3 side = Out(Between(0.0f, glm::two_pi<float>())) * (Between(0.6f, 0.75f) * r) +
                                glm::vec3(0.0f, crownFoot + Between(0.5f, 0.7f) * r, 0.0f) + lean * 0.5f;
         const glm::vec3 sideReach = glm::vec3(0.62f, 0.55f, 0.62f) * r * Between(0.9f, 1.1f);
-        Clump(tree.leaves, side, sideReach, 4, green, Between(0.82f, 0.95f), 1.12f, 0.65f, true);
+        Clump(tree.leaves, side, sideReach, 4, green, Between(0.82f, 0.95f), 1.12f, 0.65f, true, true);
         Grow(side, sideReach);
         const glm::vec3 from = glm::vec3(0.0f, fork, 0.0f) + lean * (fork / main.y);
         Limb(tree.bark, from, side - glm::vec3(0.0f, 0.25f * sideReach.y, 0.0f), 0.07f * s, 0.025f * s, 3, bark, bark);
@@ -295,7 +310,7 @@ private:
         const glm::vec3 heart = Out(Between(0.0f, 6.28f)) * (Between(0.45f, 0.6f) * r) +
                                 glm::vec3(top.x * 0.5f, crownFoot + Between(0.55f, 0.85f) * r, top.z * 0.5f);
         const glm::vec3 reach = glm::vec3(0.62f, 0.58f, 0.62f) * r * Between(0.85f, 1.1f);
-        Clump(tree.leaves, heart, reach, 5, green, Between(0.82f, 0.95f), 1.1f, 0.7f);
+        Clump(tree.leaves, heart, reach, 5, green, Between(0.82f, 0.95f), 1.1f, 0.7f, true, true);
         Grow(heart, reach);
         Limb(tree.bark, glm::vec3(top.x * 0.4f, crownFoot * 0.85f, top.z * 0.4f), heart, 0.05f * s, 0.02f * s, 3, Linear(0xd8d3c6),
              Linear(0xe2ded3));
