@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 #include <unistd.h>
@@ -34,6 +35,10 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/text/Json.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
+#include "ui/drive/ScrollText.h"
 #include "vehicle/BendyBusRear.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusArmatureHookup.h"
@@ -343,6 +348,41 @@ struct BusPhysics {
         return out;
     }
 };
+
+TEST_P(BusTemplateTest, ADestinationDisplayShowsWholeEveryStopNameItCountsAsFitting) {
+    const std::string model = GetParam();
+    ASSERT_TRUE(BakedData(model));
+    std::vector<std::string> names;
+    const auto table =
+        nlohmann::json::parse(std::ifstream(std::filesystem::path(KELVOR_SOURCE_DIR) / "assets" / "text" / "en" / "Stops.json"));
+    for (const auto& [key, name] : table.items()) {
+        names.push_back(name.get<std::string>());
+    }
+    ASSERT_GT(names.size(), 20u);
+    Engine::World world;
+    Engine::Object& root = BusOnGround(world, model, 0.0f);
+    int views = 0;
+    for (const auto& display : root.GetComponentsInChildren<ScrollText>(true)) {
+        const std::string where = model + " " + display->Owner().Name();
+        EXPECT_GE(display->maxCharacters, 10) << where << ": a name as short as \"Bus Depot\" stands still";
+        for (const auto& view : display->stopTexts) {
+            ++views;
+            const float width = view->Owner().Parent()->GetComponent<Engine::RectTransform>()->Size().x;
+            Engine::TextStyle style;
+            style.font = view->font;
+            style.weight = view->weight;
+            style.size = view->minSize;
+            style.richText = false;
+            for (const auto& name : names) {
+                if (static_cast<int>(Engine::Utf8Length(name)) <= display->maxCharacters) {
+                    EXPECT_LE(Engine::LayoutText(name, style, std::numeric_limits<float>::infinity(), width).size.x, width)
+                        << where << ": \"" << name << "\" stands still, so it must fit at the letters' smallest";
+                }
+            }
+        }
+    }
+    EXPECT_GE(views, 2) << model << ": a name on the front and the side at least";
+}
 
 TEST(BusTemplate, AChangeToTheLookLeavesHowTheBusMeetsTheWorld) {
     for (const std::string model : {"Aldern12", "Voltara18"}) {

@@ -203,7 +203,12 @@ constexpr float kDisplayUnits = 200.0f;  ///< canvas units to the metre on a des
 /// The amber and the white of a lit LED matrix, a little over its glass so that they read in daylight.
 constexpr glm::vec4 kDisplayAmber{1.0f, 0.62f, 0.12f, 1.0f};
 constexpr glm::vec4 kDisplayWhite{0.9f, 0.95f, 1.0f, 1.0f};
-constexpr float kDisplayShrink = 0.55f;  ///< the smallest a display's letters get, of their full size
+constexpr float kDisplayShrink = 0.55f;  ///< the smallest a display's letters get, of their full size, where they can
+/// On a display short for its height the letters shrink further, down to this share, so that a name of
+/// `kDisplayWholeName` letters still stands whole.
+constexpr float kDisplayLeast = 0.38f;
+constexpr int kDisplayWholeName = 12;
+constexpr float kDisplayLetterEms = 0.62f;  ///< a bold letter's width, with room to spare for a wide one
 
 /// Letters in the box that the model leaves on a display, its child named after it and `role`: an empty node whose scale is the box's width
 /// and height in metres and whose +z faces the street, lit in the colour `leds`. Null when the model has no such box. `letters` is how
@@ -214,9 +219,11 @@ Engine::Ref<Engine::Text> DisplayLetters(Engine::Object& display, std::string_vi
         return {};
     }
     const glm::vec2 size = glm::vec2(box->GetTransform().LocalScale());
-    // As many as fit once the letters have shrunk as far as they may, with a bold letter's width to spare: a name
-    // that fits shrunk is shown whole, and only a longer one scrolls.
-    letters = std::max(4, static_cast<int>(size.x / (size.y * 1.05f * kDisplayShrink * 0.62f)));
+    // The letters shrink as far as a name of ordinary length needs, never below the least share; as many as fit
+    // then are shown whole, and only a longer name scrolls.
+    const float fullEm = size.y * 1.05f;
+    const float leastEm = std::clamp(size.x / (kDisplayWholeName * kDisplayLetterEms), fullEm * kDisplayLeast, fullEm * kDisplayShrink);
+    letters = std::max(4, static_cast<int>(size.x / (leastEm * kDisplayLetterEms)));
     box->GetTransform().SetLocalScale(glm::vec3(1.0f));
     Engine::Object& face = box->AddChild("Face");
     // A canvas is read looking along its +z: turned round, it is read from the street.
@@ -230,8 +237,8 @@ Engine::Ref<Engine::Text> DisplayLetters(Engine::Object& display, std::string_vi
     Engine::Object& glyphs = face.AddChild("Letters");
     glyphs.AddComponent<Engine::RectTransform>().Stretch();
     return glyphs.AddComponent<Engine::Text>([&](Engine::Text& text) {
-        text.size = size.y * kDisplayUnits * 1.05f;
-        text.minSize = text.size * kDisplayShrink;
+        text.size = fullEm * kDisplayUnits;
+        text.minSize = leastEm * kDisplayUnits;
         text.shrinkToFit = true;
         text.weight = Engine::FontWeight::Bold;
         text.alignment = Engine::Alignment::Centre;
@@ -265,6 +272,7 @@ void AddDestinationDisplays(Engine::Object& bus) {
             if (stop) {
                 scroll.stopTexts.push_back(stop);
                 scroll.maxCharacters = stopLetters;  // longer names scroll through the box
+                scroll.restAtStart = 2.0f;
             }
             scroll.overrideStop = livery ? livery->name : std::string();
         });

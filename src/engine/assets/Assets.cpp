@@ -336,8 +336,10 @@ AssetHandle<> LoadUntyped(std::string_view address, const std::type_info& type) 
     } else if (auto shared = state->loaded[std::string(address)].lock()) {
         request->asset = shared;
     } else {
+        // A failed read is tried again only once its failure has been handed out: until then the worker's speed
+        // would decide whether a second request shares the failure or starts a read of its own.
         auto job = state->reading[std::string(address)].lock();
-        if (!job || (job->finished && !job->error.empty())) {
+        if (!job || job->reported) {
             job = StartRead(entry->file, entry->decode);
             state->reading.insert_or_assign(std::string(address), job);
         }

@@ -1,5 +1,7 @@
 #include "ui/drive/ScrollText.h"
 
+#include <algorithm>
+
 #include "drive/GameplayManager.h"
 #include "engine/core/Time.h"
 #include "engine/text/Utf8.h"
@@ -109,7 +111,9 @@ void ScrollText::Update() {
             SetStop(*name);
         }
     }
-    if (stopMaxIndex > maxCharacters && static_cast<float>(Engine::Time::GameTime()) - currentTime >= scrollSpeed) {
+    // The step after the one that showed the start again is the one that waits for the rest.
+    const float wait = stopIndex == 1 ? scrollSpeed + std::max(0.0f, restAtStart) : scrollSpeed;
+    if (stopMaxIndex > maxCharacters && static_cast<float>(Engine::Time::GameTime()) - currentTime >= wait) {
         ScrollStep();
     }
 }

@@ -19,13 +19,16 @@ class BusStop;
 class GameplayManager;
 
 /// The bus's destination display: the route number and the current stop's name in 3D text, the name scrolling one
-/// character a step when it is too long for the display. It joins the drive's modules to hear when the bus is placed
-/// on its route; destroyed with the bus, it is dropped from the modules and leaves the route. A stop met while the
-/// stop catalogue is still loading is named as soon as it has loaded.
+/// character a step when it is too long for the display, optionally resting at its start each time round. It joins the drive's modules to
+/// hear when the bus is placed on its route; destroyed with the bus, it is dropped from the modules and leaves the route. A stop met while
+/// the stop catalogue is still loading is named as soon as it has loaded.
 class ScrollText : public Bindings::BindBase, public IGameplay {
 public:
     int maxCharacters = 12;
     float scrollSpeed = 1.0f;  ///< s of game time a step
+    /// s of game time that a long name rests at its start, each time round, before it scrolls on: so it is read
+    /// from its first letter. 0 scrolls without a rest.
+    float restAtStart = 0.0f;
     std::vector<Engine::Ref<Engine::Text>> stopID;
     std::vector<Engine::Ref<Engine::Text>> stopTexts;
     std::string overrideStop;  ///< shown until a route is known

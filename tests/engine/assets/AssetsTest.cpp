@@ -182,6 +182,7 @@ TEST_F(AssetsTest, ABrokenCatalogueIsOneErrorNamingTheFileForEveryLoadThatShared
     Write("catalogues/fleet.json", R"({"buses": ["Aldern12"], "depots": "two"})");
     Testing::LogCapture log;
     auto a = Assets::Load<Fleet>("Fleet");
+    ASSERT_TRUE(Assets::WaitForReads(30.0));  // the read has failed before the second load, but nobody has seen it yet
     auto b = Assets::Load<Fleet>("Fleet");
     FramesUntil([&] { return a.IsDone() && b.IsDone(); });
     EXPECT_FALSE(a.Succeeded());

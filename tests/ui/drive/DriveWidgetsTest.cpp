@@ -123,6 +123,23 @@ TEST(ScrollText, ALongNameScrollsOneCharacterASecondAndWrapsSeamlessly) {
     EXPECT_EQ(shortName.name->text, "Depot");
 }
 
+TEST(ScrollText, ALongNameRestsAtItsStartEachTimeRound) {
+    DisplayFixture f("Harbour Market Hall!");
+    f.display->restAtStart = 2.0f;
+    f.Wait(2.5f);
+    EXPECT_EQ(f.name->text, "Harbour Mark") << "it is read from its first letter before it moves";
+    f.Wait(1.0f);
+    EXPECT_EQ(f.name->text, "arbour Marke");
+    f.Wait(19.0f);
+    EXPECT_EQ(f.name->text, " Harbour Mar");
+    f.Wait(1.0f);  // the start has come round again
+    EXPECT_EQ(f.name->text, "Harbour Mark");
+    f.Wait(2.0f);
+    EXPECT_EQ(f.name->text, "Harbour Mark");
+    f.Wait(1.0f);
+    EXPECT_EQ(f.name->text, "arbour Marke");
+}
+
 TEST(ScrollText, ADestroyedDisplayIsNeitherCalledNorLeftListening) {
     DisplayFixture f;
     ASSERT_EQ(f.gameplay.ModuleCount(), 1);

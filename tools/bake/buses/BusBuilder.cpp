@@ -1341,13 +1341,23 @@ private:
         float from =
             section.tail ? rear + (shape.Shoulder() > 0.0f ? BodyShape::kShoulderStart : shape.box.radiusLow.z + 0.1f) : rear + 0.05f;
         float to = section.nose ? front - d.noseRadius - 0.35f : front - 0.05f;
+        constexpr float radius = 0.018f, standOff = 0.012f, dive = 0.3f;
         for (float side : {1.0f, -1.0f}) {
+            // Where a gutter ends on the body (not at the bellows) it dives into the skin over its last stretch:
+            // a square end standing proud reads as a dark dash where the tail or the nose rounds in behind it.
+            std::vector<std::pair<float, float>> stations;  // z, and the offset out of the skin there
+            if (section.tail)
+                stations.emplace_back(from, -radius * 1.5f);
+            stations.emplace_back(section.tail ? from + dive : from, standOff);
+            stations.emplace_back(section.nose ? to - dive : to, standOff);
+            if (section.nose)
+                stations.emplace_back(to, -radius * 1.5f);
             std::vector<glm::vec3> path;
-            for (float z : {from, to}) {
+            for (auto [z, offset] : stations) {
                 auto at = On(0, side > 0, z, y);
-                path.push_back(at.position + at.normal * 0.012f);
+                path.push_back(at.position + at.normal * offset);
             }
-            details["Trim"].Append(Tube(path, 0.018f, 4, true).Colour(Rgba(d.trim * 1.3f)));
+            details["Trim"].Append(Tube(path, radius, 4, true).Colour(Rgba(d.trim * 1.3f)));
         }
     }
 
