@@ -9,6 +9,7 @@
 #include "content/screens/ScreenParts.h"
 #include "engine/core/Global.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
 #include "persistence/Guid.h"
 #include "ui/bindings/BusDealershipBindings.h"
 #include "ui/bindings/FleetBindings.h"
@@ -101,20 +102,27 @@ Ui::Node FactChip(const char* icon) {
     return Ui::Row(Theme::Chip, Ui::Icon(icon, 32, Theme::kTextMuted), Ui::Label(Theme::Body).With<Binding>());
 }
 
+/// A column whose children keep their own widths, standing at its right edge: a button above a wider line stays a
+/// button's size.
+Ui::Node RightColumn(std::vector<Ui::Node> children) {
+    constexpr BoxStyle kRight{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::TopRight};
+    return Ui::Column(kRight, std::move(children)).Do([](Engine::Object& o) {
+        o.GetComponent<Engine::VerticalLayout>()->forceExpandWidth = false;
+    });
+}
+
 /// The way to buy the shown model, or, while it is too dear, the dimmed button and under it by how much.
 Ui::Node BuyArea() {
-    constexpr BoxStyle kRight{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::TopRight};
-    return Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Column(
-        kRight,
+    return Ui::ShownBy<BindActive_BusData_IsUnlocked>(RightColumn({
         Ui::ShownBy<BindActive_BusData_Affordable>(
             Ui::PrimaryButton("").Key("ui_dealer_buy").Name("BuyBus").With<BindButton_BusDealership_BuySelectedBus>()),
         Ui::ShownBy<BindActive_BusData_Affordable>(
-            Ui::Column(
-                kRight,
-                Ui::Button("").Key("ui_dealer_buy").Name("BuyBusShort").Do(Unaffordable).With<BindButton_BusDealership_BuySelectedBus>(),
-                Ui::Row(Theme::Tight, Ui::Icon("account_balance_wallet", 32, Theme::kLoss),
-                        Ui::Label(Theme::Caption).Name("MoneyShort").With<BindText_BusData_MoneyShort>())),
-            WithInvert<BindActive_BusData_Affordable>)));
+            RightColumn(
+                {Ui::Button("").Key("ui_dealer_buy").Name("BuyBusShort").Do(Unaffordable).With<BindButton_BusDealership_BuySelectedBus>(),
+                 Ui::Row(Theme::Tight, Ui::Icon("account_balance_wallet", 32, Theme::kLoss),
+                         Ui::Label(Theme::Caption).Name("MoneyShort").With<BindText_BusData_MoneyShort>())}),
+            WithInvert<BindActive_BusData_Affordable>),
+    }));
 }
 
 /// The shown model, which stands in the yard above: a low panel along the stage's foot with its name, what it is and
