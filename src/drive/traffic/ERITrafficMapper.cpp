@@ -155,8 +155,7 @@ RouteList ERITrafficMapper::GetRoutesAround(const ERINetwork& network, const ERI
     RouteWalk(*this, network, point, radiusSq, routes).Walk(lane.roadId, lane.side, false, false);
     std::erase(routes, nullptr);
     std::ranges::sort(routes);
-    auto [first, last] = std::ranges::unique(routes);
-    routes.erase(first, last);
+    routes.erase(std::unique(routes.begin(), routes.end()), routes.end());
     return routes;
 }
 

@@ -160,6 +160,7 @@ private:
     struct PairKey {
         uint64_t a;
         uint64_t b;
+        // NOLINTNEXTLINE(modernize-use-nullptr): the checker reads the defaulted comparison's own 0 as a pointer
         auto operator<=>(const PairKey&) const = default;
     };
     struct Touch {

@@ -64,6 +64,7 @@ private:
         const void* target = nullptr;
         std::array<unsigned char, 16> callback{};
         std::string name;
+        // NOLINTNEXTLINE(modernize-use-nullptr): the checker reads the defaulted comparison's own 0 as a pointer
         auto operator<=>(const Key&) const = default;
     };
     struct Entry {

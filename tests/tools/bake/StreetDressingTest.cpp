@@ -113,8 +113,8 @@ TEST(Trees, EveryKindStandsOnItsTrunkUnderClumpsThatKnowTheirHearts) {
             // game's shader reads it.
             auto middleOf = [](const Bake::Vertex& v) {
                 const auto packed = static_cast<uint32_t>(v.lamp) - 1u;
-                const glm::vec3 steps(static_cast<float>(packed % 256u), static_cast<float>(packed / 256u % 256u),
-                                      static_cast<float>(packed / 65536u));
+                const glm::vec3 steps(static_cast<float>(packed & 0xFFu), static_cast<float>((packed >> 8u) & 0xFFu),
+                                      static_cast<float>(packed >> 16u));
                 return v.position + (steps - 128.0f) * Bake::kTreeOffsetStep * glm::vec3(-1.0f, 2.0f, 1.0f);
             };
             ASSERT_GE(tree.leavesFar.vertices.front().lamp, 1.0f) << what;
