@@ -228,6 +228,9 @@ void NavigationList::TakeSelection() {
     }
 }
 
+void NavigationList::OnBeginDrag(const Engine::PointerEvent&) { scrollTarget.Reset(); }
+void NavigationList::OnScroll(glm::vec2, const Engine::PointerEvent&) { scrollTarget.Reset(); }
+
 void NavigationList::Update() {
     if (framesUntilWiring > 0 && --framesUntilWiring == 0) {
         framesUntilWiring = -1;

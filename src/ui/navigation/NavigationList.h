@@ -5,6 +5,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
 #include "framework/application/INotifyPropertyChanged.h"
 #include "ui/navigation/Navigation.h"
@@ -21,8 +22,9 @@ enum class ScrollType : int32_t { None = 0, Vertical = 1, Horitontal = 2 };
 
 /// Chains the entries of a scrolling list with explicit links, leads out of the list to its source's neighbours,
 /// and scrolls the selected entry into view. Positions are measured from the top right corners of the viewport and
-/// the entry, whatever their pivots.
-class NavigationList : public Engine::Component {
+/// the entry, whatever their pivots. A drag or a turn of the wheel on the list lets go of the entry, so the player's
+/// own scrolling wins until the focus moves again.
+class NavigationList : public Engine::Component, public Engine::IBeginDragHandler, public Engine::IScrollHandler {
 public:
     Engine::Ref<Engine::ScrollView> scrollRect;
     /// The object whose children are the entries; the list's own object when not set.
@@ -51,6 +53,8 @@ public:
     static bool TryJumpToConfirmInParent(const Engine::Component& component);
 
     void Update() override;
+    void OnBeginDrag(const Engine::PointerEvent& event) override;
+    void OnScroll(glm::vec2 delta, const Engine::PointerEvent& event) override;
 
 protected:
     void OnEnable() override;
