@@ -5,7 +5,6 @@
 
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
 #include "framework/application/INotifyPropertyChanged.h"
 #include "ui/navigation/Navigation.h"
@@ -22,9 +21,9 @@ enum class ScrollType : int32_t { None = 0, Vertical = 1, Horitontal = 2 };
 
 /// Chains the entries of a scrolling list with explicit links, leads out of the list to its source's neighbours,
 /// and scrolls the selected entry into view. Positions are measured from the top right corners of the viewport and
-/// the entry, whatever their pivots. A drag or a turn of the wheel on the list lets go of the entry, so the player's
-/// own scrolling wins until the focus moves again.
-class NavigationList : public Engine::Component, public Engine::IBeginDragHandler, public Engine::IScrollHandler {
+/// the entry, whatever their pivots. Once the player drags the list or turns the wheel over it, the entry lets go
+/// of it until the focus moves again, so the player's own scrolling wins.
+class NavigationList : public Engine::Component {
 public:
     Engine::Ref<Engine::ScrollView> scrollRect;
     /// The object whose children are the entries; the list's own object when not set.
@@ -53,8 +52,6 @@ public:
     static bool TryJumpToConfirmInParent(const Engine::Component& component);
 
     void Update() override;
-    void OnBeginDrag(const Engine::PointerEvent& event) override;
-    void OnScroll(glm::vec2 delta, const Engine::PointerEvent& event) override;
 
 protected:
     void OnEnable() override;
@@ -65,6 +62,7 @@ private:
     void UpdaterFired(INavigationUpdater&) { UpdateNavigation(); }
     void OnObserverChanged(const Taviq::Application::INotifyPropertyChanged&, std::string_view property);
     void TakeSelection();
+    void LetGo() { scrollTarget.Reset(); }
     void ScrollStep();
     [[nodiscard]] std::vector<Engine::Selectable*> Entries() const;
     [[nodiscard]] Engine::Object& EntryParent() const { return container ? *container : Owner(); }
