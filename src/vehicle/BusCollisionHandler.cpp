@@ -1,5 +1,7 @@
 #include "vehicle/BusCollisionHandler.h"
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/Global.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -22,6 +24,19 @@ Engine::Global<CollisionEvents> events;
 BusCollisionHandler::CarEvent& BusCollisionHandler::OnCollisonNPV() { return events->npv; }
 BusCollisionHandler::HitEvent& BusCollisionHandler::OnCollisonPedestrian() { return events->pedestrian; }
 BusCollisionHandler::HitEvent& BusCollisionHandler::OnCollisonEnvironment() { return events->environment; }
+
+void BusCollisionHandler::FixedUpdate() {
+    const auto body = GetComponent<Engine::RigidBody>();
+    hasBody = bool(body);
+    velocityBeforeStep = body ? body->Velocity() : glm::vec3(0.0f);
+}
+
+bool BusCollisionHandler::StoodStill() const { return hasBody && glm::length(velocityBeforeStep) < kStandingSpeed; }
+
+bool BusCollisionHandler::StruckStanding(const Engine::Object& bus) {
+    const auto handler = bus.GetComponent<BusCollisionHandler>();
+    return handler && handler->StoodStill();
+}
 
 void BusCollisionHandler::OnEnable() {
     if (auto body = GetComponent<Engine::RigidBody>()) {

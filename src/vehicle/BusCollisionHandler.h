@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/vec3.hpp>
+
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/Collision.h"
@@ -25,9 +27,14 @@ public:
 };
 
 /// Tells what the bus body ran into and reports it on one of three process-wide events, whose first argument is the
-/// bus object. Listeners add themselves when enabled and remove themselves when disabled.
+/// bus object. Listeners add themselves when enabled and remove themselves when disabled. It also tells whether the
+/// bus stood still when a contact began: then whatever touched it moved into it, which is not the driver's doing.
 class BusCollisionHandler : public Engine::Component {
 public:
+    /// m/s: slower than this the bus counts as standing. A bus held on its brake stands well below it; one that is
+    /// creeping into something stands above it.
+    static constexpr float kStandingSpeed = 0.3f;
+
     using CarEvent = Engine::Event<Engine::Object&, const Engine::Collision&, const Engine::Ref<IBusCollisionCar>&>;
     using HitEvent = Engine::Event<Engine::Object&, const Engine::Collision&>;
 
@@ -37,10 +44,22 @@ public:
 
     /// Classifies one collision that began.
     void HandleCollision(const Engine::Collision& collision);
+    /// Whether the body stood still at the start of the physics step whose contacts are being reported, so that
+    /// what it touched ran into it. False without a body.
+    [[nodiscard]] bool StoodStill() const;
+    /// Whether the bus whose handler reports on `bus` stood still when the contact began.
+    [[nodiscard]] static bool StruckStanding(const Engine::Object& bus);
+
+    /// Remembers the body's velocity before the solver meets what it touches in this step.
+    void FixedUpdate() override;
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    glm::vec3 velocityBeforeStep{0.0f};  ///< m/s
+    bool hasBody = false;
 };
 
 }  // namespace Taviq::Kelvor
