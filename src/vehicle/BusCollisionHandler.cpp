@@ -1,8 +1,11 @@
 #include "vehicle/BusCollisionHandler.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/Global.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Object.h"
@@ -35,7 +38,18 @@ bool BusCollisionHandler::StoodStill() const { return hasBody && glm::length(vel
 
 bool BusCollisionHandler::StruckStanding(const Engine::Object& bus) {
     const auto handler = bus.GetComponent<BusCollisionHandler>();
-    return handler && handler->StoodStill();
+    return handler && handler->ReportsStruckStanding();
+}
+
+bool BusCollisionHandler::Struck(const Engine::Collision& collision) {
+    const double now = Engine::Time::GameTime();
+    std::erase_if(knocks, [&](const Knock& knock) { return !knock.by || now - knock.at > kSameKnock; });
+    Engine::Object& by = collision.collider->Owner();
+    if (StoodStill()) {
+        knocks.push_back({Engine::Ref<Engine::Object>(by), now});
+        return true;
+    }
+    return std::ranges::any_of(knocks, [&](const Knock& knock) { return knock.by.Get() == &by; });
 }
 
 void BusCollisionHandler::OnEnable() {
@@ -55,21 +69,19 @@ void BusCollisionHandler::HandleCollision(const Engine::Collision& collision) {
         return;
     }
     Engine::Object& hit = collision.collider->Owner();
+    reportingStruck = Struck(collision);
     if (auto car = hit.GetComponent<IBusCollisionCar>()) {
         if (!OnCollisonNPV().Empty()) {
             OnCollisonNPV().Raise(Owner(), collision, car);
         }
-        return;
-    }
-    if (hit.GetComponentInParent<IBusCollisionPedestrian>()) {
+    } else if (hit.GetComponentInParent<IBusCollisionPedestrian>()) {
         if (!OnCollisonPedestrian().Empty()) {
             OnCollisonPedestrian().Raise(Owner(), collision);
         }
-        return;
-    }
-    if (!OnCollisonEnvironment().Empty()) {
+    } else if (!OnCollisonEnvironment().Empty()) {
         OnCollisonEnvironment().Raise(Owner(), collision);
     }
+    reportingStruck = false;
 }
 
 }  // namespace Taviq::Kelvor

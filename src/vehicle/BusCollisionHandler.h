@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <glm/vec3.hpp>
 
 #include "engine/core/Event.h"
@@ -44,10 +46,17 @@ public:
 
     /// Classifies one collision that began.
     void HandleCollision(const Engine::Collision& collision);
-    /// Whether the body stood still at the start of the physics step whose contacts are being reported, so that
-    /// what it touched ran into it. False without a body.
+    /// s after something ran into the standing bus during which its touching the bus again is the same knock: the
+    /// bus it pushed is moving by then.
+    static constexpr double kSameKnock = 1.0;
+
+    /// Whether the body stood still at the start of the physics step whose contacts are being reported. False
+    /// without a body.
     [[nodiscard]] bool StoodStill() const;
-    /// Whether the bus whose handler reports on `bus` stood still when the contact began.
+    /// While a collision is being reported: whether what the bus touched ran into it where it stood, now or a moment
+    /// ago.
+    [[nodiscard]] bool ReportsStruckStanding() const { return reportingStruck; }
+    /// The same, for the collision that the handler on `bus` is reporting now; false with no handler there.
     [[nodiscard]] static bool StruckStanding(const Engine::Object& bus);
 
     /// Remembers the body's velocity before the solver meets what it touches in this step.
@@ -58,8 +67,17 @@ protected:
     void OnDisable() override;
 
 private:
+    /// Whether the collision begins with the bus standing, or is the same thing that ran into it then.
+    [[nodiscard]] bool Struck(const Engine::Collision& collision);
+
+    struct Knock {
+        Engine::Ref<Engine::Object> by;
+        double at = 0.0;  ///< s of game time
+    };
     glm::vec3 velocityBeforeStep{0.0f};  ///< m/s
     bool hasBody = false;
+    bool reportingStruck = false;
+    std::vector<Knock> knocks;  ///< what ran into the standing bus lately
 };
 
 }  // namespace Taviq::Kelvor

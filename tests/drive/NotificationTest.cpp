@@ -217,9 +217,13 @@ TEST_F(ScoringTest, WhatMovesIntoTheStandingBusIsNotTheDriversHit) {
     for (Engine::Object* what : {&car, &person, &wall}) {
         hit(*what, 0.0f);
         hit(*what, 0.2f);
+        hit(*what, 1.0f);  // touching again at once, the bus it pushed moving by now: the same knock
     }
     EXPECT_TRUE(seen.empty()) << "held on its brake, the bus was run into";
     EXPECT_EQ(notifications->ErrorCount(), 0);
+    for (float t = 0.0f; t < 1.5f; t += 1.0f / 60.0f) {
+        world.Tick(1.0f / 60.0f);
+    }
     for (Engine::Object* what : {&car, &person, &wall}) {
         hit(*what, 1.0f);
     }
