@@ -1,9 +1,12 @@
 #include "ui/widgets/ScreenWidgets.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
@@ -185,6 +188,73 @@ bool UILimitCameraViewRect::Adjust() {
     cam->viewport = {rect.min.x / screen.x, rect.min.y / screen.y, rect.Width() / screen.x, rect.Height() / screen.y};
     limited = true;
     return true;
+}
+
+void FrameTargetInView::Awake() { cam = GetComponent<Engine::Camera>(); }
+
+void FrameTargetInView::OnDisable() { GoHome(); }
+
+void FrameTargetInView::SetTarget(Engine::Object* object) {
+    target = object != nullptr ? Engine::Ref<Engine::Object>(*object) : Engine::Ref<Engine::Object>();
+    if (!target) {
+        GoHome();
+    }
+}
+
+void FrameTargetInView::GoHome() {
+    if (home) {
+        GetTransform().SetPosition(*home);
+    }
+    home.reset();
+}
+
+void FrameTargetInView::LateUpdate() {
+    const Engine::Bounds bounds = target && target->ActiveInHierarchy() ? DrawnBounds(*target) : Engine::Bounds{};
+    if (!cam || bounds.Empty()) {
+        GoHome();
+        return;
+    }
+    if (!home) {
+        home = GetTransform().Position();
+    }
+    GetTransform().SetPosition(FramedEye(*cam, *home, bounds, margin));
+}
+
+Engine::Bounds FrameTargetInView::DrawnBounds(const Engine::Object& object) {
+    Engine::Bounds bounds;
+    for (const auto& renderer : object.GetComponentsInChildren<Engine::MeshRenderer>(false)) {
+        if (renderer->IsActiveAndEnabled() && !renderer->shadowsOnly && renderer->mesh) {
+            bounds.Encapsulate(renderer->WorldBounds());
+        }
+    }
+    return bounds;
+}
+
+glm::vec3 FrameTargetInView::FramedEye(const Engine::Camera& camera, glm::vec3 eye, const Engine::Bounds& bounds, float margin) {
+    if (bounds.Empty() || camera.projection != Engine::Camera::Projection::Perspective) {
+        return eye;
+    }
+    const Engine::Transform& t = camera.GetTransform();
+    const glm::vec3 right = t.Right();
+    const glm::vec3 up = t.Up();
+    const glm::vec3 forward = t.Forward();
+    const float keep = std::clamp(1.0f - margin, 0.05f, 1.0f);
+    const float halfHeight = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f) * keep;
+    const float halfWidth = halfHeight * camera.Aspect();
+    // Across the line of sight so that it passes through the middle of the box, then along it: each corner needs
+    // the eye that far behind it that its offset from the line fits the picture's half height or half width.
+    const glm::vec3 middle = bounds.Centre();
+    const glm::vec3 across = right * glm::dot(middle - eye, right) + up * glm::dot(middle - eye, up);
+    const glm::vec3 moved = eye + across;
+    float along = std::numeric_limits<float>::max();
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 point{(corner & 1) ? bounds.max.x : bounds.min.x, (corner & 2) ? bounds.max.y : bounds.min.y,
+                              (corner & 4) ? bounds.max.z : bounds.min.z};
+        const glm::vec3 offset = point - moved;
+        const float needed = std::max(std::abs(glm::dot(offset, right)) / halfWidth, std::abs(glm::dot(offset, up)) / halfHeight);
+        along = std::min(along, glm::dot(offset, forward) - needed);
+    }
+    return moved + forward * along;
 }
 
 void UILimitCameraViewTarget::OnEnable() {
