@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
+#include <glm/common.hpp>
 
 #include "engine/core/Global.h"
 #include "engine/core/Maths.h"
@@ -79,17 +82,22 @@ protected:
 
     /// A bus's box standing on the spot: `length` along x, as the models stand side on.
     static Engine::Bounds Bus(float length, float height) { return {{-length / 2, 0.0f, -1.3f}, {length / 2, height, 1.3f}}; }
-    /// How close the box comes to the viewport's edges: the least free share on any side, 0 at the edge, negative
-    /// beyond it.
-    [[nodiscard]] float FreeShare(const Engine::Bounds& box) const {
-        float free = 1.0f;
+    /// What the box leaves free of the viewport on each side, as shares of it: left, right, bottom, top; negative
+    /// where it runs off.
+    [[nodiscard]] glm::vec4 Free(const Engine::Bounds& box) const {
+        glm::vec4 free(1.0f);
         for (int corner = 0; corner < 8; ++corner) {
             const glm::vec3 point{(corner & 1) ? box.max.x : box.min.x, (corner & 2) ? box.max.y : box.min.y,
                                   (corner & 4) ? box.max.z : box.min.z};
             const glm::vec3 at = camera->WorldToViewportPoint(point);
-            free = std::min({free, at.x, 1.0f - at.x, at.y, 1.0f - at.y});
+            free = glm::min(free, glm::vec4(at.x, 1.0f - at.x, at.y, 1.0f - at.y));
         }
         return free;
+    }
+    /// The least of them: 0 at the edge.
+    [[nodiscard]] float FreeShare(const Engine::Bounds& box) const {
+        const glm::vec4 free = Free(box);
+        return std::min({free.x, free.y, free.z, free.w});
     }
 
     static constexpr glm::vec3 kHome{4.0f, 5.5f, -22.0f};
@@ -116,11 +124,11 @@ TEST_F(FrameTarget, EveryModelFillsTheStageWithoutRunningOffItAtAnyAspect) {
         SCOPED_TRACE(c.what);
         camera->viewport = {1.0f - c.viewportWidth, 0.0f, c.viewportWidth, 1.0f};
         eye.GetTransform().SetPosition(FrameTargetInView::FramedEye(*camera, kHome, c.bus, framing->margin));
-        EXPECT_NEAR(FreeShare(c.bus), 0.04f, 0.01f);
-        // It looks at the bus's middle, so both ends keep their margin.
-        const glm::vec3 middle = camera->WorldToViewportPoint(c.bus.Centre());
-        EXPECT_NEAR(middle.x, 0.5f, 0.03f);
-        EXPECT_NEAR(middle.y, 0.5f, 0.03f);
+        EXPECT_NEAR(FreeShare(c.bus), 0.04f, 0.005f);
+        // The bus stands in the middle: its near end looks larger than its far one, yet both keep the same margin.
+        const glm::vec4 free = Free(c.bus);
+        EXPECT_NEAR(free.x, free.y, 0.005f);
+        EXPECT_NEAR(free.z, free.w, 0.005f);
     }
 }
 
@@ -138,12 +146,12 @@ TEST_F(FrameTarget, FollowsItsTargetAndGoesBackWhereTheSceneStoodIt) {
     world.Tick(1.0f / 60.0f);
     const Engine::Bounds body = FrameTargetInView::DrawnBounds(bus);
     EXPECT_NEAR(body.Size().x, 18.0f, 1e-3f);
-    EXPECT_NEAR(FreeShare(body), 0.04f, 0.01f);
+    EXPECT_NEAR(FreeShare(body), 0.04f, 0.005f);
 
     // A new viewport is framed again at once, from where the scene stood the camera, not from the last frame's place.
     camera->viewport = {0.0f, 0.0f, 1.0f, 1.0f};
     world.Tick(1.0f / 60.0f);
-    EXPECT_NEAR(FreeShare(body), 0.04f, 0.01f);
+    EXPECT_NEAR(FreeShare(body), 0.04f, 0.005f);
     const glm::vec3 wide = eye.GetTransform().Position();
     camera->viewport = {0.5f, 0.0f, 0.5f, 1.0f};
     world.Tick(1.0f / 60.0f);
