@@ -195,7 +195,10 @@ float Shadow(float distance) {
     float caster = texture(u_ShadowDepth, p.xy).r;
 #endif
     // How far the sun's ray runs from what casts the shadow to here: a low sun's long shadows fade along their length.
-    float along = max(p.z - caster, 0.0) * u_ShadowTail.x;
+    // A caster thinner than a texel, a post, may shade the filtered look-ups and miss the plain ones: its shadow
+    // counts as a long one, as the stripe that a low sun draws of it across the road would be.
+    float gap = p.z - caster;
+    float along = (gap > u_ShadowParams.y ? gap : 1.0) * u_ShadowTail.x;
     float tail = smoothstep(u_ShadowTail.y, u_ShadowTail.z, along) * u_ShadowTail.w;
     float fade = clamp((distance - u_ShadowParams.z) / max(u_ShadowParams.w - u_ShadowParams.z, 1e-3), 0.0, 1.0);
     return mix(s, 1.0, max(fade, tail));

@@ -102,9 +102,10 @@ void PoolOfLight(Mesh& mesh, glm::vec3 centre, float radius) {
 
 /// The glow round a lit lamp's head, as the evening haze shows it: upright discs of light crossing at the head, their
 /// vertex alpha full at the heart and gone at `radius`, so that from any side the lamp reads as a soft ball of light
-/// over the street, also from afar. `planes` discs, turned evenly about the upright; drawn with the pools' material.
-void HaloOfLight(Mesh& mesh, glm::vec3 centre, float radius, int planes) {
-    constexpr int kSides = 8;
+/// over the street, also from afar. `planes` discs, turned evenly about the upright, of hexagons; with `ring` the
+/// light falls off over an inner ring first, rounder close by. Drawn with the pools' material.
+void HaloOfLight(Mesh& mesh, glm::vec3 centre, float radius, int planes, bool ring) {
+    constexpr int kSides = 6;
     for (int p = 0; p < planes; ++p) {
         const float turn = glm::pi<float>() * static_cast<float>(p) / static_cast<float>(planes);
         const glm::vec3 across(std::cos(turn), 0.0f, std::sin(turn)), up(0.0f, 1.0f, 0.0f);
@@ -112,14 +113,19 @@ void HaloOfLight(Mesh& mesh, glm::vec3 centre, float radius, int planes) {
         const uint32_t heart = mesh.AddVertex({centre, facing, glm::vec4(1.0f, 1.0f, 1.0f, 0.9f)});
         std::array<uint32_t, kSides> inner{}, outer{};
         for (int k = 0; k < kSides; ++k) {
-            const float a = glm::two_pi<float>() * static_cast<float>(k) / kSides;
+            const float a = glm::two_pi<float>() * (static_cast<float>(k) + 0.5f) / kSides;
             const glm::vec3 d = across * std::cos(a) + up * std::sin(a);
-            inner[static_cast<size_t>(k)] = mesh.AddVertex({centre + d * radius * 0.3f, facing, glm::vec4(1.0f, 1.0f, 1.0f, 0.4f)});
+            if (ring)
+                inner[static_cast<size_t>(k)] = mesh.AddVertex({centre + d * radius * 0.3f, facing, glm::vec4(1.0f, 1.0f, 1.0f, 0.4f)});
             outer[static_cast<size_t>(k)] = mesh.AddVertex({centre + d * radius, facing, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)});
         }
         // Seen from both sides: a blended surface is drawn without culling.
         for (size_t k = 0; k < kSides; ++k) {
             const size_t next = (k + 1) % kSides;
+            if (!ring) {
+                mesh.AddTriangle(heart, outer[k], outer[next]);
+                continue;
+            }
             mesh.AddTriangle(heart, inner[k], inner[next]);
             mesh.AddTriangle(inner[k], outer[k], outer[next]);
             mesh.AddTriangle(inner[k], outer[next], inner[next]);
@@ -1038,8 +1044,8 @@ private:
         // Its pool of light on the road and the pavement under it, a little over the kerb, and the glow round its head,
         // plainer from afar, where a row of them shows the street's line; they show after dark only.
         PoolOfLight(Near("LampPool"), {light.x, kKerbHeight + 0.03f, light.z}, 5.5f);
-        HaloOfLight(Near("LampPool"), light, 1.1f, 3);
-        HaloOfLight(Far("LampPool"), light, 1.5f, 2);
+        HaloOfLight(Near("LampPool"), light, 1.1f, 2, true);
+        HaloOfLight(Far("LampPool"), light, 1.5f, 2, false);
     }
 
     /// A tree of one of four kinds (a broad crown of several clumps, a birch, a tall narrow poplar or a dark conifer),
@@ -1105,6 +1111,11 @@ private:
         const glm::vec3 strip = at - out * 0.45f + glm::vec3(0, 2.44f, 0);
         Block(Near("LampGlow"), strip, along, {3.2f, 0.05f, 0.14f}, glm::vec4(1.0f), true);
         PoolOfLight(Near("LampPool"), {strip.x, kKerbHeight + 0.03f, strip.z}, 3.5f);
+        // A backlit poster in a frame across the end where the bus comes in: after dark it shows the stop from the road,
+        // over the roof that hides the strip light from the driver.
+        const glm::vec3 poster = at - along * 1.98f + out * 0.05f;
+        Block(Near("Metal"), poster + glm::vec3(0, 0.29f, 0), out, {1.1f, 1.62f, 0.03f}, Rgb(0x5d6873));
+        Block(Near("LampGlow"), poster + glm::vec3(0, 0.35f, 0), out, {1.0f, 1.5f, 0.05f}, glm::vec4(1.0f));
         // The name board on a post at the front, in the company's navy with an amber band.
         glm::vec3 post = stop.kerb - out * 0.3f + along * 3.0f;
         post.y = kKerbHeight;
