@@ -27,7 +27,8 @@ class StateDriveRoute;
 /// something, the careful driver backs off a few metres and tries again. Before and through every turn the careful driver
 /// looks at where its bus's outline will sweep (nose, tail, an articulated bus's rear part) and keeps it on the
 /// carriageway and clear of cars, people, trees and walls: it takes the turn wider or tighter, slows down, or waits.
-/// It reads what the screen shows, never moves the bus.
+/// It reads what the screen shows, never moves the bus, and knows of the traffic's cars what a driver sees: where each
+/// stands and faces, how it moves and whether its brake lamps are lit.
 class Autopilot {
 public:
     enum class Style { Careful, Reckless };
