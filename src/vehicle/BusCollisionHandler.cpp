@@ -55,12 +55,26 @@ bool BusCollisionHandler::Struck(const Engine::Collision& collision) {
 void BusCollisionHandler::OnEnable() {
     if (auto body = GetComponent<Engine::RigidBody>()) {
         body->CollisionEntered.Add(*this, &BusCollisionHandler::HandleCollision);
+        body->CollisionStayed.Add(*this, &BusCollisionHandler::KeepTouching);
     }
 }
 
 void BusCollisionHandler::OnDisable() {
     if (auto body = GetComponent<Engine::RigidBody>()) {
         body->CollisionEntered.Remove(*this, &BusCollisionHandler::HandleCollision);
+        body->CollisionStayed.Remove(*this, &BusCollisionHandler::KeepTouching);
+    }
+}
+
+void BusCollisionHandler::KeepTouching(const Engine::Collision& collision) {
+    if (!collision.collider) {
+        return;
+    }
+    const Engine::Object* by = &collision.collider->Owner();
+    for (Knock& knock : knocks) {
+        if (knock.by.Get() == by) {
+            knock.at = Engine::Time::GameTime();
+        }
     }
 }
 

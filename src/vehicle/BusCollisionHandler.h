@@ -46,8 +46,10 @@ public:
 
     /// Classifies one collision that began.
     void HandleCollision(const Engine::Collision& collision);
-    /// s after something ran into the standing bus during which its touching the bus again is the same knock: the
-    /// bus it pushed is moving by then.
+    /// Notes that what ran into the standing bus is still against it.
+    void KeepTouching(const Engine::Collision& collision);
+    /// s after something that ran into the standing bus last touched it during which its touching the bus again is
+    /// the same knock: the bus it pushed is moving by then, or started off with it still leaning on it.
     static constexpr double kSameKnock = 1.0;
 
     /// Whether the body stood still at the start of the physics step whose contacts are being reported. False

@@ -220,6 +220,15 @@ TEST_F(ScoringTest, WhatMovesIntoTheStandingBusIsNotTheDriversHit) {
         hit(*what, 1.0f);  // touching again at once, the bus it pushed moving by now: the same knock
     }
     EXPECT_TRUE(seen.empty()) << "held on its brake, the bus was run into";
+    // The person stays leaning on the bus for 2 s, and it starts off with them still there.
+    Engine::Collision leaning;
+    leaning.collider = person.GetComponent<Engine::Collider>();
+    for (float t = 0.0f; t < 2.0f; t += 1.0f / 60.0f) {
+        world.Tick(1.0f / 60.0f);
+        handler.KeepTouching(leaning);
+    }
+    hit(person, 1.0f);
+    EXPECT_TRUE(seen.empty()) << "started off with somebody leaning on it";
     EXPECT_EQ(notifications->ErrorCount(), 0);
     for (float t = 0.0f; t < 1.5f; t += 1.0f / 60.0f) {
         world.Tick(1.0f / 60.0f);
