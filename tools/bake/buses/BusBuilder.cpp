@@ -2602,7 +2602,7 @@ private:
 
     /// A bus's wheel: a round rim of soft black grip, spokes dished down to a small boss with the horn pad and the
     /// maker's emblem on it, in the wheel's own frame (y its axis, +z away from the driver). Two spokes sweep a
-    /// little down to either side; a third drops to the driver's knees; four stand as an X.
+    /// little down to either side; a third drops to the driver's knees; four stand as a flat X that leaves the dials clear.
     void SteeringWheel(Node& wheel) {
         const float radius = 0.245f, grip = 0.018f, dish = 0.045f, boss = 0.07f;
         std::vector<glm::vec2> ring;
@@ -2617,7 +2617,7 @@ private:
                 spokes = {-12.0f, 192.0f};
                 break;
             case 4:
-                spokes = {-35.0f, 215.0f, 35.0f, 145.0f};
+                spokes = {-40.0f, 220.0f, 16.0f, 164.0f};
                 break;
             default:
                 spokes = {-8.0f, 188.0f, 270.0f};
