@@ -562,11 +562,9 @@ private:
     /// The roof units' printed parts: a fan under its round grille in a bright ring, cut out so that the housing's
     /// colour shows round it, and a louvred intake, dark slots under light lips.
     void RoofFans() {
-        // The chase camera sees a fan some twenty pixels wide and nearly edge-on: a bright rim round a near black
-        // grille with a bold hub, so that what the blur leaves of it is dark inside the unit's raised collar, not a
-        // grey smudge.
+        // The chase camera sees a fan some twenty pixels wide and nearly edge-on: a near black grille with a bold
+        // hub, so that what the blur leaves of it is dark inside the unit's bright collar, not a grey smudge.
         Image fan(64, 64, glm::vec4(0.0f));
-        fan.FillCircle(32.0f, 32.0f, 31.0f, {0.62f, 0.64f, 0.67f, 1.0f});
         fan.FillCircle(32.0f, 32.0f, 27.0f, {0.015f, 0.016f, 0.018f, 1.0f});
         for (int k = 0; k < 3; ++k) {
             float a = glm::two_pi<float>() / 3.0f * static_cast<float>(k) + 0.4f;
@@ -1244,11 +1242,21 @@ private:
                 for (int k = 0; k < fans; ++k) {
                     float fz = topZ + topLength / 2 - topLength * (static_cast<float>(k) + 0.5f) / static_cast<float>(fans);
                     RoofDecal("RoofFan", {fan, fan}, {0, y + h - 0.005f, fz}, {0, 1, 0}, {0, 0, 1});
-                    // A raised bright collar round the grille: from the chase camera, which sees the fan nearly
-                    // edge-on, its lit wall draws the ring that a printed one loses to the texture's blur.
-                    const float outer = fan * 0.5f, inner = outer - 0.03f, lip = 0.035f;
-                    const std::vector<glm::vec2> collar = {{outer, 0.0f}, {outer, lip}, {inner, lip}};
-                    details["Trim"].Append(Revolve(collar, 10).Colour({0.6f, 0.62f, 0.65f, 1}), Translate({0, y + h - 0.01f, fz}));
+                    // A bright collar round the grille, drawn as geometry level with the grille so that it keeps
+                    // its crisp edge from the chase camera, which sees the fan nearly edge-on, where a printed ring
+                    // blurs to grey; it stands no higher than the grille, so the model's bounds stay as they were.
+                    const float outer = fan * 0.5f, inner = outer * 27.0f / 32.0f;
+                    Mesh collar;
+                    const int steps = 16;
+                    for (int k = 0; k < steps; ++k) {
+                        const float a0 = glm::two_pi<float>() * static_cast<float>(k) / steps,
+                                    a1 = glm::two_pi<float>() * static_cast<float>(k + 1) / steps;
+                        const glm::vec3 c0(std::cos(a0), 0.0f, std::sin(a0)), c1(std::cos(a1), 0.0f, std::sin(a1));
+                        collar.AddQuad(c0 * inner, c1 * inner, c1 * outer, c0 * outer, {0.6f, 0.62f, 0.65f, 1});
+                    }
+                    if (collar.vertices[0].normal.y < 0.0f)
+                        collar.Flip();
+                    details["Trim"].Append(collar, Translate({0, y + h - 0.005f, fz}));
                 }
                 // The rear slope's intake: dark louvres across the unit, lit along their lips.
                 const glm::vec2 rise(back, h - foot);
