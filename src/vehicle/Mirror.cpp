@@ -200,16 +200,39 @@ bool Mirror::IsOwnCamera(const Engine::Camera& camera) const {
     return false;
 }
 
+const std::vector<Engine::Ref<Engine::MeshRenderer>>* Mirror::FlankOf(const Engine::Camera& camera) const {
+    if (cameraLeft == camera) {
+        return &flankLeft;
+    }
+    if (cameraRight == camera) {
+        return &flankRight;
+    }
+    return nullptr;
+}
+
+void Mirror::ShowFlank(const std::vector<Engine::Ref<Engine::MeshRenderer>>* flank, bool shown) {
+    if (flank == nullptr) {
+        return;
+    }
+    for (const auto& renderer : *flank) {
+        if (renderer) {
+            renderer->SetEnabled(shown);
+        }
+    }
+}
+
 void Mirror::CameraOnPreRender(Engine::Camera& camera) {
     if (IsOwnCamera(camera)) {
         shadowQuality = Engine::Quality::Shadows();
         Engine::Quality::SetShadows(Engine::ShadowQuality::Disable);
+        ShowFlank(FlankOf(camera), true);
     }
 }
 
 void Mirror::CameraOnPostRender(Engine::Camera& camera) {
     if (IsOwnCamera(camera)) {
         Engine::Quality::SetShadows(shadowQuality);
+        ShowFlank(FlankOf(camera), false);
     }
 }
 

@@ -44,6 +44,10 @@ public:
     std::shared_ptr<Engine::Material> mirrorPassangersMaterial;
     std::shared_ptr<Engine::Material> baseMirrorMaterial;
     std::shared_ptr<Engine::Material> fallBackMaterial;
+    /// Stand-ins for the bus's own flanks, which the mirror cameras leave out with the rest of the bus: each is
+    /// drawn only while the camera of its side renders, and is off otherwise.
+    std::vector<Engine::Ref<Engine::MeshRenderer>> flankLeft;
+    std::vector<Engine::Ref<Engine::MeshRenderer>> flankRight;
 
     MirrorState left = MirrorState::Off;
     MirrorState right = MirrorState::Off;
@@ -77,6 +81,9 @@ private:
     void CameraOnPreRender(Engine::Camera& camera);
     void CameraOnPostRender(Engine::Camera& camera);
     [[nodiscard]] bool IsOwnCamera(const Engine::Camera& camera) const;
+    /// The flank that the camera shows: the left one's for the left mirror, the right one's for the right.
+    [[nodiscard]] const std::vector<Engine::Ref<Engine::MeshRenderer>>* FlankOf(const Engine::Camera& camera) const;
+    static void ShowFlank(const std::vector<Engine::Ref<Engine::MeshRenderer>>* flank, bool shown);
 
     std::vector<Engine::Ref<Engine::Camera>> cameraRotation;
     /// Each surface in use with the camera whose picture it shows.

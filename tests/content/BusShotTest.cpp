@@ -132,6 +132,28 @@ TEST(BusShotTest, Aldern12WithItsLightsOn) {
     }
     Engine::Image driver = renderer.Capture();
     EXPECT_TRUE(driver.SavePng((source / "build" / "shots" / "Aldern12_driver.png").string()));
+    // The left mirror shows the street behind the right way up: sky over the middle of its glass, road at its foot.
+    {
+        auto glass = root.Child(0).FindDescendant("MirrorLeftSurface");
+        ASSERT_TRUE(glass);
+        auto surface = glass->GetComponentInChildren<Engine::MeshRenderer>();
+        ASSERT_TRUE(surface);
+        const Engine::Bounds bounds = surface->WorldBounds();
+        auto shade = [&](float along) {  // the mean colour round a point of the glass's middle, 0 its foot, 1 its top
+            glm::vec3 at = bounds.Centre() + glm::vec3(0.0f, (along - 0.5f) * bounds.Size().y, 0.0f);
+            glm::vec3 view = camera.WorldToViewportPoint(at);
+            const int x = static_cast<int>(view.x * static_cast<float>(driver.width));
+            const int y = static_cast<int>((1.0f - view.y) * static_cast<float>(driver.height));
+            glm::vec4 sum(0.0f);
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    sum += driver.Pixel(x + dx, y + dy);
+            return glm::vec3(sum) / 25.0f;
+        };
+        auto light = [](glm::vec3 c) { return glm::dot(c, glm::vec3(0.3f, 0.59f, 0.11f)); };
+        const float top = light(shade(0.85f)), foot = light(shade(0.15f));
+        EXPECT_GT(top, foot + 0.08f) << "the bright sky belongs at the top of the mirror, the dark road at its foot";
+    }
 
     // The chase view of the drive's camera rig, which shows the road over the roof.
     eye.SetActive(false);

@@ -121,6 +121,38 @@ TEST_F(MirrorTest, OnlyAMirrorTheDriverSeesRenders) {
     EXPECT_FALSE(mirror->cameraRight->Draws());
 }
 
+TEST_F(MirrorTest, EachMirrorDrawsItsOwnFlankWhileItRenders) {
+    // The stand-ins of the bus's flanks show only in their own side's mirror, and only while it renders.
+    Engine::Object& bus = mirror->Owner();
+    auto& left = bus.AddChild("flank left").AddComponent<Engine::MeshRenderer>();
+    auto& right = bus.AddChild("flank right").AddComponent<Engine::MeshRenderer>();
+    left.SetEnabled(false);
+    right.SetEnabled(false);
+    mirror->flankLeft = {left};
+    mirror->flankRight = {right};
+    Engine::Camera& eye = world.PersistentScene().CreateObject("driver").AddComponent<Engine::Camera>();
+    Frame();
+
+    Engine::Camera::BeforeAnyRender().Raise(*mirror->cameraLeft);
+    EXPECT_TRUE(left.Enabled());
+    EXPECT_FALSE(right.Enabled()) << "the far flank stands behind the near one";
+    Engine::Camera::AfterAnyRender().Raise(*mirror->cameraLeft);
+    EXPECT_FALSE(left.Enabled());
+
+    Engine::Camera::BeforeAnyRender().Raise(*mirror->cameraRight);
+    EXPECT_TRUE(right.Enabled());
+    Engine::Camera::AfterAnyRender().Raise(*mirror->cameraRight);
+    EXPECT_FALSE(right.Enabled());
+
+    // Neither the driver's own view nor the passenger mirror sees them: the real bus stands there.
+    for (Engine::Camera* other : {&eye, &*mirror->cameraPassangers}) {
+        Engine::Camera::BeforeAnyRender().Raise(*other);
+        EXPECT_FALSE(left.Enabled());
+        EXPECT_FALSE(right.Enabled());
+        Engine::Camera::AfterAnyRender().Raise(*other);
+    }
+}
+
 TEST(MirrorPresetTest, LevelsByName) {
     int index = 0;
     EXPECT_TRUE(MirrorSettingsOption::TryGetParseMirrorSetting("SingleMirror", index));

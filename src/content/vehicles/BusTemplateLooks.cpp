@@ -179,6 +179,23 @@ void AddMirrors(Engine::Object& bus, const std::string& modelName) {
         mirror.mirrorPassangersMaterial = std::make_shared<Engine::Material>(*base);
         mirror.baseMirrorMaterial = base;
     }
+    // The flanks' stand-ins, the front part's and an articulated rear part's: off the bus's layer, which the mirror
+    // cameras leave out, and off until their mirror renders.
+    Engine::Ref<Engine::Object> model = bus.Parent();
+    Engine::Object& whole = model ? *model : bus;
+    for (const char* part : {"", "Rear"}) {
+        for (bool left : {true, false}) {
+            Engine::Ref<Engine::Object> flank = whole.FindDescendant(std::string(part) + (left ? "MirrorFlankLeft" : "MirrorFlankRight"));
+            if (!flank) {
+                continue;
+            }
+            flank->SetLayerRecursively(0);
+            for (const auto& renderer : flank->GetComponentsInChildren<Engine::MeshRenderer>(true)) {
+                renderer->SetEnabled(false);
+                (left ? mirror.flankLeft : mirror.flankRight).push_back(renderer);
+            }
+        }
+    }
     for (const auto& renderer : bus.GetComponentsInChildren<Engine::MeshRenderer>(true)) {
         for (const auto& material : renderer->materials) {
             if (material && material->name == "MirrorFallback") {

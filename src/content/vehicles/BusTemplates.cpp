@@ -338,10 +338,12 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
         // The chase view sits low behind the bus, some seven metres behind its tail and a metre and a half over its
         // roof, looking at a point a little under the roof: the bus stands big, a little below the middle of the
         // picture, and the street ahead reads over its roof up to the skyline. A longer bus is seen from as far
-        // behind its tail, and a taller one from a little higher.
+        // behind its tail, and a taller one from a little higher; a double-decker also from further back, so that its
+        // bumper stands as clear of the picture's foot as a single-decker's.
         const float length = std::max(extent.max.z - extent.min.z, 9.0f);
         const float tall = std::max(extent.max.y - 3.2f, 0.0f);
-        views.viewDistance = views.rearViewDistance = 0.5f * length + 7.0f + 1.0f * tall;
+        const float upperDeck = std::max(tall - 0.5f, 0.0f);
+        views.viewDistance = views.rearViewDistance = 0.5f * length + 7.0f + 1.0f * tall + 2.5f * upperDeck;
         views.viewHeight = views.rearViewHeight = 2.6f + 0.3f * tall;
         views.viewDamping = 3.0f;
     });

@@ -301,6 +301,8 @@ TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {
             const auto levels = extras.value("lods", nlohmann::json::array());
             if (!levels.empty() && levels[0]["mesh"].get<int>() < 0 && levels[0]["distance"].get<double>() <= 1.5)
                 continue;
+            if (node.value("name", "").find("MirrorFlank") != std::string::npos)
+                continue;  // the flanks' stand-ins draw only into the mirrors, never for the chase camera
             outside += static_cast<int>(gltf["meshes"][node["mesh"].get<int>()]["primitives"].size());
         }
         EXPECT_LE(outside, root["extras"].contains("joint") ? 48 : 31) << name;

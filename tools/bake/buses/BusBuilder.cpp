@@ -60,6 +60,10 @@ glm::quat RotationOf(const glm::mat4& frame) { return glm::quat_cast(glm::mat3(f
 /// How far in from the flat of the tail's sides the bright rings of round rear lamps reach, m.
 constexpr float kRoundLampsInner = 0.455f;
 
+/// How far a mirror's camera turns out from straight back, and down, degrees.
+constexpr float kMirrorToe = 6.0f;
+constexpr float kMirrorDip = 4.0f;
+
 /// The honeycomb picture's width over its height.
 constexpr float kGrilleAspect = 4.0f;
 
@@ -313,6 +317,7 @@ public:
             Mirrors();
             Cockpit();
         }
+        MirrorFlanks();
         Interior();
         Anchors();
         Finish();
@@ -369,8 +374,7 @@ private:
                 // A glass's bright rim and a little darkening round it.
                 float rim = std::min({fx, 1.0f - fx, fy / h, 1.0f - fy / h});
                 c *= 0.8f + 0.2f * std::clamp(rim * 12.0f, 0.0f, 1.0f);
-                // Stored bottom row first, as the mirror's glass reads the live camera's picture.
-                image.Set(x, h - 1 - y, glm::vec4(c, 1.0f));
+                image.Set(x, y, glm::vec4(c, 1.0f));
             }
         return image;
     }
@@ -558,18 +562,15 @@ private:
     /// The roof units' printed parts: a fan under its round grille in a bright ring, cut out so that the housing's
     /// colour shows round it, and a louvred intake, dark slots under light lips.
     void RoofFans() {
-        // Bold strokes, so that the chase camera, which sees a fan some twenty pixels wide and nearly edge-on, still
-        // reads a ring round a dark grille instead of a grey smudge.
+        // The chase camera sees a fan some twenty pixels wide and nearly edge-on: a near black grille with a bold
+        // hub, so that what the blur leaves of it is dark inside the unit's bright collar, not a grey smudge.
         Image fan(64, 64, glm::vec4(0.0f));
-        fan.FillCircle(32.0f, 32.0f, 31.0f, {0.62f, 0.64f, 0.67f, 1.0f});
-        fan.FillCircle(32.0f, 32.0f, 26.0f, {0.025f, 0.027f, 0.03f, 1.0f});
-        fan.FillCircle(32.0f, 32.0f, 17.0f, {0.3f, 0.31f, 0.32f, 1.0f});
-        fan.FillCircle(32.0f, 32.0f, 14.0f, {0.025f, 0.027f, 0.03f, 1.0f});
+        fan.FillCircle(32.0f, 32.0f, 27.0f, {0.015f, 0.016f, 0.018f, 1.0f});
         for (int k = 0; k < 3; ++k) {
             float a = glm::two_pi<float>() / 3.0f * static_cast<float>(k) + 0.4f;
-            fan.Line({32.0f, 32.0f}, glm::vec2(32.0f) + 25.0f * glm::vec2(std::cos(a), std::sin(a)), 3.5f, {0.3f, 0.31f, 0.32f, 1.0f});
+            fan.Line({32.0f, 32.0f}, glm::vec2(32.0f) + 24.0f * glm::vec2(std::cos(a), std::sin(a)), 2.5f, {0.16f, 0.165f, 0.17f, 1.0f});
         }
-        fan.FillCircle(32.0f, 32.0f, 7.0f, {0.55f, 0.57f, 0.6f, 1.0f});
+        fan.FillCircle(32.0f, 32.0f, 8.0f, {0.62f, 0.64f, 0.67f, 1.0f});
         atlas.Add("RoofFan", fan);
         Image louvre(64, 32, {0.02f, 0.02f, 0.022f, 1.0f});
         for (int y = 3; y < 30; y += 6) {
@@ -1241,6 +1242,21 @@ private:
                 for (int k = 0; k < fans; ++k) {
                     float fz = topZ + topLength / 2 - topLength * (static_cast<float>(k) + 0.5f) / static_cast<float>(fans);
                     RoofDecal("RoofFan", {fan, fan}, {0, y + h - 0.005f, fz}, {0, 1, 0}, {0, 0, 1});
+                    // A bright collar round the grille, drawn as geometry level with the grille so that it keeps
+                    // its crisp edge from the chase camera, which sees the fan nearly edge-on, where a printed ring
+                    // blurs to grey; it stands no higher than the grille, so the model's bounds stay as they were.
+                    const float outer = fan * 0.5f, inner = outer * 27.0f / 32.0f;
+                    Mesh collar;
+                    const int steps = 16;
+                    for (int k = 0; k < steps; ++k) {
+                        const float a0 = glm::two_pi<float>() * static_cast<float>(k) / steps,
+                                    a1 = glm::two_pi<float>() * static_cast<float>(k + 1) / steps;
+                        const glm::vec3 c0(std::cos(a0), 0.0f, std::sin(a0)), c1(std::cos(a1), 0.0f, std::sin(a1));
+                        collar.AddQuad(c0 * inner, c1 * inner, c1 * outer, c0 * outer, {0.6f, 0.62f, 0.65f, 1});
+                    }
+                    if (collar.vertices[0].normal.y < 0.0f)
+                        collar.Flip();
+                    details["Trim"].Append(collar, Translate({0, y + h - 0.005f, fz}));
                 }
                 // The rear slope's intake: dark louvres across the unit, lit along their lips.
                 const glm::vec2 rise(back, h - foot);
@@ -2168,10 +2184,11 @@ private:
         }
     }
 
+    /// A mirror's glass: u runs mirrored, as a mirror shows the world, and v downwards, as the picture's rows run.
     static Mesh MirrorQuad(float w, float h) {
         Mesh quad = FacingQuad(w, h);
         for (auto& v : quad.vertices)
-            v.uv.x = 1.0f - v.uv.x;
+            v.uv = {1.0f - v.uv.x, 1.0f - v.uv.y};
         return quad;
     }
 
@@ -2196,7 +2213,10 @@ private:
             // The glass faces back to the driver; u runs mirrored, as a mirror shows the world.
             surface.meshes["Mirror"].Append(MirrorQuad(0.19f, 0.34f), Frame(glm::vec3(0), {0, 0, -1}));
             Node& camera = bus.root.Child("MirrorCamera" + name, head + glm::vec3(0, 0, -0.06f));
-            camera.rotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
+            // Looking back, turned a little out and down as a driver sets a mirror: the bus's flank runs along the
+            // glass's inner edge, the lane beside it and the road behind fill the rest.
+            camera.rotation = glm::angleAxis(glm::pi<float>() - side * glm::radians(kMirrorToe), glm::vec3(0, 1, 0)) *
+                              glm::angleAxis(glm::radians(kMirrorDip), glm::vec3(1, 0, 0));
             camera.extras = {{"textureSize", {256, 512}}};
         }
         // The passenger mirror over the windscreen lets the driver see down the bus.
@@ -2246,6 +2266,62 @@ private:
         }
     }
 
+    /// What a mirror shows of the bus itself: each flank as a few flat bands in its paint, the window band dark,
+    /// the wheels and the doors black. The mirror cameras leave the bus out, so the game draws these into the mirror
+    /// of their side only, in place of the real flank.
+    void MirrorFlanks() {
+        const float top = d.height - d.roofRadius * 0.6f;
+        const float from = rear + d.noseRadius * (section.tail ? 1.0f : 0.0f), to = front - d.noseRadius * (section.nose ? 1.0f : 0.0f);
+        const glm::vec4 glass(0.012f, 0.014f, 0.018f, 1.0f), black(0.008f, 0.008f, 0.009f, 1.0f);
+        for (float side : {1.0f, -1.0f}) {
+            const float x = side * half;
+            Node& node = bus.root.Child(section.prefix + (side > 0 ? "MirrorFlankLeft" : "MirrorFlankRight"));
+            Mesh paint, trim;
+            // A band from y0 to y1 over the part's length, facing out; lifted off the flank by `out`.
+            auto band = [&](Mesh& into, float y0, float y1, float z0, float z1, const glm::vec4& colour, float out = 0.0f) {
+                const float bx = x + side * out;
+                Mesh quad;
+                quad.AddQuad({bx, y0, z0}, {bx, y0, z1}, {bx, y1, z1}, {bx, y1, z0}, colour);
+                if (quad.vertices[0].normal.x * side < 0.0f)
+                    quad.Flip();
+                into.Append(quad);
+            };
+            const float belt0 = d.windowBottom - 0.14f, belt1 = d.windowBottom - 0.06f;
+            band(paint, d.skirtHeight, belt0, from, to, glm::vec4(1.0f));
+            Mesh secondary;
+            band(secondary, belt0, belt1, from, to, glm::vec4(1.0f));
+            band(paint, belt1, d.windowBottom, from, to, glm::vec4(1.0f));
+            band(trim, d.windowBottom, d.windowTop, from, to, glass);
+            if (d.upperWindowTop > 0.0f) {
+                band(paint, d.windowTop, d.upperWindowBottom, from, to, glm::vec4(1.0f));
+                band(trim, d.upperWindowBottom, d.upperWindowTop, from, to, glass);
+                band(secondary, d.upperWindowTop, top, from, to, glm::vec4(1.0f));
+            } else {
+                band(secondary, d.windowTop, top, from, to, glm::vec4(1.0f));
+            }
+            paint.Mask(1.0f);
+            secondary.Mask(0.0f);
+            paint.Append(secondary);
+            for (float axle : shape.arches)
+                band(trim, 0.05f, 2.0f * d.wheelRadius + 0.1f, axle - d.wheelRadius - 0.1f, axle + d.wheelRadius + 0.1f, black, 0.004f);
+            // The doors open on the kerb side, the bus's right.
+            if (side < 0)
+                for (const auto& door : doors)
+                    band(trim, d.skirtHeight, d.windowTop, door.from, door.to, glm::vec4(glm::vec3(glass) * 1.5f, 1.0f), 0.004f);
+            // One draw: the dark parts ride on the paint unpainted, in their own colour.
+            trim.Mask(-1.0f);
+            paint.Append(trim);
+            // Seen from the mirror the flank runs away at a glancing angle, where its gloss would mirror only the sky:
+            // its light is taken as if it faced the mirror half way, so that its colours read as the real flank's do.
+            const glm::vec3 facing = glm::normalize(glm::vec3(side * 0.7f, 0.25f, 0.65f));
+            for (auto& v : paint.vertices)
+                v.normal = facing;
+            node.meshes["Paint"] = std::move(paint);
+            node.extras["castShadows"] = false;
+        }
+    }
+
+    // ---- inside ----------------------------------------------------------------------------------------------
     // ---- inside ----------------------------------------------------------------------------------------------
 
     /// The floor steps up behind the last axle of a closed tail, over the engine.
@@ -2507,6 +2583,86 @@ private:
         return prism;
     }
 
+    /// A tapered blade from `from` to `to` in the wheel's plane (y its axis), `w0` and `w1` wide at its ends and
+    /// `thick` through: a spoke.
+    static Mesh Blade(const glm::vec3& from, const glm::vec3& to, float w0, float w1, float thick, const glm::vec4& colour) {
+        const glm::vec3 along = glm::normalize(to - from);
+        const glm::vec3 across = glm::normalize(glm::cross(glm::vec3(0, 1, 0), along));
+        const glm::vec3 up = glm::normalize(glm::cross(along, across));
+        auto corner = [&](bool end, float side, float lift) {
+            return (end ? to : from) + across * side * (end ? w1 : w0) * 0.5f + up * lift * thick * 0.5f;
+        };
+        Mesh blade;
+        const glm::vec3 a0 = corner(false, -1, 1), b0 = corner(false, 1, 1), c0 = corner(false, 1, -1), d0 = corner(false, -1, -1);
+        const glm::vec3 a1 = corner(true, -1, 1), b1 = corner(true, 1, 1), c1 = corner(true, 1, -1), d1 = corner(true, -1, -1);
+        // Top, bottom and the two edges; the ends hide in the boss and the rim.
+        for (const auto& q :
+             {std::array{a0, a1, b1, b0}, std::array{d0, c0, c1, d1}, std::array{b0, b1, c1, c0}, std::array{a0, d0, d1, a1}}) {
+            Mesh face;
+            face.AddQuad(q[0], q[1], q[2], q[3], colour);
+            const glm::vec3 centre = (q[0] + q[2]) * 0.5f, middle = (from + to) * 0.5f;
+            if (glm::dot(face.vertices[0].normal, centre - middle) < 0.0f)
+                face.Flip();
+            blade.Append(face);
+        }
+        return blade;
+    }
+
+    /// A bus's wheel: a round rim of soft black grip, spokes dished down to a small boss with the horn pad and the
+    /// maker's emblem on it, in the wheel's own frame (y its axis, +z away from the driver). Two spokes sweep a
+    /// little down to either side; a third drops to the driver's knees; four stand as a flat X that leaves the dials clear.
+    void SteeringWheel(Node& wheel) {
+        const float radius = 0.245f, grip = 0.018f, dish = 0.045f, boss = 0.07f;
+        std::vector<glm::vec2> ring;
+        for (int k = 0; k <= 8; ++k) {
+            const float a = glm::two_pi<float>() * static_cast<float>(k) / 8.0f;
+            ring.push_back({radius + std::cos(a) * grip, std::sin(a) * grip * 1.15f});
+        }
+        Mesh rim = Revolve(ring, 24).Colour({0.075f, 0.075f, 0.08f, 1});
+        std::vector<float> spokes;  // degrees in the wheel's plane from the driver's right, towards the far side
+        switch (d.wheelSpokes) {
+            case 2:
+                spokes = {-12.0f, 192.0f};
+                break;
+            case 4:
+                spokes = {-40.0f, 220.0f, 16.0f, 164.0f};
+                break;
+            default:
+                spokes = {-8.0f, 188.0f, 270.0f};
+                break;
+        }
+        const glm::vec4 satin(0.2f, 0.205f, 0.22f, 1.0f), bright(0.62f, 0.64f, 0.67f, 1.0f);
+        for (float degrees : spokes) {
+            const float a = glm::radians(degrees);
+            const glm::vec3 dir(std::cos(a), 0.0f, std::sin(a));
+            const bool lower = degrees > 250.0f;
+            const glm::vec3 from = dir * (boss - 0.01f) + glm::vec3(0, -dish, 0), to = dir * (radius - grip * 0.4f);
+            rim.Append(Blade(from, to, lower ? 0.06f : 0.085f, lower ? 0.045f : 0.05f, 0.016f, satin));
+            // A brushed inlay along the spoke's top catches the light, so that the wheel reads turned.
+            const glm::vec3 lift(0, 0.0085f, 0);
+            rim.Append(Blade(from + dir * 0.03f + lift, to - dir * 0.03f + lift, 0.018f, 0.012f, 0.002f, bright));
+        }
+        // The boss under the pad: a short dark drum that the spokes run into.
+        rim.Append(Cylinder(boss, 0.035f, 12).Colour({0.05f, 0.05f, 0.055f, 1}), Translate({0, -dish - 0.03f, 0}));
+        wheel.meshes["Dashboard"].Append(rim);
+        // The horn is the pad itself: soft, rounded, a little smaller than the boss.
+        Node& horn = wheel.Child("ButtonHorn", {0, -dish + 0.008f, 0});
+        std::vector<glm::vec2> pad;
+        for (int k = 0; k < 12; ++k) {
+            const float a = glm::two_pi<float>() * static_cast<float>(k) / 12.0f;
+            pad.push_back({std::cos(a) * (boss - 0.008f), std::sin(a) * (boss - 0.008f) * 0.86f});
+        }
+        Mesh cushion = Extrude(pad, 0.022f, 0.008f);
+        // The extrusion stands along its z; the pad lies in the wheel's plane, its face up the wheel's axis.
+        const glm::mat4 flat = glm::rotate(glm::mat4(1.0f), -glm::half_pi<float>(), glm::vec3(1, 0, 0));
+        horn.meshes["Dashboard"].Append(cushion.Colour({0.1f, 0.1f, 0.11f, 1}), flat);
+        Mesh emblem = FacingQuad(0.05f, 0.05f);
+        Uv(emblem, "Emblem", true);
+        horn.meshes["Decals"].Append(emblem, Frame({0, 0.0225f, 0}, {0, 1, 0}, {0, 0, 1}));
+        horn.extras = {{"press", {0.0f, -0.008f, 0.0f}}};
+        wheel.extras = {{"axis", {0.0f, 1.0f, 0.0f}}, {"maxRotation", 450.0f}};
+    }
+
     void Cockpit() {
         const float driverX = half - 0.62f;
         const float seatZ = front - 1.45f;
@@ -2536,9 +2692,10 @@ private:
         const float podHalf = 0.4f, shelf = wsb + 0.018f;
         dash.Append(CockpitProfile({{-0.98f, 0.6f}, {-0.5f, 0.6f}, {-0.5f, wsb + 0.02f}, {-0.83f, 0.99f}, {-0.98f, 0.96f}},
                                    driverX - podHalf, driverX + podHalf, anthracite, lower, anthracite));
-        // The binnacle, as wide as the instruments, so that the screens on the shelves show past it.
-        dash.Append(CockpitProfile({{-0.86f, 0.97f}, {-0.5f, wsb + 0.02f}, {-0.6f, 1.27f}, {-0.68f, 1.27f}}, driverX - 0.34f,
-                                   driverX + 0.34f, black, anthracite, anthracite));
+        // The binnacle, as wide as the instruments, so that the screens on the shelves show past it, and compact, so
+        // that from the seat it stays in the middle of the picture, clear of the touch controls along its edges.
+        dash.Append(CockpitProfile({{-0.86f, 0.97f}, {-0.5f, wsb + 0.02f}, {-0.6f, 1.27f}, {-0.68f, 1.27f}}, driverX - 0.3f, driverX + 0.3f,
+                                   black, anthracite, anthracite));
         const std::vector<glm::vec2> shelfProfile = {{-1.02f, 0.6f}, {-0.45f, 0.6f}, {-0.45f, shelf}, {-1.02f, shelf}};
         dash.Append(CockpitProfile(shelfProfile, driverX - podHalf - 0.42f, driverX - podHalf, panel, lower, anthracite));
         dash.Append(CockpitProfile(shelfProfile, driverX + podHalf, wall, panel, lower, anthracite));
@@ -2549,15 +2706,15 @@ private:
         glm::vec3 podAt(driverX, 1.15f, front - 0.752f);
         glm::vec3 podNormal = glm::normalize(glm::vec3(0, 0.514f, -0.857f));  // the binnacle face's own slope
         glm::mat4 pod = Frame(podAt, podNormal);
-        dash.Append(Box({0.62f, 0.23f, 0.012f}).Colour({0.02f, 0.021f, 0.024f, 1}), pod * Translate({0, 0.004f, -0.002f}));
+        dash.Append(Box({0.55f, 0.22f, 0.012f}).Colour({0.02f, 0.021f, 0.024f, 1}), pod * Translate({0, 0.004f, -0.002f}));
         struct Dial {
             const char* name;
             float x, y, radius, sweep, max;
         };
-        const Dial dials[] = {{"Speed", 0.17f, 0.0f, 0.095f, 240.0f, 120.0f},
-                              {"Rpm", -0.17f, 0.0f, 0.095f, 240.0f, 3000.0f},
-                              {"Fuel", -0.045f, -0.068f, 0.034f, 120.0f, 1.0f},
-                              {"Heat", 0.045f, -0.068f, 0.034f, 120.0f, 1.0f}};
+        const Dial dials[] = {{"Speed", 0.15f, 0.0f, 0.088f, 240.0f, 120.0f},
+                              {"Rpm", -0.15f, 0.0f, 0.088f, 240.0f, 3000.0f},
+                              {"Fuel", -0.042f, -0.064f, 0.032f, 120.0f, 1.0f},
+                              {"Heat", 0.042f, -0.064f, 0.032f, 120.0f, 1.0f}};
         for (const auto& dial : dials) {
             Mesh face;
             const int n = 20;
@@ -2593,9 +2750,9 @@ private:
             Mesh screen = FacingQuad(0.12f, 0.085f);
             Uv(screen, "ClusterScreen", true);
             body["Instruments"].Append(screen, pod * Translate({0, 0.025f, 0.006f}));
-            Mesh telltales = FacingQuad(0.2f, 0.025f);
+            Mesh telltales = FacingQuad(0.18f, 0.024f);
             Uv(telltales, "Telltales", true);
-            body["Instruments"].Append(telltales, pod * Translate({0, 0.1f, 0.006f}));
+            body["Instruments"].Append(telltales, pod * Translate({0, 0.094f, 0.006f}));
         }
         // Round air vents at the binnacle's corners.
         for (float side : {1.0f, -1.0f}) {
@@ -2620,7 +2777,7 @@ private:
         for (float side : {1.0f, -1.0f}) {
             Mesh arrow = FacingQuad(0.03f, 0.022f, {0.05f, 0.4f, 0.05f, 1});
             arrow.Lamp(side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight);
-            dash.Append(arrow, pod * Translate({side * 0.17f, 0.1f, 0.006f}));
+            dash.Append(arrow, pod * Translate({side * 0.15f, 0.094f, 0.006f}));
         }
 
         // The roller blind's case across the top of the windscreen, and the driver's window's sliding rail, so
@@ -2641,27 +2798,11 @@ private:
         glm::vec3 wheelAt(driverX, 1.14f, seatZ + 0.5f);
         Node& wheel = bus.root.Child("SteeringWheel", wheelAt);
         wheel.rotation = glm::angleAxis(glm::radians(-35.0f), glm::vec3(1, 0, 0));
+        SteeringWheel(wheel);
         {
-            std::vector<glm::vec2> ring;
-            for (int k = 0; k <= 6; ++k) {
-                float a = glm::two_pi<float>() * static_cast<float>(k) / 6.0f;
-                ring.push_back({0.25f + std::cos(a) * 0.028f, std::sin(a) * 0.028f});
-            }
-            // A grained dark rim on brushed spokes, so that the wheel reads against the black dash behind it.
-            Mesh rim = Revolve(ring, 18).Colour({0.14f, 0.14f, 0.15f, 1});
-            for (int k = 0; k < 3; ++k) {
-                float a = glm::radians(90.0f + 120.0f * static_cast<float>(k));
-                Mesh spoke = Box({0.21f, 0.014f, 0.05f}).Colour({0.45f, 0.46f, 0.48f, 1});
-                rim.Append(spoke, glm::rotate(glm::mat4(1.0f), a, glm::vec3(0, 1, 0)) * Translate({0.125f, 0, 0}));
-            }
-            wheel.meshes["Dashboard"].Append(rim);
-            Node& horn = wheel.Child("ButtonHorn", {0, 0.02f, 0});
-            horn.meshes["Dashboard"].Append(Cylinder(0.08f, 0.035f, 12).Colour({0.06f, 0.06f, 0.07f, 1}));
-            horn.extras = {{"press", {0.0f, -0.008f, 0.0f}}};
-            wheel.extras = {{"axis", {0.0f, 1.0f, 0.0f}}, {"maxRotation", 450.0f}};
-            // The column down into the console.
+            // The column down into the console, under the wheel's boss.
             glm::vec3 axis = wheel.rotation * glm::vec3(0, 1, 0);
-            std::vector<glm::vec3> column = {wheelAt - axis * 0.02f, wheelAt - axis * 0.45f};
+            std::vector<glm::vec3> column = {wheelAt - axis * 0.06f, wheelAt - axis * 0.45f};
             dash.Append(Tube(column, 0.045f, 8, true).Colour(Rgba(anthracite)));
         }
         // Stalks and switches: each a node so that the cockpit can move it.
@@ -3191,6 +3332,8 @@ std::vector<std::string> RequiredBusNodes(const BusDescription& description) {
                                "MirrorCameraLeft",
                                "MirrorCameraRight",
                                "MirrorCameraPassenger",
+                               "MirrorFlankLeft",
+                               "MirrorFlankRight",
                                "DriverSeat",
                                "FirstPersonPivot",
                                "DriverView",

@@ -248,6 +248,7 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
         d.tail = ReadTail(source.At("tail"), d);
     else if (d.engine == BusDescription::Engine::Electric)
         d.tail.grille = TailDescription::Grille::None;
+    d.wheelSpokes = source.Integer("wheelSpokes", 2, 4, d.wheelSpokes);
     d.triangleBudget = source.Integer("triangleBudget", 1000, 30000, d.triangleBudget);
     return d;
 }

@@ -145,6 +145,7 @@ struct BusDescription {
     TailDescription tail;
     std::vector<DoorDescription> doors;
     std::vector<RoofUnitDescription> roofUnits;
+    int wheelSpokes = 3;         ///< the steering wheel's, 2 to 4, as the drive's on-screen wheel shows it
     int triangleBudget = 12000;  ///< nearest level, whole model
 };
 
