@@ -1580,13 +1580,13 @@ private:
             glm::vec3 line = mid + out * front;
             line.y = kKerbHeight;
             if (square) {
-                // A tree in a grate now and then, benches between, a clipped hedge in a planter closing the back.
+                // A tree in a grate now and then, a bench beside it, a clipped hedge in a planter closing the back.
                 if (k % 3 == 1) {
                     const glm::vec3 grate = centre - deep * 0.15f + glm::vec3(0, kKerbHeight + 0.035f, 0);
                     Quad(Near("Markings"), grate - dir * 0.7f - out * 0.7f, grate + dir * 0.7f - out * 0.7f,
                          grate + dir * 0.7f + out * 0.7f, grate - dir * 0.7f + out * 0.7f, Rgb(0x3a3c40), {0, 1, 0});
                     Tree(centre - deep * 0.15f, Uniform(0.85f, 1.05f));
-                } else {
+                } else if (k % 3 == 0) {
                     Bench(centre - deep * 0.15f, dir, -out);
                 }
                 Block(Near("Walls"), centre + deep * 0.7f, dir, {kPiece, 0.5f, 1.0f}, Rgb(0x8f9398));
@@ -2042,7 +2042,7 @@ private:
                 if (f == 0 && lobby) {
                     // An office's lobby: glass doors in the middle of a ground floor of dark stone.
                     const bool door = std::abs(i - columns / 2) <= (columns >= 7 ? 1 : 0);
-                    const glm::vec4 stone(glm::vec3(s.base) * 1.7f, 0.0f);
+                    const glm::vec4 stone(glm::vec3(s.base) * 2.2f, 0.0f);
                     Picture(front, lo, facing, step, s.floorHeight,
                             door ? facades.Door(look, doorKind, {0, 1}) : facades.Window(look, {0, 1}, kLobbyWindows),
                             door ? facades.Door(look, doorKind, {1, 0}) : facades.Window(look, {1, 0}, kLobbyWindows),
@@ -2461,12 +2461,20 @@ private:
                 claim.half = {17.0f, 6.0f};
             }
         } else if (landmark.kind == "tower") {
+            // Glazed on all four sides and crowned by two storeys set back under a thin roof, with a mast that shows
+            // over the street fronts round it.
             Block(Both("Walls"), at, along, {22.0f, 64.0f, 22.0f}, Rgb(0x7f97ab));
             for (float sd : {1.0f, -1.0f})
-                for (int f = 0; f < 16; ++f)
-                    Pane(Both(f % 3 == 0 ? "GlassLit" : "Glass"),
-                         at + out * sd * 11.02f + glm::vec3(0, 1.0f + static_cast<float>(f) * 3.9f, 0), along, out * sd, 20.0f, 2.8f, 0.0f,
-                         Rgb(0x59758c));
+                for (glm::vec3 face : {out * sd, along * sd}) {
+                    const glm::vec3 across = glm::normalize(glm::cross(face, glm::vec3(0, 1, 0)));
+                    for (int f = 0; f < 16; ++f)
+                        Pane(Both(f % 3 == 0 ? "GlassLit" : "Glass"),
+                             at + face * 11.02f + glm::vec3(0, 1.0f + static_cast<float>(f) * 3.9f, 0), across, face, 20.0f, 2.8f, 0.0f,
+                             Rgb(0x59758c));
+                }
+            Block(Both("Glass"), at + glm::vec3(0, 64.0f, 0), along, {17.0f, 6.5f, 17.0f}, Rgb(0x4d6274));
+            Block(Both("Roofs"), at + glm::vec3(0, 70.5f, 0), along, {18.5f, 0.6f, 18.5f}, Rgb(0xdfe2e4));
+            Block(Both("Metal"), at + glm::vec3(0, 71.1f, 0), along, {0.5f, 14.0f, 0.5f}, Rgb(0xc9ccd0));
             claim.half = {12.0f, 12.0f};
         }
         plots.push_back(claim);
