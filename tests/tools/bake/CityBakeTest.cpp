@@ -89,6 +89,19 @@ std::vector<glm::vec2> PavementOverStreets(const Bake::CityNetwork& city, const 
     return found;
 }
 
+/// m from `p` beyond the far edge of the nearest street's pavement, where its walking line ends; below 0 on the
+/// pavement or the road.
+float BeyondPavement(const Bake::CityNetwork& city, glm::vec2 p) {
+    float clear = 1e9f;
+    for (const auto& road : city.roads)
+        for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+            const glm::vec2 a(road.centre[i].x, road.centre[i].z), ab = glm::vec2(road.centre[i + 1].x, road.centre[i + 1].z) - a;
+            const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+            clear = std::min(clear, glm::length(p - (a + ab * t)) - road.width * 0.5f - Bake::kSidewalkWidth);
+        }
+    return clear;
+}
+
 class CityBake : public ::testing::Test {
 protected:
     ~CityBake() override { fs::remove_all(root); }
@@ -231,16 +244,7 @@ TEST_F(CityBake, TheQuaysClutterKeepsOffTheStreetBesideIt) {
     const auto city = Bake::BuildCityNetwork(plan);
     const auto cells = Bake::BuildCityCells(plan, city);
     auto toBasin = [](glm::vec2 p) { return glm::length(p - glm::clamp(p, glm::vec2(400.0f, 270.0f), glm::vec2(465.0f, 340.0f))); };
-    auto toPavement = [&](glm::vec2 p) {
-        float clear = 1e9f;
-        for (const auto& road : city.roads)
-            for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
-                const glm::vec2 a(road.centre[i].x, road.centre[i].z), ab = glm::vec2(road.centre[i + 1].x, road.centre[i + 1].z) - a;
-                const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
-                clear = std::min(clear, glm::length(p - (a + ab * t)) - road.width * 0.5f - Bake::kSidewalkWidth);
-            }
-        return clear;
-    };
+    auto toPavement = [&](glm::vec2 p) { return BeyondPavement(city, p); };
     size_t dressed = 0;
     for (const auto& [cell, set] : cells.near)
         for (const char* material : {"Props", "Metal"}) {
@@ -485,17 +489,7 @@ TEST_F(CityBake, NorthgatesForecourtsAreDressedOffTheWalkingLine) {
     auto plan = Bake::ReadCityPlan(Write(source.dump()));
     const auto city = Bake::BuildCityNetwork(plan);
     const auto cells = Bake::BuildCityCells(plan, city);
-    // m from `p` beyond the nearest street's walking line, the far edge of its pavement; below 0 on it or the road.
-    auto beyondWalk = [&](glm::vec2 p) {
-        float clear = 1e9f;
-        for (const auto& road : city.roads)
-            for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
-                const glm::vec2 a(road.centre[i].x, road.centre[i].z), ab = glm::vec2(road.centre[i + 1].x, road.centre[i + 1].z) - a;
-                const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
-                clear = std::min(clear, glm::length(p - (a + ab * t)) - road.width * 0.5f - Bake::kSidewalkWidth);
-            }
-        return clear;
-    };
+    auto beyondWalk = [&](glm::vec2 p) { return BeyondPavement(city, p); };
     size_t trees = 0;
     for (const auto& v : cells.trunks.vertices) {
         ++trees;
