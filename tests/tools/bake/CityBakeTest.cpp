@@ -89,6 +89,19 @@ std::vector<glm::vec2> PavementOverStreets(const Bake::CityNetwork& city, const 
     return found;
 }
 
+/// m from `p` beyond the far edge of the nearest street's pavement, where its walking line ends; below 0 on the
+/// pavement or the road.
+float BeyondPavement(const Bake::CityNetwork& city, glm::vec2 p) {
+    float clear = 1e9f;
+    for (const auto& road : city.roads)
+        for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+            const glm::vec2 a(road.centre[i].x, road.centre[i].z), ab = glm::vec2(road.centre[i + 1].x, road.centre[i + 1].z) - a;
+            const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+            clear = std::min(clear, glm::length(p - (a + ab * t)) - road.width * 0.5f - Bake::kSidewalkWidth);
+        }
+    return clear;
+}
+
 class CityBake : public ::testing::Test {
 protected:
     ~CityBake() override { fs::remove_all(root); }
@@ -231,16 +244,7 @@ TEST_F(CityBake, TheQuaysClutterKeepsOffTheStreetBesideIt) {
     const auto city = Bake::BuildCityNetwork(plan);
     const auto cells = Bake::BuildCityCells(plan, city);
     auto toBasin = [](glm::vec2 p) { return glm::length(p - glm::clamp(p, glm::vec2(400.0f, 270.0f), glm::vec2(465.0f, 340.0f))); };
-    auto toPavement = [&](glm::vec2 p) {
-        float clear = 1e9f;
-        for (const auto& road : city.roads)
-            for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
-                const glm::vec2 a(road.centre[i].x, road.centre[i].z), ab = glm::vec2(road.centre[i + 1].x, road.centre[i + 1].z) - a;
-                const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
-                clear = std::min(clear, glm::length(p - (a + ab * t)) - road.width * 0.5f - Bake::kSidewalkWidth);
-            }
-        return clear;
-    };
+    auto toPavement = [&](glm::vec2 p) { return BeyondPavement(city, p); };
     size_t dressed = 0;
     for (const auto& [cell, set] : cells.near)
         for (const char* material : {"Props", "Metal"}) {
@@ -474,6 +478,76 @@ TEST_F(CityBake, EachApproachToTheLightsHasItsOwnPoleFacingIt) {
         }
         EXPECT_EQ(facing, 1) << "the road in slot " << slot;
     }
+}
+
+// Northgate's fronts stand back behind forecourts, dressed with trees, planters and benches that keep off the
+// pavement's walking line; a gap between two offices is a small square that opens onto the pavement, and never a
+// strip of car park that leads nowhere.
+TEST_F(CityBake, NorthgatesForecourtsAreDressedOffTheWalkingLine) {
+    auto source = SmallPlan();
+    source["districts"][0]["name"] = "Northgate";
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto city = Bake::BuildCityNetwork(plan);
+    const auto cells = Bake::BuildCityCells(plan, city);
+    auto beyondWalk = [&](glm::vec2 p) { return BeyondPavement(city, p); };
+    size_t trees = 0;
+    for (const auto& v : cells.trunks.vertices) {
+        ++trees;
+        EXPECT_GT(beyondWalk({v.position.x, v.position.z}), 0.0f) << "a trunk at " << v.position.x << ", " << v.position.z;
+    }
+    EXPECT_GT(trees / 24, 10u) << "the forecourts have their trees";  // a trunk's box has 24 corners
+    size_t planted = 0;
+    for (const auto& [cell, set] : cells.near) {
+        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+        if (auto foliage = set.find("Foliage"); foliage != set.end())
+            for (const auto& v : foliage->second.vertices) {
+                ++planted;
+                const glm::vec2 p = origin + glm::vec2(-v.position.x, v.position.z);  // the file holds the town mirrored in x
+                EXPECT_GT(beyondWalk(p), 0.0f) << "a planter's shrub at " << p.x << ", " << p.y;
+            }
+        // Nothing laid over the paving behind the pavement is as dark as asphalt.
+        if (auto stone = set.find("Stone"); stone != set.end())
+            for (const auto& v : stone->second.vertices) {
+                const glm::vec2 p = origin + glm::vec2(-v.position.x, v.position.z);
+                if (v.position.y > 0.16f && v.normal.y > 0.9f && glm::length(glm::vec3(v.colour)) < 0.3f && beyondWalk(p) > 0.0f)
+                    ADD_FAILURE() << "a dark strip at " << p.x << ", " << p.y << " beyond the pavement";
+            }
+    }
+    EXPECT_GT(planted, 0u);
+}
+
+// The lights' heads show their pale rim to the drivers they face alone: from behind, a head is dark, and no white
+// board stands on a pole that seems to have no head.
+TEST_F(CityBake, ALightsHeadIsDarkFromBehind) {
+    auto plan = Bake::ReadCityPlan(Write(SmallPlan().dump()));
+    const auto city = Bake::BuildCityNetwork(plan);
+    const auto cells = Bake::BuildCityCells(plan, city);
+    ASSERT_FALSE(cells.trafficLights.empty());
+    size_t seen = 0;
+    for (const auto& [cell, set] : cells.near) {
+        auto props = set.find("Props");
+        if (props == set.end())
+            continue;
+        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+        const auto& mesh = props->second;
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            std::array<glm::vec3, 3> t;
+            for (size_t k = 0; k < 3; ++k) {
+                const auto& v = mesh.vertices[mesh.indices[i + k]].position;
+                t[k] = glm::vec3(origin.x - v.x, v.y, origin.y + v.z);
+            }
+            const glm::vec3 centre = (t[0] + t[1] + t[2]) / 3.0f;
+            // Mirrored back into the game's frame, the winding turns over: the face looks the other way round.
+            const glm::vec3 normal = -glm::normalize(glm::cross(t[1] - t[0], t[2] - t[0]));
+            for (const auto& pole : cells.trafficLights) {
+                if (glm::distance(glm::vec2(centre.x, centre.z), glm::vec2(pole.at.x, pole.at.z)) > 0.6f || centre.y < 1.5f)
+                    continue;
+                ++seen;
+                EXPECT_GT(glm::dot(normal, glm::normalize(pole.facing)), 0.9f) << "the rim of a head at " << pole.at.x << ", " << pole.at.z;
+            }
+        }
+    }
+    EXPECT_GT(seen, 0u);
 }
 
 // After dark every street and junction shows lamplight: a short street between two junctions has its lamp too (a

@@ -32,6 +32,8 @@ namespace {
 
 constexpr float kKerbHeight = 0.15f;  ///< m
 constexpr float kApronWidth = 6.0f;   ///< m of paving beyond the pavement where the town's fronts stand close
+/// m between the pavement and Northgate's fronts: room for trees, benches and planters off the walking line.
+constexpr float kForecourt = 3.2f;
 // The shelter's fascia, in the stop's frame: `kShelterFasciaOut` m in front of the shelter's middle towards the road,
 // which stands 0.6 m beyond the kerb point, from `kShelterFasciaLow` to `kShelterFasciaHigh` m above the pavement.
 constexpr float kShelterFasciaOut = 0.88f;
@@ -894,7 +896,13 @@ private:
         Block(Near("Metal"), at, facing, {0.14f, 3.4f, 0.14f}, Rgb(0x2c3036));
         Block(Near("Metal"), at + glm::vec3(0, 1.98f, 0) + facing * 0.16f, across, {0.48f, 1.44f, 0.26f}, Rgb(0x1b1d20));
         Block(Near("Metal"), at + glm::vec3(0, 1.84f, 0) + facing * 0.03f, across, {0.9f, 1.72f, 0.03f}, Rgb(0x0f1012));
-        Block(Near("Props"), at + glm::vec3(0, 1.8f, 0) + facing * 0.01f, across, {0.98f, 1.8f, 0.02f}, Rgb(0xd8d4c8));
+        // The rim is a face towards the drivers alone: seen from behind, the head is the backplate's black, and not
+        // a pale board on a headless pole.
+        {
+            const glm::vec3 rim = at + facing * 0.005f, right = -across * 0.49f;
+            Quad(Near("Props"), rim - right + glm::vec3(0, 1.8f, 0), rim + right + glm::vec3(0, 1.8f, 0),
+                 rim + right + glm::vec3(0, 3.6f, 0), rim - right + glm::vec3(0, 3.6f, 0), Rgb(0xd8d4c8), facing);
+        }
         for (float lamp : {2.3f, 2.7f, 3.1f})
             Block(Near("Metal"), at + glm::vec3(0, lamp + 0.17f, 0) + facing * 0.4f, across, {0.4f, 0.025f, 0.22f}, Rgb(0x1b1d20));
         trafficLights.push_back({junction, at, facing});
@@ -1502,7 +1510,7 @@ private:
                     width = Uniform(12.0f, 18.0f), depth = 13.0f, setback = 0.5f;
                     break;
                 case District::Northgate:
-                    width = Uniform(18.0f, 30.0f), depth = Uniform(16.0f, 22.0f), setback = 2.0f;
+                    width = Uniform(18.0f, 30.0f), depth = Uniform(16.0f, 22.0f), setback = kForecourt;
                     break;
                 case District::Park:
                     width = 10.0f, depth = 10.0f, setback = 12.0f;
@@ -1543,9 +1551,13 @@ private:
                     Yard(r, side, gapFrom, at, kind);
                 gapFrom = -1.0f;
                 plots.push_back(plot);
+                shopping = plan.roads[r].shops;
                 Building(kind, mid + out * (front + setback), midDir, out, w, depth, true, &row);
+                shopping = false;
                 row.back().from = at;
                 row.back().to = at + w;
+                if (kind == District::Northgate)
+                    Forecourt(row.back(), r);
                 if (kind == District::Meadowside)
                     Garden(mid + out * front, midDir, out, w, setback);
                 at += w;
@@ -1577,7 +1589,8 @@ private:
     }
 
     /// What fills a gap in a street front that no house fits: in the towns a low wall on the building line with a
-    /// planted plot or a small car park behind it, in the harbour a fenced yard, each piece only where it is clear.
+    /// planted plot or a small car park behind it, whose drive crosses the pavement to the street, and in Northgate
+    /// a paved pocket square with trees and benches that opens onto the pavement; each piece only where it is clear.
     void Yard(size_t r, float side, float from, float to, District::Kind kind) {
         if (kind == District::Meadowside || kind == District::Park || kind == District::None)
             return;  // gardens and lawns show there already
@@ -1595,10 +1608,12 @@ private:
         };
         const float front = city.roads[r].width * 0.5f + kSidewalkWidth + 0.5f;
         constexpr float kPiece = 4.0f, kDepth = 7.0f;
-        const bool parking = kind == District::Northgate || kind == District::Harbor || Chance(0.4f);
+        const int pieces = static_cast<int>((to - from) / kPiece);
+        const bool square = kind == District::Northgate;
+        const bool parking = !square && (kind == District::Harbor || Chance(0.4f));
+        const int drive = pieces / 2;  // the piece whose wall is open to the drive
         const glm::vec4 wall = kind == District::Harbor ? Rgb(0x7a3f31) : kind == District::OldTown ? Rgb(0xcdb89a) : Rgb(0xbdb4a2);
         const glm::vec4 lawn = Rgb(0x5f8a45), tarmac = Rgb(0x5d5a55), white = Rgb(0xe3e1da), hedge = Rgb(0x3f6a34);
-        const int pieces = static_cast<int>((to - from) / kPiece);
         for (int k = 0; k < pieces; ++k) {
             glm::vec3 mid, dir;
             sample(from + (static_cast<float>(k) + 0.5f) * kPiece, mid, dir);
@@ -1611,15 +1626,38 @@ private:
             Anchor hold(*this, centre);
             const glm::vec3 along = dir * (kPiece * 0.5f), deep = out * (kDepth * 0.5f), lift(0.0f, kKerbHeight + 0.02f, 0.0f);
             Quad(Near("Stone"), centre - along - deep + lift, centre + along - deep + lift, centre + along + deep + lift,
-                 centre - along + deep + lift, parking ? tarmac : lawn, {0, 1, 0});
+                 centre - along + deep + lift,
+                 square    ? Rgb(0xb4aea3)
+                 : parking ? tarmac
+                           : lawn,
+                 {0, 1, 0});
             glm::vec3 line = mid + out * front;
             line.y = kKerbHeight;
-            if (parking) {
+            if (square) {
+                // A tree in a grate now and then, a bench beside it, a clipped hedge in a planter closing the back.
+                if (k % 3 == 1) {
+                    const glm::vec3 grate = centre - deep * 0.15f + glm::vec3(0, kKerbHeight + 0.035f, 0);
+                    Quad(Near("Markings"), grate - dir * 0.7f - out * 0.7f, grate + dir * 0.7f - out * 0.7f,
+                         grate + dir * 0.7f + out * 0.7f, grate - dir * 0.7f + out * 0.7f, Rgb(0x3a3c40), {0, 1, 0});
+                    Tree(centre - deep * 0.15f, Uniform(0.85f, 1.05f));
+                } else if (k % 3 == 0) {
+                    Bench(centre - deep * 0.15f, dir, -out);
+                }
+                Block(Near("Walls"), centre + deep * 0.7f, dir, {kPiece, 0.5f, 1.0f}, Rgb(0x8f9398));
+                Hedge(Near("Foliage"), centre + deep * 0.7f + glm::vec3(0, 0.5f, 0), dir, {kPiece - 0.2f, 0.7f, 0.8f}, hedge);
+            } else if (parking) {
                 // A bay a piece, its lines square to the street, and a kerb-high wall along the pavement.
                 const glm::vec3 p = centre - along + glm::vec3(0.0f, kKerbHeight + 0.03f, 0.0f);
                 const glm::vec3 w = dir * 0.12f;
                 Quad(Near("Markings"), p - deep * 0.6f, p - deep * 0.6f + w, p + deep * 0.9f + w, p + deep * 0.9f, white, {0, 1, 0});
-                Block(Near("Walls"), line + along * 0.0f, dir, {kPiece - (k % 3 == 1 ? 2.6f : 0.0f), 0.55f, 0.3f}, wall);
+                if (k != drive) {
+                    Block(Near("Walls"), line, dir, {kPiece, 0.55f, 0.3f}, wall);
+                } else {
+                    // The drive: the wall open, and the asphalt carried across the pavement to the kerb.
+                    const glm::vec3 kerb = mid + out * (city.roads[r].width * 0.5f) + glm::vec3(0, kKerbHeight + 0.015f, 0);
+                    const glm::vec3 gate = line + glm::vec3(0, 0.015f, 0), a = dir * 1.6f;
+                    Quad(Near("Markings"), kerb - a, kerb + a, gate + a, gate - a, tarmac, {0, 1, 0});
+                }
             } else {
                 // A planted plot: a hedge inside a low wall, a gap in it now and then for the path.
                 if (k % 3 != 1)
@@ -1652,8 +1690,14 @@ private:
                     }
                 if (best > 75.0f)
                     continue;
-                float width = kind == District::Harbor ? Uniform(18.0f, 28.0f) : Uniform(8.0f, 13.0f);
-                float depth = kind == District::Harbor ? Uniform(14.0f, 22.0f) : Uniform(8.0f, 11.0f);
+                // The harbour's sheds are broad, and Northgate's back offices broader than a house, for the few
+                // storeys they have (see `Building`): on a house's plot they would stand up as pencils of towers.
+                float width = kind == District::Harbor      ? Uniform(18.0f, 28.0f)
+                              : kind == District::Northgate ? Uniform(12.0f, 16.0f)
+                                                            : Uniform(8.0f, 13.0f);
+                float depth = kind == District::Harbor      ? Uniform(14.0f, 22.0f)
+                              : kind == District::Northgate ? Uniform(10.0f, 13.0f)
+                                                            : Uniform(8.0f, 11.0f);
                 Footprint plot{at, {dir.x, dir.z}, {width * 0.5f, depth * 0.5f}};
                 if (!Free(plot, city.roads.size())) {
                     continue;
@@ -1745,7 +1789,12 @@ private:
         bool cafe = false;      ///< its shop is a café, with tables out on the pavement
         float bayWidth = 2.6f;  ///< m, a window and the wall round it: houses side by side keep different rhythms
         int cornice = -1;       ///< the moulding under its eaves, or none
-        int shopKind = 0;       ///< the paint of its shop front
+        /// How an office's flat roof meets the sky: a parapet in its trim, a deep band of metal, or a storey set
+        /// back behind a terrace.
+        enum Crown { Parapet, Band, SetBack } crown = Parapet;
+        glm::vec4 base{0.0f};  ///< an office's ground floor: the dark stone its lobby or shops stand in, or none
+        bool awning = true;    ///< a canvas awning over its shop, else a metal canopy (offices only)
+        int shopKind = 0;      ///< the paint of its shop front
         int awningKind = 0;
         /// How bright its lit rooms are after dark, 0 where nobody is at home; its shop, lit or not.
         float lights = 1.0f;
@@ -1797,7 +1846,6 @@ private:
         // Linden's terraces are rendered in light stone, ochre, sage, rose and a pale blue.
         static const uint32_t terrace[] = {0xe9e2d4, 0xd8cfbd, 0xe6d2a8, 0xcdd7c6, 0xdcc4b4,
                                            0xc9d3dc, 0xe2d6c0, 0xd6c9a0, 0xcfb79a, 0xb9c4b0};
-        static const uint32_t cladding[] = {0x8fa3b3, 0xb9c0c6, 0xa7b2a8, 0xc4bcb0};
         static const uint32_t roofs[] = {0xa0523a, 0x6a6e78, 0xb8683f, 0x7d5040, 0x8c8f96, 0x9a4a3a};
         // Mouldings in white, cream, stone or a pale grey.
         static const uint32_t trims[] = {0xf1ece2, 0xf3e6c8, 0xd9cdb6, 0xe8e4dc};
@@ -1852,16 +1900,35 @@ private:
                 s.cafe = s.shop && Chance(0.3f);
                 s.cornice = Chance(0.8f) ? any(FacadeAtlas::kCorniceKinds) : -1;
                 break;
-            case District::Northgate:
-                s.wall = Rgb(pick(cladding));
-                s.floors = 6 + static_cast<int>(Uniform(0.0f, 7.0f));
-                s.floorHeight = Uniform(3.4f, 3.9f);
-                s.bayWidth = Uniform(2.7f, 3.6f);
+            case District::Northgate: {
+                // Offices of four kinds, each in its own materials: a curtain wall of tinted glass, ribbon windows in
+                // pale cladding, tall windows between stone piers, or glass behind pale fins. Their ground floors
+                // are shops or a lobby in a dark stone base, and their tops a parapet, a metal band or a storey set
+                // back behind a terrace.
+                static const uint32_t glass[] = {0x9fb9cf, 0x8db3b0, 0xc0c8cf, 0xb39f86, 0x86a2bd, 0xa7b7a5};
+                static const uint32_t clad[] = {0xeeece6, 0xcfd2d4, 0xded4c2, 0xa3acb4, 0x7b838b, 0xe6dccb};
+                static const uint32_t stone[] = {0xdcc9a6, 0xe8e1d1, 0xc98f6c, 0xc2b6a2, 0xa8927a, 0xd6c0a0};
+                static const uint32_t fins[] = {0xeceae4, 0xd3d7da, 0xbfae92, 0x9aa4ad};
+                static const uint32_t bases[] = {0x4a4c50, 0x5b5450, 0x3c4248, 0x6a655e};
+                s.windowKind = any(FacadeAtlas::WindowKinds(FacadeLook::Northgate));
+                s.wall = Rgb(s.windowKind == 0   ? pick(glass)
+                             : s.windowKind == 1 ? pick(clad)
+                             : s.windowKind == 2 ? pick(stone)
+                                                 : pick(fins));
+                s.floors = s.windowKind == 2 ? 5 + any(4) : 6 + any(7);
+                s.floorHeight = s.windowKind == 2 ? Uniform(3.5f, 3.9f) : Uniform(3.3f, 3.7f);
+                s.bayWidth = s.windowKind == 2 ? Uniform(2.6f, 3.1f) : Uniform(2.7f, 3.6f);
                 s.roofKind = Style::Flat;
                 s.roofPitch = 0.0f;
                 s.glassy = true;
-                s.shop = Chance(0.5f);
+                s.shop = shopping || Chance(0.6f);
+                s.awning = Chance(shopping ? 0.65f : 0.2f);
+                s.cornice = s.windowKind == 2 ? (Chance(0.5f) ? 0 : 2) : -1;
+                s.crown = s.windowKind == 2 ? Style::Parapet : Chance(0.5f) ? Style::Band : Style::SetBack;
+                s.trim = s.windowKind == 2 ? Rgb(0xefe8da) : Rgb(Chance(0.5f) ? 0x3b4047 : 0xd9dcdf);
+                s.base = Rgb(pick(bases));
                 break;
+            }
             default:
                 s.wall = Rgb(pick(render));
                 s.floors = 2;
@@ -1869,14 +1936,15 @@ private:
                 s.roofPitch = 0.9f;
                 break;
         }
-        s.windowKind = any(FacadeAtlas::WindowKinds(LookOf(kind)));
+        if (kind != District::Northgate)
+            s.windowKind = any(FacadeAtlas::WindowKinds(LookOf(kind)));
         s.shopKind = any(FacadeAtlas::kShopKinds);
         s.awningKind = any(FacadeAtlas::kAwningKinds);
         // After dark: a house here and there with nobody at home, the others more or less brightly lit; the old
         // town's shops stay open the longest, the offices' the shortest.
         s.lights = Chance(0.12f) ? 0.0f : Uniform(0.75f, 1.0f);
         s.shopLit = Chance(kind == District::OldTown ? 0.95f : kind == District::Northgate ? 0.6f : 0.85f);
-        s.plinth = s.wall * 0.55f;
+        s.plinth = s.base.a > 0.0f ? s.base : s.wall * 0.55f;
         return s;
     }
 
@@ -1886,6 +1954,9 @@ private:
                   std::vector<House>* row = nullptr) {
         Anchor hold(*this, front + out * (depth * 0.5f));
         Style s = StyleFor(kind);
+        // Behind Northgate's street fronts stand lower blocks of offices, not pencils of towers.
+        if (kind == District::Northgate && !onStreet)
+            s.floors = std::min(s.floors, 3 + static_cast<int>(Hash01(static_cast<int>(front.x * 5.0f + front.z * 11.0f), 9) * 3.0f));
         float height = static_cast<float>(s.floors) * s.floorHeight + 0.6f;
         glm::vec3 base = front + out * (depth * 0.5f);
         base.y = 0.0f;
@@ -1895,7 +1966,17 @@ private:
         // is its own, and from the distant ring it is a line under a pixel high.
         Block(Near("Plinth"), base, along, {width + 0.06f, 0.7f, depth + 0.06f}, s.plinth);
         float eave = height;
-        if (s.roofKind == Style::Flat) {
+        if (s.roofKind == Style::Flat && s.crown == Style::Band) {
+            // A deep band of metal over the top storey, standing proud of the front.
+            Block(Both("Roofs"), base + glm::vec3(0, height - 0.05f, 0), along, {width + 0.3f, 1.3f, depth + 0.3f}, s.trim);
+            Block(Both("Roofs"), base + glm::vec3(0, height + 1.25f, 0), along, {width * 0.4f, 1.6f, depth * 0.4f}, Rgb(0x7b8087));
+        } else if (s.roofKind == Style::Flat && s.crown == Style::SetBack) {
+            // A glazed storey set back behind a terrace, under a thin roof that overhangs it.
+            Block(Both("Roofs"), base + glm::vec3(0, height, 0), along, {width + 0.2f, 0.45f, depth + 0.2f}, s.trim * 0.9f);
+            Block(Both("Glass"), base + glm::vec3(0, height + 0.45f, 0), along, {width - 3.0f, s.floorHeight - 0.4f, depth - 3.0f},
+                  glm::mix(s.wall, Rgb(0x3d4f60), 0.6f));
+            Block(Both("Roofs"), base + glm::vec3(0, height + 0.05f + s.floorHeight, 0), along, {width - 2.2f, 0.3f, depth - 2.2f}, s.trim);
+        } else if (s.roofKind == Style::Flat) {
             Block(Both("Roofs"), base + glm::vec3(0, height, 0), along, {width + 0.2f, 0.5f, depth + 0.2f}, s.trim * 0.9f);
             Block(Both("Roofs"), base + glm::vec3(0, height + 0.5f, 0), along, {width * 0.4f, 1.6f, depth * 0.4f}, Rgb(0x7b8087));
         } else {
@@ -1995,6 +2076,8 @@ private:
             return s.lights * FacadeAtlas::RoomLight(look, s.windowKind, o.x + i % kColumns, o.y + f % kRows);
         };
         Mesh& front = Near("Facade");
+        const bool lobby = street && !shop && s.base.a > 0.0f;
+        constexpr int kLobbyWindows = 2;  // tall windows between stone piers
         for (int f = firstFloor; f < s.floors; ++f) {
             float y = 0.6f + static_cast<float>(f) * s.floorHeight;
             for (int i = 0; i < columns; ++i) {
@@ -2008,6 +2091,16 @@ private:
                             door ? facades.ShopDoor(s.shopKind, {0, 1}) : facades.ShopWindow(windowKind, {0, 1}),
                             door ? facades.ShopDoor(s.shopKind, {1, 0}) : facades.ShopWindow(windowKind, {1, 0}),
                             glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? 1.0f : 0.0f));
+                    continue;
+                }
+                if (f == 0 && lobby) {
+                    // An office's lobby: glass doors in the middle of a ground floor of dark stone.
+                    const bool door = std::abs(i - columns / 2) <= (columns >= 7 ? 1 : 0);
+                    const glm::vec4 stone(glm::vec3(s.base) * 2.2f, 0.0f);
+                    Picture(front, lo, facing, step, s.floorHeight,
+                            door ? facades.Door(look, doorKind, {0, 1}) : facades.Window(look, {0, 1}, kLobbyWindows),
+                            door ? facades.Door(look, doorKind, {1, 0}) : facades.Window(look, {1, 0}, kLobbyWindows),
+                            glm::vec4(glm::vec3(stone), door ? 0.8f : room(i, f)));
                     continue;
                 }
                 if (f == 0 && i == columns / 2 && (street || kind != District::Northgate)) {
@@ -2043,6 +2136,12 @@ private:
             Picture(Both("Facade"), wallPoint + glm::vec3(0, top - 0.42f, 0) + facing * 0.02f, facing, width, 0.42f,
                     facades.Cornice(s.cornice, {0, 1}), facades.Cornice(s.cornice, {1, 0}), glm::vec4(glm::vec3(s.trim), 1.0f));
         }
+        if (lobby) {
+            // A canopy over the doors, at the dark band along their head.
+            const float doors = columns >= 7 ? 3.0f : 1.0f;
+            const float middle = -width * 0.5f + step * (static_cast<float>(columns / 2) + 0.5f);
+            Canopy(wallPoint + along * middle + glm::vec3(0, 0.6f + s.floorHeight * 0.86f, 0), along, facing, step * doors + 0.6f);
+        }
         if (shop) {
             float boardWidth = std::min(width - 0.8f, 4.8f);
             int sign = std::uniform_int_distribution<int>(0, facades.SignCount() - 1)(random);
@@ -2052,10 +2151,13 @@ private:
                     s.cafe ? facades.CafeSign(sign, {1, 0}) : facades.Sign(sign, {1, 0}),
                     glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? 1.0f : 0.0f));
             const float under = 0.6f + s.floorHeight * 0.75f - 0.03f;  // the foot of the fascia
-            if (kind == District::Northgate)
+            if (kind == District::Northgate && !s.awning)
                 Canopy(wallPoint + glm::vec3(0, under, 0), along, facing, width - 0.4f);
             else
                 Awning(wallPoint + glm::vec3(0, under, 0), along, facing, width - 0.6f, s.awningKind);
+            if (kind == District::Northgate)
+                HangingSign(wallPoint + along * (width * 0.5f - 0.7f) + glm::vec3(0, 0.6f + s.floorHeight + 0.6f, 0), facing, along, sign,
+                            s.shopLit);
             Block(viewBlockers, wallPoint + facing * 0.8f + glm::vec3(0, 1.8f, 0), along, {width - 1.0f, 0.85f, 1.6f}, glm::vec4(1.0f),
                   true);
             if (s.cafe)
@@ -2111,6 +2213,85 @@ private:
         Quad(mesh, a + out, b + out, b, a, metal * 1.2f, glm::vec3(0, 1, 0));
         Quad(mesh, a + out - down, b + out - down, b + out, a + out, metal, facing);
         Quad(mesh, a - down, b - down, b + out - down, a + out - down, metal * 0.6f, glm::vec3(0, -1, 0));
+    }
+
+    /// A shop's name on a board hung square to the wall from an iron bracket over the pavement, so that it reads
+    /// from down the street: `at` is where the bracket leaves the wall, over the shop's end.
+    void HangingSign(glm::vec3 at, glm::vec3 facing, glm::vec3 along, int sign, bool lit) {
+        constexpr float kReach = 1.5f, kBoard = 1.28f, kHigh = 0.16f;
+        const glm::vec4 iron = Rgb(0x25282c);
+        Block(Near("Metal"), at + facing * (kReach * 0.5f), facing, {kReach, 0.05f, 0.05f}, iron);
+        const glm::vec3 middle = at + facing * (0.2f + kBoard * 0.5f) - glm::vec3(0, kHigh + 0.05f, 0);
+        for (float sd : {-1.0f, 1.0f}) {
+            // Each face reads the right way round to those who look at it; the letters light with the shop.
+            Picture(Near("Facade"), middle + along * (sd * 0.01f), along * sd, kBoard, kHigh, facades.Sign(sign, {0, 1}),
+                    facades.Sign(sign, {1, 0}), glm::vec4(1.0f, 1.0f, 1.0f, lit ? 1.0f : 0.0f));
+        }
+    }
+
+    /// What stands between an office's front and the pavement in Northgate, off the walking line: trees in grates
+    /// and a bench before the offices, bollards either side of a lobby's door, and planters, a bench and a bin
+    /// before the shops, whose awnings and canopies leave no room for a crown. Nothing stands where a corner's
+    /// paving or another street begins, nor by a stop's shelter.
+    void Forecourt(const House& h, size_t r) {
+        const glm::vec3 front = h.base - h.out * (h.depth * 0.5f);
+        auto clear = [&](glm::vec3 p) {
+            if (OnOtherStreet({r, SIZE_MAX}, {p.x, p.z}))
+                return false;
+            for (size_t j = 0; j < plan.junctions.size(); ++j)
+                if (glm::distance(plan.junctions[j].at, glm::vec2(p.x, p.z)) < city.junctionEdges[j] + kSidewalkWidth + 3.0f)
+                    return false;
+            return std::ranges::none_of(city.stops, [&](const CityStopPlace& stop) { return glm::distance(stop.kerb, p) < 9.0f; });
+        };
+        auto spot = [&](float u, float depth) {
+            glm::vec3 p = front + h.along * u - h.out * depth;
+            p.y = 0.0f;
+            return p;
+        };
+        const glm::vec4 concrete = Rgb(0xb9b5ac), box = Rgb(0x5a5e63), shrub = Rgb(0x4a7038);
+        const float half = h.width * 0.5f;
+        if (h.style.shop) {
+            // A planter at one end of the shop front, and on a broad one a bench facing the street.
+            {
+                const float sd = Hash01(static_cast<int>(h.base.x * 7.0f + h.base.z * 3.0f), 5) < 0.5f ? -1.0f : 1.0f;
+                const glm::vec3 at = spot(sd * (half - 1.4f), kForecourt * 0.45f);
+                if (!clear(at))
+                    return;
+                Anchor hold(*this, at);
+                const glm::vec3 on = at + glm::vec3(0, kKerbHeight, 0);
+                Block(Near("Walls"), on, h.along, {1.8f, 0.55f, 0.8f}, (sd > 0.0f ? box : concrete));
+                Hedge(Near("Foliage"), on + glm::vec3(0, 0.55f, 0), h.along, {1.6f, 0.5f, 0.6f}, shrub);
+            }
+            const glm::vec3 seat = spot(half * 0.35f, kForecourt * 0.45f);
+            if (h.width > 20.0f && clear(seat))
+                Bench(seat, h.along, -h.out);
+            return;
+        }
+        // Before an office: trees in grates either side of the lobby, a bench between two of them, and bollards
+        // that keep cars off its forecourt.
+        const int trees = h.width >= 22.0f ? 2 : 1;
+        for (int k = 0; k < trees; ++k) {
+            const float u = -half + h.width * (static_cast<float>(k) + 0.5f) / static_cast<float>(trees);
+            const glm::vec3 at = spot(std::abs(u) < 3.0f ? u + (u < 0.0f ? -2.5f : 2.5f) : u, kForecourt * 0.5f);
+            if (!clear(at))
+                continue;
+            {
+                Anchor hold(*this, at);
+                const glm::vec3 grate = at + glm::vec3(0, kKerbHeight + 0.012f, 0);
+                const glm::vec3 a = h.along * 0.7f, b = h.out * 0.7f;
+                Quad(Near("Markings"), grate - a - b, grate + a - b, grate + a + b, grate - a + b, Rgb(0x3a3c40), {0, 1, 0});
+            }
+            Tree(at, Uniform(0.75f, 0.95f));
+            if (k == 0 && trees >= 2 && clear(at + h.along * 3.0f))
+                Bench(at + h.along * 3.0f, h.along, -h.out);
+        }
+        for (float u : {-2.2f, 2.2f}) {
+            const glm::vec3 at = spot(u, kForecourt - 0.4f);
+            if (!clear(at))
+                continue;
+            Anchor hold(*this, at);
+            Block(Near("Metal"), at + glm::vec3(0, kKerbHeight, 0), h.along, {0.18f, 0.75f, 0.18f}, Rgb(0x6d7278));
+        }
     }
 
     /// A café's tables out on the pavement under its awning: a top with a cloth in the awning's colour on a post, and
@@ -2334,12 +2515,20 @@ private:
                 claim.half = {17.0f, 6.0f};
             }
         } else if (landmark.kind == "tower") {
+            // Glazed on all four sides and crowned by two storeys set back under a thin roof, with a mast that shows
+            // over the street fronts round it.
             Block(Both("Walls"), at, along, {22.0f, 64.0f, 22.0f}, Rgb(0x7f97ab));
             for (float sd : {1.0f, -1.0f})
-                for (int f = 0; f < 16; ++f)
-                    Pane(Both(f % 3 == 0 ? "GlassLit" : "Glass"),
-                         at + out * sd * 11.02f + glm::vec3(0, 1.0f + static_cast<float>(f) * 3.9f, 0), along, out * sd, 20.0f, 2.8f, 0.0f,
-                         Rgb(0x59758c));
+                for (glm::vec3 face : {out * sd, along * sd}) {
+                    const glm::vec3 across = glm::normalize(glm::cross(face, glm::vec3(0, 1, 0)));
+                    for (int f = 0; f < 16; ++f)
+                        Pane(Both(f % 3 == 0 ? "GlassLit" : "Glass"),
+                             at + face * 11.02f + glm::vec3(0, 1.0f + static_cast<float>(f) * 3.9f, 0), across, face, 20.0f, 2.8f, 0.0f,
+                             Rgb(0x59758c));
+                }
+            Block(Both("Glass"), at + glm::vec3(0, 64.0f, 0), along, {17.0f, 6.5f, 17.0f}, Rgb(0x4d6274));
+            Block(Both("Roofs"), at + glm::vec3(0, 70.5f, 0), along, {18.5f, 0.6f, 18.5f}, Rgb(0xdfe2e4));
+            Block(Both("Metal"), at + glm::vec3(0, 71.1f, 0), along, {0.5f, 14.0f, 0.5f}, Rgb(0xc9ccd0));
             claim.half = {12.0f, 12.0f};
         }
         plots.push_back(claim);
@@ -3165,6 +3354,7 @@ private:
     static constexpr float kStreetGrid = 16.0f;
     std::map<std::pair<int, int>, std::vector<StreetPiece>> streetGrid;
     std::vector<CityTrafficLight> trafficLights;
+    bool shopping = false;  ///< the street front being built is a shopping street's
     FacadeAtlas facades{StreetNames(plan)};
     const MeshSet bench = StreetBench();
     const MeshSet bin = StreetBin();

@@ -87,6 +87,7 @@ CityPlan ReadCityPlan(const std::filesystem::path& path) {
         std::string flags = entry.Text("flags", "");
         road.unsafe = HasWord(flags, "unsafe");
         road.main = HasWord(flags, "main");
+        road.shops = HasWord(flags, "shops");
         if (!roadIds.emplace(road.id, static_cast<int>(i)).second)
             entry.Fail("id", fmt::format("\"{}\" names another road too", road.id));
         plan.roads.push_back(road);

@@ -29,6 +29,7 @@ struct PlanRoad {
     int speedLimitKPH = 0;       ///< km/h, as the plan gives it; 0 until read, then the street's kind decides
     bool unsafe = false;         ///< nowhere to put a bus back on (a quay edge, a bridge)
     bool main = false;           ///< has priority at a priority junction
+    bool shops = false;          ///< a shopping street: a shop in every ground floor, under awnings and hanging signs
 };
 
 /// A district's look: which buildings, trees and ground its plots get.

@@ -228,6 +228,41 @@ Image NorthgateRibbonTile() {
     return tile;
 }
 
+/// Northgate's stone-clad offices: tall windows punched into a grid of piers, each in a deep reveal that the sun
+/// leaves in shadow on one side, with a dark metal frame, a transom and a stone sill.
+Image NorthgateStoneTile(int seed) {
+    Image tile = Wall(false, seed);
+    const int x0 = 13, x1 = kW - 13, y0 = 10, y1 = 62;
+    tile.FillRect(0, 0, 5, kH, Grey(0.97f));  // the piers' edges catch the light
+    tile.FillRect(kW - 3, 0, 3, kH, Grey(0.8f));
+    tile.FillRect(x0 - 5, y0 - 4, x1 - x0 + 10, y1 - y0 + 4, Grey(0.7f));  // the reveal
+    tile.FillRect(x0 - 5, y0 - 4, 5, y1 - y0 + 4, Grey(0.5f));             // its shaded side
+    tile.FillRect(x0 - 5, y0 - 4, x1 - x0 + 10, 4, Grey(0.45f));           // and the head's shadow
+    Glass(tile, x0, y0, x1, y1, {0.5f, 0.58f, 0.68f});
+    tile.FillRect(x0, y0, x1 - x0, 2, Grey(0.22f));
+    tile.FillRect(x0, y0 + 14, x1 - x0, 2, Grey(0.22f));  // the transom
+    tile.FillRect((x0 + x1) / 2 - 1, y0 + 16, 2, y1 - y0 - 16, Grey(0.22f));
+    tile.FillRect(x0 - 7, y1, x1 - x0 + 14, 4, Grey(1.0f));  // the sill
+    tile.FillRect(x0 - 7, y1 + 4, x1 - x0 + 14, 2, Grey(0.6f));
+    tile.FillRect(0, kH - 6, kW, 2, Grey(0.82f));  // the floor's band
+    return tile;
+}
+
+/// Northgate's newest fronts: storey-high glass behind deep vertical fins of pale metal that shade it, over a dark
+/// band at each floor.
+Image NorthgateFinTile() {
+    Image tile(kW, kH, Grey(0.3f));
+    Glass(tile, 0, 6, kW, 66, {0.42f, 0.56f, 0.6f}, {0.1f, 0.14f, 0.16f});
+    for (int x : {0, 32}) {
+        tile.FillRect(x, 0, 7, kH, Grey(0.96f));                                            // the fin's lit face
+        tile.FillRect(x + 7, 0, 3, kH, Grey(0.62f));                                        // and its shaded side
+        tile.FillRect(x + 10, 6, 2, 60, glm::vec4(0.2f, 0.24f, 0.28f, 1.0f - kGlassGlow));  // its shadow on the glass
+    }
+    tile.FillRect(0, 66, kW, kH - 66, Grey(0.34f));  // the floor's band, dark
+    tile.FillRect(0, 66, kW, 2, Grey(0.55f));
+    return tile;
+}
+
 /// Linden's other windows: a tall sash under a round arch with a keystone, or a pair of casements on a balcony.
 Image LindenWindowTile(int kind, int seed) {
     const glm::vec4 frame = Grey(1.0f);
@@ -270,8 +305,12 @@ Image WindowTile(FacadeLook look, int seed, int kind = 0) {
         return MeadowsideWindowTile(seed);
     if (look == FacadeLook::Harbor && kind > 0)
         return HarborWindowTile(seed);
-    if (look == FacadeLook::Northgate && kind > 0)
+    if (look == FacadeLook::Northgate && kind == 1)
         return NorthgateRibbonTile();
+    if (look == FacadeLook::Northgate && kind == 2)
+        return NorthgateStoneTile(seed);
+    if (look == FacadeLook::Northgate && kind == 3)
+        return NorthgateFinTile();
     const glm::vec4 frame = Grey(1.0f);
     if (look == FacadeLook::Northgate) {
         // A curtain wall: a storey of glass between slim mullions, a spandrel panel at the floor.
@@ -778,12 +817,13 @@ int Wrapped(int kind, int count) { return ((kind % count) + count) % count; }
 
 int FacadeAtlas::WindowKinds(FacadeLook look) {
     switch (look) {
+        case FacadeLook::Northgate:
+            return kWindowKinds;
         case FacadeLook::OldTown:
         case FacadeLook::Linden:
-            return kWindowKinds;
+            return 3;
         case FacadeLook::Harbor:
         case FacadeLook::Meadowside:
-        case FacadeLook::Northgate:
             return 2;
         case FacadeLook::Plain:
             break;

@@ -31,7 +31,7 @@ public:
     static constexpr const char* kFile = "CityFacades.png";
     static constexpr int kDoorKinds = 3;
     /// Window kinds of a look: the most any look has, so that neighbouring houses differ.
-    static constexpr int kWindowKinds = 3;
+    static constexpr int kWindowKinds = 4;
     [[nodiscard]] static int WindowKinds(FacadeLook look);
     /// Bays across and storeys up in one piece of a wall seen from afar; a longer or taller wall takes several.
     static constexpr int kGridColumns = 8;
@@ -89,7 +89,7 @@ public:
     [[nodiscard]] Image Compose() const { return atlas.Compose(); }
 
 private:
-    Atlas atlas{2048, 1024};
+    Atlas atlas{2048, 1152};
     std::vector<std::string> signs;
     std::vector<std::string> cafeSigns;
     glm::vec2 white{0.0f};
