@@ -29,6 +29,7 @@ struct PlanRoad {
     int speedLimitKPH = 0;       ///< km/h, as the plan gives it; 0 until read, then the street's kind decides
     bool unsafe = false;         ///< nowhere to put a bus back on (a quay edge, a bridge)
     bool main = false;           ///< has priority at a priority junction
+    bool seafront = false;       ///< runs along the water: a sea wall, benches and the fishermen's sheds on that side
 };
 
 /// A district's look: which buildings, trees and ground its plots get.
@@ -50,7 +51,7 @@ struct PlanWater {
 
 struct PlanLandmark {
     std::string name;
-    std::string kind;  ///< church, market, warehouses, lighthouse, crane, depot, tower, or a ship or boat at its mooring
+    std::string kind;  ///< church, market, warehouses, lighthouse, crane, hoist, depot, tower, a pier or a ship or boat at its mooring
     glm::vec2 at{0.0f};
     float heading = 0.0f;  ///< degrees from +x, counter-clockwise seen from above
 };
