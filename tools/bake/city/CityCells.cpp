@@ -1362,8 +1362,13 @@ private:
             // A timber fender on the wall's face below each bollard.
             Block(Near("Props"), a + d * s - outward * 0.12f + glm::vec3(0, kWaterLevel - 0.2f, 0), d, {0.35f, 1.5f, 0.25f}, Rgb(0x4a3a2c));
         }
-        if (!harbour)
+        if (!harbour) {
+            // The old town's fish quay has no cranes' rails nor cargo, but its fish boxes, barrels, nets, benches and
+            // a kiosk, and small boats at its edge, as the harbour's quays do.
+            if (KindAt((a + b) * 0.5f + outward * 10.0f) == District::OldTown)
+                QuayClutter(a, b, outward, edge);
             return;
+        }
         // The cranes' rails in the paving, and lamps and cargo set back from the edge.
         Mesh& paint = Near("Markings");
         for (float off : {2.0f, 12.0f})
@@ -2567,7 +2572,17 @@ private:
     /// stone down into the water with timber fenders, paving on top with bollards along both edges and a pair of lamps,
     /// boulders heaped along its seaward side, and at its head a green beacon with its lantern.
     void Pier(glm::vec3 at, glm::vec3 along) {
-        const glm::vec3 side = Left(along), top(0.0f, kKerbHeight, 0.0f), down(0.0f, kWaterLevel - 0.3f, 0.0f);
+        // Its seaward side looks away from the other piers, which close the same harbour.
+        glm::vec2 roots(0.0f);
+        int piers = 0;
+        for (const auto& l : plan.landmarks)
+            if (l.kind == "pier") {
+                roots += l.at;
+                ++piers;
+            }
+        const glm::vec2 middle = roots / static_cast<float>(std::max(piers, 1)), out2(Left(along).x, Left(along).z);
+        const float seaward = glm::dot(glm::vec2(at.x, at.z) - middle, out2) > 0.0f ? 1.0f : -1.0f;
+        const glm::vec3 side = Left(along) * -seaward, top(0.0f, kKerbHeight, 0.0f), down(0.0f, kWaterLevel - 0.3f, 0.0f);
         const float half = kPierWidth * 0.5f, from = -3.0f, to = kPierLength;
         auto P = [&](float u, float v) { return at + along * u + side * v; };
         const glm::vec4 stone = Rgb(0x80796e), paving = Rgb(0x8f897e), edge = Rgb(0xa29b8e);

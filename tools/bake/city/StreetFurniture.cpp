@@ -1,6 +1,7 @@
 #include "city/StreetFurniture.h"
 
 #include <cmath>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -149,28 +150,32 @@ StreetLampShape WallLamp(float height, float reach) {
 MeshSet TrafficSignal() {
     MeshSet m;
     const glm::vec4 pole = Linear(0x646a71), housing = Linear(0x1d2125), plate = Linear(0x0e0f11), rim = Linear(0xe4e1d6);
-    const std::vector<glm::vec2> base = {{0.17f, 0.0f}, {0.16f, 0.07f}, {0.09f, 0.16f}, {0.075f, 0.5f}};
+    const std::vector<glm::vec2> base = {{0.17f, 0.0f}, {0.09f, 0.16f}, {0.075f, 0.5f}};
     m["Fittings"].Append(Revolve(base, 6).Colour(pole * 0.8f));
     const std::vector<glm::vec2> shaft = {{0.075f, 0.5f}, {0.062f, 3.48f}, {0.0f, 3.53f}};
     m["Fittings"].Append(Revolve(shaft, 6).Colour(pole));
     // The push button for those crossing, at a hand's height on the side towards the road.
     m["Fittings"].Append(Slab({0.1f, 0.24f, 0.13f}, Linear(0xd9a520)), At({0.1f, 0.98f, 0.0f}));
-    m["Fittings"].Append(Slab({0.02f, 0.06f, 0.06f}, Linear(0x202428)), At({0.155f, 1.12f, 0.0f}));
-    // The backplate: black, on a pale rim that shows round it, then the housing in front of it.
+    // The backplate: black, on a pale rim that shows round it, each a flat face; then the housing in front of them,
+    // on the pole. A street of junctions holds many heads, so each is a few dozen triangles.
     const float middle = kSignalLampHeights[1], front = kSignalLampsFront - 0.01f;
-    const auto rimShape = RoundedRectangle(0.74f, 1.44f, 0.08f, 1), plateShape = RoundedRectangle(0.66f, 1.36f, 0.06f, 1);
-    const auto housingShape = RoundedRectangle(0.4f, 1.2f, 0.07f, 2);
-    m["Fittings"].Append(Extrude(rimShape, 0.012f, 0.0f, false).Colour(rim), At({0.0f, middle, 0.07f}));
-    m["Fittings"].Append(Extrude(plateShape, 0.02f, 0.0f, false).Colour(plate), At({0.0f, middle, 0.075f}));
-    m["Fittings"].Append(Extrude(housingShape, front - 0.095f, 0.015f, false).Colour(housing), At({0.0f, middle, 0.095f}));
-    // Brackets from the pole to the housing's back.
-    for (float y : {middle - 0.45f, middle + 0.45f})
-        m["Fittings"].Append(Slab({0.06f, 0.06f, 0.1f}, pole), At({0.0f, y, 0.04f}));
+    auto face = [&](std::span<const glm::vec2> outline, float z, const glm::vec4& colour) {
+        const uint32_t hub = m["Fittings"].AddVertex({{0.0f, middle, z}, {0, 0, 1}, colour});
+        std::vector<uint32_t> ring;
+        for (const glm::vec2& p : outline)
+            ring.push_back(m["Fittings"].AddVertex({{p.x, middle + p.y, z}, {0, 0, 1}, colour}));
+        for (size_t k = 0; k < ring.size(); ++k)
+            m["Fittings"].AddTriangle(hub, ring[k], ring[(k + 1) % ring.size()]);
+    };
+    face(RoundedRectangle(0.74f, 1.44f, 0.08f, 1), 0.07f, rim);
+    face(RoundedRectangle(0.66f, 1.36f, 0.06f, 1), 0.085f, plate);
+    m["Fittings"].Append(Extrude(RoundedRectangle(0.4f, 1.2f, 0.07f, 1), front - 0.095f, 0.0f, false).Colour(housing),
+                         At({0.0f, middle, 0.095f}));
     // Each lens dark in its own colour while its lamp is off, under a visor that keeps the sun off it: a hood round its
     // top half that reaches forward, open towards the drivers, its inside as dark as the housing.
     const glm::vec4 lenses[] = {Linear(0x4a1511), Linear(0x4d3912), Linear(0x123d2b)};
-    constexpr int kLensSides = 8, kVisorSteps = 4;
-    constexpr float kLens = 0.15f, kVisor = 0.185f, kVisorReach = 0.24f;
+    constexpr int kLensSides = 8, kVisorSteps = 3;
+    constexpr float kLens = 0.15f, kVisor = 0.185f, kVisorReach = 0.16f;
     for (size_t k = 0; k < 3; ++k) {
         const glm::vec3 centre(0.0f, kSignalLampHeights[k], front + 0.003f);
         Mesh& lens = m["Fittings"];
