@@ -57,6 +57,16 @@ void Release(Engine::Ref<Engine::Object>& instance, Engine::Ref<Engine::Object>&
 
 }  // namespace
 
+Engine::Ref<Engine::Object> ShownPreviewBus() {
+    for (const auto& bus : Engine::World::Current().FindComponents<Bus>(true)) {
+        if (bus && !bus->Owner().IsBeingDestroyed()) {
+            Engine::Object* root = bus->Owner().ParentPointer();
+            return Engine::Ref<Engine::Object>(root ? *root : bus->Owner());
+        }
+    }
+    return {};
+}
+
 void CleanupPreviewBuses() {
     ++requests->latest;
     RemoveShownBuses();

@@ -2,6 +2,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/Ref.h"
 #include "engine/core/Task.h"
 #include "vehicle/BusCustomization.h"
 #include "vehicle/BusData.h"
@@ -24,6 +25,8 @@ namespace BusSpawnUtils {
                                              BusCustomization busCustomization);
 [[nodiscard]] Engine::Task<> SpawnPreviewBus(BusID newBus, const Engine::Transform& spawnPoint, bool useGrageSpawnFromBus,
                                              BusCustomization busCustomization);
+/// The preview bus that stands in the scenes, by its root; empty while none does.
+[[nodiscard]] Engine::Ref<Engine::Object> ShownPreviewBus();
 /// Removes every preview bus, also one still being made.
 void CleanupPreviewBuses();
 /// Sets the layer of the root and of everything below it, inactive objects included.

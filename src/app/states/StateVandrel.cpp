@@ -10,12 +10,22 @@
 #include "framework/binding/DataContext.h"
 #include "routes/RouteManager.h"
 #include "ui/UserActionManager.h"
+#include "ui/widgets/ScreenWidgets.h"
 #include "vehicle/BusSpawnUtils.h"
 
 namespace Taviq::Kelvor {
 namespace {
 
 using Application::UI::DataContext;
+
+/// The bus pick's camera frames the shown model, or stands where the scene put it.
+void FrameShownBus(Engine::World& world, Engine::Object* bus) {
+    if (auto camera = world.FindObject(DepotState::CompanyCamera)) {
+        if (auto framing = camera->GetComponent<FrameTargetInView>()) {
+            framing->SetTarget(bus);
+        }
+    }
+}
 
 }  // namespace
 
@@ -68,6 +78,7 @@ void StateVandrelSelectBus::Exit(ITypeStateBase* to) {
     previewCoro = {};
     queuedBusId.reset();
     BusSpawnUtils::CleanupPreviewBuses();
+    FrameShownBus(GetWorld(), nullptr);
     busSelection.reset();
     GameState::Exit(to);
 }
@@ -101,6 +112,7 @@ Engine::Routine StateVandrelSelectBus::PreviewBusCoro(BusID model) {
             auto frame = Engine::Wait::Frames(1);
             co_await frame;
         }
+        FrameShownBus(GetWorld(), BusSpawnUtils::ShownPreviewBus().Get());
         next = queuedBusId;
         queuedBusId.reset();
     }

@@ -55,6 +55,7 @@ Engine::Object& Camera(Engine::Scene& scene, const char* name, glm::vec3 at, glm
     camera.fieldOfView = 38.0f;
     camera.farClip = 1500.0f;
     eye.AddComponent<UILimitCameraViewRect>();
+    eye.AddComponent<FrameTargetInView>();
     eye.SetActive(active);
     return eye;
 }

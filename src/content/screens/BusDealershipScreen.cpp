@@ -258,9 +258,12 @@ std::shared_ptr<const Engine::Template> VandrelSelectBusState() {
                     list.allowedBusIDs = {BusID::Aldern12, BusID::Voltara18, BusID::Highline11};
                 })})
                 .Grow();
+        // The title may take two lines in the narrow panel; the back button keeps its round shape beside them.
+        constexpr BoxStyle kTitleBar{Shape::None, {}, {0, 0, 0, 0}, Theme::kGap, Theme::kTouchTarget, Engine::Alignment::Left};
         Ui::Node header =
-            Ui::Row(Theme::Bar, Ui::IconButton("arrow_back").Name("Back").BackButton().With<BindButton_VandrelSelectBus_BackButton>(),
-                    Ui::Label(Theme::Title).Key("ui_stand_pick_title").Grow());
+            Ui::Row(kTitleBar, Ui::IconButton("arrow_back").Name("Back").BackButton().With<BindButton_VandrelSelectBus_BackButton>(),
+                    Ui::Label(Theme::Title).Key("ui_stand_pick_title").Grow())
+                .Do([](Engine::Object& o) { o.GetComponent<Engine::HorizontalLayout>()->forceExpandHeight = false; });
         Engine::Object& screen =
             Ui::Panel(Theme::Stack,
                       {Stage(Theme::kRouteCardWidth).Do([](Engine::Object& o) {

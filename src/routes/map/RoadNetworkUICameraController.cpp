@@ -138,9 +138,19 @@ void RoadNetworkUICameraController::FocusOnPoint(const glm::vec3& world) {
         const glm::quat rotation = Owner().GetTransform().Rotation();
         const glm::vec3 right = rotation * glm::vec3(1.0f, 0.0f, 0.0f);
         const glm::vec3 up = rotation * glm::vec3(0.0f, 1.0f, 0.0f);
-        centre -= right * (focusOffset.x * 2.0f * zoomMax * size.x / size.y) + up * (focusOffset.y * 2.0f * zoomMax);
+        const glm::vec2 offset = FocusOffsetFor(size.x / size.y);
+        centre -= right * (offset.x * 2.0f * zoomMax * size.x / size.y) + up * (offset.y * 2.0f * zoomMax);
     }
     SetZoomTarget(ToScreen(centre), zoomMax, zoomInOutTime);
+}
+
+glm::vec2 RoadNetworkUICameraController::FocusOffsetFor(float aspect) const {
+    if (!narrowFocusOffset) {
+        return focusOffset;
+    }
+    constexpr float kNarrow = 4.0f / 3.0f;
+    constexpr float kWide = 16.0f / 9.0f;
+    return glm::mix(*narrowFocusOffset, focusOffset, std::clamp((aspect - kNarrow) / (kWide - kNarrow), 0.0f, 1.0f));
 }
 
 void RoadNetworkUICameraController::SetZoomTarget(glm::vec2 screen, float zoom, float duration) {

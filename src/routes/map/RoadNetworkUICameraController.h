@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -32,6 +34,13 @@ public:
     /// Where `FocusOnPoint` brings its point to rest, as a share of the view's width and height from its centre
     /// (right and up positive): the part of the map that the screens over it leave free.
     glm::vec2 focusOffset{0.0f, 0.0f};
+    /// The same for a 4:3 screen and narrower, when it differs: between 4:3 and 16:9 the two blend by the screen's
+    /// aspect. The screens scale with the width there, while the map keeps its height, so a route takes a larger
+    /// share of a narrow screen's width and must rest nearer its middle to stay clear of the panels at the sides.
+    std::optional<glm::vec2> narrowFocusOffset;
+
+    /// Where `FocusOnPoint` brings its point to rest on a screen of that width over height.
+    [[nodiscard]] glm::vec2 FocusOffsetFor(float aspect) const;
 
     [[nodiscard]] bool IsZoomOngoing() const { return currentTime < totalDuration; }
     [[nodiscard]] float Zoom() const;

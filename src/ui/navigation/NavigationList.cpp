@@ -193,6 +193,7 @@ void NavigationList::OnEnable() {
         if (NavigationObserver* observer = NavigationObserver::Instance()) {
             observer->PropertyChanged().Add(*this, &NavigationList::OnObserverChanged);
         }
+        scrollRect->UserScrolled.Add(*this, &NavigationList::LetGo);
         TakeSelection();
     }
 }
@@ -200,6 +201,9 @@ void NavigationList::OnEnable() {
 void NavigationList::OnDisable() {
     if (NavigationObserver* observer = NavigationObserver::Instance()) {
         observer->PropertyChanged().Remove(*this, &NavigationList::OnObserverChanged);
+    }
+    if (scrollRect) {
+        scrollRect->UserScrolled.Remove(*this, &NavigationList::LetGo);
     }
     if (navigationSource) {
         navigationSource->NavigationChanged().Remove(*this, &NavigationList::SourceChanged);

@@ -21,7 +21,8 @@ enum class ScrollType : int32_t { None = 0, Vertical = 1, Horitontal = 2 };
 
 /// Chains the entries of a scrolling list with explicit links, leads out of the list to its source's neighbours,
 /// and scrolls the selected entry into view. Positions are measured from the top right corners of the viewport and
-/// the entry, whatever their pivots.
+/// the entry, whatever their pivots. Once the player drags the list or turns the wheel over it, the entry lets go
+/// of it until the focus moves again, so the player's own scrolling wins.
 class NavigationList : public Engine::Component {
 public:
     Engine::Ref<Engine::ScrollView> scrollRect;
@@ -61,6 +62,7 @@ private:
     void UpdaterFired(INavigationUpdater&) { UpdateNavigation(); }
     void OnObserverChanged(const Taviq::Application::INotifyPropertyChanged&, std::string_view property);
     void TakeSelection();
+    void LetGo() { scrollTarget.Reset(); }
     void ScrollStep();
     [[nodiscard]] std::vector<Engine::Selectable*> Entries() const;
     [[nodiscard]] Engine::Object& EntryParent() const { return container ? *container : Owner(); }

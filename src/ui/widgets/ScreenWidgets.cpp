@@ -1,9 +1,17 @@
 #include "ui/widgets/ScreenWidgets.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
 #include <vector>
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
@@ -185,6 +193,94 @@ bool UILimitCameraViewRect::Adjust() {
     cam->viewport = {rect.min.x / screen.x, rect.min.y / screen.y, rect.Width() / screen.x, rect.Height() / screen.y};
     limited = true;
     return true;
+}
+
+void FrameTargetInView::Awake() { cam = GetComponent<Engine::Camera>(); }
+
+void FrameTargetInView::OnDisable() { GoHome(); }
+
+void FrameTargetInView::SetTarget(Engine::Object* object) {
+    target = object != nullptr ? Engine::Ref<Engine::Object>(*object) : Engine::Ref<Engine::Object>();
+    if (!target) {
+        GoHome();
+    }
+}
+
+void FrameTargetInView::GoHome() {
+    if (home) {
+        GetTransform().SetPosition(*home);
+    }
+    home.reset();
+}
+
+void FrameTargetInView::LateUpdate() {
+    const Engine::Bounds bounds = target && target->ActiveInHierarchy() ? DrawnBounds(*target) : Engine::Bounds{};
+    if (!cam || bounds.Empty()) {
+        GoHome();
+        return;
+    }
+    if (!home) {
+        home = GetTransform().Position();
+    }
+    GetTransform().SetPosition(FramedEye(*cam, *home, bounds, margin));
+}
+
+Engine::Bounds FrameTargetInView::DrawnBounds(const Engine::Object& object) {
+    Engine::Bounds bounds;
+    for (const auto& renderer : object.GetComponentsInChildren<Engine::MeshRenderer>(false)) {
+        if (renderer->IsActiveAndEnabled() && !renderer->shadowsOnly && renderer->mesh) {
+            bounds.Encapsulate(renderer->WorldBounds());
+        }
+    }
+    return bounds;
+}
+
+glm::vec3 FrameTargetInView::FramedEye(const Engine::Camera& camera, glm::vec3 eye, const Engine::Bounds& bounds, float margin) {
+    if (bounds.Empty() || camera.projection != Engine::Camera::Projection::Perspective) {
+        return eye;
+    }
+    const Engine::Transform& t = camera.GetTransform();
+    const glm::vec3 right = t.Right();
+    const glm::vec3 up = t.Up();
+    const glm::vec3 forward = t.Forward();
+    const float keep = std::clamp(1.0f - margin, 0.05f, 1.0f);
+    const float halfHeight = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f) * keep;
+    const float halfWidth = halfHeight * camera.Aspect();
+    std::array<glm::vec3, 8> corners;
+    for (int corner = 0; corner < 8; ++corner) {
+        corners[static_cast<size_t>(corner)] = {(corner & 1) ? bounds.max.x : bounds.min.x, (corner & 2) ? bounds.max.y : bounds.min.y,
+                                                (corner & 4) ? bounds.max.z : bounds.min.z};
+    }
+    // Each corner needs the eye that far behind it that its offset from the line of sight fits the picture's half
+    // height or half width.
+    const auto dolly = [&](glm::vec3 from) {
+        float along = std::numeric_limits<float>::max();
+        for (const glm::vec3& point : corners) {
+            const glm::vec3 offset = point - from;
+            const float needed = std::max(std::abs(glm::dot(offset, right)) / halfWidth, std::abs(glm::dot(offset, up)) / halfHeight);
+            along = std::min(along, glm::dot(offset, forward) - needed);
+        }
+        return from + forward * along;
+    };
+    // First across the line of sight so that it passes through the box's middle; then, as the near end of the box
+    // looks larger than the far one, across again until the picture of the box has equal margins on opposite sides.
+    const glm::vec3 middle = bounds.Centre();
+    glm::vec3 framed = dolly(eye + right * glm::dot(middle - eye, right) + up * glm::dot(middle - eye, up));
+    for (int pass = 0; pass < 4; ++pass) {
+        glm::vec2 low(std::numeric_limits<float>::max());
+        glm::vec2 high(-std::numeric_limits<float>::max());
+        for (const glm::vec3& point : corners) {
+            const glm::vec3 offset = point - framed;
+            const float depth = std::max(glm::dot(offset, forward), 1e-3f);
+            const glm::vec2 onPicture(glm::dot(offset, right) / depth / halfWidth, glm::dot(offset, up) / depth / halfHeight);
+            low = glm::min(low, onPicture);
+            high = glm::max(high, onPicture);
+        }
+        const glm::vec2 off = (low + high) * 0.5f;
+        const float depth = glm::dot(middle - framed, forward);
+        framed = dolly(framed + right * (off.x * halfWidth * depth) + up * (off.y * halfHeight * depth));
+    }
+    return framed;
 }
 
 void UILimitCameraViewTarget::OnEnable() {

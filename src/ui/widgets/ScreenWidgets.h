@@ -5,7 +5,9 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
@@ -99,6 +101,36 @@ private:
     Engine::Ref<Engine::RectTransform> uiElement;
     Engine::RoutineHandle adjusting;
     bool limited = false;  ///< the viewport is the element's, not the full screen
+};
+
+/// Brings the camera on its object along and across its line of sight until `target`'s drawn bounds fill its
+/// viewport, a `margin` short of each edge, whatever the target's size and the viewport's aspect: a short bus stands
+/// as large as an articulated one, and neither runs off a narrow screen. It works from where the scene stood the
+/// camera, again every frame, so a new target or a new viewport is framed at once; without a target the camera goes
+/// back there.
+class FrameTargetInView : public Engine::Component {
+public:
+    float margin = 0.08f;  ///< share of the viewport's half width and half height kept free on each side
+
+    void SetTarget(Engine::Object* object);
+    [[nodiscard]] const Engine::Ref<Engine::Object>& Target() const { return target; }
+    void LateUpdate() override;
+
+    /// Where a camera at `eye` with `camera`'s rotation, field of view and aspect stands to frame `bounds`.
+    [[nodiscard]] static glm::vec3 FramedEye(const Engine::Camera& camera, glm::vec3 eye, const Engine::Bounds& bounds, float margin);
+    /// Round the drawn renderers on and below `object`, in world space.
+    [[nodiscard]] static Engine::Bounds DrawnBounds(const Engine::Object& object);
+
+protected:
+    void Awake() override;
+    void OnDisable() override;
+
+private:
+    void GoHome();
+
+    Engine::Ref<Engine::Camera> cam;
+    Engine::Ref<Engine::Object> target;
+    std::optional<glm::vec3> home;  ///< where the scene stood the camera, while it is moved
 };
 
 /// Hands its own rectangle to the view limit of the named camera whenever it is shown: the part of a screen that

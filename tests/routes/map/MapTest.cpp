@@ -116,6 +116,34 @@ TEST(MapCamera, AFocusWithAnOffsetLeavesThePointWhereTheScreensLeaveTheMapFree) 
     EXPECT_NEAR(at.y, size.y * 0.6f, 1.0f);
 }
 
+TEST(MapCamera, ANarrowScreenBringsTheFocusNearerItsMiddle) {
+    MapCamera map;
+    map.controller->focusOffset = {0.1f, 0.1f};
+    map.controller->narrowFocusOffset = glm::vec2(0.0f, 0.2f);
+    map.controller->worldBoundXMin = map.controller->worldBoundZMin = -2000.0f;
+    map.controller->worldBoundXMax = map.controller->worldBoundZMax = 2000.0f;
+    struct Case {
+        glm::ivec2 screen;
+        glm::vec2 share;  ///< where the point rests, from the bottom left
+    };
+    const Case cases[] = {
+        {{1024, 768}, {0.5f, 0.7f}},   {{800, 800}, {0.5f, 0.7f}},    // 4:3 and narrower
+        {{1280, 720}, {0.6f, 0.6f}},   {{2400, 1080}, {0.6f, 0.6f}},  // 16:9 and wider
+        {{1200, 771}, {0.55f, 0.65f}},                                // half way
+    };
+    const glm::vec3 point{-30.0f, 0.0f, -60.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
+        Engine::Camera::SetScreenSize(c.screen);
+        map.controller->FocusOnPoint(point);
+        map.controller->Step(1.0f);
+        const glm::vec2 at = map.controller->ToScreen(point);
+        EXPECT_NEAR(at.x, c.screen.x * c.share.x, 1.5f);
+        EXPECT_NEAR(at.y, c.screen.y * c.share.y, 1.5f);
+    }
+    Engine::Camera::SetScreenSize({1280, 720});
+}
+
 TEST(MapCamera, SpreadingTwoFingersZoomsIn) {
     MapCamera map;
     Engine::Finger a, b;

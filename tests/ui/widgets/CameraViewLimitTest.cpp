@@ -1,8 +1,14 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
+#include <glm/common.hpp>
 
 #include "engine/core/Global.h"
+#include "engine/core/Maths.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -59,6 +65,105 @@ TEST_F(CameraViewLimit, TheNextScreenGetsTheWholeViewBackOnceTheStageIsGone) {
     canvas.Destroy();
     Frames();
     EXPECT_EQ(camera->viewport, glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
+}
+
+/// The bus pick's camera, 22 m out in the yard and a little above, looking at the spot where the models stand.
+class FrameTarget : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Time::Reset();
+        eye.GetTransform().SetPosition(kHome);
+        eye.GetTransform().SetRotation(Engine::Maths::LookRotation(glm::normalize(glm::vec3(0.0f, 1.5f, 0.0f) - kHome)));
+        camera = &eye.AddComponent<Engine::Camera>();
+        camera->fieldOfView = 38.0f;
+        framing = &eye.AddComponent<FrameTargetInView>();
+    }
+    void TearDown() override { Engine::ResetGlobals(); }
+
+    /// A bus's box standing on the spot: `length` along x, as the models stand side on.
+    static Engine::Bounds Bus(float length, float height) { return {{-length / 2, 0.0f, -1.3f}, {length / 2, height, 1.3f}}; }
+    /// What the box leaves free of the viewport on each side, as shares of it: left, right, bottom, top; negative
+    /// where it runs off.
+    [[nodiscard]] glm::vec4 Free(const Engine::Bounds& box) const {
+        glm::vec4 free(1.0f);
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 point{(corner & 1) ? box.max.x : box.min.x, (corner & 2) ? box.max.y : box.min.y,
+                                  (corner & 4) ? box.max.z : box.min.z};
+            const glm::vec3 at = camera->WorldToViewportPoint(point);
+            free = glm::min(free, glm::vec4(at.x, 1.0f - at.x, at.y, 1.0f - at.y));
+        }
+        return free;
+    }
+    /// The least of them: 0 at the edge.
+    [[nodiscard]] float FreeShare(const Engine::Bounds& box) const {
+        const glm::vec4 free = Free(box);
+        return std::min({free.x, free.y, free.z, free.w});
+    }
+
+    static constexpr glm::vec3 kHome{4.0f, 5.5f, -22.0f};
+    Engine::World world;
+    Engine::Object& eye = world.PersistentScene().CreateObject("CameraCompany");
+    Engine::Camera* camera = nullptr;
+    FrameTargetInView* framing = nullptr;
+};
+
+TEST_F(FrameTarget, EveryModelFillsTheStageWithoutRunningOffItAtAnyAspect) {
+    // The stage beside a 4:3 screen's list is taller than wide; a 21:9 one's is very wide. The margin is 8 % of the
+    // half picture, so 4 % of the whole on the side that binds.
+    struct Case {
+        const char* what;
+        Engine::Bounds bus;
+        float viewportWidth;
+    };
+    const Case cases[] = {
+        {"articulated, narrow stage", Bus(18.0f, 3.2f), 0.45f}, {"articulated, wide stage", Bus(18.0f, 3.2f), 1.0f},
+        {"midibus, narrow stage", Bus(9.0f, 3.0f), 0.45f},      {"midibus, wide stage", Bus(9.0f, 3.0f), 1.0f},
+        {"double-decker, wide stage", Bus(11.0f, 4.3f), 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera->viewport = {1.0f - c.viewportWidth, 0.0f, c.viewportWidth, 1.0f};
+        eye.GetTransform().SetPosition(FrameTargetInView::FramedEye(*camera, kHome, c.bus, framing->margin));
+        EXPECT_NEAR(FreeShare(c.bus), 0.04f, 0.005f);
+        // The bus stands in the middle: its near end looks larger than its far one, yet both keep the same margin.
+        const glm::vec4 free = Free(c.bus);
+        EXPECT_NEAR(free.x, free.y, 0.005f);
+        EXPECT_NEAR(free.z, free.w, 0.005f);
+    }
+}
+
+TEST_F(FrameTarget, FollowsItsTargetAndGoesBackWhereTheSceneStoodIt) {
+    Engine::Object& bus = world.PersistentScene().CreateObject("Bus");
+    bus.AddChild("Body").AddComponent<Engine::MeshRenderer>().mesh = Engine::Mesh::Box({18.0f, 3.2f, 2.6f});
+    bus.GetTransform().SetPosition({0.0f, 1.6f, 0.0f});
+    Engine::Object& shadow = bus.AddChild("Shadow");
+    auto& caster = shadow.AddComponent<Engine::MeshRenderer>();
+    caster.mesh = Engine::Mesh::Box({60.0f, 1.0f, 60.0f});  // drawn by the sun's pass alone
+    caster.shadowsOnly = true;
+    camera->viewport = {0.5f, 0.0f, 0.5f, 1.0f};
+
+    framing->SetTarget(&bus);
+    world.Tick(1.0f / 60.0f);
+    const Engine::Bounds body = FrameTargetInView::DrawnBounds(bus);
+    EXPECT_NEAR(body.Size().x, 18.0f, 1e-3f);
+    EXPECT_NEAR(FreeShare(body), 0.04f, 0.005f);
+
+    // A new viewport is framed again at once, from where the scene stood the camera, not from the last frame's place.
+    camera->viewport = {0.0f, 0.0f, 1.0f, 1.0f};
+    world.Tick(1.0f / 60.0f);
+    EXPECT_NEAR(FreeShare(body), 0.04f, 0.005f);
+    const glm::vec3 wide = eye.GetTransform().Position();
+    camera->viewport = {0.5f, 0.0f, 0.5f, 1.0f};
+    world.Tick(1.0f / 60.0f);
+    camera->viewport = {0.0f, 0.0f, 1.0f, 1.0f};
+    world.Tick(1.0f / 60.0f);
+    EXPECT_NEAR(glm::distance(eye.GetTransform().Position(), wide), 0.0f, 1e-3f);
+
+    // The bus removed (another screen's pick), the camera stands where the scene put it.
+    bus.Destroy();
+    world.Tick(1.0f / 60.0f);
+    world.Tick(1.0f / 60.0f);
+    EXPECT_NEAR(glm::distance(eye.GetTransform().Position(), kHome), 0.0f, 1e-4f);
 }
 
 }  // namespace
