@@ -544,12 +544,13 @@ TEST_F(CityBake, EveryStreetAndEveryShelterIsLitAfterDark) {
         });
         EXPECT_TRUE(lit) << "road " << source["roads"][r]["id"] << " has no lamp";
     }
-    // Each lamp and each shelter throws one pool, whose heart is its one vertex of alpha 0.8.
+    // Each lamp and each shelter throws one pool, whose heart is its one vertex of alpha 0.8 (the glows round the lamps'
+    // heads, in the same material, have hearts of their own, brighter).
     size_t pools = 0;
     for (const auto& [cell, set] : cells.near)
         if (auto found = set.find("LampPool"); found != set.end())
             pools += static_cast<size_t>(
-                std::ranges::count_if(found->second.vertices, [](const Bake::Vertex& v) { return v.colour.a > 0.79f; }));
+                std::ranges::count_if(found->second.vertices, [](const Bake::Vertex& v) { return std::abs(v.colour.a - 0.8f) < 0.01f; }));
     EXPECT_EQ(pools, heads.size() + city.stops.size());
 }
 

@@ -921,9 +921,13 @@ private:
                 towards.y = 0.0f;
                 if (glm::length(towards) > 1.0f) {
                     towards = glm::normalize(towards);
-                    const glm::vec3 foot = kerbMiddle - towards * 0.5f;
-                    if (!OnOtherStreet({SIZE_MAX, SIZE_MAX}, {foot.x, foot.z}, j))
-                        Lamp(foot, towards);
+                    // At the back of the corner's pavement, as the streets' own lamps stand, out of the way of the
+                    // chase camera as the bus swings round the corner.
+                    // In the narrow nose between two streets that part at a small angle every spot is by a kerb:
+                    // no lamp there.
+                    const glm::vec3 foot = kerbMiddle - towards * kLampBack;
+                    if (!OnOtherStreet({SIZE_MAX, SIZE_MAX}, {foot.x, foot.z}, j) && FromKerb(foot) > kLampBack - 0.4f)
+                        Lamp(foot, towards, roadLamp);
                 }
             }
             // The pavement's far edge: the same curve behind the kerb, as far back as the narrower street's paving.
@@ -1257,6 +1261,8 @@ private:
         const glm::vec3 light(place * glm::vec4(shape.light, 1.0f));
         lamps[*anchor].push_back(light);
         PoolOfLight(Near("LampPool"), {light.x, kKerbHeight + 0.03f, light.z}, 5.0f);
+        HaloOfLight(Near("LampPool"), light, 0.9f, 3);
+        HaloOfLight(Far("LampPool"), light, 1.3f, 2);
     }
 
     /// A tree of one of four kinds (a broad crown of several clumps, a birch, a tall narrow poplar or a dark conifer),
@@ -1585,6 +1591,21 @@ private:
         }
         Block(Near("Props"), at + glm::vec3(0, 2.64f, 0), facing, {2.2f, 0.5f, 0.08f}, Rgb(0x101b2d));
         Block(Near("Props"), at + facing * 3.0f + along * 1.6f, facing, {0.7f, 0.75f, 0.7f}, Rgb(0x6d5a44));
+    }
+
+    /// m from `at` to the nearest street's kerb, over every road (negative on its carriageway).
+    [[nodiscard]] float FromKerb(glm::vec3 at) const {
+        const glm::vec2 p(at.x, at.z);
+        float kerb = 1e9f;
+        for (const auto& road : city.roads) {
+            const auto& c = road.centre;
+            for (size_t i = 0; i + 1 < c.size(); ++i) {
+                const glm::vec2 a(c[i].x, c[i].z), ab = glm::vec2(c[i + 1].x, c[i + 1].z) - a;
+                const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+                kerb = std::min(kerb, glm::length(p - (a + ab * t)) - road.width * 0.5f);
+            }
+        }
+        return kerb;
     }
 
     /// m from `at` to the nearest street's pavement (negative on it), over every road and junction.
