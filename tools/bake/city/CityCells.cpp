@@ -21,8 +21,6 @@
 #include "kit/Image.h"
 #include "kit/Shapes.h"
 #include "kit/Source.h"
-#include "roadnet/PathfindingHelper.h"
-#include "roadnet/RoadPosition.h"
 #include "roadnet/Spline.h"
 
 namespace Bake {
@@ -1195,16 +1193,10 @@ private:
 
     /// Which ways of each road the routes drive, by road and side (`ERIRoadSide`): where the chase camera rides.
     [[nodiscard]] std::vector<std::array<bool, 2>> DrivenWays() const {
-        using namespace Taviq::Kelvor;
         std::vector<std::array<bool, 2>> ways(city.roads.size(), {false, false});
         for (const PlanRoute& route : plan.routes)
             for (size_t i = 0; i + 1 < route.stops.size(); ++i) {
-                const CityStopPlace& a = city.stops[static_cast<size_t>(route.stops[i])];
-                const CityStopPlace& b = city.stops[static_cast<size_t>(route.stops[i + 1])];
-                RoadPositionProviderPassthrough from(RoadPosition(a.lane, a.laneT));
-                RoadPositionProviderPassthrough to(RoadPosition(b.lane, b.laneT));
-                const IRoadPositionProvider* ends[] = {&to};
-                const auto path = PathfindingHelper::FindShortestPath(city.network, from, ends);
+                const auto path = DriveBetweenStops(city, city.network, route.stops[i], route.stops[i + 1]);
                 if (!path)
                     continue;
                 for (const auto& segment : path->Segments())
