@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -20,6 +21,7 @@
 #include "city/CityCells.h"
 #include "city/CityNetwork.h"
 #include "city/CityPlan.h"
+#include "city/Facades.h"
 #include "drive/traffic/TrafficNetworkBuilder.h"
 #include "kit/BakeError.h"
 #include "roadnet/ERISerialization.h"
@@ -525,12 +527,16 @@ TEST_F(CityBake, ALightsHeadIsDarkFromBehind) {
     ASSERT_FALSE(cells.trafficLights.empty());
     size_t seen = 0;
     for (const auto& [cell, set] : cells.near) {
-        auto props = set.find("Props");
-        if (props == set.end())
+        auto fittings = set.find("Fittings");
+        if (fittings == set.end())
             continue;
         const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-        const auto& mesh = props->second;
+        const auto& mesh = fittings->second;
         for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            // The pale faces: the rim, not the grey pole or the dark housing.
+            const glm::vec4 colour = mesh.vertices[mesh.indices[i]].colour;
+            if (std::min({colour.r, colour.g, colour.b}) < 0.5f)
+                continue;
             std::array<glm::vec3, 3> t;
             for (size_t k = 0; k < 3; ++k) {
                 const auto& v = mesh.vertices[mesh.indices[i + k]].position;
@@ -548,6 +554,43 @@ TEST_F(CityBake, ALightsHeadIsDarkFromBehind) {
         }
     }
     EXPECT_GT(seen, 0u);
+}
+
+// Across the lights a second signal faces each approach that has a road straight ahead, at that road's kerb on the
+// drivers' right: the one that the chase camera sees over the bus's roof while the bus waits at the line.
+TEST_F(CityBake, AcrossTheLightsASecondSignalFacesEachStraightApproach) {
+    auto source = SmallPlan();
+    source["junctions"].push_back({{"id", "E"}, {"x", 560}, {"z", 214}});
+    source["roads"].push_back({{"id", "be"}, {"from", "B"}, {"to", "E"}});
+    source["roads"].push_back({{"id", "ec"}, {"from", "E"}, {"to", "C"}});
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    auto city = Bake::BuildCityNetwork(plan);
+    auto cells = Bake::BuildCityCells(plan, city);
+    const auto& lights = city.network.GetConnector(1);  // B
+    ASSERT_EQ(lights.RoadCount(), 4);
+    auto down = [&](int slot) {
+        const float angle = lights.roadAnglesFromXAxisCCW[static_cast<size_t>(slot)];
+        return glm::vec3(std::cos(angle), 0.0f, std::sin(angle));
+    };
+    int straight = 0;
+    for (int slot = 0; slot < lights.RoadCount(); ++slot) {
+        int ahead = -1;
+        for (int other = 0; other < lights.RoadCount(); ++other)
+            if (other != slot && glm::dot(down(other), -down(slot)) > 0.82f)
+                ahead = other;
+        int beyond = 0;
+        for (const auto& pole : cells.trafficLights) {
+            if (pole.junction != 1 || glm::dot(glm::normalize(pole.facing), down(slot)) < 0.98f || ahead < 0)
+                continue;
+            const glm::vec3 offset = pole.at - lights.connectionPoints[static_cast<size_t>(ahead)];
+            const glm::vec3 right(down(ahead).z, 0.0f, -down(ahead).x);  // of those leaving down the road ahead
+            if (glm::dot(offset, right) > 3.5f && std::abs(glm::dot(offset, down(ahead))) < 3.0f)
+                ++beyond;
+        }
+        EXPECT_EQ(beyond, ahead < 0 ? 0 : 1) << "the road in slot " << slot;
+        straight += ahead < 0 ? 0 : 1;
+    }
+    EXPECT_GE(straight, 2) << "the old road and the new one meet straight across the lights";
 }
 
 // After dark every street and junction shows lamplight: a short street between two junctions has its lamp too (a
@@ -580,9 +623,10 @@ TEST_F(CityBake, EveryStreetAndEveryShelterIsLitAfterDark) {
         });
         EXPECT_TRUE(lit) << "road " << source["roads"][r]["id"] << " has no lamp";
     }
-    // The junctions, broad or not, have lamps of their own on their corners: the streets' stand halfway along them.
+    // The junctions, broad or not, have lamps of their own on their corners, at the back of the pavement (so up to
+    // 20 m from the middle of a broad one): the streets' stand halfway along them.
     for (const auto& junction : plan.junctions) {
-        const bool lit = std::ranges::any_of(heads, [&](glm::vec2 head) { return glm::distance(head, junction.at) < 16.0f; });
+        const bool lit = std::ranges::any_of(heads, [&](glm::vec2 head) { return glm::distance(head, junction.at) < 20.0f; });
         EXPECT_TRUE(lit) << "junction " << junction.id << " has no lamp";
     }
     // Each lamp and each shelter throws one pool, whose heart is its one vertex of alpha 0.8; each lamp's head glows
@@ -598,6 +642,109 @@ TEST_F(CityBake, EveryStreetAndEveryShelterIsLitAfterDark) {
     EXPECT_EQ(hearts(cells.near, 0.8f), heads.size() + city.stops.size());
     EXPECT_EQ(hearts(cells.near, 0.9f), 2 * heads.size());
     EXPECT_EQ(hearts(cells.far, 0.9f), 2 * heads.size());
+}
+
+// A lamp post at the kerb passes a metre or two beside the chase camera and fills the side of the picture: the
+// streets' lamps stand at the back of the pavement, or hang on the house fronts, out of its way.
+TEST_F(CityBake, NoStreetLampStandsAtTheKerbInTheChaseCamerasWay) {
+    auto plan = Bake::ReadCityPlan(Write(SmallPlan().dump()));
+    auto city = Bake::BuildCityNetwork(plan);
+    auto cells = Bake::BuildCityCells(plan, city);
+    // What the camera keeps out of a lamp is a box round its post, as tall as the lamp: its top corners are where
+    // the posts stand. The file holds the town mirrored in x.
+    size_t posts = 0;
+    for (const auto& v : cells.viewBlockers.vertices) {
+        if (v.position.y < 6.0f)
+            continue;
+        ++posts;
+        const glm::vec2 p(-v.position.x, v.position.z);
+        float kerb = 1e9f;
+        for (const auto& road : city.roads)
+            for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+                const glm::vec2 a(road.centre[i].x, road.centre[i].z), ab = glm::vec2(road.centre[i + 1].x, road.centre[i + 1].z) - a;
+                const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+                kerb = std::min(kerb, glm::length(p - (a + ab * t)) - road.width * 0.5f);
+            }
+        EXPECT_GT(kerb, 1.2f) << "a lamp post by the kerb at " << p.x << ", " << p.y;
+    }
+    EXPECT_GT(posts, 0u) << "some lamps stand on posts";
+}
+
+// The asphalt's grain is one picture repeated over the whole town: each cell holds it from its own corner, and its
+// texture coordinates agree with every other cell's wherever the streets run on from one into the next.
+TEST_F(CityBake, TheAsphaltsGrainRunsOnFromCellToCell) {
+    auto source = SmallPlan();
+    source["districts"][0]["name"] = "Linden";  // asphalt, where the old town lays setts
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+    EXPECT_EQ(cells.materials.at("Asphalt").texture, Bake::kAsphaltFile);
+    size_t checked = 0;
+    for (const auto& [cell, set] : cells.near) {
+        auto found = set.find("Asphalt");
+        if (found == set.end())
+            continue;
+        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+        for (const auto& v : found->second.vertices) {
+            const glm::vec2 world = origin + glm::vec2(-v.position.x, v.position.z);
+            const glm::vec2 repeat = world / Bake::kAsphaltTile - v.uv;  // whole tiles where the grain runs on
+            EXPECT_NEAR(repeat.x, std::round(repeat.x), 1e-3f) << "at " << world.x << ", " << world.y;
+            EXPECT_NEAR(repeat.y, std::round(repeat.y), 1e-3f) << "at " << world.x << ", " << world.y;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100u);
+}
+
+// A street along the water shuts it off with a low sea wall on the water's side, never on the houses' side, and its
+// fishermen's sheds keep off the street and its pavement.
+TEST_F(CityBake, ASeafrontStreetHasItsSeaWallOnTheWatersSide) {
+    auto source = SmallPlan();
+    source["districts"][0]["name"] = "Harbor";
+    source["roads"][0]["flags"] = "seafront";  // ab, along z 200, with the water south of it
+    source["water"] = nlohmann::json::parse(
+        R"([{"name": "Bay", "outline": [{"x": 150, "z": 100}, {"x": 450, "z": 100}, {"x": 450, "z": 172}, {"x": 150, "z": 172}]}])");
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto city = Bake::BuildCityNetwork(plan);
+    const auto cells = Bake::BuildCityCells(plan, city);
+    const auto& road = city.roads[0];
+    auto across = [&](glm::vec2 p) {  // m from the road's centre line, positive towards the water
+        float best = 1e9f, signedBest = 0.0f;
+        for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+            const glm::vec2 a(road.centre[i].x, road.centre[i].z), ab = glm::vec2(road.centre[i + 1].x, road.centre[i + 1].z) - a;
+            const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+            const glm::vec2 d = p - (a + ab * t);
+            if (glm::length(d) < best) {
+                best = glm::length(d);
+                signedBest = d.y < 0.0f ? best : -best;
+            }
+        }
+        return signedBest;
+    };
+    size_t coping = 0;
+    for (const auto& [cell, set] : cells.near) {
+        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+        for (const char* material : {"Walls", "Props"}) {
+            auto mesh = set.find(material);
+            if (mesh == set.end())
+                continue;
+            for (const auto& v : mesh->second.vertices) {
+                const glm::vec2 p = origin + glm::vec2(-v.position.x, v.position.z);
+                const float out = across(p);
+                const glm::vec2 shelter(city.stops[0].kerb.x, city.stops[0].kerb.z);
+                if (std::abs(out) > 14.0f || p.x < 230.0f || p.x > 370.0f || glm::distance(p, shelter) < 6.0f)
+                    continue;  // the houses beyond, the junctions' corners, and the stop's shelter on its kerb
+                // The wall's top, 0.75 m over the pavement, between the street and where the houses begin.
+                if (std::string(material) == "Walls" && std::abs(v.position.y - 0.9f) < 0.01f &&
+                    std::abs(out) < road.width * 0.5f + Bake::kSidewalkWidth + 0.8f) {
+                    ++coping;
+                    EXPECT_GT(out, road.width * 0.5f + Bake::kSidewalkWidth) << "the sea wall at " << p.x << ", " << p.y;
+                }
+                EXPECT_FALSE(std::abs(out) < road.width * 0.5f + Bake::kSidewalkWidth && v.position.y > 1.0f)
+                    << material << " over the street or its pavement at " << p.x << ", " << p.y;
+            }
+        }
+    }
+    EXPECT_GT(coping, 20u) << "the sea wall runs along the street";
 }
 
 // Where people cross at the town's corners the zebras lie on every arm, and none under a car that waits at its

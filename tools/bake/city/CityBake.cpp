@@ -15,6 +15,7 @@
 #include "city/CityPlan.h"
 #include "city/CityRoutes.h"
 #include "city/Facades.h"
+#include "city/StreetFurniture.h"
 #include "kit/BakeError.h"
 #include "kit/Model.h"
 #include "kit/Shapes.h"
@@ -93,9 +94,11 @@ Model TrafficLightLamps() {
         const char* name;
         float height;
         glm::vec3 colour;
-    } lamps[] = {{"Red", 3.1f, {1.0f, 0.08f, 0.05f}}, {"Yellow", 2.7f, {1.0f, 0.62f, 0.05f}}, {"Green", 2.3f, {0.15f, 1.0f, 0.45f}}};
+    } lamps[] = {{"Red", kSignalLampHeights[0], {1.0f, 0.08f, 0.05f}},
+                 {"Yellow", kSignalLampHeights[1], {1.0f, 0.62f, 0.05f}},
+                 {"Green", kSignalLampHeights[2], {0.15f, 1.0f, 0.45f}}};
     constexpr int kSides = 12;
-    constexpr float kLens = 0.15f, kRing = 0.21f, z = 0.3f;
+    constexpr float kLens = 0.15f, kRing = 0.21f, z = kSignalLampsFront;
     for (const auto& lamp : lamps) {
         Material material;
         material.baseColour = glm::vec4(lamp.colour, 1.0f);
@@ -173,9 +176,10 @@ bool CastsOnly(const std::string& material) { return material == "Casters" || ma
 bool IsVegetation(const std::string& material) { return material == "Foliage" || material == "Crowns" || material == "Bark"; }
 
 /// Surfaces that differ only in their vertex colours and a little in roughness are drawn with one material, which
-/// saves a draw call a cell for each one merged.
-std::string DrawMaterial(const std::string& material) {
-    if (material == "Walls" || material == "Plinth" || material == "Facade" || material == "Stone" || material == "Asphalt")
+/// saves a draw call a cell for each one merged. The asphalt keeps its own grain close by, where it is seen; from the
+/// distant ring it is as plain as the paving.
+std::string DrawMaterial(const std::string& material, bool distant) {
+    if (material == "Walls" || material == "Plinth" || material == "Facade" || material == "Stone" || (distant && material == "Asphalt"))
         return "Matte";
     // The trees are drawn apart anyway, as the vegetation the settings switch: their own material costs no draw, and
     // thins them out where they come between the chase camera and the bus.
@@ -223,12 +227,12 @@ void AddDrawMaterials(Model& model, const std::map<std::string, Material>& mater
 }
 
 /// The part of `set` that `wanted` picks, by draw material; what samples no picture samples its white corner.
-MeshSet DrawShare(const MeshSet& set, const std::function<bool(const std::string&)>& wanted, glm::vec2 white) {
+MeshSet DrawShare(const MeshSet& set, const std::function<bool(const std::string&)>& wanted, glm::vec2 white, bool distant = false) {
     MeshSet part;
     for (const auto& [material, mesh] : set) {
         if (!wanted(material))
             continue;
-        const std::string drawn = DrawMaterial(material);
+        const std::string drawn = DrawMaterial(material, distant);
         if ((drawn == "Matte" || drawn == "Satin" || drawn == "Leaves") && material != "Facade" && material != "RoofTiles" &&
             material != "Crowns") {
             Mesh plain = mesh;
@@ -283,7 +287,8 @@ constexpr float kShadowLevelOnly = 1.0e5f;
 /// Puts a cell's meshes under `root`: "Town", everything but the vegetation, drawn by the cameras alone, with its
 /// casters in shadow tiles ("TownShadow"); and "Vegetation", which the game switches as a whole and which casts its
 /// own shadows: the trees from their stand-ins in `distant`, the crowns as one plain clump each, which the sun's
-/// shadow map cannot tell from the full ones at a fraction of their triangles; the hedges from themselves.
+/// shadow map cannot tell from the full ones at a fraction of their triangles; the hedges from themselves. The full
+/// cells round the camera cast shadows; the distant ring (`shadows` false) casts none and draws in fewer materials.
 void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows, const MeshSet& distant = {}) {
     auto town = [](const std::string& material) { return !IsVegetation(material) && !CastsOnly(material); };
     auto casters = [](const std::string& material) { return !IsVegetation(material); };
@@ -291,7 +296,7 @@ void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows, 
         Node node;
         node.name = name;
         node.extras["castShadows"] = false;
-        node.meshes = DrawShare(near, wanted, white);
+        node.meshes = DrawShare(near, wanted, white, !shadows);
         return node;
     };
     Node buildings = drawn("Town", town);
@@ -388,6 +393,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     }
     cells.facadeAtlas.WritePng(cityDirectory / FacadeAtlas::kFile);
     cells.setts.WritePng(cityDirectory / kSettsFile);
+    cells.asphalt.WritePng(cityDirectory / kAsphaltFile);
     Model ground;
     ground.name = "city_ground";
     ground.root.name = ground.name;

@@ -26,6 +26,7 @@
 namespace Bake {
 
 using Taviq::Kelvor::ERIRoadSide;
+using Taviq::Kelvor::ERITurnDirection;
 using Taviq::Kelvor::SplineHelper::OffsetSplineInXAxis;
 
 namespace {
@@ -274,6 +275,7 @@ public:
                 cornerJunctions.insert(static_cast<int>(j));
         }
         setbacks = Taviq::Kelvor::WaitingSetbacks(city.network, crossingJunctions);
+        driven = DrivenWays();
     }
 
     CityCells Make() {
@@ -291,6 +293,7 @@ public:
         for (size_t r = 0; r < city.roads.size(); ++r)
             for (float side : {1.0f, -1.0f})
                 Frontage(r, side);
+        StreetLamps();
         for (const auto& district : plan.districts)
             Infill(district);
         Ground();
@@ -335,8 +338,9 @@ private:
         return kind == District::Meadowside || kind == District::Park ? kSidewalkWidth : kSidewalkWidth + kApronWidth;
     }
 
-    /// A warm grey road, browner on the old town's setts (as their picture averages out from afar).
-    static glm::vec4 AsphaltOf(District::Kind kind) { return kind == District::OldTown ? Rgb(0x7a6f62) : Rgb(0x67635d); }
+    /// A dark, faintly blue grey under the asphalt's grain, which keeps it reading as asphalt and not as earth in the
+    /// warm sun; browner on the old town's setts (as their picture averages out from afar).
+    static glm::vec4 AsphaltOf(District::Kind kind) { return kind == District::OldTown ? Rgb(0x7a6f62) : Rgb(0x5d6064); }
     /// What tints the setts' light picture close by.
     static glm::vec4 SettsTint() { return Rgb(0xa39886); }
 
@@ -417,9 +421,9 @@ private:
             float w = Uniform(1.2f, std::min(3.5f, half)), len = Uniform(1.5f, 5.0f);
             float across = Uniform(-half + w * 0.5f, half - w * 0.5f);
             glm::vec3 m = c[at] + l * across + glm::vec3(0.0f, kPaint * 0.5f, 0.0f);
-            glm::vec4 tone = asphalt * (Chance(0.5f) ? Uniform(0.8f, 0.9f) : Uniform(1.06f, 1.14f));
+            glm::vec4 tone = asphalt * (Chance(0.5f) ? Uniform(0.84f, 0.92f) : Uniform(1.07f, 1.14f));
             tone.a = 1.0f;
-            Quad(paint, m - l * w * 0.5f - d * len * 0.5f, m + l * w * 0.5f - d * len * 0.5f, m + l * w * 0.5f + d * len * 0.5f,
+            Quad(Near("Asphalt"), m - l * w * 0.5f - d * len * 0.5f, m + l * w * 0.5f - d * len * 0.5f, m + l * w * 0.5f + d * len * 0.5f,
                  m - l * w * 0.5f + d * len * 0.5f, tone, {0, 1, 0});
         }
         if (source.left > 0) {
@@ -500,33 +504,158 @@ private:
                            leaving ? FacadeAtlas::RoadSign::AheadOnly : FacadeAtlas::RoadSign::NoEntry);
         }
 
-        // Street lamps about every 30 m on alternate sides, each in the middle of its stretch, so that a short road
-        // between two junctions has its lamp too; trees between them where the district has them.
-        const int lamps = std::max(1, static_cast<int>(std::lround(length / 30.0f)));
-        for (int i = 0; i < lamps && c.size() >= 3; ++i) {
-            const float share = (static_cast<float>(i) + 0.5f) / static_cast<float>(lamps);
-            const size_t at =
-                std::clamp<size_t>(static_cast<size_t>(std::lround(share * static_cast<float>(c.size() - 1))), 1, c.size() - 2);
-            glm::vec3 d = glm::normalize(c[at + 1] - c[at - 1]);
-            float side = i % 2 == 0 ? 1.0f : -1.0f;
-            Lamp(c[at] + Left(d) * side * (half + 0.5f), -Left(d) * side);
-        }
         bool avenue = kind == District::Linden || kind == District::Park || kind == District::Meadowside || source.main;
+        std::vector<glm::vec3> trees;
         if (avenue) {
             // Uneven spacing: gaps of two to five points, now and then a tree missing on one side.
             int base = kind == District::Park ? 3 : 4;
             for (size_t at = 3; at + 3 < c.size(); at += static_cast<size_t>(base - 1 + std::uniform_int_distribution<int>(0, 2)(random))) {
                 glm::vec3 d = glm::normalize(c[at + 1] - c[at - 1]);
                 for (float side : {1.0f, -1.0f})
-                    if (!Chance(0.08f))
-                        Tree(c[at] + Left(d) * side * (half + 1.6f) + d * Uniform(-1.5f, 1.5f), Uniform(0.8f, 1.15f));
+                    if (!Chance(0.08f)) {
+                        trees.push_back(c[at] + Left(d) * side * (half + 1.6f) + d * Uniform(-1.5f, 1.5f));
+                        Tree(trees.back(), Uniform(0.8f, 1.15f));
+                    }
             }
         }
-        // Benches and bins now and then.
+        // Street lamps about every 30 m on alternate sides, each in the middle of its stretch, so that a short road
+        // between two junctions has its lamp too. At the kerb a post passes close beside the chase camera and fills
+        // the edge of the picture: they stand at the back of the pavement instead, their arms reaching out over the
+        // gutter, or hang on the house fronts where those stand at the pavement's back (`StreetLamps`, once the
+        // houses are built). A lamp keeps clear of the trees along the pavement, a few metres along the kerb if need
+        // be, and only among trees all along stands at the kerb between them.
+        std::vector<glm::vec3> lampFeet;
+        const int lamps = std::max(1, static_cast<int>(std::lround(length / 30.0f)));
+        for (int i = 0; i < lamps && c.size() >= 3; ++i) {
+            const float share = (static_cast<float>(i) + 0.5f) / static_cast<float>(lamps);
+            const size_t at =
+                std::clamp<size_t>(static_cast<size_t>(std::lround(share * static_cast<float>(c.size() - 1))), 1, c.size() - 2);
+            const glm::vec3 d = glm::normalize(c[at + 1] - c[at - 1]);
+            // Where the routes drive one way only, every lamp stands on the far side from the bus, its camera
+            // riding by the near kerb; else they take turns.
+            const auto& ways = driven[r];
+            const bool right = ways[static_cast<size_t>(ERIRoadSide::Right)], left = ways[static_cast<size_t>(ERIRoadSide::Left)];
+            const float side = right != left ? (right ? 1.0f : -1.0f) : i % 2 == 0 ? 1.0f : -1.0f;
+            PendingLamp lamp{c[at], d, side, half, kind, true};
+            for (float shift : {0.0f, 2.5f, -2.5f, 5.0f, -5.0f}) {
+                const glm::vec3 p = c[at] + d * shift + Left(d) * lamp.side * (half + kLampBack);
+                if (std::ranges::none_of(trees, [&](glm::vec3 t) { return glm::distance(t, p) < 2.2f; })) {
+                    lamp.along = c[at] + d * shift;
+                    lamp.atKerb = false;
+                    break;
+                }
+            }
+            lampFeet.push_back(lamp.along + Left(d) * lamp.side * (half + kLampBack));
+            pendingLamps.push_back(lamp);
+        }
+        if (source.seafront)
+            Seafront(r, lampFeet);
+        // Benches and bins now and then, where no lamp stands.
         for (size_t at = 5; at + 5 < c.size(); at += 11) {
             glm::vec3 d = glm::normalize(c[at + 1] - c[at - 1]);
-            Bench(c[at] + Left(d) * (half + 2.0f), d, -Left(d));
+            const glm::vec3 spot = c[at] + Left(d) * (half + 2.0f);
+            if (std::ranges::none_of(lampFeet, [&](glm::vec3 f) { return glm::distance(f, spot) < 2.2f; }))
+                Bench(spot, d, -Left(d));
         }
+    }
+
+    /// The side of a street along the water: a low sea wall of stone at the back of the pavement, with a gap now and
+    /// then; benches before it looking out over the water; and beyond it, on the open ground by the shore, tarred
+    /// fishermen's sheds with stacks of creels and an upturned boat beside them.
+    void Seafront(size_t r, std::span<const glm::vec3> lampFeet) {
+        const auto& c = city.roads[r].centre;
+        const float half = city.roads[r].width * 0.5f;
+        const glm::vec3 mid = c[c.size() / 2], midDir = glm::normalize(c[c.size() / 2 + 1] - c[c.size() / 2 - 1]);
+        float side = 1.0f;
+        auto wet = [&](float sd) {
+            int count = 0;
+            for (float reach : {25.0f, 40.0f, 60.0f})
+                count += InWater(plan, {mid.x + Left(midDir).x * sd * reach, mid.z + Left(midDir).z * sd * reach}) ? 1 : 0;
+            return count;
+        };
+        if (wet(-1.0f) > wet(1.0f))
+            side = -1.0f;
+        const float wall = half + kSidewalkWidth + 0.25f;
+        const auto inner = OffsetSplineInXAxis(c, side * wall), outer = OffsetSplineInXAxis(c, side * (wall + 0.45f));
+        const glm::vec4 stone = Rgb(0x9a9284), coping = Rgb(0xb3ab9c);
+        const glm::vec3 low(0.0f, kKerbHeight, 0.0f), high(0.0f, kKerbHeight + 0.75f, 0.0f);
+        float walked = 0.0f, length = 0.0f;
+        for (size_t i = 1; i < c.size(); ++i)
+            length += glm::length(c[i] - c[i - 1]);
+        for (size_t i = 0; i + 1 < c.size(); ++i) {
+            const float step = glm::length(c[i + 1] - c[i]);
+            walked += step;
+            // Clear of the junctions at either end, and open every 40 m or so where a path leads down to the shore.
+            if (walked < 10.0f || walked > length - 10.0f || std::fmod(walked, 40.0f) < step)
+                continue;
+            const glm::vec3 out = Left(glm::normalize(c[i + 1] - c[i])) * side;
+            Quad(Near("Walls"), inner[i] + low, inner[i + 1] + low, inner[i + 1] + high, inner[i] + high, stone, -out);
+            Quad(Near("Walls"), outer[i] + low - glm::vec3(0, 0.4f, 0), outer[i + 1] + low - glm::vec3(0, 0.4f, 0), outer[i + 1] + high,
+                 outer[i] + high, stone * 0.85f, out);
+            Quad(Near("Stone"), inner[i] + high, inner[i + 1] + high, outer[i + 1] + high, outer[i] + high, coping, {0, 1, 0});
+        }
+        // Benches before the wall, and the sheds beyond it.
+        std::vector<float> distance(c.size(), 0.0f);
+        for (size_t i = 1; i < c.size(); ++i)
+            distance[i] = distance[i - 1] + glm::length(c[i] - c[i - 1]);
+        auto sample = [&](float d) {
+            size_t k = 1;
+            while (k + 1 < c.size() && distance[k] < d)
+                ++k;
+            const float t = std::clamp((d - distance[k - 1]) / std::max(distance[k] - distance[k - 1], 1e-4f), 0.0f, 1.0f);
+            return std::pair{glm::mix(c[k - 1], c[k], t), glm::normalize(c[k] - c[k - 1])};
+        };
+        int seed = static_cast<int>(r) * 31;
+        for (float d = 22.0f; d < length - 15.0f; d += 34.0f) {
+            auto [p, dir] = sample(d);
+            const glm::vec3 out = Left(dir) * side;
+            if (std::ranges::none_of(lampFeet, [&](glm::vec3 f) { return glm::distance(f, p + out * (wall - 0.7f)) < 2.6f; }))
+                Bench(p + out * (wall - 0.7f), dir, -out);
+            const glm::vec3 shed = p + dir * 9.0f + out * (wall + 5.5f);
+            if (StreetClearance(shed) < 3.5f || NearLandmark(shed, 18.0f) || InWater(plan, {shed.x, shed.z}) ||
+                InWater(plan, {shed.x + out.x * 4.0f, shed.z + out.z * 4.0f}))
+                continue;
+            Anchor hold(*this, shed);
+            FishermansShed(shed + glm::vec3(0, kKerbHeight, 0), dir, out, ++seed);
+        }
+    }
+
+    /// A tarred timber shed with its door towards the street, under a pitched roof; creels stacked by its side and a
+    /// small boat upturned on trestles.
+    void FishermansShed(glm::vec3 at, glm::vec3 along, glm::vec3 out, int seed) {
+        static const uint32_t tars[] = {0x2b2724, 0x5a2a22, 0x2f3b44, 0x3d4a3a};
+        const glm::vec4 timber = Rgb(tars[static_cast<size_t>(seed) % 4]), trim = Rgb(0xe8e1d2);
+        const float w = 4.6f, d = 3.4f, eaves = 2.4f, ridge = 3.6f;
+        Block(Near("Walls"), at, along, {w, eaves, d}, timber);
+        const glm::vec3 top = at + glm::vec3(0, eaves, 0);
+        for (float sd : {1.0f, -1.0f}) {
+            Quad(Near("Roofs"), top - along * (w * 0.5f + 0.2f) + out * sd * (d * 0.5f + 0.25f),
+                 top + along * (w * 0.5f + 0.2f) + out * sd * (d * 0.5f + 0.25f),
+                 top + along * (w * 0.5f + 0.2f) + glm::vec3(0, ridge - eaves, 0),
+                 top - along * (w * 0.5f + 0.2f) + glm::vec3(0, ridge - eaves, 0), Rgb(0x3a3f45), out * sd + glm::vec3(0, 1, 0));
+            Triangle(Near("Walls"), top + along * sd * (w * 0.5f) - out * (d * 0.5f), top + along * sd * (w * 0.5f) + out * (d * 0.5f),
+                     top + along * sd * (w * 0.5f) + glm::vec3(0, ridge - eaves, 0), timber, along * sd);
+        }
+        // The door and a small window on the street side, in a white frame.
+        const glm::vec3 front = at - out * (d * 0.5f + 0.02f);
+        Block(Near("Props"), front + along * 0.8f, along, {1.1f, 2.0f, 0.04f}, trim);
+        Block(Near("Props"), front + along * 0.8f - out * 0.01f + glm::vec3(0, 0.05f, 0), along, {0.9f, 1.85f, 0.04f}, timber * 1.4f);
+        Block(Near("Props"), front - along * 1.2f + glm::vec3(0, 1.0f, 0), along, {0.8f, 0.7f, 0.04f}, trim);
+        Block(Near("Props"), front - along * 1.2f - out * 0.01f + glm::vec3(0, 1.08f, 0), along, {0.62f, 0.54f, 0.04f}, Rgb(0x1d2226));
+        // Creels, three stacks of them at the shed's end.
+        for (int k = 0; k < 3; ++k) {
+            const glm::vec3 stack = at + along * (w * 0.5f + 1.0f + 0.75f * static_cast<float>(k)) + out * (Hash01(seed, k) - 0.5f);
+            const int tiers = 2 + static_cast<int>(Hash01(seed, k + 5) * 2.0f);
+            for (int y = 0; y < tiers; ++y)
+                Block(Near("Props"), stack + glm::vec3(0, 0.45f * static_cast<float>(y), 0), along, {0.7f, 0.42f, 0.5f},
+                      Rgb(y % 2 == 0 ? 0x3f5a3c : 0x6a4a2f));
+        }
+        // A dinghy upturned on two trestles beyond it.
+        const glm::vec3 dinghy = at - along * (w * 0.5f + 2.6f) + glm::vec3(0, 0.6f, 0);
+        for (float u : {-1.0f, 1.0f})
+            Block(Near("Props"), dinghy + along * u - glm::vec3(0, 0.6f, 0), out, {1.4f, 0.6f, 0.12f}, Rgb(0x6a5a48));
+        Block(Near("Props"), dinghy, along, {3.6f, 0.35f, 1.3f}, Rgb(seed % 2 == 0 ? 0x2f6f9e : 0xc23b3b));
+        Block(Near("Props"), dinghy + glm::vec3(0, 0.35f, 0), along, {3.2f, 0.12f, 0.8f}, Rgb(0xe8e1d2));
     }
 
     /// A strip of paving at kerb height beside a centre line, from `from` m out to `to` m (on the side `side`), of
@@ -637,14 +766,23 @@ private:
 
     /// Where a priority road runs on through a junction, dashed lines carry its edges and its middle across, so
     /// that the drivers who give way see where it goes.
+    /// At the lights they carry the kerb-side edge of each way straight across, so that the broad middle of a big
+    /// junction does not lie bare.
     void GuideLines(size_t j) {
         const auto& connector = city.network.GetConnector(static_cast<int32_t>(j));
-        if (!connector.HasPriorityRoads())
+        const bool lights = plan.junctions[j].kind == JunctionKind::Lights;
+        if (!connector.HasPriorityRoads() && !lights)
             return;
         const glm::vec4 white = Rgb(0xe8e6df);
         for (int from = 0; from < connector.RoadCount(); ++from) {
             for (int to = 0; to < connector.RoadCount(); ++to) {
-                if (from == to || !connector.priorities[static_cast<size_t>(from)] || !connector.priorities[static_cast<size_t>(to)])
+                if (from == to)
+                    continue;
+                const bool priority = connector.HasPriorityRoads() && connector.priorities[static_cast<size_t>(from)] &&
+                                      connector.priorities[static_cast<size_t>(to)];
+                const bool straight =
+                    lights && connector.RoadCount() >= 3 && connector.GetTurnDirection(from, to) == ERITurnDirection::Straight;
+                if (!priority && !straight)
                     continue;
                 for (const auto& lane : connector.Cell(from, to)) {
                     if (!lane.spline || lane.spline->ControlPoints().size() < 2 || lane.fromRef.laneIndex != 0)
@@ -653,7 +791,7 @@ private:
                     // The kerb-side edge of each way, and the middle once, from the way of the lower slot.
                     const float edge = -(kLaneWidth * 0.5f - 0.375f);
                     Strip(Near("Markings"), line, edge - 0.075f, edge + 0.075f, 0.012f, white, 2, 1);
-                    if (from < to)
+                    if (from < to && priority)
                         Strip(Near("Markings"), line, kLaneWidth * 0.5f - 0.07f, kLaneWidth * 0.5f + 0.07f, 0.012f, white, 2, 1);
                 }
             }
@@ -722,6 +860,7 @@ private:
             glm::vec3 point, inward, side;  // side: to the left looking down the road from the junction
             float half, angle, paving;      // paving: m of pavement behind the kerb
             size_t road;
+            bool arriving;  // some lane of it arrives here
         };
         std::vector<End> ends;
         glm::vec3 centre(plan.junctions[j].at.x, 0.0f, plan.junctions[j].at.y);
@@ -738,6 +877,7 @@ private:
                 e.angle = std::atan2(e.point.z - centre.z, e.point.x - centre.x);
                 e.paving = PavingWidth(KindAt(c[c.size() / 2]));
                 e.road = r;
+                e.arriving = atEnd ? plan.roads[r].right > 0 : plan.roads[r].left > 0;
                 ends.push_back(e);
             }
         }
@@ -747,6 +887,8 @@ private:
         const glm::vec3 up(0.0f, kKerbHeight, 0.0f);
         // The asphalt's rim runs round the road ends and their corners, in order; it is seen whole from the middle.
         std::vector<glm::vec3> rim;
+        // A corner with no room for its lamp hands it on to the next corner round.
+        bool lampOwed = false;
         for (size_t i = 0; i < ends.size(); ++i) {
             const End& e = ends[i];
             const End& n = ends[(i + 1) % ends.size()];
@@ -764,6 +906,7 @@ private:
             if (OnRoad(n.road, {a.x, a.z}) || OnRoad(e.road, {b.x, b.z})) {
                 // Two broad streets in a narrow fork overlap before they reach the junction: the asphalt runs on
                 // between them, with no corner to round.
+                lampOwed = lampOwed || (ends.size() >= 3 && i % 2 == 0);
                 continue;
             }
             // How far round the junction this corner reaches, counter-clockwise from one road to the next.
@@ -779,17 +922,24 @@ private:
             };
             const CornerCurve kerb = wide ? CornerCurve{a, centre, b, false, sweepOf(a, b)} : Corner(a, -e.inward, b, -n.inward);
             const int steps = CornerSteps(kerb);
-            if (ends.size() >= 3 && i % 2 == 0) {
+            if (ends.size() >= 3 && (i % 2 == 0 || lampOwed)) {
                 // A lamp of its own on every other corner, its arm out over the middle: the streets' lamps stand
                 // halfway along them, and a broad junction between them would lie dark.
+                lampOwed = true;
                 const glm::vec3 kerbMiddle = kerb.At(0.5f);
                 glm::vec3 towards = centre - kerbMiddle;
                 towards.y = 0.0f;
                 if (glm::length(towards) > 1.0f) {
                     towards = glm::normalize(towards);
-                    const glm::vec3 foot = kerbMiddle - towards * 0.5f;
-                    if (!OnOtherStreet({SIZE_MAX, SIZE_MAX}, {foot.x, foot.z}, j))
-                        Lamp(foot, towards);
+                    // At the back of the corner's pavement, as the streets' own lamps stand, out of the way of the
+                    // chase camera as the bus swings round the corner.
+                    // In the narrow nose between two streets that part at a small angle every spot is by a kerb:
+                    // no lamp there.
+                    const glm::vec3 foot = kerbMiddle - towards * kLampBack;
+                    if (!OnOtherStreet({SIZE_MAX, SIZE_MAX}, {foot.x, foot.z}, j) && FromKerb(foot) > kLampBack - 0.4f) {
+                        Lamp(foot, towards, roadLamp);
+                        lampOwed = false;
+                    }
                 }
             }
             // The pavement's far edge: the same curve behind the kerb, as far back as the narrower street's paving.
@@ -845,6 +995,16 @@ private:
                 rim.push_back(k1);
             }
         }
+        // Across a junction with lights, a second signal faces each approach from beyond it, at the right-hand kerb
+        // of the road straight ahead: the one that the drivers waiting at the line, and the chase camera over the
+        // bus's roof, see best.
+        for (const End& e : ends) {
+            const auto ahead = std::ranges::max_element(ends, {}, [&](const End& x) { return glm::dot(x.inward, -e.inward); });
+            if (plan.junctions[j].kind != JunctionKind::Lights || !e.arriving || &*ahead == &e ||
+                glm::dot(ahead->inward, -e.inward) < std::cos(glm::radians(35.0f)))
+                continue;
+            TrafficLight(static_cast<int>(j), ahead->point - ahead->side * (ahead->half + 0.7f) + ahead->inward * 0.8f, e.inward);
+        }
         // The middle, where every wheel that turns runs over it, is worn darker than the edges by the kerbs.
         Carriageway(kind, [&](Mesh& mesh, const glm::vec4& colour) {
             const glm::vec4 worn(glm::vec3(colour) * 0.78f, colour.a);
@@ -886,25 +1046,13 @@ private:
         }
     }
 
-    /// The pole and the dark head; the game lights the lamps in it, as the junction's groups take turns. A black
-    /// backplate with a pale rim sets the head off against a dark street or a bright sky, and a hood over each lamp
-    /// shows where the lamps sit while they are dark.
+    /// A signal on its pole, its head looking along `facing` at the drivers it holds; the game lights the lamps in
+    /// it, as the junction's groups take turns.
     void TrafficLight(int junction, glm::vec3 at, glm::vec3 facing) {
         Anchor hold(*this, at);
         at.y = kKerbHeight;
-        const glm::vec3 across = Left(facing);
-        Block(Near("Metal"), at, facing, {0.14f, 3.4f, 0.14f}, Rgb(0x2c3036));
-        Block(Near("Metal"), at + glm::vec3(0, 1.98f, 0) + facing * 0.16f, across, {0.48f, 1.44f, 0.26f}, Rgb(0x1b1d20));
-        Block(Near("Metal"), at + glm::vec3(0, 1.84f, 0) + facing * 0.03f, across, {0.9f, 1.72f, 0.03f}, Rgb(0x0f1012));
-        // The rim is a face towards the drivers alone: seen from behind, the head is the backplate's black, and not
-        // a pale board on a headless pole.
-        {
-            const glm::vec3 rim = at + facing * 0.005f, right = -across * 0.49f;
-            Quad(Near("Props"), rim - right + glm::vec3(0, 1.8f, 0), rim + right + glm::vec3(0, 1.8f, 0),
-                 rim + right + glm::vec3(0, 3.6f, 0), rim - right + glm::vec3(0, 3.6f, 0), Rgb(0xd8d4c8), facing);
-        }
-        for (float lamp : {2.3f, 2.7f, 3.1f})
-            Block(Near("Metal"), at + glm::vec3(0, lamp + 0.17f, 0) + facing * 0.4f, across, {0.4f, 0.025f, 0.22f}, Rgb(0x1b1d20));
+        for (const auto& [material, mesh] : trafficSignal)
+            Near(material).Append(mesh, Placed(at, facing));
         trafficLights.push_back({junction, at, facing});
     }
 
@@ -1039,21 +1187,88 @@ private:
             at, facing, 2.2f, [&](glm::vec2 uv) { return facades.TrafficSign(sign, uv); }, 0.3f);
     }
 
-    void Lamp(glm::vec3 at, glm::vec3 out) {
+    void Lamp(glm::vec3 at, glm::vec3 out) { Lamp(at, out, streetLamp); }
+    void Lamp(glm::vec3 at, glm::vec3 out, const StreetLampShape& shape) {
         Anchor hold(*this, at);
         at.y = kKerbHeight;
         const glm::mat4 place = Placed(at, out);
-        for (const auto& [material, mesh] : streetLamp.meshes)
+        for (const auto& [material, mesh] : shape.meshes)
             Near(material).Append(mesh, place);
         // Wider than the post, so that the camera gives way before the post fills the picture.
         Block(viewBlockers, at, out, {0.5f, 6.2f, 0.5f}, glm::vec4(1.0f), true);
-        const glm::vec3 light(place * glm::vec4(streetLamp.light, 1.0f));
+        const glm::vec3 light(place * glm::vec4(shape.light, 1.0f));
         lamps[*anchor].push_back(light);
         // Its pool of light on the road and the pavement under it, a little over the kerb, and the glow round its head,
         // plainer from afar, where a row of them shows the street's line; they show after dark only.
         PoolOfLight(Near("LampPool"), {light.x, kKerbHeight + 0.03f, light.z}, 5.5f);
         HaloOfLight(Near("LampPool"), light, 1.1f, 2, true);
         HaloOfLight(Far("LampPool"), light, 1.5f, 2, false);
+    }
+
+    /// Which ways of each road the routes drive, by road and side (`ERIRoadSide`): where the chase camera rides.
+    [[nodiscard]] std::vector<std::array<bool, 2>> DrivenWays() const {
+        std::vector<std::array<bool, 2>> ways(city.roads.size(), {false, false});
+        for (const PlanRoute& route : plan.routes)
+            for (size_t i = 0; i + 1 < route.stops.size(); ++i) {
+                const auto path = DriveBetweenStops(city, city.network, route.stops[i], route.stops[i + 1]);
+                if (!path)
+                    continue;
+                for (const auto& segment : path->Segments())
+                    if (const auto& lane = segment.RoadLaneRefEnd();
+                        lane && lane->roadId >= 0 && static_cast<size_t>(lane->roadId) < ways.size())
+                        ways[static_cast<size_t>(lane->roadId)][static_cast<size_t>(lane->side)] = true;
+            }
+        return ways;
+    }
+
+    /// A street's lamp waiting for the houses: where along the road it stands, the way the road runs there, which
+    /// side (1 left), the road's half width and its district.
+    struct PendingLamp {
+        glm::vec3 along{0.0f}, d{0.0f};
+        float side = 1.0f, half = 0.0f;
+        District::Kind kind = District::None;
+        bool atKerb = false;  ///< among trees all along: at the kerb between them
+    };
+
+    /// The streets' lamps: a lantern on the house front where the old town's and Linden's houses stand at the back of
+    /// the pavement, else a lamp at the pavement's back (or, among trees, at the kerb).
+    void StreetLamps() {
+        for (const PendingLamp& lamp : pendingLamps) {
+            const glm::vec3 out = Left(lamp.d) * lamp.side;  // away from the road
+            if (lamp.atKerb) {
+                Lamp(lamp.along + out * (lamp.half + 0.5f), -out);
+                continue;
+            }
+            if (lamp.kind == District::OldTown || lamp.kind == District::Linden) {
+                const float setback = lamp.kind == District::Linden ? 0.5f : 0.0f;
+                const glm::vec3 wall = lamp.along + out * (lamp.half + kSidewalkWidth + setback);
+                auto inside = [&](glm::vec3 p) {
+                    return std::ranges::any_of(houseFronts, [&](const Footprint& f) {
+                        const glm::vec2 q = glm::vec2(p.x, p.z) - f.centre, across(-f.axis.y, f.axis.x);
+                        return std::abs(glm::dot(q, f.axis)) < f.half.x - 0.4f && std::abs(glm::dot(q, across)) < f.half.y;
+                    });
+                };
+                if (inside(wall + out * 0.4f) && !inside(wall - out * 0.4f)) {
+                    WallLantern(wall, -out, lamp.kind == District::Linden ? lindenWallLamp : wallLamp);
+                    continue;
+                }
+            }
+            Lamp(lamp.along + out * (lamp.half + kLampBack), -out, roadLamp);
+        }
+    }
+
+    /// A lantern on a house front at `wall`, reaching out along `out` over the pavement.
+    void WallLantern(glm::vec3 wall, glm::vec3 out, const StreetLampShape& shape) {
+        Anchor hold(*this, wall);
+        wall.y = kKerbHeight;
+        const glm::mat4 place = Placed(wall, out);
+        for (const auto& [material, mesh] : shape.meshes)
+            Near(material).Append(mesh, place);
+        const glm::vec3 light(place * glm::vec4(shape.light, 1.0f));
+        lamps[*anchor].push_back(light);
+        PoolOfLight(Near("LampPool"), {light.x, kKerbHeight + 0.03f, light.z}, 5.0f);
+        HaloOfLight(Near("LampPool"), light, 0.9f, 2, true);
+        HaloOfLight(Far("LampPool"), light, 1.3f, 2, false);
     }
 
     /// A tree of one of four kinds (a broad crown of several clumps, a birch, a tall narrow poplar or a dark conifer),
@@ -1207,8 +1422,13 @@ private:
             // A timber fender on the wall's face below each bollard.
             Block(Near("Props"), a + d * s - outward * 0.12f + glm::vec3(0, kWaterLevel - 0.2f, 0), d, {0.35f, 1.5f, 0.25f}, Rgb(0x4a3a2c));
         }
-        if (!harbour)
+        if (!harbour) {
+            // The old town's fish quay has no cranes' rails nor cargo, but its fish boxes, barrels, nets, benches and
+            // a kiosk, and small boats at its edge, as the harbour's quays do.
+            if (KindAt((a + b) * 0.5f + outward * 10.0f) == District::OldTown)
+                QuayClutter(a, b, outward, edge);
             return;
+        }
         // The cranes' rails in the paving, and lamps and cargo set back from the edge.
         Mesh& paint = Near("Markings");
         for (float off : {2.0f, 12.0f})
@@ -1384,6 +1604,21 @@ private:
         Block(Near("Props"), at + facing * 3.0f + along * 1.6f, facing, {0.7f, 0.75f, 0.7f}, Rgb(0x6d5a44));
     }
 
+    /// m from `at` to the nearest street's kerb, over every road (negative on its carriageway).
+    [[nodiscard]] float FromKerb(glm::vec3 at) const {
+        const glm::vec2 p(at.x, at.z);
+        float kerb = 1e9f;
+        for (const auto& road : city.roads) {
+            const auto& c = road.centre;
+            for (size_t i = 0; i + 1 < c.size(); ++i) {
+                const glm::vec2 a(c[i].x, c[i].z), ab = glm::vec2(c[i + 1].x, c[i + 1].z) - a;
+                const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+                kerb = std::min(kerb, glm::length(p - (a + ab * t)) - road.width * 0.5f);
+            }
+        }
+        return kerb;
+    }
+
     /// m from `at` to the nearest street's pavement (negative on it), over every road and junction.
     [[nodiscard]] float StreetClearance(glm::vec3 at) const {
         const glm::vec2 p(at.x, at.z);
@@ -1552,6 +1787,7 @@ private:
                 gapFrom = -1.0f;
                 plots.push_back(plot);
                 shopping = plan.roads[r].shops;
+                houseFronts.push_back(plot);
                 Building(kind, mid + out * (front + setback), midDir, out, w, depth, true, &row);
                 shopping = false;
                 row.back().from = at;
@@ -1831,9 +2067,10 @@ private:
                     continue;
                 Anchor hold(*this, h.base);
                 const glm::vec3 wallPoint = h.base + h.along * sd * (h.width * 0.5f + 0.02f);
-                // Narrow and mostly hidden by the neighbours: from afar these walls stay plain, windows and lit rooms
-                // alike, which saves the distant ring a picture and the panes of every house.
-                Facade(h.style, wallPoint, -h.out * sd, h.along * sd, h.depth * 0.5f, false, h.kind, false, oldTown, first);
+                // Narrow and mostly hidden by the neighbours, but where a street bends or ends one may close the
+                // view down it from far off: from afar too it keeps its windows, as one picture of a few quads, so
+                // that it is no blank gable at the end of an avenue.
+                Facade(h.style, wallPoint, -h.out * sd, h.along * sd, h.depth * 0.5f, false, h.kind, false, true, first);
             }
         }
     }
@@ -2267,8 +2504,8 @@ private:
                 Bench(seat, h.along, -h.out);
             return;
         }
-        // Before an office: trees in grates either side of the lobby, a bench between two of them, and bollards
-        // that keep cars off its forecourt.
+        // Before an office: trees in grates either side of the lobby and a bench between two of them; a narrow one,
+        // with a single tree, has bollards that keep cars off its forecourt.
         const int trees = h.width >= 22.0f ? 2 : 1;
         for (int k = 0; k < trees; ++k) {
             const float u = -half + h.width * (static_cast<float>(k) + 0.5f) / static_cast<float>(trees);
@@ -2287,6 +2524,8 @@ private:
         }
         for (float u : {-2.2f, 2.2f}) {
             const glm::vec3 at = spot(u, kForecourt - 0.4f);
+            if (trees >= 2)
+                break;
             if (!clear(at))
                 continue;
             Anchor hold(*this, at);
@@ -2493,6 +2732,12 @@ private:
         } else if (landmark.kind == "crane") {
             Crane(at, along, out);
             claim.half = {10.0f, 10.0f};
+        } else if (landmark.kind == "pier") {
+            Pier(at, along);
+            claim.half = {0.0f, 0.0f};
+        } else if (landmark.kind == "hoist") {
+            Hoist(at, along);
+            claim.half = {2.0f, 2.0f};
         } else if (landmark.kind == "ship" || landmark.kind == "boat") {
             Vessel(at, along, landmark.kind == "ship", static_cast<int>(landmark.at.x * 3.0f + landmark.at.y * 7.0f));
             claim.half = {0.0f, 0.0f};
@@ -2576,6 +2821,93 @@ private:
         m[2] = glm::vec4(z, 0.0f);
         m[3] = glm::vec4((a + b) * 0.5f, 1.0f);
         mesh.Append(box, m);
+    }
+
+    static constexpr float kPierLength = 72.0f;  ///< m out from the quay's edge
+    static constexpr float kPierWidth = 7.0f;    ///< m
+
+    /// A stone pier out from the quay along `along`, that closes a little fishing harbour off the sound: walls of dressed
+    /// stone down into the water with timber fenders, paving on top with bollards along both edges and a pair of lamps,
+    /// boulders heaped along its seaward side, and at its head a green beacon with its lantern.
+    void Pier(glm::vec3 at, glm::vec3 along) {
+        // Its seaward side looks away from the other piers, which close the same harbour.
+        glm::vec2 roots(0.0f);
+        int piers = 0;
+        for (const auto& l : plan.landmarks)
+            if (l.kind == "pier") {
+                roots += l.at;
+                ++piers;
+            }
+        const glm::vec2 middle = roots / static_cast<float>(std::max(piers, 1)), out2(Left(along).x, Left(along).z);
+        const float seaward = glm::dot(glm::vec2(at.x, at.z) - middle, out2) > 0.0f ? 1.0f : -1.0f;
+        const glm::vec3 side = Left(along) * -seaward, top(0.0f, kKerbHeight, 0.0f), down(0.0f, kWaterLevel - 0.3f, 0.0f);
+        const float half = kPierWidth * 0.5f, from = -3.0f, to = kPierLength;
+        auto P = [&](float u, float v) { return at + along * u + side * v; };
+        const glm::vec4 stone = Rgb(0x80796e), paving = Rgb(0x8f897e), edge = Rgb(0xa29b8e);
+        for (float sv : {1.0f, -1.0f})
+            Quad(Both("Walls"), P(from, sv * half) + down, P(to, sv * half) + down, P(to, sv * half) + top, P(from, sv * half) + top, stone,
+                 side * sv);
+        Quad(Both("Walls"), P(to, half) + down, P(to, -half) + down, P(to, -half) + top, P(to, half) + top, stone, along);
+        Quad(Both("Stone"), P(from, -half) + top, P(to, -half) + top, P(to, half) + top, P(from, half) + top, paving, {0, 1, 0});
+        // The coping along its edges, a shade lighter, and a kerb of timber fenders down the harbour side.
+        for (float sv : {1.0f, -1.0f})
+            Quad(Near("Stone"), P(from, sv * (half - 0.6f)) + top * 1.06f, P(to, sv * (half - 0.6f)) + top * 1.06f,
+                 P(to, sv * half) + top * 1.06f, P(from, sv * half) + top * 1.06f, edge, {0, 1, 0});
+        for (float u = 4.0f; u < to - 2.0f; u += 8.0f) {
+            Block(Near("Props"), P(u, half + 0.12f) + glm::vec3(0, kWaterLevel - 0.2f, 0), along, {0.35f, 1.5f, 0.25f}, Rgb(0x4a3a2c));
+            for (float sv : {1.0f, -1.0f}) {
+                const glm::vec3 post = P(u + (sv > 0.0f ? 0.0f : 4.0f), sv * (half - 0.5f)) + top;
+                Mesh bollard = Cylinder(0.16f, 0.45f, 6, false);
+                bollard.Colour(Rgb(0x2a2d31));
+                Near("Metal").Append(bollard, glm::translate(glm::mat4(1.0f), post));
+                Mesh head = Revolve(std::vector<glm::vec2>{{0.23f, 0.0f}, {0.22f, 0.09f}, {0.0f, 0.18f}}, 6);
+                head.Colour(Rgb(0x2a2d31));
+                Near("Metal").Append(head, glm::translate(glm::mat4(1.0f), post + glm::vec3(0, 0.45f, 0)));
+            }
+        }
+        // Boulders heaped against the seaward wall, where the sound's waves break.
+        for (float u = 1.5f; u < to + 3.0f; u += 3.2f) {
+            auto hash = [&](int salt) { return Hash01(static_cast<int>(at.x * 7.0f + u * 10.0f), salt); };
+            const glm::vec3 stoneAt = P(std::min(u, to + 1.5f), -half - 1.2f - 1.2f * hash(1)) + glm::vec3(0, kWaterLevel - 0.7f, 0);
+            const float size = 1.1f + 1.1f * hash(2);
+            Block(Near("Stone"), stoneAt, glm::normalize(along + side * (hash(3) - 0.5f)), {size * 1.3f, size + 0.4f, size},
+                  Rgb(0x6f6a61) * (0.8f + 0.35f * hash(4)));
+        }
+        for (float u : {to * 0.35f, to * 0.75f})
+            Lamp(P(u, half - 1.2f), -side);
+        // The beacon: a round stone foot, a green tower with a white band, a gallery and the lantern under a cap.
+        const glm::vec3 head = P(to - 3.0f, 0.0f) + top;
+        Mesh tower =
+            Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {1.5f, 0.0f}, {1.5f, 1.2f}, {1.0f, 1.3f}, {0.85f, 7.0f}, {0.0f, 7.0f}}, 10);
+        for (auto& v : tower.vertices)
+            v.colour = v.position.y < 1.25f ? Rgb(0x8a8377) : v.position.y > 4.2f && v.position.y < 5.0f ? Rgb(0xeeebe2) : Rgb(0x2f7a4a);
+        Both("Walls").Append(tower, glm::translate(glm::mat4(1.0f), head));
+        Mesh gallery = Cylinder(1.25f, 0.12f, 10, true);
+        gallery.Colour(Rgb(0x23282d));
+        Near("Metal").Append(gallery, glm::translate(glm::mat4(1.0f), head + glm::vec3(0, 7.0f, 0)));
+        Mesh lantern = Cylinder(0.55f, 1.1f, 8, false);
+        lantern.Colour(Rgb(0x9ff0b8));
+        Both("GlassLit").Append(lantern, glm::translate(glm::mat4(1.0f), head + glm::vec3(0, 7.12f, 0)));
+        Mesh cap = Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {0.75f, 0.0f}, {0.0f, 0.7f}}, 8);
+        cap.Colour(Rgb(0x2f7a4a));
+        Both("Roofs").Append(cap, glm::translate(glm::mat4(1.0f), head + glm::vec3(0, 8.22f, 0)));
+    }
+
+    /// A small crane on the fish quay for landing the catch: a round post on a plinth, a jib out over the water along
+    /// `out` braced from the post, and a hook block on its rope.
+    void Hoist(glm::vec3 at, glm::vec3 out) {
+        const glm::vec4 paint = Rgb(0x2f5f8e), dark = Rgb(0x2a2d31);
+        at.y = kKerbHeight;
+        Block(Both("Walls"), at, out, {1.6f, 0.5f, 1.6f}, Rgb(0x8a8377));
+        Mesh post = Cylinder(0.22f, 5.6f, 8, true);
+        post.Colour(paint);
+        Both("Metal").Append(post, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 0.5f, 0)));
+        const glm::vec3 root = at + glm::vec3(0, 5.4f, 0), tip = root + out * 6.5f + glm::vec3(0, 0.8f, 0);
+        Beam(Both("Metal"), root, tip, 0.28f, paint);
+        Beam(Near("Metal"), at + glm::vec3(0, 3.2f, 0), root + out * 3.2f + glm::vec3(0, 0.35f, 0), 0.14f, paint);
+        Block(Near("Metal"), at + glm::vec3(0, 6.1f, 0) - out * 0.6f, out, {0.9f, 0.6f, 0.6f}, Rgb(0xe0a424));  // the winch
+        Beam(Near("Metal"), tip, tip - glm::vec3(0, 4.2f, 0), 0.04f, dark);
+        Block(Near("Metal"), tip - glm::vec3(0, 4.6f, 0), out, {0.3f, 0.4f, 0.22f}, Rgb(0xe0a424));
     }
 
     /// A quay crane on its portal, which straddles the rails along the quay: braced legs, the machine house and the
@@ -3203,6 +3535,10 @@ private:
                     for (const Vertex* each : v) {
                         Vertex copy = *each;
                         copy.position -= origin;
+                        // The asphalt's grain lies square to the world, measured from the cell's corner: a cell
+                        // holds whole tiles, so it runs on across the cells, and the numbers stay small.
+                        if (material == "Asphalt")
+                            copy.uv = glm::vec2(copy.position.x, copy.position.z) / kAsphaltTile;
                         target.vertices.push_back(ToFile(copy));
                     }
                     target.AddTriangle(base, base + 2, base + 1);
@@ -3274,7 +3610,10 @@ private:
             m.roughness = roughness;
             return m;
         };
-        cells.materials["Asphalt"] = plain(0.9f);
+        Material asphalt = plain(0.9f);
+        asphalt.texture = kAsphaltFile;
+        cells.materials["Asphalt"] = asphalt;
+        cells.asphalt = Asphalt();
         Material setts = plain(0.8f);
         setts.texture = kSettsFile;
         cells.materials["Cobbles"] = setts;
@@ -3359,6 +3698,17 @@ private:
     const MeshSet bench = StreetBench();
     const MeshSet bin = StreetBin();
     const StreetLampShape streetLamp = StreetLamp();
+    /// The streets' own lamps, at the back of the pavement: an arm long enough to hang the head over the gutter.
+    static constexpr float kLampBack = 2.0f;  ///< m behind the kerb
+    const StreetLampShape roadLamp = StreetLamp(6.2f, kLampBack + 0.2f);
+    /// High enough on the wall to pass over the chase camera's view, reaching out to over the pavement's edge: from
+    /// the old town's fronts at the pavement's back, and from Linden's half a metre behind it.
+    const StreetLampShape wallLamp = WallLamp(5.8f, 1.35f);
+    const StreetLampShape lindenWallLamp = WallLamp(5.8f, 1.75f);
+    std::vector<PendingLamp> pendingLamps;
+    std::vector<std::array<bool, 2>> driven;  ///< by road: whether a route drives its left and its right lanes
+    std::vector<Footprint> houseFronts;       ///< the plots of the houses along the streets
+    const MeshSet trafficSignal = TrafficSignal();
 };
 
 }  // namespace

@@ -60,8 +60,9 @@ struct CityCells {
     /// The house fronts' pictures, which every cell's "Facade" surfaces sample, and where in it plain white lies.
     Image facadeAtlas;
     glm::vec2 facadeWhite{0.0f};
-    /// The old town's setts, which the "Cobbles" surfaces repeat.
+    /// The old town's setts, which the "Cobbles" surfaces repeat, and the asphalt that the near "Asphalt" repeats.
     Image setts;
+    Image asphalt;
     /// The ground plan of every building and landmark, for the map: four corners each, plan x and z, m.
     std::vector<std::array<glm::vec2, 4>> footprints;
 };

@@ -349,12 +349,7 @@ std::vector<float> CheckCityNetwork(const CityPlan& plan, const CityNetwork& cit
                             fmt::format("has {} stops, more than the {} a drive may have", route.stops.size(), timing.mostStops));
         float length = 0.0f;
         for (size_t i = 0; i + 1 < route.stops.size(); ++i) {
-            const CityStopPlace& a = city.stops[static_cast<size_t>(route.stops[i])];
-            const CityStopPlace& b = city.stops[static_cast<size_t>(route.stops[i + 1])];
-            RoadPositionProviderPassthrough from(RoadPosition(a.lane, a.laneT));
-            RoadPositionProviderPassthrough to(RoadPosition(b.lane, b.laneT));
-            const IRoadPositionProvider* ends[] = {&to};
-            auto path = PathfindingHelper::FindShortestPath(loaded, from, ends);
+            auto path = DriveBetweenStops(city, loaded, route.stops[i], route.stops[i + 1]);
             if (!path)
                 throw BakeError(
                     plan.file, entry,
@@ -466,6 +461,15 @@ nlohmann::ordered_json RouteCatalogue(const CityPlan& plan, const nlohmann::orde
         routes.push_back({{"guid", guid}, {"name", route.name}, {"debugName", route.debugName}, {"tag", route.tag}, {"stops", stops}});
     }
     return {{"routes", routes}};
+}
+
+std::optional<ERIPath> DriveBetweenStops(const CityNetwork& city, const ERINetwork& network, int from, int to) {
+    const CityStopPlace& a = city.stops[static_cast<size_t>(from)];
+    const CityStopPlace& b = city.stops[static_cast<size_t>(to)];
+    RoadPositionProviderPassthrough start(RoadPosition(a.lane, a.laneT));
+    RoadPositionProviderPassthrough end(RoadPosition(b.lane, b.laneT));
+    const IRoadPositionProvider* ends[] = {&end};
+    return PathfindingHelper::FindShortestPath(network, start, ends);
 }
 
 }  // namespace Bake

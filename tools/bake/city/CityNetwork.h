@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include "city/CityPlan.h"
 #include "roadnet/ERINetwork.h"
+#include "roadnet/ERIPath.h"
 
 namespace Bake {
 
@@ -40,6 +42,11 @@ inline constexpr float kNarrowFork = 1.45f;  ///< rad, some 83 degrees
 
 /// Lays out lanes, junction lanes and sidewalks from the plan.
 [[nodiscard]] CityNetwork BuildCityNetwork(const CityPlan& plan);
+
+/// The shortest drive on `network` from one of the city's stops to another (indices into `city.stops`), as the
+/// game's navigation finds it; none when the second cannot be reached from the first.
+[[nodiscard]] std::optional<Taviq::Kelvor::ERIPath> DriveBetweenStops(const CityNetwork& city, const Taviq::Kelvor::ERINetwork& network,
+                                                                      int from, int to);
 
 /// How long a route takes to drive, for the check that none is tiresome: town driving with its junctions and lights,
 /// and the time at each stop.

@@ -88,6 +88,7 @@ CityPlan ReadCityPlan(const std::filesystem::path& path) {
         road.unsafe = HasWord(flags, "unsafe");
         road.main = HasWord(flags, "main");
         road.shops = HasWord(flags, "shops");
+        road.seafront = HasWord(flags, "seafront");
         if (!roadIds.emplace(road.id, static_cast<int>(i)).second)
             entry.Fail("id", fmt::format("\"{}\" names another road too", road.id));
         plan.roads.push_back(road);
@@ -143,7 +144,8 @@ CityPlan ReadCityPlan(const std::filesystem::path& path) {
             PlanLandmark landmark;
             landmark.name = entry.Text("name");
             landmark.kind = entry.Text("kind");
-            static const char* kinds[] = {"church", "market", "lighthouse", "crane", "warehouses", "depot", "tower", "ship", "boat"};
+            static const char* kinds[] = {"church",     "market", "lighthouse", "crane", "hoist", "pier",
+                                          "warehouses", "depot",  "tower",      "ship",  "boat"};
             if (std::find(std::begin(kinds), std::end(kinds), landmark.kind) == std::end(kinds))
                 entry.Fail("kind", fmt::format("\"{}\" is no landmark the bake can build", landmark.kind));
             landmark.at = Point(entry);

@@ -30,6 +30,7 @@ struct PlanRoad {
     bool unsafe = false;         ///< nowhere to put a bus back on (a quay edge, a bridge)
     bool main = false;           ///< has priority at a priority junction
     bool shops = false;          ///< a shopping street: a shop in every ground floor, under awnings and hanging signs
+    bool seafront = false;       ///< runs along the water: a sea wall, benches and the fishermen's sheds on that side
 };
 
 /// A district's look: which buildings, trees and ground its plots get.
@@ -51,7 +52,7 @@ struct PlanWater {
 
 struct PlanLandmark {
     std::string name;
-    std::string kind;  ///< church, market, warehouses, lighthouse, crane, depot, tower, or a ship or boat at its mooring
+    std::string kind;  ///< church, market, warehouses, lighthouse, crane, hoist, depot, tower, a pier or a ship or boat at its mooring
     glm::vec2 at{0.0f};
     float heading = 0.0f;  ///< degrees from +x, counter-clockwise seen from above
 };

@@ -899,4 +899,80 @@ Image Setts() {
     return tile;
 }
 
+namespace {
+
+/// Smooth noise from 0 to 1 that repeats across a picture `size` px wide, with `cells` lattice squares across it.
+float TiledNoise(int x, int y, int size, int cells, int seed) {
+    const float fx = static_cast<float>(x) * static_cast<float>(cells) / static_cast<float>(size);
+    const float fy = static_cast<float>(y) * static_cast<float>(cells) / static_cast<float>(size);
+    const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+    auto smooth = [](float t) { return t * t * (3.0f - 2.0f * t); };
+    const float tx = smooth(fx - static_cast<float>(x0)), ty = smooth(fy - static_cast<float>(y0));
+    auto at = [&](int i, int j) { return Grain(((i % cells) + cells) % cells, ((j % cells) + cells) % cells, seed); };
+    return glm::mix(glm::mix(at(x0, y0), at(x0 + 1, y0), tx), glm::mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), tx), ty);
+}
+
+}  // namespace
+
+Image Asphalt() {
+    constexpr int size = 1024;  // about a centimetre a pixel
+    auto wrap = [](int v) { return ((v % size) + size) % size; };
+    std::vector<float> tone(static_cast<size_t>(size) * size);
+    auto cell = [&](int x, int y) -> float& { return tone[static_cast<size_t>(wrap(y)) * size + static_cast<size_t>(wrap(x))]; };
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // Worn and fresher stretches a metre or two across, and a finer mottle within them.
+            float g = 0.8f + 0.16f * (TiledNoise(x, y, size, 5, 71) - 0.5f) + 0.12f * (TiledNoise(x, y, size, 17, 73) - 0.5f) +
+                      0.08f * (TiledNoise(x, y, size, 61, 79) - 0.5f);
+            // The chippings, three or four centimetres each: most a shade off the binder, a few pale stones and dark
+            // pits; finer grit between them.
+            const float chip = Grain(x / 3 + (y / 3) % 2, y / 3, 83);
+            g += 0.16f * (chip - 0.5f) + 0.08f * (Grain(x, y, 89) - 0.5f);
+            if (chip > 0.94f)
+                g += 0.16f;
+            else if (chip < 0.04f)
+                g -= 0.2f;
+            cell(x, y) = g;
+        }
+    // Oil where cars have stood: soft darker stains.
+    for (int k = 0; k < 7; ++k) {
+        const int cx = static_cast<int>(Grain(k, 1, 97) * size), cy = static_cast<int>(Grain(k, 2, 97) * size);
+        const float radius = 14.0f + 40.0f * Grain(k, 3, 97);
+        const int reach = static_cast<int>(radius) + 1;
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy)) / radius;
+                if (d < 1.0f)
+                    cell(cx + dx, cy + dy) *= 1.0f - 0.14f * (1.0f - d * d) * (0.7f + 0.3f * TiledNoise(cx + dx, cy + dy, size, 64, 101));
+            }
+    }
+    // Cracks that wander across the tile, each sealed under a band of smoother, darker tar.
+    for (int k = 0; k < 4; ++k) {
+        float x = Grain(k, 1, 103) * size, y = Grain(k, 2, 103) * size, heading = Grain(k, 3, 103) * 6.2831853f;
+        const int steps = 160 + static_cast<int>(Grain(k, 4, 103) * 320.0f);
+        for (int step = 0; step < steps; ++step) {
+            heading += (Grain(k, step, 107) - 0.5f) * 0.16f + (Grain(k, step / 40, 113) - 0.5f) * 0.04f;
+            x += std::cos(heading);
+            y += std::sin(heading);
+            const int px = static_cast<int>(x), py = static_cast<int>(y);
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    float& g = cell(px + dx, py + dy);
+                    g = glm::mix(g, 0.68f, 0.35f);  // the tar over it
+                }
+            cell(px, py) *= 0.6f;
+            cell(px + 1, py) *= 0.8f;
+        }
+    }
+    Image tile(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float g = std::clamp(cell(x, y), 0.0f, 1.0f);
+            // A trace of colour in the stone, never enough to warm the grey.
+            const float hue = 0.015f * (Grain(x / 2, y / 2, 109) - 0.5f);
+            tile.Set(x, y, {g * (1.0f + hue), g, g * (1.0f - hue), 1.0f});
+        }
+    return tile;
+}
+
 }  // namespace Bake

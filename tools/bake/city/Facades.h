@@ -101,4 +101,11 @@ private:
 inline constexpr float kSettsTile = 2.4f;  ///< m
 inline constexpr const char* kSettsFile = "CitySetts.png";
 
+/// The streets' asphalt, light for the vertex colour to tint, for a material of its own that repeats: fine chippings
+/// in a darker binder, mottled where it has worn and stained here and there, with a few cracks sealed in tar,
+/// `kAsphaltTile` m a side. A cell's width is a whole number of tiles, so that the grain runs on from cell to cell.
+[[nodiscard]] Image Asphalt();
+inline constexpr float kAsphaltTile = 10.0f;  ///< m
+inline constexpr const char* kAsphaltFile = "CityAsphalt.png";
+
 }  // namespace Bake

@@ -1,9 +1,12 @@
 #include "city/StreetFurniture.h"
 
 #include <cmath>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "city/Palette.h"
@@ -25,6 +28,13 @@ Mesh Slab(glm::vec3 size, const glm::vec4& colour) {
     box.indices = std::move(kept);
     box.Colour(colour);
     return box;
+}
+
+/// A quad turned to face along `facing`.
+void FacingQuad(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, const glm::vec4& colour, glm::vec3 facing) {
+    if (glm::dot(glm::cross(b - a, c - a), facing) < 0.0f)
+        std::swap(b, d);
+    mesh.AddQuad(a, b, c, d, colour);
 }
 
 /// Colours each face of a revolved shape by the height of its middle: `bands` gives, from the foot up, the height
@@ -90,14 +100,14 @@ MeshSet StreetBin() {
     return m;
 }
 
-StreetLampShape StreetLamp(float height) {
+StreetLampShape StreetLamp(float height, float reach) {
     StreetLampShape lamp;
     const glm::vec4 paint = Linear(0x3a4048), dark = Linear(0x2c3138);
     // A post that tapers from a wider foot, a swept arm out over the road, and a flat head.
     const float top = height - 0.3f;
     const std::vector<glm::vec2> post = {{0.11f, 0.0f}, {0.065f, 0.6f}, {0.05f, top + 0.05f}};
     lamp.meshes["Fittings"].Append(Revolve(post, 5).Colour(paint));
-    const glm::vec3 head(0.0f, height - 0.26f, 1.35f);
+    const glm::vec3 head(0.0f, height - 0.26f, reach);
     const std::vector<glm::vec3> arm = {{0.0f, top - 0.2f, 0.0f}, head + glm::vec3(0.0f, 0.05f, -0.25f)};
     lamp.meshes["Fittings"].Append(Tube(arm, 0.035f, 4, false).Colour(paint));
     // The head: a low dome, longer along the arm than across it.
@@ -108,9 +118,89 @@ StreetLampShape StreetLamp(float height) {
     const std::vector<glm::vec2> lens = {{0.0f, -0.2f}, {0.2f, -0.17f}, {0.28f, 0.0f}};
     lamp.meshes["LampGlow"].Append(Revolve(lens, 5).Colour(glm::vec4(1.0f)), oval);
     lamp.meshes["Casters"].Append(Slab({0.12f, top, 0.12f}, glm::vec4(1.0f)), At({0.0f, top * 0.5f, 0.0f}));
-    lamp.meshes["Casters"].Append(Slab({0.4f, 0.12f, 1.5f}, glm::vec4(1.0f)), At({0.0f, top, 0.75f}));
+    lamp.meshes["Casters"].Append(Slab({0.4f, 0.12f, reach + 0.15f}, glm::vec4(1.0f)), At({0.0f, top, (reach + 0.15f) * 0.5f}));
     lamp.light = head - glm::vec3(0.0f, 0.1f, 0.0f);
     return lamp;
+}
+
+StreetLampShape WallLamp(float height, float reach) {
+    StreetLampShape lamp;
+    const glm::vec4 iron = Linear(0x23282d);
+    lamp.meshes["Fittings"].Append(Slab({0.16f, 0.34f, 0.04f}, iron), At({0.0f, height - 0.5f, 0.02f}));
+    // The arm out from the wall, and a stay under it that curls up into it.
+    const glm::vec3 end(0.0f, height, reach);
+    const std::vector<glm::vec3> arm = {{0.0f, height - 0.05f, 0.02f}, end};
+    lamp.meshes["Fittings"].Append(Tube(arm, 0.03f, 4, false).Colour(iron));
+    const std::vector<glm::vec3> stay = {
+        {0.0f, height - 0.62f, 0.03f}, {0.0f, height - 0.3f, reach * 0.45f}, {0.0f, height - 0.02f, reach * 0.8f}};
+    lamp.meshes["Fittings"].Append(Tube(stay, 0.02f, 4, false).Colour(iron));
+    // The lantern: a glass body wider at the top, under a cap with a finial, on a short drop from the arm's end.
+    const glm::vec3 top = end - glm::vec3(0.0f, 0.12f, 0.0f);
+    const std::vector<glm::vec2> glass = {{0.0f, -0.5f}, {0.1f, -0.48f}, {0.17f, -0.08f}, {0.0f, -0.06f}};
+    lamp.meshes["LampGlow"].Append(Revolve(glass, 6).Colour(glm::vec4(1.0f)), At(top));
+    const std::vector<glm::vec2> cap = {{0.21f, -0.1f}, {0.2f, -0.04f}, {0.05f, 0.06f}, {0.0f, 0.13f}};
+    lamp.meshes["Fittings"].Append(Revolve(cap, 6).Colour(iron), At(top));
+    lamp.meshes["Fittings"].Append(Slab({0.05f, 0.12f, 0.05f}, iron), At(end - glm::vec3(0.0f, 0.06f, 0.0f)));
+    lamp.meshes["Casters"].Append(Slab({0.3f, 0.5f, 0.3f}, glm::vec4(1.0f)), At(top - glm::vec3(0.0f, 0.5f, 0.0f)));
+    lamp.meshes["Casters"].Append(Slab({0.06f, 0.06f, reach}, glm::vec4(1.0f)), At({0.0f, height - 0.03f, reach * 0.5f}));
+    lamp.light = top - glm::vec3(0.0f, 0.35f, 0.0f);
+    return lamp;
+}
+
+MeshSet TrafficSignal() {
+    MeshSet m;
+    const glm::vec4 pole = Linear(0x646a71), housing = Linear(0x1d2125), plate = Linear(0x0e0f11), rim = Linear(0xe4e1d6);
+    const std::vector<glm::vec2> base = {{0.17f, 0.0f}, {0.075f, 0.5f}};
+    m["Fittings"].Append(Revolve(base, 6).Colour(pole * 0.8f));
+    const std::vector<glm::vec2> shaft = {{0.075f, 0.5f}, {0.062f, 3.48f}, {0.0f, 3.53f}};
+    m["Fittings"].Append(Revolve(shaft, 6).Colour(pole));
+    // The backplate: black, on a pale rim that shows round it, each a flat face; then the housing in front of them,
+    // on the pole. A street of junctions holds many heads, so each is a few dozen triangles.
+    const float middle = kSignalLampHeights[1], front = kSignalLampsFront - 0.01f;
+    auto face = [&](std::span<const glm::vec2> outline, float z, const glm::vec4& colour) {
+        const uint32_t hub = m["Fittings"].AddVertex({{0.0f, middle, z}, {0, 0, 1}, colour});
+        std::vector<uint32_t> ring;
+        for (const glm::vec2& p : outline)
+            ring.push_back(m["Fittings"].AddVertex({{p.x, middle + p.y, z}, {0, 0, 1}, colour}));
+        for (size_t k = 0; k < ring.size(); ++k)
+            m["Fittings"].AddTriangle(hub, ring[k], ring[(k + 1) % ring.size()]);
+    };
+    face(RoundedRectangle(0.74f, 1.44f, 0.08f, 1), 0.07f, rim);
+    face(RoundedRectangle(0.66f, 1.36f, 0.06f, 1), 0.085f, plate);
+    m["Fittings"].Append(Extrude(RoundedRectangle(0.4f, 1.2f, 0.07f, 1), front - 0.095f, 0.0f, false).Colour(housing),
+                         At({0.0f, middle, 0.095f}));
+    // Each lens dark in its own colour while its lamp is off, under a visor that keeps the sun off it: a hood round its
+    // top half that reaches forward, open towards the drivers, its inside as dark as the housing.
+    const glm::vec4 lenses[] = {Linear(0x4a1511), Linear(0x4d3912), Linear(0x123d2b)};
+    constexpr int kLensSides = 6, kVisorSteps = 2;
+    constexpr float kLens = 0.15f, kVisor = 0.185f, kVisorReach = 0.16f;
+    for (size_t k = 0; k < 3; ++k) {
+        const glm::vec3 centre(0.0f, kSignalLampHeights[k], front + 0.003f);
+        Mesh& lens = m["Fittings"];
+        const uint32_t hub = lens.AddVertex({centre, {0, 0, 1}, lenses[k] * 1.3f});
+        std::vector<uint32_t> ring;
+        for (int s = 0; s < kLensSides; ++s) {
+            const float a = glm::two_pi<float>() * static_cast<float>(s) / kLensSides;
+            ring.push_back(lens.AddVertex({centre + glm::vec3(std::cos(a), std::sin(a), 0.0f) * kLens, {0, 0, 1}, lenses[k]}));
+        }
+        for (int s = 0; s < kLensSides; ++s)
+            lens.AddTriangle(hub, ring[static_cast<size_t>(s)], ring[static_cast<size_t>((s + 1) % kLensSides)]);
+        std::vector<glm::vec3> arc;
+        for (int s = 0; s <= kVisorSteps; ++s) {
+            const float a = glm::radians(-10.0f + 200.0f * static_cast<float>(s) / kVisorSteps);
+            arc.emplace_back(std::cos(a) * kVisor, std::sin(a) * kVisor, 0.0f);
+        }
+        for (int s = 0; s < kVisorSteps; ++s) {
+            const glm::vec3 a = centre + arc[static_cast<size_t>(s)], b = centre + arc[static_cast<size_t>(s + 1)];
+            const glm::vec3 reach(0.0f, 0.0f, kVisorReach);
+            const glm::vec3 out = glm::normalize((arc[static_cast<size_t>(s)] + arc[static_cast<size_t>(s + 1)]) * 0.5f);
+            FacingQuad(m["Fittings"], a, b, b + reach, a + reach, housing * 1.3f, out);
+            FacingQuad(m["Fittings"], a, b, b + reach, a + reach, housing * 0.6f, -out);
+        }
+    }
+    m["Casters"].Append(Slab({0.13f, 3.5f, 0.13f}, glm::vec4(1.0f)), At({0.0f, 1.75f, 0.0f}));
+    m["Casters"].Append(Slab({0.66f, 1.36f, 0.25f}, glm::vec4(1.0f)), At({0.0f, middle - 0.68f, 0.2f}));
+    return m;
 }
 
 }  // namespace Bake

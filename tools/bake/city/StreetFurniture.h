@@ -14,12 +14,27 @@ namespace Bake {
 [[nodiscard]] MeshSet StreetBench();
 [[nodiscard]] MeshSet StreetBin();
 
-/// A street lamp of `height` m: a tapering post on a wider foot, a swept arm and a flat head whose lens faces down.
+/// A street lamp of `height` m: a tapering post on a wider foot, an arm swept out `reach` m and a flat head whose lens
+/// faces down.
 struct StreetLampShape {
     MeshSet meshes;
     glm::vec3 light{0.0f};  ///< where the lamp's light source hangs, under the lens
 };
-[[nodiscard]] StreetLampShape StreetLamp(float height = 6.2f);
+[[nodiscard]] StreetLampShape StreetLamp(float height = 6.2f, float reach = 1.35f);
+
+/// A lantern on a bracket for a house front, the wall at z = 0 and the street towards +z: a wall plate, a scrolled
+/// arm reaching out `reach` m at `height` m, and a six-sided lantern under a dark cap hanging from it. Where the
+/// houses stand at the back of a narrow pavement it lights the street with no post in the way.
+[[nodiscard]] StreetLampShape WallLamp(float height, float reach);
+
+/// A traffic signal on its pole, facing +z from the pole's foot: a round grey pole on a wider base, with a push
+/// button for those crossing on its +x side, and a signal head of three dark lenses under their visors in a rounded
+/// housing on a black backplate with a pale rim, so that it reads as a signal against a dark street or a bright sky.
+/// The lenses' middles lie at `kSignalLampHeights` m up and a little behind `kSignalLampsFront` m, where the game
+/// hangs the lamps that light them.
+[[nodiscard]] MeshSet TrafficSignal();
+inline constexpr float kSignalLampHeights[] = {3.1f, 2.7f, 2.3f};  ///< m: red, amber, green
+inline constexpr float kSignalLampsFront = 0.3f;                   ///< m in front of the pole
 
 /// From a piece's own frame to the town's: standing at `at`, its front towards `facing` (level).
 [[nodiscard]] glm::mat4 Placed(glm::vec3 at, glm::vec3 facing);
