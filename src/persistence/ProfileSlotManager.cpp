@@ -257,7 +257,14 @@ Engine::Task<bool> ProfileSlotManager::ExecLoadSlot(int slot) {
             r = co_await session;
         }
         if (r != SaveOperationResult::Sucess) {
-            Engine::Log::Error("Loading Profile Slot {} failed!\nError: {}", slot, EnumText(r));
+            // The device may remember a slot in which no company was ever founded (a creation left unfinished,
+            // or a company deleted): nothing was lost, and the player chooses again. A company that vanished or
+            // cannot be read is an error.
+            if (r == SaveOperationResult::ErrorNoFile && !HasProfile(slot)) {
+                Engine::Log::Info("Profile slot {} holds no company", slot);
+            } else {
+                Engine::Log::Error("Loading Profile Slot {} failed!\nError: {}", slot, EnumText(r));
+            }
             auto resetProfile = Saves().LoadNullAsync(SaveContext::Profile, slot);
             co_await resetProfile;
             auto resetSession = Saves().LoadNullAsync(SaveContext::ProfileSession, slot);

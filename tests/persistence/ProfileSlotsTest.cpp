@@ -194,9 +194,26 @@ TEST_F(ProfileSlots, AFailedLoadResetsAndLeavesNoCurrentSlot) {
     game->Found(2, "Gone", 100);
     std::filesystem::remove(folder.File("Profile2.save"));
     std::filesystem::remove(folder.File("Profile2.1.save"));
+    const int errorsBefore = Engine::Log::ErrorCount();
     EXPECT_FALSE(game->Run(game->slots.LoadSlot(2)));
+    EXPECT_EQ(Engine::Log::ErrorCount(), errorsBefore + 1) << "a company whose files vanished is an error";
     EXPECT_EQ(game->slots.LastUsedProfileSlot, -1);
     EXPECT_EQ(game->company.money, 500) << "defaults";
+}
+
+TEST_F(ProfileSlots, ARememberedSlotWithoutACompanyStartsWithNoneAndNoError) {
+    auto game = std::make_unique<Game>(folder.Path(), nullptr, clock);
+    game->Start();
+    game->Found(0, "Harbour Lines", 1500);
+    // A second company is begun in slot 1, and something saves the device's data (a setting) before it is founded.
+    game->slots.MakeSlotValid(1);
+    EXPECT_EQ(game->Run(game->saves->SaveAsync(SaveContext::AppData, -1)), R::Sucess);
+    Engine::Log::ResetErrorCount();
+    game = Restart(game);
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+    EXPECT_EQ(game->slots.LastUsedProfileSlot, -1);
+    EXPECT_FALSE(game->slots.HasCurrentSlotLoaded());
+    EXPECT_TRUE(game->slots.HasProfile(0)) << "the first company is still there to choose";
 }
 
 TEST_F(ProfileSlots, ASlotWithoutProfileIsNeverSaved) {

@@ -1,7 +1,12 @@
 // `monkey EVENTS`: a restless player's random input, through the same devices as a script's.
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <glm/common.hpp>
@@ -41,6 +46,8 @@ bool Playtest::Monkey(int64_t events) {
     auto anywhere = [&] { return glm::vec2(unit() * screen.x, unit() * screen.y); };
     float idle = 0.0f;  // seconds without anything to press
     std::string what;   // the event under way, for a message
+    // Where the events went, in the order the states were first met, so a run tells what it covered.
+    std::vector<std::pair<std::string, int64_t>> eventsByState;
 
     for (int64_t event = 0; event < events; ++event) {
         if (Engine::App::IsQuitting()) {
@@ -55,6 +62,13 @@ bool Playtest::Monkey(int64_t events) {
             monkeyPadConnected = true;
         }
         const int errorsBefore = Errors();
+        const std::string state = StateName();
+        auto tally = std::ranges::find(eventsByState, state, &std::pair<std::string, int64_t>::first);
+        if (tally == eventsByState.end()) {
+            eventsByState.emplace_back(state, 1);
+        } else {
+            ++tally->second;
+        }
         const auto controls = VisibleControls();
         const int64_t kind = pick(100);
         if (kind < 40 && !controls.empty()) {
@@ -131,6 +145,11 @@ bool Playtest::Monkey(int64_t events) {
         devices->Queue(Engine::PadControlEvent{kMonkeyPad, button, 0.0f, {}});
     }
     Frame();
+    std::string tallies;
+    for (const auto& [name, count] : eventsByState) {
+        tallies += fmt::format("{}{} {}", tallies.empty() ? "" : ", ", name, count);
+    }
+    std::printf("monkey: %lld events began in %s\n", static_cast<long long>(events), tallies.c_str());
     return true;
 }
 
