@@ -139,6 +139,7 @@ void ScrollView::OnBeginDrag(const PointerEvent& event) {
     pointerStart = view->ScreenToLocal(event.pressPosition);
     contentStart = content->AnchoredPosition();
     previous = contentStart;
+    PointerScrolled.Raise();
 }
 
 void ScrollView::OnDrag(const PointerEvent& event) {
@@ -184,6 +185,7 @@ void ScrollView::OnScroll(glm::vec2 delta, const PointerEvent&) {
     }
     MoveTo(target);
     StopMovement();
+    PointerScrolled.Raise();
 }
 
 void ScrollView::LateUpdate() {

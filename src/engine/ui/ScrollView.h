@@ -34,6 +34,8 @@ public:
 
     /// Raised with the normalised position whenever the content moved.
     Event<glm::vec2> ValueChanged;
+    /// Raised when a pointer takes the content, by a drag or the wheel: whatever else moves it then gives way.
+    Event<> PointerScrolled;
 
     [[nodiscard]] glm::vec2 Velocity() const { return velocity; }
     void StopMovement() { velocity = glm::vec2(0.0f); }

@@ -178,6 +178,7 @@ void NavigationList::UpdateNavigation() {
 
 void NavigationList::OnEnable() {
     scrollTarget.Reset();
+    leftByPointer.Reset();
     framesUntilWiring = 3;  // list bindings have built their lines by then
     if (navigationSource) {
         navigationSource->NavigationChanged().Remove(*this, &NavigationList::SourceChanged);
@@ -193,7 +194,24 @@ void NavigationList::OnEnable() {
         if (NavigationObserver* observer = NavigationObserver::Instance()) {
             observer->PropertyChanged().Add(*this, &NavigationList::OnObserverChanged);
         }
+        ListenToScrolling(true);
         TakeSelection();
+    }
+}
+
+void NavigationList::ListenToScrolling(bool listen) {
+    if (heardScrollView) {
+        heardScrollView->PointerScrolled.RemoveAll(*this);
+    }
+    heardScrollView.Reset();
+    if (listen && scrollRect) {
+        // The player's drag or wheel wins: the selected entry is no longer pulled back into view, until the next
+        // selection.
+        heardScrollView = scrollRect;
+        scrollRect->PointerScrolled.Add(*this, [this] {
+            leftByPointer = keptInView;
+            scrollTarget.Reset();
+        });
     }
 }
 
@@ -201,6 +219,7 @@ void NavigationList::OnDisable() {
     if (NavigationObserver* observer = NavigationObserver::Instance()) {
         observer->PropertyChanged().Remove(*this, &NavigationList::OnObserverChanged);
     }
+    ListenToScrolling(false);
     if (navigationSource) {
         navigationSource->NavigationChanged().Remove(*this, &NavigationList::SourceChanged);
     }
@@ -222,7 +241,14 @@ void NavigationList::TakeSelection() {
     NavigationObserver* observer = NavigationObserver::Instance();
     Engine::Object* selected = observer != nullptr ? observer->CachedSelectedObject() : nullptr;
     if (selected != nullptr && IsBelow(*selected, Owner())) {
+        // A press beside the focus drops it, and the screen gives it back to the same entry: that is no reason to
+        // pull back a list the player has scrolled away from it since.
+        if (leftByPointer == *selected) {
+            return;
+        }
+        leftByPointer.Reset();
         scrollTarget = selected->GetComponent<Engine::RectTransform>();
+        keptInView = Engine::Ref<Engine::Object>(*selected);
     } else {
         scrollTarget.Reset();
     }
