@@ -147,12 +147,23 @@ bool DrivingNotificationGameplay::AutoUnblockCurrentBusStop() {
 void DrivingNotificationGameplay::OnEnable() {
     BusStopTrigger::OnBusEnterdStop().Add(*this, [this](Engine::Ref<Bus>, Engine::Ref<BusStop> stop) { OnStopEntered(stop); });
     BusStopTrigger::OnBusLeftStop().Add(*this, [this](Engine::Ref<Bus>, Engine::Ref<BusStop> stop) { OnStopLeft(stop); });
+    // A car or a person that moves into the bus where it stands is no fault of the driver's: a car rolling into it at
+    // a stop cost the player a rank.
     BusCollisionHandler::OnCollisonNPV().Add(
-        *this, [this](Engine::Object&, const Engine::Collision& collision, const Engine::Ref<IBusCollisionCar>&) {
-            OnCollisionTraffic(glm::length(collision.relativeVelocity));
+        *this, [this](Engine::Object& bus, const Engine::Collision& collision, const Engine::Ref<IBusCollisionCar>&) {
+            if (!BusCollisionHandler::StruckStanding(bus)) {
+                OnCollisionTraffic(glm::length(collision.relativeVelocity));
+            }
         });
-    BusCollisionHandler::OnCollisonPedestrian().Add(*this, [this](Engine::Object&, const Engine::Collision&) { OnCollisionPedestrian(); });
-    BusCollisionHandler::OnCollisonEnvironment().Add(*this, [this](Engine::Object&, const Engine::Collision& collision) {
+    BusCollisionHandler::OnCollisonPedestrian().Add(*this, [this](Engine::Object& bus, const Engine::Collision&) {
+        if (!BusCollisionHandler::StruckStanding(bus)) {
+            OnCollisionPedestrian();
+        }
+    });
+    BusCollisionHandler::OnCollisonEnvironment().Add(*this, [this](Engine::Object& bus, const Engine::Collision& collision) {
+        if (BusCollisionHandler::StruckStanding(bus)) {
+            return;
+        }
         // The bus's own parts (an articulated bus's two halves) and the road it drives on are no accident.
         const int busLayer = Engine::Physics::LayerFromName("Bus");
         const int roadLayer = Engine::Physics::LayerFromName("RoadNetwork");

@@ -1,6 +1,11 @@
 #include "vehicle/BusCollisionHandler.h"
 
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
 #include "engine/core/Global.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Object.h"
@@ -23,15 +28,53 @@ BusCollisionHandler::CarEvent& BusCollisionHandler::OnCollisonNPV() { return eve
 BusCollisionHandler::HitEvent& BusCollisionHandler::OnCollisonPedestrian() { return events->pedestrian; }
 BusCollisionHandler::HitEvent& BusCollisionHandler::OnCollisonEnvironment() { return events->environment; }
 
+void BusCollisionHandler::FixedUpdate() {
+    const auto body = GetComponent<Engine::RigidBody>();
+    hasBody = bool(body);
+    velocityBeforeStep = body ? body->Velocity() : glm::vec3(0.0f);
+}
+
+bool BusCollisionHandler::StoodStill() const { return hasBody && glm::length(velocityBeforeStep) < kStandingSpeed; }
+
+bool BusCollisionHandler::StruckStanding(const Engine::Object& bus) {
+    const auto handler = bus.GetComponent<BusCollisionHandler>();
+    return handler && handler->ReportsStruckStanding();
+}
+
+bool BusCollisionHandler::Struck(const Engine::Collision& collision) {
+    const double now = Engine::Time::GameTime();
+    std::erase_if(knocks, [&](const Knock& knock) { return !knock.by || now - knock.at > kSameKnock; });
+    Engine::Object& by = collision.collider->Owner();
+    if (StoodStill()) {
+        knocks.push_back({Engine::Ref<Engine::Object>(by), now});
+        return true;
+    }
+    return std::ranges::any_of(knocks, [&](const Knock& knock) { return knock.by.Get() == &by; });
+}
+
 void BusCollisionHandler::OnEnable() {
     if (auto body = GetComponent<Engine::RigidBody>()) {
         body->CollisionEntered.Add(*this, &BusCollisionHandler::HandleCollision);
+        body->CollisionStayed.Add(*this, &BusCollisionHandler::KeepTouching);
     }
 }
 
 void BusCollisionHandler::OnDisable() {
     if (auto body = GetComponent<Engine::RigidBody>()) {
         body->CollisionEntered.Remove(*this, &BusCollisionHandler::HandleCollision);
+        body->CollisionStayed.Remove(*this, &BusCollisionHandler::KeepTouching);
+    }
+}
+
+void BusCollisionHandler::KeepTouching(const Engine::Collision& collision) {
+    if (!collision.collider) {
+        return;
+    }
+    const Engine::Object* by = &collision.collider->Owner();
+    for (Knock& knock : knocks) {
+        if (knock.by.Get() == by) {
+            knock.at = Engine::Time::GameTime();
+        }
     }
 }
 
@@ -40,21 +83,19 @@ void BusCollisionHandler::HandleCollision(const Engine::Collision& collision) {
         return;
     }
     Engine::Object& hit = collision.collider->Owner();
+    reportingStruck = Struck(collision);
     if (auto car = hit.GetComponent<IBusCollisionCar>()) {
         if (!OnCollisonNPV().Empty()) {
             OnCollisonNPV().Raise(Owner(), collision, car);
         }
-        return;
-    }
-    if (hit.GetComponentInParent<IBusCollisionPedestrian>()) {
+    } else if (hit.GetComponentInParent<IBusCollisionPedestrian>()) {
         if (!OnCollisonPedestrian().Empty()) {
             OnCollisonPedestrian().Raise(Owner(), collision);
         }
-        return;
-    }
-    if (!OnCollisonEnvironment().Empty()) {
+    } else if (!OnCollisonEnvironment().Empty()) {
         OnCollisonEnvironment().Raise(Owner(), collision);
     }
+    reportingStruck = false;
 }
 
 }  // namespace Taviq::Kelvor

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include <glm/vec3.hpp>
+
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/Collision.h"
@@ -25,9 +29,14 @@ public:
 };
 
 /// Tells what the bus body ran into and reports it on one of three process-wide events, whose first argument is the
-/// bus object. Listeners add themselves when enabled and remove themselves when disabled.
+/// bus object. Listeners add themselves when enabled and remove themselves when disabled. It also tells whether the
+/// bus stood still when a contact began: then whatever touched it moved into it, which is not the driver's doing.
 class BusCollisionHandler : public Engine::Component {
 public:
+    /// m/s: slower than this the bus counts as standing. A bus held on its brake stands well below it; one that is
+    /// creeping into something stands above it.
+    static constexpr float kStandingSpeed = 0.3f;
+
     using CarEvent = Engine::Event<Engine::Object&, const Engine::Collision&, const Engine::Ref<IBusCollisionCar>&>;
     using HitEvent = Engine::Event<Engine::Object&, const Engine::Collision&>;
 
@@ -37,10 +46,40 @@ public:
 
     /// Classifies one collision that began.
     void HandleCollision(const Engine::Collision& collision);
+    /// Notes that what ran into the standing bus is still against it.
+    void KeepTouching(const Engine::Collision& collision);
+    /// s after something that ran into the standing bus last touched it during which its touching the bus again is
+    /// the same knock: the bus it pushed is moving by then, or started off with it still leaning on it.
+    static constexpr double kSameKnock = 1.0;
+
+    /// Whether the body stood still at the start of the physics step whose contacts are being reported. False
+    /// without a body.
+    [[nodiscard]] bool StoodStill() const;
+    /// While a collision is being reported: whether what the bus touched ran into it where it stood, now or a moment
+    /// ago.
+    [[nodiscard]] bool ReportsStruckStanding() const { return reportingStruck; }
+    /// The same, for the collision that the handler on `bus` is reporting now; false with no handler there.
+    [[nodiscard]] static bool StruckStanding(const Engine::Object& bus);
+
+    /// Remembers the body's velocity before the solver meets what it touches in this step.
+    void FixedUpdate() override;
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    /// Whether the collision begins with the bus standing, or is the same thing that ran into it then.
+    [[nodiscard]] bool Struck(const Engine::Collision& collision);
+
+    struct Knock {
+        Engine::Ref<Engine::Object> by;
+        double at = 0.0;  ///< s of game time
+    };
+    glm::vec3 velocityBeforeStep{0.0f};  ///< m/s
+    bool hasBody = false;
+    bool reportingStruck = false;
+    std::vector<Knock> knocks;  ///< what ran into the standing bus lately
 };
 
 }  // namespace Taviq::Kelvor

@@ -24,7 +24,12 @@ void BusResetHandler::OnEnable() {
 
 void BusResetHandler::OnDisable() { BusCollisionHandler::OnCollisonPedestrian().Remove(*this, &BusResetHandler::OnPedestrianHit); }
 
-void BusResetHandler::OnPedestrianHit(Engine::Object& /*bus*/, const Engine::Collision& /*collision*/) { ResetBus(); }
+void BusResetHandler::OnPedestrianHit(Engine::Object& bus, const Engine::Collision& /*collision*/) {
+    // Somebody who walks into the bus where it stands is no reason to move it.
+    if (!BusCollisionHandler::StruckStanding(bus)) {
+        ResetBus();
+    }
+}
 
 void BusResetHandler::SetTargetBus(const Engine::Ref<Bus>& target) {
     bus = target;

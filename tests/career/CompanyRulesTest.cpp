@@ -1,6 +1,7 @@
 // Money, fleet and experience rules, with their refusals.
 
 #include "CareerFixture.h"
+#include "career/CompanyNameInputValidator.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -54,6 +55,45 @@ TEST(Company, TheShippedLooks) {
     EXPECT_EQ(fresh.Avatar, looks.avatarIds[0]);
     EXPECT_EQ(fresh.PrimaryColor, looks.colors[0]);
     EXPECT_EQ(fresh.SecondaryColor, looks.colors[1]);
+}
+
+TEST(Company, TheNameFieldTakesLettersDigitsSpacesHyphensAndUnderscoresUpToSixteen) {
+    struct Case {
+        std::string_view text;
+        char32_t typed;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"", U'Q', true},
+        {"Bus", U'7', true},
+        {"Bus", U' ', true},
+        {"Bus", U'-', true},
+        {"Bus", U'_', true},
+        {"", U'\u03A9', true},  // Greek capital omega
+        {"", U'\u6771', true},  // a CJK ideograph
+        {"", U'\u0663', true},  // Arabic-Indic digit three
+        {"Bus", U'.', false},
+        {"Bus", U'!', false},
+        {"Bus", U'&', false},
+        {"Bus", U'\'', false},
+        {"Bus", U'\u00B2', false},                  // superscript two is a number, but no decimal digit
+        {"Bus", U'\U0001F68C', false},              // the bus emoji
+        {"Bus", U'\u0301', false},                  // a combining accent on its own
+        {"Bus", U'\u2013', false},                  // an en dash is no hyphen
+        {"Quenwick Bus Co", U'X', true},            // 15 characters: the 16th goes in
+        {"Quenwick Bus Com", U'X', false},          // 16: full
+        {"\u00D8rsted \u00C6gir Lin", U'j', true},  // counted in characters, not bytes
+        {"\u039B\u03B5\u03C9\u03C6\u03BF\u03C1\u03B5\u03AF\u03B1 \u0389\u03BB\u03B9\u03BF\u03C2 1", U'2', false},
+    };
+    for (const auto& [text, typed, accepted] : cases) {
+        size_t caret = text.size();
+        const char32_t answer = CompanyNameInputValidator::Validate(text, caret, typed);
+        EXPECT_EQ(answer, accepted ? typed : U'\0') << text << " + U+" << std::hex << static_cast<uint32_t>(typed);
+        EXPECT_EQ(caret > text.size(), accepted) << "the caret moves past what went in, and only then";
+    }
+    size_t caret = 3;
+    (void)CompanyNameInputValidator::Validate("Bus", caret, U'\u03A9');
+    EXPECT_EQ(caret, 5u) << "the caret counts bytes, as the field does";
 }
 
 class Fleet : public ::testing::Test {

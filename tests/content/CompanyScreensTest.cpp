@@ -130,6 +130,7 @@ TEST_F(CompanyScreens, ANewCompanyKeepsItsDefaultsAndIsThereAtTheNextStart) {
 }
 
 TEST_F(CompanyScreens, NamesOfEveryKindShowAsTypedAndSurviveTheSave) {
+    // Set from code, past the field's rule: companies saved with longer names or other marks load whole.
     const std::string names[] = {"", std::string(120, 'W'), "Λεωφορεία Ήλιος – Ørsted", "<b>Bold</b> & <icon=star> \"Quotes\" \\"};
     for (const auto& name : names) {
         SCOPED_TRACE(name);
@@ -150,6 +151,24 @@ TEST_F(CompanyScreens, NamesOfEveryKindShowAsTypedAndSurviveTheSave) {
         EXPECT_EQ(ShownName(), name);
         EXPECT_EQ(Engine::Log::ErrorCount(), 0);
     }
+}
+
+TEST_F(CompanyScreens, TheNameFieldTakesOnlyWhatANameMayHold) {
+    ASSERT_TRUE(RunUntil<StateCompanySelection>());
+    (void)States().GetState<StateCompanySelection>()->HandleSelectProfileSlot(Slots().Slots()[0]);
+    ASSERT_TRUE(RunUntil<StateCompanyCreation>());
+    auto* creation = States().GetState<StateCompanyCreation>();
+    auto& field = *creation->companyCreation->CompanyNameField;
+    field.SetText("");
+    field.BeginEdit();
+    field.OnTextInput("Harbour.Lines! Nord-Ost_2026");
+    EXPECT_EQ(field.GetText(), "HarbourLines Nor") << "stops and marks left out, sixteen characters kept";
+    field.OnEditKey(Engine::EditKey::Backspace);
+    field.OnTextInput("_");
+    EXPECT_EQ(field.GetText(), "HarbourLines No_");
+    ASSERT_EQ(FoundFromCreation(*game, *creation), "");
+    ASSERT_TRUE(RunUntil<StateMainMenu>());
+    EXPECT_EQ(ShownName(), "HarbourLines No_");
 }
 
 TEST_F(CompanyScreens, ACompanyThatCannotBeLoadedKeepsThePlayerOnTheScreenWithAMessage) {

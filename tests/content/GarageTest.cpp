@@ -22,6 +22,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "framework/binding/DataContext.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/TestSupport.h"
 #include "ui/PopupManager.h"
@@ -95,6 +96,15 @@ protected:
     }
     [[nodiscard]] BusData Model(BusID id) { return *Get<BusManager>()->GetBusData(id); }
     [[nodiscard]] int ShownBuses() { return static_cast<int>(game->Host().GetWorld().FindComponents<Bus>(true).size()); }
+    /// The tiles of the garage's fleet list that are on screen.
+    [[nodiscard]] int FleetTiles(StateBusGarage& garage) {
+        Engine::Ref<Engine::Object> fleet = garage.Owner().FindDescendant("Fleet");
+        int shown = 0;
+        for (size_t i = 0; fleet && i < fleet->ChildCount(); ++i) {
+            shown += fleet->Child(i).ActiveSelf() ? 1 : 0;
+        }
+        return shown;
+    }
 
     Testing::TempFolder saves;
     std::optional<TestSaveHome> home;
@@ -208,11 +218,15 @@ TEST_F(BusScreens, SellingPaysTheFullPriceAndSelectsTheNeighbour) {
     const Guid second = buses->FleetBuses().back().Guid;
     auto* garage = OpenGarage();
     ASSERT_NE(garage, nullptr);
+    Frames(30);
+    EXPECT_EQ(FleetTiles(*garage), 2);
     garage->GetBusSelection()->SelectBus(second);  // the last of the list
     auto selling = garage->UserSellBus();
     EXPECT_EQ(Answer(true), "Sell Pellby 9?");
     RunUntil([&] { return selling.IsDone(); });
     EXPECT_FALSE(buses->IsFleetBus(second));
+    Frames(60);
+    EXPECT_EQ(FleetTiles(*garage), 1) << "the sold bus's tile leaves the list";
     EXPECT_EQ(Get<CompanyManager>()->Money(), Model(BusID::Pellby9).cost);
     EXPECT_EQ(garage->GetBusSelection()->SelectedBusGuid(), buses->FleetBuses().front().Guid) << "the bus before it";
 
@@ -224,6 +238,44 @@ TEST_F(BusScreens, SellingPaysTheFullPriceAndSelectsTheNeighbour) {
     EXPECT_EQ(buses->FleetBusCount(), 1);
     EXPECT_EQ(Get<CompanyManager>()->Money(), Model(BusID::Pellby9).cost);
     EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
+}
+
+TEST_F(BusScreens, APaintedBusShowsItsNewColoursOnItsTile) {
+    Found(3, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* buses = Get<BusManager>();
+    const Guid bus = buses->FleetBuses().front().Guid;
+    auto* garage = OpenGarage();
+    ASSERT_NE(garage, nullptr);
+    Frames(30);
+    buses->SetFleetBusCustomColor(bus, CustomisationColor::Primary, 3);
+    Frames(5);
+    Engine::Ref<Engine::Object> fleet = garage->Owner().FindDescendant("Fleet");
+    ASSERT_TRUE(fleet && fleet->ChildCount() > 0);
+    auto held = Taviq::Application::UI::DataContext::FindDataContext<FleetBus>(fleet->Child(0));
+    ASSERT_TRUE(held && held->Value().As<FleetBus>());
+    EXPECT_EQ(held->Value().As<FleetBus>()->Customization.PrimaryColor, buses->GetFleetBusByGuid(bus).Customization.PrimaryColor)
+        << "the tile's dots and picture read the bus it holds";
+}
+
+TEST_F(BusScreens, SellingTheFirstBusTakesItsTileOffTheList) {
+    Found(3, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* buses = Get<BusManager>();
+    const Guid first = buses->FleetBuses().front().Guid;
+    ASSERT_EQ(buses->AddNewBusToFleet(BusID::Pellby9, true, true), BusManager::BusAddResult::Sucess);
+    auto* garage = OpenGarage();
+    ASSERT_NE(garage, nullptr);
+    Frames(30);
+    ASSERT_EQ(FleetTiles(*garage), 2);
+    garage->GetBusSelection()->SelectBus(first);  // not the bus to drive
+    Frames(5);
+    auto selling = garage->UserSellBus();
+    EXPECT_EQ(Answer(true), "Sell Aldern 12?");
+    RunUntil([&] { return selling.IsDone(); });
+    EXPECT_FALSE(buses->IsFleetBus(first));
+    Frames(60);
+    EXPECT_EQ(FleetTiles(*garage), 1);
 }
 
 TEST_F(BusScreens, SellingABusThatLeftTheFleetEndsTheSaleSoOtherActionsGoOn) {

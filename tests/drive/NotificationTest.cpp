@@ -5,6 +5,7 @@
 #include "drive/traffic/ERIAITrafficLight.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/scene/Scene.h"
 #include "roadnet/NetworkBuilder.h"
 #include "vehicle/BendyBusRear.h"
@@ -185,6 +186,57 @@ TEST_F(ScoringTest, TheBusesContactsWithCarsPeopleAndThingsAreJudged) {
     hit(person, 0.5f);
     hit(wall, 10.0f);
     EXPECT_EQ(seen, (std::vector<T>{T::HitNPV, T::HitPedestrian, T::HitObject})) << "the road is driven on, not hit";
+}
+
+TEST_F(ScoringTest, WhatMovesIntoTheStandingBusIsNotTheDriversHit) {
+    StartDrive();
+    Engine::Scene& scene = world.PersistentScene();
+    Engine::Object& bus = scene.CreateObject("bus");
+    auto& body = bus.AddComponent<Engine::RigidBody>();
+    auto& handler = bus.AddComponent<Taviq::Kelvor::BusCollisionHandler>();
+    auto& car = scene.CreateObject("car");
+    car.AddComponent<Pellacor::Flowmere::AITrafficCar>();
+    auto& person = scene.CreateObject("person");
+    person.AddComponent<Walker>();
+    auto& wall = scene.CreateObject("wall");
+    for (Engine::Object* what : {&car, &person, &wall}) {
+        what->AddComponent<Engine::BoxCollider>();
+    }
+    std::vector<T> seen;
+    Engine::Trackable listener;
+    notifications->OnDrivingNotification.Add(listener, [&](auto&, const auto& n) { seen.push_back(n.type); });
+    // Each runs into the bus, or the bus into it, at 6 m/s between them.
+    auto hit = [&](Engine::Object& what, float busSpeed) {
+        body.SetVelocity({0.0f, 0.0f, busSpeed});
+        handler.FixedUpdate();
+        Engine::Collision collision;
+        collision.collider = what.GetComponent<Engine::Collider>();
+        collision.relativeVelocity = {0.0f, 0.0f, -6.0f};
+        handler.HandleCollision(collision);
+    };
+    for (Engine::Object* what : {&car, &person, &wall}) {
+        hit(*what, 0.0f);
+        hit(*what, 0.2f);
+        hit(*what, 1.0f);  // touching again at once, the bus it pushed moving by now: the same knock
+    }
+    EXPECT_TRUE(seen.empty()) << "held on its brake, the bus was run into";
+    // The person stays leaning on the bus for 2 s, and it starts off with them still there.
+    Engine::Collision leaning;
+    leaning.collider = person.GetComponent<Engine::Collider>();
+    for (float t = 0.0f; t < 2.0f; t += 1.0f / 60.0f) {
+        world.Tick(1.0f / 60.0f);
+        handler.KeepTouching(leaning);
+    }
+    hit(person, 1.0f);
+    EXPECT_TRUE(seen.empty()) << "started off with somebody leaning on it";
+    EXPECT_EQ(notifications->ErrorCount(), 0);
+    for (float t = 0.0f; t < 1.5f; t += 1.0f / 60.0f) {
+        world.Tick(1.0f / 60.0f);
+    }
+    for (Engine::Object* what : {&car, &person, &wall}) {
+        hit(*what, 1.0f);
+    }
+    EXPECT_EQ(seen, (std::vector<T>{T::HitNPV, T::HitPedestrian, T::HitObject})) << "creeping, the bus ran into each";
 }
 
 TEST_F(ScoringTest, EnteringALitJunctionOnRedRunsTheLight) {

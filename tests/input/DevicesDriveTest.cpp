@@ -116,11 +116,14 @@ TEST_F(DriveInput, ChangingDeviceInMidDriveMovesTheMethodAndTheIconsWithIt) {
     Send(Engine::KeyEvent{"w", true});
     EXPECT_TRUE(methods->TryGetActionMappedInfo(&horn, key, sprite));
     EXPECT_EQ(sprite, "KeyH");
-    // Steering is a pair of keys, and the help once showed only the left one.
+    // Steering is a pair of keys, and the help once showed only the left one. The keys named are those beside W and
+    // S, as the README and the controls notes name them; the arrows steer too.
     const Engine::InputAction& steer = Action("InGame/Steer");
     EXPECT_TRUE(methods->TryGetActionMappedInfo(&steer, key, sprite));
-    EXPECT_EQ(sprite, "LeftArrow");
-    EXPECT_EQ(methods->PairedKeySprite(&steer), "RightArrow");
+    EXPECT_EQ(sprite, "KeyA");
+    EXPECT_EQ(methods->PairedKeySprite(&steer), "KeyD");
+    EXPECT_TRUE(methods->TryGetActionMappedInfo(&Action("InGame/NextCamera"), key, sprite));
+    EXPECT_EQ(sprite, "Tab");
     EXPECT_EQ(methods->PairedKeySprite(&horn), "") << "a key on its own has no partner";
     Send(Engine::PadConnectedEvent{0, "Test Pad"});
     EXPECT_EQ(Method(), InputMethod::Keyboard) << "a pad plugged in is not yet used";

@@ -114,6 +114,29 @@ TEST_F(ResetTest, SuppressedItWaitsForeverButAHitStillResets) {
 class Pedestrian : public Engine::Component, public Taviq::Kelvor::IBusCollisionPedestrian {};
 class TrafficCar : public Engine::Component, public Taviq::Kelvor::IBusCollisionCar {};
 
+TEST_F(ResetTest, SomebodyWhoWalksIntoTheStandingBusDoesNotMoveItButOneItDrivesIntoDoes) {
+    body->Owner().AddComponent<BusCollisionHandler>();
+    handler->SupressAutoReset = true;
+    MoveBus({40.0f, 0.0f, 300.0f});  // off the road, so that a reset shows
+    Run(1.0f);
+    // A walker is a collider that its steps move, as the town's people are.
+    Engine::Object& person = Scene().CreateObject("walker");
+    person.AddComponent<Pedestrian>();
+    person.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({0.5f, 1.7f, 0.5f}); });
+    // Somebody walks into the bus's side where it stands.
+    for (float x = 38.0f; x < 38.6f; x += 1.5f / 60.0f) {
+        person.GetTransform().SetPosition({x, 0.9f, 300.0f});
+        Frame();
+    }
+    EXPECT_NEAR(body->GetTransform().Position().x, 40.0f, 0.3f) << "the bus stays where it stood";
+    // The bus drives into somebody who stands ahead of it.
+    person.GetTransform().SetPosition({40.0f, 0.9f, 309.0f});
+    bus->SetIgnitionState(3);
+    input->throttle = 0.6f;
+    RunUntil([&] { return body->GetTransform().Position().x < 20.0f; }, 10.0f);
+    EXPECT_NEAR(body->GetTransform().Position().x, 1.75f, 0.5f) << "put back on its lane";
+}
+
 TEST_F(ResetTest, CollisionsAreToldApartByWhatWasHit) {
     auto& collisions = body->Owner().AddComponent<BusCollisionHandler>();
     std::vector<std::string> heard;

@@ -199,6 +199,34 @@ BusPose PoseOf(const Bus& bus, const BusOutline& outline) {
     return pose;
 }
 
+/// Whether the light of the junction shows green to the approach nearest `point`; none for a junction without one.
+std::optional<bool> LightShowsGreen(const ERIConnectorData& junction, int32_t id, const glm::vec3& point) {
+    auto light = ERIAITrafficLightCoupler::GetTrafficLight(id);
+    if (!light || !light->trafficLightManager) {
+        return std::nullopt;
+    }
+    int slot = -1;
+    float closest = 1e9f;
+    for (int k = 0; k < junction.RoadCount(); ++k) {
+        const float d = glm::distance(junction.connectionPoints[static_cast<size_t>(k)], point);
+        if (d < closest) {
+            closest = d;
+            slot = k;
+        }
+    }
+    const auto& manager = *light->trafficLightManager;
+    return light->GroupForSlot(slot) == manager.currentGroupIndex &&
+           manager.currentGroupCycle == Pellacor::Flowmere::TrafficLightCycle::Green;
+}
+
+const ERINetwork* NetworkOrNone() {
+    try {
+        return &ERINetwork::Instance();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 Autopilot::Autopilot(Style style, ApplicationManager& registry, bool answersEvents)
@@ -370,13 +398,7 @@ float Autopilot::TrafficLimit(float speed, float braking) const {
     constexpr float kHalfBus = 9.0f;     ///< m from the middle of the longest rigid bus to its tail
     constexpr float kStraighten = 5.0f;  ///< m past a turn that an articulated bus's rear part takes to come straight
     float stopAt = 1e9f;
-    auto controller = Pellacor::Flowmere::AITrafficController::Instance();
-    const ERINetwork* network = nullptr;
-    try {
-        network = &ERINetwork::Instance();
-    } catch (const std::exception&) {
-        network = nullptr;
-    }
+    const ERINetwork* network = NetworkOrNone();
     float walked = 0.0f;
     int junctionChecked = -1;
     float junctionEntry = -1.0f;  // m along the path where the next junction begins, and where it ends
@@ -384,17 +406,13 @@ float Autopilot::TrafficLimit(float speed, float braking) const {
     for (size_t i = nearest; i + 1 < path.size() && walked < kLook; ++i) {
         walked += glm::distance(path[i], path[i + 1]);
         const glm::vec3& at = path[i + 1];
-        if (controller) {
-            // A car coming the other way in the next lane is passed, not queued behind: waiting for it while it
-            // waits for the bus holds both for good.
-            const glm::vec3 along = path[i + 1] - path[i];
-            for (int c = 0; c < controller->CarCount(); ++c) {
-                const auto& car = controller->CarState(c);
-                const glm::vec3 heading = car.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
-                const bool oncoming = glm::dot(glm::vec2(heading.x, heading.z), glm::normalize(glm::vec2(along.x, along.z))) < -0.5f;
-                if (car.isActive && !oncoming && glm::distance(glm::vec2(car.position.x, car.position.z), glm::vec2(at.x, at.z)) < 2.0f) {
-                    stopAt = std::min(stopAt, walked - kCarGap);
-                }
+        // A car coming the other way in the next lane is passed, not queued behind: waiting for it while it waits
+        // for the bus holds both for good.
+        const glm::vec2 along = SafeNormalize(Flat2(path[i + 1] - path[i]), {0.0f, 1.0f});
+        for (const SeenCar& car : cars) {
+            const bool oncoming = glm::dot(car.heading, along) < -0.5f;
+            if (car.shown && !oncoming && FlatDistance(car.position, at) < 2.0f) {
+                stopAt = std::min(stopAt, walked - kCarGap);
             }
         }
         if (network == nullptr) {
@@ -414,26 +432,13 @@ float Autopilot::TrafficLimit(float speed, float braking) const {
             }
             junctionChecked = id;
             junctionEntry = walked;
-            auto light = ERIAITrafficLightCoupler::GetTrafficLight(id);
-            if (!light || !light->trafficLightManager) {
+            const std::optional<bool> green = LightShowsGreen(junction, id, at);
+            if (!green) {
                 break;
             }
-            int slot = -1;
-            float closest = 1e9f;
-            for (int k = 0; k < junction.RoadCount(); ++k) {
-                const float d = glm::distance(junction.connectionPoints[static_cast<size_t>(k)], at);
-                if (d < closest) {
-                    closest = d;
-                    slot = k;
-                }
-            }
-            const auto& manager = *light->trafficLightManager;
-            const int group = light->GroupForSlot(slot);
-            const bool green =
-                group == manager.currentGroupIndex && manager.currentGroupCycle == Pellacor::Flowmere::TrafficLightCycle::Green;
             const float line = walked - kLineBefore;
             // Past the point where it could stop kindly, the bus goes on over the line.
-            if (!green && line > speed * speed / (2.0f * braking * 2.0f)) {
+            if (!*green && line > speed * speed / (2.0f * braking * 2.0f)) {
                 stopAt = std::min(stopAt, line);
             }
             break;
@@ -464,8 +469,7 @@ float Autopilot::CornerLimit(float speed, float braking, float seconds) {
     // A rigid bus's nose swings over the lane beside in a tight turn: a car standing there, waiting at its light or
     // to come out, is hit unless the bus waits for it to go.
     const float swing = longBus ? kSwing : 4.2f;
-    auto controller = Pellacor::Flowmere::AITrafficController::Instance();
-    if (!controller || path.size() < 5) {
+    if (cars.empty() || path.size() < 5) {
         cornerWait = 0.0f;
         return 1e9f;
     }
@@ -491,12 +495,12 @@ float Autopilot::CornerLimit(float speed, float braking, float seconds) {
         } else if (walked > exitAt + kAfter) {
             break;
         }
-        for (int c = 0; c < controller->CarCount() && !blocked; ++c) {
-            const auto& car = controller->CarState(c);
+        for (size_t c = 0; c < cars.size() && !blocked; ++c) {
+            const SeenCar& car = cars[c];
             // A rigid bus minds the cars that stand beside its way; those on it the traffic limit stops for.
             const float apart = FlatDistance(car.position, path[i + 1]);
-            blocked = car.isActive && apart < swing && (longBus || (std::abs(car.speed) < 1.0f && apart > 1.5f));
-            atRed = blocked && car.stopForTrafficLight;
+            blocked = car.shown && apart < swing && (longBus || (std::abs(car.speed) < 1.0f && apart > 1.5f));
+            atRed = blocked && WaitsAtRed(car);
         }
     }
     // Once its nose is at the corner the bus goes on round it; short of it, it waits for the corner to clear.
@@ -540,7 +544,6 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
     for (float left = 0.0f; end > nearest && left < kIntoStop; --end) {
         left += glm::distance(path[end], path[end - 1]);
     }
-    auto controller = Pellacor::Flowmere::AITrafficController::Instance();
     static const uint32_t solids = Engine::Physics::Mask({"Default"});
     const float height = path[std::min(nearest, path.size() - 1)].y;
     const float pace = std::max(std::abs(speed), 2.0f);
@@ -578,20 +581,14 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
                 }
             }
             // The cars: where a standing one stands, and where a moving one will be by the time the bus is there.
-            // An articulated bus minds the standing ones only, with both its parts: a moving car it leaves to the
-            // corner limit, as slowing for one in mid-turn left its rear part bent across the lane beside.
             const float seconds = std::min(rolled / pace, kAhead);
-            for (int c = 0; controller && c < controller->CarCount(); ++c) {
-                const auto& car = controller->CarState(c);
-                if (!car.isActive || FlatDistance(car.position, path[nearest]) > horizon + 30.0f) {
+            for (const SeenCar& car : cars) {
+                if (!car.shown || FlatDistance(car.position, path[nearest]) > horizon + 30.0f) {
                     continue;
                 }
-                glm::vec2 heading = SafeNormalize(Flat2(car.rotation * glm::vec3(0.0f, 0.0f, 1.0f)), {0.0f, 1.0f});
+                glm::vec2 heading = car.heading;
                 glm::vec2 position = Flat2(car.position);
                 const bool moving = std::abs(car.speed) > 1.0f;
-                if (moving && shape.articulated) {
-                    continue;
-                }
                 // One in the bus's lane ahead, going its way, the traffic limit queues behind.
                 const glm::vec2 lane = Flat2(path[std::min(index + 1, path.size() - 1)]) - Flat2(path[index]);
                 const float apart = FlatDistance(car.position, path[std::min(index, path.size() - 1)]);
@@ -601,7 +598,7 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
                 if (moving) {
                     const float turned = car.yawRate * seconds;
                     // A car backing off to let the bus by goes the other way from its heading.
-                    position += heading * ((car.driveSpeed < 0.0f ? -car.speed : car.speed) * seconds);
+                    position += heading * (car.speed * seconds);
                     heading = SafeNormalize(heading * std::cos(turned) + RightOf(heading) * std::sin(turned), heading);
                 }
                 const FlatBox box{position, heading, {kCarHalf[0] + kCarMargin, kCarHalf[1] + kCarMargin}};
@@ -613,7 +610,8 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
                     if (!moving) {
                         sweep.meets = Sweep::Meets::StandingCar;
                         sweep.clear = rolled;
-                        sweep.carWaits = car.holdAtJunction || car.yieldForCrossingTraffic || car.stopForTrafficLight;
+                        // Its brake lamps lit, it waits to go on: at a junction, at a light or in a queue.
+                        sweep.carWaits = car.braking;
                         return sweep;
                     }
                     sweep.movingClear = std::min(sweep.movingClear, rolled);
@@ -697,7 +695,7 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
                 sweepStuck = 1e9f;
             }
             if (sweepWait < (best.carWaits ? kHeldPatience : kPatience)) {
-                const float stopAt = best.meets == Sweep::Meets::StandingCar ? StopShortOf(best.clear, bus) : best.clear - 2.0f;
+                const float stopAt = best.meets == Sweep::Meets::StandingCar ? StopShortOf(best.clear) : best.clear - 2.0f;
                 if (stopAt < 1e8f) {
                     sweepLimit = std::min(sweepLimit, std::sqrt(2.0f * braking * std::max(0.0f, stopAt)));
                 }
@@ -729,10 +727,9 @@ float Autopilot::BendBefore(float within) const {
     return -1.0f;
 }
 
-float Autopilot::StopShortOf(float clear, const Bus& bus) const {
+float Autopilot::StopShortOf(float clear) const {
     constexpr float kGap = 2.0f;     ///< m short of where the outline would meet the car
     constexpr float kBefore = 1.0f;  ///< m between the nose and the bend where it waits for a car round it
-    constexpr float kBent = 10.0f;   ///< degrees of bend of an articulated bus that is turning already
     // A car that stands where the bus will swing round a bend ahead is waited for before the bend, where the bus
     // stands straight in its own lane and out of the car's way. Stopped with its nose already swung over the car's
     // lane, the bus held up the very car it waited for, which stood with no room to back off, until one of them gave
@@ -742,26 +739,75 @@ float Autopilot::StopShortOf(float clear, const Bus& bus) const {
     if (entry >= 0.0f && before >= 0.0f) {
         return std::min(before, clear - kGap);
     }
-    // An articulated bus in mid-turn goes on round: stopped there, its rear part stands bent across the lane beside.
-    if (outline.articulated && std::abs(bus.getBendyBusRearAngle()) > kBent) {
-        return 1e9f;
-    }
+    // Already in the bend it stops where it is, an articulated bus too: its rear part then stands bent across the
+    // lane beside for a while, which going on round into the car did not spare anybody.
     return clear - kGap;
 }
 
 float Autopilot::ClearanceBehind(const Bus& bus) const {
-    auto controller = Pellacor::Flowmere::AITrafficController::Instance();
     const Engine::Transform* part = bus.GetBendyBusRear() != nullptr ? bus.GetBendyBusRear() : &bus.GetTransform();
     const float tailLength = bus.IsBendyBus() ? 8.0f : 6.5f;  // m from the part's origin to the tail
     const glm::vec3 tail = part->Position() - part->Forward() * tailLength;
     float clearance = 1e9f;
-    for (int c = 0; controller && c < controller->CarCount(); ++c) {
-        const auto& car = controller->CarState(c);
-        if (car.isActive) {
+    for (const SeenCar& car : cars) {
+        if (car.shown) {
             clearance = std::min(clearance, FlatDistance(car.position, tail) - 2.5f);
         }
     }
     return clearance;
+}
+
+void Autopilot::LookAtCars(float seconds) {
+    constexpr float kSettle = 0.3f;  ///< share of a frame's look that counts: speeds and turns seen settle over a few
+    constexpr float kJump = 5.0f;    ///< m between two frames: another car, not the one seen before
+    auto controller = Pellacor::Flowmere::AITrafficController::Instance();
+    if (!controller) {
+        cars.clear();
+        return;
+    }
+    cars.resize(static_cast<size_t>(controller->CarCount()));
+    for (int c = 0; c < controller->CarCount(); ++c) {
+        SeenCar& seen = cars[static_cast<size_t>(c)];
+        const auto car = controller->GetTrafficCar(c);
+        if (!car || !car->IsActive()) {
+            seen.shown = false;
+            continue;
+        }
+        const Engine::Transform& transform = car->GetTransform();
+        const glm::vec3 position = transform.Position();
+        const glm::vec2 heading = SafeNormalize(Flat2(transform.Forward()), seen.heading);
+        if (seen.shown && seconds > 0.0f && FlatDistance(position, seen.position) < kJump) {
+            const float speed = glm::dot(Flat2(position - seen.position), heading) / seconds;
+            const float turn = std::atan2(Rightness(seen.heading, heading), glm::dot(seen.heading, heading)) / seconds;
+            seen.speed += (speed - seen.speed) * kSettle;
+            seen.yawRate += (turn - seen.yawRate) * kSettle;
+        } else {
+            seen.speed = car->CurrentSpeed();  // at first sight, the pace it comes at
+            seen.yawRate = 0.0f;
+        }
+        seen.position = position;
+        seen.heading = heading;
+        seen.braking = car->IsBraking();
+        seen.shown = true;
+    }
+}
+
+bool Autopilot::WaitsAtRed(const SeenCar& car) const {
+    constexpr float kBefore = 20.0f;  ///< m before a junction's edge within which a car waits at its light
+    const ERINetwork* network = NetworkOrNone();
+    if (network == nullptr || std::abs(car.speed) > 0.5f || !car.braking) {
+        return false;
+    }
+    for (int32_t id = 0; id < static_cast<int32_t>(network->connectors.size()); ++id) {
+        const ERIConnectorData& junction = network->GetConnector(id);
+        const glm::vec2 toCentre = Flat2(junction.centerPoint - car.position);
+        if (glm::length(toCentre) > junction.Radius() + kBefore || glm::dot(toCentre, car.heading) <= 0.0f) {
+            continue;
+        }
+        const std::optional<bool> green = LightShowsGreen(junction, id, car.position);
+        return green && !*green;
+    }
+    return false;
 }
 
 bool Autopilot::Wedged(const Controls& out, float speed, float wanted, float seconds) {
@@ -889,6 +935,7 @@ Autopilot::Controls Autopilot::Step(float seconds) {
     }
     const Manner manner = MannerOf(style);
     Bus& bus = *drive->PlayerBus();
+    LookAtCars(seconds);
     longBus = bus.IsBendyBus();
     outline = OutlineOf(bus);
     if (auto controller = bus.GetVehicleController()) {
@@ -899,6 +946,13 @@ Autopilot::Controls Autopilot::Step(float seconds) {
     const float speed = glm::dot(velocity, bus.GetTransform().Forward());
     phaseTime += seconds;
     odometer += std::abs(speed) * seconds;
+    // Put back on the road, the bus stands somewhere else: the way on is looked for afresh from there.
+    constexpr float kPutBack = 5.0f;  ///< m in a frame that no bus covers by driving
+    const glm::vec3 here = bus.GetTransform().Position();
+    if (FlatDistance(here, lastPosition) > kPutBack) {
+        plannedFor = nullptr;
+    }
+    lastPosition = here;
     if (checkNose && odometer - checkFrom >= kCheckAt) {
         const glm::vec2 nose = PoseOf(bus, outline).At(outline, 0.0f, outline.nose);
         std::fprintf(stderr, "autopilot: sweep foresaw the nose %.2f m from where it came\n", glm::distance(nose, *checkNose));

@@ -27,7 +27,8 @@ class StateDriveRoute;
 /// something, the careful driver backs off a few metres and tries again. Before and through every turn the careful driver
 /// looks at where its bus's outline will sweep (nose, tail, an articulated bus's rear part) and keeps it on the
 /// carriageway and clear of cars, people, trees and walls: it takes the turn wider or tighter, slows down, or waits.
-/// It reads what the screen shows, never moves the bus.
+/// It reads what the screen shows, never moves the bus, and knows of the traffic's cars what a driver sees: where each
+/// stands and faces, how it moves and whether its brake lamps are lit.
 class Autopilot {
 public:
     enum class Style { Careful, Reckless };
@@ -82,7 +83,7 @@ private:
     /// for none.
     [[nodiscard]] float BendBefore(float within) const;
     /// m the bus may roll before it stops for a standing car that its outline meets after `clear` m; 1e9 to go on.
-    [[nodiscard]] float StopShortOf(float clear, const Bus& bus) const;
+    [[nodiscard]] float StopShortOf(float clear) const;
     /// Whether the ground under the point (x, z) is carriageway, by a look straight down, remembered on a fine grid.
     [[nodiscard]] bool OnCarriageway(glm::vec2 point, float height) const;
     /// Steers for a point some way ahead on the path: into a stop, where the path leaves the lane.
@@ -102,6 +103,20 @@ private:
     bool BackOff(Controls& out, const Bus& bus, float speed);
     /// m between the bus's tail and the traffic car nearest to it.
     [[nodiscard]] float ClearanceBehind(const Bus& bus) const;
+    /// A traffic car as the driver sees it: where it stands and which way it faces, how fast it moves and turns
+    /// (from where it was a moment ago) and whether its brake lamps are lit.
+    struct SeenCar {
+        glm::vec3 position{0.0f};       ///< m
+        glm::vec2 heading{0.0f, 1.0f};  ///< unit, seen from above
+        float speed = 0.0f;             ///< m/s along its heading, negative while it reverses
+        float yawRate = 0.0f;           ///< rad/s, positive to the right
+        bool braking = false;           ///< its brake lamps are lit
+        bool shown = false;             ///< out on the road this frame
+    };
+    /// Looks round at the traffic: `cars` as of this frame.
+    void LookAtCars(float seconds);
+    /// Whether the car stands waiting before a traffic light that does not show its way green.
+    [[nodiscard]] bool WaitsAtRed(const SeenCar& car) const;
     /// Answers a passenger's ticket request on the screen: the ticket asked for, or a single when not listening.
     void Tickets(Controls& out, bool listens);
     [[nodiscard]] StateDriveRoute* Drive() const;
@@ -136,8 +151,10 @@ private:
     int sweepBackoffs = 0;                                  ///< times it has backed off for the sweep since the last stop
     Sweep::Meets sweepMeets = Sweep::Meets::Nothing;
     float odometer = 0.0f;               ///< m rolled this drive, either way
+    glm::vec3 lastPosition{0.0f};        ///< m, the bus's in the last frame
     std::optional<glm::vec2> checkNose;  ///< for the log: a foreseen nose, checked once the bus has rolled there
     float checkFrom = 0.0f;              ///< m on the odometer when it was foreseen
+    std::vector<SeenCar> cars;           ///< by the traffic's own numbering of its cars
     bool debug = false;                  ///< KELVOR_AUTOPILOT_LOG set: a line a second on standard error
     int debugFrames = 0;
 };

@@ -149,10 +149,11 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
         auto describe = [](const char* kind, Engine::Object& bus, const Engine::Collision& collision) {
             const Engine::Object* hit = collision.collider ? &collision.collider->Owner() : nullptr;
             const glm::vec3 at = bus.GetTransform().Position();
-            fmt::print(stderr, "drive: contact with {} {} ({}) at {:.1f} m/s, bus at ({:.1f}, {:.1f}), {:.1f} s\n", kind,
+            fmt::print(stderr, "drive: contact with {} {} ({}) at {:.1f} m/s, bus at ({:.1f}, {:.1f}), {:.1f} s{}\n", kind,
                        hit != nullptr ? hit->Name() : "?",
                        hit != nullptr && hit->ParentPointer() != nullptr ? hit->ParentPointer()->Name() : "",
-                       glm::length(collision.relativeVelocity), at.x, at.z, Engine::Time::GameTime());
+                       glm::length(collision.relativeVelocity), at.x, at.z, Engine::Time::GameTime(),
+                       BusCollisionHandler::StruckStanding(bus) ? ", run into where it stood" : "");
         };
         BusCollisionHandler::OnCollisonNPV().Add(
             counter, [describe](Engine::Object& bus, const Engine::Collision& c, const Engine::Ref<IBusCollisionCar>& hit) {

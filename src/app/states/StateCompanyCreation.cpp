@@ -42,9 +42,6 @@ namespace {
 
 using Application::UI::DataContext;
 
-/// The longest company name the field takes, in characters: enough for any real name, short enough for a card.
-constexpr size_t kNameCharacterLimit = 32;
-
 /// The company's name and logo on every bus on show: the wizard shows the name as it is being typed.
 void ShowLiveryOnShownBuses(const std::optional<CompanyLivery>& livery) {
     for (const auto& hookup : Engine::World::Current().FindComponents<BusCustomizationHookup>(true)) {
@@ -112,7 +109,6 @@ Engine::Task<> StateCompanyCreation::BeginCreation(ITypeStateBase* from) {
     SetObjectActive(Owner().GetWorld(), "CameraGarage", false);
     SetObjectActive(Owner().GetWorld(), "CameraCompany", true);
     if (companyCreation && companyCreation->CompanyNameField) {
-        companyCreation->CompanyNameField->characterLimit = kNameCharacterLimit;
         companyCreation->CompanyNameField->SetTextWithoutNotify(Engine::Localization::Get("DefaultCompanyName"));
     }
     InitializeUIData(from);

@@ -102,25 +102,28 @@ const std::map<std::pair<int, int>, std::vector<glm::vec3>>& LampsByCell() {
     return lamps;
 }
 
-/// The cell's street lamps as light sources, shining down on the road, lit by the time of day.
-void AddStreetLights(Engine::Scene& scene, int x, int y) {
+/// The cell's street lamps as light sources, shining down on the road, lit by the time of day; its distant level
+/// (`sources` false) has only the glow round their heads, which the time of day lights as well.
+void AddStreetLights(Engine::Scene& scene, int x, int y, bool sources) {
     auto found = LampsByCell().find({x, y});
     if (found == LampsByCell().end() || found->second.empty()) {
         return;
     }
     Engine::Object& holder = scene.CreateObject("StreetLights");
     auto& lights = holder.AddComponent<StreetLights>();
-    for (const glm::vec3& head : found->second) {
-        Engine::Object& lamp = holder.AddChild("Lamp");
-        lamp.GetTransform().SetPosition(head);
-        lamp.GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // looking straight down
-        auto& light = lamp.AddComponent<Engine::Light>();
-        light.type = Engine::Light::Type::Spot;
-        light.colour = {1.0f, 0.7f, 0.42f};  // sodium-warm, so that a pool reads as lamplight, not as a white patch
-        light.range = 16.0f;
-        light.spotAngle = 120.0f;
-        light.SetEnabled(false);
-        lights.lamps.emplace_back(light);
+    if (sources) {
+        for (const glm::vec3& head : found->second) {
+            Engine::Object& lamp = holder.AddChild("Lamp");
+            lamp.GetTransform().SetPosition(head);
+            lamp.GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // looking straight down
+            auto& light = lamp.AddComponent<Engine::Light>();
+            light.type = Engine::Light::Type::Spot;
+            light.colour = {1.0f, 0.7f, 0.42f};  // sodium-warm, so that a pool reads as lamplight, not as a white patch
+            light.range = 16.0f;
+            light.spotAngle = 120.0f;
+            light.SetEnabled(false);
+            lights.lamps.emplace_back(light);
+        }
     }
     for (size_t i = 0; i < scene.RootCount(); ++i) {
         for (const auto& renderer : scene.Root(i).GetComponentsInChildren<Engine::MeshRenderer>(true)) {
@@ -216,15 +219,16 @@ void RegisterCityScenes() {
                     if (model) {
                         InstantiateCityModel(scene, *std::static_pointer_cast<const Engine::Model>(model));
                     }
-                    AddStreetLights(scene, x, y);
+                    AddStreetLights(scene, x, y, true);
                 });
             Engine::Assets::RegisterScene(
                 CellStreamingManager::CellScene::AddressOf(x, y) + "_lod",
                 [distant](const std::filesystem::path& data) { return ReadCityModel(data / "city" / distant); },
-                [](Engine::Scene& scene, const std::shared_ptr<const void>& model) {
+                [x, y](Engine::Scene& scene, const std::shared_ptr<const void>& model) {
                     if (model) {
                         InstantiateCityModel(scene, *std::static_pointer_cast<const Engine::Model>(model));
                     }
+                    AddStreetLights(scene, x, y, false);
                 });
         }
     }

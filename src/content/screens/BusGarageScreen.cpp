@@ -195,6 +195,7 @@ Ui::Node Swatch() {
         .Name("ColourSwatch")
         .Fill()
         .With<BindImageColor_CompanyCreation_CompanyColor>()
+        .Do([](Engine::Object& o) { o.GetComponent<Engine::UiImage>()->raycastTarget = true; })  // a picture takes no tap of itself
         .Selectable()
         .With<BindButton_BusGarage_UserCustomizeColor>();
 }

@@ -1,6 +1,7 @@
 #include "content/screens/CompanyCreationScreen.h"
 
 #include "app/states/StateCompanyCreation.h"
+#include "career/CompanyNameInputValidator.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
 #include "content/screens/ScreenParts.h"
@@ -244,6 +245,7 @@ std::shared_ptr<const Engine::Template> CompanyCreationState() {
         if (auto field = screen.FindDescendant("CompanyNameField")) {
             Engine::Ref<Engine::TextField> nameField = field->GetComponent<Engine::TextField>();
             wizard.CompanyNameField = nameField;
+            nameField->validator = &CompanyNameInputValidator::Accepts;
             // Enter after typing the name goes on to the button that goes on, as players expect.
             Engine::Ref<Engine::Object> page = screen.FindDescendant("Page0");
             nameField->Submitted.Add(*field, [page](const std::string&) {

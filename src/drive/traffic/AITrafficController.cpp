@@ -89,6 +89,8 @@ constexpr float kMakeRoomReach = 45.0f;  // m ahead within which a bus in the la
 constexpr float kBusTurns = 0.05f;       // rad/s of yaw above which the bus counts as turning, its nose and tail swinging out
 constexpr float kMakeRoomBeside = 6.0f;  // m beside the car within which the bus is in the lane next to its own
 constexpr float kUnderBusRoom = 3.0f;    // m before and behind a car within which a bus that is put down counts as on it
+constexpr float kSwingAtEnd = 6.0f;      // m beyond a part of the bus within which a car's stop line counts as in its swing
+constexpr float kSwingSetback = 6.0f;    // m back from its stop line that a car waits while the bus is at the line
 // A standing car keeps its place. Its box resting on the road slid it a few centimetres a second, so that a car
 // waiting out a light or a queue ended a metre or two over the middle of a narrow road, where a turning bus met it.
 constexpr float kKnockedAside = 0.25f;  // m from where it rests beyond which a car has been pushed there, and stays
@@ -141,6 +143,18 @@ bool InTheWay(const AITrafficCarState& car, const std::vector<std::shared_ptr<AI
     }
     // Where the lane ends within the reach, what stands straight on from its end is in the way too.
     return walked < reach && along(from + heading * (reach - walked));
+}
+
+/// Whether a part of the bus that does not go the car's way is at the end of the car's lane, where it waits to come
+/// into the junction: the bus turns through the junction there, or comes out of it, and in a tight corner its nose
+/// and tail swing out past the line further than the lanes allow for.
+bool BusAtLaneEnd(const AITrafficCarState& car, const std::vector<OrientedBox>& bus) {
+    const glm::vec3 forward = Flat(car.rotation * glm::vec3(0, 0, 1));
+    return std::ranges::any_of(bus, [&](const OrientedBox& box) {
+        const bool itsWay = glm::dot(Flat(box.rotation * glm::vec3(0, 0, 1)), forward) > 0.7f;
+        const float reach = std::max(box.halfExtents.x, box.halfExtents.z) + kSwingAtEnd;
+        return !itsWay && glm::length(Flat(box.centre - car.finalPointPosition)) < reach;
+    });
 }
 
 /// A car that stands close before a bus coming towards it backs off a few metres, when it has room behind, so that
@@ -1211,6 +1225,11 @@ void AITrafficController::RunDrivingJob(float step) {
             if (car.holdAtJunction) {
                 target = std::min(target, std::sqrt(2.0f * kEaseDown * std::max(0.0f, finalDistance - 1.0f)));
             }
+            // A bus at the junction it comes up to: the car waits back from its line until the bus is through.
+            const bool onRoad = car.routeIndex >= 0 && routes[static_cast<size_t>(car.routeIndex)]->junctionId < 0;
+            if (onRoad && BusAtLaneEnd(car, busBoxes)) {
+                target = std::min(target, std::sqrt(2.0f * kEaseDown * std::max(0.0f, finalDistance - kSwingSetback)));
+            }
             car.targetSpeed = target;
             accel = target - car.speed;
             car.steerAngle = steer;
@@ -1231,7 +1250,8 @@ void AITrafficController::RunDrivingJob(float step) {
             car.brakeInput = car.overrideBrake;
             car.braking = true;
         } else {
-            car.braking = car.brakeInput > 0;
+            // Standing where it waits, a car holds its brake: its lamps show the bus's driver that it waits to go.
+            car.braking = car.brakeInput > 0 || (car.isDriving && car.targetSpeed <= 0.05f && std::abs(car.speed) < 0.3f);
         }
         // Integrate the commanded speed along the heading; the simple model keeps the car on its wheels. A car that
         // has backed off comes to rest before it drives on.

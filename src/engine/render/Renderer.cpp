@@ -59,6 +59,9 @@ GpuTexture::~GpuTexture() {
 namespace {
 
 constexpr int kFloatsPerVertex = 13;  // position 3, normal 3, colour 4, uv 2, lamp group 1
+/// The unit on which the surfaces read the shadow map's depths, through a sampler of their own: above those that the
+/// materials and the post passes use.
+constexpr GLuint kShadowDepthUnit = 4;
 
 /// What each drawn copy of a mesh carries besides the mesh: its pose, and where its texture coordinates are moved.
 struct InstanceData {
@@ -377,6 +380,11 @@ struct Renderer::Impl {
     int shadowResolution = 0;
     glm::mat4 shadowMatrix{1.0f};
     glm::vec4 shadowParams{0.0f};
+    /// How long shadows fade along their length: the map's depth in m, the m from the caster at which the fade
+    /// starts and where it is complete, and how much of the shadow it takes away then (0 with a high sun).
+    glm::vec4 shadowTail{0.0f};
+    /// Reads the shadow map's depths as they are, beside the comparing look-ups: how far the caster is.
+    GLuint shadowDepthSampler = 0;
     float shadowNormalBias = 0.0f;
     bool shadowOn = false;
     SceneLight light;
@@ -535,6 +543,7 @@ Renderer::Impl::~Impl() {
     glDeleteTextures(1, &whiteTexture);
     glDeleteTextures(1, &shadowMap);
     glDeleteFramebuffers(1, &shadowFramebuffer);
+    glDeleteSamplers(1, &shadowDepthSampler);
     scene.Release();
     output.Release();
     graded.Release();
@@ -1017,8 +1026,10 @@ Program& Renderer::Impl::SurfaceProgram(uint32_t features) {
     program.Set("u_Fog", c.fog);
     program.Set("u_ShadowOn", c.shadows ? 1.0f : 0.0f);
     program.Set("u_ShadowParams", shadowParams);
+    program.Set("u_ShadowTail", shadowTail);
     program.Set("u_MainTex", 0);
     program.Set("u_ShadowMap", 1);
+    program.Set("u_ShadowDepth", static_cast<int>(kShadowDepthUnit));
     program.Set("u_PaintMask", 2);
     program.Set("u_LightCount", c.lightCount);
     glUniform4fv(program.Location("u_LightPosition"), Light::kMaxLights, glm::value_ptr(c.lightPosition[0]));
@@ -1125,6 +1136,14 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
         GLenum none = GL_NONE;
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
+        if (shadowDepthSampler == 0) {
+            glGenSamplers(1, &shadowDepthSampler);
+            glSamplerParameteri(shadowDepthSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glSamplerParameteri(shadowDepthSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glSamplerParameteri(shadowDepthSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glSamplerParameteri(shadowDepthSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glSamplerParameteri(shadowDepthSampler, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+        }
     }
 
     float reach = std::min(quality.shadowDistance, camera.farClip);
@@ -1135,6 +1154,7 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
     shadowMatrix = bias * lightViewProj;
     float fadeEnd = reach;
     shadowParams = {1.0f / static_cast<float>(resolution), 0.0008f, fadeEnd * 0.8f, fadeEnd};
+    shadowTail = {fit.depth, SunShadowFit::kTailFrom, SunShadowFit::kTailTo, SunShadowFit::LongShadowFade(light.towardsSun.y)};
     shadowNormalBias = texel * 1.5f;
 
     // Casters inside the light's box, seen with the camera's layers, whose shadows fall into the camera's view.
@@ -1388,6 +1408,9 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     uniforms.shadows = shadowOn && camera.drawShadows && Quality::Shadows() != ShadowQuality::Disable;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glActiveTexture(GL_TEXTURE0 + kShadowDepthUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glBindSampler(kShadowDepthUnit, shadowDepthSampler);
     glActiveTexture(GL_TEXTURE0);
     SetLights(camera, frustum);
 

@@ -147,6 +147,8 @@ uniform float u_NightGlow;
 uniform sampler2DShadow u_ShadowMap;
 uniform float u_ShadowOn;
 uniform vec4 u_ShadowParams;  // texel, depth bias, fade start, fade end
+uniform sampler2D u_ShadowDepth;  // the same map's depths as they are
+uniform vec4 u_ShadowTail;  // the map's depth (m), m from the caster where a long shadow starts to fade and is faded, how much
 uniform int u_LightCount;
 uniform vec4 u_LightPosition[4];   // xyz, range
 uniform vec4 u_LightDirection[4];  // xyz, cosine of the outer half angle (-2 for a point light)
@@ -185,12 +187,21 @@ float Shadow(float distance) {
     float across = mod(floor(gl_FragCoord.x) + floor(gl_FragCoord.y), 2.0) * 2.0 - 1.0;
     vec2 o = vec2(t, t * across);
     float s = 0.5 * (texture(u_ShadowMap, vec3(p.xy - o, z)) + texture(u_ShadowMap, vec3(p.xy + o, z)));
+    // The caster nearest the sun where either look-up fell: the edge of a shadow knows its caster too.
+    float caster = min(texture(u_ShadowDepth, p.xy - o).r, texture(u_ShadowDepth, p.xy + o).r);
 #else
     // Hard shadows: one filtered look-up, whose edge is a texel wide.
     float s = texture(u_ShadowMap, vec3(p.xy, z));
+    float caster = texture(u_ShadowDepth, p.xy).r;
 #endif
+    // How far the sun's ray runs from what casts the shadow to here: a low sun's long shadows fade along their length.
+    // A caster thinner than a texel, a post, may shade the filtered look-ups and miss the plain ones: its shadow
+    // counts as a long one, as the stripe that a low sun draws of it across the road would be.
+    float gap = p.z - caster;
+    float along = (gap > u_ShadowParams.y ? gap : 1.0) * u_ShadowTail.x;
+    float tail = smoothstep(u_ShadowTail.y, u_ShadowTail.z, along) * u_ShadowTail.w;
     float fade = clamp((distance - u_ShadowParams.z) / max(u_ShadowParams.w - u_ShadowParams.z, 1e-3), 0.0, 1.0);
-    return mix(s, 1.0, fade);
+    return mix(s, 1.0, max(fade, tail));
 }
 
 vec3 SkyAlong(vec3 d) {

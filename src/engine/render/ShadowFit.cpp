@@ -14,6 +14,13 @@
 
 namespace Engine {
 
+float SunShadowFit::LongShadowFade(float sunHeight) {
+    // Full with the sun at 12 degrees or lower, gone from 30 degrees up: the afternoon's shadows stay whole.
+    constexpr float kMost = 0.85f, kLow = 0.21f, kHigh = 0.5f;
+    const float t = std::clamp((sunHeight - kLow) / (kHigh - kLow), 0.0f, 1.0f);
+    return kMost * (1.0f - t * t * (3.0f - 2.0f * t));
+}
+
 SunShadowFit SunShadowFit::For(const Camera& camera, const glm::vec3& towardsSun, float distance, int resolution) {
     const Transform& t = camera.GetTransform();
     float nearPlane = std::max(camera.nearClip, 1e-3f);
@@ -47,7 +54,7 @@ SunShadowFit SunShadowFit::For(const Camera& camera, const glm::vec3& towardsSun
     // Built in the light's own frame, so that the snapped centre is not blurred by a round trip through the world.
     glm::mat4 view = glm::translate(glm::mat4(1.0f), glm::vec3(-inLight.x, -inLight.y, -inLight.z + backOff)) * rotation;
     glm::mat4 projection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, backOff + radius);
-    return {projection * view, radius, texel};
+    return {projection * view, radius, texel, backOff + radius};
 }
 
 }  // namespace Engine

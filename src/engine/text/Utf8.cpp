@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <unicode/brkiter.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 namespace Engine::Utf8 {
@@ -70,5 +71,7 @@ std::string Left(std::string_view text, size_t count) {
     unicode.tempSubString(0, offset).toUTF8String(out);
     return out;
 }
+
+bool IsLetterOrDigit(char32_t codePoint) { return codePoint <= 0x10FFFF && u_isalnum(static_cast<UChar32>(codePoint)) != 0; }
 
 }  // namespace Engine::Utf8

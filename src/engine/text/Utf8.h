@@ -13,5 +13,7 @@ namespace Engine::Utf8 {
 [[nodiscard]] size_t Utf16Length(std::string_view text);
 /// The first `count` characters.
 [[nodiscard]] std::string Left(std::string_view text, size_t count);
+/// A letter of any script or a decimal digit, by the code point's Unicode category (L or Nd).
+[[nodiscard]] bool IsLetterOrDigit(char32_t codePoint);
 
 }  // namespace Engine::Utf8

@@ -124,6 +124,7 @@ void ScrollView::SetNormalizedPosition(glm::vec2 value) {
     }
     MoveTo(target);
     StopMovement();
+    UserScrolled.Raise();
 }
 
 void ScrollView::OnInitializeDrag(const PointerEvent&) { velocity = glm::vec2(0.0f); }
@@ -135,11 +136,11 @@ void ScrollView::OnBeginDrag(const PointerEvent& event) {
     }
     dragging = true;
     dragPointer = event.pointerId;
+    UserScrolled.Raise();
     // From where the finger went down, so the content stays under it through the drag threshold.
     pointerStart = view->ScreenToLocal(event.pressPosition);
     contentStart = content->AnchoredPosition();
     previous = contentStart;
-    PointerScrolled.Raise();
 }
 
 void ScrollView::OnDrag(const PointerEvent& event) {
@@ -185,7 +186,7 @@ void ScrollView::OnScroll(glm::vec2 delta, const PointerEvent&) {
     }
     MoveTo(target);
     StopMovement();
-    PointerScrolled.Raise();
+    UserScrolled.Raise();
 }
 
 void ScrollView::LateUpdate() {

@@ -34,8 +34,8 @@ public:
 
     /// Raised with the normalised position whenever the content moved.
     Event<glm::vec2> ValueChanged;
-    /// Raised when a pointer takes the content, by a drag or the wheel: whatever else moves it then gives way.
-    Event<> PointerScrolled;
+    /// Raised when the player takes hold of the content, by starting a drag or turning the wheel over it.
+    Event<> UserScrolled;
 
     [[nodiscard]] glm::vec2 Velocity() const { return velocity; }
     void StopMovement() { velocity = glm::vec2(0.0f); }

@@ -320,9 +320,10 @@ void BindList_BusManager_FleetBuses::BindData() {
     BindExternal<BusManager>([this](BusManager* value) { buses = value; });
 }
 void BindList_BusManager_FleetBuses::OnPropertyChanged(const Application::INotifyPropertyChanged& sender, std::string_view property) {
-    // A new paint or another active bus changes a tile's contents, not the list.
+    // Another active bus changes only the tiles' marks, which follow the manager themselves. A new paint is taken
+    // from the bus each tile holds, so the tiles are given their buses again.
     if (property == "AddNewBusToFleet" || property == "RemoveBusFromFleet" || property == "HandleLoadProfile" ||
-        property == "SetDefaultData") {
+        property == "SetDefaultData" || property == "SetFleetBusCustomColor") {
         BindList::OnPropertyChanged(sender, property);
     }
 }

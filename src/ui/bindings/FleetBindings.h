@@ -263,8 +263,8 @@ private:
     BusManager* buses = nullptr;
 };
 
-/// The fleet, one tile per bus in fleet order; each gets its `FleetBus` and its model's `BusData`. Rebuilt only
-/// when a bus joins or leaves.
+/// The fleet, one tile per bus in fleet order; each gets its `FleetBus` and its model's `BusData`. Rebuilt when a
+/// bus joins, leaves or is painted.
 class BindList_BusManager_FleetBuses final : public Bindings::BindList<Guid> {
 protected:
     void BindData() override;

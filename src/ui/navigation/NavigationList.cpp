@@ -194,24 +194,8 @@ void NavigationList::OnEnable() {
         if (NavigationObserver* observer = NavigationObserver::Instance()) {
             observer->PropertyChanged().Add(*this, &NavigationList::OnObserverChanged);
         }
-        ListenToScrolling(true);
+        scrollRect->UserScrolled.Add(*this, &NavigationList::LetGo);
         TakeSelection();
-    }
-}
-
-void NavigationList::ListenToScrolling(bool listen) {
-    if (heardScrollView) {
-        heardScrollView->PointerScrolled.RemoveAll(*this);
-    }
-    heardScrollView.Reset();
-    if (listen && scrollRect) {
-        // The player's drag or wheel wins: the selected entry is no longer pulled back into view, until the next
-        // selection.
-        heardScrollView = scrollRect;
-        scrollRect->PointerScrolled.Add(*this, [this] {
-            leftByPointer = keptInView;
-            scrollTarget.Reset();
-        });
     }
 }
 
@@ -219,7 +203,9 @@ void NavigationList::OnDisable() {
     if (NavigationObserver* observer = NavigationObserver::Instance()) {
         observer->PropertyChanged().Remove(*this, &NavigationList::OnObserverChanged);
     }
-    ListenToScrolling(false);
+    if (scrollRect) {
+        scrollRect->UserScrolled.Remove(*this, &NavigationList::LetGo);
+    }
     if (navigationSource) {
         navigationSource->NavigationChanged().Remove(*this, &NavigationList::SourceChanged);
     }
@@ -252,6 +238,11 @@ void NavigationList::TakeSelection() {
     } else {
         scrollTarget.Reset();
     }
+}
+
+void NavigationList::LetGo() {
+    leftByPointer = keptInView;
+    scrollTarget.Reset();
 }
 
 void NavigationList::Update() {

@@ -20,8 +20,9 @@ namespace Orbin::Input {
 enum class ScrollType : int32_t { None = 0, Vertical = 1, Horitontal = 2 };
 
 /// Chains the entries of a scrolling list with explicit links, leads out of the list to its source's neighbours,
-/// and scrolls the selected entry into view, until the player scrolls the list by a drag or the wheel. Positions are
-/// measured from the top right corners of the viewport and the entry, whatever their pivots.
+/// and scrolls the selected entry into view. Positions are measured from the top right corners of the viewport and
+/// the entry, whatever their pivots. Once the player drags the list or turns the wheel over it, the entry lets go
+/// of it until the focus moves again, so the player's own scrolling wins.
 class NavigationList : public Engine::Component {
 public:
     Engine::Ref<Engine::ScrollView> scrollRect;
@@ -61,17 +62,16 @@ private:
     void UpdaterFired(INavigationUpdater&) { UpdateNavigation(); }
     void OnObserverChanged(const Taviq::Application::INotifyPropertyChanged&, std::string_view property);
     void TakeSelection();
+    void LetGo();
     void ScrollStep();
-    void ListenToScrolling(bool listen);
     [[nodiscard]] std::vector<Engine::Selectable*> Entries() const;
     [[nodiscard]] Engine::Object& EntryParent() const { return container ? *container : Owner(); }
 
     Engine::Ref<INavigationSource> navigationSource;
     std::vector<Engine::Ref<INavigationUpdater>> registeredUpdateReceivers;
     Engine::Ref<Engine::RectTransform> scrollTarget;
-    Engine::Ref<Engine::ScrollView> heardScrollView;  ///< the scroll view whose pointer scrolling is heard
-    Engine::Ref<Engine::Object> keptInView;           ///< the entry last brought into view
-    Engine::Ref<Engine::Object> leftByPointer;        ///< that entry, once the player scrolled away from it
+    Engine::Ref<Engine::Object> keptInView;     ///< the entry last brought into view
+    Engine::Ref<Engine::Object> leftByPointer;  ///< that entry, once the player scrolled away from it
     int framesUntilWiring = -1;
 };
 

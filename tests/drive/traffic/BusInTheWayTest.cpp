@@ -196,6 +196,25 @@ INSTANTIATE_TEST_SUITE_P(Traffic, ACarMakesRoom,
                                            MoveOverCase{"NotForOneGoingItsWay", 1.0f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(BusInTheWayTest, ACarWaitsBackFromItsLineWhileTheBusIsThereAndComesUpOnceItHasGone) {
+    // The car's lane ends at its stop line, z = 64; the bus stands across the junction beyond, clear of the car's
+    // way but near enough to the line to swing over it as it turns. The car used to drive up to the line.
+    auto lane = Lane(0.0f, 0.0f, 64.0f);
+    lane->spawnPoints.push_back({1});
+    AITrafficController& controller = Controller({lane}, 1);
+    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
+    controller.settings.density = 0;
+    Engine::Object& bus = PlaceBus(controller, {-9.5f, 1.5f, 70.0f}, {1.0f, 0.0f, 0.0f});
+    Run(15.0f);
+    const auto& car = controller.CarState(0);
+    EXPECT_LT(car.speed, 0.3f);
+    EXPECT_LT(car.position.z + car.halfExtents.z, 64.0f - 5.0f) << "well back from its line";
+    EXPECT_FALSE(Touch(car, bus));
+    bus.GetTransform().SetPosition({-80.0f, 1.5f, 70.0f});
+    Run(10.0f);
+    EXPECT_GT(car.position.z + car.halfExtents.z, 64.0f - 2.0f) << "up to its line once the bus has gone";
+}
+
 TEST_F(BusInTheWayTest, ABusPutDownWhereACarIsSendsThatCarBackToThePool) {
     // A longer bus put in place of a shorter one reaches back over the car that followed it; the car in the lane
     // beside, and one parked on request, stay where they are.

@@ -1,12 +1,15 @@
 // A lit, shadowed, fogged street corner, rendered with no display. Its pixels would show a flipped axis, a
 // missing shadow, missing fog or a missing night glow.
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include <glm/geometric.hpp>
 
 #include "RenderFixture.h"
 #include "engine/core/Maths.h"
+#include "engine/render/ShadowFit.h"
 
 namespace Engine::Testing {
 namespace {
@@ -130,6 +133,53 @@ TEST_F(SceneRender, ShowsTheAxesTheShadowTheFogAndTheGlowAtNight) {
     Image night = Frame();
     ASSERT_TRUE(night.SavePng((std::filesystem::temp_directory_path() / "kelvor-render-scene-night.png").string()));
     EXPECT_GT(Brightness(At(night, {5.0f, 3.5f, 15.4f})), lampByDay + 0.25f);
+}
+
+/// A wall with a low sun behind it throws a shadow some 47 m long towards the camera. By its foot the shadow is full;
+/// far out along it, where the breaks of a caster's outline would read as stripes across a lawn, most of it has faded.
+/// With a high sun the same wall's shorter shadow stays whole.
+TEST_F(RenderFixture, ALowSunsLongShadowFadesAlongItsLengthAndAHighSunsStaysWhole) {
+    renderer->SetScreenSize({640, 360});
+    SceneRenderSettings& s = scene->renderSettings;
+    s.hasSettings = true;
+    s.sunColour = glm::vec3(1.0f);
+    s.sunIntensity = 3.0f;
+    s.skyColour = s.horizonColour = glm::vec3(0.12f);
+    s.groundColour = glm::vec3(0.05f);
+    s.fogStart = 1000.0f;
+    s.fogEnd = 2000.0f;
+    Object& ground = scene->CreateObject("Ground");
+    auto& plane = ground.AddComponent<MeshRenderer>();
+    plane.mesh = Mesh::Plane(400.0f);
+    plane.materials = {Colour({0.5f, 0.5f, 0.5f, 1.0f})};
+    Box("Wall", {0.0f, 5.0f, 40.0f}, {60.0f, 10.0f, 1.0f}, Colour({0.5f, 0.5f, 0.5f, 1.0f}));
+    camera->GetTransform().SetPosition({0.0f, 6.0f, 0.0f});
+    camera->GetTransform().SetRotation(Maths::Euler({12.0f, 0.0f, 0.0f}));
+
+    // How much of the light the shadow takes away at a point: 1 is black, 0 none.
+    auto darkening = [&](float elevation, glm::vec3 point) {
+        const float e = glm::radians(elevation);
+        s.sunDirection = {0.0f, -std::sin(e), -std::cos(e)};  // towards the camera
+        Quality::SetShadows(ShadowQuality::All);
+        const float shadowed = Brightness(At(Frame(), point));
+        Quality::SetShadows(ShadowQuality::Disable);
+        const float open = Brightness(At(Frame(), point));
+        Quality::SetShadows(ShadowQuality::All);
+        return 1.0f - shadowed / std::max(open, 1e-3f);
+    };
+    const glm::vec3 byTheFoot{0.0f, 0.0f, 37.5f}, farOut{0.0f, 0.0f, 14.0f};
+    const float foot = darkening(12.0f, byTheFoot), tail = darkening(12.0f, farOut);
+    EXPECT_GT(foot, 0.35f) << "by the wall's foot";
+    EXPECT_LT(tail, foot * 0.4f) << "26 m out along the shadow, by the wall's foot " << foot;
+    const float high = darkening(50.0f, {0.0f, 0.0f, 34.0f});
+    EXPECT_GT(high, 0.5f) << "a high sun's shadow 6 m from the wall";
+}
+
+TEST(SunShadowFit, LongShadowsFadeOnlyWithTheSunLow) {
+    EXPECT_FLOAT_EQ(SunShadowFit::LongShadowFade(0.6f), 0.0f);  // an afternoon sun, 37 degrees up
+    EXPECT_GT(SunShadowFit::LongShadowFade(0.21f), 0.7f);       // the evening's, 12 degrees up
+    EXPECT_GT(SunShadowFit::LongShadowFade(0.21f), SunShadowFit::LongShadowFade(0.35f));
+    EXPECT_GT(SunShadowFit::LongShadowFade(0.35f), 0.0f);
 }
 
 }  // namespace

@@ -476,9 +476,10 @@ TEST_F(CityBake, EachApproachToTheLightsHasItsOwnPoleFacingIt) {
     }
 }
 
-// After dark every street shows lamplight: a short street between two junctions has its lamp too (a street shorter
-// than two lamps' spacing had none, which left the winding park roads dark), and every shelter lights its kerb with
-// a pool of light of its own.
+// After dark every street and junction shows lamplight: a short street between two junctions has its lamp too (a
+// street shorter than two lamps' spacing had none, which left the winding park roads dark), so does each junction
+// (the broad park junctions lay dark between their streets' lamps), and every shelter lights its kerb with a pool of
+// light of its own.
 TEST_F(CityBake, EveryStreetAndEveryShelterIsLitAfterDark) {
     auto source = SmallPlan();
     source["junctions"][3]["x"] = 250;  // D close by A: "ad" runs some 40 m between the junctions' edges
@@ -505,13 +506,24 @@ TEST_F(CityBake, EveryStreetAndEveryShelterIsLitAfterDark) {
         });
         EXPECT_TRUE(lit) << "road " << source["roads"][r]["id"] << " has no lamp";
     }
-    // Each lamp and each shelter throws one pool, whose heart is its one vertex of alpha 0.8.
-    size_t pools = 0;
-    for (const auto& [cell, set] : cells.near)
-        if (auto found = set.find("LampPool"); found != set.end())
-            pools += static_cast<size_t>(
-                std::ranges::count_if(found->second.vertices, [](const Bake::Vertex& v) { return v.colour.a > 0.79f; }));
-    EXPECT_EQ(pools, heads.size() + city.stops.size());
+    // The junctions, broad or not, have lamps of their own on their corners: the streets' stand halfway along them.
+    for (const auto& junction : plan.junctions) {
+        const bool lit = std::ranges::any_of(heads, [&](glm::vec2 head) { return glm::distance(head, junction.at) < 16.0f; });
+        EXPECT_TRUE(lit) << "junction " << junction.id << " has no lamp";
+    }
+    // Each lamp and each shelter throws one pool, whose heart is its one vertex of alpha 0.8; each lamp's head glows
+    // in two crossed discs, near and from afar, whose hearts have alpha 0.9.
+    auto hearts = [](const std::map<std::pair<int, int>, Bake::MeshSet>& level, float alpha) {
+        size_t count = 0;
+        for (const auto& [cell, set] : level)
+            if (auto found = set.find("LampPool"); found != set.end())
+                count += static_cast<size_t>(std::ranges::count_if(
+                    found->second.vertices, [&](const Bake::Vertex& v) { return std::abs(v.colour.a - alpha) < 0.01f; }));
+        return count;
+    };
+    EXPECT_EQ(hearts(cells.near, 0.8f), heads.size() + city.stops.size());
+    EXPECT_EQ(hearts(cells.near, 0.9f), 2 * heads.size());
+    EXPECT_EQ(hearts(cells.far, 0.9f), 2 * heads.size());
 }
 
 // Where people cross at the town's corners the zebras lie on every arm, and none under a car that waits at its

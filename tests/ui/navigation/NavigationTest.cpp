@@ -302,10 +302,48 @@ TEST_F(ScrollingList, AnEntryComesIntoViewWithWhatLiesUnderItsName) {
     EXPECT_FLOAT_EQ(Scrolled(), 0.0f);
 }
 
-TEST_F(ScrollingList, ThePlayersDragOrWheelWinsOverTheSelectionUntilTheNextOne) {
+TEST_F(ScrollingList, TheWheelAndADragWinOverTheSelectedEntryUntilTheFocusMoves) {
+    Engine::Button& first = Entry("first", 0, 0);
+    Engine::Button& closed = Entry("closed", 400, 120);
+    Engine::Button& tall = Entry("tall", 700, 400);
+    Frame();
+    Select(closed);
+    ASSERT_FLOAT_EQ(Scrolled(), 280.0f);
+    // The event system hands the wheel and a drag to every handler on the list's object: the view and the list.
+    Engine::PointerEvent pointer;
+    Engine::EventSystem::Execute<Engine::IScrollHandler>(&view, [&](Engine::IScrollHandler& h) { h.OnScroll({0.0f, -3.0f}, pointer); });
+    Frame();
+    const float wheeled = Scrolled();
+    EXPECT_GT(wheeled, 280.0f);
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+    }
+    EXPECT_FLOAT_EQ(Scrolled(), wheeled) << "the selected entry no longer pulls the list back";
+
+    Select(tall);
+    ASSERT_FLOAT_EQ(Scrolled(), 460.0f);
+    pointer.pressPosition = {50.0f, 500.0f};
+    pointer.position = {50.0f, 400.0f};
+    Engine::EventSystem::Execute<Engine::IBeginDragHandler>(&view, [&](Engine::IBeginDragHandler& h) { h.OnBeginDrag(pointer); });
+    Engine::EventSystem::Execute<Engine::IDragHandler>(&view, [&](Engine::IDragHandler& h) { h.OnDrag(pointer); });
+    Engine::EventSystem::Execute<Engine::IEndDragHandler>(&view, [&](Engine::IEndDragHandler& h) { h.OnEndDrag(pointer); });
+    Frame();
+    const float dragged = Scrolled();
+    EXPECT_NE(dragged, 460.0f);
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+    }
+    EXPECT_NEAR(Scrolled(), dragged, 1.0f) << "a flick may coast on, but the entry does not take the list back";
+    EXPECT_LT(Scrolled(), 460.0f);
+
+    Select(first);
+    EXPECT_FLOAT_EQ(Scrolled(), 0.0f) << "moving the focus brings its entry into view again";
+}
+
+TEST_F(ScrollingList, AFingerThatPressesBesideTheFocusAndDragsKeepsTheListWhereItLeftIt) {
     Engine::UiSystem::Of(world).SetScreenSize({1280, 720});  // hit tests need the interface's system
     view.AddComponent<Engine::UiImage>();                    // takes the pointer anywhere in the view
-    Engine::Button& first = Entry("first", 0, 0);
+    Entry("first", 0, 0);
     Engine::Button& closed = Entry("closed", 400, 120);
     closed.Owner().AddComponent<Engine::UiImage>();  // pressed, it stays the selection
     Frame();
@@ -331,16 +369,6 @@ TEST_F(ScrollingList, ThePlayersDragOrWheelWinsOverTheSelectionUntilTheNextOne) 
     Frame();
     Select(closed);
     EXPECT_NEAR(Scrolled(), left, 1e-3f);
-
-    // The next selection brings its entry into view again; a notch of the wheel then moves the list on, and the
-    // entry is left above the view.
-    Select(first);
-    ASSERT_NEAR(Scrolled(), 0.0f, 1e-3f);
-    events.Scroll(0, onName, {0.0f, -1.0f});
-    for (int i = 0; i < 30; ++i) {
-        Frame();
-    }
-    EXPECT_NEAR(Scrolled(), 60.0f, 1e-3f);
 }
 
 }  // namespace

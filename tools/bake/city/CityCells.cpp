@@ -100,6 +100,39 @@ void PoolOfLight(Mesh& mesh, glm::vec3 centre, float radius) {
     }
 }
 
+/// The glow round a lit lamp's head, as the evening haze shows it: upright discs of light crossing at the head, their
+/// vertex alpha full at the heart and gone at `radius`, so that from any side the lamp reads as a soft ball of light
+/// over the street, also from afar. `planes` discs, turned evenly about the upright, of hexagons; with `ring` the
+/// light falls off over an inner ring first, rounder close by. Drawn with the pools' material.
+void HaloOfLight(Mesh& mesh, glm::vec3 centre, float radius, int planes, bool ring) {
+    constexpr int kSides = 6;
+    for (int p = 0; p < planes; ++p) {
+        const float turn = glm::pi<float>() * static_cast<float>(p) / static_cast<float>(planes);
+        const glm::vec3 across(std::cos(turn), 0.0f, std::sin(turn)), up(0.0f, 1.0f, 0.0f);
+        const glm::vec3 facing(-across.z, 0.0f, across.x);
+        const uint32_t heart = mesh.AddVertex({centre, facing, glm::vec4(1.0f, 1.0f, 1.0f, 0.9f)});
+        std::array<uint32_t, kSides> inner{}, outer{};
+        for (int k = 0; k < kSides; ++k) {
+            const float a = glm::two_pi<float>() * (static_cast<float>(k) + 0.5f) / kSides;
+            const glm::vec3 d = across * std::cos(a) + up * std::sin(a);
+            if (ring)
+                inner[static_cast<size_t>(k)] = mesh.AddVertex({centre + d * radius * 0.3f, facing, glm::vec4(1.0f, 1.0f, 1.0f, 0.4f)});
+            outer[static_cast<size_t>(k)] = mesh.AddVertex({centre + d * radius, facing, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)});
+        }
+        // Seen from both sides: a blended surface is drawn without culling.
+        for (size_t k = 0; k < kSides; ++k) {
+            const size_t next = (k + 1) % kSides;
+            if (!ring) {
+                mesh.AddTriangle(heart, outer[k], outer[next]);
+                continue;
+            }
+            mesh.AddTriangle(heart, inner[k], inner[next]);
+            mesh.AddTriangle(inner[k], outer[k], outer[next]);
+            mesh.AddTriangle(inner[k], outer[next], inner[next]);
+        }
+    }
+}
+
 void Triangle(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4& colour, const glm::vec3& facing) {
     Triangle(mesh, a, b, c, colour, colour, colour, facing);
 }
@@ -744,6 +777,19 @@ private:
             };
             const CornerCurve kerb = wide ? CornerCurve{a, centre, b, false, sweepOf(a, b)} : Corner(a, -e.inward, b, -n.inward);
             const int steps = CornerSteps(kerb);
+            if (ends.size() >= 3 && i % 2 == 0) {
+                // A lamp of its own on every other corner, its arm out over the middle: the streets' lamps stand
+                // halfway along them, and a broad junction between them would lie dark.
+                const glm::vec3 kerbMiddle = kerb.At(0.5f);
+                glm::vec3 towards = centre - kerbMiddle;
+                towards.y = 0.0f;
+                if (glm::length(towards) > 1.0f) {
+                    towards = glm::normalize(towards);
+                    const glm::vec3 foot = kerbMiddle - towards * 0.5f;
+                    if (!OnOtherStreet({SIZE_MAX, SIZE_MAX}, {foot.x, foot.z}, j))
+                        Lamp(foot, towards);
+                }
+            }
             // The pavement's far edge: the same curve behind the kerb, as far back as the narrower street's paving.
             // Round a tight corner the two streets' far edges meet at a point instead; and nowhere does the paving
             // run out over a street, in a narrow fork not even over the two it lies between.
@@ -995,8 +1041,11 @@ private:
         Block(viewBlockers, at, out, {0.5f, 6.2f, 0.5f}, glm::vec4(1.0f), true);
         const glm::vec3 light(place * glm::vec4(streetLamp.light, 1.0f));
         lamps[*anchor].push_back(light);
-        // Its pool of light on the road and the pavement under it, a little over the kerb; it shows after dark only.
+        // Its pool of light on the road and the pavement under it, a little over the kerb, and the glow round its head,
+        // plainer from afar, where a row of them shows the street's line; they show after dark only.
         PoolOfLight(Near("LampPool"), {light.x, kKerbHeight + 0.03f, light.z}, 5.5f);
+        HaloOfLight(Near("LampPool"), light, 1.1f, 2, true);
+        HaloOfLight(Far("LampPool"), light, 1.5f, 2, false);
     }
 
     /// A tree of one of four kinds (a broad crown of several clumps, a birch, a tall narrow poplar or a dark conifer),
@@ -1062,6 +1111,11 @@ private:
         const glm::vec3 strip = at - out * 0.45f + glm::vec3(0, 2.44f, 0);
         Block(Near("LampGlow"), strip, along, {3.2f, 0.05f, 0.14f}, glm::vec4(1.0f), true);
         PoolOfLight(Near("LampPool"), {strip.x, kKerbHeight + 0.03f, strip.z}, 3.5f);
+        // A backlit poster in a frame across the end where the bus comes in: after dark it shows the stop from the road,
+        // over the roof that hides the strip light from the driver.
+        const glm::vec3 poster = at - along * 1.98f + out * 0.05f;
+        Block(Near("Metal"), poster + glm::vec3(0, 0.29f, 0), out, {1.1f, 1.62f, 0.03f}, Rgb(0x5d6873));
+        Block(Near("LampGlow"), poster + glm::vec3(0, 0.35f, 0), out, {1.0f, 1.5f, 0.05f}, glm::vec4(1.0f));
         // The name board on a post at the front, in the company's navy with an amber band.
         glm::vec3 post = stop.kerb - out * 0.3f + along * 3.0f;
         post.y = kKerbHeight;
@@ -3067,6 +3121,8 @@ private:
         pool.emissive = {1.0f, 0.66f, 0.34f};
         pool.blend = true;
         pool.extras["glowAlways"] = true;
+        // The glow round a lamp's head thins out as the chase camera passes under it, instead of filling a corner.
+        pool.extras["fadeNear"] = 5.0f;
         cells.materials["LampPool"] = pool;
         cells.trafficLights = trafficLights;
         cells.crossingJunctions.assign(crossingJunctions.begin(), crossingJunctions.end());

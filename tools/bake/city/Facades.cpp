@@ -503,7 +503,7 @@ float LitShare(FacadeLook look) {
         case FacadeLook::Meadowside:
             return 0.4f;
         case FacadeLook::Harbor:
-            return 0.2f;
+            return 0.3f;
         case FacadeLook::Northgate:
             return 0.26f;
         case FacadeLook::Plain:

@@ -104,8 +104,8 @@ StreetLampShape StreetLamp(float height) {
     const glm::mat4 oval = At(head) * glm::scale(glm::mat4(1.0f), {0.78f, 1.0f, 1.0f});
     const std::vector<glm::vec2> hood = {{0.3f, 0.0f}, {0.22f, 0.08f}, {0.0f, 0.11f}};
     lamp.meshes["Fittings"].Append(Revolve(hood, 5).Colour(dark), oval);
-    // The lens hangs a hand's breadth under the hood, so that its glow shows from the side and from afar.
-    const std::vector<glm::vec2> lens = {{0.0f, -0.09f}, {0.28f, 0.0f}};
+    // The lens bulges a hand's breadth under the hood, so that its glow shows from the side and from afar.
+    const std::vector<glm::vec2> lens = {{0.0f, -0.2f}, {0.2f, -0.17f}, {0.28f, 0.0f}};
     lamp.meshes["LampGlow"].Append(Revolve(lens, 5).Colour(glm::vec4(1.0f)), oval);
     lamp.meshes["Casters"].Append(Slab({0.12f, top, 0.12f}, glm::vec4(1.0f)), At({0.0f, top * 0.5f, 0.0f}));
     lamp.meshes["Casters"].Append(Slab({0.4f, 0.12f, 1.5f}, glm::vec4(1.0f)), At({0.0f, top, 0.75f}));
