@@ -6,6 +6,7 @@
 #include "career/GameProgressionTracker.h"
 #include "career/UnlockManager.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "persistence/ProfileSlotManager.h"
 #include "routes/RouteManager.h"
@@ -86,6 +87,12 @@ void DepotState::FrameBus(BusID model, const Engine::Object& spot) {
     const float reach = glm::dot(spot.GetTransform().Position() + glm::vec3(0.0f, 1.4f, 0.0f) - *yardEye, ahead);
     const float share = data->busType == BusType::Bendy ? 1.0f : 0.85f;
     eye.SetPosition(*yardEye + ahead * (reach * (1.0f - share)));
+    // A narrow stage (a 4:3 screen) shows less than the scene was set for: back away until the whole bus fits.
+    const Engine::Ref<Engine::Object> shown = BusSpawnUtils::ShownPreviewBus();
+    if (auto lens = camera->GetComponent<Engine::Camera>(); lens && shown) {
+        constexpr float kMargin = 0.05f;
+        eye.SetPosition(FrameTargetInView::FramedEye(*lens, eye.Position(), FrameTargetInView::DrawnBounds(*shown), kMargin, false));
+    }
 }
 
 }  // namespace Taviq::Kelvor

@@ -65,7 +65,8 @@ protected:
 
 private:
     /// Brings the yard's camera along its line of sight to suit the shown model: the scene sets it for an articulated
-    /// bus, and a rigid one, a third shorter, would stand small in the stage.
+    /// bus, and a rigid one, a third shorter, would stand small in the stage; on a narrow stage it backs away until
+    /// the whole model fits.
     void FrameBus(BusID model, const Engine::Object& spot);
 
     std::optional<glm::vec3> yardEye;  ///< where the scene stood the yard's camera, before any framing

@@ -102,6 +102,7 @@ void StateMainMenu::UpdateRouteOnMap(const std::optional<Route>& route) {
     }
     routePathDrawer->SetPathActive(route->RouteID);
     if (cameraController) {
+        cameraController->narrowFocusOffset = narrowMapFocus;
         cameraController->FocusOnPoint(routePathDrawer->GetCenterOfRoute(route->RouteID));
     }
 }

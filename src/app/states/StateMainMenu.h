@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include <glm/vec2.hpp>
+
 #include "app/states/GameState.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Ref.h"
@@ -30,6 +32,9 @@ public:
 
     /// The statistics panel of the screen, set by content.
     Engine::Ref<Engine::Object> Statistics;
+    /// Where the route in focus rests on the map on a 4:3 screen, when not where the map's camera puts it on every
+    /// screen (`RoadNetworkUICameraController::narrowFocusOffset`); set by content.
+    std::optional<glm::vec2> narrowMapFocus;
     Engine::AssetHandle<CompanyAvatarDatabase> companyAvatarHandler;
 
     /// 0 morning, 1 afternoon, 2 evening; kept while the game runs, not saved. The drive reads it.

@@ -148,6 +148,9 @@ void StateRouteSelection::UpdateRouteOnMap(std::optional<Route> route) {
     if (routePathDrawer) {
         routePathDrawer->SetPathActive(route->RouteID);
         if (cameraController) {
+            // Where the map's camera puts a route on every screen, whatever the main menu chose for a narrow one:
+            // the route list stands along this screen's whole left side.
+            cameraController->narrowFocusOffset.reset();
             cameraController->FocusOnPoint(routePathDrawer->GetCenterOfRoute(route->RouteID));
         }
     }

@@ -202,10 +202,8 @@ void BuildMap(Engine::Scene& scene) {
     controller.worldBoundZMin = -kMapCentre.z;
     controller.worldBoundZMax = kMapCentre.z;
     // The route in focus comes to rest up and right of the middle, clear of the route list, the route's panel and
-    // the main menu's route card; on a 4:3 screen above the middle, so that its stops' names keep clear of the
-    // names beside the menu's column.
+    // the main menu's route card.
     controller.focusOffset = {0.07f, 0.1f};
-    controller.narrowFocusOffset = glm::vec2(0.0f, 0.1f);
 
     Engine::Object& plan = scene.CreateObject("RoadNetworkMesh");
     plan.SetLayer(MapLayers::kMapUI);

@@ -6,6 +6,7 @@
 #include "content/Ui.h"
 #include "content/screens/BusScreenParts.h"
 #include "content/screens/MissionMarks.h"
+#include "content/screens/PromptBar.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/core/Global.h"
 #include "engine/ui/Canvas.h"
@@ -171,22 +172,23 @@ Ui::Node DealershipScreen() {
             list.prefab = card;
         })}).Grow();
     // The shown model stands in the yard behind the list, as large as the stage allows.
-    return Ui::Panel(Theme::Stack,
-                     {Stage().With<Bind_BusDealership_ShowroomBus>(), SidePanel({std::move(header), std::move(hint), std::move(models)}),
-                      Ui::Column(Theme::Stack, {})
-                          .Name("Selection")
-                          .At({0.5f, 0.0f}, {0, 0}, {0, Theme::kMargin})
-                          .FitHeight()
-                          .Do([](Engine::Object& o) {
-                              // Along the stage's foot, from the list to the screen's right margin.
-                              auto& rect = *o.GetComponent<Engine::RectTransform>();
-                              rect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
-                              rect.SetOffsets({Theme::kSidePanelWidth + Theme::kMargin, Theme::kMargin}, {-Theme::kMargin, Theme::kMargin});
-                          })
-                          .With<BindPrefab_BusDealership_Selection>([panel, none](auto& b) {
-                              b.prefab = panel;
-                              b.prefabNull = none;
-                          })});
+    return Ui::Panel(
+        Theme::Stack,
+        {Stage().With<Bind_BusDealership_ShowroomBus>(), SidePanel({std::move(header), std::move(hint), std::move(models)}),
+         Ui::Column(Theme::Stack, {})
+             .Name("Selection")
+             .At({0.5f, 0.0f}, {0, 0}, {0, kClearOfPromptBar})
+             .FitHeight()
+             .Do([](Engine::Object& o) {
+                 // Along the stage's foot, from the list to the screen's right margin.
+                 auto& rect = *o.GetComponent<Engine::RectTransform>();
+                 rect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+                 rect.SetOffsets({Theme::kSidePanelWidth + Theme::kMargin, kClearOfPromptBar}, {-Theme::kMargin, kClearOfPromptBar});
+             })
+             .With<BindPrefab_BusDealership_Selection>([panel, none](auto& b) {
+                 b.prefab = panel;
+                 b.prefabNull = none;
+             })});
 }
 
 // The trade-fair stand.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/Theme.h"
+
 namespace Engine {
 class Object;
 }
@@ -10,5 +12,9 @@ namespace Taviq::Kelvor::Content {
 /// presses the focused control, goes back, and the screen's shortcuts. It shows while the player uses keys or a
 /// pad. Built once, under the root object, beside the selection marker.
 void BuildPromptBar(Engine::Object& root);
+
+/// How far above the screen's bottom edge a panel in the bottom right corner stands: the bar fills the margin
+/// under it, and a panel down at the margin would touch it as if the two were one.
+inline constexpr float kClearOfPromptBar = Theme::kMargin + Theme::kGrid;
 
 }  // namespace Taviq::Kelvor::Content

@@ -65,11 +65,12 @@ Ui::Node Rating() {
     return Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, Theme::kGap, kStar, Engine::Alignment::Left}, std::move(row)).Name("Rating");
 }
 
-/// A figure of the drive: its name and its value.
+/// A figure of the drive: its name and its value, as wide as the mood's above, so that a German name such as
+/// "Verkaufte Fahrkarten" keeps to one line.
 template <class Figure>
 Ui::Node FigureRow(const char* key, const char* icon) {
     return Ui::Row(Theme::ListEntry, Ui::Icon(icon, 40.0f, Theme::kTextMuted), Text(Theme::Body, key).Grow(),
-                   Ui::Label({34.0f, Engine::FontWeight::SemiBold, Theme::kText, Engine::Alignment::Right}).Width(200).With<Figure>());
+                   Ui::Label({34.0f, Engine::FontWeight::SemiBold, Theme::kText, Engine::Alignment::Right}).Width(120).With<Figure>());
 }
 
 /// The passengers' mood: where it ended, and under it where it started, what it won and what it lost.

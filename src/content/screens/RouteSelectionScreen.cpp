@@ -8,6 +8,7 @@
 #include "content/Ui.h"
 #include "content/screens/GuideScreens.h"
 #include "content/screens/MissionMarks.h"
+#include "content/screens/PromptBar.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Global.h"
@@ -301,7 +302,7 @@ Ui::Node Screen() {
                              b.prefab = made.routePanel.get();
                          }),
                          false, [](auto& b) { b.page = Page::Routes; })
-                         .At({1.0f, 0.0f}, {kPanelWidth, 0.0f}, {-Theme::kMargin, Theme::kMargin})
+                         .At({1.0f, 0.0f}, {kPanelWidth, 0.0f}, {-Theme::kMargin, kClearOfPromptBar})
                          .Do([](Engine::Object& o) { o.AddComponent<Engine::SizeFitter>().vertical = Engine::SizeFitter::Fit::Preferred; });
     return Ui::Panel(BoxStyle{}, {std::move(list), std::move(panel)}).Name("RouteSelection").NavigationRoot(Ui::ZOrder::Menu);
 }

@@ -236,11 +236,12 @@ std::shared_ptr<const Engine::Template> SubmenuState() {
                                 Tab<BindButton_MainMenuSubmenu_Credits>("ui_credits_title", "CreditsTab", false),
                                 Ui::ShownBy<BindActive_Platfrom_HasPrivacyPolicy>(
                                     Tab<BindButton_MainMenuSubmenu_Privacy>("ui_privacy_title", "PrivacyTab", false)));
+        // The company being played closes the panel: beside the tabs it left them no room in longer languages.
         Ui::Node page = Ui::Column(Theme::Panel,
                                    Ui::Row(Theme::Bar, SwitchTo("arrow_back", "Back", EGameStateType::MainMenu), std::move(tabs),
-                                           Ui::Spacer(), CurrentCompany(), AskConsentAgain(EGameStateType::MainMenuSubmenu)),
+                                           Ui::Spacer(), AskConsentAgain(EGameStateType::MainMenuSubmenu)),
                                    SettingsList(SettingsVisibilityFlag::MainMenu).Name("SettingsPage").With<SaveSettingsWhenHidden>(),
-                                   CreditsText().Name("CreditsPage").Hidden(), PrivacyText().Name("PrivacyPage").Hidden())
+                                   CreditsText().Name("CreditsPage").Hidden(), PrivacyText().Name("PrivacyPage").Hidden(), CurrentCompany())
                             .At({0.5f, 0.5f}, {1320.0f, 1000.0f});
         Engine::Object& screen = Ui::Panel(Theme::Stack, {std::move(page)}).NavigationRoot(Ui::ZOrder::Menu).Build(canvas);
         screen.GetComponent<Engine::RectTransform>()->Stretch();

@@ -178,6 +178,7 @@ void NavigationList::UpdateNavigation() {
 
 void NavigationList::OnEnable() {
     scrollTarget.Reset();
+    leftByPointer.Reset();
     framesUntilWiring = 3;  // list bindings have built their lines by then
     if (navigationSource) {
         navigationSource->NavigationChanged().Remove(*this, &NavigationList::SourceChanged);
@@ -226,10 +227,22 @@ void NavigationList::TakeSelection() {
     NavigationObserver* observer = NavigationObserver::Instance();
     Engine::Object* selected = observer != nullptr ? observer->CachedSelectedObject() : nullptr;
     if (selected != nullptr && IsBelow(*selected, Owner())) {
+        // A press beside the focus drops it, and the screen gives it back to the same entry: that is no reason to
+        // pull back a list the player has scrolled away from it since.
+        if (leftByPointer == *selected) {
+            return;
+        }
+        leftByPointer.Reset();
         scrollTarget = selected->GetComponent<Engine::RectTransform>();
+        keptInView = Engine::Ref<Engine::Object>(*selected);
     } else {
         scrollTarget.Reset();
     }
+}
+
+void NavigationList::LetGo() {
+    leftByPointer = keptInView;
+    scrollTarget.Reset();
 }
 
 void NavigationList::Update() {

@@ -62,7 +62,7 @@ private:
     void UpdaterFired(INavigationUpdater&) { UpdateNavigation(); }
     void OnObserverChanged(const Taviq::Application::INotifyPropertyChanged&, std::string_view property);
     void TakeSelection();
-    void LetGo() { scrollTarget.Reset(); }
+    void LetGo();
     void ScrollStep();
     [[nodiscard]] std::vector<Engine::Selectable*> Entries() const;
     [[nodiscard]] Engine::Object& EntryParent() const { return container ? *container : Owner(); }
@@ -70,6 +70,8 @@ private:
     Engine::Ref<INavigationSource> navigationSource;
     std::vector<Engine::Ref<INavigationUpdater>> registeredUpdateReceivers;
     Engine::Ref<Engine::RectTransform> scrollTarget;
+    Engine::Ref<Engine::Object> keptInView;     ///< the entry last brought into view
+    Engine::Ref<Engine::Object> leftByPointer;  ///< that entry, once the player scrolled away from it
     int framesUntilWiring = -1;
 };
 

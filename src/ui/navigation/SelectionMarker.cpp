@@ -72,6 +72,25 @@ void SelectionMarker::LateUpdate() {
     }
 }
 
+namespace {
+
+/// Whether the middle of `control` lies inside every clipping rectangle it stands in: an entry scrolled out of its
+/// list by a finger is not framed over whatever covers that place.
+bool ShownThroughClips(const Engine::RectTransform& control) {
+    const glm::vec2 middle = control.ScreenRect().Centre();
+    for (const Engine::Object* o = control.Owner().ParentPointer(); o != nullptr; o = o->ParentPointer()) {
+        if (o->GetComponent<Engine::RectClip>()) {
+            auto clip = o->GetComponent<Engine::RectTransform>();
+            if (clip && !clip->ScreenRect().Contains(middle)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void SelectionMarker::UpdateOverlay() {
     if (valid && (!target || !targetRect || !target->ActiveInHierarchy())) {
         valid = false;
@@ -79,7 +98,7 @@ void SelectionMarker::UpdateOverlay() {
     // Before their first layout, neither a control of a screen that came up this frame nor the frame itself (hidden
     // until now) stands where its anchors put it: a frame placed then lands off in a corner of the screen, and while
     // the interface takes no input (a loading screen ending) it would stay there. It waits unseen for a layout.
-    const bool placed = valid && rect && rect->IsLaidOut() && targetRect->IsLaidOut();
+    const bool placed = valid && rect && rect->IsLaidOut() && targetRect->IsLaidOut() && ShownThroughClips(*targetRect);
     if (placed) {
         // Absolute writes: the frame's own laid-out size lags a frame behind, so growing it by a difference drifts.
         rect->SetPivot(targetRect->Pivot());

@@ -22,7 +22,7 @@ public:
 /// The highlight frame over the selected control when the interface is driven by pad or keyboard. It takes the
 /// control's rectangle every frame, so it follows scrolling and animation, and hides when there is nothing to frame.
 /// Its object must start active so that it hears the first selection. While the control it is to frame waits for
-/// its first layout, the frame stays on but unseen, so that it is placed in the next frame.
+/// its first layout, or while it is scrolled out of its list, the frame stays on but unseen.
 class SelectionMarker : public Engine::Component {
 public:
     [[nodiscard]] Engine::Object* Target() const { return target.Get(); }

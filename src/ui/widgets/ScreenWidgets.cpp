@@ -235,7 +235,8 @@ Engine::Bounds FrameTargetInView::DrawnBounds(const Engine::Object& object) {
     return bounds;
 }
 
-glm::vec3 FrameTargetInView::FramedEye(const Engine::Camera& camera, glm::vec3 eye, const Engine::Bounds& bounds, float margin) {
+glm::vec3 FrameTargetInView::FramedEye(const Engine::Camera& camera, glm::vec3 eye, const Engine::Bounds& bounds, float margin,
+                                       bool across) {
     if (bounds.Empty() || camera.projection != Engine::Camera::Projection::Perspective) {
         return eye;
     }
@@ -262,6 +263,10 @@ glm::vec3 FrameTargetInView::FramedEye(const Engine::Camera& camera, glm::vec3 e
         }
         return from + forward * along;
     };
+    if (!across) {
+        const glm::vec3 back = dolly(eye);
+        return glm::dot(back - eye, forward) < 0.0f ? back : eye;
+    }
     // First across the line of sight so that it passes through the box's middle; then, as the near end of the box
     // looks larger than the far one, across again until the picture of the box has equal margins on opposite sides.
     const glm::vec3 middle = bounds.Centre();

@@ -116,8 +116,11 @@ public:
     [[nodiscard]] const Engine::Ref<Engine::Object>& Target() const { return target; }
     void LateUpdate() override;
 
-    /// Where a camera at `eye` with `camera`'s rotation, field of view and aspect stands to frame `bounds`.
-    [[nodiscard]] static glm::vec3 FramedEye(const Engine::Camera& camera, glm::vec3 eye, const Engine::Bounds& bounds, float margin);
+    /// Where a camera at `eye` with `camera`'s rotation, field of view and aspect stands to frame `bounds`. Without
+    /// `across` it keeps its line of sight and only draws back, never nearer than `eye`: a view composed round
+    /// panels keeps its composition and no more than fits.
+    [[nodiscard]] static glm::vec3 FramedEye(const Engine::Camera& camera, glm::vec3 eye, const Engine::Bounds& bounds, float margin,
+                                             bool across = true);
     /// Round the drawn renderers on and below `object`, in world space.
     [[nodiscard]] static Engine::Bounds DrawnBounds(const Engine::Object& object);
 

@@ -6,9 +6,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextField.h"
+#include "engine/ui/UiSystem.h"
 #include "framework/binding/BindBase.h"
 #include "framework/binding/DataContext.h"
 #include "ui/navigation/NavigationContainer.h"
@@ -336,6 +338,37 @@ TEST_F(ScrollingList, TheWheelAndADragWinOverTheSelectedEntryUntilTheFocusMoves)
 
     Select(first);
     EXPECT_FLOAT_EQ(Scrolled(), 0.0f) << "moving the focus brings its entry into view again";
+}
+
+TEST_F(ScrollingList, AFingerThatPressesBesideTheFocusAndDragsKeepsTheListWhereItLeftIt) {
+    Engine::UiSystem::Of(world).SetScreenSize({1280, 720});  // hit tests need the interface's system
+    view.AddComponent<Engine::UiImage>();                    // takes the pointer anywhere in the view
+    Entry("first", 0, 0);
+    Engine::Button& closed = Entry("closed", 400, 120);
+    closed.Owner().AddComponent<Engine::UiImage>();  // pressed, it stays the selection
+    Frame();
+    Select(closed);
+    ASSERT_FLOAT_EQ(Scrolled(), 400 + 180 - 300);
+    // A finger on the selected entry's name (120 units under the view's top, 2/3 px a unit) drags the list down
+    // 150 units, so that the entry's goals leave the view at its foot.
+    auto& events = *Engine::EventSystem::Find();
+    const glm::vec2 onName{30.0f, 720.0f - 130.0f / 1.5f};
+    events.PointerDown(1, onName);
+    for (float drop : {20.0f, 60.0f, 100.0f}) {
+        events.PointerMove(1, onName - glm::vec2(0.0f, drop));
+        Frame();
+    }
+    events.PointerUp(1, onName - glm::vec2(0.0f, 100.0f));
+    for (int i = 0; i < 300; ++i) {  // till the flick has run out
+        Frame();
+    }
+    const float left = Scrolled();
+    EXPECT_LT(left, 400 + 180 - 300 - 100) << "the list stays where the finger left it";
+    // A press beside the focus drops it and the screen gives it back to the same entry: the list stays.
+    observer->QueueSetSelected(nullptr);
+    Frame();
+    Select(closed);
+    EXPECT_NEAR(Scrolled(), left, 1e-3f);
 }
 
 }  // namespace

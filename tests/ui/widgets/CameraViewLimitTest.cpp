@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <glm/common.hpp>
+#include <glm/geometric.hpp>
 
 #include "engine/core/Global.h"
 #include "engine/core/Maths.h"
@@ -130,6 +131,23 @@ TEST_F(FrameTarget, EveryModelFillsTheStageWithoutRunningOffItAtAnyAspect) {
         EXPECT_NEAR(free.x, free.y, 0.005f);
         EXPECT_NEAR(free.z, free.w, 0.005f);
     }
+}
+
+TEST_F(FrameTarget, AComposedViewOnlyBacksAwayAsFarAsTheBusNeeds) {
+    // The garage's view, set for a wide stage: a narrow one backs away along the line of sight, a wide one is left.
+    const Engine::Bounds bus = Bus(18.0f, 3.2f);
+    camera->viewport = {0.0f, 0.0f, 1.0f, 1.0f};
+    ASSERT_GT(FreeShare(bus), 0.1f);
+    EXPECT_EQ(FrameTargetInView::FramedEye(*camera, kHome, bus, 0.05f, false), kHome);
+
+    camera->viewport = {0.6f, 0.0f, 0.4f, 1.0f};
+    ASSERT_LT(FreeShare(bus), 0.0f) << "the bus runs off the narrow stage";
+    const glm::vec3 backed = FrameTargetInView::FramedEye(*camera, kHome, bus, 0.05f, false);
+    const glm::vec3 way = backed - kHome;
+    EXPECT_NEAR(glm::length(glm::cross(way, eye.GetTransform().Forward())), 0.0f, 1e-3f) << "along the line of sight";
+    EXPECT_LT(glm::dot(way, eye.GetTransform().Forward()), 0.0f);
+    eye.GetTransform().SetPosition(backed);
+    EXPECT_NEAR(FreeShare(bus), 0.025f, 0.005f);
 }
 
 TEST_F(FrameTarget, FollowsItsTargetAndGoesBackWhereTheSceneStoodIt) {
