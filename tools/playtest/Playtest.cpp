@@ -410,7 +410,7 @@ std::vector<std::pair<std::string, glm::vec2>> Playtest::VisibleControls() const
     return controls;
 }
 
-bool Playtest::Tap(const std::string& target, bool byText) {
+bool Playtest::Tap(const std::string& target, bool byText, bool mouse) {
     auto& ui = Engine::UiSystem::Of(game->Host().GetWorld());
     ui.LayoutAll();
     for (auto& canvas : ui.Canvases()) {
@@ -429,8 +429,18 @@ bool Playtest::Tap(const std::string& target, bool byText) {
                 !(hits.front().object == control->Owner() || hits.front().object->IsDescendantOf(control->Owner()))) {
                 return Fail("\"" + target + "\" is covered");
             }
-            // A finger, as the player's: through the devices, the interface's input and its hit test.
+            // A finger or the mouse, as the player's: through the devices, the interface's input and its hit test.
             auto& input = Engine::InputSystem::Current();
+            if (mouse) {
+                input.Queue(Engine::MouseMoveEvent{point, point - mousePosition});
+                mousePosition = point;
+                Frame();
+                input.Queue(Engine::MouseButtonEvent{"leftButton", true});
+                Frame();
+                input.Queue(Engine::MouseButtonEvent{"leftButton", false});
+                Frame();
+                return true;
+            }
             input.Queue(Engine::TouchEvent{1, Engine::TouchPhase::Began, point});
             Frame();
             input.Queue(Engine::TouchEvent{1, Engine::TouchPhase::Ended, point});
@@ -901,6 +911,12 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         return Expect(w[1]) || Fail("\"" + w[1] + "\" is not visible");
     }
+    if (command == "expect-no") {
+        if (!arguments(1, 1)) {
+            return false;
+        }
+        return !Expect(w[1]) || Fail("\"" + w[1] + "\" is still visible");
+    }
     if (command == "expect-rank") {
         if (w.size() < 2) {
             return Fail("expect-rank takes the ranks the last drive may have");
@@ -1029,6 +1045,12 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return false;
         }
         return Tap(w[1], false) || (failure.starts_with("no visible") && Tap(w[1], true));
+    }
+    if (command == "click") {
+        if (!arguments(1, 1)) {
+            return false;
+        }
+        return Tap(w[1], false, true) || (failure.starts_with("no visible") && Tap(w[1], true, true));
     }
     if (command == "touch") {
         // A finger at a point of the screen, in pixels from its bottom left corner.

@@ -127,7 +127,9 @@ private:
     [[nodiscard]] bool TakesInput() const;
     [[nodiscard]] std::string Dump() const;
     bool Shot(const std::string& file);
-    bool Tap(const std::string& target, bool byText);
+    /// Presses the control by a finger, or with `mouse` as a mouse player does: the pointer moves there, clicks,
+    /// and stays over it.
+    bool Tap(const std::string& target, bool byText, bool mouse = false);
     /// Every visible control, by name, with the point of the screen at its centre.
     [[nodiscard]] std::vector<std::pair<std::string, glm::vec2>> VisibleControls() const;
     /// `monkey EVENTS`: random taps, drags, keys, pad input and text; fails at a logged error or a screen with
@@ -159,6 +161,7 @@ private:
     bool rendering = false;
     std::string failure;
     int includeDepth = 0;
+    glm::vec2 mousePosition{0.0f};         ///< px; where `click` left the pointer
     int forgivenErrors = 0;                ///< errors that `expect-error` expected, which fail no line
     std::vector<std::string> linksOpened;  ///< what the game handed the link opener, in order
     std::vector<DriveRecord> drives;

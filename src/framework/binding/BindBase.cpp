@@ -62,10 +62,11 @@ void BindBase::Awake() {
 
 void BindBase::OnEnable() {
     evaluateOnUpdate = false;
+    // Before the data: a service asked for there subscribes by the mode, and the last disabling left it unbinding.
+    bindMode = BindMode::Bind;
     if (bindDataOnEnable) {
         BindData();
     }
-    bindMode = BindMode::Bind;
     Bindings();
     Evaluate();
 }

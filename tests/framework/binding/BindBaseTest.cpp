@@ -233,6 +233,41 @@ struct Route {
     int number = 3;
 };
 
+/// Asks for the service with its data, as the lists of a screen do.
+class DataServiceProbe : public BindBase {
+public:
+    DataServiceProbe() : BindBase(UpdatePass::Content) {}
+    int evaluations = 0;
+
+protected:
+    void BindData() override {
+        BindExternal<Service>([](Service*) {});
+    }
+    bool BindingUpdate() override {
+        ++evaluations;
+        return false;
+    }
+};
+
+TEST_F(Bindings, AServiceAskedForWithTheDataIsHeardAgainAfterTheBindingWasHidden) {
+    Service service;
+    BindBase::SetExternal(service);
+    auto& probe = world.PersistentScene().CreateObject("list").AddComponent<DataServiceProbe>();
+    Frame();
+    // Hidden and shown again, as a screen is by a visit to another.
+    for (int visit = 0; visit < 2; ++visit) {
+        probe.Owner().SetActive(false);
+        Frame();
+        probe.Owner().SetActive(true);
+        Frame();
+        EXPECT_EQ(service.PropertyChanged().Count(), 1u) << "visit " << visit;
+        int before = probe.evaluations;
+        service.Change();
+        Frame();
+        EXPECT_EQ(probe.evaluations, before + 1) << "visit " << visit;
+    }
+}
+
 TEST_F(Bindings, DataContextsAreFoundUpwardsByClassOrBase) {
     using Taviq::Application::UI::DataContext;
     using Taviq::Application::UI::GetData;
