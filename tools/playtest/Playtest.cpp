@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <malloc.h>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -1133,6 +1134,9 @@ bool Playtest::RunScript(const std::string& text, const std::filesystem::path& s
 }
 
 double Playtest::ResidentMb() {
+    // What the game holds, not the free pages the allocator keeps in hand: those vary from run to run by several
+    // megabytes with the order of the frees, which a short run's growth cannot tell from a leak.
+    malloc_trim(0);
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     if (!(statm >> pages >> resident)) {

@@ -56,7 +56,7 @@ private:
         int flashes = 0;        ///< times a speed camera flashed the bus
         int speedingFines = 0;  ///< speeding faults the driving notifications gave
         double gameSeconds = 0.0;
-        double residentMb = 0.0;          ///< the process's resident memory as the drive ended
+        double residentMb = 0.0;          ///< the process's resident memory as the drive ended, the allocator's free pages given back
         std::vector<std::string> events;  ///< "Name success +3.0", in the order they ended
     };
     /// A drive event as it ended: its result and what it did to the passengers' satisfaction.
