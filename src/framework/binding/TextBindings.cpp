@@ -145,6 +145,16 @@ void BindTMPTextLocalized::OnDisable() {
     BindTMPText::OnDisable();
 }
 
+void BindTMPTextInLocale::OnEnable() {
+    BindTMPText::OnEnable();
+    Engine::Localization::LocaleChanged().Add(*this, &BindTMPTextInLocale::LocaleChanged);
+}
+
+void BindTMPTextInLocale::OnDisable() {
+    Engine::Localization::LocaleChanged().Remove(*this, &BindTMPTextInLocale::LocaleChanged);
+    BindTMPText::OnDisable();
+}
+
 void BindTMPTextColor::Awake() {
     BindBase::Awake();
     textMesh = GetComponent<Engine::Text>();

@@ -135,6 +135,17 @@ private:
     void LocaleChanged() { Evaluate(); }
 };
 
+/// A text that the selected language shapes though it is no key of the string tables (a sum of money with the
+/// language's group separators, a percentage), rewritten when the language changes.
+class BindTMPTextInLocale : public BindTMPText {
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void LocaleChanged() { Evaluate(); }
+};
+
 /// Only the colour of the text on its object.
 class BindTMPTextColor : public BindBase {
 protected:

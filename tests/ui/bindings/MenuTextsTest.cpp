@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 
 #include "engine/core/Global.h"
+#include "engine/scene/World.h"
 #include "engine/text/Localization.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "framework/binding/BindBase.h"
+#include "framework/binding/DataContext.h"
+#include "persistence/ProfileMetaInfo.h"
 #include "ui/bindings/CompanySelectionBindings.h"
 #include "ui/bindings/HeaderBindings.h"
 #include "ui/bindings/QuestBindings.h"
@@ -66,6 +73,28 @@ TEST_F(HeaderClock, TheTownsClockIsTheTimeOfDayItIsLitFor) {
                    Case{-0.5f, "Dienstag, 29. Dezember 2026 | 00:00"}}) {
         EXPECT_EQ(GameTimeText(lateTuesday, c.timeOfDay, "de"), c.shown) << c.timeOfDay;
     }
+}
+
+TEST_F(HeaderClock, TheCompanyCardsMoneyFollowsALanguageChangeAtOnce) {
+    // The settings screen shows the company's card while the player changes the language; the money kept the old
+    // language's group separators until the screen was opened again.
+    ASSERT_TRUE(Engine::Localization::SelectLocale("en"));
+    Engine::World world;
+    world.PersistentScene().CreateObject("Services").AddComponent<Taviq::Bindings::BindBaseUpdater>();
+    auto meta = std::make_shared<ProfileMetaInfo>();
+    meta->Valid = true;
+    meta->Money = 1234567;
+    Engine::Object& card = world.PersistentScene().CreateObject("Money", false);
+    card.AddComponent<Engine::RectTransform>();
+    auto& text = card.AddComponent<Engine::Text>();
+    Taviq::Application::UI::DataContext::AssignData(card, Engine::DataValue::Copy(meta));
+    card.AddComponent<BindText_ProfileMetaInfo_Money>();
+    card.SetActive(true);
+    world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(text.text, "1,234,567");
+    ASSERT_TRUE(Engine::Localization::SelectLocale("de"));
+    world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(text.text, "1.234.567");
 }
 
 }  // namespace
