@@ -197,9 +197,9 @@ Ui::Node RouteCard() {
 
 Ui::Node StatisticsPanel() {
     auto level = [](const char* key, Ui::Node value, Ui::Node progress, Ui::Node bar) {
+        // The figures alone, as the results screen writes them: the row above names the track.
         return Ui::Column(Theme::Stack, Ui::Row(Theme::FactRow, Ui::Label(Theme::Body).Key(key).Grow(), std::move(value)), std::move(bar),
-                          Ui::Row(Theme::Tight, std::move(progress).Do(Muted), Ui::Label(Theme::Caption).Key("ui_statistics_xp").Do(Muted),
-                                  Ui::Spacer()));
+                          std::move(progress).Do(Muted));
     };
     // The whole story is one tap away; the panel keeps to the levels.
     Ui::Node heading =

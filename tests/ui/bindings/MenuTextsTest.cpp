@@ -97,4 +97,23 @@ TEST_F(HeaderClock, TheCompanyCardsMoneyFollowsALanguageChangeAtOnce) {
     EXPECT_EQ(text.text, "1.234.567");
 }
 
+TEST_F(HeaderClock, EachExperienceTrackGoesByOneNameOnEveryScreen) {
+    // The header called the management "Company", its rewards "Reputation", the results "Company reputation" and
+    // the menus "Management level".
+    for (const char* locale : {"en", "de"}) {
+        ASSERT_TRUE(Engine::Localization::SelectLocale(locale));
+        const std::string reputation = Engine::Localization::Get("game_reward_ManagementXP_name");
+        const std::string driver = Engine::Localization::Get("game_reward_DriverXP_name");
+        for (const char* key : {"ui_header_management", "result_company_xp"}) {
+            EXPECT_EQ(Engine::Localization::Get(key), reputation) << locale << " " << key;
+        }
+        for (const char* key : {"ui_mainmenu_management_level", "ui_route_xp_per_shift"}) {
+            EXPECT_TRUE(Engine::Localization::Get(key).starts_with(reputation)) << locale << " " << key;
+        }
+        for (const char* key : {"result_driver_xp", "ui_driver_experience"}) {
+            EXPECT_EQ(Engine::Localization::Get(key), driver) << locale << " " << key;
+        }
+    }
+}
+
 }  // namespace
