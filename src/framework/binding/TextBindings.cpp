@@ -135,16 +135,6 @@ bool BindTMPText::BindingUpdate() {
 
 std::string BindTMPTextLocalized::LocalizedText() { return Engine::Localization::Get(LocalizedKey()); }
 
-void BindTMPTextLocalized::OnEnable() {
-    BindTMPText::OnEnable();
-    Engine::Localization::LocaleChanged().Add(*this, &BindTMPTextLocalized::LocaleChanged);
-}
-
-void BindTMPTextLocalized::OnDisable() {
-    Engine::Localization::LocaleChanged().Remove(*this, &BindTMPTextLocalized::LocaleChanged);
-    BindTMPText::OnDisable();
-}
-
 void BindTMPTextInLocale::OnEnable() {
     BindTMPText::OnEnable();
     Engine::Localization::LocaleChanged().Add(*this, &BindTMPTextInLocale::LocaleChanged);
