@@ -542,11 +542,11 @@ Ui::Node PauseButton(const char* key, bool primary, std::function<void(T&)> init
     });
 }
 
-/// One page of the pause menu, shown while the drive is on that page.
-Ui::Node PausePage(DrivePauseMenuPopupState page, std::vector<Ui::Node> content) {
+/// One page of the pause menu, shown while the drive is on that page, `shift` units right of the screen's middle.
+Ui::Node PausePage(DrivePauseMenuPopupState page, std::vector<Ui::Node> content, float shift = 0.0f) {
     return Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
                Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f},
-                         {Ui::Column(Theme::Dialog, std::move(content)).At({0.5f, 0.5f}, {kPauseWidth, 0.0f}).FitHeight()})
+                         {Ui::Column(Theme::Dialog, std::move(content)).At({0.5f, 0.5f}, {kPauseWidth, 0.0f}, {shift, 0.0f}).FitHeight()})
                    .Fill()
                    .NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder),
                [page](auto& b) { b.targetState = page; })
@@ -580,14 +580,18 @@ Ui::Node PauseMenu() {
                                 .NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder),
                             [](auto& b) { b.targetState = Page::Settings; })
                             .Fill();
-    // Beside the menu, what the keys or the pad do in a drive: next to it on a wide screen as on a narrow one.
+    // Beside the menu, what the keys or the pad do in a drive: next to it on a wide screen as on a narrow one, the two
+    // together in the middle of the screen.
     constexpr float kControlsWidth = 544.0f;
+    constexpr float kPairShift = (kControlsWidth + Theme::kGap) / 2;  // units the menu stands left of the middle
     Ui::Node controls =
         Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
-            ControlsCard().At({0.5f, 0.5f}, {kControlsWidth, 0.0f}, {(kPauseWidth + kControlsWidth) / 2 + Theme::kGap, 0.0f}).FitHeight(),
+            ControlsCard()
+                .At({0.5f, 0.5f}, {kControlsWidth, 0.0f}, {(kPauseWidth + kControlsWidth) / 2 + Theme::kGap - kPairShift, 0.0f})
+                .FitHeight(),
             [](auto& b) { b.targetState = Page::General; })
             .Fill();
-    return Ui::Panel(kClear, {PausePage(Page::General, std::move(general)), std::move(controls), std::move(settings)})
+    return Ui::Panel(kClear, {PausePage(Page::General, std::move(general), -kPairShift), std::move(controls), std::move(settings)})
         .Name("PauseMenu")
         .Fill();
 }
