@@ -7,6 +7,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
@@ -88,8 +89,8 @@ protected:
     }
 };
 
-/// Offers the line of its list that shows the present pick as the first selection of the root above, ahead of the
-/// other candidates, and takes the offer back when the pick moves on.
+/// Offers the line of its list that shows the present pick (or the tile whose "Chosen" mark shows) as the first
+/// selection of the root above, ahead of the other candidates, and takes the offer back when the pick moves on.
 class PickedFirstSelection : public Engine::Component {
 public:
     static constexpr int kExecutionOrder = -200;  ///< before the navigation looks for where the focus goes
@@ -100,6 +101,15 @@ public:
             if (line && line->IsPicked()) {
                 picked = &line->Owner();
                 break;
+            }
+        }
+        for (auto& tile : Owner().GetComponentsInChildren<Engine::Selectable>(false)) {
+            if (picked != nullptr) {
+                break;
+            }
+            Engine::Ref<Object> mark = tile ? tile->Owner().FindChild("Chosen") : Engine::Ref<Object>();
+            if (mark && mark->ActiveSelf()) {
+                picked = &tile->Owner();
             }
         }
         if (picked == offered.Get() && (picked != nullptr || !offered)) {
@@ -319,8 +329,9 @@ Node Node::FocusStart() && {
 Node Node::FocusFallback() && {
     return std::move(*this).Do([](Object& o) { o.AddComponent<LateFirstSelection>(); });
 }
-Node Node::FocusStartOnPick() && {
-    return std::move(*this).FocusStart().After([](Object& o) { o.AddComponent<PickedFirstSelection>(); });
+Node Node::FocusStartOnPick() && { return std::move(*this).FocusStart().FocusStartOnChosen(); }
+Node Node::FocusStartOnChosen() && {
+    return std::move(*this).After([](Object& o) { o.AddComponent<PickedFirstSelection>(); });
 }
 Node Node::BackButton() && {
     return std::move(*this).Do([](Object& o) { o.AddComponent<BackOfRoot>(); });

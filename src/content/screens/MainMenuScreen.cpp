@@ -77,23 +77,24 @@ Ui::Node LevelChip(const char* name, const Engine::Template* chip) {
 
 Ui::Node Header() {
     return Ui::Row(
-        Theme::HeaderBar, Ui::Picture({72, 72}, Theme::kText, Shape::None).With<BindImage_CompanyCreation_CompanyAvatar>(),
-        Ui::Column(
-            Theme::Tight,
-            Ui::Row(Theme::Tight, Ui::Label(Theme::Heading).Name("CompanyName").With<BindText_CompanyCustomizationManager_CompanyName>(),
-                    Ui::ShownBy<BindActive_CompanyManager_IsSandbox>(
-                        Ui::Label(Theme::Caption).Key("ui_mainmenu_sandbox").Name("Sandbox").Do([](Engine::Object& o) {
-                            if (auto text = o.GetComponent<Engine::Text>()) {
-                                text->colour = Theme::kSelection;
-                            }
-                        })),
-                    Ui::Spacer()),
-            Ui::Label(Theme::Caption).With<BindText_CurrentDateTime>())
-            .Grow(),
-        Chip("directions_bus", Ui::Label(Theme::Heading).Name("ActiveBus").With<BindText_BusManager_ActiveBus_Name>()),
-        Chip("payments", Ui::Label(Theme::Heading).Name("Money").With<BindText_CompanyManager_Money>()),
-        LevelChip<BindPrefab_ExperienceManager_DriverInfo>("DriverLevel", templates->driver.get()),
-        LevelChip<BindPrefab_ExperienceManager_ManagmentInfo>("ManagementLevel", templates->management.get()));
+               Theme::HeaderBar, Ui::Picture({72, 72}, Theme::kText, Shape::None).With<BindImage_CompanyCreation_CompanyAvatar>(),
+               Ui::Column(Theme::Tight,
+                          Ui::Row(Theme::Tight,
+                                  Ui::Label(Theme::Heading).Name("CompanyName").With<BindText_CompanyCustomizationManager_CompanyName>(),
+                                  Ui::ShownBy<BindActive_CompanyManager_IsSandbox>(
+                                      Ui::Label(Theme::Caption).Key("ui_mainmenu_sandbox").Name("Sandbox").Do([](Engine::Object& o) {
+                                          if (auto text = o.GetComponent<Engine::Text>()) {
+                                              text->colour = Theme::kSelection;
+                                          }
+                                      })),
+                                  Ui::Spacer()),
+                          Ui::Label(Theme::Caption).With<BindText_CurrentDateTime>())
+                   .Grow(),
+               Chip("directions_bus", Ui::Label(Theme::Heading).Name("ActiveBus").With<BindText_BusManager_ActiveBus_Name>()),
+               Chip("payments", Ui::Label(Theme::Heading).Name("Money").With<BindText_CompanyManager_Money>()),
+               LevelChip<BindPrefab_ExperienceManager_DriverInfo>("DriverLevel", templates->driver.get()),
+               LevelChip<BindPrefab_ExperienceManager_ManagmentInfo>("ManagementLevel", templates->management.get()))
+        .Name("Header");
 }
 
 /// A button of the menu's column, its name always beside it on the map's side: an icon alone says little to a
@@ -197,9 +198,12 @@ Ui::Node RouteCard() {
 
 Ui::Node StatisticsPanel() {
     auto level = [](const char* key, Ui::Node value, Ui::Node progress, Ui::Node bar) {
-        return Ui::Column(Theme::Stack, Ui::Row(Theme::FactRow, Ui::Label(Theme::Body).Key(key).Grow(), std::move(value)), std::move(bar),
-                          Ui::Row(Theme::Tight, std::move(progress).Do(Muted), Ui::Label(Theme::Caption).Key("ui_statistics_xp").Do(Muted),
-                                  Ui::Spacer()));
+        // The track, its level and its figures on one line over its bar: on a wide screen the panel stands over the
+        // route card, and both must stay under the header.
+        return Ui::Column(
+            Theme::Stack,
+            Ui::Row(Theme::FactRow, Ui::Label(Theme::Body).Key(key), std::move(value), Ui::Spacer(), std::move(progress).Do(Muted)),
+            std::move(bar));
     };
     // The whole story is one tap away; the panel keeps to the levels.
     Ui::Node heading =
