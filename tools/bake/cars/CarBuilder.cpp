@@ -75,9 +75,11 @@ public:
         Node& windows = *model.root.Find("Windows");
         Lofted(body, windows);
         Cabin(windows);
-        Details(body);
-        Arches(body);
-        Lamps(body);
+        // What is too small to read from afar goes with the cabin, in the windows' node, which drops it there.
+        Mesh& fine = windows.meshes["Trim"];
+        Details(body, fine);
+        Arches(fine);
+        Lamps(body, fine);
         HeadlightBeam(d.width);
         Wheels();
         FarLevels(model.root);
@@ -110,7 +112,7 @@ private:
     static void FarLevels(Node& node) {
         for (auto& child : node.children)
             FarLevels(child);
-        if (node.meshes.empty())
+        if (node.meshes.empty() || !node.lods.empty())  // empty, or with its own far level
             return;
         MeshSet far;
         for (auto& [material, mesh] : node.meshes) {
@@ -321,7 +323,7 @@ private:
         const glm::vec4 seat = seats[Fingerprint(d.name) % std::size(seats)];
         const float cushion = floor + 0.26f;
         auto back = [&](float across, float width, float at) {
-            inside.Append(Box({width, 0.1f, 0.42f}).Colour(seat * 0.85f), Translate({across, cushion, Along(at + 0.2f)}));
+            inside.Append(Box({width, 0.1f, 0.42f}).Colour(Shade(seat, 0.85f)), Translate({across, cushion, Along(at + 0.2f)}));
             const glm::mat4 lean =
                 Translate({across, cushion + 0.05f, Along(at)}) * glm::rotate(glm::mat4(1.0f), glm::radians(-12.0f), {1, 0, 0});
             inside.Append(Box({width, 0.52f, 0.1f}).Colour(seat), lean * Translate({0, 0.26f, 0}));
@@ -329,7 +331,7 @@ private:
         auto headrest = [&](float across, float at) {
             const glm::mat4 lean =
                 Translate({across, cushion + 0.05f, Along(at)}) * glm::rotate(glm::mat4(1.0f), glm::radians(-12.0f), {1, 0, 0});
-            inside.Append(Box({0.24f, 0.15f, 0.08f}).Colour(seat * 0.9f), lean * Translate({0, 0.64f, 0}));
+            inside.Append(Box({0.24f, 0.15f, 0.08f}).Colour(Shade(seat, 0.9f)), lean * Translate({0, 0.64f, 0}));
         };
         const float frontSeat = std::clamp(pillar - 0.1f, rear + 0.2f, front - 0.9f);
         for (float side : {1.0f, -1.0f}) {
@@ -351,8 +353,7 @@ private:
     }
 
     /// Dark liners in the wheel arches, so that each arch reads as a hollow round its wheel.
-    void Arches(Node& body) {
-        Mesh& trim = body.meshes["Trim"];
+    void Arches(Mesh& trim) {
         const float arch = d.wheelRadius + 0.055f;
         constexpr int kSteps = 8;
         for (float axle : {frontAxle - d.wheelbase, frontAxle})
@@ -456,7 +457,8 @@ private:
         }
     }
 
-    void Details(Node& body) {
+    /// The bumpers, grille, mirrors, handles, rails and plates; their finer parts into `fine`.
+    void Details(Node& body, Mesh& fine) {
         const float w = d.width, L = d.length;
         const glm::vec4 dark{0.04f, 0.04f, 0.045f, 1}, chrome{0.55f, 0.57f, 0.6f, 1};
         // Bumpers: a dark lip low across each end, set into the rounded corners; the rear one stands 3 mm proud of
@@ -474,10 +476,9 @@ private:
         const glm::vec4 slat{0.2f, 0.21f, 0.22f, 1};
         body.meshes["Trim"].Append(Box({w * 0.36f, grille, 0.06f}).Colour(dark), Translate({0, lampY - 0.01f, front - 0.036f}));
         for (int k = 0; k < 3; ++k)
-            body.meshes["Trim"].Append(Box({w * 0.34f, 0.014f, 0.012f}).Colour(slat),
-                                       Translate({0, lampY - 0.01f + grille * (static_cast<float>(k) - 1.0f) * 0.3f, front - 0.008f}));
-        body.meshes["Trim"].Append(Box({w * 0.37f, 0.012f, 0.014f}).Colour(chrome),
-                                   Translate({0, lampY - 0.01f + grille / 2, front - 0.0075f}));
+            fine.Append(Box({w * 0.34f, 0.014f, 0.012f}).Colour(slat),
+                        Translate({0, lampY - 0.01f + grille * (static_cast<float>(k) - 1.0f) * 0.3f, front - 0.008f}));
+        fine.Append(Box({w * 0.37f, 0.012f, 0.014f}).Colour(chrome), Translate({0, lampY - 0.01f + grille / 2, front - 0.0075f}));
         body.meshes["Trim"].Append(Box({w * 0.5f, 0.08f, 0.06f}).Colour(dark), Translate({0, sill + 0.15f, front - 0.031f}));
         for (float side : {1.0f, -1.0f}) {
             // Door mirrors on short arms, in the paint, their glass facing back.
@@ -488,8 +489,8 @@ private:
                                        Translate({side * (w / 2 + 0.0f), belt + 0.04f, Along(mirrorAt)}));
             // Door handles, a pale glint on each door.
             const float handle = pillar + 0.55f;
-            body.meshes["Trim"].Append(Box({0.02f, 0.03f, 0.14f}).Colour(chrome),
-                                       Translate({side * (HalfWidth(handle) + 0.006f), belt - 0.08f, Along(handle)}));
+            fine.Append(Box({0.02f, 0.03f, 0.14f}).Colour(chrome),
+                        Translate({side * (HalfWidth(handle) + 0.006f), belt - 0.08f, Along(handle)}));
             if (Rails())
                 body.meshes["Trim"].Append(Box({0.04f, 0.045f, (o.roofFront - o.roofRear) * L - 0.2f}).Colour(dark),
                                            Translate({side * (w / 2 - 0.16f - o.tumblehome * (roof - belt)), d.height - 0.0225f,
@@ -500,17 +501,14 @@ private:
             const float door = (o.roofFront - 0.2f) * L;
             for (float side : {1.0f, -1.0f}) {
                 for (float seam : {door - 0.02f, door - 1.1f})
-                    body.meshes["Trim"].Append(Box({0.006f, belt - sill - 0.12f, 0.014f}).Colour(dark),
-                                               Translate({side * (HalfWidth(seam) - 0.002f), (belt + sill) / 2 + 0.02f, Along(seam)}));
-                body.meshes["Trim"].Append(
-                    Box({0.02f, 0.07f, frontAxle - d.wheelbase - 0.5f - 0.2f}).Colour(dark),
-                    Translate({side * (w / 2 - 0.004f), sill + 0.32f, Along((frontAxle - d.wheelbase - 0.5f + 0.2f) / 2)}));
+                    fine.Append(Box({0.006f, belt - sill - 0.12f, 0.014f}).Colour(dark),
+                                Translate({side * (HalfWidth(seam) - 0.002f), (belt + sill) / 2 + 0.02f, Along(seam)}));
+                fine.Append(Box({0.02f, 0.07f, frontAxle - d.wheelbase - 0.5f - 0.2f}).Colour(dark),
+                            Translate({side * (w / 2 - 0.004f), sill + 0.32f, Along((frontAxle - d.wheelbase - 0.5f + 0.2f) / 2)}));
             }
-            body.meshes["Trim"].Append(Box({0.014f, roof - sill - 0.2f, 0.006f}).Colour(dark),
-                                       Translate({0, (roof + sill) / 2, back + 0.001f}));
+            fine.Append(Box({0.014f, roof - sill - 0.2f, 0.006f}).Colour(dark), Translate({0, (roof + sill) / 2, back + 0.001f}));
             for (float side : {1.0f, -1.0f})
-                body.meshes["Trim"].Append(Box({0.12f, 0.025f, 0.01f}).Colour(chrome),
-                                           Translate({side * 0.1f, belt - 0.1f, back + 0.003f}));
+                fine.Append(Box({0.12f, 0.025f, 0.01f}).Colour(chrome), Translate({side * 0.1f, belt - 0.1f, back + 0.003f}));
         }
         // Number plates: pale, with a dark line of letters that reads as such from a car's length.
         const glm::vec4 plate{0.9f, 0.9f, 0.85f, 1}, letters{0.06f, 0.06f, 0.07f, 1};
@@ -519,7 +517,7 @@ private:
         for (const glm::vec3& edge : plates) {
             const float out = edge.z > 0 ? 1.0f : -1.0f;
             body.meshes["Trim"].Append(Box({0.5f, 0.11f, 0.02f}).Colour(plate), Translate(edge - glm::vec3(0, 0, out * 0.012f)));
-            body.meshes["Trim"].Append(Box({0.38f, 0.05f, 0.004f}).Colour(letters), Translate(edge - glm::vec3(0, 0, out * 0.002f)));
+            fine.Append(Box({0.38f, 0.05f, 0.004f}).Colour(letters), Translate(edge - glm::vec3(0, 0, out * 0.002f)));
         }
     }
 
@@ -550,7 +548,7 @@ private:
         }
     }
 
-    void Lamps(Node& body) {
+    void Lamps(Node& body, Mesh& fine) {
         const float w = d.width;
         auto lamp = [&](float across, float y, bool front, glm::vec3 size, LampKind kind, glm::vec3 lens) {
             Mesh mesh = Box(size);
@@ -563,7 +561,7 @@ private:
             // Headlamps round the nose's corners in a dark surround, and an amber indicator under each.
             const float x = side * (w / 2 - kNoseRound + 0.15f);
             lamp(x, lampY, true, {0.3f, 0.1f, 0.1f}, LampKind::LowBeam, {0.95f, 0.97f, 1.0f});
-            OnEnd(body.meshes["Trim"], Box({0.34f, 0.14f, 0.1f}).Colour(surround), x, 0.34f, lampY, 0.1f, true, 0.002f, 3);
+            OnEnd(fine, Box({0.34f, 0.14f, 0.1f}).Colour(surround), x, 0.34f, lampY, 0.1f, true, 0.002f, 3);
             lamp(side * (w / 2 - 0.17f), lampY - 0.11f, true, {0.12f, 0.04f, 0.1f},
                  side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight, {1.0f, 0.45f, 0.02f});
             // Tail lamps by the rear corners, reaching round them; the vans' stand tall beside their doors.
@@ -571,8 +569,8 @@ private:
             const glm::vec3 tailSize = van() ? glm::vec3(0.12f, 0.46f, 0.1f) : glm::vec3(0.28f, 0.14f, 0.1f);
             const float tailX = side * (van() ? w / 2 - 0.12f : w / 2 - kTailRound + 0.08f);
             lamp(tailX, tailY, false, tailSize, LampKind::Brake, {0.62f, 0.02f, 0.02f});
-            OnEnd(body.meshes["Trim"], Box(tailSize + glm::vec3(0.04f, 0.04f, 0.0f)).Colour(surround), tailX, tailSize.x + 0.04f, tailY,
-                  0.1f, false, 0.002f, 3);
+            OnEnd(fine, Box(tailSize + glm::vec3(0.04f, 0.04f, 0.0f)).Colour(surround), tailX, tailSize.x + 0.04f, tailY, 0.1f, false,
+                  0.002f, 3);
             const float reverseX = van() ? tailX : tailX - side * 0.16f;
             lamp(reverseX, tailY - (van() ? 0.28f : 0.1f), false, {0.1f, 0.05f, 0.08f}, LampKind::Reverse, glm::vec3(0.85f));
         }
@@ -602,6 +600,8 @@ private:
         node.extras["castShadows"] = false;
     }
 
+    static glm::vec4 Shade(const glm::vec4& colour, float by) { return {glm::vec3(colour) * by, colour.a}; }
+
     /// The outer face of a wheel, facing `side` along x from `x`: a bright rim's lip, five spokes over the dark
     /// well behind them, and a hub. Vans and big cars ride on painted steel with a plain hubcap.
     [[nodiscard]] Mesh WheelFace(float r, float x, float side) const {
@@ -626,8 +626,8 @@ private:
             quad(at(lip, a0, 0.0f), at(lip, a1, 0.0f), at(inner, a1, 0.0f), at(inner, a0, 0.0f), metal);
             const bool spoke = steel || k % 3 == 0;
             const float depth = spoke ? 0.004f : 0.03f;
-            quad(at(inner, a0, depth), at(inner, a1, depth), at(hub, a1, depth), at(hub, a0, depth), spoke ? metal * 0.92f : well);
-            const glm::vec4 cap = metal * (steel ? 1.2f : 0.8f);
+            quad(at(inner, a0, depth), at(inner, a1, depth), at(hub, a1, depth), at(hub, a0, depth), spoke ? Shade(metal, 0.92f) : well);
+            const glm::vec4 cap = Shade(metal, steel ? 1.2f : 0.8f);
             uint32_t fan[3] = {face.AddVertex({at(hub, a0, 0.0f), out, cap}), face.AddVertex({at(hub, a1, 0.0f), out, cap}),
                                face.AddVertex({at(0.0f, a0, -0.01f), out, cap})};
             if (glm::dot(glm::cross(face.vertices[fan[1]].position - face.vertices[fan[0]].position,
@@ -664,6 +664,22 @@ private:
             }
             node.meshes["Wheel"].Append(Revolve(tyreProfile, 12).Colour({0.045f, 0.045f, 0.05f, 1}), axis);
             node.meshes["Wheel"].Append(WheelFace(r, wheel.side * (h - 0.012f), wheel.side));
+            // From afar an eight-sided tyre round a plain disc of the rim's colour.
+            std::vector<glm::vec2> plain = {{0.0f, -h + 0.012f}, {0.7f * r, -h + 0.012f}, {0.72f * r, -h},
+                                            {r, -0.6f * h},      {r, 0.5f * h},           {0.0f, h}};
+            if (wheel.side < 0) {
+                for (auto& point : plain)
+                    point.y = -point.y;
+                std::ranges::reverse(plain);
+            }
+            Mesh far = Revolve(plain, 8).Colour({0.045f, 0.045f, 0.05f, 1});
+            far.Transform(axis);
+            const glm::vec4 rim = van() ? glm::vec4(0.32f, 0.33f, 0.34f, 1) : glm::vec4(0.6f, 0.62f, 0.64f, 1);
+            for (auto& vertex : far.vertices)
+                if (std::abs(vertex.position.x * wheel.side - (h - 0.012f)) < 0.002f)  // the rim's face
+                    vertex.colour = rim;
+            node.lods.push_back({kFarFrom, MeshSet{{"Wheel", std::move(far)}}});
+            node.extras["coarseShadows"] = true;
             node.extras["radius"] = r;
             node.extras["steers"] = wheel.front;
         }
