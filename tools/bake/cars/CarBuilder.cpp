@@ -529,39 +529,54 @@ private:
         return front ? Along(d.length) - recess : Along(0.0f) + recess;
     }
 
-    /// Lays a part across one end in `pieces` strips, each turned to the end's curve in plan and standing `proud` m
-    /// out of it, so that a lamp wide enough to reach round a corner follows the corner. Nothing passes the car's
-    /// ends, which make its bounds: where the end is flat a part keeps a millimetre behind it and is hidden there.
-    void OnEnd(Mesh& into, const Mesh& strip, float across, float width, float y, float depth, bool front, float proud, int pieces) const {
-        for (int i = 0; i < pieces; ++i) {
-            const float a = across - width / 2 + width * (static_cast<float>(i) + 0.5f) / static_cast<float>(pieces);
-            const float slope = (EndAt(a + 0.01f, front) - EndAt(a - 0.01f, front)) / 0.02f;
-            const float angle = std::atan(-slope);
-            // A turned strip's face reaches further out at one edge than in its middle.
-            const float edge = std::abs(std::sin(angle)) * width * 1.12f / static_cast<float>(pieces) / 2 + 0.001f;
-            const float face = front ? std::min(EndAt(a, front) + proud, Along(d.length) - edge)
-                                     : std::max(EndAt(a, front) - proud, Along(0.0f) - kRearBumperProud + edge);
-            const float z = face + (front ? -depth / 2 : depth / 2);
-            const glm::mat4 turn = glm::rotate(glm::mat4(1.0f), angle, glm::vec3(0, 1, 0));
-            const float share = pieces > 1 ? 1.12f / static_cast<float>(pieces) : 1.0f;
-            into.Append(strip, Translate({a, y, z}) * turn * glm::scale(glm::mat4(1.0f), {share, 1.0f, 1.0f}));
+    /// A band laid across one end, following the end's curve in plan and standing `proud` m out of it, so that a
+    /// lamp wide enough to reach round a corner wraps round it: its face, top, bottom and sides, `depth` m deep, in
+    /// `columns` steps across. Nothing passes the car's ends, which make its bounds: where the end is flat a band
+    /// keeps a millimetre behind it and is hidden there.
+    [[nodiscard]] Mesh EndBand(float across, float width, float y, float height, float depth, bool front, float proud, int columns) const {
+        const float out = front ? 1.0f : -1.0f;
+        std::vector<glm::vec3> face, back;
+        for (int k = 0; k <= columns; ++k) {
+            const float x = across - width / 2 + width * static_cast<float>(k) / static_cast<float>(columns);
+            const float z = front ? std::min(EndAt(x, front) + proud, Along(d.length) - 0.001f)
+                                  : std::max(EndAt(x, front) - proud, Along(0.0f) - kRearBumperProud + 0.001f);
+            face.push_back({x, y, z});
+            back.push_back({x, y, z - out * depth});
         }
+        Mesh band;
+        const glm::vec3 up(0, height / 2, 0);
+        auto quad = [&](const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3, const glm::vec3& facing) {
+            const uint32_t q[4] = {band.AddVertex({p0, facing, glm::vec4(1)}), band.AddVertex({p1, facing, glm::vec4(1)}),
+                                   band.AddVertex({p2, facing, glm::vec4(1)}), band.AddVertex({p3, facing, glm::vec4(1)})};
+            Facing(band, q, facing);
+        };
+        for (int k = 0; k < columns; ++k) {
+            const glm::vec3 along = face[k + 1] - face[k];
+            const glm::vec3 normal = glm::normalize(glm::vec3(-along.z, 0.0f, along.x) * out);
+            quad(face[k] - up, face[k + 1] - up, face[k + 1] + up, face[k] + up, normal);
+            quad(face[k] + up, face[k + 1] + up, back[k + 1] + up, back[k] + up, {0, 1, 0});
+            quad(face[k] - up, back[k] - up, back[k + 1] - up, face[k + 1] - up, {0, -1, 0});
+        }
+        quad(face.front() - up, face.front() + up, back.front() + up, back.front() - up, glm::normalize(face.front() - face[1]));
+        quad(face.back() - up, back.back() - up, back.back() + up, face.back() + up, glm::normalize(face.back() - face[face.size() - 2]));
+        return band;
     }
 
     void Lamps(Node& body, Mesh& fine) {
         const float w = d.width;
         auto lamp = [&](float across, float y, bool front, glm::vec3 size, LampKind kind, glm::vec3 lens) {
-            Mesh mesh = Box(size);
-            mesh.Colour({lens, 1}).Lamp(kind);
-            OnEnd(body.meshes["Lamps"], mesh, across, size.x, y, size.z, front, 0.004f, size.x > 0.2f ? 3 : 1);
+            Mesh mesh = EndBand(across, size.x, y, size.y, size.z, front, 0.005f, size.x > 0.2f ? 4 : 1);
+            body.meshes["Lamps"].Append(mesh.Colour({lens, 1}).Lamp(kind));
+        };
+        auto surround = [&](float across, float width, float y, float height, bool front) {
+            fine.Append(EndBand(across, width, y, height, 0.1f, front, 0.002f, 4).Colour({0.05f, 0.05f, 0.06f, 1}));
         };
         const float lampY = nose - 0.16f;
-        const glm::vec4 surround{0.05f, 0.05f, 0.06f, 1};
         for (float side : {1.0f, -1.0f}) {
             // Headlamps round the nose's corners in a dark surround, and an amber indicator under each.
             const float x = side * (w / 2 - kNoseRound + 0.15f);
             lamp(x, lampY, true, {0.3f, 0.1f, 0.1f}, LampKind::LowBeam, {0.95f, 0.97f, 1.0f});
-            OnEnd(fine, Box({0.34f, 0.14f, 0.1f}).Colour(surround), x, 0.34f, lampY, 0.1f, true, 0.002f, 3);
+            surround(x, 0.34f, lampY, 0.14f, true);
             lamp(side * (w / 2 - 0.17f), lampY - 0.11f, true, {0.12f, 0.04f, 0.1f},
                  side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight, {1.0f, 0.45f, 0.02f});
             // Tail lamps by the rear corners, reaching round them; the vans' stand tall beside their doors.
@@ -569,8 +584,7 @@ private:
             const glm::vec3 tailSize = van() ? glm::vec3(0.12f, 0.46f, 0.1f) : glm::vec3(0.28f, 0.14f, 0.1f);
             const float tailX = side * (van() ? w / 2 - 0.12f : w / 2 - kTailRound + 0.08f);
             lamp(tailX, tailY, false, tailSize, LampKind::Brake, {0.62f, 0.02f, 0.02f});
-            OnEnd(fine, Box(tailSize + glm::vec3(0.04f, 0.04f, 0.0f)).Colour(surround), tailX, tailSize.x + 0.04f, tailY, 0.1f, false,
-                  0.002f, 3);
+            surround(tailX, tailSize.x + 0.04f, tailY, tailSize.y + 0.04f, false);
             const float reverseX = van() ? tailX : tailX - side * 0.16f;
             lamp(reverseX, tailY - (van() ? 0.28f : 0.1f), false, {0.1f, 0.05f, 0.08f}, LampKind::Reverse, glm::vec3(0.85f));
         }
