@@ -252,6 +252,8 @@ bool AITrafficCar::IsActive() const {
 
 bool AITrafficCar::IsStatic() const { return IsActive() && controller->CarState(assignedIndex).carStatic; }
 
+float AITrafficCar::SteerAngle() const { return IsActive() ? controller->CarState(assignedIndex).steerAngle : 0.0f; }
+
 Engine::Ref<AITrafficController> AITrafficController::Instance() { return current->controller; }
 
 void AITrafficController::Validate() {
