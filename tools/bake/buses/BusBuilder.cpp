@@ -342,6 +342,11 @@ public:
     }
 
 private:
+    /// An electric bus's power dial: kW to the wheels at full deflection, and back from them as the motor brakes.
+    static constexpr int kPowerKw = 300, kRegenerationKw = 150;
+
+    [[nodiscard]] bool Electric() const { return d.engine == BusDescription::Engine::Electric; }
+
     // ---- materials and textures ------------------------------------------------------------------------------
 
     /// The street behind the bus as a mirror shows it from the driver's seat, blurred as a convex glass blurs it:
@@ -462,9 +467,15 @@ private:
     }
 
     void Atlas() {
-        Gauge("Speed", 120, 20, 0);
-        Gauge("Rpm", 30, 5, 25);
-        SmallGauge("Fuel", {0.9f, 0.6f, 0.05f});
+        Gauge("Speed", 0, 120, 20, 0);
+        if (Electric()) {
+            // The motor's power in kW, and back below zero as it brakes; the battery's charge in place of fuel.
+            Gauge("Power", -kRegenerationKw, kPowerKw, 100, 0);
+            SmallGauge("Charge", {0.2f, 0.8f, 0.35f});
+        } else {
+            Gauge("Rpm", 0, 30, 5, 25);
+            SmallGauge("Fuel", {0.9f, 0.6f, 0.05f});
+        }
         SmallGauge("Heat", {0.2f, 0.5f, 1.0f});
         // A dark honeycomb for a mesh grille, kGrilleAspect times as wide as it is high.
         Image grille(128, 32, {0.12f, 0.125f, 0.13f, 1.0f});
@@ -671,7 +682,17 @@ private:
         // The driver's display between the dials: the gear, the odometer and the stop's progress bar.
         Image cluster(96, 68, {0.01f, 0.015f, 0.03f, 1.0f});
         cluster.FillRect(0, 0, 96, 2, rocker);
-        cluster.Text(8, 8, "D", 4, {0.2f, 0.85f, 0.35f, 1});
+        if (Electric()) {
+            // A motor has no gear to show: the drive's readiness and the battery's level as a bar of cells.
+            cluster.Text(6, 8, "READY", 1, {0.2f, 0.85f, 0.35f, 1});
+            cluster.FillRect(6, 20, 28, 14, {0.5f, 0.52f, 0.55f, 1});
+            cluster.FillRect(34, 24, 3, 6, {0.5f, 0.52f, 0.55f, 1});
+            cluster.FillRect(8, 22, 24, 10, {0.01f, 0.015f, 0.03f, 1});
+            for (int k = 0; k < 4; ++k)
+                cluster.FillRect(9 + k * 6, 23, 5, 8, {0.2f, 0.85f, 0.35f, 1});
+        } else {
+            cluster.Text(8, 8, "D", 4, {0.2f, 0.85f, 0.35f, 1});
+        }
         cluster.Text(40, 10, "12:45", 1, label);
         cluster.Text(40, 24, "48213", 1, label);
         cluster.FillRect(8, 46, 80, 4, {0.08f, 0.1f, 0.14f, 1});
@@ -689,19 +710,30 @@ private:
         atlas.Add("TicketScreen", ticket);
     }
 
-    void Gauge(const std::string& name, int top, int step, int red) {
+    /// A round dial of 240 degrees from `bottom` to `top`, numbered every `step`: red from `red` (0: none), and the
+    /// part below zero green, where an electric motor brakes and charges its battery.
+    void Gauge(const std::string& name, int bottom, int top, int step, int red) {
         Image dial(128, 128, glm::vec4(0.0f));
         dial.FillCircle(64, 64, 63, {0.015f, 0.017f, 0.02f, 1.0f});
         dial.FillCircle(64, 64, 63, {0.5f, 0.52f, 0.55f, 1.0f}, 60);
-        // 240 degrees of sweep, from bottom left round to bottom right.
-        for (int value = 0; value <= top; value += step / (step >= 10 ? 2 : 1)) {
-            float angle = glm::radians(210.0f - 240.0f * static_cast<float>(value) / static_cast<float>(top));
-            glm::vec2 dir(std::cos(angle), -std::sin(angle));
-            bool major = value % step == 0;
+        const int minor = step / (step >= 10 ? 2 : 1);
+        auto direction = [&](float value) {
+            // From bottom left round to bottom right.
+            const float angle = glm::radians(210.0f - 240.0f * (value - static_cast<float>(bottom)) / static_cast<float>(top - bottom));
+            return glm::vec2(std::cos(angle), -std::sin(angle));
+        };
+        for (int value = bottom; value < 0; ++value)
+            dial.Line(glm::vec2(64) + direction(static_cast<float>(value)) * 52.0f,
+                      glm::vec2(64) + direction(static_cast<float>(value + 1)) * 52.0f, 5.0f, {0.15f, 0.75f, 0.3f, 1.0f});
+        for (int value = bottom; value <= top; value += minor) {
+            const glm::vec2 dir = direction(static_cast<float>(value));
+            const bool major = value % step == 0;
             glm::vec4 colour = red > 0 && value >= red ? glm::vec4(0.9f, 0.1f, 0.05f, 1.0f) : glm::vec4(0.92f, 0.92f, 0.9f, 1.0f);
+            if (value < 0)
+                colour = {0.35f, 0.9f, 0.45f, 1.0f};
             dial.Line(glm::vec2(64) + dir * (major ? 44.0f : 50.0f), glm::vec2(64) + dir * 57.0f, major ? 3.0f : 1.5f, colour);
             if (major) {
-                std::string label = std::to_string(value);
+                std::string label = std::to_string(std::abs(value));
                 int w = Image::TextWidth(label, 1);
                 glm::vec2 at = glm::vec2(64) + dir * 34.0f;
                 dial.Text(static_cast<int>(at.x) - w / 2, static_cast<int>(at.y) - 3, label, 1, colour);
@@ -2709,12 +2741,18 @@ private:
         dash.Append(Box({0.55f, 0.22f, 0.012f}).Colour({0.02f, 0.021f, 0.024f, 1}), pod * Translate({0, 0.004f, -0.002f}));
         struct Dial {
             const char* name;
-            float x, y, radius, sweep, max;
+            float x, y, radius;
+            float sweep, max;  ///< degrees from the dial's zero to its top value, and that value
+            float zero;        ///< degrees from the dial's start to its zero
         };
-        const Dial dials[] = {{"Speed", 0.15f, 0.0f, 0.088f, 240.0f, 120.0f},
-                              {"Rpm", -0.15f, 0.0f, 0.088f, 240.0f, 3000.0f},
-                              {"Fuel", -0.042f, -0.064f, 0.032f, 120.0f, 1.0f},
-                              {"Heat", 0.042f, -0.064f, 0.032f, 120.0f, 1.0f}};
+        // An electric bus's second big dial reads the motor's power from its green charging band, a third of the
+        // sweep in; its small one the battery's charge.
+        const float powerZero = 240.0f * kRegenerationKw / (kRegenerationKw + kPowerKw);
+        const Dial dials[] = {{"Speed", 0.15f, 0.0f, 0.088f, 240.0f, 120.0f, 0.0f},
+                              Electric() ? Dial{"Power", -0.15f, 0.0f, 0.088f, 240.0f - powerZero, kPowerKw, powerZero}
+                                         : Dial{"Rpm", -0.15f, 0.0f, 0.088f, 240.0f, 3000.0f, 0.0f},
+                              {Electric() ? "Charge" : "Fuel", -0.042f, -0.064f, 0.032f, 120.0f, 1.0f, 0.0f},
+                              {"Heat", 0.042f, -0.064f, 0.032f, 120.0f, 1.0f, 0.0f}};
         for (const auto& dial : dials) {
             Mesh face;
             const int n = 20;
@@ -2739,7 +2777,8 @@ private:
             needle.rotation = RotationOf(pod);
             // At rest the needle points at the dial's zero (bottom left on the big dials, top left on the small
             // ones) and turns clockwise as the driver sees it.
-            float rest = glm::radians(dial.sweep > 200 ? 120.0f : 60.0f);
+            const bool big = dial.radius > 0.05f;
+            float rest = glm::radians((big ? 120.0f : 60.0f) - dial.zero);
             Mesh blade = Box({0.005f, dial.radius * 0.85f, 0.003f});
             blade.Transform(glm::rotate(glm::mat4(1.0f), rest, glm::vec3(0, 0, 1)) * Translate({0, dial.radius * 0.4f, 0}));
             needle.meshes["Dashboard"].Append(blade.Colour({1.0f, 0.35f, 0.05f, 1}));
@@ -3312,8 +3351,6 @@ std::vector<std::string> RequiredBusNodes(const BusDescription& description) {
                                "WheelRearRight",
                                "SteeringWheel",
                                "NeedleSpeed",
-                               "NeedleRpm",
-                               "NeedleFuel",
                                "NeedleHeat",
                                "SwitchIgnition",
                                "SwitchIndicator",
@@ -3348,6 +3385,11 @@ std::vector<std::string> RequiredBusNodes(const BusDescription& description) {
                                "HeadlightLeft",
                                "HeadlightRight",
                                "ColliderBody"});
+    // A motor's power and its battery's charge in place of the revolutions and the fuel.
+    if (description.engine == BusDescription::Engine::Electric)
+        names.insert(names.end(), {"NeedlePower", "NeedleCharge"});
+    else
+        names.insert(names.end(), {"NeedleRpm", "NeedleFuel"});
     for (size_t i = 0; i < description.doors.size(); ++i) {
         names.push_back(fmt::format("Door{}", i));
         names.push_back(fmt::format("Door{}CenterAnchor", i));
