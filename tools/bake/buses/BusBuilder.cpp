@@ -347,6 +347,17 @@ private:
 
     [[nodiscard]] bool Electric() const { return d.engine == BusDescription::Engine::Electric; }
 
+    /// The console's picture, 128 x 96: its buttons' columns and the rows of the gear and the doors' buttons.
+    static constexpr int kConsoleColumns = 5;
+    static constexpr int kConsoleRows[2] = {38, 70};
+    static constexpr glm::vec2 kConsoleSize{0.2f, 0.15f};  ///< m
+    [[nodiscard]] static int ConsolePixel(int column) { return 16 + column * 24; }
+    /// Where button `column` of `row` stands on the console, in its frame (x to the driver's right, y up its face).
+    [[nodiscard]] static glm::vec2 ConsoleButton(int column, int row) {
+        return {(static_cast<float>(ConsolePixel(column)) / 128.0f - 0.5f) * kConsoleSize.x,
+                (0.5f - static_cast<float>(kConsoleRows[row]) / 96.0f) * kConsoleSize.y};
+    }
+
     // ---- materials and textures ------------------------------------------------------------------------------
 
     /// The street behind the bus as a mirror shows it from the driver's seat, blurred as a convex glass blurs it:
@@ -651,14 +662,25 @@ private:
     void CockpitPanels() {
         const glm::vec4 panel{0.045f, 0.047f, 0.052f, 1.0f}, rocker{0.11f, 0.115f, 0.12f, 1.0f}, label{0.75f, 0.77f, 0.8f, 1.0f};
         const glm::vec4 lamps[] = {{0.1f, 0.8f, 0.15f, 1}, {1.0f, 0.6f, 0.05f, 1}, {0.15f, 0.45f, 1.0f, 1}, {0.9f, 0.1f, 0.05f, 1}};
-        Image switches(128, 48, panel);
+        // The console beside the binnacle, in three rows as the driver's right hand finds them: the rocker switches,
+        // the gear, kneel and ramp buttons, and the doors' buttons. Where each button stands is `ConsoleButton`'s.
+        Image console(128, 96, panel);
         for (int k = 0; k < 6; ++k) {
-            int x = 6 + k * 20;
-            switches.FillRect(x, 6, 16, 26, rocker);
-            switches.FillRect(x + 1, 7, 14, 11, {0.16f, 0.165f, 0.17f, 1});
-            switches.FillRect(x + 5, 36, 6, 4, lamps[k % 4]);
+            const int x = 6 + k * 20;
+            console.FillRect(x, 3, 16, 17, rocker);
+            console.FillRect(x + 1, 4, 14, 7, {0.16f, 0.165f, 0.17f, 1});
+            console.FillRect(x + 5, 21, 6, 3, lamps[k % 4]);
         }
-        atlas.Add("PanelSwitches", switches);
+        const char* names[] = {"D", "N", "R"};
+        for (int k = 0; k < 3; ++k)
+            console.Text(ConsolePixel(k) - 2, 50, names[k], 1, label);
+        console.Text(ConsolePixel(3) - 14, 50, "KNEEL", 1, label);
+        console.Text(ConsolePixel(0) - 5, 83, "DOORS", 1, label);
+        for (int row = 0; row < 2; ++row)
+            for (int k = 0; k < 5; ++k)
+                console.FillCircle(static_cast<float>(ConsolePixel(k)), static_cast<float>(kConsoleRows[row]), 9.5f,
+                                   {0.1f, 0.105f, 0.11f, 1});
+        atlas.Add("PanelConsole", console);
         Image screen(192, 72, panel);
         screen.FillRect(6, 6, 110, 60, {0.02f, 0.05f, 0.1f, 1});
         screen.Text(12, 12, "ROUTE", 2, {1.0f, 0.75f, 0.2f, 1});
@@ -672,13 +694,6 @@ private:
             screen.FillCircle(140.0f + static_cast<float>(column) * 30.0f, 20.0f + static_cast<float>(row) * 30.0f, 3.0f, lamps[k]);
         }
         atlas.Add("PanelScreen", screen);
-        Image console(128, 64, panel);
-        const char* names[] = {"D", "N", "R"};
-        for (int k = 0; k < 3; ++k)
-            console.Text(86 - k * 18, 6, names[k], 1, label);
-        console.Text(6, 54, "DOORS", 1, label);
-        console.Text(80, 54, "KNEEL", 1, label);
-        atlas.Add("PanelConsole", console);
         // The driver's display between the dials: the gear, the odometer and the stop's progress bar.
         Image cluster(96, 68, {0.01f, 0.015f, 0.03f, 1.0f});
         cluster.FillRect(0, 0, 96, 2, rocker);
@@ -2239,9 +2254,11 @@ private:
                 glm::vec3(head.x - side * 0.02f, head.y + 0.32f, head.z), glm::vec3(head.x, head.y + 0.18f, head.z)};
             // The housing and its arm never move: they are the body's, and the glass a node of its own.
             Node& node = bus.root.Child("Mirror" + name, head);
-            details["Trim"].Append(RoundedBox({0.22f, 0.38f, 0.08f}, 0.035f, 1).Colour({0.03f, 0.03f, 0.035f, 1}), Translate(head));
-            details["Trim"].Append(Tube(path, 0.02f, 6, true).Colour({0.03f, 0.03f, 0.03f, 1}));
-            Node& surface = node.Child("Mirror" + name + "Surface", {0, 0, -0.042f});
+            // A housing a hand's width round the glass, in a dark grey that reads against the glass and the road
+            // from the seat and from behind, on an arm as thick as a thumb.
+            details["Trim"].Append(RoundedBox({0.25f, 0.42f, 0.1f}, 0.04f, 1).Colour({0.075f, 0.077f, 0.085f, 1}), Translate(head));
+            details["Trim"].Append(Tube(path, 0.028f, 6, true).Colour({0.06f, 0.062f, 0.068f, 1}));
+            Node& surface = node.Child("Mirror" + name + "Surface", {0, 0, -0.052f});
             // The glass faces back to the driver; u runs mirrored, as a mirror shows the world.
             surface.meshes["Mirror"].Append(MirrorQuad(0.19f, 0.34f), Frame(glm::vec3(0), {0, 0, -1}));
             Node& camera = bus.root.Child("MirrorCamera" + name, head + glm::vec3(0, 0, -0.06f));
@@ -2641,8 +2658,9 @@ private:
     }
 
     /// A bus's wheel: a round rim of soft black grip, spokes dished down to a small boss with the horn pad and the
-    /// maker's emblem on it, in the wheel's own frame (y its axis, +z away from the driver). Two spokes sweep a
-    /// little down to either side; a third drops to the driver's knees; four stand as a flat X that leaves the dials clear.
+    /// maker's emblem on it, in the wheel's own frame (y its axis, +z away from the driver). Every spoke runs
+    /// below the hub, so the dials show through the upper half: two sweep down to either side, a third drops to the
+    /// driver's knees, four stand in two pairs.
     void SteeringWheel(Node& wheel) {
         const float radius = 0.245f, grip = 0.018f, dish = 0.045f, boss = 0.07f;
         std::vector<glm::vec2> ring;
@@ -2654,13 +2672,13 @@ private:
         std::vector<float> spokes;  // degrees in the wheel's plane from the driver's right, towards the far side
         switch (d.wheelSpokes) {
             case 2:
-                spokes = {-12.0f, 192.0f};
+                spokes = {-42.0f, 222.0f};
                 break;
             case 4:
-                spokes = {-40.0f, 220.0f, 16.0f, 164.0f};
+                spokes = {-62.0f, 242.0f, -28.0f, 208.0f};
                 break;
             default:
-                spokes = {-8.0f, 188.0f, 270.0f};
+                spokes = {-40.0f, 220.0f, 270.0f};
                 break;
         }
         const glm::vec4 satin(0.2f, 0.205f, 0.22f, 1.0f), bright(0.62f, 0.64f, 0.67f, 1.0f);
@@ -2722,6 +2740,7 @@ private:
         // The driver's console wraps round the wheel: a binnacle over the instruments in the middle, a shelf for
         // the gear and door buttons and the route screen on the door side, a switch strip along the window.
         const float podHalf = 0.4f, shelf = wsb + 0.018f;
+        glm::mat4 console(1.0f);  // the console's face, set below
         dash.Append(CockpitProfile({{-0.98f, 0.6f}, {-0.5f, 0.6f}, {-0.5f, wsb + 0.02f}, {-0.83f, 0.99f}, {-0.98f, 0.96f}},
                                    driverX - podHalf, driverX + podHalf, anthracite, lower, anthracite));
         // The binnacle, as wide as the instruments, so that the screens on the shelves show past it, and compact, so
@@ -2799,18 +2818,26 @@ private:
             Uv(vent, "RoofFan", true);
             body["Instruments"].Append(vent, Frame({driverX + side * (podHalf - 0.07f), 0.9f, front - 0.9f - 0.081f}, {0, 0.25f, -1.0f}));
         }
-        // The route screen and the console's labels on the door side's shelf, the switch bank along the window.
+        // The route computer stands on the ledge under the windscreen, and the console on the door side's shelf
+        // beside the binnacle: from the seat both show between the binnacle and the touch controls along the
+        // screen's right edge, on a wide screen and a 4:3 one alike.
+        const glm::mat4 routeScreen = Frame({driverX - 0.6f, wsb + 0.1f, front - 0.3f}, glm::normalize(glm::vec3(0, 0.35f, -1.0f)));
         {
-            // The screen stands up from the shelf's front, tipped back to face the driver.
-            dash.Append(Box({0.42f, 0.03f, 0.16f}).Colour(Rgba(anthracite)),
-                        Frame({driverX - podHalf - 0.21f, shelf + 0.058f, front - 0.54f}, {0, 0.7f, -0.7f}) * Translate({0, 0, -0.016f}));
-            Mesh screen = FacingQuad(0.4f, 0.15f);
+            const glm::vec2 size(0.3f, 0.1125f);
+            dash.Append(Box({size.x + 0.03f, size.y + 0.03f, 0.04f}).Colour(Rgba(black)), routeScreen * Translate({0, 0, -0.021f}));
+            // Its foot on the ledge.
+            dash.Append(Box({0.08f, 0.08f, 0.05f}).Colour(Rgba(anthracite)), Translate({driverX - 0.6f, wsb + 0.02f, front - 0.28f}));
+            Mesh screen = FacingQuad(size.x, size.y);
             Uv(screen, "PanelScreen", true);
-            body["Instruments"].Append(screen, Frame({driverX - podHalf - 0.21f, shelf + 0.058f, front - 0.54f}, {0, 0.7f, -0.7f}));
-            Mesh switches = FacingQuad(0.4f, 0.12f);
-            Uv(switches, "PanelSwitches", true);
-            body["Instruments"].Append(switches,
-                                       Frame({(driverX + podHalf + wall) / 2, shelf + 0.002f, front - 0.74f}, {0, 1, 0}, {1, 0, 0}));
+            body["Instruments"].Append(screen, routeScreen * Translate({0, 0, 0.001f}));
+        }
+        console = Frame({driverX - podHalf - 0.09f, shelf + 0.05f, front - 0.62f}, glm::normalize(glm::vec3(0, 0.8f, -0.6f)));
+        {
+            dash.Append(Box({kConsoleSize.x + 0.02f, kConsoleSize.y + 0.02f, 0.1f}).Colour(Rgba(anthracite)),
+                        console * Translate({0, 0, -0.051f}));
+            Mesh face = FacingQuad(kConsoleSize.x, kConsoleSize.y);
+            Uv(face, "PanelConsole", true);
+            body["Instruments"].Append(face, console * Translate({0, 0, 0.001f}));
         }
         // Indicator tell-tales on the binnacle, over the dials.
         for (float side : {1.0f, -1.0f}) {
@@ -2835,12 +2862,15 @@ private:
 
         // Steering wheel, nearly flat as a bus's is, tilted towards the driver; it turns round its local y.
         glm::vec3 wheelAt(driverX, 1.14f, seatZ + 0.5f);
-        Node& wheel = bus.root.Child("SteeringWheel", wheelAt);
-        wheel.rotation = glm::angleAxis(glm::radians(-35.0f), glm::vec3(1, 0, 0));
+        // The tilt is the column's, so that the wheel turns about its own axis from its rest: the cockpit sets the
+        // wheel's rotation from the steering alone.
+        Node& steeringColumn = bus.root.Child("SteeringColumn", wheelAt);
+        steeringColumn.rotation = glm::angleAxis(glm::radians(-35.0f), glm::vec3(1, 0, 0));
+        Node& wheel = steeringColumn.Child("SteeringWheel", glm::vec3(0.0f));
         SteeringWheel(wheel);
         {
             // The column down into the console, under the wheel's boss.
-            glm::vec3 axis = wheel.rotation * glm::vec3(0, 1, 0);
+            glm::vec3 axis = steeringColumn.rotation * glm::vec3(0, 1, 0);
             std::vector<glm::vec3> column = {wheelAt - axis * 0.06f, wheelAt - axis * 0.45f};
             dash.Append(Tube(column, 0.045f, 8, true).Colour(Rgba(anthracite)));
         }
@@ -2852,26 +2882,28 @@ private:
             glm::vec3 colour;
             const char* motion;
         };
+        const glm::vec3 column = steeringColumn.rotation * glm::vec3(0, 1, 0);  // the wheel's axis, up its column
         const glm::vec3 grey(0.12f), green(0.1f, 0.6f, 0.15f), red(0.7f, 0.08f, 0.05f), yellow(0.9f, 0.7f, 0.05f), white(0.85f);
-        float consoleX = driverX - 0.48f, consoleZ = front - 0.82f, consoleY = d.windscreenBottom + 0.028f;
+        auto onConsole = [&](int column, int row) { return glm::vec3(console * glm::vec4(ConsoleButton(column, row), 0.012f, 1.0f)); };
         // Alike controls share one mesh, so the renderer draws each kind in one call; their colours sit on the
         // dashboard under them.
         const glm::vec3 button(0.035f, 0.02f, 0.035f), knob(0.035f, 0.035f, 0.035f), stalk(0.14f, 0.018f, 0.018f);
         std::vector<Control> controls = {
-            {"SwitchIndicator", wheelAt + glm::vec3(0.12f, -0.12f, 0.06f), stalk, grey, "rotateZ"},
-            {"SwitchWiper", wheelAt + glm::vec3(-0.12f, -0.12f, 0.06f), stalk, grey, "rotateZ"},
+            // The stalks leave the column under the wheel's boss, so from the seat they stay under the rim and
+            // clear of the dials.
+            {"SwitchIndicator", wheelAt - column * 0.1f + glm::vec3(0.1f, 0.0f, 0.0f), stalk, grey, "rotateZ"},
+            {"SwitchWiper", wheelAt - column * 0.1f + glm::vec3(-0.1f, 0.0f, 0.0f), stalk, grey, "rotateZ"},
             {"SwitchIgnition", {driverX - 0.3f, 1.0f, front - 0.9f}, knob, white, "rotateZ"},
             {"SwitchLight", {driverX + 0.3f, 1.0f, front - 0.9f}, knob, grey, "rotateZ"},
-            {"ButtonGearD", {consoleX, consoleY, consoleZ}, button, green, "pressY"},
-            {"ButtonGearN", {consoleX - 0.05f, consoleY, consoleZ}, button, white, "pressY"},
-            {"ButtonGearR", {consoleX - 0.1f, consoleY, consoleZ}, button, red, "pressY"},
-            {"ButtonKneel", {consoleX, consoleY, consoleZ + 0.06f}, button, grey, "pressY"},
-            {"ButtonRamp", {consoleX - 0.05f, consoleY, consoleZ + 0.06f}, button, grey, "pressY"},
+            {"ButtonGearD", onConsole(0, 0), button, green, "pressY"},
+            {"ButtonGearN", onConsole(1, 0), button, white, "pressY"},
+            {"ButtonGearR", onConsole(2, 0), button, red, "pressY"},
+            {"ButtonKneel", onConsole(3, 0), button, grey, "pressY"},
+            {"ButtonRamp", onConsole(4, 0), button, grey, "pressY"},
             {"ButtonHandbrake", {half - 0.145f, d.windscreenBottom + 0.058f, front - 0.99f}, {0.03f, 0.08f, 0.03f}, yellow, "rotateX"},
         };
         for (size_t i = 0; i < d.doors.size(); ++i)
-            controls.push_back(
-                {nullptr, {consoleX - 0.1f - 0.05f * static_cast<float>(i), consoleY, consoleZ + 0.06f}, button, yellow, "pressY"});
+            controls.push_back({nullptr, onConsole(static_cast<int>(i), 1), button, yellow, "pressY"});
         size_t doorButton = 0;
         for (const auto& control : controls) {
             std::string name = control.name ? control.name : fmt::format("ButtonDoor{}", doorButton++);
@@ -2880,17 +2912,17 @@ private:
             node.meshes["Dashboard"].Append(Box(control.size).Colour(shared ? glm::vec4(0.16f, 0.16f, 0.17f, 1) : Rgba(control.colour)));
             node.extras = {{"motion", control.motion}};
             if (control.size == button) {
-                Mesh ring = FacingQuad(0.05f, 0.05f, Rgba(control.colour));
-                dash.Append(ring, Frame(control.at + glm::vec3(0, -0.008f, 0), {0, 1, 0}, {0, 0, 1}));
+                Mesh ring = FacingQuad(0.032f, 0.032f, Rgba(control.colour));
+                dash.Append(ring, Translate(control.at - glm::vec3(console[2]) * 0.01f) * glm::mat4(glm::mat3(console)));
             }
         }
-        // Door lamps beside the buttons.
+        // Door lamps under their buttons.
         for (size_t i = 0; i < d.doors.size(); ++i) {
-            Mesh lamp = FacingQuad(0.02f, 0.02f, {0.4f, 0.25f, 0.02f, 1});
+            Mesh lamp = FacingQuad(0.014f, 0.008f, {0.4f, 0.25f, 0.02f, 1});
             for (auto& v : lamp.vertices)
                 v.lamp = 10.0f + static_cast<float>(i);
-            glm::vec3 c(consoleX - 0.1f - 0.05f * static_cast<float>(i), consoleY - 0.008f, consoleZ + 0.11f);
-            dash.Append(lamp, Frame(c, {0, 1, 0}, {0, 0, 1}));
+            const glm::vec2 at = ConsoleButton(static_cast<int>(i), 1) - glm::vec2(0.0f, 0.024f);
+            dash.Append(lamp, console * Translate({at, 0.002f}));
         }
         // Driver's seat on its pedestal, and the cab's partition with the ticket machine.
         Mesh seat = SeatMesh(0.5f, 1.3f).Colour(Rgba(d.seat * 0.55f + glm::vec3(0.02f)));
@@ -2912,10 +2944,6 @@ private:
         Mesh screen = FacingQuad(0.16f, 0.1f);
         Uv(screen, "TicketScreen", true);
         body["Instruments"].Append(screen, Frame(ticketAt + glm::vec3(-0.121f, 0.06f, 0.0f), {-1, 0, 0}));
-        // The console's labels round its buttons.
-        Mesh labels = FacingQuad(0.34f, 0.17f);
-        Uv(labels, "PanelConsole", true);
-        body["Instruments"].Append(labels, Frame({consoleX - 0.1f, consoleY - 0.009f, consoleZ + 0.04f}, {0, 1, 0}, {0, 0, 1}));
         driverSeat = {driverX, d.floorHeight + 0.62f, seatZ};
     }
 
