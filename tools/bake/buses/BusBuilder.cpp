@@ -1264,6 +1264,10 @@ private:
 
     /// One roof unit standing on the roof at height `y`, centred at `z`. Its housing is moulded in the roof's colour;
     /// its grilles, fans and seams are dark, so that from the chase camera it reads as equipment on any roof.
+    /// The roof units' own grey, a shade apart from any roof, so that from the chase camera they read as machinery
+    /// standing on it rather than as plates of the roof's colour.
+    static constexpr glm::vec4 kRoofUnitGrey{0.36f, 0.375f, 0.4f, 1.0f};
+
     void RoofUnit(const RoofUnitDescription& unit, float y, float z) {
         const glm::vec4 dark{0.05f, 0.05f, 0.05f, 1};
         // A dark gap where it sits on the roof, so that it stands apart from it instead of melting into it.
@@ -1277,8 +1281,7 @@ private:
                 const float h = unit.height, front = std::min(0.32f, unit.length * 0.16f), back = std::min(0.14f, unit.length * 0.08f);
                 const float l = unit.length / 2, foot = 0.3f * h;
                 const std::vector<glm::vec2> profile = {{-l, 0.0f}, {l, 0.0f}, {l, foot}, {l - front, h}, {-l + back, h}, {-l, foot}};
-                body["Paint"].Append(
-                    Across(Extrude(profile, unit.width, 0.0f), {-unit.width / 2, y - 0.01f, z}).Colour(glm::vec4(1.0f)).Mask(0.0f));
+                body["Trim"].Append(Across(Extrude(profile, unit.width, 0.0f), {-unit.width / 2, y - 0.01f, z}).Colour(kRoofUnitGrey));
                 for (float side : {1.0f, -1.0f}) {
                     auto at = glm::vec3(side * (unit.width / 2 + 0.003f), y + h * 0.45f, z - (front - back) / 2);
                     RoofDecal(fmt::format("Condenser{}", &unit - d.roofUnits.data()), CondenserPanel(unit), at, {side, 0, 0}, {0, 1, 0});
@@ -1325,7 +1328,7 @@ private:
                                                         {-l + back, h},
                                                         {-l + back * 0.4f, h * 0.8f},
                                                         {-l, foot}};
-                body["Paint"].Append(Across(Extrude(profile, w, 0.0f), {-w / 2, y + 0.01f, z}).Colour(glm::vec4(1.0f)).Mask(0.0f));
+                body["Trim"].Append(Across(Extrude(profile, w, 0.0f), {-w / 2, y + 0.01f, z}).Colour(kRoofUnitGrey));
                 for (float side : {1.0f, -1.0f}) {
                     // The fairing's seam along its foot, and a vent grille on each side for the gas to escape.
                     details["Trim"].Append(Box({0.012f, 0.03f, unit.length * 0.9f}).Colour(dark),
@@ -1352,7 +1355,8 @@ private:
                 const float h = unit.height;
                 for (int i = 0; i < packs; ++i) {
                     float zc = z + unit.length / 2 - pitch * (static_cast<float>(i) + 0.5f);
-                    body["Paint"].Append(Fairing({unit.width, h, pitch - 0.08f}, 0.06f, 0.0f), Translate({0, y + h / 2 - 0.01f, zc}));
+                    body["Trim"].Append(Fairing({unit.width, h, pitch - 0.08f}, 0.06f, 0.0f).Colour(kRoofUnitGrey),
+                                        Translate({0, y + h / 2 - 0.01f, zc}));
                     for (int r = -1; r <= 1; ++r)
                         details["Trim"].Append(Box({unit.width * 0.8f, 0.012f, 0.05f}).Colour(Rgba(d.trim * 1.5f)),
                                                Translate({0, y + h, zc + 0.22f * pitch * static_cast<float>(r)}));
@@ -2721,8 +2725,8 @@ private:
         // Matt charcoal where the windscreen would mirror it, grey mouldings, blue-grey shelves, and the lower panels
         // in a shade of the saloon's colour, as a bus's cab is trimmed: each a step lighter than the part in front,
         // so that the console reads in layers against the black of the instruments.
-        const glm::vec3 black(0.06f, 0.062f, 0.068f), anthracite(0.17f, 0.175f, 0.19f), panel(0.3f, 0.33f, 0.38f),
-            lower = d.interior * 0.6f + glm::vec3(0.06f), silver(0.55f, 0.57f, 0.6f);
+        const glm::vec3 black(0.06f, 0.062f, 0.068f), anthracite(0.1f, 0.103f, 0.112f), panel(0.17f, 0.18f, 0.205f),
+            lower = d.interior * 0.4f + glm::vec3(0.04f), silver(0.55f, 0.57f, 0.6f);
         // A shallow ledge under the whole windscreen, so that the driver sees the road close in front of the bus.
         dash.Append(CockpitProfile({{-0.5f, 0.8f}, {-0.12f, 0.5f}, {-0.08f, wsb + 0.02f}, {-0.3f, wsb + 0.01f}, {-0.5f, wsb - 0.05f}},
                                    -wall, wall, black, lower, anthracite));

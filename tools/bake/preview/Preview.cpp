@@ -273,8 +273,11 @@ PreviewView Preview::Named(const std::string& name) const {
         v.target = {lo.x, 0.7f, hi.z - 2.5f};
         v.fieldOfView = 40.0f;
     } else if (name == "icon") {
-        // The front quarter, framed tight round the model.
+        // The front quarter, framed round the model, but half way to the frame of the longest bus, so that beside
+        // one another a midibus looks small and an articulated bus long.
+        constexpr float kLongestRadius = 10.0f;  // m, half the diagonal of an 18 m bus with its mirrors
         float radius = glm::length(hi - lo) * 0.5f;
+        radius = std::max(radius, 0.5f * (radius + kLongestRadius));
         v.fieldOfView = 24.0f;
         v.target = centre;
         v.eye = centre + glm::normalize(glm::vec3(-0.62f, 0.2f, 0.76f)) * (radius / std::sin(glm::radians(v.fieldOfView * 0.5f)) * 0.62f);
