@@ -288,6 +288,40 @@ TEST_P(BusTemplateTest, ADoorsLampOnTheDashboardLightsWhileThatDoorIsOpen) {
     EXPECT_FALSE(lit(1)) << "and goes out as the door shuts";
 }
 
+TEST_P(BusTemplateTest, TheCockpitsNeedlesReadTheirOwnDialsAndTheWheelTurnsAtItsTilt) {
+    const std::string model = GetParam();
+    ASSERT_TRUE(BakedData(model));
+    Engine::World world;
+    Engine::Object& object = BusOnGround(world, model, 0.0f).Child(0);
+    auto cockpit = object.GetComponent<BusArmatureHookup>();
+    ASSERT_TRUE(cockpit);
+    // The speedometer's dial runs from 0 to 120 km/h over 240 degrees.
+    ASSERT_TRUE(cockpit->speedGage.Transform) << model;
+    EXPECT_FLOAT_EQ(cockpit->speedGage.MaxValue, 120.0f) << model;
+    EXPECT_FLOAT_EQ(cockpit->speedGage.MaxRotation, 240.0f) << model;
+    const bool electric = model == "Lumera12" || model == "Voltara18";
+    EXPECT_EQ(cockpit->electric, electric) << model;
+    EXPECT_EQ(static_cast<bool>(cockpit->rpmGage.Transform), !electric) << model << ": a rev counter only with an engine";
+    EXPECT_EQ(static_cast<bool>(cockpit->fuelGage.Transform), !electric) << model;
+    EXPECT_EQ(static_cast<bool>(cockpit->powerGage.Transform), electric) << model << ": a power dial only with a motor";
+    EXPECT_EQ(static_cast<bool>(cockpit->chargeGage.Transform), electric) << model;
+
+    // The wheel leans back towards the driver at rest and while it turns.
+    ASSERT_TRUE(cockpit->wheel.Transform);
+    auto lean = [&] {
+        const glm::vec3 axis = cockpit->wheel.Transform->GetTransform().Rotation() * glm::vec3(0, 1, 0);
+        return glm::degrees(std::acos(std::clamp(axis.y, -1.0f, 1.0f)));
+    };
+    for (int i = 0; i < 5; ++i) {
+        world.Tick(1.0f / 60.0f);
+    }
+    EXPECT_NEAR(lean(), 35.0f, 2.0f) << model << " at rest";
+    object.GetComponent<VehicleController>()->steerInput = 0.5f;
+    cockpit->LateUpdate();
+    cockpit->LateUpdate();
+    EXPECT_NEAR(lean(), 35.0f, 2.0f) << model << " turning";
+}
+
 /// The baked data with the look of bus `model` grown: the meshes of its body parts 4 % wider, 10 % taller and 5 %
 /// longer. Everything else is the baked data itself, linked.
 class GrownLook {

@@ -319,6 +319,32 @@ std::optional<BusBody> ReadBody(const Engine::Model& model, std::string_view nam
     return BusBody{node->position, {box->second[0], box->second[1], box->second[2]}, mass->second[0]};
 }
 
+/// Each needle's axis, sweep and top value from its node's extras ("axis", "maxRotation", "maxValue"); a needle
+/// without them keeps the defaults.
+void ReadNeedles(const Engine::Model& model, BusModelExtent& extent) {
+    for (const auto& node : model.nodes) {
+        if (!node.name.starts_with("Needle")) {
+            continue;
+        }
+        BusNeedleScale scale;
+        auto value = [&](std::string_view key, size_t count) -> const std::vector<float>* {
+            auto found = node.values.find(key);
+            return found != node.values.end() && found->second.size() == count ? &found->second : nullptr;
+        };
+        if (const auto* axis = value("axis", 3)) {
+            // The file's axes are mirrored in x, which turns a rotation about (x, y, z) into one about (x, -y, -z).
+            scale.axis = {(*axis)[0], -(*axis)[1], -(*axis)[2]};
+        }
+        if (const auto* sweep = value("maxRotation", 1)) {
+            scale.maxRotation = (*sweep)[0];
+        }
+        if (const auto* top = value("maxValue", 1)) {
+            scale.maxValue = (*top)[0];
+        }
+        extent.needles[node.name] = scale;
+    }
+}
+
 }  // namespace
 
 Engine::Object* InstantiateBusModel(Engine::Object& root, const std::string& modelName, BusModelExtent& extent) {
@@ -341,6 +367,7 @@ Engine::Object* InstantiateBusModel(Engine::Object& root, const std::string& mod
             return nullptr;
         }
     }
+    ReadNeedles(*model, extent);
     return &model->Instantiate(root, modelName);
 }
 
