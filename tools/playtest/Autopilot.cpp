@@ -712,6 +712,8 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
     constexpr float kMakeRoom = 6.0f;       ///< s it waits close to a car before it backs off to let it by
     constexpr float kClose = 5.0f;          ///< m of sweep left before the car: near enough to be what holds it
     constexpr float kCrawl = 2.0f;          ///< m/s round a corner that the outline would still leave the road in
+    constexpr float kNearPerson = 5.0f;     ///< m of sweep left before a person within which the bus stands for them
+    constexpr float kPersonHold = 1.5f;     ///< s it stands on after it last met them there
     sweepTimer -= seconds;
     if (sweepTimer > 0.0f) {
         return sweepLimit;
@@ -801,6 +803,16 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
             sweepLimit = std::min(sweepLimit, std::sqrt(2.0f * braking * std::max(0.0f, best.clear - 1.5f)));
             sweepStuck += standing ? kEvery : 0.0f;
             break;
+    }
+    // Walking, a person passes in and out of the outline from one look to the next: met close ahead, they hold the
+    // bus a moment after, where it rolled on into one between two looks that missed them.
+    if (best.meets == Sweep::Meets::Person && best.clear < kNearPerson) {
+        personHold = kPersonHold;
+    } else {
+        personHold = std::max(0.0f, personHold - kEvery);
+    }
+    if (personHold > 0.0f) {
+        sweepLimit = 0.0f;
     }
     if (best.offRoad > 0.0f && !outline.articulated) {
         sweepLimit = std::min(sweepLimit, kCrawl);  // slower, the bus follows its line more closely
