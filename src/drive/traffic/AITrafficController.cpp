@@ -91,6 +91,9 @@ constexpr float kMakeRoomBeside = 6.0f;  // m beside the car within which the bu
 constexpr float kUnderBusRoom = 3.0f;    // m before and behind a car within which a bus that is put down counts as on it
 constexpr float kSwingAtEnd = 6.0f;      // m beyond a part of the bus within which a car's stop line counts as in its swing
 constexpr float kSwingSetback = 6.0f;    // m back from its stop line that a car waits while the bus is at the line
+constexpr float kBodyReach = 1.0f;       // m beyond its stopping distance that a car looks along its own arc for the bus
+constexpr float kBodyReachMost = 4.0f;   // m at most
+constexpr float kBodyBraking = 6.0f;     // m/s² that distance is reckoned with, short of the car's full brake
 // A standing car keeps its place. Its box resting on the road slid it a few centimetres a second, so that a car
 // waiting out a light or a queue ended a metre or two over the middle of a narrow road, where a turning bus met it.
 constexpr float kKnockedAside = 0.25f;  // m from where it rests beyond which a car has been pushed there, and stays
@@ -161,6 +164,27 @@ bool BusAtLaneEnd(const AITrafficCarState& car, const std::vector<OrientedBox>& 
         const float reach = std::max(box.halfExtents.x, box.halfExtents.z) + kSwingAtEnd;
         return !itsWay && glm::length(Flat(box.centre - car.finalPointPosition)) < reach;
     });
+}
+
+/// m the car rolls, going on as it turns now, before its body meets the box, within `reach`; none when it stays
+/// clear. Its lane's way starts where the car is, but a car off its lane's heading, knocked aside or backed off
+/// straight out of a bend, drives along its own nose first, and that crept into a bus standing beside the lane.
+std::optional<float> BodyRunsInto(const AITrafficCarState& car, const OrientedBox& box, float reach) {
+    constexpr float kStep = 0.5f;                                          // m between looks along the arc
+    constexpr float kMargin = 0.15f;                                       // m kept round the car's body
+    const float bend = car.yawRate / std::max(std::abs(car.speed), 1.0f);  // rad/m, positive to the right
+    const glm::vec3 half = car.halfExtents + glm::vec3(kMargin, 0.0f, kMargin);
+    // From half a step on: what touches its tail, a bus that follows close, is not in its way.
+    glm::vec3 at = car.position;
+    glm::quat facing = car.rotation;
+    for (float rolled = kStep; rolled <= reach + 1e-3f; rolled += kStep) {
+        facing = glm::normalize(glm::angleAxis(bend * kStep, kUp) * facing);
+        at += facing * glm::vec3(0, 0, kStep);
+        if (OrientedBox{at, half, facing}.Overlaps(box)) {
+            return rolled - kStep;
+        }
+    }
+    return std::nullopt;
 }
 
 /// A car that stands close before a bus coming towards it backs off a few metres, when it has room behind, so that
@@ -1430,6 +1454,16 @@ void AITrafficController::ScheduleSensors() {
                     result.busTurning = std::min(result.busTurning, *distance);
                 }
                 width = carWidth;
+            }
+            const float bodyReach = std::min(kBodyReach + car.speed * car.speed / (2.0f * kBodyBraking), kBodyReachMost);
+            if (const std::optional<float> distance = BodyRunsInto(car, box, bodyReach)) {
+                if (*distance < result.distance) {
+                    result.hit = true;
+                    result.distance = *distance;
+                    result.frontCar = -2;
+                    result.busOncoming = glm::dot(Flat(box.rotation * glm::vec3(0, 0, 1)), Flat(forward)) < 0.5f;
+                }
+                continue;
             }
             const std::optional<float> inWay = InTheWay(car, lanes, box, busTurns ? kWayMargin : kStandingMargin);
             if (!inWay) {

@@ -275,4 +275,28 @@ TEST_F(BusInTheWayTest, ACarWaitsForABusStandingInsideItsCornerWhereTheStraightS
     EXPECT_GT(controller.CarState(0).position.x, 40.0f) << "round the corner once the bus has gone";
 }
 
+TEST_F(BusInTheWayTest, ACarKnockedOffItsLaneStopsShortOfABusStandingBesideIt) {
+    // A metre right of its lane, the car steers back towards its next point 4 m ahead; the way there leans away from
+    // the bus that stands at the kerb, but the car's nose goes straight on at first, into the bus's corner.
+    auto lane = Lane(0.0f, 0.0f, 400.0f, 8.0f);
+    lane->spawnPoints.push_back({1});
+    AITrafficController& controller = Controller({lane}, 1);
+    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
+    controller.settings.density = 0;
+    Engine::Object& bus = PlaceBus(controller, {2.9f, 1.5f, 21.7f}, {0.0f, 0.0f, 1.0f});
+    auto car = controller.GetTrafficCar(0);
+    ASSERT_TRUE(car);
+    car->GetTransform().SetPosition({1.1f, car->GetTransform().Position().y, 12.0f});
+    bool touched = false;
+    for (int frame = 0; frame < 60 * 10; ++frame) {
+        world.Tick(1.0f / 60.0f);
+        touched = touched || Touch(controller.CarState(0), bus);
+    }
+    EXPECT_FALSE(touched);
+    bus.GetTransform().SetPosition({80.0f, 1.5f, 21.7f});
+    Run(15.0f);
+    EXPECT_GT(controller.CarState(0).position.z, 60.0f) << "on its way once the bus has gone";
+    EXPECT_NEAR(controller.CarState(0).position.x, 0.0f, 0.3f) << "back in its lane";
+}
+
 }  // namespace
