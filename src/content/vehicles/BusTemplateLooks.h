@@ -25,6 +25,19 @@ struct BusBody {
     float mass = 0.0f;       ///< kg
 };
 
+/// How a moving part of a bus model moves, as its node's extras in the model file say (in the game's frame of the
+/// part's parent): a door's leaf slides by `slide` or swings by `angle` about `axis` in `seconds`; a wiper sweeps by
+/// `angle` about `axis` and back.
+struct BusPartMotion {
+    enum class Kind { DoorLeaf, Wiper };
+    Kind kind = Kind::DoorLeaf;
+    std::string part;       ///< the part's node
+    glm::vec3 slide{0.0f};  ///< m
+    glm::vec3 axis{0.0f};   ///< unit, or zero for no turn
+    float angle = 0.0f;     ///< degrees
+    float seconds = 0.0f;   ///< s from shut to open; 0 for a wiper
+};
+
 /// What the template takes from a model file: the look's extent in the model's frame, and the bodies.
 struct BusModelExtent {
     glm::vec3 min{0.0f};  ///< m
@@ -32,6 +45,7 @@ struct BusModelExtent {
     BusBody body;         ///< the node "ColliderBody": the whole bus, or an articulated bus's front part
     /// The node "ColliderRear" of an articulated bus, in the frame of its rear part (the node "Rear").
     std::optional<BusBody> rear;
+    std::vector<BusPartMotion> motions;  ///< the doors' leaves and the wipers
 };
 
 /// Loads `buses/{model}.gltf` and builds it under `root`; the new object is the bus object. Null when the file is
