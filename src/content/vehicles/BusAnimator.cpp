@@ -103,51 +103,47 @@ Engine::AnimatorCondition Is(const std::string& parameter, bool set) {
     return {parameter, set ? Engine::ConditionMode::If : Engine::ConditionMode::IfNot, 0.0f};
 }
 
-/// One door: shut at first, opening while its bool is set and closing while not, each from where the other left.
+/// A part's three states on one bool: at rest at first, `on` while the bool is set and `off` once it is cleared,
+/// each taking over from where the other left within `fade` seconds.
+Engine::AnimatorLayer OnOffLayer(const std::string& parameter, std::shared_ptr<const Engine::Clip> on,
+                                 std::shared_ptr<const Engine::Clip> off, float fade) {
+    Engine::AnimatorLayer layer;
+    layer.name = parameter;
+    layer.entry = "Rest";
+    Engine::AnimatorState rest;
+    rest.name = "Rest";
+    rest.transitions.push_back({"On", {Is(parameter, true)}, std::nullopt, 0.0f});
+    Engine::AnimatorState running;
+    running.name = "On";
+    running.clip = std::move(on);
+    running.transitions.push_back({"Off", {Is(parameter, false)}, std::nullopt, fade});
+    Engine::AnimatorState stopping;
+    stopping.name = "Off";
+    stopping.clip = std::move(off);
+    stopping.transitions.push_back({"On", {Is(parameter, true)}, std::nullopt, 0.3f});
+    layer.states = {std::move(rest), std::move(running), std::move(stopping)};
+    return layer;
+}
+
+/// One door: opening while its bool is set and closing once it is cleared.
 Engine::AnimatorLayer DoorLayer(const std::string& parameter, const std::vector<MovingPart>& leaves) {
     float seconds = 0.0f;
     for (const auto& leaf : leaves) {
         seconds = std::max(seconds, leaf.motion->seconds);
     }
-    Engine::AnimatorLayer layer;
-    layer.name = parameter;
-    layer.entry = "Shut";
-    Engine::AnimatorState shut;
-    shut.name = "Shut";
-    shut.transitions.push_back({"Opening", {Is(parameter, true)}, std::nullopt, 0.0f});
-    Engine::AnimatorState opening;
-    opening.name = "Opening";
-    opening.clip = MotionClip(leaves, seconds, Engine::WrapMode::ClampForever, [seconds](float t) { return Ease(t / seconds); });
-    opening.transitions.push_back({"Closing", {Is(parameter, false)}, std::nullopt, 0.3f});
-    Engine::AnimatorState closing;
-    closing.name = "Closing";
-    closing.clip = MotionClip(leaves, seconds, Engine::WrapMode::ClampForever, [seconds](float t) { return 1.0f - Ease(t / seconds); });
-    closing.transitions.push_back({"Opening", {Is(parameter, true)}, std::nullopt, 0.3f});
-    layer.states = {std::move(shut), std::move(opening), std::move(closing)};
-    return layer;
+    return OnOffLayer(
+        parameter, MotionClip(leaves, seconds, Engine::WrapMode::ClampForever, [seconds](float t) { return Ease(t / seconds); }),
+        MotionClip(leaves, seconds, Engine::WrapMode::ClampForever, [seconds](float t) { return 1.0f - Ease(t / seconds); }), 0.3f);
 }
 
-/// The wipers: parked, sweeping over the glass and back while the bool is set, and easing back to rest after.
+/// The wipers: sweeping over the glass and back while the bool is set, each stroke with its sound, and easing back
+/// to rest after.
 Engine::AnimatorLayer WiperLayer(const std::string& parameter, const std::vector<MovingPart>& wipers) {
-    Engine::AnimatorLayer layer;
-    layer.name = parameter;
-    layer.entry = "Parked";
-    Engine::AnimatorState parked;
-    parked.name = "Parked";
-    parked.transitions.push_back({"Sweeping", {Is(parameter, true)}, std::nullopt, 0.0f});
-    Engine::AnimatorState sweeping;
-    sweeping.name = "Sweeping";
     auto sweep = MotionClip(wipers, kWiperSweepSeconds, Engine::WrapMode::Loop,
                             [](float t) { return 0.5f - 0.5f * std::cos(glm::two_pi<float>() * t / kWiperSweepSeconds); });
     sweep->events = {{0.0f, "PlayWindscreenWiperSound", {}}, {kWiperSweepSeconds / 2.0f, "PlayWindscreenWiperSound", {}}};
-    sweeping.clip = std::move(sweep);
-    sweeping.transitions.push_back({"Parking", {Is(parameter, false)}, std::nullopt, 0.6f});
-    Engine::AnimatorState parking;
-    parking.name = "Parking";
-    parking.clip = MotionClip(wipers, kWiperSweepSeconds, Engine::WrapMode::ClampForever, [](float) { return 0.0f; });
-    parking.transitions.push_back({"Sweeping", {Is(parameter, true)}, std::nullopt, 0.3f});
-    layer.states = {std::move(parked), std::move(sweeping), std::move(parking)};
-    return layer;
+    return OnOffLayer(parameter, std::move(sweep),
+                      MotionClip(wipers, kWiperSweepSeconds, Engine::WrapMode::ClampForever, [](float) { return 0.0f; }), 0.6f);
 }
 
 }  // namespace
