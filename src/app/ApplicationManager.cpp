@@ -701,8 +701,7 @@ void ApplicationManager::Publish() {
 }
 
 // The services that screens read, in this order. Bindings that asked for one earlier are served now. Those that
-// no screen reads yet join in their place: BusStopManager after RouteManager; PlayerInputManager and
-// DirectBindButtonManager after MarkerLinkManager, before ButtonPromptManager.
+// no screen reads yet join in their place: BusStopManager after RouteManager.
 void ApplicationManager::PublishServices() {
     Publish<AssetResolverSystem>();
     Publish<SettingsManager>();
@@ -735,6 +734,8 @@ void ApplicationManager::PublishServices() {
     Publish<DriveNotificationManager>();
     Publish<PopupManager>();
     Publish<MarkerLinkManager>();
+    Publish<PlayerInputManager>();
+    Publish<DirectBindButtonManager>();
     Publish<ButtonPromptManager>();
 }
 

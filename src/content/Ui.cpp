@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "framework/binding/ValueBindings.h"
+#include "input/DirectBind.h"
 #include "ui/navigation/NavigationList.h"
 #include "ui/widgets/LocalizedText.h"
 
@@ -335,6 +336,19 @@ Node Node::FocusStartOnChosen() && {
 }
 Node Node::BackButton() && {
     return std::move(*this).Do([](Object& o) { o.AddComponent<BackOfRoot>(); });
+}
+Node Node::Shortcut(std::string action, int order) && {
+    return std::move(*this).Do([action = std::move(action), order](Object& o) {
+        auto name = [&](DirectBindBase& shortcut) {
+            shortcut.actionName = action;
+            shortcut.buttonPromptOrder = order;
+        };
+        if (o.GetComponent<Engine::Toggle>()) {
+            o.AddComponent<DirectBindToggle>(name);
+        } else {
+            o.AddComponent<DirectBindButton>(name);
+        }
+    });
 }
 Node Node::Child(Node child) && {
     children.push_back(std::move(child));

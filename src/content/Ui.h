@@ -82,6 +82,9 @@ public:
     Node FocusStartOnChosen() &&;
     /// The back button of the root above: Escape and the pad's east button press it.
     Node BackButton() &&;
+    /// A shortcut of this button or toggle: the player's action `action` ("UI/NextRoute") presses it while it can
+    /// take input, and the prompt bar lists it in `order`.
+    Node Shortcut(std::string action, int order = 100) &&;
     Node Child(Node child) &&;
     /// Runs `step` on the built object (for what the vocabulary has no word for), before its children are built.
     Node Do(Step step) &&;

@@ -146,7 +146,8 @@ Ui::Node TimeOfDay() {
                    Ui::Label(Theme::Body).Name("TimeOfDayName").With<BindText_MainMenu_TimeOfDay>().Grow())
         .Name("TimeOfDay")
         .Selectable()
-        .With<BindButton_MainMenu_TimeOfDayToggle>();
+        .With<BindButton_MainMenu_TimeOfDayToggle>()
+        .Shortcut("UI/NextTimeOfDay", 112);
 }
 
 /// The active route's best drive in stars.
@@ -167,8 +168,10 @@ Ui::Node BestDrive() {
 
 Ui::Node RouteCard() {
     auto cycle = [](const char* icon, const char* name, bool previous) {
-        return Ui::IconButton(icon).Name(name).With<BindButton_MainMenu_SetNextRouteActive>(
-            [previous](BindButton_MainMenu_SetNextRouteActive& b) { b.previous = previous; });
+        return Ui::IconButton(icon)
+            .Name(name)
+            .With<BindButton_MainMenu_SetNextRouteActive>([previous](BindButton_MainMenu_SetNextRouteActive& b) { b.previous = previous; })
+            .Shortcut(previous ? "UI/LastRoute" : "UI/NextRoute", previous ? 110 : 111);
     };
     return Ui::Column(
                Theme::Panel, Ui::Label(Theme::Caption).Key("ui_mainmenu_route"),
@@ -191,6 +194,7 @@ Ui::Node RouteCard() {
                        .FocusStart()
                        .With<BindInteractable_MainMenu_QuickDrive>()
                        .With<BindButton_MainMenu_StartQuickDrive>()
+                       .Shortcut("UI/DriveNow", 100)
                        .With<BindButtonPromptTextOverride_Direct>([](auto& b) { b.buttonPromptText = "ui_mainmenu_drive"; })))
         .Width(Theme::kRouteCardWidth)
         .FitHeight();
@@ -253,7 +257,9 @@ Ui::Node Screen() {
         ColumnButton("bar_chart", "StatisticsButton", "ui_statistics_title").With<BindButton_MainMenu_Statistics>(),
         MenuButton("settings", "Settings", "ui_settings_title", EGameStateType::MainMenuSubmenu, std::nullopt),
         ColumnButton("support_agent", "Support", "ui_support_title").With<BindButton_ShowSupport>(),
-        ColumnButton("visibility_off", "HideMenu", "ui_mainmenu_hide").With<BindButton_MainMenu_ToggleMenuUI>());
+        ColumnButton("visibility_off", "HideMenu", "ui_mainmenu_hide")
+            .With<BindButton_MainMenu_ToggleMenuUI>()
+            .Shortcut("UI/ToggleMenuBar", 120));
     Ui::Node menu =
         Ui::Panel(Theme::Stack,
                   {Header().At({0.5f, 1.0f}, {0, 0}).Do(StretchTop), std::move(menus).At({1.0f, 0.5f}, {88, 720}),
@@ -262,7 +268,12 @@ Ui::Node Screen() {
                    })})
             .Fill(Theme::kMargin);
     // Hidden, the menu leaves one button to bring it back.
-    Ui::Node show = Ui::IconButton("visibility").Name("ShowMenu").FocusStart().With<BindButton_MainMenu_ToggleMenuUI>();
+    Ui::Node show = Ui::IconButton("visibility")
+                        .Name("ShowMenu")
+                        .FocusStart()
+                        .With<BindButton_MainMenu_ToggleMenuUI>()
+                        .Shortcut("UI/ToggleMenuBar", 120)
+                        .With<BindButtonPromptTextOverride_Direct>([](auto& b) { b.buttonPromptText = "ui_mainmenu_show"; });
     // The career's popups stand beside the menu's root, never inside it.
     return Ui::Panel(
         Theme::Stack,

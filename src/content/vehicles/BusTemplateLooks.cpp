@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -345,6 +346,40 @@ void ReadNeedles(const Engine::Model& model, BusModelExtent& extent) {
     }
 }
 
+/// The doors' leaves and the wipers of a model: the nodes whose extras say how they move. The extras are in the
+/// file's frame, which the game's mirrors in x as it does the nodes' poses: a point's x changes sign, and a turn
+/// keeps its angle about the axis (x, -y, -z).
+std::vector<BusPartMotion> ReadPartMotions(const Engine::Model& model) {
+    auto vector = [](const Engine::Model::Node& node, std::string_view name) {
+        auto found = node.values.find(name);
+        return found != node.values.end() && found->second.size() == 3 ? glm::vec3(found->second[0], found->second[1], found->second[2])
+                                                                       : glm::vec3(0.0f);
+    };
+    auto number = [](const Engine::Model::Node& node, std::string_view name) {
+        auto found = node.values.find(name);
+        return found != node.values.end() && found->second.size() == 1 ? found->second[0] : 0.0f;
+    };
+    std::vector<BusPartMotion> motions;
+    for (const auto& node : model.nodes) {
+        BusPartMotion motion;
+        motion.part = node.name;
+        const glm::vec3 slide = vector(node, "slide"), axis = vector(node, "axis");
+        motion.slide = {-slide.x, slide.y, slide.z};
+        motion.axis = glm::length(axis) > 1e-5f ? glm::normalize(glm::vec3(axis.x, -axis.y, -axis.z)) : glm::vec3(0.0f);
+        motion.seconds = number(node, "seconds");
+        if (motion.seconds > 0.0f) {
+            motion.angle = number(node, "openAngle");
+        } else if (number(node, "sweep") != 0.0f) {
+            motion.kind = BusPartMotion::Kind::Wiper;
+            motion.angle = number(node, "sweep");
+        } else {
+            continue;
+        }
+        motions.push_back(std::move(motion));
+    }
+    return motions;
+}
+
 }  // namespace
 
 Engine::Object* InstantiateBusModel(Engine::Object& root, const std::string& modelName, BusModelExtent& extent) {
@@ -368,6 +403,7 @@ Engine::Object* InstantiateBusModel(Engine::Object& root, const std::string& mod
         }
     }
     ReadNeedles(*model, extent);
+    extent.motions = ReadPartMotions(*model);
     return &model->Instantiate(root, modelName);
 }
 

@@ -33,6 +33,19 @@ struct BusNeedleScale {
     float maxValue = 1.0f;             ///< the top value, in the dial's unit (km/h, rpm, kW, a share)
 };
 
+/// How a moving part of a bus model moves, as its node's extras in the model file say (in the game's frame of the
+/// part's parent): a door's leaf slides by `slide` or swings by `angle` about `axis` in `seconds`; a wiper sweeps by
+/// `angle` about `axis` and back.
+struct BusPartMotion {
+    enum class Kind { DoorLeaf, Wiper };
+    Kind kind = Kind::DoorLeaf;
+    std::string part;       ///< the part's node
+    glm::vec3 slide{0.0f};  ///< m
+    glm::vec3 axis{0.0f};   ///< unit, or zero for no turn
+    float angle = 0.0f;     ///< degrees
+    float seconds = 0.0f;   ///< s from shut to open; 0 for a wiper
+};
+
 /// What the template takes from a model file: the look's extent in the model's frame, and the bodies.
 struct BusModelExtent {
     glm::vec3 min{0.0f};  ///< m
@@ -42,6 +55,7 @@ struct BusModelExtent {
     std::optional<BusBody> rear;
     /// The scales of the nodes "Needle...", by the node's name, so that every needle reads its own dial.
     std::map<std::string, BusNeedleScale, std::less<>> needles;
+    std::vector<BusPartMotion> motions;  ///< the doors' leaves and the wipers
 };
 
 /// Loads `buses/{model}.gltf` and builds it under `root`; the new object is the bus object. Null when the file is

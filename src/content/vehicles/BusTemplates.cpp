@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "content/vehicles/BusAnimator.h"
 #include "content/vehicles/BusSounds.h"
 #include "content/vehicles/BusTemplateLooks.h"
 #include "content/vehicles/DriveEventLooks.h"
@@ -257,6 +258,7 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
     if (rearPart) {
         AddRearPart(root, logic, *rearPart, *extent.rear, tuning);
     }
+    AddBusAnimator(root, logic, extent.motions);
     AddSeats(bus, rearPart ? rearPart.Get() : nullptr);
     const bool electric = std::ranges::find(kElectricModels, modelName) != std::end(kElectricModels);
     bus.AddComponent<Transmission>([&](Transmission& gearbox) {
