@@ -668,6 +668,12 @@ void ApplicationManager::WireDriveModules(StartUpContext& context) {
                                                     : Engine::Ref<DrivingNotificationGameplay>(),
                            tickets != nullptr ? Engine::Ref<TicketGameplay>(*tickets) : Engine::Ref<TicketGameplay>());
         rating->SetDriveEvents(driveEvents != nullptr ? Engine::Ref<DriveEventGameplay>(*driveEvents) : Engine::Ref<DriveEventGameplay>());
+        auto* experience = Get<ExperienceManager>();
+        const Engine::Ref<ExperienceManager> tracks =
+            experience != nullptr ? Engine::Ref<ExperienceManager>(*experience) : Engine::Ref<ExperienceManager>();
+        auto* fleet = Get<BusManager>();
+        rating->SetCompany([tracks] { return tracks ? tracks->CalculateReputationFromAssignedBusses() : 0; },
+                           [fleet] { return fleet != nullptr && fleet->HasActiveBus() ? fleet->ActiveBus().ID : BusID::None; });
     }
     auto* passengers = Get<PassengerManager>();
     if (passengers != nullptr && tickets != nullptr) {
