@@ -343,9 +343,9 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     Wire(
         context,
         [&buses, busCatalogue](ApplicationManager& registry) {
-            buses.InitDependencies(
-                busCatalogue.Succeeded() ? busCatalogue.Result().BusList() : std::vector<BusData>{},
-                {registry.Get<ExperienceManager>(), registry.Get<CompanyCustomizationManager>(), registry.Get<GameProgressionTracker>()});
+            buses.InitDependencies(busCatalogue.Succeeded() ? busCatalogue.Result().BusList() : std::vector<BusData>{},
+                                   {registry.Get<ExperienceManager>(), registry.Get<CompanyCustomizationManager>(),
+                                    registry.Get<GameProgressionTracker>(), registry.Get<UnlockManager>()});
         },
         [&buses](ApplicationManager& registry) { buses.Init(*registry.Get<SaveManager>()); });
     auto& routes = CreateDep<RouteManager>(context);  // 19 C
@@ -451,6 +451,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
                 wired.experience = registry.Get<ExperienceManager>();
                 wired.routes = registry.Get<RouteManager>();
                 wired.buses = registry.Get<BusManager>();
+                wired.stops = registry.Get<BusStopManager>();
                 if (auto* slots = registry.Get<ProfileSlotManager>()) {
                     wired.saveInBackground = [slots] { slots->SaveCurrentProfileSlotInBackground(); };
                 }
