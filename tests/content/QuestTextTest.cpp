@@ -19,7 +19,7 @@ namespace {
 
 using namespace Taviq::Kelvor;
 
-TEST(QuestTexts, TheStoryCountsInWordsAndEachDailyQuestIsNamedByItsGoal) {
+TEST(QuestTexts, TheStoryCountsInWordsEachDailyQuestIsNamedByItsGoalAndKindsOfBusReadAsWords) {
     Testing::TempFolder saves;
     std::optional<TestSaveHome> home(saves.Path());
     std::string problem;
@@ -48,17 +48,8 @@ TEST(QuestTexts, TheStoryCountsInWordsAndEachDailyQuestIsNamedByItsGoal) {
     EXPECT_EQ(RankName(3), "B");
     EXPECT_EQ(RankName(5), "S");
     EXPECT_EQ(RankName(int64_t{1} << 32), "S") << "a target past 32 bits is the top rank, not cut down to another";
-    game.reset();
-}
 
-TEST(QuestTexts, AGoalOnAKindOfBusOrAMissingRouteReadsAsWords) {
-    Testing::TempFolder saves;
-    std::optional<TestSaveHome> home(saves.Path());
-    std::string problem;
-    auto game = StartWithCompany(3, 0, problem);
-    ASSERT_TRUE(game) << problem;
-    auto* missions = game->Registry().Get<MissionManager>();
-    auto* routes = game->Registry().Get<RouteManager>();
+    // A kind of bus reads as the word the player knows it by, and a route the catalogue lacks says so.
     auto description = [&](ObjectiveData objective) {
         return Engine::Localization::Get(objective.TextKey() + "_description", ObjectiveTextArguments(objective, missions, routes));
     };
