@@ -458,6 +458,49 @@ TEST_F(CityBake, NoPavementRunsOutOverAStreet) {
                                << found.front().y;
 }
 
+// Along a bend the houses of a street front stand corner to corner: each one is square to the road at its middle, and
+// neighbours set side by side along the road's middle parted on the bend's outer side by a slit down which one saw
+// their blank side walls, and crossed on the inner side.
+TEST_F(CityBake, AStreetFrontClosesRoundABend) {
+    auto source = SmallPlan();
+    source["roads"][0]["via"] = nlohmann::json::parse(R"([{ "x": 250, "z": 172 }, { "x": 300, "z": 162 }, { "x": 350, "z": 172 }])");
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    auto city = Bake::BuildCityNetwork(plan);
+    auto cells = Bake::BuildCityCells(plan, city);
+    const auto& bend = city.roads[0];
+    auto fromBend = [&](glm::vec2 p) {
+        float nearest = 1e9f;
+        for (size_t i = 0; i + 1 < bend.centre.size(); ++i) {
+            const glm::vec2 a(bend.centre[i].x, bend.centre[i].z), ab = glm::vec2(bend.centre[i + 1].x, bend.centre[i + 1].z) - a;
+            nearest = std::min(nearest, glm::length(p - (a + ab * std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f))));
+        }
+        return nearest;
+    };
+    // The two corners of each house's front on the bend's road: the front is the side nearer the road.
+    const float frontLine = bend.width * 0.5f + Bake::kSidewalkWidth;
+    std::vector<std::array<glm::vec2, 2>> fronts;
+    for (const auto& f : cells.footprints) {
+        for (size_t k = 0; k < 4; ++k) {
+            const glm::vec2 a = f[k], b = f[(k + 1) % 4];
+            if (std::abs(fromBend(a) - frontLine) < 0.3f && std::abs(fromBend(b) - frontLine) < 0.3f && glm::distance(a, b) > 4.0f)
+                fronts.push_back({a, b});
+        }
+    }
+    ASSERT_GT(fronts.size(), 20u) << "the bend's road has its street fronts";
+    int joints = 0;
+    for (size_t i = 0; i < fronts.size(); ++i)
+        for (size_t j = 0; j < fronts.size(); ++j)
+            for (const glm::vec2& a : fronts[i])
+                for (const glm::vec2& b : fronts[j]) {
+                    const float apart = glm::distance(a, b);
+                    if (i == j || apart > 1.5f)
+                        continue;
+                    ++joints;
+                    EXPECT_LT(apart, 0.05f) << "two houses' fronts part by " << apart << " m at " << a.x << ", " << a.y;
+                }
+    EXPECT_GT(joints, 10) << "the fronts meet each other along the bend";
+}
+
 // Every road into a junction with lights has a pole on its drivers' right-hand kerb, by the junction, whose lamps look
 // down that road at them: a pole turned to the junction's middle shows its lamps edge on to everybody.
 TEST_F(CityBake, EachApproachToTheLightsHasItsOwnPoleFacingIt) {
