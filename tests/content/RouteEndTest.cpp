@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessGame.h"
+#include "career/BusManager.h"
+#include "career/ExperienceManager.h"
+#include "career/GameProgressionTracker.h"
 #include "career/RevealManager.h"
 #include "drive/state/StateRouteEnd.h"
 #include "engine/text/Localization.h"
 #include "engine/text/TextFormat.h"
 #include "engine/ui/Text.h"
+#include "persistence/EnumNames.h"
 #include "persistence/TestSupport.h"
+#include "routes/RouteManager.h"
 #include "ui/bindings/HeaderBindings.h"
 #include "ui/bindings/RouteEndBindings.h"
 
@@ -126,6 +131,32 @@ TEST_F(RouteEnd, TheGainBesideEachTrackIsWhatItsBarHasCountedAtEveryMoment) {
     EXPECT_GT(shownGains.size(), 6u) << "both gains counted through steps between";
     EXPECT_EQ(gainText.template operator()<BindText_RatingResult_ManagmentXP>(), grouped(Get<RatingGameplay>()->CurrentResult().ManagerXP))
         << "the whole gain once the bar has landed";
+}
+
+TEST_F(RouteEnd, TheBusDrivenGrowsWithItsDriverIsCountedAndTheRatedRoutesRaiseTheManagementsShare) {
+    auto* experience = Get<ExperienceManager>();
+    auto* fleet = Get<BusManager>();
+    ASSERT_TRUE(fleet->HasActiveBus());
+    const BusID model = fleet->ActiveBus().ID;
+    for (const Route& route : Get<RouteManager>()->GetAvailableRoutes(false)) {
+        Get<GameProgressionTracker>()->TrackValue(TrackType::RouteRatingSpecific, route.ID().ToString(), TrackMode::Highest, 4);
+    }
+    const int64_t reputation = experience->CalculateReputationFromAssignedBusses();
+    ASSERT_GT(reputation, 0) << "every route open to the company was rated A before";
+    const int64_t busBefore = experience->GetBusExperienceInfo(model).TotalXP();
+
+    StateRouteEnd* results = EnterResults();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->Result().Bus, model);
+    EXPECT_EQ(results->Result().ManagerXP, 100 * reputation + 50);
+    EXPECT_EQ(experience->GetBusExperienceInfo(model).TotalXP(), busBefore + results->Result().DiverXP);
+    // Objectives on the bus driven find the drive counted.
+    auto* tracker = Get<GameProgressionTracker>();
+    const auto data = fleet->GetBusData(model);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(tracker->GetValueRaw(TrackType::RouteDrivenBus, TrackMode::Increment, EnumText(model)), 1);
+    EXPECT_EQ(tracker->GetValueRaw(TrackType::RouteDrivenBusType, TrackMode::Increment, EnumText(data->busType)), 1);
+    EXPECT_EQ(tracker->GetValueRaw(TrackType::RouteDrivenBusEngineType, TrackMode::Increment, EnumText(data->busEngineType)), 1);
 }
 
 TEST_F(RouteEnd, LeavingBeforeTheCountEndsShowsTheNewTotalsEverywhere) {
