@@ -130,6 +130,10 @@ void StateRouteEnd::PayReward() {
     if (auto* experience = registry->Get<ExperienceManager>()) {
         experience->ApplyXP(ExperienceTarget::Driver, result.DiverXP);
         experience->ApplyXP(ExperienceTarget::Managment, result.ManagerXP);
+        // The model driven gains what the driver gained.
+        if (auto* fleet = registry->Get<BusManager>()) {
+            experience->ApplyXP(fleet->ActiveBus().ID, result.DiverXP);
+        }
     }
     if (auto* slots = registry->Get<ProfileSlotManager>()) {
         slots->SaveCurrentProfileSlotInBackground();
