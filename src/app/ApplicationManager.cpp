@@ -815,9 +815,6 @@ Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> cont
 }
 
 void ApplicationManager::ChooseFirstState(bool profileLoaded) {
-    if (auto* optIns = Get<OptInManager>()) {
-        optIns->UnsetOverrides();
-    }
     auto* states = Get<GameStateManager>();
     if (IsBenchMarkRun() && states != nullptr && states->HasState(EGameStateType::DriveBenchmark)) {
         states->ScheduleSwitchToState<StateLoading>().SetTargetState(states->GetStateType(EGameStateType::DriveBenchmark), false);
@@ -844,7 +841,11 @@ void ApplicationManager::SwitchToStateSafe(const ITypeStateBase& state, bool fad
 }
 
 void ApplicationManager::GoToFirstState(std::type_index target, bool fadeOnly) {
-    // With no consent manager no consent is due: the consent screen is skipped.
+    // The regular questions, not those a consent button chose for a visit of its own. With no consent manager no
+    // consent is due: the consent screen is skipped.
+    if (auto* optIns = Get<OptInManager>()) {
+        optIns->UnsetOverrides();
+    }
     auto* states = Get<GameStateManager>();
     auto* consent = states != nullptr ? states->GetState<StateOptIn>() : nullptr;
     if (consent != nullptr && !consent->CanBeSkipped()) {

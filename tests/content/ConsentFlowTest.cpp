@@ -96,6 +96,19 @@ TEST_F(ConsentFlow, TheQuestionsComeInTheWayTheFirstStateWouldHave) {
     EXPECT_FALSE(consent->NextStateFadeOnly);
 }
 
+TEST_F(ConsentFlow, AVisitToChangeAnswersThatNeverHappenedLeavesTheFirstStateAlone) {
+    ASSERT_TRUE(RunUntilSettled());
+    AnswerBoth();
+    ASSERT_TRUE(RunUntilSettled());
+    auto* optIns = game->Registry().Get<OptInManager>();
+    optIns->SetOverrideOptIns({OptInType::Analytics});  // as a consent button does before its switch
+    ASSERT_TRUE(optIns->HasTargetOptIns());
+    game->Registry().GoToFirstState<StateMainMenu>(true);
+    auto* loading = dynamic_cast<StateLoading*>(States().GetScheduledNextState());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->TargetState(), std::type_index(typeid(StateMainMenu))) << "only the regular questions count, and none is due";
+}
+
 TEST_F(ConsentFlow, AskingAgainComesBackAndWithNothingToAskStaysPut) {
     ASSERT_TRUE(RunUntilSettled());
     AnswerBoth();
