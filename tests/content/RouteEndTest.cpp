@@ -68,11 +68,15 @@ TEST_F(RouteEnd, TheDrivesExperienceCountsUpFromWhatThePlayerHadAndEndsOnTheNewT
     // Experience earned away from the results (the level the company was given) is no part of the count.
     const int64_t before = driver.TotalXP();
     const int64_t managementBefore = management.TotalXP();
+    const BusID model = Get<BusManager>()->ActiveBus().ID;
+    const int64_t busBefore = Get<ExperienceManager>()->GetBusExperienceInfo(model).TotalXP();
 
     StateRouteEnd* results = EnterResults();
     ASSERT_NE(results, nullptr);
     ASSERT_GT(driver.TotalXP(), before) << "the rating pays the driver";
     ASSERT_GT(management.TotalXP(), managementBefore) << "and the management";
+    EXPECT_EQ(Get<ExperienceManager>()->GetBusExperienceInfo(model).TotalXP() - busBefore, driver.TotalXP() - before)
+        << "and the model driven as much as the driver";
     EXPECT_EQ(shownDriver.TotalXP(), before) << "the panel starts from the total before this drive";
     EXPECT_EQ(shownManagement.TotalXP(), managementBefore);
 
