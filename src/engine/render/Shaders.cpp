@@ -181,14 +181,16 @@ float Shadow(float distance) {
     if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float z = p.z - u_ShadowParams.y;
 #if SOFT_SHADOWS
-    // Two filtered look-ups across one diagonal, the other diagonal in every other pixel: over each pair of
-    // pixels that is the four corners of a soft edge, for half the look-ups.
-    float t = u_ShadowParams.x * 0.75;
-    float across = mod(floor(gl_FragCoord.x) + floor(gl_FragCoord.y), 2.0) * 2.0 - 1.0;
-    vec2 o = vec2(t, t * across);
-    float s = 0.5 * (texture(u_ShadowMap, vec3(p.xy - o, z)) + texture(u_ShadowMap, vec3(p.xy + o, z)));
-    // The caster nearest the sun where either look-up fell: the edge of a shadow knows its caster too.
-    float caster = min(texture(u_ShadowDepth, p.xy - o).r, texture(u_ShadowDepth, p.xy + o).r);
+    // Four filtered look-ups on a square turned a little off the map's texels, turned the other way in every other
+    // pixel: a low sun stretches a texel far across a wall, and a narrower filter leaves its edge as steps there.
+    // Over each pair of pixels the eight look-ups blur the edge over some three texels.
+    float t = u_ShadowParams.x;
+    float turn = mod(floor(gl_FragCoord.x) + floor(gl_FragCoord.y), 2.0) * 2.0 - 1.0;
+    vec2 a = vec2(1.1, 0.45 * turn) * t, b = vec2(-0.45 * turn, 1.1) * t;
+    float s = 0.25 * (texture(u_ShadowMap, vec3(p.xy + a, z)) + texture(u_ShadowMap, vec3(p.xy - a, z)) +
+                      texture(u_ShadowMap, vec3(p.xy + b, z)) + texture(u_ShadowMap, vec3(p.xy - b, z)));
+    // The caster nearest the sun where a look-up fell: the edge of a shadow knows its caster too.
+    float caster = min(texture(u_ShadowDepth, p.xy + a).r, texture(u_ShadowDepth, p.xy - a).r);
 #else
     // Hard shadows: one filtered look-up, whose edge is a texel wide.
     float s = texture(u_ShadowMap, vec3(p.xy, z));

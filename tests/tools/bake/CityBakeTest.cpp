@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -165,13 +166,15 @@ TEST_F(CityBake, WritesANetworkTheGameLoadsWithStableCatalogues) {
 }
 
 // A square of land that the shore crosses still has ground up to the water, or a wheel off a quay's kerb falls through;
-// and the land follows a slanting shore instead of stepping in squares, or the coast shows a staircase.
+// and the land follows a slanting shore instead of stepping in squares, or the coast shows a staircase. The harbour's
+// land, paved in slabs of its own material, is ground to stand on all the same.
 TEST_F(CityBake, TheGroundReachesTheWatersEdge) {
     struct Case {
         const char* what;
         const char* outline;
         glm::vec2 land[2];
         glm::vec2 water;
+        const char* district = nullptr;  ///< the name the plan's district takes, when not its own
     };
     const Case cases[] = {
         {"a square pond",
@@ -183,12 +186,26 @@ TEST_F(CityBake, TheGroundReachesTheWatersEdge) {
          R"([{"x": 450, "z": 290}, {"x": 500, "z": 340}, {"x": 450, "z": 390}, {"x": 400, "z": 340}])",
          {{473.6f, 311.6f}, {423.6f, 368.4f}},
          {470.8f, 314.4f}},
+        {"a harbour basin",
+         R"([{"x": 420, "z": 300}, {"x": 480, "z": 300}, {"x": 480, "z": 380}, {"x": 420, "z": 380}])",
+         {{410.0f, 350.0f}, {450.0f, 390.0f}},
+         {450.0f, 340.0f},
+         "Harbor"},
     };
     for (const Case& c : cases) {
         auto source = SmallPlan();
         source["water"] = nlohmann::json::array({{{"name", "Pond"}, {"outline", nlohmann::json::parse(c.outline)}}});
+        if (c.district)
+            source["districts"][0]["name"] = c.district;
         auto plan = Bake::ReadCityPlan(Write(source.dump()));
         auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+        if (c.district) {
+            // The slabs' joints run on from square to square: their texture is laid by the metre of the world.
+            const auto quay = cells.ground.find("Quay");
+            ASSERT_NE(quay, cells.ground.end()) << c.what << ": the harbour is paved";
+            for (const auto& v : quay->second.vertices)
+                ASSERT_NEAR(glm::length(v.uv * Bake::kQuayTile - glm::vec2(-v.position.x, v.position.z)), 0.0f, 1e-3f) << c.what;
+        }
         const Bake::Mesh& land = cells.surfaces.at("Ground");
         auto covered = [&](glm::vec2 at) {
             auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
@@ -235,7 +252,7 @@ TEST_F(CityBake, TheHarbourBuildsNothingOnItsQuays) {
 }
 
 // A street runs past the basin's west quay, 28 m from its edge at the nearest, as the harbour's waterfront streets do: the
-// quay's bollards, cargo, kiosk and benches dress the paving between, and none of them stands on the street or its
+// quay's bollards, lamps and container bays dress the paving between, and none of them stands on the street or its
 // pavement.
 TEST_F(CityBake, TheQuaysClutterKeepsOffTheStreetBesideIt) {
     auto source = SmallPlan();
@@ -247,9 +264,12 @@ TEST_F(CityBake, TheQuaysClutterKeepsOffTheStreetBesideIt) {
     const auto cells = Bake::BuildCityCells(plan, city);
     auto toBasin = [](glm::vec2 p) { return glm::length(p - glm::clamp(p, glm::vec2(400.0f, 270.0f), glm::vec2(465.0f, 340.0f))); };
     auto toPavement = [&](glm::vec2 p) { return BeyondPavement(city, p); };
-    size_t dressed = 0;
+    // How far out from the edge each kind of dressing is looked for: beyond 20 m the street's own lamps and signs
+    // stand, but the containers are the quay's wherever they are.
+    const std::pair<const char*, float> dressings[] = {{"Props", 20.0f}, {"Metal", 20.0f}, {"Cargo", 1e9f}};
+    std::map<std::string, size_t> dressed;
     for (const auto& [cell, set] : cells.near)
-        for (const char* material : {"Props", "Metal"}) {
+        for (const auto& [material, reach] : dressings) {
             auto mesh = set.find(material);
             if (mesh == set.end())
                 continue;
@@ -257,13 +277,14 @@ TEST_F(CityBake, TheQuaysClutterKeepsOffTheStreetBesideIt) {
             for (const auto& v : mesh->second.vertices) {
                 const glm::vec2 p = origin + glm::vec2(-v.position.x, v.position.z);  // the file holds the town mirrored in x
                 const float quay = toBasin(p);
-                if (quay <= 0.0f || quay > 20.0f)
-                    continue;  // afloat, or beyond the quay where the street's own lamps and signs stand
-                ++dressed;
+                if (quay <= 0.0f || quay > reach)
+                    continue;  // afloat, or beyond what belongs to the quay
+                ++dressed[material];
                 EXPECT_GT(toPavement(p), 0.0f) << material << " at " << p.x << ", " << p.y << " stands on the street's pavement";
             }
         }
-    EXPECT_GT(dressed, 500u) << "the quay is dressed";
+    EXPECT_GT(dressed["Props"] + dressed["Metal"], 500u) << "the quay's edge is dressed";
+    EXPECT_GT(dressed["Cargo"], 0u) << "containers wait in their bays";
 }
 
 TEST_F(CityBake, AStreetWithoutALimitTakesTheOneItsKindAsks) {
@@ -592,12 +613,13 @@ TEST_F(CityBake, NorthgatesForecourtsAreDressedOffTheWalkingLine) {
     size_t planted = 0;
     for (const auto& [cell, set] : cells.near) {
         const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-        if (auto foliage = set.find("Foliage"); foliage != set.end())
-            for (const auto& v : foliage->second.vertices) {
-                ++planted;
-                const glm::vec2 p = origin + glm::vec2(-v.position.x, v.position.z);  // the file holds the town mirrored in x
-                EXPECT_GT(beyondWalk(p), 0.0f) << "a planter's shrub at " << p.x << ", " << p.y;
-            }
+        for (const char* green : {"Foliage", "Hedge"})
+            if (auto foliage = set.find(green); foliage != set.end())
+                for (const auto& v : foliage->second.vertices) {
+                    ++planted;
+                    const glm::vec2 p = origin + glm::vec2(-v.position.x, v.position.z);  // the file holds the town mirrored in x
+                    EXPECT_GT(beyondWalk(p), 0.0f) << "a planter's shrub at " << p.x << ", " << p.y;
+                }
         // Nothing laid over the paving behind the pavement is as dark as asphalt.
         if (auto stone = set.find("Stone"); stone != set.end())
             for (const auto& v : stone->second.vertices) {

@@ -22,28 +22,10 @@ namespace BakeTest {
 class Paving {
 public:
     explicit Paving(const Bake::CityCells& cells) {
-        for (const auto& [cell, set] : cells.near) {
-            auto stone = set.find("Stone");
-            if (stone == set.end())
-                continue;
-            const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-            const Bake::Mesh& mesh = stone->second;
-            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-                std::array<glm::vec2, 3> t;
-                bool flat = true;
-                for (size_t k = 0; k < 3; ++k) {
-                    const auto& v = mesh.vertices[mesh.indices[i + k]];
-                    flat = flat && std::abs(v.position.y - 0.15f) < 0.01f && v.normal.y > 0.9f;
-                    t[k] = origin + glm::vec2(-v.position.x, v.position.z);  // the file holds the town mirrored in x
-                }
-                if (!flat)
-                    continue;
-                const glm::vec2 lo = glm::min(t[0], glm::min(t[1], t[2])), hi = glm::max(t[0], glm::max(t[1], t[2]));
-                for (int x = Square(lo.x); x <= Square(hi.x); ++x)
-                    for (int z = Square(lo.y); z <= Square(hi.y); ++z)
-                        squares[{x, z}].push_back(t);
-            }
-        }
+        // The harbour's aprons and quays are paved in slabs of their own material.
+        for (const auto& [cell, set] : cells.near)
+            for (const char* paving : {"Stone", "Quay"})
+                Add(cell, set, paving);
     }
 
     [[nodiscard]] bool Covers(glm::vec2 p) const {
@@ -67,6 +49,30 @@ public:
     }
 
 private:
+    /// Adds the flat pieces of one material of one cell.
+    void Add(std::pair<int, int> cell, const Bake::MeshSet& set, const char* material) {
+        auto stone = set.find(material);
+        if (stone == set.end())
+            return;
+        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+        const Bake::Mesh& mesh = stone->second;
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            std::array<glm::vec2, 3> t;
+            bool flat = true;
+            for (size_t k = 0; k < 3; ++k) {
+                const auto& v = mesh.vertices[mesh.indices[i + k]];
+                flat = flat && std::abs(v.position.y - 0.15f) < 0.01f && v.normal.y > 0.9f;
+                t[k] = origin + glm::vec2(-v.position.x, v.position.z);  // the file holds the town mirrored in x
+            }
+            if (!flat)
+                continue;
+            const glm::vec2 lo = glm::min(t[0], glm::min(t[1], t[2])), hi = glm::max(t[0], glm::max(t[1], t[2]));
+            for (int x = Square(lo.x); x <= Square(hi.x); ++x)
+                for (int z = Square(lo.y); z <= Square(hi.y); ++z)
+                    squares[{x, z}].push_back(t);
+        }
+    }
+
     static int Square(float m) { return static_cast<int>(std::floor(m / 10.0f)); }
     std::map<std::pair<int, int>, std::vector<std::array<glm::vec2, 3>>> squares;
 };

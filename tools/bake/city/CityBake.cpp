@@ -191,9 +191,9 @@ Model StopMarker() {
 /// trunks, whose thin shadows under the crowns' nobody misses, and the street furniture, whose plainer stand-ins cast for
 /// it.
 bool CastsShadow(const std::string& material) {
-    return material != "Asphalt" && material != "Stone" && material != "Markings" && material != "Facade" && material != "Plinth" &&
-           material != "Glass" && material != "GlassLit" && material != "Water" && material != "LampGlow" && material != "LampPool" &&
-           material != "Bark" && material != "Cobbles" && material != "Fittings";
+    return material != "Asphalt" && material != "Stone" && material != "Quay" && material != "Markings" && material != "Facade" &&
+           material != "Plinth" && material != "Glass" && material != "GlassLit" && material != "Water" && material != "LampGlow" &&
+           material != "LampPool" && material != "Bark" && material != "Cobbles" && material != "Fittings";
 }
 
 /// What the shadow pass alone draws: a plain stand-in for a shape that the cameras see in full, such as a tree's
@@ -201,17 +201,20 @@ bool CastsShadow(const std::string& material) {
 bool CastsOnly(const std::string& material) { return material == "Casters" || material == "CrownShadow"; }
 
 /// Trees, hedges and bushes: the graphics settings can leave them out, so they are baked apart from the rest.
-bool IsVegetation(const std::string& material) { return material == "Foliage" || material == "Crowns" || material == "Bark"; }
+bool IsVegetation(const std::string& material) {
+    return material == "Foliage" || material == "Hedge" || material == "Crowns" || material == "Bark";
+}
 
 /// Surfaces that differ only in their vertex colours and a little in roughness are drawn with one material, which
 /// saves a draw call a cell for each one merged. The asphalt keeps its own grain close by, where it is seen; from the
 /// distant ring it is as plain as the paving.
 std::string DrawMaterial(const std::string& material, bool distant) {
-    if (material == "Walls" || material == "Plinth" || material == "Facade" || material == "Stone" || (distant && material == "Asphalt"))
+    if (material == "Walls" || material == "Plinth" || material == "Facade" || material == "Stone" || material == "Cargo" ||
+        (distant && (material == "Asphalt" || material == "Quay")))
         return "Matte";
     // The trees are drawn apart anyway, as the vegetation the settings switch: their own material costs no draw, and
     // thins them out where they come between the chase camera and the bus.
-    if (material == "Bark" || material == "Foliage" || material == "Crowns" || material == "CrownShadow")
+    if (material == "Bark" || material == "Foliage" || material == "Hedge" || material == "Crowns" || material == "CrownShadow")
         return "Leaves";
     // The poles, frames, street furniture and cranes lose only a little of their sheen to the props' satin.
     if (material == "Roofs" || material == "RoofTiles" || material == "Props" || material == "Markings" || material == "Metal" ||
@@ -262,7 +265,7 @@ MeshSet DrawShare(const MeshSet& set, const std::function<bool(const std::string
             continue;
         const std::string drawn = DrawMaterial(material, distant);
         if ((drawn == "Matte" || drawn == "Satin" || drawn == "Leaves") && material != "Facade" && material != "RoofTiles" &&
-            material != "Crowns") {
+            material != "Crowns" && material != "Hedge" && material != "Cargo") {
             Mesh plain = mesh;
             for (auto& v : plain.vertices)
                 v.uv = white;
@@ -336,7 +339,7 @@ void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows, 
         MeshSet casters = DrawShare(
             distant, [](const std::string& material) { return material == "CrownShadow"; }, white);
         Append(casters, DrawShare(
-                            near, [](const std::string& material) { return material == "Foliage"; }, white));
+                            near, [](const std::string& material) { return material == "Foliage" || material == "Hedge"; }, white));
         if (!casters.empty()) {
             vegetation.lods.push_back({kShadowLevelOnly, std::move(casters)});
             vegetation.extras["coarseShadows"] = true;
@@ -423,6 +426,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     cells.facadeAtlas.WritePng(cityDirectory / FacadeAtlas::kFile);
     cells.setts.WritePng(cityDirectory / kSettsFile);
     cells.asphalt.WritePng(cityDirectory / kAsphaltFile);
+    cells.quay.WritePng(cityDirectory / kQuayFile);
     Model ground;
     ground.name = "city_ground";
     ground.root.name = ground.name;

@@ -163,15 +163,27 @@ void Block(Mesh& mesh, glm::vec3 base, glm::vec3 along, glm::vec3 size, const gl
 /// A clipped hedge of `size` (length along `along`, height, depth) standing on `base`, of the triangles of a box
 /// without its bottom: its normals lean out from its core and up, so that the sun rounds its top edges as a clipped
 /// hedge's are, rather than lighting a crate; it darkens towards its foot, and its green varies a little along it.
-void Hedge(Mesh& mesh, glm::vec3 base, glm::vec3 along, glm::vec3 size, const glm::vec4& colour) {
+/// Its faces carry the trees' leaves from `atlas`, so that it reads as clipped twigs and not as a green slab; for the
+/// "Hedge" material, which keeps them.
+void Hedge(Mesh& mesh, const FacadeAtlas& atlas, glm::vec3 base, glm::vec3 along, glm::vec3 size, const glm::vec4& colour) {
+    constexpr float kLeavesAcross = 2.5f;  ///< m of hedge that the whole picture of leaves covers, at the most
     const auto first = static_cast<uint32_t>(mesh.vertices.size());
     Block(mesh, base, along, size, colour);
     const glm::vec3 x = glm::normalize(glm::vec3(along.x, 0.0f, along.z)), z = glm::cross(x, glm::vec3(0.0f, 1.0f, 0.0f));
     const glm::vec3 centre = base + glm::vec3(0.0f, size.y * 0.5f, 0.0f), half = size * 0.5f;
+    auto share = [&](float metres) { return std::min(metres / kLeavesAcross, 1.0f); };
     for (uint32_t i = first; i < mesh.vertices.size(); ++i) {
         Vertex& v = mesh.vertices[i];
         const glm::vec3 d = v.position - centre;
         const glm::vec3 e(glm::dot(d, x) / half.x, d.y / half.y, glm::dot(d, z) / half.z);
+        // The box's own normal says which face the corner belongs to: the top, an end or a long side.
+        const glm::vec3 f = (e + 1.0f) * 0.5f;
+        if (v.normal.y > 0.5f)
+            v.uv = atlas.Leaves({f.x * share(size.x), f.z * share(size.z)});
+        else if (std::abs(glm::dot(v.normal, x)) > 0.5f)
+            v.uv = atlas.Leaves({f.z * share(size.z), f.y * share(size.y)});
+        else
+            v.uv = atlas.Leaves({f.x * share(size.x), f.y * share(size.y)});
         v.normal = glm::normalize(x * (e.x * 0.6f) + glm::vec3(0.0f, e.y + 0.6f, 0.0f) + z * (e.z * 1.2f));
         // Leaves thin out low down, where the hedge gets little light; a little more or less sun along it, from
         // where the corner stands, so that no draw of the town's seeded choices is spent on it.
@@ -401,8 +413,9 @@ private:
             PavingStrip(Near("Stone"), c, side, half + 0.25f, half + kSidewalkWidth, limit, paving);
             if (kind == District::Meadowside || kind == District::Park)
                 Wall(Near("Stone"), c, side * (half + kSidewalkWidth), -0.3f, kKerbHeight, paving * 0.7f, side);
-            else
-                PavingStrip(Near("Stone"), c, side, half + kSidewalkWidth, half + kSidewalkWidth + kApronWidth, limit, paving * 0.92f);
+            else  // the harbour's apron is of the quay's slabs
+                PavingStrip(Near(kind == District::Harbor ? "Quay" : "Stone"), c, side, half + kSidewalkWidth,
+                            half + kSidewalkWidth + kApronWidth, limit, paving * 0.92f);
             // From the ring of distant cells the kerb's stone, the pavement and the apron are one band of paving,
             // a third of the triangles; only the kerb's face is kept, or the ground would show under its edge.
             PavingStrip(Far("Stone"), c, side, half, half + PavingWidth(kind), limit, paving);
@@ -1389,10 +1402,12 @@ private:
                     // The quay's face, in a material that casts its shadow onto the water.
                     Quad(Both("Walls"), p + glm::vec3(0, kWaterLevel - 0.2f, 0), q + glm::vec3(0, kWaterLevel - 0.2f, 0),
                          q + glm::vec3(0, kKerbHeight, 0), p + glm::vec3(0, kKerbHeight, 0), stone, -outward);
-                    // The quay's top: a band of stone paving along the edge, and bollards.
-                    Quad(Both("Stone"), p + glm::vec3(0, kKerbHeight, 0), q + glm::vec3(0, kKerbHeight, 0),
-                         q + outward * 6.0f + glm::vec3(0, kKerbHeight, 0), p + outward * 6.0f + glm::vec3(0, kKerbHeight, 0),
-                         Rgb(0x8d877c), {0, 1, 0});
+                    // The quay's top: a band of paving along the edge, of the harbour's slabs close by, and bollards.
+                    const bool slabs = KindAt(mid + outward * 10.0f) == District::Harbor;
+                    for (Mesh* top : {&Near(slabs ? "Quay" : "Stone"), &Far("Stone")})
+                        Quad(*top, p + glm::vec3(0, kKerbHeight, 0), q + glm::vec3(0, kKerbHeight, 0),
+                             q + outward * 6.0f + glm::vec3(0, kKerbHeight, 0), p + outward * 6.0f + glm::vec3(0, kKerbHeight, 0),
+                             Rgb(0x8d877c), {0, 1, 0});
                     Quad(Both("Stone"), p + outward * 6.0f + glm::vec3(0, kKerbHeight, 0),
                          q + outward * 6.0f + glm::vec3(0, kKerbHeight, 0), q + outward * 6.0f, p + outward * 6.0f, Rgb(0x6d675e), outward);
                 }
@@ -1401,8 +1416,8 @@ private:
         }
     }
 
-    /// What stands along a quay's edge: iron bollards with rounded heads and, where the harbour works, the cranes'
-    /// rails, a kerb of timber fenders down the wall, lamps, and now and then a stack of crates or pallets.
+    /// What stands along a quay's edge: iron bollards with rounded heads, a kerb of timber fenders down the wall and,
+    /// where the harbour works, the cranes' rails, painted lines, lamp masts and rows of containers in their bays.
     void QuayFurniture(glm::vec3 a, glm::vec3 b, glm::vec3 outward, int edge) {
         const float length = glm::length(b - a);
         const glm::vec3 d = (b - a) / length;
@@ -1430,39 +1445,121 @@ private:
                 QuayClutter(a, b, outward, edge);
             return;
         }
-        // The cranes' rails in the paving, and lamps and cargo set back from the edge.
+        // Behind the quay's raised edge the yard lies on the harbour's slabs: the cranes' rails, painted lines, lamps
+        // and the containers waiting in their bays.
+        const glm::vec3 yard(0.0f, -0.02f, 0.0f);
         Mesh& paint = Near("Markings");
-        for (float off : {2.0f, 12.0f})
-            Quad(paint, a + outward * off + top + glm::vec3(0, 0.012f, 0), b + outward * off + top + glm::vec3(0, 0.012f, 0),
-                 b + outward * (off + 0.14f) + top + glm::vec3(0, 0.012f, 0), a + outward * (off + 0.14f) + top + glm::vec3(0, 0.012f, 0),
-                 Rgb(0x3a3936), {0, 1, 0});
+        auto line = [&](float from, float width, const glm::vec4& colour, glm::vec3 level) {
+            const glm::vec3 lift = level + glm::vec3(0, 0.012f, 0);
+            Quad(paint, a + outward * from + lift, b + outward * from + lift, b + outward * (from + width) + lift,
+                 a + outward * (from + width) + lift, colour, {0, 1, 0});
+        };
+        line(2.0f, 0.14f, Rgb(0x3a3936), top);  // the cranes' seaward rail on the edge
+        line(12.0f, 0.14f, Rgb(0x3a3936), yard);
+        line(1.1f, 0.12f, Rgb(0xd9a92a), top);  // keeps feet and wheels off the wall's last metre
+        // The lane that the straddle carriers and lorries drive along behind the cranes, between white lines.
+        line(14.0f, 0.15f, Rgb(0xd8d6cf), yard);
+        line(19.6f, 0.15f, Rgb(0xd8d6cf), yard);
         for (float s = 20.0f; s < length - 10.0f; s += 40.0f)
-            if (StreetClearance(a + d * s + outward * 16.0f) > 0.6f)
-                Lamp(a + d * s + outward * 16.0f, -outward);
-        static const uint32_t boxes[] = {0x2f6f9e, 0xc23b3b, 0x3f8a4f, 0xe0a030, 0x7a7f86};
-        for (float s = 34.0f; s < length - 12.0f; s += 52.0f) {
-            glm::vec3 at = a + d * s + outward * (20.0f + 4.0f * Hash01(edge, static_cast<int>(s))) + top;
-            // Cargo keeps off the street and its pavement where the quay is narrow.
-            if (StreetClearance(at) < 8.0f)
+            if (StreetClearance(a + d * s + outward * 16.8f) > 0.6f)
+                Lamp(a + d * s + outward * 16.8f, -outward);
+        // The container bays, in rows of stacks one to three high, past the lane and clear of the street and of the
+        // cranes' portals.
+        constexpr int kBays = 3, kRows = 3;
+        const float depth = static_cast<float>(kRows) * kContainerPitch.y, span = static_cast<float>(kBays) * kContainerPitch.x;
+        for (float s = 6.0f + span * 0.5f; s < length - span * 0.5f - 4.0f; s += span + 9.0f) {
+            const glm::vec3 centre = a + d * s + outward * (21.0f + depth * 0.5f) + yard;
+            const glm::vec3 corners[] = {centre + (d * span + outward * depth) * 0.5f, centre + (d * span - outward * depth) * 0.5f,
+                                         centre - (d * span + outward * depth) * 0.5f, centre - (d * span - outward * depth) * 0.5f};
+            if (NearLandmark(centre, 24.0f) ||
+                std::ranges::any_of(corners, [&](glm::vec3 corner) { return StreetClearance(corner) < 1.0f; }))
                 continue;
-            Anchor hold(*this, at);
-            if (Hash01(edge * 7, static_cast<int>(s)) < 0.5f) {
-                for (int k = 0; k < 3; ++k)  // pallets of crates
-                    Block(Near("Props"), at + d * (static_cast<float>(k) * 1.5f), d, {1.2f, 0.9f + 0.4f * static_cast<float>(k % 2), 1.0f},
-                          Rgb(0x9a7a52) * (0.85f + 0.1f * static_cast<float>(k)));
-            } else {
-                for (int k = 0; k < 2; ++k)  // a pair of containers waiting to be loaded
-                    Block(Both("Metal"), at + outward * (static_cast<float>(k) * 2.6f), d, {6.06f, 2.59f, 2.44f},
-                          Rgb(boxes[static_cast<size_t>(edge + k + static_cast<int>(s)) % 5]));
-            }
+            Anchor hold(*this, centre);
+            ContainerRows(centre, d, outward, kBays, kRows, edge * 131 + static_cast<int>(s));
         }
-        QuayClutter(a, b, outward, edge);
+        MooredBoats(a, b, outward, edge);
     }
 
-    /// The quay's working clutter between the cranes' landward rail and the street: stacks of crates, barrels,
-    /// coils of rope on pallets, fish boxes and nets, a kiosk, benches, and small boats moored at the edge, so that
-    /// the paving reads as a harbour at work and not as an empty square. Each piece stands only where it keeps
-    /// clear of every street's pavement; none has a collider.
+    /// A container's footprint in its bay, with the gaps between neighbours: m along it and across it.
+    static constexpr glm::vec2 kContainerPitch{6.46f, 2.74f};
+
+    /// Containers in a yard centred on `centre`: `bays` along `along` by `rows` across it, each stack one to three
+    /// high in the lines' colours, inside a painted yellow outline with a line between the bays.
+    void ContainerRows(glm::vec3 centre, glm::vec3 along, glm::vec3 out, int bays, int rows, int seed) {
+        static const uint32_t paints[] = {0x2f6f9e, 0xc23b3b, 0x3f8a4f, 0xe0a030, 0x7a7f86, 0x8a4a38, 0xd9d4c7, 0x1f4e79};
+        const float span = static_cast<float>(bays) * kContainerPitch.x, depth = static_cast<float>(rows) * kContainerPitch.y;
+        for (int i = 0; i < bays; ++i)
+            for (int k = 0; k < rows; ++k) {
+                const glm::vec3 at = centre + along * ((static_cast<float>(i) + 0.5f) * kContainerPitch.x - span * 0.5f) +
+                                     out * ((static_cast<float>(k) + 0.5f) * kContainerPitch.y - depth * 0.5f);
+                const int high = 1 + static_cast<int>(Hash01(seed + i, k + 11) * 2.999f);
+                for (int y = 0; y < high; ++y) {
+                    const glm::vec4 paint = Rgb(paints[static_cast<size_t>(Hash01(seed + i * 7 + y, k * 3 + 17) * 7.999f)]) *
+                                            (0.9f + 0.12f * Hash01(seed, i + k + y));
+                    Container(at + glm::vec3(0, static_cast<float>(y) * 2.59f, 0), along, paint, y + 1 == high);
+                }
+            }
+        // The bay's outline and the lines between its bays, in the yard's yellow.
+        Mesh& paint = Near("Markings");
+        const glm::vec4 yellow = Rgb(0xd9a92a);
+        const glm::vec3 lift(0, 0.012f, 0);
+        auto strip = [&](glm::vec3 p, glm::vec3 q, glm::vec3 side) {
+            Quad(paint, p + lift, q + lift, q + side * 0.15f + lift, p + side * 0.15f + lift, yellow, {0, 1, 0});
+        };
+        const glm::vec3 halfAlong = along * (span * 0.5f + 0.4f), halfOut = out * (depth * 0.5f + 0.4f);
+        strip(centre - halfAlong - halfOut, centre + halfAlong - halfOut, out);
+        strip(centre - halfAlong + halfOut, centre + halfAlong + halfOut, -out);
+        for (int i = 0; i <= bays; ++i) {
+            const glm::vec3 x = centre + along * (static_cast<float>(i) * kContainerPitch.x - span * 0.5f) +
+                                along * (i == 0      ? -0.4f
+                                         : i == bays ? 0.4f
+                                                     : 0.0f);
+            strip(x - halfOut, x + halfOut, i == bays ? -along : along);
+        }
+    }
+
+    /// A shipping container standing on `base`, its length along `along`: corrugated sides and doors from the
+    /// facade atlas in `paint`, and its roof only when nothing stands on it.
+    void Container(glm::vec3 base, glm::vec3 along, const glm::vec4& paint, bool roof) {
+        constexpr float kLength = 6.06f, kWidth = 2.44f, kHeight = 2.59f;
+        // Pictures of the facade atlas, as a house front's are, but casting the shadows of what stands on the quay.
+        Mesh& mesh = Both("Cargo");
+        const glm::vec3 across = Left(along), up(0, kHeight, 0);
+        for (float sd : {1.0f, -1.0f}) {
+            const glm::vec3 side = base + across * (sd * kWidth * 0.5f), right = along * (sd * kLength * 0.5f);
+            Textured(mesh, {side + right, side - right, side - right + up, side + right + up}, facades.Container(false, {0, 1}),
+                     facades.Container(false, {1, 0}), paint, across * sd);
+            const glm::vec3 end = base + along * (sd * kLength * 0.5f), wide = across * (sd * kWidth * 0.5f);
+            Textured(mesh, {end - wide, end + wide, end + wide + up, end - wide + up}, facades.Container(true, {0, 1}),
+                     facades.Container(true, {1, 0}), paint * (sd > 0.0f ? 1.0f : 0.92f), along * sd);
+        }
+        if (roof) {
+            const glm::vec3 r = base + up, l = along * (kLength * 0.5f), w = across * (kWidth * 0.5f);
+            Textured(mesh, {r - l - w, r + l - w, r + l + w, r - l + w}, facades.White(), facades.White(), paint * 0.94f, {0, 1, 0});
+        }
+    }
+
+    /// Small boats moored against a quay's wall, clear of the ships and boats that the plan lays at the quays.
+    void MooredBoats(glm::vec3 a, glm::vec3 b, glm::vec3 outward, int edge) {
+        const float length = glm::length(b - a);
+        const glm::vec3 d = (b - a) / length;
+        for (float s = 24.0f; s < length - 12.0f; s += 46.0f) {
+            const glm::vec3 at = a + d * (s + 6.0f * Hash01(edge, static_cast<int>(s) + 5)) - outward * 2.6f;
+            bool taken = false;
+            for (const auto& l : plan.landmarks)
+                if ((l.kind == "ship" && glm::length(l.at - glm::vec2(at.x, at.z)) < 45.0f) ||
+                    (l.kind == "boat" && glm::length(l.at - glm::vec2(at.x, at.z)) < 16.0f))
+                    taken = true;
+            if (taken || !InWater(plan, {at.x - outward.x * 3.0f, at.z - outward.z * 3.0f}))
+                continue;
+            Anchor hold(*this, at);
+            Vessel(at, Hash01(edge, static_cast<int>(s)) < 0.5f ? d : -d, false, edge * 53 + static_cast<int>(s));
+        }
+    }
+
+    /// The old town's fish quay at work: stacks of crates, barrels, fish boxes and nets, a kiosk, benches, and small
+    /// boats moored at the edge, so that the paving reads as a quay in use and not as an empty square. Each piece stands only where it
+    /// keeps clear of every street's pavement; none has a collider.
     void QuayClutter(glm::vec3 a, glm::vec3 b, glm::vec3 outward, int edge) {
         const float length = glm::length(b - a);
         const glm::vec3 d = (b - a) / length;
@@ -1483,19 +1580,7 @@ private:
                           !kiosk && room > 6.0f && s > length * 0.3f);
                 kiosk = kiosk || (room > 6.0f && s > length * 0.3f);
             }
-        // Small boats moored against the wall, clear of the ships and boats that the plan lays at the quays.
-        for (float s = 24.0f; s < length - 12.0f; s += 46.0f) {
-            const glm::vec3 at = a + d * (s + 6.0f * Hash01(edge, static_cast<int>(s) + 5)) - outward * 2.6f;
-            bool taken = false;
-            for (const auto& l : plan.landmarks)
-                if ((l.kind == "ship" && glm::length(l.at - glm::vec2(at.x, at.z)) < 45.0f) ||
-                    (l.kind == "boat" && glm::length(l.at - glm::vec2(at.x, at.z)) < 16.0f))
-                    taken = true;
-            if (taken || !InWater(plan, {at.x - outward.x * 3.0f, at.z - outward.z * 3.0f}))
-                continue;
-            Anchor hold(*this, at);
-            Vessel(at, Hash01(edge, static_cast<int>(s)) < 0.5f ? d : -d, false, edge * 53 + static_cast<int>(s));
-        }
+        MooredBoats(a, b, outward, edge);
     }
 
     /// One piece of the quay's clutter at `at`, picked by `pick` (0 to 1), or the quay's kiosk when `kiosk`.
@@ -1924,7 +2009,7 @@ private:
                     Bench(centre - deep * 0.15f, dir, -out);
                 }
                 Block(Near("Walls"), centre + deep * 0.7f, dir, {kPiece, 0.5f, 1.0f}, Rgb(0x8f9398));
-                Hedge(Near("Foliage"), centre + deep * 0.7f + glm::vec3(0, 0.5f, 0), dir, {kPiece - 0.2f, 0.7f, 0.8f}, hedge);
+                Hedge(Near("Hedge"), facades, centre + deep * 0.7f + glm::vec3(0, 0.5f, 0), dir, {kPiece - 0.2f, 0.7f, 0.8f}, hedge);
             } else if (parking) {
                 // A bay a piece, its lines square to the street, and a kerb-high wall along the pavement.
                 const glm::vec3 p = centre - along + glm::vec3(0.0f, kKerbHeight + 0.03f, 0.0f);
@@ -1942,7 +2027,7 @@ private:
                 // A planted plot: a hedge inside a low wall, a gap in it now and then for the path.
                 if (k % 3 != 1)
                     Block(Near("Walls"), line, dir, {kPiece, 0.8f, 0.3f}, wall);
-                Hedge(Near("Foliage"), centre + deep * 0.7f, dir, {kPiece, 1.4f, 0.8f}, hedge);
+                Hedge(Near("Hedge"), facades, centre + deep * 0.7f, dir, {kPiece, 1.4f, 0.8f}, hedge);
                 if (k % 2 == 0 && Chance(0.5f))
                     Tree(centre, Uniform(0.8f, 1.0f));
             }
@@ -2550,7 +2635,7 @@ private:
                 Anchor hold(*this, at);
                 const glm::vec3 on = at + glm::vec3(0, kKerbHeight, 0);
                 Block(Near("Walls"), on, h.along, {1.8f, 0.55f, 0.8f}, (sd > 0.0f ? box : concrete));
-                Hedge(Near("Foliage"), on + glm::vec3(0, 0.55f, 0), h.along, {1.6f, 0.5f, 0.6f}, shrub);
+                Hedge(Near("Hedge"), facades, on + glm::vec3(0, 0.55f, 0), h.along, {1.6f, 0.5f, 0.6f}, shrub);
             }
             const glm::vec3 seat = spot(half * 0.35f, kForecourt * 0.45f);
             if (h.width > 20.0f && clear(seat))
@@ -2586,20 +2671,34 @@ private:
         }
     }
 
-    /// A café's tables out on the pavement under its awning: a top with a cloth in the awning's colour on a post, and
-    /// two chairs each.
+    /// A café's tables out on the pavement under its awning: a round top with a cloth in the awning's colour on a
+    /// post with a foot, and two chairs each, facing each other across it.
     void CafeTables(glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, const glm::vec4& awning) {
-        // Two tables at the most, and a box for each part: a street has many cafés.
+        // Two tables at the most, of few sides each: a street has many cafés.
         const int tables = std::clamp(static_cast<int>(width / 4.0f), 1, 2);
+        const glm::vec4 iron = Rgb(0x2c3036);
         for (int k = 0; k < tables; ++k) {
             float u = (static_cast<float>(k) + 0.5f) / static_cast<float>(tables) * (width - 1.0f) - (width - 1.0f) * 0.5f;
             glm::vec3 at = wallPoint + along * u + facing * 1.1f;
             at.y = kKerbHeight;
-            Block(Near("Props"), at + glm::vec3(0, 0.7f, 0), along, {0.7f, 0.04f, 0.7f}, glm::mix(awning, glm::vec4(1.0f), 0.6f));
-            Block(Near("Metal"), at, along, {0.06f, 0.7f, 0.06f}, Rgb(0x2c3036));
+            Mesh top = Revolve(std::vector<glm::vec2>{{0.37f, 0.0f}, {0.37f, 0.05f}, {0.0f, 0.05f}}, 6);
+            top.Colour(glm::mix(awning, glm::vec4(1.0f), 0.6f));
+            Near("Props").Append(top, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 0.68f, 0)));
+            Mesh stand = Revolve(std::vector<glm::vec2>{{0.22f, 0.0f}, {0.04f, 0.05f}, {0.03f, 0.68f}}, 4);
+            stand.Colour(iron);
+            Near("Metal").Append(stand, glm::translate(glm::mat4(1.0f), at));
             for (float sd : {-1.0f, 1.0f})
-                Block(Near("Props"), at + along * (sd * 0.62f), along, {0.4f, 0.85f, 0.4f}, Rgb(0x6b4a32));
+                CafeChair(at + along * (sd * 0.62f), along * -sd, Rgb(0x6b4a32));
         }
+    }
+
+    /// A bistro chair on `at`, its seat facing `facing`: a timber seat and back on one dark post.
+    void CafeChair(glm::vec3 at, glm::vec3 facing, const glm::vec4& wood) {
+        Block(Near("Props"), at + glm::vec3(0, 0.43f, 0), facing, {0.4f, 0.05f, 0.4f}, wood);
+        Block(Near("Props"), at - facing * 0.18f + glm::vec3(0, 0.5f, 0), facing, {0.04f, 0.38f, 0.38f}, wood * 0.9f);
+        Mesh post = Revolve(std::vector<glm::vec2>{{0.16f, 0.0f}, {0.03f, 0.04f}, {0.025f, 0.43f}}, 4);
+        post.Colour(Rgb(0x2c3036));
+        Near("Metal").Append(post, glm::translate(glm::mat4(1.0f), at));
     }
 
     /// A picture of the facade atlas standing on a wall: bottom centre `lo`, just in front of the wall, its corners
@@ -2652,8 +2751,8 @@ private:
         // A hedge along the pavement with a gap for the path, and a lawn.
         // Hedge and lawn are street-side detail: from afar the district's green ground shows the gardens.
         glm::vec4 hedge = Rgb(0x3f6a34);
-        Hedge(Near("Foliage"), front + out * 0.5f - along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
-        Hedge(Near("Foliage"), front + out * 0.5f + along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
+        Hedge(Near("Hedge"), facades, front + out * 0.5f - along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
+        Hedge(Near("Hedge"), facades, front + out * 0.5f + along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
         glm::vec3 lawn = front + out * (setback * 0.5f) + glm::vec3(0, 0.04f, 0);
         auto flat = [&](glm::vec3 centre, float w, float d, const glm::vec4& colour) {
             glm::vec3 a = along * (w * 0.5f), b = out * (d * 0.5f);
@@ -2802,14 +2901,7 @@ private:
                 claim.centre += glm::vec2(out.x, out.z) * kDepotYardDepth * 0.5f;
                 claim.half = {kDepotHalfWidth + 9.0f, 16.0f + kDepotYardDepth * 0.5f};
             } else {
-                static const uint32_t boxes[] = {0x2f6f9e, 0xc23b3b, 0x3f8a4f, 0xe0a030, 0x7a7f86, 0x8a4a38};
-                for (int i = 0; i < 5; ++i)
-                    for (int k = 0; k < 3; ++k)
-                        for (int y = 0; y < 1 + (i + k) % 3; ++y)
-                            Block(Both("Metal"),
-                                  at + along * (static_cast<float>(i) * 6.6f - 13.0f) + out * (static_cast<float>(k) * 2.7f - 2.7f) +
-                                      glm::vec3(0, static_cast<float>(y) * 2.6f + kKerbHeight, 0),
-                                  out, {2.44f, 2.59f, 6.06f}, Rgb(boxes[(i * 7 + k * 3 + y) % 6]));
+                ContainerRows(at + glm::vec3(0, kKerbHeight, 0), along, out, 5, 3, static_cast<int>(landmark.at.x + landmark.at.y * 3.0f));
                 claim.half = {17.0f, 6.0f};
             }
         } else if (landmark.kind == "tower") {
@@ -3278,7 +3370,7 @@ private:
         // Lawns, hedges and trees between the fence and the yard's edge, and behind the bays.
         for (float su : {-1.0f, 1.0f}) {
             flat(Both("Stone"), su > 0 ? w - 5.0f : -w, su > 0 ? w : -w + 5.0f, d + 2.0f, far - 1.0f, 0.03f, Rgb(0x5f8a45));
-            Hedge(Near("Foliage"), P(su * (w - 0.9f), (d + far) * 0.5f + 0.5f), out, {far - d - 4.0f, 1.2f, 0.9f}, Rgb(0x3f6a34));
+            Hedge(Near("Hedge"), facades, P(su * (w - 0.9f), (d + far) * 0.5f + 0.5f), out, {far - d - 4.0f, 1.2f, 0.9f}, Rgb(0x3f6a34));
             for (int k = 0; k < 3; ++k)
                 Tree(P(su * (w - 3.0f), d + 8.0f + static_cast<float>(k) * 15.0f), 1.0f);
         }
@@ -3463,12 +3555,17 @@ private:
                 return Rgb(0xb9a77f);
             return glm::mix(grass, Rgb(0x4a6b3c), std::clamp(hill / 60.0f, 0.0f, 1.0f));
         };
+        // The harbour's land is paved with the quay's slabs all through, under its warehouses and out to the water.
+        auto landOf = [&](float x, float z) -> Mesh& {
+            const int d = DistrictAt(plan, {x, z});
+            return ground[d >= 0 && KindOf(plan.districts[static_cast<size_t>(d)].name) == District::Harbor ? "Quay" : "Ground"];
+        };
         auto land = [&](float x, float z, float step) {
             glm::vec3 p[4] = {{x, GroundHeight(x, z), z},
                               {x + step, GroundHeight(x + step, z), z},
                               {x + step, GroundHeight(x + step, z + step), z + step},
                               {x, GroundHeight(x, z + step), z + step}};
-            Mesh& mesh = ground["Ground"];
+            Mesh& mesh = landOf(x + step * 0.5f, z + step * 0.5f);
             glm::vec4 colour = colourAt(x + step * 0.5f, z + step * 0.5f);
             uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
             // Beyond the sound each corner takes its own colour, so the sand shades into the grass.
@@ -3520,12 +3617,12 @@ private:
                                      a + glm::vec3(0, 0, kPiece), Rgb(0x27505e), {0, 1, 0});
                                 for (float qx = px; qx < px + kPiece; qx += kPiece * 0.5f)
                                     for (float qz = pz; qz < pz + kPiece; qz += kPiece * 0.5f)
-                                        LandOf(ground["Ground"], {qx, qz}, kPiece * 0.5f, colour);
+                                        LandOf(landOf(px + kPiece * 0.5f, pz + kPiece * 0.5f), {qx, qz}, kPiece * 0.5f, colour);
                                 continue;
                             }
                             glm::vec3 a(px, -0.02f, pz);
-                            Quad(ground["Ground"], a, a + glm::vec3(kPiece, 0, 0), a + glm::vec3(kPiece, 0, kPiece),
-                                 a + glm::vec3(0, 0, kPiece), colour, {0, 1, 0});
+                            Quad(landOf(px + kPiece * 0.5f, pz + kPiece * 0.5f), a, a + glm::vec3(kPiece, 0, 0),
+                                 a + glm::vec3(kPiece, 0, kPiece), a + glm::vec3(0, 0, kPiece), colour, {0, 1, 0});
                         }
                     continue;
                 }
@@ -3587,6 +3684,9 @@ private:
                     uint32_t base = static_cast<uint32_t>(target.vertices.size());
                     for (const Vertex* each : v) {
                         Vertex copy = *each;
+                        // The slabs' joints run on from the ground's into the cells': both lie square to the world.
+                        if (material == "Quay")
+                            copy.uv = glm::vec2(copy.position.x, copy.position.z) / kQuayTile;
                         copy.position -= origin;
                         // The asphalt's grain lies square to the world, measured from the cell's corner: a cell
                         // holds whole tiles, so it runs on across the cells, and the numbers stay small.
@@ -3640,12 +3740,17 @@ private:
             mesh.Weld();
         }
         for (auto& [material, mesh] : ground) {
-            for (auto& v : mesh.vertices)
+            for (auto& v : mesh.vertices) {
+                // The slabs' joints lie square to the world, as the asphalt's grain does.
+                if (material == "Quay")
+                    v.uv = glm::vec2(v.position.x, v.position.z) / kQuayTile;
                 v = ToFile(v);
+            }
             for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
                 std::swap(mesh.indices[i + 1], mesh.indices[i + 2]);
         }
         cells.surfaces["Ground"] = ground["Ground"];
+        cells.surfaces["Ground"].Append(ground["Quay"]);
         cells.ground = std::move(ground);
         for (Mesh* mesh : {&solids, &trunks, &viewBlockers}) {
             for (auto& v : mesh->vertices)
@@ -3671,6 +3776,10 @@ private:
         setts.texture = kSettsFile;
         cells.materials["Cobbles"] = setts;
         cells.setts = Setts();
+        Material quay = plain(0.9f);
+        quay.texture = kQuayFile;
+        cells.materials["Quay"] = quay;
+        cells.quay = QuaySlabs();
         cells.materials["Stone"] = plain(0.85f);
         cells.materials["Markings"] = plain(0.7f);
         cells.materials["Walls"] = plain(0.8f);

@@ -63,6 +63,7 @@ struct CityCells {
     /// The old town's setts, which the "Cobbles" surfaces repeat, and the asphalt that the near "Asphalt" repeats.
     Image setts;
     Image asphalt;
+    Image quay;  ///< the harbour's slabs, which its "Quay" ground repeats
     /// The ground plan of every building and landmark, for the map: four corners each, plan x and z, m.
     std::vector<std::array<glm::vec2, 4>> footprints;
 };

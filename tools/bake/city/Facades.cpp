@@ -732,6 +732,39 @@ const char* const kShops[] = {"HOLM BAKERY",   "PELL FISH",     "CAFE LINNET",  
 /// The cafés, whose tables stand out under their awnings.
 const char* const kCafes[] = {"CAFE AUREL", "LINDEN ROASTERY", "THE TEAPOT", "BLOOM BISTRO", "KAFFE NORR", "CROFT & CRUMB"};
 
+/// A shipping container's long side (`end` false) or its doors (`end` true), light for the vertex colour to tint:
+/// corrugated sheet between the corner posts and the rails, the doors' seam, locking bars and handles.
+Image ContainerTile(bool end) {
+    const int w = end ? 48 : 160, h = 48;
+    Image tile(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float g;
+            if (end) {
+                // Two doors, each with two locking bars, and the seam between them.
+                const int bar = x % 24;
+                g = 0.86f + 0.04f * std::cos(static_cast<float>(y) * 0.6f);
+                if (bar == 7 || bar == 16)
+                    g = 0.5f;
+                else if (bar == 8 || bar == 17)
+                    g = 0.62f;
+                if (x == 23 || x == 24)
+                    g = 0.35f;
+                if ((bar == 9 || bar == 18) && y > 20 && y < 27)
+                    g = 0.45f;  // the handles
+            } else {
+                // Corrugations some 25 cm apart, lit on one flank and shaded on the other.
+                g = 0.84f + 0.12f * std::sin(static_cast<float>(x) * 6.2831853f / 6.0f);
+            }
+            g *= 0.96f + 0.06f * Grain(x, y, end ? 171 : 173);
+            // The corner posts and the top and bottom rails, darker and plain.
+            if (y < 3 || y >= h - 4 || (!end && (x < 4 || x >= w - 4)) || (end && (x < 2 || x >= w - 2)))
+                g = 0.55f;
+            tile.Set(x, y, Grey(g));
+        }
+    return tile;
+}
+
 }  // namespace
 
 FacadeAtlas::FacadeAtlas(std::span<const std::string> streets) {
@@ -777,6 +810,8 @@ FacadeAtlas::FacadeAtlas(std::span<const std::string> streets) {
                                  glm::vec4(0.92f, 0.9f, 0.86f, 1.0f), 40.0f, "the depot's sign"));
     for (int kph : kLimits)
         atlas.Add(fmt::format("Limit{}", kph), LimitTile(kph));
+    atlas.Add("ContainerSide", ContainerTile(false));
+    atlas.Add("ContainerEnd", ContainerTile(true));
     for (RoadSign sign : {RoadSign::GiveWay, RoadSign::AheadOnly, RoadSign::NoEntry})
         atlas.Add(fmt::format("Traffic{}", static_cast<int>(sign)), TrafficSignTile(sign));
     // Street names in dark letters on a white plate, large enough to read from the driver's seat as the bus passes.
@@ -789,6 +824,8 @@ FacadeAtlas::FacadeAtlas(std::span<const std::string> streets) {
 glm::vec2 FacadeAtlas::TrafficSign(RoadSign sign, glm::vec2 uv) const {
     return atlas.Map(fmt::format("Traffic{}", static_cast<int>(sign)), uv);
 }
+
+glm::vec2 FacadeAtlas::Container(bool end, glm::vec2 uv) const { return atlas.Map(end ? "ContainerEnd" : "ContainerSide", uv); }
 
 glm::vec2 FacadeAtlas::StreetName(const std::string& street, glm::vec2 uv) const { return atlas.Map("Street " + street, uv); }
 
@@ -972,6 +1009,51 @@ Image Asphalt() {
             const float hue = 0.015f * (Grain(x / 2, y / 2, 109) - 0.5f);
             tile.Set(x, y, {g * (1.0f + hue), g, g * (1.0f - hue), 1.0f});
         }
+    return tile;
+}
+
+Image QuaySlabs() {
+    constexpr int size = 512, slab = size / kQuaySlabsAcross;  // some 2.3 cm a pixel
+    auto wrap = [](int v) { return ((v % size) + size) % size; };
+    Image tile(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const int sx = x / slab, sy = y / slab, u = x % slab, v = y % slab;
+            // Every third slab or so was cast in two halves, across one way or the other.
+            const float split = Grain(sx, sy, 131);
+            const int half = split < 0.2f ? (u < slab / 2 ? 0 : 1) : split < 0.35f ? (v < slab / 2 ? 2 : 3) : 4;
+            float g = 0.8f + 0.14f * (Grain(sx * 5 + half, sy, 137) - 0.5f);
+            // Weathering across the slab, and the fine grain of the concrete.
+            g += 0.1f * (TiledNoise(x, y, size, 9, 139) - 0.5f) + 0.06f * (TiledNoise(x, y, size, 48, 149) - 0.5f);
+            g += 0.07f * (Grain(x, y, 151) - 0.5f);
+            // The joints: dark and some 5 cm wide, the slab's arris a shade darker where it meets them.
+            const int inner = half == 0 || half == 1   ? std::min({u, slab - 1 - u, v, slab - 1 - v, std::abs(u - slab / 2)})
+                              : half == 2 || half == 3 ? std::min({u, slab - 1 - u, v, slab - 1 - v, std::abs(v - slab / 2)})
+                                                       : std::min({u, slab - 1 - u, v, slab - 1 - v});
+            if (inner < 1)
+                g = 0.42f + 0.06f * Grain(x, y, 157);
+            else if (inner < 3)
+                g *= 0.86f;
+            tile.Set(x, y, {g, g, g, 1.0f});
+        }
+    // Oil and rust where cargo and machines have stood: soft stains, brown or near black.
+    for (int k = 0; k < 9; ++k) {
+        const int cx = static_cast<int>(Grain(k, 1, 163) * size), cy = static_cast<int>(Grain(k, 2, 163) * size);
+        const float radius = 10.0f + 30.0f * Grain(k, 3, 163);
+        const bool rust = Grain(k, 4, 163) < 0.4f;
+        const int reach = static_cast<int>(radius) + 1;
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy)) / radius;
+                if (d >= 1.0f)
+                    continue;
+                const float amount = 0.22f * (1.0f - d * d) * (0.6f + 0.4f * TiledNoise(cx + dx, cy + dy, size, 64, 167));
+                glm::vec4 c = tile.At(wrap(cx + dx), wrap(cy + dy));
+                const glm::vec3 stain = rust ? glm::vec3(0.55f, 0.36f, 0.22f) : glm::vec3(0.25f);
+                c = glm::vec4(glm::mix(glm::vec3(c), glm::vec3(c) * stain / 0.6f, amount), 1.0f);
+                tile.Set(wrap(cx + dx), wrap(cy + dy), glm::clamp(c, 0.0f, 1.0f));
+            }
+    }
     return tile;
 }
 

@@ -81,6 +81,8 @@ public:
     /// A street's name plate, 5.6 times as wide as it is high: one of the streets it was made with.
     [[nodiscard]] glm::vec2 StreetName(const std::string& street, glm::vec2 uv) const;
     static constexpr float kNamePlateAspect = 5.6f;
+    /// A shipping container's corrugated long side (`end` false) or its doors: u along the face, v from the top.
+    [[nodiscard]] glm::vec2 Container(bool end, glm::vec2 uv) const;
     [[nodiscard]] int SignCount() const { return static_cast<int>(signs.size()); }
     /// A café's name board, as `Sign`.
     [[nodiscard]] glm::vec2 CafeSign(int index, glm::vec2 uv) const;
@@ -107,5 +109,13 @@ inline constexpr const char* kSettsFile = "CitySetts.png";
 [[nodiscard]] Image Asphalt();
 inline constexpr float kAsphaltTile = 10.0f;  ///< m
 inline constexpr const char* kAsphaltFile = "CityAsphalt.png";
+
+/// The harbour's quay paving, light for the vertex colour to tint, for a material of its own that repeats: square
+/// concrete slabs of a few shades with dark joints, some split in two, weathered and stained with oil and rust,
+/// `kQuayTile` m a side.
+[[nodiscard]] Image QuaySlabs();
+inline constexpr float kQuayTile = 12.0f;   ///< m
+inline constexpr int kQuaySlabsAcross = 4;  ///< slabs along each side of a tile
+inline constexpr const char* kQuayFile = "CityQuay.png";
 
 }  // namespace Bake
