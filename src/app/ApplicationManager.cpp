@@ -342,9 +342,9 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     Wire(
         context,
         [&buses, busCatalogue](ApplicationManager& registry) {
-            buses.InitDependencies(
-                busCatalogue.Succeeded() ? busCatalogue.Result().BusList() : std::vector<BusData>{},
-                {registry.Get<ExperienceManager>(), registry.Get<CompanyCustomizationManager>(), registry.Get<GameProgressionTracker>()});
+            buses.InitDependencies(busCatalogue.Succeeded() ? busCatalogue.Result().BusList() : std::vector<BusData>{},
+                                   {registry.Get<ExperienceManager>(), registry.Get<CompanyCustomizationManager>(),
+                                    registry.Get<GameProgressionTracker>(), registry.Get<UnlockManager>()});
         },
         [&buses](ApplicationManager& registry) { buses.Init(*registry.Get<SaveManager>()); });
     auto& routes = CreateDep<RouteManager>(context);  // 19 C
@@ -450,6 +450,7 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
                 wired.experience = registry.Get<ExperienceManager>();
                 wired.routes = registry.Get<RouteManager>();
                 wired.buses = registry.Get<BusManager>();
+                wired.stops = registry.Get<BusStopManager>();
                 if (auto* slots = registry.Get<ProfileSlotManager>()) {
                     wired.saveInBackground = [slots] { slots->SaveCurrentProfileSlotInBackground(); };
                 }
@@ -667,6 +668,12 @@ void ApplicationManager::WireDriveModules(StartUpContext& context) {
                                                     : Engine::Ref<DrivingNotificationGameplay>(),
                            tickets != nullptr ? Engine::Ref<TicketGameplay>(*tickets) : Engine::Ref<TicketGameplay>());
         rating->SetDriveEvents(driveEvents != nullptr ? Engine::Ref<DriveEventGameplay>(*driveEvents) : Engine::Ref<DriveEventGameplay>());
+        auto* experience = Get<ExperienceManager>();
+        const Engine::Ref<ExperienceManager> tracks =
+            experience != nullptr ? Engine::Ref<ExperienceManager>(*experience) : Engine::Ref<ExperienceManager>();
+        auto* fleet = Get<BusManager>();
+        rating->SetCompany([tracks] { return tracks ? tracks->CalculateReputationFromAssignedBusses() : 0; },
+                           [fleet] { return fleet != nullptr && fleet->HasActiveBus() ? fleet->ActiveBus().ID : BusID::None; });
     }
     auto* passengers = Get<PassengerManager>();
     if (passengers != nullptr && tickets != nullptr) {

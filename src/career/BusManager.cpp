@@ -1,12 +1,16 @@
 #include "career/BusManager.h"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "career/CompanyCustomizationManager.h"
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
+#include "career/UnlockManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "persistence/EnumNames.h"
 
 namespace Taviq::Kelvor {
@@ -59,6 +63,47 @@ void BusManager::Init(SaveManager& saveManager) { saveManager.Register(SaveConte
 std::optional<BusData> BusManager::GetBusData(BusID bus) const {
     auto found = std::ranges::find(busDB, bus, &BusData::busID);
     return found == busDB.end() ? std::nullopt : std::optional<BusData>(*found);
+}
+
+namespace {
+
+template <class T>
+std::optional<T> PickEvenly(const std::vector<T>& values, Engine::Random& random) {
+    if (values.empty()) {
+        return std::nullopt;
+    }
+    return values[static_cast<size_t>(random.Below(static_cast<int>(values.size())))];
+}
+
+/// The values in the order first seen, each once.
+template <class T, class F>
+std::vector<T> Distinct(const std::vector<BusData>& buses, F value) {
+    std::vector<T> distinct;
+    for (const BusData& bus : buses) {
+        if (std::ranges::find(distinct, value(bus)) == distinct.end()) {
+            distinct.push_back(value(bus));
+        }
+    }
+    return distinct;
+}
+
+}  // namespace
+
+std::vector<BusData> BusManager::AvailableBuses() const {
+    std::vector<BusData> open;
+    std::ranges::copy_if(busDB, std::back_inserter(open),
+                         [this](const BusData& bus) { return services.unlocks == nullptr || services.unlocks->IsUnlocked(bus.busID); });
+    return open;
+}
+
+std::optional<BusData> BusManager::GetRandomAvailableBusData(Engine::Random& random) const { return PickEvenly(AvailableBuses(), random); }
+
+std::optional<BusType> BusManager::GetRandomAvailableBusType(Engine::Random& random) const {
+    return PickEvenly(Distinct<BusType>(AvailableBuses(), [](const BusData& bus) { return bus.busType; }), random);
+}
+
+std::optional<BusEngineType> BusManager::GetRandomAvailableBusEngineType(Engine::Random& random) const {
+    return PickEvenly(Distinct<BusEngineType>(AvailableBuses(), [](const BusData& bus) { return bus.busEngineType; }), random);
 }
 
 void BusManager::SetActiveBusGuid(const Guid& guid) {

@@ -14,11 +14,16 @@
 #include "vehicle/BusCustomization.h"
 #include "vehicle/BusData.h"
 
+namespace Engine {
+class Random;
+}
+
 namespace Taviq::Kelvor {
 
 class CompanyCustomizationManager;
 class ExperienceManager;
 class GameProgressionTracker;
+class UnlockManager;
 
 /// The save form of a bus's look; the colours may be absent in older files.
 struct StoredBusCustomization {
@@ -97,6 +102,7 @@ public:
         ExperienceManager* experience = nullptr;
         CompanyCustomizationManager* customization = nullptr;
         GameProgressionTracker* tracker = nullptr;  ///< hears of painted buses; may be null
+        UnlockManager* unlocks = nullptr;           ///< which models are open; every one is without it
     };
 
     /// `catalogue`: every model on sale, in catalogue order.
@@ -105,6 +111,12 @@ public:
 
     [[nodiscard]] const std::vector<BusData>& BusList() const { return busDB; }
     [[nodiscard]] std::optional<BusData> GetBusData(BusID bus) const;
+    /// For generated daily quests: a model of the catalogue that is unlocked, drawn evenly; none when none is.
+    [[nodiscard]] std::optional<BusData> GetRandomAvailableBusData(Engine::Random& random) const;
+    /// A kind of bus among the unlocked models', each kind as likely however many models have it.
+    [[nodiscard]] std::optional<BusType> GetRandomAvailableBusType(Engine::Random& random) const;
+    /// The same for the engines.
+    [[nodiscard]] std::optional<BusEngineType> GetRandomAvailableBusEngineType(Engine::Random& random) const;
 
     [[nodiscard]] bool HasActiveBus() const { return !fleetData.ActiveBus.IsEmpty(); }
     [[nodiscard]] const Guid& ActiveBusGuid() const { return fleetData.ActiveBus; }
@@ -143,6 +155,8 @@ public:
     Engine::Task<> HandleSave(SaveContext context, int slot, std::shared_ptr<IStorageContainerWrite> container) override;
 
 private:
+    /// The models of the catalogue that are unlocked, in catalogue order.
+    [[nodiscard]] std::vector<BusData> AvailableBuses() const;
     void RefreshFleetData();
 
     std::vector<BusData> busDB;

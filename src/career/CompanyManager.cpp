@@ -45,8 +45,7 @@ void CompanyManager::Payout(int64_t amount) {
 void CompanyManager::GrantMoney(int32_t amount) {
     CompanyData data = companyData;
     data.Money += amount;
-    SetData(data);
-    analytics->ReportPayOutMonney(amount);
+    SetData(data);  // rewards and aids: nothing earned, so nothing reported
 }
 
 void CompanyManager::SetDefaultData() {

@@ -10,6 +10,7 @@
 #include "career/GameProgressionTracker.h"
 #include "engine/core/Log.h"
 #include "persistence/EnumNames.h"
+#include "routes/BusStopManager.h"
 #include "routes/GameRandom.h"
 #include "routes/RouteManager.h"
 
@@ -389,12 +390,29 @@ ObjectiveData MissionManager::ObjectiveFromConfig(const DailyConfig& config) {
                 objective.Param = EnumText(*tag);
             }
             break;
+        // Only what the player can reach: unlocked models, their kinds and engines, the stops of open routes.
         case TrackType::BusLevelSpecific:
         case TrackType::BuyBusSpecific:
         case TrackType::RouteDrivenBus:
-            if (services.buses && !services.buses->BusList().empty()) {
-                const auto& list = services.buses->BusList();
-                objective.Param = EnumText(list[static_cast<size_t>(Random().Below(static_cast<int>(list.size())))].busID);
+            if (auto bus = services.buses ? services.buses->GetRandomAvailableBusData(Random()) : std::nullopt) {
+                objective.Param = EnumText(bus->busID);
+            }
+            break;
+        case TrackType::BuyBusType:
+        case TrackType::RouteDrivenBusType:
+            if (auto kind = services.buses ? services.buses->GetRandomAvailableBusType(Random()) : std::nullopt) {
+                objective.Param = EnumText(*kind);
+            }
+            break;
+        case TrackType::BuyBusEngineType:
+        case TrackType::RouteDrivenBusEngineType:
+            if (auto engine = services.buses ? services.buses->GetRandomAvailableBusEngineType(Random()) : std::nullopt) {
+                objective.Param = EnumText(*engine);
+            }
+            break;
+        case TrackType::ServeStopSpecific:
+            if (services.stops != nullptr) {
+                objective.Param = std::to_string(services.stops->GetRandomAvailableBusStopGroup(Random()));
             }
             break;
         default:

@@ -19,6 +19,7 @@
 namespace Taviq::Kelvor {
 
 class BusManager;
+class BusStopManager;
 class CompanyManager;
 class ExperienceManager;
 class GameProgressionTracker;
@@ -102,6 +103,7 @@ public:
         std::function<void()> saveInBackground;  ///< saves the present profile; may be empty
         std::function<DateTime()> utcNow;        ///< the clock; the engine's when empty
         Engine::Random* random = nullptr;        ///< the game's shared generator when null
+        const BusStopManager* stops = nullptr;   ///< the stop groups of generated quests; may be null
     };
 
     explicit MissionManager(MissionSettings settings = {});

@@ -186,6 +186,10 @@ bool UnlockManager::IsState(DistrictID district, UnlockableState state) {
 
 UnlockManager::Fresh UnlockManager::RefreshUnlocks() {
     Fresh fresh;
+    // A sandbox company (the company's setting chosen at its creation) has everything from the start: nothing to reveal.
+    if (IsSandbox()) {
+        return fresh;
+    }
     for (auto& [key, item] : busUnlocks) {
         if (item.State == UnlockableState::New && item.IsUnlocked(*services.tracker)) {
             fresh.buses.push_back(key);

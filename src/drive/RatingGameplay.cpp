@@ -50,9 +50,12 @@ RatingResult RatingGameplay::RateRoute() const {
     if (driveEvents) {
         result.DriveEvents = driveEvents->SucessfullDriveEventCount();
     }
+    if (activeBusModel) {
+        result.Bus = activeBusModel();
+    }
     result.Rank = RankFor(static_cast<float>(result.PassengerSatisfaction));
     result.DiverXP = DriverExperience(result.Rank, result.PassengerSatisfaction);
-    result.ManagerXP = ManagerExperience(0);
+    result.ManagerXP = ManagerExperience(reputationFromAssignedBusses ? reputationFromAssignedBusses() : 0);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <boost/describe/enum.hpp>
@@ -9,6 +10,7 @@
 #include "app/IInitWithApplicationManager.h"
 #include "engine/core/Ref.h"
 #include "framework/application/NotifyPropertyChangedComponent.h"
+#include "vehicle/BusData.h"
 
 namespace Taviq::Kelvor {
 
@@ -41,6 +43,7 @@ struct RatingResult {
     int64_t DiverXP = 0;
     int64_t ManagerXP = 0;
     int64_t Currency = 0;
+    BusID Bus = BusID::None;  ///< the model of the company's active bus, whose track the driver's experience joins
 };
 
 /// Tuning of the rating.
@@ -63,6 +66,12 @@ public:
     void SetSources(Engine::Ref<DrivingSatisfactionGameplay> satisfaction, Engine::Ref<DrivingNotificationGameplay> notifications,
                     Engine::Ref<TicketGameplay> tickets);
     void SetDriveEvents(Engine::Ref<DriveEventGameplay> source) { driveEvents = std::move(source); }
+    /// What the rating reads of the company: the reputation its assigned buses earn and the model of its active
+    /// bus. Without them the reputation is 0 and the result names no bus.
+    void SetCompany(std::function<int64_t()> reputation, std::function<BusID()> activeBus) {
+        reputationFromAssignedBusses = std::move(reputation);
+        activeBusModel = std::move(activeBus);
+    }
     /// `CurrentResult` becomes the rating of the drive just ended.
     void CreateResult();
     [[nodiscard]] RatingResult RateRoute() const;
@@ -86,6 +95,8 @@ private:
     Engine::Ref<DrivingNotificationGameplay> notifications;
     Engine::Ref<TicketGameplay> tickets;
     Engine::Ref<DriveEventGameplay> driveEvents;
+    std::function<int64_t()> reputationFromAssignedBusses;
+    std::function<BusID()> activeBusModel;
 };
 
 }  // namespace Taviq::Kelvor

@@ -24,6 +24,8 @@ BusRoute::BusRoute(std::vector<Engine::Ref<BusStop>> routeStops, Engine::Ref<Bus
         services.passengers->UnboardPassengersDone().Add(*this, [this] { OnUnboardDone(); });
         services.passengers->PassengerEnteredBus().Add(*this, [this] { ServedCheck(); });
     }
+    BusStopTrigger::OnBusEnterdStop().Add(*this, [this](Engine::Ref<Bus>, Engine::Ref<BusStop>) { OnEnteredAnyStop(); });
+    BusStopTrigger::OnBusLeftStop().Add(*this, [this](Engine::Ref<Bus>, Engine::Ref<BusStop> stop) { OnLeftAnyStop(stop); });
 }
 
 BusRoute::BusRoute(std::vector<Engine::Ref<BusStop>> routeStops, Engine::Ref<Bus> bus, const Route& record, Services routeServices)
@@ -42,6 +44,8 @@ void BusRoute::Dispose() {
         services.passengers->UnboardPassengersDone().RemoveAll(*this);
         services.passengers->PassengerEnteredBus().RemoveAll(*this);
     }
+    BusStopTrigger::OnBusEnterdStop().RemoveAll(*this);
+    BusStopTrigger::OnBusLeftStop().RemoveAll(*this);
     if (leaveHandlerStop) {
         leaveHandlerStop->OnBusLeftStop.RemoveAll(*this);
     }
@@ -160,6 +164,25 @@ void BusRoute::OnStopLeft() {
         PrepareStop(currentStop);
     } else {
         EndRoute();
+    }
+}
+
+// The drive begins inside the first stop, so the arrows are off there; should the bus drive off before anybody
+// got on, they lead it back, and go off again once it is in.
+void BusRoute::OnEnteredAnyStop() {
+    if (currentStop == 0 && services.navigation) {
+        if (auto stop = GetCurrentStop(); stop && stop->CanServeStop(assignedBus)) {
+            services.navigation->UnsetNavigationTarget();
+        }
+    }
+}
+
+void BusRoute::OnLeftAnyStop(const Engine::Ref<BusStop>& stop) {
+    if (!stop || stop != GetBusStop(0) || !services.navigation || !services.passengers) {
+        return;
+    }
+    if (services.passengers->GetAmountOfPassengersAtBusStop(stop) > 0) {
+        NavigateTo(stop);
     }
 }
 

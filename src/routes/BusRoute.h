@@ -56,7 +56,7 @@ public:
     BusRoute(const BusRoute&) = delete;
     BusRoute& operator=(const BusRoute&) = delete;
     ~BusRoute() override;
-    /// Stops hearing the passengers and the stop being served.
+    /// Stops hearing the passengers, the stops and the stop being served.
     void Dispose();
 
     // What the bus drives.
@@ -105,6 +105,8 @@ private:
     void ServedCheck();
     void OnStopLeft();
     void OnUnboardDone();
+    void OnEnteredAnyStop();
+    void OnLeftAnyStop(const Engine::Ref<BusStop>& stop);
 
     std::vector<Engine::Ref<BusStop>> stops;
     std::vector<StopInfo> busStopInfos;

@@ -27,6 +27,12 @@ struct StopRegistry {
 Engine::Global<StopRegistry> registry;
 }  // namespace
 
+void BusStop::Start() {
+    if (!visualSet) {
+        SetVisualsEnabled(false);
+    }
+}
+
 void BusStop::OnEnable() { RuntimeBusStopDatabase::RegisterBusStop(*this); }
 
 void BusStop::OnDisable() { RuntimeBusStopDatabase::UnRegisterBusStop(*this); }
@@ -53,6 +59,44 @@ bool BusStop::CanServeStop(const Engine::Ref<Bus>& bus) const { return bus && cu
 void BusStop::ClearServing() {
     currentBus.Reset();
     serveState = State::None;
+    SetVisualsEnabled(false);
+}
+
+void BusStop::SetVisualsEnabled(bool enabled) {
+    visualSet = true;
+    if (busStopMarker) {
+        busStopMarker->SetBoardingState(enabled ? BusStopMarker::BoardingState::Active : BusStopMarker::BoardingState::InActive);
+    }
+}
+
+void BusStop::SetBoardingVisuals(int32_t boardingState) {
+    if (busStopMarker) {
+        busStopMarker->SetBoardingState(static_cast<BusStopMarker::BoardingState>(boardingState));
+    }
+}
+
+void BusStopMarker::Awake() {
+    markerStates[BoardingState::Active] = Active;
+    markerStates[BoardingState::Boarding] = Boarding;
+    markerStates[BoardingState::BoardingInterrupted] = BoardingInterrupted;
+    if (!visual) {
+        visual = Owner().GetComponentInChildren<Engine::MeshRenderer>(true);
+    }
+    SetBoardingState(BoardingState::InActive);
+}
+
+void BusStopMarker::SetBoardingState(BoardingState state) {
+    currentBoardingState = state;
+    if (!visual) {
+        return;
+    }
+    visual->SetEnabled(state != BoardingState::InActive);
+    const auto found = markerStates.find(state);
+    const glm::vec4 colour = found != markerStates.end() ? found->second : markerStates.at(BoardingState::InActive);
+    Engine::MaterialValues& values = visual->Values();
+    values.SetColour("_Color", colour);
+    // It glows in its own colour, so that it reads in the shade and at dusk alike.
+    values.SetColour("_EmissionColor", glm::vec4(glm::vec3(colour) * 0.6f, 1.0f));
 }
 
 glm::vec3 BusStop::GetBusStopPoint() const { return GetTransform().TransformPoint(stopPoint); }

@@ -63,7 +63,7 @@ struct Career {
         experience = std::make_unique<ExperienceManager>(ExperienceSettings::FromJson(ReadAsset("ExperienceTables.json")));
 
         customization.InitDependencies({{0, 1, 2}, {0, 1}, {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}}});
-        buses.InitDependencies(TestBusCatalogue(), {experience.get(), &customization, &tracker});
+        buses.InitDependencies(TestBusCatalogue(), {experience.get(), &customization, &tracker, &unlocks});
         routes.InitDependencies(BusRouteDatabase::FromJson(ReadAsset("BusRouteDatabase.json")),
                                 {&company, experience.get(), &tracker, &buses, &unlocks});
         unlocks.InitDependencies(UnlockDatabase::FromJson(ReadAsset("UnlockDatabase.json")), {&tracker, &company, &routes, &reveals});

@@ -102,6 +102,42 @@ TEST(Story, ADailyQuestIsNeverDoneWhenItIsDrawn) {
     }
 }
 
+TEST(Story, DailyQuestsAskOnlyForBusesTheirKindsAndEnginesThatThePlayerCanReach) {
+    auto tune = [](MissionSettings& settings) {
+        settings.maxAmountDailyQuests = 3;
+        settings.possibleObjectives = {{TrackType::BuyBusSpecific, TrackMode::Increment, 1, 1},
+                                       {TrackType::BuyBusType, TrackMode::Increment, 1, 1},
+                                       {TrackType::RouteDrivenBusEngineType, TrackMode::Increment, 1, 1}};
+    };
+    Testing::Career career(std::make_shared<Testing::TempFolder>(), tune);
+    career.Found();
+    career.experience->ApplyXP(ExperienceTarget::Driver, 1000);  // daily quests open at driver level 3
+    career.missions->UpdateMissionState();
+    ASSERT_TRUE(std::ranges::any_of(career.buses.BusList(), [&](const BusData& bus) { return !career.unlocks.IsUnlocked(bus.busID); }))
+        << "some model is still locked";
+    for (int draw = 0; draw < 20; ++draw) {
+        career.missions->ForceGenerateNewDailyMissions();
+        ASSERT_EQ(career.missions->DailySlots().size(), 3u);
+        for (const DailyQuest& quest : career.missions->DailySlots()) {
+            const ObjectiveData& goal = quest.objectives[0].Data();
+            switch (goal.Type) {
+                case TrackType::BuyBusSpecific: {
+                    const auto bus = EnumFromName<BusID>(goal.Param);
+                    ASSERT_TRUE(bus) << goal.Param;
+                    EXPECT_TRUE(career.unlocks.IsUnlocked(*bus)) << goal.Param;
+                    break;
+                }
+                case TrackType::BuyBusType:
+                    EXPECT_TRUE(EnumFromName<BusType>(goal.Param)) << "\"" << goal.Param << "\" names no kind of bus";
+                    break;
+                default:
+                    EXPECT_TRUE(EnumFromName<BusEngineType>(goal.Param)) << "\"" << goal.Param << "\" names no engine";
+                    break;
+            }
+        }
+    }
+}
+
 TEST(Story, ASandboxCompanyNeverAdvances) {
     Testing::Career career(std::make_shared<Testing::TempFolder>(), ThreeDrives);
     career.Found();

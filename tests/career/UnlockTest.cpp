@@ -27,6 +27,9 @@ TEST_F(Unlocks, TheStartingBusRouteAndDistrictAreOpen) {
 TEST_F(Unlocks, UnlockedOnceStaysUnlockedAfterAReload) {
     career.experience->ApplyXP(ExperienceTarget::Driver, 200);  // level 2 opens two small buses
     ASSERT_TRUE(career.unlocks.IsUnlocked(BusID::Pellby9));
+    career.company.SetData({0, true});
+    EXPECT_TRUE(career.unlocks.RefreshUnlocks().buses.empty()) << "a sandbox company is shown no unlocks";
+    career.company.SetData({0, false});
     ASSERT_EQ(career.unlocks.RefreshUnlocks().buses, (std::vector<BusID>{BusID::Corvane10, BusID::Pellby9}));
     ASSERT_EQ(career.Save(), SaveOperationResult::Sucess);
     // A save from before the level, with the bus stored as unlocked and seen.

@@ -10,6 +10,7 @@
 #include "app/ApplicationManager.h"
 #include "career/MissionManager.h"
 #include "content/Game.h"
+#include "engine/text/Localization.h"
 #include "persistence/TestSupport.h"
 #include "routes/RouteManager.h"
 #include "ui/bindings/QuestBindings.h"
@@ -18,7 +19,7 @@ namespace {
 
 using namespace Taviq::Kelvor;
 
-TEST(QuestTexts, TheStoryCountsInWordsAndEachDailyQuestIsNamedByItsGoal) {
+TEST(QuestTexts, TheStoryCountsInWordsEachDailyQuestIsNamedByItsGoalAndKindsOfBusReadAsWords) {
     Testing::TempFolder saves;
     std::optional<TestSaveHome> home(saves.Path());
     std::string problem;
@@ -47,6 +48,14 @@ TEST(QuestTexts, TheStoryCountsInWordsAndEachDailyQuestIsNamedByItsGoal) {
     EXPECT_EQ(RankName(3), "B");
     EXPECT_EQ(RankName(5), "S");
     EXPECT_EQ(RankName(int64_t{1} << 32), "S") << "a target past 32 bits is the top rank, not cut down to another";
+
+    // A kind of bus reads as the word the player knows it by, and a route the catalogue lacks says so.
+    auto description = [&](ObjectiveData objective) {
+        return Engine::Localization::Get(objective.TextKey() + "_description", ObjectiveTextArguments(objective, missions, routes));
+    };
+    EXPECT_EQ(description({TrackType::OwnBusType, "Bendy", TrackMode::Latest, 1}), "Own one bus of type Articulated.");
+    EXPECT_EQ(description({TrackType::RouteDrivenSpecific, "00000000-0000-0000-0000-000000000001", TrackMode::Increment, 1}),
+              "Drive NO ROUTE FOUND once.");
     game.reset();
 }
 

@@ -6,13 +6,17 @@
 #include "HeadlessGame.h"
 #include "career/BusManager.h"
 #include "career/ExperienceManager.h"
+#include "career/GameProgressionTracker.h"
 #include "career/RevealManager.h"
 #include "drive/state/StateRouteEnd.h"
 #include "engine/text/Localization.h"
 #include "engine/text/TextFormat.h"
 #include "engine/ui/Text.h"
+#include "persistence/EnumNames.h"
 #include "persistence/TestSupport.h"
+#include "routes/RouteManager.h"
 #include "ui/bindings/HeaderBindings.h"
+#include "ui/bindings/RouteEndBindings.h"
 
 namespace {
 
@@ -93,6 +97,70 @@ TEST_F(RouteEnd, TheDrivesExperienceCountsUpFromWhatThePlayerHadAndEndsOnTheNewT
     };
     EXPECT_EQ(DriverPanelText(*results, "LevelProgress"), grouped(driver.LevelXP()) + " / " + grouped(driver.NextLevelXP()))
         << "the panel shows the new figures at the end";
+}
+
+TEST_F(RouteEnd, TheGainBesideEachTrackIsWhatItsBarHasCountedAtEveryMoment) {
+    // The reputation's "+50" once stood beside its bar's "49 / 100" while the bar filled.
+    const int64_t driverBefore = Get<ExperienceManager>()->DriverInfo().TotalXP();
+    const int64_t managementBefore = Get<ExperienceManager>()->ManagmentInfo().TotalXP();
+    StateRouteEnd* results = EnterResults();
+    ASSERT_NE(results, nullptr);
+    RevealableExperienceInfo& shownDriver = Get<RevealManager>()->DriverInfo();
+    RevealableExperienceInfo& shownManagement = Get<RevealManager>()->ManagmentInfo();
+    auto gainText = [&]<class Gain>() -> std::string {
+        auto gains = results->Owner().GetComponentsInChildren<Gain>(false);
+        return gains.empty() ? std::string() : gains.front()->Owner().template GetComponent<Engine::Text>()->text;
+    };
+    auto grouped = [](int64_t value) {
+        return "+" + Engine::TextFormat::Number(static_cast<double>(value), 0, Engine::Localization::SelectedLocale());
+    };
+    std::set<std::string> shownGains;
+    // The texts of a frame are written before that frame's step of the count: they show the count of the frame before.
+    int64_t driverCounted = shownDriver.TotalXP(), managementCounted = shownManagement.TotalXP();
+    ASSERT_TRUE(RunFramesUntil(*game, [&] {
+        const std::string driver = gainText.template operator()<BindText_RatingResult_DriveXP>();
+        const std::string management = gainText.template operator()<BindText_RatingResult_ManagmentXP>();
+        if (!driver.empty()) {
+            EXPECT_EQ(driver, grouped(driverCounted - driverBefore));
+            shownGains.insert(driver);
+        }
+        if (!management.empty()) {
+            EXPECT_EQ(management, grouped(managementCounted - managementBefore));
+            shownGains.insert(management);
+        }
+        driverCounted = shownDriver.TotalXP();
+        managementCounted = shownManagement.TotalXP();
+        return !results->IsPresenting();
+    }));
+    EXPECT_GT(shownGains.size(), 6u) << "both gains counted through steps between";
+    EXPECT_EQ(gainText.template operator()<BindText_RatingResult_ManagmentXP>(), grouped(Get<RatingGameplay>()->CurrentResult().ManagerXP))
+        << "the whole gain once the bar has landed";
+}
+
+TEST_F(RouteEnd, TheBusDrivenGrowsWithItsDriverIsCountedAndTheRatedRoutesRaiseTheManagementsShare) {
+    auto* experience = Get<ExperienceManager>();
+    auto* fleet = Get<BusManager>();
+    ASSERT_TRUE(fleet->HasActiveBus());
+    const BusID model = fleet->ActiveBus().ID;
+    for (const Route& route : Get<RouteManager>()->GetAvailableRoutes(false)) {
+        Get<GameProgressionTracker>()->TrackValue(TrackType::RouteRatingSpecific, route.ID().ToString(), TrackMode::Highest, 4);
+    }
+    const int64_t reputation = experience->CalculateReputationFromAssignedBusses();
+    ASSERT_GT(reputation, 0) << "every route open to the company was rated A before";
+    const int64_t busBefore = experience->GetBusExperienceInfo(model).TotalXP();
+
+    StateRouteEnd* results = EnterResults();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->Result().Bus, model);
+    EXPECT_EQ(results->Result().ManagerXP, 100 * reputation + 50);
+    EXPECT_EQ(experience->GetBusExperienceInfo(model).TotalXP(), busBefore + results->Result().DiverXP);
+    // Objectives on the bus driven find the drive counted.
+    auto* tracker = Get<GameProgressionTracker>();
+    const auto data = fleet->GetBusData(model);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(tracker->GetValueRaw(TrackType::RouteDrivenBus, TrackMode::Increment, EnumText(model)), 1);
+    EXPECT_EQ(tracker->GetValueRaw(TrackType::RouteDrivenBusType, TrackMode::Increment, EnumText(data->busType)), 1);
+    EXPECT_EQ(tracker->GetValueRaw(TrackType::RouteDrivenBusEngineType, TrackMode::Increment, EnumText(data->busEngineType)), 1);
 }
 
 TEST_F(RouteEnd, LeavingBeforeTheCountEndsShowsTheNewTotalsEverywhere) {

@@ -60,6 +60,27 @@ TEST_F(NavigationTest, ATargetGetsAWayThatIsPlannedAgainWhenTheBusTurnsRound) {
     EXPECT_FALSE(navigation->CurrentNavigationPath());
 }
 
+TEST_F(NavigationTest, TheWayLeadsBackToTheFirstStopWhenTheBusDrivesOffBeforeAnybodyGotOn) {
+    AddStop(100.0f);
+    AddStop(600.0f);
+    route = std::make_shared<BusRoute>(
+        stops, bus, 60, BusRoute::Services{Engine::Ref<IRoutePassengers>(passengers), {}, nullptr, Engine::Ref<Navigation>(*navigation)});
+    Enter(0);
+    route->StartRoute();
+    EXPECT_FALSE(navigation->CurrentNavigationPath()) << "the drive begins in its first stop";
+    Leave(0);
+    ASSERT_TRUE(navigation->CurrentNavigationPath()) << "two still wait there";
+    EXPECT_EQ(navigation->CurrentNavigationPath()->roadPositionEnd, stops[0]->GetRoadPosition(ERINetwork::Instance()));
+    Enter(0);
+    EXPECT_FALSE(navigation->CurrentNavigationPath()) << "back in it";
+
+    Serve(0);
+    Leave(0);
+    ASSERT_TRUE(navigation->CurrentNavigationPath());
+    EXPECT_EQ(navigation->CurrentNavigationPath()->roadPositionEnd, stops[1]->GetRoadPosition(ERINetwork::Instance()))
+        << "nobody waits at a stop that was left: on to the next";
+}
+
 /// The arrows of the way: a marker every 10 m from the stop back to the bus.
 class NavigationArrowsTest : public NavigationTest {
 protected:

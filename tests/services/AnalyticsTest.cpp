@@ -8,6 +8,7 @@
 #include "ServicesFixture.h"
 #include "career/BusManager.h"
 #include "career/CompanyCustomizationManager.h"
+#include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
 #include "career/MissionManager.h"
 #include "career/RevealManager.h"
@@ -36,6 +37,18 @@ struct Reported {
                                        return facts;
                                    }};
 };
+
+TEST(AnalyticsTest, TheCompanyReportsWhatItEarnsAndSpendsButNotWhatItIsGranted) {
+    auto reported = std::make_shared<Reported>();
+    const std::shared_ptr<IAnalyticsSystem> analytics(reported, &reported->analytics);
+    CompanyManager company;
+    company.analytics = AnalyticsLink([analytics] { return analytics; });
+    company.GrantMoney(500);
+    EXPECT_TRUE(reported->sink->events.empty()) << "a reward or an aid";
+    company.Payout(250);
+    EXPECT_TRUE(company.TryBuy(700, "Aldern12"));
+    EXPECT_EQ(reported->sink->Names(), (std::vector<std::string>{"earn_virtual_currency", "spend_virtual_currency"}));
+}
 
 TEST(AnalyticsTest, EachReportGivesItsEventsWithTheirParameters) {
     Route route;

@@ -19,6 +19,7 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Model.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
@@ -57,6 +58,12 @@ struct StopLook {
     float hipHeight = 0.69f;     ///< m above the kerb point
     float seatSpacing = 0.62f;   ///< m between two sitters' middles
     float seatedChance = 0.25f;  ///< share of stops where somebody sits and watches the buses go by
+    // The mark over the stopping area of the stop to serve next (the city bake makes it as large as the trigger box):
+    // amber where to stop, blue while people get on and off, red while the doors are shut on people still waiting.
+    // The theme's colours in linear light.
+    glm::vec4 markToServe{1.0f, 0.54f, 0.03f, 0.9f};
+    glm::vec4 markBoarding{0.01f, 0.31f, 0.93f, 0.9f};
+    glm::vec4 markInterrupted{1.0f, 0.11f, 0.11f, 0.9f};
 };
 
 /// The stop's name on its shelter, as the city bake builds the shelter: white letters on the navy fascia along the
@@ -149,7 +156,7 @@ void SeatOnBench(Engine::Scene& scene, const BusStopData& data, glm::vec3 along,
 }
 
 Engine::Object* BuildStop(Engine::Scene& scene, const BusStopData& data, const std::string& name, const ERINetwork& network,
-                          const StopLook& look) {
+                          const StopLook& look, const Engine::Model* mark) {
     const auto place = data.GetRoadPosition(network);
     const auto lane = place ? network.GetPosDir(place->RoadLaneReference, place->LaneT) : std::nullopt;
     if (!lane) {
@@ -164,7 +171,7 @@ Engine::Object* BuildStop(Engine::Scene& scene, const BusStopData& data, const s
     glm::vec3 kerb = transform.InverseTransformPoint(data.stopPosition);
     kerb.y = 0.0f;
     const float side = kerb.x >= 0.0f ? 1.0f : -1.0f;
-    object.AddComponent<BusStop>([&](BusStop& stop) {
+    auto& busStop = object.AddComponent<BusStop>([&](BusStop& stop) {
         stop.busStopID = data.stopID.ToString();
         stop.passengersToSpawn = IsBusy(data, look) ? look.busyPassengersToSpawn : look.passengersToSpawn;
         stop.overlapRadius = look.personalSpace;
@@ -179,6 +186,16 @@ Engine::Object* BuildStop(Engine::Scene& scene, const BusStopData& data, const s
     box.SetSize(look.triggerSize);
     box.SetTrigger(true);
     area.AddComponent<BusStopTrigger>();
+    if (mark != nullptr) {
+        Engine::Object& holder = object.AddChild("Marker");
+        holder.GetTransform().SetLocalPosition(area.GetTransform().LocalPosition());
+        mark->Instantiate(holder, "Mark");
+        busStop.busStopMarker = Engine::Ref<BusStopMarker>(holder.AddComponent<BusStopMarker>([&look](BusStopMarker& marker) {
+            marker.Active = look.markToServe;
+            marker.Boarding = look.markBoarding;
+            marker.BoardingInterrupted = look.markInterrupted;
+        }));
+    }
     object.SetActive(true);
     SeatOnBench(scene, data, lane->dir, look);
     LetterShelter(scene, data, name, lane->dir);
@@ -234,9 +251,14 @@ void RegisterBusStopScene() {
         scene.CreateObject("DecorativePedestrians").AddComponent<DecorativePedestrianManager>();
         const StopLook look;
         const std::optional<Guid> firstDriveStop = FirstDriveStop();
+        const auto mark = Engine::Model::Load((Engine::Assets::DataFolder() / "city" / "stop_marker.gltf").string());
+        if (!mark) {
+            Engine::Log::Error("city/stop_marker.gltf cannot be read: the stops show no mark where the bus is to stop");
+        }
         for (const BusStopData& stop : catalogue.GetAllBusStops()) {
             const auto group = catalogue.TryGetGroupData(stop.busStopGroupId);
-            Engine::Object* built = BuildStop(scene, stop, group ? group->GroupName() : stop.stopName, *network, look);
+            Engine::Object* built =
+                BuildStop(scene, stop, group ? group->GroupName() : stop.stopName, *network, look, mark ? &*mark : nullptr);
             if (built != nullptr && firstDriveStop && stop.stopID == *firstDriveStop) {
                 AddFirstDriveSpawn(*built);
             }

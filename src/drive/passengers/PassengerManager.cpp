@@ -191,6 +191,9 @@ void PassengerManager::Clear() {
     doorOccupations.clear();
     pending.clear();
     unboarding.reset();
+    if (currentBusstop) {
+        currentBusstop->SetVisualsEnabled(false);  // the drive is over: no stop is still to be served
+    }
     currentBusstop.Reset();
     blockingPassenger.Reset();
     busWithBlockingPassenger.Reset();
@@ -218,6 +221,7 @@ void PassengerManager::AddBusStop(Engine::Ref<BusStop> stop) {
         return;
     }
     currentBusstop = stop;
+    stop->SetVisualsEnabled(true);
     passengersAtBusstops[stop.Get()];
 }
 
@@ -394,11 +398,19 @@ void PassengerManager::StartBoarding(Engine::Ref<BusStop> stop) {
             doorOccupations[door] = 0;
         }
     }
+    stop->SetBoardingVisuals(static_cast<int32_t>(BusStopMarker::BoardingState::Boarding));
 }
 
-void PassengerManager::StopBoarding(Engine::Ref<BusStop>) {
-    // The stop's marker and shelter lights are the stop's own; waiting passengers walk back by themselves once the
-    // doors are shut.
+void PassengerManager::StopBoarding(Engine::Ref<BusStop> stop) {
+    if (!stop) {
+        return;
+    }
+    // Waiting passengers walk back by themselves once the doors are shut; the mark says that some are left.
+    if (GetAmountOfPassengersAtBusStop(stop) == 0) {
+        stop->SetVisualsEnabled(false);
+    } else {
+        stop->SetBoardingVisuals(static_cast<int32_t>(BusStopMarker::BoardingState::BoardingInterrupted));
+    }
 }
 
 int PassengerManager::RemoveBusStop(Engine::Ref<BusStop> stop) {
@@ -408,6 +420,7 @@ int PassengerManager::RemoveBusStop(Engine::Ref<BusStop> stop) {
     if (currentBusstop == stop) {
         currentBusstop.Reset();
     }
+    stop->SetVisualsEnabled(false);
     PassengerBlockRequested = false;
     StopBlockingPassenger();
     int count = 0;

@@ -1,5 +1,7 @@
 #include "drive/state/StateDriveRoute.h"
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "app/ApplicationManager.h"
@@ -7,6 +9,7 @@
 #include "app/states/GameStateManager.h"
 #include "app/states/StateMainMenu.h"
 #include "career/BusManager.h"
+#include "career/CompanyCustomizationManager.h"
 #include "career/tutorial/TutorialManager.h"
 #include "career/tutorial/TutorialSpawn.h"
 #include "drive/DriveFlagManager.h"
@@ -15,6 +18,7 @@
 #include "drive/TicketGameplay.h"
 #include "drive/passengers/PassengerManager.h"
 #include "drive/state/StateRouteEnd.h"
+#include "drive/traffic/AITrafficController.h"
 #include "drive/traffic/TrafficBusHookup.h"
 #include "drive/traffic/TrafficSpawnManager.h"
 #include "engine/animation/Animator.h"
@@ -301,6 +305,12 @@ void StateDriveRoute::PlaceAtTutorialSpawn() {
     }
 }
 
+bool StateDriveRoute::LightensTraffic(std::string_view companyName) {
+    std::string name(companyName);
+    std::ranges::transform(name, name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name == "tinyferret";
+}
+
 StateDriveRoute* StateDriveRoute::Of(const TypeStateMachine* machine) {
     if (machine == nullptr) {
         return nullptr;
@@ -482,6 +492,12 @@ void StateDriveRoute::SetupGameplay() {
     }
     if (navigationRenderer && cameraRig) {
         navigationRenderer->SetCamera(cameraRig);
+    }
+    // Each set-up (bus placed, drive started, bus changed) lightens the cars once more.
+    auto* company = Registry() != nullptr ? Registry()->Get<CompanyCustomizationManager>() : nullptr;
+    if (auto traffic = Pellacor::Flowmere::AITrafficController::Instance();
+        traffic && company != nullptr && LightensTraffic(company->Customization().Name)) {
+        traffic->UpdateNPVMass(0.2f);
     }
     if (auto* pause = Registry() != nullptr ? Registry()->Get<PauseManager>() : nullptr) {
         pause->UnPause(kPauseToken);

@@ -119,6 +119,8 @@ public:
     /// The drive state a drive's screens belong to: the current state when it is a drive, else the one just left
     /// when that was a drive (the route's end looks back at it), else the route drive.
     [[nodiscard]] static StateDriveRoute* Of(const TypeStateMachine* machine);
+    /// A hidden mode: a company of this name, in any letter case, drives among light traffic cars.
+    [[nodiscard]] static bool LightensTraffic(std::string_view companyName);
 
 protected:
     /// Loads and places the player's bus; the drives built on this one add their own steps around it.

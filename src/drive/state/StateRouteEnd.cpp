@@ -92,6 +92,15 @@ void StateRouteEnd::RecordDrive() {
     } else {
         tracker->TrackValue(TrackType::RouteDriven, "", TrackMode::Increment, 1);
     }
+    // The bus it was driven with: its model, and with its catalogue record its engine and its kind.
+    if (auto* fleet = Registry() != nullptr ? Registry()->Get<BusManager>() : nullptr; fleet != nullptr && fleet->HasActiveBus()) {
+        const BusID model = fleet->ActiveBus().ID;
+        tracker->TrackValue(TrackType::RouteDrivenBus, EnumText(model), TrackMode::Increment, 1);
+        if (const auto data = fleet->GetBusData(model)) {
+            tracker->TrackValue(TrackType::RouteDrivenBusEngineType, EnumText(data->busEngineType), TrackMode::Increment, 1);
+            tracker->TrackValue(TrackType::RouteDrivenBusType, EnumText(data->busType), TrackMode::Increment, 1);
+        }
+    }
     auto* drive = DriveState(StateOwner());
     auto* stops = Registry() != nullptr ? Registry()->Get<BusStopManager>() : nullptr;
     if (drive == nullptr || !drive->PlayerRoute() || stops == nullptr) {
@@ -130,10 +139,7 @@ void StateRouteEnd::PayReward() {
     if (auto* experience = registry->Get<ExperienceManager>()) {
         experience->ApplyXP(ExperienceTarget::Driver, result.DiverXP);
         experience->ApplyXP(ExperienceTarget::Managment, result.ManagerXP);
-        // The model driven gains what the driver gained.
-        if (auto* fleet = registry->Get<BusManager>()) {
-            experience->ApplyXP(fleet->ActiveBus().ID, result.DiverXP);
-        }
+        experience->ApplyXP(result.Bus, result.DiverXP);  // the model driven grows with its driver
     }
     if (auto* slots = registry->Get<ProfileSlotManager>()) {
         slots->SaveCurrentProfileSlotInBackground();

@@ -372,7 +372,9 @@ std::unique_ptr<AudioBank> ReadAudioBank(std::string_view json, const std::files
             if (!file.is_string()) {
                 reader.Fail("table entry '" + key + "'", "must name a sound file");
             }
-            bank->table[key] = reader.Load(file.get<std::string>(), "table entry '" + key + "'");
+            // Spoken lines are many, and few are heard in a drive: each is read from its file when it plays rather
+            // than held decoded from the start (a language's lines came to some 24 MB).
+            bank->table[key] = reader.Load(file.get<std::string>(), "table entry '" + key + "'", true);
         }
     }
     return bank;

@@ -20,6 +20,7 @@
 #include "framework/binding/DataContext.h"
 #include "persistence/EnumNames.h"
 #include "routes/RouteManager.h"
+#include "vehicle/BusData.h"
 
 namespace Taviq::Kelvor {
 
@@ -55,29 +56,61 @@ ObjectiveDisplay DisplayOf(const ObjectiveData& objective) {
     return objective.TargetValue == 1 ? ObjectiveDisplay::Checkmark : ObjectiveDisplay::Absolute;
 }
 
-ObjectiveView ObjectiveView::Of(const ActiveObjective& objective, const MissionManager* missions, const RouteManager* routes) {
-    const ObjectiveData& data = objective.Data();
+namespace {
+
+bool IsOneOf(TrackType type, std::initializer_list<TrackType> kinds) { return std::ranges::find(kinds, type) != kinds.end(); }
+
+}  // namespace
+
+Engine::TextArgs ObjectiveTextArguments(const ObjectiveData& data, const MissionManager* missions, const RouteManager* routes) {
+    using enum TrackType;
     Engine::TextArgs args;
     args.With("amount", data.TargetValue);  // a number, so that the texts can say "once", "twice" or "3 times"
     args.With("rank", RankName(data.TargetValue));
-    if (auto id = Guid::Parse(data.Param); id && routes != nullptr) {
-        if (auto route = routes->RouteDB().TryGetRouteByGUID(*id)) {
-            args.With("route_name", Engine::Localization::Get(route->RouteName()));
+    const TrackType type = data.Type;
+    if (IsOneOf(type, {BuyRouteSpecific, RouteDrivenSpecific, RouteRatingSpecific})) {
+        const auto id = Guid::Parse(data.Param);
+        const auto route = id && routes != nullptr ? routes->RouteDB().TryGetRouteByGUID(*id) : std::nullopt;
+        args.With("route_name", route ? Engine::Localization::Get(route->RouteName()) : std::string("NO ROUTE FOUND"));
+    }
+    if (IsOneOf(type, {DistrictLevelSpecific, BuyRouteDistrict, ServeStopDistrict, RouteDrivenDistrict, RouteRatingDistrict})) {
+        if (auto district = EnumFromName<DistrictID>(data.Param)) {
+            args.With("district_name", Engine::Localization::Get(District::GetDistrictNameFull(*district)));
         }
     }
-    if (auto district = EnumFromName<DistrictID>(data.Param)) {
-        args.With("district_name", Engine::Localization::Get(District::GetDistrictNameFull(*district)));
+    if (IsOneOf(type, {BuyRouteTag, RouteDrivenTag, RouteRatingTag})) {
+        if (auto tag = EnumFromName<RouteTag>(data.Param)) {
+            args.With("route_tag", Engine::Localization::Get(Route::RouteTagLocaKey(*tag)));
+        }
     }
-    if (auto tag = EnumFromName<RouteTag>(data.Param)) {
-        args.With("route_tag", Engine::Localization::Get("ui_route_tag_" + EnumText(*tag)));
+    // The bus texts stand in their own table, under the model's or the member's name.
+    if (IsOneOf(type, {BusLevelSpecific, BuyBusSpecific, RouteDrivenBus, OwnBusSpecific, AssignSpecificBus})) {
+        if (auto bus = EnumFromName<BusID>(data.Param)) {
+            args.With("bus_name", Engine::Localization::Get(BusData::GetBusNameFull(*bus)));
+        }
     }
-    args.With("bus_type", data.Param);
-    if (data.Type == TrackType::MissionCompleted && missions != nullptr) {
+    if (IsOneOf(type, {BuyBusType, OwnBusType, RouteDrivenBusType, OwnBusTypePercentage})) {
+        if (auto kind = EnumFromName<BusType>(data.Param)) {
+            args.With("bus_type", Engine::Localization::Get(BusData::GetBusTypeName(*kind)));
+        }
+    }
+    if (IsOneOf(type, {BuyBusEngineType, RouteDrivenBusEngineType, OwnBusEngineType, OwnBusEngineTypePercentage})) {
+        if (auto engine = EnumFromName<BusEngineType>(data.Param)) {
+            args.With("bus_engine_type", Engine::Localization::Get(BusData::GetBusEngineTypeName(*engine)));
+        }
+    }
+    if (type == MissionCompleted && missions != nullptr) {
         auto id = Guid::Parse(data.Param);
         auto index = id ? missions->TryGetStoryMissionIndex(*id) : std::nullopt;
         args.With("mission_name",
                   index ? Engine::Localization::Get(missions->StoryMissions()[static_cast<size_t>(*index)].MissionName()) : std::string());
     }
+    return args;
+}
+
+ObjectiveView ObjectiveView::Of(const ActiveObjective& objective, const MissionManager* missions, const RouteManager* routes) {
+    const ObjectiveData& data = objective.Data();
+    const Engine::TextArgs args = ObjectiveTextArguments(data, missions, routes);
     ObjectiveView view;
     view.title = Engine::Localization::Get(data.TextKey() + "_title", args);
     view.description = Engine::Localization::Get(data.TextKey() + "_description", args);
@@ -229,7 +262,7 @@ std::string ProgressText(const ObjectiveView& objective) {
         case ObjectiveDisplay::Absolute:
             return fmt::format("{} / {}", Amount(objective.progress), Amount(objective.target));
         case ObjectiveDisplay::Percentage:
-            return Engine::Localization::Get("ui_percent", {Amount(objective.progress)});
+            return Engine::TextFormat::Percent(static_cast<double>(objective.progress) / 100.0, 0, Engine::Localization::SelectedLocale());
         case ObjectiveDisplay::Default:
         case ObjectiveDisplay::Checkmark:
             break;

@@ -8,6 +8,7 @@
 #include "career/RevealManager.h"
 #include "career/Reward.h"
 #include "engine/assets/Template.h"
+#include "engine/text/TextArgs.h"
 #include "framework/binding/BindList.h"
 #include "framework/binding/TextBindings.h"
 #include "framework/binding/ValueBindings.h"
@@ -73,6 +74,11 @@ struct ErrandView {
 /// How an objective's progress reads: a tick for ranks and for a single deed, a count for levels and tallies, a
 /// bar for shares of the fleet.
 [[nodiscard]] ObjectiveDisplay DisplayOf(const ObjectiveData& objective);
+
+/// The named values that an objective's texts read: "amount" and "rank" always, and by its kind the name of the
+/// route, district, route tag, bus model, bus kind, engine or story mission that its parameter names.
+[[nodiscard]] Engine::TextArgs ObjectiveTextArguments(const ObjectiveData& objective, const MissionManager* missions,
+                                                      const RouteManager* routes);
 
 /// The letter a drive's rank is shown by, for a rank's number (1 is D, 3 is B, 5 is S).
 [[nodiscard]] std::string RankName(int64_t value);

@@ -38,16 +38,7 @@ void RouteSelectionSources::FetchEntry(const Engine::Component& binding, bool wa
 }
 
 std::string RouteSelectionSources::RequirementText(const ObjectiveData& objective) const {
-    Engine::TextArgs args;
-    args.With("amount", objective.TargetValue);
-    args.With("rank", RankName(objective.TargetValue));
-    if (objective.Type == TrackType::MissionCompleted && missions != nullptr) {
-        auto id = Guid::Parse(objective.Param);
-        auto index = id ? missions->TryGetStoryMissionIndex(*id) : std::nullopt;
-        args.With("mission_name",
-                  index ? Engine::Localization::Get(missions->StoryMissions()[static_cast<size_t>(*index)].MissionName()) : std::string());
-    }
-    return Engine::Localization::Get(objective.TextKey() + "_description", args);
+    return Engine::Localization::Get(objective.TextKey() + "_description", ObjectiveTextArguments(objective, missions, routes));
 }
 
 int RouteSelectionSources::Rating(const Route& entry) const {

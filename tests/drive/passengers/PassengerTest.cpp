@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -156,6 +158,41 @@ TEST_F(PassengerTest, WaitingPassengersWalkToTheOpenDoorsAndSitDown) {
     EXPECT_EQ(notSeated + notAlighted, 0);
     EXPECT_EQ(manager->GetPassangersWithState(stop, EBoardingState::Boarded), 3);
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+TEST_F(PassengerTest, TheStopsMarkShowsTheStopToServeAndHowTheBoardingGoes) {
+    using State = BusStopMarker::BoardingState;
+    Engine::Object& holder = stop->Owner().AddChild("Marker");
+    auto& mark = holder.AddChild("Mark").AddComponent<Engine::MeshRenderer>();
+    const glm::vec4 toServe(1, 0.5f, 0, 1), boarding(0, 0.3f, 1, 1), interrupted(1, 0.1f, 0.1f, 1);
+    stop->busStopMarker = Engine::Ref<BusStopMarker>(holder.AddComponent<BusStopMarker>([&](BusStopMarker& marker) {
+        marker.Active = toServe;
+        marker.Boarding = boarding;
+        marker.BoardingInterrupted = interrupted;
+    }));
+    auto shown = [&]() -> std::optional<glm::vec4> {
+        const glm::vec4* colour = mark.Values().FindColour("_Color");
+        return mark.Enabled() && colour != nullptr ? std::optional<glm::vec4>(*colour) : std::nullopt;
+    };
+    Pass(0.1f);
+    EXPECT_FALSE(shown()) << "no stop is to be served before the route says so";
+
+    WaitingAtStop();
+    EXPECT_EQ(shown(), toServe);
+    EXPECT_EQ(stop->busStopMarker->CurrentBoardingState(), State::Active);
+    OpenDoors();
+    EXPECT_EQ(shown(), boarding);
+    CloseDoors();
+    manager->StopBoarding(stop);
+    EXPECT_EQ(shown(), interrupted) << "three still wait";
+    EXPECT_EQ(manager->RemoveBusStop(stop), 3);
+    EXPECT_FALSE(shown()) << "left behind";
+
+    manager->AddBusStop(stop);  // a stop where nobody waits
+    OpenDoors();
+    CloseDoors();
+    manager->StopBoarding(stop);
+    EXPECT_FALSE(shown()) << "served, with nobody left waiting";
 }
 
 TEST_F(PassengerTest, DoorsShutBeforeAnybodyBoardedSendEveryoneBackToTheirSpotFacingTheWayTheyWaited) {

@@ -85,4 +85,13 @@ INSTANTIATE_TEST_SUITE_P(Failures, DrivePreparation,
                                            Case{"NoStops", true, "Route cannot be started because it has no stops!"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(HiddenModes, OneCompanyNameInAnyLetterCaseLightensTheTraffic) {
+    for (const char* name : {"tinyferret", "TinyFerret", "TINYFERRET"}) {
+        EXPECT_TRUE(StateDriveRoute::LightensTraffic(name)) << name;
+    }
+    for (const char* name : {"", "Tiny Ferret", "tinyferrets", "Quenwick Lines"}) {
+        EXPECT_FALSE(StateDriveRoute::LightensTraffic(name)) << name;
+    }
+}
+
 }  // namespace

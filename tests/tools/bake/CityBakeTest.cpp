@@ -458,6 +458,96 @@ TEST_F(CityBake, NoPavementRunsOutOverAStreet) {
                                << found.front().y;
 }
 
+// Along a bend the houses of a street front stand corner to corner: each one is square to the road at its middle, and
+// neighbours set side by side along the road's middle parted on the bend's outer side by a slit down which one saw
+// their blank side walls, and crossed on the inner side.
+TEST_F(CityBake, AStreetFrontClosesRoundABend) {
+    auto source = SmallPlan();
+    source["roads"][0]["via"] = nlohmann::json::parse(R"([{ "x": 250, "z": 172 }, { "x": 300, "z": 162 }, { "x": 350, "z": 172 }])");
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    auto city = Bake::BuildCityNetwork(plan);
+    auto cells = Bake::BuildCityCells(plan, city);
+    const auto& bend = city.roads[0];
+    auto fromBend = [&](glm::vec2 p) {
+        float nearest = 1e9f;
+        for (size_t i = 0; i + 1 < bend.centre.size(); ++i) {
+            const glm::vec2 a(bend.centre[i].x, bend.centre[i].z), ab = glm::vec2(bend.centre[i + 1].x, bend.centre[i + 1].z) - a;
+            nearest = std::min(nearest, glm::length(p - (a + ab * std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f))));
+        }
+        return nearest;
+    };
+    // The two corners of each house's front on the bend's road: the front is the side nearer the road.
+    const float frontLine = bend.width * 0.5f + Bake::kSidewalkWidth;
+    std::vector<std::array<glm::vec2, 2>> fronts;
+    for (const auto& f : cells.footprints) {
+        for (size_t k = 0; k < 4; ++k) {
+            const glm::vec2 a = f[k], b = f[(k + 1) % 4];
+            if (std::abs(fromBend(a) - frontLine) < 0.3f && std::abs(fromBend(b) - frontLine) < 0.3f && glm::distance(a, b) > 4.0f)
+                fronts.push_back({a, b});
+        }
+    }
+    ASSERT_GT(fronts.size(), 20u) << "the bend's road has its street fronts";
+    int joints = 0;
+    for (size_t i = 0; i < fronts.size(); ++i)
+        for (size_t j = 0; j < fronts.size(); ++j)
+            for (const glm::vec2& a : fronts[i])
+                for (const glm::vec2& b : fronts[j]) {
+                    const float apart = glm::distance(a, b);
+                    if (i == j || apart > 1.5f)
+                        continue;
+                    ++joints;
+                    EXPECT_LT(apart, 0.05f) << "two houses' fronts part by " << apart << " m at " << a.x << ", " << a.y;
+                }
+    EXPECT_GT(joints, 10) << "the fronts meet each other along the bend";
+}
+
+// The trees along an avenue stand on the pavement, within the reach of a shop's awning: no trunk runs up through the
+// canvas.
+TEST_F(CityBake, NoTreeGrowsThroughAnAwning) {
+    auto source = SmallPlan();
+    source["districts"][0]["name"] = "Linden";  // avenues of trees before terraces of shops and cafés
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+    // A trunk's box has 24 corners; the middle of its foot is where the tree stands.
+    std::vector<glm::vec2> trunks;
+    for (size_t i = 0; i + 24 <= cells.trunks.vertices.size(); i += 24) {
+        glm::vec2 sum(0.0f);
+        for (size_t k = i; k < i + 24; ++k)
+            sum += glm::vec2(-cells.trunks.vertices[k].position.x, cells.trunks.vertices[k].position.z);  // mirrored in x
+        trunks.push_back(sum / 24.0f);
+    }
+    ASSERT_GT(trunks.size(), 20u) << "the avenues have their trees";
+    auto inside = [](glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+        auto edge = [&](glm::vec2 u, glm::vec2 v) { return (v.x - u.x) * (p.y - u.y) - (v.y - u.y) * (p.x - u.x); };
+        const float ab = edge(a, b), bc = edge(b, c), ca = edge(c, a);
+        return (ab >= 0.0f && bc >= 0.0f && ca >= 0.0f) || (ab <= 0.0f && bc <= 0.0f && ca <= 0.0f);
+    };
+    size_t awnings = 0;
+    for (const auto& [cell, set] : cells.near) {
+        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+        auto canvas = set.find("RoofTiles");
+        if (canvas == set.end())
+            continue;
+        const auto& mesh = canvas->second;
+        for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+            std::array<glm::vec2, 3> corner{};
+            bool low = true;
+            for (size_t k = 0; k < 3; ++k) {
+                const auto& v = mesh.vertices[mesh.indices[t + k]].position;
+                low = low && v.y < 4.5f;                    // roofs stand higher than any awning
+                corner[k] = origin + glm::vec2(-v.x, v.z);  // the file holds the town mirrored in x
+            }
+            if (!low)
+                continue;
+            ++awnings;
+            for (const glm::vec2& trunk : trunks)
+                if (inside(trunk, corner[0], corner[1], corner[2]))
+                    ADD_FAILURE() << "a tree at " << trunk.x << ", " << trunk.y << " grows through an awning";
+        }
+    }
+    EXPECT_GT(awnings, 20u) << "the shops have their awnings";
+}
+
 // Every road into a junction with lights has a pole on its drivers' right-hand kerb, by the junction, whose lamps look
 // down that road at them: a pole turned to the junction's middle shows its lamps edge on to everybody.
 TEST_F(CityBake, EachApproachToTheLightsHasItsOwnPoleFacingIt) {
@@ -495,7 +585,8 @@ TEST_F(CityBake, NorthgatesForecourtsAreDressedOffTheWalkingLine) {
     size_t trees = 0;
     for (const auto& v : cells.trunks.vertices) {
         ++trees;
-        EXPECT_GT(beyondWalk({v.position.x, v.position.z}), 0.0f) << "a trunk at " << v.position.x << ", " << v.position.z;
+        const glm::vec2 p(-v.position.x, v.position.z);  // the file holds the town mirrored in x
+        EXPECT_GT(beyondWalk(p), 0.0f) << "a trunk at " << p.x << ", " << p.y;
     }
     EXPECT_GT(trees / 24, 10u) << "the forecourts have their trees";  // a trunk's box has 24 corners
     size_t planted = 0;

@@ -158,6 +158,34 @@ Model NavigationArrow() {
     return model;
 }
 
+/// The mark over a stop's stopping area, 3 m across and 24 m along the lane as the stop's trigger box is: a faint
+/// fill inside a bright rim, flat on the road. The drive colours it by the stop's boarding (the vertex alpha keeps
+/// the fill fainter than the rim under any colour) and shows it only at the stop the route heads for.
+Model StopMarker() {
+    Model model;
+    model.name = "stop_marker";
+    model.root.name = model.name;
+    Material material;
+    material.baseColour = glm::vec4(1.0f);
+    material.emissive = glm::vec3(0.5f);
+    material.blend = true;
+    material.doubleSided = true;
+    material.extras["glowAlways"] = true;
+    model.materials["StopMarker"] = material;
+    Node& node = model.root.Child("Mark");
+    node.extras["castShadows"] = false;
+    Mesh& mesh = node.meshes["StopMarker"];
+    const float x = 1.5f, z = 12.0f, rim = 0.3f, y = 0.1f;  // m; over the road's paint, as the arrows are
+    const glm::vec4 fill(1.0f, 1.0f, 1.0f, 0.2f), edge(1.0f, 1.0f, 1.0f, 0.95f);
+    const float ix = x - rim, iz = z - rim;
+    mesh.AddQuad({-ix, y, iz}, {ix, y, iz}, {ix, y, -iz}, {-ix, y, -iz}, fill);
+    mesh.AddQuad({-x, y, z}, {x, y, z}, {x, y, iz}, {-x, y, iz}, edge);          // far end
+    mesh.AddQuad({-x, y, -iz}, {x, y, -iz}, {x, y, -z}, {-x, y, -z}, edge);      // near end
+    mesh.AddQuad({-x, y, iz}, {-ix, y, iz}, {-ix, y, -iz}, {-x, y, -iz}, edge);  // left side
+    mesh.AddQuad({ix, y, iz}, {x, y, iz}, {x, y, -iz}, {ix, y, -iz}, edge);      // right side
+    return model;
+}
+
 /// What lies flat on the ground or on a wall casts no shadow worth a draw: roads, kerbs and pavements, markings, house
 /// fronts, window panes, water, lamp glass and the lamps' pools of light stay out of the shadow pass. So do the trees'
 /// trunks, whose thin shadows under the crowns' nobody misses, and the street furniture, whose plainer stand-ins cast for
@@ -364,6 +392,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     WriteGltf(TrafficLightLamps(), cityDirectory / "traffic_light_lamps.gltf");
     WriteGltf(SpeedCameraModel(), cityDirectory / "speed_camera.gltf");
     WriteGltf(NavigationArrow(), cityDirectory / "navigation_arrow.gltf");
+    WriteGltf(StopMarker(), cityDirectory / "stop_marker.gltf");
     size_t nearTriangles = 0, farTriangles = 0, largest = 0;
     for (const auto& [cell, set] : cells.near) {
         Model model;

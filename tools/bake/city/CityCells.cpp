@@ -515,6 +515,7 @@ private:
                     if (!Chance(0.08f)) {
                         trees.push_back(c[at] + Left(d) * side * (half + 1.6f) + d * Uniform(-1.5f, 1.5f));
                         Tree(trees.back(), Uniform(0.8f, 1.15f));
+                        streetTrees.push_back(trees.back());
                     }
             }
         }
@@ -1726,6 +1727,11 @@ private:
         float at = 4.0f;
         float gapFrom = -1.0f;   // m along the road where the street front broke off; below 0 while it runs on
         std::vector<House> row;  // the houses in order along the road, whose side walls wait for their neighbours
+        // The last house's front corner further along the road, while the next one may stand against it.
+        glm::vec3 joinTo(0.0f);
+        size_t joinPlot = 0;
+        bool joining = false;
+        District::Kind joinKind = District::None;
         while (at < length - 4.0f) {
             glm::vec3 p, dir;
             sample(at, p, dir);
@@ -1766,6 +1772,7 @@ private:
                 Tree(mid + out * (front + Uniform(3.0f, 6.0f)), Uniform(0.9f, 1.3f));
                 Tree(mid + midDir * (width * 0.5f) + out * (front + Uniform(10.0f, 16.0f)), Uniform(1.0f, 1.5f));
                 at += width;
+                joining = false;
                 continue;
             }
             // Where the house the street asks for does not fit, a narrower one may in the old town and Linden, whose
@@ -1776,32 +1783,69 @@ private:
             bool built = false;
             for (float w : {width, narrow ? width * 0.7f : 0.0f, narrow ? std::min(width, 6.5f) : 0.0f}) {
                 glm::vec3 mid, midDir;
-                sample(at + w * 0.5f, mid, midDir);
-                const glm::vec3 out = Left(midDir) * side;
-                const glm::vec3 centre = mid + out * (front + setback + depth * 0.5f);
-                const Footprint plot{{centre.x, centre.z}, {midDir.x, midDir.z}, {w * 0.5f, depth * 0.5f}};
-                if (w < 5.0f || !Free(plot, r))
+                float start = at;
+                sample(start + w * 0.5f, mid, midDir);
+                glm::vec3 out = Left(midDir) * side;
+                // Houses are set square to the road at their middles, so on a bend two fronts side by side part (on
+                // the outer side) or cross (on the inner) by the bend's angle times their distance from the road's
+                // middle: a slit down which one saw the blank side walls. The next house slides along the road until
+                // its front meets the last one's corner.
+                float slide = 0.0f;
+                for (int step = 0; joining && joinKind == kind && step < 4; ++step) {
+                    const glm::vec3 corner = mid + out * (front + setback) - midDir * (w * 0.5f);
+                    const float g = glm::dot(corner - joinTo, midDir);
+                    if (std::abs(g) < 0.005f || std::abs(slide + g) > 4.0f)
+                        break;
+                    slide += g;
+                    start = at - slide;
+                    sample(start + w * 0.5f, mid, midDir);
+                    out = Left(midDir) * side;
+                }
+                glm::vec3 frontMid = mid + out * (front + setback);
+                float wide = w;
+                if (slide != 0.0f) {
+                    // Sliding leaves the corners a few centimetres apart across the front, a step that showed a strip of
+                    // side wall: the house turns a little about its far corner to meet the last one's exactly.
+                    glm::vec3 far = frontMid + midDir * (w * 0.5f);
+                    far.y = joinTo.y;
+                    wide = glm::distance(far, joinTo);
+                    midDir = (far - joinTo) / wide;
+                    out = Left(midDir) * side;
+                    frontMid = (far + joinTo) * 0.5f;
+                }
+                const glm::vec3 centre = frontMid + out * (depth * 0.5f);
+                // A house slid up to its neighbour touches it at the front corner: the test for room leaves it that.
+                const Footprint plot{{centre.x, centre.z}, {midDir.x, midDir.z}, {wide * 0.5f, depth * 0.5f}};
+                Footprint room = plot;
+                room.half.x -= slide != 0.0f ? 0.1f : 0.0f;
+                if (w < 5.0f || !Free(room, r, slide != 0.0f ? std::optional<size_t>(joinPlot) : std::nullopt))
                     continue;
                 if (gapFrom >= 0.0f && at - gapFrom >= 3.0f)
                     Yard(r, side, gapFrom, at, kind);
                 gapFrom = -1.0f;
+                joinPlot = plots.size();
                 plots.push_back(plot);
                 shopping = plan.roads[r].shops;
                 houseFronts.push_back(plot);
-                Building(kind, mid + out * (front + setback), midDir, out, w, depth, true, &row);
+                Building(kind, frontMid, midDir, out, wide, depth, true, &row);
                 shopping = false;
+                // Along the road it still starts where the last one ended, so that the two stand against each other.
                 row.back().from = at;
-                row.back().to = at + w;
+                row.back().to = start + w;
+                joinTo = frontMid + midDir * (wide * 0.5f);
+                joining = true;
+                joinKind = kind;
                 if (kind == District::Northgate)
                     Forecourt(row.back(), r);
                 if (kind == District::Meadowside)
-                    Garden(mid + out * front, midDir, out, w, setback);
-                at += w;
+                    Garden(frontMid - out * setback, midDir, out, wide, setback);
+                at = start + w;
                 built = true;
                 break;
             }
             if (built)
                 continue;
+            joining = false;
             if (gapFrom < 0.0f)
                 gapFrom = at;
             if (kind == District::Meadowside && Chance(0.15f)) {
@@ -1969,7 +2013,9 @@ private:
         return false;
     }
 
-    bool Free(const Footprint& plot, size_t road) const {
+    /// Whether `plot` stands clear of the water, the quays, the streets and what is built; `besides` is a plot it may
+    /// overlap, the house it stands against on the inner side of a bend, whose back meets its own.
+    bool Free(const Footprint& plot, size_t road, std::optional<size_t> besides = std::nullopt) const {
         glm::vec2 axis2(-plot.axis.y, plot.axis.x);
         for (float u : {-1.0f, 0.0f, 1.0f})
             for (float v : {-1.0f, 0.0f, 1.0f}) {
@@ -1981,8 +2027,8 @@ private:
                 if (NearQuay(p, harbour ? kQuayApron : 10.0f))
                     return false;
             }
-        for (const auto& other : plots)
-            if (other.Overlaps(plot))
+        for (size_t k = 0; k < plots.size(); ++k)
+            if (k != besides && plots[k].Overlaps(plot))
                 return false;
         for (const auto& other : stands)
             if (other.Overlaps(plot))
@@ -2388,9 +2434,16 @@ private:
                     s.cafe ? facades.CafeSign(sign, {1, 0}) : facades.Sign(sign, {1, 0}),
                     glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? 1.0f : 0.0f));
             const float under = 0.6f + s.floorHeight * 0.75f - 0.03f;  // the foot of the fascia
+            // An awning reaches 1.3 m out over the pavement, where the trees along an avenue stand: a shop with one
+            // before it goes without, rather than have the trunk and a limb run through the canvas.
+            const bool treeBefore = std::ranges::any_of(streetTrees, [&](const glm::vec3& tree) {
+                const glm::vec3 d = tree - wallPoint;
+                const float out = glm::dot(d, facing);
+                return std::abs(glm::dot(d, along)) < width * 0.5f + 1.0f && out > -0.5f && out < 2.8f;
+            });
             if (kind == District::Northgate && !s.awning)
                 Canopy(wallPoint + glm::vec3(0, under, 0), along, facing, width - 0.4f);
-            else
+            else if (!treeBefore)
                 Awning(wallPoint + glm::vec3(0, under, 0), along, facing, width - 0.6f, s.awningKind);
             if (kind == District::Northgate)
                 HangingSign(wallPoint + along * (width * 0.5f - 0.7f) + glm::vec3(0, 0.6f + s.floorHeight + 0.6f, 0), facing, along, sign,
@@ -3708,6 +3761,7 @@ private:
     std::vector<PendingLamp> pendingLamps;
     std::vector<std::array<bool, 2>> driven;  ///< by road: whether a route drives its left and its right lanes
     std::vector<Footprint> houseFronts;       ///< the plots of the houses along the streets
+    std::vector<glm::vec3> streetTrees;       ///< the trunks of the trees along the avenues' pavements
     const MeshSet trafficSignal = TrafficSignal();
 };
 
