@@ -227,8 +227,7 @@ Engine::Ref<Engine::Object> ApplicationManager::GetAdditionalPrefabInstance(cons
 }
 
 // The services, in their fixed order. C = a plain object, M = a component on the root object, L = a template
-// instantiated under the root object from the address that is the class's name. A service whose class does not
-// exist yet stands here as a comment in its place.
+// instantiated under the root object from the address that is the class's name.
 void ApplicationManager::CreateServices(StartUpContext& context) {
     LoadAsyncComponentDep<PlatformSystem>("PlatformSystem", context);  // 1 L
     CreateDep<AssetResolverSystem>(context);                           // 2 C
@@ -707,9 +706,8 @@ void ApplicationManager::Publish() {
     }
 }
 
-// The services that screens read, in this order. Bindings that asked for one earlier are served now. Those that
-// no screen reads yet join in their place: BusStopManager after RouteManager; PlayerInputManager and
-// DirectBindButtonManager after MarkerLinkManager, before ButtonPromptManager.
+// The services that screens read, in this order. Bindings that asked for one earlier are served now, in the order
+// they asked.
 void ApplicationManager::PublishServices() {
     Publish<AssetResolverSystem>();
     Publish<SettingsManager>();
@@ -719,16 +717,18 @@ void ApplicationManager::PublishServices() {
     Publish<CompanyCustomizationManager>();
     Publish<BusManager>();
     Publish<RouteManager>();
+    Publish<BusStopManager>();
+    Publish<RatingGameplay>();
     Publish<UnlockManager>();
     Publish<RevealManager>();
     Publish<ExperienceManager>();
     Publish<MissionManager>();
-    Publish<RatingGameplay>();
     Publish<DrivingSatisfactionGameplay>();
     Publish<DriveEventGameplay>();
     Publish<TutorialManager>();
     Publish<TicketGameplay>();
     Publish<PassengerManager>();
+    Publish<DriveNotificationManager>();
     Publish<GameProgressionTracker>();
     Publish<DebugManager>();
     Publish<LoadingManager>();
@@ -736,12 +736,13 @@ void ApplicationManager::PublishServices() {
     Publish<PopupOrchestrator>();
     Publish<PlatformSystem>();
     Publish<GameplayManager>();
+    Publish<UserActionManager>();
+    Publish<PopupManager>();
     Publish<OptInManager>();
     Publish<AppRatingManager>();
-    Publish<UserActionManager>();
-    Publish<DriveNotificationManager>();
-    Publish<PopupManager>();
     Publish<MarkerLinkManager>();
+    Publish<PlayerInputManager>();
+    Publish<DirectBindButtonManager>();
     Publish<ButtonPromptManager>();
 }
 
@@ -769,12 +770,12 @@ Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> cont
             Engine::CallLogged("Init", [&] { service->Init(*this); });
         }
     }
-    if (auto* gameplay = Get<GameplayManager>()) {
-        gameplay->AddModules(context->GameplayModule);
-    }
     auto optimizer = LoadingOptimizer();
     optimizer->BeginLoading(std::nullopt);
     optimizer->PreLoadInBackground();
+    if (auto* gameplay = Get<GameplayManager>()) {
+        gameplay->AddModules(context->GameplayModule);
+    }
     InstallProcessWideServices();
     PublishServices();
 
@@ -821,9 +822,6 @@ Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> cont
 }
 
 void ApplicationManager::ChooseFirstState(bool profileLoaded) {
-    if (auto* optIns = Get<OptInManager>()) {
-        optIns->UnsetOverrides();
-    }
     auto* states = Get<GameStateManager>();
     if (IsBenchMarkRun() && states != nullptr && states->HasState(EGameStateType::DriveBenchmark)) {
         states->ScheduleSwitchToState<StateLoading>().SetTargetState(states->GetStateType(EGameStateType::DriveBenchmark), false);
@@ -850,14 +848,17 @@ void ApplicationManager::SwitchToStateSafe(const ITypeStateBase& state, bool fad
 }
 
 void ApplicationManager::GoToFirstState(std::type_index target, bool fadeOnly) {
-    // With no consent manager no consent is due: the consent screen is skipped.
-    auto* optIns = Get<OptInManager>();
+    // The regular questions, not those a consent button chose for a visit of its own. With no consent manager no
+    // consent is due: the consent screen is skipped.
+    if (auto* optIns = Get<OptInManager>()) {
+        optIns->UnsetOverrides();
+    }
     auto* states = Get<GameStateManager>();
     auto* consent = states != nullptr ? states->GetState<StateOptIn>() : nullptr;
-    if (optIns != nullptr && consent != nullptr && optIns->HasTargetOptIns()) {
+    if (consent != nullptr && !consent->CanBeSkipped()) {
         consent->NextState = target;
         consent->NextStateFadeOnly = fadeOnly;
-        SwitchToStateSafe<StateOptIn>(true);
+        SwitchToStateSafe<StateOptIn>(fadeOnly);
         return;
     }
     SwitchToStateSafe(target, fadeOnly);

@@ -1,5 +1,6 @@
 #include "content/DriveControls.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -11,6 +12,8 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
 #include "engine/render/Image.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "input/InputOptions.h"
 #include "input/OnScreenControls.h"
@@ -231,6 +234,27 @@ Ui::Node DriveControls() {
         .Name("DriveControls")
         .Fill()
         .After(ChainSteering);
+}
+
+void SteeringRoom::LateUpdate() {
+    // The steering controls stand at a point of the screen, so their own size is the size they show at.
+    float tallest = -1.0f;
+    for (const auto& way : steering) {
+        if (way && way->ActiveInHierarchy()) {
+            if (auto rect = way->GetComponent<Engine::RectTransform>()) {
+                tallest = std::max(tallest, rect->SizeDelta().y);
+            }
+        }
+    }
+    const float wanted = tallest < 0.0f ? 0.0f : tallest + gap;
+    auto element = GetComponent<Engine::LayoutElement>();
+    auto rect = GetComponent<Engine::RectTransform>();
+    if (wanted == room || !element || !rect) {
+        return;
+    }
+    room = wanted;
+    element->minSize.y = element->preferredSize.y = room;
+    rect->SetSizeDelta({rect->SizeDelta().x, room});
 }
 
 }  // namespace Taviq::Kelvor::Content

@@ -7,10 +7,12 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "framework/binding/ValueBindings.h"
+#include "input/DirectBind.h"
 #include "ui/navigation/NavigationList.h"
 #include "ui/widgets/LocalizedText.h"
 
@@ -88,8 +90,8 @@ protected:
     }
 };
 
-/// Offers the line of its list that shows the present pick as the first selection of the root above, ahead of the
-/// other candidates, and takes the offer back when the pick moves on.
+/// Offers the line of its list that shows the present pick (or the tile whose "Chosen" mark shows) as the first
+/// selection of the root above, ahead of the other candidates, and takes the offer back when the pick moves on.
 class PickedFirstSelection : public Engine::Component {
 public:
     static constexpr int kExecutionOrder = -200;  ///< before the navigation looks for where the focus goes
@@ -100,6 +102,15 @@ public:
             if (line && line->IsPicked()) {
                 picked = &line->Owner();
                 break;
+            }
+        }
+        for (auto& tile : Owner().GetComponentsInChildren<Engine::Selectable>(false)) {
+            if (picked != nullptr) {
+                break;
+            }
+            Engine::Ref<Object> mark = tile ? tile->Owner().FindChild("Chosen") : Engine::Ref<Object>();
+            if (mark && mark->ActiveSelf()) {
+                picked = &tile->Owner();
             }
         }
         if (picked == offered.Get() && (picked != nullptr || !offered)) {
@@ -319,11 +330,25 @@ Node Node::FocusStart() && {
 Node Node::FocusFallback() && {
     return std::move(*this).Do([](Object& o) { o.AddComponent<LateFirstSelection>(); });
 }
-Node Node::FocusStartOnPick() && {
-    return std::move(*this).FocusStart().After([](Object& o) { o.AddComponent<PickedFirstSelection>(); });
+Node Node::FocusStartOnPick() && { return std::move(*this).FocusStart().FocusStartOnChosen(); }
+Node Node::FocusStartOnChosen() && {
+    return std::move(*this).After([](Object& o) { o.AddComponent<PickedFirstSelection>(); });
 }
 Node Node::BackButton() && {
     return std::move(*this).Do([](Object& o) { o.AddComponent<BackOfRoot>(); });
+}
+Node Node::Shortcut(std::string action, int order) && {
+    return std::move(*this).Do([action = std::move(action), order](Object& o) {
+        auto name = [&](DirectBindBase& shortcut) {
+            shortcut.actionName = action;
+            shortcut.buttonPromptOrder = order;
+        };
+        if (o.GetComponent<Engine::Toggle>()) {
+            o.AddComponent<DirectBindToggle>(name);
+        } else {
+            o.AddComponent<DirectBindButton>(name);
+        }
+    });
 }
 Node Node::Child(Node child) && {
     children.push_back(std::move(child));

@@ -75,10 +75,16 @@ public:
     /// screen shows, and an empty one must not leave keys and pads without a focus (and the screen without a way back).
     Node FocusFallback() &&;
     /// For a list of lines picked by a first tap: the focus starts on the line picked now, else as `FocusStart`.
-    /// Landing on another line would pick that one.
+    /// Landing on another line would pick that one. Tiles with a "Chosen" mark count as picked while it shows.
     Node FocusStartOnPick() &&;
+    /// For a control (or a box of them) with a "Chosen" mark: the focus starts on it while the mark shows, ahead of
+    /// the root's other candidates.
+    Node FocusStartOnChosen() &&;
     /// The back button of the root above: Escape and the pad's east button press it.
     Node BackButton() &&;
+    /// A shortcut of this button or toggle: the player's action `action` ("UI/NextRoute") presses it while it can
+    /// take input, and the prompt bar lists it in `order`.
+    Node Shortcut(std::string action, int order = 100) &&;
     Node Child(Node child) &&;
     /// Runs `step` on the built object (for what the vocabulary has no word for), before its children are built.
     Node Do(Step step) &&;

@@ -3,11 +3,15 @@
 #include <algorithm>
 
 #include <glm/geometric.hpp>
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputAction.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
+#include "framework/binding/BindBase.h"
+#include "input/PlayerInputManager.h"
 
 namespace Taviq::Kelvor {
 
@@ -33,6 +37,30 @@ void DirectBindButtonManager::Unregister(IDirectBind& bind) {
 Engine::Ref<Engine::Object> DirectBindBase::SceneObject() const { return Engine::Ref<Engine::Object>(Owner()); }
 
 bool DirectBindBase::IsActiveAndEnabled() const { return action != nullptr && Component::IsActiveAndEnabled() && IsTargetEnabled(); }
+
+void DirectBindBase::Start() {
+    if (action == nullptr && !actionName.empty()) {
+        auto players = Engine::World::Current().FindComponent<PlayerInputManager>(true);
+        if (players && players->Input() != nullptr) {
+            action = players->Input()->FindAction(actionName);
+        }
+        if (action == nullptr) {
+            Engine::Log::Error("A shortcut on {} names no action of the player's: {}", Owner().Name(), actionName);
+        }
+    }
+    if (action != nullptr) {
+        action->Enable();
+    }
+    Engine::Ref<DirectBindBase> self(*this);
+    Bindings::BindBase::GetExternal<DirectBindButtonManager>([self](DirectBindButtonManager* registry) {
+        if (self && registry != nullptr) {
+            self->directBindButtonManager = Engine::Ref<DirectBindButtonManager>(*registry);
+            if (self->Component::IsActiveAndEnabled()) {
+                registry->Register(*self);
+            }
+        }
+    });
+}
 
 void DirectBindBase::OnEnable() {
     if (action != nullptr) {
@@ -76,6 +104,7 @@ void DirectBindButton::Validate() {
 }
 
 void DirectBindButton::Start() {
+    DirectBindBase::Start();
     if (action != nullptr) {
         action->performed.Add(*this, &DirectBindButton::OnPerformed);
     }
@@ -96,6 +125,7 @@ void DirectBindToggle::Validate() {
 }
 
 void DirectBindToggle::Start() {
+    DirectBindBase::Start();
     if (action != nullptr) {
         action->performed.Add(*this, &DirectBindToggle::OnPerformed);
     }

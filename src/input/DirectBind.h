@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -45,11 +46,15 @@ private:
 };
 
 /// Base of the shortcuts placed next to an interface element: registers with the registry while enabled, and
-/// tells it when it can act or not. Its handler on the action ends with it.
+/// tells it when it can act or not. Its handler on the action ends with it. Screens are built before the player's
+/// actions are read, so a shortcut may name its action and find it at its first frame; the registry comes from the
+/// binding layer, at once or once it is published.
 class DirectBindBase : public Engine::Component, public IDirectBind {
 public:
     /// Not owned: an action of the player's actions, which outlive every screen.
     Engine::InputAction* action = nullptr;
+    /// "Map/Action": found among the player's actions at the first frame when `action` is not given.
+    std::string actionName;
     int buttonPromptOrder = 100;
     bool hideButtonPrompt = false;
     Engine::Ref<DirectBindButtonManager> directBindButtonManager;
@@ -63,6 +68,7 @@ public:
     /// The element can take input now.
     [[nodiscard]] virtual bool IsTargetEnabled() const = 0;
 
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

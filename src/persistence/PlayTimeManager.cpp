@@ -1,8 +1,19 @@
 #include "persistence/PlayTimeManager.h"
 
+#include "engine/host/App.h"
 #include "persistence/ProfileMetaInfo.h"
 
 namespace Taviq::Kelvor {
+
+void PlayTimeManager::Awake() {
+    Engine::App::PauseChanged().Add(*this, &PlayTimeManager::OnApplicationPause);
+    Engine::App::FocusChanged().Add(*this, &PlayTimeManager::OnApplicationFocus);
+}
+
+void PlayTimeManager::OnDestroy() {
+    Engine::App::PauseChanged().RemoveAll(*this);
+    Engine::App::FocusChanged().RemoveAll(*this);
+}
 
 void PlayTimeManager::Init(SaveManager& saveManager) { saveManager.Register(SaveContext::Profile, *this); }
 
@@ -22,6 +33,14 @@ void PlayTimeManager::UpdateMetaData(ProfileMetaInfo& meta) const { meta.PlayTim
 
 void PlayTimeManager::HandleDriveStart() { driveStart = DateTime::UtcNow(); }
 void PlayTimeManager::HandleDriveEnd() { ApplyTime(true); }
+
+void PlayTimeManager::HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus>, std::shared_ptr<BusRoute>) {
+    if (gameplayEvent == GameplayEvent::Start) {
+        HandleDriveStart();
+    } else if (gameplayEvent == GameplayEvent::Complited || gameplayEvent == GameplayEvent::Canceled) {
+        HandleDriveEnd();
+    }
+}
 
 void PlayTimeManager::OnApplicationPause(bool paused) {
     if (paused) {

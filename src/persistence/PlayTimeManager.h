@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/IInitWithApplicationManager.h"
 #include "engine/scene/Component.h"
 #include "persistence/DateTime.h"
 #include "persistence/SaveManager.h"
@@ -10,9 +11,12 @@ class ProfileMetaInfo;
 
 /// Counts the time played and the time spent driving, from wall-clock spans; time paused or in the background is
 /// not counted. The counter belongs to the loaded profile: a slot load sets it from that slot's summary and a
-/// reset zeroes it.
-class PlayTimeManager : public Engine::Component, public IAsyncSaveLoadHandler {
+/// reset zeroes it. It hears the drive's steps as a gameplay module, and the host's pause and focus changes.
+class PlayTimeManager : public Engine::Component, public IAsyncSaveLoadHandler, public IGameplay {
 public:
+    void Awake() override;
+    void OnDestroy() override;
+
     void InitDependencies() {}
     /// Registers as load and save handler of the profile context.
     void Init(SaveManager& saveManager);
@@ -28,7 +32,8 @@ public:
     /// The drive's gameplay events: start, and completion or cancelling.
     void HandleDriveStart();
     void HandleDriveEnd();
-    /// Called by the host for the application.
+    void HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> bus, std::shared_ptr<BusRoute> route) override;
+    /// The host's changes of the application: sent to the background (paused) or losing the window's focus.
     void OnApplicationPause(bool paused);
     void OnApplicationFocus(bool hasFocus);
 

@@ -3,12 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include <fmt/format.h>
-
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Global.h"
 #include "engine/core/Log.h"
 #include "engine/text/Localization.h"
+#include "engine/text/TextFormat.h"
 #include "persistence/CloudSync.h"
 
 namespace Taviq::Kelvor {
@@ -108,7 +107,9 @@ std::string MixerBusVolumeOption::Value() const {
     if (!HasBus()) {
         return "not found";
     }
-    return fmt::format("{} %", RoundHalfEven(FindBus(busPath)->Volume() * 100.0));
+    // A whole percentage as the language writes it ("70%", "70 %"), like every other share on the screens.
+    return Engine::TextFormat::Percent(RoundHalfEven(FindBus(busPath)->Volume() * 100.0) / 100.0, 0,
+                                       Engine::Localization::SelectedLocale());
 }
 
 int32_t MixerBusVolumeOption::CurrentValue() const {

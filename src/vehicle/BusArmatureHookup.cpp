@@ -7,10 +7,12 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Maths.h"
+#include "engine/core/Time.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
+#include "vehicle/BendyBusRear.h"
 #include "vehicle/Bus.h"
 #include "vehicle/Transmission.h"
 #include "vehicle/VehicleController.h"
@@ -94,6 +96,14 @@ void ArmatureWheel::DispalyValue(float steering) {
     transform.SetLocalRotation(glm::normalize(glm::lerp(transform.LocalRotation(), target, 0.5f)));
 }
 
+void TractionBattery::Supply(float powerKw, float seconds) {
+    if (!std::isfinite(powerKw) || !(seconds > 0.0f) || !(capacity > 0.0f)) {
+        return;
+    }
+    const float power = powerKw < 0.0f ? MotorPower(powerKw) * regenerationEfficiency : powerKw;
+    charge = std::clamp(charge - power * seconds / 3600.0f / capacity, 0.0f, 1.0f);
+}
+
 void BusArmatureHookup::OnEnable() {
     if (!bus) {
         bus = GetComponent<Bus>();
@@ -126,6 +136,19 @@ void BusArmatureHookup::LateUpdate() {
     speedGage.DispalyUnitValue(speedKmh);
     rpmGage.DispalyUnitValue(rpm);
     fuelGage.DispalyUnitValue(ignition > 1 ? fuelGage.MaxValue : 0.0f);
+    if (electric) {
+        float kw = 0.0f;
+        if (vehicle) {
+            kw += vehicle->DrivenWheelPower();
+        }
+        if (auto rear = bus->GetBendyBusRearPart(); rear && rear->GetVehicleController()) {
+            kw += rear->GetVehicleController()->DrivenWheelPower();
+        }
+        kw = battery.MotorPower(kw / 1000.0f);
+        battery.Supply(kw, Engine::Time::Delta());
+        powerGage.DispalyUnitValue(kw);
+        chargeGage.DispalyUnitValue(ignition > 1 ? battery.charge * chargeGage.MaxValue : 0.0f);
+    }
     heatGage.DispalyUnitValue((engine ? 0.5f : (ignition > 1 ? 0.3f : 0.0f)) * heatGage.MaxValue);
 
     egnitionButton.DispalyStep(ignition);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,22 @@ struct ArmatureLight {
     std::string fieldName;
 };
 
-/// Moves the cockpit with the bus: steering wheel, gauges, switches, buttons and the dashboard's lamps.
+/// An electric bus's battery as its instruments show it: it gives what the motor drives the wheels with, and takes
+/// back part of what the motor brakes them with.
+struct TractionBattery {
+    float capacity = 350.0f;              ///< kWh
+    float regenerationLimit = 150.0f;     ///< kW, the most the motor brakes with as a generator
+    float regenerationEfficiency = 0.7f;  ///< 0 .. 1, the share of that braking power that reaches the battery
+    float charge = 1.0f;                  ///< 0 .. 1; full as the bus leaves the depot's charger
+
+    /// The motor's power for `powerKw` at the wheels (negative: braking), within what it can take back.
+    [[nodiscard]] float MotorPower(float powerKw) const { return std::max(powerKw, -regenerationLimit); }
+    /// Gives the motor `powerKw` for `seconds`, or takes its braking power back when negative.
+    void Supply(float powerKw, float seconds);
+};
+
+/// Moves the cockpit with the bus: steering wheel, gauges, switches, buttons and the dashboard's lamps. An electric
+/// bus's power dial and charge gauge follow the power at its driven wheels.
 class BusArmatureHookup : public Engine::Component {
 public:
     Engine::Ref<Bus> bus;
@@ -92,6 +108,12 @@ public:
     ArmatureGage rpmGage{{}, {}, 3000.0f, 270.0f, {0, 0, 1}};
     ArmatureGage fuelGage;
     ArmatureGage heatGage;
+    /// An electric bus's dials in place of the rev counter and fuel: the motor's power in kW, its braking power
+    /// below zero, and the battery's charge.
+    ArmatureGage powerGage{{}, {}, 300.0f, 160.0f, {0, 0, 1}};
+    ArmatureGage chargeGage;
+    bool electric = false;
+    TractionBattery battery;
     ArmatureMultiButton egnitionButton;
     ArmatureMultiButton indicatorButton;
     ArmatureMultiButton wiperButton;

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include "engine/core/Global.h"
+#include "engine/text/Localization.h"
+#include "engine/text/TextFormat.h"
 #include "persistence/EnumNames.h"
 
 namespace Taviq::Kelvor {
@@ -28,7 +30,9 @@ CameraYOffsetOption::CameraYOffsetOption() {
 
 int CameraYOffsetOption::GlobalValue() { return settings->yOffset; }
 
-std::string CameraYOffsetOption::Value() const { return fmt::format("{}%", GlobalValue() * 100 / StepCount); }
+std::string CameraYOffsetOption::Value() const {
+    return Engine::TextFormat::Percent(static_cast<double>(GlobalValue()) / StepCount, 0, Engine::Localization::SelectedLocale());
+}
 
 void CameraYOffsetOption::ApplySetting(int index, int limit) {
     int top = limit > 0 ? limit - 1 : StepCount;

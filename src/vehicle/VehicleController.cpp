@@ -550,6 +550,16 @@ void VehicleController::TireForces(WheelData& wd, float delta) {
     wd.angularVelocity = (extra + wd.localVelocity.y) / wd.collider->radius;
 }
 
+float VehicleController::DrivenWheelPower() const {
+    float power = 0.0f;
+    for (const WheelData& wd : wheelDataList) {
+        if (wd.wheel.drive && wd.grounded) {
+            power += wd.tireForce.y * wd.localVelocity.y;
+        }
+    }
+    return power;
+}
+
 float VehicleController::BiasedRatio(float t, float b) {
     auto bias = [this](float x, float bb) {
         if (bb != cachedBias) {

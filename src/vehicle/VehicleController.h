@@ -156,6 +156,9 @@ public:
     [[nodiscard]] float Speed() const { return speed; }            ///< m/s along the vehicle's forward, signed
     [[nodiscard]] float SpeedAngle() const { return speedAngle; }  ///< degrees between motion and heading, negative to the left
     [[nodiscard]] float SteerAngle() const { return steerAngle; }  ///< degrees
+    /// W that the driven wheels put into the ground as they turn with it: positive while they drive the vehicle,
+    /// negative while they brake it.
+    [[nodiscard]] float DrivenWheelPower() const;
     [[nodiscard]] bool EngineRunning() const { return engineRunning; }
     void SetEngineRunning(bool value) { engineRunning = value; }
     [[nodiscard]] const VehicleFrame& Frame() const { return frame; }

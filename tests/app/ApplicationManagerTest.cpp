@@ -3,22 +3,34 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <type_traits>
+#include <vector>
+
 #include "app/ApplicationManager.h"
 #include "app/common/PauseManager.h"
 #include "app/loading/LoadingManager.h"
 #include "app/platform/LoadingOptimizer.h"
 #include "app/platform/PlatformSystem.h"
 #include "app/states/GameStateManager.h"
+#include "career/UnlockManager.h"
 #include "engine/LogCapture.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
+#include "framework/binding/BindBase.h"
+#include "input/DirectBind.h"
+#include "input/PlayerInputManager.h"
 #include "persistence/SaveManager.h"
+#include "routes/BusStopManager.h"
+#include "routes/RouteManager.h"
+#include "routes/map/MarkerLinkManager.h"
 #include "services/AdProvider.h"
 #include "services/AnalyticsSystem.h"
 #include "settings/SettingsManager.h"
 #include "settings/audio/AudioManager.h"
+#include "ui/UserActionManager.h"
 
 namespace {
 
@@ -67,6 +79,31 @@ TEST_F(Registry, MissingTemplatesAreLoggedTheirPlacesStayEmptyAndStartUpComplete
     EXPECT_EQ(named("Failed to load PlatformSystem in ApplicationManager"), 1);
     EXPECT_EQ(named("Failed to Get Target Component type of LoadingManager after loading LoadingManager"), 1);
     EXPECT_EQ(named("Failed to load GameStateManager in ApplicationManager"), 1);
+}
+
+TEST_F(Registry, TheServicesArePublishedInTheirOrderAndThoseWhoAskedEarlierAreServedThen) {
+    // Of the published services, those that need no content, in publication order.
+    std::vector<std::string> served;
+    auto ask = [&]<class T>(std::type_identity<T>, const char* name) {
+        Taviq::Bindings::BindBase::GetExternal<T>([&served, name](T* value) {
+            if (value != nullptr) {
+                served.emplace_back(name);
+            }
+        });
+    };
+    ask(std::type_identity<DirectBindButtonManager>{}, "DirectBindButtonManager");
+    ask(std::type_identity<RouteManager>{}, "RouteManager");
+    ask(std::type_identity<PlayerInputManager>{}, "PlayerInputManager");
+    ask(std::type_identity<UnlockManager>{}, "UnlockManager");
+    ask(std::type_identity<MarkerLinkManager>{}, "MarkerLinkManager");
+    ask(std::type_identity<BusStopManager>{}, "BusStopManager");
+    ask(std::type_identity<UserActionManager>{}, "UserActionManager");
+    auto& registry = Start();
+    ASSERT_TRUE(registry.IsStartUpDone());
+    EXPECT_EQ(served, (std::vector<std::string>{"RouteManager", "BusStopManager", "UnlockManager", "UserActionManager", "MarkerLinkManager",
+                                                "PlayerInputManager", "DirectBindButtonManager"}));
+    Taviq::Bindings::BindBase::GetExternal<BusStopManager>(
+        [&](BusStopManager* value) { EXPECT_EQ(value, registry.Get<BusStopManager>()) << "a later request is served at once"; });
 }
 
 TEST_F(Registry, ThePlainServicesAndComponentsAreThereWithinTheCreationCall) {

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <sstream>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -286,6 +288,157 @@ TEST_P(BusTemplateTest, ADoorsLampOnTheDashboardLightsWhileThatDoorIsOpen) {
         world.Tick(1.0f / 60.0f);
     }
     EXPECT_FALSE(lit(1)) << "and goes out as the door shuts";
+}
+
+TEST_P(BusTemplateTest, TheCockpitsNeedlesReadTheirOwnDialsAndTheWheelTurnsAtItsTilt) {
+    const std::string model = GetParam();
+    ASSERT_TRUE(BakedData(model));
+    Engine::World world;
+    Engine::Object& object = BusOnGround(world, model, 0.0f).Child(0);
+    auto cockpit = object.GetComponent<BusArmatureHookup>();
+    ASSERT_TRUE(cockpit);
+    // The speedometer's dial runs from 0 to 120 km/h over 240 degrees.
+    ASSERT_TRUE(cockpit->speedGage.Transform) << model;
+    EXPECT_FLOAT_EQ(cockpit->speedGage.MaxValue, 120.0f) << model;
+    EXPECT_FLOAT_EQ(cockpit->speedGage.MaxRotation, 240.0f) << model;
+    const bool electric = model == "Lumera12" || model == "Voltara18";
+    EXPECT_EQ(cockpit->electric, electric) << model;
+    EXPECT_EQ(static_cast<bool>(cockpit->rpmGage.Transform), !electric) << model << ": a rev counter only with an engine";
+    EXPECT_EQ(static_cast<bool>(cockpit->fuelGage.Transform), !electric) << model;
+    EXPECT_EQ(static_cast<bool>(cockpit->powerGage.Transform), electric) << model << ": a power dial only with a motor";
+    EXPECT_EQ(static_cast<bool>(cockpit->chargeGage.Transform), electric) << model;
+
+    // The wheel leans back towards the driver at rest and while it turns.
+    ASSERT_TRUE(cockpit->wheel.Transform);
+    auto lean = [&] {
+        const glm::vec3 axis = cockpit->wheel.Transform->GetTransform().Rotation() * glm::vec3(0, 1, 0);
+        return glm::degrees(std::acos(std::clamp(axis.y, -1.0f, 1.0f)));
+    };
+    for (int i = 0; i < 5; ++i) {
+        world.Tick(1.0f / 60.0f);
+    }
+    EXPECT_NEAR(lean(), 35.0f, 2.0f) << model << " at rest";
+    object.GetComponent<VehicleController>()->steerInput = 0.5f;
+    cockpit->LateUpdate();
+    cockpit->LateUpdate();
+    EXPECT_NEAR(lean(), 35.0f, 2.0f) << model << " turning";
+}
+
+/// Every object below `root` whose name holds `part`, not looking below one found (its distance levels).
+std::vector<Engine::Object*> Gather(Engine::Object& root, std::string_view part) {
+    std::vector<Engine::Object*> found;
+    std::function<void(Engine::Object&)> walk = [&](Engine::Object& object) {
+        for (size_t i = 0; i < object.ChildCount(); ++i) {
+            Engine::Object& child = object.Child(i);
+            if (child.Name().find(part) != std::string::npos) {
+                found.push_back(&child);
+            } else {
+                walk(child);
+            }
+        }
+    };
+    walk(root);
+    return found;
+}
+
+/// A part's pose in its parent's frame.
+struct Pose {
+    glm::vec3 position;
+    glm::quat rotation;
+
+    static Pose Of(const Engine::Object& part) { return {part.GetTransform().LocalPosition(), part.GetTransform().LocalRotation()}; }
+    [[nodiscard]] float MetresFrom(const Pose& other) const { return glm::distance(position, other.position); }
+    [[nodiscard]] float DegreesFrom(const Pose& other) const {
+        return glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(rotation, other.rotation)))));
+    }
+};
+
+void RunFor(Engine::World& world, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+        world.Tick(1.0f / 60.0f);
+    }
+}
+
+TEST_P(BusTemplateTest, ItsDoorsLeavesSwingOutOrSlideOpenAndBackShut) {
+    const std::string model = GetParam();
+    ASSERT_TRUE(BakedData(model));
+    Engine::World world;
+    Engine::Object& root = BusOnGround(world, model, 0.0f);
+    auto bus = root.Child(0).GetComponent<Bus>();
+    std::vector<Engine::Object*> leaves = Gather(root, "Leaf");
+    ASSERT_EQ(leaves.size(), 2u * static_cast<size_t>(bus->GetDoorCount())) << "two leaves to each door";
+    std::vector<Pose> shut;
+    std::ranges::transform(leaves, std::back_inserter(shut), [](const Engine::Object* leaf) { return Pose::Of(*leaf); });
+    // A leaf's free edge, by the middle of its doorway, in the leaf's frame; the doors stand on the bus's right.
+    std::vector<glm::vec3> edges;
+    for (const Engine::Object* leaf : leaves) {
+        edges.push_back(leaf->GetTransform().InverseTransformPoint(leaf->ParentPointer()->GetTransform().Position()));
+    }
+    auto outwards = [&](size_t i) {
+        return bus->GetTransform().InverseTransformPoint(leaves[i]->GetTransform().TransformPoint(edges[i])).x;
+    };
+    std::vector<float> shutOutwards;
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        shutOutwards.push_back(outwards(i));
+    }
+    RunFor(world, 0.5f);
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        EXPECT_LT(Pose::Of(*leaves[i]).MetresFrom(shut[i]), 1e-4f) << leaves[i]->Name() << " stays shut";
+    }
+    for (int door = 0; door < bus->GetDoorCount(); ++door) {
+        bus->SetDoorOpen(true, door);
+    }
+    RunFor(world, 2.5f);
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        const Pose open = Pose::Of(*leaves[i]);
+        const bool swung = open.DegreesFrom(shut[i]) > 60.0f;
+        EXPECT_TRUE(swung || open.MetresFrom(shut[i]) > 0.3f) << leaves[i]->Name() << " opens";
+        if (swung) {
+            EXPECT_GT(outwards(i), shutOutwards[i] + 0.3f) << leaves[i]->Name() << " swings out of the bus, not into it";
+        }
+    }
+    for (int door = 0; door < bus->GetDoorCount(); ++door) {
+        bus->SetDoorOpen(false, door);
+    }
+    RunFor(world, 2.5f);
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        EXPECT_LT(Pose::Of(*leaves[i]).MetresFrom(shut[i]), 1e-3f) << leaves[i]->Name() << " shuts again";
+        EXPECT_LT(Pose::Of(*leaves[i]).DegreesFrom(shut[i]), 0.5f) << leaves[i]->Name() << " shuts again";
+    }
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+TEST_P(BusTemplateTest, ItsWipersSweepWhileSwitchedOnAndParkAfter) {
+    const std::string model = GetParam();
+    ASSERT_TRUE(BakedData(model));
+    Engine::World world;
+    Engine::Object& root = BusOnGround(world, model, 0.0f);
+    auto bus = root.Child(0).GetComponent<Bus>();
+    std::vector<Engine::Object*> wipers = Gather(root, "Wiper");
+    // Not the sound's anchor "Wiper", nor the cockpit's stalk.
+    std::erase_if(wipers, [](const Engine::Object* part) { return part->Name() == "Wiper" || !part->Name().starts_with("Wiper"); });
+    ASSERT_EQ(wipers.size(), 2u) << "a wiper each side";
+    std::vector<Pose> parked;
+    std::ranges::transform(wipers, std::back_inserter(parked), [](const Engine::Object* wiper) { return Pose::Of(*wiper); });
+    RunFor(world, 0.5f);
+    bus->ToggleWindshieldWiperOnOff();
+    std::vector<float> widest(wipers.size(), 0.0f);
+    for (int frame = 0; frame < 120; ++frame) {
+        world.Tick(1.0f / 60.0f);
+        for (size_t i = 0; i < wipers.size(); ++i) {
+            widest[i] = std::max(widest[i], Pose::Of(*wipers[i]).DegreesFrom(parked[i]));
+        }
+    }
+    for (size_t i = 0; i < wipers.size(); ++i) {
+        EXPECT_GT(widest[i], 60.0f) << wipers[i]->Name() << " sweeps over the glass";
+        EXPECT_LT(Pose::Of(*wipers[i]).MetresFrom(parked[i]), 1e-4f) << wipers[i]->Name() << " turns on its spindle";
+    }
+    bus->ToggleWindshieldWiperOnOff();
+    RunFor(world, 2.0f);
+    for (size_t i = 0; i < wipers.size(); ++i) {
+        EXPECT_LT(Pose::Of(*wipers[i]).DegreesFrom(parked[i]), 0.5f) << wipers[i]->Name() << " parks again";
+    }
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 
 /// The baked data with the look of bus `model` grown: the meshes of its body parts 4 % wider, 10 % taller and 5 %

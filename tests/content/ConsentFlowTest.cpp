@@ -83,6 +83,32 @@ TEST_F(ConsentFlow, TheQuestionsComeFirstAndNothingIsReportedBeforeTheYes) {
     EXPECT_TRUE(std::filesystem::exists(reports)) << "the switch to company selection was reported";
 }
 
+TEST_F(ConsentFlow, TheQuestionsComeInTheWayTheFirstStateWouldHave) {
+    ASSERT_TRUE(RunUntilSettled());
+    // A loaded profile whose first drive is still to come goes to it behind the loading screen; so do the questions.
+    game->Registry().GoToFirstState<StateMainMenu>(false);
+    auto* loading = dynamic_cast<StateLoading*>(States().GetScheduledNextState());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->TargetState(), std::type_index(typeid(StateOptIn)));
+    EXPECT_FALSE(loading->FadeOnly());
+    auto* consent = States().GetState<StateOptIn>();
+    EXPECT_EQ(consent->NextState, std::type_index(typeid(StateMainMenu)));
+    EXPECT_FALSE(consent->NextStateFadeOnly);
+}
+
+TEST_F(ConsentFlow, AVisitToChangeAnswersThatNeverHappenedLeavesTheFirstStateAlone) {
+    ASSERT_TRUE(RunUntilSettled());
+    AnswerBoth();
+    ASSERT_TRUE(RunUntilSettled());
+    auto* optIns = game->Registry().Get<OptInManager>();
+    optIns->SetOverrideOptIns({OptInType::Analytics});  // as a consent button does before its switch
+    ASSERT_TRUE(optIns->HasTargetOptIns());
+    game->Registry().GoToFirstState<StateMainMenu>(true);
+    auto* loading = dynamic_cast<StateLoading*>(States().GetScheduledNextState());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->TargetState(), std::type_index(typeid(StateMainMenu))) << "only the regular questions count, and none is due";
+}
+
 TEST_F(ConsentFlow, AskingAgainComesBackAndWithNothingToAskStaysPut) {
     ASSERT_TRUE(RunUntilSettled());
     AnswerBoth();

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -128,12 +129,26 @@ TEST(DriveScreen, TheSpeedPanelKeepsClearOfTheThumbControlsAndTakesTheCornerWith
             EXPECT_NEAR(panel.min.y, Theme::kMargin, 0.5f);
             continue;
         }
-        for (const char* control : {"SteeringSlider", "IndicatorLeft"}) {
-            const Engine::Rect other = rectOf(control);
-            ASSERT_GT(other.Width(), 0.0f) << control;
-            EXPECT_FALSE(panel.Overlaps(other)) << control << " with input method " << static_cast<int>(method);
+        // Each way of steering, switched as the HUD switches it when the player changes it in the pause menu: the
+        // wheel is more than twice as tall as the slider.
+        const std::vector<const char*> ways = {"SteeringSlider", "SteeringWheel", "SteeringButtons", "SteeringTilt"};
+        for (const char* way : ways) {
+            for (const char* each : ways) {
+                f.root->FindDescendant(each)->SetActive(std::string_view(each) == way);
+            }
+            for (int i = 0; i < 3; ++i) {
+                f.world.Tick(1.0f / 60.0f);
+            }
+            const Engine::Rect steering = rectOf(way);
+            const Engine::Rect shownPanel = rectOf("SpeedCluster");
+            const Engine::Rect indicator = rectOf("IndicatorLeft");
+            ASSERT_GT(steering.Width(), 0.0f) << way;
+            ASSERT_GT(indicator.Width(), 0.0f);
+            EXPECT_FALSE(shownPanel.Overlaps(indicator)) << way;
+            EXPECT_GE(shownPanel.min.y, steering.max.y) << "the panel stands over the " << way;
+            EXPECT_GE(indicator.min.y, steering.max.y) << "the left indicator stands over the " << way;
+            EXPECT_NEAR(indicator.min.y + indicator.max.y, shownPanel.min.y + shownPanel.max.y, 1.0f) << "level with the panel";
         }
-        EXPECT_GE(panel.min.y, rectOf("SteeringSlider").max.y) << "over the slider, not beside it";
     }
 }
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "HeadlessGame.h"
 #include "app/ApplicationManager.h"
@@ -18,6 +21,7 @@
 #include "content/Game.h"
 #include "content/GameStates.h"
 #include "debug/StateDriveBenchmark.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/host/App.h"
@@ -25,6 +29,7 @@
 #include "engine/ui/Slider.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
+#include "ui/UserActionManager.h"
 
 namespace {
 
@@ -221,6 +226,11 @@ TEST_F(Switching, ALoadingAskedForDuringTheFadeOutKeepsItsTargetAndTheInput) {
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 
+TEST_F(Switching, TheMenusPlayTheirMusicFromTheFirstScreenOn) {
+    ASSERT_TRUE(Engine::AudioSystem::HasCurrent());
+    EXPECT_EQ(std::ranges::count(Engine::AudioSystem::Current().InstancePaths(), "event:/Music"), 1) << "one piece, not one each";
+}
+
 TEST_F(Switching, ALoadingWithoutATargetSaysSoAndReturnsToTheStateItCameFrom) {
     States().ScheduleSwitchToState<StateLoading>();
     for (int i = 0; i < 10; ++i) {
@@ -235,7 +245,18 @@ TEST_F(Switching, TheUserSwitchesByTypeAndATypeWithoutAStateChangesNothing) {
     current.UserSwitchGameState(static_cast<EGameStateType>(14), true);
     EXPECT_EQ(Engine::Log::ErrorCount(), 1);
     EXPECT_FALSE(States().IsStateChangeScheduled());
+    // Not while another of the player's operations runs.
+    auto& userActions = *game->Registry().Get<UserActionManager>();
+    ASSERT_TRUE(userActions.TryBeginAction(UserAction::DeleteProfileSlot));
     current.UserSwitchGameState(EGameStateType::Settings, true);
+    EXPECT_FALSE(States().IsStateChangeScheduled());
+    userActions.EndAction(UserAction::DeleteProfileSlot, false);
+    std::vector<std::string> told;
+    userActions.UserActionPerformed.Add(
+        game->Registry(), [&](UserAction action, const std::string& param) { told.push_back(std::string(NameOf(action)) + " " + param); });
+    current.UserSwitchGameState(EGameStateType::Settings, true);
+    EXPECT_FALSE(userActions.IsActionPending());
+    EXPECT_EQ(told, std::vector<std::string>{"SwitchState Settings"}) << "the tutorial hears of it";
     ASSERT_TRUE(RunUntilSettled(600));
     EXPECT_TRUE(States().IsInState<StateSettings>());
     EXPECT_EQ(States().ResolveTypeToEGameState(std::type_index(typeid(StateSettings))), EGameStateType::Settings);

@@ -21,12 +21,15 @@
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/binding/DataContext.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/TestSupport.h"
 #include "ui/PopupManager.h"
 #include "ui/UserActionManager.h"
+#include "ui/bindings/BusGarageBindings.h"
 #include "ui/widgets/PopupBindings.h"
 #include "vehicle/Bus.h"
 
@@ -325,6 +328,62 @@ TEST_F(BusScreens, PaintingNeedsAnOpenPickerAndTheFactorySwatchTakesTheColoursOf
     RunUntil([&] { return factory.IsDone(); });
     EXPECT_FALSE(buses->GetFleetBusByGuid(bus).Customization.OverrideColor);
     EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
+}
+
+TEST_F(BusScreens, EachPickerOpensOnWhatTheBusWearsAndLeavesTheBusInView) {
+    // The pickers opened on the catalogue's first colour whatever the bus wore, over the bus.
+    Found(3, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* garage = OpenGarage();
+    ASSERT_NE(garage, nullptr);
+    auto paint = [&](CustomisationColor which, int32_t colour) {
+        auto open = garage->UserBeginCustomizeColor(which);
+        auto painted = garage->UserCustomizeColor(colour);
+        RunUntil([&] { return painted.IsDone(); });
+    };
+    /// Opens the picker of `which` and gives the control the focus lands on, with the picker's box.
+    auto focusIn = [&](CustomisationColor which) -> std::pair<Engine::Object*, Engine::Rect> {
+        auto open = garage->UserBeginCustomizeColor(which);
+        Frames(4);
+        Engine::Ref<Engine::Object> focus = game->Registry().EventSystem()->Selected();
+        Engine::Rect box;
+        for (auto& picker : garage->Owner().GetComponentsInChildren<BindActive_BusGarage_CustomisationColorPopup>(false)) {
+            if (picker->colorToCustomize == which && picker->target && picker->target->ActiveSelf()) {
+                box = picker->target->GetComponent<Engine::RectTransform>()->ScreenRect();
+            }
+        }
+        return {focus ? focus.Get() : nullptr, box};
+    };
+    auto colourOf = [](Engine::Object& swatch) {
+        auto context = Taviq::Application::UI::DataContext::FindDataContext<int32_t>(swatch);
+        return context ? *context->Value().As<int32_t>() : -100;
+    };
+    paint(CustomisationColor::Primary, 2);
+    paint(CustomisationColor::Secondary, 5);
+    const Engine::Rect stage = garage->Owner().FindDescendant("Stage")->GetComponent<Engine::RectTransform>()->ScreenRect();
+    struct Case {
+        CustomisationColor picker;
+        int32_t worn;  ///< -1: the manufacturer's paint
+    };
+    for (Case c : {Case{CustomisationColor::Primary, 2}, Case{CustomisationColor::Secondary, 5}}) {
+        auto [focus, box] = focusIn(c.picker);
+        ASSERT_NE(focus, nullptr) << static_cast<int>(c.picker);
+        EXPECT_EQ(colourOf(*focus), c.worn) << static_cast<int>(c.picker);
+        EXPECT_TRUE(focus->FindChild("Chosen")->ActiveSelf()) << "the worn colour is marked";
+        ASSERT_GT(box.Width(), 0.0f);
+        EXPECT_FALSE(box.Overlaps(stage)) << "the bus stands clear of the picker";
+        auto close = garage->UserCustomizeColor(c.worn);
+        RunUntil([&] { return close.IsDone(); });
+    }
+    paint(CustomisationColor::Primary, -1);
+    auto [focus, box] = focusIn(CustomisationColor::Primary);
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->Name(), "FactoryPaint") << "out of the company's colours the focus starts on the manufacturer's paint";
+    int marked = 0;
+    for (auto& swatch : garage->Owner().GetComponentsInChildren<BindButton_BusGarage_UserCustomizeColor>(false)) {
+        marked += swatch->Owner().FindChild("Chosen")->ActiveSelf() ? 1 : 0;
+    }
+    EXPECT_EQ(marked, 1) << "one mark in the open picker";
 }
 
 TEST_F(BusScreens, ThePaintModeSwapsTheBussPanelAndEveryVisitStartsWithoutIt) {

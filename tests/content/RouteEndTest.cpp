@@ -16,6 +16,7 @@
 #include "persistence/TestSupport.h"
 #include "routes/RouteManager.h"
 #include "ui/bindings/HeaderBindings.h"
+#include "ui/bindings/RouteEndBindings.h"
 
 namespace {
 
@@ -67,11 +68,15 @@ TEST_F(RouteEnd, TheDrivesExperienceCountsUpFromWhatThePlayerHadAndEndsOnTheNewT
     // Experience earned away from the results (the level the company was given) is no part of the count.
     const int64_t before = driver.TotalXP();
     const int64_t managementBefore = management.TotalXP();
+    const BusID model = Get<BusManager>()->ActiveBus().ID;
+    const int64_t busBefore = Get<ExperienceManager>()->GetBusExperienceInfo(model).TotalXP();
 
     StateRouteEnd* results = EnterResults();
     ASSERT_NE(results, nullptr);
     ASSERT_GT(driver.TotalXP(), before) << "the rating pays the driver";
     ASSERT_GT(management.TotalXP(), managementBefore) << "and the management";
+    EXPECT_EQ(Get<ExperienceManager>()->GetBusExperienceInfo(model).TotalXP() - busBefore, driver.TotalXP() - before)
+        << "and the model driven as much as the driver";
     EXPECT_EQ(shownDriver.TotalXP(), before) << "the panel starts from the total before this drive";
     EXPECT_EQ(shownManagement.TotalXP(), managementBefore);
 
@@ -92,6 +97,44 @@ TEST_F(RouteEnd, TheDrivesExperienceCountsUpFromWhatThePlayerHadAndEndsOnTheNewT
     };
     EXPECT_EQ(DriverPanelText(*results, "LevelProgress"), grouped(driver.LevelXP()) + " / " + grouped(driver.NextLevelXP()))
         << "the panel shows the new figures at the end";
+}
+
+TEST_F(RouteEnd, TheGainBesideEachTrackIsWhatItsBarHasCountedAtEveryMoment) {
+    // The reputation's "+50" once stood beside its bar's "49 / 100" while the bar filled.
+    const int64_t driverBefore = Get<ExperienceManager>()->DriverInfo().TotalXP();
+    const int64_t managementBefore = Get<ExperienceManager>()->ManagmentInfo().TotalXP();
+    StateRouteEnd* results = EnterResults();
+    ASSERT_NE(results, nullptr);
+    RevealableExperienceInfo& shownDriver = Get<RevealManager>()->DriverInfo();
+    RevealableExperienceInfo& shownManagement = Get<RevealManager>()->ManagmentInfo();
+    auto gainText = [&]<class Gain>() -> std::string {
+        auto gains = results->Owner().GetComponentsInChildren<Gain>(false);
+        return gains.empty() ? std::string() : gains.front()->Owner().template GetComponent<Engine::Text>()->text;
+    };
+    auto grouped = [](int64_t value) {
+        return "+" + Engine::TextFormat::Number(static_cast<double>(value), 0, Engine::Localization::SelectedLocale());
+    };
+    std::set<std::string> shownGains;
+    // The texts of a frame are written before that frame's step of the count: they show the count of the frame before.
+    int64_t driverCounted = shownDriver.TotalXP(), managementCounted = shownManagement.TotalXP();
+    ASSERT_TRUE(RunFramesUntil(*game, [&] {
+        const std::string driver = gainText.template operator()<BindText_RatingResult_DriveXP>();
+        const std::string management = gainText.template operator()<BindText_RatingResult_ManagmentXP>();
+        if (!driver.empty()) {
+            EXPECT_EQ(driver, grouped(driverCounted - driverBefore));
+            shownGains.insert(driver);
+        }
+        if (!management.empty()) {
+            EXPECT_EQ(management, grouped(managementCounted - managementBefore));
+            shownGains.insert(management);
+        }
+        driverCounted = shownDriver.TotalXP();
+        managementCounted = shownManagement.TotalXP();
+        return !results->IsPresenting();
+    }));
+    EXPECT_GT(shownGains.size(), 6u) << "both gains counted through steps between";
+    EXPECT_EQ(gainText.template operator()<BindText_RatingResult_ManagmentXP>(), grouped(Get<RatingGameplay>()->CurrentResult().ManagerXP))
+        << "the whole gain once the bar has landed";
 }
 
 TEST_F(RouteEnd, TheBusDrivenGrowsWithItsDriverIsCountedAndTheRatedRoutesRaiseTheManagementsShare) {

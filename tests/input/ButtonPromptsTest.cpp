@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
+#include "framework/binding/BindBase.h"
 #include "input/ButtonPromptManager.h"
 #include "input/DirectBind.h"
 
@@ -128,6 +129,37 @@ TEST_F(ButtonPrompts, SelectAndBackShowTheControlsThatPressThemOnEachDevice) {
     ASSERT_EQ(bar.size(), 4u);
     EXPECT_EQ(bar[2], "200 ui_gamepadHelp_Submit Pad_buttonSouth");
     EXPECT_EQ(bar[3], "201 ui_gamepadHelp_Cancel Pad_buttonEast");
+}
+
+TEST_F(ButtonPrompts, ShortcutsNamedByTheirActionFindItAndTheRegistryOnceItIsPublishedAndListInOrder) {
+    Send(Engine::KeyEvent{"tab", true});
+    Send(Engine::KeyEvent{"tab", false});
+    int timeClicks = 0;
+    auto shortcut = [&](const char* name, const char* action, int order) -> Engine::Button& {
+        Engine::Object& element = Element(name, {0.2f, 0.2f + 0.1f * static_cast<float>(order - 100)}, {200, 88});
+        Panel(element);
+        auto& button = element.AddComponent<Engine::Button>();
+        element.AddComponent<Taviq::Kelvor::DirectBindButton>([&](Taviq::Kelvor::DirectBindButton& bind) {
+            bind.actionName = action;
+            bind.buttonPromptOrder = order;
+        });
+        return button;
+    };
+    shortcut("TimeOfDay", "UI/NextTimeOfDay", 112).Clicked.Add(Root(), [&] { ++timeClicks; });
+    shortcut("PreviousRoute", "UI/LastRoute", 110);
+    shortcut("Nothing", "UI/NoSuchAction", 105);
+    Frame();
+    EXPECT_EQ(Bar().size(), 2u) << "not listed before the registry is published";
+    Send(Engine::KeyEvent{"t", true});
+    Send(Engine::KeyEvent{"t", false});
+    EXPECT_EQ(timeClicks, 1) << "the action works before its hint shows";
+
+    Taviq::Bindings::BindBase::SetExternal<Taviq::Kelvor::DirectBindButtonManager>(*directBinds);
+    Frame();
+    EXPECT_EQ(Bar(), (std::vector<std::string>{"-100 ui_gamepadHelp_Navigate KeyArrows", "100 ui_gamepadHelp_NextRoute KeyW",
+                                               "110 ui_gamepadHelp_LastRoute KeyQ", "112 ui_gamepadHelp_NextTimeOfDay KeyT"}));
+    EXPECT_EQ(Engine::Log::ErrorCount(), 1) << "the shortcut that names no action says so";
+    Engine::Log::ResetErrorCount();
 }
 
 TEST_F(ButtonPrompts, AHeldStickStepsASliderShortcutFourTimesASecondAlsoWhilePaused) {

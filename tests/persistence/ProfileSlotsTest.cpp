@@ -4,6 +4,7 @@
 #include "engine/core/Global.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/host/App.h"
 #include "engine/scene/World.h"
 #include "persistence/GooglePlayCloudSync.h"
 #include "persistence/ProfileSlotManager.h"
@@ -282,10 +283,14 @@ TEST_F(ProfileSlots, PlayTimeBelongsToTheLoadedProfile) {
     EXPECT_EQ(game->playTime->PlayTime(), Ticks(100s));
     EXPECT_TRUE(game->Run(game->slots.LoadSlot(0)));
     EXPECT_EQ(game->playTime->PlayTime(), Ticks(3725s));
-    game->playTime->OnApplicationPause(true);
-    clock.now += 300s;  // paused: not counted
-    game->playTime->OnApplicationPause(false);
-    clock.now += 5s;
+    Engine::App::SetPaused(true);
+    clock.now += 300s;  // in the background: not counted
+    Engine::App::SetPaused(false);
+    clock.now += 3s;
+    Engine::App::SetFocus(false);
+    clock.now += 60s;  // another window has the focus: not counted
+    Engine::App::SetFocus(true);
+    clock.now += 2s;
     game->Run(game->slots.SaveCurrentProfileSlot());
     EXPECT_NE(folder.Read("Profile0Meta.save").find(R"("PlayTime":3730.0)"), std::string::npos);
     EXPECT_EQ(FormatPlayTime(Ticks(25h)), "25:00:00") << "a whole day is never dropped";
@@ -293,12 +298,15 @@ TEST_F(ProfileSlots, PlayTimeBelongsToTheLoadedProfile) {
 
 TEST_F(ProfileSlots, DriveTimeCountsFromStartToEnd) {
     Game game(folder.Path(), nullptr, clock);
-    game.playTime->HandleDriveStart();
+    IGameplay& module = *game.playTime;
+    module.HandleGameplayEvent(GameplayEvent::Start, {}, nullptr);
     clock.now += 240s;
-    game.playTime->HandleDriveEnd();
+    module.HandleGameplayEvent(GameplayEvent::Canceled, {}, nullptr);
     EXPECT_EQ(game.playTime->DriveTime(), Ticks(240s));
     clock.now += 60s;
-    game.playTime->HandleDriveEnd();
+    module.HandleGameplayEvent(GameplayEvent::Clear, {}, nullptr);
+    EXPECT_EQ(game.playTime->DriveTime(), Ticks(240s)) << "leaving the drive ends nothing";
+    module.HandleGameplayEvent(GameplayEvent::Complited, {}, nullptr);
     EXPECT_EQ(game.playTime->DriveTime(), Ticks(300s));
 }
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Global.h"
 #include "engine/render/Quality.h"
+#include "engine/text/Localization.h"
 #include "settings/GraphicsOptions.h"
 #include "settings/SettingsOptions.h"
+#include "vehicle/CameraOptions.h"
 
 namespace {
 
@@ -26,6 +29,25 @@ TEST(OptionCatalogue, AnIndexOutsideAnOptionsValuesAppliesItsDefault) {
     }
     EXPECT_EQ(DynamicResolutionScalingSettingsOption::MinResolutionScale().x, 0.7f);
     EXPECT_EQ(scaling->Value(), "70%");
+}
+
+TEST(OptionCatalogue, EveryShareReadsAsTheLanguageWritesAPercentage) {
+    // The seat's height read "40%" beside the volume's "100 %" on one screen, in both languages.
+    Engine::Localization::SetFolder(KELVOR_SOURCE_DIR "/assets/text");
+    CameraYOffsetOption seat;
+    auto scaling = MakeSettingsOption<DynamicResolutionScalingSettingsOption>();
+    seat.ApplySetting(10, 11);
+    struct Case {
+        const char* locale;
+        const char* seat;
+        const char* scaling;
+    };
+    for (Case c : {Case{"en", "100%", "70%"}, Case{"de", "100\u00A0%", "70\u00A0%"}}) {
+        ASSERT_TRUE(Engine::Localization::SelectLocale(c.locale));
+        EXPECT_EQ(seat.Value(), c.seat) << c.locale;
+        EXPECT_EQ(scaling->Value(), c.scaling) << c.locale;
+    }
+    Engine::ResetGlobals();
 }
 
 TEST(OptionCatalogue, TheUpscalerClampsInsteadOfFallingBack) {

@@ -54,3 +54,62 @@ TEST(ArmatureGageTest, TheSpeedNeedleStopsAtTheEndOfItsDial) {
 }
 
 }  // namespace
+
+namespace {
+
+using Taviq::Kelvor::TractionBattery;
+
+TEST(TractionBatteryTest, GivesWhatTheMotorDrivesWithAndTakesBackPartOfItsBraking) {
+    TractionBattery battery;
+    battery.capacity = 350.0f;
+    battery.Supply(175.0f, 3600.0f);
+    EXPECT_NEAR(battery.charge, 0.5f, 1e-4f) << "175 kW for an hour from 350 kWh";
+    // Braking with 400 kW at the wheels: the motor takes its 150, and 70 % of that reaches the battery.
+    EXPECT_FLOAT_EQ(battery.MotorPower(-400.0f), -150.0f);
+    battery.Supply(-400.0f, 3600.0f);
+    EXPECT_NEAR(battery.charge, 0.5f + 105.0f / 350.0f, 1e-4f);
+    battery.Supply(-400.0f, 3600.0f);
+    EXPECT_FLOAT_EQ(battery.charge, 1.0f) << "never above full";
+}
+
+TEST_F(BusTest, AnElectricBusShowsThePowerItDrivesWithAndChargesAsItBrakes) {
+    Ground();
+    Bus();
+    WithBus();
+    Engine::Object& object = body->Owner();
+    Engine::Object& power = object.AddChild("NeedlePower");
+    Engine::Object& charge = object.AddChild("NeedleCharge");
+    auto& cockpit = object.AddComponent<BusArmatureHookup>([&](BusArmatureHookup& a) {
+        a.electric = true;
+        a.powerGage.Transform = power;
+        a.chargeGage = {charge, {}, 1.0f, 120.0f, {0, 0, 1}};
+        a.battery.capacity = 1.0f;  // small, so that one pull away shows on it
+    });
+    bus->SetIgnitionState(3);
+    auto angle = [](Engine::Object& needle) {
+        float z = Engine::Maths::EulerAngles(needle.GetTransform().LocalRotation()).z;
+        return z > 180.0f ? z - 360.0f : z;
+    };
+    input->throttle = 1.0f;
+    Run(6.0f);
+    EXPECT_GT(Speed(), 5.0f);
+    EXPECT_GT(angle(power), 20.0f) << "the motor drives the bus";
+    const float drawn = cockpit.battery.charge;
+    EXPECT_LT(drawn, 0.99f);
+    EXPECT_NEAR(angle(charge), drawn * 120.0f, 2.0f);
+
+    input->throttle = 0.0f;
+    input->brake = 0.6f;
+    float lowest = 0.0f;
+    RunUntil(
+        [&] {
+            lowest = std::min(lowest, angle(power));
+            return Speed() < 2.0f;
+        },
+        20.0f);
+    EXPECT_LT(lowest, -10.0f) << "braking turns the needle back into the charging band";
+    EXPECT_GE(lowest, -80.5f) << "no further than the motor can brake with";
+    EXPECT_GT(cockpit.battery.charge, drawn) << "and charges the battery";
+}
+
+}  // namespace

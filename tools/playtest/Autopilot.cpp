@@ -44,6 +44,8 @@ constexpr float kSpacing = 2.0f;     ///< m between path points
 constexpr float kIntoStop = 14.0f;   ///< m of path before the stopping point steered by heading for it
 constexpr float kOtherWay = 40.0f;   ///< m round the place it backed off from that the bus steers another way
 constexpr float kShiftRate = 0.12f;  ///< m the line followed moves across for each metre rolled
+constexpr float kRoundRate = 0.3f;   ///< m across for each metre rolled while it pulls out round a car
+constexpr float kInLane = 1.5f;      ///< m right or left of the lane's middle that the line stays within unless it goes round
 constexpr float kCheckAt = 8.0f;     ///< m rolled at which the log compares the foreseen nose with the real one
 
 struct Manner {
@@ -582,46 +584,125 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
             }
             // The cars: where a standing one stands, and where a moving one will be by the time the bus is there.
             const float seconds = std::min(rolled / pace, kAhead);
-            for (const SeenCar& car : cars) {
+            for (size_t c = 0; c < cars.size(); ++c) {
+                const SeenCar& car = cars[c];
                 if (!car.shown || FlatDistance(car.position, path[nearest]) > horizon + 30.0f) {
                     continue;
                 }
-                glm::vec2 heading = car.heading;
-                glm::vec2 position = Flat2(car.position);
                 const bool moving = std::abs(car.speed) > 1.0f;
                 // One in the bus's lane ahead, going its way, the traffic limit queues behind.
                 const glm::vec2 lane = Flat2(path[std::min(index + 1, path.size() - 1)]) - Flat2(path[index]);
                 const float apart = FlatDistance(car.position, path[std::min(index, path.size() - 1)]);
-                if (apart < 2.0f && glm::dot(heading, SafeNormalize(lane, heading)) > 0.5f) {
+                if (apart < 2.0f && glm::dot(car.heading, SafeNormalize(lane, car.heading)) > 0.5f) {
                     continue;
                 }
-                if (moving) {
-                    const float turned = car.yawRate * seconds;
-                    // A car backing off to let the bus by goes the other way from its heading.
-                    position += heading * (car.speed * seconds);
-                    heading = SafeNormalize(heading * std::cos(turned) + RightOf(heading) * std::sin(turned), heading);
+                // One that follows the bus is for its own driver to mind.
+                const glm::vec2 fromBus = Flat2(car.position) - (pose.rearAxle + pose.forward * (shape.tail - shape.rearAxle));
+                if (moving && glm::dot(car.heading, pose.forward) > 0.5f && glm::dot(fromBus, pose.forward) < 0.0f) {
+                    continue;
                 }
-                const FlatBox box{position, heading, {kCarHalf[0] + kCarMargin, kCarHalf[1] + kCarMargin}};
-                for (const FlatBox& part : parts) {
-                    if (!part.Overlaps(box)) {
-                        continue;
-                    }
-                    // A moving car is waited for, not steered round: the sweep goes on past it.
-                    if (!moving) {
+                if (!moving) {
+                    const FlatBox box{Flat2(car.position), car.heading, {kCarHalf[0] + kCarMargin, kCarHalf[1] + kCarMargin}};
+                    if (std::ranges::any_of(parts, [&](const FlatBox& part) { return part.Overlaps(box); })) {
                         sweep.meets = Sweep::Meets::StandingCar;
                         sweep.clear = rolled;
                         // Its brake lamps lit, it waits to go on: at a junction, at a light or in a queue.
                         sweep.carWaits = car.braking;
                         return sweep;
                     }
-                    sweep.movingClear = std::min(sweep.movingClear, rolled);
+                    continue;
+                }
+                // A moving car is waited for, not steered round: the sweep goes on past it. Where it will be from
+                // when the bus gets there on to a while later: the bus slows for its corners and comes later.
+                const Foresight track = c < foresights.size() ? foresights[c] : Foresight{};
+                for (const float later : {0.0f, 1.0f, 2.0f}) {
+                    const auto [position, heading] = Foresee(car, track, seconds + later);
+                    const FlatBox box{position, heading, {kCarHalf[0] + kCarMargin, kCarHalf[1] + kCarMargin}};
+                    if (std::ranges::any_of(parts, [&](const FlatBox& part) { return part.Overlaps(box); })) {
+                        sweep.movingClear = std::min(sweep.movingClear, rolled);
+                        break;
+                    }
                 }
             }
         }
         at = Advance(shape, at, wheel, kStep);
-        across += std::clamp(to - across, -kShiftRate * kStep, kShiftRate * kStep);
+        const float rate = ShiftRate(across, to);
+        across += std::clamp(to - across, -rate * kStep, rate * kStep);
     }
     return sweep;
+}
+
+float Autopilot::ShiftRate(float from, float to) {
+    return std::max(std::abs(from), std::abs(to)) > kInLane + 0.01f ? kRoundRate : kShiftRate;
+}
+
+Autopilot::Foresight Autopilot::ForeseeOf(const SeenCar& car) const {
+    constexpr float kBeside = 6.0f;    ///< m from the way within which a car counts as on the same road
+    constexpr float kAlong = 0.8f;     ///< cosine of the angle within which it drives along the way
+    constexpr size_t kLookAhead = 60;  ///< path points looked at past the bus
+    Foresight track;
+    if (path.size() < 2) {
+        return track;
+    }
+    float best = kBeside;
+    const size_t from = nearest >= 10 ? nearest - 10 : 0;
+    for (size_t i = from; i + 1 < std::min(path.size(), nearest + kLookAhead); ++i) {
+        const float d = FlatDistance(car.position, path[i]);
+        if (d < best) {
+            best = d;
+            track.at = i;
+        }
+    }
+    if (best >= kBeside) {
+        return track;
+    }
+    const glm::vec2 along = SafeNormalize(Flat2(path[track.at + 1]) - Flat2(path[track.at]), car.heading);
+    const float facing = glm::dot(along, car.heading);
+    if (std::abs(facing) < kAlong) {
+        return track;
+    }
+    const glm::vec2 offset = Flat2(car.position) - Flat2(path[track.at]);
+    track.alongWay = true;
+    track.along = glm::dot(offset, along);
+    track.offset = Rightness(along, offset);
+    track.way = facing > 0.0f ? 1 : -1;
+    return track;
+}
+
+std::pair<glm::vec2, glm::vec2> Autopilot::Foresee(const SeenCar& car, const Foresight& track, float seconds) const {
+    const float travel = car.speed * seconds;  // m along its heading, less than 0 while it backs off
+    if (!track.alongWay || path.size() < 2) {
+        const float turned = car.yawRate * seconds;
+        const glm::vec2 heading = SafeNormalize(car.heading * std::cos(turned) + RightOf(car.heading) * std::sin(turned), car.heading);
+        return {Flat2(car.position) + car.heading * travel, heading};
+    }
+    // Along the path from its point nearest the car, forwards or backwards; past either end straight on.
+    float left = track.along + static_cast<float>(track.way) * travel;
+    size_t i = track.at;
+    glm::vec2 direction = SafeNormalize(Flat2(path[i + 1]) - Flat2(path[i]), car.heading);
+    glm::vec2 point = Flat2(path[i]);
+    while (left > 0.0f && i + 1 < path.size()) {
+        const glm::vec2 piece = Flat2(path[i + 1]) - Flat2(path[i]);
+        const float length = glm::length(piece);
+        direction = SafeNormalize(piece, direction);
+        if (length >= left) {
+            break;
+        }
+        left -= length;
+        point = Flat2(path[++i]);
+    }
+    while (left < 0.0f && i > 0) {
+        const glm::vec2 piece = Flat2(path[i]) - Flat2(path[i - 1]);
+        const float length = glm::length(piece);
+        direction = SafeNormalize(piece, direction);
+        if (length >= -left) {
+            break;
+        }
+        left += length;
+        point = Flat2(path[--i]);
+    }
+    point += direction * left;
+    return {point + RightOf(direction) * track.offset, direction * static_cast<float>(track.way)};
 }
 
 float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float seconds) {
@@ -631,12 +712,18 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
     constexpr float kMakeRoom = 6.0f;       ///< s it waits close to a car before it backs off to let it by
     constexpr float kClose = 5.0f;          ///< m of sweep left before the car: near enough to be what holds it
     constexpr float kCrawl = 2.0f;          ///< m/s round a corner that the outline would still leave the road in
+    constexpr float kNearPerson = 5.0f;     ///< m of sweep left before a person within which the bus stands for them
+    constexpr float kPersonHold = 1.5f;     ///< s it stands on after it last met them there
     sweepTimer -= seconds;
     if (sweepTimer > 0.0f) {
         return sweepLimit;
     }
     sweepTimer = kEvery;
     const BusPose pose = PoseOf(bus, outline);
+    foresights.resize(cars.size());
+    for (size_t c = 0; c < cars.size(); ++c) {
+        foresights[c] = cars[c].shown ? ForeseeOf(cars[c]) : Foresight{};
+    }
     // A line on which a car coming the other way will be where the bus swings costs less than one that meets a
     // standing car, but more than a little of the outline over the kerb: in a tight bend of a narrow road the bus
     // keeps to its own side and leaves the car its room, rather than only waiting for it.
@@ -694,13 +781,21 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
             if (best.meets == Sweep::Meets::StandingCar && best.clear < kClose && sweepWait > kMakeRoom && sweepBackoffs < 3) {
                 sweepStuck = 1e9f;
             }
-            if (sweepWait < (best.carWaits ? kHeldPatience : kPatience)) {
+            // Out of patience, it looks for a way round, where the road has room and nothing comes the other way;
+            // with none it waits on. It never pushes on into them.
+            if (sweepWait >= (best.carWaits ? kHeldPatience : kPatience) && !outline.articulated) {
+                if (const std::optional<float> round = WayRound(pose, speed, best)) {
+                    shiftTarget = *round;
+                    sweepMeets = Sweep::Meets::Nothing;
+                    sweepWait = 0.0f;
+                    break;
+                }
+            }
+            {
                 const float stopAt = best.meets == Sweep::Meets::StandingCar ? StopShortOf(best.clear) : best.clear - 2.0f;
                 if (stopAt < 1e8f) {
                     sweepLimit = std::min(sweepLimit, std::sqrt(2.0f * braking * std::max(0.0f, stopAt)));
                 }
-            } else if (sweepWait > (best.carWaits ? kHeldPatience : kPatience) + 10.0f) {
-                sweepWait = 0.0f;
             }
             break;
         case Sweep::Meets::Solid:
@@ -709,10 +804,32 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
             sweepStuck += standing ? kEvery : 0.0f;
             break;
     }
+    // Walking, a person passes in and out of the outline from one look to the next: met close ahead, they hold the
+    // bus a moment after, where it rolled on into one between two looks that missed them.
+    if (best.meets == Sweep::Meets::Person && best.clear < kNearPerson) {
+        personHold = kPersonHold;
+    } else {
+        personHold = std::max(0.0f, personHold - kEvery);
+    }
+    if (personHold > 0.0f) {
+        sweepLimit = 0.0f;
+    }
     if (best.offRoad > 0.0f && !outline.articulated) {
         sweepLimit = std::min(sweepLimit, kCrawl);  // slower, the bus follows its line more closely
     }
     return sweepLimit;
+}
+
+std::optional<float> Autopilot::WayRound(const BusPose& pose, float speed, const Sweep& now) const {
+    // Out into the lane beside, left first as traffic keeps right; a line that leaves the carriageway more than the
+    // present one, or that meets anything, is no way round.
+    for (const float candidate : {-2.0f, -2.75f, -3.5f, 2.0f, 2.75f}) {
+        const Sweep sweep = SweepAhead(outline, pose, speed, candidate);
+        if (sweep.meets == Sweep::Meets::Nothing && sweep.movingClear >= 1e8f && sweep.offRoad <= now.offRoad) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
 }
 
 float Autopilot::BendBefore(float within) const {
@@ -1061,7 +1178,8 @@ Autopilot::Controls Autopilot::Step(float seconds) {
                 wanted = std::min(wanted, TrafficLimit(speed, manner.braking));
                 wanted = std::min(wanted, CornerLimit(speed, manner.braking, seconds));
                 wanted = std::min(wanted, SweptLimit(bus, speed, manner.braking, seconds));
-                shift += std::clamp(shiftTarget - shift, -kShiftRate * std::abs(speed) * seconds, kShiftRate * std::abs(speed) * seconds);
+                const float rate = ShiftRate(shift, shiftTarget) * std::abs(speed) * seconds;
+                shift += std::clamp(shiftTarget - shift, -rate, rate);
             }
             if (phase == Phase::Leaving && route.GetCurrentStopID() != servedStop && phaseTime > 5.0f) {
                 enter(Phase::Driving);

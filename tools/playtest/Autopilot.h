@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -79,6 +80,9 @@ private:
     /// Chooses how far right of the lane to take the stretch ahead, and gives the speed, m/s at most, at which the
     /// outline stops short of what it would still meet.
     [[nodiscard]] float SweptLimit(const Bus& bus, float speed, float braking, float seconds);
+    /// A line out into the lane beside, m right of the path, that takes the outline round what `now` meets and
+    /// meets nothing else; none when the road has no such room.
+    [[nodiscard]] std::optional<float> WayRound(const BusPose& pose, float speed, const Sweep& now) const;
     /// m along the path to where it first bends sharply enough for the nose to swing wide, within `within` m; -1
     /// for none.
     [[nodiscard]] float BendBefore(float within) const;
@@ -115,6 +119,20 @@ private:
     };
     /// Looks round at the traffic: `cars` as of this frame.
     void LookAtCars(float seconds);
+    /// How a driver expects a moving car to go on: one that drives along the bus's way, either way, keeps to the
+    /// road, beside the way as far as it is now; any other goes straight on, turning as it turns now.
+    struct Foresight {
+        bool alongWay = false;
+        size_t at = 0;        ///< the path's point nearest to it
+        float along = 0.0f;   ///< m from that point along the path to the car
+        float offset = 0.0f;  ///< m right of the path
+        int way = 1;          ///< +1 it goes the path's way, -1 it comes the other way
+    };
+    [[nodiscard]] Foresight ForeseeOf(const SeenCar& car) const;
+    /// Where the car will be `seconds` from now, and which way it will face, seen from above.
+    [[nodiscard]] std::pair<glm::vec2, glm::vec2> Foresee(const SeenCar& car, const Foresight& track, float seconds) const;
+    /// m across that the line followed moves for each metre rolled: a quick lane's width to go round a car.
+    [[nodiscard]] static float ShiftRate(float from, float to);
     /// Whether the car stands waiting before a traffic light that does not show its way green.
     [[nodiscard]] bool WaitsAtRed(const SeenCar& car) const;
     /// Answers a passenger's ticket request on the screen: the ticket asked for, or a single when not listening.
@@ -149,12 +167,14 @@ private:
     float sweepWait = 0.0f;                                 ///< s waited for something in the way of the sweep to move
     float sweepStuck = 0.0f;                                ///< s standing with a wall or a tree in the way of every sweep
     int sweepBackoffs = 0;                                  ///< times it has backed off for the sweep since the last stop
+    float personHold = 0.0f;                                ///< s it stands on for a person met close ahead of the outline
     Sweep::Meets sweepMeets = Sweep::Meets::Nothing;
     float odometer = 0.0f;               ///< m rolled this drive, either way
     glm::vec3 lastPosition{0.0f};        ///< m, the bus's in the last frame
     std::optional<glm::vec2> checkNose;  ///< for the log: a foreseen nose, checked once the bus has rolled there
     float checkFrom = 0.0f;              ///< m on the odometer when it was foreseen
     std::vector<SeenCar> cars;           ///< by the traffic's own numbering of its cars
+    std::vector<Foresight> foresights;   ///< by car, as of the present look at the sweep
     bool debug = false;                  ///< KELVOR_AUTOPILOT_LOG set: a line a second on standard error
     int debugFrames = 0;
 };

@@ -103,6 +103,17 @@ std::optional<double> Number(const std::string& text) {
 
 bool Visible(const Engine::Object& object) { return object.ActiveInHierarchy() && Engine::CanvasGroup::AlphaOf(object) > 0.01f; }
 
+/// A text as a player reads it: the no-break spaces that a language sets before a percent sign or a time's AM read as
+/// spaces, so that a script can write them.
+std::string AsRead(std::string text) {
+    for (std::string_view space : {std::string_view("\u00A0"), std::string_view("\u202F")}) {
+        for (size_t at = text.find(space); at != std::string::npos; at = text.find(space, at + 1)) {
+            text.replace(at, space.size(), " ");
+        }
+    }
+    return text;
+}
+
 nlohmann::ordered_json RectJson(const Engine::Rect& rect) {
     return {std::lround(rect.min.x), std::lround(rect.min.y), std::lround(rect.Width()), std::lround(rect.Height())};
 }
@@ -370,7 +381,7 @@ bool Playtest::Expect(const std::string& wanted) const {
     ui.LayoutAll();
     for (auto& canvas : ui.Canvases()) {
         for (auto& text : canvas->Owner().GetComponentsInChildren<Engine::Text>()) {
-            if (text && Visible(text->Owner()) && text->text.find(wanted) != std::string::npos) {
+            if (text && Visible(text->Owner()) && AsRead(text->text).find(AsRead(wanted)) != std::string::npos) {
                 return true;
             }
         }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "Playtest.h"
 #include "app/ApplicationManager.h"
@@ -11,6 +12,7 @@
 #include "debug/CheatSystem.h"
 #include "drive/passengers/PassengerManager.h"
 #include "drive/state/StateDriveRoute.h"
+#include "drive/traffic/AITrafficController.h"
 #include "engine/core/Maths.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
@@ -80,20 +82,21 @@ bool Playtest::GivenCheat(const std::vector<std::string>& w) {
 
 bool Playtest::GivenCamera(const std::vector<std::string>& w) {
     // "given camera bus ..." stands the camera in the player bus's frame: x to its right, y up, z ahead, and the
-    // heading from its own.
-    const bool onBus = w.size() > 2 && w[2] == "bus";
+    // heading from its own; "given camera car ..." in the frame of the traffic car on the road nearest the bus.
+    const bool onCar = w.size() > 2 && w[2] == "car";
+    const bool framed = (w.size() > 2 && w[2] == "bus") || onCar;
     std::vector<double> numbers;
-    for (size_t i = onBus ? 3 : 2; i < w.size(); ++i) {
+    for (size_t i = framed ? 3 : 2; i < w.size(); ++i) {
         char* end = nullptr;
         double number = std::strtod(w[i].c_str(), &end);
         if (end != w[i].c_str() && *end == '\0' && std::isfinite(number)) {
             numbers.push_back(number);
         }
     }
-    if (w.size() != (onBus ? 8u : 7u) || numbers.size() != 5 || numbers[4] < -60.0 || numbers[4] > 60.0) {
+    if (w.size() != (framed ? 8u : 7u) || numbers.size() != 5 || numbers[4] < -60.0 || numbers[4] > 60.0) {
         return Fail(
-            "given camera takes a place and a view: [bus] X Y Z HEADING PITCH, in metres and degrees, the pitch -60 to 60; with bus, "
-            "in the player bus's frame");
+            "given camera takes a place and a view: [bus|car] X Y Z HEADING PITCH, in metres and degrees, the pitch -60 to 60; with "
+            "bus, in the player bus's frame, with car in the nearest traffic car's");
     }
     auto rigs = game->Host().GetWorld().FindComponents<TaviqVehicleCameraController>();
     if (rigs.empty()) {
@@ -102,13 +105,34 @@ bool Playtest::GivenCamera(const std::vector<std::string>& w) {
     auto& rig = *rigs.front();
     glm::vec3 at(static_cast<float>(numbers[0]), static_cast<float>(numbers[1]), static_cast<float>(numbers[2]));
     glm::quat look = Engine::Maths::Euler({static_cast<float>(numbers[4]), static_cast<float>(numbers[3]), 0.0f});
-    if (onBus) {
+    if (framed) {
         auto* states = game->Registry().Get<GameStateManager>();
         auto* drive = states != nullptr ? states->GetCurrentState<StateDriveRoute>() : nullptr;
         if (drive == nullptr || !drive->PlayerBus()) {
             return Fail("given camera bus needs a running drive: the state is " + StateName());
         }
-        const Engine::Transform& bus = drive->PlayerBus()->GetTransform();
+        const Engine::Transform* frame = &drive->PlayerBus()->GetTransform();
+        if (onCar) {
+            auto traffic = Pellacor::Flowmere::AITrafficController::Instance();
+            const Engine::Transform* nearest = nullptr;
+            float best = std::numeric_limits<float>::max();
+            for (int i = 0; traffic && i < traffic->CarCount(); ++i) {
+                auto car = traffic->GetTrafficCar(i);
+                if (!car || !car->IsActive()) {
+                    continue;
+                }
+                const float distance = glm::distance(car->GetTransform().Position(), frame->Position());
+                if (distance < best) {
+                    best = distance;
+                    nearest = &car->GetTransform();
+                }
+            }
+            if (nearest == nullptr) {
+                return Fail("given camera car finds no traffic car on the road");
+            }
+            frame = nearest;
+        }
+        const Engine::Transform& bus = *frame;
         // Level with the road: the bus's lean would tip the picture.
         const glm::vec3 forward = bus.Rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
         const glm::quat heading = Engine::Maths::Euler({0.0f, glm::degrees(std::atan2(forward.x, forward.z)), 0.0f});

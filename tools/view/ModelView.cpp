@@ -100,6 +100,12 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
     World world;
     Scene& scene = world.CreateScene("View");
     Object& root = model->Instantiate(scene);
+    // A bus's flanks as its mirrors show them stand over its real sides; the game draws them into the mirrors only.
+    for (const char* flank : {"MirrorFlankLeft", "MirrorFlankRight", "RearMirrorFlankLeft", "RearMirrorFlankRight"}) {
+        if (Ref<Object> stand = root.FindDescendant(flank)) {
+            stand->SetActive(false);
+        }
+    }
     root.GetTransform().SetPosition(options.place);
     root.GetTransform().SetRotation(Maths::Euler({0.0f, options.heading, 0.0f}));
     std::vector<Model> others;

@@ -4,10 +4,15 @@
 #include "app/platform/LoadingOptimizer.h"
 #include "app/states/GameState.h"
 #include "engine/core/Log.h"
+#include "settings/audio/AudioManager.h"
 
 namespace Taviq::Kelvor {
 
-void LoadingManager::InitDependencies(ApplicationManager& registry) { loadingOptimizer = registry.LoadingOptimizer(); }
+void LoadingManager::InitDependencies(ApplicationManager& registry) {
+    loadingOptimizer = registry.LoadingOptimizer();
+    auto* audio = registry.Get<AudioManager>();
+    audioManager = audio != nullptr ? Engine::Ref<AudioManager>(*audio) : Engine::Ref<AudioManager>();
+}
 
 void LoadingManager::Update() {
     if (loadingProgress.UpdateProgress()) {
@@ -18,18 +23,21 @@ void LoadingManager::Update() {
 Engine::RoutineHandle LoadingManager::UnloadState(GameState*, GameState* next) {
     std::vector<std::string> scenes;
     std::vector<std::string> assets;
+    std::vector<std::string> banks;
     if (next != nullptr) {
         scenes = next->ScenesToLoad();
         assets = next->GetAdditionalAssetsToLoad();
+        banks = next->BanksToLoad();
     }
-    return StartRoutine(Unload(std::move(scenes), std::move(assets)));
+    return StartRoutine(Unload(std::move(scenes), std::move(assets), std::move(banks)));
 }
 
 Engine::RoutineHandle LoadingManager::LoadState(GameState* state, GameState*) {
     return StartRoutine(Load(state != nullptr ? Engine::Ref<GameState>(*state) : Engine::Ref<GameState>()));
 }
 
-Engine::Routine LoadingManager::Unload(std::vector<std::string> nextScenes, std::vector<std::string> nextAssets) {
+Engine::Routine LoadingManager::Unload(std::vector<std::string> nextScenes, std::vector<std::string> nextAssets,
+                                       std::vector<std::string> nextBanks) {
     std::vector<std::string> leaving;
     for (const auto& [key, handle] : loadedSceneHandles) {
         if (std::ranges::find(nextScenes, key) == nextScenes.end()) {
@@ -52,7 +60,18 @@ Engine::Routine LoadingManager::Unload(std::vector<std::string> nextScenes, std:
             ++it;
         }
     }
-    // Sound banks are unloaded here once the audio manager exists.
+    // Also the banks that others loaded through the audio manager, such as the bus's; it keeps its own.
+    if (audioManager) {
+        std::vector<std::string> unneeded;
+        for (const auto& [key, name] : audioManager->LoadedBanks()) {
+            if (std::ranges::find(nextBanks, key) == nextBanks.end()) {
+                unneeded.push_back(key);
+            }
+        }
+        for (const auto& key : unneeded) {
+            audioManager->UnloadBank(key);
+        }
+    }
     loadingProgress.LimitUpTo(0.3f);
     loadingProgress.AddTodoHandler(asyncLoadOperations);
     auto pending = WaitForPending();
@@ -69,7 +88,15 @@ Engine::Routine LoadingManager::Load(Engine::Ref<GameState> state) {
             loadedSceneHandles[address] = handle;
             asyncLoadOperations.push_back(handle);
         }
-        // Sound banks load here once the audio manager exists.
+        for (const auto& name : state->BanksToLoad()) {
+            if (!audioManager) {
+                break;
+            }
+            const AudioBankRef bank{name, Engine::Assets::DataFolder() / "sound" / (name + ".json"), name};
+            if (auto loading = audioManager->LoadBank(bank)) {
+                bankLoads.push_back(std::move(*loading));
+            }
+        }
         for (auto& [address, handle] : state->LoadAdditionalAssets(loadedAssetHandles)) {
             loadedAssetHandles[address] = handle;
             asyncLoadOperations.push_back(handle);
@@ -79,6 +106,12 @@ Engine::Routine LoadingManager::Load(Engine::Ref<GameState> state) {
     loadingProgress.AddTodoHandler(asyncLoadOperations);
     auto pending = WaitForPending();
     co_await std::move(pending);
+    // The banks' sounds are decoded by now too.
+    const auto frame = Engine::Wait::Frames(1);
+    while (std::ranges::any_of(bankLoads, [](const Engine::Task<bool>& load) { return !load.IsDone(); })) {
+        co_await frame;
+    }
+    bankLoads.clear();
     ForgetFailedLoads();
 }
 

@@ -4,6 +4,7 @@
 #include "app/common/EnumHelper.h"
 #include "app/states/GameStateManager.h"
 #include "engine/core/Log.h"
+#include "settings/audio/AudioManager.h"
 #include "ui/UserActionManager.h"
 #include "ui/navigation/NavigationManager.h"
 
@@ -19,6 +20,9 @@ void GameState::Enter(ITypeStateBase* from) {
     TypeStateBaseComponent::Enter(from);
     if (auto* observer = Orbin::Input::NavigationObserver::Instance()) {
         observer->PropertyChanged().Add(*this, &GameState::OnNavigationChanged);
+    }
+    if (musicParameter.ShouldUpdate && AllowMusicChange() && audioManager) {
+        audioManager->UpdateMusicParameter(musicParameter.Parameter);
     }
 }
 
@@ -39,7 +43,13 @@ void GameState::OnNavigationChanged(const Taviq::Application::INotifyPropertyCha
     NotifyPropertyChanged("NotificationObserverPropertyChanged");
 }
 
-void GameState::InitDependencies(ApplicationManager& registry) { applicationManager = Engine::Ref<ApplicationManager>(registry); }
+void GameState::InitDependencies(ApplicationManager& registry) {
+    applicationManager = Engine::Ref<ApplicationManager>(registry);
+    auto* audio = registry.Get<AudioManager>();
+    audioManager = audio != nullptr ? Engine::Ref<AudioManager>(*audio) : Engine::Ref<AudioManager>();
+    auto* userActions = registry.Get<UserActionManager>();
+    userActionManager = userActions != nullptr ? Engine::Ref<UserActionManager>(*userActions) : Engine::Ref<UserActionManager>();
+}
 
 void GameState::UserSwitchGameState(EGameStateType target, bool fadeOnly) {
     auto* manager = dynamic_cast<GameStateManager*>(StateOwner());
@@ -49,12 +59,16 @@ void GameState::UserSwitchGameState(EGameStateType target, bool fadeOnly) {
         Engine::Log::Error("Unable to handle user switch State to '{}' as is not present in the stateMashine", name);
         return;
     }
+    // Refused while another operation of the player runs (a purchase awaiting its answer, say). An ended switch
+    // tells the tutorial which screen the player asked for.
+    if (userActionManager && !userActionManager->TryBeginAction(UserAction::SwitchState, name)) {
+        return;
+    }
     if (auto* registry = Registry()) {
         registry->SwitchToStateSafe(manager->GetStateType(target), fadeOnly);
-        // The tutorial follows the menus by the switches that the player asks for.
-        if (auto* userActions = registry->Get<UserActionManager>()) {
-            userActions->ReportAction(UserAction::SwitchState, name);
-        }
+    }
+    if (userActionManager) {
+        userActionManager->EndAction(UserAction::SwitchState, true);
     }
 }
 

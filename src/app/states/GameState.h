@@ -13,6 +13,9 @@
 
 namespace Taviq::Kelvor {
 
+class AudioManager;
+class UserActionManager;
+
 /// Whether entering a state changes the music, and to which label.
 struct MusicParameter {
     bool ShouldUpdate = false;
@@ -70,6 +73,8 @@ private:
     void OnNavigationChanged(const Taviq::Application::INotifyPropertyChanged& sender, std::string_view property);
 
     Engine::Ref<ApplicationManager> applicationManager;
+    Engine::Ref<AudioManager> audioManager;
+    Engine::Ref<UserActionManager> userActionManager;
     Engine::Ref<Engine::Object> selectedItem;
     Taviq::Application::PropertyChangedEvent propertyChanged;
 };

@@ -5,27 +5,19 @@
 #include "app/loading/LoadingManager.h"
 #include "app/loading/LoadingScreen.h"
 #include "app/platform/LoadingOptimizer.h"
-#include "engine/core/Global.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeName.h"
 #include "engine/host/App.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Object.h"
+#include "roadnet/CellStreamingManager.h"
 #include "services/AnalyticsSystem.h"
 #include "settings/GraphicsOptions.h"
 #include "settings/SettingsManager.h"
 #include "settings/VegetationSettings.h"
 
 namespace Taviq::Kelvor {
-namespace {
-
-struct Streaming {
-    std::function<bool()> stable = [] { return true; };
-};
-Engine::Global<Streaming> streaming;
-
-}  // namespace
-
-std::function<bool()>& StateLoading::StreamingStable() { return streaming->stable; }
 
 void StateLoading::SetTargetState(std::type_index target, bool fade) {
     targetState = target;
@@ -56,9 +48,18 @@ Engine::Routine StateLoading::WaitForPendingStreaming(float limit) {
     float elapsed = 0.0f;
     co_await frame;
     while (true) {
-        bool pending = !streaming->stable();
+        if (CellStreamingManager::IsStable()) {
+            CellStreamingManager::SetOverridePos(std::nullopt);
+            co_return;
+        }
+        // The cells come in round the camera that will show them.
+        if (auto camera = Engine::Camera::Main()) {
+            CellStreamingManager::SetOverridePos(camera->Owner().GetTransform().Position());
+        }
         elapsed += Engine::Time::UnscaledDelta();
-        if (!pending || (limited && elapsed >= limit)) {
+        if (limited && elapsed >= limit) {
+            // Given up on: a camera that moves on must not leave the cells streaming round where it was.
+            CellStreamingManager::SetOverridePos(std::nullopt);
             co_return;
         }
         co_await frame;
@@ -81,12 +82,14 @@ Engine::Routine StateLoading::Loading(ITypeStateBase* from) {
         co_return;
     }
     ++running;
-    // A loading that ends early (its object switched off, say) must not leave the vegetation hidden for good.
+    // A loading that ends early (its object switched off, say) must not leave the vegetation hidden or the cells
+    // frozen for good.
     struct Running {
         int& count;
         ~Running() {
             if (--count == 0) {
                 VegetationSettings::SetSupressWhileLoading(false);
+                CellStreamingManager::SetSupsendCellUpdates(false);
             }
         }
     } guard{running};
@@ -104,8 +107,9 @@ Engine::Routine StateLoading::Loading(ITypeStateBase* from) {
         auto show = loadingScreen->Show(fade);
         co_await show;
     }
-    // The city's cell streaming is suspended here once it exists.
+    // The cells stay as they are while scenes are swapped and the next state puts its camera.
     LoadingAwareCamera::SetCameraLoadingState(false);
+    CellStreamingManager::SetSupsendCellUpdates(true);
     optimizer->BeginLoading(target);
     co_await frame;
 
@@ -137,8 +141,14 @@ Engine::Routine StateLoading::Loading(ITypeStateBase* from) {
     progress.CountDone(1);
     co_await frame;
 
-    auto streaming = WaitForPendingStreaming(0.0f);
+    CellStreamingManager::SetSupsendCellUpdates(false);
+    // Bounded all the same: a cell that cannot be read is asked for again and again, and must not keep the
+    // loading screen up for good.
+    auto streaming = WaitForPendingStreaming(kStreamingWaitLimit);
     co_await std::move(streaming);
+    if (!CellStreamingManager::IsStable()) {
+        Engine::Log::Warning("The city's cells had not settled after {} s of loading; going on", kStreamingWaitLimit);
+    }
     progress.CountDone(1);
     // What the unloaded scenes held has been freed by now; behind the loading screen its pages go back.
     Engine::App::ReleaseFreedMemory();

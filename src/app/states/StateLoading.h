@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <typeindex>
 
@@ -40,10 +39,12 @@ public:
     void Exit(ITypeStateBase* to) override;
     void InitDependencies(ApplicationManager& applicationManager) override;
 
-    /// Waits until the streamed content is done and stable; `limit` in s of real time, 0 or less for none.
+    /// The longest a loading waits for the city's cells, in s of real time.
+    static constexpr float kStreamingWaitLimit = 30.0f;
+
+    /// Waits until the city's cells round the main camera are in and settled; `limit` in s of real time, 0 or less
+    /// for none.
     static Engine::Routine WaitForPendingStreaming(float limit);
-    /// Whether streamed content is done and stable; the city's cell streaming answers once it exists.
-    static std::function<bool()>& StreamingStable();
 
 private:
     Engine::Routine Loading(ITypeStateBase* from);

@@ -189,7 +189,7 @@ Ui::Node Nameplate() {
                       Ui::Label(Theme::Caption).With<BindText_BusData_BusManufactureName>());
 }
 
-/// A colour of the company catalogue in a picker.
+/// A colour of the company catalogue in a picker, marked while the bus wears it.
 Ui::Node Swatch() {
     return Ui::Picture({Theme::kTouchTarget, Theme::kTouchTarget}, Theme::kText, Shape::Rounded)
         .Name("ColourSwatch")
@@ -197,32 +197,44 @@ Ui::Node Swatch() {
         .With<BindImageColor_CompanyCreation_CompanyColor>()
         .Do([](Engine::Object& o) { o.GetComponent<Engine::UiImage>()->raycastTarget = true; })  // a picture takes no tap of itself
         .Selectable()
-        .With<BindButton_BusGarage_UserCustomizeColor>();
+        .With<BindButton_BusGarage_UserCustomizeColor>()
+        .After(ChosenMark);
 }
 
-/// The picker of one colour: the company's colours, the manufacturer's paint, and a way out.
+/// The picker of one colour: the company's colours, the manufacturer's paint, and a way out. It takes the side
+/// panel's place, so that the bus stands whole beside it and takes each colour as it is picked; it opens on the
+/// colour the bus wears.
 Ui::Node Picker(Color color, const char* titleKey) {
     const Engine::Template* swatch = look->swatch.get();
+    BoxStyle fromTop = Theme::Stack;
+    fromTop.alignment = Engine::Alignment::TopLeft;
+    Ui::Node page =
+        Ui::Column(fromTop,
+                   Ui::Row(Theme::Bar, Ui::Label(Theme::Heading).Key(titleKey).Grow(),
+                           Ui::IconButton("close").Name("ClosePicker").BackButton().With<BindButton_BusGarage_CloseColorPicker>()),
+                   Ui::Grid({Theme::kTouchTarget, Theme::kTouchTarget}, 8)
+                       .Name("Colours")
+                       .FocusStartOnPick()
+                       .With<BindList_CompanyColors>([swatch](BindList_CompanyColors& list) { list.prefab = swatch; }),
+                   Ui::Row(Theme::Bar,
+                           Ui::Button("")
+                               .Key("ui_garage_factory_paint")
+                               .Name("FactoryPaint")
+                               .With<BindButton_BusGarage_UserCustomizeColor>([](auto& b) { b.defaultColor = true; })
+                               .After(ChosenMark)
+                               .FocusStartOnChosen(),
+                           Ui::Label(Theme::Caption).Key("ui_garage_factory_hint").Grow()));
     return Ui::ShownBy<BindActive_BusGarage_CustomisationColorPopup>(
-               Ui::Column(Theme::Dialog,
-                          Ui::Row(Theme::Bar, Ui::Label(Theme::Heading).Key(titleKey).Grow(),
-                                  Ui::IconButton("close").Name("ClosePicker").BackButton().With<BindButton_BusGarage_CloseColorPicker>()),
-                          Ui::Grid({Theme::kTouchTarget, Theme::kTouchTarget}, 8)
-                              .Name("Colours")
-                              .FocusStart()
-                              .With<BindList_CompanyColors>([swatch](BindList_CompanyColors& list) { list.prefab = swatch; }),
-                          Ui::Row(Theme::Bar,
-                                  Ui::Button("")
-                                      .Key("ui_garage_factory_paint")
-                                      .Name("FactoryPaint")
-                                      .With<BindButton_BusGarage_UserCustomizeColor>([](auto& b) { b.defaultColor = true; }),
-                                  Ui::Label(Theme::Caption).Key("ui_garage_factory_hint").Grow()))
-                   .Width(Theme::kDialogWidth)
-                   .FitHeight()
+               Ui::Panel(BoxStyle{Shape::None, Theme::Hex(0x101B2D)}, {std::move(page).Fill(Theme::kMargin)})
+                   .Fill()
                    .NavigationRoot(Ui::ZOrder::Popup),
                [color](auto& b) { b.colorToCustomize = color; })
-        .At({1.0f, 1.0f}, {Theme::kDialogWidth, 0}, {-Theme::kMargin, -Theme::kMargin})
-        .FitHeight();
+        .Do([](Engine::Object& o) {
+            auto& rect = *o.GetComponent<Engine::RectTransform>();
+            rect.SetAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
+            rect.SetPivot({0.0f, 0.5f});
+            rect.SetOffsets({0.0f, 0.0f}, {Theme::kSidePanelWidth, 0.0f});
+        });
 }
 
 Ui::Node Screen() {

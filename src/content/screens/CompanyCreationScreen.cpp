@@ -30,15 +30,6 @@ struct Look {
 };
 Engine::Global<Look> look;
 
-/// What marks the company's present pick on its tile: a white ring inside the focus ring and a tick in the
-/// corner, shown by the tile's binding.
-void ChosenMark(Engine::Object& tile) {
-    Engine::Object& mark = Ui::RingOverlay(tile, "Chosen", -2.0f, Theme::kText);
-    // On a dark disc, so that the tick reads on a white swatch as on a dark one.
-    Engine::Object& badge = Ui::Picture({34, 34}, Theme::kPanel, Shape::Disc).At({1.0f, 1.0f}, {34, 34}, {-2, -2}).Build(mark);
-    Ui::Icon("check_circle", 30, Theme::kText).At({0.5f, 0.5f}, {30, 30}).Build(badge);
-}
-
 /// A tile of a catalogue to pick from: a logo on a raised square, or a colour swatch.
 template <class Pick>
 std::shared_ptr<const Engine::Template> Tile(const char* name, bool swatch) {

@@ -55,8 +55,8 @@ constexpr float kSpeedPanelHeight = 144.0f;
 constexpr float kLampsWidth = 8 * (56 + Theme::kGrid);  ///< units: room for every status light lit at once
 /// units from the bottom left corner: the middle of the bottom edge is the bus's, its tail in the chase view and its
 /// wheel and dials from the driver's seat, so the speed panel and its lamps stand to the left, beside the left
-/// indicator button and above the thumb's steering slider. A pad player has neither, and the panel takes the corner:
-/// at 4:3 it would otherwise reach over the dashboard's dials.
+/// indicator button and above the thumb's steering (the room of the slider until the steering's own is measured). A
+/// pad player has neither, and the panel takes the corner: at 4:3 it would otherwise reach over the dashboard's dials.
 constexpr float kSliderRoom = 176.0f;
 constexpr float kClusterLeft = Theme::kMargin + kButton + Theme::kGap;
 constexpr float kClusterBottom = Theme::kMargin + kSliderRoom;
@@ -378,19 +378,13 @@ Ui::Node BusButtons() {
             {-Theme::kMargin - (kPedalsWidth - 2 * kButton - Theme::kGap) / 2, kPedalsTop + 3 * Theme::kGrid});
 }
 
-/// The indicators under the thumbs: the left one beside the speed panel, the right one beside the pedals, so that
-/// neither stands over the bus.
-Ui::Node IndicatorButtons() {
-    auto at = [](UserAction action) { return [action](UserActionPoint& point) { point.userAction = action; }; };
+/// The right indicator under the thumb, beside the pedals, so that it does not stand over the bus; the left one stands
+/// beside the speed panel.
+Ui::Node RightIndicator() {
     const float y = kClusterBottom + (kSpeedPanelHeight - kButton) / 2;
-    return Ui::Panel(kClear, {ToggleButton("turn_left", "IndicatorLeft")
-                                  .With<UserActionPoint>(at(UserAction::BusIndicatorLeft))
-                                  .At({0.0f, 0.0f}, {kButton, kButton}, {Theme::kMargin, y}),
-                              ToggleButton("turn_right", "IndicatorRight")
-                                  .With<UserActionPoint>(at(UserAction::BusIndicatorRight))
-                                  .At({1.0f, 0.0f}, {kButton, kButton}, {-Theme::kMargin - kPedalsWidth - Theme::kGap, y})})
-        .Name("IndicatorButtons")
-        .Fill();
+    return ToggleButton("turn_right", "IndicatorRight")
+        .With<UserActionPoint>([](UserActionPoint& point) { point.userAction = UserAction::BusIndicatorRight; })
+        .At({1.0f, 0.0f}, {kButton, kButton}, {-Theme::kMargin - kPedalsWidth - Theme::kGap, y});
 }
 
 /// The pause button in the top left corner, away from the thumbs.
@@ -508,19 +502,29 @@ Ui::Node TouchOnly(Ui::Node node) {
 /// The same over the whole HUD, for controls that place themselves.
 Ui::Node ForTouch(Ui::Node node) { return TouchOnly(std::move(node)).Fill(); }
 
-/// The speed panel with its status lights above it, in the bottom left corner. The room of the left indicator
-/// button and of the steering slider is kept only while they show, so that a pad player's panel sits low in the
-/// corner.
+/// The speed panel with its status lights above it and the left indicator beside it, in the bottom left corner. They
+/// stand on the room of the steering, which is kept only while it shows, so that a pad player's panel sits low in
+/// the corner.
 Ui::Node Cluster() {
     constexpr float kOverhang = (kLampsWidth - kSpeedPanelWidth) / 2;  // units the lamps stand out on either side
     constexpr BoxStyle kStack{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::Centre};
     Ui::Node column = Ui::Column(kStack, StatusLights(), Ui::Panel(kClear).Height(Theme::kGrid),
                                  // A box of its own size: the panel's growing speed column would widen it to the lamps'.
-                                 Ui::Panel(kClear, {SpeedCluster()}).Width(kSpeedPanelWidth).Height(kSpeedPanelHeight),
-                                 TouchOnly(Ui::Panel(kClear).Name("SliderRoom").Height(kSliderRoom)))
+                                 Ui::Panel(kClear, {SpeedCluster()}).Width(kSpeedPanelWidth).Height(kSpeedPanelHeight))
                           .Do([](Object& o) { o.GetComponent<Engine::VerticalLayout>()->forceExpandWidth = false; });
-    return Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::BottomLeft},
-                   TouchOnly(Ui::Panel(kClear).Name("IndicatorRoom").Width(kClusterLeft - Theme::kMargin)), std::move(column))
+    // Level with the panel, at the screen's margin.
+    Ui::Node indicator =
+        Ui::Panel(kClear, {ToggleButton("turn_left", "IndicatorLeft")
+                               .With<UserActionPoint>([](UserActionPoint& point) { point.userAction = UserAction::BusIndicatorLeft; })
+                               .At({1.0f, 0.5f}, {kButton, kButton})})
+            .Name("IndicatorRoom")
+            .Width(kClusterLeft - Theme::kMargin)
+            .Height(kSpeedPanelHeight);
+    Ui::Node row = Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::BottomLeft},
+                           TouchOnly(std::move(indicator)), std::move(column))
+                       .Do([](Object& o) { o.GetComponent<Engine::HorizontalLayout>()->forceExpandHeight = false; });
+    return Ui::Column(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::BottomLeft}, std::move(row),
+                      TouchOnly(Ui::Panel(kClear).Name("SteeringRoom").Height(kSliderRoom).With<SteeringRoom>()))
         .Name("Cluster")
         .At({0.0f, 0.0f}, {0.0f, 0.0f}, {Theme::kMargin - kOverhang, Theme::kMargin})
         .Do([](Object& o) {
@@ -538,11 +542,11 @@ Ui::Node PauseButton(const char* key, bool primary, std::function<void(T&)> init
     });
 }
 
-/// One page of the pause menu, shown while the drive is on that page.
-Ui::Node PausePage(DrivePauseMenuPopupState page, std::vector<Ui::Node> content) {
+/// One page of the pause menu, shown while the drive is on that page, `shift` units right of the screen's middle.
+Ui::Node PausePage(DrivePauseMenuPopupState page, std::vector<Ui::Node> content, float shift = 0.0f) {
     return Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
                Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f},
-                         {Ui::Column(Theme::Dialog, std::move(content)).At({0.5f, 0.5f}, {kPauseWidth, 0.0f}).FitHeight()})
+                         {Ui::Column(Theme::Dialog, std::move(content)).At({0.5f, 0.5f}, {kPauseWidth, 0.0f}, {shift, 0.0f}).FitHeight()})
                    .Fill()
                    .NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder),
                [page](auto& b) { b.targetState = page; })
@@ -576,14 +580,18 @@ Ui::Node PauseMenu() {
                                 .NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder),
                             [](auto& b) { b.targetState = Page::Settings; })
                             .Fill();
-    // Beside the menu, what the keys or the pad do in a drive: next to it on a wide screen as on a narrow one.
+    // Beside the menu, what the keys or the pad do in a drive: next to it on a wide screen as on a narrow one, the two
+    // together in the middle of the screen.
     constexpr float kControlsWidth = 544.0f;
+    constexpr float kPairShift = (kControlsWidth + Theme::kGap) / 2;  // units the menu stands left of the middle
     Ui::Node controls =
         Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
-            ControlsCard().At({0.5f, 0.5f}, {kControlsWidth, 0.0f}, {(kPauseWidth + kControlsWidth) / 2 + Theme::kGap, 0.0f}).FitHeight(),
+            ControlsCard()
+                .At({0.5f, 0.5f}, {kControlsWidth, 0.0f}, {(kPauseWidth + kControlsWidth) / 2 + Theme::kGap - kPairShift, 0.0f})
+                .FitHeight(),
             [](auto& b) { b.targetState = Page::General; })
             .Fill();
-    return Ui::Panel(kClear, {PausePage(Page::General, std::move(general)), std::move(controls), std::move(settings)})
+    return Ui::Panel(kClear, {PausePage(Page::General, std::move(general), -kPairShift), std::move(controls), std::move(settings)})
         .Name("PauseMenu")
         .Fill();
 }
@@ -653,7 +661,7 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                        .Name("Subtitle")
                        .At({0.5f, 1.0f}, {680.0f, 72.0f}, {0.0f, -200.0f})
                        .With<KeepBelowGuideBanners>(),  // Yelka's hints take the top; the passengers speak under them
-                   Cluster(), ForTouch(IndicatorButtons()), ForTouch(PauseCorner()), ForTouch(Drawer()), ForTouch(BusButtons())})
+                   Cluster(), ForTouch(RightIndicator()), ForTouch(PauseCorner()), ForTouch(Drawer()), ForTouch(BusButtons())})
             .Name("HudContainer")
             .Fill();
 
@@ -685,6 +693,9 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                 hudComponent.WheelSteeringContainer = o.FindDescendant("SteeringWheel");
                 hudComponent.GyroSteeringContainer = o.FindDescendant("SteeringTilt");
                 hudComponent.TwoButtonSteeringContainer = o.FindDescendant("SteeringButtons");
+                o.FindDescendant("SteeringRoom")->GetComponent<SteeringRoom>()->steering = {
+                    hudComponent.LinearSteeringContainer, hudComponent.WheelSteeringContainer, hudComponent.GyroSteeringContainer,
+                    hudComponent.TwoButtonSteeringContainer};
                 hudComponent.speed = o.FindDescendant("Speed")->GetComponent<Engine::Text>();
                 hudComponent.timeToNextStop = o.FindDescendant("TimeToStop")->GetComponent<Engine::Text>();
                 hudComponent.overdueColour = Theme::kLoss;

@@ -77,23 +77,24 @@ Ui::Node LevelChip(const char* name, const Engine::Template* chip) {
 
 Ui::Node Header() {
     return Ui::Row(
-        Theme::HeaderBar, Ui::Picture({72, 72}, Theme::kText, Shape::None).With<BindImage_CompanyCreation_CompanyAvatar>(),
-        Ui::Column(
-            Theme::Tight,
-            Ui::Row(Theme::Tight, Ui::Label(Theme::Heading).Name("CompanyName").With<BindText_CompanyCustomizationManager_CompanyName>(),
-                    Ui::ShownBy<BindActive_CompanyManager_IsSandbox>(
-                        Ui::Label(Theme::Caption).Key("ui_mainmenu_sandbox").Name("Sandbox").Do([](Engine::Object& o) {
-                            if (auto text = o.GetComponent<Engine::Text>()) {
-                                text->colour = Theme::kSelection;
-                            }
-                        })),
-                    Ui::Spacer()),
-            Ui::Label(Theme::Caption).With<BindText_CurrentDateTime>())
-            .Grow(),
-        Chip("directions_bus", Ui::Label(Theme::Heading).Name("ActiveBus").With<BindText_BusManager_ActiveBus_Name>()),
-        Chip("payments", Ui::Label(Theme::Heading).Name("Money").With<BindText_CompanyManager_Money>()),
-        LevelChip<BindPrefab_ExperienceManager_DriverInfo>("DriverLevel", templates->driver.get()),
-        LevelChip<BindPrefab_ExperienceManager_ManagmentInfo>("ManagementLevel", templates->management.get()));
+               Theme::HeaderBar, Ui::Picture({72, 72}, Theme::kText, Shape::None).With<BindImage_CompanyCreation_CompanyAvatar>(),
+               Ui::Column(Theme::Tight,
+                          Ui::Row(Theme::Tight,
+                                  Ui::Label(Theme::Heading).Name("CompanyName").With<BindText_CompanyCustomizationManager_CompanyName>(),
+                                  Ui::ShownBy<BindActive_CompanyManager_IsSandbox>(
+                                      Ui::Label(Theme::Caption).Key("ui_mainmenu_sandbox").Name("Sandbox").Do([](Engine::Object& o) {
+                                          if (auto text = o.GetComponent<Engine::Text>()) {
+                                              text->colour = Theme::kSelection;
+                                          }
+                                      })),
+                                  Ui::Spacer()),
+                          Ui::Label(Theme::Caption).With<BindText_CurrentDateTime>())
+                   .Grow(),
+               Chip("directions_bus", Ui::Label(Theme::Heading).Name("ActiveBus").With<BindText_BusManager_ActiveBus_Name>()),
+               Chip("payments", Ui::Label(Theme::Heading).Name("Money").With<BindText_CompanyManager_Money>()),
+               LevelChip<BindPrefab_ExperienceManager_DriverInfo>("DriverLevel", templates->driver.get()),
+               LevelChip<BindPrefab_ExperienceManager_ManagmentInfo>("ManagementLevel", templates->management.get()))
+        .Name("Header");
 }
 
 /// A button of the menu's column, its name always beside it on the map's side: an icon alone says little to a
@@ -145,7 +146,8 @@ Ui::Node TimeOfDay() {
                    Ui::Label(Theme::Body).Name("TimeOfDayName").With<BindText_MainMenu_TimeOfDay>().Grow())
         .Name("TimeOfDay")
         .Selectable()
-        .With<BindButton_MainMenu_TimeOfDayToggle>();
+        .With<BindButton_MainMenu_TimeOfDayToggle>()
+        .Shortcut("UI/NextTimeOfDay", 112);
 }
 
 /// The active route's best drive in stars.
@@ -166,8 +168,10 @@ Ui::Node BestDrive() {
 
 Ui::Node RouteCard() {
     auto cycle = [](const char* icon, const char* name, bool previous) {
-        return Ui::IconButton(icon).Name(name).With<BindButton_MainMenu_SetNextRouteActive>(
-            [previous](BindButton_MainMenu_SetNextRouteActive& b) { b.previous = previous; });
+        return Ui::IconButton(icon)
+            .Name(name)
+            .With<BindButton_MainMenu_SetNextRouteActive>([previous](BindButton_MainMenu_SetNextRouteActive& b) { b.previous = previous; })
+            .Shortcut(previous ? "UI/LastRoute" : "UI/NextRoute", previous ? 110 : 111);
     };
     return Ui::Column(
                Theme::Panel, Ui::Label(Theme::Caption).Key("ui_mainmenu_route"),
@@ -190,6 +194,7 @@ Ui::Node RouteCard() {
                        .FocusStart()
                        .With<BindInteractable_MainMenu_QuickDrive>()
                        .With<BindButton_MainMenu_StartQuickDrive>()
+                       .Shortcut("UI/DriveNow", 100)
                        .With<BindButtonPromptTextOverride_Direct>([](auto& b) { b.buttonPromptText = "ui_mainmenu_drive"; })))
         .Width(Theme::kRouteCardWidth)
         .FitHeight();
@@ -197,9 +202,12 @@ Ui::Node RouteCard() {
 
 Ui::Node StatisticsPanel() {
     auto level = [](const char* key, Ui::Node value, Ui::Node progress, Ui::Node bar) {
-        return Ui::Column(Theme::Stack, Ui::Row(Theme::FactRow, Ui::Label(Theme::Body).Key(key).Grow(), std::move(value)), std::move(bar),
-                          Ui::Row(Theme::Tight, std::move(progress).Do(Muted), Ui::Label(Theme::Caption).Key("ui_statistics_xp").Do(Muted),
-                                  Ui::Spacer()));
+        // The track, its level and its figures on one line over its bar: on a wide screen the panel stands over the
+        // route card, and both must stay under the header.
+        return Ui::Column(
+            Theme::Stack,
+            Ui::Row(Theme::FactRow, Ui::Label(Theme::Body).Key(key), std::move(value), Ui::Spacer(), std::move(progress).Do(Muted)),
+            std::move(bar));
     };
     // The whole story is one tap away; the panel keeps to the levels.
     Ui::Node heading =
@@ -249,7 +257,9 @@ Ui::Node Screen() {
         ColumnButton("bar_chart", "StatisticsButton", "ui_statistics_title").With<BindButton_MainMenu_Statistics>(),
         MenuButton("settings", "Settings", "ui_settings_title", EGameStateType::MainMenuSubmenu, std::nullopt),
         ColumnButton("support_agent", "Support", "ui_support_title").With<BindButton_ShowSupport>(),
-        ColumnButton("visibility_off", "HideMenu", "ui_mainmenu_hide").With<BindButton_MainMenu_ToggleMenuUI>());
+        ColumnButton("visibility_off", "HideMenu", "ui_mainmenu_hide")
+            .With<BindButton_MainMenu_ToggleMenuUI>()
+            .Shortcut("UI/ToggleMenuBar", 120));
     Ui::Node menu =
         Ui::Panel(Theme::Stack,
                   {Header().At({0.5f, 1.0f}, {0, 0}).Do(StretchTop), std::move(menus).At({1.0f, 0.5f}, {88, 720}),
@@ -258,7 +268,12 @@ Ui::Node Screen() {
                    })})
             .Fill(Theme::kMargin);
     // Hidden, the menu leaves one button to bring it back.
-    Ui::Node show = Ui::IconButton("visibility").Name("ShowMenu").FocusStart().With<BindButton_MainMenu_ToggleMenuUI>();
+    Ui::Node show = Ui::IconButton("visibility")
+                        .Name("ShowMenu")
+                        .FocusStart()
+                        .With<BindButton_MainMenu_ToggleMenuUI>()
+                        .Shortcut("UI/ToggleMenuBar", 120)
+                        .With<BindButtonPromptTextOverride_Direct>([](auto& b) { b.buttonPromptText = "ui_mainmenu_show"; });
     // The career's popups stand beside the menu's root, never inside it.
     return Ui::Panel(
         Theme::Stack,

@@ -139,7 +139,7 @@ Ui::Node ExperiencePanel() {
 }
 
 /// An experience track: its name with this drive's gain beside it while the view state shows it, over the track's
-/// panel, which counts up from what the player had.
+/// panel, which counts up from what the player had; the gain counts with it.
 template <class Shown, class Gain, class Info>
 Ui::Node ExperienceGain(const char* key, const char* icon, const Engine::Template* panel) {
     return Ui::Column(
@@ -148,6 +148,7 @@ Ui::Node ExperienceGain(const char* key, const char* icon, const Engine::Templat
                 Ui::ShownBy<Shown>(
                     Ui::Label({34.0f, Engine::FontWeight::Bold, Theme::kGain, Engine::Alignment::Right}).Width(200).With<Gain>([](Gain& b) {
                         b.prefix = "+";
+                        b.countedWithBar = true;
                     }))),
         Ui::Panel(kClear).Height(kExperiencePanelHeight).With<Info>([panel](Info& b) {
             b.prefab = panel;

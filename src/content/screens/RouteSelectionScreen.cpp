@@ -111,29 +111,33 @@ Ui::Node OneLine(Ui::Node label) {
 Ui::Node RouteEntry() {
     LabelStyle priceStyle = Theme::Body;
     priceStyle.alignment = Engine::Alignment::Right;
-    return Ui::Row(Theme::ListEntry,
-                   On<BindText_RouteSelection_Route_Number>(
-                       Ui::Badge("00").With<BindImageColor_RouteManager_ActiveRoute>([](auto& b) { b.NormalColor = Theme::Hex(0x33445F); }),
-                       "Text"),
-                   Ui::Column(BoxStyle{Shape::None, {}, {}, 2.0f},
-                              {OneLine(Ui::Label(Theme::Heading).With<BindTMPText_Route_RouteName>()),
-                               Ui::Row(BoxStyle{Shape::None, {}, {}, Theme::kGrid},
-                                       {OneLine(Ui::Label(Theme::Caption).With<BindText_RouteSelection_Route_Tag>()), Stars(20.0f),
-                                        // Buses of the fleet already serve it, against the buses it takes.
-                                        Shown<BindActive_Route_HasAssignedBusses>(
-                                            Ui::Row(BoxStyle{Shape::None, {}, {}, 2.0f},
-                                                    {Ui::Icon("directions_bus", 24.0f, Theme::kTextMuted),
-                                                     Ui::Label(Theme::Caption).With<BindText_Route_AssignedBusCount>(),
-                                                     Ui::Label(Theme::Caption, "/").Do(Muted),
-                                                     Ui::Label(Theme::Caption).With<BindText_Route_AssignedBusLimit>().Do(Muted)})),
-                                        RouteMissionMarks()})})
-                       .Grow(),
-                   Shown<BindActive_Route_IsMarked>(Ui::Badge("", Theme::kSelection).Key("ui_badge_new")),
-                   Shown<BindActive_Route_IsPurchased>(Ui::Label(priceStyle).With<BindText_Route_PurchasePrice>().Width(136), true),
-                   // The tick and the lock share one place at the end, so that the one not shown leaves no gap.
-                   Ui::Row(BoxStyle{Shape::None, {}, {}, 0.0f},
-                           {Shown<BindActive_Route_IsActiveRoute>(Ui::Icon("check_circle", 44.0f, Theme::kSelection)),
-                            Shown<BindActive_Route_IsUnlocked>(Ui::Icon("lock", 40.0f, Theme::kTextMuted), true)}))
+    return Ui::Row(
+               Theme::ListEntry,
+               On<BindText_RouteSelection_Route_Number>(
+                   Ui::Badge("00").With<BindImageColor_RouteManager_ActiveRoute>([](auto& b) { b.NormalColor = Theme::Hex(0x33445F); }),
+                   "Text"),
+               Ui::Column(BoxStyle{Shape::None, {}, {}, 2.0f},
+                          // A new route's mark beside its name: in a column of its own it took the theme's line
+                          // its room, and "University" shrank to a dot beside its stars.
+                          {Ui::Row(BoxStyle{Shape::None, {}, {}, Theme::kGrid, 0.0f, Engine::Alignment::Left},
+                                   {OneLine(Ui::Label(Theme::Heading).With<BindTMPText_Route_RouteName>()),
+                                    Shown<BindActive_Route_IsMarked>(Ui::Badge("", Theme::kSelection).Key("ui_badge_new")), Ui::Spacer()}),
+                           Ui::Row(BoxStyle{Shape::None, {}, {}, Theme::kGrid},
+                                   {OneLine(Ui::Label(Theme::Caption).With<BindText_RouteSelection_Route_Tag>()), Stars(20.0f),
+                                    // Buses of the fleet already serve it, against the buses it takes.
+                                    Shown<BindActive_Route_HasAssignedBusses>(
+                                        Ui::Row(BoxStyle{Shape::None, {}, {}, 2.0f},
+                                                {Ui::Icon("directions_bus", 24.0f, Theme::kTextMuted),
+                                                 Ui::Label(Theme::Caption).With<BindText_Route_AssignedBusCount>(),
+                                                 Ui::Label(Theme::Caption, "/").Do(Muted),
+                                                 Ui::Label(Theme::Caption).With<BindText_Route_AssignedBusLimit>().Do(Muted)})),
+                                    RouteMissionMarks()})})
+                   .Grow(),
+               Shown<BindActive_Route_IsPurchased>(Ui::Label(priceStyle).With<BindText_Route_PurchasePrice>().Width(136), true),
+               // The tick and the lock share one place at the end, so that the one not shown leaves no gap.
+               Ui::Row(BoxStyle{Shape::None, {}, {}, 0.0f},
+                       {Shown<BindActive_Route_IsActiveRoute>(Ui::Icon("check_circle", 44.0f, Theme::kSelection)),
+                        Shown<BindActive_Route_IsUnlocked>(Ui::Icon("lock", 40.0f, Theme::kTextMuted), true)}))
         .Name("RouteEntry")
         .Selectable()
         .With<BindSelected_RouteSelection_SelectedRoute>()

@@ -61,6 +61,15 @@ inline void ListEntryRoot(Engine::Object& root, glm::vec2 size) {
     element.flexibleSize = {1.0f, 1.0f};
 }
 
+/// What marks a player's present pick on its tile (a colour, a logo): a white ring inside the focus ring and a tick
+/// in the corner, hidden until the tile's binding shows its "Chosen" child.
+inline void ChosenMark(Engine::Object& tile) {
+    Engine::Object& mark = Ui::RingOverlay(tile, "Chosen", -2.0f, Theme::kText);
+    // On a dark disc, so that the tick reads on a white swatch as on a dark one.
+    Engine::Object& badge = Ui::Picture({34, 34}, Theme::kPanel, Shape::Disc).At({1.0f, 1.0f}, {34, 34}, {-2, -2}).Build(mark);
+    Ui::Icon("check_circle", 30, Theme::kText).At({0.5f, 0.5f}, {30, 30}).Build(badge);
+}
+
 /// Label steps for `Ui::Node::Do`.
 inline void Centred(Engine::Object& o) {
     if (auto text = o.GetComponent<Engine::Text>()) {

@@ -46,14 +46,14 @@ Ui::Node Total(const char* icon, const char* key, TrackType type, Param from = P
     return Fact(icon, key, Count(Theme::Heading, {type, TrackMode::Increment, from}));
 }
 
-/// One experience track: its name and level, its bar, and the way to the next level.
+/// One experience track: its name and level, its bar, and the way to the next level in figures alone, as the results
+/// screen writes them.
 template <class Level, class Bar, class Progress>
-Ui::Node LevelBlock(const char* icon, const char* key, Ui::Node unit) {
+Ui::Node LevelBlock(const char* icon, const char* key) {
     return Ui::Column(Theme::Tight,
                       Ui::Row(Theme::FactRow, Ui::Icon(icon, 36, Theme::kSelection), Ui::Label(Theme::Body).Key(key).Grow(),
                               Ui::Label(Theme::Caption).Key("ui_statistics_level"), Ui::Label(Theme::Heading).With<Level>()),
-                      Ui::ProgressBar().With<Bar>(),
-                      Ui::Row(Theme::Tight, Ui::Label(Theme::Caption).With<Progress>().Do(Muted), std::move(unit).Do(Muted), Ui::Spacer()));
+                      Ui::ProgressBar().With<Bar>(), Ui::Label(Theme::Caption).With<Progress>().Do(Muted));
 }
 
 /// A heading over a panel's contents, with room for a figure on the right.
@@ -66,12 +66,9 @@ Ui::Node Career() {
     return Ui::Column(
                kPanel, PanelHeading("ui_statistics_career", Ui::Spacer()),
                LevelBlock<BindText_ExperienceManager_DriverInfo_Level, BindSlider_ExperienceManager_DriverInfo_LevelProgress,
-                          BindText_ExperienceManager_DriverInfo_LevelProgress>(
-                   "badge", "ui_mainmenu_driver_level",
-                   Ui::Label(Theme::Caption).Name("DriverXP").With<BindText_DriverManager_Experience>()),
+                          BindText_ExperienceManager_DriverInfo_LevelProgress>("badge", "ui_mainmenu_driver_level"),
                LevelBlock<BindText_ExperienceManager_ManagmentInfo_Level, BindSlider_ExperienceManager_ManagmentInfo_LevelProgress,
-                          BindText_ExperienceManager_ManagmentInfo_LevelProgress>("apartment", "ui_mainmenu_management_level",
-                                                                                  Ui::Label(Theme::Caption).Key("ui_statistics_xp")),
+                          BindText_ExperienceManager_ManagmentInfo_LevelProgress>("apartment", "ui_mainmenu_management_level"),
                Ui::Column(Theme::Tight, Total("flag", "ui_statistics_drives", TrackType::RouteDriven),
                           Total("hail", "ui_statistics_stops", TrackType::ServeStop),
                           Fact("star", "ui_statistics_best", Ui::Label(Theme::Heading).With<BindText_Statistics_BestRank>()),

@@ -45,8 +45,13 @@ void AddBusSounds(Engine::Object& bus, std::string_view model) {
         sound.VehicleSoundEvent.Params = {
             {Source::RPM, "RPM", {}}, {Source::Load, "Load", {}}, {Source::Speed, "Speed", {}}, {Source::Headlight, "Headlight", {}}};
     });
+    // The sweep's sound hears the bus animator's message on the template's root.
     if (auto wiper = bus.FindDescendant("Wiper")) {
-        bus.AddComponent<WindscreenWiperAudio>([&](WindscreenWiperAudio& sweep) { sweep.wiper = wiper; });
+        Engine::Object& root = bus.ParentPointer() != nullptr ? *bus.ParentPointer() : bus;
+        root.AddComponent<WindscreenWiperAudio>([&](WindscreenWiperAudio& sweep) {
+            sweep.wiper = wiper;
+            sweep.WindscreenWiperString = "event:/Bus/Wiper/Sweep";
+        });
     }
 }
 

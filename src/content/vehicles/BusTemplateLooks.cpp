@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -319,6 +320,66 @@ std::optional<BusBody> ReadBody(const Engine::Model& model, std::string_view nam
     return BusBody{node->position, {box->second[0], box->second[1], box->second[2]}, mass->second[0]};
 }
 
+/// Each needle's axis, sweep and top value from its node's extras ("axis", "maxRotation", "maxValue"); a needle
+/// without them keeps the defaults.
+void ReadNeedles(const Engine::Model& model, BusModelExtent& extent) {
+    for (const auto& node : model.nodes) {
+        if (!node.name.starts_with("Needle")) {
+            continue;
+        }
+        BusNeedleScale scale;
+        auto value = [&](std::string_view key, size_t count) -> const std::vector<float>* {
+            auto found = node.values.find(key);
+            return found != node.values.end() && found->second.size() == count ? &found->second : nullptr;
+        };
+        if (const auto* axis = value("axis", 3)) {
+            // The file's axes are mirrored in x, which turns a rotation about (x, y, z) into one about (x, -y, -z).
+            scale.axis = {(*axis)[0], -(*axis)[1], -(*axis)[2]};
+        }
+        if (const auto* sweep = value("maxRotation", 1)) {
+            scale.maxRotation = (*sweep)[0];
+        }
+        if (const auto* top = value("maxValue", 1)) {
+            scale.maxValue = (*top)[0];
+        }
+        extent.needles[node.name] = scale;
+    }
+}
+
+/// The doors' leaves and the wipers of a model: the nodes whose extras say how they move. The extras are in the
+/// file's frame, which the game's mirrors in x as it does the nodes' poses: a point's x changes sign, and a turn
+/// keeps its angle about the axis (x, -y, -z).
+std::vector<BusPartMotion> ReadPartMotions(const Engine::Model& model) {
+    auto vector = [](const Engine::Model::Node& node, std::string_view name) {
+        auto found = node.values.find(name);
+        return found != node.values.end() && found->second.size() == 3 ? glm::vec3(found->second[0], found->second[1], found->second[2])
+                                                                       : glm::vec3(0.0f);
+    };
+    auto number = [](const Engine::Model::Node& node, std::string_view name) {
+        auto found = node.values.find(name);
+        return found != node.values.end() && found->second.size() == 1 ? found->second[0] : 0.0f;
+    };
+    std::vector<BusPartMotion> motions;
+    for (const auto& node : model.nodes) {
+        BusPartMotion motion;
+        motion.part = node.name;
+        const glm::vec3 slide = vector(node, "slide"), axis = vector(node, "axis");
+        motion.slide = {-slide.x, slide.y, slide.z};
+        motion.axis = glm::length(axis) > 1e-5f ? glm::normalize(glm::vec3(axis.x, -axis.y, -axis.z)) : glm::vec3(0.0f);
+        motion.seconds = number(node, "seconds");
+        if (motion.seconds > 0.0f) {
+            motion.angle = number(node, "openAngle");
+        } else if (number(node, "sweep") != 0.0f) {
+            motion.kind = BusPartMotion::Kind::Wiper;
+            motion.angle = number(node, "sweep");
+        } else {
+            continue;
+        }
+        motions.push_back(std::move(motion));
+    }
+    return motions;
+}
+
 }  // namespace
 
 Engine::Object* InstantiateBusModel(Engine::Object& root, const std::string& modelName, BusModelExtent& extent) {
@@ -341,6 +402,8 @@ Engine::Object* InstantiateBusModel(Engine::Object& root, const std::string& mod
             return nullptr;
         }
     }
+    ReadNeedles(*model, extent);
+    extent.motions = ReadPartMotions(*model);
     return &model->Instantiate(root, modelName);
 }
 

@@ -2,6 +2,7 @@
 
 // The render side of the bus templates, apart from the physics side because both engine layers name a `Bounds`.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,26 @@ struct BusBody {
     float mass = 0.0f;       ///< kg
 };
 
+/// How far a dial's needle turns, as the model draws the dial.
+struct BusNeedleScale {
+    glm::vec3 axis{0.0f, 0.0f, 1.0f};  ///< in the needle's own frame
+    float maxRotation = 240.0f;        ///< degrees from the dial's zero to its top value
+    float maxValue = 1.0f;             ///< the top value, in the dial's unit (km/h, rpm, kW, a share)
+};
+
+/// How a moving part of a bus model moves, as its node's extras in the model file say (in the game's frame of the
+/// part's parent): a door's leaf slides by `slide` or swings by `angle` about `axis` in `seconds`; a wiper sweeps by
+/// `angle` about `axis` and back.
+struct BusPartMotion {
+    enum class Kind { DoorLeaf, Wiper };
+    Kind kind = Kind::DoorLeaf;
+    std::string part;       ///< the part's node
+    glm::vec3 slide{0.0f};  ///< m
+    glm::vec3 axis{0.0f};   ///< unit, or zero for no turn
+    float angle = 0.0f;     ///< degrees
+    float seconds = 0.0f;   ///< s from shut to open; 0 for a wiper
+};
+
 /// What the template takes from a model file: the look's extent in the model's frame, and the bodies.
 struct BusModelExtent {
     glm::vec3 min{0.0f};  ///< m
@@ -32,6 +53,9 @@ struct BusModelExtent {
     BusBody body;         ///< the node "ColliderBody": the whole bus, or an articulated bus's front part
     /// The node "ColliderRear" of an articulated bus, in the frame of its rear part (the node "Rear").
     std::optional<BusBody> rear;
+    /// The scales of the nodes "Needle...", by the node's name, so that every needle reads its own dial.
+    std::map<std::string, BusNeedleScale, std::less<>> needles;
+    std::vector<BusPartMotion> motions;  ///< the doors' leaves and the wipers
 };
 
 /// Loads `buses/{model}.gltf` and builds it under `root`; the new object is the bus object. Null when the file is

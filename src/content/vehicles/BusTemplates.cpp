@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "content/vehicles/BusAnimator.h"
 #include "content/vehicles/BusSounds.h"
 #include "content/vehicles/BusTemplateLooks.h"
 #include "content/vehicles/DriveEventLooks.h"
@@ -257,10 +258,12 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
     if (rearPart) {
         AddRearPart(root, logic, *rearPart, *extent.rear, tuning);
     }
+    AddBusAnimator(root, logic, extent.motions);
     AddSeats(bus, rearPart ? rearPart.Get() : nullptr);
+    const bool electric = std::ranges::find(kElectricModels, modelName) != std::end(kElectricModels);
     bus.AddComponent<Transmission>([&](Transmission& gearbox) {
         gearbox.settings.wheelsToEngineRatio = 12.0f;
-        if (std::ranges::find(kElectricModels, modelName) != std::end(kElectricModels)) {
+        if (electric) {
             // A motor needs no gears and turns from almost nothing to a high speed.
             gearbox.settings.idleRpm = 10.0f;
             gearbox.settings.maxRpm = 6000.0f;
@@ -280,17 +283,27 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
     bus.AddComponent<BusArmatureHookup>([&](BusArmatureHookup& cockpit) {
         cockpit.wheel.Transform = bus.FindDescendant("SteeringWheel");
         cockpit.wheel.MaxRotation = {0.0f, 450.0f, 0.0f};
-        auto needle = [&](ArmatureGage& gage, const char* node, float maxValue) {
+        // Each needle turns as far as its own dial is drawn.
+        auto needle = [&](ArmatureGage& gage, std::string_view node) {
             gage.Transform = bus.FindDescendant(node);
-            gage.MaxValue = maxValue;
+            if (auto scale = extent.needles.find(node); scale != extent.needles.end()) {
+                gage.LocalAxis = scale->second.axis;
+                gage.MaxRotation = scale->second.maxRotation;
+                gage.MaxValue = scale->second.maxValue;
+            }
             if (gage.Transform) {
                 gage.BaseRot = Engine::Maths::EulerAngles(gage.Transform->GetTransform().LocalRotation());
             }
         };
-        needle(cockpit.speedGage, "NeedleSpeed", 120.0f);
-        needle(cockpit.rpmGage, "NeedleRpm", 3000.0f);
-        needle(cockpit.fuelGage, "NeedleFuel", 1.0f);
-        needle(cockpit.heatGage, "NeedleHeat", 1.0f);
+        needle(cockpit.speedGage, "NeedleSpeed");
+        needle(cockpit.rpmGage, "NeedleRpm");
+        needle(cockpit.fuelGage, "NeedleFuel");
+        needle(cockpit.heatGage, "NeedleHeat");
+        needle(cockpit.powerGage, "NeedlePower");
+        needle(cockpit.chargeGage, "NeedleCharge");
+        cockpit.electric = electric;
+        // A battery for the bus's length: an articulated one carries half as much again.
+        cockpit.battery.capacity = extent.max.z - extent.min.z > 15.0f ? 525.0f : 350.0f;
         auto stalk = [&](ArmatureMultiButton& button, const char* node, int steps) {
             button.Transform = bus.FindDescendant(node);
             button.Steps = steps;

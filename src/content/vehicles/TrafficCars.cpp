@@ -9,6 +9,7 @@
 #include <string>
 
 #include "drive/traffic/AITrafficCarLights.h"
+#include "drive/traffic/AITrafficCarWheels.h"
 #include "drive/traffic/AITrafficController.h"
 #include "drive/traffic/NPVAudio.h"
 #include "engine/assets/Assets.h"
@@ -128,6 +129,7 @@ void BuildCar(Engine::Object& car, const std::string& name) {
     car.AddChild("HeadLights").GetTransform().SetLocalPosition({0.0f, 0.7f, front});
     car.AddChild("BrakeLights").GetTransform().SetLocalPosition({0.0f, 0.8f, back});
     car.AddComponent<Flowmere::AITrafficCarLights>([&](Flowmere::AITrafficCarLights& lights) { lights.car = traffic; });
+    car.AddComponent<Flowmere::AITrafficCarWheels>([&](Flowmere::AITrafficCarWheels& wheels) { wheels.car = traffic; });
     car.AddComponent<NPVAudio>([&](NPVAudio& audio) { audio.car = traffic; });
     // The horn reaches cars through a trigger on its own layer.
     Engine::Object& ear = car.AddChild("HornReceiver");

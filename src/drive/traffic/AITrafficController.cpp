@@ -91,21 +91,26 @@ constexpr float kMakeRoomBeside = 6.0f;  // m beside the car within which the bu
 constexpr float kUnderBusRoom = 3.0f;    // m before and behind a car within which a bus that is put down counts as on it
 constexpr float kSwingAtEnd = 6.0f;      // m beyond a part of the bus within which a car's stop line counts as in its swing
 constexpr float kSwingSetback = 6.0f;    // m back from its stop line that a car waits while the bus is at the line
+constexpr float kBodyReach = 1.0f;       // m beyond its stopping distance that a car looks along its own arc for the bus
+constexpr float kBodyReachMost = 4.0f;   // m at most
+constexpr float kBodyBraking = 6.0f;     // m/s² that distance is reckoned with, short of the car's full brake
 // A standing car keeps its place. Its box resting on the road slid it a few centimetres a second, so that a car
 // waiting out a light or a queue ended a metre or two over the middle of a narrow road, where a turning bus met it.
 constexpr float kKnockedAside = 0.25f;  // m from where it rests beyond which a car has been pushed there, and stays
 constexpr float kHoldSpeed = 0.5f;      // m/s at most that a standing car is held back to its place with
 
-/// Whether the box stands in the car's way: within its width, and a margin, of the lane it follows (into the one it
-/// has chosen next) over the distance its sensor reaches. A straight sensor in a bend sees what stands beside the
-/// lane; the bus's nose swinging over the lane beside is such a thing, which the car passes.
-bool InTheWay(const AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes, const OrientedBox& box,
-              float margin) {
+/// Where the box stands in the car's way, m along it from the car's middle to the piece of its way that it meets:
+/// within the car's width, and a margin, of the lane it follows (into the one it has chosen next) over the distance
+/// its sensor reaches; none when it stands clear. A straight sensor in a bend sees what stands beside the lane; the
+/// bus's nose swinging over the lane beside is such a thing, which the car passes.
+std::optional<float> InTheWay(const AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes,
+                              const OrientedBox& box, float margin) {
     if (car.routeIndex < 0) {
-        return true;
+        return 0.0f;
     }
     const float reach = car.frontSensorLength + car.halfExtents.z;
     float walked = 0.0f;
+    float met = 0.0f;
     glm::vec3 from = car.position;
     glm::vec3 heading = Flat(car.rotation * glm::vec3(0, 0, 1));
     auto along = [&](const glm::vec3& point) {
@@ -123,6 +128,7 @@ bool InTheWay(const AITrafficCarState& car, const std::vector<std::shared_ptr<AI
         const glm::vec3 right = glm::vec3(heading.z, 0.0f, -heading.x) * car.keepRight;
         const OrientedBox way{
             (from + to) * 0.5f + right, {car.halfExtents.x + margin, 50.0f, piece * 0.5f + margin}, FacingFlat(to - from)};
+        met = walked;
         walked += piece;
         from = to;
         return way.Overlaps(box);
@@ -130,19 +136,22 @@ bool InTheWay(const AITrafficCarState& car, const std::vector<std::shared_ptr<AI
     const auto& points = routes[static_cast<size_t>(car.routeIndex)]->waypointDataList;
     for (size_t i = static_cast<size_t>(std::max(car.currentWaypoint, 0)); i < points.size() && walked < reach; ++i) {
         if (along(points[i].pos)) {
-            return true;
+            return met;
         }
     }
     if (car.nextRoute >= 0 && walked < reach) {
         const auto& next = routes[static_cast<size_t>(car.nextRoute)]->waypointDataList;
         for (size_t i = static_cast<size_t>(std::max(car.nextRoutePoint, 0)); i < next.size() && walked < reach; ++i) {
             if (along(next[i].pos)) {
-                return true;
+                return met;
             }
         }
     }
     // Where the lane ends within the reach, what stands straight on from its end is in the way too.
-    return walked < reach && along(from + heading * (reach - walked));
+    if (walked < reach && along(from + heading * (reach - walked))) {
+        return met;
+    }
+    return std::nullopt;
 }
 
 /// Whether a part of the bus that does not go the car's way is at the end of the car's lane, where it waits to come
@@ -155,6 +164,27 @@ bool BusAtLaneEnd(const AITrafficCarState& car, const std::vector<OrientedBox>& 
         const float reach = std::max(box.halfExtents.x, box.halfExtents.z) + kSwingAtEnd;
         return !itsWay && glm::length(Flat(box.centre - car.finalPointPosition)) < reach;
     });
+}
+
+/// m the car rolls, going on as it turns now, before its body meets the box, within `reach`; none when it stays
+/// clear. Its lane's way starts where the car is, but a car off its lane's heading, knocked aside or backed off
+/// straight out of a bend, drives along its own nose first, and that crept into a bus standing beside the lane.
+std::optional<float> BodyRunsInto(const AITrafficCarState& car, const OrientedBox& box, float reach) {
+    constexpr float kStep = 0.5f;                                          // m between looks along the arc
+    constexpr float kMargin = 0.15f;                                       // m kept round the car's body
+    const float bend = car.yawRate / std::max(std::abs(car.speed), 1.0f);  // rad/m, positive to the right
+    const glm::vec3 half = car.halfExtents + glm::vec3(kMargin, 0.0f, kMargin);
+    // From half a step on: what touches its tail, a bus that follows close, is not in its way.
+    glm::vec3 at = car.position;
+    glm::quat facing = car.rotation;
+    for (float rolled = kStep; rolled <= reach + 1e-3f; rolled += kStep) {
+        facing = glm::normalize(glm::angleAxis(bend * kStep, kUp) * facing);
+        at += facing * glm::vec3(0, 0, kStep);
+        if (OrientedBox{at, half, facing}.Overlaps(box)) {
+            return rolled - kStep;
+        }
+    }
+    return std::nullopt;
 }
 
 /// A car that stands close before a bus coming towards it backs off a few metres, when it has room behind, so that
@@ -251,6 +281,8 @@ bool AITrafficCar::IsActive() const {
 }
 
 bool AITrafficCar::IsStatic() const { return IsActive() && controller->CarState(assignedIndex).carStatic; }
+
+float AITrafficCar::SteerAngle() const { return IsActive() ? controller->CarState(assignedIndex).steerAngle : 0.0f; }
 
 Engine::Ref<AITrafficController> AITrafficController::Instance() { return current->controller; }
 
@@ -1425,14 +1457,31 @@ void AITrafficController::ScheduleSensors() {
                 }
                 width = carWidth;
             }
-            if (!InTheWay(car, lanes, box, busTurns ? kWayMargin : kStandingMargin)) {
+            const float bodyReach = std::min(kBodyReach + car.speed * car.speed / (2.0f * kBodyBraking), kBodyReachMost);
+            if (const std::optional<float> distance = BodyRunsInto(car, box, bodyReach)) {
+                if (*distance < result.distance) {
+                    result.hit = true;
+                    result.distance = *distance;
+                    result.frontCar = -2;
+                    result.busOncoming = glm::dot(Flat(box.rotation * glm::vec3(0, 0, 1)), Flat(forward)) < 0.5f;
+                }
+                continue;
+            }
+            const std::optional<float> inWay = InTheWay(car, lanes, box, busTurns ? kWayMargin : kStandingMargin);
+            if (!inWay) {
                 // Off the car's way round a bend: passed, slowly when near.
                 if (const std::optional<float> distance = ahead(box)) {
                     result.busBeside = std::min(result.busBeside, *distance);
                 }
                 continue;
             }
-            if (consider(box, -2)) {
+            // In its way round a bend, where the straight sensor looks past it: as far off as that piece of its way.
+            if (!ahead(box) && std::max(0.0f, *inWay - car.halfExtents.z) < result.distance) {
+                result.hit = true;
+                result.distance = std::max(0.0f, *inWay - car.halfExtents.z);
+                result.frontCar = -2;
+                result.busOncoming = glm::dot(Flat(box.rotation * glm::vec3(0, 0, 1)), Flat(forward)) < 0.5f;
+            } else if (consider(box, -2)) {
                 // Coming towards the car or turning across its way: a part of the bus that it cannot follow.
                 result.busOncoming = glm::dot(Flat(box.rotation * glm::vec3(0, 0, 1)), Flat(forward)) < 0.5f;
             }

@@ -50,6 +50,8 @@ public:
     [[nodiscard]] bool IsActive() const;
     /// Whether the car stands parked by request, its engine off.
     [[nodiscard]] bool IsStatic() const;
+    /// Degrees the front wheels are turned, positive to the right; 0 off the road.
+    [[nodiscard]] float SteerAngle() const;
 
 private:
     friend class AITrafficController;

@@ -170,12 +170,8 @@ void BindList<T>::PutAside() {
         if (!instance) {
             continue;
         }
-        // A leaving copy plays its hide animation first among the children, before the listed ones.
-        for (auto& [listed, other] : instances) {
-            if (other) {
-                other->SetSiblingIndex(other->SiblingIndex() + 1);
-            }
-        }
+        // A leaving copy plays its hide animation first among the children, before the listed ones, which keep
+        // their order behind it.
         instance->SetSiblingIndex(0);
         InOutAnimation::PlayOutAndDestroy(instance.Get());
     }

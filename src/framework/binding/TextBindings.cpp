@@ -135,13 +135,13 @@ bool BindTMPText::BindingUpdate() {
 
 std::string BindTMPTextLocalized::LocalizedText() { return Engine::Localization::Get(LocalizedKey()); }
 
-void BindTMPTextLocalized::OnEnable() {
+void BindTMPTextInLocale::OnEnable() {
     BindTMPText::OnEnable();
-    Engine::Localization::LocaleChanged().Add(*this, &BindTMPTextLocalized::LocaleChanged);
+    Engine::Localization::LocaleChanged().Add(*this, &BindTMPTextInLocale::LocaleChanged);
 }
 
-void BindTMPTextLocalized::OnDisable() {
-    Engine::Localization::LocaleChanged().Remove(*this, &BindTMPTextLocalized::LocaleChanged);
+void BindTMPTextInLocale::OnDisable() {
+    Engine::Localization::LocaleChanged().Remove(*this, &BindTMPTextInLocale::LocaleChanged);
     BindTMPText::OnDisable();
 }
 

@@ -121,18 +121,23 @@ private:
     Engine::Ref<Engine::Text> textMesh;
 };
 
-/// The text of a key of the string tables, rewritten when the language changes. Subclasses may override
-/// `LocalizedText` to fill the text with arguments.
-class BindTMPTextLocalized : public BindTMPText {
+/// A text that the selected language shapes though it is no key of the string tables (a sum of money with the
+/// language's group separators, a percentage), rewritten when the language changes.
+class BindTMPTextInLocale : public BindTMPText {
 protected:
-    [[nodiscard]] virtual std::string LocalizedKey() = 0;
-    [[nodiscard]] std::string LocalizedText() override;
-
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     void LocaleChanged() { Evaluate(); }
+};
+
+/// The text of a key of the string tables, rewritten when the language changes. Subclasses may override
+/// `LocalizedText` to fill the text with arguments.
+class BindTMPTextLocalized : public BindTMPTextInLocale {
+protected:
+    [[nodiscard]] virtual std::string LocalizedKey() = 0;
+    [[nodiscard]] std::string LocalizedText() override;
 };
 
 /// Only the colour of the text on its object.

@@ -3,7 +3,9 @@
 #include "app/common/AsyncHelper.h"
 #include "career/ExperienceManager.h"
 #include "career/UnlockManager.h"
+#include "framework/binding/AssetResolver.h"
 #include "framework/binding/DataContext.h"
+#include "ui/bindings/CompanyLook.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -104,6 +106,33 @@ void BindButton_BusGarage_UserCustomizeColor::BindData() {
         auto* id = context ? context->Value().As<int32_t>() : nullptr;
         colorId = id != nullptr ? *id : -1;
     }
+}
+void BindButton_BusGarage_UserCustomizeColor::Bindings() {
+    BindButton::Bindings();
+    BindAndEvaluate(state.Get());  // a picker opening, a colour applied
+}
+bool BindButton_BusGarage_UserCustomizeColor::IsWorn(const BusCustomization& look, CustomisationColor open,
+                                                     std::optional<glm::vec4> colour) {
+    if (open == CustomisationColor::None) {
+        return false;
+    }
+    if (!colour) {
+        return !look.OverrideColor;
+    }
+    const SerializableColor& worn = open == CustomisationColor::Primary ? look.PrimaryColor : look.SecondaryColor;
+    return look.OverrideColor && SameColour(worn.ToColor(), *colour);
+}
+bool BindButton_BusGarage_UserCustomizeColor::BindingUpdate() {
+    if (auto mark = Owner().FindChild("Chosen")) {
+        BusSelection* selection = state ? state->GetBusSelection() : nullptr;
+        std::optional<glm::vec4> colour;
+        if (!defaultColor) {
+            colour = Bindings::AssetResolverProxy::Instance().GetCompanyColor(colorId);
+        }
+        mark->SetActive(selection != nullptr && selection->SelectedFleetBus().IsValid() &&
+                        IsWorn(selection->SelectedFleetBus().Customization, state->CustomisationColorPopup(), colour));
+    }
+    return BindButton::BindingUpdate();
 }
 void BindButton_BusGarage_UserCustomizeColor::OnClick() {
     if (state) {

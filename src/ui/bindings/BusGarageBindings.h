@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include <glm/vec4.hpp>
+
 #include "app/states/StateBusGarage.h"
 #include "career/BusManager.h"
 #include "engine/scene/Object.h"  // ValueBindings.h uses it without including it
@@ -95,13 +97,20 @@ private:
 };
 
 /// A swatch of the open picker: paints the tile's colour of the company catalogue, or with `defaultColor` puts the
-/// bus back in its manufacturer's paint.
+/// bus back in its manufacturer's paint. Its "Chosen" child shows while the swatch is what the bus wears now, so
+/// that the picker opens on the bus's own colour.
 class BindButton_BusGarage_UserCustomizeColor final : public Bindings::BindButton {
 public:
     bool defaultColor = false;
 
+    /// True when the swatch of catalogue colour `colour` (none for the manufacturer's paint) is what `look` wears
+    /// for the colour `open`.
+    [[nodiscard]] static bool IsWorn(const BusCustomization& look, CustomisationColor open, std::optional<glm::vec4> colour);
+
 protected:
     void BindData() override;
+    void Bindings() override;
+    bool BindingUpdate() override;
     void OnClick() override;
 
 private:
@@ -109,7 +118,6 @@ private:
     int32_t colorId = -1;
 };
 
-/// Closes the open picker without painting.
 /// Switches the garage's panel between the selected bus's paint and the rest of it.
 class BindButton_BusGarage_ToggleModeCustomizeFleetBus final : public Bindings::BindButton {
 protected:
@@ -120,6 +128,7 @@ private:
     Engine::Ref<StateBusGarage> state;
 };
 
+/// Closes the open picker without painting.
 class BindButton_BusGarage_CloseColorPicker final : public Bindings::BindButton {
 protected:
     void BindData() override;

@@ -29,12 +29,6 @@ const Bindings::IAssetResolver& Resolver() { return Bindings::AssetResolverProxy
 
 glm::vec4 Colour(const std::optional<SerializableColor>& colour) { return colour ? colour->ToColor() : glm::vec4(1.0f); }
 
-/// A stored colour has been through text: the same catalogue colour, within its rounding.
-bool SameColour(glm::vec4 a, glm::vec4 b) {
-    glm::vec4 d = glm::abs(a - b);
-    return std::max(std::max(d.r, d.g), std::max(d.b, d.a)) < 1.0f / 512.0f;
-}
-
 }  // namespace
 
 void CompanyCreationButton::BindData() {

@@ -75,6 +75,11 @@ std::optional<Engine::Sprite> TintedAvatar(int32_t avatar, glm::vec4 primary, gl
     return sprite;
 }
 
+bool SameColour(glm::vec4 a, glm::vec4 b) {
+    glm::vec4 d = glm::abs(a - b);
+    return std::max(std::max(d.r, d.g), std::max(d.b, d.a)) < 1.0f / 512.0f;
+}
+
 void ShowAsTyped(Engine::Text& text) { text.richText = false; }
 
 }  // namespace Taviq::Kelvor

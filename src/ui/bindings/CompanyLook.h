@@ -19,6 +19,9 @@ namespace Taviq::Kelvor {
 /// the same look costs nothing. None without a portrait; the plain portrait without a mask.
 [[nodiscard]] std::optional<Engine::Sprite> TintedAvatar(int32_t avatar, glm::vec4 primary, glm::vec4 secondary);
 
+/// A stored colour has been through text: true for the same catalogue colour, within its rounding.
+[[nodiscard]] bool SameColour(glm::vec4 a, glm::vec4 b);
+
 /// Shows a text the player typed as it stands: never read as markup.
 void ShowAsTyped(Engine::Text& text);
 

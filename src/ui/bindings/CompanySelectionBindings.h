@@ -104,8 +104,8 @@ private:
     std::shared_ptr<ProfileMetaInfo> meta;
 };
 
-/// The money, grouped as the language groups numbers.
-class BindText_ProfileMetaInfo_Money final : public Bindings::BindTMPText {
+/// The money, grouped as the language groups numbers, also right after the language changes (on the settings screen).
+class BindText_ProfileMetaInfo_Money final : public Bindings::BindTMPTextInLocale {
 protected:
     void BindData() override;
     std::string LocalizedText() override;

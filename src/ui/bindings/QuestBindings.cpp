@@ -262,7 +262,7 @@ std::string ProgressText(const ObjectiveView& objective) {
         case ObjectiveDisplay::Absolute:
             return fmt::format("{} / {}", Amount(objective.progress), Amount(objective.target));
         case ObjectiveDisplay::Percentage:
-            return Engine::Localization::Get("ui_percent", {Amount(objective.progress)});
+            return Engine::TextFormat::Percent(static_cast<double>(objective.progress) / 100.0, 0, Engine::Localization::SelectedLocale());
         case ObjectiveDisplay::Default:
         case ObjectiveDisplay::Checkmark:
             break;

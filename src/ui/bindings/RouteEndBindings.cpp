@@ -1,5 +1,7 @@
 #include "ui/bindings/RouteEndBindings.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "career/ExperienceManager.h"
@@ -79,6 +81,33 @@ void BindPrefab_RatingSystem_RatingResult::InitInstance(Engine::Object& copy, co
 void BindActives_RatingResult_Rank::BindData() { result = ResultOf(*this); }
 
 void BindText_RatingResult::BindData() { result = ResultOf(*this); }
+
+void BindText_RatingResult::Bindings() {
+    BindTMPText::Bindings();
+    const bool experience = figure == Figure::DriveXP || figure == Figure::ManagmentXP;
+    if (!countedWithBar || !experience) {
+        return;
+    }
+    BindExternal<RevealManager>([this](RevealManager* reveals) {
+        shown = reveals == nullptr ? nullptr : figure == Figure::DriveXP ? &reveals->DriverInfo() : &reveals->ManagmentInfo();
+        BindAndEvaluate(shown);  // (un)subscribes with the binding: counts with the bar
+    });
+}
+
+int64_t BindText_RatingResult::Counted(int64_t gain, int64_t total, int64_t shownTotal) {
+    return gain <= 0 ? gain : std::clamp<int64_t>(gain - (total - shownTotal), 0, gain);
+}
+
+std::string BindText_RatingResult::LocalizedText() {
+    if (!result) {
+        return {};
+    }
+    if (shown == nullptr) {
+        return prefix + TextFor(*result, figure);
+    }
+    const int64_t gain = figure == Figure::DriveXP ? result->DiverXP : result->ManagerXP;
+    return prefix + FormatFigure(Counted(gain, shown->RealTotalXP(), shown->TotalXP()));
+}
 
 std::string BindText_RatingResult::TextFor(const RatingResult& r, Figure figure) {
     switch (figure) {
@@ -172,8 +201,9 @@ std::string BindText_RouteEnd_ReputationObjective::TextFor(const ExperienceManag
     }
     // Every level of the management pays the same money.
     Engine::TextArgs args;
-    args.named.emplace_back("reputation", Engine::TextArg(FormatFigure(reputation.NextLevelMissingXP())));
-    args.named.emplace_back("reward", Engine::TextArg(FormatFigure(experience.Settings().levelUpMoney)));
+    args.named.reserve(2);
+    args.named.emplace_back("reputation", FormatFigure(reputation.NextLevelMissingXP()));
+    args.named.emplace_back("reward", FormatFigure(experience.Settings().levelUpMoney));
     return Engine::Localization::Get("ui_rating_result_reputationobjective_description", args);
 }
 

@@ -61,14 +61,21 @@ public:
     };
     Figure figure = Figure::Rank;
     std::string prefix;  ///< written before the figure, "+" for a gain
+    /// For the drive's experience beside its track's bar, which counts it up: only the part that the bar has counted
+    /// so far, so that "+49" stands beside "49 / 100" while the bar fills, and the whole gain once it has landed.
+    bool countedWithBar = false;
     [[nodiscard]] static std::string TextFor(const RatingResult& result, Figure figure);
+    /// The part of `gain` counted by a bar that shows `shownTotal` on its way to `total`: from 0 up to the gain.
+    [[nodiscard]] static int64_t Counted(int64_t gain, int64_t total, int64_t shownTotal);
 
 protected:
     void BindData() override;
-    std::string LocalizedText() override { return result ? prefix + TextFor(*result, figure) : std::string(); }
+    void Bindings() override;
+    std::string LocalizedText() override;
 
 private:
     std::optional<RatingResult> result;
+    RevealableExperienceInfo* shown = nullptr;  // the reveal service's, which outlives the screens
 };
 
 /// The result panel's figures by name.

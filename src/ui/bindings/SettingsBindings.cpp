@@ -3,7 +3,6 @@
 #include "app/ApplicationManager.h"
 #include "app/states/StateSettings.h"
 #include "engine/scene/World.h"
-#include "engine/text/Localization.h"
 #include "framework/binding/DataContext.h"
 #include "services/AnalyticsSystem.h"
 #include "settings/SettingsManager.h"
@@ -98,16 +97,6 @@ void BindButton_SettingsOptionSelector::OnClick() {
     } else {
         manager->UserChangeSettingLast(*selector);
     }
-}
-
-void BindText_SettingsOptionSelector::OnEnable() {
-    BindTMPText::OnEnable();
-    Engine::Localization::LocaleChanged().Add(*this, [this] { Evaluate(); });
-}
-
-void BindText_SettingsOptionSelector::OnDisable() {
-    Engine::Localization::LocaleChanged().RemoveAll(*this);
-    BindTMPText::OnDisable();
 }
 
 void BindText_SettingsOptionSelector::BindData() { selector = SelectorOf(*this); }

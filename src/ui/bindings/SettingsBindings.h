@@ -60,14 +60,12 @@ private:
 };
 
 /// The row's title, description or value, as the option gives it in the player's language.
-class BindText_SettingsOptionSelector : public Bindings::BindTMPText {
+class BindText_SettingsOptionSelector : public Bindings::BindTMPTextInLocale {
 public:
     enum class Part { Title, Description, Value };
 
 protected:
     explicit BindText_SettingsOptionSelector(Part part) : part(part) {}
-    void OnEnable() override;
-    void OnDisable() override;
     void BindData() override;
     void Bindings() override;
     std::string LocalizedText() override;

@@ -6,12 +6,14 @@
 #include "app/loading/LoadingManager.h"
 #include "app/loading/LoadingProgress.h"
 #include "app/loading/LoadingScreen.h"
+#include "app/states/StateLoading.h"
 #include "app/states/States.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
+#include "roadnet/CellStreamingManager.h"
 
 namespace {
 
@@ -96,6 +98,43 @@ TEST_F(LoadingManagerTest, ASceneListedByTheNextStateStaysAndTheOthersAreUnloade
     EXPECT_FALSE(manager->LoadedScenes().contains("Other"));
     EXPECT_FALSE(world->FindScene("Other"));
     EXPECT_TRUE(world->FindScene("Good"));
+}
+
+TEST_F(LoadingManagerTest, TheStreamingWaitLastsWhileTheCellsAreFrozenAndEndsOnceTheySettle) {
+    for (int x = 0; x < 2; ++x) {
+        for (int y = 0; y < 2; ++y) {
+            Engine::Assets::RegisterScene(CellStreamingManager::CellScene::AddressOf(x, y), [](Engine::Scene&) {});
+        }
+    }
+    auto& cells = world->PersistentScene().CreateObject("CellStreaming").AddComponent<CellStreamingManager>();
+    cells.ApplyGrid(2, 2, 100.0f, 1);
+    CellStreamingManager::SetSupsendCellUpdates(true);
+    world->Tick(1.0f / 60.0f);
+    ASSERT_FALSE(CellStreamingManager::IsStable()) << "frozen cells are not settled";
+    Engine::Object& eye = world->PersistentScene().CreateObject("Eye");
+    eye.GetTransform().SetPosition({150.0f, 2.0f, 50.0f});
+    eye.AddComponent<Engine::Camera>().isMain = true;
+
+    auto wait = manager->StartRoutine(StateLoading::WaitForPendingStreaming(0.0f));
+    for (int i = 0; i < 30; ++i) {
+        world->Tick(1.0f / 60.0f);
+    }
+    EXPECT_TRUE(wait.IsRunning()) << "no limit: it waits as long as the cells are frozen";
+    ASSERT_TRUE(CellStreamingManager::OverridePos());
+    EXPECT_FLOAT_EQ(CellStreamingManager::OverridePos()->x, 150.0f) << "the cells stream round the camera meanwhile";
+
+    CellStreamingManager::SetSupsendCellUpdates(false);
+    RunUntil(wait);
+    EXPECT_TRUE(CellStreamingManager::IsStable());
+    EXPECT_FALSE(CellStreamingManager::OverridePos());
+
+    // With a limit it gives up, and lets the cells follow the camera again.
+    CellStreamingManager::SetSupsendCellUpdates(true);
+    world->Tick(1.0f / 60.0f);
+    RunUntil(manager->StartRoutine(StateLoading::WaitForPendingStreaming(0.5f)));
+    EXPECT_FALSE(CellStreamingManager::IsStable());
+    EXPECT_FALSE(CellStreamingManager::OverridePos());
+    CellStreamingManager::SetSupsendCellUpdates(false);
 }
 
 class LoadingScreenTest : public LoadingManagerTest {

@@ -241,4 +241,62 @@ TEST_F(BusInTheWayTest, ABusPutDownWhereACarIsSendsThatCarBackToThePool) {
     EXPECT_TRUE(controller.CarState(parked).isActive && controller.CarState(parked).carStatic) << "the parked car";
 }
 
+TEST_F(BusInTheWayTest, ACarWaitsForABusStandingInsideItsCornerWhereTheStraightSensorLooksPastIt) {
+    // The car's lane runs north and turns right round a radius of 10 m; the bus stands on the inside of the corner
+    // with its front corner over the car's way. The straight sensor looked past it until the car was nearly on it,
+    // too late to stop, and the car turned into it.
+    std::vector<glm::vec3> points;
+    for (float z = 0.0f; z < 40.0f; z += 4.0f) {
+        points.push_back({0.0f, 0.0f, z});
+    }
+    const glm::vec3 corner{10.0f, 0.0f, 40.0f};
+    for (int step = 0; step <= 9; ++step) {
+        const float angle = glm::radians(10.0f * static_cast<float>(step));
+        points.push_back(corner + glm::vec3(-10.0f * std::cos(angle), 0.0f, 10.0f * std::sin(angle)));
+    }
+    for (float x = 14.0f; x < 200.0f; x += 4.0f) {
+        points.push_back({x, 0.0f, 50.0f});
+    }
+    auto lane = Through(points);
+    lane->spawnPoints.push_back({1});
+    AITrafficController& controller = Controller({lane}, 1);
+    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
+    controller.settings.density = 0;
+    Engine::Object& bus = PlaceBus(controller, {2.8f, 1.5f, 38.0f}, {0.0f, 0.0f, 1.0f});
+    bool touched = false;
+    for (int frame = 0; frame < 60 * 15; ++frame) {
+        world.Tick(1.0f / 60.0f);
+        touched = touched || Touch(controller.CarState(0), bus);
+    }
+    EXPECT_FALSE(touched);
+    EXPECT_LT(controller.CarState(0).speed, 0.3f) << "it waits";
+    bus.GetTransform().SetPosition({2.8f, 1.5f, 120.0f});
+    Run(15.0f);
+    EXPECT_GT(controller.CarState(0).position.x, 40.0f) << "round the corner once the bus has gone";
+}
+
+TEST_F(BusInTheWayTest, ACarKnockedOffItsLaneStopsShortOfABusStandingBesideIt) {
+    // A metre right of its lane, the car steers back towards its next point 4 m ahead; the way there leans away from
+    // the bus that stands at the kerb, but the car's nose goes straight on at first, into the bus's corner.
+    auto lane = Lane(0.0f, 0.0f, 400.0f, 8.0f);
+    lane->spawnPoints.push_back({1});
+    AITrafficController& controller = Controller({lane}, 1);
+    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
+    controller.settings.density = 0;
+    Engine::Object& bus = PlaceBus(controller, {2.9f, 1.5f, 21.7f}, {0.0f, 0.0f, 1.0f});
+    auto car = controller.GetTrafficCar(0);
+    ASSERT_TRUE(car);
+    car->GetTransform().SetPosition({1.1f, car->GetTransform().Position().y, 12.0f});
+    bool touched = false;
+    for (int frame = 0; frame < 60 * 10; ++frame) {
+        world.Tick(1.0f / 60.0f);
+        touched = touched || Touch(controller.CarState(0), bus);
+    }
+    EXPECT_FALSE(touched);
+    bus.GetTransform().SetPosition({80.0f, 1.5f, 21.7f});
+    Run(15.0f);
+    EXPECT_GT(controller.CarState(0).position.z, 60.0f) << "on its way once the bus has gone";
+    EXPECT_NEAR(controller.CarState(0).position.x, 0.0f, 0.3f) << "back in its lane";
+}
+
 }  // namespace

@@ -110,6 +110,20 @@ TEST_F(Lists, FollowAdditionsRemovalsAndReordering) {
     EXPECT_EQ(Shown(), (std::vector<std::string>{"c", "a"}));
 }
 
+TEST_F(Lists, TheItemsLeftKeepTheirOrderWhenOneLeaves) {
+    std::vector<std::string> listed;
+    for (char c = 'a'; c <= 'l'; ++c) {
+        listed.emplace_back(1, c);
+        names.Add(listed.back());
+    }
+    Frame();
+    ASSERT_EQ(Shown(), listed);
+    names.Remove("e");
+    std::erase(listed, "e");
+    Frame();
+    EXPECT_EQ(Shown(), listed);
+}
+
 TEST_F(Lists, KeptCopiesComeBackAndAreShownAgainWhenTheyWereLeaving) {
     binding->caching = NameList::Caching::WhileActive;
     names.Add("a");

@@ -588,6 +588,19 @@ TEST(Bake, EveryCarBakesOnItsWheelsWithItsColliderOnTheRoot) {
         }
         for (const auto& part : Bake::RequiredCarNodes())
             EXPECT_TRUE(nodes.contains(part)) << name << ": no " << part;
+        // The traffic's collider and the careful driver's clearances are made from the car's bounds, so whatever the
+        // body carries stays within what it was measured with: mirror to mirror, ground to roof, bumper to bumper.
+        const std::map<std::string, std::pair<glm::vec3, glm::vec3>> bounds = {
+            {"Ardent", {{-1.05f, 0.0f, -2.448f}, {1.05f, 1.5f, 2.255f}}},
+            {"Firra", {{-1.02f, 0.0f, -1.903f}, {1.02f, 1.46f, 2.05f}}},
+            {"Kestrel", {{-1.125f, 0.0f, -2.703f}, {1.125f, 2.1f, 2.2f}}},
+            {"Solvane", {{-1.05f, 0.0f, -2.378f}, {1.05f, 1.44f, 2.275f}}},
+            {"Tarrow", {{-1.07f, 0.0f, -2.218f}, {1.07f, 1.68f, 2.185f}}}};
+        ASSERT_TRUE(bounds.contains(name)) << name << ": a new car needs its bounds here";
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(model.BoundsMin()[axis], bounds.at(name).first[axis], 5e-4f) << name << " axis " << axis;
+            EXPECT_NEAR(model.BoundsMax()[axis], bounds.at(name).second[axis], 5e-4f) << name << " axis " << axis;
+        }
     }
     EXPECT_EQ(shapes, (std::set<std::string>{"hatchback", "saloon", "estate", "van", "suv"}));
 

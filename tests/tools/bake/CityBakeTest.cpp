@@ -501,6 +501,53 @@ TEST_F(CityBake, AStreetFrontClosesRoundABend) {
     EXPECT_GT(joints, 10) << "the fronts meet each other along the bend";
 }
 
+// The trees along an avenue stand on the pavement, within the reach of a shop's awning: no trunk runs up through the
+// canvas.
+TEST_F(CityBake, NoTreeGrowsThroughAnAwning) {
+    auto source = SmallPlan();
+    source["districts"][0]["name"] = "Linden";  // avenues of trees before terraces of shops and cafés
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+    // A trunk's box has 24 corners; the middle of its foot is where the tree stands.
+    std::vector<glm::vec2> trunks;
+    for (size_t i = 0; i + 24 <= cells.trunks.vertices.size(); i += 24) {
+        glm::vec2 sum(0.0f);
+        for (size_t k = i; k < i + 24; ++k)
+            sum += glm::vec2(-cells.trunks.vertices[k].position.x, cells.trunks.vertices[k].position.z);  // mirrored in x
+        trunks.push_back(sum / 24.0f);
+    }
+    ASSERT_GT(trunks.size(), 20u) << "the avenues have their trees";
+    auto inside = [](glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+        auto edge = [&](glm::vec2 u, glm::vec2 v) { return (v.x - u.x) * (p.y - u.y) - (v.y - u.y) * (p.x - u.x); };
+        const float ab = edge(a, b), bc = edge(b, c), ca = edge(c, a);
+        return (ab >= 0.0f && bc >= 0.0f && ca >= 0.0f) || (ab <= 0.0f && bc <= 0.0f && ca <= 0.0f);
+    };
+    size_t awnings = 0;
+    for (const auto& [cell, set] : cells.near) {
+        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+        auto canvas = set.find("RoofTiles");
+        if (canvas == set.end())
+            continue;
+        const auto& mesh = canvas->second;
+        for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+            std::array<glm::vec2, 3> corner{};
+            bool low = true;
+            for (size_t k = 0; k < 3; ++k) {
+                const auto& v = mesh.vertices[mesh.indices[t + k]].position;
+                low = low && v.y < 4.5f;                    // roofs stand higher than any awning
+                corner[k] = origin + glm::vec2(-v.x, v.z);  // the file holds the town mirrored in x
+            }
+            if (!low)
+                continue;
+            ++awnings;
+            for (const glm::vec2& trunk : trunks)
+                if (inside(trunk, corner[0], corner[1], corner[2]))
+                    ADD_FAILURE() << "a tree at " << trunk.x << ", " << trunk.y << " grows through an awning";
+        }
+    }
+    EXPECT_GT(awnings, 20u) << "the shops have their awnings";
+}
+
 // Every road into a junction with lights has a pole on its drivers' right-hand kerb, by the junction, whose lamps look
 // down that road at them: a pole turned to the junction's middle shows its lamps edge on to everybody.
 TEST_F(CityBake, EachApproachToTheLightsHasItsOwnPoleFacingIt) {
@@ -538,7 +585,8 @@ TEST_F(CityBake, NorthgatesForecourtsAreDressedOffTheWalkingLine) {
     size_t trees = 0;
     for (const auto& v : cells.trunks.vertices) {
         ++trees;
-        EXPECT_GT(beyondWalk({v.position.x, v.position.z}), 0.0f) << "a trunk at " << v.position.x << ", " << v.position.z;
+        const glm::vec2 p(-v.position.x, v.position.z);  // the file holds the town mirrored in x
+        EXPECT_GT(beyondWalk(p), 0.0f) << "a trunk at " << p.x << ", " << p.y;
     }
     EXPECT_GT(trees / 24, 10u) << "the forecourts have their trees";  // a trunk's box has 24 corners
     size_t planted = 0;

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 
 #include "engine/core/Global.h"
+#include "engine/scene/World.h"
 #include "engine/text/Localization.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "framework/binding/BindBase.h"
+#include "framework/binding/DataContext.h"
+#include "persistence/ProfileMetaInfo.h"
 #include "ui/bindings/CompanySelectionBindings.h"
 #include "ui/bindings/HeaderBindings.h"
 #include "ui/bindings/QuestBindings.h"
@@ -65,6 +72,47 @@ TEST_F(HeaderClock, TheTownsClockIsTheTimeOfDayItIsLitFor) {
                    Case{0.0f, "Dienstag, 29. Dezember 2026 | 00:00"}, Case{1.0f, "Dienstag, 29. Dezember 2026 | 23:59"},
                    Case{-0.5f, "Dienstag, 29. Dezember 2026 | 00:00"}}) {
         EXPECT_EQ(GameTimeText(lateTuesday, c.timeOfDay, "de"), c.shown) << c.timeOfDay;
+    }
+}
+
+TEST_F(HeaderClock, TheCompanyCardsMoneyFollowsALanguageChangeAtOnce) {
+    // The settings screen shows the company's card while the player changes the language; the money kept the old
+    // language's group separators until the screen was opened again.
+    ASSERT_TRUE(Engine::Localization::SelectLocale("en"));
+    Engine::World world;
+    world.PersistentScene().CreateObject("Services").AddComponent<Taviq::Bindings::BindBaseUpdater>();
+    auto meta = std::make_shared<ProfileMetaInfo>();
+    meta->Valid = true;
+    meta->Money = 1234567;
+    Engine::Object& card = world.PersistentScene().CreateObject("Money", false);
+    card.AddComponent<Engine::RectTransform>();
+    auto& text = card.AddComponent<Engine::Text>();
+    Taviq::Application::UI::DataContext::AssignData(card, Engine::DataValue::Copy(meta));
+    card.AddComponent<BindText_ProfileMetaInfo_Money>();
+    card.SetActive(true);
+    world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(text.text, "1,234,567");
+    ASSERT_TRUE(Engine::Localization::SelectLocale("de"));
+    world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(text.text, "1.234.567");
+}
+
+TEST_F(HeaderClock, EachExperienceTrackGoesByOneNameOnEveryScreen) {
+    // The header called the management "Company", its rewards "Reputation", the results "Company reputation" and
+    // the menus "Management level".
+    for (const char* locale : {"en", "de"}) {
+        ASSERT_TRUE(Engine::Localization::SelectLocale(locale));
+        const std::string reputation = Engine::Localization::Get("game_reward_ManagementXP_name");
+        const std::string driver = Engine::Localization::Get("game_reward_DriverXP_name");
+        for (const char* key : {"ui_header_management", "result_company_xp"}) {
+            EXPECT_EQ(Engine::Localization::Get(key), reputation) << locale << " " << key;
+        }
+        for (const char* key : {"ui_mainmenu_management_level", "ui_route_xp_per_shift"}) {
+            EXPECT_TRUE(Engine::Localization::Get(key).starts_with(reputation)) << locale << " " << key;
+        }
+        for (const char* key : {"result_driver_xp", "ui_driver_experience"}) {
+            EXPECT_EQ(Engine::Localization::Get(key), driver) << locale << " " << key;
+        }
     }
 }
 

@@ -342,6 +342,22 @@ public:
     }
 
 private:
+    /// An electric bus's power dial: kW to the wheels at full deflection, and back from them as the motor brakes.
+    static constexpr int kPowerKw = 300, kRegenerationKw = 150;
+
+    [[nodiscard]] bool Electric() const { return d.engine == BusDescription::Engine::Electric; }
+
+    /// The console's picture, 128 x 96: its buttons' columns and the rows of the gear and the doors' buttons.
+    static constexpr int kConsoleColumns = 5;
+    static constexpr int kConsoleRows[2] = {38, 70};
+    static constexpr glm::vec2 kConsoleSize{0.2f, 0.15f};  ///< m
+    [[nodiscard]] static int ConsolePixel(int column) { return 16 + column * 24; }
+    /// Where button `column` of `row` stands on the console, in its frame (x to the driver's right, y up its face).
+    [[nodiscard]] static glm::vec2 ConsoleButton(int column, int row) {
+        return {(static_cast<float>(ConsolePixel(column)) / 128.0f - 0.5f) * kConsoleSize.x,
+                (0.5f - static_cast<float>(kConsoleRows[row]) / 96.0f) * kConsoleSize.y};
+    }
+
     // ---- materials and textures ------------------------------------------------------------------------------
 
     /// The street behind the bus as a mirror shows it from the driver's seat, blurred as a convex glass blurs it:
@@ -462,9 +478,15 @@ private:
     }
 
     void Atlas() {
-        Gauge("Speed", 120, 20, 0);
-        Gauge("Rpm", 30, 5, 25);
-        SmallGauge("Fuel", {0.9f, 0.6f, 0.05f});
+        Gauge("Speed", 0, 120, 20, 0);
+        if (Electric()) {
+            // The motor's power in kW, and back below zero as it brakes; the battery's charge in place of fuel.
+            Gauge("Power", -kRegenerationKw, kPowerKw, 100, 0);
+            SmallGauge("Charge", {0.2f, 0.8f, 0.35f});
+        } else {
+            Gauge("Rpm", 0, 30, 5, 25);
+            SmallGauge("Fuel", {0.9f, 0.6f, 0.05f});
+        }
         SmallGauge("Heat", {0.2f, 0.5f, 1.0f});
         // A dark honeycomb for a mesh grille, kGrilleAspect times as wide as it is high.
         Image grille(128, 32, {0.12f, 0.125f, 0.13f, 1.0f});
@@ -640,14 +662,25 @@ private:
     void CockpitPanels() {
         const glm::vec4 panel{0.045f, 0.047f, 0.052f, 1.0f}, rocker{0.11f, 0.115f, 0.12f, 1.0f}, label{0.75f, 0.77f, 0.8f, 1.0f};
         const glm::vec4 lamps[] = {{0.1f, 0.8f, 0.15f, 1}, {1.0f, 0.6f, 0.05f, 1}, {0.15f, 0.45f, 1.0f, 1}, {0.9f, 0.1f, 0.05f, 1}};
-        Image switches(128, 48, panel);
+        // The console beside the binnacle, in three rows as the driver's right hand finds them: the rocker switches,
+        // the gear, kneel and ramp buttons, and the doors' buttons. Where each button stands is `ConsoleButton`'s.
+        Image console(128, 96, panel);
         for (int k = 0; k < 6; ++k) {
-            int x = 6 + k * 20;
-            switches.FillRect(x, 6, 16, 26, rocker);
-            switches.FillRect(x + 1, 7, 14, 11, {0.16f, 0.165f, 0.17f, 1});
-            switches.FillRect(x + 5, 36, 6, 4, lamps[k % 4]);
+            const int x = 6 + k * 20;
+            console.FillRect(x, 3, 16, 17, rocker);
+            console.FillRect(x + 1, 4, 14, 7, {0.16f, 0.165f, 0.17f, 1});
+            console.FillRect(x + 5, 21, 6, 3, lamps[k % 4]);
         }
-        atlas.Add("PanelSwitches", switches);
+        const char* names[] = {"D", "N", "R"};
+        for (int k = 0; k < 3; ++k)
+            console.Text(ConsolePixel(k) - 2, 50, names[k], 1, label);
+        console.Text(ConsolePixel(3) - 14, 50, "KNEEL", 1, label);
+        console.Text(ConsolePixel(0) - 5, 83, "DOORS", 1, label);
+        for (int row = 0; row < 2; ++row)
+            for (int k = 0; k < 5; ++k)
+                console.FillCircle(static_cast<float>(ConsolePixel(k)), static_cast<float>(kConsoleRows[row]), 9.5f,
+                                   {0.1f, 0.105f, 0.11f, 1});
+        atlas.Add("PanelConsole", console);
         Image screen(192, 72, panel);
         screen.FillRect(6, 6, 110, 60, {0.02f, 0.05f, 0.1f, 1});
         screen.Text(12, 12, "ROUTE", 2, {1.0f, 0.75f, 0.2f, 1});
@@ -661,17 +694,20 @@ private:
             screen.FillCircle(140.0f + static_cast<float>(column) * 30.0f, 20.0f + static_cast<float>(row) * 30.0f, 3.0f, lamps[k]);
         }
         atlas.Add("PanelScreen", screen);
-        Image console(128, 64, panel);
-        const char* names[] = {"D", "N", "R"};
-        for (int k = 0; k < 3; ++k)
-            console.Text(86 - k * 18, 6, names[k], 1, label);
-        console.Text(6, 54, "DOORS", 1, label);
-        console.Text(80, 54, "KNEEL", 1, label);
-        atlas.Add("PanelConsole", console);
         // The driver's display between the dials: the gear, the odometer and the stop's progress bar.
         Image cluster(96, 68, {0.01f, 0.015f, 0.03f, 1.0f});
         cluster.FillRect(0, 0, 96, 2, rocker);
-        cluster.Text(8, 8, "D", 4, {0.2f, 0.85f, 0.35f, 1});
+        if (Electric()) {
+            // A motor has no gear to show: the drive's readiness and the battery's level as a bar of cells.
+            cluster.Text(6, 8, "READY", 1, {0.2f, 0.85f, 0.35f, 1});
+            cluster.FillRect(6, 20, 28, 14, {0.5f, 0.52f, 0.55f, 1});
+            cluster.FillRect(34, 24, 3, 6, {0.5f, 0.52f, 0.55f, 1});
+            cluster.FillRect(8, 22, 24, 10, {0.01f, 0.015f, 0.03f, 1});
+            for (int k = 0; k < 4; ++k)
+                cluster.FillRect(9 + k * 6, 23, 5, 8, {0.2f, 0.85f, 0.35f, 1});
+        } else {
+            cluster.Text(8, 8, "D", 4, {0.2f, 0.85f, 0.35f, 1});
+        }
         cluster.Text(40, 10, "12:45", 1, label);
         cluster.Text(40, 24, "48213", 1, label);
         cluster.FillRect(8, 46, 80, 4, {0.08f, 0.1f, 0.14f, 1});
@@ -689,19 +725,30 @@ private:
         atlas.Add("TicketScreen", ticket);
     }
 
-    void Gauge(const std::string& name, int top, int step, int red) {
+    /// A round dial of 240 degrees from `bottom` to `top`, numbered every `step`: red from `red` (0: none), and the
+    /// part below zero green, where an electric motor brakes and charges its battery.
+    void Gauge(const std::string& name, int bottom, int top, int step, int red) {
         Image dial(128, 128, glm::vec4(0.0f));
         dial.FillCircle(64, 64, 63, {0.015f, 0.017f, 0.02f, 1.0f});
         dial.FillCircle(64, 64, 63, {0.5f, 0.52f, 0.55f, 1.0f}, 60);
-        // 240 degrees of sweep, from bottom left round to bottom right.
-        for (int value = 0; value <= top; value += step / (step >= 10 ? 2 : 1)) {
-            float angle = glm::radians(210.0f - 240.0f * static_cast<float>(value) / static_cast<float>(top));
-            glm::vec2 dir(std::cos(angle), -std::sin(angle));
-            bool major = value % step == 0;
+        const int minor = step / (step >= 10 ? 2 : 1);
+        auto direction = [&](float value) {
+            // From bottom left round to bottom right.
+            const float angle = glm::radians(210.0f - 240.0f * (value - static_cast<float>(bottom)) / static_cast<float>(top - bottom));
+            return glm::vec2(std::cos(angle), -std::sin(angle));
+        };
+        for (int value = bottom; value < 0; ++value)
+            dial.Line(glm::vec2(64) + direction(static_cast<float>(value)) * 52.0f,
+                      glm::vec2(64) + direction(static_cast<float>(value + 1)) * 52.0f, 5.0f, {0.15f, 0.75f, 0.3f, 1.0f});
+        for (int value = bottom; value <= top; value += minor) {
+            const glm::vec2 dir = direction(static_cast<float>(value));
+            const bool major = value % step == 0;
             glm::vec4 colour = red > 0 && value >= red ? glm::vec4(0.9f, 0.1f, 0.05f, 1.0f) : glm::vec4(0.92f, 0.92f, 0.9f, 1.0f);
+            if (value < 0)
+                colour = {0.35f, 0.9f, 0.45f, 1.0f};
             dial.Line(glm::vec2(64) + dir * (major ? 44.0f : 50.0f), glm::vec2(64) + dir * 57.0f, major ? 3.0f : 1.5f, colour);
             if (major) {
-                std::string label = std::to_string(value);
+                std::string label = std::to_string(std::abs(value));
                 int w = Image::TextWidth(label, 1);
                 glm::vec2 at = glm::vec2(64) + dir * 34.0f;
                 dial.Text(static_cast<int>(at.x) - w / 2, static_cast<int>(at.y) - 3, label, 1, colour);
@@ -1217,6 +1264,10 @@ private:
 
     /// One roof unit standing on the roof at height `y`, centred at `z`. Its housing is moulded in the roof's colour;
     /// its grilles, fans and seams are dark, so that from the chase camera it reads as equipment on any roof.
+    /// The roof units' own grey, a shade apart from any roof, so that from the chase camera they read as machinery
+    /// standing on it rather than as plates of the roof's colour.
+    static constexpr glm::vec4 kRoofUnitGrey{0.36f, 0.375f, 0.4f, 1.0f};
+
     void RoofUnit(const RoofUnitDescription& unit, float y, float z) {
         const glm::vec4 dark{0.05f, 0.05f, 0.05f, 1};
         // A dark gap where it sits on the roof, so that it stands apart from it instead of melting into it.
@@ -1230,8 +1281,7 @@ private:
                 const float h = unit.height, front = std::min(0.32f, unit.length * 0.16f), back = std::min(0.14f, unit.length * 0.08f);
                 const float l = unit.length / 2, foot = 0.3f * h;
                 const std::vector<glm::vec2> profile = {{-l, 0.0f}, {l, 0.0f}, {l, foot}, {l - front, h}, {-l + back, h}, {-l, foot}};
-                body["Paint"].Append(
-                    Across(Extrude(profile, unit.width, 0.0f), {-unit.width / 2, y - 0.01f, z}).Colour(glm::vec4(1.0f)).Mask(0.0f));
+                body["Trim"].Append(Across(Extrude(profile, unit.width, 0.0f), {-unit.width / 2, y - 0.01f, z}).Colour(kRoofUnitGrey));
                 for (float side : {1.0f, -1.0f}) {
                     auto at = glm::vec3(side * (unit.width / 2 + 0.003f), y + h * 0.45f, z - (front - back) / 2);
                     RoofDecal(fmt::format("Condenser{}", &unit - d.roofUnits.data()), CondenserPanel(unit), at, {side, 0, 0}, {0, 1, 0});
@@ -1278,7 +1328,7 @@ private:
                                                         {-l + back, h},
                                                         {-l + back * 0.4f, h * 0.8f},
                                                         {-l, foot}};
-                body["Paint"].Append(Across(Extrude(profile, w, 0.0f), {-w / 2, y + 0.01f, z}).Colour(glm::vec4(1.0f)).Mask(0.0f));
+                body["Trim"].Append(Across(Extrude(profile, w, 0.0f), {-w / 2, y + 0.01f, z}).Colour(kRoofUnitGrey));
                 for (float side : {1.0f, -1.0f}) {
                     // The fairing's seam along its foot, and a vent grille on each side for the gas to escape.
                     details["Trim"].Append(Box({0.012f, 0.03f, unit.length * 0.9f}).Colour(dark),
@@ -1305,7 +1355,8 @@ private:
                 const float h = unit.height;
                 for (int i = 0; i < packs; ++i) {
                     float zc = z + unit.length / 2 - pitch * (static_cast<float>(i) + 0.5f);
-                    body["Paint"].Append(Fairing({unit.width, h, pitch - 0.08f}, 0.06f, 0.0f), Translate({0, y + h / 2 - 0.01f, zc}));
+                    body["Trim"].Append(Fairing({unit.width, h, pitch - 0.08f}, 0.06f, 0.0f).Colour(kRoofUnitGrey),
+                                        Translate({0, y + h / 2 - 0.01f, zc}));
                     for (int r = -1; r <= 1; ++r)
                         details["Trim"].Append(Box({unit.width * 0.8f, 0.012f, 0.05f}).Colour(Rgba(d.trim * 1.5f)),
                                                Translate({0, y + h, zc + 0.22f * pitch * static_cast<float>(r)}));
@@ -2207,9 +2258,11 @@ private:
                 glm::vec3(head.x - side * 0.02f, head.y + 0.32f, head.z), glm::vec3(head.x, head.y + 0.18f, head.z)};
             // The housing and its arm never move: they are the body's, and the glass a node of its own.
             Node& node = bus.root.Child("Mirror" + name, head);
-            details["Trim"].Append(RoundedBox({0.22f, 0.38f, 0.08f}, 0.035f, 1).Colour({0.03f, 0.03f, 0.035f, 1}), Translate(head));
-            details["Trim"].Append(Tube(path, 0.02f, 6, true).Colour({0.03f, 0.03f, 0.03f, 1}));
-            Node& surface = node.Child("Mirror" + name + "Surface", {0, 0, -0.042f});
+            // A housing a hand's width round the glass, in a dark grey that reads against the glass and the road
+            // from the seat and from behind, on an arm as thick as a thumb.
+            details["Trim"].Append(RoundedBox({0.25f, 0.42f, 0.1f}, 0.04f, 1).Colour({0.075f, 0.077f, 0.085f, 1}), Translate(head));
+            details["Trim"].Append(Tube(path, 0.028f, 6, true).Colour({0.06f, 0.062f, 0.068f, 1}));
+            Node& surface = node.Child("Mirror" + name + "Surface", {0, 0, -0.052f});
             // The glass faces back to the driver; u runs mirrored, as a mirror shows the world.
             surface.meshes["Mirror"].Append(MirrorQuad(0.19f, 0.34f), Frame(glm::vec3(0), {0, 0, -1}));
             Node& camera = bus.root.Child("MirrorCamera" + name, head + glm::vec3(0, 0, -0.06f));
@@ -2609,8 +2662,9 @@ private:
     }
 
     /// A bus's wheel: a round rim of soft black grip, spokes dished down to a small boss with the horn pad and the
-    /// maker's emblem on it, in the wheel's own frame (y its axis, +z away from the driver). Two spokes sweep a
-    /// little down to either side; a third drops to the driver's knees; four stand as a flat X that leaves the dials clear.
+    /// maker's emblem on it, in the wheel's own frame (y its axis, +z away from the driver). Every spoke runs
+    /// below the hub, so the dials show through the upper half: two sweep down to either side, a third drops to the
+    /// driver's knees, four stand in two pairs.
     void SteeringWheel(Node& wheel) {
         const float radius = 0.245f, grip = 0.018f, dish = 0.045f, boss = 0.07f;
         std::vector<glm::vec2> ring;
@@ -2622,13 +2676,13 @@ private:
         std::vector<float> spokes;  // degrees in the wheel's plane from the driver's right, towards the far side
         switch (d.wheelSpokes) {
             case 2:
-                spokes = {-12.0f, 192.0f};
+                spokes = {-42.0f, 222.0f};
                 break;
             case 4:
-                spokes = {-40.0f, 220.0f, 16.0f, 164.0f};
+                spokes = {-62.0f, 242.0f, -28.0f, 208.0f};
                 break;
             default:
-                spokes = {-8.0f, 188.0f, 270.0f};
+                spokes = {-40.0f, 220.0f, 270.0f};
                 break;
         }
         const glm::vec4 satin(0.2f, 0.205f, 0.22f, 1.0f), bright(0.62f, 0.64f, 0.67f, 1.0f);
@@ -2671,8 +2725,8 @@ private:
         // Matt charcoal where the windscreen would mirror it, grey mouldings, blue-grey shelves, and the lower panels
         // in a shade of the saloon's colour, as a bus's cab is trimmed: each a step lighter than the part in front,
         // so that the console reads in layers against the black of the instruments.
-        const glm::vec3 black(0.06f, 0.062f, 0.068f), anthracite(0.17f, 0.175f, 0.19f), panel(0.3f, 0.33f, 0.38f),
-            lower = d.interior * 0.6f + glm::vec3(0.06f), silver(0.55f, 0.57f, 0.6f);
+        const glm::vec3 black(0.06f, 0.062f, 0.068f), anthracite(0.1f, 0.103f, 0.112f), panel(0.17f, 0.18f, 0.205f),
+            lower = d.interior * 0.4f + glm::vec3(0.04f), silver(0.55f, 0.57f, 0.6f);
         // A shallow ledge under the whole windscreen, so that the driver sees the road close in front of the bus.
         dash.Append(CockpitProfile({{-0.5f, 0.8f}, {-0.12f, 0.5f}, {-0.08f, wsb + 0.02f}, {-0.3f, wsb + 0.01f}, {-0.5f, wsb - 0.05f}},
                                    -wall, wall, black, lower, anthracite));
@@ -2690,6 +2744,7 @@ private:
         // The driver's console wraps round the wheel: a binnacle over the instruments in the middle, a shelf for
         // the gear and door buttons and the route screen on the door side, a switch strip along the window.
         const float podHalf = 0.4f, shelf = wsb + 0.018f;
+        glm::mat4 console(1.0f);  // the console's face, set below
         dash.Append(CockpitProfile({{-0.98f, 0.6f}, {-0.5f, 0.6f}, {-0.5f, wsb + 0.02f}, {-0.83f, 0.99f}, {-0.98f, 0.96f}},
                                    driverX - podHalf, driverX + podHalf, anthracite, lower, anthracite));
         // The binnacle, as wide as the instruments, so that the screens on the shelves show past it, and compact, so
@@ -2709,12 +2764,18 @@ private:
         dash.Append(Box({0.55f, 0.22f, 0.012f}).Colour({0.02f, 0.021f, 0.024f, 1}), pod * Translate({0, 0.004f, -0.002f}));
         struct Dial {
             const char* name;
-            float x, y, radius, sweep, max;
+            float x, y, radius;
+            float sweep, max;  ///< degrees from the dial's zero to its top value, and that value
+            float zero;        ///< degrees from the dial's start to its zero
         };
-        const Dial dials[] = {{"Speed", 0.15f, 0.0f, 0.088f, 240.0f, 120.0f},
-                              {"Rpm", -0.15f, 0.0f, 0.088f, 240.0f, 3000.0f},
-                              {"Fuel", -0.042f, -0.064f, 0.032f, 120.0f, 1.0f},
-                              {"Heat", 0.042f, -0.064f, 0.032f, 120.0f, 1.0f}};
+        // An electric bus's second big dial reads the motor's power from its green charging band, a third of the
+        // sweep in; its small one the battery's charge.
+        const float powerZero = 240.0f * kRegenerationKw / (kRegenerationKw + kPowerKw);
+        const Dial dials[] = {{"Speed", 0.15f, 0.0f, 0.088f, 240.0f, 120.0f, 0.0f},
+                              Electric() ? Dial{"Power", -0.15f, 0.0f, 0.088f, 240.0f - powerZero, kPowerKw, powerZero}
+                                         : Dial{"Rpm", -0.15f, 0.0f, 0.088f, 240.0f, 3000.0f, 0.0f},
+                              {Electric() ? "Charge" : "Fuel", -0.042f, -0.064f, 0.032f, 120.0f, 1.0f, 0.0f},
+                              {"Heat", 0.042f, -0.064f, 0.032f, 120.0f, 1.0f, 0.0f}};
         for (const auto& dial : dials) {
             Mesh face;
             const int n = 20;
@@ -2739,7 +2800,8 @@ private:
             needle.rotation = RotationOf(pod);
             // At rest the needle points at the dial's zero (bottom left on the big dials, top left on the small
             // ones) and turns clockwise as the driver sees it.
-            float rest = glm::radians(dial.sweep > 200 ? 120.0f : 60.0f);
+            const bool big = dial.radius > 0.05f;
+            float rest = glm::radians((big ? 120.0f : 60.0f) - dial.zero);
             Mesh blade = Box({0.005f, dial.radius * 0.85f, 0.003f});
             blade.Transform(glm::rotate(glm::mat4(1.0f), rest, glm::vec3(0, 0, 1)) * Translate({0, dial.radius * 0.4f, 0}));
             needle.meshes["Dashboard"].Append(blade.Colour({1.0f, 0.35f, 0.05f, 1}));
@@ -2760,18 +2822,26 @@ private:
             Uv(vent, "RoofFan", true);
             body["Instruments"].Append(vent, Frame({driverX + side * (podHalf - 0.07f), 0.9f, front - 0.9f - 0.081f}, {0, 0.25f, -1.0f}));
         }
-        // The route screen and the console's labels on the door side's shelf, the switch bank along the window.
+        // The route computer stands on the ledge under the windscreen, and the console on the door side's shelf
+        // beside the binnacle: from the seat both show between the binnacle and the touch controls along the
+        // screen's right edge, on a wide screen and a 4:3 one alike.
+        const glm::mat4 routeScreen = Frame({driverX - 0.6f, wsb + 0.1f, front - 0.3f}, glm::normalize(glm::vec3(0, 0.35f, -1.0f)));
         {
-            // The screen stands up from the shelf's front, tipped back to face the driver.
-            dash.Append(Box({0.42f, 0.03f, 0.16f}).Colour(Rgba(anthracite)),
-                        Frame({driverX - podHalf - 0.21f, shelf + 0.058f, front - 0.54f}, {0, 0.7f, -0.7f}) * Translate({0, 0, -0.016f}));
-            Mesh screen = FacingQuad(0.4f, 0.15f);
+            const glm::vec2 size(0.3f, 0.1125f);
+            dash.Append(Box({size.x + 0.03f, size.y + 0.03f, 0.04f}).Colour(Rgba(black)), routeScreen * Translate({0, 0, -0.021f}));
+            // Its foot on the ledge.
+            dash.Append(Box({0.08f, 0.08f, 0.05f}).Colour(Rgba(anthracite)), Translate({driverX - 0.6f, wsb + 0.02f, front - 0.28f}));
+            Mesh screen = FacingQuad(size.x, size.y);
             Uv(screen, "PanelScreen", true);
-            body["Instruments"].Append(screen, Frame({driverX - podHalf - 0.21f, shelf + 0.058f, front - 0.54f}, {0, 0.7f, -0.7f}));
-            Mesh switches = FacingQuad(0.4f, 0.12f);
-            Uv(switches, "PanelSwitches", true);
-            body["Instruments"].Append(switches,
-                                       Frame({(driverX + podHalf + wall) / 2, shelf + 0.002f, front - 0.74f}, {0, 1, 0}, {1, 0, 0}));
+            body["Instruments"].Append(screen, routeScreen * Translate({0, 0, 0.001f}));
+        }
+        console = Frame({driverX - podHalf - 0.09f, shelf + 0.05f, front - 0.62f}, glm::normalize(glm::vec3(0, 0.8f, -0.6f)));
+        {
+            dash.Append(Box({kConsoleSize.x + 0.02f, kConsoleSize.y + 0.02f, 0.1f}).Colour(Rgba(anthracite)),
+                        console * Translate({0, 0, -0.051f}));
+            Mesh face = FacingQuad(kConsoleSize.x, kConsoleSize.y);
+            Uv(face, "PanelConsole", true);
+            body["Instruments"].Append(face, console * Translate({0, 0, 0.001f}));
         }
         // Indicator tell-tales on the binnacle, over the dials.
         for (float side : {1.0f, -1.0f}) {
@@ -2796,12 +2866,15 @@ private:
 
         // Steering wheel, nearly flat as a bus's is, tilted towards the driver; it turns round its local y.
         glm::vec3 wheelAt(driverX, 1.14f, seatZ + 0.5f);
-        Node& wheel = bus.root.Child("SteeringWheel", wheelAt);
-        wheel.rotation = glm::angleAxis(glm::radians(-35.0f), glm::vec3(1, 0, 0));
+        // The tilt is the column's, so that the wheel turns about its own axis from its rest: the cockpit sets the
+        // wheel's rotation from the steering alone.
+        Node& steeringColumn = bus.root.Child("SteeringColumn", wheelAt);
+        steeringColumn.rotation = glm::angleAxis(glm::radians(-35.0f), glm::vec3(1, 0, 0));
+        Node& wheel = steeringColumn.Child("SteeringWheel", glm::vec3(0.0f));
         SteeringWheel(wheel);
         {
             // The column down into the console, under the wheel's boss.
-            glm::vec3 axis = wheel.rotation * glm::vec3(0, 1, 0);
+            glm::vec3 axis = steeringColumn.rotation * glm::vec3(0, 1, 0);
             std::vector<glm::vec3> column = {wheelAt - axis * 0.06f, wheelAt - axis * 0.45f};
             dash.Append(Tube(column, 0.045f, 8, true).Colour(Rgba(anthracite)));
         }
@@ -2813,26 +2886,28 @@ private:
             glm::vec3 colour;
             const char* motion;
         };
+        const glm::vec3 column = steeringColumn.rotation * glm::vec3(0, 1, 0);  // the wheel's axis, up its column
         const glm::vec3 grey(0.12f), green(0.1f, 0.6f, 0.15f), red(0.7f, 0.08f, 0.05f), yellow(0.9f, 0.7f, 0.05f), white(0.85f);
-        float consoleX = driverX - 0.48f, consoleZ = front - 0.82f, consoleY = d.windscreenBottom + 0.028f;
+        auto onConsole = [&](int column, int row) { return glm::vec3(console * glm::vec4(ConsoleButton(column, row), 0.012f, 1.0f)); };
         // Alike controls share one mesh, so the renderer draws each kind in one call; their colours sit on the
         // dashboard under them.
         const glm::vec3 button(0.035f, 0.02f, 0.035f), knob(0.035f, 0.035f, 0.035f), stalk(0.14f, 0.018f, 0.018f);
         std::vector<Control> controls = {
-            {"SwitchIndicator", wheelAt + glm::vec3(0.12f, -0.12f, 0.06f), stalk, grey, "rotateZ"},
-            {"SwitchWiper", wheelAt + glm::vec3(-0.12f, -0.12f, 0.06f), stalk, grey, "rotateZ"},
+            // The stalks leave the column under the wheel's boss, so from the seat they stay under the rim and
+            // clear of the dials.
+            {"SwitchIndicator", wheelAt - column * 0.1f + glm::vec3(0.1f, 0.0f, 0.0f), stalk, grey, "rotateZ"},
+            {"SwitchWiper", wheelAt - column * 0.1f + glm::vec3(-0.1f, 0.0f, 0.0f), stalk, grey, "rotateZ"},
             {"SwitchIgnition", {driverX - 0.3f, 1.0f, front - 0.9f}, knob, white, "rotateZ"},
             {"SwitchLight", {driverX + 0.3f, 1.0f, front - 0.9f}, knob, grey, "rotateZ"},
-            {"ButtonGearD", {consoleX, consoleY, consoleZ}, button, green, "pressY"},
-            {"ButtonGearN", {consoleX - 0.05f, consoleY, consoleZ}, button, white, "pressY"},
-            {"ButtonGearR", {consoleX - 0.1f, consoleY, consoleZ}, button, red, "pressY"},
-            {"ButtonKneel", {consoleX, consoleY, consoleZ + 0.06f}, button, grey, "pressY"},
-            {"ButtonRamp", {consoleX - 0.05f, consoleY, consoleZ + 0.06f}, button, grey, "pressY"},
+            {"ButtonGearD", onConsole(0, 0), button, green, "pressY"},
+            {"ButtonGearN", onConsole(1, 0), button, white, "pressY"},
+            {"ButtonGearR", onConsole(2, 0), button, red, "pressY"},
+            {"ButtonKneel", onConsole(3, 0), button, grey, "pressY"},
+            {"ButtonRamp", onConsole(4, 0), button, grey, "pressY"},
             {"ButtonHandbrake", {half - 0.145f, d.windscreenBottom + 0.058f, front - 0.99f}, {0.03f, 0.08f, 0.03f}, yellow, "rotateX"},
         };
         for (size_t i = 0; i < d.doors.size(); ++i)
-            controls.push_back(
-                {nullptr, {consoleX - 0.1f - 0.05f * static_cast<float>(i), consoleY, consoleZ + 0.06f}, button, yellow, "pressY"});
+            controls.push_back({nullptr, onConsole(static_cast<int>(i), 1), button, yellow, "pressY"});
         size_t doorButton = 0;
         for (const auto& control : controls) {
             std::string name = control.name ? control.name : fmt::format("ButtonDoor{}", doorButton++);
@@ -2841,17 +2916,17 @@ private:
             node.meshes["Dashboard"].Append(Box(control.size).Colour(shared ? glm::vec4(0.16f, 0.16f, 0.17f, 1) : Rgba(control.colour)));
             node.extras = {{"motion", control.motion}};
             if (control.size == button) {
-                Mesh ring = FacingQuad(0.05f, 0.05f, Rgba(control.colour));
-                dash.Append(ring, Frame(control.at + glm::vec3(0, -0.008f, 0), {0, 1, 0}, {0, 0, 1}));
+                Mesh ring = FacingQuad(0.032f, 0.032f, Rgba(control.colour));
+                dash.Append(ring, Translate(control.at - glm::vec3(console[2]) * 0.01f) * glm::mat4(glm::mat3(console)));
             }
         }
-        // Door lamps beside the buttons.
+        // Door lamps under their buttons.
         for (size_t i = 0; i < d.doors.size(); ++i) {
-            Mesh lamp = FacingQuad(0.02f, 0.02f, {0.4f, 0.25f, 0.02f, 1});
+            Mesh lamp = FacingQuad(0.014f, 0.008f, {0.4f, 0.25f, 0.02f, 1});
             for (auto& v : lamp.vertices)
                 v.lamp = 10.0f + static_cast<float>(i);
-            glm::vec3 c(consoleX - 0.1f - 0.05f * static_cast<float>(i), consoleY - 0.008f, consoleZ + 0.11f);
-            dash.Append(lamp, Frame(c, {0, 1, 0}, {0, 0, 1}));
+            const glm::vec2 at = ConsoleButton(static_cast<int>(i), 1) - glm::vec2(0.0f, 0.024f);
+            dash.Append(lamp, console * Translate({at, 0.002f}));
         }
         // Driver's seat on its pedestal, and the cab's partition with the ticket machine.
         Mesh seat = SeatMesh(0.5f, 1.3f).Colour(Rgba(d.seat * 0.55f + glm::vec3(0.02f)));
@@ -2873,10 +2948,6 @@ private:
         Mesh screen = FacingQuad(0.16f, 0.1f);
         Uv(screen, "TicketScreen", true);
         body["Instruments"].Append(screen, Frame(ticketAt + glm::vec3(-0.121f, 0.06f, 0.0f), {-1, 0, 0}));
-        // The console's labels round its buttons.
-        Mesh labels = FacingQuad(0.34f, 0.17f);
-        Uv(labels, "PanelConsole", true);
-        body["Instruments"].Append(labels, Frame({consoleX - 0.1f, consoleY - 0.009f, consoleZ + 0.04f}, {0, 1, 0}, {0, 0, 1}));
         driverSeat = {driverX, d.floorHeight + 0.62f, seatZ};
     }
 
@@ -3312,8 +3383,6 @@ std::vector<std::string> RequiredBusNodes(const BusDescription& description) {
                                "WheelRearRight",
                                "SteeringWheel",
                                "NeedleSpeed",
-                               "NeedleRpm",
-                               "NeedleFuel",
                                "NeedleHeat",
                                "SwitchIgnition",
                                "SwitchIndicator",
@@ -3348,6 +3417,11 @@ std::vector<std::string> RequiredBusNodes(const BusDescription& description) {
                                "HeadlightLeft",
                                "HeadlightRight",
                                "ColliderBody"});
+    // A motor's power and its battery's charge in place of the revolutions and the fuel.
+    if (description.engine == BusDescription::Engine::Electric)
+        names.insert(names.end(), {"NeedlePower", "NeedleCharge"});
+    else
+        names.insert(names.end(), {"NeedleRpm", "NeedleFuel"});
     for (size_t i = 0; i < description.doors.size(); ++i) {
         names.push_back(fmt::format("Door{}", i));
         names.push_back(fmt::format("Door{}CenterAnchor", i));

@@ -4,10 +4,12 @@
 #include <array>
 #include <cmath>
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "kit/Lod.h"
 #include "kit/Shapes.h"
+#include "kit/Source.h"
 
 namespace Bake {
 
@@ -72,8 +74,12 @@ public:
         Node& body = *model.root.Find("Body");
         Node& windows = *model.root.Find("Windows");
         Lofted(body, windows);
-        Details(body);
-        Lamps(body);
+        Cabin(windows);
+        // What is too small to read from afar goes with the cabin, in the windows' node, which drops it there.
+        Mesh& fine = windows.meshes["Trim"];
+        Details(body, fine);
+        Arches(fine);
+        Lamps(body, fine);
         HeadlightBeam(d.width);
         Wheels();
         FarLevels(model.root);
@@ -93,17 +99,20 @@ private:
     /// m: the radius in plan of the nose's corners and the tail's
     static constexpr float kNoseRound = 0.34f;
     static constexpr float kTailRound = 0.26f;
+    /// m the rear bumper stands out of the tail
+    static constexpr float kRearBumperProud = 0.003f;
     /// m the roof rises in its middle over its edges
     static constexpr float kRoofCrown = 0.012f;
 
     [[nodiscard]] bool van() const { return d.shape == CarDescription::Shape::Van; }
     [[nodiscard]] bool Rails() const { return d.shape == CarDescription::Shape::Estate || d.shape == CarDescription::Shape::Suv; }
 
-    /// Every part simplified to under half, its lamps kept whole so that they still glow from afar.
+    /// Every part simplified to under half, its lamps kept whole so that they still glow from afar. The glass turns
+    /// opaque there, and the cabin behind it goes.
     static void FarLevels(Node& node) {
         for (auto& child : node.children)
             FarLevels(child);
-        if (node.meshes.empty())
+        if (node.meshes.empty() || !node.lods.empty())  // empty, or with its own far level
             return;
         MeshSet far;
         for (auto& [material, mesh] : node.meshes) {
@@ -112,9 +121,11 @@ private:
                 far[material] = mesh;
                 continue;
             }
+            if (node.name == "Windows" && material != "Glass")
+                continue;
             MeshSet simplified = Simplify(MeshSet{{material, mesh}}, 0.4f, 0.02f);
             if (!simplified.empty())
-                far[material] = std::move(simplified.begin()->second);
+                far[material == "Glass" ? "Windows" : material] = std::move(simplified.begin()->second);
         }
         node.lods.push_back({kFarFrom, std::move(far)});
         node.extras["coarseShadows"] = true;
@@ -136,7 +147,12 @@ private:
         model.materials["Paint"] = make({d.paint, 1.0f}, 0.2f, 0.3f);
         model.materials["Paint"].clearCoat = 0.6f;
         model.materials["Trim"] = make(glm::vec4(1.0f), 0.0f, 0.55f);
-        // Opaque and glossy: a dark car window shows little of the inside, and blending costs more.
+        // Close by the glass is tinted and see-through, showing the seats and the far windows; from afar, where the
+        // inside is too small to read, the windows are opaque and glossy, and draw with the other cars'.
+        model.materials["Glass"] = make({0.04f, 0.052f, 0.06f, 0.62f}, 0.0f, 0.05f);
+        model.materials["Glass"].blend = true;
+        model.materials["Glass"].doubleSided = true;
+        model.materials["Glass"].extras = {{"reflection", 0.55}};
         model.materials["Windows"] = make({0.025f, 0.035f, 0.045f, 1.0f}, 0.0f, 0.05f);
         model.materials["Lamps"] = make(glm::vec4(1.0f), 0.0f, 0.15f);
         model.materials["Lamps"].extras = {
@@ -276,6 +292,90 @@ private:
         return Skin::Paint;
     }
 
+    /// m from the tail: where the cabin behind the glass begins and ends. A van's behind its cab is closed.
+    [[nodiscard]] float CabinRear() const {
+        using S = CarDescription::Shape;
+        const float L = d.length;
+        switch (d.shape) {
+            case S::Saloon:
+                return o.roofRear * L - 0.02f;
+            case S::Van:
+                return (o.roofFront - 0.2f) * L + 0.02f;
+            default:
+                return o.rearBase * L + 0.18f;
+        }
+    }
+    [[nodiscard]] float CabinFront() const { return o.screenBase * d.length - 0.04f; }
+
+    /// What one sees through the glass, in the windows' node so that it goes with the see-through glass from afar:
+    /// the dark lining of the doors and the floor, the seats with their headrests, the dashboard and the wheel.
+    void Cabin(Node& windows) {
+        Mesh& inside = windows.meshes["Trim"];
+        const float rear = CabinRear(), front = CabinFront();
+        const float half = d.width * 0.5f - 0.08f;
+        const float floor = sill + 0.06f;
+        // The lining faces in: seen from outside through one window, the far door and the floor.
+        Mesh lining = Box({2 * half, belt + 0.01f - floor, front - rear});
+        lining.Flip();
+        inside.Append(lining.Colour({0.07f, 0.068f, 0.066f, 1}), Translate({0, (belt + 0.01f + floor) / 2, Along((front + rear) / 2)}));
+        // Seats: charcoal, sand or a warm brown, after the car's make.
+        const glm::vec4 seats[] = {{0.07f, 0.07f, 0.075f, 1}, {0.36f, 0.31f, 0.25f, 1}, {0.2f, 0.12f, 0.08f, 1}};
+        const glm::vec4 seat = seats[Fingerprint(d.name) % std::size(seats)];
+        const float cushion = floor + 0.26f;
+        auto back = [&](float across, float width, float at) {
+            inside.Append(Box({width, 0.1f, 0.42f}).Colour(Shade(seat, 0.85f)), Translate({across, cushion, Along(at + 0.2f)}));
+            const glm::mat4 lean =
+                Translate({across, cushion + 0.05f, Along(at)}) * glm::rotate(glm::mat4(1.0f), glm::radians(-12.0f), {1, 0, 0});
+            inside.Append(Box({width, 0.52f, 0.1f}).Colour(seat), lean * Translate({0, 0.26f, 0}));
+        };
+        auto headrest = [&](float across, float at) {
+            const glm::mat4 lean =
+                Translate({across, cushion + 0.05f, Along(at)}) * glm::rotate(glm::mat4(1.0f), glm::radians(-12.0f), {1, 0, 0});
+            inside.Append(Box({0.24f, 0.15f, 0.08f}).Colour(Shade(seat, 0.9f)), lean * Translate({0, 0.64f, 0}));
+        };
+        const float frontSeat = std::clamp(pillar - 0.1f, rear + 0.2f, front - 0.9f);
+        for (float side : {1.0f, -1.0f}) {
+            back(side * half * 0.5f, half * 0.78f, frontSeat);
+            headrest(side * half * 0.5f, frontSeat);
+        }
+        const float rearSeat = frontSeat - 0.85f;
+        if (!van() && rearSeat > rear + 0.12f) {
+            back(0.0f, 2 * half - 0.1f, rearSeat);
+            for (float side : {1.0f, -1.0f})
+                headrest(side * half * 0.55f, rearSeat);
+        }
+        // The dashboard under the windscreen, and the wheel before the seat on the left.
+        const glm::vec4 dash{0.045f, 0.045f, 0.05f, 1};
+        inside.Append(Box({2 * half, 0.16f, 0.36f}).Colour(dash), Translate({0, belt - 0.02f, Along(front - 0.18f)}));
+        const std::vector<glm::vec2> ring = {{0.17f, -0.012f}, {0.17f, 0.012f}, {0.13f, 0.012f}, {0.13f, -0.012f}, {0.17f, -0.012f}};
+        inside.Append(Revolve(ring, 8).Colour({0.03f, 0.03f, 0.03f, 1}), Translate({half * 0.5f, belt + 0.1f, Along(front - 0.42f)}) *
+                                                                             glm::rotate(glm::mat4(1.0f), glm::radians(-60.0f), {1, 0, 0}));
+    }
+
+    /// Dark liners in the wheel arches, so that each arch reads as a hollow round its wheel.
+    void Arches(Mesh& trim) {
+        const float arch = d.wheelRadius + 0.055f;
+        constexpr int kSteps = 8;
+        for (float axle : {frontAxle - d.wheelbase, frontAxle})
+            for (float side : {1.0f, -1.0f}) {
+                const float outer = side * (d.width * 0.5f - 0.015f), inner = side * (d.width * 0.5f - 0.32f);
+                std::vector<uint32_t> out, in;
+                for (int k = 0; k <= kSteps; ++k) {
+                    // From behind the wheel over its top to ahead of it, just inside the arch's edge.
+                    const float a = glm::radians(-15.0f + 210.0f * static_cast<float>(k) / kSteps);
+                    const glm::vec3 p(0.0f, d.wheelRadius + arch * std::sin(a), Along(axle) - arch * std::cos(a));
+                    const glm::vec3 towards = glm::normalize(glm::vec3(0.0f, d.wheelRadius, Along(axle)) - p);
+                    out.push_back(trim.AddVertex({{outer, p.y, p.z}, towards, {0.025f, 0.025f, 0.028f, 1}}));
+                    in.push_back(trim.AddVertex({{inner, p.y, p.z}, towards, {0.025f, 0.025f, 0.028f, 1}}));
+                }
+                for (int k = 0; k < kSteps; ++k) {
+                    const uint32_t q[4] = {out[k], out[k + 1], in[k + 1], in[k]};
+                    const glm::vec3 mid = (trim.vertices[out[k]].position + trim.vertices[in[k + 1]].position) * 0.5f;
+                    Facing(trim, q, glm::vec3(0.0f, d.wheelRadius, Along(axle)) - glm::vec3(0.0f, mid.y, mid.z));
+                }
+            }
+    }
+
     void Lofted(Node& body, Node& windows) {
         const std::vector<float> xs = Stations();
         // The whole ring of each station: the right half as made, then the left half mirrored, back down.
@@ -310,7 +410,7 @@ private:
         };
         Mesh& paint = body.meshes["Paint"];
         Mesh& dark = body.meshes["Trim"];
-        Mesh& glass = windows.meshes["Windows"];
+        Mesh& glass = windows.meshes["Glass"];
         for (size_t i = 0; i + 1 < n; ++i)
             for (int k = 0; k < kRingSize; ++k) {
                 const int half = k < kHalfPoints - 1 ? k : kRingSize - 1 - k;  // the same face on either side
@@ -357,7 +457,8 @@ private:
         }
     }
 
-    void Details(Node& body) {
+    /// The bumpers, grille, mirrors, handles, rails and plates; their finer parts into `fine`.
+    void Details(Node& body, Mesh& fine) {
         const float w = d.width, L = d.length;
         const glm::vec4 dark{0.04f, 0.04f, 0.045f, 1}, chrome{0.55f, 0.57f, 0.6f, 1};
         // Bumpers: a dark lip low across each end, set into the rounded corners; the rear one stands 3 mm proud of
@@ -367,10 +468,17 @@ private:
             const float z = EndAt(w * 0.3f, front) + (front ? -0.06f : 0.057f);
             body.meshes["Trim"].Append(Box({w * 0.8f, 0.12f, 0.12f}).Colour(dark), Translate({0, sill + 0.04f, z}));
         }
-        // The grille between the headlamps, and the air intake under it.
+        // The grille between the headlamps, its slats standing out of the dark behind them, and the air intake under
+        // it; a van's grille is deeper, under its upright nose.
         const float front = Along(L), back = Along(0.0f);
         const float lampY = nose - 0.17f;
-        body.meshes["Trim"].Append(Box({w * 0.36f, 0.11f, 0.06f}).Colour(dark), Translate({0, lampY - 0.01f, front - 0.031f}));
+        const float grille = van() ? 0.17f : 0.12f;
+        const glm::vec4 slat{0.2f, 0.21f, 0.22f, 1};
+        body.meshes["Trim"].Append(Box({w * 0.36f, grille, 0.06f}).Colour(dark), Translate({0, lampY - 0.01f, front - 0.036f}));
+        for (int k = 0; k < 3; ++k)
+            fine.Append(Box({w * 0.34f, 0.014f, 0.012f}).Colour(slat),
+                        Translate({0, lampY - 0.01f + grille * (static_cast<float>(k) - 1.0f) * 0.3f, front - 0.008f}));
+        fine.Append(Box({w * 0.37f, 0.012f, 0.014f}).Colour(chrome), Translate({0, lampY - 0.01f + grille / 2, front - 0.0075f}));
         body.meshes["Trim"].Append(Box({w * 0.5f, 0.08f, 0.06f}).Colour(dark), Translate({0, sill + 0.15f, front - 0.031f}));
         for (float side : {1.0f, -1.0f}) {
             // Door mirrors on short arms, in the paint, their glass facing back.
@@ -381,17 +489,36 @@ private:
                                        Translate({side * (w / 2 + 0.0f), belt + 0.04f, Along(mirrorAt)}));
             // Door handles, a pale glint on each door.
             const float handle = pillar + 0.55f;
-            body.meshes["Trim"].Append(Box({0.02f, 0.03f, 0.14f}).Colour(chrome),
-                                       Translate({side * (HalfWidth(handle) + 0.006f), belt - 0.08f, Along(handle)}));
+            fine.Append(Box({0.02f, 0.03f, 0.14f}).Colour(chrome),
+                        Translate({side * (HalfWidth(handle) + 0.006f), belt - 0.08f, Along(handle)}));
             if (Rails())
                 body.meshes["Trim"].Append(Box({0.04f, 0.045f, (o.roofFront - o.roofRear) * L - 0.2f}).Colour(dark),
                                            Translate({side * (w / 2 - 0.16f - o.tumblehome * (roof - belt)), d.height - 0.0225f,
                                                       Along((o.roofFront + o.roofRear) * 0.5f * L)}));
         }
-        // Number plates.
-        const glm::vec4 plate{0.9f, 0.9f, 0.85f, 1};
-        body.meshes["Trim"].Append(Box({0.5f, 0.11f, 0.02f}).Colour(plate), Translate({0, sill + 0.16f, front - 0.01f}));
-        body.meshes["Trim"].Append(Box({0.5f, 0.11f, 0.02f}).Colour(plate), Translate({0, (Top(0.0f) + sill) * 0.5f, back + 0.01f}));
+        if (van()) {
+            // A van's panels: the sliding door's seams, a rubbing strip along each side, the split of the rear doors.
+            const float door = (o.roofFront - 0.2f) * L;
+            for (float side : {1.0f, -1.0f}) {
+                for (float seam : {door - 0.02f, door - 1.1f})
+                    fine.Append(Box({0.006f, belt - sill - 0.12f, 0.014f}).Colour(dark),
+                                Translate({side * (HalfWidth(seam) - 0.002f), (belt + sill) / 2 + 0.02f, Along(seam)}));
+                fine.Append(Box({0.02f, 0.07f, frontAxle - d.wheelbase - 0.5f - 0.2f}).Colour(dark),
+                            Translate({side * (w / 2 - 0.004f), sill + 0.32f, Along((frontAxle - d.wheelbase - 0.5f + 0.2f) / 2)}));
+            }
+            fine.Append(Box({0.014f, roof - sill - 0.2f, 0.006f}).Colour(dark), Translate({0, (roof + sill) / 2, back + 0.001f}));
+            for (float side : {1.0f, -1.0f})
+                fine.Append(Box({0.12f, 0.025f, 0.01f}).Colour(chrome), Translate({side * 0.1f, belt - 0.1f, back + 0.003f}));
+        }
+        // Number plates: pale, with a dark line of letters that reads as such from a car's length.
+        const glm::vec4 plate{0.9f, 0.9f, 0.85f, 1}, letters{0.06f, 0.06f, 0.07f, 1};
+        // Each stands within the end it is on, so that the car's bounds stay those of its body.
+        const glm::vec3 plates[] = {{0, sill + 0.16f, front}, {0, (Top(0.0f) + sill) * 0.5f, back}};
+        for (const glm::vec3& edge : plates) {
+            const float out = edge.z > 0 ? 1.0f : -1.0f;
+            body.meshes["Trim"].Append(Box({0.5f, 0.11f, 0.02f}).Colour(plate), Translate(edge - glm::vec3(0, 0, out * 0.012f)));
+            fine.Append(Box({0.38f, 0.05f, 0.004f}).Colour(letters), Translate(edge - glm::vec3(0, 0, out * 0.002f)));
+        }
     }
 
     /// The car's z of the nose's (or the tail's) surface `across` m to one side of the middle, in plan.
@@ -402,31 +529,64 @@ private:
         return front ? Along(d.length) - recess : Along(0.0f) + recess;
     }
 
-    void Lamps(Node& body) {
+    /// A band laid across one end, following the end's curve in plan and standing `proud` m out of it, so that a
+    /// lamp wide enough to reach round a corner wraps round it: its face, top, bottom and sides, `depth` m deep, in
+    /// `columns` steps across. Nothing passes the car's ends, which make its bounds: where the end is flat a band
+    /// keeps a millimetre behind it and is hidden there.
+    [[nodiscard]] Mesh EndBand(float across, float width, float y, float height, float depth, bool front, float proud, int columns) const {
+        const float out = front ? 1.0f : -1.0f;
+        std::vector<glm::vec3> face, back;
+        for (int k = 0; k <= columns; ++k) {
+            const float x = across - width / 2 + width * static_cast<float>(k) / static_cast<float>(columns);
+            const float z = front ? std::min(EndAt(x, front) + proud, Along(d.length) - 0.001f)
+                                  : std::max(EndAt(x, front) - proud, Along(0.0f) - kRearBumperProud + 0.001f);
+            face.push_back({x, y, z});
+            back.push_back({x, y, z - out * depth});
+        }
+        Mesh band;
+        const glm::vec3 up(0, height / 2, 0);
+        auto quad = [&](const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3, const glm::vec3& facing) {
+            const uint32_t q[4] = {band.AddVertex({p0, facing, glm::vec4(1)}), band.AddVertex({p1, facing, glm::vec4(1)}),
+                                   band.AddVertex({p2, facing, glm::vec4(1)}), band.AddVertex({p3, facing, glm::vec4(1)})};
+            Facing(band, q, facing);
+        };
+        for (int k = 0; k < columns; ++k) {
+            const glm::vec3 along = face[k + 1] - face[k];
+            const glm::vec3 normal = glm::normalize(glm::vec3(-along.z, 0.0f, along.x) * out);
+            quad(face[k] - up, face[k + 1] - up, face[k + 1] + up, face[k] + up, normal);
+            quad(face[k] + up, face[k + 1] + up, back[k + 1] + up, back[k] + up, {0, 1, 0});
+            quad(face[k] - up, back[k] - up, back[k + 1] - up, face[k + 1] - up, {0, -1, 0});
+        }
+        quad(face.front() - up, face.front() + up, back.front() + up, back.front() - up, glm::normalize(face.front() - face[1]));
+        quad(face.back() - up, back.back() - up, back.back() + up, face.back() + up, glm::normalize(face.back() - face[face.size() - 2]));
+        return band;
+    }
+
+    void Lamps(Node& body, Mesh& fine) {
         const float w = d.width;
-        // Each lamp's face lies on the surface where its middle lies: the ends' curve leaves its outer corner proud.
         auto lamp = [&](float across, float y, bool front, glm::vec3 size, LampKind kind, glm::vec3 lens) {
-            Mesh mesh = Box(size);
-            mesh.Colour({lens, 1}).Lamp(kind);
-            const float z = EndAt(across, front) + (front ? -size.z / 2 : size.z / 2);
-            body.meshes["Lamps"].Append(mesh, Translate({across, y, z}));
+            Mesh mesh = EndBand(across, size.x, y, size.y, size.z, front, 0.005f, size.x > 0.2f ? 4 : 1);
+            body.meshes["Lamps"].Append(mesh.Colour({lens, 1}).Lamp(kind));
+        };
+        auto surround = [&](float across, float width, float y, float height, bool front) {
+            fine.Append(EndBand(across, width, y, height, 0.1f, front, 0.002f, 4).Colour({0.05f, 0.05f, 0.06f, 1}));
         };
         const float lampY = nose - 0.16f;
         for (float side : {1.0f, -1.0f}) {
-            // Headlamps in a dark surround towards the nose's corners, and an amber indicator outboard.
-            const float x = side * (w / 2 - 0.27f);
-            lamp(x, lampY, true, {0.3f, 0.1f, 0.1f}, LampKind::LowBeam, glm::vec3(0.92f));
-            body.meshes["Trim"].Append(Box({0.36f, 0.14f, 0.1f}).Colour({0.05f, 0.05f, 0.06f, 1}),
-                                       Translate({x, lampY, EndAt(x, true) - 0.06f}));
-            lamp(side * (w / 2 - 0.09f), lampY - 0.01f, true, {0.06f, 0.07f, 0.1f},
+            // Headlamps round the nose's corners in a dark surround, and an amber indicator under each.
+            const float x = side * (w / 2 - kNoseRound + 0.15f);
+            lamp(x, lampY, true, {0.3f, 0.1f, 0.1f}, LampKind::LowBeam, {0.95f, 0.97f, 1.0f});
+            surround(x, 0.34f, lampY, 0.14f, true);
+            lamp(side * (w / 2 - 0.17f), lampY - 0.11f, true, {0.12f, 0.04f, 0.1f},
                  side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight, {1.0f, 0.45f, 0.02f});
-            // Tail lamps by the rear corners; the vans' stand tall beside their doors.
+            // Tail lamps by the rear corners, reaching round them; the vans' stand tall beside their doors.
             const float tailY = van() ? sill + 0.55f : belt - 0.1f;
-            const glm::vec3 tailSize = van() ? glm::vec3(0.1f, 0.42f, 0.1f) : glm::vec3(0.26f, 0.13f, 0.1f);
-            const float tailX = side * (van() ? w / 2 - 0.12f : w / 2 - 0.22f);
+            const glm::vec3 tailSize = van() ? glm::vec3(0.12f, 0.46f, 0.1f) : glm::vec3(0.28f, 0.14f, 0.1f);
+            const float tailX = side * (van() ? w / 2 - 0.12f : w / 2 - kTailRound + 0.08f);
             lamp(tailX, tailY, false, tailSize, LampKind::Brake, {0.62f, 0.02f, 0.02f});
-            const float reverseX = van() ? tailX : tailX - side * 0.1f;
-            lamp(reverseX, tailY - (van() ? 0.26f : 0.09f), false, {0.1f, 0.05f, 0.08f}, LampKind::Reverse, glm::vec3(0.8f));
+            surround(tailX, tailSize.x + 0.04f, tailY, tailSize.y + 0.04f, false);
+            const float reverseX = van() ? tailX : tailX - side * 0.16f;
+            lamp(reverseX, tailY - (van() ? 0.28f : 0.1f), false, {0.1f, 0.05f, 0.08f}, LampKind::Reverse, glm::vec3(0.85f));
         }
     }
 
@@ -454,6 +614,45 @@ private:
         node.extras["castShadows"] = false;
     }
 
+    static glm::vec4 Shade(const glm::vec4& colour, float by) { return {glm::vec3(colour) * by, colour.a}; }
+
+    /// The outer face of a wheel, facing `side` along x from `x`: a bright rim's lip, five spokes over the dark
+    /// well behind them, and a hub. Vans and big cars ride on painted steel with a plain hubcap.
+    [[nodiscard]] Mesh WheelFace(float r, float x, float side) const {
+        Mesh face;
+        const glm::vec3 out(side, 0.0f, 0.0f);
+        const bool steel = van();
+        const glm::vec4 metal = steel ? glm::vec4(0.32f, 0.33f, 0.34f, 1) : glm::vec4(0.72f, 0.74f, 0.76f, 1);
+        const glm::vec4 well{0.05f, 0.05f, 0.055f, 1};
+        constexpr int kSectors = 15;  // a spoke and two gaps, five times round
+        auto at = [&](float radius, float angle, float depth) {
+            return glm::vec3(x - side * depth, radius * std::sin(angle), radius * std::cos(angle));
+        };
+        auto quad = [&](const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& e, const glm::vec4& colour) {
+            const uint32_t q[4] = {face.AddVertex({a, out, colour}), face.AddVertex({b, out, colour}), face.AddVertex({c, out, colour}),
+                                   face.AddVertex({e, out, colour})};
+            Facing(face, q, out);
+        };
+        const float lip = 0.7f * r, inner = 0.6f * r, hub = 0.2f * r;
+        for (int k = 0; k < kSectors; ++k) {
+            const float a0 = glm::two_pi<float>() * static_cast<float>(k) / kSectors;
+            const float a1 = glm::two_pi<float>() * static_cast<float>(k + 1) / kSectors;
+            quad(at(lip, a0, 0.0f), at(lip, a1, 0.0f), at(inner, a1, 0.0f), at(inner, a0, 0.0f), metal);
+            const bool spoke = steel || k % 3 == 0;
+            const float depth = spoke ? 0.004f : 0.03f;
+            quad(at(inner, a0, depth), at(inner, a1, depth), at(hub, a1, depth), at(hub, a0, depth), spoke ? Shade(metal, 0.92f) : well);
+            const glm::vec4 cap = Shade(metal, steel ? 1.2f : 0.8f);
+            uint32_t fan[3] = {face.AddVertex({at(hub, a0, 0.0f), out, cap}), face.AddVertex({at(hub, a1, 0.0f), out, cap}),
+                               face.AddVertex({at(0.0f, a0, -0.01f), out, cap})};
+            if (glm::dot(glm::cross(face.vertices[fan[1]].position - face.vertices[fan[0]].position,
+                                    face.vertices[fan[2]].position - face.vertices[fan[0]].position),
+                         out) < 0.0f)
+                std::swap(fan[1], fan[2]);
+            face.AddTriangle(fan[0], fan[1], fan[2]);
+        }
+        return face;
+    }
+
     void Wheels() {
         const float r = d.wheelRadius, tyre = 0.2f;
         struct Wheel {
@@ -464,18 +663,37 @@ private:
         for (Wheel wheel : {Wheel{"WheelFrontLeft", 1, true}, Wheel{"WheelFrontRight", -1, true}, Wheel{"WheelRearLeft", 1, false},
                             Wheel{"WheelRearRight", -1, false}}) {
             const float axle = wheel.front ? frontAxle : frontAxle - d.wheelbase;
-            Node& node = model.root.Child(wheel.name, {wheel.side * (d.width / 2 - tyre / 2 - 0.03f), r, Along(axle)});
-            // Round the x axis: a tyre with rounded shoulders and sunken walls, and on its outer face a dished rim
-            // standing proud of the wall round a hub.
+            // The tyre's wall stands nearly flush with the body's side, as a road car's does.
+            Node& node = model.root.Child(wheel.name, {wheel.side * (d.width / 2 - tyre / 2 - 0.012f), r, Along(axle)});
+            // Round the x axis: a tyre with rounded shoulders, closed on the inside and, on the outside, by the rim.
             const glm::mat4 axis = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 0, 1));
             const float h = tyre / 2;
-            const std::vector<glm::vec2> tyreProfile = {{0.0f, -h + 0.04f}, {0.66f * r, -h + 0.04f}, {r, -0.6f * h},
-                                                        {r, 0.6f * h},      {0.66f * r, h - 0.04f},  {0.0f, h - 0.04f}};
-            node.meshes["Wheel"].Append(Revolve(tyreProfile, 12).Colour({0.05f, 0.05f, 0.055f, 1}), axis);
-            const glm::mat4 outer = Translate({wheel.side * (h - 0.03f), 0, 0}) *
-                                    glm::rotate(glm::mat4(1.0f), glm::radians(-wheel.side * 90.0f), glm::vec3(0, 0, 1));
-            const std::vector<glm::vec2> rim = {{0.66f * r, 0.0f}, {0.55f * r, 0.004f}, {0.16f * r, 0.025f}, {0.0f, 0.025f}};
-            node.meshes["Wheel"].Append(Revolve(rim, 10).Colour({0.42f, 0.44f, 0.46f, 1}), outer);
+            // Its open end, at -h, turns to the left wheels' outside; the right wheels' profile is its mirror.
+            std::vector<glm::vec2> tyreProfile = {{0.7f * r, -h + 0.01f}, {0.93f * r, -h}, {r, -0.5f * h},
+                                                  {r, 0.5f * h},          {0.8f * r, h},   {0.0f, h - 0.03f}};
+            if (wheel.side < 0) {
+                for (auto& point : tyreProfile)
+                    point.y = -point.y;
+                std::ranges::reverse(tyreProfile);
+            }
+            node.meshes["Wheel"].Append(Revolve(tyreProfile, 12).Colour({0.045f, 0.045f, 0.05f, 1}), axis);
+            node.meshes["Wheel"].Append(WheelFace(r, wheel.side * (h - 0.012f), wheel.side));
+            // From afar an eight-sided tyre round a plain disc of the rim's colour.
+            std::vector<glm::vec2> plain = {{0.0f, -h + 0.012f}, {0.7f * r, -h + 0.012f}, {0.72f * r, -h},
+                                            {r, -0.6f * h},      {r, 0.5f * h},           {0.0f, h}};
+            if (wheel.side < 0) {
+                for (auto& point : plain)
+                    point.y = -point.y;
+                std::ranges::reverse(plain);
+            }
+            Mesh far = Revolve(plain, 8).Colour({0.045f, 0.045f, 0.05f, 1});
+            far.Transform(axis);
+            const glm::vec4 rim = van() ? glm::vec4(0.32f, 0.33f, 0.34f, 1) : glm::vec4(0.6f, 0.62f, 0.64f, 1);
+            for (auto& vertex : far.vertices)
+                if (std::abs(vertex.position.x * wheel.side - (h - 0.012f)) < 0.002f)  // the rim's face
+                    vertex.colour = rim;
+            node.lods.push_back({kFarFrom, MeshSet{{"Wheel", std::move(far)}}});
+            node.extras["coarseShadows"] = true;
             node.extras["radius"] = r;
             node.extras["steers"] = wheel.front;
         }

@@ -18,7 +18,7 @@ struct CarDescription {
     float frontOverhang = 0.8f;         ///< m, front end to front axle
     float wheelRadius = 0.31f;          ///< m
     glm::vec3 paint{0.5f, 0.1f, 0.1f};  ///< linear; the factory colour, which the game may replace
-    int triangleBudget = 2000;          ///< whole model
+    int triangleBudget = 2500;          ///< whole model, at its nearest level
 };
 
 /// Reads and checks a description; a wrong member throws a BakeError naming the file and the member.

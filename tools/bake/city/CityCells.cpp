@@ -515,6 +515,7 @@ private:
                     if (!Chance(0.08f)) {
                         trees.push_back(c[at] + Left(d) * side * (half + 1.6f) + d * Uniform(-1.5f, 1.5f));
                         Tree(trees.back(), Uniform(0.8f, 1.15f));
+                        streetTrees.push_back(trees.back());
                     }
             }
         }
@@ -2433,9 +2434,16 @@ private:
                     s.cafe ? facades.CafeSign(sign, {1, 0}) : facades.Sign(sign, {1, 0}),
                     glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? 1.0f : 0.0f));
             const float under = 0.6f + s.floorHeight * 0.75f - 0.03f;  // the foot of the fascia
+            // An awning reaches 1.3 m out over the pavement, where the trees along an avenue stand: a shop with one
+            // before it goes without, rather than have the trunk and a limb run through the canvas.
+            const bool treeBefore = std::ranges::any_of(streetTrees, [&](const glm::vec3& tree) {
+                const glm::vec3 d = tree - wallPoint;
+                const float out = glm::dot(d, facing);
+                return std::abs(glm::dot(d, along)) < width * 0.5f + 1.0f && out > -0.5f && out < 2.8f;
+            });
             if (kind == District::Northgate && !s.awning)
                 Canopy(wallPoint + glm::vec3(0, under, 0), along, facing, width - 0.4f);
-            else
+            else if (!treeBefore)
                 Awning(wallPoint + glm::vec3(0, under, 0), along, facing, width - 0.6f, s.awningKind);
             if (kind == District::Northgate)
                 HangingSign(wallPoint + along * (width * 0.5f - 0.7f) + glm::vec3(0, 0.6f + s.floorHeight + 0.6f, 0), facing, along, sign,
@@ -3753,6 +3761,7 @@ private:
     std::vector<PendingLamp> pendingLamps;
     std::vector<std::array<bool, 2>> driven;  ///< by road: whether a route drives its left and its right lanes
     std::vector<Footprint> houseFronts;       ///< the plots of the houses along the streets
+    std::vector<glm::vec3> streetTrees;       ///< the trunks of the trees along the avenues' pavements
     const MeshSet trafficSignal = TrafficSignal();
 };
 

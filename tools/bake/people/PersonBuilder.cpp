@@ -124,7 +124,7 @@ private:
         Node* torso = hips->Find("Torso");
         Node* head = torso != nullptr ? torso->Find("Head") : nullptr;
         const MeshSet roughBody = BodyAtRest(*rough.Find("Hips"));
-        Far(*hips, BodyAtRest(*hips), roughBody, Simplify(roughBody, 0.25f, kOutlineError));
+        Far(*hips, BodyAtRest(*hips), roughBody, Simplify(roughBody, 0.2f, kOutlineError));
         for (Node* hidden : {torso, head})
             if (hidden != nullptr)
                 Hide(*hidden);
@@ -200,8 +200,8 @@ private:
             const glm::vec2 profile[] = {{0.0f, -length}, {bottom, -length}, {top, 0.0f}, {0.0f, 0.0f}};
             return Revolve(profile, 4);
         };
-        arm["Person"] = Dye(rod(0.37f * h, 0.03f * h * w, 0.022f * h), Slot::Top);
-        leg["Person"] = Dye(rod(0.49f * h, 0.045f * h * w, 0.027f * h), skirt ? Slot::Skin : Slot::Bottom);
+        arm["Person"] = Dye(rod(0.37f * h, 0.034f * h * w, 0.024f * h), Slot::Top);
+        leg["Person"] = Dye(rod(0.49f * h, 0.05f * h * w, 0.03f * h), Slot::Bottom, skirt ? 0.4f : 1.0f);
         const float shoe = 0.055f * h;
         leg["Person"].Append(Dye(Box({0.055f * h, shoe, 0.15f * h}), Slot::Shoes), Translate({0, -0.53f * h + shoe / 2, 0.03f * h}));
         return {{"UpperArmLeft", arm}, {"UpperArmRight", arm}, {"UpperLegLeft", leg}, {"UpperLegRight", leg}};
@@ -211,15 +211,26 @@ private:
     [[nodiscard]] float Shoulder() const { return 0.108f * h * w; }  ///< half the distance between the shoulders
     void Hips(Node& node) {
         bool coat = d.top == PersonDescription::Top::Coat;
-        node.meshes["Person"].Append(
-            Dye(Rounded({Hip() * 2 + 0.06f * h * w, 0.11f * h, 0.11f * h * w}, 0.03f * h, 1), coat ? Slot::Top : Slot::Bottom),
-            Translate({0, 0.02f * h, 0}));
-        if (coat)  // its skirts over the tops of the thighs
+        const float hip = Hip() + 0.035f * h * w;
+        // The seat of the trousers or the skirt's top, round in plan, and a belt at the waist.
+        const glm::vec2 seat[] = {{0.0f, -0.04f * h}, {hip * 0.8f, -0.04f * h}, {hip, 0.0f}, {hip * 0.96f, 0.06f * h}, {0.0f, 0.06f * h}};
+        if (!(coat && coarse))  // from afar the coat's skirts hide it
+            node.meshes["Person"].Append(Dye(Revolve(seat, Sides(12)), coat ? Slot::Top : Slot::Bottom), Scale({1.0f, 1.0f, 0.7f}));
+        if (!coat && !coarse)
             node.meshes["Person"].Append(
-                Dye(Rounded({Hip() * 2 + 0.08f * h * w, 0.12f * h, 0.125f * h * w}, 0.03f * h, 1), Slot::Top, 0.92f),
-                Translate({0, -0.06f * h, 0}));
-        if (d.bottom == PersonDescription::Bottom::Skirt) {
-            const glm::vec2 flare[] = {{0.0f, -0.2f * h}, {0.115f * h * w, -0.2f * h}, {0.085f * h * w, 0.04f * h}, {0.0f, 0.04f * h}};
+                Dye(Revolve(std::vector<glm::vec2>{{hip * 0.98f, 0.05f * h}, {hip * 0.98f, 0.068f * h}}, Sides(12)), Slot::Bottom, 0.45f),
+                Scale({1.0f, 1.0f, 0.7f}));
+        if (coat) {
+            // Its skirts hang open over the thighs, flaring a little to the hem, a darker placket down the front.
+            const glm::vec2 skirts[] = {{0.0f, -0.21f * h}, {hip * 1.07f, -0.21f * h}, {hip * 1.0f, 0.02f * h}, {0.0f, 0.02f * h}};
+            node.meshes["Person"].Append(Dye(Revolve(skirts, Sides(12)), Slot::Top, 0.95f), Scale({1.0f, 1.0f, 0.72f}));
+            if (!coarse)
+                node.meshes["Person"].Append(Dye(Box({0.012f * h, 0.22f * h, 0.006f * h}), Slot::Top, 0.6f),
+                                             Translate({0, -0.09f * h, hip * 0.72f * 1.1f}));
+        }
+        if (d.bottom == PersonDescription::Bottom::Skirt && !(coat && coarse)) {
+            const glm::vec2 flare[] = {
+                {0.0f, -0.2f * h}, {0.12f * h * w, -0.2f * h}, {0.1f * h * w, -0.17f * h}, {hip, 0.0f}, {0.0f, 0.0f}};
             node.meshes["Person"].Append(Dye(Revolve(flare, Sides(12)), Slot::Bottom), Scale({1.0f, 1.0f, 0.8f}));
         }
     }
@@ -240,44 +251,104 @@ private:
                                        {neck, 0.21f * h}, {neck, 0.245f * h}, {0.0f, 0.245f * h}};
             node.meshes["Person"].Append(Dye(Revolve(plain, Sides(12)), Slot::Top), Scale({1.0f, 1.0f, 0.6f}));
         }
-        if (d.top == PersonDescription::Top::Coat)  // a collar
-            node.meshes["Person"].Append(Dye(Rounded({0.12f * h * w, 0.03f * h, 0.1f * h * w}, 0.012f * h, 1), Slot::Top, 0.8f),
-                                         Translate({0, 0.2f * h, 0}));
+        if (d.top == PersonDescription::Top::Coat) {  // a turned-up collar, and buttons down the front
+            node.meshes["Person"].Append(Dye(Rounded({0.12f * h * w, 0.035f * h, 0.1f * h * w}, 0.012f * h, 1), Slot::Top, 0.8f),
+                                         Translate({0, 0.205f * h, -0.004f * h}));
+            if (!coarse)
+                for (float y : {0.03f, 0.08f, 0.13f})
+                    node.meshes["Person"].Append(Dye(Box({0.01f * h, 0.01f * h, 0.006f * h}), Slot::Plain).Colour({0.08f, 0.07f, 0.06f, 1}),
+                                                 Translate({0, y * h, chest * 0.6f * (y < 0.06f ? 0.92f : 1.0f) + 0.001f * h}));
+        } else if (!coarse) {  // the shirt's open collar round the neck
+            node.meshes["Person"].Append(
+                Dye(Revolve(std::vector<glm::vec2>{{0.034f * h, 0.195f * h}, {0.03f * h, 0.225f * h}}, 8), Slot::Top, 1.1f),
+                Translate({0, 0.0f, 0.004f * h}));
+        }
     }
 
     void Head(Node& node) {
         float r = 0.07f * h;
         Mesh& mesh = node.meshes["Person"];
         mesh.Append(Dye(Ball(r, HeadSides(), HeadRings()), Slot::Skin), Translate({0, r * 1.05f, 0}) * Scale({0.86f, 1.0f, 0.95f}));
-        for (float side : {1.0f, -1.0f})  // eyes
-            if (!coarse)
-                mesh.Append(Dye(Box({0.012f * h, 0.006f * h, 0.004f * h}), Slot::Plain).Colour({0.04f, 0.03f, 0.03f, 1}),
-                            Translate({side * 0.35f * r, r * 1.12f, 0.9f * r}));
-        if (!coarse)  // the nose
-            mesh.Append(Dye(Box({0.01f * h, 0.014f * h, 0.01f * h}), Slot::Skin, 0.9f), Translate({0, r * 0.92f, 0.95f * r}));
         using Hair = PersonDescription::Hair;
-        if (d.hair == Hair::Bald)
+        if (!coarse) {
+            // A face that reads from a few metres: eyes with their whites, brows in the hair's colour, a nose, a mouth
+            // and ears.
+            for (float side : {1.0f, -1.0f}) {
+                mesh.Append(Dye(Box({0.016f * h, 0.008f * h, 0.004f * h}), Slot::Plain).Colour({0.92f, 0.9f, 0.86f, 1}),
+                            Translate({side * 0.36f * r, r * 1.12f, 0.88f * r}));
+                mesh.Append(Dye(Box({0.008f * h, 0.008f * h, 0.004f * h}), Slot::Plain).Colour({0.05f, 0.04f, 0.04f, 1}),
+                            Translate({side * 0.34f * r, r * 1.12f, 0.9f * r}));
+                mesh.Append(Dye(Box({0.022f * h, 0.005f * h, 0.006f * h}), d.hair == Hair::Bald ? Slot::Skin : Slot::Hair,
+                                d.hair == Hair::Bald ? 0.6f : 1.0f),
+                            Translate({side * 0.37f * r, r * 1.33f, 0.86f * r}));
+                mesh.Append(Dye(Ball(0.2f * r, 6, 3), Slot::Skin, 0.92f),
+                            Translate({side * 0.86f * r, r * 1.02f, -0.05f * r}) * Scale({0.45f, 1.0f, 0.8f}));
+            }
+            mesh.Append(Dye(Box({0.012f * h, 0.018f * h, 0.014f * h}), Slot::Skin, 0.9f), Translate({0, r * 0.95f, 0.95f * r}));
+            mesh.Append(Dye(Box({0.022f * h, 0.005f * h, 0.004f * h}), Slot::Plain).Colour({0.5f, 0.22f, 0.2f, 1}),
+                        Translate({0, r * 0.68f, 0.88f * r}));
+        }
+        if (d.hair == Hair::Bald) {
+            // What is left: a band round the back of the head above the ears.
+            if (!coarse || d.old)
+                mesh.Append(Dye(Ball(r * 1.04f, HeadSides(), 3), Slot::Hair),
+                            Translate({0, r * 0.98f, -0.3f * r}) * Scale({0.9f, 0.55f, 0.8f}));
             return;
-        // A cap of hair over the crown and the back of the head.
-        mesh.Append(Dye(Ball(r * 1.07f, HeadSides(), HeadRings()), Slot::Hair),
-                    Translate({0, r * 1.22f, -0.22f * r}) * Scale({0.93f, 0.9f, 0.95f}));
-        if (d.hair == Hair::Long)
-            mesh.Append(Dye(Rounded({1.5f * r, 1.5f * r, 0.6f * r}, 0.25f * r, 1), Slot::Hair), Translate({0, 0.45f * r, -0.65f * r}));
-        if (d.hair == Hair::Bun)
-            mesh.Append(Dye(Ball(0.42f * r, Sides(8)), Slot::Hair), Translate({0, 1.75f * r, -0.8f * r}));
+        }
+        // Hair over the crown, the back and the sides down to the ears, with a fringe over the brow: the face stays
+        // open in front.
+        if (!(coarse && d.hair == Hair::Cap))  // from afar the cap covers it
+            mesh.Append(Dye(Ball(r * 1.08f, HeadSides(), HeadRings()), Slot::Hair),
+                        Translate({0, r * 1.2f, -0.18f * r}) * Scale({0.92f, 0.88f, 0.95f}));
+        if (!coarse)
+            mesh.Append(Dye(Rounded({1.3f * r, 0.3f * r, 0.5f * r}, 0.12f * r, 1), Slot::Hair),
+                        Translate({0, 1.62f * r, 0.55f * r}) * glm::rotate(glm::mat4(1.0f), 0.35f, {1, 0, 0}));
+        if (d.hair == Hair::Short && !coarse)
+            for (float side : {1.0f, -1.0f})  // trimmed sides
+                mesh.Append(Dye(Rounded({0.2f * r, 0.7f * r, 0.8f * r}, 0.08f * r, 1), Slot::Hair),
+                            Translate({side * 0.8f * r, 1.2f * r, -0.2f * r}));
+        if (d.hair == Hair::Long) {
+            // Down the back to the shoulders, and a lock framing each side of the face.
+            mesh.Append(Dye(Rounded({1.55f * r, 1.9f * r, 0.7f * r}, 0.3f * r, 1), Slot::Hair), Translate({0, 0.45f * r, -0.6f * r}));
+            for (float side : {1.0f, -1.0f})
+                if (!coarse)
+                    mesh.Append(Dye(Rounded({0.3f * r, 1.6f * r, 0.7f * r}, 0.12f * r, 1), Slot::Hair),
+                                Translate({side * 0.78f * r, 0.7f * r, 0.05f * r}));
+        }
+        if (d.hair == Hair::Bun) {
+            mesh.Append(Dye(Ball(0.45f * r, Sides(8), coarse ? 3 : 4), Slot::Hair), Translate({0, 1.75f * r, -0.85f * r}));
+        }
         if (d.hair == Hair::Cap) {
-            mesh.Append(Dye(Ball(r * 1.1f, Sides(12)), Slot::Hat), Translate({0, r * 1.35f, 0}) * Scale({0.92f, 0.7f, 1.0f}));
-            mesh.Append(Dye(Rounded({1.3f * r, 0.08f * r, 0.9f * r}, 0.03f * r, 1), Slot::Hat), Translate({0, 1.32f * r, 0.85f * r}));
+            mesh.Append(Dye(Ball(r * 1.12f, Sides(12), coarse ? 4 : 6), Slot::Hat),
+                        Translate({0, r * 1.38f, 0}) * Scale({0.94f, 0.7f, 1.0f}));
+            mesh.Append(Dye(Rounded({1.2f * r, 0.08f * r, 0.9f * r}, 0.03f * r, 1), Slot::Hat, 0.85f),
+                        Translate({0, 1.3f * r, 0.95f * r}) * glm::rotate(glm::mat4(1.0f), -0.12f, {1, 0, 0}));
         }
     }
 
     void Arm(Node& torso, float side) {
         std::string which = side > 0 ? "Left" : "Right";
         Node& upper = torso.Child("UpperArm" + which, {side * Shoulder(), 0.18f * h, 0});
-        upper.meshes["Person"].Append(Dye(Limb(0.18f * h, 0.033f * h * w, 0.027f * h * w, Sides(8)), Slot::Top));
-        Node& lower = upper.Child("LowerArm" + which, {0, -0.18f * h, 0});
         bool sleeves = d.top == PersonDescription::Top::Coat;
-        lower.meshes["Person"].Append(Dye(Limb(0.15f * h, 0.024f * h * w, 0.02f * h, Sides(8)), sleeves ? Slot::Top : Slot::Skin));
+        if (sleeves) {
+            upper.meshes["Person"].Append(Dye(Limb(0.18f * h, 0.038f * h * w, 0.032f * h * w, Sides(8)), Slot::Top));
+        } else {
+            // A short sleeve, open over the bare arm.
+            upper.meshes["Person"].Append(Dye(Limb(0.18f * h, 0.028f * h * w, 0.024f * h * w, Sides(8)), Slot::Skin));
+            const glm::vec2 sleeve[] = {
+                {0.026f * h * w, -0.1f * h}, {0.034f * h * w, -0.1f * h}, {0.036f * h * w, -0.02f * h}, {0.0f, 0.0f}};
+            upper.meshes["Person"].Append(Dye(Revolve(sleeve, Sides(8)), Slot::Top));
+        }
+        Node& lower = upper.Child("LowerArm" + which, {0, -0.18f * h, 0});
+        lower.meshes["Person"].Append(
+            Dye(Limb(0.15f * h, sleeves ? 0.03f * h * w : 0.024f * h * w, sleeves ? 0.026f * h : 0.02f * h, Sides(8)),
+                sleeves ? Slot::Top : Slot::Skin));
+        if (sleeves)  // the cuff
+            lower.meshes["Person"].Append(Dye(
+                Revolve(
+                    std::vector<glm::vec2>{{0.0f, -0.15f * h}, {0.027f * h, -0.15f * h}, {0.027f * h, -0.125f * h}, {0.0f, -0.125f * h}},
+                    Sides(8)),
+                Slot::Top, 0.75f));
         lower.meshes["Person"].Append(Dye(Rounded({0.028f * h, 0.09f * h, 0.05f * h}, 0.012f * h, 1), Slot::Skin),
                                       Translate({0, -0.19f * h, 0.005f * h}));  // the hand
     }
@@ -285,16 +356,20 @@ private:
     void Leg(Node& hips, float side) {
         std::string which = side > 0 ? "Left" : "Right";
         bool skirt = d.bottom == PersonDescription::Bottom::Skirt;
-        const Slot legs = skirt ? Slot::Skin : Slot::Bottom;
-        const float shade = skirt ? 0.95f : 1.0f;
+        // Under a skirt, tights: the skirt's colour, deepened.
+        const Slot legs = Slot::Bottom;
+        const float shade = skirt ? 0.4f : 1.0f;
+        const float cloth = skirt ? 1.0f : 1.12f;  // trousers stand off the leg a little
         Node& upper = hips.Child("UpperLeg" + which, {side * Hip(), 0, 0});
-        upper.meshes["Person"].Append(Dye(Limb(0.245f * h, 0.05f * h * w, 0.036f * h * w, Sides(8)), legs, shade));
+        upper.meshes["Person"].Append(Dye(Limb(0.245f * h, 0.05f * h * w * cloth, 0.036f * h * w * cloth, Sides(8)), legs, shade));
         Node& lower = upper.Child("LowerLeg" + which, {0, -0.245f * h, 0});
-        lower.meshes["Person"].Append(Dye(Limb(0.245f * h, 0.035f * h * w, 0.026f * h, Sides(8)), legs, shade));
-        // The shoe, its sole on the ground when the leg hangs straight.
-        float shoe = 0.055f * h;
-        lower.meshes["Person"].Append(Dye(Rounded({0.055f * h, shoe, 0.15f * h}, 0.018f * h, 1), Slot::Shoes),
-                                      Translate({0, -0.285f * h + shoe / 2, 0.03f * h}));
+        lower.meshes["Person"].Append(Dye(Limb(0.245f * h, 0.036f * h * w * cloth, 0.028f * h * cloth, Sides(8)), legs, shade));
+        // The shoe on its darker sole, the sole on the ground when the leg hangs straight.
+        float shoe = 0.05f * h, sole = 0.012f * h;
+        lower.meshes["Person"].Append(Dye(Rounded({0.056f * h, shoe, 0.15f * h}, 0.02f * h, 1), Slot::Shoes),
+                                      Translate({0, -0.285f * h + sole + shoe / 2 - 0.004f * h, 0.03f * h}));
+        lower.meshes["Person"].Append(Dye(Box({0.058f * h, sole, 0.155f * h}), Slot::Shoes, 0.45f),
+                                      Translate({0, -0.285f * h + sole / 2, 0.03f * h}));
     }
 
     /// A box with rounded edges; a plain one for the distant level.
@@ -302,7 +377,7 @@ private:
         return coarse ? Box(size) : RoundedBox(size, radius, segments);
     }
     /// Round parts with fewer sides, for the distant level.
-    [[nodiscard]] int Sides(int sides) const { return coarse ? std::max(4, sides / 2 - 1) : sides; }
+    [[nodiscard]] int Sides(int sides) const { return coarse ? std::max(5, sides * 2 / 3) : sides; }
     /// The head stays round for longer: it is what shows of a passenger through the windows.
     [[nodiscard]] int HeadSides() const { return coarse ? 7 : 12; }
     [[nodiscard]] int HeadRings() const { return coarse ? 4 : 6; }

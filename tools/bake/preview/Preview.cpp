@@ -103,6 +103,7 @@ std::vector<T> Read(const tinygltf::Model& model, int accessorIndex, int compone
 
 struct Preview::Scene {
     std::vector<Triangle> triangles;
+    size_t mirrorOnly = 0;  ///< triangles read but never drawn: a bus's flanks as its mirrors show them
     std::vector<Surface> surfaces;
     std::vector<Texture> textures;
     glm::vec3 lo{1e30f}, hi{-1e30f};
@@ -213,6 +214,12 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
                     }
                     return c;
                 };
+                // A bus's flank as its own mirrors show it stands over the real side; the game draws it into those
+                // mirrors only, and so does no picture of the bus.
+                if (node.name.find("MirrorFlank") != std::string::npos) {
+                    scene->mirrorOnly += indices.size() / 3;
+                    continue;
+                }
                 for (size_t t = 0; t + 2 < indices.size(); t += 3) {
                     Triangle tri;
                     for (int k = 0; k < 3; ++k)
@@ -232,7 +239,7 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
 
 Preview::~Preview() = default;
 
-size_t Preview::TriangleCount() const { return scene->triangles.size(); }
+size_t Preview::TriangleCount() const { return scene->triangles.size() + scene->mirrorOnly; }
 glm::vec3 Preview::BoundsMin() const { return scene->lo; }
 glm::vec3 Preview::BoundsMax() const { return scene->hi; }
 
@@ -266,8 +273,11 @@ PreviewView Preview::Named(const std::string& name) const {
         v.target = {lo.x, 0.7f, hi.z - 2.5f};
         v.fieldOfView = 40.0f;
     } else if (name == "icon") {
-        // The front quarter, framed tight round the model.
+        // The front quarter, framed round the model, but half way to the frame of the longest bus, so that beside
+        // one another a midibus looks small and an articulated bus long.
+        constexpr float kLongestRadius = 10.0f;  // m, half the diagonal of an 18 m bus with its mirrors
         float radius = glm::length(hi - lo) * 0.5f;
+        radius = std::max(radius, 0.5f * (radius + kLongestRadius));
         v.fieldOfView = 24.0f;
         v.target = centre;
         v.eye = centre + glm::normalize(glm::vec3(-0.62f, 0.2f, 0.76f)) * (radius / std::sin(glm::radians(v.fieldOfView * 0.5f)) * 0.62f);
