@@ -196,10 +196,11 @@ Ui::Node RouteCard() {
 }
 
 Ui::Node StatisticsPanel() {
+    // The experience stands beside its bar, so that the panel over the route card stays clear of the header.
     auto level = [](const char* key, Ui::Node value, Ui::Node progress, Ui::Node bar) {
-        return Ui::Column(Theme::Stack, Ui::Row(Theme::FactRow, Ui::Label(Theme::Body).Key(key).Grow(), std::move(value)), std::move(bar),
-                          Ui::Row(Theme::Tight, std::move(progress).Do(Muted), Ui::Label(Theme::Caption).Key("ui_statistics_xp").Do(Muted),
-                                  Ui::Spacer()));
+        return Ui::Column(Theme::Stack, Ui::Row(Theme::FactRow, Ui::Label(Theme::Body).Key(key).Grow(), std::move(value)),
+                          Ui::Row(Theme::Tight, std::move(bar).Grow(), std::move(progress).Do(Muted),
+                                  Ui::Label(Theme::Caption).Key("ui_statistics_xp").Do(Muted)));
     };
     // The whole story is one tap away; the panel keeps to the levels.
     Ui::Node heading =
