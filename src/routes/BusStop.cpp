@@ -69,9 +69,9 @@ void BusStop::SetVisualsEnabled(bool enabled) {
     }
 }
 
-void BusStop::SetBoardingVisuals(int32_t boardingState) {
+void BusStop::SetBoardingVisuals(BusStopMarker::BoardingState boardingState) {
     if (busStopMarker) {
-        busStopMarker->SetBoardingState(static_cast<BusStopMarker::BoardingState>(boardingState));
+        busStopMarker->SetBoardingState(boardingState);
     }
 }
 

@@ -18,7 +18,33 @@
 namespace Taviq::Kelvor {
 
 class Bus;
-class BusStopMarker;
+
+/// The mark on the road over a stop's stopping area: shown while the route heads for the stop, in the colour of how
+/// the boarding goes there.
+class BusStopMarker : public Engine::Component {
+public:
+    enum class BoardingState : int32_t { InActive = 0, Active = 1, Boarding = 2, BoardingInterrupted = 3 };
+
+    glm::vec4 Active{1.0f, 0.0f, 1.0f, 1.0f};               ///< linear RGBA: the stop to serve next
+    glm::vec4 Boarding{1.0f, 0.0f, 1.0f, 1.0f};             ///< passengers get on and off
+    glm::vec4 BoardingInterrupted{1.0f, 0.0f, 1.0f, 1.0f};  ///< the doors closed while people still wait
+    Engine::Ref<Engine::MeshRenderer> visual;               ///< the mark; the first one below the object when unset
+
+    /// Hides the mark for `InActive`, else shows it in that state's colour.
+    void SetBoardingState(BoardingState state);
+    [[nodiscard]] BoardingState CurrentBoardingState() const { return currentBoardingState; }
+
+protected:
+    void Awake() override;
+
+private:
+    BoardingState currentBoardingState = BoardingState::InActive;
+    /// Magenta until the colours are taken: a state nobody gave a colour shows as a fault.
+    std::map<BoardingState, glm::vec4> markerStates{{BoardingState::InActive, {1.0f, 0.0f, 1.0f, 1.0f}},
+                                                    {BoardingState::Active, {1.0f, 0.0f, 1.0f, 1.0f}},
+                                                    {BoardingState::Boarding, {1.0f, 0.0f, 1.0f, 1.0f}},
+                                                    {BoardingState::BoardingInterrupted, {1.0f, 0.0f, 1.0f, 1.0f}}};
+};
 
 /// A stop placed in a drive scene: where the bus halts, where its passengers wait, whether the route wants it
 /// served and which bus stands in it.
@@ -49,8 +75,8 @@ public:
     void ClearServing();
     /// Shows the mark as the stop the route heads for, or hides it.
     void SetVisualsEnabled(bool enabled);
-    /// The mark tells how the boarding goes: `BusStopMarker::BoardingState` by its value.
-    void SetBoardingVisuals(int32_t boardingState);
+    /// The mark tells how the boarding goes.
+    void SetBoardingVisuals(BusStopMarker::BoardingState boardingState);
 
     [[nodiscard]] glm::vec3 GetBusStopPoint() const override;
     /// Where the stopping point lies on the road network, by the stop catalogue's rule; none off the network.
@@ -70,33 +96,6 @@ private:
     State serveState = State::None;
     Engine::Ref<Bus> currentBus;
     bool visualSet = false;  ///< the mark was shown or hidden at least once
-};
-
-/// The mark on the road over a stop's stopping area: shown while the route heads for the stop, in the colour of how
-/// the boarding goes there.
-class BusStopMarker : public Engine::Component {
-public:
-    enum class BoardingState : int32_t { InActive = 0, Active = 1, Boarding = 2, BoardingInterrupted = 3 };
-
-    glm::vec4 Active{1.0f, 0.0f, 1.0f, 1.0f};               ///< linear RGBA: the stop to serve next
-    glm::vec4 Boarding{1.0f, 0.0f, 1.0f, 1.0f};             ///< passengers get on and off
-    glm::vec4 BoardingInterrupted{1.0f, 0.0f, 1.0f, 1.0f};  ///< the doors closed while people still wait
-    Engine::Ref<Engine::MeshRenderer> visual;               ///< the mark; the first one below the object when unset
-
-    /// Hides the mark for `InActive`, else shows it in that state's colour.
-    void SetBoardingState(BoardingState state);
-    [[nodiscard]] BoardingState CurrentBoardingState() const { return currentBoardingState; }
-
-protected:
-    void Awake() override;
-
-private:
-    BoardingState currentBoardingState = BoardingState::InActive;
-    /// Magenta until the colours are taken: a state nobody gave a colour shows as a fault.
-    std::map<BoardingState, glm::vec4> markerStates{{BoardingState::InActive, {1.0f, 0.0f, 1.0f, 1.0f}},
-                                                    {BoardingState::Active, {1.0f, 0.0f, 1.0f, 1.0f}},
-                                                    {BoardingState::Boarding, {1.0f, 0.0f, 1.0f, 1.0f}},
-                                                    {BoardingState::BoardingInterrupted, {1.0f, 0.0f, 1.0f, 1.0f}}};
 };
 
 /// Reports the bus entering and leaving a stop's stopping area; the events are heard by the whole drive.

@@ -237,4 +237,20 @@ TEST_F(CompanyScreens, AQuickDriveWithoutARouteLeavesNoActionPending) {
     EXPECT_FALSE(States().IsStateChangeScheduled());
 }
 
+// The progress panel opens over the route card, in the room below the header: before, it covered the company's name.
+TEST_F(CompanyScreens, TheProgressPanelLeavesTheHeaderClear) {
+    Found(0, "Fjordline Buses");
+    ASSERT_FALSE(HasFatalFailure());
+    auto* menu = States().GetState<StateMainMenu>();
+    ASSERT_TRUE(menu->Statistics);
+    menu->Statistics->SetActive(true);
+    Frames(30);
+    auto name = menu->Owner().FindDescendant("CompanyName");
+    ASSERT_TRUE(name);
+    const Engine::Rect header = name->GetComponent<Engine::RectTransform>()->ScreenRect();
+    const Engine::Rect panel = menu->Statistics->GetComponent<Engine::RectTransform>()->ScreenRect();
+    ASSERT_GT(panel.Height(), 0.0f);
+    EXPECT_FALSE(panel.Overlaps(header)) << "the panel reaches up to " << panel.max.y << ", the name begins at " << header.min.y;
+}
+
 }  // namespace

@@ -257,8 +257,16 @@ TEST_F(BusScreens, APaintedBusShowsItsNewColoursOnItsTile) {
     ASSERT_TRUE(fleet && fleet->ChildCount() > 0);
     auto held = Taviq::Application::UI::DataContext::FindDataContext<FleetBus>(fleet->Child(0));
     ASSERT_TRUE(held && held->Value().As<FleetBus>());
-    EXPECT_EQ(held->Value().As<FleetBus>()->Customization.PrimaryColor, buses->GetFleetBusByGuid(bus).Customization.PrimaryColor)
-        << "the tile's dots and picture read the bus it holds";
+    const SerializableColor painted = buses->GetFleetBusByGuid(bus).Customization.PrimaryColor;
+    EXPECT_EQ(held->Value().As<FleetBus>()->Customization.PrimaryColor, painted) << "the tile holds the painted bus";
+    int dots = 0;
+    for (const auto& dot : fleet->Child(0).GetComponentsInChildren<BindImage_FleetBus_CustomColor>()) {
+        if (dot->colorToCustomize == CustomisationColor::Primary) {
+            ++dots;
+            EXPECT_EQ(dot->GetComponent<Engine::UiImage>()->colour, painted.ToColor()) << "the tile's body dot kept the old paint";
+        }
+    }
+    EXPECT_EQ(dots, 1);
 }
 
 TEST_F(BusScreens, SellingTheFirstBusTakesItsTileOffTheList) {

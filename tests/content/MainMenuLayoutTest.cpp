@@ -1,8 +1,9 @@
 // The main menu's panels in the real game on screens from 4:3 to 21:9: the progress panel and the route card stand
-// under the header, never over it.
+// under the header, never over it, and every text of the header fits its box.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "app/states/GameStateManager.h"
 #include "app/states/States.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "persistence/TestSupport.h"
 
@@ -45,6 +47,15 @@ TEST(MainMenuLayout, TheProgressPanelAndTheRouteCardStandUnderTheHeader) {
         ASSERT_GT(progress.Height(), 0.0f);
         EXPECT_LE(progress.max.y, header.min.y) << "the progress panel under the header at " << size.x << " x " << size.y;
         EXPECT_GE(progress.min.y, 0.0f) << size.x << " x " << size.y;
+        // "Reputation" ran out of its level chip to the header's edge.
+        for (const char* chipName : {"DriverLevel", "ManagementLevel"}) {
+            const Engine::Rect chip = rectOf(chipName);
+            for (auto& text : menu->Owner().FindDescendant(chipName)->GetComponentsInChildren<Engine::Text>(false)) {
+                const Engine::Rect box = text->Rect().ScreenRect();
+                const float drawn = text->Layout().size.x * box.Width() / std::max(text->Rect().Size().x, 1.0f);
+                EXPECT_LE(box.min.x + drawn, chip.max.x + 0.5f) << text->text << " stays in its chip at " << size.x;
+            }
+        }
     }
     game.reset();
 }

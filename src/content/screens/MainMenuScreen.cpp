@@ -29,7 +29,7 @@ namespace {
 using SubMenu = BindActive_MainMenu_NewContent::SubMenu;
 
 constexpr float kLevelNumberWidth = 6 * Theme::kGrid;  ///< two digits
-constexpr float kLevelChipWidth = 32 * Theme::kGrid;
+constexpr float kLevelChipWidth = 37 * Theme::kGrid;   ///< room for two digits and "Reputation"
 constexpr float kLevelChipHeight = 7 * Theme::kGrid;
 constexpr float kSlideSeconds = 0.3f;  ///< the menu's panels coming in or going
 

@@ -398,7 +398,7 @@ void PassengerManager::StartBoarding(Engine::Ref<BusStop> stop) {
             doorOccupations[door] = 0;
         }
     }
-    stop->SetBoardingVisuals(static_cast<int32_t>(BusStopMarker::BoardingState::Boarding));
+    stop->SetBoardingVisuals(BusStopMarker::BoardingState::Boarding);
 }
 
 void PassengerManager::StopBoarding(Engine::Ref<BusStop> stop) {
@@ -409,7 +409,7 @@ void PassengerManager::StopBoarding(Engine::Ref<BusStop> stop) {
     if (GetAmountOfPassengersAtBusStop(stop) == 0) {
         stop->SetVisualsEnabled(false);
     } else {
-        stop->SetBoardingVisuals(static_cast<int32_t>(BusStopMarker::BoardingState::BoardingInterrupted));
+        stop->SetBoardingVisuals(BusStopMarker::BoardingState::BoardingInterrupted);
     }
 }
 

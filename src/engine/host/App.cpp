@@ -163,6 +163,12 @@ void SetUrlOpener(std::function<bool(std::string_view url)> opener) { state->url
 void SetUp(CommandLine commandLine, std::filesystem::path dataFolder) {
     state->commandLine = std::move(commandLine);
     state->dataFolder = std::move(dataFolder);
+#if defined(__GLIBC__)
+    // One fixed threshold for blocks the allocator maps on their own. Left to itself it raises the threshold at the
+    // first large free (a sound bank, a cell), and whether a drive's cells then land in its heaps or in mappings
+    // depends on how the frees fell: the next drive would hold some 15 MB more in one run and not in another.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+#endif
 }
 
 }  // namespace Engine::App

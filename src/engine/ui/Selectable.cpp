@@ -92,12 +92,19 @@ Selectable::State Selectable::CurrentState() const {
     return State::Normal;
 }
 
+void Selectable::LateUpdate() {
+    if (CurrentState() != shownState) {
+        ShowState(false);
+    }
+}
+
 void Selectable::ShowState(bool instant) {
+    shownState = CurrentState();
     if (!targetGraphic) {
         return;
     }
     glm::vec4 tint = colours.normal;
-    switch (CurrentState()) {
+    switch (shownState) {
         case State::Normal:
             break;
         case State::Highlighted:

@@ -79,6 +79,9 @@ public:
     void OnSelect(const SelectionEvent& event) override;
     void OnDeselect(const SelectionEvent& event) override;
     void OnMove(const MoveEvent& event) override;
+    /// Shows the state again once it changed unseen, as when a group above this control stops or starts taking
+    /// input: groups raise no event of their own.
+    void LateUpdate() override;
 
 protected:
     void Awake() override;
@@ -93,6 +96,7 @@ private:
     int pressedBy = 0;  // pointers holding it down
     int hoveredBy = 0;  // pointers over it
     bool hasSelection = false;
+    State shownState = State::Normal;  // what the target graphic shows
 };
 
 }  // namespace Engine

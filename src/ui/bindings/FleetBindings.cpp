@@ -341,6 +341,8 @@ void BindList_BusManager_FleetBuses::InitInstance(Engine::Object& instance, cons
     Application::UI::DataContext::AssignData(instance, Engine::DataValue::Copy(bus));
     auto data = buses != nullptr ? buses->GetBusData(bus.ID) : std::nullopt;
     Application::UI::DataContext::AssignData(instance, Engine::DataValue::Copy(data.value_or(BusData{})));
+    // A tile kept from the last update holds copies of its bus in its bindings: they read the repainted one anew.
+    BindBase::ForceUpdate(instance);
 }
 
 void BindText_BusManager_BusCount::Bindings() {

@@ -24,6 +24,23 @@ std::shared_ptr<Flowmere::AITrafficWaypointRoute> Through(const std::vector<glm:
     return route;
 }
 
+/// A lane north along x up to z = 40 that turns right round `radius` m and runs east, a point every 4 m or so.
+std::shared_ptr<Flowmere::AITrafficWaypointRoute> RoundTheCorner(float x, float radius) {
+    std::vector<glm::vec3> points;
+    for (float z = 0.0f; z < 40.0f; z += 4.0f) {
+        points.push_back({x, 0.0f, z});
+    }
+    const glm::vec3 centre{x + radius, 0.0f, 40.0f};
+    for (int step = 0; step <= 9; ++step) {
+        const float angle = glm::radians(10.0f * static_cast<float>(step));
+        points.push_back(centre + glm::vec3(-radius * std::cos(angle), 0.0f, radius * std::sin(angle)));
+    }
+    for (float east = centre.x + 4.0f; east < 200.0f; east += 4.0f) {
+        points.push_back({east, 0.0f, 40.0f + radius});
+    }
+    return Through(points);
+}
+
 class BusInTheWayTest : public TrafficTest {
 protected:
     /// A bus-sized box, moved by hand.
@@ -52,19 +69,8 @@ protected:
 TEST_F(BusInTheWayTest, ACarPassesTheBusThatStandsBesideItsWayRoundABend) {
     // The car's lane runs north and bends right round a radius of 12 m; the bus stands in the bend of the lane
     // beside, which a car's straight sensor looks across. The car used to creep up to it and stand there.
-    std::vector<glm::vec3> points;
-    for (float z = 0.0f; z < 40.0f; z += 4.0f) {
-        points.push_back({1.75f, 0.0f, z});
-    }
+    auto lane = RoundTheCorner(1.75f, 12.0f);
     const glm::vec3 centre{13.75f, 0.0f, 40.0f};
-    for (int step = 0; step <= 9; ++step) {
-        const float angle = glm::radians(10.0f * static_cast<float>(step));
-        points.push_back(centre + glm::vec3(-12.0f * std::cos(angle), 0.0f, 12.0f * std::sin(angle)));
-    }
-    for (float x = 18.0f; x < 200.0f; x += 4.0f) {
-        points.push_back({x, 0.0f, 52.0f});
-    }
-    auto lane = Through(points);
     lane->spawnPoints.push_back({0});
     AITrafficController& controller = Controller({lane}, 1);
     ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
@@ -245,19 +251,7 @@ TEST_F(BusInTheWayTest, ACarWaitsForABusStandingInsideItsCornerWhereTheStraightS
     // The car's lane runs north and turns right round a radius of 10 m; the bus stands on the inside of the corner
     // with its front corner over the car's way. The straight sensor looked past it until the car was nearly on it,
     // too late to stop, and the car turned into it.
-    std::vector<glm::vec3> points;
-    for (float z = 0.0f; z < 40.0f; z += 4.0f) {
-        points.push_back({0.0f, 0.0f, z});
-    }
-    const glm::vec3 corner{10.0f, 0.0f, 40.0f};
-    for (int step = 0; step <= 9; ++step) {
-        const float angle = glm::radians(10.0f * static_cast<float>(step));
-        points.push_back(corner + glm::vec3(-10.0f * std::cos(angle), 0.0f, 10.0f * std::sin(angle)));
-    }
-    for (float x = 14.0f; x < 200.0f; x += 4.0f) {
-        points.push_back({x, 0.0f, 50.0f});
-    }
-    auto lane = Through(points);
+    auto lane = RoundTheCorner(0.0f, 10.0f);
     lane->spawnPoints.push_back({1});
     AITrafficController& controller = Controller({lane}, 1);
     ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);

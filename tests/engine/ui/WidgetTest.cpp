@@ -131,6 +131,29 @@ TEST_F(Widgets, ATapOnATextFieldSelectsItsTextForTypingOver) {
     EXPECT_EQ(field.GetText(), "Liness") << "an arrow drops the selection at its end";
 }
 
+// A screen fading in keeps its group closed; a button focused meanwhile must not stay greyed out once it opens.
+TEST_F(Widgets, AButtonShowsWhetherItsGroupTakesInputOnceTheGroupChanges) {
+    Object& screen = Element("Screen", {0.5f, 0.5f}, {800, 400});
+    auto& group = screen.AddComponent<CanvasGroup>();
+    Object& o = Element(screen, "Drive", {0.5f, 0.5f}, {400, 88});
+    auto& image = Panel(o);
+    auto& button = o.AddComponent<Button>();
+    auto frames = [this] {
+        for (int i = 0; i < 12; ++i) {  // more than the tint's fade
+            Frame();
+        }
+    };
+    frames();
+    const glm::vec4 normal = image.Tint();
+
+    group.interactable = false;
+    frames();
+    EXPECT_EQ(image.Tint(), button.colours.disabled) << "a closed group greys its buttons out";
+    group.interactable = true;
+    frames();
+    EXPECT_EQ(image.Tint(), normal) << "the button still looked disabled after its group opened";
+}
+
 TEST_F(Widgets, DropDownOpensOverEverythingAndPicksByNavigation) {
     Object& o = Element("Choice", {0.5f, 0.5f}, {400, 88});
     Panel(o);

@@ -2891,7 +2891,7 @@ private:
         auto onConsole = [&](int column, int row) { return glm::vec3(console * glm::vec4(ConsoleButton(column, row), 0.012f, 1.0f)); };
         // Alike controls share one mesh, so the renderer draws each kind in one call; their colours sit on the
         // dashboard under them.
-        const glm::vec3 button(0.035f, 0.02f, 0.035f), knob(0.035f, 0.035f, 0.035f), stalk(0.14f, 0.018f, 0.018f);
+        const glm::vec3 button(0.026f, 0.014f, 0.026f), knob(0.035f, 0.035f, 0.035f), stalk(0.14f, 0.018f, 0.018f);
         std::vector<Control> controls = {
             // The stalks leave the column under the wheel's boss, so from the seat they stay under the rim and
             // clear of the dials.

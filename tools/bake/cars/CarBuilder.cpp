@@ -83,6 +83,7 @@ public:
         HeadlightBeam(d.width);
         Wheels();
         FarLevels(model.root);
+        model.root.Find("Body")->lods.front().second["Wheel"] = std::move(farWheels);
         // The collider sits on the car object itself: one box round the body.
         float colliderSill = o.sill * d.height * 0.5f;
         model.root.extras["collider"] = {{"centre", {0.0f, (colliderSill + d.height) / 2, Along(d.length / 2)}},
@@ -103,6 +104,8 @@ private:
     static constexpr float kRearBumperProud = 0.003f;
     /// m the roof rises in its middle over its edges
     static constexpr float kRoofCrown = 0.012f;
+
+    Mesh farWheels;  ///< the four wheels' far level, in the car's frame, which the body's far level draws
 
     [[nodiscard]] bool van() const { return d.shape == CarDescription::Shape::Van; }
     [[nodiscard]] bool Rails() const { return d.shape == CarDescription::Shape::Estate || d.shape == CarDescription::Shape::Suv; }
@@ -160,6 +163,8 @@ private:
             {"lampAttribute", "_LAMP"},
             {"lamps", {{"Position", 1}, {"LowBeam", 2}, {"IndicatorLeft", 4}, {"IndicatorRight", 5}, {"Brake", 6}, {"Reverse", 7}}}};
         model.materials["Wheel"] = make(glm::vec4(1.0f), 0.2f, 0.6f);
+        // A wheel's shadow falls inside the body's own, near and far.
+        model.materials["Wheel"].extras["castShadows"] = false;
         // Only its glow, blended over the road as far as the vertex alpha says.
         model.materials["HeadlightBeam"] = make({0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 1.0f);
         model.materials["HeadlightBeam"].emissive = {0.95f, 0.9f, 0.75f};
@@ -692,8 +697,12 @@ private:
             for (auto& vertex : far.vertices)
                 if (std::abs(vertex.position.x * wheel.side - (h - 0.012f)) < 0.002f)  // the rim's face
                     vertex.colour = rim;
-            node.lods.push_back({kFarFrom, MeshSet{{"Wheel", std::move(far)}}});
-            node.extras["coarseShadows"] = true;
+            // From afar, where nobody sees it roll, the wheel is part of the body's far level: one call for the four
+            // rather than one each.
+            far.Transform(glm::translate(glm::mat4(1.0f), node.translation));
+            farWheels.Append(far);
+            node.lods.push_back({kFarFrom, MeshSet{}});
+            node.extras["castShadows"] = false;
             node.extras["radius"] = r;
             node.extras["steers"] = wheel.front;
         }

@@ -176,7 +176,7 @@ Model StopMarker() {
     node.extras["castShadows"] = false;
     Mesh& mesh = node.meshes["StopMarker"];
     const float x = 1.5f, z = 12.0f, rim = 0.3f, y = 0.1f;  // m; over the road's paint, as the arrows are
-    const glm::vec4 fill(1.0f, 1.0f, 1.0f, 0.2f), edge(1.0f, 1.0f, 1.0f, 0.95f);
+    const glm::vec4 fill(1.0f, 1.0f, 1.0f, 0.1f), edge(1.0f, 1.0f, 1.0f, 0.95f);
     const float ix = x - rim, iz = z - rim;
     mesh.AddQuad({-ix, y, iz}, {ix, y, iz}, {ix, y, -iz}, {-ix, y, -iz}, fill);
     mesh.AddQuad({-x, y, z}, {x, y, z}, {x, y, iz}, {-x, y, iz}, edge);          // far end
