@@ -181,12 +181,11 @@ float Shadow(float distance) {
     if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float z = p.z - u_ShadowParams.y;
 #if SOFT_SHADOWS
-    // Four filtered look-ups on a square turned a little off the map's texels, turned the other way in every other
-    // pixel: a low sun stretches a texel far across a wall, and a narrower filter leaves its edge as steps there.
-    // Over each pair of pixels the eight look-ups blur the edge over some three texels.
+    // Four filtered look-ups on a square turned a little off the map's texels: a low sun stretches a texel far
+    // across a wall, and a narrower filter leaves its edge as steps there. The same square in every pixel, as a
+    // pattern that changed from pixel to pixel would show as grain along a blur this wide.
     float t = u_ShadowParams.x;
-    float turn = mod(floor(gl_FragCoord.x) + floor(gl_FragCoord.y), 2.0) * 2.0 - 1.0;
-    vec2 a = vec2(1.1, 0.45 * turn) * t, b = vec2(-0.45 * turn, 1.1) * t;
+    vec2 a = vec2(1.1, 0.45) * t, b = vec2(-0.45, 1.1) * t;
     float s = 0.25 * (texture(u_ShadowMap, vec3(p.xy + a, z)) + texture(u_ShadowMap, vec3(p.xy - a, z)) +
                       texture(u_ShadowMap, vec3(p.xy + b, z)) + texture(u_ShadowMap, vec3(p.xy - b, z)));
     // The caster nearest the sun where a look-up fell: the edge of a shadow knows its caster too.
