@@ -15,19 +15,13 @@ namespace {
 
 using namespace Taviq::Kelvor;
 
-/// A two-way road along +z, the bus on its right lane, and a stop further on.
-class NavigationTest : public RouteTest {
+/// A bus followed on a network of its own, towards a stop.
+class NavigationFixture : public RouteTest {
 protected:
-    void SetUp() override {
-        RouteTest::SetUp();
-        Testing::NetworkBuilder builder;
-        const int a = builder.AddJunction({0, 0, 0});
-        const int b = builder.AddJunction({0, 0, 1000});
-        builder.Connect(a, b, 1, 1);
-        ERINetwork::SetInstance(std::make_shared<ERINetwork>(builder.Build()));
-        bus->GetTransform().SetPosition({1.75f, 0.0f, 100.0f});
+    void Follow(ERINetwork network, const glm::vec3& stopAt) {
+        ERINetwork::SetInstance(std::make_shared<ERINetwork>(std::move(network)));
         Engine::Object& stopObject = world.PersistentScene().CreateObject("target");
-        stopObject.GetTransform().SetPosition({1.75f, 0.0f, 600.0f});
+        stopObject.GetTransform().SetPosition(stopAt);
         target = Engine::Ref<BusStop>(stopObject.AddComponent<BusStop>());
         Engine::Object& object = world.PersistentScene().CreateObject("navigation");
         tracker = &object.AddComponent<BusPositionTracker>();
@@ -40,6 +34,20 @@ protected:
     Engine::Ref<BusStop> target;
     BusPositionTracker* tracker = nullptr;
     Navigation* navigation = nullptr;
+};
+
+/// A two-way road along +z, the bus on its right lane, and a stop further on.
+class NavigationTest : public NavigationFixture {
+protected:
+    void SetUp() override {
+        RouteTest::SetUp();
+        Testing::NetworkBuilder builder;
+        const int a = builder.AddJunction({0, 0, 0});
+        const int b = builder.AddJunction({0, 0, 1000});
+        builder.Connect(a, b, 1, 1);
+        bus->GetTransform().SetPosition({1.75f, 0.0f, 100.0f});
+        Follow(builder.Build(), {1.75f, 0.0f, 600.0f});
+    }
 };
 
 TEST_F(NavigationTest, ATargetGetsAWayThatIsPlannedAgainWhenTheBusTurnsRound) {
@@ -158,7 +166,7 @@ TEST_F(NavigationArrowsTest, TheFadeFollowsTheViewAndArrowsCanBeHidden) {
 
 /// A block: the bus on the road north from A to B, the stop round the right-hand corner at B, and a way round the
 /// block to the left, by D and E, back to A.
-class StrayingTest : public RouteTest {
+class StrayingTest : public NavigationFixture {
 protected:
     void SetUp() override {
         RouteTest::SetUp();
@@ -173,25 +181,15 @@ protected:
         builder.Connect(b, d, 1, 1);
         builder.Connect(d, e, 1, 1);
         builder.Connect(e, a, 1, 1);
-        ERINetwork::SetInstance(std::make_shared<ERINetwork>(builder.Build()));
         Place({1.75f, 0.0f, 100.0f}, {0.0f, 0.0f, 1.0f});
-        Engine::Object& stopObject = world.PersistentScene().CreateObject("target");
-        stopObject.GetTransform().SetPosition({300.0f, 0.0f, 498.25f});
-        target = Engine::Ref<BusStop>(stopObject.AddComponent<BusStop>());
-        Engine::Object& object = world.PersistentScene().CreateObject("navigation");
-        tracker = &object.AddComponent<BusPositionTracker>();
-        navigation = &object.AddComponent<Navigation>();
-        navigation->busPositionTracker = Engine::Ref<BusPositionTracker>(*tracker);
-        tracker->SetTargetBus(bus);
-        arrows = &object.AddComponent<NavigationRenderer>([](NavigationRenderer& r) {
+        Follow(builder.Build(), {300.0f, 0.0f, 498.25f});
+        arrows = &navigation->Owner().AddComponent<NavigationRenderer>([](NavigationRenderer& r) {
             r.marker = std::make_shared<const Engine::Template>(
                 "Arrow", [](Engine::Object& root) { root.AddChild("Mesh").AddComponent<Engine::MeshRenderer>(); });
         });
         navigation->SetRouteTarget(target.Get());
         Pass(0.1f);
     }
-    void TearDown() override { ERINetwork::SetInstance(nullptr); }
-
     void Place(const glm::vec3& at, const glm::vec3& heading) { bus->GetTransform().SetPose(at, Engine::Maths::LookRotation(heading)); }
     /// Drives in steps of 5 m, a frame each, from `from` to `to`.
     void DriveStraight(const glm::vec3& from, const glm::vec3& to) {
@@ -220,9 +218,6 @@ protected:
         return trail;
     }
 
-    Engine::Ref<BusStop> target;
-    BusPositionTracker* tracker = nullptr;
-    Navigation* navigation = nullptr;
     NavigationRenderer* arrows = nullptr;
 };
 
