@@ -233,6 +233,10 @@ void NavigationRenderer::UpdateRenderer(const NavigationPath& path) {
             stripRenderers->MarkForReturn(strip);
         } else if (strip->segmentIndex == current) {
             strip->UpdateRenderer(tracked.position.LocalT());
+        } else if (strip->IsTrimmed()) {
+            // The bus is behind the piece it was trimmed to, put back by a reset or rolled back: draw it whole
+            // again, or the stretch it had driven stays bare until a new way is planned.
+            strip->UpdateRenderer(0.0f);
         }
     }
     stripRenderers->ReturnAllMarked();

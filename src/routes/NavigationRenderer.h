@@ -135,6 +135,8 @@ public:
     [[nodiscard]] float DistanceAfter() const;
     [[nodiscard]] float DistanceCarryover() const { return std::max(markerGap - distanceFromPrev, 0.0f); }
     [[nodiscard]] const std::vector<NavigationRenderer::Marker>& MyMarkers() const { return myMarkers; }
+    /// The piece is drawn only ahead of where the bus was on it.
+    [[nodiscard]] bool IsTrimmed() const { return startEndTLerp > 0.0f; }
 
 private:
     /// Places arrows along the walk; `reuse` moves the strip's own arrows first and gives back those left over.

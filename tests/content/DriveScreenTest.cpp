@@ -8,6 +8,7 @@
 #include "content/Theme.h"
 
 #include "content/screens/DriveScreen.h"
+#include "drive/events/BugSplash.h"
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
@@ -164,6 +165,37 @@ TEST(DriveScreen, TheRadialMenuIsClosedAndControlledFromOutsideItself) {
     EXPECT_NE(&control->Owner(), &menu->Owner());
     EXPECT_NE(&drag->Owner(), &menu->Owner());
     EXPECT_TRUE(menu->blueprint4Options != nullptr && menu->blueprint8Options != nullptr && menu->blueprintSubmenu != nullptr);
+}
+
+TEST(DriveScreen, TheSplashSeenFromBehindTheBusIsASmallViewAtTheSideOverNoControl) {
+    ScreenFixture f;
+    auto hud = f.root->GetComponentInChildren<Hud>(true);
+    hud->SetEnabled(false);
+    hud->Container->SetActive(true);
+    auto splash = f.root->GetComponentInChildren<DriveEventHandlers::BugSplashControllerData>(true);
+    ASSERT_TRUE(splash);
+    EXPECT_FALSE(splash->Owner().ActiveSelf()) << "hidden until the insect hits";
+    ASSERT_TRUE(splash->Material()) << "the handler can play it";
+    splash->Owner().SetActive(true);
+    for (int i = 0; i < 3; ++i) {
+        f.world.Tick(1.0f / 60.0f);
+    }
+    const Engine::Rect screen = f.root->FindDescendant("DriveScreen")->GetComponent<Engine::RectTransform>()->ScreenRect();
+    const Engine::Rect view = splash->Owner().GetComponent<Engine::RectTransform>()->ScreenRect();
+    ASSERT_GT(view.Width(), 0.0f);
+    // A picture over the middle of the chase view hid the road and showed a blob in the sky.
+    EXPECT_LT(view.Width() * view.Height(), 0.05f * screen.Width() * screen.Height());
+    EXPECT_LT(view.max.x, screen.min.x + 0.25f * screen.Width()) << "at the side";
+    for (const char* name : {"Notices", "Satisfaction", "SpeedCluster", "Subtitle"}) {
+        const Engine::Rect other = f.root->FindDescendant(name)->GetComponent<Engine::RectTransform>()->ScreenRect();
+        EXPECT_FALSE(view.Overlaps(other)) << name << " from " << other.min.x << "," << other.min.y << " to " << other.max.x << ","
+                                           << other.max.y << " over " << view.min.x << "," << view.min.y;
+    }
+    for (const auto& button : f.root->GetComponentsInChildren<OnScreenButton>(false)) {
+        const Engine::Rect other = button->Owner().GetComponent<Engine::RectTransform>()->ScreenRect();
+        EXPECT_FALSE(view.Overlaps(other)) << button->Owner().Name() << " from " << other.min.y << " to " << other.max.y << " over "
+                                           << view.min.y << " to " << view.max.y;
+    }
 }
 
 }  // namespace

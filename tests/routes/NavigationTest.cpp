@@ -15,19 +15,13 @@ namespace {
 
 using namespace Taviq::Kelvor;
 
-/// A two-way road along +z, the bus on its right lane, and a stop further on.
-class NavigationTest : public RouteTest {
+/// A bus followed on a network of its own, towards a stop.
+class NavigationFixture : public RouteTest {
 protected:
-    void SetUp() override {
-        RouteTest::SetUp();
-        Testing::NetworkBuilder builder;
-        const int a = builder.AddJunction({0, 0, 0});
-        const int b = builder.AddJunction({0, 0, 1000});
-        builder.Connect(a, b, 1, 1);
-        ERINetwork::SetInstance(std::make_shared<ERINetwork>(builder.Build()));
-        bus->GetTransform().SetPosition({1.75f, 0.0f, 100.0f});
+    void Follow(ERINetwork network, const glm::vec3& stopAt) {
+        ERINetwork::SetInstance(std::make_shared<ERINetwork>(std::move(network)));
         Engine::Object& stopObject = world.PersistentScene().CreateObject("target");
-        stopObject.GetTransform().SetPosition({1.75f, 0.0f, 600.0f});
+        stopObject.GetTransform().SetPosition(stopAt);
         target = Engine::Ref<BusStop>(stopObject.AddComponent<BusStop>());
         Engine::Object& object = world.PersistentScene().CreateObject("navigation");
         tracker = &object.AddComponent<BusPositionTracker>();
@@ -40,6 +34,20 @@ protected:
     Engine::Ref<BusStop> target;
     BusPositionTracker* tracker = nullptr;
     Navigation* navigation = nullptr;
+};
+
+/// A two-way road along +z, the bus on its right lane, and a stop further on.
+class NavigationTest : public NavigationFixture {
+protected:
+    void SetUp() override {
+        RouteTest::SetUp();
+        Testing::NetworkBuilder builder;
+        const int a = builder.AddJunction({0, 0, 0});
+        const int b = builder.AddJunction({0, 0, 1000});
+        builder.Connect(a, b, 1, 1);
+        bus->GetTransform().SetPosition({1.75f, 0.0f, 100.0f});
+        Follow(builder.Build(), {1.75f, 0.0f, 600.0f});
+    }
 };
 
 TEST_F(NavigationTest, ATargetGetsAWayThatIsPlannedAgainWhenTheBusTurnsRound) {
@@ -155,3 +163,84 @@ TEST_F(NavigationArrowsTest, TheFadeFollowsTheViewAndArrowsCanBeHidden) {
 }
 
 }  // namespace
+
+/// A block: the bus on the road north from A to B, the stop round the right-hand corner at B, and a way round the
+/// block to the left, by D and E, back to A.
+class StrayingTest : public NavigationFixture {
+protected:
+    void SetUp() override {
+        RouteTest::SetUp();
+        Testing::NetworkBuilder builder;
+        const int a = builder.AddJunction({0, 0, 0});
+        const int b = builder.AddJunction({0, 0, 500});
+        const int c = builder.AddJunction({500, 0, 500});
+        const int d = builder.AddJunction({-500, 0, 500});
+        const int e = builder.AddJunction({-500, 0, 0});
+        builder.Connect(a, b, 1, 1);
+        builder.Connect(b, c, 1, 1);
+        builder.Connect(b, d, 1, 1);
+        builder.Connect(d, e, 1, 1);
+        builder.Connect(e, a, 1, 1);
+        Place({1.75f, 0.0f, 100.0f}, {0.0f, 0.0f, 1.0f});
+        Follow(builder.Build(), {300.0f, 0.0f, 498.25f});
+        arrows = &navigation->Owner().AddComponent<NavigationRenderer>([](NavigationRenderer& r) {
+            r.marker = std::make_shared<const Engine::Template>(
+                "Arrow", [](Engine::Object& root) { root.AddChild("Mesh").AddComponent<Engine::MeshRenderer>(); });
+        });
+        navigation->SetRouteTarget(target.Get());
+        Pass(0.1f);
+    }
+    void Place(const glm::vec3& at, const glm::vec3& heading) { bus->GetTransform().SetPose(at, Engine::Maths::LookRotation(heading)); }
+    /// Drives in steps of 5 m, a frame each, from `from` to `to`.
+    void DriveStraight(const glm::vec3& from, const glm::vec3& to) {
+        const glm::vec3 heading = glm::normalize(to - from);
+        const float length = glm::length(to - from);
+        for (float along = 0.0f; along <= length; along += 5.0f) {
+            Place(from + heading * along, heading);
+            Pass(1.0f / 60.0f);
+        }
+    }
+    /// The arrows shown: how far the nearest is from the bus, and whether one stands at the stop.
+    struct Trail {
+        size_t count = 0;
+        float nearestToBus = 1e9f;
+        bool reachesStop = false;
+    };
+    [[nodiscard]] Trail Shown() const {
+        Trail trail;
+        const glm::vec3 at = bus->GetTransform().Position();
+        for (const auto& entry : arrows->Markers()->EnabledElements()) {
+            const glm::vec3 arrow = entry->Marker->GetTransform().Position();
+            ++trail.count;
+            trail.nearestToBus = std::min(trail.nearestToBus, glm::distance(arrow, at));
+            trail.reachesStop = trail.reachesStop || glm::distance(arrow, target->GetTransform().Position()) < 3.0f;
+        }
+        return trail;
+    }
+
+    NavigationRenderer* arrows = nullptr;
+};
+
+TEST_F(StrayingTest, TurningOffTheWayLeadsTheArrowsRoundTheBlockAtOnce) {
+    DriveStraight({1.75f, 0.0f, 100.0f}, {1.75f, 0.0f, 485.0f});
+    ASSERT_TRUE(Shown().reachesStop);
+    // Left at B instead of right, and on towards D.
+    DriveStraight({-15.0f, 0.0f, 501.75f}, {-200.0f, 0.0f, 501.75f});
+    const Trail trail = Shown();
+    EXPECT_LT(trail.nearestToBus, 12.0f) << "the arrows start at the bus";
+    EXPECT_TRUE(trail.reachesStop);
+    EXPECT_GT(trail.count, 150u) << "by D, E and A: some 1,800 m, an arrow every 10 m";
+}
+
+TEST_F(StrayingTest, AfterAResetTheArrowsStartAtTheBusInTheSameFrame) {
+    DriveStraight({1.75f, 0.0f, 100.0f}, {1.75f, 0.0f, 485.0f});
+    DriveStraight({15.0f, 0.0f, 498.25f}, {150.0f, 0.0f, 498.25f});
+    const size_t ahead = Shown().count;
+    // Put back on the road 200 m before the corner, as the reset does.
+    Place({1.75f, 0.0f, 300.0f}, {0.0f, 0.0f, 1.0f});
+    Pass(2.0f / 60.0f);
+    const Trail trail = Shown();
+    EXPECT_LT(trail.nearestToBus, 12.0f) << "the arrows start at the bus";
+    EXPECT_TRUE(trail.reachesStop);
+    EXPECT_GE(trail.count, ahead + 32u) << "200 m before the corner and 150 m after it, without a gap";
+}

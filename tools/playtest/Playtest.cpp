@@ -972,6 +972,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         return last.speedingFines == last.flashes ||
                Fail(fmt::format("{} flashes gave {} speeding fines", last.flashes, last.speedingFines));
     }
+    if (command == "expect-arrows") {
+        return ExpectArrows(w);
+    }
     if (command == "expect-served") {
         if (!arguments(0, 0)) {
             return false;

@@ -74,6 +74,8 @@ private:
     /// `expect-event NAME success|fail`: the last drive event that ended was that one, with that result and a
     /// satisfaction change of the matching sign.
     bool ExpectEvent(const std::vector<std::string>& words);
+    /// The navigation shows arrows, the nearest within a distance of the bus.
+    bool ExpectArrows(const std::vector<std::string>& words);
     /// `given cheat "TITLE" [on|off|CHOICE]`: uses that cheat's widget on the (hidden) cheat panel.
     bool GivenCheat(const std::vector<std::string>& words);
     /// Stands the drive's free camera at a place, looking along a heading and a pitch, for pictures of the town.

@@ -36,6 +36,7 @@
 #include "persistence/EnumNames.h"
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
+#include "routes/NavigationRenderer.h"
 #include "ui/bindings/DriveEventBindings.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusAudio.h"
@@ -90,6 +91,39 @@ bool Playtest::ExpectEvent(const std::vector<std::string>& w) {
         return Fail("the passengers' satisfaction moved the wrong way: " + seen);
     }
     return true;
+}
+
+bool Playtest::ExpectArrows(const std::vector<std::string>& w) {
+    float within = 20.0f;  ///< m
+    char* end = nullptr;
+    if (w.size() == 2) {
+        within = std::strtof(w[1].c_str(), &end);
+    }
+    if (w.size() > 2 || (w.size() == 2 && (end == w[1].c_str() || *end != '\0' || !(within > 0.0f)))) {
+        return Fail("expect-arrows takes at most a distance in metres");
+    }
+    auto* states = game->Registry().Get<GameStateManager>();
+    auto* drive = states != nullptr ? states->GetCurrentState<StateDriveRoute>() : nullptr;
+    if (drive == nullptr || !drive->PlayerBus()) {
+        return Fail("expect-arrows needs a running drive: the state is " + StateName());
+    }
+    const glm::vec3 bus = drive->PlayerBus()->GetTransform().Position();
+    size_t shown = 0;
+    float nearest = INFINITY;
+    for (const auto& arrows : Engine::World::Current().FindComponents<NavigationRenderer>()) {
+        if (const auto* markers = arrows->Markers()) {
+            for (const auto& entry : markers->EnabledElements()) {
+                if (entry->Marker && entry->Marker->ActiveInHierarchy()) {
+                    ++shown;
+                    nearest = std::min(nearest, glm::distance(entry->Marker->GetTransform().Position(), bus));
+                }
+            }
+        }
+    }
+    if (shown == 0) {
+        return Fail("no arrows lead the way");
+    }
+    return nearest <= within || Fail(fmt::format("the nearest of {} arrows is {:.0f} m from the bus", shown, nearest));
 }
 
 bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUntil until, bool answersEvents, const std::string& untilText) {

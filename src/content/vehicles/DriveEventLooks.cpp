@@ -24,6 +24,10 @@ constexpr float kMarkerMetres = 1.1f;      ///< m across a marker over a passeng
 constexpr float kCarMarkerMetres = 1.8f;   ///< m across the one over a car, seen from farther off
 constexpr float kSplashUnits = 512.0f;     ///< canvas units across a splash cell
 constexpr float kWindscreenSplash = 0.9f;  ///< m across the splash on the glass
+/// Units of the 1920 x 1080 canvas: the drive screen's view of the glass, at the left under the satisfaction.
+constexpr glm::vec2 kHudSplashSize{288.0f, 144.0f};
+constexpr float kHudSplashRise = -104.0f;
+constexpr glm::vec4 kGlassTint = Theme::Hex(0x9CC3DA, 0.35f);
 
 /// A round amber sign with a dark glyph (an icon, or a short text) and a white rim, on a canvas of its own.
 void BuildMarker(Engine::Object& root, const std::string& name, const std::string& glyph, bool text, float metres) {
@@ -107,15 +111,23 @@ void AddDriveEventEffects(Engine::Object& bus, float front, float roof, const En
 }
 
 void AddHudSplash(Engine::Object& screen) {
-    Engine::Object& overlay = screen.AddChild("BugSplash");
-    auto& rect = overlay.AddComponent<Engine::RectTransform>();
-    rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    rect.SetSize({1500.0f, 750.0f});
-    rect.SetAnchoredPosition({-120.0f, 120.0f});
-    auto& image = overlay.AddComponent<Engine::UiImage>();
+    // Seen from behind the bus the glass is out of sight, so the screen keeps a small view of it at the side,
+    // the size of a mirror: the splash on a pane of sky-lit glass, never a picture over the road.
+    Engine::Object& overlay =
+        Ui::Panel(
+            Theme::Card,
+            {Ui::Panel(BoxStyle{Shape::Rounded, kGlassTint, {}, 0.0f}).Name("Glass").Fill(Theme::kGrid).Do([](Engine::Object& o) {
+                 o.GetComponent<Engine::UiImage>()->raycastTarget = false;
+             }),
+             Ui::Panel(BoxStyle{}).Name("Splash").Fill(Theme::kGrid).Do([](Engine::Object& o) { o.AddComponent<Engine::UiImage>(); })})
+            .Name("BugSplash")
+            .At({0.0f, 0.5f}, kHudSplashSize, {Theme::kMargin, kHudSplashRise})
+            .Build(screen);
+    overlay.GetComponent<Engine::UiImage>()->raycastTarget = false;
+    auto& image = *overlay.FindChild("Splash")->GetComponent<Engine::UiImage>();
     image.raycastTarget = false;
     image.preserveAspect = true;
-    image.colour = glm::vec4(0.0f);
+    image.colour = glm::vec4(0.0f);  // the surface shows it once it has a frame
     overlay.AddComponent<DriveEventHandlers::BugSplashControllerData>().BugRawImage = Engine::Ref<Engine::UiImage>(image);
     overlay.SetActive(false);
 }
