@@ -259,10 +259,18 @@ Ui::Node Screen() {
         ColumnButton("support_agent", "Support", "ui_support_title").With<BindButton_ShowSupport>(),
         ColumnButton("visibility_off", "HideMenu", "ui_mainmenu_hide")
             .With<BindButton_MainMenu_ToggleMenuUI>()
-            .Shortcut("UI/ToggleMenuBar", 120));
+            .Shortcut("UI/ToggleMenuBar", 120),
+        // A computer's game is left from its hub, by this button or by Escape, after a question; a phone's game is
+        // left by the system, so there the menu has neither.
+        Ui::ShownBy<BindActive_Platform>(
+            ColumnButton("exit_to_app", "Quit", "ui_mainmenu_quit")
+                .BackButton()
+                .With<BindButton_QuitGame>([](BindButton_QuitGame& b) { b.askFirst = true; })
+                .With<BindButtonPromptTextOverride_Direct>([](auto& b) { b.buttonPromptText = "ui_mainmenu_quit"; }),
+            [](BindActive_Platform& shown) { shown.platformMask = PlatformHelper::Platform::PC; }));
     Ui::Node menu =
         Ui::Panel(Theme::Stack,
-                  {Header().At({0.5f, 1.0f}, {0, 0}).Do(StretchTop), std::move(menus).At({1.0f, 0.5f}, {88, 720}),
+                  {Header().At({0.5f, 1.0f}, {0, 0}).Do(StretchTop), std::move(menus).At({1.0f, 0.5f}, {88, 816}),
                    Ui::Column(Theme::Stack, StatisticsPanel(), RouteCard()).At({0.0f, 0.0f}, {0, 0}).FitHeight().Do([](Engine::Object& o) {
                        o.GetComponent<Engine::RectTransform>()->SetSizeDelta({Theme::kRouteCardWidth, 0});
                    })})
