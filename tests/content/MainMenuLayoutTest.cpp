@@ -1,5 +1,5 @@
-// The main menu's panels in the real game on screens from 4:3 to 21:9: the progress panel and the route card stand
-// under the header, never over it, and every text of the header fits its box.
+// The main menu's panels in the real game on screens from 4:3 to 21:9: the progress panel, the route card and the
+// column of menus stand under the header, never over it, and every text of the header fits its box.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +47,9 @@ TEST(MainMenuLayout, TheProgressPanelAndTheRouteCardStandUnderTheHeader) {
         ASSERT_GT(progress.Height(), 0.0f);
         EXPECT_LE(progress.max.y, header.min.y) << "the progress panel under the header at " << size.x << " x " << size.y;
         EXPECT_GE(progress.min.y, 0.0f) << size.x << " x " << size.y;
+        // The column of menus, the computer's Quit button last, between the header and the screen's foot.
+        EXPECT_LE(rectOf("Routes").max.y, header.min.y) << size.x << " x " << size.y;
+        EXPECT_GE(rectOf("Quit").min.y, 0.0f) << size.x << " x " << size.y;
         // "Reputation" ran out of its level chip to the header's edge.
         for (const char* chipName : {"DriverLevel", "ManagementLevel"}) {
             const Engine::Rect chip = rectOf(chipName);

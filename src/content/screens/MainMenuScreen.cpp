@@ -32,6 +32,8 @@ constexpr float kLevelNumberWidth = 6 * Theme::kGrid;  ///< two digits
 constexpr float kLevelChipWidth = 37 * Theme::kGrid;   ///< room for two digits and "Reputation"
 constexpr float kLevelChipHeight = 7 * Theme::kGrid;
 constexpr float kSlideSeconds = 0.3f;  ///< the menu's panels coming in or going
+constexpr BoxStyle kColumn{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid};
+constexpr float kColumnHeight = 8 * Theme::kTouchTarget + 7 * Theme::kGrid;
 
 /// A value in the header: an icon and a number.
 Ui::Node Chip(const char* icon, Ui::Node value) { return Ui::Row(Theme::Chip, Ui::Icon(icon, 40, Theme::kTextMuted), std::move(value)); }
@@ -246,26 +248,36 @@ Ui::Node SlidingIn(Ui::Node menu) {
 }
 
 Ui::Node Screen() {
-    Ui::Node menus = Ui::Column(
-        Theme::Stack, MenuButton("route", "Routes", "ui_routes_title", EGameStateType::RouteSelection, SubMenu::Route).FocusStart(),
-        MenuButton("directions_bus", "Garage", "ui_garage_title", EGameStateType::BusGarage, SubMenu::Bus),
-        MenuButton("flag", "Quests", "ui_quests_title", EGameStateType::Quests, std::nullopt)
-            .With<UserActionPoint>([](UserActionPoint& point) {
-                point.userAction = UserAction::SwitchState;
-                point.fixedParam = "Quests";
-            }),
-        ColumnButton("bar_chart", "StatisticsButton", "ui_statistics_title").With<BindButton_MainMenu_Statistics>(),
-        MenuButton("settings", "Settings", "ui_settings_title", EGameStateType::MainMenuSubmenu, std::nullopt),
-        ColumnButton("support_agent", "Support", "ui_support_title").With<BindButton_ShowSupport>(),
-        ColumnButton("visibility_off", "HideMenu", "ui_mainmenu_hide")
-            .With<BindButton_MainMenu_ToggleMenuUI>()
-            .Shortcut("UI/ToggleMenuBar", 120));
+    // Eight buttons a grid step apart fit between the header and the foot of a 16:9 screen.
+    Ui::Node menus =
+        Ui::Column(kColumn, MenuButton("route", "Routes", "ui_routes_title", EGameStateType::RouteSelection, SubMenu::Route).FocusStart(),
+                   MenuButton("directions_bus", "Garage", "ui_garage_title", EGameStateType::BusGarage, SubMenu::Bus),
+                   MenuButton("flag", "Quests", "ui_quests_title", EGameStateType::Quests, std::nullopt)
+                       .With<UserActionPoint>([](UserActionPoint& point) {
+                           point.userAction = UserAction::SwitchState;
+                           point.fixedParam = "Quests";
+                       }),
+                   ColumnButton("bar_chart", "StatisticsButton", "ui_statistics_title").With<BindButton_MainMenu_Statistics>(),
+                   MenuButton("settings", "Settings", "ui_settings_title", EGameStateType::MainMenuSubmenu, std::nullopt),
+                   ColumnButton("support_agent", "Support", "ui_support_title").With<BindButton_ShowSupport>(),
+                   ColumnButton("visibility_off", "HideMenu", "ui_mainmenu_hide")
+                       .With<BindButton_MainMenu_ToggleMenuUI>()
+                       .Shortcut("UI/ToggleMenuBar", 120),
+                   // A computer's game is left from its hub, by this button or by Escape, after a question; a phone's game is
+                   // left by the system, so there the menu has neither.
+                   Ui::ShownBy<BindActive_Platform>(
+                       ColumnButton("exit_to_app", "Quit", "ui_mainmenu_quit")
+                           .BackButton()
+                           .With<BindButton_QuitGame>([](BindButton_QuitGame& b) { b.askFirst = true; })
+                           .With<BindButtonPromptTextOverride_Direct>([](auto& b) { b.buttonPromptText = "ui_mainmenu_quit"; }),
+                       [](BindActive_Platform& shown) { shown.platformMask = PlatformHelper::Platform::PC; }));
     Ui::Node menu =
-        Ui::Panel(Theme::Stack,
-                  {Header().At({0.5f, 1.0f}, {0, 0}).Do(StretchTop), std::move(menus).At({1.0f, 0.5f}, {88, 720}),
-                   Ui::Column(Theme::Stack, StatisticsPanel(), RouteCard()).At({0.0f, 0.0f}, {0, 0}).FitHeight().Do([](Engine::Object& o) {
-                       o.GetComponent<Engine::RectTransform>()->SetSizeDelta({Theme::kRouteCardWidth, 0});
-                   })})
+        Ui::Panel(
+            Theme::Stack,
+            {Header().At({0.5f, 1.0f}, {0, 0}).Do(StretchTop), std::move(menus).At({1.0f, 0.5f}, {Theme::kTouchTarget, kColumnHeight}),
+             Ui::Column(Theme::Stack, StatisticsPanel(), RouteCard()).At({0.0f, 0.0f}, {0, 0}).FitHeight().Do([](Engine::Object& o) {
+                 o.GetComponent<Engine::RectTransform>()->SetSizeDelta({Theme::kRouteCardWidth, 0});
+             })})
             .Fill(Theme::kMargin);
     // Hidden, the menu leaves one button to bring it back.
     Ui::Node show = Ui::IconButton("visibility")

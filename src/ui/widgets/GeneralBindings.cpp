@@ -13,6 +13,7 @@
 #include "engine/text/Localization.h"
 #include "framework/binding/DataContext.h"
 #include "input/InputMethodManager.h"
+#include "ui/PopupManager.h"
 
 namespace Taviq::Kelvor {
 
@@ -29,7 +30,29 @@ void BindButton_SwitchGameState::OnClick() {
 
 void BindButton_OpenLink::OnClick() { (void)Engine::App::OpenUrl(url); }
 
-void BindButton_QuitGame::OnClick() { (void)Engine::App::RequestQuit(); }
+void BindButton_QuitGame::BindData() {
+    if (!askFirst || popups) {
+        return;
+    }
+    Engine::Ref<BindButton_QuitGame> self(*this);
+    GetExternal<PopupManager>([self](PopupManager* found) {
+        if (self && found != nullptr) {
+            self->popups = Engine::Ref<PopupManager>(*found);
+        }
+    });
+}
+
+void BindButton_QuitGame::OnClick() {
+    if (!askFirst || !popups) {
+        (void)Engine::App::RequestQuit();  // without popups nobody can ask: the press stands
+        return;
+    }
+    if (!question.expired()) {
+        return;  // a second press waits for the first answer
+    }
+    question = popups->CreateGenericPopup("ui_quit_title", "ui_quit_message", true, PopupType::Warning, PopupResolutions::ConfirmRefuse,
+                                          PopupContext::Neutral, [] { (void)Engine::App::RequestQuit(); }, {});
+}
 
 void BindButton_ToggleCounter::OnClick() {
     ++counter;

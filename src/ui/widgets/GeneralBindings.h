@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ namespace Taviq::Kelvor {
 class GameState;
 class InputMethodManager;
 class PlatformSystem;
+class PopupManager;
+struct GenericPopupInfo;
 
 /// Switches the game to `targetState` through the state in the data context.
 class BindButton_SwitchGameState final : public Bindings::BindButton {
@@ -40,11 +43,18 @@ protected:
     void OnClick() override;
 };
 
-/// Asks the application to quit.
+/// Asks the application to quit; with `askFirst` the player confirms in a popup first.
 class BindButton_QuitGame final : public Bindings::BindButton {
+public:
+    bool askFirst = false;
+
 protected:
-    void BindData() override {}
+    void BindData() override;
     void OnClick() override;
+
+private:
+    Engine::Ref<PopupManager> popups;
+    std::weak_ptr<GenericPopupInfo> question;  ///< asked and not answered yet
 };
 
 /// Switches every object of `toggleList` after `clicksRequired` clicks that follow each other within `resetTime`

@@ -2,11 +2,15 @@
 
 #include <cmath>
 
+#include "engine/assets/Template.h"
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
+#include "engine/host/App.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "framework/binding/BindBase.h"
+#include "ui/PopupManager.h"
 #include "ui/widgets/GeneralBindings.h"
 
 namespace {
@@ -68,6 +72,47 @@ TEST(GeneralBindings, PlatformElementsShowOnlyOnTheirPlatforms) {
         EXPECT_EQ(element.ActiveSelf(), c.shown) << static_cast<int32_t>(c.mask);
         Engine::ResetGlobals();
     }
+}
+
+TEST(GeneralBindings, AQuitButtonThatAsksFirstQuitsOnlyOnYesAndAsksOneQuestionAtATime) {
+    Engine::Time::Reset();
+    Engine::World world;
+    Engine::Template question("Question", [](Engine::Object& root) { root.AddComponent<GenericPopup>(); });
+    auto& popups = world.PersistentScene().CreateObject("popups").AddComponent<PopupManager>();
+    popups.icons.resize(3);
+    popups.genericPopup = &question;
+    Taviq::Bindings::BindBase::SetExternal<PopupManager>(popups);
+    Engine::Object& quit = world.PersistentScene().CreateObject("quit", false);
+    quit.AddComponent<Engine::RectTransform>();
+    auto& button = quit.AddComponent<Engine::Button>();
+    quit.AddComponent<BindButton_QuitGame>().askFirst = true;
+    quit.SetActive(true);
+    auto shown = [&]() -> std::shared_ptr<GenericPopupInfo> {
+        world.Tick(0.1f);
+        auto popup = world.FindComponent<GenericPopup>();
+        return popup ? popup->Info() : nullptr;
+    };
+    world.Tick(0.1f);
+
+    button.OnSubmit();
+    button.OnSubmit();
+    EXPECT_EQ(popups.QueuedCount(), 1u) << "a second press while the question is open asks nothing more";
+    auto asked = shown();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->Buttons.size(), 2u);
+    asked->CancelCallback();
+    asked.reset();
+    world.Tick(0.1f);  // the answered popup goes at the frame's end
+    EXPECT_FALSE(Engine::App::IsQuitting()) << "no keeps the game running";
+
+    button.OnSubmit();
+    asked = shown();
+    ASSERT_TRUE(asked) << "asked again once answered";
+    EXPECT_FALSE(Engine::App::IsQuitting());
+    asked->AcceptCallback();
+    EXPECT_TRUE(Engine::App::IsQuitting());
+    Taviq::Bindings::BindBase::ClearExternal<PopupManager>();
+    Engine::ResetGlobals();
 }
 
 }  // namespace
