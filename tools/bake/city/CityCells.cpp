@@ -1708,15 +1708,7 @@ private:
     /// m from `at` to the nearest street's pavement (negative on it), over every road and junction.
     [[nodiscard]] float StreetClearance(glm::vec3 at) const {
         const glm::vec2 p(at.x, at.z);
-        float clear = 1e9f;
-        for (const auto& road : city.roads) {
-            const auto& c = road.centre;
-            for (size_t i = 0; i + 1 < c.size(); ++i) {
-                const glm::vec2 a(c[i].x, c[i].z), ab = glm::vec2(c[i + 1].x, c[i + 1].z) - a;
-                const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
-                clear = std::min(clear, glm::length(p - (a + ab * t)) - road.width * 0.5f - kSidewalkWidth);
-            }
-        }
+        float clear = FromKerb(at) - kSidewalkWidth;
         for (size_t j = 0; j < plan.junctions.size(); ++j)
             clear = std::min(clear, glm::length(plan.junctions[j].at - p) - city.junctionEdges[j] - kSidewalkWidth);
         return clear;
