@@ -1,6 +1,7 @@
 #include "input/ButtonPromptManager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -314,6 +315,19 @@ ButtonPrompt& ButtonPromptManager::TakePrompt() {
     }
     prompts.push_back(std::make_unique<ButtonPrompt>());
     return *prompts.back();
+}
+
+std::vector<ButtonPrompt*> ButtonPromptManager::DistinctPromptList() const {
+    auto repeatsAShortcut = [this](const ButtonPrompt* prompt) {
+        return prompt->Type() == ButtonPromptType::UI && prompt->RedirectKey() != nullptr && prompt->TargetObject() &&
+               std::ranges::any_of(list, [prompt](const ButtonPrompt* other) {
+                   return other->Type() == ButtonPromptType::DirectBindButton && other->Key() == prompt->RedirectKey() &&
+                          other->TargetObject() == prompt->TargetObject();
+               });
+    };
+    std::vector<ButtonPrompt*> shown;
+    std::ranges::copy_if(list, std::back_inserter(shown), [&](const ButtonPrompt* prompt) { return !repeatsAShortcut(prompt); });
+    return shown;
 }
 
 void ButtonPromptManager::RegisterOverride(IButtonPromptTextOverride& textOverride) {

@@ -162,6 +162,31 @@ TEST_F(ButtonPrompts, ShortcutsNamedByTheirActionFindItAndTheRegistryOnceItIsPub
     Engine::Log::ResetErrorCount();
 }
 
+TEST_F(ButtonPrompts, AFocusedShortcutIsNamedOnceInTheBar) {
+    Send(Engine::KeyEvent{"tab", true});
+    Send(Engine::KeyEvent{"tab", false});
+    Taviq::Bindings::BindBase::SetExternal<Taviq::Kelvor::DirectBindButtonManager>(*directBinds);
+    Events().SetSelected(&nextButton->Owner());
+    Frame();
+    // The manager keeps both: W for the shortcut, and Enter with the shortcut's label for the focused button.
+    ASSERT_EQ(Bar(), (std::vector<std::string>{"-100 ui_gamepadHelp_Navigate KeyArrows", "100 ui_gamepadHelp_NextRoute KeyW",
+                                               "200 ui_gamepadHelp_NextRoute Enter"}));
+    auto shown = prompts->DistinctPromptList();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown.back()->Order(), 100) << "the bar names \"Next route\" once, by its own key";
+
+    // Focus on an element without a shortcut keeps its select hint.
+    Engine::Object& other = Element("Settings", {0.2f, 0.5f}, {200, 88});
+    Panel(other);
+    other.AddComponent<Engine::Button>();
+    Frame();
+    Events().SetSelected(&other);
+    Frame();
+    shown = prompts->DistinctPromptList();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown.back()->Order(), 200);
+}
+
 TEST_F(ButtonPrompts, AHeldStickStepsASliderShortcutFourTimesASecondAlsoWhilePaused) {
     Engine::Object& volume = Element("Volume", {0.5f, 0.8f}, {400, 88});
     auto& slider = volume.AddComponent<Engine::Slider>();
