@@ -555,6 +555,33 @@ Node ProgressBar() {
     });
 }
 
+Node SwitchView() {
+    return Node("SwitchView").Do([](Object& o) {
+        ElementOf(o).preferredSize = {12 * Theme::kGrid, 6 * Theme::kGrid};
+        ElementOf(o).minSize = {12 * Theme::kGrid, 6 * Theme::kGrid};
+        Background(o, Shape::Pill, Theme::kTrack).raycastTarget = false;
+        Object& fill = o.AddChild("Fill");
+        RectOf(fill).Stretch();
+        Background(fill, Shape::Pill, Theme::kSelection).raycastTarget = false;
+        // The knob's centre runs between half a knob and a little from either end, so it rests inside the track.
+        Object& area = o.AddChild("KnobArea");
+        RectOf(area).Stretch();
+        RectOf(area).SetOffsets({3 * Theme::kGrid, 0.0f}, {-3 * Theme::kGrid, 0.0f});
+        Object& knob = area.AddChild("Knob");
+        RectOf(knob).Place({0.0f, 0.5f}, {5 * Theme::kGrid, 5 * Theme::kGrid});
+        RectOf(knob).SetPivot({0.5f, 0.5f});
+        Background(knob, Shape::Pill, Theme::kText).raycastTarget = false;
+        auto& slider = Control<Engine::Slider>(o);
+        slider.fillRect = fill.GetComponent<Engine::RectTransform>();
+        slider.handleRect = knob.GetComponent<Engine::RectTransform>();
+        slider.SetMaxValue(1.0f);
+        slider.SetMinValue(0.0f);
+        slider.SetValueWithoutNotify(0.0f);
+        slider.SetInteractable(false);
+        slider.colours.disabled = glm::vec4(1.0f);  // shown as it is, not greyed
+    });
+}
+
 Node TextField(std::string placeholder) {
     return Node("TextField").Do([placeholder = std::move(placeholder)](Object& o) {
         Background(o, Shape::Rounded, Theme::kPanelRaised);
