@@ -36,13 +36,13 @@ Ui::Node Step(const char* icon, const char* name, bool next) {
 /// its value as a switch, which the steps flip.
 Ui::Node SettingsRow() {
     constexpr BoxStyle kValue{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::Centre};
-    Ui::Node value =
-        Ui::Column(kValue,
-                   Ui::ShownBy<BindActive_SettingsOptionSelector_IsBinary>(
-                       OptionText<BindText_SettingsOptionSelector_Value>(Theme::Heading).Name("Value").Width(300).Do(Centred),
-                       [](auto& b) { b.invert = true; }),
-                   Ui::ShownBy<BindActive_SettingsOptionSelector_IsBinary>(Ui::SwitchView().With<BindToggle_SettingsOptionSelector>()))
-            .Width(300);
+    Ui::Node value = Ui::Column(kValue,
+                                Ui::ShownBy<BindActive_SettingsOptionSelector_IsBinary>(
+                                    OptionText<BindText_SettingsOptionSelector_Value>(Theme::Heading).Name("Value").Width(300).Do(Centred),
+                                    [](auto& b) { b.invert = true; }),
+                                Ui::ShownBy<BindActive_SettingsOptionSelector_IsBinary>(
+                                    Ui::Row(Theme::Centred, Ui::SwitchView().With<BindToggle_SettingsOptionSelector>())))
+                         .Width(300);
     return Ui::Row(Theme::ListEntry,
                    Ui::Column(Theme::Tight, OptionText<BindText_SettingsOptionSelector_Title>(Theme::Heading).Name("Title"),
                               OptionText<BindText_SettingsOptionSelector_Description>(Theme::Caption).Name("Description"))

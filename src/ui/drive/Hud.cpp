@@ -170,6 +170,9 @@ void Hud::ShowBus(const Bus& bus) {
             // is served and after the last one the route gives no time, and the HUD shows none.
             const bool counting = route->IsStarted() && !route->IsFirstStop() && !route->IsServingStop() && route->HasCurrentStop();
             std::string text = counting ? FormatRemaining(remaining) : std::string();
+            if (stopClock && stopClock->ActiveSelf() != counting) {
+                stopClock->SetActive(counting);
+            }
             if (text != shownTime) {
                 shownTime = text;
                 timeToNextStop->SetText(text);

@@ -70,6 +70,8 @@ public:
     std::array<Engine::Ref<Engine::Toggle>, static_cast<size_t>(HudToggleBind::Count)> hudToggles{};
     Engine::Ref<Engine::Text> speed;
     Engine::Ref<Engine::Text> timeToNextStop;
+    /// Shown only while the route's clock runs, between two stops (optional): the time with its icon.
+    Engine::Ref<Engine::Object> stopClock;
     /// The time's colour while the bus is late for its stop; the text's own colour otherwise.
     glm::vec4 overdueColour{0.89f, 0.23f, 0.23f, 1.0f};
     Engine::Ref<Engine::Object> Container;
