@@ -365,8 +365,11 @@ void ButtonPromptManager::Update() {
     bool changed = false;
     if (focus != lastSelection) {
         UpdateButtons();
-        changed = SetSelectPrompt();
-        changed = SetBackPrompt() || changed;
+        SetSelectPrompt();
+        SetBackPrompt();
+        // Told even when no hint moved: the select hint may now stand for another element, and whether the bar
+        // leaves it out for repeating a shortcut depends on which (`DistinctPromptList`).
+        changed = true;
     } else {
         if (selectedButton.IsValidButton() != selectedButton.wasValidButton) {
             selectedButton.wasValidButton = !selectedButton.wasValidButton;
