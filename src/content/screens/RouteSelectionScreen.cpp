@@ -220,11 +220,12 @@ Ui::Node RoutePanel() {
                       .Name("DriveRoute")
                       .With<BindButton_RouteSelection_DriveRoute>()})}));
     // The map may have been moved off the route since it was chosen: this brings it back into view. It stands in the
-    // panel's top corner but comes last, so that keys and pads still land on what can be done with the route.
-    Ui::Node showOnMap = Ui::IconButton("center_focus_strong")
-                             .Name("ShowOnMap")
-                             .With<BindButton_RouteSelection_UpdateRouteOnMap>()
-                             .With<BindButtonPromptTextOverride_Direct>([](auto& b) { b.buttonPromptText = "ui_route_show_on_map"; })
+    // panel's top corner but comes last, and shows with the route's actions, so that keys and pads land on those.
+    Ui::Node showOnMap = Ui::ShownBy<BindActive_RouteSelection_HasSelectedRoute>(
+                             Ui::IconButton("center_focus_strong")
+                                 .Name("ShowOnMap")
+                                 .With<BindButton_RouteSelection_UpdateRouteOnMap>()
+                                 .With<BindButtonPromptTextOverride_Direct>([](auto& b) { b.buttonPromptText = "ui_route_show_on_map"; }))
                              .At({1.0f, 1.0f}, {Theme::kTouchTarget, Theme::kTouchTarget}, {-Theme::kGrid * 2, -Theme::kGrid * 2})
                              .Do([](Engine::Object& o) {
                                  auto element = o.GetComponent<Engine::LayoutElement>();
