@@ -513,6 +513,26 @@ Node Toggle(std::string text) {
     });
 }
 
+namespace {
+/// Makes `o` a slider from `min` to `max` over its fill and its handle, resting at `min`.
+Engine::Slider& SliderOver(Object& o, Object& fill, Object& handle, float min, float max) {
+    auto& slider = Control<Engine::Slider>(o);
+    slider.fillRect = fill.GetComponent<Engine::RectTransform>();
+    slider.handleRect = handle.GetComponent<Engine::RectTransform>();
+    slider.SetMaxValue(max);
+    slider.SetMinValue(min);
+    slider.SetValueWithoutNotify(min);
+    return slider;
+}
+
+/// A slider that only shows what a binding writes: it takes no input and is drawn as it is, not greyed like a
+/// switched-off control.
+void ShownAsIs(Engine::Slider& slider) {
+    slider.SetInteractable(false);
+    slider.colours.disabled = glm::vec4(1.0f);
+}
+}  // namespace
+
 Node Slider(float min, float max) {
     return Node("Slider").Do([min, max](Object& o) {
         ElementOf(o).minSize = {Theme::kTouchTarget * 3.0f, Theme::kTouchTarget};
@@ -529,20 +549,14 @@ Node Slider(float min, float max) {
         RectOf(handle).Place({0.0f, 0.5f}, {6 * Theme::kGrid, 6 * Theme::kGrid});
         RectOf(handle).SetPivot({0.5f, 0.5f});
         Background(handle, Shape::Pill, Theme::kText).raycastTarget = false;
-        auto& slider = Control<Engine::Slider>(o);
-        slider.fillRect = fill.GetComponent<Engine::RectTransform>();
-        slider.handleRect = handle.GetComponent<Engine::RectTransform>();
-        slider.SetMaxValue(max);
-        slider.SetMinValue(min);
-        slider.SetValueWithoutNotify(min);
+        SliderOver(o, fill, handle, min, max);
     });
 }
 
 Node ProgressBar() {
     return Slider().Name("ProgressBar").After([](Object& o) {
         auto slider = o.GetComponent<Engine::Slider>();
-        slider->SetInteractable(false);
-        slider->colours.disabled = glm::vec4(1.0f);  // shown as it is, not greyed like a switched-off control
+        ShownAsIs(*slider);
         if (slider->handleRect) {
             slider->handleRect->Owner().SetActive(false);
         }
@@ -552,6 +566,26 @@ Node ProgressBar() {
         }
         o.GetComponent<Engine::LayoutElement>()->minSize.y = 3 * Theme::kGrid;
         o.GetComponent<Engine::LayoutElement>()->preferredSize.y = 3 * Theme::kGrid;
+    });
+}
+
+Node SwitchView() {
+    return Node("SwitchView").Do([](Object& o) {
+        ElementOf(o).preferredSize = {12 * Theme::kGrid, 6 * Theme::kGrid};
+        ElementOf(o).minSize = {12 * Theme::kGrid, 6 * Theme::kGrid};
+        Background(o, Shape::Pill, Theme::kTrack).raycastTarget = false;
+        Object& fill = o.AddChild("Fill");
+        RectOf(fill).Stretch();
+        Background(fill, Shape::Pill, Theme::kSelection).raycastTarget = false;
+        // The knob's centre runs between half a knob and a little from either end, so it rests inside the track.
+        Object& area = o.AddChild("KnobArea");
+        RectOf(area).Stretch();
+        RectOf(area).SetOffsets({3 * Theme::kGrid, 0.0f}, {-3 * Theme::kGrid, 0.0f});
+        Object& knob = area.AddChild("Knob");
+        RectOf(knob).Place({0.0f, 0.5f}, {5 * Theme::kGrid, 5 * Theme::kGrid});
+        RectOf(knob).SetPivot({0.5f, 0.5f});
+        Background(knob, Shape::Pill, Theme::kText).raycastTarget = false;
+        ShownAsIs(SliderOver(o, fill, knob, 0.0f, 1.0f));
     });
 }
 

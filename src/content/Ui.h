@@ -148,6 +148,9 @@ Node Toggle(std::string text);
 Node Slider(float min = 0.0f, float max = 1.0f);
 /// A bar that shows a share and takes no input (progress, experience).
 Node ProgressBar();
+/// An on or off shown as the switch of `Toggle` draws it, on a slider from 0 to 1 that takes no input: what a
+/// binding writes, the knob shows.
+Node SwitchView();
 Node TextField(std::string placeholder);
 Node Dropdown(std::vector<std::string> options);
 /// A column that scrolls, with the given entries; it scrolls the selected one into view.

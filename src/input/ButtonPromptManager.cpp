@@ -1,6 +1,7 @@
 #include "input/ButtonPromptManager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -316,6 +317,19 @@ ButtonPrompt& ButtonPromptManager::TakePrompt() {
     return *prompts.back();
 }
 
+std::vector<ButtonPrompt*> ButtonPromptManager::DistinctPromptList() const {
+    auto repeatsAShortcut = [this](const ButtonPrompt* prompt) {
+        return prompt->Type() == ButtonPromptType::UI && prompt->RedirectKey() != nullptr && prompt->TargetObject() &&
+               std::ranges::any_of(list, [prompt](const ButtonPrompt* other) {
+                   return other->Type() == ButtonPromptType::DirectBindButton && other->Key() == prompt->RedirectKey() &&
+                          other->TargetObject() == prompt->TargetObject();
+               });
+    };
+    std::vector<ButtonPrompt*> shown;
+    std::ranges::copy_if(list, std::back_inserter(shown), [&](const ButtonPrompt* prompt) { return !repeatsAShortcut(prompt); });
+    return shown;
+}
+
 void ButtonPromptManager::RegisterOverride(IButtonPromptTextOverride& textOverride) {
     if (std::ranges::any_of(overrides, [&](const auto& known) { return known.Get() == &textOverride; })) {
         return;
@@ -351,8 +365,11 @@ void ButtonPromptManager::Update() {
     bool changed = false;
     if (focus != lastSelection) {
         UpdateButtons();
-        changed = SetSelectPrompt();
-        changed = SetBackPrompt() || changed;
+        SetSelectPrompt();
+        SetBackPrompt();
+        // Told even when no hint moved: the select hint may now stand for another element, and whether the bar
+        // leaves it out for repeating a shortcut depends on which (`DistinctPromptList`).
+        changed = true;
     } else {
         if (selectedButton.IsValidButton() != selectedButton.wasValidButton) {
             selectedButton.wasValidButton = !selectedButton.wasValidButton;

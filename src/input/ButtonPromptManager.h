@@ -98,6 +98,9 @@ public:
     void Init();
 
     [[nodiscard]] const std::vector<ButtonPrompt*>& ButtonPromptList() const { return list; }
+    /// The list as the bar shows it: a select hint that names the shortcut of its own focused element is left out,
+    /// since that shortcut's hint already stands there with the same label ("F Drive" once, not "Enter Drive" too).
+    [[nodiscard]] std::vector<ButtonPrompt*> DistinctPromptList() const;
 
     void RegisterOverride(IButtonPromptTextOverride& textOverride);
     void UnregisterOverride(IButtonPromptTextOverride& textOverride);

@@ -15,8 +15,11 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "persistence/TestSupport.h"
 #include "services/OptInManager.h"
+#include "ui/bindings/ButtonPromptBindings.h"
 #include "ui/bindings/OptInBindings.h"
 
 namespace {
@@ -51,6 +54,11 @@ protected:
         }
         game->Host().RunFrame();
     }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            game->Host().RunFrame();
+        }
+    }
     void AnswerBoth() {
         Press("OptInAgree");
         Press("OptInContinue");
@@ -81,6 +89,39 @@ TEST_F(ConsentFlow, TheQuestionsComeFirstAndNothingIsReportedBeforeTheYes) {
     ASSERT_TRUE(RunUntilSettled());
     EXPECT_TRUE(States().IsInState<StateCompanySelection>());
     EXPECT_TRUE(std::filesystem::exists(reports)) << "the switch to company selection was reported";
+}
+
+TEST_F(ConsentFlow, TheSwitchShowsTheAnswerAndContinueSaysWhatItDoes) {
+    ASSERT_TRUE(RunUntilSettled());
+    ASSERT_TRUE(States().IsInState<StateOptIn>());
+    auto& screen = States().GetState<StateOptIn>()->Owner();
+    auto knob = [&] { return screen.FindDescendant("Answer")->GetComponent<Engine::Slider>()->Value(); };
+    auto buttonSays = [&] {
+        std::string said;
+        for (const auto& text : screen.FindDescendant("OptInContinue")->GetComponentsInChildren<Engine::Text>(false)) {
+            said += text->text;
+        }
+        return said;
+    };
+    auto agreeingIsAsked = [&] {
+        return screen.FindDescendant("OptInAgree")->GetComponent<BindButtonPromptTextOverride_Direct>()->Enabled();
+    };
+    // The policy must be agreed to: until it is, its switch's hint says so.
+    EXPECT_EQ(knob(), 0.0f);
+    EXPECT_EQ(buttonSays(), "Continue");
+    EXPECT_TRUE(agreeingIsAsked());
+    Press("OptInAgree");
+    Frames(1);
+    EXPECT_EQ(knob(), 1.0f);
+    EXPECT_EQ(buttonSays(), "Agree and continue");
+    EXPECT_FALSE(agreeingIsAsked());
+    // The analytics question may be declined: nothing is asked of its switch.
+    Press("OptInContinue");
+    Frames(1);
+    ASSERT_EQ(States().GetState<StateOptIn>()->CurrentOptIn()->key, "analytics");
+    EXPECT_EQ(knob(), 0.0f);
+    EXPECT_EQ(buttonSays(), "Continue");
+    EXPECT_FALSE(agreeingIsAsked());
 }
 
 TEST_F(ConsentFlow, TheQuestionsComeInTheWayTheFirstStateWouldHave) {

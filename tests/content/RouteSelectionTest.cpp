@@ -22,9 +22,11 @@
 #include "engine/core/Log.h"
 #include "engine/host/App.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Button.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/TestSupport.h"
 #include "routes/RouteManager.h"
+#include "routes/map/RoadNetworkUICameraController.h"
 #include "routes/map/RoutePathCreator.h"
 #include "ui/PopupManager.h"
 #include "ui/UserActionManager.h"
@@ -167,6 +169,51 @@ TEST_F(RouteSelection, ASelectedLockedDistrictListsWhatOpensItAndWearsALockOnThe
     EXPECT_EQ(goalsShown(), 0u);
     EXPECT_FALSE(lockOn(DistrictID::Linden));
     EXPECT_FALSE(lockOn(DistrictID::Meadowside));
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+TEST_F(RouteSelection, AnOpenDistrictHasItsPanelUntilARouteIsChosenAndTheRouteCanBeBroughtBackOnTheMap) {
+    Open(1, 50000);
+    auto& world = game->Host().GetWorld();
+    auto shown = [&](const char* name) {
+        auto found = state->Owner().FindDescendant(name);
+        return found && found->ActiveInHierarchy();
+    };
+    auto districts = Get<RouteManager>()->GetDistricts();
+    auto district = [&](DistrictID id) { return *std::ranges::find(districts, id, &District::ID); };
+    ASSERT_TRUE(state->SelectedRoute());
+    const Route route = *state->SelectedRoute();
+    EXPECT_TRUE(shown("RoutePanel"));
+    EXPECT_FALSE(shown("DistrictPanel")) << "a chosen route has the place";
+
+    state->UserSelectDistrict(district(DistrictID::Meadowside));
+    Frames(3);
+    EXPECT_TRUE(shown("DistrictPanel"));
+    EXPECT_FALSE(shown("RoutePanel"));
+    state->UserSelectDistrict(district(DistrictID::Linden));  // closed at level 1: its goals show in the list instead
+    Frames(3);
+    EXPECT_FALSE(shown("DistrictPanel"));
+
+    state->UserSelectRoute(route, false);
+    Frames(3);
+    EXPECT_FALSE(shown("DistrictPanel"));
+    ASSERT_TRUE(shown("RoutePanel"));
+    // The map moved elsewhere: the panel's button draws the route again and glides the map back to it.
+    auto drawer = world.FindComponent<RoutePathCreator>(true);
+    auto camera = world.FindComponent<RoadNetworkUICameraController>(true);
+    ASSERT_TRUE(drawer && camera);
+    drawer->SetNoPathActive();
+    camera->FocusOnPoint(glm::vec3(0.0f));
+    state->Owner().FindDescendant("ShowOnMap")->GetComponent<Engine::Button>()->OnSubmit();
+    Frames(2);
+    EXPECT_EQ(drawer->CurrentShownPath(), route.RouteID);
+    // Where the map rests for the route's middle (the camera has moved a little since, so near it), far from
+    // where it was sent.
+    const glm::vec3 brought = camera->TargetPos();
+    camera->FocusOnPoint(drawer->GetCenterOfRoute(route.RouteID));
+    EXPECT_LT(glm::distance(camera->TargetPos(), brought), 1.0f);
+    camera->FocusOnPoint(glm::vec3(0.0f));
+    EXPECT_GT(glm::distance(camera->TargetPos(), brought), 50.0f);
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 

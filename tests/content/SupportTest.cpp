@@ -1,5 +1,6 @@
 // Support in the real registry on the phone variant: a good code restores money, driver level and story from the
-// stand-ins' remote tree; any other code changes nothing and says so. The editor variant's simulated adverts.
+// stand-ins' remote tree; any other code changes nothing and says so. Which address makes the contact link, the
+// phone's menu without the computer's Quit, and the editor variant's simulated adverts.
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,36 @@ TEST_F(Support, AWrongHostileOrUnreachableCodeChangesNothing) {
     Restore("HALF");
     EXPECT_TRUE(errors.Holds("RetrieveData encountered an error"));
     EXPECT_EQ(Now(), before);
+}
+
+TEST(SupportAddress, OnlyAPlainAddressMakesTheContactLink) {
+    for (const char* good : {"help@kelvor.example", "a.b-c_d+e@mail.example.org"}) {
+        EXPECT_TRUE(StateSupport::IsPlainEmailAddress(good)) << good;
+    }
+    // What a "mailto:" link would read as more than one address: headers, a second address, a body.
+    for (const char* bad : {"", "help", "@kelvor.example", "help@", "a@b@c", "help @kelvor.example", "help@kelvor.example\n",
+                            "help@kelvor.example?subject=x", "help@kelvor.example&body=x", "a@b.example,c@d.example", "a@b;c",
+                            "<a@b.example>", "a%40b@c.example", "a@b.example#x", "mailto:a@b.example", "\"a\"@b.example"}) {
+        EXPECT_FALSE(StateSupport::IsPlainEmailAddress(bad)) << bad;
+    }
+}
+
+TEST_F(Support, APhonesMenuHasNoQuitButton) {
+    Start("phone");
+    Found();
+    Frames(30);
+    auto quit = Get<GameStateManager>()->GetState<StateMainMenu>()->Owner().FindDescendant("Quit");
+    ASSERT_TRUE(quit);
+    EXPECT_FALSE(quit->ActiveInHierarchy()) << "the system leaves a phone's game";
+}
+
+TEST_F(Support, AComputersMenuEndsInQuit) {
+    Start("desktop");
+    Found();
+    Frames(30);
+    auto quit = Get<GameStateManager>()->GetState<StateMainMenu>()->Owner().FindDescendant("Quit");
+    ASSERT_TRUE(quit);
+    EXPECT_TRUE(quit->ActiveInHierarchy());
 }
 
 TEST_F(Support, TheEditorsAdvertsShareOneInterstitialAndItsButtonGivesTheRewardUp) {

@@ -162,6 +162,34 @@ TEST_F(ButtonPrompts, ShortcutsNamedByTheirActionFindItAndTheRegistryOnceItIsPub
     Engine::Log::ResetErrorCount();
 }
 
+TEST_F(ButtonPrompts, AFocusedShortcutIsNamedOnceInTheBar) {
+    Send(Engine::KeyEvent{"tab", true});
+    Send(Engine::KeyEvent{"tab", false});
+    Taviq::Bindings::BindBase::SetExternal<Taviq::Kelvor::DirectBindButtonManager>(*directBinds);
+    Engine::Object& other = Element("Settings", {0.2f, 0.5f}, {200, 88});
+    Panel(other);
+    other.AddComponent<Engine::Button>();
+    Frame();
+    Events().SetSelected(&other);
+    Frame();
+    auto shown = prompts->DistinctPromptList();
+    ASSERT_EQ(shown.size(), 3u) << "a focused element without a shortcut keeps its select hint";
+    EXPECT_EQ(shown.back()->Order(), 200);
+
+    // The focus moves to the shortcut's own button: the select hint stays where it was in the list, so the bar is
+    // told to look again.
+    const int before = listChanges;
+    Events().SetSelected(&nextButton->Owner());
+    Frame();
+    EXPECT_GT(listChanges, before);
+    // The manager keeps both: W for the shortcut, and Enter with the shortcut's label for the focused button.
+    ASSERT_EQ(Bar(), (std::vector<std::string>{"-100 ui_gamepadHelp_Navigate KeyArrows", "100 ui_gamepadHelp_NextRoute KeyW",
+                                               "200 ui_gamepadHelp_NextRoute Enter"}));
+    shown = prompts->DistinctPromptList();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown.back()->Order(), 100) << "the bar names \"Next route\" once, by its own key";
+}
+
 TEST_F(ButtonPrompts, AHeldStickStepsASliderShortcutFourTimesASecondAlsoWhilePaused) {
     Engine::Object& volume = Element("Volume", {0.5f, 0.8f}, {400, 88});
     auto& slider = volume.AddComponent<Engine::Slider>();

@@ -22,6 +22,7 @@
 #include "app/states/GameStateManager.h"
 #include "app/states/StateCompanyCreation.h"
 #include "app/states/StateLoading.h"
+#include "app/states/StateSupport.h"
 #include "career/BusManager.h"
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
@@ -285,6 +286,23 @@ bool Playtest::GivenRemote(const std::vector<std::string>& w, const std::filesys
     std::filesystem::create_directories(folder, error);
     std::filesystem::copy_file(from, folder / file->second, std::filesystem::copy_options::overwrite_existing, error);
     return !error || Fail("cannot copy " + from.string() + ": " + error.message());
+}
+
+bool Playtest::GivenSupportAddress(const std::vector<std::string>& w) {
+    if (w.size() != 3) {
+        return Fail("given support-address takes one address, or \"\" for none");
+    }
+    auto* states = game->Registry().Get<GameStateManager>();
+    auto* support = states != nullptr ? states->GetState<StateSupport>() : nullptr;
+    if (support == nullptr) {
+        return Fail("the game has no support screen");
+    }
+    if (!w[2].empty() && !StateSupport::IsPlainEmailAddress(w[2])) {
+        return Fail("\"" + w[2] + "\" is no plain e-mail address");
+    }
+    // As the publisher's configuration would give it: the screen reads it when it next shows.
+    support->supportEmailAddress = w[2];
+    return true;
 }
 
 bool Playtest::RestartWiped() {
@@ -676,7 +694,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         if (w.size() < 2) {
             return Fail(
                 "given needs what: company, bus BUSID, route NUMBER, progress TYPE PARAM N, state NAME, time N, setting KEY INDEX, "
-                "frame-time MS, event NAME, cheat TITLE, remote WHAT FILE or "
+                "frame-time MS, event NAME, cheat TITLE, remote WHAT FILE, support-address ADDRESS or "
                 "drive");
         }
         if (w[1] == "company") {
@@ -777,6 +795,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         if (w[1] == "remote") {
             return GivenRemote(w, source);
+        }
+        if (w[1] == "support-address") {
+            return GivenSupportAddress(w);
         }
         if (w[1] == "drive") {
             if (!arguments(1, 1)) {

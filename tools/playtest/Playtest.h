@@ -96,6 +96,7 @@ private:
     /// `given remote config|database|services FILE`: the stand-ins of the online services answer from that file
     /// (beside the script) from now on.
     bool GivenRemote(const std::vector<std::string>& words, const std::filesystem::path& source);
+    bool GivenSupportAddress(const std::vector<std::string>& words);
     /// `restart wiped`: the player starts the game on a new device: the local saves are gone, the online
     /// services' stand-ins keep what they hold.
     bool RestartWiped();

@@ -1,5 +1,6 @@
 #include "app/states/StateSupport.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "app/ApplicationManager.h"
@@ -60,7 +61,22 @@ Engine::Task<> StateSupport::InitializeUIData(ITypeStateBase* from) {
     co_return;
 }
 
-void StateSupport::OpenEmail() { (void)Engine::App::OpenUrl("mailto:" + supportEmailAddress); }
+void StateSupport::OpenEmail() {
+    if (!supportEmailAddress.empty()) {
+        (void)Engine::App::OpenUrl("mailto:" + supportEmailAddress);
+    }
+}
+
+bool StateSupport::IsPlainEmailAddress(std::string_view address) {
+    const size_t at = address.find('@');
+    if (at == std::string_view::npos || at == 0 || at + 1 == address.size() || address.find('@', at + 1) != std::string_view::npos) {
+        return false;
+    }
+    return std::ranges::none_of(address, [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7F || std::string_view("?&#%,;:<>\"\\").find(c) != std::string_view::npos;
+    });
+}
 
 void StateSupport::ReturnToPreviousState() {
     if (!stateToReturnTo) {

@@ -26,7 +26,7 @@ public:
     static constexpr std::string_view LevelKey = "Level";
     static constexpr std::string_view MissionKey = "Mission";
 
-    /// The support contact; the contact link is "mailto:" followed by it.
+    /// The support contact; the contact link is "mailto:" followed by it. Empty: the game names no contact.
     std::string supportEmailAddress;
     /// s of real time a restore waits for the database before it gives up with the download error, so that the
     /// waiting popup never stays for good.
@@ -41,8 +41,11 @@ public:
     void Enter(ITypeStateBase* from) override;
     void InitDependencies(ApplicationManager& registry) override;
 
-    /// Opens the player's mail program with the support address.
+    /// Opens the player's mail program with the support address; nothing without one.
     void OpenEmail();
+    /// One "@" between a name and a domain, and nothing that a "mailto:" link would read as more than the address:
+    /// no blank, no control character, none of "?&#%,;:<>\"" and no second address.
+    [[nodiscard]] static bool IsPlainEmailAddress(std::string_view address);
     /// A code of exactly four characters starts a restore; any other shows the code error. Nothing else checks the
     /// code: the database answers for it.
     void RequestSavegameFromSupport(std::string code);

@@ -8,6 +8,7 @@
 #include "content/screens/ScreenParts.h"
 #include "engine/core/Global.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/bindings/ButtonPromptBindings.h"
 #include "ui/bindings/OptInBindings.h"
 #include "ui/navigation/SelectionMarker.h"
 #include "ui/widgets/LocalizedText.h"
@@ -77,17 +78,40 @@ std::shared_ptr<const Engine::Template> OptInState() {
     return StateTemplate<StateOptIn>("OptIn", [](StateOptIn& state, Engine::Object& canvas) {
         state.scenes = {"Map"};
         Ui::Node question = Ui::Column(Theme::Stack, std::vector<Ui::Node>{}).Name("Question").With<BindPrefab_OptIn>().Grow();
+        // The switch's knob follows the answer on a slider of its own; the toggle takes the taps and the keys. While
+        // the question cannot be left without agreeing, its hint says so.
         Ui::Node agree = Ui::Toggle("")
                              .Do([](Engine::Object& o) {
                                  if (auto label = o.FindChild("Label")) {
                                      label->AddComponent<BindText_LocalizedKey>().key = "ui_optin_agree";
                                  }
+                                 if (auto drawn = o.FindChild("Switch")) {
+                                     drawn->SetActive(false);
+                                 }
                              })
+                             .Child(Ui::SwitchView().Name("Answer").With<BindSlider_OptIn_Choice>())
                              .Name("OptInAgree")
                              .FocusStart()
-                             .With<BindToggle_OptIn_ToggleChoice>();
+                             .With<BindToggle_OptIn_ToggleChoice>()
+                             .With<BindButtonPromptTextOverride_Direct>([](auto& b) { b.buttonPromptText = "ui_optin_agree_to_go_on"; })
+                             .After([](Engine::Object& o) {
+                                 auto& needed = o.AddComponent<BindEnabled_OptIn_CanApply>();
+                                 needed.target = o.GetComponent<BindButtonPromptTextOverride_Direct>();
+                                 needed.invert = true;
+                             });
+        // The button says what it does: an agreed question goes on with the answer, any other with none.
+        auto applyLabel = [](const char* key, bool agreed) {
+            constexpr LabelStyle kOnButton{34.0f, Engine::FontWeight::SemiBold, Theme::kOnAction, Engine::Alignment::Centre};
+            return Ui::ShownBy<BindActive_OptIn_Choice>(Ui::Label(kOnButton).Key(key), [agreed](auto& b) { b.invert = !agreed; });
+        };
         Ui::Node apply = Ui::PrimaryButton("")
-                             .Key("ui_optin_continue")
+                             .Do([](Engine::Object& o) {
+                                 if (auto text = o.FindChild("Text")) {
+                                     text->SetActive(false);
+                                 }
+                             })
+                             .Child(applyLabel("ui_optin_continue_agreed", true))
+                             .Child(applyLabel("ui_optin_continue", false))
                              .Name("OptInContinue")
                              .With<BindInteractable_OptIn_CanApply>()
                              .With<BindButton_OptIn_Apply>();

@@ -14,11 +14,15 @@
 namespace Taviq::Kelvor::Content {
 namespace {
 
-constexpr BoxStyle kEntry{Shape::None, {}, {0, 0, 0, 0}, 2 * Theme::kGrid, 6 * Theme::kGrid, Engine::Alignment::Left};
+/// Rows a little lower than a list's: nothing here is touched, and the twelve keys stand beside the pause menu on a
+/// 16:9 screen.
+constexpr BoxStyle kEntry{Shape::None, {}, {0, 0, 0, 0}, 2 * Theme::kGrid, 5 * Theme::kGrid, Engine::Alignment::Left};
 constexpr BoxStyle kKeyPair{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::Centre};
-/// The drive's actions a newcomer needs first, in the order a drive uses them.
-constexpr const char* kActions[] = {"InGame/Accelerate",   "InGame/Break", "InGame/Steer",  "InGame/IndicatorLeft", "InGame/IndicatorRight",
-                                    "InGame/OpenAllDoors", "InGame/Horn",  "InGame/Lights", "InGame/NextCamera"};
+/// The drive's actions that have a key or a button, in the order a drive uses them: the pedals and the wheel, the
+/// stop's indicators, doors and passengers, then what the weather, the road and the view ask for.
+constexpr const char* kActions[] = {"InGame/Accelerate",     "InGame/Break",           "InGame/Steer",         "InGame/IndicatorLeft",
+                                    "InGame/IndicatorRight", "InGame/OpenAllDoors",    "InGame/EventInteract", "InGame/Horn",
+                                    "InGame/Lights",         "InGame/WindshieldWiper", "InGame/SpeedLimiter",  "InGame/NextCamera"};
 
 /// Names the list's actions once the card first shows: screens are built before the player's actions are read.
 class ActionsOfTheDrive final : public Engine::Component {

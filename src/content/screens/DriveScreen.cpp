@@ -140,7 +140,9 @@ Ui::Node TopBar() {
                    Ui::Column(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f}, Text(Theme::Caption, "hud_next_stop"),
                               Ui::Label(Theme::Heading).Name("NextStop").With<BindText_HUD_NextBusStop_Name>())
                        .Grow(),
-                   Ui::Icon("schedule", 40.0f, Theme::kTextMuted), Ui::Label(Theme::Heading).Name("TimeToStop").Width(170),
+                   Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, kBar.spacing}, Ui::Icon("schedule", 40.0f, Theme::kTextMuted),
+                           Ui::Label(Theme::Heading).Name("TimeToStop").Width(170))
+                       .Name("StopClock"),
                    Ui::Icon("groups", 40.0f, Theme::kTextMuted),
                    Ui::Label(Theme::Heading).Name("Passengers").Width(64).With<BindText_HUD_PassengerCount>())
         .Name("TopBar")
@@ -698,6 +700,7 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                     hudComponent.TwoButtonSteeringContainer};
                 hudComponent.speed = o.FindDescendant("Speed")->GetComponent<Engine::Text>();
                 hudComponent.timeToNextStop = o.FindDescendant("TimeToStop")->GetComponent<Engine::Text>();
+                hudComponent.stopClock = o.FindDescendant("StopClock");
                 hudComponent.overdueColour = Theme::kLoss;
                 hudComponent.drawerRoot = o.FindDescendant("DrawerContent")->GetComponent<Engine::RectTransform>();
                 hudComponent.drawerRootMovement = {-400.0f, 0.0f};

@@ -260,9 +260,10 @@ Ui::Node Screen() {
                    ColumnButton("bar_chart", "StatisticsButton", "ui_statistics_title").With<BindButton_MainMenu_Statistics>(),
                    MenuButton("settings", "Settings", "ui_settings_title", EGameStateType::MainMenuSubmenu, std::nullopt),
                    ColumnButton("support_agent", "Support", "ui_support_title").With<BindButton_ShowSupport>(),
-                   ColumnButton("visibility_off", "HideMenu", "ui_mainmenu_hide")
+                   ColumnButton("visibility", "HideMenu", "ui_mainmenu_hide")
                        .With<BindButton_MainMenu_ToggleMenuUI>()
-                       .Shortcut("UI/ToggleMenuBar", 120),
+                       .Shortcut("UI/ToggleMenuBar", 120)
+                       .With<BindButtonPromptTextOverride_Direct>([](auto& b) { b.buttonPromptText = "ui_mainmenu_hide"; }),
                    // A computer's game is left from its hub, by this button or by Escape, after a question; a phone's game is
                    // left by the system, so there the menu has neither.
                    Ui::ShownBy<BindActive_Platform>(
@@ -280,7 +281,7 @@ Ui::Node Screen() {
              })})
             .Fill(Theme::kMargin);
     // Hidden, the menu leaves one button to bring it back.
-    Ui::Node show = Ui::IconButton("visibility")
+    Ui::Node show = Ui::IconButton("menu")
                         .Name("ShowMenu")
                         .FocusStart()
                         .With<BindButton_MainMenu_ToggleMenuUI>()

@@ -17,6 +17,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "ui/bindings/ButtonPromptBindings.h"
 #include "ui/bindings/RouteInfoBindings.h"
 #include "ui/bindings/RouteSelectionBindings.h"
 
@@ -32,7 +33,7 @@ constexpr glm::vec4 kStarOn = Theme::kAction;
 constexpr glm::vec4 kStarOff = Theme::Hex(0xFFFFFF, 0.22f);
 
 struct Templates {
-    std::shared_ptr<const Engine::Template> district, route, routePanel, bus;
+    std::shared_ptr<const Engine::Template> district, route, routePanel, districtPanel, bus;
 };
 Engine::Global<Templates> templates;
 
@@ -218,18 +219,44 @@ Ui::Node RoutePanel() {
                   On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Drive"), "Text", [](auto& b) { b.key = "ui_route_drive"; })
                       .Name("DriveRoute")
                       .With<BindButton_RouteSelection_DriveRoute>()})}));
+    // The map may have been moved off the route since it was chosen: this brings it back into view. It stands in the
+    // panel's top corner but comes last, and shows with the route's actions, so that keys and pads land on those.
+    Ui::Node showOnMap = Ui::ShownBy<BindActive_RouteSelection_HasSelectedRoute>(
+                             Ui::IconButton("center_focus_strong")
+                                 .Name("ShowOnMap")
+                                 .With<BindButton_RouteSelection_UpdateRouteOnMap>()
+                                 .With<BindButtonPromptTextOverride_Direct>([](auto& b) { b.buttonPromptText = "ui_route_show_on_map"; }))
+                             .At({1.0f, 1.0f}, {Theme::kTouchTarget, Theme::kTouchTarget}, {-Theme::kGrid * 2, -Theme::kGrid * 2})
+                             .Do([](Engine::Object& o) {
+                                 auto element = o.GetComponent<Engine::LayoutElement>();
+                                 (element ? *element : o.AddComponent<Engine::LayoutElement>()).ignoreLayout = true;
+                             });
+    BoxStyle clearOfTheCorner = Theme::Bar;
+    clearOfTheCorner.padding.z = Theme::kTouchTarget;
     return Ui::Column(Theme::Panel,
-                      {Ui::Row(Theme::Bar, {On<BindText_RouteSelection_Route_Number>(Ui::Badge("00"), "Text"),
-                                            Ui::Label(Theme::Title).With<BindTMPText_Route_RouteName>().Grow()}),
+                      {Ui::Row(clearOfTheCorner, {On<BindText_RouteSelection_Route_Number>(Ui::Badge("00"), "Text"),
+                                                  Ui::Label(Theme::Title).With<BindTMPText_Route_RouteName>().Grow()}),
                        // Only a route of the company's own has been driven, and so rated.
                        Ui::Row(Theme::Stack, {Ui::Label(Theme::Body).With<BindText_RouteSelection_Route_Tag>(), Ui::Spacer(),
                                               Shown<BindActive_Route_IsPurchased>(BestRating())}),
                        Shown<BindActive_Route_IsUnlocked>(UnlockRequirements<BindList_RouteSelection_Route_UnlockRequirements>(), true),
-                       std::move(buy), std::move(owned)})
+                       std::move(buy), std::move(owned), std::move(showOnMap)})
         .Name("RoutePanel")
         // While a route is chosen, keys and pads come back to what can be done with it (after picking a bus, say):
         // landing on a district would choose that district instead.
         .FocusStart();
+}
+
+/// The selected district while no route is: its name, its level on the way to the next, and where its routes are.
+Ui::Node DistrictPanel() {
+    return Ui::Column(Theme::Panel,
+                      {Ui::Row(Theme::Bar, {Ui::Icon("location_city", 56.0f, Theme::kTextMuted),
+                                            Ui::Label(Theme::Title).With<BindText_District_Name>().Grow()}),
+                       Ui::Row(Theme::Stack,
+                               {Ui::Label(Theme::Heading).With<BindText_District_Level>([](auto& b) { b.textKey = "ui_level_with_label"; }),
+                                Ui::ProgressBar().With<BindSlider_District_XP>().Grow()}),
+                       Text(Theme::Body, "ui_district_pick_route")})
+        .Name("DistrictPanel");
 }
 
 /// A bus of the fleet on the bus pages: its name, its model and the route it serves; tapping picks it.
@@ -252,6 +279,7 @@ const Templates& Made() {
         templates->route = EntryTemplate("RouteEntry", RouteEntry);
         templates->district = EntryTemplate("DistrictEntry", DistrictEntry);
         templates->routePanel = EntryTemplate("RoutePanel", RoutePanel);
+        templates->districtPanel = EntryTemplate("DistrictPanel", DistrictPanel);
         templates->bus = EntryTemplate("BusTile", BusTile);
     }
     return *templates;
@@ -301,13 +329,19 @@ Ui::Node Screen() {
                             rect.SetOffsets({Theme::kMargin, Theme::kMargin}, {Theme::kMargin + kListWidth, -Theme::kMargin});
                         });
     // The panel grows upwards from the bottom right corner, leaving the map above it free.
-    Ui::Node panel = Shown<BindActive_RouteSelection_SubNavigation>(
-                         Ui::Column(Theme::Stack, {}).With<BindPrefab_RouteSelection_SelectedRoute>([&made](auto& b) {
-                             b.prefab = made.routePanel.get();
-                         }),
-                         false, [](auto& b) { b.page = Page::Routes; })
-                         .At({1.0f, 0.0f}, {kPanelWidth, 0.0f}, {-Theme::kMargin, kClearOfPromptBar})
-                         .Do([](Engine::Object& o) { o.AddComponent<Engine::SizeFitter>().vertical = Engine::SizeFitter::Fit::Preferred; });
+    // The selected route's panel, or the selected district's while no route is chosen: the two never show together.
+    Ui::Node panel =
+        Shown<BindActive_RouteSelection_SubNavigation>(
+            Ui::Column(Theme::Stack, {Ui::Column(Theme::Stack, {}).With<BindPrefab_RouteSelection_SelectedRoute>([&made](auto& b) {
+                                          b.prefab = made.routePanel.get();
+                                      }),
+                                      Ui::Column(Theme::Stack, {}).With<BindPrefab_RouteSelection_SelectedDistrict>([&made](auto& b) {
+                                          b.prefab = made.districtPanel.get();
+                                          b.districtOnly = true;
+                                      })}),
+            false, [](auto& b) { b.page = Page::Routes; })
+            .At({1.0f, 0.0f}, {kPanelWidth, 0.0f}, {-Theme::kMargin, kClearOfPromptBar})
+            .Do([](Engine::Object& o) { o.AddComponent<Engine::SizeFitter>().vertical = Engine::SizeFitter::Fit::Preferred; });
     return Ui::Panel(BoxStyle{}, {std::move(list), std::move(panel)}).Name("RouteSelection").NavigationRoot(Ui::ZOrder::Menu);
 }
 

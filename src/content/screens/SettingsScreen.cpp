@@ -32,15 +32,22 @@ Ui::Node Step(const char* icon, const char* name, bool next) {
     return Ui::IconButton(icon).Name(name).With<BindButton_SettingsOptionSelector>([next](auto& b) { b.moveValueNext = next; });
 }
 
-/// One setting: what it is on the left, its value between the two steps on the right.
+/// One setting: what it is on the left, its value between the two steps on the right; an on-or-off setting shows
+/// its value as a switch, which the steps flip.
 Ui::Node SettingsRow() {
+    constexpr BoxStyle kValue{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::Centre};
+    Ui::Node value = Ui::Column(kValue,
+                                Ui::ShownBy<BindActive_SettingsOptionSelector_IsBinary>(
+                                    OptionText<BindText_SettingsOptionSelector_Value>(Theme::Heading).Name("Value").Width(300).Do(Centred),
+                                    [](auto& b) { b.invert = true; }),
+                                Ui::ShownBy<BindActive_SettingsOptionSelector_IsBinary>(
+                                    Ui::Row(Theme::Centred, Ui::SwitchView().With<BindToggle_SettingsOptionSelector>())))
+                         .Width(300);
     return Ui::Row(Theme::ListEntry,
                    Ui::Column(Theme::Tight, OptionText<BindText_SettingsOptionSelector_Title>(Theme::Heading).Name("Title"),
                               OptionText<BindText_SettingsOptionSelector_Description>(Theme::Caption).Name("Description"))
                        .Grow(),
-                   Step("chevron_left", "Previous", false),
-                   OptionText<BindText_SettingsOptionSelector_Value>(Theme::Heading).Name("Value").Width(300).Do(Centred),
-                   Step("chevron_right", "Next", true))
+                   Step("chevron_left", "Previous", false), std::move(value), Step("chevron_right", "Next", true))
         .Name("SettingsRow")
         .RowNavigation();
 }

@@ -1,15 +1,43 @@
 #include "content/screens/SupportScreen.h"
 
+#include <string>
+
+#include <boost/describe.hpp>
+
 #include "app/states/StateSupport.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
 #include "content/screens/ScreenParts.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/text/Json.h"
 #include "engine/ui/TextField.h"
 #include "ui/bindings/SupportBindings.h"
 #include "ui/widgets/LocalizedText.h"
 
 namespace Taviq::Kelvor::Content {
+
+/// How support is reached, as the publisher configures it.
+struct SupportSettings {
+    std::string contactEmail;  ///< empty: the game names no address
+};
+BOOST_DESCRIBE_STRUCT(SupportSettings, (), (contactEmail))
+
 namespace {
+
+/// The configured address, or empty when there is none or it would not make a plain "mailto:" link.
+std::string ConfiguredAddress() {
+    auto settings = Engine::Json::ReadFile<SupportSettings>(Engine::Assets::DataFolder() / kSupportSettingsFile, kSupportSettingsFile);
+    if (!settings || settings->contactEmail.empty()) {
+        return {};
+    }
+    if (!StateSupport::IsPlainEmailAddress(settings->contactEmail)) {
+        Engine::Log::Warning("{}: contactEmail \"{}\" is no plain e-mail address; the support screen names none", kSupportSettingsFile,
+                             settings->contactEmail);
+        return {};
+    }
+    return settings->contactEmail;
+}
 
 /// A part of the page on a raised box: an icon and a heading over what it explains, then its controls.
 Ui::Node Section(const char* icon, const char* title, const char* text, Ui::Node controls) {
@@ -26,10 +54,13 @@ void CodeHint(Engine::Object& field) {
     }
 }
 
+/// Writing to support, shown only while the game has an address to write to.
 Ui::Node Contact() {
-    return Section("mail", "ui_support_contact_title", "ui_support_contact_text",
-                   Ui::Row(Theme::Bar, Ui::Label(Theme::Heading, kSupportEmailAddress).Name("SupportAddress").Grow(),
-                           Ui::Button("").Key("ui_support_contact_button").Name("WriteToUs").With<BindButton_Support_OpenEmail>()));
+    return Ui::ShownBy<BindActive_Support_HasEmailAddress>(
+        Section("mail", "ui_support_contact_title", "ui_support_contact_text",
+                Ui::Row(Theme::Bar, Ui::Label(Theme::Heading).Name("SupportAddress").With<BindText_Support_EmailAddress>().Grow(),
+                        Ui::Button("").Key("ui_support_contact_button").Name("WriteToUs").With<BindButton_Support_OpenEmail>()))
+            .Name("Contact"));
 }
 
 Ui::Node Restore() {
@@ -54,7 +85,7 @@ constexpr BoxStyle kPage{
 
 std::shared_ptr<const Engine::Template> SupportState() {
     return StateTemplate<StateSupport>("Support", [](StateSupport& state, Engine::Object& canvas) {
-        state.supportEmailAddress = kSupportEmailAddress;
+        state.supportEmailAddress = ConfiguredAddress();
         state.scenes = {"Map"};  // until the screen that opens support lends its own
         Ui::Node page =
             Ui::Column(kPage,

@@ -6,8 +6,9 @@
 
 namespace Taviq::Kelvor::Content {
 
-/// The support address players write to.
-inline constexpr const char* kSupportEmailAddress = "support@example.invalid";
+/// Where the support screen's configuration lies, under the data folder: {"contactEmail": "..."}. An empty
+/// address leaves the screen without its contact; so does one that is no plain e-mail address, with a warning.
+inline constexpr const char* kSupportSettingsFile = "catalogues/Support.json";
 
 /// Support: write to us, or restore progress with a code from support; the way back leads where it was opened.
 std::shared_ptr<const Engine::Template> SupportState();

@@ -42,7 +42,7 @@ void BindList_ButtonPrompts::Bindings() {
 }
 
 std::vector<ButtonPrompt*> BindList_ButtonPrompts::List() {
-    return prompts != nullptr ? prompts->ButtonPromptList() : std::vector<ButtonPrompt*>{};
+    return prompts != nullptr ? prompts->DistinctPromptList() : std::vector<ButtonPrompt*>{};
 }
 
 void BindActive_ButtonPrompts_Useful::Bindings() {

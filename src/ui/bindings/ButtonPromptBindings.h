@@ -48,8 +48,8 @@ protected:
     void BindData() override {}
 };
 
-/// One copy of the entry template for each input hint of the prompt manager, in the manager's order; none without
-/// the manager.
+/// One copy of the entry template for each input hint of the prompt manager, in the manager's order, less a select
+/// hint that only repeats its element's shortcut; none without the manager.
 class BindList_ButtonPrompts final : public Bindings::BindList<ButtonPrompt*> {
 protected:
     void Bindings() override;

@@ -37,6 +37,14 @@ void BindButton_Support_OpenEmail::OnClick() {
     }
 }
 
+void BindActive_Support_HasEmailAddress::BindData() { state = SupportOf(*this); }
+
+bool BindActive_Support_HasEmailAddress::IsVisible() { return state && !state->supportEmailAddress.empty(); }
+
+void BindText_Support_EmailAddress::BindData() { state = SupportOf(*this); }
+
+std::string BindText_Support_EmailAddress::LocalizedText() { return state ? state->supportEmailAddress : std::string(); }
+
 void BindButton_Support_RequestSave::BindData() { state = SupportOf(*this); }
 
 void BindButton_Support_RequestSave::OnClick() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/ui/TextField.h"
+#include "framework/binding/TextBindings.h"
 #include "framework/binding/ValueBindings.h"
 
 namespace Taviq::Kelvor {
@@ -25,6 +26,26 @@ class BindButton_Support_OpenEmail final : public Bindings::BindButton {
 protected:
     void BindData() override;
     void OnClick() override;
+
+private:
+    Engine::Ref<StateSupport> state;
+};
+
+/// Shown while the support state in the data context has an address to write to.
+class BindActive_Support_HasEmailAddress final : public Bindings::BindActive {
+protected:
+    void BindData() override;
+    bool IsVisible() override;
+
+private:
+    Engine::Ref<StateSupport> state;
+};
+
+/// The support address of the state in the data context; empty without one.
+class BindText_Support_EmailAddress final : public Bindings::BindTMPText {
+protected:
+    void BindData() override;
+    std::string LocalizedText() override;
 
 private:
     Engine::Ref<StateSupport> state;

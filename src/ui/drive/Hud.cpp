@@ -37,10 +37,11 @@ Hud::HudToggleBind Hud::ToggleBindOf(std::string_view name) {
 
 std::string Hud::FormatRemaining(float seconds) {
     // The stop's own clock keeps its fixed form, minutes and seconds two digits each, a minus and a blank once late.
-    const bool overdue = seconds < 0.0f;
+    // The minus waits for the first whole second overdue: "- 00 : 00" read as a clock gone wrong, where the time
+    // is simply up.
     const auto whole = std::isfinite(seconds) ? static_cast<long>(std::floor(std::min(std::abs(seconds), 5999.0f))) : 0L;
     std::string clock = fmt::format("{:02} : {:02}", whole / 60, whole % 60);
-    return overdue ? "- " + clock : clock;
+    return seconds < 0.0f && whole > 0 ? "- " + clock : clock;
 }
 
 std::string Hud::FormatSpeed(float metresPerSecond) {
@@ -165,7 +166,13 @@ void Hud::ShowBus(const Bus& bus) {
     if (timeToNextStop) {
         if (auto route = std::dynamic_pointer_cast<BusRoute>(bus.CurrentRoute())) {
             const float remaining = route->GetRemainingTimeForCurrentStop();
-            std::string text = FormatRemaining(remaining);
+            // Only the way between two stops has a clock: before the route starts, at its first stop, while a stop
+            // is served and after the last one the route gives no time, and the HUD shows none.
+            const bool counting = route->IsStarted() && !route->IsFirstStop() && !route->IsServingStop() && route->HasCurrentStop();
+            std::string text = counting ? FormatRemaining(remaining) : std::string();
+            if (stopClock && stopClock->ActiveSelf() != counting) {
+                stopClock->SetActive(counting);
+            }
             if (text != shownTime) {
                 shownTime = text;
                 timeToNextStop->SetText(text);

@@ -70,6 +70,8 @@ public:
     std::array<Engine::Ref<Engine::Toggle>, static_cast<size_t>(HudToggleBind::Count)> hudToggles{};
     Engine::Ref<Engine::Text> speed;
     Engine::Ref<Engine::Text> timeToNextStop;
+    /// Shown only while the route's clock runs, between two stops (optional): the time with its icon.
+    Engine::Ref<Engine::Object> stopClock;
     /// The time's colour while the bus is late for its stop; the text's own colour otherwise.
     glm::vec4 overdueColour{0.89f, 0.23f, 0.23f, 1.0f};
     Engine::Ref<Engine::Object> Container;
@@ -88,7 +90,7 @@ public:
     /// it is built.
     void Assemble();
 
-    /// The time left as the game's clocks read, "1:05"; the time overdue behind a minus, "−0:03".
+    /// The time left as the stop's clock reads, "01 : 05"; a whole second or more overdue behind a minus, "- 00 : 03".
     [[nodiscard]] static std::string FormatRemaining(float seconds);
     /// Whole km/h of a forward speed in m/s.
     [[nodiscard]] static std::string FormatSpeed(float metresPerSecond);

@@ -103,8 +103,16 @@ std::string BindText_RandomHint::LocalizedKey() {
     return PromptKeyFor(hintsLocaKeys[static_cast<size_t>(hintIndex)], method);
 }
 
+void BindActive_Platform::Bindings() {
+    BindActive::Bindings();
+    BindExternal<PlatformSystem>([this](PlatformSystem* system) { platformSystem = system; });
+}
+
 bool BindActive_Platform::IsVisible() {
-    bool inMask = PlatformHelper::IsCurrentPlatformInMask(platformMask);
+    // One program carries every variant, so the platform is the one it runs as: the phone's variant is a phone.
+    const IPlatform* platform = platformSystem != nullptr ? platformSystem->Platform() : nullptr;
+    const auto running = platform != nullptr ? platform->RuntimePlatform() : PlatformHelper::CurrentPlatform;
+    bool inMask = (static_cast<int32_t>(platformMask) & static_cast<int32_t>(running)) != 0;
     bool inEditor = PlatformHelper::IsInEditor();
     switch (editorRule) {
         case EditorRule::OnlyShowInEditor:

@@ -113,7 +113,8 @@ protected:
     bool IsVisible() override { return false; }
 };
 
-/// Shown only on the platforms of `platformMask`, and in the editor as `editorRule` says.
+/// Shown only on the platforms of `platformMask` (the platform the game runs as), and in the editor as `editorRule`
+/// says.
 class BindActive_Platform final : public Bindings::BindActive {
 public:
     enum class EditorRule { NeverShowInEditor = 0, AdditionallyShowInEditor = 1, OnlyShowInEditor = 2 };
@@ -122,7 +123,11 @@ public:
 
 protected:
     void BindData() override {}
+    void Bindings() override;
     bool IsVisible() override;
+
+private:
+    PlatformSystem* platformSystem = nullptr;  // a service that outlives the screens
 };
 
 /// Shown when the platform has a privacy policy to show, and when no platform is known.

@@ -23,13 +23,15 @@ TEST(Hud, SpeedAndTimeAreWrittenForPlayers) {
     EXPECT_EQ(Hud::FormatSpeed(13.9f), "50");
     EXPECT_EQ(Hud::FormatSpeed(-2.0f), "-7");
     EXPECT_EQ(Hud::FormatSpeed(-0.01f), "0");
-    // The stop's clock: two digits each, a minus and a blank once late; past an hour the minutes count on, to 99.
+    // The stop's clock: two digits each, a minus and a blank once a whole second late; past an hour the minutes
+    // count on, to 99.
     struct Case {
         float seconds;
         const char* shown;
     };
-    for (Case c : {Case{65.0f, "01 : 05"}, Case{-65.0f, "- 01 : 05"}, Case{0.0f, "00 : 00"}, Case{3.9f, "00 : 03"},
-                   Case{-3.4f, "- 00 : 03"}, Case{3725.0f, "62 : 05"}, Case{1.0e6f, "99 : 59"}}) {
+    for (Case c :
+         {Case{65.0f, "01 : 05"}, Case{-65.0f, "- 01 : 05"}, Case{0.0f, "00 : 00"}, Case{3.9f, "00 : 03"}, Case{-3.4f, "- 00 : 03"},
+          Case{-0.4f, "00 : 00"}, Case{-1.0f, "- 00 : 01"}, Case{3725.0f, "62 : 05"}, Case{1.0e6f, "99 : 59"}}) {
         EXPECT_EQ(Hud::FormatRemaining(c.seconds), c.shown) << c.seconds;
     }
 }
