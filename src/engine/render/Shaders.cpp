@@ -175,6 +175,15 @@ float Pow5(float x) {
     return x2 * x2 * x;
 }
 
+// Haze over distance: the air scatters blue the most, so the far distance takes the haze's blue first and its red
+// last, and far hills turn a blue grey before they melt into it; with the whole amount everything meets the haze's
+// own colour, the sky's at the horizon.
+vec3 Haze(vec3 c, float amount) {
+    float clear = 1.0 - amount;
+    vec3 kept = vec3(sqrt(sqrt(clear * clear * clear)), clear, clear * sqrt(clear));
+    return mix(u_FogColour, c, kept);
+}
+
 float Shadow(float distance) {
 #if !SHADOWS
     return 1.0;
@@ -265,13 +274,14 @@ void main() {
         albedo.rgb *= mix(0.4, 1.0, on);
     }
 #endif
-    float fog = clamp((distance - u_Fog.x) / max(u_Fog.y - u_Fog.x, 1e-3), 0.0, 1.0);
-    fog = fog * (2.0 - fog) * u_Fog.z;
-    // Haze gathers low down: high ground and roofs stay clearer.
-    fog *= mix(1.0, exp(-max(v_World.y, 0.0) * u_Fog.w), 0.5);
+    float away = clamp((distance - u_Fog.x) / max(u_Fog.y - u_Fog.x, 1e-3), 0.0, 1.0);
+    float fog = away * (2.0 - away) * u_Fog.z;
+    // Haze gathers low down: high ground and roofs stay clearer, though not at the haze's far end, where the hills
+    // too melt into it before the camera's reach cuts them off.
+    fog *= mix(mix(1.0, exp(-max(v_World.y, 0.0) * u_Fog.w), 0.5), 1.0, away * away);
 #if SHADING == 1
     vec3 c = albedo.rgb + emission;
-    o_Colour = vec4(Encode(mix(c, u_FogColour, fog)), albedo.a);
+    o_Colour = vec4(Encode(Haze(c, fog)), albedo.a);
 #else
     vec3 n = normalize(v_Normal);
     if (!gl_FrontFacing) n = -n;
@@ -372,7 +382,7 @@ void main() {
 #endif
     lit += emission;
     // Fog after tone mapping, so that the far distance meets the sky's haze in exactly its colour.
-    vec3 shown = mix(Tonemap(lit), u_FogColour, fog * (1.0 - clamp(length(emission), 0.0, 0.7)));
+    vec3 shown = Haze(Tonemap(lit), fog * (1.0 - clamp(length(emission), 0.0, 0.7)));
     o_Colour = vec4(Encode(shown), alpha);
 #endif
 }
