@@ -45,22 +45,23 @@ void Environment::UseTownLook() {
         Curve::Linear({{0.0f, 0.0f}, {0.25f, 0.0f}, {0.3f, 0.35f}, {0.42f, 0.62f}, {0.5f, 1.1f}, {0.6f, 1.58f}, {1.0f, 1.95f}});
     // No direct sun once it is under the horizon, which it crosses at s = 0.256.
     sunLightShadowEnabled = Curve::Linear({{0.0f, 0.0f}, {0.25f, 0.0f}, {0.26f, 1.0f}, {1.0f, 1.0f}});
-    // Over t, 0 to 1: the light from the sky into the shade, bluish but never as strong as the sun; after sunset
-    // it turns a deep blue, and a moonlit night keeps the street readable.
-    enviormentAmbientColor = {{{0.0f, {0.09f, 0.12f, 0.25f}},
-                               {0.12f, {0.1f, 0.13f, 0.26f}},
-                               {0.2f, {0.26f, 0.27f, 0.38f}},
-                               {0.3f, {0.34f, 0.34f, 0.42f}},
-                               {0.4f, {0.36f, 0.37f, 0.43f}},
-                               {0.5f, {0.33f, 0.39f, 0.5f}},
-                               {0.62f, {0.32f, 0.37f, 0.47f}},
-                               {0.7f, {0.31f, 0.34f, 0.47f}},
-                               {0.79f, {0.24f, 0.27f, 0.46f}},
-                               {0.86f, {0.13f, 0.17f, 0.34f}},
-                               {0.92f, {0.1f, 0.13f, 0.27f}},
-                               {1.0f, {0.09f, 0.12f, 0.25f}}}};
-    // Light thrown up from sunlit paving and walls: warm, and weaker than the sky. It fades with the sun.
-    shadowColor = {0.3f, 0.25f, 0.19f};
+    // Over t, 0 to 1: the sky's light in the shade on a face turned up, bluish and a third or so of the sun's by
+    // day, so that shade keeps the colour of what lies in it; deep blue after sunset, and a moonlit night keeps the
+    // street readable.
+    enviormentAmbientColor = {{{0.0f, {0.045f, 0.06f, 0.125f}},
+                               {0.12f, {0.05f, 0.065f, 0.13f}},
+                               {0.2f, {0.15f, 0.155f, 0.22f}},
+                               {0.3f, {0.28f, 0.29f, 0.37f}},
+                               {0.4f, {0.33f, 0.4f, 0.54f}},
+                               {0.5f, {0.33f, 0.42f, 0.6f}},
+                               {0.62f, {0.33f, 0.42f, 0.61f}},
+                               {0.7f, {0.31f, 0.38f, 0.57f}},
+                               {0.79f, {0.2f, 0.23f, 0.38f}},
+                               {0.86f, {0.09f, 0.11f, 0.22f}},
+                               {0.92f, {0.055f, 0.07f, 0.14f}},
+                               {1.0f, {0.045f, 0.06f, 0.125f}}}};
+    // What paving, walls and grass throw back of the light that falls on them: a warm grey.
+    shadowColor = {0.2f, 0.18f, 0.15f};
     // The sky: deep blue overhead at dusk over a band of orange where the sun goes down, a dark blue night with
     // stars; the band is narrower at dusk, as the glow hugs the horizon.
     skyBoxMaterialColorZenith = {{{0.0f, {0.008f, 0.014f, 0.04f}},
@@ -192,11 +193,10 @@ void Environment::Apply(float t) {
     settings.sunIntensity = sunLightShadowEnabled.Evaluate(s) >= 0.01f ? sunLightIntensity.Evaluate(s) : 0.0f;
     settings.skyColour = enviormentAmbientColor.Evaluate(t);
     settings.horizonColour = skyBoxMaterialColorHorizon.Evaluate(t);
-    // What the paving throws back is sunlight: with the sun low or gone, the shade is lit from the sky alone, or
-    // dusk and night take on the warm brown of a sunlit street.
-    const float peak = std::max(sunLightIntensity.Evaluate(1.0f), 1e-3f);
-    const float bounce = std::clamp(settings.sunIntensity / peak, 0.0f, 1.0f);
-    settings.groundColour = glm::mix(settings.skyColour * 0.3f, shadowColor, bounce);
+    // The ground throws back what falls on it, sun and sky: a high sun lights the shade from below, warm; a low
+    // one barely, and at night only the sky's little is thrown back.
+    const glm::vec3 sunOnGround = settings.sunColour * settings.sunIntensity * std::max(TowardsSun(t).y, 0.0f);
+    settings.groundColour = shadowColor * (sunOnGround + settings.skyColour);
     if (!fogStartDistance.Empty()) {
         settings.fogColour = fogColor.Evaluate(t);
         settings.fogStart = fogStartDistance.Evaluate(t);

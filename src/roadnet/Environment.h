@@ -48,12 +48,13 @@ public:
         std::shared_ptr<Engine::Material> SkyBoxMaterial;   ///< optional
     };
 
-    glm::vec3 shadowColor{0.36f, 0.34f, 0.30f};  ///< ambient from below, in the shade
-    Engine::Ref<Engine::Object> skyRotation;     ///< turned about z with the time of day; optional
+    /// The share of the sun's and sky's light, by channel, that the ground throws back up into the shade.
+    glm::vec3 shadowColor{0.2f, 0.18f, 0.15f};
+    Engine::Ref<Engine::Object> skyRotation;  ///< turned about z with the time of day; optional
     ColourGradient sunLightColor;
     Engine::Maths::Curve sunLightIntensity;
-    Engine::Maths::Curve sunLightShadowEnabled;  ///< no direct sun below 0.01
-    ColourGradient enviormentAmbientColor;
+    Engine::Maths::Curve sunLightShadowEnabled;        ///< no direct sun below 0.01
+    ColourGradient enviormentAmbientColor;             ///< over t: the sky's light in the shade, on a face turned up
     std::shared_ptr<Engine::Material> skyBoxMaterial;  ///< optional
     Engine::Ref<Engine::Skybox> skybox;                ///< optional: drawn with the active block's sky, or `skyBoxMaterial`
     ColourGradient skyBoxMaterialColorZenith, skyBoxMaterialColorHorizon, skyBoxMaterialColorNadir;

@@ -57,9 +57,9 @@ TEST(BusShotTest, Aldern12WithItsLightsOn) {
     look.sunDirection = glm::vec3(0.55f, -0.35f, -0.55f);
     look.sunColour = {0.55f, 0.6f, 0.85f};
     look.sunIntensity = 0.35f;
-    look.skyColour = {0.10f, 0.14f, 0.28f};
+    look.skyColour = {0.05f, 0.07f, 0.14f};  // the shade's light from the sky, and from the ground
     look.horizonColour = {0.28f, 0.24f, 0.34f};
-    look.groundColour = {0.08f, 0.08f, 0.10f};
+    look.groundColour = {0.036f, 0.036f, 0.045f};
     look.fogColour = {0.16f, 0.16f, 0.24f};
     look.nightGlow = 1.0f;
 
@@ -111,7 +111,7 @@ TEST(BusShotTest, Aldern12WithItsLightsOn) {
     bus->setWarningLightsOn(false);
     look.sunIntensity = 1.0f;
     look.sunColour = {1.0f, 0.95f, 0.88f};
-    look.skyColour = {0.45f, 0.62f, 0.88f};
+    look.skyColour = {0.23f, 0.31f, 0.44f};  // the shade's light from the sky
     look.horizonColour = {0.78f, 0.84f, 0.9f};
     look.nightGlow = 0.0f;
     Engine::Object& post = scene.CreateObject("Post");

@@ -77,9 +77,9 @@ TEST(PassengerShotTest, PassengersWaitBoardAndSit) {
     look.sunDirection = glm::vec3(-0.45f, -0.6f, 0.55f);
     look.sunIntensity = 1.0f;
     look.sunColour = {1.0f, 0.93f, 0.82f};
-    look.skyColour = {0.45f, 0.62f, 0.88f};
+    look.skyColour = {0.23f, 0.31f, 0.44f};  // the shade's light from the sky, and from the ground
     look.horizonColour = {0.78f, 0.84f, 0.9f};
-    look.groundColour = {0.25f, 0.24f, 0.22f};
+    look.groundColour = {0.11f, 0.11f, 0.1f};
     look.fogColour = {0.7f, 0.76f, 0.84f};
 
     Engine::Object& floor = scene.CreateObject("Road");

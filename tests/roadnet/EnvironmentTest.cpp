@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
 #include "engine/core/Global.h"
@@ -66,7 +67,8 @@ TEST_F(EnvironmentTest, TheEveningSunStandsLowAndTheNightHasNone) {
         const Engine::SceneRenderSettings& light = environment->Settings();
         EXPECT_LT(Environment::TowardsSun(t).y, 0.0f) << t;
         EXPECT_EQ(light.sunIntensity, 0.0f) << t;
-        EXPECT_NEAR(light.groundColour.r, light.skyColour.r * 0.3f, 1e-4f) << "no sunlit paving to light the shade at " << t;
+        EXPECT_NEAR(light.groundColour.r, light.skyColour.r * environment->shadowColor.r, 1e-4f)
+            << "no sunlit paving to light the shade at " << t;
     }
     environment->SetTimeOfDayWithIndex(2);
     const Engine::SceneRenderSettings evening = environment->Settings();
@@ -79,6 +81,45 @@ TEST_F(EnvironmentTest, TheEveningSunStandsLowAndTheNightHasNone) {
     EXPECT_GT(evening.nightGlow, 0.5f) << "with the lamps lit";
     environment->SetTimeOfDayWithIndex(1);
     EXPECT_GT(glm::degrees(std::asin(-environment->Settings().sunDirection.y)), 30.0f) << "the afternoon sun stands high";
+}
+
+TEST_F(EnvironmentTest, ShadeIsSoftCoolAndReadableAtEveryHour) {
+    // A wall turned to the sun against the wall of the same street turned away from it, and a road in the sun
+    // against one in a building's shade. By day the shade keeps between a fifth and a half of the sunlit side's
+    // light, so neither goes black nor does the sun side wash out; the sky that lights it is bluer than the sun.
+    struct Hour {
+        float t;
+        float least, most;  ///< the shaded wall's share of the sunlit one's light
+    };
+    auto luma = [](const glm::vec3& c) { return glm::dot(c, glm::vec3(0.299f, 0.587f, 0.114f)); };
+    const Hour hours[] = {{0.4f, 0.22f, 0.45f}, {0.5f, 0.22f, 0.45f}, {0.62f, 0.22f, 0.45f}, {0.7f, 0.2f, 0.45f}, {0.79f, 0.2f, 0.5f}};
+    for (const Hour& hour : hours) {
+        environment->Apply(hour.t);
+        const Engine::SceneRenderSettings& light = environment->Settings();
+        const glm::vec3 towards = Environment::TowardsSun(hour.t);
+        const glm::vec3 facing = glm::normalize(glm::vec3(towards.x, 0.0f, towards.z));
+        const glm::vec3 sun = light.sunColour * light.sunIntensity;
+        const glm::vec3 litWall = sun * glm::dot(facing, towards) + light.AmbientAt(facing);
+        const glm::vec3 shadedWall = light.AmbientAt(-facing);
+        const float share = luma(shadedWall) / luma(litWall);
+        EXPECT_GT(share, hour.least) << hour.t;
+        EXPECT_LT(share, hour.most) << hour.t;
+        EXPECT_GT(shadedWall.b, shadedWall.r) << "cool shade at " << hour.t;
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        const glm::vec3 shadedRoad = light.AmbientAt(up);
+        EXPECT_GT(luma(shadedRoad) / luma(sun * towards.y + shadedRoad), 0.15f) << "a road in the shade at " << hour.t;
+        EXPECT_GT(luma(light.AmbientAt(-up)), 0.0f) << "the ground lights what hangs over it at " << hour.t;
+    }
+    // The ground throws back more under a high sun, and the night is dim but not black.
+    environment->Apply(0.5f);
+    const float noonBounce = luma(environment->Settings().groundColour);
+    environment->Apply(0.79f);
+    const float duskShade = luma(environment->Settings().AmbientAt({1.0f, 0.0f, 0.0f}));
+    EXPECT_GT(noonBounce, 3.0f * luma(environment->Settings().groundColour));
+    environment->Apply(0.0f);
+    const float nightShade = luma(environment->Settings().AmbientAt({1.0f, 0.0f, 0.0f}));
+    EXPECT_GT(nightShade, 0.02f);
+    EXPECT_LT(nightShade, 0.5f * duskShade);
 }
 
 TEST_F(EnvironmentTest, TheSkyMaterialGoesFromAWarmHorizonToADeepBlueAtDusk) {

@@ -334,9 +334,11 @@ struct CameraUniforms {
 struct SceneLight {
     glm::vec3 towardsSun{0.0f, 1.0f, 0.0f};
     glm::vec3 sunColour{1.0f};
-    glm::vec3 sky{0.5f};
+    glm::vec3 sky{0.5f};  ///< the sky as a mirror shows it, over the horizon
     glm::vec3 horizon{0.7f};
-    glm::vec3 ground{0.3f};
+    glm::vec3 ground{0.3f};          ///< and the ground under it
+    glm::vec3 ambientSky{0.26f};     ///< the shade's light from above
+    glm::vec3 ambientGround{0.16f};  ///< and from below
     glm::vec3 fogColour{0.8f};
     glm::vec4 fog{150.0f, 900.0f, 1.0f, 0.02f};
     float nightGlow = 0.0f;
@@ -691,6 +693,8 @@ void Renderer::Impl::ReadScene(World& world) {
     light.sky = s.skyColour * 0.5f;
     light.horizon = s.horizonColour;
     light.ground = s.groundColour * 0.45f;
+    light.ambientSky = s.skyColour;
+    light.ambientGround = s.groundColour;
     light.fogColour = s.fogColour;
     light.fog = {s.fogStart, std::max(s.fogEnd, s.fogStart + 1.0f), 1.0f, 0.015f};
     light.nightGlow = std::clamp(s.nightGlow, 0.0f, 1.0f);
@@ -1022,6 +1026,8 @@ Program& Renderer::Impl::SurfaceProgram(uint32_t features) {
     program.Set("u_SkyColour", light.sky);
     program.Set("u_HorizonColour", light.horizon);
     program.Set("u_GroundColour", light.ground);
+    program.Set("u_AmbientSky", light.ambientSky);
+    program.Set("u_AmbientGround", light.ambientGround);
     program.Set("u_FogColour", light.fogColour);
     program.Set("u_Fog", c.fog);
     program.Set("u_ShadowOn", c.shadows ? 1.0f : 0.0f);
@@ -1405,6 +1411,10 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     uniforms.cameraPosition = t.Position();
     uniforms.keepInView = camera.keepInView ? glm::vec4(*camera.keepInView, 1.0f) : glm::vec4(0.0f);
     uniforms.fog = hazeInPost ? glm::vec4(light.fog.x, light.fog.y, 0.0f, light.fog.w) : light.fog;
+    // The haze is whole before the far plane, so the view never ends in a cut through the hills.
+    const float farPlane = std::max(camera.farClip, camera.nearClip + 1.0f);
+    uniforms.fog.y = std::min(uniforms.fog.y, farPlane * 0.95f);
+    uniforms.fog.x = std::min(uniforms.fog.x, uniforms.fog.y - 1.0f);
     uniforms.shadows = shadowOn && camera.drawShadows && Quality::Shadows() != ShadowQuality::Disable;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap);

@@ -141,6 +141,8 @@ uniform vec3 u_SunColour;
 uniform vec3 u_SkyColour;
 uniform vec3 u_HorizonColour;
 uniform vec3 u_GroundColour;
+uniform vec3 u_AmbientSky;     // the shade's light from the sky, on a face turned up
+uniform vec3 u_AmbientGround;  // and from the ground, on a face turned down
 uniform vec3 u_FogColour;
 uniform vec4 u_Fog;  // start, end, strength, height falloff
 uniform float u_NightGlow;
@@ -171,6 +173,15 @@ vec3 Encode(vec3 c) {
 float Pow5(float x) {
     float x2 = x * x;
     return x2 * x2 * x;
+}
+
+// Haze over distance: the air scatters blue the most, so the far distance takes the haze's blue first and its red
+// last, and far hills turn a blue grey before they melt into it; with the whole amount everything meets the haze's
+// own colour, the sky's at the horizon.
+vec3 Haze(vec3 c, float amount) {
+    float clear = 1.0 - amount;
+    vec3 kept = vec3(sqrt(sqrt(clear * clear * clear)), clear, clear * sqrt(clear));
+    return mix(u_FogColour, c, kept);
 }
 
 float Shadow(float distance) {
@@ -263,13 +274,14 @@ void main() {
         albedo.rgb *= mix(0.4, 1.0, on);
     }
 #endif
-    float fog = clamp((distance - u_Fog.x) / max(u_Fog.y - u_Fog.x, 1e-3), 0.0, 1.0);
-    fog = fog * (2.0 - fog) * u_Fog.z;
-    // Haze gathers low down: high ground and roofs stay clearer.
-    fog *= mix(1.0, exp(-max(v_World.y, 0.0) * u_Fog.w), 0.5);
+    float away = clamp((distance - u_Fog.x) / max(u_Fog.y - u_Fog.x, 1e-3), 0.0, 1.0);
+    float fog = away * (2.0 - away) * u_Fog.z;
+    // Haze gathers low down: high ground and roofs stay clearer, though not at the haze's far end, where the hills
+    // too melt into it before the camera's reach cuts them off.
+    fog *= mix(mix(1.0, exp(-max(v_World.y, 0.0) * u_Fog.w), 0.5), 1.0, away * away);
 #if SHADING == 1
     vec3 c = albedo.rgb + emission;
-    o_Colour = vec4(Encode(mix(c, u_FogColour, fog)), albedo.a);
+    o_Colour = vec4(Encode(Haze(c, fog)), albedo.a);
 #else
     vec3 n = normalize(v_Normal);
     if (!gl_FrontFacing) n = -n;
@@ -294,9 +306,9 @@ void main() {
     float ndl = dot(n, L);
     float sun = max(ndl, 0.0);
     float shadow = sun > 0.0 ? Shadow(distance) : 1.0;
-    vec3 ambient = mix(u_GroundColour, u_SkyColour, n.y * 0.5 + 0.5);
-    // A little light wraps round into the shade, as a sky full of light would give.
-    ambient *= 0.85 + 0.15 * clamp(-ndl, 0.0, 1.0);
+    // The shade: a face sees as much of the sky as it turns up, and of the street, which throws back the sun and
+    // sky that fall on it, as it turns down (the scene's settings work out the same sum).
+    vec3 ambient = mix(u_AmbientGround, u_AmbientSky, n.y * 0.5 + 0.5);
     vec3 H = normalize(L + V);
     float smoothness = clamp(u_Smoothness, 0.0, 1.0);
     float exponent = mix(8.0, 256.0, smoothness);
@@ -370,7 +382,7 @@ void main() {
 #endif
     lit += emission;
     // Fog after tone mapping, so that the far distance meets the sky's haze in exactly its colour.
-    vec3 shown = mix(Tonemap(lit), u_FogColour, fog * (1.0 - clamp(length(emission), 0.0, 0.7)));
+    vec3 shown = Haze(Tonemap(lit), fog * (1.0 - clamp(length(emission), 0.0, 0.7)));
     o_Colour = vec4(Encode(shown), alpha);
 #endif
 }

@@ -1,8 +1,16 @@
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
+
+#include <glm/common.hpp>
+
 #include "engine/scene/World.h"
 
 namespace Engine {
+
+glm::vec3 SceneRenderSettings::AmbientAt(const glm::vec3& normal) const {
+    return glm::mix(groundColour, skyColour, std::clamp(normal.y * 0.5f + 0.5f, 0.0f, 1.0f));
+}
 
 Scene::Scene(World& world, std::string name) : world(&world), name(std::move(name)) {}
 

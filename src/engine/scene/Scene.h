@@ -38,9 +38,9 @@ struct SceneRenderSettings {
     glm::vec3 sunDirection{0.4f, -0.8f, 0.45f};  ///< towards which the sun shines
     glm::vec3 sunColour{1.0f, 0.95f, 0.85f};
     float sunIntensity = 1.2f;
-    glm::vec3 skyColour{0.52f, 0.70f, 0.92f};  ///< ambient from above
+    glm::vec3 skyColour{0.26f, 0.35f, 0.46f};  ///< the shade's light from the sky, on a face turned up
     glm::vec3 horizonColour{0.80f, 0.86f, 0.90f};
-    glm::vec3 groundColour{0.36f, 0.34f, 0.30f};  ///< ambient from below
+    glm::vec3 groundColour{0.16f, 0.15f, 0.14f};  ///< the shade's light from the ground, on a face turned down
     glm::vec3 fogColour{0.78f, 0.84f, 0.90f};
     float fogStart = 150.0f;  ///< m
     float fogEnd = 900.0f;    ///< m
@@ -49,6 +49,10 @@ struct SceneRenderSettings {
     std::optional<HeightFogSettings> heightFog;
     std::optional<StylizedFogSettings> stylizedFog;
     bool hasSettings = false;  ///< a scene without them leaves the light as it is
+
+    /// The light that reaches a face with this unit normal in the shade, as the lit shaders add it up: the sky's as
+    /// far as the face turns up, the ground's as far as it turns down.
+    [[nodiscard]] glm::vec3 AmbientAt(const glm::vec3& normal) const;
 };
 
 /// A set of root objects that are loaded and unloaded together. Scenes load additively; the world's persistent
