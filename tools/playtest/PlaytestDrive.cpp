@@ -187,7 +187,7 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
                        hit != nullptr ? hit->Name() : "?",
                        hit != nullptr && hit->ParentPointer() != nullptr ? hit->ParentPointer()->Name() : "",
                        glm::length(collision.relativeVelocity), at.x, at.z, Engine::Time::GameTime(),
-                       BusCollisionHandler::StruckStanding(bus) ? ", run into where it stood" : "");
+                       BusCollisionHandler::StruckStanding(bus) ? ", it ran into the bus" : "");
         };
         BusCollisionHandler::OnCollisonNPV().Add(
             counter, [describe](Engine::Object& bus, const Engine::Collision& c, const Engine::Ref<IBusCollisionCar>& hit) {

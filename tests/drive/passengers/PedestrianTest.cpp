@@ -239,18 +239,22 @@ TEST_F(PedestrianTest, ACompanyCalledSidestepMakesNewWalkersWalkBackwards) {
     EXPECT_TRUE(manager->Pedestrians().back()->Config().walkBackwards);
 }
 
+/// A walker on the first point of its line, facing the second.
+PedestrianComponent& WalkerOn(Engine::World& world, const PedestrianConfig& config) {
+    auto& walker = world.PersistentScene().CreateObject("walker").AddComponent<PedestrianComponent>();
+    walker.SetConfig(config);
+    walker.TeleportToPathStart();
+    return walker;
+}
+
 /// A walker's turns at the ends of its line, and loop walkers.
 TEST(PedestrianWalk, PingPongTurnsAtTheEndsAndALoopJumpsBackToTheStart) {
     Engine::ResetGlobals();
     Engine::World world;
-    Engine::Object& figure = world.PersistentScene().CreateObject("walker");
-    auto& walker = figure.AddComponent<PedestrianComponent>();
     PedestrianConfig config;
     config.path = {{0, 0, 0}, {0, 0, 10}, {0, 0, 20}};
     config.speed = 2.0f;
-    config.startIndex = 0;
-    walker.SetConfig(config);
-    walker.TeleportToPathStart();
+    auto& walker = WalkerOn(world, config);
     float furthest = 0.0f;
     float back = 100.0f;
     for (int i = 0; i < 60 * 22; ++i) {
@@ -298,14 +302,10 @@ TEST(PedestrianWalk, AWalkerStepsBackFromABusRunningCloseToTheKerbAndWalksOnOnce
         box.SetSize({2.5f, 3.0f, 12.0f});
         box.SetCentre({0.0f, 1.5f, 0.0f});
     });
-    Engine::Object& figure = world.PersistentScene().CreateObject("walker");
-    auto& walker = figure.AddComponent<PedestrianComponent>();
     PedestrianConfig config;
     config.path = {{0.4f, 0.15f, 0.0f}, {0.4f, 0.15f, 40.0f}, {0.4f, 0.15f, 80.0f}};
     config.speed = 1.4f;
-    config.startIndex = 0;
-    walker.SetConfig(config);
-    walker.TeleportToPathStart();
+    auto& walker = WalkerOn(world, config);
     walker.KeepClearOf(&bus);
     glm::vec3 at{-1.35f, 0.0f, 60.0f};
     float closest = 1e9f;
