@@ -29,8 +29,9 @@ public:
 };
 
 /// Tells what the bus body ran into and reports it on one of three process-wide events, whose first argument is the
-/// bus object. Listeners add themselves when enabled and remove themselves when disabled. It also tells whether the
-/// bus stood still when a contact began: then whatever touched it moved into it, which is not the driver's doing.
+/// bus object. Listeners add themselves when enabled and remove themselves when disabled. It also tells whether what
+/// touched the bus ran into it: the bus stood still, or it came up behind the bus faster than the bus went on ahead
+/// and met its tail. Neither is the driver's doing.
 class BusCollisionHandler : public Engine::Component {
 public:
     /// m/s: slower than this the bus counts as standing. A bus held on its brake stands well below it; one that is
@@ -46,17 +47,17 @@ public:
 
     /// Classifies one collision that began.
     void HandleCollision(const Engine::Collision& collision);
-    /// Notes that what ran into the standing bus is still against it.
+    /// Notes that what ran into the bus is still against it.
     void KeepTouching(const Engine::Collision& collision);
-    /// s after something that ran into the standing bus last touched it during which its touching the bus again is
+    /// s after something that ran into the bus last touched it during which its touching the bus again is
     /// the same knock: the bus it pushed is moving by then, or started off with it still leaning on it.
     static constexpr double kSameKnock = 1.0;
 
     /// Whether the body stood still at the start of the physics step whose contacts are being reported. False
     /// without a body.
     [[nodiscard]] bool StoodStill() const;
-    /// While a collision is being reported: whether what the bus touched ran into it where it stood, now or a moment
-    /// ago.
+    /// While a collision is being reported: whether what the bus touched ran into it, where it stood or from behind,
+    /// now or a moment ago.
     [[nodiscard]] bool ReportsStruckStanding() const { return reportingStruck; }
     /// The same, for the collision that the handler on `bus` is reporting now; false with no handler there.
     [[nodiscard]] static bool StruckStanding(const Engine::Object& bus);
@@ -69,8 +70,11 @@ protected:
     void OnDisable() override;
 
 private:
-    /// Whether the collision begins with the bus standing, or is the same thing that ran into it then.
+    /// Whether the collision begins with the bus standing or with something running into its tail, or is the same
+    /// thing that ran into it then.
     [[nodiscard]] bool Struck(const Engine::Collision& collision);
+    /// Whether the other side came up behind the bus, which was not backing, closed on it and met its tail.
+    [[nodiscard]] bool RunIntoFromBehind(const Engine::Collision& collision) const;
 
     struct Knock {
         Engine::Ref<Engine::Object> by;
@@ -79,7 +83,7 @@ private:
     glm::vec3 velocityBeforeStep{0.0f};  ///< m/s
     bool hasBody = false;
     bool reportingStruck = false;
-    std::vector<Knock> knocks;  ///< what ran into the standing bus lately
+    std::vector<Knock> knocks;  ///< what ran into the bus lately
 };
 
 }  // namespace Taviq::Kelvor

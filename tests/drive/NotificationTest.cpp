@@ -239,6 +239,50 @@ TEST_F(ScoringTest, WhatMovesIntoTheStandingBusIsNotTheDriversHit) {
     EXPECT_EQ(seen, (std::vector<T>{T::HitNPV, T::HitPedestrian, T::HitObject})) << "creeping, the bus ran into each";
 }
 
+TEST_F(ScoringTest, ACarThatRunsIntoTheTailOfTheMovingBusIsNotTheDriversHit) {
+    // The bus faces +z, its middle at the origin. Each contact: the bus's speed, the car's velocity less the bus's,
+    // and where they meet with the normal pointing into the bus.
+    struct Case {
+        const char* what;
+        float busSpeed;  ///< m/s along +z
+        float closing;   ///< m/s the car gains along +z
+        glm::vec3 point;
+        glm::vec3 normal;
+        bool driversHit;
+    };
+    const Case cases[] = {
+        {"a car runs into its tail as it drives on", 7.0f, 3.0f, {0.0f, 1.0f, -6.0f}, {0.0f, 0.0f, 1.0f}, false},
+        {"a car runs into its tail as it creeps", 1.0f, 6.0f, {0.5f, 1.0f, -6.0f}, {0.0f, 0.0f, 1.0f}, false},
+        {"it runs into the car ahead", 7.0f, -3.0f, {0.0f, 1.0f, 6.0f}, {0.0f, 0.0f, -1.0f}, true},
+        {"it backs into the car behind", -2.0f, 2.0f, {0.0f, 1.0f, -6.0f}, {0.0f, 0.0f, 1.0f}, true},
+        {"it pulls away from one behind and swings its tail into it", 7.0f, -6.5f, {1.2f, 1.0f, -5.0f}, {-1.0f, 0.0f, 0.0f}, true},
+        {"a car gains on it beside its tail and the bus cuts in on it", 4.0f, 2.0f, {1.2f, 1.0f, -4.0f}, {-1.0f, 0.0f, 0.0f}, true},
+    };
+    StartDrive();
+    Engine::Scene& scene = world.PersistentScene();
+    Engine::Object& bus = scene.CreateObject("bus");
+    auto& body = bus.AddComponent<Engine::RigidBody>();
+    auto& handler = bus.AddComponent<Taviq::Kelvor::BusCollisionHandler>();
+    int hits = 0;
+    Engine::Trackable listener;
+    notifications->OnDrivingNotification.Add(listener, [&](auto&, const auto& n) { hits += n.type == T::HitNPV ? 1 : 0; });
+    for (const Case& c : cases) {
+        auto& car = scene.CreateObject(c.what);
+        car.GetTransform().SetPosition(c.point - c.normal * 2.0f);
+        car.AddComponent<Pellacor::Flowmere::AITrafficCar>();
+        body.SetVelocity({0.0f, 0.0f, c.busSpeed});
+        handler.FixedUpdate();
+        Engine::Collision collision;
+        collision.collider = Engine::Ref<Engine::Collider>(car.AddComponent<Engine::BoxCollider>());
+        collision.relativeVelocity = {0.0f, 0.0f, c.closing};
+        collision.contacts.push_back({c.point, c.normal, -0.01f, {}, collision.collider});
+        const int before = hits;
+        handler.HandleCollision(collision);
+        EXPECT_EQ(hits - before, c.driversHit ? 1 : 0) << c.what;
+        notifications->AdvanceCooldowns(100.0f);
+    }
+}
+
 TEST_F(ScoringTest, EnteringALitJunctionOnRedRunsTheLight) {
     // A T junction at the origin; the bus comes from the south on the right-hand lane.
     Taviq::Kelvor::Testing::NetworkBuilder plan;

@@ -1204,12 +1204,24 @@ Autopilot::Controls Autopilot::Step(float seconds) {
             Pedal(out, speed, wanted);
             // Wedged against something it cannot see round: back off a little and try again, as a driver would.
             // An articulated bus backs off only nearly straight: pushed backwards in a bend, its rear part folds.
+            // Wedged again where it backed off from, or with no room to back, it presses the reset key, as a player
+            // stuck on a pavement does: the bus is put back on its lane. Nothing else would free it there, and a
+            // drive stood at full throttle until its time ran out.
             const bool straight = !outline.articulated || std::abs(bus.getBendyBusRearAngle()) < 10.0f;
-            if (style == Style::Careful && Wedged(out, speed, wanted, seconds) && straight && ClearanceBehind(bus) > 6.0f) {
+            if (Wedged(out, speed, wanted, seconds)) {
                 wedgedTime = 0.0f;
-                backedFrom = bus.GetTransform().Position();
-                wedgedOnce = true;
-                enter(Phase::Backing);
+                const bool again = wedgedOnce && FlatDistance(here, backedFrom) < kOtherWay;
+                if (!again && straight && ClearanceBehind(bus) > 6.0f) {
+                    backedFrom = here;
+                    wedgedOnce = true;
+                    enter(Phase::Backing);
+                } else {
+                    wedgedOnce = false;
+                    out.reset = true;
+                    if (debug) {
+                        std::fprintf(stderr, "autopilot: wedged at %.1f %.1f, presses the reset\n", here.x, here.z);
+                    }
+                }
             }
             // A wall or a tree where every line round the corner would take a corner of the bus, or a car that waits
             // for the bus to go: back off and take it afresh from a little further back. Not an articulated bus,

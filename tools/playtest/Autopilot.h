@@ -25,7 +25,8 @@ class StateDriveRoute;
 /// brakes late, halts roughly, never indicates and sells a single to everybody. A careful driver of an articulated bus
 /// takes corners more slowly, a rigid one comes slowly to a long bend it cannot see round; any careful driver waits short
 /// of a corner while a car stands where the bus will swing; wedged against
-/// something, the careful driver backs off a few metres and tries again. Before and through every turn the careful driver
+/// something, either driver backs off a few metres and tries again, and wedged there once more, or with no room to
+/// back, presses the reset key as a stuck player does. Before and through every turn the careful driver
 /// looks at where its bus's outline will sweep (nose, tail, an articulated bus's rear part) and keeps it on the
 /// carriageway and clear of cars, people, trees and walls: it takes the turn wider or tighter, slows down, or waits.
 /// It reads what the screen shows, never moves the bus, and knows of the traffic's cars what a driver sees: where each
@@ -45,7 +46,8 @@ public:
         bool interact = false;
         bool horn = false;  ///< held while true
         bool wipers = false;
-        std::string tap;  ///< a control to touch, by object name
+        bool reset = false;  ///< asks the game to put the bus back on the road, as the reset key does
+        std::string tap;     ///< a control to touch, by object name
     };
 
     /// `answersEvents` false drives the same way but leaves every drive event to run out.

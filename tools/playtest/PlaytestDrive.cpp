@@ -41,6 +41,7 @@
 #include "vehicle/Bus.h"
 #include "vehicle/BusAudio.h"
 #include "vehicle/BusCollisionHandler.h"
+#include "vehicle/BusResetHandler.h"
 
 namespace Taviq::Kelvor {
 
@@ -187,7 +188,7 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
                        hit != nullptr ? hit->Name() : "?",
                        hit != nullptr && hit->ParentPointer() != nullptr ? hit->ParentPointer()->Name() : "",
                        glm::length(collision.relativeVelocity), at.x, at.z, Engine::Time::GameTime(),
-                       BusCollisionHandler::StruckStanding(bus) ? ", run into where it stood" : "");
+                       BusCollisionHandler::StruckStanding(bus) ? ", it ran into the bus" : "");
         };
         BusCollisionHandler::OnCollisonNPV().Add(
             counter, [describe](Engine::Object& bus, const Engine::Collision& c, const Engine::Ref<IBusCollisionCar>& hit) {
@@ -268,6 +269,8 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
     bool pressed = false;
     int resets = record.resets;
     glm::vec3 last = drive->PlayerBus()->GetTransform().Position();
+    float lastFadeIn = drive->ResetHandler() ? drive->ResetHandler()->FadeInValue() : 0.0f;
+    bool resetKeyDown = false;
     bool seen = false;
     // The same drive, whichever drive state plays it (the route drive or the developers' one).
     const std::string driveState = StateName();
@@ -309,12 +312,21 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
         Send(input, "buttonSouth", pad.interact && (i % 2 == 0) ? 1.0f : 0.0f);  // pressed and let go, until answered
         Send(input, "rightStickPress", pad.horn ? 1.0f : 0.0f);
         Send(input, "dpad/right", pad.wipers ? 1.0f : 0.0f);
+        // The reset has no pad button: the autopilot presses the key a player presses, down for a frame.
+        if (resetKeyDown || pad.reset) {
+            input.Queue(Engine::KeyEvent{"r", !resetKeyDown});
+            resetKeyDown = !resetKeyDown;
+        }
         pressed = pad.doors || pad.indicatorLeft || pad.indicatorRight || pad.wipers;
-        // The game puts a bus back on the road now and then; no bus covers 5 m in a frame by driving.
+        // The game puts a bus back on the road now and then, with the screen faded out; no bus covers 5 m in a frame
+        // by driving. A bus put back close to where it stood shows only in the fade.
         if (auto* now = states->GetCurrentState<StateDriveRoute>(); now != nullptr && now->PlayerBus()) {
             const glm::vec3 at = now->PlayerBus()->GetTransform().Position();
-            resets += glm::distance(at, last) > 5.0f ? 1 : 0;
+            const auto handler = now->ResetHandler();
+            const float fadeIn = handler ? handler->FadeInValue() : 0.0f;
+            resets += glm::distance(at, last) > 5.0f || fadeIn > lastFadeIn ? 1 : 0;
             last = at;
+            lastFadeIn = fadeIn;
         }
         // Touching a control runs its own frames; a screen that does not offer the sale yet is no failure.
         if (pad.tap.empty() || pressed || !Tap(pad.tap, false)) {
@@ -327,6 +339,9 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
         Send(input, control, 0.0f);
     }
     input.Queue(Engine::PadControlEvent{kPad, "leftStick", 0.0f, {0.0f, 0.0f}});
+    if (resetKeyDown) {
+        input.Queue(Engine::KeyEvent{"r", false});
+    }
     BusCollisionHandler::OnCollisonNPV().RemoveAll(counter);
     BusCollisionHandler::OnCollisonPedestrian().RemoveAll(counter);
     BusCollisionHandler::OnCollisonEnvironment().RemoveAll(counter);

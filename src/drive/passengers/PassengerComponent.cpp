@@ -377,6 +377,13 @@ void PassengerComponent::FixedUpdate() { DespawnByOverlap(); }
 
 void PassengerComponent::Update() {
     const float seconds = Engine::Time::Delta();
+    if (!walking && BoardingState == EBoardingState::None && passengerManager) {
+        // Waiting at the kerb: a bus that pulls in close makes room for itself, and the person steps back from it.
+        const glm::vec3 at = GetTransform().Position();
+        if (const glm::vec3 clear = passengerManager->BusClearance().StepFrom(at, seconds); clear != at) {
+            GetTransform().SetPosition(clear);
+        }
+    }
     if (walking) {
         StepWalk(seconds);
     } else if (turning) {

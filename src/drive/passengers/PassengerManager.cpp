@@ -141,6 +141,7 @@ void PassengerManager::HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::
 void PassengerManager::SetBus(Engine::Ref<Bus> bus) {
     Engine::Ref<PassengerSeatManager> oldSeats = passengerSeatManager;
     currentBus = std::move(bus);
+    busClearance.SetBus(currentBus.Get());
     passengerSeatManager.Reset();
     if (currentBus) {
         Engine::Ref<Engine::Object> parent = currentBus->Owner().Parent();

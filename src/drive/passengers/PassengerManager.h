@@ -12,6 +12,7 @@
 #include <glm/vec3.hpp>
 
 #include "app/IInitWithApplicationManager.h"
+#include "drive/passengers/KeepClearOfBus.h"
 #include "drive/passengers/PassengerComponent.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Random.h"
@@ -130,6 +131,8 @@ public:
     [[nodiscard]] int GetPassangersWithState(const Engine::Ref<BusStop>& stop, EBoardingState state) const;
     [[nodiscard]] const Engine::Ref<BusStop>& CurrentBusstop() const { return currentBusstop; }
     [[nodiscard]] const Engine::Ref<Bus>& CurrentBus() const { return currentBus; }
+    /// The body of the current bus, that people waiting for it step back from as it pulls in.
+    [[nodiscard]] const KeepClearOfBus& BusClearance() const { return busClearance; }
     [[nodiscard]] int DoorOccupation(int door) const;
 
     // What the drive events ask.
@@ -194,6 +197,7 @@ private:
     std::vector<std::unique_ptr<Pending>> pending;
     std::optional<Unboarding> unboarding;
     Engine::Ref<Bus> currentBus;
+    KeepClearOfBus busClearance;
     Engine::Ref<PassengerSeatManager> passengerSeatManager;
     Engine::Ref<BusStop> currentBusstop;
     Engine::Ref<Bus> busWithBlockingPassenger;

@@ -143,7 +143,11 @@ void PedestrianComponent::Walk(float seconds) {
         return;
     }
     currentWaypoint = std::clamp(currentWaypoint, 0, static_cast<int>(path.size()) - 1);
-    const glm::vec3 here = GetTransform().Position();
+    // A bus close to the kerb comes first: the walker steps back and goes on once it has passed.
+    const glm::vec3 here = clearOf.StepFrom(GetTransform().Position(), seconds);
+    if (here != GetTransform().Position()) {
+        GetTransform().SetPosition(here);
+    }
     const glm::vec3 to = path[static_cast<size_t>(currentWaypoint)] - here;
     if (glm::dot(to, to) < wayPointToleranceSqr) {
         ChooseNextPoint();

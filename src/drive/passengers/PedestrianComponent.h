@@ -5,6 +5,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "drive/passengers/KeepClearOfBus.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "vehicle/BusCollisionHandler.h"
@@ -27,7 +28,8 @@ struct PedestrianConfig {
     bool walkBackwards = false;   ///< faces away from where it walks
 };
 
-/// Walks a figure of the pedestrian pool along its path, back and forth, with its walk animation on.
+/// Walks a figure of the pedestrian pool along its path, back and forth, with its walk animation on, stepping clear of
+/// the bus where it comes close.
 class PedestrianComponent : public Engine::Component, public IBusCollisionPedestrian {
 public:
     static constexpr float WayPointTolerance = 1.0f;  ///< m; a point counts as reached inside it
@@ -46,6 +48,9 @@ public:
     /// Appears over that many seconds, through the figure's dither fade; 0 shows it at once.
     void FadeIn(float seconds);
     [[nodiscard]] bool IsFading() const { return fade < 1.0f; }
+
+    /// The bus whose body the walker keeps clear of; none keeps clear of nothing.
+    void KeepClearOf(const Bus* bus) { clearOf.SetBus(bus); }
 
     /// One frame of walking: `seconds` of game time.
     void Walk(float seconds);
@@ -69,6 +74,7 @@ private:
     std::vector<Engine::Ref<Engine::MeshRenderer>> renderers;
     float fade = 1.0f;
     float fadeRate = 0.0f;  ///< visibility a second
+    KeepClearOfBus clearOf;
 };
 
 }  // namespace Taviq::Kelvor

@@ -289,6 +289,7 @@ void PedestrianManager::Place(bool walkBackwards) {
     config.walkPingPong = true;
     config.walkBackwards = walkBackwards;
     walker->SetConfig(std::move(config));
+    walker->KeepClearOf(playerBus.Get());
     walker->TeleportToStartPathPoint(GameRandom());
     walker->FadeIn(settings.fadeSeconds);
     currentPeoples.push_back(walker);

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "career/CompanyCustomizationManager.h"
 #include "drive/passengers/AmbientPedestrian.h"
 #include "drive/passengers/DecorativePedestrian.h"
+#include "drive/passengers/KeepClearOfBus.h"
+#include "drive/passengers/PedestrianComponent.h"
 #include "drive/passengers/PedestrianManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
@@ -236,18 +239,22 @@ TEST_F(PedestrianTest, ACompanyCalledSidestepMakesNewWalkersWalkBackwards) {
     EXPECT_TRUE(manager->Pedestrians().back()->Config().walkBackwards);
 }
 
+/// A walker on the first point of its line, facing the second.
+PedestrianComponent& WalkerOn(Engine::World& world, const PedestrianConfig& config) {
+    auto& walker = world.PersistentScene().CreateObject("walker").AddComponent<PedestrianComponent>();
+    walker.SetConfig(config);
+    walker.TeleportToPathStart();
+    return walker;
+}
+
 /// A walker's turns at the ends of its line, and loop walkers.
 TEST(PedestrianWalk, PingPongTurnsAtTheEndsAndALoopJumpsBackToTheStart) {
     Engine::ResetGlobals();
     Engine::World world;
-    Engine::Object& figure = world.PersistentScene().CreateObject("walker");
-    auto& walker = figure.AddComponent<PedestrianComponent>();
     PedestrianConfig config;
     config.path = {{0, 0, 0}, {0, 0, 10}, {0, 0, 20}};
     config.speed = 2.0f;
-    config.startIndex = 0;
-    walker.SetConfig(config);
-    walker.TeleportToPathStart();
+    auto& walker = WalkerOn(world, config);
     float furthest = 0.0f;
     float back = 100.0f;
     for (int i = 0; i < 60 * 22; ++i) {
@@ -280,6 +287,64 @@ TEST(PedestrianWalk, PingPongTurnsAtTheEndsAndALoopJumpsBackToTheStart) {
     const glm::vec3 from = walker.Position();
     walker.Walk(1.0f / 60.0f);
     EXPECT_LT(glm::dot(walker.GetTransform().Forward(), walker.Position() - from), 0.0f);
+}
+
+TEST(PedestrianWalk, AWalkerStepsBackFromABusRunningCloseToTheKerbAndWalksOnOnceItHasGone) {
+    // The walker's line runs 0.4 m from the kerb at x = 0; the bus comes up the road beside it with its side 0.1 m
+    // short of the kerb, as a bus pulling into a stop does, the walker coming towards it. The walker used to walk on
+    // along its line, into the bus's side.
+    Engine::ResetGlobals();
+    Engine::World world;
+    Engine::Object& busObject = world.PersistentScene().CreateObject("bus");
+    busObject.AddComponent<HeldInput>();
+    auto& bus = busObject.AddComponent<Bus>();
+    busObject.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) {
+        box.SetSize({2.5f, 3.0f, 12.0f});
+        box.SetCentre({0.0f, 1.5f, 0.0f});
+    });
+    PedestrianConfig config;
+    config.path = {{0.4f, 0.15f, 0.0f}, {0.4f, 0.15f, 40.0f}, {0.4f, 0.15f, 80.0f}};
+    config.speed = 1.4f;
+    auto& walker = WalkerOn(world, config);
+    walker.KeepClearOf(&bus);
+    glm::vec3 at{-1.35f, 0.0f, 60.0f};
+    float closest = 1e9f;
+    float furthestOut = 0.0f;
+    for (int i = 0; i < 60 * 30; ++i) {
+        at.z -= 4.0f / 60.0f;  // 14 km/h, towards the walker and past it
+        busObject.GetTransform().SetPosition(at);
+        walker.Walk(1.0f / 60.0f);
+        const glm::vec3 p = walker.Position();
+        const bool alongside = std::abs(p.z - at.z) < 6.0f;
+        if (alongside) {
+            closest = std::min(closest, p.x - (at.x + 1.25f));
+        }
+        furthestOut = std::max(furthestOut, p.x);
+    }
+    EXPECT_GT(closest, 0.4f) << "a step clear of the bus's side as it went by";
+    EXPECT_LT(furthestOut, 1.5f) << "a step, not a run";
+    EXPECT_GT(walker.Position().z, 35.0f) << "on along its line";
+    EXPECT_NEAR(walker.Position().x, 0.4f, 0.3f) << "back on it";
+}
+
+TEST(PedestrianWalk, ThoseWithoutABusOrFarFromItStandWhereTheyAre) {
+    Engine::ResetGlobals();
+    Engine::World world;
+    KeepClearOfBus none;
+    EXPECT_EQ(none.StepFrom({1.0f, 0.0f, 2.0f}, 1.0f), glm::vec3(1.0f, 0.0f, 2.0f));
+    Engine::Object& busObject = world.PersistentScene().CreateObject("bus");
+    busObject.AddComponent<HeldInput>();
+    auto& bus = busObject.AddComponent<Bus>();
+    busObject.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({2.5f, 3.0f, 12.0f}); });
+    busObject.GetTransform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));  // along x
+    KeepClearOfBus clear;
+    clear.SetBus(&bus);
+    EXPECT_EQ(clear.StepFrom({0.0f, 0.0f, 3.0f}, 1.0f), glm::vec3(0.0f, 0.0f, 3.0f)) << "1.75 m from its side";
+    EXPECT_EQ(clear.StepFrom({8.0f, 0.0f, 0.0f}, 1.0f), glm::vec3(8.0f, 0.0f, 0.0f)) << "2 m off its nose";
+    const glm::vec3 beside = clear.StepFrom({3.0f, 0.0f, -1.5f}, 0.1f);
+    EXPECT_NEAR(beside.z, -1.7f, 1e-3f) << "straight out from the side, at a step's pace";
+    EXPECT_NEAR(beside.x, 3.0f, 1e-3f);
+    EXPECT_NEAR(clear.StepFrom({3.0f, 0.0f, 1.0f}, 5.0f).z, 2.0f, 1e-3f) << "inside its outline: out by the near side";
 }
 
 TEST(PedestrianWalk, FiguresFadingInTogetherStillDrawInOneBatch) {

@@ -294,3 +294,51 @@ TEST_F(BusInTheWayTest, ACarKnockedOffItsLaneStopsShortOfABusStandingBesideIt) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FollowCase {
+    const char* name;
+    float cruise;  ///< m/s the bus drives at before it pulls up
+    float brake;   ///< m/s² it pulls up with
+};
+
+class FollowsTheBus : public BusInTheWayTest, public ::testing::WithParamInterface<FollowCase> {};
+
+TEST_P(FollowsTheBus, ACarBehindTheBusInItsLaneKeepsItsGapAsTheBusSlowsAndStops) {
+    // The bus drives up the car's lane ahead of it, slower than the car would go, then pulls up as at a stop. The
+    // car catches up, follows and stops behind it, never into its tail.
+    auto lane = Lane(0.0f, 0.0f, 600.0f, 14.0f);
+    lane->spawnPoints.push_back({1});
+    AITrafficController& controller = Controller({lane}, 1);
+    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
+    controller.settings.density = 0;
+    const FollowCase& c = GetParam();
+    glm::vec3 at{0.0f, 1.5f, 45.0f};
+    Engine::Object& bus = PlaceBus(controller, at, {0.0f, 0.0f, 1.0f});
+    auto& body = *bus.GetComponent<Engine::RigidBody>();
+    body.SetKinematic(false);
+    float speed = c.cruise;
+    float leastGap = 1e9f;
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+        const float t = static_cast<float>(frame) / 60.0f;
+        if (t > 12.0f) {
+            speed = std::max(0.0f, speed - c.brake / 60.0f);
+        }
+        at.z += speed / 60.0f;
+        bus.GetTransform().SetPosition(at);
+        body.SetVelocity({0.0f, 0.0f, speed});
+        world.Tick(1.0f / 60.0f);
+        const auto& car = controller.CarState(0);
+        leastGap = std::min(leastGap, at.z - kBusSize.z * 0.5f - (car.position.z + car.halfExtents.z));
+    }
+    EXPECT_GT(leastGap, 1.5f) << "it kept back from the bus's tail";
+    EXPECT_LT(controller.CarState(0).speed, 0.3f) << "it stands behind the bus";
+}
+
+INSTANTIATE_TEST_SUITE_P(Traffic, FollowsTheBus,
+                         ::testing::Values(FollowCase{"Crawling", 2.0f, 3.0f}, FollowCase{"AtTwentyFive", 7.0f, 4.0f},
+                                           FollowCase{"PullingUpHard", 7.0f, 7.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

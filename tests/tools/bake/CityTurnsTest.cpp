@@ -1,5 +1,5 @@
 // Room for a bus at the corners: a 12 m and an 18 m bus, steered through every turn of every route along the lanes
-// as the careful driver steers, keep their wheels off the pavement.
+// as the careful driver steers, keep their wheels off the pavement, and the 12 m bus's corners short of the trees.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,9 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <fmt/format.h>
@@ -71,9 +73,10 @@ std::vector<glm::vec2> TurnLine(const ERINetwork& network, const ERIConnectorLan
     return line;
 }
 
-/// How the wheels of `bus` fare steered along `line` with the middle between its axles on it: the deepest any tyre's
-/// outer edge goes over the pavement, m.
-float WorstOverPaving(const BusOutline& bus, const std::vector<glm::vec2>& line, const Paving& paving) {
+/// Steers `bus` along `line` with the middle between its axles on it, calling `see` with each pose; false when the
+/// bus lost the line and never came round.
+template <typename See>
+bool Roll(const BusOutline& bus, const std::vector<glm::vec2>& line, See see) {
     const float wheelBase = bus.WheelBase();
     const float middleZ = (bus.frontAxle + bus.rearAxle) * 0.5f;
     BusPose pose;
@@ -82,7 +85,6 @@ float WorstOverPaving(const BusOutline& bus, const std::vector<glm::vec2>& line,
     pose.trailerAxle = pose.Joint(bus) - pose.forward * bus.trailerAxle;
     auto rightness = [](glm::vec2 along, glm::vec2 v) { return along.y * v.x - along.x * v.y; };
     size_t at = 0;
-    float worst = 0.0f;
     // Rolled a quarter metre a step, as far as the line reaches; a bus that loses the line rolls no further.
     for (size_t step = 0; at + 8 < line.size() && step < line.size() * 4; ++step) {
         const glm::vec2 middle = pose.At(bus, 0.0f, middleZ);
@@ -103,6 +105,15 @@ float WorstOverPaving(const BusOutline& bus, const std::vector<glm::vec2>& line,
         const float wheel =
             std::clamp(std::atan(wheelBase * rearCurvature) - 2.4f * scale * heading - 0.375f * scale * offset, -0.78f, 0.78f);
         pose = Advance(bus, pose, wheel, 0.25f);
+        see(pose);
+    }
+    return at + 8 >= line.size();
+}
+
+/// How the wheels of `bus` fare steered along `line`: the deepest any tyre's outer edge goes over the pavement, m.
+float WorstOverPaving(const BusOutline& bus, const std::vector<glm::vec2>& line, const Paving& paving) {
+    float worst = 0.0f;
+    const bool round = Roll(bus, line, [&](const BusPose& pose) {
         // The tyres' outer edges, at each axle.
         const float edge = bus.halfWidth - 0.05f;
         std::vector<glm::vec2> tyres;
@@ -121,9 +132,9 @@ float WorstOverPaving(const BusOutline& bus, const std::vector<glm::vec2>& line,
             const auto nearest = std::ranges::min_element(line, {}, [&](glm::vec2 p) { return glm::distance(p, tyre); });
             worst = std::max(worst, paving.Depth(tyre, *nearest));
         }
-    }
+    });
     // A bus that lost the line never came round: no room at all.
-    return at + 8 < line.size() ? std::numeric_limits<float>::infinity() : worst;
+    return round ? worst : std::numeric_limits<float>::infinity();
 }
 
 struct TurnRoom {
@@ -133,29 +144,51 @@ struct TurnRoom {
     std::string where;
 };
 
-TEST(CityTurns, EveryTurnOfEveryRouteLeavesABusItsWheelsOnTheRoad) {
-    const auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
-    const auto city = Bake::BuildCityNetwork(plan);
-    const Paving paving(Bake::BuildCityCells(plan, city));
-    const ERINetwork& network = city.network;
-
-    // The junction lanes the routes take, each once.
+/// The city as baked, and the junction lanes its routes take, each once: built once for the tests below.
+struct RoutedCity {
+    Bake::CityPlan plan;
+    Bake::CityNetwork city;
+    Bake::CityCells cells;
     std::set<std::tuple<int, int, int, int>> turns;
-    for (const Bake::PlanRoute& route : plan.routes) {
-        for (size_t i = 0; i + 1 < route.stops.size(); ++i) {
-            const auto& a = city.stops[static_cast<size_t>(route.stops[i])];
-            const auto& b = city.stops[static_cast<size_t>(route.stops[i + 1])];
-            RoadPositionProviderPassthrough from(RoadPosition(a.lane, a.laneT));
-            RoadPositionProviderPassthrough to(RoadPosition(b.lane, b.laneT));
-            const IRoadPositionProvider* ends[] = {&to};
-            auto path = PathfindingHelper::FindShortestPath(network, from, ends);
-            ASSERT_TRUE(path) << route.name;
-            for (const ERIPathSegment& segment : path->Segments())
-                if (const auto& lane = segment.ConnectorLaneRef())
-                    turns.insert({lane->connectorId, lane->fromRoadIndex, lane->toRoadIndex, lane->laneIndex});
+
+    static const RoutedCity& Get() {
+        static const RoutedCity built;
+        return built;
+    }
+
+    [[nodiscard]] std::string Where(const ERIConnectorLaneData& turn, int connector) const {
+        return fmt::format("junction \"{}\" from \"{}\" into \"{}\"", plan.junctions[static_cast<size_t>(connector)].id,
+                           plan.roads[static_cast<size_t>(turn.fromRef.roadId)].id, plan.roads[static_cast<size_t>(turn.toRef.roadId)].id);
+    }
+
+private:
+    RoutedCity()
+        : plan(Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json")),
+          city(Bake::BuildCityNetwork(plan)),
+          cells(Bake::BuildCityCells(plan, city)) {
+        for (const Bake::PlanRoute& route : plan.routes) {
+            for (size_t i = 0; i + 1 < route.stops.size(); ++i) {
+                const auto& a = city.stops[static_cast<size_t>(route.stops[i])];
+                const auto& b = city.stops[static_cast<size_t>(route.stops[i + 1])];
+                RoadPositionProviderPassthrough from(RoadPosition(a.lane, a.laneT));
+                RoadPositionProviderPassthrough to(RoadPosition(b.lane, b.laneT));
+                const IRoadPositionProvider* ends[] = {&to};
+                auto path = PathfindingHelper::FindShortestPath(city.network, from, ends);
+                if (!path)
+                    throw std::runtime_error("route " + route.name + " cannot be driven");
+                for (const ERIPathSegment& segment : path->Segments())
+                    if (const auto& lane = segment.ConnectorLaneRef())
+                        turns.insert({lane->connectorId, lane->fromRoadIndex, lane->toRoadIndex, lane->laneIndex});
+            }
         }
     }
-    ASSERT_GT(turns.size(), 60u);
+};
+
+TEST(CityTurns, EveryTurnOfEveryRouteLeavesABusItsWheelsOnTheRoad) {
+    const RoutedCity& routed = RoutedCity::Get();
+    const Paving paving(routed.cells);
+    const ERINetwork& network = routed.city.network;
+    ASSERT_GT(routed.turns.size(), 60u);
 
     // How far over the kerb a tyre may run, m: the depth is found in 5 cm steps, so a tyre that grazes the kerb's
     // edge reads 0.05. The 18 m bus still runs its rear wheels over the corners of the few hairpins, where one road
@@ -167,7 +200,7 @@ TEST(CityTurns, EveryTurnOfEveryRouteLeavesABusItsWheelsOnTheRoad) {
     };
     for (const auto& [name, bus, allowed] : {Case{"12 m", TwelveMetreBus(), 0.1f}, Case{"18 m", EighteenMetreBus(), 0.8f}}) {
         TurnRoom room;
-        for (const auto& [connector, from, to, index] : turns) {
+        for (const auto& [connector, from, to, index] : routed.turns) {
             const auto& turn = network.GetConnectorLane({connector, from, to, index});
             const float worst = WorstOverPaving(bus, TurnLine(network, turn, 25.0f), paving);
             ++room.turns;
@@ -175,15 +208,48 @@ TEST(CityTurns, EveryTurnOfEveryRouteLeavesABusItsWheelsOnTheRoad) {
                 ++room.over;
             if (worst > room.worst) {
                 room.worst = worst;
-                room.where = fmt::format("junction \"{}\" from \"{}\" into \"{}\"", plan.junctions[static_cast<size_t>(connector)].id,
-                                         plan.roads[static_cast<size_t>(turn.fromRef.roadId)].id,
-                                         plan.roads[static_cast<size_t>(turn.toRef.roadId)].id);
+                room.where = routed.Where(turn, connector);
             }
         }
         std::printf("%s bus: %d of %d turns put a tyre over the pavement; the worst, %.2f m, at %s\n", name, room.over, room.turns,
                     room.worst, room.where.c_str());
         EXPECT_LE(room.worst, allowed) << name << " bus, at " << room.where;
     }
+}
+
+TEST(CityTurns, ABusSteeredThroughEveryTurnOfEveryRouteKeepsItsCornersShortOfTheStreetTrees) {
+    // Its wheels may stay on the road while its nose swings out over the pavement. Where a road left a junction 48
+    // degrees from the one a route came in on, a 12 m bus turning in swung its front corner 1.95 m over the far
+    // kerb, to the line where the street trees stand, and a bus driven there less precisely stood against the first.
+    constexpr float kTreeLine = 1.6f;  ///< m behind the kerb that the avenues' trees stand on
+    const RoutedCity& routed = RoutedCity::Get();
+    const Paving paving(routed.cells);
+    const ERINetwork& network = routed.city.network;
+    const BusOutline bus = TwelveMetreBus();
+    TurnRoom room;
+    for (const auto& [connector, from, to, index] : routed.turns) {
+        const auto& turn = network.GetConnectorLane({connector, from, to, index});
+        const auto line = TurnLine(network, turn, 25.0f);
+        float deepest = 0.0f;
+        Roll(bus, line, [&](const BusPose& pose) {
+            for (float x : {-bus.halfWidth, bus.halfWidth}) {
+                for (float z : {bus.nose, bus.tail}) {
+                    const glm::vec2 corner = pose.At(bus, x, z);
+                    if (!paving.Covers(corner))
+                        continue;
+                    const auto nearest = std::ranges::min_element(line, {}, [&](glm::vec2 p) { return glm::distance(p, corner); });
+                    deepest = std::max(deepest, paving.Depth(corner, *nearest));
+                }
+            }
+        });
+        ++room.turns;
+        if (deepest > room.worst) {
+            room.worst = deepest;
+            room.where = routed.Where(turn, connector);
+        }
+    }
+    std::printf("12 m bus: its corners swing at most %.2f m over the pavement, at %s\n", room.worst, room.where.c_str());
+    EXPECT_LT(room.worst, kTreeLine) << "at " << room.where;
 }
 
 }  // namespace
