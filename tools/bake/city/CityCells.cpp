@@ -845,8 +845,9 @@ private:
     }
 
     /// Where two streets part at a narrow angle their kerbs would meet deep in the junction, or beyond it: the nose
-    /// between them is rounded off this far out from the chord between the road ends at the most, m.
-    static constexpr float kNoseReach = 4.0f;
+    /// between them is rounded off this far out from the chord between the road ends at the most, m. An 18 m bus
+    /// turning from one of them into the other runs its rear wheels round the nose: 4 m put them 0.75 m over it.
+    static constexpr float kNoseReach = 1.5f;
 
     static CornerCurve Corner(glm::vec3 a, glm::vec3 aAhead, glm::vec3 b, glm::vec3 bAhead) {
         const glm::vec3 mid = (a + b) * 0.5f;
