@@ -120,10 +120,11 @@ private:
     /// hips carry the torso and the head, and each upper limb carries its lower one as it hangs at rest, so that legs
     /// and arms still swing. The left and right limbs are alike and share a mesh, so a look draws in three calls. The
     /// pieces come from a build of the figure with a few sides fewer to its round parts and the face's eyes and brows
-    /// only: simplified from the near build instead, to half its triangles, its sleeves and limbs came out square and
-    /// its shoulders boxy from 8 m on, where the driver sees the people at a stop. From 25 m the same pieces come from
-    /// a coarse build: fewer sides again and no face. From 50 m the coarse body is simplified again to its outline,
-    /// and each limb is one rod from its joint to its end.
+    /// only, thinned where that moves no surface by more than 4 mm: simplified from the near build instead, to half its
+    /// triangles with 15 mm to spare, its sleeves and limbs came out square and its shoulders boxy from 8 m on, where
+    /// the driver sees the people at a stop. From 25 m the same pieces come from a coarse build: fewer sides again and
+    /// no face. From 50 m the coarse body is simplified again to its outline, and each limb is one rod from its joint
+    /// to its end.
     static void FarLevel(Node& root, const Node& farBuild, const Node& rough, const std::map<std::string, MeshSet>& outlineLimbs) {
         WeldAll(root);
         Node* hips = root.Find("Hips");
@@ -387,7 +388,7 @@ private:
     [[nodiscard]] Mesh Rounded(const glm::vec3& size, float radius, int segments) const {
         return coarse ? Box(size) : RoundedBox(size, radius, segments);
     }
-    /// Round parts with fewer sides, for the distant level.
+    /// Round parts with fewer sides, for the far and the distant levels.
     [[nodiscard]] int Sides(int sides) const { return coarse ? std::max(5, sides * 2 / 3) : far ? std::max(6, sides * 3 / 4) : sides; }
     /// The head stays round for longer: it is what shows of a passenger through the windows.
     [[nodiscard]] int HeadSides() const { return coarse ? 7 : far ? 10 : 12; }
