@@ -387,9 +387,9 @@ TEST(Bake, FromTheDriversSeatNoPillarHidesMuchOfTheRoadToTheLeft) {
 }
 
 TEST(Bake, FromTheDriversSeatTheCabIsClosedAndTheMirrorsShow) {
-    // Paint is the skin's outer face and shows from outside only: a sight line from the seat that meets it before
-    // anything of the cab or the saloon looks through the bus at the road, as under a windscreen whose dash stops
-    // short of the glass. Over the whole of the driver's forward view none may, and both mirrors stay in sight.
+    // The painted skin is drawn from outside only: a sight line from the seat that meets the back of its paint
+    // before anything of the cab or the saloon looks through the bus at the road, as under a windscreen whose dash
+    // stops short of the glass. Over the whole of the driver's forward view none may, and both mirrors stay in sight.
     for (const char* model : {"Aldern12", "Lumera12", "Highline11", "Halden18", "Pellby9"}) {
         const auto description = Bake::ReadBusDescription(kBusSource.parent_path() / (std::string(model) + ".json"));
         const auto bus = Bake::BuildBus(description);
@@ -397,17 +397,30 @@ TEST(Bake, FromTheDriversSeatTheCabIsClosedAndTheMirrorsShow) {
         const Bake::Node* cab = bus.model.root.Find("Cockpit");
         const Bake::Node* eye = bus.model.root.Find("DriverView");
         ASSERT_TRUE(body != nullptr && cab != nullptr && eye != nullptr) << model;
+        const glm::vec3 from = eye->translation;
+        // The paint's triangles turned away from the eye, which the renderer leaves out; those turned towards it
+        // show, as a mirror's housing does, and hide what lies behind them.
+        Bake::Mesh back, facing;
+        for (const auto& [material, mesh] : body->meshes) {
+            if (material != "Paint")
+                continue;
+            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+                const glm::vec3 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
+                                c = mesh.vertices[mesh.indices[i + 2]].position;
+                Bake::Mesh& into = glm::dot(glm::cross(b - a, c - a), a - from) > 0.0f ? back : facing;
+                into.AddTriangle(into.AddVertex({a}), into.AddVertex({b}), into.AddVertex({c}));
+            }
+        }
         Bake::RayScene paint, inside;
+        paint.Add(back);
+        inside.Add(facing);
         for (const auto& [material, mesh] : body->meshes)
-            if (material == "Paint")
-                paint.Add(mesh);
-            else if (material == "Interior" || material == "Trim")
+            if (material == "Interior" || material == "Trim")
                 inside.Add(mesh);
         for (const auto& [material, mesh] : cab->meshes)
             inside.Add(mesh);
         paint.Build();
         inside.Build();
-        const glm::vec3 from = eye->translation;
         int holes = 0;
         std::string first;
         for (float heading = -40.0f; heading <= 40.0f; heading += 2.0f)

@@ -2119,17 +2119,19 @@ private:
 
     Mesh WheelMesh(bool outward, int segments) const {
         float r = d.wheelRadius;
-        float rimR = r * 0.6f;
+        // A broad bright rim and a tyre of grey-black rubber, so that the wheels read in the dark of the arches from
+        // the chase camera.
+        float rimR = r * 0.64f;
         const std::vector<glm::vec2> tyre = {{rimR + 0.01f, -0.13f}, {r - 0.07f, -0.145f}, {r - 0.02f, -0.13f},  {r, -0.09f}, {r, 0.09f},
                                              {r - 0.02f, 0.13f},     {r - 0.07f, 0.145f},  {rimR + 0.01f, 0.13f}};
-        Mesh wheel = Revolve(tyre, segments).Colour({0.025f, 0.025f, 0.028f, 1});
+        Mesh wheel = Revolve(tyre, segments).Colour({0.055f, 0.055f, 0.06f, 1});
         // Sidewall lettering band: a touch lighter.
         for (auto& v : wheel.vertices)
             if (std::abs(v.position.y) > 0.13f && glm::length(glm::vec2(v.position.x, v.position.z)) < r - 0.05f)
-                v.colour = {0.05f, 0.05f, 0.055f, 1};
+                v.colour = {0.09f, 0.09f, 0.095f, 1};
         const std::vector<glm::vec2> rim = {{rimR + 0.012f, 0.125f}, {rimR - 0.01f, 0.1f}, {rimR * 0.75f, 0.06f},
                                             {rimR * 0.45f, 0.075f},  {rimR * 0.3f, 0.1f},  {0.0f, 0.105f}};
-        Mesh disc = Revolve(rim, segments).Colour({0.62f, 0.64f, 0.66f, 1});
+        Mesh disc = Revolve(rim, segments).Colour({0.74f, 0.76f, 0.78f, 1});
         // A dark ring of wheel nuts round a bright hub cap.
         for (auto& v : disc.vertices) {
             float radial = glm::length(glm::vec2(v.position.x, v.position.z));
@@ -2271,13 +2273,20 @@ private:
                 glm::vec3(head.x - side * 0.02f, head.y + 0.32f, head.z), glm::vec3(head.x, head.y + 0.18f, head.z)};
             // The housing and its arm never move: they are the body's, and the glass a node of its own.
             Node& node = bus.root.Child("Mirror" + name, head);
-            // A housing a hand's width round the glass, in a dark grey that reads against the glass and the road
-            // from the seat and from behind, on an arm as thick as a thumb.
-            details["Trim"].Append(RoundedBox({0.25f, 0.42f, 0.1f}, 0.04f, 1).Colour({0.075f, 0.077f, 0.085f, 1}), Translate(head));
+            // A housing a hand's width round the glass, on an arm as thick as a thumb. Its shell is painted in the
+            // roof's colour, so that from the chase camera it stands out at the nose against the road; the rim round
+            // the glass stays a dark grey that frames the glass from the seat.
+            Mesh housing = RoundedBox({0.28f, 0.46f, 0.1f}, 0.04f, 1).Colour(Rgba(d.secondary)).Mask(0.0f);
+            for (auto& v : housing.vertices)
+                if (v.normal.z < -0.5f) {
+                    v.colour = {0.075f, 0.077f, 0.085f, 1};
+                    v.mask = -1.0f;
+                }
+            details["Paint"].Append(housing, Translate(head));
             details["Trim"].Append(Tube(path, 0.028f, 6, true).Colour({0.06f, 0.062f, 0.068f, 1}));
             Node& surface = node.Child("Mirror" + name + "Surface", {0, 0, -0.052f});
             // The glass faces back to the driver; u runs mirrored, as a mirror shows the world.
-            surface.meshes["Mirror"].Append(MirrorQuad(0.19f, 0.34f), Frame(glm::vec3(0), {0, 0, -1}));
+            surface.meshes["Mirror"].Append(MirrorQuad(0.22f, 0.38f), Frame(glm::vec3(0), {0, 0, -1}));
             Node& camera = bus.root.Child("MirrorCamera" + name, head + glm::vec3(0, 0, -0.06f));
             // Looking back, turned a little out and down as a driver sets a mirror: the bus's flank runs along the
             // glass's inner edge, the lane beside it and the road behind fill the rest.
