@@ -674,6 +674,11 @@ void ApplicationManager::WireDriveModules(StartUpContext& context) {
         auto* fleet = Get<BusManager>();
         rating->SetCompany([tracks] { return tracks ? tracks->CalculateReputationFromAssignedBusses() : 0; },
                            [fleet] { return fleet != nullptr && fleet->HasActiveBus() ? fleet->ActiveBus().ID : BusID::None; });
+        auto* routes = Get<RouteManager>();
+        rating->SetRouteDistricts([routes] {
+            return routes != nullptr && routes->ActiveRoute() ? std::vector<DistrictID>{routes->ActiveRoute()->District}
+                                                              : std::vector<DistrictID>{};
+        });
     }
     auto* passengers = Get<PassengerManager>();
     if (passengers != nullptr && tickets != nullptr) {

@@ -53,6 +53,9 @@ RatingResult RatingGameplay::RateRoute() const {
     if (activeBusModel) {
         result.Bus = activeBusModel();
     }
+    if (routeDistricts) {
+        result.Districts = routeDistricts();
+    }
     result.Rank = RankFor(static_cast<float>(result.PassengerSatisfaction));
     result.DiverXP = DriverExperience(result.Rank, result.PassengerSatisfaction);
     result.ManagerXP = ManagerExperience(reputationFromAssignedBusses ? reputationFromAssignedBusses() : 0);

@@ -10,6 +10,7 @@
 #include "app/IInitWithApplicationManager.h"
 #include "engine/core/Ref.h"
 #include "framework/application/NotifyPropertyChangedComponent.h"
+#include "routes/RouteData.h"
 #include "vehicle/BusData.h"
 
 namespace Taviq::Kelvor {
@@ -43,7 +44,8 @@ struct RatingResult {
     int64_t DiverXP = 0;
     int64_t ManagerXP = 0;
     int64_t Currency = 0;
-    BusID Bus = BusID::None;  ///< the model of the company's active bus, whose track the driver's experience joins
+    BusID Bus = BusID::None;            ///< the model of the company's active bus, whose track the driver's experience joins
+    std::vector<DistrictID> Districts;  ///< the districts of the route driven, whose tracks the driver's experience joins too
 };
 
 /// Tuning of the rating.
@@ -72,6 +74,8 @@ public:
         reputationFromAssignedBusses = std::move(reputation);
         activeBusModel = std::move(activeBus);
     }
+    /// The districts a drive serves: those of the route driven. Without them a drive pays no district.
+    void SetRouteDistricts(std::function<std::vector<DistrictID>()> districts) { routeDistricts = std::move(districts); }
     /// `CurrentResult` becomes the rating of the drive just ended.
     void CreateResult();
     [[nodiscard]] RatingResult RateRoute() const;
@@ -97,6 +101,7 @@ private:
     Engine::Ref<DriveEventGameplay> driveEvents;
     std::function<int64_t()> reputationFromAssignedBusses;
     std::function<BusID()> activeBusModel;
+    std::function<std::vector<DistrictID>()> routeDistricts;
 };
 
 }  // namespace Taviq::Kelvor

@@ -5,9 +5,11 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "HeadlessGame.h"
 #include "app/ApplicationManager.h"
@@ -164,6 +166,62 @@ TEST_F(BusScreens, AFaultOfAPurchaseFromTheBuyButtonIsLogged) {
     Frames(3);
     Get<CompanyManager>()->PropertyChanged().Remove(&JamTheTill);
     EXPECT_GT(Engine::Log::ErrorCount(), errors) << "the fault is logged, not lost";
+}
+
+TEST_F(BusScreens, TheDealershipMarksTheModelsTheFleetHoldsAndSaysHowMany) {
+    Found(3, 400000);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* dealer = Open<StateBusDealership>();
+    ASSERT_NE(dealer, nullptr);
+    auto buy = [&](BusID model) {
+        dealer->UserPreviewBus(Model(model));
+        auto buying = dealer->UserBuyBus();
+        EXPECT_FALSE(Answer(true).empty());
+        RunUntil([&] { return buying.IsDone(); });
+        Frames(10);
+    };
+    // The models whose cards carry the fleet's mark.
+    auto marked = [&] {
+        std::vector<BusID> found;
+        Engine::Ref<Engine::Object> cards = dealer->Owner().FindDescendant("Models");
+        for (size_t i = 0; cards && i < cards->ChildCount(); ++i) {
+            auto held = Taviq::Application::UI::DataContext::FindDataContext<BusData>(cards->Child(i));
+            auto mark = cards->Child(i).FindDescendant("InFleet");
+            if (held && held->Value().As<BusData>() && mark && mark->ActiveInHierarchy()) {
+                found.push_back(held->Value().As<BusData>()->busID);
+            }
+        }
+        return found;
+    };
+    auto panelSays = [&] {
+        auto chip = dealer->Owner().FindDescendant("InFleetChip");
+        std::string said;
+        if (!chip || !chip->ActiveInHierarchy()) {
+            return said;
+        }
+        for (const auto& text : chip->GetComponentsInChildren<Engine::Text>()) {
+            if (!text->text.starts_with("<icon=")) {
+                said += text->text;
+            }
+        }
+        return said;
+    };
+    Frames(10);
+    EXPECT_EQ(marked(), std::vector<BusID>{BusID::Aldern12}) << "the first bus is in the fleet, and no other model";
+    EXPECT_EQ(panelSays(), "1 in your fleet") << "the dealership opens on the bus the company drives";
+
+    buy(BusID::Corvane10);
+    EXPECT_EQ(panelSays(), "1 in your fleet");
+    buy(BusID::Aldern12);
+    EXPECT_EQ(panelSays(), "2 in your fleet");
+    auto now = marked();
+    std::ranges::sort(now);
+    std::vector<BusID> owned{BusID::Corvane10, BusID::Aldern12};
+    std::ranges::sort(owned);
+    EXPECT_EQ(now, owned);
+    dealer->UserPreviewBus(Model(BusID::Pellby9));
+    Frames(10);
+    EXPECT_EQ(panelSays(), "") << "a model the fleet lacks shows no count";
 }
 
 TEST_F(BusScreens, RefusedPurchasesLeaveMoneyAndFleetAlone) {

@@ -1,6 +1,9 @@
 // The results screen in the real game: the experience a drive earned counts up on its tracks' panels, from what
 // the player had before the drive to what the player has now, and a screen left early leaves nothing behind.
 
+#include <map>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "HeadlessGame.h"
@@ -161,6 +164,25 @@ TEST_F(RouteEnd, TheBusDrivenGrowsWithItsDriverIsCountedAndTheRatedRoutesRaiseTh
     EXPECT_EQ(tracker->GetValueRaw(TrackType::RouteDrivenBus, TrackMode::Increment, EnumText(model)), 1);
     EXPECT_EQ(tracker->GetValueRaw(TrackType::RouteDrivenBusType, TrackMode::Increment, EnumText(data->busType)), 1);
     EXPECT_EQ(tracker->GetValueRaw(TrackType::RouteDrivenBusEngineType, TrackMode::Increment, EnumText(data->busEngineType)), 1);
+}
+
+TEST_F(RouteEnd, TheDistrictOfTheRouteDrivenGrowsWithItsDriverAndNoOtherDoes) {
+    auto* experience = Get<ExperienceManager>();
+    const auto& route = Get<RouteManager>()->ActiveRoute();
+    ASSERT_TRUE(route) << "a new company has a route to drive";
+    std::map<DistrictID, int64_t> before;
+    for (const DistrictID district : kAllDistricts) {
+        before[district] = experience->GetDistrictExperienceInfo(district).TotalXP();
+    }
+
+    StateRouteEnd* results = EnterResults();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->Result().Districts, std::vector<DistrictID>{route->District});
+    ASSERT_GT(results->Result().DiverXP, 0);
+    for (const DistrictID district : kAllDistricts) {
+        const int64_t gained = experience->GetDistrictExperienceInfo(district).TotalXP() - before[district];
+        EXPECT_EQ(gained, district == route->District ? results->Result().DiverXP : 0) << EnumText(district);
+    }
 }
 
 TEST_F(RouteEnd, LeavingBeforeTheCountEndsShowsTheNewTotalsEverywhere) {

@@ -16,13 +16,17 @@
 #include "ui/bindings/FleetBindings.h"
 #include "ui/bindings/HeaderBindings.h"
 #include "ui/bindings/QuestBindings.h"
+#include "ui/navigation/NavigationList.h"
 #include "ui/widgets/ScreenWidgets.h"
 
 namespace Taviq::Kelvor::Content {
 namespace {
 
-constexpr glm::vec2 kCard{372.0f, 400.0f};
-constexpr glm::vec2 kCardPicture{308.0f, 132.0f};
+/// Low enough that the list shows two rows and the top of a third: the catalogue plainly goes on below.
+constexpr glm::vec2 kCard{372.0f, 336.0f};
+constexpr glm::vec2 kCardPicture{308.0f, 112.0f};
+/// A card's inside: tighter than a dialog's, so that picture, name and offer fit its height.
+constexpr BoxStyle kCardBody{Shape::None, {}, {3 * Theme::kGrid, 3 * Theme::kGrid, 3 * Theme::kGrid, 3 * Theme::kGrid}, Theme::kGrid};
 constexpr float kDetailWidth = 760.0f;
 /// The stand drives the first route of Meadowside, the one every new driver learns on.
 constexpr std::string_view kStandRoute = "6044240f-b96e-4bcb-9f80-d7e00b7b9d06";
@@ -37,13 +41,14 @@ void WithInvert(T& b) {
     b.invert = true;
 }
 
-/// What a card says under its name: the price, and for a closed model a lock and what opens it.
+/// What a card says under its name: the price, a mark while the fleet holds one, and for a closed model a lock and
+/// what opens it.
 Ui::Node Offer() {
     return Ui::Column(
         Theme::Tight,
         Ui::Row(
             Theme::Tight, Ui::Icon("payments", 36, Theme::kTextMuted), Ui::Label(Theme::Heading).With<BindText_BusData_Cost>(),
-            Ui::Spacer(),
+            Ui::Spacer(), Ui::ShownBy<BindActive_BusData_InFleet>(Ui::Icon("check_circle", 36, Theme::kSelection).Name("InFleet")),
             Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Icon("lock", 36, Theme::kTextMuted), WithInvert<BindActive_BusData_IsUnlocked>)),
         Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Label(Theme::Caption).With<BindText_BusData_UnlockRequirements>().Do(Muted),
                                                    WithInvert<BindActive_BusData_IsUnlocked>));
@@ -63,7 +68,7 @@ Ui::Node ModelCard() {
                            .Height(kCardPicture.y);
     // The badge stands in the card's top corner, over the picture, and comes last: the card is known by its name.
     return Ui::Column(
-               Theme::CardBody, std::move(picture),
+               kCardBody, std::move(picture),
                Ui::Row(Theme::Tight, Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).With<BindText_BusData_BusNameShort>(), Kind()),
                        Ui::Spacer(), BusMissionMarks()),
                Ui::Column(Theme::Tight, Offer()).Name("Offer"),
@@ -97,7 +102,7 @@ void Unaffordable(Engine::Object& o) {
     }
 }
 
-/// One fact of the shown model in a chip: its build, its engine, its price.
+/// One fact of the shown model in a chip: its build, its engine, how many the fleet holds.
 template <class Binding>
 Ui::Node FactChip(const char* icon) {
     return Ui::Row(Theme::Chip, Ui::Icon(icon, 32, Theme::kTextMuted), Ui::Label(Theme::Body).With<Binding>());
@@ -137,8 +142,10 @@ Ui::Node ModelPanel() {
                     .Grow(),
                 BuyArea()),
         Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted),
+        // The price stands on the model's card beside this panel, and in the question before the purchase.
         Ui::Row(Theme::Stack, FactChip<BindText_BusData_BusType>("airport_shuttle"),
-                FactChip<BindText_BusData_BusEngineType>("local_gas_station"), FactChip<BindText_BusData_Cost>("payments")),
+                FactChip<BindText_BusData_BusEngineType>("local_gas_station"),
+                Ui::ShownBy<BindActive_BusData_InFleet>(FactChip<BindText_BusData_InFleet>("check_circle").Name("InFleetChip"))),
         Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Row(Theme::Stack, Ui::Icon("lock", 40, Theme::kTextMuted),
                                                            Ui::Label(Theme::Body).With<BindText_BusData_UnlockRequirements>().Grow()),
                                                    WithInvert<BindActive_BusData_IsUnlocked>));
@@ -167,10 +174,16 @@ Ui::Node DealershipScreen() {
         Ui::Row(Theme::Chip, Ui::Icon("directions_bus", 32, Theme::kTextMuted), Ui::Label(Theme::Caption).Key("ui_dealer_fleet").Do(Muted),
                 Ui::Label(Theme::Body).Name("FleetUsed").With<BindText_BusSlot_Used>(), Ui::Label(Theme::Body).Key("ui_slash").Do(Muted),
                 Ui::Label(Theme::Body).Name("FleetSlots").With<BindText_BusSlot_MaxCount>()));
-    Ui::Node models =
-        Ui::ScrollList({Ui::Grid(kCard, 2).Name("Models").FocusStartOnPick().With<BindList_BusManager_BusData>([card](auto& list) {
-            list.prefab = card;
-        })}).Grow();
+    // Scrolled to the picked card, the list keeps a third of a card of its neighbours in view above and below it,
+    // so that the player sees the catalogue go on.
+    Ui::Node models = Ui::ScrollList({Ui::Grid(kCard, 2).Name("Models").FocusStartOnPick().With<BindList_BusManager_BusData>(
+                                         [card](auto& list) { list.prefab = card; })})
+                          .Grow()
+                          .After([](Engine::Object& o) {
+                              auto& list = *o.GetComponent<Orbin::Input::NavigationList>();
+                              list.paddingStart = kCard.y / 3.0f;
+                              list.paddingEnd = kCard.y / 3.0f;
+                          });
     // The shown model stands in the yard behind the list, as large as the stage allows.
     return Ui::Panel(
         Theme::Stack,

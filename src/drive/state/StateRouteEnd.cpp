@@ -140,6 +140,9 @@ void StateRouteEnd::PayReward() {
         experience->ApplyXP(ExperienceTarget::Driver, result.DiverXP);
         experience->ApplyXP(ExperienceTarget::Managment, result.ManagerXP);
         experience->ApplyXP(result.Bus, result.DiverXP);  // the model driven grows with its driver
+        for (const DistrictID district : result.Districts) {
+            experience->ApplyXP(district, result.DiverXP);  // and so do the districts of its route
+        }
     }
     if (auto* slots = registry->Get<ProfileSlotManager>()) {
         slots->SaveCurrentProfileSlotInBackground();

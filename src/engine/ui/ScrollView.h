@@ -53,10 +53,13 @@ public:
     void LateUpdate() override;
     LayoutSizes CalculateLayout(int axis, const RectTransform& self) override;
 
+    /// How far the content, moved by `delta`, would stand past its ends on the axes that scroll: the move that
+    /// brings it back. Zero while it stays within them.
+    [[nodiscard]] glm::vec2 Overshoot(glm::vec2 delta) const;
+
 private:
     [[nodiscard]] RectTransform* View() const;
     [[nodiscard]] Rect ContentInView() const;
-    [[nodiscard]] glm::vec2 Overshoot(glm::vec2 delta) const;
     void MoveTo(glm::vec2 anchored);
 
     glm::vec2 velocity{0.0f};

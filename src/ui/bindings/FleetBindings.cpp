@@ -193,6 +193,25 @@ void BindActive_BusData_IsMarked::BindData() {
 }
 bool BindActive_BusData_IsMarked::IsVisible() { return bus && unlocks != nullptr && unlocks->IsState(bus->busID, UnlockableState::Marked); }
 
+void BindActive_BusData_InFleet::Bindings() {
+    BindActive::Bindings();
+    BindExternal<BusManager>([this](BusManager* manager) { buses = manager; });
+}
+bool BindActive_BusData_InFleet::IsVisible() { return bus && buses != nullptr && buses->GetFleetBusCount(bus->busID) > 0; }
+
+void BindText_BusData_InFleet::Bindings() {
+    BindTMPText::Bindings();
+    BindExternal<BusManager>([this](BusManager* manager) { buses = manager; });
+}
+std::string BindText_BusData_InFleet::LocalizedText() {
+    const int32_t owned = bus && buses != nullptr ? buses->GetFleetBusCount(bus->busID) : 0;
+    if (owned == 0) {
+        return {};
+    }
+    return Engine::Localization::Get("ui_dealer_in_fleet",
+                                     {Engine::TextFormat::Number(static_cast<double>(owned), 0, Engine::Localization::SelectedLocale())});
+}
+
 void BindText_BusData_UnlockRequirements::BindData() {
     bus = BusDataOf(*this);
     BindExternal<UnlockManager>([this](UnlockManager* value) { unlocks = value; });

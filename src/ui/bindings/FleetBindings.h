@@ -156,6 +156,30 @@ private:
     UnlockManager* unlocks = nullptr;
 };
 
+/// Visible while the fleet holds a bus of the tile's model.
+class BindActive_BusData_InFleet final : public Bindings::BindActive {
+protected:
+    void BindData() override { bus = BusDataOf(*this); }
+    void Bindings() override;
+    bool IsVisible() override;
+
+private:
+    std::optional<BusData> bus;
+    BusManager* buses = nullptr;  // services outlive the screens
+};
+
+/// How many buses of the tile's model the fleet holds, "2 in your fleet"; empty while it holds none.
+class BindText_BusData_InFleet final : public Bindings::BindTMPText {
+protected:
+    void BindData() override { bus = BusDataOf(*this); }
+    void Bindings() override;
+    std::string LocalizedText() override;
+
+private:
+    std::optional<BusData> bus;
+    BusManager* buses = nullptr;
+};
+
 /// What the tile's locked model still needs, one line each; empty once it is unlocked.
 class BindText_BusData_UnlockRequirements final : public Bindings::BindTMPText {
 protected:

@@ -299,6 +299,9 @@ void NavigationList::ScrollStep() {
     if ((bits & 1) != 0) {
         axis(1);
     }
+    // The room kept round an entry at either end of the list is no reason to scroll past it: the view would pull
+    // back and the two would tug at the list for ever.
+    goal += scrollRect->Overshoot(goal - current);
     glm::vec2 way = goal - current;
     float delta = Engine::Time::UnscaledDelta();
     if (glm::dot(way, way) < 1e-10f || delta == 0.0f) {

@@ -302,6 +302,25 @@ TEST_F(ScrollingList, AnEntryComesIntoViewWithWhatLiesUnderItsName) {
     EXPECT_FLOAT_EQ(Scrolled(), 0.0f);
 }
 
+TEST_F(ScrollingList, RoomKeptRoundTheFocusShowsItsNeighboursAndStopsAtTheListsEnds) {
+    list->paddingStart = 100.0f;
+    list->paddingEnd = 100.0f;
+    Engine::Button& first = Entry("first", 0, 0);
+    Engine::Button& middle = Entry("middle", 500, 0);
+    Engine::Button& last = Entry("last", 940, 0);  // its foot is the content's
+    Frame();
+    Select(middle);
+    EXPECT_FLOAT_EQ(Scrolled(), 500 + 60 + 100 - 300) << "100 units of what follows stay in view";
+    Select(last);
+    EXPECT_FLOAT_EQ(Scrolled(), 1000 - 300) << "no further than the content's foot";
+    Select(first);
+    EXPECT_FLOAT_EQ(Scrolled(), 0.0f) << "nor above its top";
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+    }
+    EXPECT_FLOAT_EQ(Scrolled(), 0.0f) << "and it stays there";
+}
+
 TEST_F(ScrollingList, TheWheelAndADragWinOverTheSelectedEntryUntilTheFocusMoves) {
     Engine::Button& first = Entry("first", 0, 0);
     Engine::Button& closed = Entry("closed", 400, 120);
