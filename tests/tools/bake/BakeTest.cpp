@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <tbb/global_control.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -358,18 +359,20 @@ std::vector<float> Floats(const nlohmann::json& gltf, const fs::path& folder, in
 
 TEST(Bake, FromTheDriversSeatNoPillarHidesMuchOfTheRoadToTheLeft) {
     // Sweeps the driver's sight line a little under the eye, from straight ahead round to the left, through the
-    // windscreen's wrapped corner into the driver's window, and measures the widest arc that the bus's own skin
-    // hides: the corner pillar and any pillar behind it must be as slim as a real bus's.
+    // windscreen's wrapped corner into the driver's window, and measures the widest arc that the bus's own skin and
+    // the cab's trim inside it hide: the corner pillar and any post behind it must be no wider than a real bus's.
     for (const char* model : {"Aldern12", "Lumera12", "Highline11"}) {
         const auto description = Bake::ReadBusDescription(kBusSource.parent_path() / (std::string(model) + ".json"));
         const auto bus = Bake::BuildBus(description);
         const Bake::Node* body = bus.model.root.Find("Body");
+        const Bake::Node* cab = bus.model.root.Find("Cockpit");
         const Bake::Node* eye = bus.model.root.Find("DriverView");
-        ASSERT_TRUE(body != nullptr && eye != nullptr) << model;
+        ASSERT_TRUE(body != nullptr && cab != nullptr && eye != nullptr) << model;
         Bake::RayScene skin;
         for (const auto& [material, mesh] : body->meshes)
             if (material == "Paint" || material == "Trim")
                 skin.Add(mesh);
+        skin.Add(cab->meshes.at("Dashboard"));
         skin.Build();
         float widest = 0.0f, run = 0.0f;
         const float step = 0.25f;
@@ -380,6 +383,85 @@ TEST(Bake, FromTheDriversSeatNoPillarHidesMuchOfTheRoadToTheLeft) {
             widest = std::max(widest, run);
         }
         EXPECT_LE(widest, 4.0f) << model << ": a pillar hides " << widest << " degrees";
+    }
+}
+
+TEST(Bake, FromTheDriversSeatTheCabIsClosedAndTheMirrorsShow) {
+    // The painted skin is drawn from outside only: a sight line from the seat that meets the back of its paint
+    // before anything of the cab or the saloon looks through the bus at the road, as under a windscreen whose dash
+    // stops short of the glass. Over the whole of the driver's forward view none may, and both mirrors stay in sight.
+    for (const char* model : {"Aldern12", "Lumera12", "Highline11", "Halden18", "Pellby9"}) {
+        const auto description = Bake::ReadBusDescription(kBusSource.parent_path() / (std::string(model) + ".json"));
+        const auto bus = Bake::BuildBus(description);
+        const Bake::Node* body = bus.model.root.Find("Body");
+        const Bake::Node* cab = bus.model.root.Find("Cockpit");
+        const Bake::Node* eye = bus.model.root.Find("DriverView");
+        ASSERT_TRUE(body != nullptr && cab != nullptr && eye != nullptr) << model;
+        const glm::vec3 from = eye->translation;
+        // The paint's triangles turned away from the eye, which the renderer leaves out; those turned towards it
+        // show, as a mirror's housing does, and hide what lies behind them.
+        Bake::Mesh back, facing;
+        for (const auto& [material, mesh] : body->meshes) {
+            if (material != "Paint")
+                continue;
+            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+                const glm::vec3 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
+                                c = mesh.vertices[mesh.indices[i + 2]].position;
+                Bake::Mesh& into = glm::dot(glm::cross(b - a, c - a), a - from) > 0.0f ? back : facing;
+                into.AddTriangle(into.AddVertex({a}), into.AddVertex({b}), into.AddVertex({c}));
+            }
+        }
+        Bake::RayScene paint, inside;
+        paint.Add(back);
+        inside.Add(facing);
+        for (const auto& [material, mesh] : body->meshes)
+            if (material == "Interior" || material == "Trim")
+                inside.Add(mesh);
+        for (const auto& [material, mesh] : cab->meshes)
+            inside.Add(mesh);
+        paint.Build();
+        inside.Build();
+        int holes = 0;
+        std::string first;
+        for (float heading = -40.0f; heading <= 40.0f; heading += 2.0f)
+            for (float pitch = -45.0f; pitch <= 10.0f; pitch += 2.5f) {
+                const float h = glm::radians(heading), p = glm::radians(pitch);
+                const glm::vec3 direction(std::sin(h) * std::cos(p), std::sin(p), std::cos(h) * std::cos(p));  // +x is left
+                const float skin = paint.Nearest(from, direction, 4.0f);
+                if (skin < 4.0f && inside.Nearest(from, direction, skin) >= skin && holes++ == 0)
+                    first = fmt::format("heading {}, pitch {}", heading, pitch);
+            }
+        EXPECT_EQ(holes, 0) << model << ": the driver sees the road through the back of the paint, first at " << first;
+        for (const char* side : {"Left", "Right"}) {
+            const Bake::Node* mirror = bus.model.root.Find(std::string("Mirror") + side);
+            const Bake::Node* glass = bus.model.root.Find(std::string("Mirror") + side + "Surface");
+            ASSERT_TRUE(mirror != nullptr && glass != nullptr) << model;
+            const glm::vec3 to = mirror->translation + glass->translation - from;
+            EXPECT_FALSE(inside.Hits(from, glm::normalize(to), glm::length(to) - 0.02f))
+                << model << ": the " << side << " mirror is hidden";
+        }
+    }
+}
+
+TEST(Bake, DialNumbersReadTheirOwnValuesInTheNeedlesOrder) {
+    // An electric bus's power dial runs from its charging band below zero up to full power: each number must read as
+    // the value it marks, so that the band is not a second "100" before the zero.
+    struct Case {
+        int bottom, top, step;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases = {
+        {-150, 300, 100, {"-100", "0", "100", "200", "300"}},
+        {0, 120, 20, {"0", "20", "40", "60", "80", "100", "120"}},
+        {0, 30, 5, {"0", "5", "10", "15", "20", "25", "30"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> texts;
+        for (const auto& label : Bake::DialLabels(c.bottom, c.top, c.step)) {
+            EXPECT_EQ(label.text, std::to_string(label.value));
+            texts.push_back(label.text);
+        }
+        EXPECT_EQ(texts, c.texts) << c.bottom << " to " << c.top;
     }
 }
 

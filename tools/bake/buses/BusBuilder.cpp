@@ -740,19 +740,24 @@ private:
         for (int value = bottom; value < 0; ++value)
             dial.Line(glm::vec2(64) + direction(static_cast<float>(value)) * 52.0f,
                       glm::vec2(64) + direction(static_cast<float>(value + 1)) * 52.0f, 5.0f, {0.15f, 0.75f, 0.3f, 1.0f});
+        // White marks, red from `red`, green below zero.
+        auto colour = [&](int value) {
+            if (value < 0)
+                return glm::vec4(0.35f, 0.9f, 0.45f, 1.0f);
+            return red > 0 && value >= red ? glm::vec4(0.9f, 0.1f, 0.05f, 1.0f) : glm::vec4(0.92f, 0.92f, 0.9f, 1.0f);
+        };
         for (int value = bottom; value <= top; value += minor) {
             const glm::vec2 dir = direction(static_cast<float>(value));
             const bool major = value % step == 0;
-            glm::vec4 colour = red > 0 && value >= red ? glm::vec4(0.9f, 0.1f, 0.05f, 1.0f) : glm::vec4(0.92f, 0.92f, 0.9f, 1.0f);
-            if (value < 0)
-                colour = {0.35f, 0.9f, 0.45f, 1.0f};
-            dial.Line(glm::vec2(64) + dir * (major ? 44.0f : 50.0f), glm::vec2(64) + dir * 57.0f, major ? 3.0f : 1.5f, colour);
-            if (major) {
-                std::string label = std::to_string(std::abs(value));
-                int w = Image::TextWidth(label, 1);
-                glm::vec2 at = glm::vec2(64) + dir * 34.0f;
-                dial.Text(static_cast<int>(at.x) - w / 2, static_cast<int>(at.y) - 3, label, 1, colour);
-            }
+            dial.Line(glm::vec2(64) + dir * (major ? 44.0f : 50.0f), glm::vec2(64) + dir * 57.0f, major ? 3.0f : 1.5f, colour(value));
+        }
+        for (const auto& label : DialLabels(bottom, top, step)) {
+            // Inside the ring of marks however long the number: a minus sign would run into its own mark.
+            const int w = Image::TextWidth(label.text, 1);
+            const glm::vec2 dir = direction(static_cast<float>(label.value));
+            const float reach = std::abs(dir.x) * static_cast<float>(w) / 2.0f + std::abs(dir.y) * 3.5f;
+            const glm::vec2 at = glm::vec2(64) + dir * std::min(34.0f, 41.0f - reach);
+            dial.Text(static_cast<int>(at.x) - w / 2, static_cast<int>(at.y) - 3, label.text, 1, colour(label.value));
         }
         dial.FillCircle(64, 64, 6, {0.3f, 0.3f, 0.32f, 1.0f});
         atlas.Add("Gauge" + name, dial);
@@ -2114,17 +2119,19 @@ private:
 
     Mesh WheelMesh(bool outward, int segments) const {
         float r = d.wheelRadius;
-        float rimR = r * 0.6f;
+        // A broad bright rim and a tyre of grey-black rubber, so that the wheels read in the dark of the arches from
+        // the chase camera.
+        float rimR = r * 0.64f;
         const std::vector<glm::vec2> tyre = {{rimR + 0.01f, -0.13f}, {r - 0.07f, -0.145f}, {r - 0.02f, -0.13f},  {r, -0.09f}, {r, 0.09f},
                                              {r - 0.02f, 0.13f},     {r - 0.07f, 0.145f},  {rimR + 0.01f, 0.13f}};
-        Mesh wheel = Revolve(tyre, segments).Colour({0.025f, 0.025f, 0.028f, 1});
+        Mesh wheel = Revolve(tyre, segments).Colour({0.055f, 0.055f, 0.06f, 1});
         // Sidewall lettering band: a touch lighter.
         for (auto& v : wheel.vertices)
             if (std::abs(v.position.y) > 0.13f && glm::length(glm::vec2(v.position.x, v.position.z)) < r - 0.05f)
-                v.colour = {0.05f, 0.05f, 0.055f, 1};
+                v.colour = {0.09f, 0.09f, 0.095f, 1};
         const std::vector<glm::vec2> rim = {{rimR + 0.012f, 0.125f}, {rimR - 0.01f, 0.1f}, {rimR * 0.75f, 0.06f},
                                             {rimR * 0.45f, 0.075f},  {rimR * 0.3f, 0.1f},  {0.0f, 0.105f}};
-        Mesh disc = Revolve(rim, segments).Colour({0.62f, 0.64f, 0.66f, 1});
+        Mesh disc = Revolve(rim, segments).Colour({0.74f, 0.76f, 0.78f, 1});
         // A dark ring of wheel nuts round a bright hub cap.
         for (auto& v : disc.vertices) {
             float radial = glm::length(glm::vec2(v.position.x, v.position.z));
@@ -2251,20 +2258,35 @@ private:
             glm::vec3 b = base.position;
             // Low enough beside the windscreen that the driver sees it over the road, with the view tipped down, and
             // at about the driver's eye, so that the top of the screen's status bar leaves it clear.
-            const float eye = d.floorHeight + 0.62f + 0.78f;  // the driver's seat and the eye over it
-            glm::vec3 head(side * (half + 0.26f), std::min(d.windowTop - 0.5f, eye + 0.02f), front + 0.12f);
+            const glm::vec3 eye = DriverEye();
+            glm::vec3 head(side * (half + 0.26f), std::min(d.windowTop - 0.5f, eye.y + 0.02f), front + 0.12f);
+            // Far enough forward on its arm that the driver sees the glass's middle, and the half towards the bus,
+            // past the corner pillar's trim.
+            {
+                const float trimInner = side * (half - kPillarTrimDepth);
+                const float pillarFront = On(0, side > 0, pillars.back() + kPillarTrim / 2, eye.y).position.z + 0.03f;
+                const float needed = eye.z + (pillarFront - eye.z) * (head.x - eye.x) / (trimInner - eye.x);
+                head.z = std::max(head.z, needed + 0.052f);
+            }
             std::vector<glm::vec3> path = {
                 b + glm::vec3(0, 0.02f, 0), b + glm::vec3(side * 0.12f, 0.08f, 0.08f), b + glm::vec3(side * 0.2f, 0.06f, 0.25f),
                 glm::vec3(head.x - side * 0.02f, head.y + 0.32f, head.z), glm::vec3(head.x, head.y + 0.18f, head.z)};
             // The housing and its arm never move: they are the body's, and the glass a node of its own.
             Node& node = bus.root.Child("Mirror" + name, head);
-            // A housing a hand's width round the glass, in a dark grey that reads against the glass and the road
-            // from the seat and from behind, on an arm as thick as a thumb.
-            details["Trim"].Append(RoundedBox({0.25f, 0.42f, 0.1f}, 0.04f, 1).Colour({0.075f, 0.077f, 0.085f, 1}), Translate(head));
+            // A housing a hand's width round the glass, on an arm as thick as a thumb. Its shell is painted in the
+            // roof's colour, so that from the chase camera it stands out at the nose against the road; the rim round
+            // the glass stays a dark grey that frames the glass from the seat.
+            Mesh housing = RoundedBox({0.28f, 0.46f, 0.1f}, 0.04f, 1).Colour(Rgba(d.secondary)).Mask(0.0f);
+            for (auto& v : housing.vertices)
+                if (v.normal.z < -0.5f) {
+                    v.colour = {0.075f, 0.077f, 0.085f, 1};
+                    v.mask = -1.0f;
+                }
+            details["Paint"].Append(housing, Translate(head));
             details["Trim"].Append(Tube(path, 0.028f, 6, true).Colour({0.06f, 0.062f, 0.068f, 1}));
             Node& surface = node.Child("Mirror" + name + "Surface", {0, 0, -0.052f});
             // The glass faces back to the driver; u runs mirrored, as a mirror shows the world.
-            surface.meshes["Mirror"].Append(MirrorQuad(0.19f, 0.34f), Frame(glm::vec3(0), {0, 0, -1}));
+            surface.meshes["Mirror"].Append(MirrorQuad(0.22f, 0.38f), Frame(glm::vec3(0), {0, 0, -1}));
             Node& camera = bus.root.Child("MirrorCamera" + name, head + glm::vec3(0, 0, -0.06f));
             // Looking back, turned a little out and down as a driver sets a mirror: the bus's flank runs along the
             // glass's inner edge, the lane beside it and the road behind fill the rest.
@@ -2718,7 +2740,7 @@ private:
     }
 
     void Cockpit() {
-        const float driverX = half - 0.62f;
+        const float driverX = DriverEye().x;
         const float seatZ = front - 1.45f;
         const float wall = half - 0.07f, wsb = d.windscreenBottom;
         Mesh& dash = body["Dashboard"];
@@ -2728,13 +2750,13 @@ private:
         const glm::vec3 black(0.06f, 0.062f, 0.068f), anthracite(0.1f, 0.103f, 0.112f), panel(0.17f, 0.18f, 0.205f),
             lower = d.interior * 0.4f + glm::vec3(0.04f), silver(0.55f, 0.57f, 0.6f);
         // A shallow ledge under the whole windscreen, so that the driver sees the road close in front of the bus.
-        dash.Append(CockpitProfile({{-0.5f, 0.8f}, {-0.12f, 0.5f}, {-0.08f, wsb + 0.02f}, {-0.3f, wsb + 0.01f}, {-0.5f, wsb - 0.05f}},
-                                   -wall, wall, black, lower, anthracite));
+        dash.Append(CockpitProfile({{-0.5f, 0.8f}, {-0.12f, 0.5f}, {-0.08f, wsb}, {-0.3f, wsb + 0.008f}, {-0.5f, wsb - 0.05f}}, -wall, wall,
+                                   black, lower, anthracite));
         // The demister's slots along its front edge.
         for (float x : {-0.55f, 0.55f}) {
             Mesh slots = FacingQuad(0.9f, 0.05f);
             Uv(slots, "Louvre", true);
-            body["Instruments"].Append(slots, Frame({x, wsb + 0.017f, front - 0.16f}, {0, 1, 0}, {0, 0, 1}));
+            body["Instruments"].Append(slots, Frame({x, kDashTop + wsb + 0.003f, front - 0.16f}, {0, 1, 0}, {0, 0, 1}));
         }
         // A lower shelf over to the door, for the ticket printer.
 
@@ -2850,9 +2872,7 @@ private:
             dash.Append(arrow, pod * Translate({side * 0.15f, 0.094f, 0.006f}));
         }
 
-        // The roller blind's case across the top of the windscreen, and the driver's window's sliding rail, so
-        // that the cab's glass reads framed from the seat.
-        dash.Append(Box({2.0f * wall - 0.1f, 0.07f, 0.09f}).Colour(Rgba(anthracite)), Translate({0, d.windowTop - 0.06f, front - 0.34f}));
+        // The driver's window's sliding rail, so that the cab's glass reads framed from the seat.
         if (!pillars.empty()) {
             const float from = pillars.back() - PillarHalf(pillars.back()), to = seatZ - 0.3f;
             // The cab's side panel under the driver's window, trimmed as the console is rather than lit as the saloon.
@@ -2949,6 +2969,203 @@ private:
         Uv(screen, "TicketScreen", true);
         body["Instruments"].Append(screen, Frame(ticketAt + glm::vec3(-0.121f, 0.06f, 0.0f), {-1, 0, 0}));
         driverSeat = {driverX, d.floorHeight + 0.62f, seatZ};
+        Cab(driverX, seatZ);
+    }
+
+    // ---- the cab round the driver ----------------------------------------------------------------------------
+
+    /// The driver's eye over the seat, left of the middle, where the first-person view and the mirrors are set.
+    [[nodiscard]] glm::vec3 DriverEye() const { return {half - 0.62f, d.floorHeight + 0.62f + 0.78f, front - 1.55f}; }
+    /// m: the corner pillars' trim inside the skin, along the bus and standing in from the skin; seen from the seat
+    /// about as wide as a real bus's pillar.
+    static constexpr float kPillarTrim = 0.085f, kPillarTrimDepth = 0.04f;
+    /// m over the windscreen's foot: the dash top that runs forward to meet the glass.
+    static constexpr float kDashTop = 0.012f;
+    /// m under the windscreen's top edge: the header rail's underside, over the sun band.
+    static constexpr float kHeaderDrop = 0.1f;
+
+    /// The inside of the glass round the nose at height y, from the driver's corner pillar round the windscreen to
+    /// the door side's corner pillar: each point on the skin, with the skin's normal laid level.
+    [[nodiscard]] std::vector<RoundedBoxSurface::Point> NoseContour(float y) const {
+        const float pillar = pillars.back(), flat = half - d.planRadius;
+        std::vector<RoundedBoxSurface::Point> ring;
+        auto add = [&](RoundedBoxSurface::Point p) {
+            p.normal.y = 0.0f;
+            p.normal = glm::length(p.normal) > 1e-5f ? glm::normalize(p.normal) : glm::vec3(0, 0, 1);
+            if (ring.empty() || glm::distance(ring.back().position, p.position) > 2e-3f)
+                ring.push_back(p);
+        };
+        const int corner = 5, across = 8;
+        for (int k = 0; k <= corner; ++k)
+            add(On(0, true, pillar + (front - pillar) * static_cast<float>(k) / corner, y));
+        for (int k = 0; k <= corner; ++k)
+            add(On(2, true, half - (half - flat) * static_cast<float>(k) / corner, y));
+        for (int k = 1; k < across; ++k)
+            add(On(2, true, flat - 2.0f * flat * static_cast<float>(k) / across, y));
+        for (int k = 0; k <= corner; ++k)
+            add(On(2, true, -flat - (half - flat) * static_cast<float>(k) / corner, y));
+        for (int k = corner; k >= 0; --k)
+            add(On(0, false, pillar + (front - pillar) * static_cast<float>(k) / corner, y));
+        return ring;
+    }
+
+    /// A level plate at y filling the plan between the glass round the nose (`contour`, moved `inset` in off it)
+    /// and a straight back edge across the bus at z = `back`; it faces up or down.
+    static Mesh NosePlate(const std::vector<RoundedBoxSurface::Point>& contour, float y, float back, float inset, bool up,
+                          const glm::vec4& colour) {
+        std::vector<glm::vec2> plan;  // (x, z)
+        for (size_t i = 0; i < contour.size(); ++i) {
+            const glm::vec3 p = contour[i].position - contour[i].normal * inset;
+            if (i > 0) {
+                const glm::vec3 q = contour[i - 1].position - contour[i - 1].normal * inset;
+                if ((q.z < back) != (p.z < back)) {
+                    const float t = (back - q.z) / (p.z - q.z);
+                    plan.emplace_back(q.x + (p.x - q.x) * t, back);
+                }
+            }
+            if (p.z >= back)
+                plan.emplace_back(p.x, p.z);
+        }
+        // Where the contour ends ahead of the back edge, along the flanks to it.
+        if (plan.size() > 2 && plan.back().y > back + 1e-3f && plan.front().y > back + 1e-3f) {
+            const glm::vec2 first = plan.front(), last = plan.back();
+            plan.emplace_back(last.x, back);
+            plan.emplace_back(first.x, back);
+        }
+        float area = 0.0f;
+        for (size_t i = 0; i < plan.size(); ++i) {
+            const glm::vec2 a = plan[i], b = plan[(i + 1) % plan.size()];
+            area += a.x * b.y - b.x * a.y;
+        }
+        if (area < 0.0f)
+            std::reverse(plan.begin(), plan.end());
+        Mesh plate;
+        for (const auto& p : plan) {
+            Vertex v;
+            v.position = {p.x, y, p.y};
+            v.normal = {0.0f, up ? 1.0f : -1.0f, 0.0f};
+            v.colour = colour;
+            plate.AddVertex(v);
+        }
+        // Counter-clockwise in (x, z) faces down.
+        const auto triangles = Triangulate(plan);
+        for (size_t i = 0; i + 2 < triangles.size(); i += 3)
+            if (up)
+                plate.AddTriangle(triangles[i], triangles[i + 2], triangles[i + 1]);
+            else
+                plate.AddTriangle(triangles[i], triangles[i + 1], triangles[i + 2]);
+        return plate;
+    }
+
+    /// A quad that faces `towards`, whichever way its corners run.
+    static void AddFacing(Mesh& mesh, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& e,
+                          const glm::vec4& colour, const glm::vec3& towards) {
+        if (glm::dot(glm::cross(c - a, e - b), towards) >= 0.0f)
+            mesh.AddQuad(a, b, c, e, colour);
+        else
+            mesh.AddQuad(e, c, b, a, colour);
+    }
+
+    /// A moulding on the inside of one flank over z0..z1 and y0..y1: its face `depth` in from the skin and
+    /// following it, closed round its four edges; the face against the skin is left out.
+    void Moulding(Mesh& into, bool left, glm::vec2 z, glm::vec2 y, float depth, const glm::vec4& colour, int steps = 4) const {
+        const int nz = std::abs(z.y - z.x) > std::abs(y.y - y.x) ? steps : 1, ny = nz == 1 ? steps : 1;
+        auto skin = [&](int i, int j) {
+            return On(0, left, z.x + (z.y - z.x) * static_cast<float>(i) / static_cast<float>(nz),
+                      y.x + (y.y - y.x) * static_cast<float>(j) / static_cast<float>(ny));
+        };
+        auto inner = [&](int i, int j) {
+            const auto p = skin(i, j);
+            return p.position - p.normal * depth;
+        };
+        const glm::vec3 in(left ? -1.0f : 1.0f, 0.0f, 0.0f);
+        for (int i = 0; i < nz; ++i)
+            for (int j = 0; j < ny; ++j)
+                AddFacing(into, inner(i, j), inner(i + 1, j), inner(i + 1, j + 1), inner(i, j + 1), colour, in);
+        // The edges: along z at the foot and the top, along y at each end.
+        for (int i = 0; i < nz; ++i)
+            for (int j : {0, ny}) {
+                const glm::vec3 out(0.0f, j == 0 ? -1.0f : 1.0f, 0.0f);
+                AddFacing(into, skin(i, j).position, skin(i + 1, j).position, inner(i + 1, j), inner(i, j), colour, out);
+            }
+        for (int j = 0; j < ny; ++j)
+            for (int i : {0, nz}) {
+                const glm::vec3 out(0.0f, 0.0f, (i == 0) == (z.x < z.y) ? -1.0f : 1.0f);
+                AddFacing(into, skin(i, j).position, skin(i, j + 1).position, inner(i, j + 1), inner(i, j), colour, out);
+            }
+    }
+
+    /// What closes the cab round the driver: a dash top that runs forward to the glass, the corner pillars as wide as
+    /// a bus's, a header rail over the windscreen with the destination display's housing and a sun visor, and on
+    /// the driver's side the window's frame, its sill and its sliding pane's post. All are trimmed as the console
+    /// is, and drawn with it.
+    void Cab(float driverX, float seatZ) {
+        if (pillars.empty())
+            return;
+        Mesh& dash = body["Dashboard"];
+        // The pillars and the sill in a mid grey of the saloon's trim, the rail over the glass paler, as a cab's
+        // mouldings are: dark enough that the pillars do not glare against the sky.
+        const glm::vec3 grey = d.interior * 0.34f + glm::vec3(0.03f), pale = d.interior * 0.62f + glm::vec3(0.03f),
+                        dark(0.085f, 0.088f, 0.095f);
+        const float wsb = d.windscreenBottom, glassTop = d.windowTop - BandInset(), pillar = pillars.back();
+        const float ceiling = d.windowTop + 0.18f;
+        // The dash top, from the glass's foot back over the ledge, so that no strip of road shows under the glass.
+        dash.Append(
+            NosePlate(NoseContour(wsb + kDashTop), wsb + kDashTop, front - 0.32f, 0.004f, true, glm::vec4(0.05f, 0.052f, 0.058f, 1)));
+        // The corner pillars on both sides, from the dash to the header, wider than the skin's and standing in
+        // from it, as a pillar's trim does.
+        for (bool left : {true, false})
+            Moulding(dash, left, {pillar - kPillarTrim / 2, pillar + kPillarTrim / 2}, {wsb, ceiling - 0.05f}, kPillarTrimDepth,
+                     Rgba(grey));
+        // The header rail: its underside over the windscreen's top, its face towards the driver, and a dark lip
+        // along the glass.
+        const float headerY = glassTop - kHeaderDrop, headerBack = front - 0.62f;
+        const auto headerContour = NoseContour(headerY);
+        dash.Append(NosePlate(headerContour, headerY, headerBack, 0.006f, false, Rgba(pale)));
+        dash.AddQuad({half - 0.05f, headerY, headerBack}, {-half + 0.05f, headerY, headerBack}, {-half + 0.05f, ceiling, headerBack},
+                     {half - 0.05f, ceiling, headerBack}, Rgba(pale * 0.9f));
+        {
+            // A bright edge where the rail's face turns under.
+            dash.Append(Box({2.0f * half - 0.1f, 0.012f, 0.012f}).Colour(Rgba(pale * 1.2f)), Translate({0, headerY, headerBack}));
+        }
+        // The destination display's housing hangs under the rail on the door side, clear of the driver's view.
+        {
+            const float x0 = -half + d.planRadius + 0.05f, x1 = driverX - 0.42f, h = 0.17f;
+            float glassZ = front;
+            for (float x : {x0, x1})
+                for (float y : {headerY - h, headerY})
+                    glassZ = std::min(glassZ, On(2, true, x, y).position.z);
+            const float z0 = headerBack + 0.05f, z1 = std::max(glassZ - 0.03f, z0 + 0.08f);
+            dash.Append(Box({x1 - x0, h, z1 - z0}).Colour(Rgba(dark)), Translate({(x0 + x1) / 2, headerY - h / 2, (z0 + z1) / 2}));
+            // Its service flap and the flap's catch, towards the driver.
+            dash.Append(Box({(x1 - x0) * 0.8f, h * 0.6f, 0.006f}).Colour(Rgba(dark * 1.6f)),
+                        Translate({(x0 + x1) / 2, headerY - h / 2, z0 - 0.003f}));
+            dash.Append(Box({0.05f, 0.02f, 0.01f}).Colour(Rgba(grey)), Translate({(x0 + x1) / 2, headerY - h * 0.28f, z0 - 0.006f}));
+        }
+        // The sun visor before the driver, hinged under the rail and swung half down towards the glass.
+        {
+            const glm::vec3 hinge(driverX, headerY - 0.01f, headerBack + 0.12f);
+            const float length = 0.3f, tilt = glm::radians(40.0f);
+            const glm::vec3 along(0.0f, -std::sin(tilt), std::cos(tilt));
+            glm::mat4 visor = glm::mat4(glm::mat3(glm::vec3(1, 0, 0), glm::cross(along, glm::vec3(1, 0, 0)), along));
+            visor[3] = glm::vec4(hinge + along * (length / 2), 1.0f);
+            dash.Append(Box({0.66f, 0.016f, length}).Colour(Rgba(dark * 1.3f)), visor);
+            dash.Append(
+                Cylinder(0.012f, 0.7f, 6).Colour(Rgba(grey)),
+                Translate(hinge - glm::vec3(0.35f, 0.0f, 0.0f)) * glm::rotate(glm::mat4(1.0f), -glm::half_pi<float>(), glm::vec3(0, 0, 1)));
+        }
+        // The cab's own ceiling lamp over the driver, lit with the saloon's.
+        lamps.Append(RoundedBox({0.3f, 0.025f, 0.14f}, 0.01f, 1).Colour({0.95f, 0.95f, 0.9f, 1}).Lamp(LampKind::Interior),
+                     Translate({driverX - 0.05f, ceiling - 0.012f, headerBack - 0.35f}));
+        // The driver's window: a sill under it, a frame over it and the sliding pane's post, standing in from the
+        // glass, so that the cab reads closed at the driver's shoulder.
+        const float windowBack = seatZ - 0.3f, foot = Foot(pillar), windowTop = d.windowTop;
+        Moulding(dash, true, {pillar - kPillarTrim / 2, windowBack}, {foot + BandInset() - 0.06f, foot + BandInset() + 0.005f}, 0.085f,
+                 Rgba(grey));
+        Moulding(dash, true, {pillar - kPillarTrim / 2, windowBack}, {windowTop - BandInset() - 0.02f, ceiling - 0.05f}, 0.075f,
+                 Rgba(pale));
+        const float post = std::max(windowBack + 0.1f, seatZ + 0.55f);
+        Moulding(dash, true, {post - 0.018f, post + 0.018f}, {foot + BandInset(), windowTop - BandInset()}, 0.025f, Rgba(dark), 3);
     }
 
     void Anchors() {
@@ -2962,7 +3179,7 @@ private:
         if (!section.nose)
             return;
         root.Child("DriverSeat", driverSeat);
-        glm::vec3 eye(driverSeat.x, driverSeat.y + 0.78f, driverSeat.z - 0.1f);
+        const glm::vec3 eye = DriverEye();
         root.Child("FirstPersonPivot", eye);
         // Tipped down, so that the wheel's rim and the gauges show above the speed panel, below the road ahead.
         root.Child("DriverView", eye).rotation = glm::angleAxis(glm::radians(17.0f), glm::vec3(1, 0, 0));
@@ -3312,6 +3529,14 @@ MeshSet Bellows(const BusDescription& d, float gap) {
 }
 
 }  // namespace
+
+std::vector<DialLabel> DialLabels(int bottom, int top, int step) {
+    std::vector<DialLabel> labels;
+    for (int value = bottom; value <= top; ++value)
+        if (value % step == 0)
+            labels.push_back({value, std::to_string(value)});  // with its sign below zero, so that the charging band reads back
+    return labels;
+}
 
 BakedBus BuildBus(const BusDescription& description) {
     const auto& d = description;

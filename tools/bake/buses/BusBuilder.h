@@ -20,6 +20,15 @@ struct BakedBus {
 /// and cockpit, with baked occlusion and a lower distance level. Node names are listed in docs/authoring.md.
 [[nodiscard]] BakedBus BuildBus(const BusDescription& description);
 
+/// A number printed on a round dial: the value it marks, and its text.
+struct DialLabel {
+    int value = 0;
+    std::string text;
+};
+/// The numbers round a dial that runs from `bottom` to `top`, one at every multiple of `step`, in the order the needle
+/// meets them. Below zero, where an electric motor brakes and charges its battery, they keep their sign.
+[[nodiscard]] std::vector<DialLabel> DialLabels(int bottom, int top, int step);
+
 /// The node names that the game's bus code looks up; every bus model has them.
 [[nodiscard]] std::vector<std::string> RequiredBusNodes(const BusDescription& description);
 
