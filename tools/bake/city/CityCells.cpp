@@ -302,11 +302,16 @@ public:
             Shelter(city.stops[s]);
         Water();
         std::vector<glm::vec3> tops;
-        for (size_t i = 0; i < plan.landmarks.size(); ++i)
+        for (size_t i = 0; i < plan.landmarks.size(); ++i) {
+            Reseed(0, static_cast<uint32_t>(i));
             tops.push_back(Landmark(plan.landmarks[i], i));
+        }
         for (size_t r = 0; r < city.roads.size(); ++r)
-            for (float side : {1.0f, -1.0f})
+            for (float side : {1.0f, -1.0f}) {
+                Reseed(1, static_cast<uint32_t>(r * 2 + (side > 0.0f ? 1 : 0)));
                 Frontage(r, side);
+            }
+        Reseed(2, 0);
         StreetLamps();
         for (const auto& district : plan.districts)
             Infill(district);
@@ -382,6 +387,13 @@ private:
             Textured(mesh, {a[i], b[i], b[i + 1], a[i + 1]}, {u0, v0}, {u1, v1}, colour, {0.0f, 1.0f, 0.0f});
             along = next;
         }
+    }
+
+    /// Starts the town's seeded choices afresh for one piece of it, from the plan's seed and the piece's own numbers:
+    /// what stands on one side of a street, on one plot behind it or round one landmark then follows from where it
+    /// is, so that a landmark added to the plan changes its neighbourhood and not the whole town.
+    void Reseed(uint32_t piece, uint32_t part) {
+        random.seed(static_cast<uint32_t>(plan.seed) * 0x9e3779b1u ^ (piece + 1u) * 0x85ebca6bu ^ (part + 1u) * 0xc2b2ae35u);
     }
 
     float Uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); }
@@ -2037,6 +2049,7 @@ private:
         float step = kind == District::Harbor ? 38.0f : 28.0f;
         for (float x = district.min.x + step * 0.5f; x < district.max.x; x += step) {
             for (float z = district.min.y + step * 0.5f; z < district.max.y; z += step) {
+                Reseed(3, static_cast<uint32_t>(std::lround(x)) * 4096u + static_cast<uint32_t>(std::lround(z)));
                 glm::vec2 at(x + Uniform(-3.0f, 3.0f), z + Uniform(-3.0f, 3.0f));
                 // Face the nearest street.
                 float best = 1e9f;
