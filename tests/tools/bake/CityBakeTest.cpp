@@ -360,6 +360,11 @@ TEST_F(CityBake, AFaultyPlanNamesTheFileAndTheEntry) {
         {"a ship moored on dry land",
          [](nlohmann::json& p) { p["landmarks"] = nlohmann::json::parse(R"([{"name": "Gull", "kind": "ship", "x": 300, "z": 300}])"); },
          "landmarks[0].x: the ship \"Gull\" lies on land"},
+        {"a school built across a street",
+         [](nlohmann::json& p) {
+             p["landmarks"] = nlohmann::json::parse(R"([{"name": "Ash Lane School", "kind": "school", "x": 300, "z": 210}])");
+         },
+         "landmarks[0].x: the school \"Ash Lane School\" stands on the street \"ab\""},
     };
     for (const Case& c : cases) {
         nlohmann::json plan = SmallPlan();

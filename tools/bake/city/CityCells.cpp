@@ -18,6 +18,7 @@
 #include "city/StreetFurniture.h"
 #include "city/Trees.h"
 #include "drive/traffic/TrafficNetworkBuilder.h"
+#include "kit/BakeError.h"
 #include "kit/Image.h"
 #include "kit/Shapes.h"
 #include "kit/Source.h"
@@ -300,16 +301,24 @@ public:
         for (size_t s = 0; s < city.stops.size(); ++s)
             Shelter(city.stops[s]);
         Water();
-        for (const auto& landmark : plan.landmarks)
-            Landmark(landmark);
+        std::vector<glm::vec3> tops;
+        for (size_t i = 0; i < plan.landmarks.size(); ++i) {
+            Reseed(0, static_cast<uint32_t>(i));
+            tops.push_back(Landmark(plan.landmarks[i], i));
+        }
         for (size_t r = 0; r < city.roads.size(); ++r)
-            for (float side : {1.0f, -1.0f})
+            for (float side : {1.0f, -1.0f}) {
+                Reseed(1, static_cast<uint32_t>(r * 2 + (side > 0.0f ? 1 : 0)));
                 Frontage(r, side);
+            }
+        Reseed(2, 0);
         StreetLamps();
         for (const auto& district : plan.districts)
             Infill(district);
         Ground();
-        return Cut();
+        CityCells cells = Cut();
+        cells.landmarkTops = std::move(tops);
+        return cells;
     }
 
 private:
@@ -378,6 +387,13 @@ private:
             Textured(mesh, {a[i], b[i], b[i + 1], a[i + 1]}, {u0, v0}, {u1, v1}, colour, {0.0f, 1.0f, 0.0f});
             along = next;
         }
+    }
+
+    /// Starts the town's seeded choices afresh for one piece of it, from the plan's seed and the piece's own numbers:
+    /// what stands on one side of a street, on one plot behind it or round one landmark then follows from where it
+    /// is, so that a landmark added to the plan changes its neighbourhood and not the whole town.
+    void Reseed(uint32_t piece, uint32_t part) {
+        random.seed(static_cast<uint32_t>(plan.seed) * 0x9e3779b1u ^ (piece + 1u) * 0x85ebca6bu ^ (part + 1u) * 0xc2b2ae35u);
     }
 
     float Uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); }
@@ -2039,6 +2055,7 @@ private:
         float step = kind == District::Harbor ? 38.0f : 28.0f;
         for (float x = district.min.x + step * 0.5f; x < district.max.x; x += step) {
             for (float z = district.min.y + step * 0.5f; z < district.max.y; z += step) {
+                Reseed(3, static_cast<uint32_t>(std::lround(x)) * 4096u + static_cast<uint32_t>(std::lround(z)));
                 glm::vec2 at(x + Uniform(-3.0f, 3.0f), z + Uniform(-3.0f, 3.0f));
                 // Face the nearest street.
                 float best = 1e9f;
@@ -2096,6 +2113,23 @@ private:
         return false;
     }
 
+    /// The first street whose carriageway or pavement `plot` reaches onto, or none. Its own street `road` (if any)
+    /// it may meet 0.3 m inside the pavement's back edge; every other it keeps 0.5 m clear of.
+    [[nodiscard]] std::optional<size_t> StreetUnder(const Footprint& plot, size_t road) const {
+        for (size_t r = 0; r < city.roads.size(); ++r) {
+            const auto& c = city.roads[r].centre;
+            float clear = city.roads[r].width * 0.5f + kSidewalkWidth - (r == road ? 0.3f : -0.5f);
+            for (size_t i = 0; i + 1 < c.size(); ++i) {
+                Footprint piece{{(c[i].x + c[i + 1].x) * 0.5f, (c[i].z + c[i + 1].z) * 0.5f},
+                                glm::normalize(glm::vec2(c[i + 1].x - c[i].x, c[i + 1].z - c[i].z) + glm::vec2(1e-6f, 0.0f)),
+                                {glm::length(c[i + 1] - c[i]) * 0.5f + 0.5f, clear}};
+                if (piece.Overlaps(plot))
+                    return r;
+            }
+        }
+        return std::nullopt;
+    }
+
     /// Whether `plot` stands clear of the water, the quays, the streets and what is built; `besides` is a plot it may
     /// overlap, the house it stands against on the inner side of a bend, whose back meets its own.
     bool Free(const Footprint& plot, size_t road, std::optional<size_t> besides = std::nullopt) const {
@@ -2117,17 +2151,8 @@ private:
             if (other.Overlaps(plot))
                 return false;
         // Clear of every street and junction, the own street's pavement included.
-        for (size_t r = 0; r < city.roads.size(); ++r) {
-            const auto& c = city.roads[r].centre;
-            float clear = city.roads[r].width * 0.5f + kSidewalkWidth - (r == road ? 0.3f : -0.5f);
-            for (size_t i = 0; i + 1 < c.size(); ++i) {
-                Footprint piece{{(c[i].x + c[i + 1].x) * 0.5f, (c[i].z + c[i + 1].z) * 0.5f},
-                                glm::normalize(glm::vec2(c[i + 1].x - c[i].x, c[i + 1].z - c[i].z) + glm::vec2(1e-6f, 0.0f)),
-                                {glm::length(c[i + 1] - c[i]) * 0.5f + 0.5f, clear}};
-                if (piece.Overlaps(plot))
-                    return false;
-            }
-        }
+        if (StreetUnder(plot, road))
+            return false;
         // Clear of the junctions' middles and the kerbs that curve round their corners.
         for (size_t j = 0; j < plan.junctions.size(); ++j) {
             const glm::vec2 d = plan.junctions[j].at - plot.centre, across(-plot.axis.y, plot.axis.x);
@@ -2760,8 +2785,13 @@ private:
         flat(lawn + glm::vec3(0, 0.02f, 0), 1.2f, setback, Rgb(0xb4a58e));
     }
 
-    void Landmark(const PlanLandmark& landmark) {
+    /// One of the plan's landmarks, the `index`th; one that is a building of its own and would stand on a street
+    /// fails the bake, naming it and the street. Returns the highest point of what it built from near and afar.
+    glm::vec3 Landmark(const PlanLandmark& landmark, size_t index) {
         Anchor hold(*this, glm::vec3(landmark.at.x, 0.0f, landmark.at.y));
+        std::map<std::string, size_t> before;  // what the landmark's cell held already
+        for (const auto& [material, mesh] : anchoredBoth[*anchor])
+            before[material] = mesh.vertices.size();
         glm::vec3 at(landmark.at.x, 0.0f, landmark.at.y);
         float h = glm::radians(landmark.heading);
         glm::vec3 along(std::cos(h), 0.0f, std::sin(h)), out = Left(along);
@@ -2904,22 +2934,310 @@ private:
             }
         } else if (landmark.kind == "tower") {
             // Glazed on all four sides and crowned by two storeys set back under a thin roof, with a mast that shows
-            // over the street fronts round it.
-            Block(Both("Walls"), at, along, {22.0f, 64.0f, 22.0f}, Rgb(0x7f97ab));
+            // over the street fronts round it; its glass tinted as the plan says, in shades of its walls.
+            const float height = landmark.height > 0.0f ? landmark.height : 64.0f;
+            const glm::vec4 wall = landmark.colour ? glm::vec4(*landmark.colour, 1.0f) : Rgb(0x7f97ab);
+            const glm::vec4 pane = landmark.colour ? wall * glm::vec4(glm::vec3(0.6f), 1.0f) : Rgb(0x59758c);
+            const glm::vec4 crown = landmark.colour ? wall * glm::vec4(glm::vec3(0.45f), 1.0f) : Rgb(0x4d6274);
+            Block(Both("Walls"), at, along, {22.0f, height, 22.0f}, wall);
             for (float sd : {1.0f, -1.0f})
                 for (glm::vec3 face : {out * sd, along * sd}) {
                     const glm::vec3 across = glm::normalize(glm::cross(face, glm::vec3(0, 1, 0)));
-                    for (int f = 0; f < 16; ++f)
+                    for (int f = 0; 1.0f + static_cast<float>(f) * 3.9f + 2.8f < height; ++f)
                         Pane(Both(f % 3 == 0 ? "GlassLit" : "Glass"),
                              at + face * 11.02f + glm::vec3(0, 1.0f + static_cast<float>(f) * 3.9f, 0), across, face, 20.0f, 2.8f, 0.0f,
-                             Rgb(0x59758c));
+                             pane);
                 }
-            Block(Both("Glass"), at + glm::vec3(0, 64.0f, 0), along, {17.0f, 6.5f, 17.0f}, Rgb(0x4d6274));
-            Block(Both("Roofs"), at + glm::vec3(0, 70.5f, 0), along, {18.5f, 0.6f, 18.5f}, Rgb(0xdfe2e4));
-            Block(Both("Metal"), at + glm::vec3(0, 71.1f, 0), along, {0.5f, 14.0f, 0.5f}, Rgb(0xc9ccd0));
+            Block(Both("Glass"), at + glm::vec3(0, height, 0), along, {17.0f, 6.5f, 17.0f}, crown);
+            Block(Both("Roofs"), at + glm::vec3(0, height + 6.5f, 0), along, {18.5f, 0.6f, 18.5f}, Rgb(0xdfe2e4));
+            Block(Both("Metal"), at + glm::vec3(0, height + 7.1f, 0), along, {0.5f, 14.0f, 0.5f}, Rgb(0xc9ccd0));
             claim.half = {12.0f, 12.0f};
+        } else if (landmark.kind == "school") {
+            School(at, along, out);
+            claim.centre += glm::vec2(out.x, out.z) * 7.5f;
+            claim.half = {18.0f, 14.5f};
+        } else if (landmark.kind == "university") {
+            University(at, along, out);
+            claim.centre += glm::vec2(out.x, out.z) * 9.0f;
+            claim.half = {29.0f, 17.5f};
+        } else if (landmark.kind == "station") {
+            Station(at, along, out);
+            claim.centre -= glm::vec2(out.x, out.z) * 25.0f;
+            claim.half = {23.5f, 38.0f};
+        } else if (landmark.kind == "stadium") {
+            Stadium(at, along, out);
+            claim.half = {61.0f, 42.0f};
+        } else if (landmark.kind == "watertower") {
+            WaterTower(at, along);
+            claim.half = {8.0f, 8.0f};
+        } else if (landmark.kind == "chapel") {
+            Chapel(at, along, out);
+            claim.centre -= glm::vec2(along.x, along.z) * 3.0f;
+            claim.half = {17.0f, 7.0f};
+        } else if (landmark.kind == "clocktower") {
+            // The old town's clock tower, on a little cobbled place of its own: the taller, the steeper its roof.
+            const float shaft = landmark.height > 0.0f ? landmark.height : 30.0f;
+            const glm::vec4 stone = landmark.colour ? glm::vec4(*landmark.colour, 1.0f) : Rgb(0xcbbb9f);
+            ClockTower(at, along, 6.4f, shaft, shaft * 0.4f, stone, stone * glm::vec4(glm::vec3(0.8f), 1.0f), Rgb(0x4a5a5e));
+            const glm::vec3 a = along * 8.0f, b = out * 8.0f, y(0.0f, kKerbHeight + 0.02f, 0.0f);
+            Mesh& setts = Near("Cobbles");
+            const auto first = static_cast<uint32_t>(setts.vertices.size());
+            Textured(setts, {at - a - b + y, at + a - b + y, at + a + b + y, at - a + b + y}, {0, 0}, {1, 1}, SettsTint(), {0, 1, 0});
+            for (size_t k = first; k < setts.vertices.size(); ++k)
+                setts.vertices[k].uv = glm::vec2(setts.vertices[k].position.x, setts.vertices[k].position.z) / kSettsTile;
+            claim.half = {9.0f, 9.0f};
         }
+        static const std::set<std::string, std::less<>> standalone = {"school",  "university", "station",
+                                                                      "stadium", "watertower", "clocktower"};
+        if (standalone.contains(landmark.kind))
+            if (const auto road = StreetUnder(claim, city.roads.size())) {
+                const PlanRoad& street = plan.roads[*road];
+                throw BakeError(plan.file, fmt::format("landmarks[{}].x", index),
+                                fmt::format("the {} \"{}\" stands on the street \"{}\"", landmark.kind, landmark.name,
+                                            street.name.empty() ? street.id : street.name));
+            }
         plots.push_back(claim);
+        glm::vec3 top(landmark.at.x, 0.0f, landmark.at.y);
+        for (const auto& [material, mesh] : anchoredBoth[*anchor])
+            for (size_t k = before.contains(material) ? before.at(material) : 0; k < mesh.vertices.size(); ++k)
+                if (mesh.vertices[k].position.y > top.y)
+                    top = mesh.vertices[k].position;
+        return top;
+    }
+
+    /// A square tower of `width` m a side on `foot`, turned along `along`: a plinth, a shaft up to `shaft` m, a belfry
+    /// whose pairs of openings show dark on every side, a clock on every face under it, a cornice, and a pyramid
+    /// roof `roof` m high with a gilded finial. Of the cell's walls and roofs, so that it costs no draw call of its
+    /// own; clocks and openings stay from afar, where the tower is what shows over the roofs round it.
+    void ClockTower(glm::vec3 foot, glm::vec3 along, float width, float shaft, float roof, const glm::vec4& stone, const glm::vec4& trim,
+                    const glm::vec4& cap) {
+        const glm::vec3 up(0.0f, 1.0f, 0.0f), x = glm::normalize(glm::vec3(along.x, 0.0f, along.z)), z = Left(x);
+        const float half = width * 0.5f, belfry = shaft - 6.5f;
+        const glm::vec4 dark = Rgb(0x1e2226), face = Rgb(0xf2eee4), hands = Rgb(0x1c1f23);
+        Block(Both("Walls"), foot, x, {width + 0.7f, 2.4f, width + 0.7f}, trim);
+        Block(Both("Walls"), foot, x, {width, shaft, width}, stone);
+        Block(solids, foot, x, {width + 0.7f, shaft, width + 0.7f}, stone, true);
+        Block(Both("Walls"), foot + up * (belfry - 0.5f), x, {width + 0.4f, 0.5f, width + 0.4f}, trim);
+        Block(Both("Walls"), foot + up * (shaft - 0.1f), x, {width + 0.9f, 0.9f, width + 0.9f}, trim);
+        for (const glm::vec3& f : {x, -x, z, -z}) {
+            const glm::vec3 across = glm::normalize(glm::cross(f, up)), wall = foot + f * half;
+            for (float u : {-0.24f, 0.24f})
+                Pane(Both("Walls"), wall + across * (u * width) + up * (belfry + 0.9f), across, f, width * 0.26f, 4.0f, 0.0f, dark);
+            // The dial on a square plate of the trim's stone, its hands at ten to two.
+            const glm::vec3 centre = wall + up * (belfry - 2.6f) + f * 0.12f;
+            const float r = width * 0.3f;
+            Pane(Both("Walls"), wall + up * (belfry - 2.9f - r), across, f, 2.0f * r + 0.6f, 2.0f * r + 0.6f, 0.0f, trim);
+            for (int k = 0; k < 8; ++k) {
+                const float a0 = glm::two_pi<float>() * static_cast<float>(k) / 8.0f, a1 = a0 + glm::two_pi<float>() / 8.0f;
+                Triangle(Both("Walls"), centre, centre + (across * std::cos(a0) + up * std::sin(a0)) * r,
+                         centre + (across * std::cos(a1) + up * std::sin(a1)) * r, face, f);
+            }
+            for (const auto& [angle, length] : {std::pair{2.62f, 0.55f}, std::pair{0.52f, 0.85f}}) {
+                const glm::vec3 tip = across * std::cos(angle) + up * std::sin(angle);
+                const glm::vec3 side = glm::cross(tip, f) * (r * 0.05f), c = centre + f * 0.04f;
+                Quad(Near("Walls"), c - side, c + side, c + side + tip * (r * length), c - side + tip * (r * length), hands, f);
+            }
+        }
+        const glm::vec3 eaves = foot + up * (shaft + 0.8f), apex = eaves + up * roof;
+        const float o = half + 0.45f;
+        const glm::vec3 corners[] = {eaves + x * o + z * o, eaves - x * o + z * o, eaves - x * o - z * o, eaves + x * o - z * o};
+        for (size_t k = 0; k < 4; ++k) {
+            const glm::vec3 a = corners[k], b = corners[(k + 1) % 4];
+            Triangle(Both("Roofs"), a, b, apex, cap, (a + b) * 0.5f - eaves + up * o);
+        }
+        Block(Near("Walls"), apex - up * 0.3f, x, {0.18f, 2.2f, 0.18f}, Rgb(0xd8b04a));
+    }
+
+    /// A hall of `size` (its length along `along`, its height to the eaves, its depth) whose middle stands on `base`,
+    /// under a pitched roof of `look`'s covering whose ridge runs along it `rise` m over the eaves, with gable ends;
+    /// and its collider.
+    void GabledHall(glm::vec3 base, glm::vec3 along, glm::vec3 size, float rise, FacadeLook look, const glm::vec4& wall,
+                    const glm::vec4& roof) {
+        const glm::vec3 x = glm::normalize(glm::vec3(along.x, 0.0f, along.z)), z = Left(x), up(0.0f, 1.0f, 0.0f);
+        Block(Both("Walls"), base, x, size, wall);
+        Block(solids, base, x, size, wall, true);
+        Block(Near("Plinth"), base, x, {size.x + 0.06f, 0.8f, size.z + 0.06f}, wall * 0.55f);
+        const glm::vec3 top = base + up * size.y;
+        const float o = 0.4f, run = size.x * 0.5f + o;
+        const glm::vec3 r0 = top - x * run + up * rise, r1 = top + x * run + up * rise;
+        for (float sd : {1.0f, -1.0f}) {
+            const glm::vec3 e = z * sd * (size.z * 0.5f + o) - up * (o * rise / (size.z * 0.5f));
+            const glm::vec3 e0 = top - x * run + e, e1 = top + x * run + e;
+            Textured(Both("RoofTiles"), {e0, e1, r1, r0}, facades.Roof(look, {0, 1}), facades.Roof(look, {1, 0}), roof, z * sd + up);
+            Quad(Both("Roofs"), e0 - up * 0.14f, e1 - up * 0.14f, e1, e0, roof * 0.6f, z * sd);
+            const glm::vec3 g = top + x * sd * (size.x * 0.5f);
+            Triangle(Both("Walls"), g - z * (size.z * 0.5f), g + z * (size.z * 0.5f), g + up * rise, wall, x * sd);
+        }
+    }
+
+    /// The windows of a landmark's wall, in the look of `kind`'s houses: `floors` storeys of bays on the wall of
+    /// `width` m whose foot's middle is `wallPoint`, facing `facing`, a door in the middle of the ground floor.
+    void LandmarkWindows(District::Kind kind, int windowKind, glm::vec3 wallPoint, glm::vec3 facing, float width, int floors,
+                         float floorHeight, float bay, const glm::vec4& wall, const glm::vec4& trim, int cornice, bool door = true) {
+        Style s{};
+        s.wall = wall;
+        s.trim = trim;
+        s.floors = floors;
+        s.floorHeight = floorHeight;
+        s.bayWidth = bay;
+        s.windowKind = windowKind;
+        s.cornice = cornice;
+        s.roofKind = Style::GableAlong;
+        s.shop = false;
+        s.glassy = false;
+        s.lights = 0.85f;
+        const glm::vec3 along = glm::normalize(glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), facing));
+        Facade(s, wallPoint + facing * 0.02f, along, facing, width, false, kind, door);
+    }
+
+    /// Meadowside's board school: a two-storey range of red brick under a slate roof between two gabled wings that
+    /// come forward to the street, a bell tower with its clock over the door in the middle, and a tarmac playground
+    /// in front behind a low wall. Its front looks along `out`.
+    void School(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
+        const glm::vec4 brick = Rgb(0x93503c), trim = Rgb(0xe3d8c2), slate = Rgb(0x5f646c), tarmac = Rgb(0x55585c);
+        const float height = 0.6f + 2.0f * 3.7f;
+        GabledHall(at, along, {30.0f, height, 12.0f}, 5.6f, FacadeLook::Meadowside, brick, slate);
+        LandmarkWindows(District::Meadowside, 1, at + out * 6.0f, out, 20.0f, 2, 3.7f, 3.3f, brick, trim, 1, false);
+        LandmarkWindows(District::Meadowside, 1, at - out * 6.0f, -out, 30.0f, 2, 3.7f, 3.3f, brick, trim, 1, false);
+        for (float sd : {1.0f, -1.0f}) {
+            const glm::vec3 wing = at + along * (sd * 13.0f) + out * 3.0f;
+            GabledHall(wing, out, {18.0f, height, 8.0f}, 5.0f, FacadeLook::Meadowside, brick, slate);
+            LandmarkWindows(District::Meadowside, 0, wing + out * 9.0f, out, 8.0f, 2, 3.7f, 2.6f, brick, trim, -1);
+            LandmarkWindows(District::Meadowside, 0, wing + along * (sd * 4.0f), along * sd, 12.0f, 2, 3.7f, 3.0f, brick, trim, -1, false);
+        }
+        ClockTower(at + out * 8.2f, along, 4.6f, 19.0f, 6.5f, brick, trim, slate);
+        // The playground, and the wall along the pavement with its gate before the door.
+        const glm::vec3 lift(0.0f, kKerbHeight + 0.02f, 0.0f), yard = at + out * 15.0f + lift;
+        Quad(Near("Stone"), yard - along * 17.0f - out * 5.0f, yard + along * 17.0f - out * 5.0f, yard + along * 17.0f + out * 6.0f,
+             yard - along * 17.0f + out * 6.0f, tarmac, {0, 1, 0});
+        for (float sd : {1.0f, -1.0f})
+            Block(Near("Walls"), at + out * 21.2f + along * (sd * 10.0f), along, {14.0f, 1.0f, 0.4f}, brick);
+    }
+
+    /// Meadowside's chapel: a nave of grey stone under a steep slate roof, lancet windows down its sides, and at its
+    /// west end a tower with its clock under a tall spire that shows over the gardens. The nave runs along `along`.
+    void Chapel(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
+        const glm::vec4 stone = Rgb(0xb3aa98), trim = Rgb(0x948b7b), slate = Rgb(0x545a62), dark = Rgb(0x2a3038);
+        GabledHall(at, along, {20.0f, 7.0f, 10.0f}, 6.0f, FacadeLook::Meadowside, stone, slate);
+        for (float sd : {1.0f, -1.0f})
+            for (int k = -1; k <= 2; ++k)
+                Pane(Both("Walls"), at + out * (sd * 5.0f) + along * (static_cast<float>(k) * 4.4f - 2.2f) + glm::vec3(0, 1.6f, 0), along,
+                     out * sd, 1.0f, 4.0f, 0.0f, dark);
+        ClockTower(at - along * 12.5f, along, 5.0f, 16.0f, 14.0f, stone, trim, slate);
+    }
+
+    /// Linden's university: a long hall of pale stone of four tall storeys under a slate roof, and over its door in
+    /// the middle a campanile that is seen over the terraces about, with a lawn and a path before it. Its front looks
+    /// along `out`.
+    void University(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
+        const glm::vec4 stone = Rgb(0xdcd0b8), trim = Rgb(0xf0e9da), slate = Rgb(0x596069), lawn = Rgb(0x5f8a45);
+        const float height = 0.6f + 4.0f * 3.9f;
+        GabledHall(at, along, {56.0f, height, 16.0f}, 5.0f, FacadeLook::Linden, stone, slate);
+        LandmarkWindows(District::Northgate, 2, at + out * 8.0f, out, 56.0f, 4, 3.9f, 3.1f, stone, trim, 0);
+        LandmarkWindows(District::Northgate, 2, at - out * 8.0f, -out, 56.0f, 4, 3.9f, 3.1f, stone, trim, 0, false);
+        ClockTower(at + out * 10.5f, along, 8.0f, 36.0f, 9.0f, stone, trim, slate);
+        const glm::vec3 lift(0.0f, kKerbHeight + 0.02f, 0.0f), front = at + out * 20.0f + lift;
+        Quad(Near("Stone"), front - along * 28.0f - out * 5.5f, front + along * 28.0f - out * 5.5f, front + along * 28.0f + out * 6.0f,
+             front - along * 28.0f + out * 6.0f, lawn, {0, 1, 0});
+        Quad(Near("Stone"), front - along * 1.6f - out * 5.5f + lift * 0.1f, front + along * 1.6f - out * 5.5f + lift * 0.1f,
+             front + along * 1.6f + out * 6.0f + lift * 0.1f, front - along * 1.6f + out * 6.0f + lift * 0.1f, Rgb(0xc9bfa8), {0, 1, 0});
+    }
+
+    /// Northgate's station: a front building of stone with tall windows and its clock tower over the entrance in the
+    /// middle, looking along `out` down the road that leads to it, and behind it the train shed's glazed vault.
+    void Station(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
+        const glm::vec4 stone = Rgb(0xcdbb9b), trim = Rgb(0xeee6d6), roof = Rgb(0x6b747c), glass = Rgb(0x8797a3), brick = Rgb(0x7d4637);
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        const float height = 0.6f + 3.0f * 4.3f;
+        Block(Both("Walls"), at, along, {46.0f, height, 14.0f}, stone);
+        Block(solids, at, along, {46.0f, height, 14.0f}, stone, true);
+        Block(Near("Plinth"), at, along, {46.06f, 0.9f, 14.06f}, stone * 0.55f);
+        Block(Both("Roofs"), at + up * height, along, {46.4f, 0.8f, 14.4f}, trim);
+        LandmarkWindows(District::Northgate, 2, at + out * 7.0f, out, 46.0f, 3, 4.3f, 3.3f, stone, trim, 0);
+        for (float sd : {1.0f, -1.0f})
+            LandmarkWindows(District::Northgate, 2, at + along * (sd * 23.0f), along * sd, 14.0f, 3, 4.3f, 3.5f, stone, trim, 0, false);
+        ClockTower(at + out * 8.5f, along, 8.0f, 38.0f, 8.0f, stone, trim, roof);
+        // The shed: brick side walls under a vault of six facets, closed at its far end by a glazed gable.
+        const float span = 19.0f, spring = 9.0f, rise = 8.0f, from = -7.0f, to = -62.0f;
+        Block(solids, at + out * ((from + to) * 0.5f), along, {2.0f * span, spring, from - to}, brick, true);
+        auto arc = [&](int k) {
+            const float a = glm::pi<float>() * static_cast<float>(k) / 6.0f;
+            return along * (span * std::cos(a)) + up * (spring + rise * std::sin(a));
+        };
+        for (float sd : {1.0f, -1.0f})
+            Quad(Both("Walls"), at + along * (sd * span) + out * from, at + along * (sd * span) + out * to,
+                 at + along * (sd * span) + out * to + up * spring, at + along * (sd * span) + out * from + up * spring, brick, along * sd);
+        for (int k = 0; k < 6; ++k) {
+            const glm::vec3 a = arc(k), b = arc(k + 1), n = glm::normalize(a + b - up * (2.0f * spring));
+            Quad(Both("Roofs"), at + a + out * from, at + a + out * to, at + b + out * to, at + b + out * from, k % 2 ? glass : roof, n);
+            Triangle(Both("Walls"), at + out * to + up * spring, at + out * to + a, at + out * to + b, glass, -out);
+        }
+        Quad(Both("Walls"), at + out * to - along * span, at + out * to + along * span, at + out * to + along * span + up * spring,
+             at + out * to - along * span + up * spring, glass, -out);
+    }
+
+    /// The stadium in the park: four stands round the pitch, each a rake of seats under a roof that overhangs it,
+    /// with a back wall to the park, and at the corners four floodlight masts that show over the trees. The pitch
+    /// runs along `along`.
+    void Stadium(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        const glm::vec4 wall = Rgb(0xd4d0c6), roof = Rgb(0xe9e7e1), seats = Rgb(0x2f6f9e), steel = Rgb(0xc9ccd0), grass = Rgb(0x4f8a3c);
+        const float pitchU = 50.0f, pitchV = 31.0f, deep = 10.0f, back = 12.0f;
+        const glm::vec3 lift(0.0f, kKerbHeight + 0.02f, 0.0f);
+        Quad(Near("Stone"), at - along * pitchU - out * pitchV + lift, at + along * pitchU - out * pitchV + lift,
+             at + along * pitchU + out * pitchV + lift, at - along * pitchU + out * pitchV + lift, grass, {0, 1, 0});
+        struct Stand {
+            glm::vec3 run, away;
+            float halfLength, offset;
+        };
+        const Stand stands[] = {{along, out, pitchU - 6.0f, pitchV},
+                                {along, -out, pitchU - 6.0f, pitchV},
+                                {out, along, pitchV - 4.0f, pitchU},
+                                {out, -along, pitchV - 4.0f, pitchU}};
+        for (const Stand& s : stands) {
+            const glm::vec3 inner = at + s.away * s.offset, outer = inner + s.away * deep, a = s.run * s.halfLength;
+            Quad(Both("Walls"), outer - a, outer + a, outer + a + up * back, outer - a + up * back, wall, s.away);
+            Quad(Both("Walls"), inner - a + up * 1.2f, inner + a + up * 1.2f, outer + a + up * (back - 2.5f),
+                 outer - a + up * (back - 2.5f), seats, up - s.away);
+            for (float sd : {1.0f, -1.0f})
+                Triangle(Both("Walls"), inner + a * sd, outer + a * sd, outer + a * sd + up * back, wall, s.run * sd);
+            const glm::vec3 eaves = inner - s.away * 2.0f + up * (back + 0.8f);
+            Quad(Both("Roofs"), eaves - a, eaves + a, outer + a + up * (back + 1.6f), outer - a + up * (back + 1.6f), roof, up);
+            Quad(Both("Roofs"), eaves - a - up * 0.8f, eaves + a - up * 0.8f, eaves + a, eaves - a, steel, -s.away);
+            Block(solids, (inner + outer) * 0.5f, s.run, {2.0f * s.halfLength, back, deep}, wall, true);
+        }
+        // The masts lean in a little towards the pitch; their banks of lamps face it and glow after dark.
+        for (float su : {-1.0f, 1.0f})
+            for (float sv : {-1.0f, 1.0f}) {
+                const glm::vec3 foot = at + along * (su * (pitchU + 4.0f)) + out * (sv * (pitchV + 4.0f));
+                const glm::vec3 inward = glm::normalize(at - foot), head = foot + up * 36.0f + inward * 1.5f;
+                Beam(Both("Walls"), foot, head, 0.9f, steel);
+                Block(solids, foot, along, {1.2f, 20.0f, 1.2f}, steel, true);
+                const glm::vec3 across = glm::normalize(glm::cross(inward, up));
+                Block(Both("Walls"), head - up * 1.5f, across, {6.0f, 3.4f, 0.6f}, steel * 0.8f);
+                Pane(Both("GlassLit"), head - up * 1.3f + inward * 0.3f, across, inward, 5.4f, 3.0f, 0.0f, Rgb(0xfff4d6));
+            }
+    }
+
+    /// The water tower on Park Hill: an octagonal shaft of brick with a few narrow windows, and on it the round
+    /// tank under a shallow cone of copper.
+    void WaterTower(glm::vec3 at, glm::vec3 along) {
+        const glm::vec4 brick = Rgb(0x8f4f3c), tank = Rgb(0xcfc7b6), copper = Rgb(0x5f9a86), dark = Rgb(0x1e2226);
+        Mesh shaft = Revolve(std::vector<glm::vec2>{{4.2f, 0.0f}, {3.4f, 24.0f}}, 8);
+        shaft.Colour(brick);
+        const glm::mat4 place = glm::rotate(glm::translate(glm::mat4(1.0f), at), std::atan2(along.z, along.x), glm::vec3(0, 1, 0));
+        Both("Walls").Append(shaft, place);
+        Mesh top = Revolve(std::vector<glm::vec2>{{3.4f, 24.0f}, {7.0f, 26.0f}, {7.2f, 32.0f}, {7.6f, 32.6f}, {0.0f, 37.0f}}, 12);
+        for (auto& v : top.vertices)
+            v.colour = v.position.y > 32.3f ? copper : tank;
+        Both("Walls").Append(top, place);
+        Block(solids, at, along, {8.0f, 24.0f, 8.0f}, brick, true);
+        for (int k = 0; k < 4; ++k) {
+            const float a = glm::half_pi<float>() * static_cast<float>(k) + std::atan2(along.z, along.x) + glm::pi<float>() / 8.0f;
+            const glm::vec3 f(std::cos(a), 0.0f, std::sin(a)), across = glm::normalize(glm::cross(f, glm::vec3(0, 1, 0)));
+            for (float y : {7.0f, 15.0f})
+                Pane(Both("Walls"), at + f * (4.1f - y * 0.034f) + glm::vec3(0, y, 0), across, f, 0.8f, 2.4f, 0.02f, dark);
+        }
     }
 
     /// The houses that close the market square: a row of narrow old-town fronts along its far side and one along its

@@ -144,12 +144,16 @@ CityPlan ReadCityPlan(const std::filesystem::path& path) {
             PlanLandmark landmark;
             landmark.name = entry.Text("name");
             landmark.kind = entry.Text("kind");
-            static const char* kinds[] = {"church",     "market", "lighthouse", "crane", "hoist", "pier",
-                                          "warehouses", "depot",  "tower",      "ship",  "boat"};
+            static const char* kinds[] = {"church",     "market",  "lighthouse", "crane",      "hoist",      "pier",
+                                          "warehouses", "depot",   "tower",      "ship",       "boat",       "school",
+                                          "university", "station", "stadium",    "watertower", "clocktower", "chapel"};
             if (std::find(std::begin(kinds), std::end(kinds), landmark.kind) == std::end(kinds))
                 entry.Fail("kind", fmt::format("\"{}\" is no landmark the bake can build", landmark.kind));
             landmark.at = Point(entry);
             landmark.heading = entry.Number("heading", -360.0f, 360.0f, 0.0f);
+            landmark.height = entry.Number("height", 0.0f, 200.0f, 0.0f);
+            if (entry.Has("colour"))
+                landmark.colour = entry.Colour("colour");
             plan.landmarks.push_back(landmark);
         }
     }

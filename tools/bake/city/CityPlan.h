@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,13 @@ struct PlanWater {
 
 struct PlanLandmark {
     std::string name;
-    std::string kind;  ///< church, market, warehouses, lighthouse, crane, hoist, depot, tower, a pier or a ship or boat at its mooring
+    /// church, market, warehouses, lighthouse, crane, hoist, depot, tower, school, university, station, stadium,
+    /// watertower, clocktower, chapel, a pier or a ship or boat at its mooring
+    std::string kind;
     glm::vec2 at{0.0f};
-    float heading = 0.0f;  ///< degrees from +x, counter-clockwise seen from above
+    float heading = 0.0f;             ///< degrees from +x, counter-clockwise seen from above
+    float height = 0.0f;              ///< m, a tower's or a clock tower's own, where it should differ from its kind's; 0 for that
+    std::optional<glm::vec3> colour;  ///< linear: the walls of a tower or a clock tower, where they differ from its kind's
 };
 
 struct PlanStop {
