@@ -1,6 +1,7 @@
 #include "drive/passengers/KeepClearOfBus.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -57,6 +58,15 @@ glm::vec3 KeepClearOfBus::StepFrom(const glm::vec3& at, float seconds) const {
             continue;
         }
         const float step = std::min(kRoom - gap, kStepSpeed * seconds);
+        if (!inside && std::abs(local.x) <= half.x) {
+            // Ahead of its nose or behind its tail: aside, by the nearer side, rather than on along its path.
+            glm::vec3 aside = transform.TransformDirection({local.x >= 0.0f ? 1.0f : -1.0f, 0.0f, 0.0f});
+            aside.y = 0.0f;
+            if (glm::length(aside) > 1e-4f) {
+                to += glm::normalize(aside) * step;
+                continue;
+            }
+        }
         to += away / distance * step;
     }
     return to;

@@ -15,7 +15,8 @@ namespace Taviq::Kelvor {
 class Bus;
 
 /// Moves a person on foot out of the way of the bus's body as it comes close, as people at a kerb step back from a
-/// bus that pulls in beside them: straight away from the nearest side of it, at a brisk step.
+/// bus that pulls in beside them: straight away from the nearest side of it, at a brisk step; somebody ahead of its nose
+/// or behind its tail steps aside, out of its path.
 class KeepClearOfBus {
 public:
     static constexpr float kRoom = 0.75f;      ///< m from the person's middle to the bus's side that they keep

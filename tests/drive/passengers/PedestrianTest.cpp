@@ -1,3 +1,4 @@
+#include <cmath>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -345,6 +346,11 @@ TEST(PedestrianWalk, ThoseWithoutABusOrFarFromItStandWhereTheyAre) {
     EXPECT_NEAR(beside.z, -1.7f, 1e-3f) << "straight out from the side, at a step's pace";
     EXPECT_NEAR(beside.x, 3.0f, 1e-3f);
     EXPECT_NEAR(clear.StepFrom({3.0f, 0.0f, 1.0f}, 5.0f).z, 2.0f, 1e-3f) << "inside its outline: out by the near side";
+    for (const float z : {0.3f, -0.3f}) {
+        const glm::vec3 ahead = clear.StepFrom({6.5f, 0.0f, z}, 0.1f);
+        EXPECT_NEAR(ahead.x, 6.5f, 1e-3f) << "half a metre off its nose: not on along its path";
+        EXPECT_NEAR(ahead.z, z + std::copysign(0.2f, z), 1e-3f) << "but aside, by the nearer side";
+    }
 }
 
 TEST(PedestrianWalk, FiguresFadingInTogetherStillDrawInOneBatch) {
