@@ -145,9 +145,9 @@ void Environment::UseTownLook() {
     // blue at dusk and lying low through the night. It thins within a few metres of the eye, so the road ahead
     // stays clear.
     heightFogFogEnabled = Curve::Linear({{0.0f, 1.0f}, {1.0f, 1.0f}});
-    heightFogHeight = Curve::Linear({{0.0f, 5.0f}, {0.3f, 8.0f}, {0.4f, 7.0f}, {0.55f, 3.5f}, {0.62f, 3.0f}, {0.79f, 6.0f}, {1.0f, 5.0f}});
-    heightFogDensity = Curve::Linear({{0.0f, 2.5f}, {0.3f, 4.0f}, {0.4f, 3.2f}, {0.55f, 1.2f}, {0.62f, 1.0f}, {0.79f, 2.6f}, {1.0f, 2.5f}});
-    heightFogStartDistance = Curve::Linear({{0.0f, 20.0f}, {0.4f, 18.0f}, {0.62f, 45.0f}, {0.79f, 25.0f}, {1.0f, 20.0f}});
+    heightFogHeight = Curve::Linear({{0.0f, 5.0f}, {0.3f, 8.0f}, {0.4f, 4.0f}, {0.55f, 3.5f}, {0.62f, 3.0f}, {0.79f, 6.0f}, {1.0f, 5.0f}});
+    heightFogDensity = Curve::Linear({{0.0f, 2.5f}, {0.3f, 4.0f}, {0.4f, 1.8f}, {0.55f, 1.2f}, {0.62f, 1.0f}, {0.79f, 2.6f}, {1.0f, 2.5f}});
+    heightFogStartDistance = Curve::Linear({{0.0f, 20.0f}, {0.3f, 18.0f}, {0.4f, 30.0f}, {0.62f, 45.0f}, {0.79f, 25.0f}, {1.0f, 20.0f}});
     heightFogColor = {{{0.0f, {0.08f, 0.09f, 0.15f}},
                        {0.3f, {0.8f, 0.68f, 0.62f}},
                        {0.4f, {0.84f, 0.84f, 0.84f}},
