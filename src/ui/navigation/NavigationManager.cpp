@@ -108,6 +108,9 @@ void NavigationManager::FireSearch(bool clearSelection) {
     if (!active || searching) {
         return;
     }
+    // No root has the focus while one is looked for: the back input must not reach a screen that a new root (a
+    // popup, say) already covers while that root has nothing to select yet.
+    currentContainer.Reset();
     searching = true;
     if (Attempt()) {
         searching = false;

@@ -161,6 +161,44 @@ TEST_F(Navigation, TheLatestFirstSelectionLeadsAndBackSparesTheTyping) {
     EXPECT_EQ(backs, 1);
 }
 
+TEST_F(Navigation, BackWhileANewRootHasNothingToSelectLeavesTheScreenBehindItAlone) {
+    Engine::Object& system = world.PersistentScene().CreateObject("EventSystem", false);
+    auto& events = system.AddComponent<Engine::EventSystem>();
+    system.AddComponent<NavigationObserver>();
+    auto& manager = system.AddComponent<NavigationManager>();
+    system.SetActive(true);
+    Engine::Object& menu = root.AddChild("Menu", false);
+    auto& menuRoot = menu.AddComponent<NavigationContainer>();
+    menuRoot.SetZOrder(NavigationContainer::ZOrderDef::Menu);
+    Engine::Button& back = Control(menu, "Back");
+    menuRoot.backButton = back;
+    menuRoot.firstSelected = {Engine::Ref<Engine::Object>(back.Owner())};
+    int backs = 0;
+    back.Clicked.Add(back.Owner(), [&backs] { ++backs; });
+    menu.SetActive(true);
+    Frame();
+    ASSERT_EQ(manager.CurrentContainer(), &menuRoot);
+
+    Engine::Object& popup = root.AddChild("Popup", false);
+    auto& popupRoot = popup.AddComponent<NavigationContainer>();
+    popupRoot.SetZOrder(NavigationContainer::ZOrderDef::Popup);
+    Engine::Button& ok = Control(popup, "Ok");
+    ok.Owner().SetActive(false);  // its button is built a frame later
+    popupRoot.firstSelected = {Engine::Ref<Engine::Object>(ok.Owner())};
+    popup.SetActive(true);
+    Frame();
+    EXPECT_FALSE(manager.HasContainer()) << "no root has the focus while the popup has nothing to select";
+    manager.Back();
+    EXPECT_EQ(backs, 0) << "back must not leave the screen that the popup covers";
+
+    ok.Owner().SetActive(true);
+    Frame();
+    Frame();
+    EXPECT_EQ(manager.CurrentContainer(), &popupRoot);
+    EXPECT_EQ(events.Selected(), ok.Owner());
+    EXPECT_FALSE(back.Interactable()) << "the screen behind is switched off";
+}
+
 TEST_F(Navigation, TheMarkerWaitsUnseenForItsFirstLayoutAndThenFramesTheControl) {
     Engine::Object& system = world.PersistentScene().CreateObject("EventSystem", false);
     auto& events = system.AddComponent<Engine::EventSystem>();
