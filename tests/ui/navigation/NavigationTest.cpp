@@ -33,6 +33,19 @@ protected:
         object.AddComponent<Engine::RectTransform>();
         return object.AddComponent<Engine::Button>();
     }
+    /// The event system with the navigation's observer and manager on it, started.
+    struct Focus {
+        Engine::EventSystem& events;
+        NavigationManager& manager;
+    };
+    Focus StartFocus() {
+        Engine::Object& system = world.PersistentScene().CreateObject("EventSystem", false);
+        auto& events = system.AddComponent<Engine::EventSystem>();
+        system.AddComponent<NavigationObserver>();
+        auto& manager = system.AddComponent<NavigationManager>();
+        system.SetActive(true);
+        return {events, manager};
+    }
     Engine::World world;
     Engine::Object& root = world.PersistentScene().CreateObject("screen");
 };
@@ -127,11 +140,7 @@ TEST_F(Navigation, ARootSwitchedOffAndOnGivesEveryControlItsFlagBack) {
 }
 
 TEST_F(Navigation, TheLatestFirstSelectionLeadsAndBackSparesTheTyping) {
-    Engine::Object& system = world.PersistentScene().CreateObject("EventSystem", false);
-    auto& events = system.AddComponent<Engine::EventSystem>();
-    system.AddComponent<NavigationObserver>();
-    auto& manager = system.AddComponent<NavigationManager>();
-    system.SetActive(true);
+    auto [events, manager] = StartFocus();
     Engine::Object& screen = root.AddChild("Screen", false);
     auto& container = screen.AddComponent<NavigationContainer>();
     Engine::Object& fieldObject = screen.AddChild("Name");
@@ -162,11 +171,7 @@ TEST_F(Navigation, TheLatestFirstSelectionLeadsAndBackSparesTheTyping) {
 }
 
 TEST_F(Navigation, BackWhileANewRootHasNothingToSelectLeavesTheScreenBehindItAlone) {
-    Engine::Object& system = world.PersistentScene().CreateObject("EventSystem", false);
-    auto& events = system.AddComponent<Engine::EventSystem>();
-    system.AddComponent<NavigationObserver>();
-    auto& manager = system.AddComponent<NavigationManager>();
-    system.SetActive(true);
+    auto [events, manager] = StartFocus();
     Engine::Object& menu = root.AddChild("Menu", false);
     auto& menuRoot = menu.AddComponent<NavigationContainer>();
     menuRoot.SetZOrder(NavigationContainer::ZOrderDef::Menu);
