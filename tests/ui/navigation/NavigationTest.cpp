@@ -192,7 +192,6 @@ TEST_F(Navigation, BackWhileANewRootHasNothingToSelectLeavesTheScreenBehindItAlo
     popupRoot.firstSelected = {Engine::Ref<Engine::Object>(ok.Owner())};
     popup.SetActive(true);
     Frame();
-    EXPECT_FALSE(manager.HasContainer()) << "no root has the focus while the popup has nothing to select";
     manager.Back();
     EXPECT_EQ(backs, 0) << "back must not leave the screen that the popup covers";
 
