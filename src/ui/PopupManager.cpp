@@ -34,18 +34,30 @@ std::shared_ptr<GenericPopupInfo> PopupManager::CreateGenericPopup(std::string t
     if (resolution != PopupResolutions::Confirm) {
         info->Buttons.push_back(Engine::Localization::Get("ui_popup_refuse"));
     }
+    // A popup is answered once: a second press in the frame of the first (a tap and Enter, two fingers on its two
+    // buttons) would otherwise close the popup queued behind it unseen and leave the action that awaits it hanging.
     Engine::Ref<PopupManager> self(*this);
-    info->AcceptCallback = [self, accept = std::move(acceptCallback)] {
+    auto answered = std::make_shared<bool>(false);
+    const GenericPopupInfo* record = info.get();
+    info->AcceptCallback = [self, answered, record, accept = std::move(acceptCallback)] {
+        if (*answered) {
+            return;
+        }
+        *answered = true;
         if (self) {
-            self->ClosePopup();
+            self->ClosePopup(record);
         }
         if (accept) {
             accept();
         }
     };
-    info->CancelCallback = [self, cancel = std::move(cancelCallback)] {
+    info->CancelCallback = [self, answered, record, cancel = std::move(cancelCallback)] {
+        if (*answered) {
+            return;
+        }
+        *answered = true;
         if (self) {
-            self->ClosePopup();
+            self->ClosePopup(record);
         }
         if (cancel) {
             cancel();
@@ -81,13 +93,14 @@ void PopupManager::RemovePopup(const std::shared_ptr<GenericPopupInfo>& popup) {
     }
 }
 
-void PopupManager::ClosePopup() {
+void PopupManager::ClosePopup(const GenericPopupInfo* record) {
+    if (popupsQueue.empty() || popupsQueue.front().get() != record) {
+        return;  // not the one on screen: nothing to close
+    }
     if (currentPopup) {
         currentPopup->Owner().Destroy();
     }
-    if (!popupsQueue.empty()) {
-        popupsQueue.pop_front();
-    }
+    popupsQueue.pop_front();
     currentPopup.Reset();
 }
 

@@ -86,7 +86,8 @@ public:
     void Update() override;
 
 private:
-    void ClosePopup();
+    /// Closes `record` when it is the head of the queue; any other is left alone.
+    void ClosePopup(const GenericPopupInfo* record);
 
     Engine::Ref<GenericPopup> currentPopup;
     std::deque<std::shared_ptr<GenericPopupInfo>> popupsQueue;  ///< the head is the one on screen

@@ -95,6 +95,24 @@ TEST_F(Popups, ShownOneAtATimeInOrderAndAnsweredByTheTask) {
     EXPECT_FALSE(manager->IsAnyPopupActive());
 }
 
+TEST_F(Popups, APopupAnsweredTwiceInOneFrameLeavesTheNextOneQueued) {
+    auto first = manager->CreateGenericPopup("Sell?", "", false, PopupType::Info, PopupResolutions::ConfirmRefuse, PopupContext::Neutral);
+    auto second = manager->CreateGenericPopup("Sold", "", false, PopupType::Info, PopupResolutions::Confirm, PopupContext::Neutral);
+    Frame();
+    ASSERT_NE(Shown(), nullptr);
+    auto answers = *Shown()->Info();  // both buttons pressed before the popup is gone
+    answers.AcceptCallback();
+    answers.CancelCallback();
+    answers.AcceptCallback();
+    ASSERT_TRUE(first.IsDone());
+    EXPECT_TRUE(first.Result()) << "the first answer counts";
+    EXPECT_EQ(manager->QueuedCount(), 1u) << "the popup behind it is still to be shown";
+    Frame();
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_EQ(Shown()->Info()->Title, "Sold");
+    EXPECT_FALSE(second.IsDone());
+}
+
 TEST_F(Popups, ATypeWithoutIconAnswersFalseAtOnce) {
     int errors = Engine::Log::ErrorCount();
     auto answer =

@@ -272,7 +272,8 @@ std::string ProgressText(const ObjectiveView& objective) {
 
 std::string TimerText(DateTime limit, DateTime now) {
     const int64_t seconds = std::max<int64_t>(0, (limit.TickCount() - now.TickCount()) / DateTime::kTicksPerSecond);
-    return FormatClock(static_cast<double>(seconds), true);  // a day's countdown keeps its width
+    // Two digits each, so a countdown keeps its width; a limit beyond a day keeps its whole hours.
+    return fmt::format("{:02}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
 }
 
 // The quests screen.

@@ -160,7 +160,10 @@ bool NavigationManager::Attempt() {
 }
 
 void NavigationManager::Back() {
-    if (!es || !es->Enabled() || !currentContainer) {
+    // While a root is looked for, the one that had the focus may already be covered (a popup coming up that has
+    // nothing to select yet): its back button must not be pressed from under the popup. It keeps its place as the
+    // focused root meanwhile, so that the selection it is given back still reaches its memory.
+    if (!es || !es->Enabled() || !currentContainer || searching) {
         return;
     }
     // Escape while typing ends the typing; it must not leave the screen with the text half written.

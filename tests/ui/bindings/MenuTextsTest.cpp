@@ -32,13 +32,14 @@ TEST(MenuTexts, PlayTimeCountsWholeHoursAndNeverDropsADay) {
     }
 }
 
-TEST(MenuTexts, TheDailyTimerCountsDownInWholeHoursToZero) {
+TEST(MenuTexts, TheDailyTimerCountsDownInTwoDigitsToZero) {
     const DateTime now(DateTime::kTicksPerSecond * 1'000'000'000LL, DateTimeKind::Utc);
     auto in = [&](int64_t seconds) { return DateTime(now.TickCount() + seconds * DateTime::kTicksPerSecond, DateTimeKind::Utc); };
     EXPECT_EQ(TimerText(in(23 * 3600 + 59 * 60 + 59), now), "23:59:59");
-    EXPECT_EQ(TimerText(in(299), now), "0:04:59");
+    EXPECT_EQ(TimerText(in(2 * 3600 + 5 * 60 + 3), now), "02:05:03");
+    EXPECT_EQ(TimerText(in(299), now), "00:04:59");
     EXPECT_EQ(TimerText(in(int64_t{30} * 3600), now), "30:00:00") << "a limit beyond a day keeps its day";
-    EXPECT_EQ(TimerText(in(-10), now), "0:00:00") << "a passed limit never counts up or shows a sign";
+    EXPECT_EQ(TimerText(in(-10), now), "00:00:00") << "a passed limit never counts up or shows a sign";
 }
 
 class HeaderClock : public ::testing::Test {

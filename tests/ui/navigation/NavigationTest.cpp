@@ -33,6 +33,19 @@ protected:
         object.AddComponent<Engine::RectTransform>();
         return object.AddComponent<Engine::Button>();
     }
+    /// The event system with the navigation's observer and manager on it, started.
+    struct Focus {
+        Engine::EventSystem& events;
+        NavigationManager& manager;
+    };
+    Focus StartFocus() {
+        Engine::Object& system = world.PersistentScene().CreateObject("EventSystem", false);
+        auto& events = system.AddComponent<Engine::EventSystem>();
+        system.AddComponent<NavigationObserver>();
+        auto& manager = system.AddComponent<NavigationManager>();
+        system.SetActive(true);
+        return {events, manager};
+    }
     Engine::World world;
     Engine::Object& root = world.PersistentScene().CreateObject("screen");
 };
@@ -127,11 +140,7 @@ TEST_F(Navigation, ARootSwitchedOffAndOnGivesEveryControlItsFlagBack) {
 }
 
 TEST_F(Navigation, TheLatestFirstSelectionLeadsAndBackSparesTheTyping) {
-    Engine::Object& system = world.PersistentScene().CreateObject("EventSystem", false);
-    auto& events = system.AddComponent<Engine::EventSystem>();
-    system.AddComponent<NavigationObserver>();
-    auto& manager = system.AddComponent<NavigationManager>();
-    system.SetActive(true);
+    auto [events, manager] = StartFocus();
     Engine::Object& screen = root.AddChild("Screen", false);
     auto& container = screen.AddComponent<NavigationContainer>();
     Engine::Object& fieldObject = screen.AddChild("Name");
@@ -159,6 +168,39 @@ TEST_F(Navigation, TheLatestFirstSelectionLeadsAndBackSparesTheTyping) {
     field.StopEdit();
     manager.Back();
     EXPECT_EQ(backs, 1);
+}
+
+TEST_F(Navigation, BackWhileANewRootHasNothingToSelectLeavesTheScreenBehindItAlone) {
+    auto [events, manager] = StartFocus();
+    Engine::Object& menu = root.AddChild("Menu", false);
+    auto& menuRoot = menu.AddComponent<NavigationContainer>();
+    menuRoot.SetZOrder(NavigationContainer::ZOrderDef::Menu);
+    Engine::Button& back = Control(menu, "Back");
+    menuRoot.backButton = back;
+    menuRoot.firstSelected = {Engine::Ref<Engine::Object>(back.Owner())};
+    int backs = 0;
+    back.Clicked.Add(back.Owner(), [&backs] { ++backs; });
+    menu.SetActive(true);
+    Frame();
+    ASSERT_EQ(manager.CurrentContainer(), &menuRoot);
+
+    Engine::Object& popup = root.AddChild("Popup", false);
+    auto& popupRoot = popup.AddComponent<NavigationContainer>();
+    popupRoot.SetZOrder(NavigationContainer::ZOrderDef::Popup);
+    Engine::Button& ok = Control(popup, "Ok");
+    ok.Owner().SetActive(false);  // its button is built a frame later
+    popupRoot.firstSelected = {Engine::Ref<Engine::Object>(ok.Owner())};
+    popup.SetActive(true);
+    Frame();
+    manager.Back();
+    EXPECT_EQ(backs, 0) << "back must not leave the screen that the popup covers";
+
+    ok.Owner().SetActive(true);
+    Frame();
+    Frame();
+    EXPECT_EQ(manager.CurrentContainer(), &popupRoot);
+    EXPECT_EQ(events.Selected(), ok.Owner());
+    EXPECT_FALSE(back.Interactable()) << "the screen behind is switched off";
 }
 
 TEST_F(Navigation, TheMarkerWaitsUnseenForItsFirstLayoutAndThenFramesTheControl) {
