@@ -2752,11 +2752,11 @@ private:
         // A shallow ledge under the whole windscreen, so that the driver sees the road close in front of the bus.
         dash.Append(CockpitProfile({{-0.5f, 0.8f}, {-0.12f, 0.5f}, {-0.08f, wsb}, {-0.3f, wsb + 0.008f}, {-0.5f, wsb - 0.05f}}, -wall, wall,
                                    black, lower, anthracite));
-        // The demister's slots along its front edge.
+        // The demister's slots along its front edge, printed on it and unlit: they do not glow with the dials.
         for (float x : {-0.55f, 0.55f}) {
             Mesh slots = FacingQuad(0.9f, 0.05f);
             Uv(slots, "Louvre", true);
-            body["Instruments"].Append(slots, Frame({x, kDashTop + wsb + 0.003f, front - 0.16f}, {0, 1, 0}, {0, 0, 1}));
+            details["Decals"].Append(slots, Frame({x, kDashTop + wsb + 0.003f, front - 0.16f}, {0, 1, 0}, {0, 0, 1}));
         }
         // A lower shelf over to the door, for the ticket printer.
 
