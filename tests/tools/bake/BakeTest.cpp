@@ -357,17 +357,28 @@ std::vector<float> Floats(const nlohmann::json& gltf, const fs::path& folder, in
     return out;
 }
 
-TEST(Bake, FromTheDriversSeatNoPillarHidesMuchOfTheRoadToTheLeft) {
-    // Sweeps the driver's sight line a little under the eye, from straight ahead round to the left, through the
-    // windscreen's wrapped corner into the driver's window, and measures the widest arc that the bus's own skin and
-    // the cab's trim inside it hide: the corner pillar and any post behind it must be no wider than a real bus's.
-    for (const char* model : {"Aldern12", "Lumera12", "Highline11"}) {
+TEST(Bake, FromTheDriversSeatThePillarsAreSlimTheCabIsClosedAndTheMirrorsShow) {
+    // Three looks from the seat:
+    // - the sight line a little under the eye, swept from straight ahead round to the left through the windscreen's
+    //   wrapped corner into the driver's window: the widest arc that the skin and the cab's trim inside it hide, the
+    //   corner pillar or any post behind it, is no wider than a real bus's pillar;
+    // - the painted skin is drawn from outside only: a sight line that meets the back of its paint before anything of
+    //   the cab or the saloon looks through the bus at the road, as under a windscreen whose dash stops short of the
+    //   glass; over the whole of the driver's forward view none may;
+    // - both mirrors stay in sight.
+    for (const char* model : {"Aldern12", "Lumera12", "Highline11", "Halden18", "Pellby9"}) {
         const auto description = Bake::ReadBusDescription(kBusSource.parent_path() / (std::string(model) + ".json"));
         const auto bus = Bake::BuildBus(description);
         const Bake::Node* body = bus.model.root.Find("Body");
         const Bake::Node* cab = bus.model.root.Find("Cockpit");
         const Bake::Node* eye = bus.model.root.Find("DriverView");
         ASSERT_TRUE(body != nullptr && cab != nullptr && eye != nullptr) << model;
+        const glm::vec3 from = eye->translation;
+        auto sight = [](float heading, float pitch) {  // +x is left
+            const float h = glm::radians(heading), p = glm::radians(pitch);
+            return glm::vec3(std::sin(h) * std::cos(p), std::sin(p), std::cos(h) * std::cos(p));
+        };
+
         Bake::RayScene skin;
         for (const auto& [material, mesh] : body->meshes)
             if (material == "Paint" || material == "Trim")
@@ -377,27 +388,11 @@ TEST(Bake, FromTheDriversSeatNoPillarHidesMuchOfTheRoadToTheLeft) {
         float widest = 0.0f, run = 0.0f;
         const float step = 0.25f;
         for (float heading = 0.0f; heading <= 80.0f; heading += step) {
-            const float h = glm::radians(heading), down = glm::radians(8.0f);
-            const glm::vec3 direction(std::sin(h) * std::cos(down), -std::sin(down), std::cos(h) * std::cos(down));  // +x is left
-            run = skin.Hits(eye->translation, direction, 3.0f) ? run + step : 0.0f;
+            run = skin.Hits(from, sight(heading, -8.0f), 3.0f) ? run + step : 0.0f;
             widest = std::max(widest, run);
         }
         EXPECT_LE(widest, 4.0f) << model << ": a pillar hides " << widest << " degrees";
-    }
-}
 
-TEST(Bake, FromTheDriversSeatTheCabIsClosedAndTheMirrorsShow) {
-    // The painted skin is drawn from outside only: a sight line from the seat that meets the back of its paint
-    // before anything of the cab or the saloon looks through the bus at the road, as under a windscreen whose dash
-    // stops short of the glass. Over the whole of the driver's forward view none may, and both mirrors stay in sight.
-    for (const char* model : {"Aldern12", "Lumera12", "Highline11", "Halden18", "Pellby9"}) {
-        const auto description = Bake::ReadBusDescription(kBusSource.parent_path() / (std::string(model) + ".json"));
-        const auto bus = Bake::BuildBus(description);
-        const Bake::Node* body = bus.model.root.Find("Body");
-        const Bake::Node* cab = bus.model.root.Find("Cockpit");
-        const Bake::Node* eye = bus.model.root.Find("DriverView");
-        ASSERT_TRUE(body != nullptr && cab != nullptr && eye != nullptr) << model;
-        const glm::vec3 from = eye->translation;
         // The paint's triangles turned away from the eye, which the renderer leaves out; those turned towards it
         // show, as a mirror's housing does, and hide what lies behind them.
         Bake::Mesh back, facing;
@@ -425,13 +420,12 @@ TEST(Bake, FromTheDriversSeatTheCabIsClosedAndTheMirrorsShow) {
         std::string first;
         for (float heading = -40.0f; heading <= 40.0f; heading += 2.0f)
             for (float pitch = -45.0f; pitch <= 10.0f; pitch += 2.5f) {
-                const float h = glm::radians(heading), p = glm::radians(pitch);
-                const glm::vec3 direction(std::sin(h) * std::cos(p), std::sin(p), std::cos(h) * std::cos(p));  // +x is left
-                const float skin = paint.Nearest(from, direction, 4.0f);
-                if (skin < 4.0f && inside.Nearest(from, direction, skin) >= skin && holes++ == 0)
+                const float reach = paint.Nearest(from, sight(heading, pitch), 4.0f);
+                if (reach < 4.0f && inside.Nearest(from, sight(heading, pitch), reach) >= reach && holes++ == 0)
                     first = fmt::format("heading {}, pitch {}", heading, pitch);
             }
         EXPECT_EQ(holes, 0) << model << ": the driver sees the road through the back of the paint, first at " << first;
+
         for (const char* side : {"Left", "Right"}) {
             const Bake::Node* mirror = bus.model.root.Find(std::string("Mirror") + side);
             const Bake::Node* glass = bus.model.root.Find(std::string("Mirror") + side + "Surface");

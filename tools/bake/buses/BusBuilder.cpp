@@ -854,8 +854,8 @@ private:
         pillars.erase(std::unique(pillars.begin(), pillars.end(), [](float a, float b) { return std::abs(a - b) < 0.05f; }), pillars.end());
     }
 
-    /// m, the driver's corner pillar between the wrapped windscreen and the first side pane: as slim as a real
-    /// one, so that it hides little of the road from the driver's seat.
+    /// m, the corner pillar in the skin between the wrapped windscreen and the first side pane, slim from outside;
+    /// inside, the cab's trim over it (kPillarTrim) gives it a real pillar's width.
     static constexpr float kCornerPillar = 0.06f;
     /// m, half the width of the pillar at z, one of `pillars`.
     [[nodiscard]] float PillarHalf(float z) const {
@@ -2752,11 +2752,11 @@ private:
         // A shallow ledge under the whole windscreen, so that the driver sees the road close in front of the bus.
         dash.Append(CockpitProfile({{-0.5f, 0.8f}, {-0.12f, 0.5f}, {-0.08f, wsb}, {-0.3f, wsb + 0.008f}, {-0.5f, wsb - 0.05f}}, -wall, wall,
                                    black, lower, anthracite));
-        // The demister's slots along its front edge.
+        // The demister's slots along its front edge, printed on it and unlit: they do not glow with the dials.
         for (float x : {-0.55f, 0.55f}) {
             Mesh slots = FacingQuad(0.9f, 0.05f);
             Uv(slots, "Louvre", true);
-            body["Instruments"].Append(slots, Frame({x, kDashTop + wsb + 0.003f, front - 0.16f}, {0, 1, 0}, {0, 0, 1}));
+            details["Decals"].Append(slots, Frame({x, kDashTop + wsb + 0.003f, front - 0.16f}, {0, 1, 0}, {0, 0, 1}));
         }
         // A lower shelf over to the door, for the ticket printer.
 
@@ -3117,17 +3117,14 @@ private:
         for (bool left : {true, false})
             Moulding(dash, left, {pillar - kPillarTrim / 2, pillar + kPillarTrim / 2}, {wsb, ceiling - 0.05f}, kPillarTrimDepth,
                      Rgba(grey));
-        // The header rail: its underside over the windscreen's top, its face towards the driver, and a dark lip
-        // along the glass.
+        // The header rail: its underside over the windscreen's top, from the glass back, and its face towards the
+        // driver up to the ceiling.
         const float headerY = glassTop - kHeaderDrop, headerBack = front - 0.62f;
-        const auto headerContour = NoseContour(headerY);
-        dash.Append(NosePlate(headerContour, headerY, headerBack, 0.006f, false, Rgba(pale)));
+        dash.Append(NosePlate(NoseContour(headerY), headerY, headerBack, 0.006f, false, Rgba(pale)));
         dash.AddQuad({half - 0.05f, headerY, headerBack}, {-half + 0.05f, headerY, headerBack}, {-half + 0.05f, ceiling, headerBack},
                      {half - 0.05f, ceiling, headerBack}, Rgba(pale * 0.9f));
-        {
-            // A bright edge where the rail's face turns under.
-            dash.Append(Box({2.0f * half - 0.1f, 0.012f, 0.012f}).Colour(Rgba(pale * 1.2f)), Translate({0, headerY, headerBack}));
-        }
+        // A bright edge where the rail's face turns under.
+        dash.Append(Box({2.0f * half - 0.1f, 0.012f, 0.012f}).Colour(Rgba(pale * 1.2f)), Translate({0, headerY, headerBack}));
         // The destination display's housing hangs under the rail on the door side, clear of the driver's view.
         {
             const float x0 = -half + d.planRadius + 0.05f, x1 = driverX - 0.42f, h = 0.17f;
