@@ -112,11 +112,12 @@ bool TutorialManager::CheckBlockTrigger(const Block& block) const {
 
 void TutorialManager::OnChangedGameState() {
     if (firstDriveCountAtDriveEnd) {
-        // The first drive paid during it counts at its end; left before, through the pause menu, it counts now.
+        // The first drive paid during it counts at its end; left before, through the pause menu, it counts as it
+        // is left, so that the menu finds the mission done when it brings the progress up to date.
         const EGameStateType state = StateNow();
         if (state == EGameStateType::RouteEnd) {
             firstDriveCountAtDriveEnd = false;
-        } else if (state != EGameStateType::DriveRoute && state != EGameStateType::Loading) {
+        } else if (state != EGameStateType::DriveRoute) {
             firstDriveCountAtDriveEnd = false;
             CountFirstDrive();
         }

@@ -301,11 +301,19 @@ TEST(Tutorial, TheFirstDriveCountsOnceInEveryFigure) {
         services.routes = &career.routes;
         services.currentState = [&] { return state; };
         manager.InitDependencies(std::move(services));
+        const Route first = *career.routes.RouteDB().TryGetRouteByGUID(TutorialManager::FirstDriveRoute());
+        auto count = [&](TrackType type, const std::string& param) {
+            return career.tracker.GetValueRaw(type, TrackMode::Increment, param);
+        };
         manager.OnChangedGameState();
         manager.SkipTutorial();
         for (EGameStateType next : c.then) {
             state = next;
             manager.OnChangedGameState();
+            if (next == EGameStateType::Loading) {
+                EXPECT_EQ(count(TrackType::RouteDrivenSpecific, first.RouteID.ToString()), 1)
+                    << "counted on the way out, before the menu brings the missions and unlocks up to date";
+            }
         }
         if (c.routeEnds) {
             career.routes.RecordRouteDriven(career.routes.ActiveRouteGuid());
@@ -313,10 +321,6 @@ TEST(Tutorial, TheFirstDriveCountsOnceInEveryFigure) {
         // A later drive of the same route counts for itself alone.
         state = EGameStateType::DriveRoute;
         manager.OnChangedGameState();
-        const Route first = *career.routes.RouteDB().TryGetRouteByGUID(TutorialManager::FirstDriveRoute());
-        auto count = [&](TrackType type, const std::string& param) {
-            return career.tracker.GetValueRaw(type, TrackMode::Increment, param);
-        };
         EXPECT_EQ(count(TrackType::RouteDriven, ""), 1);
         EXPECT_EQ(count(TrackType::RouteDrivenSpecific, first.RouteID.ToString()), 1);
         EXPECT_EQ(count(TrackType::RouteDrivenDistrict, EnumText(first.District)), 1);
