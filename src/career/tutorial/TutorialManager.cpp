@@ -111,6 +111,17 @@ bool TutorialManager::CheckBlockTrigger(const Block& block) const {
 }
 
 void TutorialManager::OnChangedGameState() {
+    if (firstDriveCountAtDriveEnd) {
+        // The first drive paid during it counts at its end; left before, through the pause menu, it counts as it
+        // is left, so that the menu finds the mission done when it brings the progress up to date.
+        const EGameStateType state = StateNow();
+        if (state == EGameStateType::RouteEnd) {
+            firstDriveCountAtDriveEnd = false;
+        } else if (state != EGameStateType::DriveRoute) {
+            firstDriveCountAtDriveEnd = false;
+            CountFirstDrive();
+        }
+    }
     if (resetDissabledFeaturesOnStateChange) {
         ApplyDissabledFeatures(GamePlayFeatures::None);
     }
@@ -385,19 +396,14 @@ void TutorialManager::RewardFirstDrive() {
         services.experience->ApplyXP(ExperienceTarget::Driver, 200);
     }
     // The first drive counts once. Paid during that drive or at its end, the drive's end counts it as it counts
-    // every drive; paid for a skipped or abandoned first drive, it is counted here.
+    // every drive, unless the driver leaves it before the end; paid for a skipped or abandoned first drive, it is
+    // counted here.
     const EGameStateType state = StateNow();
-    const bool counted = (state == EGameStateType::DriveRoute || state == EGameStateType::RouteEnd) && services.routes != nullptr &&
-                         services.routes->ActiveRouteGuid() == FirstDriveRoute();
-    if (!counted) {
-        if (services.routes != nullptr) {
-            services.routes->RecordRouteDriven(FirstDriveRoute());
-        } else if (services.tracker != nullptr) {
-            services.tracker->TrackValue(TrackType::RouteDrivenSpecific, FirstDriveRoute().ToString(), TrackMode::Increment, 1);
-        }
-    }
-    if (services.missions != nullptr && StateNow() == EGameStateType::MainMenu) {
-        services.missions->UpdateMissionState();
+    const bool onFirstRoute = services.routes != nullptr && services.routes->ActiveRouteGuid() == FirstDriveRoute();
+    if (onFirstRoute && state == EGameStateType::DriveRoute) {
+        firstDriveCountAtDriveEnd = true;
+    } else if (!onFirstRoute || state != EGameStateType::RouteEnd) {
+        CountFirstDrive();
     }
     auto firstDrive = std::ranges::find(blocks, FirstDriveTutorialBlock(), &Block::Id);
     if (firstDrive != blocks.end()) {
@@ -405,6 +411,17 @@ void TutorialManager::RewardFirstDrive() {
     } else {
         // Without the block the reward still pays once: the identifier alone marks it paid.
         solved.push_back(FirstDriveTutorialBlock());
+    }
+}
+
+void TutorialManager::CountFirstDrive() {
+    if (services.routes != nullptr) {
+        services.routes->RecordRouteDriven(FirstDriveRoute());
+    } else if (services.tracker != nullptr) {
+        services.tracker->TrackValue(TrackType::RouteDrivenSpecific, FirstDriveRoute().ToString(), TrackMode::Increment, 1);
+    }
+    if (services.missions != nullptr && StateNow() == EGameStateType::MainMenu) {
+        services.missions->UpdateMissionState();
     }
 }
 

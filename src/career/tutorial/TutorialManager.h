@@ -124,6 +124,7 @@ private:
     void SetBlockCompleted(const Block& block);
     void ApplyDissabledFeatures(Tutorial::GamePlayFeatures features);
     void RewardFirstDrive();
+    void CountFirstDrive();  ///< the intro route as driven once, for the missions and the statistics
     [[nodiscard]] bool CheckConditionInUserProfile(const Condition& condition) const;
     [[nodiscard]] std::optional<size_t> IndexOf(const Step& step) const;
 
@@ -137,6 +138,7 @@ private:
     double stepTime = 0.0;
     std::vector<Guid> solved;
     bool resetDissabledFeaturesOnStateChange = false;
+    bool firstDriveCountAtDriveEnd = false;  ///< paid during the first drive, which counts itself when it ends
 };
 
 }  // namespace Taviq::Kelvor

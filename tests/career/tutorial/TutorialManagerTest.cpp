@@ -276,33 +276,55 @@ TEST(Tutorial, TheFirstDriveMovesOnWhenTheBusPullsOutWithoutIndicating) {
 
 TEST(Tutorial, TheFirstDriveCountsOnceInEveryFigure) {
     // Skipped from the company's first menu, the first drive is counted by the reward; skipped at the wheel, it is
-    // the drive's own end that counts it, as it counts every drive.
-    for (EGameStateType skippedIn : {EGameStateType::MainMenu, EGameStateType::DriveRoute}) {
+    // the drive's own end that counts it, as it counts every drive; left through the pause menu after that, with
+    // no end to count it, it is counted on the way out.
+    struct Case {
+        const char* name;
+        EGameStateType skippedIn;
+        std::vector<EGameStateType> then;
+        bool routeEnds;
+    };
+    const Case cases[] = {
+        {"skipped in the menu", EGameStateType::MainMenu, {}, false},
+        {"skipped at the wheel, driven to the end", EGameStateType::DriveRoute, {EGameStateType::RouteEnd}, true},
+        {"skipped at the wheel, then left", EGameStateType::DriveRoute, {EGameStateType::Loading, EGameStateType::MainMenu}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Testing::Career career;
         career.Found();
         TutorialManager manager(TutorialDatabase::FromJson(Testing::ReadAsset("TutorialDatabase.json"), "TutorialDatabase.json"));
-        EGameStateType state = skippedIn;
+        EGameStateType state = c.skippedIn;
         TutorialManager::Services services;
         services.experience = career.experience.get();
         services.tracker = &career.tracker;
         services.routes = &career.routes;
         services.currentState = [&] { return state; };
         manager.InitDependencies(std::move(services));
-        manager.OnChangedGameState();
-        manager.SkipTutorial();
-        if (skippedIn == EGameStateType::DriveRoute) {
-            state = EGameStateType::RouteEnd;
-            manager.OnChangedGameState();
-            career.routes.RecordRouteDriven(career.routes.ActiveRouteGuid());
-        }
         const Route first = *career.routes.RouteDB().TryGetRouteByGUID(TutorialManager::FirstDriveRoute());
         auto count = [&](TrackType type, const std::string& param) {
             return career.tracker.GetValueRaw(type, TrackMode::Increment, param);
         };
-        EXPECT_EQ(count(TrackType::RouteDriven, ""), 1) << EnumText(skippedIn);
-        EXPECT_EQ(count(TrackType::RouteDrivenSpecific, first.RouteID.ToString()), 1) << EnumText(skippedIn);
-        EXPECT_EQ(count(TrackType::RouteDrivenDistrict, EnumText(first.District)), 1) << EnumText(skippedIn);
-        EXPECT_EQ(count(TrackType::RouteDrivenTag, EnumText(first.Tag)), 1) << EnumText(skippedIn);
+        manager.OnChangedGameState();
+        manager.SkipTutorial();
+        for (EGameStateType next : c.then) {
+            state = next;
+            manager.OnChangedGameState();
+            if (next == EGameStateType::Loading) {
+                EXPECT_EQ(count(TrackType::RouteDrivenSpecific, first.RouteID.ToString()), 1)
+                    << "counted on the way out, before the menu brings the missions and unlocks up to date";
+            }
+        }
+        if (c.routeEnds) {
+            career.routes.RecordRouteDriven(career.routes.ActiveRouteGuid());
+        }
+        // A later drive of the same route counts for itself alone.
+        state = EGameStateType::DriveRoute;
+        manager.OnChangedGameState();
+        EXPECT_EQ(count(TrackType::RouteDriven, ""), 1);
+        EXPECT_EQ(count(TrackType::RouteDrivenSpecific, first.RouteID.ToString()), 1);
+        EXPECT_EQ(count(TrackType::RouteDrivenDistrict, EnumText(first.District)), 1);
+        EXPECT_EQ(count(TrackType::RouteDrivenTag, EnumText(first.Tag)), 1);
     }
 }
 
