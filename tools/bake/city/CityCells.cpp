@@ -1331,11 +1331,13 @@ private:
     }
 
     /// A bench facing `facing`, with a bin at its side along `along`.
-    void Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing) {
+    void Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing, bool withBin = true) {
         Anchor hold(*this, at);
         at.y = kKerbHeight;
         for (const auto& [material, mesh] : bench)
             Near(material).Append(mesh, Placed(at, facing));
+        if (!withBin)
+            return;
         for (const auto& [material, mesh] : bin)
             Near(material).Append(mesh, Placed(at + along * 1.3f, facing));
     }
@@ -2622,7 +2624,7 @@ private:
     }
 
     /// What stands between an office's front and the pavement in Northgate, off the walking line: trees in grates
-    /// and a bench before the offices, bollards either side of a lobby's door, and planters, a bench and a bin
+    /// and a bench before the offices, bollards either side of a lobby's door, and planters and a bench
     /// before the shops, whose awnings and canopies leave no room for a crown. Nothing stands where a corner's
     /// paving or another street begins, nor by a stop's shelter.
     void Forecourt(const House& h, size_t r) {
@@ -2654,9 +2656,10 @@ private:
                 Block(Near("Walls"), on, h.along, {1.8f, 0.55f, 0.8f}, (sd > 0.0f ? box : concrete));
                 Hedge(Near("Hedge"), facades, on + glm::vec3(0, 0.55f, 0), h.along, {1.6f, 0.5f, 0.6f}, shrub);
             }
+            // Only before the broadest, and without a bin of its own: a street of them held more benches than people.
             const glm::vec3 seat = spot(half * 0.35f, kForecourt * 0.45f);
-            if (h.width > 20.0f && clear(seat))
-                Bench(seat, h.along, -h.out);
+            if (h.width > 26.0f && clear(seat))
+                Bench(seat, h.along, -h.out, false);
             return;
         }
         // Before an office: trees in grates either side of the lobby and a bench between two of them; a narrow one,
@@ -2675,7 +2678,7 @@ private:
             }
             Tree(at, Uniform(0.75f, 0.95f));
             if (k == 0 && trees >= 2 && clear(at + h.along * 3.0f))
-                Bench(at + h.along * 3.0f, h.along, -h.out);
+                Bench(at + h.along * 3.0f, h.along, -h.out, false);
         }
         for (float u : {-2.2f, 2.2f}) {
             const glm::vec3 at = spot(u, kForecourt - 0.4f);
