@@ -2961,6 +2961,13 @@ private:
             Station(at, along, out);
             claim.centre -= glm::vec2(out.x, out.z) * 25.0f;
             claim.half = {23.5f, 38.0f};
+            // Its square, which keeps the corner before it open, so that the road that leads to it ends in its clock.
+            const Footprint square{landmark.at + glm::vec2(out.x, out.z) * 30.0f, claim.axis, {12.0f, 17.0f}};
+            if (const auto road = StreetUnder(square, city.roads.size()))
+                throw BakeError(plan.file, fmt::format("landmarks[{}].x", index),
+                                fmt::format("the square of the station \"{}\" reaches the street \"{}\"", landmark.name,
+                                            plan.roads[*road].name.empty() ? plan.roads[*road].id : plan.roads[*road].name));
+            plots.push_back(square);
         } else if (landmark.kind == "stadium") {
             Stadium(at, along, out);
             claim.half = {61.0f, 42.0f};
@@ -3141,7 +3148,8 @@ private:
     }
 
     /// Northgate's station: a front building of stone with tall windows and its clock tower over the entrance in the
-    /// middle, looking along `out` down the road that leads to it, and behind it the train shed's glazed vault.
+    /// middle, looking along `out` across its paved square down the road that leads to it, and behind it the train
+    /// shed's glazed vault.
     void Station(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
         const glm::vec4 stone = Rgb(0xcdbb9b), trim = Rgb(0xeee6d6), roof = Rgb(0x6b747c), glass = Rgb(0x8797a3), brick = Rgb(0x7d4637);
         const glm::vec3 up(0.0f, 1.0f, 0.0f);
@@ -3154,6 +3162,9 @@ private:
         for (float sd : {1.0f, -1.0f})
             LandmarkWindows(District::Northgate, 2, at + along * (sd * 23.0f), along * sd, 14.0f, 3, 4.3f, 3.5f, stone, trim, 0, false);
         ClockTower(at + out * 8.5f, along, 8.0f, 38.0f, 8.0f, stone, trim, roof);
+        const glm::vec3 lift(0.0f, kKerbHeight + 0.02f, 0.0f), square = at + out * 30.0f + lift;
+        Quad(Near("Stone"), square - along * 12.0f - out * 17.0f, square + along * 12.0f - out * 17.0f,
+             square + along * 12.0f + out * 17.0f, square - along * 12.0f + out * 17.0f, Rgb(0xb4aea3), {0, 1, 0});
         // The shed: brick side walls under a vault of six facets, closed at its far end by a glazed gable.
         const float span = 19.0f, spring = 9.0f, rise = 8.0f, from = -7.0f, to = -62.0f;
         Block(solids, at + out * ((from + to) * 0.5f), along, {2.0f * span, spring, from - to}, brick, true);
