@@ -2109,6 +2109,15 @@ private:
         return false;
     }
 
+    /// Fails the bake when `plot`, what the `index`th landmark stands on (`what` names it), reaches onto a street.
+    void KeepOffTheStreets(const Footprint& plot, size_t index, const std::string& what) const {
+        if (const auto road = StreetUnder(plot, city.roads.size())) {
+            const PlanRoad& street = plan.roads[*road];
+            throw BakeError(plan.file, fmt::format("landmarks[{}].x", index),
+                            fmt::format("{} stands on the street \"{}\"", what, street.name.empty() ? street.id : street.name));
+        }
+    }
+
     /// The first street whose carriageway or pavement `plot` reaches onto, or none. Its own street `road` (if any)
     /// it may meet 0.3 m inside the pavement's back edge; every other it keeps 0.5 m clear of.
     [[nodiscard]] std::optional<size_t> StreetUnder(const Footprint& plot, size_t road) const {
@@ -2963,10 +2972,7 @@ private:
             claim.half = {23.5f, 38.0f};
             // Its square, which keeps the corner before it open, so that the road that leads to it ends in its clock.
             const Footprint square{landmark.at + glm::vec2(out.x, out.z) * 30.0f, claim.axis, {12.0f, 17.0f}};
-            if (const auto road = StreetUnder(square, city.roads.size()))
-                throw BakeError(plan.file, fmt::format("landmarks[{}].x", index),
-                                fmt::format("the square of the station \"{}\" reaches the street \"{}\"", landmark.name,
-                                            plan.roads[*road].name.empty() ? plan.roads[*road].id : plan.roads[*road].name));
+            KeepOffTheStreets(square, index, fmt::format("the square of the station \"{}\"", landmark.name));
             plots.push_back(square);
         } else if (landmark.kind == "stadium") {
             Stadium(at, along, out);
@@ -2991,15 +2997,10 @@ private:
                 setts.vertices[k].uv = glm::vec2(setts.vertices[k].position.x, setts.vertices[k].position.z) / kSettsTile;
             claim.half = {9.0f, 9.0f};
         }
-        static const std::set<std::string, std::less<>> standalone = {"school",  "university", "station",
+        static const std::set<std::string, std::less<>> standalone = {"school",  "chapel",     "university", "station",
                                                                       "stadium", "watertower", "clocktower"};
         if (standalone.contains(landmark.kind))
-            if (const auto road = StreetUnder(claim, city.roads.size())) {
-                const PlanRoad& street = plan.roads[*road];
-                throw BakeError(plan.file, fmt::format("landmarks[{}].x", index),
-                                fmt::format("the {} \"{}\" stands on the street \"{}\"", landmark.kind, landmark.name,
-                                            street.name.empty() ? street.id : street.name));
-            }
+            KeepOffTheStreets(claim, index, fmt::format("the {} \"{}\"", landmark.kind, landmark.name));
         plots.push_back(claim);
         glm::vec3 top(landmark.at.x, 0.0f, landmark.at.y);
         for (const auto& [material, mesh] : anchoredBoth[*anchor])
