@@ -1337,11 +1337,13 @@ private:
     }
 
     /// A bench facing `facing`, with a bin at its side along `along`.
-    void Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing) {
+    void Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing, bool withBin = true) {
         Anchor hold(*this, at);
         at.y = kKerbHeight;
         for (const auto& [material, mesh] : bench)
             Near(material).Append(mesh, Placed(at, facing));
+        if (!withBin)
+            return;
         for (const auto& [material, mesh] : bin)
             Near(material).Append(mesh, Placed(at + along * 1.3f, facing));
     }
@@ -2113,6 +2115,15 @@ private:
         return false;
     }
 
+    /// Fails the bake when `plot`, what the `index`th landmark stands on (`what` names it), reaches onto a street.
+    void KeepOffTheStreets(const Footprint& plot, size_t index, const std::string& what) const {
+        if (const auto road = StreetUnder(plot, city.roads.size())) {
+            const PlanRoad& street = plan.roads[*road];
+            throw BakeError(plan.file, fmt::format("landmarks[{}].x", index),
+                            fmt::format("{} stands on the street \"{}\"", what, street.name.empty() ? street.id : street.name));
+        }
+    }
+
     /// The first street whose carriageway or pavement `plot` reaches onto, or none. Its own street `road` (if any)
     /// it may meet 0.3 m inside the pavement's back edge; every other it keeps 0.5 m clear of.
     [[nodiscard]] std::optional<size_t> StreetUnder(const Footprint& plot, size_t road) const {
@@ -2628,7 +2639,7 @@ private:
     }
 
     /// What stands between an office's front and the pavement in Northgate, off the walking line: trees in grates
-    /// and a bench before the offices, bollards either side of a lobby's door, and planters, a bench and a bin
+    /// and a bench before the offices, bollards either side of a lobby's door, and planters and a bench
     /// before the shops, whose awnings and canopies leave no room for a crown. Nothing stands where a corner's
     /// paving or another street begins, nor by a stop's shelter.
     void Forecourt(const House& h, size_t r) {
@@ -2660,9 +2671,10 @@ private:
                 Block(Near("Walls"), on, h.along, {1.8f, 0.55f, 0.8f}, (sd > 0.0f ? box : concrete));
                 Hedge(Near("Hedge"), facades, on + glm::vec3(0, 0.55f, 0), h.along, {1.6f, 0.5f, 0.6f}, shrub);
             }
+            // Only before the broadest, and without a bin of its own: a street of them held more benches than people.
             const glm::vec3 seat = spot(half * 0.35f, kForecourt * 0.45f);
-            if (h.width > 20.0f && clear(seat))
-                Bench(seat, h.along, -h.out);
+            if (h.width > 26.0f && clear(seat))
+                Bench(seat, h.along, -h.out, false);
             return;
         }
         // Before an office: trees in grates either side of the lobby and a bench between two of them; a narrow one,
@@ -2681,7 +2693,7 @@ private:
             }
             Tree(at, Uniform(0.75f, 0.95f));
             if (k == 0 && trees >= 2 && clear(at + h.along * 3.0f))
-                Bench(at + h.along * 3.0f, h.along, -h.out);
+                Bench(at + h.along * 3.0f, h.along, -h.out, false);
         }
         for (float u : {-2.2f, 2.2f}) {
             const glm::vec3 at = spot(u, kForecourt - 0.4f);
@@ -2964,6 +2976,10 @@ private:
             Station(at, along, out);
             claim.centre -= glm::vec2(out.x, out.z) * 25.0f;
             claim.half = {23.5f, 38.0f};
+            // Its square, which keeps the corner before it open, so that the road that leads to it ends in its clock.
+            const Footprint square{landmark.at + glm::vec2(out.x, out.z) * 30.0f, claim.axis, {12.0f, 17.0f}};
+            KeepOffTheStreets(square, index, fmt::format("the square of the station \"{}\"", landmark.name));
+            plots.push_back(square);
         } else if (landmark.kind == "stadium") {
             Stadium(at, along, out);
             claim.half = {61.0f, 42.0f};
@@ -2987,15 +3003,10 @@ private:
                 setts.vertices[k].uv = glm::vec2(setts.vertices[k].position.x, setts.vertices[k].position.z) / kSettsTile;
             claim.half = {9.0f, 9.0f};
         }
-        static const std::set<std::string, std::less<>> standalone = {"school",  "university", "station",
+        static const std::set<std::string, std::less<>> standalone = {"school",  "chapel",     "university", "station",
                                                                       "stadium", "watertower", "clocktower"};
         if (standalone.contains(landmark.kind))
-            if (const auto road = StreetUnder(claim, city.roads.size())) {
-                const PlanRoad& street = plan.roads[*road];
-                throw BakeError(plan.file, fmt::format("landmarks[{}].x", index),
-                                fmt::format("the {} \"{}\" stands on the street \"{}\"", landmark.kind, landmark.name,
-                                            street.name.empty() ? street.id : street.name));
-            }
+            KeepOffTheStreets(claim, index, fmt::format("the {} \"{}\"", landmark.kind, landmark.name));
         plots.push_back(claim);
         glm::vec3 top(landmark.at.x, 0.0f, landmark.at.y);
         for (const auto& [material, mesh] : anchoredBoth[*anchor])
@@ -3144,7 +3155,8 @@ private:
     }
 
     /// Northgate's station: a front building of stone with tall windows and its clock tower over the entrance in the
-    /// middle, looking along `out` down the road that leads to it, and behind it the train shed's glazed vault.
+    /// middle, looking along `out` across its paved square down the road that leads to it, and behind it the train
+    /// shed's glazed vault.
     void Station(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
         const glm::vec4 stone = Rgb(0xcdbb9b), trim = Rgb(0xeee6d6), roof = Rgb(0x6b747c), glass = Rgb(0x8797a3), brick = Rgb(0x7d4637);
         const glm::vec3 up(0.0f, 1.0f, 0.0f);
@@ -3157,6 +3169,9 @@ private:
         for (float sd : {1.0f, -1.0f})
             LandmarkWindows(District::Northgate, 2, at + along * (sd * 23.0f), along * sd, 14.0f, 3, 4.3f, 3.5f, stone, trim, 0, false);
         ClockTower(at + out * 8.5f, along, 8.0f, 38.0f, 8.0f, stone, trim, roof);
+        const glm::vec3 lift(0.0f, kKerbHeight + 0.02f, 0.0f), square = at + out * 30.0f + lift;
+        Quad(Near("Stone"), square - along * 12.0f - out * 17.0f, square + along * 12.0f - out * 17.0f,
+             square + along * 12.0f + out * 17.0f, square - along * 12.0f + out * 17.0f, Rgb(0xb4aea3), {0, 1, 0});
         // The shed: brick side walls under a vault of six facets, closed at its far end by a glazed gable.
         const float span = 19.0f, spring = 9.0f, rise = 8.0f, from = -7.0f, to = -62.0f;
         Block(solids, at + out * ((from + to) * 0.5f), along, {2.0f * span, spring, from - to}, brick, true);
