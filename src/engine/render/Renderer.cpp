@@ -1411,10 +1411,14 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     uniforms.cameraPosition = t.Position();
     uniforms.keepInView = camera.keepInView ? glm::vec4(*camera.keepInView, 1.0f) : glm::vec4(0.0f);
     uniforms.fog = hazeInPost ? glm::vec4(light.fog.x, light.fog.y, 0.0f, light.fog.w) : light.fog;
-    // The haze is whole before the far plane, so the view never ends in a cut through the hills.
-    const float farPlane = std::max(camera.farClip, camera.nearClip + 1.0f);
-    uniforms.fog.y = std::min(uniforms.fog.y, farPlane * 0.95f);
-    uniforms.fog.x = std::min(uniforms.fog.x, uniforms.fog.y - 1.0f);
+    // The haze is whole before a perspective camera's far plane, so the view never ends in a cut through the hills.
+    // An orthographic camera (the map looking down on the plan) sees its whole picture at one depth: its haze stays
+    // as the scene sets it, or the plan would fade out round its middle.
+    if (camera.projection == Camera::Projection::Perspective) {
+        const float farPlane = std::max(camera.farClip, camera.nearClip + 1.0f);
+        uniforms.fog.y = std::min(uniforms.fog.y, farPlane * 0.95f);
+        uniforms.fog.x = std::min(uniforms.fog.x, uniforms.fog.y - 1.0f);
+    }
     uniforms.shadows = shadowOn && camera.drawShadows && Quality::Shadows() != ShadowQuality::Disable;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
