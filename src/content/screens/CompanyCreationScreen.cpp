@@ -68,7 +68,6 @@ std::shared_ptr<const Engine::Template> OptionRow(const char* name, bool sandbox
                 Ui::Slider(0.0f, 1.0f)
                     .Name("Setting")
                     .Width(2 * Theme::kTouchTarget)
-                    .Do([](Engine::Object& o) { o.GetComponent<Engine::Slider>()->SetWholeNumbers(true); })
                     .With<BindSlider_CompanyCreation_GameExperienceSetting>())
             .Name(name)
             .RowNavigation()

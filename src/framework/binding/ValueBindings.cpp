@@ -348,7 +348,7 @@ void BindSlider::Changed(float value) {
 bool BindSlider::BindingUpdate() {
     ignoreChanges = true;
     try {
-        slider->SetWholeNumbers(false);
+        slider->SetWholeNumbers(WholeNumbers());
         slider->SetMinValue(MinValue());
         slider->SetMaxValue(MaxValue());
         slider->SetValue(Value());

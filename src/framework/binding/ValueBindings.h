@@ -270,6 +270,9 @@ protected:
     virtual void SetValue(float value) = 0;
     [[nodiscard]] virtual float MinValue() = 0;
     [[nodiscard]] virtual float MaxValue() = 0;
+    /// A slider over a choice between whole values (off and on, say) steps from one to the next by keys and pad and
+    /// lands on the nearest by touch; any other runs through its range.
+    [[nodiscard]] virtual bool WholeNumbers() { return false; }
 
     void Awake() override;
     void OnEnable() override;

@@ -255,7 +255,9 @@ protected:
     bool IsVisible() override;
 };
 
-/// The row's option as a slider from 0 to 1; the player's move sets the value it lands on, cut to a whole one.
+/// The row's option as a slider from 0 to 1; the player's move sets the value it lands on, cut to a whole one. The
+/// slider steps between off and on: a continuous one moved by a key went a tenth of the way, which the cut took
+/// back to off, so keys, the pad and a tap short of the track's far end could never turn the option on.
 class BindSlider_CompanyCreation_GameExperienceSetting final : public Bindings::BindSlider, CompanyOptionRow {
 protected:
     void BindData() override { FindSelector(*this); }
@@ -264,6 +266,7 @@ protected:
     void SetValue(float value) override;
     float MinValue() override { return 0.0f; }
     float MaxValue() override { return 1.0f; }
+    bool WholeNumbers() override { return true; }
 };
 
 /// What the row's option does, in the player's language.
