@@ -60,15 +60,13 @@ std::shared_ptr<const Engine::Template> OptionRow(const char* name, bool sandbox
         root.SetName(name);
         root.AddComponent<Engine::RectTransform>();
         root.AddComponent<Engine::VerticalLayout>();
-        Ui::Row(Theme::ListEntry, Ui::Icon(sandbox ? "star" : "info", 40, sandbox ? Theme::kSelection : Theme::kTextMuted),
-                Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).Name("Title").With<BindText_SettingsOptionSelector_Title>(),
-                           Ui::Label(Theme::Caption).Name("Hint").With<BindText_CompanyCreation_OptionHint>().Do(Muted))
-                    .Grow(),
-                Ui::ShownBy<BindActive_CompanyCreation_OptionEnabled>(Ui::Icon("check_circle", 40, Theme::kSelection)),
-                Ui::Slider(0.0f, 1.0f)
-                    .Name("Setting")
-                    .Width(2 * Theme::kTouchTarget)
-                    .With<BindSlider_CompanyCreation_GameExperienceSetting>())
+        Ui::Row(
+            Theme::ListEntry, Ui::Icon(sandbox ? "star" : "info", 40, sandbox ? Theme::kSelection : Theme::kTextMuted),
+            Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).Name("Title").With<BindText_SettingsOptionSelector_Title>(),
+                       Ui::Label(Theme::Caption).Name("Hint").With<BindText_CompanyCreation_OptionHint>().Do(Muted))
+                .Grow(),
+            Ui::ShownBy<BindActive_CompanyCreation_OptionEnabled>(Ui::Icon("check_circle", 40, Theme::kSelection)),
+            Ui::Slider(0.0f, 1.0f).Name("Setting").Width(2 * Theme::kTouchTarget).With<BindSlider_CompanyCreation_GameExperienceSetting>())
             .Name(name)
             .RowNavigation()
             .Build(root);
