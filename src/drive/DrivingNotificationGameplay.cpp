@@ -105,12 +105,11 @@ bool DrivingNotificationGameplay::AddGenericNotification(DrivingNotificationsTyp
     }
     // The context is remembered before the cooldown is tested, so one refused by its cooldown still counts as seen.
     if (context) {
-        const std::pair key{type, severity < 0.0f};
-        auto seen = mapContextHistory.find(key);
+        auto seen = mapContextHistory.find(type);
         if (seen != mapContextHistory.end() && seen->second == context) {
             return false;
         }
-        mapContextHistory[key] = context;
+        mapContextHistory[type] = context;
     }
     if (auto running = mapCurrentCooldowns.find(type); running != mapCurrentCooldowns.end() && running->second > 0.0f) {
         return false;
