@@ -105,11 +105,12 @@ bool DrivingNotificationGameplay::AddGenericNotification(DrivingNotificationsTyp
     }
     // The context is remembered before the cooldown is tested, so one refused by its cooldown still counts as seen.
     if (context) {
-        auto seen = mapContextHistory.find(type);
+        const std::pair key{type, severity < 0.0f};
+        auto seen = mapContextHistory.find(key);
         if (seen != mapContextHistory.end() && seen->second == context) {
             return false;
         }
-        mapContextHistory[type] = context;
+        mapContextHistory[key] = context;
     }
     if (auto running = mapCurrentCooldowns.find(type); running != mapCurrentCooldowns.end() && running->second > 0.0f) {
         return false;

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/IInitWithApplicationManager.h"
@@ -133,7 +134,10 @@ private:
 
     std::map<DrivingNotificationsType, float> mapCooldowns;         ///< s
     std::map<DrivingNotificationsType, float> mapCurrentCooldowns;  ///< s left
-    std::map<DrivingNotificationsType, Engine::Ref<Engine::Trackable>> mapContextHistory;
+    /// The context of the last notification of each type, apart for merits and faults: a merit for a thing does not
+    /// silence the fault it earns next. A speed camera passed once slowly and then at speed flashed the bus and fined
+    /// nothing.
+    std::map<std::pair<DrivingNotificationsType, bool>, Engine::Ref<Engine::Trackable>> mapContextHistory;
     std::vector<DrivingNotificationsType> blockedNotifications;
     Engine::Ref<Bus> targetBus;
     std::shared_ptr<BusRoute> targetRoute;

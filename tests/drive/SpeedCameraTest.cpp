@@ -89,6 +89,19 @@ TEST_F(SpeedCameraTest, AtTheMarginThePassEarnsAMeritAndAboveItOneFlash) {
     EXPECT_EQ(faults, 1);
 }
 
+TEST_F(SpeedCameraTest, ACameraPassedSlowlyAndThenAtSpeedFinesTheFlash) {
+    // Round a loop, or put back on the road behind it: the merit for the first pass left the camera as the last
+    // speeding report's context, and the fine for the flash on the second was refused as a repeat.
+    Camera({{0.4f, 0.6f}});
+    Pass(45.0f);
+    for (int frame = 0; frame < 60 * 10; ++frame) {
+        world.Tick(1.0f / 60.0f);
+    }
+    Pass(70.0f);
+    EXPECT_EQ(events, (std::vector<bool>{false, true}));
+    EXPECT_EQ(faults, 1) << "the flash fines";
+}
+
 TEST_F(SpeedCameraTest, TwoStretchesOfOneCameraFlashOnceAndTheCooldownKeepsItSilent) {
     Camera({{0.1f, 0.3f}, {0.5f, 0.7f}});
     Pass(80.0f);
