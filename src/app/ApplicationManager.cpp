@@ -557,7 +557,7 @@ void ApplicationManager::WireTutorial() {
     wired.tracker = Get<GameProgressionTracker>();
     wired.missions = Get<MissionManager>();
     if (auto* settings = Get<SettingsManager>()) {
-        wired.skipOption = settings->GetSettingsOption<TutorialSkipOption>();
+        wired.skipOption = [settings]() -> const IBinarySettingsOption* { return settings->GetSettingsOption<TutorialSkipOption>(); };
     }
     Engine::Ref<ApplicationManager> self(*this);
     wired.currentState = [self] {

@@ -54,7 +54,10 @@ EGameStateType TutorialManager::StateNow() const { return services.currentState 
 
 bool TutorialManager::IsSolved(const Guid& id) const { return std::ranges::find(solved, id) != solved.end(); }
 
-bool TutorialManager::SkipOn() const { return services.skipOption != nullptr && services.skipOption->Enabled(); }
+bool TutorialManager::SkipOn() const {
+    const IBinarySettingsOption* option = services.skipOption ? services.skipOption() : nullptr;
+    return option != nullptr && option->Enabled();
+}
 
 bool TutorialManager::Enabled() const { return !SkipOn(); }
 

@@ -52,7 +52,9 @@ public:
         ExperienceManager* experience = nullptr;
         GameProgressionTracker* tracker = nullptr;
         MissionManager* missions = nullptr;
-        const IBinarySettingsOption* skipOption = nullptr;  ///< the profile's tutorial-skip setting; none is off
+        /// The profile's tutorial-skip setting, asked for when needed: the settings build their options after the
+        /// tutorial is wired. None is off.
+        std::function<const IBinarySettingsOption*()> skipOption;
         std::function<EGameStateType()> currentState;       ///< the state now (Loading while one loads)
         std::function<EGameStateType()> loadingTarget;      ///< where the loading state goes
         std::function<BusResetHandler*()> resetHandler;     ///< the drive's automatic reset, while a drive exists

@@ -195,7 +195,7 @@ TEST(Tutorial, SkippingPaysTheFirstDriveOnce) {
     TutorialManager::Services services;
     services.experience = career.experience.get();
     services.tracker = &career.tracker;
-    services.skipOption = option.get();
+    services.skipOption = [&option]() -> const IBinarySettingsOption* { return option.get(); };
     services.currentState = [&] { return state; };
     manager.InitDependencies(std::move(services));
 
