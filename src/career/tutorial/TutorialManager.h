@@ -55,12 +55,12 @@ public:
         /// The profile's tutorial-skip setting, asked for when needed: the settings build their options after the
         /// tutorial is wired. None is off.
         std::function<const IBinarySettingsOption*()> skipOption;
-        std::function<EGameStateType()> currentState;       ///< the state now (Loading while one loads)
-        std::function<EGameStateType()> loadingTarget;      ///< where the loading state goes
-        std::function<BusResetHandler*()> resetHandler;     ///< the drive's automatic reset, while a drive exists
-        std::function<bool()> hasValidSlots;                ///< any profile slot holds a company
-        std::function<void()> saveInBackground;             ///< saves the present profile
-        std::function<double()> realTime;                   ///< s since start; the engine's when empty
+        std::function<EGameStateType()> currentState;    ///< the state now (Loading while one loads)
+        std::function<EGameStateType()> loadingTarget;   ///< where the loading state goes
+        std::function<BusResetHandler*()> resetHandler;  ///< the drive's automatic reset, while a drive exists
+        std::function<bool()> hasValidSlots;             ///< any profile slot holds a company
+        std::function<void()> saveInBackground;          ///< saves the present profile
+        std::function<double()> realTime;                ///< s since start; the engine's when empty
     };
 
     static constexpr std::string_view TUTORIAL_SOLVED_KEY = "SolvedTutorails";
