@@ -218,10 +218,11 @@ std::string DrawMaterial(const std::string& material, bool distant) {
     // thins them out where they come between the chase camera and the bus.
     if (material == "Bark" || material == "Foliage" || material == "Hedge" || material == "Crowns" || material == "CrownShadow")
         return "Leaves";
-    // The poles, frames, street furniture and cranes lose only a little of their sheen to the props' satin.
+    // The poles, frames, street furniture and cranes lose only a little of their sheen to the props' satin; from the
+    // distant ring, where a sheen is a pixel or two, they are matte, which saves each of its cells a draw.
     if (material == "Roofs" || material == "RoofTiles" || material == "Props" || material == "Markings" || material == "Metal" ||
         material == "Fittings")
-        return "Satin";
+        return distant ? "Matte" : "Satin";
     return material;
 }
 
