@@ -344,12 +344,9 @@ void PassengerComponent::SetSeenThroughGlass(bool aboard, bool seated) {
     }
     for (const auto& figure : Owner().GetComponentsInChildren<Engine::LodGroup>(true)) {
         // The figure's plainest level; seated, the one without legs, which only a figure seen through glass has.
-        int plainest = static_cast<int>(figure->levels.size()) - 1;
-        if (!seated && plainest > 0 && std::isinf(figure->levels.back().distance)) {
-            --plainest;
-        }
+        const bool glassLevel = !figure->levels.empty() && std::isinf(figure->levels.back().distance);
         figure->enclosure = bus;
-        figure->enclosedLevel = plainest;
+        figure->enclosedLevel = seated && glassLevel ? static_cast<int>(figure->levels.size()) - 1 : figure->PlainestLevel();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 #include <glm/common.hpp>
@@ -120,6 +121,17 @@ int LodGroup::LevelAt(float distance, float bias, int current) const {
     }
     // Nearer than where the current level began: keep it until the camera has come well inside the finer one.
     return std::max(plain, std::min(current, at(distance * (1.0f + std::clamp(hysteresis, 0.0f, 1.0f)))));
+}
+
+int LodGroup::PlainestLevel() const {
+    int level = static_cast<int>(levels.size()) - 1;
+    if (level > 0 && std::isinf(levels.back().distance)) {
+        --level;
+    }
+    while (level > 0 && levels[static_cast<size_t>(level)].renderers.empty()) {
+        --level;
+    }
+    return std::max(level, 0);
 }
 
 int LodGroup::LevelSeenFrom(const glm::vec3& eye, float bias, int current) const {

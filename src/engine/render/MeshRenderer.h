@@ -97,6 +97,9 @@ public:
     /// than `enclosedLevel` from outside the enclosure.
     [[nodiscard]] int LevelSeenFrom(const glm::vec3& eye, float bias, int current) const;
     [[nodiscard]] bool ByDistance() const { return !levels.empty() && levels.back().distance >= 0.0f; }
+    /// The coarsest level that some distance reaches and that draws something: not one seen only through glass, nor
+    /// one from which the object is no longer drawn.
+    [[nodiscard]] int PlainestLevel() const;
     [[nodiscard]] Bounds WorldBounds() const;
     /// Round every level's renderers, in the frame of the group's own object; worked out once a frame, as every
     /// passenger of a bus asks for its bus's.

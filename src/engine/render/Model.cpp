@@ -684,12 +684,8 @@ void AddLevels(Object& root, const Levels& levels) {
             }
         }
     }
-    // The coarsest level that some distance reaches: one seen only through glass may leave parts out.
-    int coarsest = static_cast<int>(group.levels.size()) - 1;
-    if (coarsest > 0 && std::isinf(group.levels.back().distance)) {
-        --coarsest;
-    }
-    group.shadowLevel = levels.coarseShadows ? coarsest : -1;
+    // The shadow of the coarsest level that draws: one seen only through glass may leave parts out.
+    group.shadowLevel = levels.coarseShadows ? group.PlainestLevel() : -1;
     group.Apply();
 }
 

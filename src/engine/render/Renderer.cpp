@@ -247,6 +247,7 @@ struct DrawItem {
     float nearest;   // m to the nearest point of the bounds, for drawing the opaque ones front to back
     bool mirrored;   // a negative scale turns the winding round on screen
     int group = -1;  // into `FrameStats::byGroup`, while counting by group
+    Bounds bounds;   // world: of what is drawn, for telling whether blended ones overlap on screen
 
     [[nodiscard]] bool SameBatch(const DrawItem& other) const {
         return mesh == other.mesh && firstIndex == other.firstIndex && indexCount == other.indexCount && material == other.material &&
@@ -485,6 +486,10 @@ struct Renderer::Impl {
     /// Puts the sorted opaque items' batches in the order of their nearest member, nearest first: what is hidden
     /// behind a nearer surface then fails the depth test before it is shaded.
     void OrderFrontToBack();
+    /// Puts the blended items, sorted back to front, together with the later copies of their batch that no blended
+    /// item between them overlaps on screen: the order of surfaces that do not overlap shows nowhere, and copies drawn
+    /// together cost one call. Without it the lamps' pools, a car's beams and the navigation arrows each took a call.
+    void GroupBlended(std::vector<DrawItem>& blended, const glm::mat4& viewProj);
     /// Binds the material's variant of the surface shader, for a batch of one copy when `single`, and returns it.
     Program& BindMaterial(const Material& material, const MaterialValues* values, const MaterialValues* slotValues, bool single = false);
     /// The variant of the surface shader with these features, bound, with the camera pass's values.
@@ -778,6 +783,11 @@ int Renderer::Impl::ChooseLevel(LodGroup& group, const Camera& camera, bool shad
         group.chosenLevel = level;  // the main camera's choice is the one that must not flicker
     }
     if (shadowPass && group.shadowLevel >= 0) {
+        // What the main camera no longer draws casts no shadow either.
+        const int seen = group.chosenLevel;
+        if (seen >= 0 && seen < static_cast<int>(group.levels.size()) && group.levels[static_cast<size_t>(seen)].renderers.empty()) {
+            return -1;
+        }
         return std::min(group.shadowLevel, static_cast<int>(group.levels.size()) - 1);
     }
     return level;
@@ -852,7 +862,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             }
             items.push_back({renderer.mesh.get(), firstIndex, indexCount, material, renderer.values.get(), renderer.SlotValuesAt(sub),
                              matrix, renderer.uvOffset, glm::length(box.Centre() - eye), nearest, mirrored,
-                             countByGroup ? GroupOf(renderer) : -1});
+                             countByGroup ? GroupOf(renderer) : -1, box});
         };
         for (size_t sub = 0; sub < renderer.mesh->SubMeshCount(); ++sub) {
             auto material = renderer.MaterialAt(sub);
@@ -1062,6 +1072,69 @@ void Renderer::Impl::OrderFrontToBack() {
         ordered.insert(ordered.end(), items.begin() + static_cast<ptrdiff_t>(run.start), items.begin() + static_cast<ptrdiff_t>(run.end));
     }
     items.swap(ordered);
+}
+
+namespace {
+
+/// Where a box shows on screen, in the clip space's x and y from -1 to 1; the whole screen when part of it lies
+/// behind the eye.
+struct ScreenRect {
+    glm::vec2 min{1e30f};
+    glm::vec2 max{-1e30f};
+
+    static ScreenRect Of(const Bounds& box, const glm::mat4& viewProj) {
+        ScreenRect rect;
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 at((corner & 1) ? box.max.x : box.min.x, (corner & 2) ? box.max.y : box.min.y,
+                               (corner & 4) ? box.max.z : box.min.z);
+            const glm::vec4 clip = viewProj * glm::vec4(at, 1.0f);
+            if (clip.w <= 1e-4f) {
+                return {glm::vec2(-1.0f), glm::vec2(1.0f)};
+            }
+            const glm::vec2 point = glm::vec2(clip) / clip.w;
+            rect.min = glm::min(rect.min, point);
+            rect.max = glm::max(rect.max, point);
+        }
+        return rect;
+    }
+    void Encapsulate(const ScreenRect& other) {
+        min = glm::min(min, other.min);
+        max = glm::max(max, other.max);
+    }
+    [[nodiscard]] bool Overlaps(const ScreenRect& other) const {
+        return min.x <= other.max.x && other.min.x <= max.x && min.y <= other.max.y && other.min.y <= max.y;
+    }
+};
+
+}  // namespace
+
+void Renderer::Impl::GroupBlended(std::vector<DrawItem>& blended, const glm::mat4& viewProj) {
+    std::vector<ScreenRect> rects;
+    rects.reserve(blended.size());
+    for (const DrawItem& item : blended) {
+        rects.push_back(ScreenRect::Of(item.bounds, viewProj));
+    }
+    std::vector<bool> taken(blended.size(), false);
+    ordered.clear();
+    for (size_t first = 0; first < blended.size(); ++first) {
+        if (taken[first]) {
+            continue;
+        }
+        ordered.push_back(blended[first]);
+        ScreenRect between;  // of the items left in their place, which a copy drawn now moves before
+        for (size_t later = first + 1; later < blended.size(); ++later) {
+            if (taken[later]) {
+                continue;
+            }
+            if (blended[later].SameBatch(blended[first]) && !between.Overlaps(rects[later])) {
+                ordered.push_back(blended[later]);
+                taken[later] = true;
+            } else {
+                between.Encapsulate(rects[later]);
+            }
+        }
+    }
+    blended.swap(ordered);
 }
 
 Program& Renderer::Impl::SurfaceProgram(uint32_t features) {
@@ -1448,6 +1521,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     });
     OrderFrontToBack();
     std::ranges::stable_sort(blended, [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    GroupBlended(blended, viewProj);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

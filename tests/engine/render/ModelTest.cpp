@@ -197,7 +197,8 @@ TEST_F(ModelTest, DistanceLevelsBecomeOneGroupOnTheInstance) {
     ASSERT_EQ(group->levels.size(), 3u);
     EXPECT_EQ(group->levels[1].distance, 30.0f);
     EXPECT_EQ(group->levels[2].distance, 90.0f);
-    EXPECT_EQ(group->shadowLevel, 2) << "its shadow comes from the coarsest level";
+    EXPECT_EQ(group->shadowLevel, 1) << "its shadow comes from the coarsest level that draws something";
+    EXPECT_EQ(group->PlainestLevel(), 1);
     auto body = root.FindDescendant("Body");
     auto coarser = root.FindDescendant("BodyLod1");
     ASSERT_TRUE(body && coarser);

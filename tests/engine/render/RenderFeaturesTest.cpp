@@ -110,6 +110,23 @@ TEST_F(RenderFeatures, AMeshCutInBlocksDrawsOnlyTheBlocksInView) {
     EXPECT_EQ(renderer->LastFrame().drawCalls, 1 + 2);
 }
 
+// Blended surfaces draw back to front; copies of one batch still draw together where nothing blended between them
+// overlaps them on screen, since there the order shows nowhere.
+TEST_F(RenderFeatures, BlendedCopiesDrawTogetherUnlessABlendedSurfaceBetweenThemOverlaps) {
+    auto glow = Colour({1.0f, 0.8f, 0.4f, 0.5f}, Shading::Transparent);
+    auto mesh = Mesh::Box({1.0f, 1.0f, 1.0f});
+    for (float z : {10.0f, 30.0f}) {
+        Box("Copy", {-2.0f, 0.0f, z}, {1.0f, 1.0f, 1.0f}, glow).mesh = mesh;
+    }
+    MeshRenderer& between = Box("Between", {4.0f, 0.0f, 20.0f}, {1.0f, 1.0f, 1.0f}, Colour({0.2f, 0.4f, 1.0f, 0.5f}, Shading::Transparent));
+    Frame();
+    EXPECT_EQ(renderer->LastFrame().drawCalls, 2 + 2) << "the copies in one call, the box between them, the sky and the grading";
+
+    between.GetTransform().SetPosition({-4.0f, 0.0f, 20.0f});  // now behind the near copy, on screen
+    Frame();
+    EXPECT_EQ(renderer->LastFrame().drawCalls, 3 + 2);
+}
+
 // A batch of one copy takes its pose from uniforms rather than from the instance attributes: each must draw, and
 // cast its shadow, where it stands, not where the batch before it stood.
 TEST_F(RenderFeatures, BatchesOfOneCopyDrawAndCastWhereEachStands) {
@@ -539,6 +556,13 @@ TEST_F(RenderFeatures, TheShadowPassDrawsCoarseLevelsOfTheCastersWhoseShadowsSho
     scene->renderSettings.sunDirection = Maths::Normalise({0.0f, -1.0f, -1.0f});  // now they fall back, away from the view
     Frame();
     EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, 3) << "only the box ahead, the tree and the stand-in";
+
+    // From where the camera no longer draws the tree at all, it casts no shadow either.
+    lod.levels = {{0.0f, {near}, 0.0f}, {0.0f, {far}, 3.0f}, {0.0f, {}, 5.0f}};
+    lod.Apply();
+    Frame();
+    EXPECT_EQ(lod.chosenLevel, 2);
+    EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, 2) << "the box ahead and the stand-in";
 }
 
 TEST_F(RenderFeatures, SpotLightsLightTheirConeAtNight) {

@@ -530,17 +530,22 @@ TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {
         EXPECT_EQ(sampler["minFilter"], 9728) << name << ": nearest, no mipmaps";
         for (const auto& node : gltf["nodes"])
             nodes.insert(node["name"].get<std::string>());
-        // The plainest level, which a bus full of passengers is drawn with from outside, is a few hundred triangles
-        // in five pieces: the body with the head, and each limb. Seated and seen through glass, the legs go.
+        // The plainest level that draws, which a bus full of passengers is drawn with from outside, is a few hundred
+        // triangles in five pieces: the body with the head, and each limb. Seated and seen through glass, the legs
+        // go. From 100 m on nothing of a figure is drawn.
         auto plainest = [&](bool seated) {
             int triangles = 0, pieces = 0;
             for (const auto& node : gltf["nodes"]) {
                 if (!node.contains("mesh"))
                     continue;
                 int mesh = node["mesh"].get<int>();
-                for (const auto& level : node.value("extras", nlohmann::json::object()).value("lods", nlohmann::json::array()))
-                    if (seated || !level.contains("seenThroughGlass"))
+                for (const auto& level : node.value("extras", nlohmann::json::object()).value("lods", nlohmann::json::array())) {
+                    const bool glass = level.contains("seenThroughGlass");
+                    if (!glass && level["mesh"].get<int>() < 0 && level.value("distance", 0.0f) >= 100.0f)
+                        continue;  // gone
+                    if (seated || !glass)
                         mesh = level["mesh"].get<int>();
+                }
                 if (mesh < 0)
                     continue;
                 ++pieces;
@@ -551,6 +556,12 @@ TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {
         };
         const auto [pieces, triangles] = plainest(false);
         const auto [seatedPieces, seatedTriangles] = plainest(true);
+        const auto hips = std::find_if(gltf["nodes"].begin(), gltf["nodes"].end(), [](const auto& node) { return node["name"] == "Hips"; });
+        ASSERT_NE(hips, gltf["nodes"].end()) << name;
+        const auto hipsLevels = (*hips).value("extras", nlohmann::json::object()).value("lods", nlohmann::json::array());
+        ASSERT_FALSE(hipsLevels.empty()) << name;
+        EXPECT_EQ(hipsLevels.back()["mesh"], -1) << name << ": gone from afar";
+        EXPECT_EQ(hipsLevels.back()["distance"], 100.0f) << name;
         EXPECT_EQ(pieces, 5) << name;
         EXPECT_LE(triangles, 300) << name;
         EXPECT_EQ(seatedPieces, 3) << name;

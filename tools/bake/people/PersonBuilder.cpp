@@ -18,6 +18,10 @@ constexpr float kDistantFrom = 25.0f;  ///< m; from here a figure stands a few d
 /// with when seen through the bus's tinted glass, wherever the eye stands outside, and what every figure's shadow is
 /// cast from; one seated is drawn so without its legs.
 constexpr float kOutlineFrom = 50.0f;
+/// m; from here a figure, some ten pixels tall, is no longer drawn, nor its shadow: each look a figure comes in costs
+/// the frame three draws and three more for the shadow, whatever its size, and a stop 120 m down the street often
+/// holds several.
+constexpr float kGoneFrom = 100.0f;
 
 glm::vec4 Rgba(const glm::vec3& c) { return {c, 1.0f}; }
 
@@ -191,6 +195,7 @@ private:
             node.lods.push_back({kFarFrom, std::move(far)});
             node.lods.push_back({kDistantFrom, std::move(distant)});
             node.lods.push_back({kOutlineFrom, std::move(outline)});
+            node.lods.push_back({kGoneFrom, MeshSet{}});
             node.extras["coarseShadows"] = true;  // a shadow shows the outline, which the coarsest level keeps
         }
     }
