@@ -31,6 +31,7 @@ constexpr float kListWidth = 760.0f;
 constexpr float kPanelWidth = 860.0f;
 constexpr glm::vec4 kStarOn = Theme::kAction;
 constexpr glm::vec4 kStarOff = Theme::Hex(0xFFFFFF, 0.22f);
+constexpr glm::vec4 kPicked = Theme::Hex(0x1B97F7, 0.5f);  ///< the selection's blue, quieter than the focus
 
 struct Templates {
     std::shared_ptr<const Engine::Template> district, route, routePanel, districtPanel, bus;
@@ -143,7 +144,11 @@ Ui::Node RouteEntry() {
         .Selectable()
         .With<BindSelected_RouteSelection_SelectedRoute>()
         .With<BindButton_RouteSelection_SelectOrBuyRoute>()
-        .With<BindButtonPromptTextOverride_BuyRoute>();
+        .With<BindButtonPromptTextOverride_BuyRoute>()
+        .After([](Engine::Object& o) {
+            // The route whose panel is open keeps a quiet ring while the focus is on the panel's buttons.
+            o.AddComponent<BindActive_Route_IsSelected>().target = Engine::Ref<Engine::Object>(Ui::RingOverlay(o, "Picked", 0.0f, kPicked));
+        });
 }
 
 /// One district: its name and level, a lock while it is closed, and its routes while it is unfolded.
