@@ -20,6 +20,7 @@
 #include "ui/bindings/ButtonPromptBindings.h"
 #include "ui/bindings/RouteInfoBindings.h"
 #include "ui/bindings/RouteSelectionBindings.h"
+#include "ui/widgets/SelectableWidgets.h"
 
 namespace Taviq::Kelvor::Content {
 
@@ -31,6 +32,7 @@ constexpr float kListWidth = 760.0f;
 constexpr float kPanelWidth = 860.0f;
 constexpr glm::vec4 kStarOn = Theme::kAction;
 constexpr glm::vec4 kStarOff = Theme::Hex(0xFFFFFF, 0.22f);
+constexpr float kQuietArrow = 0.45f;                       ///< a district's fold arrow without the focus
 constexpr glm::vec4 kPicked = Theme::Hex(0x1B97F7, 0.5f);  ///< the selection's blue, quieter than the focus
 
 struct Templates {
@@ -176,11 +178,21 @@ Ui::Node DistrictEntry() {
                       .Grow(),
                   Shown<BindActive_District_IsMarked>(Ui::Badge("", Theme::kSelection).Key("ui_badge_new")),
                   Shown<BindActive_District_IsUnlocked>(Ui::Icon("lock", 40.0f, Theme::kTextMuted), true),
-                  Shown<BindActive_District_IsUnlocked>(Ui::Icon("expand_more", 48.0f))})
+                  Shown<BindActive_District_IsUnlocked>(Ui::Icon("expand_more", 48.0f).Name("Unfold"))})
              .Name("DistrictEntry")
              .Selectable()
              .With<BindSelectable_RouteSelection_SelectedDistrict>()
-             .With<BindButton_RouteSelection_ExpandedDistrict>(),
+             .With<BindButton_RouteSelection_ExpandedDistrict>()
+             .After([](Engine::Object& o) {
+                 // The fold's arrow stands quiet until the pointer or the focus is on its district.
+                 if (auto unfold = o.FindDescendant("Unfold")) {
+                     auto& visual = o.AddComponent<SelectableVisualCanvasGroup>();
+                     visual.canvasGroup = Engine::Ref<Engine::CanvasGroup>(unfold->AddComponent<Engine::CanvasGroup>());
+                     visual.transition.normalColor.a = kQuietArrow;
+                     visual.transition.highlightedColor.a = visual.transition.pressedColor.a = visual.transition.selectedColor.a = 1.0f;
+                     visual.transition.disabledColor.a = kQuietArrow;
+                 }
+             }),
          // A closed district says in a line what opens it, and goal by goal, with how far each is, once selected.
          Shown<BindActive_District_IsUnlocked>(
              Shown<BindActive_RouteSelection_District_SelectedAndLocked>(
