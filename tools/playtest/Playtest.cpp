@@ -1283,6 +1283,7 @@ std::string Playtest::Summary() const {
                                      {"collisions", drive.collisions},
                                      {"flashes", drive.flashes},
                                      {"resets", drive.resets},
+                                     {"kerbs", drive.kerbs},
                                      {"game_s", std::round(drive.gameSeconds * 100.0) / 100.0},
                                      {"mb", std::round(drive.residentMb * 10.0) / 10.0},
                                      {"events", drive.events}});
