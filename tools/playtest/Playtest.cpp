@@ -693,7 +693,8 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     if (command == "given") {
         if (w.size() < 2) {
             return Fail(
-                "given needs what: company, bus BUSID, route NUMBER, progress TYPE PARAM N, state NAME, time N, setting KEY INDEX, "
+                "given needs what: company, bus BUSID, bus-at X Z HEADING, route NUMBER, progress TYPE PARAM N, state NAME, time N, "
+                "setting KEY INDEX, "
                 "frame-time MS, event NAME, cheat TITLE, remote WHAT FILE, support-address ADDRESS or "
                 "drive");
         }
@@ -711,6 +712,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         if (w[1] == "camera") {
             return GivenCamera(w);
+        }
+        if (w[1] == "bus-at") {
+            return GivenBusAt(w);
         }
         if (w[1] == "passengers") {
             return GivenPassengers(w);
