@@ -2872,16 +2872,12 @@ private:
             dash.Append(arrow, pod * Translate({side * 0.15f, 0.094f, 0.006f}));
         }
 
-        // The driver's window's sliding rail, so that the cab's glass reads framed from the seat.
+        // The cab's side panel under the driver's window, trimmed as the console is rather than lit as the saloon.
         if (!pillars.empty()) {
             const float from = pillars.back() - PillarHalf(pillars.back()), to = seatZ - 0.3f;
-            // The cab's side panel under the driver's window, trimmed as the console is rather than lit as the saloon.
             const float panelTop = Foot(from) + BandInset();
             dash.Append(Box({0.02f, panelTop - d.floorHeight, front - 0.3f - to}).Colour(Rgba(lower * 0.8f)),
                         Translate({half - 0.075f, (panelTop + d.floorHeight) / 2, (front - 0.3f + to) / 2}));
-            const float railY = Foot(from) + 0.36f;  // under the eye, where the window's lower pane slides
-            auto inner = On(0, true, (from + to) / 2, railY);
-            dash.Append(Box({0.025f, 0.02f, from - to}).Colour(Rgba(anthracite)), Translate(inner.position - inner.normal * 0.03f));
         }
 
         // Steering wheel, nearly flat as a bus's is, tilted towards the driver; it turns round its local y.
@@ -3105,9 +3101,9 @@ private:
         if (pillars.empty())
             return;
         Mesh& dash = body["Dashboard"];
-        // The pillars and the sill in a mid grey of the saloon's trim, the rail over the glass paler, as a cab's
-        // mouldings are: dark enough that the pillars do not glare against the sky.
-        const glm::vec3 grey = d.interior * 0.2f + glm::vec3(0.02f), pale = d.interior * 0.36f + glm::vec3(0.02f),
+        // The pillars, the sill and the console in a dark shade of the saloon's trim, the rails paler, as a cab's
+        // mouldings are: in the sun through the glass they still read as the frame round it, not as bars in the view.
+        const glm::vec3 grey = d.interior * 0.07f + glm::vec3(0.02f), pale = d.interior * 0.2f + glm::vec3(0.02f),
                         dark(0.05f, 0.052f, 0.058f);
         const float wsb = d.windscreenBottom, glassTop = d.windowTop - BandInset(), pillar = pillars.back();
         const float ceiling = d.windowTop + 0.18f;
@@ -3169,7 +3165,7 @@ private:
         const float paneFoot = foot + BandInset(), paneTop = windowTop - BandInset(), paneFront = pillar - kPillarTrim / 2;
         Moulding(dash, true, {paneFront, windowBack}, {paneFoot - 0.06f, paneFoot + 0.005f}, 0.085f, Rgba(grey));
         Moulding(dash, true, {paneFront, windowBack}, {paneTop - 0.02f, ceiling - 0.05f}, 0.075f, Rgba(pale));
-        const glm::vec4 rubber(0.025f, 0.025f, 0.028f, 1.0f), satin(0.42f, 0.44f, 0.47f, 1.0f);
+        const glm::vec4 rubber(0.025f, 0.025f, 0.028f, 1.0f), satin(0.2f, 0.21f, 0.23f, 1.0f);
         const float seal = 0.022f;
         Moulding(dash, true, {paneFront, windowBack}, {paneFoot + 0.005f, paneFoot + 0.005f + seal}, 0.014f, rubber, 1);
         Moulding(dash, true, {paneFront, windowBack}, {paneTop - 0.02f - seal, paneTop - 0.02f}, 0.014f, rubber, 1);
