@@ -113,8 +113,6 @@ Ui::Node OneLine(Ui::Node label) {
 /// stars share a narrow line: small stars and a price column no wider than the dearest price ("120,000") leave a
 /// long German theme its room.
 Ui::Node RouteEntry() {
-    LabelStyle priceStyle = Theme::Body;
-    priceStyle.alignment = Engine::Alignment::Right;
     return Ui::Row(
                Theme::ListEntry,
                On<BindText_RouteSelection_Route_Number>(
@@ -137,7 +135,7 @@ Ui::Node RouteEntry() {
                                                  Ui::Label(Theme::Caption).With<BindText_Route_AssignedBusLimit>().Do(Muted)})),
                                     RouteMissionMarks()})})
                    .Grow(),
-               Shown<BindActive_Route_IsPurchased>(Ui::Label(priceStyle).With<BindText_Route_PurchasePrice>().Width(136), true),
+               Shown<BindActive_Route_IsPurchased>(Money(Ui::Label(Theme::Body).With<BindText_Route_PurchasePrice>(), 28.0f), true),
                // The tick and the lock share one place at the end, so that the one not shown leaves no gap.
                Ui::Row(BoxStyle{Shape::None, {}, {}, 0.0f},
                        {Shown<BindActive_Route_IsActiveRoute>(Ui::Icon("check_circle", 44.0f, Theme::kSelection)),
@@ -212,7 +210,7 @@ Ui::Node RoutePanel() {
         Ui::Row(Theme::Bar, {On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Buy"), "Text", [](auto& b) { b.key = "ui_route_buy"; })
                                  .Name("BuyRoute")
                                  .With<BindButton_RouteSelection_BuyRoute>(),
-                             Ui::Label(Theme::Heading).With<BindText_Route_PurchasePrice>()}),
+                             Money(Ui::Label(Theme::Heading).With<BindText_Route_PurchasePrice>())}),
         true));
     Ui::Node owned = Shown<BindActive_Route_IsPurchased>(Ui::Column(
         Theme::Stack,
