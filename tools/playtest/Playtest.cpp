@@ -912,6 +912,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         if (!rendering || game->Renderer() == nullptr) {
             return Fail("expect-frame needs render on");
         }
+        std::printf("heaviest frame since render on: %d triangles, %d draw calls\n", stats->trianglesSinceOn, stats->drawCallsSinceOn);
         if (stats->trianglesSinceOn > *triangles || stats->drawCallsSinceOn > *calls) {
             return Fail(fmt::format("a frame cost {} triangles and {} draw calls over all passes, more than {} and {}",
                                     stats->trianglesSinceOn, stats->drawCallsSinceOn, *triangles, *calls));
@@ -1286,6 +1287,7 @@ std::string Playtest::Summary() const {
                                      {"collisions", drive.collisions},
                                      {"flashes", drive.flashes},
                                      {"resets", drive.resets},
+                                     {"kerbs", drive.kerbs},
                                      {"game_s", std::round(drive.gameSeconds * 100.0) / 100.0},
                                      {"mb", std::round(drive.residentMb * 10.0) / 10.0},
                                      {"events", drive.events}});

@@ -53,6 +53,7 @@ private:
         std::string rank = "None";
         int collisions = 0;
         int resets = 0;
+        int kerbs = 0;          ///< times a wheel of the bus, or of its rear part, ran off the asphalt onto the pavement
         int flashes = 0;        ///< times a speed camera flashed the bus
         int speedingFines = 0;  ///< speeding faults the driving notifications gave
         double gameSeconds = 0.0;

@@ -24,6 +24,8 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "routes/BusRoute.h"
+#include "routes/BusStop.h"
 #include "vehicle/Bus.h"
 #include "vehicle/VehicleCameraRig.h"
 
@@ -87,9 +89,12 @@ bool Playtest::GivenCheat(const std::vector<std::string>& w) {
 
 bool Playtest::GivenCamera(const std::vector<std::string>& w) {
     // "given camera bus ..." stands the camera in the player bus's frame: x to its right, y up, z ahead, and the
-    // heading from its own; "given camera car ..." in the frame of the traffic car on the road nearest the bus.
+    // heading from its own; "given camera car ..." in the frame of the traffic car on the road nearest the bus;
+    // "given camera stop ..." in the frame of the stop the route heads for, z along its lane and x towards its kerb
+    // when the kerb is on the right.
     const bool onCar = w.size() > 2 && w[2] == "car";
-    const bool framed = (w.size() > 2 && w[2] == "bus") || onCar;
+    const bool onStop = w.size() > 2 && w[2] == "stop";
+    const bool framed = (w.size() > 2 && w[2] == "bus") || onCar || onStop;
     std::vector<double> numbers;
     for (size_t i = framed ? 3 : 2; i < w.size(); ++i) {
         char* end = nullptr;
@@ -100,8 +105,8 @@ bool Playtest::GivenCamera(const std::vector<std::string>& w) {
     }
     if (w.size() != (framed ? 8u : 7u) || numbers.size() != 5 || numbers[4] < -60.0 || numbers[4] > 60.0) {
         return Fail(
-            "given camera takes a place and a view: [bus|car] X Y Z HEADING PITCH, in metres and degrees, the pitch -60 to 60; with "
-            "bus, in the player bus's frame, with car in the nearest traffic car's");
+            "given camera takes a place and a view: [bus|car|stop] X Y Z HEADING PITCH, in metres and degrees, the pitch -60 to 60; "
+            "with bus, in the player bus's frame, with car in the nearest traffic car's, with stop in the next stop's");
     }
     auto rigs = game->Host().GetWorld().FindComponents<TaviqVehicleCameraController>();
     if (rigs.empty()) {
@@ -117,6 +122,13 @@ bool Playtest::GivenCamera(const std::vector<std::string>& w) {
             return Fail("given camera bus needs a running drive: the state is " + StateName());
         }
         const Engine::Transform* frame = &drive->PlayerBus()->GetTransform();
+        if (onStop) {
+            auto stop = drive->PlayerRoute() ? drive->PlayerRoute()->GetCurrentStop() : Engine::Ref<BusStop>();
+            if (!stop) {
+                return Fail("given camera stop finds no stop ahead on the route");
+            }
+            frame = &stop->GetTransform();
+        }
         if (onCar) {
             auto traffic = Pellacor::Flowmere::AITrafficController::Instance();
             const Engine::Transform* nearest = nullptr;
