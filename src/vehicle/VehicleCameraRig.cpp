@@ -257,19 +257,28 @@ void CameraThirdPerson::Lift(const glm::vec3& from, VehicleController& vehicle, 
     // Pulled in close, the camera would stand on the bus's tail or inside it, with a wall filling the picture: it
     // climbs instead, to the lowest line over what stands behind, and settles back down once the way is clear.
     // A line is good enough when the camera keeps most of its distance, or, close in, stands well over the roof.
+    // Where none is, under a roof or an arch, the one that leaves the camera furthest out will do.
+    float bestReach = -1.0f;
+    float best = 0.0f;
     auto clear = [&](float rise) {
         const glm::vec3 direction = Direction(rise);
         const float reach = Reach(from, direction, vehicle);
+        if (reach > bestReach + 0.01f) {
+            bestReach = reach;
+            best = rise;
+        }
         return reach >= liftBelow * currentDistance || (reach >= liftLeast && -direction.y * reach >= roofClearance);
     };
     float wanted = 0.0f;
     if (maxLift > 0.0f && liftStep > 0.0f && !clear(0.0f)) {
-        wanted = maxLift;
-        for (float rise = liftStep; rise < maxLift; rise += liftStep) {
-            if (clear(rise)) {
-                wanted = rise;
-                break;
+        wanted = -1.0f;
+        for (float rise = liftStep; rise <= maxLift + 1e-3f && wanted < 0.0f; rise += liftStep) {
+            if (clear(std::min(rise, maxLift))) {
+                wanted = std::min(rise, maxLift);
             }
+        }
+        if (wanted < 0.0f) {
+            wanted = best;
         }
     }
     const float rate = wanted > lift ? liftRate : lowerRate;
