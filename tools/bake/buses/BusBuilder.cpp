@@ -2458,10 +2458,15 @@ private:
         for (float side : {1.0f, -1.0f})
             lamps.Append(Box({0.08f, 0.02f, z1 - z0 - 2.5f}).Colour({0.95f, 0.95f, 0.9f, 1}).Lamp(LampKind::Interior),
                          Translate({side * 0.62f, ceiling - 0.01f, (z0 + z1) / 2 - 0.6f}));
-        // The rear wall under the rear window.
-        if (section.tail)
+        // The rear wall under the rear window, and over it up to the ceiling, so that from inside the skin's back is
+        // never in sight.
+        if (section.tail) {
             in.AddQuad({-wall, d.floorHeight + 0.26f, z0}, {wall, d.floorHeight + 0.26f, z0}, {wall, RearPaneBottom(), z0},
                        {-wall, RearPaneBottom(), z0}, Rgba(d.interior * 0.8f));
+            if (RearPaneTop() < ceiling)
+                in.AddQuad({-wall, RearPaneTop(), z0}, {wall, RearPaneTop(), z0}, {wall, ceiling, z0}, {-wall, ceiling, z0},
+                           Rgba(d.interior));
+        }
         // Wheel housings, from the floor up over the tyres and in past a twin tyre's inner side, so that from the
         // saloon and the seat no tyre shows beside or under them. Their undersides show through the arches from outside: dark, so that they
         // stay dark there when the saloon is lit at night.
@@ -3437,7 +3442,7 @@ private:
     // ---- the view from inside --------------------------------------------------------------------------------
 
     /// Where an eye inside this part may stand, in its frame: the driver's, as low and as high as the settings may
-    /// set it and moved back for reversing; and along the aisle of each deck, at a standing passenger's eye.
+    /// set it and moved back for reversing; and all along the aisle of each deck, at a standing passenger's eye.
     [[nodiscard]] std::vector<glm::vec3> InsideEyes() const {
         std::vector<glm::vec3> eyes;
         if (section.nose) {
@@ -3450,8 +3455,9 @@ private:
         if (d.TwoDecks())
             decks.push_back(std::min(d.windowTop + 0.26f + 1.5f, d.upperWindowTop));  // over the upper deck's floor
         for (float y : decks)
-            for (float z = front - 1.0f; z > rear + 0.5f; z -= 1.5f)
-                eyes.push_back({0.0f, y, z});
+            for (float z = front - 0.3f; z > rear + 0.2f; z -= 1.0f)
+                for (float x : {-0.4f, 0.0f, 0.4f})
+                    eyes.push_back({x, y, z});
         return eyes;
     }
 
