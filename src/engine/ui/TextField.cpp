@@ -187,7 +187,12 @@ void TextField::OnSubmit() {
 
 void TextField::OnTextInput(std::string_view utf8) {
     if (!editing) {
-        return;
+        // A focused field takes what is typed into it, at the end where its caret stands. A space is no start: it
+        // is the key that presses the field, which begins the typing as Enter does.
+        if (utf8.empty() || utf8.front() == ' ' || !IsInteractable()) {
+            return;
+        }
+        BeginEdit();
     }
     size_t i = 0;
     bool changed = false;
@@ -227,10 +232,14 @@ void TextField::OnTextInput(std::string_view utf8) {
 
 void TextField::OnEditKey(EditKey key) {
     if (!editing) {
-        if (key == EditKey::Enter) {
+        // Enter begins the typing; the keys that erase begin it too and erase, as the caret shows.
+        const bool erases = key == EditKey::Backspace || key == EditKey::Delete;
+        if (key == EditKey::Enter || erases) {
             BeginEdit();
         }
-        return;
+        if (!erases || !editing) {
+            return;
+        }
     }
     bool selected = HasSelection();
     switch (key) {
@@ -304,10 +313,12 @@ void TextField::Update() {
     if (caretColour.x < 0.0f) {
         caretColour = caret->colour;
     }
-    bool selecting = editing && HasSelection();
-    bool visible = selecting || (editing && std::fmod(Time::RealTime(), 1.0) < 0.6);
-    caret->SetEnabled(visible);
-    if (!editing || !textComponent) {
+    // Focused but not yet typed into, the field shows where typing will go: its end.
+    const bool waiting = !editing && IsSelected() && IsInteractable();
+    const bool selecting = editing && HasSelection();
+    const bool blink = std::fmod(Time::RealTime(), 1.0) < 0.6;
+    caret->SetEnabled(selecting || ((editing || waiting) && blink));
+    if (!(editing || waiting) || !textComponent) {
         return;
     }
     RectTransform& caretRect = caret->Rect();
@@ -319,7 +330,7 @@ void TextField::Update() {
         caretRect.Place(textComponent->Rect().Pivot(), {to.Centre().x - from.Centre().x, from.Height()}, centre);
         caret->colour = {caretColour.r, caretColour.g, caretColour.b, caretColour.a * 0.35f};
     } else {
-        Rect r = textComponent->CaretRect(caretByte);
+        Rect r = textComponent->CaretRect(editing ? caretByte : text.size());
         caretRect.Place(textComponent->Rect().Pivot(), {3.0f, r.Height()}, r.Centre());
         caret->colour = caretColour;
     }

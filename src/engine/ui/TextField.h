@@ -12,8 +12,10 @@ namespace Engine {
 
 /// One line of text the player types. Tapping it or submitting it starts editing; Enter submits and ends it, as
 /// does losing the selection. A tap selects the whole text, so that typing replaces it (a suggested name is
-/// written over, not added to); the arrows, Home and End drop the selection. Every typed character passes the validator first. Writing
-/// `SetText` from code raises `ValueChanged`; `SetTextWithoutNotify` does not.
+/// written over, not added to); the arrows, Home and End drop the selection. A field with the focus shows its caret
+/// at its end and takes a typed character, Backspace or Delete there, as if it had been submitted first. Every
+/// typed character passes the validator first. Writing `SetText` from code raises `ValueChanged`;
+/// `SetTextWithoutNotify` does not.
 class TextField : public Selectable, public IPointerClickHandler, public ISubmitHandler, public ITextInputHandler {
 public:
     enum class ContentType { Standard, Integer, Decimal, Alphanumeric, Name };

@@ -97,8 +97,35 @@ TEST_F(Widgets, TextFieldTakesWhatItsValidatorAllows) {
     Events().PressEditKey(EditKey::Enter);
     EXPECT_EQ(submitted, field.GetText());
     EXPECT_FALSE(field.IsEditing());
-    Events().TypeText("more");
-    EXPECT_EQ(field.GetText(), submitted) << "typing goes nowhere once editing ended";
+}
+
+// The focus on a field is where typing goes, before it is pressed: letters go in at its end, where its caret
+// stands, and so do Backspace and Delete; a space is the key that presses it and types nothing.
+TEST_F(Widgets, AFocusedTextFieldTakesTypingAtItsEnd) {
+    Object& o = Element("Field", {0.5f, 0.5f}, {600, 88});
+    Panel(o);
+    auto& field = o.AddComponent<TextField>();
+    field.contentType = TextField::ContentType::Name;
+    field.SetTextWithoutNotify("Quenwick Bus");
+    Frame();
+    Events().SetSelected(&o);
+    ASSERT_FALSE(field.IsEditing());
+    Events().TypeText(" ");
+    EXPECT_FALSE(field.IsEditing());
+    EXPECT_EQ(field.GetText(), "Quenwick Bus");
+    Events().PressEditKey(EditKey::Backspace);
+    Events().PressEditKey(EditKey::Backspace);
+    Events().PressEditKey(EditKey::Backspace);
+    EXPECT_TRUE(field.IsEditing());
+    EXPECT_EQ(field.GetText(), "Quenwick ");
+    Events().PressEditKey(EditKey::Enter);
+    ASSERT_FALSE(field.IsEditing());
+    Events().TypeText("Lines");
+    EXPECT_TRUE(field.IsEditing());
+    EXPECT_EQ(field.GetText(), "Quenwick Lines");
+    field.StopEdit();
+    Events().PressEditKey(EditKey::Left);
+    EXPECT_FALSE(field.IsEditing()) << "the arrows still lead away from a field not typed into";
 }
 
 TEST_F(Widgets, ATapOnATextFieldSelectsItsTextForTypingOver) {
