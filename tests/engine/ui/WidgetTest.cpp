@@ -99,9 +99,9 @@ TEST_F(Widgets, TextFieldTakesWhatItsValidatorAllows) {
     EXPECT_FALSE(field.IsEditing());
 }
 
-// The focus on a field is where typing goes, before it is pressed: letters go in at its end, where its caret
-// stands, and so do Backspace and Delete; a space is the key that presses it and types nothing.
-TEST_F(Widgets, AFocusedTextFieldTakesTypingAtItsEnd) {
+// The focus on a field is where typing goes, before it is pressed: as after a tap, the text shows selected and the
+// first letter, Backspace or Delete goes over it; a space is the key that presses the field and types nothing.
+TEST_F(Widgets, AFocusedTextFieldTakesTypingOverItsText) {
     Object& o = Element("Field", {0.5f, 0.5f}, {600, 88});
     Panel(o);
     auto& field = o.AddComponent<TextField>();
@@ -113,17 +113,16 @@ TEST_F(Widgets, AFocusedTextFieldTakesTypingAtItsEnd) {
     Events().TypeText(" ");
     EXPECT_FALSE(field.IsEditing());
     EXPECT_EQ(field.GetText(), "Quenwick Bus");
-    Events().PressEditKey(EditKey::Backspace);
-    Events().PressEditKey(EditKey::Backspace);
-    Events().PressEditKey(EditKey::Backspace);
+    Events().TypeText("Harbour Lines");
     EXPECT_TRUE(field.IsEditing());
-    EXPECT_EQ(field.GetText(), "Quenwick ");
+    EXPECT_EQ(field.GetText(), "Harbour Lines");
     Events().PressEditKey(EditKey::Enter);
     ASSERT_FALSE(field.IsEditing());
-    Events().TypeText("Lines");
+    Events().PressEditKey(EditKey::Backspace);
     EXPECT_TRUE(field.IsEditing());
-    EXPECT_EQ(field.GetText(), "Quenwick Lines");
+    EXPECT_EQ(field.GetText(), "");
     field.StopEdit();
+    field.SetTextWithoutNotify("Lines");
     Events().PressEditKey(EditKey::Left);
     EXPECT_FALSE(field.IsEditing()) << "the arrows still lead away from a field not typed into";
 }
