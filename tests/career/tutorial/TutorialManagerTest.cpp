@@ -306,11 +306,8 @@ TEST(Tutorial, TheFirstDriveTeachesWhatTheStopReallyNeeds) {
         auto shown = [&] { return manager.CurrentStep() != nullptr ? manager.CurrentStep()->Title : std::string("none"); };
         DrivingNotification sold;
         sold.type = DrivingNotificationsType::TicketSold;
-        // The ticket screen reports the radial menu's toggle every frame while it is open; so does the menu.
-        auto ticketScreen = [&] {
-            manager.OnUserAction(UserAction::ToggleRadialMenu, "");
-            manager.OnUserAction(UserAction::ToggleRadialMenu, "");
-        };
+        // The ticket screen reports the radial menu's toggle as it opens, as the menu does.
+        auto ticketScreen = [&] { manager.OnUserAction(UserAction::ToggleRadialMenu, ""); };
 
         ticketScreen();
         EXPECT_EQ(shown(), "tutorial_welcome_title");
