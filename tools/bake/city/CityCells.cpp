@@ -315,6 +315,9 @@ public:
         StreetLamps();
         for (const auto& district : plan.districts)
             Infill(district);
+        for (const auto& district : plan.districts)
+            if (KindOf(district.name) == District::Park)
+                Parkland(district);
         Ground();
         CityCells cells = Cut();
         cells.landmarkTops = std::move(tops);
@@ -1304,14 +1307,18 @@ private:
     /// A tree of one of four kinds (a broad crown of several clumps, a birch, a tall narrow poplar or a dark conifer),
     /// whose size, green and turn differ from its neighbours'. Close by it is drawn in full; from afar it is a
     /// rounded crown on a post, and in the sun's shadow one plain clump.
-    void Tree(glm::vec3 at, float scale) {
+    /// A tree on the pavement, of any kind.
+    void Tree(glm::vec3 at, float scale) { Tree(at, scale, std::nullopt, kKerbHeight); }
+    /// A tree of `kind` (or of any), its foot at `ground` m.
+    void Tree(glm::vec3 at, float scale, std::optional<TreeKind> kind, float ground) {
         Anchor hold(*this, at);
-        at.y = kKerbHeight;
+        at.y = ground;
         // Six chances a tree, drawn in this order: the rest of the town's seeded choices follow them.
         TreeLook look;
         look.scale = scale * Uniform(0.8f, 1.25f);
         const float pick = Uniform(0.0f, 1.0f);
         look.kind = pick < 0.45f ? TreeKind::Broadleaf : pick < 0.6f ? TreeKind::Birch : pick < 0.8f ? TreeKind::Poplar : TreeKind::Conifer;
+        look.kind = kind.value_or(look.kind);
         look.spread = Uniform(2.0f, 2.8f) * look.scale;
         look.tint = Uniform(0.0f, 1.0f);
         look.phase = Uniform(0.0f, 6.28f);
@@ -1330,10 +1337,10 @@ private:
         Block(trunks, at, {1.0f, 0.0f, 0.0f}, {girth, tree.trunkHeight, girth}, glm::vec4(1.0f), true);
     }
 
-    /// A bench facing `facing`, with a bin at its side along `along`.
-    void Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing, bool withBin = true) {
+    /// A bench facing `facing`, with a bin at its side along `along`, its feet at `ground` m.
+    void Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing, bool withBin = true, float ground = kKerbHeight) {
         Anchor hold(*this, at);
-        at.y = kKerbHeight;
+        at.y = ground;
         for (const auto& [material, mesh] : bench)
             Near(material).Append(mesh, Placed(at, facing));
         if (!withBin)
@@ -1860,12 +1867,10 @@ private:
             if (width < 5.0f)
                 break;
             if (kind == District::Park) {
-                // The park's edge: lawn and a double row of trees.
+                // The park's lawns come up to the pavement; its trees stand in groves of their own (`Parkland`).
                 glm::vec3 mid, midDir;
                 sample(at + width * 0.5f, mid, midDir);
-                const glm::vec3 out = Left(midDir) * side;
-                Tree(mid + out * (front + Uniform(3.0f, 6.0f)), Uniform(0.9f, 1.3f));
-                Tree(mid + midDir * (width * 0.5f) + out * (front + Uniform(10.0f, 16.0f)), Uniform(1.0f, 1.5f));
+                ParkEdge(r, mid, midDir, Left(midDir) * side, front, width);
                 at += width;
                 joining = false;
                 continue;
@@ -2078,12 +2083,8 @@ private:
                 if (!Free(plot, city.roads.size())) {
                     continue;
                 }
-                if (kind == District::Park) {
-                    // Groves on the lawns instead of houses.
-                    for (int t = 0; t < 3; ++t)
-                        Tree(glm::vec3(at.x + Uniform(-7.0f, 7.0f), 0.0f, at.y + Uniform(-7.0f, 7.0f)), Uniform(1.0f, 1.6f));
-                    continue;
-                }
+                if (kind == District::Park)
+                    continue;  // lawns and groves instead of houses (`Parkland`)
                 plots.push_back(plot);
                 glm::vec3 out = Left(dir);
                 glm::vec3 front = glm::vec3(at.x, 0.0f, at.y) - out * (depth * 0.5f);
@@ -2092,6 +2093,224 @@ private:
                     Tree(glm::vec3(at.x, 0.0f, at.y) + dir * (width * 0.5f + 3.0f), Uniform(0.8f, 1.2f));
             }
         }
+    }
+
+    /// How thickly the park's trees stand at `p`, from 0 on an open lawn to 1 in a wood: broad groves and glades a
+    /// few hundred metres across, with smaller clearings and copses in them, laid out from the plan's seed.
+    [[nodiscard]] float ParkStand(glm::vec2 p) const {
+        const float s = static_cast<float>(plan.seed % 997);
+        const float broad = std::sin(p.x * 0.019f + s) * std::cos(p.y * 0.016f - s * 0.7f);
+        const float small = std::sin((p.x + p.y) * 0.047f + s * 1.3f) * std::sin((p.x - p.y) * 0.041f + s * 0.4f);
+        return std::clamp(0.5f + 0.4f * broad + 0.3f * small, 0.0f, 1.0f);
+    }
+
+    /// Which kind of tree a grove at `p` is mostly of: stands of birch and of fir among the broad-leaved trees, and
+    /// poplars in rows here and there.
+    [[nodiscard]] TreeKind ParkKind(glm::vec2 p) const {
+        const float s = static_cast<float>(plan.seed % 991);
+        const float v = std::sin(p.x * 0.027f - s * 0.3f + 1.7f) * std::sin(p.y * 0.031f + s * 0.9f);
+        return v > 0.55f ? TreeKind::Conifer : v < -0.6f ? TreeKind::Birch : v < -0.45f ? TreeKind::Poplar : TreeKind::Broadleaf;
+    }
+
+    /// The park: lawns of different greens, gravel paths round the water with benches on them, and trees in
+    /// irregular groves of mostly one kind, big and old in the middle and younger at the edges, with open lawns and
+    /// a lone broad tree here and there between them. Its own seeded choices follow from where each thing stands.
+    void Parkland(const PlanDistrict& district) {
+        ParkPaths(district);
+        ParkLawns(district);
+        ParkTrees(district);
+    }
+
+    /// m over the ground of the park's lawns and its paths: far enough apart that the depth buffer, a few hundred
+    /// metres off, keeps them from flickering into each other and into the ground.
+    static constexpr float kLawnLift = 0.04f, kPathLift = 0.1f;
+
+    /// A gravel path round each water in the park, some 9 m off its shore, broken where a street crosses it, with
+    /// benches on the water's side facing it; and from it a few paths out to the nearest streets.
+    void ParkPaths(const PlanDistrict& district) {
+        const glm::vec4 gravel = Rgb(0xb9a888), edge = Rgb(0x9c8e72);
+        for (const auto& body : plan.water) {
+            glm::vec2 middle(0.0f);
+            for (glm::vec2 p : body.outline)
+                middle += p / static_cast<float>(body.outline.size());
+            if (body.outline.size() < 3 || middle.x < district.min.x || middle.x > district.max.x || middle.y < district.min.y ||
+                middle.y > district.max.y)
+                continue;
+            // The shore rounded by corner cutting, then pushed out from the water.
+            std::vector<glm::vec2> ring = body.outline;
+            for (int round = 0; round < 3; ++round) {
+                std::vector<glm::vec2> cut;
+                for (size_t i = 0; i < ring.size(); ++i) {
+                    const glm::vec2 a = ring[i], b = ring[(i + 1) % ring.size()];
+                    cut.push_back(glm::mix(a, b, 0.25f));
+                    cut.push_back(glm::mix(a, b, 0.75f));
+                }
+                ring = std::move(cut);
+            }
+            std::vector<glm::vec2> path;
+            for (size_t i = 0; i < ring.size(); ++i) {
+                const glm::vec2 d = glm::normalize(ring[(i + 1) % ring.size()] - ring[(i + ring.size() - 1) % ring.size()]);
+                glm::vec2 away(-d.y, d.x);
+                if (InWater(plan, ring[i] + away * 3.0f))
+                    away = -away;
+                path.push_back(ring[i] + away * 9.0f);
+            }
+            // Pieces of about 4 m, so that a street crossing it breaks it at the pavement.
+            std::vector<glm::vec2> fine;
+            for (size_t i = 0; i < path.size(); ++i) {
+                const glm::vec2 a = path[i], b = path[(i + 1) % path.size()];
+                const int steps = std::max(1, static_cast<int>(std::ceil(glm::distance(a, b) / 4.0f)));
+                for (int k = 0; k < steps; ++k)
+                    fine.push_back(glm::mix(a, b, static_cast<float>(k) / static_cast<float>(steps)));
+            }
+            Reseed(5, static_cast<uint32_t>(std::lround(middle.x)) * 4096u + static_cast<uint32_t>(std::lround(middle.y)));
+            PathRibbon(fine, true, 1.3f, gravel, edge, true);
+            // Out to the streets from three points of the ring.
+            for (size_t k = 0; k < 3; ++k) {
+                const glm::vec2 from = fine[(fine.size() * k) / 3 + fine.size() / 7];
+                glm::vec2 away = glm::normalize(from - middle);
+                std::vector<glm::vec2> spur{from};
+                for (int step = 1; step < 40; ++step) {
+                    // Bending a little as it goes, as a path worn across a lawn does.
+                    const float bend = std::sin(static_cast<float>(step) * 0.35f + static_cast<float>(k)) * 0.12f;
+                    away = glm::normalize(away + glm::vec2(-away.y, away.x) * bend);
+                    const glm::vec2 next = spur.back() + away * 4.0f;
+                    if (StreetUnder(Footprint{next, away, {1.5f, 1.5f}}, city.roads.size()) || InWater(plan, next))
+                        break;
+                    spur.push_back(next);
+                }
+                if (spur.size() >= 3)
+                    PathRibbon(spur, false, 1.1f, gravel, edge, false);
+            }
+        }
+    }
+
+    /// A gravel path along `line` (closed into a ring when `closed`), `half` m either side, with a darker edge; its
+    /// pieces that would reach onto a street or into the water are left out. With `benches`, a bench every 40 m or
+    /// so on the side away from the ring's outside, facing the water. Every piece keeps trees off the path.
+    void PathRibbon(const std::vector<glm::vec2>& line, bool closed, float half, const glm::vec4& gravel, const glm::vec4& edge, bool benches) {
+        const size_t count = closed ? line.size() : line.size() - 1;
+        auto sideAt = [&](size_t i) {
+            const glm::vec2 before = line[closed ? (i + line.size() - 1) % line.size() : (i == 0 ? 0 : i - 1)];
+            const glm::vec2 after = line[closed ? (i + 1) % line.size() : std::min(i + 1, line.size() - 1)];
+            const glm::vec2 d = glm::normalize(after - before + glm::vec2(1e-6f, 0.0f));
+            return glm::vec2(-d.y, d.x);
+        };
+        int sinceBench = 6;
+        for (size_t i = 0; i < count; ++i) {
+            const glm::vec2 a = line[i], b = line[(i + 1) % line.size()];
+            const glm::vec2 along = glm::normalize(b - a + glm::vec2(1e-6f, 0.0f));
+            const Footprint piece{(a + b) * 0.5f, along, {glm::distance(a, b) * 0.5f + 0.1f, half}};
+            if (StreetUnder(piece, city.roads.size()) || InWater(plan, a) || InWater(plan, b) || OnAPlot(piece))
+                continue;
+            parkPaths.push_back(piece);
+            const glm::vec2 sa = sideAt(i), sb = sideAt((i + 1) % line.size());
+            auto at = [&](glm::vec2 p, glm::vec2 side, float off, float lift) {
+                const glm::vec2 q = p + side * off;
+                return glm::vec3(q.x, GroundHeight(q.x, q.y) + lift, q.y);
+            };
+            Quad(Near("Stone"), at(a, sa, -half, kPathLift), at(b, sb, -half, kPathLift), at(b, sb, half, kPathLift),
+                 at(a, sa, half, kPathLift), gravel, {0, 1, 0});
+            for (float s : {-1.0f, 1.0f})
+                Quad(Near("Stone"), at(a, sa, s * half, kPathLift - 0.01f), at(b, sb, s * half, kPathLift - 0.01f),
+                     at(b, sb, s * (half + 0.25f), kPathLift - 0.01f), at(a, sa, s * (half + 0.25f), kPathLift - 0.01f), edge,
+                     {0, 1, 0});
+            if (!benches || ++sinceBench < 10)
+                continue;
+            // On the water's side: the ring's inside, where its side points into the water.
+            glm::vec2 water = sa;
+            if (!InWater(plan, a + sa * 12.0f))
+                water = -sa;
+            const glm::vec2 seat = (a + b) * 0.5f + water * (half + 0.9f);
+            const Footprint spot{seat, along, {1.2f, 0.6f}};
+            if (InWater(plan, seat + water * 1.5f) || StreetUnder(spot, city.roads.size()) || OnAPlot(spot))
+                continue;
+            sinceBench = 0;
+            Bench(glm::vec3(seat.x, 0.0f, seat.y), glm::vec3(along.x, 0.0f, along.y), glm::vec3(water.x, 0.0f, water.y), Chance(0.5f),
+                  GroundHeight(seat.x, seat.y) + kPathLift);
+            parkPaths.push_back(spot);
+        }
+    }
+
+    /// Whether `piece` reaches onto a plot that something is built on, a landmark's among them.
+    [[nodiscard]] bool OnAPlot(const Footprint& piece) const {
+        return std::ranges::any_of(plots, [&](const Footprint& plot) { return plot.Overlaps(piece); });
+    }
+
+    /// Lawns of their own greens over the park's ground: mown ones a lighter green, long grass a yellower one, and
+    /// shadier patches darker, each an irregular round clear of the streets, the water and what is built.
+    void ParkLawns(const PlanDistrict& district) {
+        const glm::vec4 greens[] = {Rgb(0x7ea152), Rgb(0x8c9a4e), Rgb(0x5e8444), Rgb(0x739a4a)};
+        constexpr float kStep = 34.0f;
+        for (float x = district.min.x + kStep * 0.5f; x < district.max.x; x += kStep)
+            for (float z = district.min.y + kStep * 0.5f; z < district.max.y; z += kStep) {
+                Reseed(6, static_cast<uint32_t>(std::lround(x)) * 4096u + static_cast<uint32_t>(std::lround(z)));
+                const glm::vec2 at(x + Uniform(-8.0f, 8.0f), z + Uniform(-8.0f, 8.0f));
+                const glm::vec4 green = greens[std::uniform_int_distribution<int>(0, 3)(random)];
+                for (float radius : {Uniform(16.0f, 22.0f), Uniform(9.0f, 13.0f)}) {
+                    const Footprint room{at, {1.0f, 0.0f}, {radius, radius}};
+                    bool clear = !StreetUnder(room, city.roads.size()) && !OnAPlot(room);
+                    for (float u : {-1.0f, 0.0f, 1.0f})
+                        for (float v : {-1.0f, 0.0f, 1.0f})
+                            clear = clear && !InWater(plan, at + glm::vec2(u, v) * radius);
+                    if (!clear)
+                        continue;
+                    Anchor hold(*this, glm::vec3(at.x, 0.0f, at.y));
+                    constexpr int kCorners = 11;
+                    const float turn = Uniform(0.0f, 6.28f);
+                    std::vector<glm::vec3> rim;
+                    for (int k = 0; k < kCorners; ++k) {
+                        const float a = turn + glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(kCorners);
+                        const float r = radius * Uniform(0.72f, 1.0f);
+                        const glm::vec2 p(at.x + std::cos(a) * r, at.y + std::sin(a) * r);
+                        rim.emplace_back(p.x, GroundHeight(p.x, p.y) + kLawnLift, p.y);
+                    }
+                    const glm::vec3 centre(at.x, GroundHeight(at.x, at.y) + kLawnLift, at.y);
+                    for (int k = 0; k < kCorners; ++k)
+                        Triangle(Near("Stone"), centre, rim[static_cast<size_t>(k)], rim[static_cast<size_t>((k + 1) % kCorners)], green,
+                                 green * Uniform(0.93f, 1.05f), green * Uniform(0.93f, 1.05f), {0, 1, 0});
+                    break;
+                }
+            }
+    }
+
+    /// The park's trees, on a jittered grid thinned by `ParkStand`: groves of mostly one kind, bigger towards their
+    /// middles, a lone broad tree now and then out on the open lawn, none on a path.
+    void ParkTrees(const PlanDistrict& district) {
+        constexpr float kStep = 9.0f;
+        for (float x = district.min.x + kStep * 0.5f; x < district.max.x; x += kStep)
+            for (float z = district.min.y + kStep * 0.5f; z < district.max.y; z += kStep) {
+                Reseed(7, static_cast<uint32_t>(std::lround(x)) * 4096u + static_cast<uint32_t>(std::lround(z)));
+                const glm::vec2 at(x + Uniform(-3.0f, 3.0f), z + Uniform(-3.0f, 3.0f));
+                const float stand = ParkStand(at);
+                const float grove = std::clamp((stand - 0.52f) / 0.25f, 0.0f, 1.0f);
+                const bool lone = stand < 0.3f && Chance(0.015f);
+                if (!lone && !Chance(grove * 0.8f))
+                    continue;
+                const Footprint trunk{at, {1.0f, 0.0f}, {1.4f, 1.4f}};
+                if (!Free(trunk, city.roads.size()) ||
+                    std::ranges::any_of(parkPaths, [&](const Footprint& path) { return path.Overlaps(trunk); }))
+                    continue;
+                std::optional<TreeKind> kind = lone ? std::optional(TreeKind::Broadleaf) : std::optional(ParkKind(at));
+                if (Chance(0.25f))
+                    kind.reset();  // a tree of another kind among the grove's
+                const float scale = lone ? Uniform(1.5f, 1.8f) : 0.7f + 0.8f * grove * Uniform(0.6f, 1.0f);
+                Tree(glm::vec3(at.x, 0.0f, at.y), scale, kind, GroundHeight(at.x, at.y));
+            }
+    }
+
+    /// A stretch of the park's edge along a street: where the lawn lies open to it, now and then a clipped hedge at
+    /// the back of the pavement, gapped at its ends.
+    void ParkEdge(size_t r, glm::vec3 mid, glm::vec3 along, glm::vec3 out, float front, float width) {
+        const glm::vec3 at = mid + out * (front + 0.7f);
+        if (ParkStand({at.x, at.z}) > 0.5f || !Chance(0.45f))
+            return;
+        const Footprint hedge{{at.x, at.z}, {along.x, along.z}, {width * 0.5f - 0.6f, 0.45f}};
+        if (!Free(hedge, r))
+            return;
+        parkPaths.push_back(hedge);
+        Anchor hold(*this, at);
+        Hedge(Near("Hedge"), facades, glm::vec3(at.x, GroundHeight(at.x, at.z), at.z), along, {width - 1.2f, 1.1f, 0.9f}, Rgb(0x3f6a34));
     }
 
     /// True within `margin` m of a beach or a rocky bank: those stay open, with nothing built to the water.
@@ -4196,6 +4415,7 @@ private:
     std::vector<std::array<bool, 2>> driven;  ///< by road: whether a route drives its left and its right lanes
     std::vector<Footprint> houseFronts;       ///< the plots of the houses along the streets
     std::vector<glm::vec3> streetTrees;       ///< the trunks of the trees along the avenues' pavements
+    std::vector<Footprint> parkPaths;         ///< the park's paths, benches and hedges, which its trees keep off
     const MeshSet trafficSignal = TrafficSignal();
 };
 
