@@ -151,9 +151,8 @@ TEST(Trees, EveryKindStandsOnItsTrunkUnderClumpsThatKnowTheirHearts) {
             ExpectClumps(tree.leavesFar, what + " far");
             // The sun's shadow is cast from the crown and the trunk under it, down to the foot: a crown's shadow
             // alone would lie on the ground apart from the trunk that stands there.
-            const auto [shadowFoot, shadowTop] = std::ranges::minmax(tree.crownShadow.vertices | std::views::transform([](const auto& v) {
-                                                                         return v.position.y;
-                                                                     }));
+            const auto [shadowFoot, shadowTop] =
+                std::ranges::minmax(tree.crownShadow.vertices | std::views::transform([](const auto& v) { return v.position.y; }));
             EXPECT_NEAR(shadowFoot, 0.0f, 0.01f) << what;
             EXPECT_GT(shadowTop, middle.y) << what;
             // The trunk stands on the ground and reaches up into the leaves: no crown floats, no trunk pokes out;
@@ -184,7 +183,7 @@ TEST(Trees, EveryKindStandsOnItsTrunkUnderClumpsThatKnowTheirHearts) {
             // and the ring of distant cells holds many more: the frame's share for them holds at these counts.
             EXPECT_LE(tree.leaves.TriangleCount() + tree.bark.TriangleCount(), 64u) << what;
             EXPECT_LE(tree.leavesFar.TriangleCount() + tree.barkFar.TriangleCount(), 22u) << what;
-            EXPECT_LE(tree.crownShadow.TriangleCount(), 12u) << what;
+            EXPECT_LE(tree.crownShadow.TriangleCount(), 9u) << what;
         }
     }
 }

@@ -1309,8 +1309,9 @@ private:
     /// rounded crown on a post, and in the sun's shadow one plain clump.
     /// A tree on the pavement, of any kind.
     void Tree(glm::vec3 at, float scale) { Tree(at, scale, std::nullopt, kKerbHeight); }
-    /// A tree of `kind` (or of any), its foot at `ground` m.
-    void Tree(glm::vec3 at, float scale, std::optional<TreeKind> kind, float ground) {
+    /// A tree of `kind` (or of any), its foot at `ground` m. One that no street comes `detailed` near is drawn as from
+    /// afar even close by: no camera comes close enough to tell.
+    void Tree(glm::vec3 at, float scale, std::optional<TreeKind> kind, float ground, bool detailed = true) {
         Anchor hold(*this, at);
         at.y = ground;
         // Six chances a tree, drawn in this order: the rest of the town's seeded choices follow them.
@@ -1328,10 +1329,12 @@ private:
             static_cast<uint32_t>(std::lround(at.x * 10.0f)) * 73856093u ^ static_cast<uint32_t>(std::lround(at.z * 10.0f)) * 19349663u;
         const TreeMeshes tree = MakeTree(look, [&](glm::vec2 uv) { return facades.Leaves(uv); });
         const glm::mat4 place = glm::translate(glm::mat4(1.0f), at);
-        Near("Bark").Append(tree.bark, place);
-        Near("Crowns").Append(tree.leaves, place);
+        Near("Bark").Append(detailed ? tree.bark : tree.barkFar, place);
+        Near("Crowns").Append(detailed ? tree.leaves : tree.leavesFar, place);
         Far("Crowns").Append(tree.leavesFar, place);
-        Far("Bark").Append(tree.barkFar, place);
+        // Among a grove far from the streets the trunks stand hidden under the crowns from afar.
+        if (detailed)
+            Far("Bark").Append(tree.barkFar, place);
         Far("CrownShadow").Append(tree.crownShadow, place);
         const float girth = 2.0f * tree.trunkRadius;
         Block(trunks, at, {1.0f, 0.0f, 0.0f}, {girth, tree.trunkHeight, girth}, glm::vec4(1.0f), true);
@@ -2099,7 +2102,7 @@ private:
     /// few hundred metres across, with smaller clearings and copses in them, laid out from the plan's seed.
     [[nodiscard]] float ParkStand(glm::vec2 p) const {
         const float s = static_cast<float>(plan.seed % 997);
-        const float broad = std::sin(p.x * 0.019f + s) * std::cos(p.y * 0.016f - s * 0.7f);
+        const float broad = std::sin(p.x * 0.027f + s) * std::cos(p.y * 0.023f - s * 0.7f);
         const float small = std::sin((p.x + p.y) * 0.047f + s * 1.3f) * std::sin((p.x - p.y) * 0.041f + s * 0.4f);
         return std::clamp(0.5f + 0.4f * broad + 0.3f * small, 0.0f, 1.0f);
     }
@@ -2188,7 +2191,8 @@ private:
     /// A gravel path along `line` (closed into a ring when `closed`), `half` m either side, with a darker edge; its
     /// pieces that would reach onto a street or into the water are left out. With `benches`, a bench every 40 m or
     /// so on the side away from the ring's outside, facing the water. Every piece keeps trees off the path.
-    void PathRibbon(const std::vector<glm::vec2>& line, bool closed, float half, const glm::vec4& gravel, const glm::vec4& edge, bool benches) {
+    void PathRibbon(const std::vector<glm::vec2>& line, bool closed, float half, const glm::vec4& gravel, const glm::vec4& edge,
+                    bool benches) {
         const size_t count = closed ? line.size() : line.size() - 1;
         auto sideAt = [&](size_t i) {
             const glm::vec2 before = line[closed ? (i + line.size() - 1) % line.size() : (i == 0 ? 0 : i - 1)];
@@ -2213,8 +2217,7 @@ private:
                  at(a, sa, half, kPathLift), gravel, {0, 1, 0});
             for (float s : {-1.0f, 1.0f})
                 Quad(Near("Stone"), at(a, sa, s * half, kPathLift - 0.01f), at(b, sb, s * half, kPathLift - 0.01f),
-                     at(b, sb, s * (half + 0.25f), kPathLift - 0.01f), at(a, sa, s * (half + 0.25f), kPathLift - 0.01f), edge,
-                     {0, 1, 0});
+                     at(b, sb, s * (half + 0.25f), kPathLift - 0.01f), at(a, sa, s * (half + 0.25f), kPathLift - 0.01f), edge, {0, 1, 0});
             if (!benches || ++sinceBench < 10)
                 continue;
             // On the water's side: the ring's inside, where its side points into the water.
@@ -2238,65 +2241,107 @@ private:
     }
 
     /// Lawns of their own greens over the park's ground: mown ones a lighter green, long grass a yellower one, and
-    /// shadier patches darker, each an irregular round clear of the streets, the water and what is built.
+    /// shadier patches darker, each an irregular round clear of the streets, the water, what is built and the other
+    /// lawns, whose edge fades into the ground's own green.
     void ParkLawns(const PlanDistrict& district) {
-        const glm::vec4 greens[] = {Rgb(0x7ea152), Rgb(0x8c9a4e), Rgb(0x5e8444), Rgb(0x739a4a)};
-        constexpr float kStep = 34.0f;
+        const glm::vec4 greens[] = {Rgb(0x78984e), Rgb(0x7f9152), Rgb(0x628649), Rgb(0x71944c)};
+        const glm::vec4 ground(district.ground, 1.0f);
+        constexpr float kStep = 34.0f, kFade = 1.4f;  // the fading edge reaches this far out of the lawn's own round
+        std::vector<std::pair<glm::vec2, float>> lawns;
         for (float x = district.min.x + kStep * 0.5f; x < district.max.x; x += kStep)
             for (float z = district.min.y + kStep * 0.5f; z < district.max.y; z += kStep) {
                 Reseed(6, static_cast<uint32_t>(std::lround(x)) * 4096u + static_cast<uint32_t>(std::lround(z)));
                 const glm::vec2 at(x + Uniform(-8.0f, 8.0f), z + Uniform(-8.0f, 8.0f));
                 const glm::vec4 green = greens[std::uniform_int_distribution<int>(0, 3)(random)];
-                for (float radius : {Uniform(16.0f, 22.0f), Uniform(9.0f, 13.0f)}) {
-                    const Footprint room{at, {1.0f, 0.0f}, {radius, radius}};
-                    bool clear = !StreetUnder(room, city.roads.size()) && !OnAPlot(room);
+                for (float radius : {Uniform(14.0f, 19.0f), Uniform(8.0f, 11.0f)}) {
+                    const float reach = radius * kFade;
+                    const Footprint room{at, {1.0f, 0.0f}, {reach, reach}};
+                    bool clear = !StreetUnder(room, city.roads.size()) && !OnAPlot(room) &&
+                                 std::ranges::none_of(lawns, [&](const auto& l) { return glm::distance(l.first, at) < l.second + reach; });
                     for (float u : {-1.0f, 0.0f, 1.0f})
                         for (float v : {-1.0f, 0.0f, 1.0f})
-                            clear = clear && !InWater(plan, at + glm::vec2(u, v) * radius);
+                            clear = clear && !InWater(plan, at + glm::vec2(u, v) * reach);
                     if (!clear)
                         continue;
+                    lawns.emplace_back(at, reach);
                     Anchor hold(*this, glm::vec3(at.x, 0.0f, at.y));
                     constexpr int kCorners = 11;
                     const float turn = Uniform(0.0f, 6.28f);
-                    std::vector<glm::vec3> rim;
+                    auto lift = [&](glm::vec2 p) { return glm::vec3(p.x, GroundHeight(p.x, p.y) + kLawnLift, p.y); };
+                    std::vector<glm::vec3> rim, edge;
+                    std::vector<glm::vec4> shade;
                     for (int k = 0; k < kCorners; ++k) {
                         const float a = turn + glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(kCorners);
+                        const glm::vec2 way(std::cos(a), std::sin(a));
                         const float r = radius * Uniform(0.72f, 1.0f);
-                        const glm::vec2 p(at.x + std::cos(a) * r, at.y + std::sin(a) * r);
-                        rim.emplace_back(p.x, GroundHeight(p.x, p.y) + kLawnLift, p.y);
+                        rim.push_back(lift(at + way * r));
+                        edge.push_back(lift(at + way * (r * kFade)));
+                        shade.push_back(green * Uniform(0.94f, 1.05f));
                     }
-                    const glm::vec3 centre(at.x, GroundHeight(at.x, at.y) + kLawnLift, at.y);
-                    for (int k = 0; k < kCorners; ++k)
-                        Triangle(Near("Stone"), centre, rim[static_cast<size_t>(k)], rim[static_cast<size_t>((k + 1) % kCorners)], green,
-                                 green * Uniform(0.93f, 1.05f), green * Uniform(0.93f, 1.05f), {0, 1, 0});
+                    const glm::vec3 centre = lift(at);
+                    for (size_t k = 0; k < kCorners; ++k) {
+                        const size_t next = (k + 1) % kCorners;
+                        Triangle(Near("Stone"), centre, rim[k], rim[next], green, shade[k], shade[next], {0, 1, 0});
+                        Triangle(Near("Stone"), rim[k], edge[k], edge[next], shade[k], ground, ground, {0, 1, 0});
+                        Triangle(Near("Stone"), rim[k], edge[next], rim[next], shade[k], ground, shade[next], {0, 1, 0});
+                    }
                     break;
                 }
             }
     }
 
-    /// The park's trees, on a jittered grid thinned by `ParkStand`: groves of mostly one kind, bigger towards their
-    /// middles, a lone broad tree now and then out on the open lawn, none on a path.
+    /// The park's trees, on a jittered grid thinned by `ParkStand`: groves of mostly one kind, thicker and bigger
+    /// towards their middles, where a tree often has a younger one at its side; a lone broad tree now and then out on
+    /// the open lawn; none on a path.
     void ParkTrees(const PlanDistrict& district) {
-        constexpr float kStep = 9.0f;
+        constexpr float kStep = 8.0f;
         for (float x = district.min.x + kStep * 0.5f; x < district.max.x; x += kStep)
             for (float z = district.min.y + kStep * 0.5f; z < district.max.y; z += kStep) {
                 Reseed(7, static_cast<uint32_t>(std::lround(x)) * 4096u + static_cast<uint32_t>(std::lround(z)));
-                const glm::vec2 at(x + Uniform(-3.0f, 3.0f), z + Uniform(-3.0f, 3.0f));
+                const glm::vec2 at(x + Uniform(-2.5f, 2.5f), z + Uniform(-2.5f, 2.5f));
                 const float stand = ParkStand(at);
-                const float grove = std::clamp((stand - 0.52f) / 0.25f, 0.0f, 1.0f);
-                const bool lone = stand < 0.3f && Chance(0.015f);
-                if (!lone && !Chance(grove * 0.8f))
+                const float grove = std::clamp((stand - 0.45f) / 0.3f, 0.0f, 1.0f);
+                const bool lone = stand < 0.35f && Chance(0.03f);
+                if (!lone && (grove <= 0.0f || !Chance(0.25f + 0.7f * grove)))
                     continue;
-                const Footprint trunk{at, {1.0f, 0.0f}, {1.4f, 1.4f}};
-                if (!Free(trunk, city.roads.size()) ||
-                    std::ranges::any_of(parkPaths, [&](const Footprint& path) { return path.Overlaps(trunk); }))
-                    continue;
-                std::optional<TreeKind> kind = lone ? std::optional(TreeKind::Broadleaf) : std::optional(ParkKind(at));
-                if (Chance(0.25f))
-                    kind.reset();  // a tree of another kind among the grove's
+                const TreeKind own = lone ? TreeKind::Broadleaf : ParkKind(at);
                 const float scale = lone ? Uniform(1.5f, 1.8f) : 0.7f + 0.8f * grove * Uniform(0.6f, 1.0f);
-                Tree(glm::vec3(at.x, 0.0f, at.y), scale, kind, GroundHeight(at.x, at.y));
+                ParkTree(at, scale, own, !lone && Chance(0.25f));
+                if (!lone && Chance(0.45f * grove)) {
+                    const float a = Uniform(0.0f, 6.28f);
+                    ParkTree(at + glm::vec2(std::cos(a), std::sin(a)) * Uniform(2.8f, 3.6f), scale * Uniform(0.55f, 0.8f), own, false);
+                }
             }
+    }
+
+    /// One of the park's trees at `at`, of `kind` or, as a `stranger` among a grove, of any kind; where it has room.
+    void ParkTree(glm::vec2 at, float scale, TreeKind kind, bool stranger) {
+        const Footprint trunk{at, {1.0f, 0.0f}, {1.2f, 1.2f}};
+        if (!Free(trunk, city.roads.size()) || std::ranges::any_of(parkPaths, [&](const Footprint& path) { return path.Overlaps(trunk); }))
+            return;
+        const glm::vec3 foot(at.x, 0.0f, at.y);
+        const bool detailed = StreetWithin(at, kParkDetail);
+        if (stranger)
+            Tree(foot, scale, std::nullopt, GroundHeight(at.x, at.y), detailed);
+        else
+            Tree(foot, scale, kind, GroundHeight(at.x, at.y), detailed);
+    }
+
+    /// m from a street's middle within which the park's trees are drawn in full close by; the chase camera, which
+    /// rides over the street, sees those further off no bigger than a tree of the next cell.
+    static constexpr float kParkDetail = 40.0f;
+
+    /// Whether a street's middle runs within `reach` m of `p`.
+    [[nodiscard]] bool StreetWithin(glm::vec2 p, float reach) const {
+        for (const auto& road : city.roads)
+            for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+                const glm::vec2 a(road.centre[i].x, road.centre[i].z), b(road.centre[i + 1].x, road.centre[i + 1].z);
+                const glm::vec2 d = b - a;
+                const float t = std::clamp(glm::dot(p - a, d) / std::max(glm::dot(d, d), 1e-6f), 0.0f, 1.0f);
+                if (glm::distance(p, a + d * t) < reach)
+                    return true;
+            }
+        return false;
     }
 
     /// A stretch of the park's edge along a street: where the lawn lies open to it, now and then a clipped hedge at

@@ -181,17 +181,16 @@ private:
         ShadowTrunk(heart.y, girth);
     }
 
-    /// The trunk in the sun's shadow, up into the crown: two upright panels crossed, as wide as the trunk, so that the
-    /// crown's shadow meets the trunk's foot from whichever side the sun stands. 4 triangles.
+    /// The trunk in the sun's shadow, up into the crown: one upright sliver across the town's north-south line,
+    /// tapering from the trunk's width at the foot, so that the crown's shadow meets the trunk's foot. The sun of
+    /// the morning, the afternoon and the evening stands well off that line, so each casts it near its full width.
+    /// 1 triangle: a street's trees cast together, and the shadow pass draws them all.
     void ShadowTrunk(float top, float girth) {
-        for (float turn : {0.0f, glm::half_pi<float>()}) {
-            const glm::vec3 side = Out(turn) * girth;
-            const auto base = static_cast<uint32_t>(tree.crownShadow.vertices.size());
-            for (const glm::vec3& at : {-side, side, side + glm::vec3(0.0f, top, 0.0f), glm::vec3(0.0f, top, 0.0f) - side})
-                tree.crownShadow.vertices.push_back({at, glm::normalize(glm::cross(side, glm::vec3(0.0f, 1.0f, 0.0f))), glm::vec4(1.0f)});
-            tree.crownShadow.AddTriangle(base, base + 1, base + 2);
-            tree.crownShadow.AddTriangle(base, base + 2, base + 3);
-        }
+        const auto base = static_cast<uint32_t>(tree.crownShadow.vertices.size());
+        const glm::vec3 side(0.0f, 0.0f, 1.3f * girth), across(1.0f, 0.0f, 0.0f);
+        for (const glm::vec3& at : {-side, side, glm::vec3(0.0f, top, 0.0f)})
+            tree.crownShadow.vertices.push_back({at, across, glm::vec4(1.0f)});
+        tree.crownShadow.AddTriangle(base, base + 1, base + 2);
     }
 
     /// The sun's shadow of the crown: one clump of eight faces, which the shadow map cannot tell from the full
