@@ -67,6 +67,8 @@ inline constexpr float kHeaderHeight = 13 * kGrid;
 inline constexpr float kShowSeconds = 0.18f;
 inline constexpr float kHideSeconds = 0.12f;
 inline constexpr float kStateFadeSeconds = 0.08f;
+/// How much white lies over a control under the pointer (twice as much while pressed).
+inline constexpr float kPointerShade = 0.08f;
 
 // The four sizes of Inter.
 inline constexpr LabelStyle Title{64.0f, Engine::FontWeight::Bold, kText};

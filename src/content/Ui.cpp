@@ -15,6 +15,7 @@
 #include "input/DirectBind.h"
 #include "ui/navigation/NavigationList.h"
 #include "ui/widgets/LocalizedText.h"
+#include "ui/widgets/SelectableWidgets.h"
 
 namespace Taviq::Kelvor::Ui {
 namespace {
@@ -192,9 +193,38 @@ private:
     }
 };
 
+/// A faint light over a control's box while the pointer is on it or presses it, so that a mouse sees what a click
+/// would press, and a pad's or the keys' focus is lit under its ring. It lies under the control's contents, in the
+/// box's own shape; a control with no box of its own gets none.
+void PointerShade(Object& o) {
+    auto box = o.GetComponent<Engine::UiImage>();
+    if (!box || box->colour.a <= 0.0f || o.GetComponent<SelectableVisualGraphics>()) {
+        return;
+    }
+    Object& shade = o.AddChild("PointerShade", false);
+    shade.AddComponent<Engine::RectTransform>().Stretch();
+    shade.AddComponent<Engine::LayoutElement>().ignoreLayout = true;
+    auto& image = shade.AddComponent<Engine::UiImage>();
+    image.sprite = box->sprite;
+    image.type = box->type;
+    image.raycastTarget = false;
+    shade.SetActive(true);
+
+    SelectableVisualGraphics::GraphicsTransition light;
+    light.TargetGraphic = Engine::Ref<Engine::Graphic>(image);
+    light.Colors.normalColor = glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
+    light.Colors.highlightedColor = glm::vec4(1.0f, 1.0f, 1.0f, Theme::kPointerShade);
+    light.Colors.selectedColor = light.Colors.highlightedColor;
+    light.Colors.pressedColor = glm::vec4(1.0f, 1.0f, 1.0f, 2.0f * Theme::kPointerShade);
+    light.Colors.disabledColor = light.Colors.normalColor;
+    light.Colors.fadeDuration = Theme::kStateFadeSeconds;
+    o.AddComponent<SelectableVisualGraphics>().graphics.push_back(light);
+}
+
 void MakeSelectable(Object& o) {
     if (!o.GetComponent<Engine::Selectable>()) {
         Control<Engine::Button>(o);
+        PointerShade(o);
     }
 }
 

@@ -119,6 +119,41 @@ TEST_F(CameraRigTest, TheChaseViewDrawsInBeforeAWallBesideItFillsThePicture) {
     EXPECT_LT(largestStep, 0.4f) << "gliding in, not in one jump";
 }
 
+/// Degrees from +z towards +x of a direction along the ground.
+float Yaw(const glm::vec3& direction) { return glm::degrees(std::atan2(direction.x, direction.z)); }
+float Wrapped(float degrees) { return std::remainder(degrees, 360.0f); }
+
+TEST_F(CameraRigTest, InATurnTheChaseViewTrailsTheBusByWhatItsDampingGivesAtAnyFrameRate) {
+    // Its heading eases after the bus's at the view's damping, so in a steady turn it trails by about the turn rate
+    // over that damping, the slower the frames the less; and no more than that, so the road ahead stays in sight.
+    for (float fps : {60.0f, 15.0f}) {
+        SCOPED_TRACE(fps);
+        input->throttle = 0.6f;
+        RunUntil([&] { return Speed() > 7.0f; }, 20.0f);
+        input->throttle = 0.15f;
+        input->steering = 0.3f;
+        for (int i = 0; i < static_cast<int>(3.0f * fps); ++i) {
+            world.Tick(1.0f / fps);
+        }
+        const float before = Yaw(body->GetTransform().Forward());
+        float worst = 0.0f;
+        for (int i = 0; i < static_cast<int>(fps); ++i) {
+            world.Tick(1.0f / fps);
+            worst = std::max(worst, std::abs(Wrapped(Yaw(body->GetTransform().Forward()) - Yaw(rig->GetTransform().Forward()))));
+        }
+        const float rate = std::abs(Wrapped(Yaw(body->GetTransform().Forward()) - before));  // degrees in that second
+        ASSERT_GT(rate, 15.0f) << "a real turn";
+        EXPECT_LT(worst, rate / rig->thirdPerson.rotationDamping + 2.0f);
+        EXPECT_GT(worst, rate / rig->thirdPerson.rotationDamping * 0.6f) << "smoothed, not nailed to the bus";
+        input->steering = 0.0f;
+        input->throttle = 0.0f;
+        input->brake = 1.0f;
+        RunUntil([&] { return std::abs(Speed()) < 0.1f; }, 20.0f);
+        input->brake = 0.0f;
+        Run(1.0f);
+    }
+}
+
 TEST_F(CameraRigTest, ModesCycleThroughTheEnabledOnesAndLockHolds) {
     rig->NextCameraMode();
     EXPECT_EQ(rig->CurrentMode(), Mode::FirstPerson) << "wrapping past the free camera";

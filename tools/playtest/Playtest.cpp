@@ -693,7 +693,8 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     if (command == "given") {
         if (w.size() < 2) {
             return Fail(
-                "given needs what: company, bus BUSID, route NUMBER, progress TYPE PARAM N, state NAME, time N, setting KEY INDEX, "
+                "given needs what: company, bus BUSID, bus-at X Z HEADING, route NUMBER, progress TYPE PARAM N, state NAME, time N, "
+                "setting KEY INDEX, "
                 "frame-time MS, event NAME, cheat TITLE, remote WHAT FILE, support-address ADDRESS or "
                 "drive");
         }
@@ -711,6 +712,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         if (w[1] == "camera") {
             return GivenCamera(w);
+        }
+        if (w[1] == "bus-at") {
+            return GivenBusAt(w);
         }
         if (w[1] == "passengers") {
             return GivenPassengers(w);
@@ -908,6 +912,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         if (!rendering || game->Renderer() == nullptr) {
             return Fail("expect-frame needs render on");
         }
+        std::printf("heaviest frame since render on: %d triangles, %d draw calls\n", stats->trianglesSinceOn, stats->drawCallsSinceOn);
         if (stats->trianglesSinceOn > *triangles || stats->drawCallsSinceOn > *calls) {
             return Fail(fmt::format("a frame cost {} triangles and {} draw calls over all passes, more than {} and {}",
                                     stats->trianglesSinceOn, stats->drawCallsSinceOn, *triangles, *calls));
@@ -1282,6 +1287,7 @@ std::string Playtest::Summary() const {
                                      {"collisions", drive.collisions},
                                      {"flashes", drive.flashes},
                                      {"resets", drive.resets},
+                                     {"kerbs", drive.kerbs},
                                      {"game_s", std::round(drive.gameSeconds * 100.0) / 100.0},
                                      {"mb", std::round(drive.residentMb * 10.0) / 10.0},
                                      {"events", drive.events}});

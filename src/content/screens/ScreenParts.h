@@ -70,6 +70,11 @@ inline void ChosenMark(Engine::Object& tile) {
     Ui::Icon("check_circle", 30, Theme::kText).At({0.5f, 0.5f}, {30, 30}).Build(badge);
 }
 
+/// A sum of money as every screen shows it: the money mark, then `figure`, a label whose binding writes the sum.
+inline Ui::Node Money(Ui::Node figure, float markSize = 40.0f) {
+    return Ui::Row(Theme::Tight, Ui::Icon("payments", markSize, Theme::kTextMuted), std::move(figure));
+}
+
 /// Label steps for `Ui::Node::Do`.
 inline void Centred(Engine::Object& o) {
     if (auto text = o.GetComponent<Engine::Text>()) {

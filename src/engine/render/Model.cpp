@@ -304,6 +304,27 @@ std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, const tinyg
     return material;
 }
 
+/// A primitive's `"blocks"` extras: the index counts of the runs of its triangles that lie together, in order.
+void ReadBlocks(const tinygltf::Value& extras, const std::string& meshName, Mesh& mesh) {
+    if (!extras.IsObject() || !extras.Has("blocks")) {
+        return;
+    }
+    const tinygltf::Value& list = extras.Get("blocks");
+    std::vector<uint32_t> counts;
+    for (size_t i = 0; list.IsArray() && i < list.ArrayLen(); ++i) {
+        const tinygltf::Value& count = list.Get(static_cast<int>(i));
+        const double value = count.IsNumber() ? count.GetNumberAsDouble() : -1.0;
+        if (value < 0.0 || value > 4.0e9 || value != std::floor(value)) {
+            throw BadModel(fmt::format("mesh {} has a block whose size is not a count of indices", meshName));
+        }
+        counts.push_back(static_cast<uint32_t>(value));
+    }
+    if (!list.IsArray() || !mesh.SetBlocks(counts)) {
+        throw BadModel(fmt::format("mesh {} has blocks that are not whole triangles adding up to its {} indices", meshName,
+                                   mesh.subMeshes.back().indexCount));
+    }
+}
+
 std::shared_ptr<Mesh> ReadMesh(const tinygltf::Model& model, const tinygltf::Mesh& source, const Model& out,
                                std::vector<std::shared_ptr<Material>>& slots, const std::shared_ptr<Material>& fallback) {
     auto mesh = std::make_shared<Mesh>();
@@ -380,6 +401,7 @@ std::shared_ptr<Mesh> ReadMesh(const tinygltf::Model& model, const tinygltf::Mes
             std::swap(mesh->indices[i + 1], mesh->indices[i + 2]);
         }
         mesh->AddSubMesh(first, static_cast<uint32_t>(mesh->indices.size() - first));
+        ReadBlocks(primitive.extras, source.name, *mesh);
         bool hasMaterial = primitive.material >= 0 && primitive.material < static_cast<int>(out.materials.size());
         slots.push_back(hasMaterial ? out.materials[static_cast<size_t>(primitive.material)] : fallback);
     }

@@ -63,6 +63,53 @@ TEST_F(RenderFeatures, SharedMeshesDrawInOneCallAndUnseenOnesCostNothing) {
     EXPECT_EQ(renderer->LastFrame().drawCalls, 4);
 }
 
+// A large mesh cut in blocks (a city cell) draws only the blocks in view: a hidden stretch worth a draw call of its
+// own is left out, a small one is drawn with its neighbours rather than costing a call.
+TEST_F(RenderFeatures, AMeshCutInBlocksDrawsOnlyTheBlocksInView) {
+    auto mesh = std::make_shared<Mesh>();
+    std::vector<uint32_t> blocks;
+    auto add = [&](const Mesh& part, const glm::vec3& at) {
+        auto base = static_cast<uint32_t>(mesh->positions.size());
+        for (size_t i = 0; i < part.positions.size(); ++i) {
+            mesh->positions.push_back(part.positions[i] + at);
+            mesh->normals.push_back(part.normals[i]);
+        }
+        for (uint32_t index : part.indices) {
+            mesh->indices.push_back(base + index);
+        }
+        blocks.push_back(static_cast<uint32_t>(part.indices.size()));
+    };
+    auto box = Mesh::Box({1.0f, 1.0f, 1.0f});
+    auto ball = Mesh::Sphere(1.0f, 32);
+    ASSERT_GT(ball->TriangleCount(), 400u) << "worth a call of its own";
+    // In the order of the indices: ahead left, a ball behind the camera, ahead, a box behind, ahead right.
+    add(*box, {-4.0f, 0.0f, 20.0f});
+    add(*ball, {0.0f, 0.0f, -20.0f});
+    add(*box, {0.0f, 0.0f, 20.0f});
+    add(*box, {0.0f, 0.0f, -20.0f});
+    add(*box, {4.0f, 0.0f, 20.0f});
+    mesh->AddSubMesh(0, static_cast<uint32_t>(mesh->indices.size()));
+    ASSERT_TRUE(mesh->SetBlocks(blocks));
+    mesh->MarkChanged();
+    auto& cell = Box("Cell", {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, Colour({0.9f, 0.1f, 0.1f, 1.0f}));
+    cell.mesh = mesh;
+
+    Image picture = Frame();
+    const FrameStats& stats = renderer->LastFrame();
+    EXPECT_EQ(stats.drawCalls, 2 + 2) << "two runs of blocks, the sky and the grading";
+    EXPECT_EQ(stats.triangles, 4 * 12 + 2) << "the three boxes ahead and the one between the last two";
+    for (float x : {-4.0f, 0.0f, 4.0f}) {
+        glm::vec4 seen = At(picture, {x, 0.0f, 19.5f});
+        EXPECT_GT(seen.r, seen.g + 0.3f) << "the box ahead at x " << x;
+    }
+
+    camera->GetTransform().SetRotation(Maths::Euler({0.0f, 180.0f, 0.0f}));
+    Frame();
+    EXPECT_EQ(renderer->LastFrame().triangles, static_cast<int>(ball->TriangleCount()) + 2 * 12 + 2)
+        << "looking back: the ball and the box behind, with the box ahead between them in the indices";
+    EXPECT_EQ(renderer->LastFrame().drawCalls, 1 + 2);
+}
+
 // A batch of one copy takes its pose from uniforms rather than from the instance attributes: each must draw, and
 // cast its shadow, where it stands, not where the batch before it stood.
 TEST_F(RenderFeatures, BatchesOfOneCopyDrawAndCastWhereEachStands) {

@@ -1,5 +1,7 @@
 #include "city/CityBake.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -311,6 +313,54 @@ void AddShadowTiles(Node& parent, const std::string& prefix, const MeshSet& set,
     }
 }
 
+/// A cell's meshes keep the triangles of each of these squares across (by each triangle's middle) together as a
+/// block of their own, which the game culls apart: a camera that sees a corner of a cell, as the mirror's narrow
+/// view or the main camera's cells beside and behind it, draws only the blocks in its view.
+constexpr int kBlocksAcross = 4;
+
+/// The block of a point in the cell's frame as written, in an order in which neighbouring squares mostly follow
+/// each other (Morton's), so that a view of a few of them draws in few ranges.
+int BlockOf(const glm::vec3& point) {
+    constexpr float kBlock = kCellSize / kBlocksAcross;
+    const int x = std::clamp(static_cast<int>(std::floor(-point.x / kBlock)), 0, kBlocksAcross - 1);
+    const int z = std::clamp(static_cast<int>(std::floor(point.z / kBlock)), 0, kBlocksAcross - 1);
+    int order = 0;
+    for (int bit = 0; (1 << bit) < kBlocksAcross; ++bit)
+        order |= ((x >> bit) & 1) << (2 * bit) | ((z >> bit) & 1) << (2 * bit + 1);
+    return order;
+}
+
+/// Orders the triangles of every mesh under `node` by block and records the blocks.
+void CutIntoBlocks(Node& node) {
+    auto cut = [](Mesh& mesh) {
+        std::array<std::vector<uint32_t>, kBlocksAcross * kBlocksAcross> blocks;
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            const glm::vec3 middle = (mesh.vertices[mesh.indices[i]].position + mesh.vertices[mesh.indices[i + 1]].position +
+                                      mesh.vertices[mesh.indices[i + 2]].position) /
+                                     3.0f;
+            auto& into = blocks[static_cast<size_t>(BlockOf(middle))];
+            into.insert(into.end(), mesh.indices.begin() + static_cast<ptrdiff_t>(i), mesh.indices.begin() + static_cast<ptrdiff_t>(i) + 3);
+        }
+        mesh.indices.clear();
+        mesh.blocks.clear();
+        for (const auto& block : blocks) {
+            if (block.empty())
+                continue;
+            mesh.indices.insert(mesh.indices.end(), block.begin(), block.end());
+            mesh.blocks.push_back(static_cast<uint32_t>(block.size()));
+        }
+        if (mesh.blocks.size() < 2)
+            mesh.blocks.clear();  // one block is the whole mesh
+    };
+    for (auto& [material, mesh] : node.meshes)
+        cut(mesh);
+    for (auto& [distance, level] : node.lods)
+        for (auto& [material, mesh] : level)
+            cut(mesh);
+    for (auto& child : node.children)
+        CutIntoBlocks(child);
+}
+
 /// m: a distance from which no camera sees a cell that it draws in full. The level of the trees that starts there is
 /// drawn by the shadow pass alone.
 constexpr float kShadowLevelOnly = 1.0e5f;
@@ -345,6 +395,8 @@ void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows, 
             vegetation.extras["coarseShadows"] = true;
         }
     }
+    CutIntoBlocks(buildings);
+    CutIntoBlocks(vegetation);
     if (!buildings.meshes.empty())
         root.children.push_back(std::move(buildings));
     if (!vegetation.meshes.empty())

@@ -863,17 +863,21 @@ private:
         return a + da * ta;
     }
 
-    /// Where two streets part at a narrow angle their kerbs would meet deep in the junction, or beyond it: the nose
-    /// between them is rounded off this far out from the chord between the road ends at the most, m.
-    static constexpr float kNoseReach = 4.0f;
+    /// Where two streets part at a wide angle their kerbs would meet far out in the junction: the corner between them
+    /// is rounded off this far out from the chord between the road ends at the most, m.
+    static constexpr float kCornerReach = 4.0f;
+    /// Where they part at a narrow angle (`kNarrowFork`) the nose between them, rounded off nearer its chord: an 18 m
+    /// bus turning from one of them into the other runs its rear wheels round the nose, and with the corners' 4 m put
+    /// them 0.75 m over it.
+    static constexpr float kNoseReach = 0.75f;
 
-    static CornerCurve Corner(glm::vec3 a, glm::vec3 aAhead, glm::vec3 b, glm::vec3 bAhead) {
+    static CornerCurve Corner(glm::vec3 a, glm::vec3 aAhead, glm::vec3 b, glm::vec3 bAhead, float reach) {
         const glm::vec3 mid = (a + b) * 0.5f;
         auto meet = Meet(a, aAhead, b, bAhead);
         if (!meet)
             return {a, mid, b, false};
         const float out = glm::distance(*meet, mid);
-        return {a, out > kNoseReach * 2.0f ? glm::mix(mid, *meet, kNoseReach * 2.0f / out) : *meet, b, true};
+        return {a, out > reach * 2.0f ? glm::mix(mid, *meet, reach * 2.0f / out) : *meet, b, true};
     }
 
     /// Steps along a corner's kerb: enough that a bus driver sees a curve and not a chamfer, and few on short ones.
@@ -947,13 +951,14 @@ private:
             while (sector <= 0.0f)
                 sector += glm::two_pi<float>();
             const bool wide = sector > glm::radians(190.0f);
+            const float reach = sector < kNarrowFork ? kNoseReach : kCornerReach;
             auto sweepOf = [&](glm::vec3 from, glm::vec3 to) {
                 float angle = std::atan2(to.z - centre.z, to.x - centre.x) - std::atan2(from.z - centre.z, from.x - centre.x);
                 while (angle <= 0.0f)
                     angle += glm::two_pi<float>();
                 return angle;
             };
-            const CornerCurve kerb = wide ? CornerCurve{a, centre, b, false, sweepOf(a, b)} : Corner(a, -e.inward, b, -n.inward);
+            const CornerCurve kerb = wide ? CornerCurve{a, centre, b, false, sweepOf(a, b)} : Corner(a, -e.inward, b, -n.inward, reach);
             const int steps = CornerSteps(kerb);
             if (ends.size() >= 3 && (i % 2 == 0 || lampOwed)) {
                 // A lamp of its own on every other corner, its arm out over the middle: the streets' lamps stand
@@ -986,7 +991,8 @@ private:
                 return o;
             };
             const glm::vec3 ao = a + aOut * width, bo = b + bOut * width;
-            const CornerCurve outer = wide ? CornerCurve{ao, centre, bo, false, sweepOf(ao, bo)} : Corner(ao, -e.inward, bo, -n.inward);
+            const CornerCurve outer =
+                wide ? CornerCurve{ao, centre, bo, false, sweepOf(ao, bo)} : Corner(ao, -e.inward, bo, -n.inward, reach);
             std::optional<glm::vec3> point;
             if (kerb.round && !outer.round) {
                 auto meet = Meet(ao, e.inward, bo, n.inward);
