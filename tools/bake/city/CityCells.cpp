@@ -1983,6 +1983,8 @@ private:
     void Yard(size_t r, float side, float from, float to, District::Kind kind) {
         if (kind == District::Meadowside || kind == District::Park || kind == District::None)
             return;  // gardens and lawns show there already
+        if (kind == District::Harbor)
+            HarbourApron(r, side, from, to);
         const auto& c = city.roads[r].centre;
         std::vector<float> distance(c.size(), 0.0f);
         for (size_t i = 1; i < c.size(); ++i)
@@ -2054,6 +2056,69 @@ private:
                 Hedge(Near("Hedge"), facades, centre + deep * 0.7f, dir, {kPiece, 1.4f, 0.8f}, hedge);
                 if (k % 2 == 0 && Chance(0.5f))
                     Tree(centre, Uniform(0.8f, 1.0f));
+            }
+        }
+    }
+
+    /// The open quay apron beside a harbour street, where no warehouse may stand so near the water: a painted
+    /// walkway behind the pavement with bollards along it, and bays for lorry trailers square to the street, some
+    /// with a trailer and its container waiting; each piece only where it stands clear of the street, what is built
+    /// and the cranes.
+    void HarbourApron(size_t r, float side, float from, float to) {
+        const auto& c = city.roads[r].centre;
+        std::vector<float> distance(c.size(), 0.0f);
+        for (size_t i = 1; i < c.size(); ++i)
+            distance[i] = distance[i - 1] + glm::length(c[i] - c[i - 1]);
+        auto sample = [&](float d, glm::vec3& p, glm::vec3& dir) {
+            size_t k = 1;
+            while (k + 1 < c.size() && distance[k] < d)
+                ++k;
+            const float t = std::clamp((d - distance[k - 1]) / std::max(distance[k] - distance[k - 1], 1e-4f), 0.0f, 1.0f);
+            p = glm::mix(c[k - 1], c[k], t);
+            dir = glm::normalize(c[k] - c[k - 1]);
+        };
+        static const uint32_t paints[] = {0x2f6f9e, 0xc23b3b, 0x3f8a4f, 0xe0a030, 0x7a7f86, 0x1f4e79};
+        const float back = city.roads[r].width * 0.5f + PavingWidth(District::Harbor);
+        const glm::vec3 lift(0.0f, -0.02f + 0.012f, 0.0f);
+        constexpr float kBay = 3.6f, kDeep = 14.0f;
+        for (float at = from + kBay * 0.5f; at + kBay * 0.5f < to; at += kBay) {
+            glm::vec3 mid, dir;
+            sample(at, mid, dir);
+            const glm::vec3 out = Left(dir) * side;
+            const glm::vec3 centre = mid + out * (back + 1.5f + kDeep * 0.5f);
+            const glm::vec2 c2(centre.x, centre.z);
+            const Footprint bay{c2, {dir.x, dir.z}, {kBay * 0.5f, kDeep * 0.5f + 1.5f}};
+            if (!NearQuay(c2, kQuayApron) || InWater(plan, c2 + glm::vec2(out.x, out.z) * (kDeep * 0.5f + 2.0f)) ||
+                NearLandmark(centre, 24.0f) || OnAPlot(bay) ||
+                std::ranges::any_of(stands, [&](const Footprint& s) { return s.Overlaps(bay); }) || StreetUnder(bay, r) ||
+                StreetClearance(centre + out * (kDeep * 0.5f)) < 1.0f)
+                continue;
+            plots.push_back(bay);
+            Anchor hold(*this, centre);
+            Mesh& paint = Near("Markings");
+            const glm::vec3 line = mid + out * (back + 1.2f) + lift, half = dir * (kBay * 0.5f);
+            // The walkway's yellow line behind the pavement, and a bollard by it every other bay.
+            Quad(paint, line - half, line + half, line + half + out * 0.15f, line - half + out * 0.15f, Rgb(0xd9a92a), {0, 1, 0});
+            const glm::vec3 start = mid + out * (back + 2.0f) + lift - half;
+            Quad(paint, start, start + dir * 0.12f, start + dir * 0.12f + out * kDeep, start + out * kDeep, Rgb(0xd8d6cf), {0, 1, 0});
+            const int k = static_cast<int>(std::lround(at / kBay));
+            if (k % 2 == 0) {
+                const glm::vec3 post = mid + out * (back + 0.6f) + glm::vec3(0.0f, -0.02f, 0.0f);
+                Block(Near("Metal"), post, dir, {0.22f, 0.9f, 0.22f}, Rgb(0xd9a92a));
+                Block(Near("Metal"), post + glm::vec3(0.0f, 0.9f, 0.0f), dir, {0.24f, 0.08f, 0.24f}, Rgb(0x2a2d31));
+            }
+            // A trailer in one bay in three: a dark chassis on its wheels and a container on it, nose to the street.
+            if (Hash01(static_cast<int>(r) * 131 + k, side > 0.0f ? 7 : 3) < 0.34f) {
+                const glm::vec3 foot = mid + out * (back + 2.6f + 6.5f) + glm::vec3(0.0f, -0.02f, 0.0f);
+                Block(Near("Metal"), foot + glm::vec3(0.0f, 0.75f, 0.0f), out, {12.0f, 0.35f, 2.3f}, Rgb(0x2b2e33));
+                for (float s : {-4.6f, -3.4f})
+                    for (float w : {-1.0f, 1.0f})
+                        Block(Near("Metal"), foot + out * s + Left(out) * w, out, {0.9f, 0.9f, 0.3f}, Rgb(0x1c1e21));
+                Block(Near("Metal"), foot + out * 4.8f, out, {0.2f, 0.75f, 1.8f}, Rgb(0x3a3d42));  // the landing legs
+                const glm::vec4 colour = Rgb(paints[static_cast<size_t>(Hash01(k, static_cast<int>(r)) * 5.999f)]);
+                Container(foot + out * 2.9f + glm::vec3(0.0f, 1.1f, 0.0f), out, colour, true);
+                Container(foot - out * 3.2f + glm::vec3(0.0f, 1.1f, 0.0f), out, colour * 0.95f, true);
+                Block(solids, foot, out, {12.0f, 3.7f, 2.4f}, glm::vec4(1.0f), true);
             }
         }
     }
