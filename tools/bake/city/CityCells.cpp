@@ -362,6 +362,11 @@ private:
         return kind == District::Meadowside || kind == District::Park ? kSidewalkWidth : kSidewalkWidth + kApronWidth;
     }
 
+    /// What the broad apron between the pavement and the house fronts is laid in: the quay's slabs in the harbour,
+    /// setts in the old town, plain paving elsewhere.
+    static std::string ApronOf(District::Kind kind) {
+        return kind == District::Harbor ? "Quay" : kind == District::OldTown ? "Cobbles" : "Stone";
+    }
     /// A dark, faintly blue grey under the asphalt's grain, which keeps it reading as asphalt and not as earth in the
     /// warm sun; browner on the old town's setts (as their picture averages out from afar).
     static glm::vec4 AsphaltOf(District::Kind kind) { return kind == District::OldTown ? Rgb(0x7a6f62) : Rgb(0x5d6064); }
@@ -432,9 +437,9 @@ private:
             PavingStrip(Near("Stone"), c, side, half + 0.25f, half + kSidewalkWidth, limit, paving);
             if (kind == District::Meadowside || kind == District::Park)
                 Wall(Near("Stone"), c, side * (half + kSidewalkWidth), -0.3f, kKerbHeight, paving * 0.7f, side);
-            else  // the harbour's apron is of the quay's slabs
-                PavingStrip(Near(kind == District::Harbor ? "Quay" : "Stone"), c, side, half + kSidewalkWidth,
-                            half + kSidewalkWidth + kApronWidth, limit, paving * 0.92f);
+            else  // the harbour's apron is of the quay's slabs, the old town's of setts
+                PavingStrip(Near(ApronOf(kind)), c, side, half + kSidewalkWidth, half + kSidewalkWidth + kApronWidth, limit,
+                            kind == District::OldTown ? SettsTint() * 1.12f : paving * 0.92f);
             // From the ring of distant cells the kerb's stone, the pavement and the apron are one band of paving,
             // a third of the triangles; only the kerb's face is kept, or the ground would show under its edge.
             PavingStrip(Far("Stone"), c, side, half, half + PavingWidth(kind), limit, paving);
@@ -3207,6 +3212,7 @@ private:
                     setts.vertices[k].uv = glm::vec2(setts.vertices[k].position.x, setts.vertices[k].position.z) / kSettsTile;
             }
             SquareFronts(at, along, out);
+            MarketPaving(at, along, out);
             for (float su : {-1.0f, 1.0f})
                 for (float sv : {-1.0f, 1.0f}) {
                     glm::vec3 corner = at + along * (su * 19.0f) + out * (sv * 12.5f);
@@ -3560,6 +3566,63 @@ private:
                 const glm::vec3 across = glm::normalize(glm::cross(inward, up));
                 Block(Both("Walls"), head - up * 1.5f, across, {6.0f, 3.4f, 0.6f}, steel * 0.8f);
                 Pane(Both("GlassLit"), head - up * 1.3f + inward * 0.3f, across, inward, 5.4f, 3.0f, 0.0f, Rgb(0xfff4d6));
+            }
+    }
+
+    /// The market square's paving, laid over its setts (44 by 30 m round `at`, 0.161 m up): a frame of pale granite
+    /// round the edge, bands of it across the square in a grid that stops at a ring round the fountain; and trees in
+    /// stone planters along the sides between the stalls, with a bench against each.
+    void MarketPaving(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
+        const glm::vec4 granite = Rgb(0xb9ad98), ring = Rgb(0xc4b8a2), planter = Rgb(0x9a8e7a), soil = Rgb(0x4a3d30);
+        const glm::vec3 y(0.0f, 0.175f, 0.0f);
+        auto band = [&](glm::vec3 from, glm::vec3 to, float width, const glm::vec4& colour) {
+            const glm::vec3 d = glm::normalize(to - from), side = Left(d) * (width * 0.5f);
+            Quad(Near("Stone"), from - side + y, to - side + y, to + side + y, from + side + y, colour, {0, 1, 0});
+        };
+        constexpr float kHalfU = 22.0f, kHalfV = 15.0f, kFountain = 5.0f;
+        // The frame, 1.2 m wide, its corners overlapping by no more than its own width.
+        for (float sv : {-1.0f, 1.0f})
+            band(at - along * kHalfU + out * (sv * (kHalfV - 0.6f)), at + along * kHalfU + out * (sv * (kHalfV - 0.6f)), 1.2f, granite);
+        for (float su : {-1.0f, 1.0f})
+            band(at + along * (su * (kHalfU - 0.6f)) - out * (kHalfV - 1.2f), at + along * (su * (kHalfU - 0.6f)) + out * (kHalfV - 1.2f),
+                 1.2f, granite);
+        // Bands across and along, broken round the fountain.
+        for (float u = -16.5f; u <= 16.6f; u += 5.5f) {
+            const float gap = std::abs(u) < kFountain ? std::sqrt(kFountain * kFountain - u * u) : 0.0f;
+            for (float sv : {-1.0f, 1.0f}) {
+                const glm::vec3 inner = at + along * u + out * (sv * std::max(gap, 0.3f)),
+                                outer = at + along * u + out * (sv * (kHalfV - 1.2f));
+                if (glm::distance(inner, outer) > 0.5f)
+                    band(inner, outer, 0.3f, granite);
+            }
+        }
+        for (float v = -10.0f; v <= 10.1f; v += 5.0f) {
+            const float gap = std::abs(v) < kFountain ? std::sqrt(kFountain * kFountain - v * v) : 0.0f;
+            for (float su : {-1.0f, 1.0f}) {
+                const glm::vec3 inner = at + out * v + along * (su * std::max(gap, 0.3f)),
+                                outer = at + out * v + along * (su * (kHalfU - 1.2f));
+                if (glm::distance(inner, outer) > 0.5f)
+                    band(inner, outer, 0.3f, granite);
+            }
+        }
+        // The ring round the fountain.
+        constexpr int kSegments = 20;
+        for (int k = 0; k < kSegments; ++k) {
+            const float a0 = glm::two_pi<float>() * static_cast<float>(k) / kSegments,
+                        a1 = glm::two_pi<float>() * static_cast<float>(k + 1) / kSegments;
+            const glm::vec3 w0 = along * std::cos(a0) + out * std::sin(a0), w1 = along * std::cos(a1) + out * std::sin(a1);
+            Quad(Near("Stone"), at + w0 * (kFountain - 0.8f) + y, at + w1 * (kFountain - 0.8f) + y, at + w1 * kFountain + y,
+                 at + w0 * kFountain + y, ring, {0, 1, 0});
+        }
+        // Planters with a tree along the sides, between the stalls' rows and the houses.
+        for (float su : {-1.0f, 1.0f})
+            for (float sv : {-1.0f, 1.0f}) {
+                const glm::vec3 p = at + along * (su * 10.0f) + out * (sv * 12.6f);
+                Anchor hold(*this, p);
+                Block(Both("Walls"), p + glm::vec3(0.0f, 0.16f, 0.0f), along, {2.2f, 0.45f, 2.2f}, planter);
+                Block(Near("Stone"), p + glm::vec3(0.0f, 0.6f, 0.0f), along, {1.9f, 0.02f, 1.9f}, soil);
+                Tree(p, 0.9f, std::nullopt, 0.61f);
+                Bench(p - out * (sv * 1.8f), along, -out * sv, false, 0.16f);
             }
     }
 
