@@ -105,6 +105,25 @@ void KeepClearOfControls::LateUpdate() {
     rect->SetAnchoredPosition({home->x + (at.min.x - placed.min.x) / pixels, home->y});
 }
 
+void ScrollEdgeFades::LateUpdate() {
+    auto view = GetComponent<Engine::RectTransform>();
+    if (!view || !content) {
+        return;
+    }
+    const Engine::Rect shown = view->ScreenRect();
+    const Engine::Rect list = content->ScreenRect();
+    const float height = view->Size().y;
+    const float pixels = height > 0.0f ? shown.Height() / height : 0.0f;  // px a unit
+    const float beyond = slack * pixels;
+    auto show = [](const Engine::Ref<Engine::Object>& fade, bool on) {
+        if (fade && fade->ActiveSelf() != on) {
+            fade->SetActive(on);
+        }
+    };
+    show(before, pixels > 0.0f && list.max.y > shown.max.y + beyond);
+    show(after, pixels > 0.0f && list.min.y < shown.min.y - beyond);
+}
+
 void MainMenuSubmenu::Open(const std::vector<Engine::Ref<Engine::Object>>& group) {
     for (const auto* panels : {&SettingsPanelElements, &CreditsPanelElements, &PrivacyPanelElements}) {
         for (const auto& panel : *panels) {
