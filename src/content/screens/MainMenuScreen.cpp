@@ -29,24 +29,22 @@ namespace {
 using SubMenu = BindActive_MainMenu_NewContent::SubMenu;
 
 constexpr float kLevelNumberWidth = 6 * Theme::kGrid;  ///< two digits
-constexpr float kLevelChipWidth = 37 * Theme::kGrid;   ///< room for two digits and "Reputation"
+/// Room for what each level counts ("Driver", "Reputation") and two digits.
+constexpr float kDriverChipWidth = 29 * Theme::kGrid;
+constexpr float kManagementChipWidth = 37 * Theme::kGrid;
 constexpr float kLevelChipHeight = 7 * Theme::kGrid;
 constexpr float kSlideSeconds = 0.3f;  ///< the menu's panels coming in or going
 constexpr BoxStyle kColumn{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid};
 constexpr float kColumnHeight = 8 * Theme::kTouchTarget + 7 * Theme::kGrid;
 
-/// A value in the header: an icon and a number.
-Ui::Node Chip(const char* icon, Ui::Node value) { return Ui::Row(Theme::Chip, Ui::Icon(icon, 40, Theme::kTextMuted), std::move(value)); }
-
-/// A track's level in the header: the number and what it counts. The way to the next level is shown where there is
-/// room for it to be read, on the statistics and the results; in the header an unfilled bar looked like an empty pill.
+/// A track's level in the header: what it counts and the number, as the header's other values are named. The way to
+/// the next level is shown where there is room for it to be read, on the statistics and the results; in the header an
+/// unfilled bar looked like an empty pill.
 std::shared_ptr<const Engine::Template> LevelChipTemplate(const char* name, const char* icon, const char* trackKey) {
     return std::make_shared<const Engine::Template>(name, [name, icon, trackKey](Engine::Object& root) {
         root.SetName(name);
         root.AddComponent<Engine::RectTransform>().Stretch();
-        Ui::Row(Theme::Chip, Ui::Icon(icon, 40, Theme::kTextMuted),
-                Ui::Label(Theme::Heading).Name("Level").Width(kLevelNumberWidth).With<BindText_ExperienceInfo_Level>(),
-                Ui::Label(Theme::Caption).Key(trackKey).Do(Muted).Grow())
+        HeaderValue(icon, trackKey, Ui::Label(Theme::Heading).Name("Level").Width(kLevelNumberWidth).With<BindText_ExperienceInfo_Level>())
             .Fill()
             .Build(root);
     });
@@ -71,10 +69,8 @@ struct Templates {
 Engine::Global<Templates> templates;
 
 template <class Info>
-Ui::Node LevelChip(const char* name, const Engine::Template* chip) {
-    return Ui::Panel(Theme::Stack).Name(name).Width(kLevelChipWidth).Height(kLevelChipHeight).With<Info>([chip](Info& b) {
-        b.prefab = chip;
-    });
+Ui::Node LevelChip(const char* name, const Engine::Template* chip, float width) {
+    return Ui::Panel(Theme::Stack).Name(name).Width(width).Height(kLevelChipHeight).With<Info>([chip](Info& b) { b.prefab = chip; });
 }
 
 Ui::Node Header() {
@@ -92,10 +88,11 @@ Ui::Node Header() {
                                   Ui::Spacer()),
                           Ui::Label(Theme::Caption).With<BindText_CurrentDateTime>())
                    .Grow(),
-               Chip("directions_bus", Ui::Label(Theme::Heading).Name("ActiveBus").With<BindText_BusManager_ActiveBus_Name>()),
-               Chip("payments", Ui::Label(Theme::Heading).Name("Money").With<BindText_CompanyManager_Money>()),
-               LevelChip<BindPrefab_ExperienceManager_DriverInfo>("DriverLevel", templates->driver.get()),
-               LevelChip<BindPrefab_ExperienceManager_ManagmentInfo>("ManagementLevel", templates->management.get()))
+               HeaderValue("directions_bus", nullptr,
+                           Ui::Label(Theme::Heading).Name("ActiveBus").With<BindText_BusManager_ActiveBus_Name>()),
+               HeaderValue("payments", "ui_header_money", Ui::Label(Theme::Heading).Name("Money").With<BindText_CompanyManager_Money>()),
+               LevelChip<BindPrefab_ExperienceManager_DriverInfo>("DriverLevel", templates->driver.get(), kDriverChipWidth),
+               LevelChip<BindPrefab_ExperienceManager_ManagmentInfo>("ManagementLevel", templates->management.get(), kManagementChipWidth))
         .Name("Header");
 }
 
