@@ -4,6 +4,7 @@
 #include "content/Theme.h"
 #include "content/Ui.h"
 #include "content/screens/GuideScreens.h"
+#include "content/screens/PromptBar.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/animation/ClipPlayer.h"
 #include "engine/assets/Template.h"
@@ -269,14 +270,16 @@ Ui::Node Screen() {
                            .With<BindButton_QuitGame>([](BindButton_QuitGame& b) { b.askFirst = true; })
                            .With<BindButtonPromptTextOverride_Direct>([](auto& b) { b.buttonPromptText = "ui_mainmenu_quit"; }),
                        [](BindActive_Platform& shown) { shown.platformMask = PlatformHelper::Platform::PC; }));
-    Ui::Node menu =
-        Ui::Panel(
-            Theme::Stack,
-            {Header().At({0.5f, 1.0f}, {0, 0}).Do(StretchTop), std::move(menus).At({1.0f, 0.5f}, {Theme::kTouchTarget, kColumnHeight}),
-             Ui::Column(Theme::Stack, StatisticsPanel(), RouteCard()).At({0.0f, 0.0f}, {0, 0}).FitHeight().Do([](Engine::Object& o) {
-                 o.GetComponent<Engine::RectTransform>()->SetSizeDelta({Theme::kRouteCardWidth, 0});
-             })})
-            .Fill(Theme::kMargin);
+    Ui::Node menu = Ui::Panel(Theme::Stack, {Header().At({0.5f, 1.0f}, {0, 0}).Do(StretchTop),
+                                             std::move(menus).At({1.0f, 0.5f}, {Theme::kTouchTarget, kColumnHeight}),
+                                             // Over the bottom edge, where the hint bar of keys and pads may run under the card.
+                                             Ui::Column(Theme::Stack, StatisticsPanel(), RouteCard())
+                                                 .At({0.0f, 0.0f}, {0, 0}, {0, kClearOfPromptBar - Theme::kMargin})
+                                                 .FitHeight()
+                                                 .Do([](Engine::Object& o) {
+                                                     o.GetComponent<Engine::RectTransform>()->SetSizeDelta({Theme::kRouteCardWidth, 0});
+                                                 })})
+                        .Fill(Theme::kMargin);
     // Hidden, the menu leaves one button to bring it back.
     Ui::Node show = Ui::IconButton("menu")
                         .Name("ShowMenu")

@@ -22,4 +22,8 @@ inline constexpr float kPromptBarHeight = 5 * Theme::kGrid;
 /// panel down at the margin would stand on it as if the two were one.
 inline constexpr float kClearOfPromptBar = kPromptBarLift + kPromptBarHeight + Theme::kGrid;
 
+/// The theme's screen margins, the bottom one over the bar, for a screen whose panels reach down to its foot.
+inline constexpr BoxStyle kScreenOverPromptBar{
+    Shape::None, {}, {Theme::kMargin, kClearOfPromptBar, Theme::kMargin, Theme::kMargin}, Theme::Screen.spacing};
+
 }  // namespace Taviq::Kelvor::Content
