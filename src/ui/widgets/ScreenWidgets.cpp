@@ -48,6 +48,18 @@ void CompanyCreation::SetPage(int index) {
 namespace {
 
 /// The screen rectangles (px) of the controls a player can use now, on screen canvases, outside `except`.
+/// What shows of a control's rectangle: the part that the clipping boxes round it (a scrolling list's) leave.
+Engine::Rect ShownPart(const Engine::Object& owner, Engine::Rect rect) {
+    for (const Engine::Object* o = owner.ParentPointer(); o != nullptr; o = o->ParentPointer()) {
+        if (o->GetComponent<Engine::RectClip>()) {
+            if (auto clip = o->GetComponent<Engine::RectTransform>()) {
+                rect = rect.Intersect(clip->ScreenRect());
+            }
+        }
+    }
+    return rect;
+}
+
 std::vector<Engine::Rect> UsableControls(const Engine::Object& except) {
     std::vector<Engine::Rect> controls;
     for (const auto& selectable : Engine::Selectable::All()) {
@@ -61,7 +73,10 @@ std::vector<Engine::Rect> UsableControls(const Engine::Object& except) {
         if (!canvas || canvas->mode != Engine::Canvas::Mode::Screen || !rect) {
             continue;
         }
-        controls.push_back(rect->ScreenRect());
+        // A list's entry scrolled out of its view is no obstacle.
+        if (const Engine::Rect shown = ShownPart(owner, rect->ScreenRect()); shown.Width() > 0.0f && shown.Height() > 0.0f) {
+            controls.push_back(shown);
+        }
     }
     return controls;
 }
