@@ -202,13 +202,13 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
     int flashes = record.flashes;
     int fines = record.speedingFines;
     Engine::Trackable counter;
-    const bool traceFaults = std::getenv("KELVOR_AUTOPILOT_LOG") != nullptr;  // where each collision and red light was
+    const bool traceFaults = std::getenv("KELVOR_AUTOPILOT_LOG") != nullptr;  // where each collision and fault was
     if (auto* notifications = game->Registry().Get<DrivingNotificationGameplay>()) {
         notifications->OnDrivingNotification.Add(counter, [&](DrivingNotificationGameplay&, const DrivingNotification& n) {
             using T = DrivingNotificationsType;
             const bool collision = n.type == T::HitObject || n.type == T::HitNPV || n.type == T::HitPedestrian;
             collisions += collision ? 1 : 0;
-            if (traceFaults && (collision || n.type == T::RanRedLight)) {
+            if (traceFaults && (collision || n.type == T::RanRedLight || n.severity < 0.0f)) {
                 const glm::vec3 at = drive->PlayerBus()->GetTransform().Position();
                 fmt::print(stderr, "drive: {} {:.2f} at ({:.1f}, {:.1f}) after {:.1f} s\n", NameOf(n.type), n.severity, at.x, at.z,
                            Engine::Time::GameTime());

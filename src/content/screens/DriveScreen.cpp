@@ -133,18 +133,22 @@ Ui::Node ToggleButton(const std::string& icon, const std::string& control) {
         });
 }
 
-/// Next stop, stops done, time to the stop and passengers on board, at the top.
+/// Next stop, stops done, time to the stop and passengers on board, at the top, each value under what it is.
 Ui::Node TopBar() {
+    constexpr BoxStyle kNamed{Shape::None, {}, {0, 0, 0, 0}, 0.0f};
+    constexpr BoxStyle kValue{Shape::None, {}, {0, 0, 0, 0}, kBar.spacing};
     return Ui::Row(kBar,
                    Ui::Badge().Name("StopCount").Do([](Object& o) { o.FindChild("Text")->AddComponent<BindText_HUD_RemainingBusStops>(); }),
-                   Ui::Column(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f}, Text(Theme::Caption, "hud_next_stop"),
+                   Ui::Column(kNamed, Text(Theme::Caption, "hud_next_stop"),
                               Ui::Label(Theme::Heading).Name("NextStop").With<BindText_HUD_NextBusStop_Name>())
                        .Grow(),
-                   Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, kBar.spacing}, Ui::Icon("schedule", 40.0f, Theme::kTextMuted),
-                           Ui::Label(Theme::Heading).Name("TimeToStop").Width(170))
+                   Ui::Column(kNamed, Text(Theme::Caption, "hud_time_to_stop"),
+                              Ui::Row(kValue, Ui::Icon("schedule", 40.0f, Theme::kTextMuted),
+                                      Ui::Label(Theme::Heading).Name("TimeToStop").Width(170)))
                        .Name("StopClock"),
-                   Ui::Icon("groups", 40.0f, Theme::kTextMuted),
-                   Ui::Label(Theme::Heading).Name("Passengers").Width(64).With<BindText_HUD_PassengerCount>())
+                   Ui::Column(kNamed, Text(Theme::Caption, "hud_passengers"),
+                              Ui::Row(kValue, Ui::Icon("groups", 40.0f, Theme::kTextMuted),
+                                      Ui::Label(Theme::Heading).Name("Passengers").Width(64).With<BindText_HUD_PassengerCount>())))
         .Name("TopBar")
         .At({0.5f, 1.0f}, {1000.0f, 104.0f}, {0.0f, -Theme::kMargin});
 }
@@ -277,7 +281,7 @@ Ui::Node TicketSale() {
     Ui::Node wanted = Ui::Row(Theme::ListEntry, Ui::Icon("confirmation_number", 48.0f, Theme::kAction),
                               Ui::Label(Theme::Heading).With<BindText_TicketGameplay_TicketDuration>(),
                               Ui::Label(Theme::Heading).With<BindText_TicketGameplay_TicketType>().Grow(),
-                              Ui::Label(Theme::Heading).With<BindText_TicketGameplay_TicketPrice>());
+                              Money(Ui::Label(Theme::Heading).With<BindText_TicketGameplay_TicketPrice>()));
     std::vector<Ui::Node> column;
     column.push_back(Text(Theme::Title, "TicketSale_Title"));
     column.push_back(Text(Theme::Caption, "TicketSale_Hint"));

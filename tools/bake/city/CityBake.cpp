@@ -17,6 +17,7 @@
 #include "city/CityPlan.h"
 #include "city/CityRoutes.h"
 #include "city/Facades.h"
+#include "city/Palette.h"
 #include "city/StreetFurniture.h"
 #include "kit/BakeError.h"
 #include "kit/Model.h"
@@ -131,20 +132,23 @@ Model TrafficLightLamps() {
     return model;
 }
 
-/// The navigation's road marker: a flat arrow that points along -z, away from the bus behind it, and glows in the
-/// interface's blue so that it reads on asphalt by day and night. It is long for its width, as painted road arrows
-/// are: seen low from the chase camera or across a junction, a shaft with a head still reads as a way along the road,
-/// where a bare chevron flattens into a bent line. It is see-through, so it can fade out near the camera.
+/// The navigation's road marker: a flat arrow that points along -z, away from the bus behind it, painted on the
+/// asphalt in a warm amber that no marking of the town's roads wears, so it tells the way without looking like a
+/// screen laid on the street. Like paint it takes the sun and the shade; after dark it only catches the headlights
+/// a little, as reflective paint does. It is long for its width, as painted road arrows are: seen low from the chase
+/// camera or across a junction, a shaft with a head still reads as a way along the road, where a bare chevron
+/// flattens into a bent line. It is a little see-through, as worn paint is, and so it can fade out near the camera.
 Model NavigationArrow() {
     Model model;
     model.name = "navigation_arrow";
     model.root.name = model.name;
     Material material;
-    material.baseColour = glm::vec4(0.11f, 0.59f, 0.97f, 0.95f);
-    material.emissive = glm::vec3(0.05f, 0.3f, 0.62f);
+    const glm::vec4 paint = Linear(0xE8B445);
+    material.baseColour = glm::vec4(glm::vec3(paint), 0.82f);
+    material.roughness = 0.7f;  // as the road's own markings
+    material.emissive = glm::vec3(paint) * 0.1f;
     material.blend = true;
     material.doubleSided = true;
-    material.extras["glowAlways"] = true;
     model.materials["NavigationArrow"] = material;
     Node& node = model.root.Child("Arrow");
     node.extras["castShadows"] = false;
