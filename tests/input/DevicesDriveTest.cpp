@@ -163,6 +163,36 @@ TEST_F(DriveInput, AKeyboardThatIsReallyAPadDoesNotSwitchToKeys) {
     EXPECT_EQ(Method(), InputMethod::Touch);
 }
 
+TEST_F(DriveInput, APlatformThatExpectsAPadNamesTheKeysWhileThereIsNone) {
+    Start(InputMethod::GamePad);
+    EXPECT_EQ(Method(), InputMethod::Keyboard) << "no pad is plugged in";
+    Send(Engine::PadConnectedEvent{0, "Test Pad"});
+    EXPECT_EQ(Method(), InputMethod::GamePad) << "a pad that comes before anything was used is the one to play with";
+    Send(Engine::PadConnectedEvent{1, "Second Pad"});
+    Send(Engine::PadDisconnectedEvent{0});
+    EXPECT_EQ(Method(), InputMethod::GamePad) << "another pad is still there";
+    Send(Engine::PadDisconnectedEvent{1});
+    EXPECT_EQ(Method(), InputMethod::Keyboard) << "the pad in use is gone";
+
+    Send(Engine::KeyEvent{"w", true});
+    Send(Engine::PadConnectedEvent{0, "Test Pad"});
+    EXPECT_EQ(Method(), InputMethod::Keyboard) << "once keys were used, a pad counts from its first press";
+    Send(Engine::PadControlEvent{0, "buttonSouth", 1.0f});
+    Send(Engine::PadControlEvent{0, "buttonSouth", 0.0f});
+    EXPECT_EQ(Method(), InputMethod::GamePad);
+}
+
+TEST_F(DriveInput, APhoneWhosePadGoesShowsTheScreensControlsAgain) {
+    Start();
+    Send(Engine::PadConnectedEvent{0, "Test Pad"});
+    EXPECT_EQ(Method(), InputMethod::Touch) << "a phone does not take a pad for granted";
+    Send(Engine::PadControlEvent{0, "buttonSouth", 1.0f});
+    Send(Engine::PadControlEvent{0, "buttonSouth", 0.0f});
+    ASSERT_EQ(Method(), InputMethod::GamePad);
+    Send(Engine::PadDisconnectedEvent{0});
+    EXPECT_EQ(Method(), InputMethod::Touch);
+}
+
 TEST_F(DriveInput, LosingTheFocusReleasesWhatWasHeld) {
     Start();
     input.Queue(Engine::KeyEvent{"w", true});

@@ -119,6 +119,31 @@ TEST_F(CameraRigTest, TheChaseViewDrawsInBeforeAWallBesideItFillsThePicture) {
     EXPECT_LT(largestStep, 0.4f) << "gliding in, not in one jump";
 }
 
+TEST_F(CameraRigTest, AWallRightBehindTheBusLiftsTheViewOverItsRoofAndLetsItDownAfter) {
+    Engine::Object& offset = rig->Owner().AddChild("CameraOffset");
+    Engine::Object& eye = offset.AddChild("Eye");
+    eye.AddComponent<Engine::Camera>();
+    rig->SetEnabled(false);
+    rig->SetEnabled(true);
+    Frame();
+    // The bus backed up to a house: its tail (at z = -6, roof 2.7 m high) half a metre from the wall.
+    Engine::Object& wall = Scene().CreateObject("house");
+    wall.GetTransform().SetPosition({0.0f, 4.0f, -8.5f});
+    wall.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({20.0f, 8.0f, 4.0f}); });
+    Run(2.0f);
+    const glm::vec3 at = eye.GetTransform().Position();
+    EXPECT_GT(at.z, -6.5f) << "on the bus's side of the wall";
+    EXPECT_GT(at.y, 2.7f + 2.0f) << "well over the roof, not in the bus nor on its tail";
+    EXPECT_GT(rig->thirdPerson.LiftAngle(), 5.0f);
+    const glm::vec3 toBus = Engine::Maths::Normalise(Position() + glm::vec3(0, 2.5f, 0) - at);
+    EXPECT_GT(glm::dot(eye.GetTransform().Forward(), toBus), 0.99f) << "still looking at the bus";
+
+    wall.Destroy();
+    Run(5.0f);
+    EXPECT_LT(rig->thirdPerson.LiftAngle(), 0.5f) << "the way clear, the view settles back behind the bus";
+    EXPECT_LT(CameraPosition().z, Position().z - 8.0f);
+}
+
 /// Degrees from +z towards +x of a direction along the ground.
 float Yaw(const glm::vec3& direction) { return glm::degrees(std::atan2(direction.x, direction.z)); }
 float Wrapped(float degrees) { return std::remainder(degrees, 360.0f); }

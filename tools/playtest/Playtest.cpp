@@ -424,6 +424,37 @@ bool Playtest::Shot(const std::string& file) {
     return true;
 }
 
+bool Playtest::ExpectTouchTargets() {
+    constexpr float kLeast = 88.0f - 0.5f;  // units; what layout rounds away is no fault
+    auto& ui = Engine::UiSystem::Of(game->Host().GetWorld());
+    ui.LayoutAll();
+    std::vector<std::string> small;
+    for (auto& canvas : ui.Canvases()) {
+        const float scale = canvas->ScaleFactor();
+        for (auto& control : canvas->Owner().GetComponentsInChildren<Engine::Selectable>()) {
+            if (!control || !Visible(control->Owner()) || !control->IsInteractable()) {
+                continue;
+            }
+            auto rect = control->Owner().GetComponent<Engine::RectTransform>();
+            if (!rect || scale <= 0.0f) {
+                continue;
+            }
+            const glm::vec2 size = rect->ScreenRect().Size() / scale;
+            if (size.x < kLeast || size.y < kLeast) {
+                small.push_back(fmt::format("\"{}\" {:.0f} x {:.0f}", control->Owner().Name(), size.x, size.y));
+            }
+        }
+    }
+    if (!small.empty()) {
+        std::string list;
+        for (const std::string& entry : small) {
+            list += (list.empty() ? "" : ", ") + entry;
+        }
+        return Fail("controls under 88 units in " + StateName() + ": " + list);
+    }
+    return true;
+}
+
 std::vector<std::pair<std::string, glm::vec2>> Playtest::VisibleControls() const {
     std::vector<std::pair<std::string, glm::vec2>> controls;
     auto& ui = Engine::UiSystem::Of(game->Host().GetWorld());
@@ -1061,6 +1092,13 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return Fail("the selection marker is hidden");
         }
         return true;
+    }
+    if (command == "expect-touch-targets") {
+        // Every control shown that takes input is at least a finger's size on the 1920 x 1080 canvas.
+        if (!arguments(0, 0)) {
+            return false;
+        }
+        return ExpectTouchTargets();
     }
     if (command == "expect-link") {
         // The last link the game opened.

@@ -144,6 +144,8 @@ private:
     bool Monkey(int64_t events);
     bool Expect(const std::string& text) const;
     bool Fail(std::string why);
+    /// Fails naming every control shown and taking input that is under 88 canvas units across or high.
+    bool ExpectTouchTargets();
     /// `given company [level N] [money N]`: founds one in the first free slot and ends in the main menu.
     bool GivenCompany(const std::vector<std::string>& words);
     /// `given bus BUSID`: that model joins the fleet unless it is there, and becomes the active bus.

@@ -780,6 +780,10 @@ int Renderer::Impl::ChooseLevel(LodGroup& group, const Camera& camera, bool shad
     if (shadowPass && group.shadowLevel >= 0) {
         return std::min(group.shadowLevel, static_cast<int>(group.levels.size()) - 1);
     }
+    if (shadowPass && group.enclosure == group) {
+        // The sun sees a model from outside, whatever the camera inside it sees of it.
+        return std::max(level, std::min(group.enclosedLevel, static_cast<int>(group.levels.size()) - 1));
+    }
     return level;
 }
 

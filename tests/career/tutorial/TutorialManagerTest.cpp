@@ -276,7 +276,8 @@ TEST(Tutorial, TheFirstDriveMovesOnWhenTheBusPullsOutWithoutIndicating) {
 
 // The guide speaks of tickets only when a passenger asks for one, and of serving when the bus stands at the next
 // stop: at the depot, nobody asking, somebody asking, and the radial menu opened by mistake all lead to the
-// indicator; on the road the stop is served with the guide's words, or without them when the doors beat her.
+// indicator, and the radial menu before the doors brings no word of tickets; on the road the stop is served with
+// the guide's words, or without them when the doors beat her.
 TEST(Tutorial, TheFirstDriveTeachesWhatTheStopReallyNeeds) {
     enum class Depot { NobodyAsks, SomebodyAsks, MenuByMistake };
     struct Case {
@@ -305,12 +306,11 @@ TEST(Tutorial, TheFirstDriveTeachesWhatTheStopReallyNeeds) {
         auto shown = [&] { return manager.CurrentStep() != nullptr ? manager.CurrentStep()->Title : std::string("none"); };
         DrivingNotification sold;
         sold.type = DrivingNotificationsType::TicketSold;
-        // The ticket screen reports the radial menu's toggle every frame while it is open; so does the menu.
-        auto ticketScreen = [&] {
-            manager.OnUserAction(UserAction::ToggleRadialMenu, "");
-            manager.OnUserAction(UserAction::ToggleRadialMenu, "");
-        };
+        // The ticket screen reports the radial menu's toggle as it opens, as the menu does.
+        auto ticketScreen = [&] { manager.OnUserAction(UserAction::ToggleRadialMenu, ""); };
 
+        ticketScreen();
+        EXPECT_EQ(shown(), "tutorial_welcome_title");
         manager.OnUserAction(UserAction::TutorialNextStep, "");
         manager.OnUserAction(UserAction::TutorialNextStep, "");
         manager.OnUserAction(UserAction::BusToggleDoor, "");

@@ -258,6 +258,43 @@ TEST_F(ModelTest, BlocksOfAPrimitiveAreReadWithTheirBounds) {
     }
 }
 
+TEST_F(ModelTest, AnEyeInsideTheModelDrawsWhatItSeesFromThere) {
+    // A body that shows less from inside (a bus's, without its skin and roof) and one that shows nothing from there.
+    struct Case {
+        const char* extras;
+        bool seenFromInside;
+    };
+    for (const Case& c : {Case{R"({"inside": 0, "lods": [{"mesh": 0, "distance": 30}]})", true}, Case{R"({"inside": -1})", false}}) {
+        auto model = Model::Load(Sample(0, c.extras));
+        ASSERT_TRUE(model) << c.extras;
+        World world;
+        Object& root = model->Instantiate(world.CreateScene("Test"));
+        auto group = root.GetComponent<LodGroup>();
+        ASSERT_TRUE(group) << c.extras;
+        auto body = root.FindDescendant("Body");
+        auto inside = root.FindDescendant("BodyInside");
+        ASSERT_TRUE(body);
+        ASSERT_EQ(static_cast<bool>(inside), c.seenFromInside) << c.extras;
+        ASSERT_GE(group->levels.size(), 2u);
+        EXPECT_EQ(group->levels[0].renderers.size(), c.seenFromInside ? 1u : 0u) << c.extras;
+        if (inside) {
+            EXPECT_EQ(group->levels[0].renderers[0], inside->GetComponent<MeshRenderer>());
+            EXPECT_FALSE(inside->GetComponent<MeshRenderer>()->castShadows) << "the sun sees the whole body";
+        }
+        ASSERT_EQ(group->levels[1].renderers.size(), 1u);
+        EXPECT_EQ(group->levels[1].renderers[0], body->GetComponent<MeshRenderer>());
+        // Inside the body's own bounds, right beside them and far off.
+        EXPECT_EQ(group->LevelSeenFrom({-0.2f, 0.2f, 0.0f}, 1.0f, -1), 0) << c.extras;
+        EXPECT_EQ(group->LevelSeenFrom({-0.2f, 0.2f, -0.0005f}, 1.0f, -1), 1) << c.extras;
+        EXPECT_EQ(group->LevelSeenFrom({-0.2f, 0.2f, -100.0f}, 1.0f, -1), static_cast<int>(group->levels.size()) - 1) << c.extras;
+    }
+    errors.clear();
+    const std::string missing = Sample(0, R"({"inside": 3})");
+    EXPECT_FALSE(Model::Load(missing));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("view from inside"), std::string::npos) << errors[0];
+}
+
 TEST_F(ModelTest, ImagesRoundTripAndDamagedOnesNameTheFile) {
     Image image;
     image.width = 3;

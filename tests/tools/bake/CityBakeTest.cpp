@@ -365,6 +365,16 @@ TEST_F(CityBake, AFaultyPlanNamesTheFileAndTheEntry) {
              p["landmarks"] = nlohmann::json::parse(R"([{"name": "Ash Lane School", "kind": "school", "x": 300, "z": 210}])");
          },
          "landmarks[0].x: the school \"Ash Lane School\" stands on the street \"ab\""},
+        {"a tower built across a street",
+         [](nlohmann::json& p) {
+             p["landmarks"] = nlohmann::json::parse(R"([{"name": "Quay House", "kind": "tower", "x": 350, "z": 200}])");
+         },
+         "landmarks[0].x: the tower \"Quay House\" stands on the street \"ab\""},
+        {"a clock tower in the middle of a junction, where the roads that meet there stop short",
+         [](nlohmann::json& p) {
+             p["landmarks"] = nlohmann::json::parse(R"([{"name": "Hill Clock", "kind": "clocktower", "x": 317, "z": 280}])");
+         },
+         "landmarks[0].x: the clocktower \"Hill Clock\" stands on the junction \"D\""},
     };
     for (const Case& c : cases) {
         nlohmann::json plan = SmallPlan();

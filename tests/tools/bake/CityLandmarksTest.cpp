@@ -1,16 +1,21 @@
 // The city's landmarks tell a driver where they are: from the first streets of every route one of its district's
-// landmarks stands in front of the chase camera, inside the streamed cells' reach.
+// landmarks comes into sight over the street fronts, from the driver's seat and from the chase camera, inside the
+// streamed cells' reach.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 #include <nlohmann/json.hpp>
@@ -23,12 +28,44 @@ namespace {
 
 namespace fs = std::filesystem;
 using Taviq::Kelvor::SplinePosition;
+using Triangle = std::array<glm::vec3, 3>;
 
 constexpr float kFirstStreets = 250.0f;  ///< m driven from the first stop: the drive's first minute, boarding included
-constexpr float kChaseBehind = 14.0f;    ///< m from the bus back to the chase camera
+constexpr float kStep = 5.0f;            ///< m between the places looked from
+constexpr float kInSight = 25.0f;        ///< m of the first streets over which a landmark must show: three seconds at 30 km/h
 constexpr float kInFront = 30.0f;        ///< degrees off the way the bus drives: well inside the picture's edges at 16:9
 constexpr int kStreamedReach = 2;        ///< cells round the camera's own whose distant level is drawn
-constexpr float kOverTheRoofs = 25.0f;   ///< m: a landmark whose top stands this high is seen from a street or two away
+constexpr float kNotBeside = 20.0f;      ///< m: what stands closer is beside the bus, not ahead of it
+constexpr int kPatch = 3;                ///< degrees a side of what must show of a landmark, some 40 pixels at 720 lines
+constexpr float kPointArea = 4.0f;       ///< m² of a landmark's faces for each point looked at
+/// Degrees over the level of the foot of the panel at the top of the screen that shows the next stop: its foot
+/// stands 90 of 720 lines down, and both views look down at the same slope through it.
+constexpr float kUnderThePanel = 8.5f;
+
+/// Where a 12 m bus's views are, from the middle of its wheelbase: the driver's eye over the front axle, and the chase
+/// camera behind and over the roof, looking down at the bus; how high over the level each picture reaches, and how
+/// far to each side the panel at its top hides it.
+struct Eye {
+    const char* name;
+    float ahead;        ///< m along the way the bus drives
+    float height;       ///< m over the road
+    float top;          ///< degrees over the level of the picture's top edge
+    float panelAcross;  ///< degrees to each side
+    bool overTheBus;
+};
+constexpr std::array<Eye, 2> kEyes = {Eye{"the driver's seat", 4.45f, 1.76f, 16.0f, 31.0f, false},
+                                      Eye{"the chase camera", -13.0f, 4.85f, 14.7f, 24.0f, true}};
+constexpr glm::vec3 kBus{2.55f, 3.05f, 12.0f};  ///< m: width, height, length of the bus the chase camera looks over
+
+/// What the street fronts are made of; trees are left out, as the quality setting thins them.
+const std::set<std::string, std::less<>> kBuilt = {"Walls", "Facade", "Plinth", "Roofs", "RoofTiles", "Glass", "GlassLit", "Stone"};
+/// What of a landmark is not the landmark itself: the trees on its square and its lawns.
+const std::set<std::string, std::less<>> kPlanted = {"Foliage", "Crowns", "Bark", "Hedge"};
+constexpr float kStanding = 1.5f;  ///< m: what lies lower, a playground or a square's paving, is not looked for
+/// The landmarks that are looked out for: the buildings that a district is known by, not the harbour's boats, piers and
+/// stacks of containers.
+const std::set<std::string, std::less<>> kSkyline = {"church",  "lighthouse", "crane",      "tower",      "school", "university",
+                                                     "station", "stadium",    "watertower", "clocktower", "chapel", "depot"};
 
 /// Points every few metres along a drive, with the way it runs there.
 std::vector<std::pair<glm::vec2, glm::vec2>> Along(const std::vector<glm::vec3>& line, float step, float upTo) {
@@ -49,16 +86,245 @@ std::vector<std::pair<glm::vec2, glm::vec2>> Along(const std::vector<glm::vec3>&
 
 int CellOf(float metres) { return static_cast<int>(std::floor(metres / Bake::kCellSize)); }
 
+/// The parameter along a→b at which the segment meets the triangle, if it does.
+std::optional<float> Hit(glm::vec3 a, glm::vec3 b, const Triangle& t) {
+    const glm::vec3 d = b - a, e1 = t[1] - t[0], e2 = t[2] - t[0], p = glm::cross(d, e2);
+    const float det = glm::dot(e1, p);
+    if (std::abs(det) < 1e-9f)
+        return std::nullopt;
+    const glm::vec3 s = a - t[0];
+    const float u = glm::dot(s, p) / det;
+    const glm::vec3 q = glm::cross(s, e1);
+    const float v = glm::dot(d, q) / det, at = glm::dot(e2, q) / det;
+    if (u < 0.0f || v < 0.0f || u + v > 1.0f || at < 0.0f || at > 1.0f)
+        return std::nullopt;
+    return at;
+}
+
+/// A box standing on the level, turned about the up axis: from `lo` to `hi` along `axis` and across it from `at`.
+struct Box {
+    glm::vec2 at{0.0f};
+    glm::vec2 axis{1.0f, 0.0f};
+    glm::vec2 lo{0.0f}, hi{0.0f};
+    glm::vec2 height{0.0f};  ///< m, its foot and its top
+};
+
+/// The parameters along a→b between which the segment runs inside the box.
+std::optional<std::pair<float, float>> Through(glm::vec3 a, glm::vec3 b, const Box& box) {
+    const glm::vec2 across(-box.axis.y, box.axis.x);
+    auto local = [&](glm::vec3 p) {
+        const glm::vec2 q = glm::vec2(p.x, p.z) - box.at;
+        return glm::vec3(glm::dot(q, box.axis), p.y, glm::dot(q, across));
+    };
+    const glm::vec3 from = local(a), d = local(b) - from;
+    const glm::vec3 lo(box.lo.x, box.height.x, box.lo.y), hi(box.hi.x, box.height.y, box.hi.y);
+    float enter = 0.0f, leave = 1.0f;
+    for (int k = 0; k < 3; ++k) {
+        if (std::abs(d[k]) < 1e-9f) {
+            if (from[k] < lo[k] || from[k] > hi[k])
+                return std::nullopt;
+            continue;
+        }
+        float t0 = (lo[k] - from[k]) / d[k], t1 = (hi[k] - from[k]) / d[k];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    if (enter > leave)
+        return std::nullopt;
+    return std::pair{enter, leave};
+}
+
+/// Everything built in the city's cells, in squares of a few metres with the height of the highest thing in each,
+/// so that a sight line passing over a square looks at none of it.
+class Skyline {
+public:
+    explicit Skyline(const Bake::CityCells& cells)
+        : columns(Bake::kCellColumns * static_cast<int>(Bake::kCellSize / kSquare)),
+          rows(Bake::kCellRows * static_cast<int>(Bake::kCellSize / kSquare)),
+          squares(static_cast<size_t>(columns * rows)) {
+        for (const auto& [cell, set] : cells.near) {
+            const glm::vec3 origin(static_cast<float>(cell.first) * Bake::kCellSize, 0.0f,
+                                   static_cast<float>(cell.second) * Bake::kCellSize);
+            for (const auto& [material, mesh] : set) {
+                if (!kBuilt.contains(material))
+                    continue;
+                for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+                    Triangle t;
+                    for (size_t k = 0; k < 3; ++k) {
+                        const glm::vec3 p = mesh.vertices[mesh.indices[i + k]].position;
+                        t[k] = origin + glm::vec3(-p.x, p.y, p.z);  // the file holds the town mirrored in x
+                    }
+                    Add(t);
+                }
+            }
+        }
+    }
+
+    /// True when nothing built stands between a and b.
+    [[nodiscard]] bool Clear(glm::vec3 a, glm::vec3 b) const {
+        // Walk the squares that the segment crosses, in order, each for the stretch of the segment above it.
+        const glm::vec2 from = glm::vec2(a.x, a.z) / kSquare, d = glm::vec2(b.x - a.x, b.z - a.z) / kSquare;
+        int x = static_cast<int>(std::floor(from.x)), z = static_cast<int>(std::floor(from.y));
+        const int endX = static_cast<int>(std::floor(from.x + d.x)), endZ = static_cast<int>(std::floor(from.y + d.y));
+        const int stepX = d.x > 0.0f ? 1 : -1, stepZ = d.y > 0.0f ? 1 : -1;
+        auto crossing = [](float p, float dp, int square, int step) {
+            if (std::abs(dp) < 1e-9f)
+                return std::pair{2.0f, 2.0f};
+            const float next = static_cast<float>(step > 0 ? square + 1 : square);
+            return std::pair{(next - p) / dp, static_cast<float>(step) / dp};
+        };
+        auto [nextX, deltaX] = crossing(from.x, d.x, x, stepX);
+        auto [nextZ, deltaZ] = crossing(from.y, d.y, z, stepZ);
+        float enter = 0.0f;
+        while (true) {
+            const float leave = std::min({nextX, nextZ, 1.0f});
+            if (x >= 0 && z >= 0 && x < columns && z < rows) {
+                const Square& square = squares[static_cast<size_t>(z * columns + x)];
+                const float low = std::min(glm::mix(a.y, b.y, enter), glm::mix(a.y, b.y, leave));
+                if (low <= square.top && std::ranges::any_of(square.triangles, [&](const Triangle& t) { return Hit(a, b, t).has_value(); }))
+                    return false;
+            }
+            if (leave >= 1.0f || (x == endX && z == endZ))
+                return true;
+            enter = leave;
+            if (nextX < nextZ) {
+                x += stepX;
+                nextX += std::abs(deltaX);
+            } else {
+                z += stepZ;
+                nextZ += std::abs(deltaZ);
+            }
+        }
+    }
+
+private:
+    static constexpr float kSquare = 4.0f;  ///< m
+    struct Square {
+        std::vector<Triangle> triangles;
+        float top = -1.0f;
+    };
+
+    void Add(const Triangle& t) {
+        const glm::vec3 lo = glm::min(t[0], glm::min(t[1], t[2])), hi = glm::max(t[0], glm::max(t[1], t[2]));
+        for (int z = std::max(0, static_cast<int>(lo.z / kSquare)); z <= std::min(rows - 1, static_cast<int>(hi.z / kSquare)); ++z)
+            for (int x = std::max(0, static_cast<int>(lo.x / kSquare)); x <= std::min(columns - 1, static_cast<int>(hi.x / kSquare)); ++x) {
+                Square& square = squares[static_cast<size_t>(z * columns + x)];
+                square.triangles.push_back(t);
+                square.top = std::max(square.top, hi.y);
+            }
+    }
+
+    int columns, rows;
+    std::vector<Square> squares;
+};
+
+/// One landmark as it is looked for: points spread evenly over what it is built of, each with the way its face
+/// looks, and the box that holds them all, turned as it stands.
+struct Sighting {
+    std::string name;
+    Box box;
+    std::vector<std::pair<glm::vec3, glm::vec3>> points;  ///< on its faces, and their normals
+};
+
+Sighting Sight(const Bake::PlanLandmark& landmark, const Bake::MeshSet& shape) {
+    Sighting s;
+    s.name = landmark.name;
+    s.box.at = landmark.at;
+    s.box.axis = {std::cos(glm::radians(landmark.heading)), std::sin(glm::radians(landmark.heading))};
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    float bottom = 1e9f, top = -1e9f;
+    for (const auto& [material, mesh] : shape) {
+        if (kPlanted.contains(material))
+            continue;
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            Triangle t;
+            glm::vec3 normal(0.0f);
+            for (size_t k = 0; k < 3; ++k) {
+                const Bake::Vertex& v = mesh.vertices[mesh.indices[i + k]];
+                t[k] = v.position;
+                normal += v.normal;
+                const glm::vec2 q = glm::vec2(t[k].x, t[k].z) - landmark.at;
+                const glm::vec2 local(glm::dot(q, s.box.axis), s.box.axis.x * q.y - s.box.axis.y * q.x);
+                lo = glm::min(lo, local);
+                hi = glm::max(hi, local);
+                bottom = std::min(bottom, t[k].y);
+                top = std::max(top, t[k].y);
+            }
+            // A point for every few square metres, on a lattice across the triangle.
+            const float area = 0.5f * glm::length(glm::cross(t[1] - t[0], t[2] - t[0]));
+            const int n = std::max(1, static_cast<int>(std::ceil(std::sqrt(area / kPointArea))));
+            for (int a = 0; a < n; ++a)
+                for (int b = 0; a + b < n; ++b) {
+                    const float u = (static_cast<float>(a) + 1.0f / 3.0f) / static_cast<float>(n);
+                    const float v = (static_cast<float>(b) + 1.0f / 3.0f) / static_cast<float>(n);
+                    const glm::vec3 p = t[0] + (t[1] - t[0]) * u + (t[2] - t[0]) * v;
+                    if (p.y >= kStanding)
+                        s.points.emplace_back(p, glm::length(normal) > 1e-5f ? glm::normalize(normal) : glm::vec3(0.0f));
+                }
+        }
+    }
+    // A landmark stands square to its own heading; a margin keeps the points on its faces inside its box.
+    s.box.lo = lo - glm::vec2(0.5f);
+    s.box.hi = hi + glm::vec2(0.5f);
+    s.box.height = {bottom - 0.5f, top + 0.5f};
+    return s;
+}
+
+/// Whether `landmark` shows in the picture of an eye at `eye` looking along `way`, over the street fronts and the
+/// bus, and under the panel at the top of the screen: a patch of it some `kPatch` degrees a side in plain sight, so
+/// that neither a mast's tip nor a sliver between two houses counts.
+bool InSight(const Skyline& skyline, const Sighting& landmark, const Eye& view, glm::vec3 eye, glm::vec2 way, glm::vec2 bus) {
+    std::set<std::pair<int, int>> seen;  // the degrees of the picture, across and up, in which it shows
+    const glm::vec2 right(way.y, -way.x);
+    const glm::vec2 length(kBus.z * 0.5f, kBus.x * 0.5f);
+    const Box body{bus, way, -length, length, {0.0f, kBus.y}};
+    for (const auto& [point, normal] : landmark.points) {
+        const glm::vec3 to = point - eye;
+        const float level = glm::length(glm::vec2(to.x, to.z));
+        if (level < kNotBeside || glm::dot(normal, to) > 0.0f)
+            continue;
+        const float across = glm::degrees(std::atan2(glm::dot(glm::vec2(to.x, to.z), right), glm::dot(glm::vec2(to.x, to.z), way)));
+        const float up = glm::degrees(std::atan2(to.y, level));
+        if (std::abs(across) > kInFront || up > view.top || (std::abs(across) < view.panelAcross && up > kUnderThePanel))
+            continue;
+        const std::pair<int, int> degree{static_cast<int>(std::floor(across)), static_cast<int>(std::floor(up))};
+        if (seen.contains(degree))
+            continue;
+        // The sight line ends where it enters the landmark's own box: what stands inside is the landmark.
+        const auto inside = Through(eye, point, landmark.box);
+        const glm::vec3 end = eye + to * std::max(0.0f, (inside ? inside->first : 1.0f) - 1e-3f);
+        if ((view.overTheBus && Through(eye, end, body)) || !skyline.Clear(eye, end))
+            continue;
+        seen.insert(degree);
+    }
+    std::set<int> columns, rows;
+    for (const auto& [column, row] : seen) {
+        columns.insert(column);
+        rows.insert(row);
+    }
+    return static_cast<int>(seen.size()) >= kPatch * kPatch && static_cast<int>(columns.size()) >= kPatch &&
+           static_cast<int>(rows.size()) >= kPatch - 1;
+}
+
 TEST(CityLandmarks, EveryRoutesFirstStreetsLookAtALandmarkOfItsDistrict) {
     const fs::path assets = fs::path(KELVOR_SOURCE_DIR) / "assets";
     const Bake::CityPlan plan = Bake::ReadCityPlan(assets / "city" / "plan.json");
     const Bake::CityNetwork city = Bake::BuildCityNetwork(plan);
-    const std::vector<glm::vec3> tops = Bake::BuildCityCells(plan, city).landmarkTops;
-    ASSERT_EQ(tops.size(), plan.landmarks.size());
+    const Bake::CityCells cells = Bake::BuildCityCells(plan, city);
+    ASSERT_EQ(cells.landmarks.size(), plan.landmarks.size());
+    const Skyline skyline(cells);
     std::map<std::string, std::string> districtOf;  // the career's district of each route, by its debug name
     const auto catalogue = nlohmann::json::parse(std::ifstream(assets / "catalogues" / "BusRouteDatabase.json"));
     for (const auto& route : catalogue["routes"])
         districtOf[route["DebugName"]] = route["District"];
+    std::map<std::string, std::vector<Sighting>> landmarksOf;  // by district
+    for (size_t i = 0; i < plan.landmarks.size(); ++i) {
+        const int district = Bake::DistrictAt(plan, plan.landmarks[i].at);
+        if (district >= 0 && kSkyline.contains(plan.landmarks[i].kind))
+            landmarksOf[plan.districts[static_cast<size_t>(district)].name].push_back(Sight(plan.landmarks[i], cells.landmarks[i]));
+    }
 
     ASSERT_EQ(plan.routes.size(), 19u);
     for (const Bake::PlanRoute& route : plan.routes) {
@@ -77,27 +343,25 @@ TEST(CityLandmarks, EveryRoutesFirstStreetsLookAtALandmarkOfItsDistrict) {
                 line.push_back(spline.GetPos(to));
             }
         }
-        std::string seen;
-        for (const auto& [at, way] : Along(line, 5.0f, kFirstStreets)) {
-            const glm::vec2 eye = at - way * kChaseBehind;
-            for (size_t i = 0; i < plan.landmarks.size(); ++i) {
-                const Bake::PlanLandmark& landmark = plan.landmarks[i];
-                const int district = Bake::DistrictAt(plan, landmark.at);
-                if (tops[i].y < kOverTheRoofs || district < 0 ||
-                    plan.districts[static_cast<size_t>(district)].name != districtOf[route.debugName])
-                    continue;
-                // It streams in with the cell it stands in, and is seen by its top.
-                const glm::vec2 top(tops[i].x, tops[i].z), to = top - eye;
-                const bool streamed = std::abs(CellOf(landmark.at.x) - CellOf(eye.x)) <= kStreamedReach &&
-                                      std::abs(CellOf(landmark.at.y) - CellOf(eye.y)) <= kStreamedReach;
-                if (streamed && glm::length(to) > 20.0f && glm::dot(glm::normalize(to), way) >= std::cos(glm::radians(kInFront)))
-                    seen = landmark.name;
+        const auto& candidates = landmarksOf[districtOf[route.debugName]];
+        for (const Eye& view : kEyes) {
+            std::map<std::string, float> shown;  // m of the first streets over which each landmark shows
+            for (const auto& [at, way] : Along(line, kStep, kFirstStreets)) {
+                const glm::vec2 from = at + way * view.ahead;
+                const glm::vec3 eye(from.x, view.height, from.y);
+                for (const Sighting& landmark : candidates) {
+                    const bool streamed = std::abs(CellOf(landmark.box.at.x) - CellOf(eye.x)) <= kStreamedReach &&
+                                          std::abs(CellOf(landmark.box.at.y) - CellOf(eye.z)) <= kStreamedReach;
+                    if (streamed && InSight(skyline, landmark, view, eye, way, at))
+                        shown[landmark.name] += kStep;
+                }
             }
-            if (!seen.empty())
-                break;
+            const auto best = std::ranges::max_element(shown, {}, [](const auto& entry) { return entry.second; });
+            const float metres = best == shown.end() ? 0.0f : best->second;
+            EXPECT_GE(metres, kInSight) << route.debugName << " (" << route.name << "): no landmark of " << districtOf[route.debugName]
+                                        << " in sight from " << view.name << " on its first " << kFirstStreets << " m; the most is "
+                                        << (best == shown.end() ? "nothing" : best->first) << " over " << metres << " m";
         }
-        EXPECT_FALSE(seen.empty()) << route.debugName << " (" << route.name << "): no landmark of " << districtOf[route.debugName]
-                                   << " in sight on its first " << kFirstStreets << " m";
     }
 }
 

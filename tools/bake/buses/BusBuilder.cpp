@@ -5,9 +5,11 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <span>
 #include <tuple>
 
 #include <fmt/format.h>
+#include <tbb/parallel_for.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -2294,8 +2296,8 @@ private:
                               glm::angleAxis(glm::radians(kMirrorDip), glm::vec3(1, 0, 0));
             camera.extras = {{"textureSize", {256, 512}}};
         }
-        // The passenger mirror over the windscreen lets the driver see down the bus.
-        glm::vec3 at(0.25f, d.windowTop - 0.1f, front - 0.55f);
+        // The passenger mirror, hung under the header console over the windscreen, lets the driver see down the bus.
+        glm::vec3 at(0.25f, ConsoleBottom() - 0.09f, front - 0.6f);
         Node& node = bus.root.Child("MirrorPassenger", at);
         details["Trim"].Append(RoundedBox({0.4f, 0.14f, 0.04f}, 0.02f, 1).Colour({0.03f, 0.03f, 0.03f, 1}), Translate(at));
         Node& surface = node.Child("MirrorPassengerSurface", {0, 0, -0.022f});
@@ -2456,19 +2458,26 @@ private:
         for (float side : {1.0f, -1.0f})
             lamps.Append(Box({0.08f, 0.02f, z1 - z0 - 2.5f}).Colour({0.95f, 0.95f, 0.9f, 1}).Lamp(LampKind::Interior),
                          Translate({side * 0.62f, ceiling - 0.01f, (z0 + z1) / 2 - 0.6f}));
-        // The rear wall under the rear window.
-        if (section.tail)
+        // The rear wall under the rear window, and over it up to the ceiling, so that from inside the skin's back is
+        // never in sight.
+        if (section.tail) {
             in.AddQuad({-wall, d.floorHeight + 0.26f, z0}, {wall, d.floorHeight + 0.26f, z0}, {wall, RearPaneBottom(), z0},
                        {-wall, RearPaneBottom(), z0}, Rgba(d.interior * 0.8f));
-        // Wheel housings. Their undersides show through the arches from outside: dark, so that they stay dark
-        // there when the saloon is lit at night.
+            if (RearPaneTop() < ceiling)
+                in.AddQuad({-wall, RearPaneTop(), z0}, {wall, RearPaneTop(), z0}, {wall, ceiling, z0}, {-wall, ceiling, z0},
+                           Rgba(d.interior));
+        }
+        // Wheel housings, from the floor up over the tyres and in past a twin tyre's inner side, so that from the
+        // saloon and the seat no tyre shows beside or under them. Their undersides show through the arches from outside: dark, so that they
+        // stay dark there when the saloon is lit at night.
         for (float axle : shape.arches)
             for (float side : {1.0f, -1.0f}) {
-                Mesh housing = Box({0.5f, 0.42f, shape.archRadius * 2 + 0.16f}).Colour(Rgba(d.interior * 0.55f));
+                const float top = d.wheelRadius + shape.archRadius + 0.1f, bottom = std::min(FloorAt(axle), top - 0.42f);
+                Mesh housing = Box({0.62f, top - bottom, shape.archRadius * 2 + 0.16f}).Colour(Rgba(d.interior * 0.55f));
                 for (auto& v : housing.vertices)
                     if (v.normal.y < -0.5f || v.normal.x * side > 0.5f)
                         v.colour = {0.015f, 0.015f, 0.015f, 1};
-                in.Append(housing, Translate({side * (wall - 0.25f), d.wheelRadius + shape.archRadius - 0.11f, axle}));
+                in.Append(housing, Translate({side * (wall - 0.31f), (top + bottom) / 2, axle}));
             }
         Seats();
         Poles();
@@ -2972,6 +2981,11 @@ private:
 
     /// The driver's eye over the seat, left of the middle, where the first-person view and the mirrors are set.
     [[nodiscard]] glm::vec3 DriverEye() const { return {half - 0.62f, d.floorHeight + 0.62f + 0.78f, front - 1.55f}; }
+    /// The underside of the header console over the windscreen, which frames the top of the seat's view.
+    [[nodiscard]] float ConsoleBottom() const {
+        const float headerY = d.windowTop - BandInset() - kHeaderDrop;
+        return std::clamp(DriverEye().y + kConsoleOverEye, d.windscreenBottom + 0.5f, headerY - 0.1f);
+    }
     /// m: the corner pillars' trim inside the skin, along the bus and standing in from the skin; seen from the seat
     /// about as wide as a real bus's pillar.
     static constexpr float kPillarTrim = 0.085f, kPillarTrimDepth = 0.04f;
@@ -3122,7 +3136,7 @@ private:
         // Under it the header console, the radio's and the display's housing across the whole cab: its underside
         // hangs a little over the driver's eye, so that from the seat, looking down at the dials, it frames the top
         // of the picture as a cab's does, with the glass and the road below it.
-        const float eyeY = DriverEye().y, consoleBottom = std::clamp(eyeY + kConsoleOverEye, wsb + 0.5f, headerY - 0.1f);
+        const float consoleBottom = ConsoleBottom();
         dash.Append(NosePlate(NoseContour(consoleBottom), consoleBottom, headerBack, 0.012f, false, Rgba(dark)));
         dash.AddQuad({half - 0.05f, consoleBottom, headerBack}, {-half + 0.05f, consoleBottom, headerBack},
                      {-half + 0.05f, ceiling, headerBack}, {half - 0.05f, ceiling, headerBack}, Rgba(grey));
@@ -3422,6 +3436,120 @@ private:
         lods(bus.root);
         PaintByMask(bus.root);
         MarkShadowless(bus.root);
+        LeaveOutWhatNobodyAboardSees();
+    }
+
+    // ---- the view from inside --------------------------------------------------------------------------------
+
+    /// Where an eye inside this part may stand, in its frame: the driver's, as low and as high as the settings may
+    /// set it and moved back for reversing; and all along the aisle of each deck, at a standing passenger's eye.
+    [[nodiscard]] std::vector<glm::vec3> InsideEyes() const {
+        std::vector<glm::vec3> eyes;
+        if (section.nose) {
+            const glm::vec3 eye = DriverEye();
+            for (float lift : {-0.2f, 0.0f, 0.3f})
+                eyes.push_back(eye + glm::vec3(0.0f, lift, 0.0f));
+            eyes.push_back(eye + glm::vec3(-0.3f, 0.1f, 0.0f));
+        }
+        std::vector<float> decks = {d.floorHeight + 1.6f};
+        if (d.TwoDecks())
+            decks.push_back(std::min(d.windowTop + 0.26f + 1.5f, d.upperWindowTop));  // over the upper deck's floor
+        for (float y : decks)
+            for (float z = front - 0.3f; z > rear + 0.2f; z -= 1.0f)
+                for (float x : {-0.4f, 0.0f, 0.4f})
+                    eyes.push_back({x, y, z});
+        return eyes;
+    }
+
+    /// Whether an eye inside sees the triangle (a, b, c): it faces one of the eyes (or is two-sided), and a sight line
+    /// from that eye reaches one of its points, spread over it a little in from its edges, past everything opaque.
+    static bool SeenFrom(std::span<const glm::vec3> eyes, const RayScene& opaque, const glm::vec3& a, const glm::vec3& b,
+                         const glm::vec3& c, bool twoSided) {
+        const glm::vec3 normal = glm::cross(b - a, c - a);
+        const float longest = std::max({glm::distance(a, b), glm::distance(b, c), glm::distance(c, a)});
+        const int n = std::clamp(static_cast<int>(std::ceil(longest / 0.2f)), 1, 6);
+        std::vector<glm::vec3> points = {(a + b + c) / 3.0f};
+        for (int i = 0; i <= n; ++i)
+            for (int j = 0; i + j <= n; ++j) {
+                const float k = static_cast<float>(n - i - j), share = 1.0f / static_cast<float>(n + 1);
+                points.push_back(
+                    ((static_cast<float>(i) + 1.0f / 3.0f) * a + (static_cast<float>(j) + 1.0f / 3.0f) * b + (k + 1.0f / 3.0f) * c) *
+                    share);
+            }
+        for (const glm::vec3& eye : eyes) {
+            if (!twoSided && glm::dot(normal, eye - a) <= 0.0f)
+                continue;  // turned away: the renderer leaves it out
+            for (const glm::vec3& p : points) {
+                const glm::vec3 sight = p - eye;
+                const float length = glm::length(sight);
+                if (length < 0.02f || !opaque.Hits(eye, sight / length, length - 0.01f))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    /// The triangles of `mesh` (moved by `frame` into the part's frame) that an eye inside sees, as a mesh of their own.
+    [[nodiscard]] static Mesh SeenPart(const Mesh& mesh, const glm::mat4& frame, std::span<const glm::vec3> eyes, const RayScene& opaque,
+                                       bool twoSided) {
+        std::vector<char> seen(mesh.TriangleCount(), 0);
+        auto at = [&](size_t index) { return glm::vec3(frame * glm::vec4(mesh.vertices[mesh.indices[index]].position, 1.0f)); };
+        tbb::parallel_for(size_t{0}, seen.size(),
+                          [&](size_t t) { seen[t] = SeenFrom(eyes, opaque, at(3 * t), at(3 * t + 1), at(3 * t + 2), twoSided); });
+        Mesh part;
+        std::vector<uint32_t> moved(mesh.vertices.size(), UINT32_MAX);
+        auto keep = [&](uint32_t index) {
+            if (moved[index] == UINT32_MAX)
+                moved[index] = part.AddVertex(mesh.vertices[index]);
+            return moved[index];
+        };
+        for (size_t t = 0; t < seen.size(); ++t)
+            if (seen[t]) {
+                const uint32_t i = keep(mesh.indices[3 * t]), j = keep(mesh.indices[3 * t + 1]), k = keep(mesh.indices[3 * t + 2]);
+                part.AddTriangle(i, j, k);
+            }
+        return part;
+    }
+
+    /// From inside the bus the seat's camera and a passenger's eye see the cab, the saloon and what shows through the
+    /// glass, never the skin, the roof units, the wheels or the tail: the body keeps for that view only the triangles
+    /// that an eye inside sees, and a part of which it sees nothing is drawn only from outside. The sun's shadows and
+    /// every view from outside draw everything as before.
+    void LeaveOutWhatNobodyAboardSees() {
+        const std::vector<glm::vec3> eyes = InsideEyes();
+        RayScene opaque;
+        auto solid = [&](const std::string& material) {
+            const Material& m = bus.materials.at(material);
+            return !m.blend && m.alphaCutoff <= 0.0f && material != "Mirror";
+        };
+        for (const char* name : {"Body", "Cockpit"})
+            if (const Node* node = bus.root.Find(section.prefix + name))
+                for (const auto& [material, mesh] : node->meshes)
+                    if (solid(material))
+                        opaque.Add(mesh);
+        opaque.Build();
+        std::function<void(Node&, glm::mat4)> visit = [&](Node& node, glm::mat4 parent) {
+            const glm::mat4 frame = parent * Translate(node.translation) * glm::mat4_cast(node.rotation);
+            // The flanks' stand-ins draw only into the mirrors; the glass and what stands outside it the driver must see.
+            const bool fixed = node.name.find("MirrorFlank") != std::string::npos;
+            if (!node.meshes.empty() && !fixed) {
+                MeshSet inside;
+                size_t kept = 0, all = 0;
+                for (const auto& [material, mesh] : node.meshes) {
+                    Mesh part = SeenPart(mesh, frame, eyes, opaque, bus.materials.at(material).doubleSided);
+                    kept += part.TriangleCount();
+                    all += mesh.TriangleCount();
+                    if (!part.Empty())
+                        inside[material] = std::move(part);
+                }
+                // The body keeps what shows; a smaller part is drawn whole or not at all, so that it keeps one mesh.
+                if (node.name == section.prefix + "Body" ? kept < all : kept == 0)
+                    node.inside = std::move(inside);
+            }
+            for (auto& child : node.children)
+                visit(child, frame);
+        };
+        visit(bus.root, glm::mat4(1.0f));
     }
 
     /// The body as the chase view sees it on a small 3D buffer: every part and lamp still there and the skin's curves

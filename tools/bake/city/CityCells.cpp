@@ -323,10 +323,10 @@ public:
         for (size_t s = 0; s < city.stops.size(); ++s)
             Shelter(city.stops[s]);
         Water();
-        std::vector<glm::vec3> tops;
+        std::vector<MeshSet> landmarks;
         for (size_t i = 0; i < plan.landmarks.size(); ++i) {
             Reseed(0, static_cast<uint32_t>(i));
-            tops.push_back(Landmark(plan.landmarks[i], i));
+            landmarks.push_back(Landmark(plan.landmarks[i], i));
         }
         for (size_t r = 0; r < city.roads.size(); ++r)
             for (float side : {1.0f, -1.0f}) {
@@ -342,7 +342,7 @@ public:
                 Parkland(district);
         Ground();
         CityCells cells = Cut();
-        cells.landmarkTops = std::move(tops);
+        cells.landmarks = std::move(landmarks);
         return cells;
     }
 
@@ -2448,6 +2448,16 @@ private:
             throw BakeError(plan.file, fmt::format("landmarks[{}].x", index),
                             fmt::format("{} stands on the street \"{}\"", what, street.name.empty() ? street.id : street.name));
         }
+        // The roads end at the junctions' edges, so a junction is looked at on its own: the ground within its edge.
+        const glm::vec2 across(-plot.axis.y, plot.axis.x);
+        for (size_t j = 0; j < plan.junctions.size(); ++j) {
+            const glm::vec2 d = plan.junctions[j].at - plot.centre;
+            const glm::vec2 outside =
+                glm::max(glm::abs(glm::vec2(glm::dot(d, plot.axis), glm::dot(d, across))) - plot.half, glm::vec2(0.0f));
+            if (glm::length(outside) < city.junctionEdges[j])
+                throw BakeError(plan.file, fmt::format("landmarks[{}].x", index),
+                                fmt::format("{} stands on the junction \"{}\"", what, plan.junctions[j].id));
+        }
     }
 
     /// The first street whose carriageway or pavement `plot` reaches onto, or none. Its own street `road` (if any)
@@ -3124,12 +3134,14 @@ private:
     }
 
     /// One of the plan's landmarks, the `index`th; one that is a building of its own and would stand on a street
-    /// fails the bake, naming it and the street. Returns the highest point of what it built from near and afar.
-    glm::vec3 Landmark(const PlanLandmark& landmark, size_t index) {
+    /// fails the bake, naming it and the street. Returns what it built, near and afar.
+    MeshSet Landmark(const PlanLandmark& landmark, size_t index) {
         Anchor hold(*this, glm::vec3(landmark.at.x, 0.0f, landmark.at.y));
-        std::map<std::string, size_t> before;  // what the landmark's cell held already
-        for (const auto& [material, mesh] : anchoredBoth[*anchor])
-            before[material] = mesh.vertices.size();
+        const std::array<MeshSet*, 3> levels = {&anchoredBoth[*anchor], &anchoredNear[*anchor], &anchoredFar[*anchor]};
+        std::array<std::map<std::string, size_t>, 3> before;  // what the landmark's cell held already
+        for (size_t l = 0; l < levels.size(); ++l)
+            for (const auto& [material, mesh] : *levels[l])
+                before[l][material] = mesh.indices.size();
         glm::vec3 at(landmark.at.x, 0.0f, landmark.at.y);
         float h = glm::radians(landmark.heading);
         glm::vec3 along(std::cos(h), 0.0f, std::sin(h)), out = Left(along);
@@ -3318,29 +3330,35 @@ private:
             claim.centre -= glm::vec2(along.x, along.z) * 3.0f;
             claim.half = {17.0f, 7.0f};
         } else if (landmark.kind == "clocktower") {
-            // The old town's clock tower, on a little cobbled place of its own: the taller, the steeper its roof.
+            // The old town's clock tower, on a little cobbled place of its own: the taller, the stouter, and the
+            // steeper its roof, so that one raised to be seen down a street is as broad there as it stands high.
             const float shaft = landmark.height > 0.0f ? landmark.height : 30.0f;
+            const float width = std::max(6.4f, shaft * 0.21f);
             const glm::vec4 stone = landmark.colour ? glm::vec4(*landmark.colour, 1.0f) : Rgb(0xcbbb9f);
-            ClockTower(at, along, 6.4f, shaft, shaft * 0.4f, stone, stone * glm::vec4(glm::vec3(0.8f), 1.0f), Rgb(0x4a5a5e));
-            const glm::vec3 a = along * 8.0f, b = out * 8.0f, y(0.0f, kKerbHeight + 0.02f, 0.0f);
+            ClockTower(at, along, width, shaft, shaft * 0.4f, stone, stone * glm::vec4(glm::vec3(0.8f), 1.0f), Rgb(0x4a5a5e));
+            const glm::vec3 a = along * (width * 0.5f + 4.8f), b = out * (width * 0.5f + 4.8f), y(0.0f, kKerbHeight + 0.02f, 0.0f);
             Mesh& setts = Near("Cobbles");
             const auto first = static_cast<uint32_t>(setts.vertices.size());
             Textured(setts, {at - a - b + y, at + a - b + y, at + a + b + y, at - a + b + y}, {0, 0}, {1, 1}, SettsTint(), {0, 1, 0});
             for (size_t k = first; k < setts.vertices.size(); ++k)
                 setts.vertices[k].uv = glm::vec2(setts.vertices[k].position.x, setts.vertices[k].position.z) / kSettsTile;
-            claim.half = {9.0f, 9.0f};
+            claim.half = glm::vec2(width * 0.5f + 5.8f);
         }
         static const std::set<std::string, std::less<>> standalone = {"school",  "chapel",     "university", "station",
-                                                                      "stadium", "watertower", "clocktower"};
+                                                                      "stadium", "watertower", "clocktower", "tower"};
         if (standalone.contains(landmark.kind))
             KeepOffTheStreets(claim, index, fmt::format("the {} \"{}\"", landmark.kind, landmark.name));
         plots.push_back(claim);
-        glm::vec3 top(landmark.at.x, 0.0f, landmark.at.y);
-        for (const auto& [material, mesh] : anchoredBoth[*anchor])
-            for (size_t k = before.contains(material) ? before.at(material) : 0; k < mesh.vertices.size(); ++k)
-                if (mesh.vertices[k].position.y > top.y)
-                    top = mesh.vertices[k].position;
-        return top;
+        MeshSet shape;
+        for (size_t l = 0; l < levels.size(); ++l)
+            for (const auto& [material, mesh] : *levels[l]) {
+                Mesh& into = shape[material];
+                for (size_t k = before[l].contains(material) ? before[l].at(material) : 0; k + 2 < mesh.indices.size(); k += 3)
+                    into.AddTriangle(into.AddVertex(mesh.vertices[mesh.indices[k]]), into.AddVertex(mesh.vertices[mesh.indices[k + 1]]),
+                                     into.AddVertex(mesh.vertices[mesh.indices[k + 2]]));
+            }
+        std::erase_if(shape, [](const auto& entry) { return entry.second.Empty(); });
+        return shape;
     }
 
     /// A square tower of `width` m a side on `foot`, turned along `along`: a plinth, a shaft up to `shaft` m, a belfry

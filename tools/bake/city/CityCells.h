@@ -64,9 +64,9 @@ struct CityCells {
     Image setts;
     Image asphalt;
     Image quay;  ///< the harbour's slabs, which its "Quay" ground repeats
-    /// The highest point of each of the plan's landmarks, drawn near and afar, in the game's frame: what shows over
-    /// the roofs round it.
-    std::vector<glm::vec3> landmarkTops;
+    /// What each of the plan's landmarks is made of, near and afar, by material, in the game's frame: what a
+    /// driver may see of it over the street fronts.
+    std::vector<MeshSet> landmarks;
     /// The ground plan of every building and landmark, for the map: four corners each, plan x and z, m.
     std::vector<std::array<glm::vec2, 4>> footprints;
 };

@@ -257,6 +257,8 @@ void WriteGltf(const Model& model, const std::filesystem::path& path) {
                     levels.push_back({{"mesh", mesh}, {"distance", from}});
             }
         }
+        if (node.inside && n.mesh >= 0)
+            extras["inside"] = writer.MeshOf(node.name + "Inside", *node.inside, materialIds);
         if (!extras.empty())
             n.extras = ToValue(extras);
         auto index = static_cast<int>(out.nodes.size());
