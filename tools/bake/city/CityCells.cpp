@@ -217,6 +217,28 @@ void Wall(Mesh& mesh, std::span<const glm::vec3> centre, float offset, float low
     }
 }
 
+/// A walk along a centre line by distance: the point at `d` m from its start and the way the line runs there.
+class LineWalk {
+public:
+    explicit LineWalk(const std::vector<glm::vec3>& line) : line(line), distance(line.size(), 0.0f) {
+        for (size_t i = 1; i < line.size(); ++i)
+            distance[i] = distance[i - 1] + glm::length(line[i] - line[i - 1]);
+    }
+    [[nodiscard]] float Length() const { return distance.back(); }
+    void At(float d, glm::vec3& p, glm::vec3& dir) const {
+        size_t k = 1;
+        while (k + 1 < line.size() && distance[k] < d)
+            ++k;
+        const float t = std::clamp((d - distance[k - 1]) / std::max(distance[k] - distance[k - 1], 1e-4f), 0.0f, 1.0f);
+        p = glm::mix(line[k - 1], line[k], t);
+        dir = glm::normalize(line[k] - line[k - 1]);
+    }
+
+private:
+    const std::vector<glm::vec3>& line;
+    std::vector<float> distance;
+};
+
 struct District {
     enum Kind { Meadowside, Linden, Park, Northgate, Harbor, OldTown, None } kind = None;
 };
@@ -1826,19 +1848,9 @@ private:
     /// Plots along one side of a road: a continuous street front whose houses differ in width, height, colour and roof.
     void Frontage(size_t r, float side) {
         const CityRoadShape& shape = city.roads[r];
-        const auto& c = shape.centre;
-        std::vector<float> distance(c.size(), 0.0f);
-        for (size_t i = 1; i < c.size(); ++i)
-            distance[i] = distance[i - 1] + glm::length(c[i] - c[i - 1]);
-        float length = distance.back();
-        auto sample = [&](float d, glm::vec3& p, glm::vec3& dir) {
-            size_t k = 1;
-            while (k + 1 < c.size() && distance[k] < d)
-                ++k;
-            float t = std::clamp((d - distance[k - 1]) / std::max(distance[k] - distance[k - 1], 1e-4f), 0.0f, 1.0f);
-            p = glm::mix(c[k - 1], c[k], t);
-            dir = glm::normalize(c[k] - c[k - 1]);
-        };
+        const LineWalk walk(shape.centre);
+        const float length = walk.Length();
+        auto sample = [&](float d, glm::vec3& p, glm::vec3& dir) { walk.At(d, p, dir); };
         float front = shape.width * 0.5f + kSidewalkWidth;
         float at = 4.0f;
         float gapFrom = -1.0f;   // m along the road where the street front broke off; below 0 while it runs on
@@ -1990,18 +2002,8 @@ private:
             return;  // gardens and lawns show there already
         if (kind == District::Harbor)
             HarbourApron(r, side, from, to);
-        const auto& c = city.roads[r].centre;
-        std::vector<float> distance(c.size(), 0.0f);
-        for (size_t i = 1; i < c.size(); ++i)
-            distance[i] = distance[i - 1] + glm::length(c[i] - c[i - 1]);
-        auto sample = [&](float d, glm::vec3& p, glm::vec3& dir) {
-            size_t k = 1;
-            while (k + 1 < c.size() && distance[k] < d)
-                ++k;
-            const float t = std::clamp((d - distance[k - 1]) / std::max(distance[k] - distance[k - 1], 1e-4f), 0.0f, 1.0f);
-            p = glm::mix(c[k - 1], c[k], t);
-            dir = glm::normalize(c[k] - c[k - 1]);
-        };
+        const LineWalk walk(city.roads[r].centre);
+        auto sample = [&](float d, glm::vec3& p, glm::vec3& dir) { walk.At(d, p, dir); };
         const float front = city.roads[r].width * 0.5f + kSidewalkWidth + 0.5f;
         constexpr float kPiece = 4.0f, kDepth = 7.0f;
         const int pieces = static_cast<int>((to - from) / kPiece);
@@ -2070,18 +2072,8 @@ private:
     /// with a trailer and its container waiting; each piece only where it stands clear of the street, what is built
     /// and the cranes.
     void HarbourApron(size_t r, float side, float from, float to) {
-        const auto& c = city.roads[r].centre;
-        std::vector<float> distance(c.size(), 0.0f);
-        for (size_t i = 1; i < c.size(); ++i)
-            distance[i] = distance[i - 1] + glm::length(c[i] - c[i - 1]);
-        auto sample = [&](float d, glm::vec3& p, glm::vec3& dir) {
-            size_t k = 1;
-            while (k + 1 < c.size() && distance[k] < d)
-                ++k;
-            const float t = std::clamp((d - distance[k - 1]) / std::max(distance[k] - distance[k - 1], 1e-4f), 0.0f, 1.0f);
-            p = glm::mix(c[k - 1], c[k], t);
-            dir = glm::normalize(c[k] - c[k - 1]);
-        };
+        const LineWalk walk(city.roads[r].centre);
+        auto sample = [&](float d, glm::vec3& p, glm::vec3& dir) { walk.At(d, p, dir); };
         static const uint32_t paints[] = {0x2f6f9e, 0xc23b3b, 0x3f8a4f, 0xe0a030, 0x7a7f86, 0x1f4e79};
         const float back = city.roads[r].width * 0.5f + PavingWidth(District::Harbor);
         const glm::vec3 lift(0.0f, -0.02f + 0.012f, 0.0f);
