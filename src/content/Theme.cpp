@@ -36,11 +36,30 @@ Engine::Sprite MakeRounded(float radius, float stroke) {
     return sprite;
 }
 
+/// A white strip whose alpha eases from opaque at one end to clear at the other: at the bottom with `opaqueBelow`.
+Engine::Sprite MakeFade(bool opaqueBelow) {
+    constexpr int kWidth = 4, kHeight = 64;
+    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4, 255);
+    for (int y = 0; y < kHeight; ++y) {  // rows from the bottom
+        float t = (float(y) + 0.5f) / float(kHeight);
+        float fromOpaque = opaqueBelow ? t : 1.0f - t;
+        float alpha = 1.0f - fromOpaque * fromOpaque * (3.0f - 2.0f * fromOpaque);
+        for (int x = 0; x < kWidth; ++x) {
+            pixels[(static_cast<size_t>(y) * kWidth + x) * 4 + 3] = static_cast<uint8_t>(std::lround(alpha * 255.0f));
+        }
+    }
+    Engine::Sprite sprite = Engine::Atlas::Shared().Add(kWidth, kHeight, pixels.data());
+    sprite.pixelsPerUnit = kDensity;
+    return sprite;
+}
+
 struct Sprites {
     Engine::Sprite rounded = MakeRounded(kRadius * kDensity, 0.0f);
     Engine::Sprite pill = MakeRounded(kTouchTarget * 0.5f * kDensity, 0.0f);
     Engine::Sprite ring = MakeRounded((kRadius + kFocusRing) * kDensity, kFocusRing* kDensity);
     Engine::Sprite disc = MakeRounded(128.0f, 0.0f);
+    Engine::Sprite fadeBelow = MakeFade(true);
+    Engine::Sprite fadeAbove = MakeFade(false);
 };
 Engine::Global<Sprites> sprites;
 
@@ -50,6 +69,8 @@ const Engine::Sprite& Rounded() { return sprites->rounded; }
 const Engine::Sprite& Pill() { return sprites->pill; }
 const Engine::Sprite& Ring() { return sprites->ring; }
 const Engine::Sprite& Disc() { return sprites->disc; }
+const Engine::Sprite& FadeBelow() { return sprites->fadeBelow; }
+const Engine::Sprite& FadeAbove() { return sprites->fadeAbove; }
 
 const Engine::Sprite& SpriteFor(Shape shape) {
     static const Engine::Sprite none;

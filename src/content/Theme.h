@@ -67,6 +67,8 @@ inline constexpr float kHeaderHeight = 13 * kGrid;
 inline constexpr float kShowSeconds = 0.18f;
 inline constexpr float kHideSeconds = 0.12f;
 inline constexpr float kStateFadeSeconds = 0.08f;
+/// How much white lies over a control under the pointer (twice as much while pressed).
+inline constexpr float kPointerShade = 0.08f;
 
 // The four sizes of Inter.
 inline constexpr LabelStyle Title{64.0f, Engine::FontWeight::Bold, kText};
@@ -105,6 +107,10 @@ inline constexpr BoxStyle DialogButtons{Shape::None, {}, {0, 0, 0, 0}, kGap, kTo
 [[nodiscard]] const Engine::Sprite& Pill();
 /// A soft-edged circle drawn whole, for round things of any size and turn (the radial menu).
 [[nodiscard]] const Engine::Sprite& Disc();
+/// A strip that fades from opaque at its bottom, or its top, to clear at the other end: tinted in a panel's colour at
+/// the edge of a scrolling list, it shows that the list goes on past that edge.
+[[nodiscard]] const Engine::Sprite& FadeBelow();
+[[nodiscard]] const Engine::Sprite& FadeAbove();
 /// The outline drawn round the selected control.
 [[nodiscard]] const Engine::Sprite& Ring();
 [[nodiscard]] const Engine::Sprite& SpriteFor(Shape shape);

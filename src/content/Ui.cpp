@@ -15,6 +15,8 @@
 #include "input/DirectBind.h"
 #include "ui/navigation/NavigationList.h"
 #include "ui/widgets/LocalizedText.h"
+#include "ui/widgets/ScreenWidgets.h"
+#include "ui/widgets/SelectableWidgets.h"
 
 namespace Taviq::Kelvor::Ui {
 namespace {
@@ -192,9 +194,38 @@ private:
     }
 };
 
+/// A faint light over a control's box while the pointer is on it or presses it, so that a mouse sees what a click
+/// would press, and a pad's or the keys' focus is lit under its ring. It lies under the control's contents, in the
+/// box's own shape; a control with no box of its own gets none.
+void PointerShade(Object& o) {
+    auto box = o.GetComponent<Engine::UiImage>();
+    if (!box || box->colour.a <= 0.0f || o.GetComponent<SelectableVisualGraphics>()) {
+        return;
+    }
+    Object& shade = o.AddChild("PointerShade", false);
+    shade.AddComponent<Engine::RectTransform>().Stretch();
+    shade.AddComponent<Engine::LayoutElement>().ignoreLayout = true;
+    auto& image = shade.AddComponent<Engine::UiImage>();
+    image.sprite = box->sprite;
+    image.type = box->type;
+    image.raycastTarget = false;
+    shade.SetActive(true);
+
+    SelectableVisualGraphics::GraphicsTransition light;
+    light.TargetGraphic = Engine::Ref<Engine::Graphic>(image);
+    light.Colors.normalColor = glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
+    light.Colors.highlightedColor = glm::vec4(1.0f, 1.0f, 1.0f, Theme::kPointerShade);
+    light.Colors.selectedColor = light.Colors.highlightedColor;
+    light.Colors.pressedColor = glm::vec4(1.0f, 1.0f, 1.0f, 2.0f * Theme::kPointerShade);
+    light.Colors.disabledColor = light.Colors.normalColor;
+    light.Colors.fadeDuration = Theme::kStateFadeSeconds;
+    o.AddComponent<SelectableVisualGraphics>().graphics.push_back(light);
+}
+
 void MakeSelectable(Object& o) {
     if (!o.GetComponent<Engine::Selectable>()) {
         Control<Engine::Button>(o);
+        PointerShade(o);
     }
 }
 
@@ -660,6 +691,32 @@ Node Dropdown(std::vector<std::string> options) {
     });
 }
 
+namespace {
+
+constexpr float kScrollFade = 8 * Theme::kGrid;  ///< units of a list's end that fade while more lies beyond
+
+/// The end of a scrolling list where more of it lies beyond: the entries fade into the panel under a chevron that
+/// points the way. It takes no touches, so a drag that starts on it still scrolls.
+Node ScrollFade(std::string name, bool top) {
+    constexpr float kHeight = kScrollFade;
+    constexpr float kChevron = 5 * Theme::kGrid;
+    return Node(std::move(name))
+        .Do([top](Object& o) {
+            auto& rect = RectOf(o);
+            rect.SetAnchors({0.0f, top ? 1.0f : 0.0f}, {1.0f, top ? 1.0f : 0.0f});
+            rect.SetPivot({0.5f, top ? 1.0f : 0.0f});
+            rect.SetOffsets({0.0f, top ? -kHeight : 0.0f}, {0.0f, top ? 0.0f : kHeight});
+            auto& image = o.AddComponent<Engine::UiImage>();
+            image.sprite = top ? Theme::FadeAbove() : Theme::FadeBelow();
+            image.colour = glm::vec4(glm::vec3(Theme::kPanel), 1.0f);
+            image.raycastTarget = false;
+        })
+        .Child(Icon(top ? "expand_less" : "expand_more", kChevron, Theme::kTextMuted).At({0.5f, top ? 1.0f : 0.0f}, {kChevron, kChevron}))
+        .Hidden();
+}
+
+}  // namespace
+
 Node ScrollList(std::vector<Node> entries, float spacing) {
     Node content = Column(BoxStyle{Shape::None, {}, {Theme::kGrid, Theme::kGrid, Theme::kGrid, Theme::kGrid}, spacing}, std::move(entries))
                        .Name("Content")
@@ -677,6 +734,8 @@ Node ScrollList(std::vector<Node> entries, float spacing) {
             o.AddComponent<Engine::ScrollView>();
         })
         .Child(std::move(content))
+        .Child(ScrollFade("MoreAbove", true))
+        .Child(ScrollFade("MoreBelow", false))
         .Grow()
         .After([](Object& o) {
             auto content = o.FindChild("Content");
@@ -685,11 +744,16 @@ Node ScrollList(std::vector<Node> entries, float spacing) {
             }
             auto scroll = o.GetComponent<Engine::ScrollView>();
             scroll->content = content->GetComponent<Engine::RectTransform>();
+            auto& fades = o.AddComponent<ScrollEdgeFades>();
+            fades.content = scroll->content;
+            fades.before = o.FindChild("MoreAbove");
+            fades.after = o.FindChild("MoreBelow");
             auto& list = o.AddComponent<Orbin::Input::NavigationList>();
             list.scrollRect = scroll;
             list.container = content;
-            list.paddingStart = Theme::kGrid;
-            list.paddingEnd = Theme::kGrid;
+            // An entry scrolled to stands clear of the fades, with a glimpse of its neighbour under them.
+            list.paddingStart = kScrollFade;
+            list.paddingEnd = kScrollFade;
         });
 }
 

@@ -122,7 +122,9 @@ bool DrivingNotificationGameplay::AddGenericNotification(DrivingNotificationsTyp
     OnDrivingNotification.Raise(*this, notification);
     if (severity >= 0.0f) {
         ++correctCount;
-    } else {
+    } else if (type != DrivingNotificationsType::BusStopKneeling) {
+        // No control makes the bus kneel, so not kneeling at a stop is no fault of the driver's: it would stand in
+        // the faults of every drive, one a stop. It is still told to whoever listens.
         ++errorCount;
     }
     return true;

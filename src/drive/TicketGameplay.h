@@ -50,9 +50,10 @@ struct TicketSettings {
     float propability = 0.5f;  ///< 0 to 1: chance that a stop has a request
     float satisfactionAccumulator = 3.0f;
     int maxNumberPerDrive = 5;
-    float priceSingle = 2.5f;
-    float priceDay = 6.0f;
-    float priceWeek = 20.0f;
+    // Whole sums, as all money in the game, also after either discount.
+    float priceSingle = 4.0f;
+    float priceDay = 12.0f;
+    float priceWeek = 40.0f;
     float discountStudent = 0.25f;                                        ///< fraction off
     float discountSenior = 0.5f;                                          ///< fraction off
     Bindings::UISoundEvent positiveSound = Bindings::UISoundEvent::None;  ///< the right ticket was sold

@@ -147,8 +147,24 @@ InputMethod InputMethodManager::CurrentInputMethod() const {
     return fixedInputMethod != InputMethod::Unknown ? fixedInputMethod : lastInput;
 }
 
+namespace {
+
+bool AnyPadPluggedIn(const Engine::InputDevice* leaving = nullptr) {
+    return std::ranges::any_of(Engine::InputSystem::Current().Devices(),
+                               [leaving](const Engine::InputDevice* d) { return d != leaving && d->IsA("Gamepad"); });
+}
+
+}  // namespace
+
 void InputMethodManager::Init(InputMethod defaultMethod, InputDisplayType defaultDisplay, SteerSensitivities given) {
     lastInput = defaultMethod;
+    // A desktop that expects a pad may have none: its hints then name the keys, which are always there, until a pad
+    // comes. One plugged in before anything was pressed is the pad the player means to use.
+    padByDefault = defaultMethod == InputMethod::GamePad;
+    withoutPad = padByDefault || defaultMethod == InputMethod::Unknown ? InputMethod::Keyboard : defaultMethod;
+    if (padByDefault && Engine::InputSystem::HasCurrent() && !AnyPadPluggedIn()) {
+        lastInput = withoutPad;
+    }
     if (defaultDisplay == InputDisplayType::ForceTouch || defaultDisplay == InputDisplayType::ForceGamePad) {
         fixedInputMethod = static_cast<InputMethod>(defaultDisplay);
     }
@@ -157,6 +173,7 @@ void InputMethodManager::Init(InputMethod defaultMethod, InputDisplayType defaul
     }
     if (Engine::InputSystem::HasCurrent()) {
         Engine::InputSystem::Current().onDeviceEvent.Add(*this, &InputMethodManager::OnDeviceEvent);
+        Engine::InputSystem::Current().onDeviceChange.Add(*this, &InputMethodManager::OnDeviceChange);
     }
     auto standIn = [this](const InputSensitivityOptionsBase* option, auto made) -> const InputSensitivityOptionsBase* {
         if (option != nullptr) {
@@ -177,7 +194,7 @@ void InputMethodManager::OnDeviceEvent(const Engine::InputDevice& device) {
         const Engine::InputControl* anyKey = device.FindControl("anyKey");
         // Some pads announce themselves as keyboards too; their keys are no keyboard use.
         if (anyKey && anyKey->IsPressed() && !ContainsIgnoringCase(device.ProductName(), "controller")) {
-            SetLastInput(InputMethod::Keyboard);
+            Detected(InputMethod::Keyboard);
         }
         return;
     }
@@ -185,7 +202,7 @@ void InputMethodManager::OnDeviceEvent(const Engine::InputDevice& device) {
         const Engine::InputControl* delta = device.FindControl("delta");
         glm::vec2 moved = delta ? delta->ReadVector() : glm::vec2(0.0f);
         if (glm::dot(moved, moved) >= 1e-10f) {
-            SetLastInput(InputMethod::Keyboard);
+            Detected(InputMethod::Keyboard);
         }
         return;
     }
@@ -198,8 +215,25 @@ void InputMethodManager::OnDeviceEvent(const Engine::InputDevice& device) {
         }
     }
     if (device.AnyControlPressed()) {
-        SetLastInput(device.IsA("Gamepad") ? InputMethod::GamePad : InputMethod::Touch);
+        Detected(device.IsA("Gamepad") ? InputMethod::GamePad : InputMethod::Touch);
     }
+}
+
+void InputMethodManager::OnDeviceChange(const Engine::InputDevice& device, bool added) {
+    if (!device.IsA("Gamepad")) {
+        return;
+    }
+    if (added && padByDefault && !detected) {
+        SetLastInput(InputMethod::GamePad);
+    } else if (!added && lastInput == InputMethod::GamePad && !AnyPadPluggedIn(&device)) {
+        // The pad in use is gone: the hints name what is left, the keys on a desktop, the screen on a phone.
+        SetLastInput(withoutPad);
+    }
+}
+
+void InputMethodManager::Detected(InputMethod method) {
+    detected = true;
+    SetLastInput(method);
 }
 
 void InputMethodManager::SetLastInput(InputMethod method) {

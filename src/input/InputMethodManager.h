@@ -94,13 +94,20 @@ public:
 
     /// Detection, for one device event.
     void OnDeviceEvent(const Engine::InputDevice& device);
+    /// A pad plugged in or pulled out: the hints follow the pad that the platform expects while nothing else was
+    /// used, and leave a pad that is gone.
+    void OnDeviceChange(const Engine::InputDevice& device, bool added);
 
 private:
+    void Detected(InputMethod method);
     void SetLastInput(InputMethod method);
     [[nodiscard]] float Shape(float input, float sensitivity) const;
 
     InputMethod lastInput = InputMethod::Unknown;
     InputMethod fixedInputMethod = InputMethod::Unknown;
+    InputMethod withoutPad = InputMethod::Touch;  ///< what the hints name while no pad is plugged in
+    bool padByDefault = false;                    ///< the platform expects a pad
+    bool detected = false;                        ///< some input has been used since the start
     std::map<std::string, InputMethodSettings::InputDisplayInfo, std::less<>> inputDisplayLookup;
     SteerSensitivities sensitivities;
     std::vector<std::unique_ptr<InputSensitivityOptionsBase>> standIns;

@@ -42,6 +42,21 @@ void InputUtil::MapActionVector2ToFloat(const Engine::InputActionMap* map, std::
     };
 }
 
+void InputUtil::MapActionSource(const Engine::InputActionMap* map, std::string_view key, SourceFunction& value) {
+    Engine::InputAction* action = Find(map, key);
+    if (!action) {
+        value = [] { return Source::None; };
+        return;
+    }
+    value = [action] {
+        const Engine::InputControl* control = action->ActiveControl();
+        if (control == nullptr) {
+            return Source::None;
+        }
+        return control->Type() == Engine::ControlType::Button ? Source::Digital : Source::Analogue;
+    };
+}
+
 void InputUtil::MapActionTrigger(const Engine::InputActionMap* map, std::string_view key, BoolFunction& value) {
     Engine::InputAction* action = Find(map, key);
     value = action ? BoolFunction([action] { return action->WasPerformedThisFrame() && CountsAsPressed(*action); })

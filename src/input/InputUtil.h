@@ -24,12 +24,18 @@ public:
     using VectorFunction = std::function<glm::vec2()>;
     using BoolFunction = std::function<bool()>;
     using Condition = std::function<bool()>;
+    /// What kind of control drives an action now.
+    enum class Source { None, Digital, Analogue };
+    using SourceFunction = std::function<Source()>;
     using ContextCallback = std::function<void(const Engine::InputActionContext&)>;
 
     static void MapActionValue(const Engine::InputActionMap* map, std::string_view key, FloatFunction& value);
     static void MapActionValue(const Engine::InputActionMap* map, std::string_view key, VectorFunction& value);
     /// The x component, or the y one with `y`.
     static void MapActionVector2ToFloat(const Engine::InputActionMap* map, std::string_view key, bool y, FloatFunction& value);
+    /// Whether the control that drives the action now only jumps between rest and full, as a key or an on-screen
+    /// button does, or moves through the values between, as a stick, a trigger or the touch wheel does.
+    static void MapActionSource(const Engine::InputActionMap* map, std::string_view key, SourceFunction& value);
     /// True in the frame in which the action was performed while its active control counts as pressed.
     static void MapActionTrigger(const Engine::InputActionMap* map, std::string_view key, BoolFunction& value);
 

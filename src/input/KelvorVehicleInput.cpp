@@ -1,10 +1,12 @@
 #include "input/KelvorVehicleInput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -14,6 +16,7 @@
 #include "input/InputMethodManager.h"
 #include "input/PlayerInputManager.h"
 #include "vehicle/Vehicle.h"
+#include "vehicle/VehicleController.h"
 
 namespace Taviq::Kelvor {
 
@@ -64,6 +67,7 @@ bool KelvorVehicleInput::TryBind() {
     }
     const Engine::InputActionMap* map = players->Input()->FindMap("InGame");
     InputUtil::MapActionVector2ToFloat(map, "Steer", false, steeringAction);
+    InputUtil::MapActionSource(map, "Steer", steeringSource);
     InputUtil::MapActionValue(map, "Accelerate", throttleAction);
     InputUtil::MapActionValue(map, "Break", brakeAction);
     InputUtil::MapActionTrigger(map, "NextCamera", changeCameraAction);
@@ -88,6 +92,22 @@ float KelvorVehicleInput::GyroSteering() const {
     return inputMethodManager->ApplySteerSensitivityGyro(inputMethodManager->RawGyroToSteerInput(GyroHelper::GetSteerInputRaw()));
 }
 
+float KelvorVehicleInput::KeyLock(float speed) const {
+    const VehicleController* controller = vehicle.Get();
+    if (controller == nullptr) {
+        return 1.0f;
+    }
+    const float maxSteer = glm::radians(controller->settings.maxSteerAngle);
+    const float v2 = speed * speed;
+    if (maxSteer <= 0.0f || v2 < 1e-4f) {
+        return 1.0f;
+    }
+    const float wheelbase = std::max(controller->Frame().frontPosition - controller->Frame().rearPosition, 1.0f);
+    // On a wheelbase L the steer angle a turns the bus on a circle of radius L / tan(a), which pulls v² tan(a) / L.
+    const float lock = std::atan(keySteering.sidePull * wheelbase / v2) / maxSteer;
+    return std::clamp(lock, std::clamp(keySteering.leastLock, 0.0f, 1.0f), 1.0f);
+}
+
 float KelvorVehicleInput::Steering() const {
     if (inputMethodManager && inputMethodManager->IsUsingGyroInput()) {
         return GyroSteering();
@@ -95,8 +115,39 @@ float KelvorVehicleInput::Steering() const {
     if (!steeringAction) {
         return 0.0f;
     }
-    float raw = steeringAction();
-    return inputMethodManager ? inputMethodManager->ApplySteerSensitivity(raw) : std::clamp(raw, -1.0f, 1.0f);
+    auto shape = [this](float value) {
+        return inputMethodManager ? inputMethodManager->ApplySteerSensitivity(value) : std::clamp(value, -1.0f, 1.0f);
+    };
+    if (KeysSteer()) {
+        return shape(keyWheel) * KeyLock(vehicle ? vehicle->Speed() : 0.0f);
+    }
+    return shape(steeringAction());
+}
+
+bool KelvorVehicleInput::KeysSteer() const {
+    // Between physics steps too: a key pressed in a frame without a step has not yet turned the wheel.
+    const InputUtil::Source source = steeringSource ? steeringSource() : InputUtil::Source::None;
+    return source == InputUtil::Source::None ? keysSteer : source == InputUtil::Source::Digital;
+}
+
+void KelvorVehicleInput::FixedUpdate() {
+    if (!steeringAction) {
+        return;
+    }
+    if (!vehicle) {
+        vehicle = GetComponent<VehicleController>();
+    }
+    const float raw = std::clamp(steeringAction(), -1.0f, 1.0f);
+    keysSteer = KeysSteer();
+    if (!keysSteer) {
+        keyWheel = raw;  // a key taken up in mid-turn goes on from where the stick left the wheel
+        return;
+    }
+    // Towards the centre at the return pace, away from it at the turning pace.
+    const bool returning = raw == 0.0f || raw * keyWheel < 0.0f || std::abs(raw) < std::abs(keyWheel);
+    const float seconds = returning ? keySteering.returnSeconds : keySteering.turnSeconds;
+    const float step = seconds > 0.0f ? Engine::Time::Delta() / seconds : 2.0f;
+    keyWheel += std::clamp(raw - keyWheel, -step, step);
 }
 
 float KelvorVehicleInput::Throttle() const {

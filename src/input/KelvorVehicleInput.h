@@ -16,6 +16,20 @@ namespace Taviq::Kelvor {
 class InputMethodManager;
 class PlayerInputManager;
 class Vehicle;
+class VehicleController;
+
+/// How a key turns the wheel. A key is only ever off or full on, so it turns the wheel over a short time rather than
+/// throwing it to the lock, lets it come back to the centre when released, and turns it less far the faster the bus
+/// goes, as a driver does: a tap corrects the line and a held key takes a corner. The stick, the touch wheel and
+/// tilt steer directly.
+struct KeySteeringSettings {
+    float turnSeconds = 0.6f;    ///< s a held key takes to turn the wheel from the centre to its lock
+    float returnSeconds = 0.4f;  ///< s the wheel takes back from the lock to the centre, also when the other key turns it over
+    /// m/s² of sideways pull at which a held key's lock stops once the bus is under way: the lock is the angle that
+    /// gives this pull at the present speed, so it narrows as the square of the speed.
+    float sidePull = 4.0f;
+    float leastLock = 0.1f;  ///< share of the full lock that a held key gives at any speed
+};
 
 /// The player's continuous driving inputs, as the bus's physics and camera rig poll them: steering shaped by the
 /// player's sensitivity or replaced by tilt, the pedals, and the look inputs turned into camera orbit and look.
@@ -36,7 +50,10 @@ public:
         float filterd = 0.0f;
     };
 
+    static constexpr int kExecutionOrder = -110;  // the wheel moves before the standard input reads it
+
     bool logInput = false;
+    KeySteeringSettings keySteering;
     float mouseLookScale = 0.002f;  ///< look per unit of mouse movement
     float mouseDeltaScale = 30.0f;  ///< the mouse's reference-height units per unit of look speed
     /// The player's invert-Y camera setting; off when empty.
@@ -58,9 +75,12 @@ public:
     [[nodiscard]] float GyroSteering() const;
     /// The value functions are made.
     [[nodiscard]] bool IsBound() const { return bound; }
+    /// The share of the full lock that a held key gives at `speed` (m/s).
+    [[nodiscard]] float KeyLock(float speed) const;
 
 public:
     void Start() override;
+    void FixedUpdate() override;
     void Update() override;
 
 private:
@@ -68,15 +88,21 @@ private:
     void UpdateCamera();
     void UpdateUserAction();
     [[nodiscard]] bool InvertY() const { return invertY && invertY(); }
+    /// A key or button steers now, or was the last to steer while nothing does.
+    [[nodiscard]] bool KeysSteer() const;
 
     Engine::Ref<PlayerInputManager> playerInput;
     Engine::Ref<InputMethodManager> inputMethodManager;
+    Engine::Ref<VehicleController> vehicle;  // for the speed and the lock of key steering; none off a bus
     bool bound = false;
+    InputUtil::SourceFunction steeringSource;
     InputUtil::FloatFunction steeringAction, throttleAction, brakeAction, cameraOrbitOptionalEnableAction;
     InputUtil::BoolFunction changeCameraAction, cycleIgnitionAction;
     InputUtil::VectorFunction cameraOrbitAction, cameraOrbitDeltaAction, cameraOrbitOptionalDeltaAction, cameraMovementDeltaAction;
     SampleAverageFilter steeringFilterd;
     bool lastHasOrbitInput = false;
+    bool keysSteer = false;  // the last control that steered was a key or button, so the key wheel answers
+    float keyWheel = 0.0f;   // -1 .. 1: how far the keys have turned the wheel, before sensitivity and lock
     glm::vec2 cameraOrbit{0.0f};
     glm::vec2 cameraLook{0.0f};
     glm::vec3 cameraMovementDelta{0.0f};

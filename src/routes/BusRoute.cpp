@@ -56,7 +56,7 @@ void BusRoute::StartRoute() {
         Engine::Log::Error("Route cannot be started because it has no stops!");
         return;
     }
-    currentTimer = Engine::Time::GameTime();
+    RestartTimer();
     currentStop = 0;
     started = true;
     lastStopForgotPassengers = false;
@@ -157,7 +157,7 @@ void BusRoute::OnStopLeft() {
     lastStopForgotPassengers = forgotten > 0;
     isServingStop = false;
     isUnboardDone = false;
-    currentTimer = Engine::Time::GameTime();
+    RestartTimer();
     ++currentStop;
     NotifyPropertyChanged("currentStop");
     if (HasCurrentStop()) {
@@ -242,7 +242,25 @@ float BusRoute::GetRemainingTimeForCurrentStop() const {
     if (!started || isServingStop || currentStop == 0) {
         return 0.0f;
     }
-    return timeToNextbusStop - static_cast<float>(Engine::Time::GameTime() - currentTimer);
+    const double until = heldSince.value_or(Engine::Time::GameTime());
+    return timeToNextbusStop - static_cast<float>(until - currentTimer);
+}
+
+void BusRoute::RestartTimer() {
+    currentTimer = Engine::Time::GameTime();
+    if (heldSince) {
+        heldSince = currentTimer;
+    }
+}
+
+void BusRoute::HoldTimetable(bool held) {
+    const double now = Engine::Time::GameTime();
+    if (held && !heldSince) {
+        heldSince = now;
+    } else if (!held && heldSince) {
+        currentTimer += now - *heldSince;
+        heldSince.reset();
+    }
 }
 
 int BusRoute::GetAmountOfPassengersToUnboard() const {

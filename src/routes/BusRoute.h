@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,10 @@ public:
     /// s; 0 when not started, while serving and at the first stop; negative once the budget is overrun.
     [[nodiscard]] float GetRemainingTimeForCurrentStop() const;
     [[nodiscard]] float TimeToNextBusStop() const { return timeToNextbusStop; }
+    /// While held, the budget of the current stop does not run down: time the driver spends being taught is not
+    /// counted against the timetable. Holding twice, or releasing what is not held, changes nothing.
+    void HoldTimetable(bool held);
+    [[nodiscard]] bool IsTimetableHeld() const { return heldSince.has_value(); }
     [[nodiscard]] int GetAmountOfPassengersToUnboard() const;
     [[nodiscard]] const std::vector<StopInfo>& BusStopInfos() const { return busStopInfos; }
     /// The groups of the stops served in this drive, in serving order, repeats kept.
@@ -103,6 +108,8 @@ private:
     /// The arrows lead to `stop`, or nowhere for none.
     void NavigateTo(const Engine::Ref<BusStop>& stop) const;
     void ServedCheck();
+    /// The budget starts now (or when the hold ends).
+    void RestartTimer();
     void OnStopLeft();
     void OnUnboardDone();
     void OnEnteredAnyStop();
@@ -116,8 +123,9 @@ private:
     std::optional<Route> routeData;
     int startSatisfaction = 0;
     int currentStop = 0;
-    float timeToNextbusStop = 0.0f;  ///< s
-    double currentTimer = 0.0;       ///< s of game time when the budget started
+    float timeToNextbusStop = 0.0f;   ///< s
+    double currentTimer = 0.0;        ///< s of game time when the budget started, moved on by the time it was held
+    std::optional<double> heldSince;  ///< s of game time when the timetable was last held; none while it runs
     bool started = false;
     bool isServingStop = false;
     bool isUnboardDone = false;

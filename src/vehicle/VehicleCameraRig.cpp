@@ -223,25 +223,66 @@ void CameraThirdPerson::Update(Engine::Transform& self, Engine::Transform* targe
         }
     }
     baseRotation = glm::slerp(baseRotation, target->Rotation(), Engine::Maths::Clamp01(rotationDamping * deltaTime));
-    glm::vec3 direction = (baseRotation * Engine::Maths::Euler({orbitY, orbitX, 0.0f})) * kForward;
-    glm::vec3 wanted = position - direction * currentDistance;
-    if (vehicle && controller && controller->cameraCollisions) {
-        uint32_t mask = controller->collisionMask;
-        if (camera) {
-            glm::vec3 d = wanted - position;
-            float length = glm::length(d);
-            glm::vec3 unit = length > 1e-5f ? d / length : glm::vec3(0.0f);
-            float radius = camera->nearClip * std::tan(glm::radians(camera->fieldOfView) / 2.0f) + 0.1f;
-            float reach = vehicle->SphereRaycastOthers(position, unit, radius, std::max(length - camera->nearClip, 0.0f), mask);
-            wanted = position + unit * reach;
-        } else {
-            wanted = vehicle->RaycastOthers(position, wanted, mask);
-        }
+    const bool collides = vehicle && controller && controller->cameraCollisions;
+    if (collides) {
+        Lift(position, *vehicle, deltaTime);
+    } else {
+        lift = 0.0f;
+    }
+    glm::vec3 wanted = position - Direction(lift) * currentDistance;
+    if (collides) {
+        wanted = position - Direction(lift) * Reach(position, Direction(lift), *vehicle);
     }
     self.SetPose(wanted, Engine::Maths::LookRotation(position - wanted));
     if (camera) {
         camera->keepInView = position;  // the trees between the camera and the bus make way for it
     }
+}
+
+glm::vec3 CameraThirdPerson::Direction(float rise) const {
+    const float pitch = std::min(orbitY + rise, std::max(orbitY, maxVerticalAngle));
+    return (baseRotation * Engine::Maths::Euler({pitch, orbitX, 0.0f})) * kForward;
+}
+
+float CameraThirdPerson::Reach(const glm::vec3& from, const glm::vec3& direction, VehicleController& vehicle) const {
+    const uint32_t mask = controller->collisionMask;
+    if (camera) {
+        const float radius = camera->nearClip * std::tan(glm::radians(camera->fieldOfView) / 2.0f) + 0.1f;
+        return vehicle.SphereRaycastOthers(from, -direction, radius, std::max(currentDistance - camera->nearClip, 0.0f), mask);
+    }
+    return glm::distance(from, vehicle.RaycastOthers(from, from - direction * currentDistance, mask));
+}
+
+void CameraThirdPerson::Lift(const glm::vec3& from, VehicleController& vehicle, float dt) {
+    // Pulled in close, the camera would stand on the bus's tail or inside it, with a wall filling the picture: it
+    // climbs instead, to the lowest line over what stands behind, and settles back down once the way is clear.
+    // A line is good enough when the camera keeps most of its distance, or, close in, stands well over the roof.
+    // Where none is, under a roof or an arch, the one that leaves the camera furthest out will do.
+    float bestReach = -1.0f;
+    float best = 0.0f;
+    auto clear = [&](float rise) {
+        const glm::vec3 direction = Direction(rise);
+        const float reach = Reach(from, direction, vehicle);
+        if (reach > bestReach + 0.01f) {
+            bestReach = reach;
+            best = rise;
+        }
+        return reach >= liftBelow * currentDistance || (reach >= liftLeast && -direction.y * reach >= roofClearance);
+    };
+    float wanted = 0.0f;
+    if (maxLift > 0.0f && liftStep > 0.0f && !clear(0.0f)) {
+        wanted = -1.0f;
+        for (float rise = liftStep; rise <= maxLift + 1e-3f && wanted < 0.0f; rise += liftStep) {
+            if (clear(std::min(rise, maxLift))) {
+                wanted = std::min(rise, maxLift);
+            }
+        }
+        if (wanted < 0.0f) {
+            wanted = best;
+        }
+    }
+    const float rate = wanted > lift ? liftRate : lowerRate;
+    lift = Engine::Maths::Lerp(lift, wanted, rate * dt);
 }
 
 void CameraThirdPerson::OnDisable(Engine::Transform& /*self*/, Engine::Transform* /*target*/) {

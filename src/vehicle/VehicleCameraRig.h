@@ -127,6 +127,15 @@ public:
     float orbitReturnSpeed = 4.0f;
     float orbitReturnDelay = 2.0f;  ///< s
     float audioListenerDistance = 0.6f;
+    /// Share of the view distance: a wall nearer than that behind the bus lifts the camera over it, until it keeps
+    /// that share, or stands `roofClearance` over the look-at point and `liftLeast` from it.
+    float liftBelow = 0.6f;
+    float roofClearance = 3.0f;  ///< m
+    float liftLeast = 4.0f;      ///< m
+    float maxLift = 60.0f;       ///< degrees the view may climb above its own pitch, up to `maxVerticalAngle`
+    float liftStep = 10.0f;      ///< degrees between the lines tried on the way up
+    float liftRate = 4.0f;       ///< 1/s: how briskly it climbs
+    float lowerRate = 1.5f;      ///< 1/s: how gently it comes back down
 
     void SetViewConfig(const VehicleViewConfig& config) override;
     void Initialize(Engine::Transform& self) override;
@@ -138,9 +147,15 @@ public:
     void GoToDefaultPosition(bool go) override { goToDefaultPosition = go; }
     [[nodiscard]] bool HasReachedDefaultPosition() const override { return isAtDefaultPosition; }
     [[nodiscard]] float OrbitX() const { return orbitX; }
+    [[nodiscard]] float LiftAngle() const { return lift; }  ///< degrees the view has climbed over a wall behind the bus
 
 private:
     [[nodiscard]] float WantedAngle(const Engine::Transform& target) const;
+    /// From the bus towards the camera, reversed: the way the view looks, with `rise` degrees more pitch.
+    [[nodiscard]] glm::vec3 Direction(float rise) const;
+    /// m the camera can stand from `from` back along `direction` before it meets what is not the bus.
+    [[nodiscard]] float Reach(const glm::vec3& from, const glm::vec3& direction, VehicleController& vehicle) const;
+    void Lift(const glm::vec3& from, VehicleController& vehicle, float dt);
 
     Engine::Ref<Engine::Camera> camera;
     float distance = 14.0f;
@@ -158,6 +173,7 @@ private:
     glm::quat baseRotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool goToDefaultPosition = false;
     bool isAtDefaultPosition = true;
+    float lift = 0.0f;  // degrees
 };
 
 /// A free-flying camera for looking round.

@@ -31,6 +31,7 @@
 #include "roadnet/CellStreamingManager.h"
 #include "roadnet/ERISerialization.h"
 #include "roadnet/StreetLights.h"
+#include "routes/BusStop.h"
 #include "settings/GraphicsOptions.h"
 #include "settings/VegetationSettings.h"
 #include "vehicle/Bus.h"
@@ -235,33 +236,56 @@ TEST(CityScene, ACellsTreesTheirShadowsAndTheirTrunksFollowTheVegetationOption) 
     Engine::ResetGlobals();
 }
 
-// A shelter carries the name the drive shows for its stop, on the fascia over the pavement, read from the road.
-TEST(CityScene, EveryShelterCarriesItsStopsNameTowardsTheRoad) {
-    std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
-    ASSERT_TRUE(std::filesystem::exists(data / "city" / "stops.json")) << "bake the data first";
-    Engine::ResetGlobals();
-    Engine::Log::ResetErrorCount();
-    Engine::Assets::SetDataFolder(data);
-    Content::RegisterPhysicsLayers();
-    Content::RegisterBusStopScene();
-    const ERINetwork network = ERISerialization::LoadNetwork(data / "eri_network.json");
-    ERINetwork::SetInstance(std::make_shared<ERINetwork>(network));
-    Engine::World world;
-    Engine::AssetLoader loader(world);
-    auto stops = Engine::Assets::LoadScene("BusStops");
-    for (int i = 0; i < 5 && !stops.IsDone(); ++i)
-        world.Tick(1.0f / 60.0f);
-    ASSERT_TRUE(stops.Succeeded());
-    Engine::Scene& scene = *stops.Result();
+/// The stops' scene, loaded as the drive loads it, with the baked catalogue of stops and the road network.
+class StopsScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+        ASSERT_TRUE(std::filesystem::exists(data / "city" / "stops.json")) << "bake the data first";
+        Engine::ResetGlobals();
+        Engine::Log::ResetErrorCount();
+        Engine::Assets::SetDataFolder(data);
+        Content::RegisterPhysicsLayers();
+        Content::RegisterBusStopScene();
+        network = ERISerialization::LoadNetwork(data / "eri_network.json");
+        ERINetwork::SetInstance(std::make_shared<ERINetwork>(network));
+        loader = std::make_unique<Engine::AssetLoader>(world);
+        handle = Engine::Assets::LoadScene("BusStops");
+        for (int i = 0; i < 5 && !handle.IsDone(); ++i)
+            world.Tick(1.0f / 60.0f);
+        ASSERT_TRUE(handle.Succeeded());
+        stopsFile = ReadJson(data / "city" / "stops.json");
+        ASSERT_FALSE(stopsFile["stops"].empty());
+    }
+    void TearDown() override {
+        EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+        handle = {};
+        loader.reset();
+        Engine::ResetGlobals();
+    }
 
-    const nlohmann::json stopsFile = ReadJson(data / "city" / "stops.json");
-    ASSERT_FALSE(stopsFile["stops"].empty());
+    /// The scene's root object of that name, or none.
+    Engine::Ref<Engine::Object> Root(const std::string& name) {
+        Engine::Scene& scene = *handle.Result();
+        for (size_t i = 0; i < scene.RootCount(); ++i)
+            if (scene.Root(i).Name() == name)
+                return Engine::Ref<Engine::Object>(scene.Root(i));
+        return {};
+    }
+
+    std::filesystem::path data;
+    ERINetwork network;
+    Engine::World world;
+    std::unique_ptr<Engine::AssetLoader> loader;
+    Engine::AssetHandle<Engine::Scene> handle;
+    nlohmann::json stopsFile;
+};
+
+// A shelter carries the name the drive shows for its stop, on the fascia over the pavement, read from the road.
+TEST_F(StopsScene, EveryShelterCarriesItsStopsNameTowardsTheRoad) {
     for (const auto& stop : stopsFile["stops"]) {
         const std::string name = stop["name"];
-        Engine::Ref<Engine::Object> board;
-        for (size_t i = 0; i < scene.RootCount() && !board; ++i)
-            if (scene.Root(i).Name() == "ShelterName " + name)
-                board = Engine::Ref<Engine::Object>(scene.Root(i));
+        Engine::Ref<Engine::Object> board = Root("ShelterName " + name);
         ASSERT_TRUE(board) << name << " has no name on its shelter";
         auto letters = board->GetComponentsInChildren<Engine::Text>(true);
         ASSERT_EQ(letters.size(), 1u) << name;
@@ -277,8 +301,32 @@ TEST(CityScene, EveryShelterCarriesItsStopsNameTowardsTheRoad) {
         EXPECT_LT(glm::length(glm::vec3(where.x, 0.0f, where.z) - kerb), 1.0f) << name << ": away from its shelter";
         EXPECT_GT(glm::dot(board->GetTransform().Forward(), towardsKerb), 0.9f) << name << ": not facing the road";
     }
-    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
-    Engine::ResetGlobals();
+}
+
+// Passengers wait on the pavement, clear of a bus that pulls in close to the kerb and overhangs it, and short of the
+// pavement's back. They stood 2.4 to 4 m back from the kerb's edge, behind the shelter, in the hedges or gardens.
+TEST_F(StopsScene, EveryStopsPassengersWaitOnItsPavementClearOfABusAtTheKerb) {
+    constexpr float kBusReach = 0.45f;  // m over the kerb's edge that a bus pulling in close reaches, and a person's half width
+    for (const auto& stop : stopsFile["stops"]) {
+        const std::string name = stop["name"];
+        Engine::Ref<Engine::Object> object = Root("BusStop " + name);
+        ASSERT_TRUE(object) << name;
+        auto busStop = object->GetComponent<BusStop>();
+        ASSERT_TRUE(busStop) << name;
+        const ERIRoadData& road = network.GetRoad(stop["roadId"].get<int>());
+        // Every corner of the box where passengers' middles stand, and its middle, measured from the asphalt's edge.
+        for (float across : {-0.5f, 0.0f, 0.5f}) {
+            for (float along : {-0.5f, 0.0f, 0.5f}) {
+                const glm::vec3 local = busStop->spawnVolumeCentre + busStop->spawnVolumeSize * glm::vec3(across, 0.0f, along);
+                glm::vec3 point = object->GetTransform().TransformPoint(local);
+                glm::vec3 off = point - road.centerSpline->GetPos(road.centerSpline->ProjectPoint(point));
+                off.y = 0.0f;
+                const float fromEdge = glm::length(off) - road.width * 0.5f;
+                EXPECT_GT(fromEdge, kBusReach + 0.5f) << name << ": in a bus's reach";
+                EXPECT_LT(fromEdge, 2.5f - 0.25f) << name << ": off the pavement";
+            }
+        }
+    }
 }
 
 }  // namespace

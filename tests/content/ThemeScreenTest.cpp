@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRenderer.h"
@@ -202,6 +203,42 @@ TEST_F(ThemeScreen, AnOpenDropDownListsItsOptionsOverTheScreen) {
     for (auto& option : list->GetComponentsInChildren<Engine::Toggle>()) {
         EXPECT_GE(option->GetComponent<Engine::RectTransform>()->Size().y, Theme::kTouchTarget) << "options are big enough to touch";
     }
+}
+
+TEST_F(ThemeScreen, AListFadesAtAnEndOnlyWhileMoreOfItLiesBeyondAndStillTakesTapsThere) {
+    auto listOf = [](int entries) {
+        std::vector<Ui::Node> routes;
+        for (int i = 0; i < entries; ++i) {
+            routes.push_back(RouteEntry(std::to_string(i + 1), "Route", 1));
+        }
+        return Ui::Column(Theme::Panel, {Ui::ScrollList(std::move(routes))}).Width(600).Height(500);
+    };
+    Object& lists = Ui::BuildScreen(*scene, "Lists", Ui::Row(Theme::Screen, {listOf(12).Name("Long"), listOf(2).Name("Short")}), 10);
+    renderer->SetScreenSize({1280, 720});
+    Frame();
+    Object& longList = *lists.FindDescendant("Long")->FindDescendant("ScrollList");
+    Object& shortList = *lists.FindDescendant("Short")->FindDescendant("ScrollList");
+    auto fades = [](Object& list) {
+        return std::pair{list.FindChild("MoreAbove")->ActiveSelf(), list.FindChild("MoreBelow")->ActiveSelf()};
+    };
+    auto scrollTo = [&](float y) {
+        longList.GetComponent<Engine::ScrollView>()->SetNormalizedPosition({0.0f, y});
+        Frame();
+        Frame();
+    };
+    Frame();
+    EXPECT_EQ(fades(longList), std::pair(false, true)) << "at the top, more lies below";
+    EXPECT_EQ(fades(shortList), std::pair(false, false)) << "a list that fits shows no fade";
+    scrollTo(0.5f);
+    EXPECT_EQ(fades(longList), std::pair(true, true));
+    scrollTo(0.0f);
+    EXPECT_EQ(fades(longList), std::pair(true, false)) << "at the bottom, more lies above";
+
+    Object& above = *longList.FindChild("MoreAbove");
+    auto hits = Engine::UiSystem::Of(*world).Raycast(above.GetComponent<Engine::RectTransform>()->ScreenRect().Centre());
+    ASSERT_FALSE(hits.empty());
+    EXPECT_TRUE(hits.front().object->IsDescendantOf(*longList.FindChild("Content")))
+        << "the entry under the fade takes the tap, not " << hits.front().object->Name();
 }
 
 TEST_F(ThemeScreen, NothingIsCutOffFromFourByThreeToTwentyOneByNine) {

@@ -105,7 +105,7 @@ TEST_F(DriveTest, ACarefulDriveServesEveryStopAndRanksHigh) {
     EXPECT_EQ(result.NegativePassengerSatisfaction, 0);
     // Three arrivals judged on time and position, entering and leaving indicated, and the tickets.
     EXPECT_EQ(result.PositivePassengerSatisfaction, 3 * (2 + 2) + 3 * (1 + 1) + 3 * result.TicketsSold);
-    EXPECT_EQ(result.DriveError, 4) << "not kneeling is noted at every stop, and costs nothing";
+    EXPECT_EQ(result.DriveError, 0) << "not kneeling, which no control can do, is no fault";
     EXPECT_EQ(passengers.inBus, 0) << "everybody got off at the last stop";
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
@@ -148,13 +148,13 @@ TEST_F(DriveTest, OpeningTheDoorsAtAStopOffTheRouteIsAFault) {
     notifications->JudgeStopDoors();
     // Left the first stop without indicating, missed the stop before this one, and opened the doors here.
     EXPECT_EQ(satisfaction->NegativeSatisfaction(), -2.0f - 8.0f - 4.0f);
-    EXPECT_EQ(notifications->ErrorCount(), 4) << "with the kneeling at the first stop";
+    EXPECT_EQ(notifications->ErrorCount(), 3);
     notifications->BlockNotification(DrivingNotificationsType::WrongBusStop, true);
     notifications->AdvanceCooldowns(10.0f);
     Leave(2);
     Enter(3);
     notifications->JudgeStopDoors();
-    EXPECT_EQ(notifications->ErrorCount(), 5) << "the missed stop is noted, the blocked type is not";
+    EXPECT_EQ(notifications->ErrorCount(), 4) << "the missed stop is noted, the blocked type is not";
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ TEST_F(ScoringTest, ServingTheFirstStopJudgesOnlyTheKneelingAndLaterStopsEveryth
     notifications->StartedServing(Engine::Ref<Engine::Trackable>(first), 5.0f, 0.5f, false);
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].type, T::BusStopKneeling);
+    EXPECT_EQ(notifications->ErrorCount(), 0) << "no control kneels the bus: the drive's faults leave it out";
 
     notifications->OnStopLeft(Engine::Ref<Engine::Trackable>(first));
     heard.clear();
@@ -101,6 +102,12 @@ TEST_F(ScoringTest, ServingTheFirstStopJudgesOnlyTheKneelingAndLaterStopsEveryth
     EXPECT_EQ(heard[0].severity, 1.0f);
     EXPECT_EQ(heard[1].type, T::StoppedAtBusStopPosition);
     EXPECT_EQ(heard[1].severity, 1.0f);
+
+    notifications->OnStopLeft(Engine::Ref<Engine::Trackable>(second));
+    notifications->AdvanceCooldowns(60.0f);
+    Stop third;
+    notifications->StartedServing(Engine::Ref<Engine::Trackable>(third), -40.0f, 0.5f, true);
+    EXPECT_EQ(notifications->ErrorCount(), 1) << "a late stop is a fault";
 }
 
 TEST_F(ScoringTest, StopTimeAndPositionJudgements) {

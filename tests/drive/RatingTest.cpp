@@ -94,8 +94,8 @@ protected:
 TEST_F(DriveRulesTest, ACarefulDriveRanksHighAndARecklessOneLow) {
     const RatingResult careful = Drive({5.0f, 1.0f, true, 0, true});
     EXPECT_GE(careful.Rank, Rank::A);
-    // Nothing makes the bus kneel, so each served stop notes that fault, and it costs nothing.
-    EXPECT_EQ(careful.DriveError, 4);
+    // Nothing makes the bus kneel, so not kneeling is no fault of the drive's.
+    EXPECT_EQ(careful.DriveError, 0);
     EXPECT_EQ(careful.NegativePassengerSatisfaction, 0);
     EXPECT_GE(careful.TicketsSold, 1);
     EXPECT_EQ(careful.FixedPassengerSatisfaction, 60);

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "ScoringFixture.h"
 #include "drive/DriveNotificationManager.h"
 #include "routes/BusStop.h"
@@ -34,9 +36,17 @@ protected:
 };
 
 TEST_F(TicketTest, PricesComeFromTheDurationLessTheDiscount) {
-    EXPECT_FLOAT_EQ(tickets->PriceOf(D::Single, K::Regular), 2.5f);
-    EXPECT_FLOAT_EQ(tickets->PriceOf(D::Day, K::Student), 4.5f);
-    EXPECT_FLOAT_EQ(tickets->PriceOf(D::Week, K::Senior), 10.0f);
+    EXPECT_FLOAT_EQ(tickets->PriceOf(D::Single, K::Regular), 4.0f);
+    EXPECT_FLOAT_EQ(tickets->PriceOf(D::Day, K::Student), 9.0f);
+    EXPECT_FLOAT_EQ(tickets->PriceOf(D::Week, K::Senior), 20.0f);
+    // Every other sum in the game is whole; a fare must not show cents after its discount (a student's single read
+    // "1.88" once).
+    for (D duration : {D::Single, D::Day, D::Week}) {
+        for (K kind : {K::Regular, K::Student, K::Senior}) {
+            const float price = tickets->PriceOf(duration, kind);
+            EXPECT_FLOAT_EQ(price, std::round(price)) << static_cast<int>(duration) << " " << static_cast<int>(kind);
+        }
+    }
 }
 
 TEST_F(TicketTest, WithNoChanceThereIsNeverARequest) {

@@ -28,25 +28,29 @@ TEST_F(DriveInput, KeyboardDrivesTheBusAndTheSteeringAverageFollowsOverHalfASeco
     Send(Engine::KeyEvent{"s", false});
 
     Send(Engine::KeyEvent{"d", true});
-    EXPECT_FLOAT_EQ(vehicleInput->Steering(), 1.0f) << "full keyboard steering stays full under the soft curve";
-    Hold(20);
-    EXPECT_GT(vehicleInput->SteeringFilterd(), 0.3f);
-    EXPECT_LT(vehicleInput->SteeringFilterd(), 0.6f) << "the average climbs over about 50 frames";
+    Hold(2);
+    EXPECT_GT(vehicleInput->Steering(), 0.0f);
+    EXPECT_LT(vehicleInput->Steering(), 0.1f) << "a key turns the wheel over a moment, not at once";
     Hold(40);
+    EXPECT_FLOAT_EQ(vehicleInput->Steering(), 1.0f) << "full keyboard steering stays full under the soft curve";
+    Hold(60);
     EXPECT_NEAR(vehicleInput->SteeringFilterd(), 1.0f, 1e-4f);
     Send(Engine::KeyEvent{"d", false});
-    EXPECT_FLOAT_EQ(vehicleInput->Steering(), 0.0f);
+    EXPECT_GT(vehicleInput->Steering(), 0.5f);
+    Hold(30);
+    EXPECT_FLOAT_EQ(vehicleInput->Steering(), 0.0f) << "and back to the middle once let go";
     EXPECT_NE(std::ranges::find(reported, UserAction::BusSteer), reported.end());
     EXPECT_NE(std::ranges::find(reported, UserAction::BusThrottle), reported.end());
 }
 
 TEST_F(DriveInput, TheSteeringAverageSpansTheSameTimeAtThirtyFrames) {
     Start();
-    Send(Engine::KeyEvent{"a", true});
+    Send(Engine::PadConnectedEvent{0, "Test Pad"});
+    Send(Engine::PadControlEvent{0, "leftStick", 0.0f, {-1.0f, 0.0f}});
     for (int i = 0; i < 12; ++i) {
         world.Tick(1.0f / 30.0f);
     }
-    EXPECT_NEAR(vehicleInput->SteeringFilterd(), -12.0f / 25.0f, 0.05f) << "0.4 s of a 0.83 s window";
+    EXPECT_NEAR(vehicleInput->SteeringFilterd(), -13.0f / 25.0f, 0.05f) << "0.43 s of a 0.83 s window";
 }
 
 TEST_F(DriveInput, APadDrivesWithItsOwnSensitivityAndLetsGoWhenUnplugged) {
@@ -91,6 +95,7 @@ TEST_F(DriveInput, TiltSteersOnlyWithTheTiltMethodChosenAndATouchDevice) {
 
     Send(Engine::KeyEvent{"a", true});
     EXPECT_EQ(Method(), InputMethod::Keyboard);
+    Hold(40);
     EXPECT_FLOAT_EQ(vehicleInput->Steering(), -1.0f) << "the keys steer once the player uses them";
 }
 
@@ -155,6 +160,36 @@ TEST_F(DriveInput, AKeyboardThatIsReallyAPadDoesNotSwitchToKeys) {
     Start();
     input.Keyboard().SetProductName("Wireless CONTROLLER keys");
     Send(Engine::KeyEvent{"w", true});
+    EXPECT_EQ(Method(), InputMethod::Touch);
+}
+
+TEST_F(DriveInput, APlatformThatExpectsAPadNamesTheKeysWhileThereIsNone) {
+    Start(InputMethod::GamePad);
+    EXPECT_EQ(Method(), InputMethod::Keyboard) << "no pad is plugged in";
+    Send(Engine::PadConnectedEvent{0, "Test Pad"});
+    EXPECT_EQ(Method(), InputMethod::GamePad) << "a pad that comes before anything was used is the one to play with";
+    Send(Engine::PadConnectedEvent{1, "Second Pad"});
+    Send(Engine::PadDisconnectedEvent{0});
+    EXPECT_EQ(Method(), InputMethod::GamePad) << "another pad is still there";
+    Send(Engine::PadDisconnectedEvent{1});
+    EXPECT_EQ(Method(), InputMethod::Keyboard) << "the pad in use is gone";
+
+    Send(Engine::KeyEvent{"w", true});
+    Send(Engine::PadConnectedEvent{0, "Test Pad"});
+    EXPECT_EQ(Method(), InputMethod::Keyboard) << "once keys were used, a pad counts from its first press";
+    Send(Engine::PadControlEvent{0, "buttonSouth", 1.0f});
+    Send(Engine::PadControlEvent{0, "buttonSouth", 0.0f});
+    EXPECT_EQ(Method(), InputMethod::GamePad);
+}
+
+TEST_F(DriveInput, APhoneWhosePadGoesShowsTheScreensControlsAgain) {
+    Start();
+    Send(Engine::PadConnectedEvent{0, "Test Pad"});
+    EXPECT_EQ(Method(), InputMethod::Touch) << "a phone does not take a pad for granted";
+    Send(Engine::PadControlEvent{0, "buttonSouth", 1.0f});
+    Send(Engine::PadControlEvent{0, "buttonSouth", 0.0f});
+    ASSERT_EQ(Method(), InputMethod::GamePad);
+    Send(Engine::PadDisconnectedEvent{0});
     EXPECT_EQ(Method(), InputMethod::Touch);
 }
 

@@ -71,8 +71,9 @@ protected:
         Engine::ResetGlobals();
     }
 
-    /// Builds the services; a test may first plug in a tilt sensor or set options.
-    void Start() {
+    /// Builds the services, on a platform that expects `defaultMethod`; a test may first plug in a tilt sensor or a
+    /// pad, or set options.
+    void Start(Taviq::Kelvor::InputMethod defaultMethod = Taviq::Kelvor::InputMethod::Touch) {
         Engine::Object& root = world.PersistentScene().CreateObject("ApplicationManager");
         players = &root.AddComponent<Taviq::Kelvor::PlayerInputManager>();
         methods = &root.AddComponent<Taviq::Kelvor::InputMethodManager>();
@@ -84,7 +85,7 @@ protected:
         hooks.reportAction = [this](Taviq::Kelvor::UserAction a) { reported.push_back(a); };
         players->InitDependencies(Engine::InputActionAsset::FromJson(ReadAsset("Controls.json"), "Controls.json"), hooks);
         players->Init();
-        methods->Init(Taviq::Kelvor::InputMethod::Touch, Taviq::Kelvor::InputDisplayType::Automatic, {});
+        methods->Init(defaultMethod, Taviq::Kelvor::InputDisplayType::Automatic, {});
         methods->PropertyChanged().Add(root, [this](const auto&, std::string_view name) { notices.emplace_back(name); });
 
         Engine::Object& busObject = world.PersistentScene().CreateObject("Bus");

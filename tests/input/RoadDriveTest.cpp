@@ -23,28 +23,18 @@
 namespace InputTests {
 namespace {
 
-/// One way of working the pedals and the wheel: what a player does with one device.
-struct Driver {
-    std::string name;
-    std::function<void(class RoadDrive&)> setUp;
-    std::function<void(class RoadDrive&, bool)> throttle;
-    std::function<void(class RoadDrive&, bool)> steerRight;
-    std::function<void(class RoadDrive&, bool)> brake;
-
-    friend void PrintTo(const Driver& driver, std::ostream* os) { *os << driver.name; }
-};
-
 /// A flat road and a 12 t bus with the player's input, on the drive's real actions.
-class RoadDrive : public DriveInput, public ::testing::WithParamInterface<Driver> {
+class FlatRoad : public DriveInput {
 public:
-    void SetUp() override {
+    /// `setUp` plugs in devices and options before the services start.
+    void Build(const std::function<void(FlatRoad&)>& setUp) {
         Engine::Physics::ResetSettings();
         Taviq::Kelvor::ERINetwork::SetInstance(std::make_shared<Taviq::Kelvor::ERINetwork>());
         Engine::Object& ground = world.PersistentScene().CreateObject("ground");
         ground.GetTransform().SetPose({0.0f, -0.5f, 0.0f}, glm::quat(1, 0, 0, 0));
         ground.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({6000.0f, 1.0f, 6000.0f}); });
-        if (GetParam().setUp) {
-            GetParam().setUp(*this);
+        if (setUp) {
+            setUp(*this);
         }
         Start();
         MakeBus(vehicleInput->Owner());
@@ -115,6 +105,22 @@ public:
     Taviq::Kelvor::VehicleController* controller = nullptr;
 };
 
+/// One way of working the pedals and the wheel: what a player does with one device.
+struct Driver {
+    std::string name;
+    std::function<void(FlatRoad&)> setUp;
+    std::function<void(FlatRoad&, bool)> throttle;
+    std::function<void(FlatRoad&, bool)> steerRight;
+    std::function<void(FlatRoad&, bool)> brake;
+
+    friend void PrintTo(const Driver& driver, std::ostream* os) { *os << driver.name; }
+};
+
+class RoadDrive : public FlatRoad, public ::testing::WithParamInterface<Driver> {
+public:
+    void SetUp() override { Build(GetParam().setUp); }
+};
+
 TEST_P(RoadDrive, TheSameStretchWithATurnAndAStop) {
     const Driver& driver = GetParam();
     driver.throttle(*this, true);
@@ -143,54 +149,114 @@ TEST_P(RoadDrive, TheSameStretchWithATurnAndAStop) {
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 
-void Key(RoadDrive& drive, const char* key, bool down) { drive.Queue(Engine::KeyEvent{key, down}); }
-void Pad(RoadDrive& drive, const char* control, float value, glm::vec2 vector = {}) {
+void Key(FlatRoad& drive, const char* key, bool down) { drive.Queue(Engine::KeyEvent{key, down}); }
+void Pad(FlatRoad& drive, const char* control, float value, glm::vec2 vector = {}) {
     drive.Queue(Engine::PadControlEvent{0, control, value, vector});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDevice, RoadDrive,
                          ::testing::Values(Driver{"Keyboard",
                                                   {},
-                                                  [](RoadDrive& d, bool on) { Key(d, "w", on); },
-                                                  [](RoadDrive& d, bool on) { Key(d, "d", on); },
-                                                  [](RoadDrive& d, bool on) { Key(d, "s", on); }},
+                                                  [](FlatRoad& d, bool on) { Key(d, "w", on); },
+                                                  [](FlatRoad& d, bool on) { Key(d, "d", on); },
+                                                  [](FlatRoad& d, bool on) { Key(d, "s", on); }},
                                            Driver{"Gamepad",
-                                                  [](RoadDrive& d) {
+                                                  [](FlatRoad& d) {
                                                       d.Queue(Engine::PadConnectedEvent{0, "Test Pad"});
                                                   },
-                                                  [](RoadDrive& d, bool on) { Pad(d, "rightTrigger", on ? 1.0f : 0.0f); },
-                                                  [](RoadDrive& d, bool on) {
+                                                  [](FlatRoad& d, bool on) { Pad(d, "rightTrigger", on ? 1.0f : 0.0f); },
+                                                  [](FlatRoad& d, bool on) {
                                                       Pad(d, "leftStick", 0.0f, {on ? 0.8f : 0.0f, 0.0f});
                                                   },
-                                                  [](RoadDrive& d, bool on) { Pad(d, "leftTrigger", on ? 1.0f : 0.0f); }},
-                                           Driver{"Touch", [](RoadDrive& d) { d.TouchHud(); },
-                                                  [](RoadDrive& d, bool on) {
+                                                  [](FlatRoad& d, bool on) { Pad(d, "leftTrigger", on ? 1.0f : 0.0f); }},
+                                           Driver{"Touch", [](FlatRoad& d) { d.TouchHud(); },
+                                                  [](FlatRoad& d, bool on) {
                                                       d.Finger(1, {1728, 324}, {1728, 444}, on);
                                                   },
-                                                  [](RoadDrive& d, bool on) {
+                                                  [](FlatRoad& d, bool on) {
                                                       d.Finger(2, {288, 474}, {438, 324}, on);
                                                   },  // a quarter turn of the wheel
-                                                  [](RoadDrive& d, bool on) {
+                                                  [](FlatRoad& d, bool on) {
                                                       d.Finger(3, {1440, 324}, {1440, 444}, on);
                                                   }},
                                            Driver{"Tilt",
-                                                  [](RoadDrive& d) {
+                                                  [](FlatRoad& d) {
                                                       d.TouchHud();
                                                       d.Queue(Engine::TiltEvent{Engine::TiltAbout(0.0f)});
                                                       d.ReadDevices();
                                                       Taviq::Kelvor::MobileSteeringMethodOption steering;
                                                       steering.ApplySetting(3, 4);
                                                   },
-                                                  [](RoadDrive& d, bool on) {
+                                                  [](FlatRoad& d, bool on) {
                                                       d.Finger(1, {1728, 324}, {1728, 444}, on);
                                                   },
-                                                  [](RoadDrive& d, bool on) {
+                                                  [](FlatRoad& d, bool on) {
                                                       d.Queue(Engine::TiltEvent{Engine::TiltAbout(on ? 35.0f : 0.0f)});
                                                   },
-                                                  [](RoadDrive& d, bool on) {
+                                                  [](FlatRoad& d, bool on) {
                                                       d.Finger(3, {1440, 324}, {1440, 444}, on);
                                                   }}),
                          [](const ::testing::TestParamInfo<Driver>& info) { return info.param.name; });
+
+/// A key held for a while, at a speed, and the steer angle the wheels then stand at.
+struct KeyHold {
+    std::string name;
+    float speed;    ///< m/s the bus rolls at when the key goes down
+    float seconds;  ///< s the key is held
+    float least;    ///< degrees
+    float most;     ///< degrees
+
+    friend void PrintTo(const KeyHold& hold, std::ostream* os) { *os << hold.name; }
+};
+
+class KeySteering : public FlatRoad, public ::testing::WithParamInterface<KeyHold> {
+public:
+    void SetUp() override { Build({}); }
+    /// The bus rolling straight at `speed`, with nothing pressed.
+    void Roll(float speed) {
+        body->SetVelocity(body->Rotation() * glm::vec3(0.0f, 0.0f, speed));
+        Run(0.3f);
+    }
+};
+
+TEST_P(KeySteering, AKeyTurnsTheWheelOverAMomentAndLessFarAtSpeed) {
+    const KeyHold& hold = GetParam();
+    Roll(hold.speed);
+    ASSERT_NEAR(controller->Speed(), hold.speed, 0.5f);
+    Send(Engine::KeyEvent{"d", true});
+    Run(hold.seconds);
+    EXPECT_GE(std::abs(controller->SteerAngle()), hold.least);
+    EXPECT_LE(std::abs(controller->SteerAngle()), hold.most);
+    Send(Engine::KeyEvent{"d", false});
+    Run(0.5f);
+    EXPECT_LT(std::abs(controller->SteerAngle()), 1.5f) << "let go, the wheel comes back to the middle";
+}
+
+// The bus's lock is 45 degrees on a 6 m wheelbase. Under way the controller's steering aid adds to what the key
+// gives about half the angle by which the bus's middle slides across its heading in the turn.
+INSTANTIATE_TEST_SUITE_P(Table, KeySteering,
+                         ::testing::Values(KeyHold{"AtRestATapTurnsItALittle", 0.0f, 0.1f, 1.0f, 12.0f},
+                                           KeyHold{"AtRestAHeldKeyReachesTheLock", 0.0f, 1.0f, 43.0f, 45.5f},
+                                           KeyHold{"At30KmhHalfTheLock", 8.0f, 1.0f, 14.0f, 34.0f},
+                                           KeyHold{"At50KmhASixthOfIt", 14.0f, 1.0f, 3.0f, 11.0f},
+                                           KeyHold{"At50KmhATapOnlyNudgesIt", 14.0f, 0.1f, 0.2f, 3.0f}),
+                         [](const ::testing::TestParamInfo<KeyHold>& info) { return info.param.name; });
+
+TEST_F(DriveInput, AKeyTakenUpWhileTheStickSteersGoesOnFromWhereTheStickLeftTheWheel) {
+    Start();
+    Send(Engine::PadConnectedEvent{0, "Test Pad"});
+    Send(Engine::PadControlEvent{0, "leftStick", 0.0f, {1.0f, 0.0f}});
+    EXPECT_FLOAT_EQ(vehicleInput->Steering(), 1.0f) << "the stick steers at once";
+    Send(Engine::KeyEvent{"d", true});
+    Send(Engine::PadControlEvent{0, "leftStick", 0.0f, {0.0f, 0.0f}});
+    Hold(3);
+    EXPECT_GT(vehicleInput->Steering(), 0.9f) << "the key holds the wheel where it was, with no jerk to the middle and back";
+    Send(Engine::KeyEvent{"d", false});
+    Hold(3);
+    EXPECT_GT(vehicleInput->Steering(), 0.5f) << "and it then comes back over a moment";
+    Hold(30);
+    EXPECT_FLOAT_EQ(vehicleInput->Steering(), 0.0f);
+}
 
 }  // namespace
 }  // namespace InputTests

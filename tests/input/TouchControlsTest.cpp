@@ -122,12 +122,19 @@ TEST_F(TouchControls, HidingAControlInMidDragLetsGoOfIt) {
     EXPECT_FALSE(pedal->IsDragging());
 }
 
-TEST_F(TouchControls, SteeringButtonsSteerFullyWhileHeld) {
+TEST_F(TouchControls, SteeringButtonsTurnTheWheelAsKeysDo) {
     Touch(3, TouchPhase::Began, {960, 108});
     Frame();
-    EXPECT_FLOAT_EQ(vehicleInput->Steering(), 1.0f);
+    EXPECT_GT(vehicleInput->Steering(), 0.0f);
+    EXPECT_LT(vehicleInput->Steering(), 0.1f) << "over a moment, not at once";
+    for (int i = 0; i < 40; ++i) {
+        Frame();
+    }
+    EXPECT_FLOAT_EQ(vehicleInput->Steering(), 1.0f) << "fully while held";
     Touch(3, TouchPhase::Ended, {960, 108});
-    Frame();
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+    }
     EXPECT_FLOAT_EQ(vehicleInput->Steering(), 0.0f);
 }
 
@@ -136,7 +143,7 @@ TEST_F(TouchControls, ABusButtonClickedWithTheMouseKeepsTheTextsOfKeysAndMouse) 
     ASSERT_EQ(Method(), Taviq::Kelvor::InputMethod::Keyboard);
     Send(Engine::MouseButtonEvent{"leftButton", true});
     Frame();
-    ASSERT_FLOAT_EQ(vehicleInput->Steering(), 1.0f) << "the click holds the button";
+    ASSERT_GT(vehicleInput->Steering(), 0.0f) << "the click holds the button";
     EXPECT_EQ(Method(), Taviq::Kelvor::InputMethod::Keyboard);
     Send(Engine::MouseButtonEvent{"leftButton", false});
     Frame();

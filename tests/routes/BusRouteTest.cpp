@@ -77,6 +77,38 @@ TEST_F(RouteTest, EveryStopIsPreparedServedAndLeftInOrderAndTheEndComesTwice) {
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 
+// The guide's lesson holds the clock: held on the way, the budget stands; held across leaving a stop, the next
+// stop's budget starts only when the hold ends.
+TEST_F(RouteTest, AHeldTimetableStandsAndRunsOnFromWhereItStood) {
+    AddStop(0.0f);
+    AddStop(100.0f);
+    AddStop(200.0f);
+    MakeRoute();
+    Enter(0);
+    route->StartRoute();
+    Serve(0);
+    Leave(0);
+    Pass(10.0f);
+    route->HoldTimetable(true);
+    route->HoldTimetable(true);
+    Pass(30.0f);
+    EXPECT_NEAR(route->GetRemainingTimeForCurrentStop(), 50.0f, 0.05f);
+    route->HoldTimetable(false);
+    route->HoldTimetable(false);
+    Pass(5.0f);
+    EXPECT_NEAR(route->GetRemainingTimeForCurrentStop(), 45.0f, 0.05f);
+
+    route->HoldTimetable(true);
+    Enter(1);
+    Serve(1);
+    Leave(1);
+    Pass(20.0f);
+    EXPECT_NEAR(route->GetRemainingTimeForCurrentStop(), 60.0f, 0.05f) << "the next stop's budget waits too";
+    route->HoldTimetable(false);
+    Pass(15.0f);
+    EXPECT_NEAR(route->GetRemainingTimeForCurrentStop(), 45.0f, 0.05f);
+}
+
 TEST_F(RouteTest, LeavingWhilePassengersWaitForgetsThemAndTheLastStopWaitsForTheAlighting) {
     AddStop(0.0f);
     AddStop(100.0f);

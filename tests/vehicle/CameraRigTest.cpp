@@ -119,6 +119,66 @@ TEST_F(CameraRigTest, TheChaseViewDrawsInBeforeAWallBesideItFillsThePicture) {
     EXPECT_LT(largestStep, 0.4f) << "gliding in, not in one jump";
 }
 
+TEST_F(CameraRigTest, AWallRightBehindTheBusLiftsTheViewOverItsRoofAndLetsItDownAfter) {
+    Engine::Object& offset = rig->Owner().AddChild("CameraOffset");
+    Engine::Object& eye = offset.AddChild("Eye");
+    eye.AddComponent<Engine::Camera>();
+    rig->SetEnabled(false);
+    rig->SetEnabled(true);
+    Frame();
+    // The bus backed up to a house: its tail (at z = -6, roof 2.7 m high) half a metre from the wall.
+    Engine::Object& wall = Scene().CreateObject("house");
+    wall.GetTransform().SetPosition({0.0f, 4.0f, -8.5f});
+    wall.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({20.0f, 8.0f, 4.0f}); });
+    Run(2.0f);
+    const glm::vec3 at = eye.GetTransform().Position();
+    EXPECT_GT(at.z, -6.5f) << "on the bus's side of the wall";
+    EXPECT_GT(at.y, 2.7f + 2.0f) << "well over the roof, not in the bus nor on its tail";
+    EXPECT_GT(rig->thirdPerson.LiftAngle(), 5.0f);
+    const glm::vec3 toBus = Engine::Maths::Normalise(Position() + glm::vec3(0, 2.5f, 0) - at);
+    EXPECT_GT(glm::dot(eye.GetTransform().Forward(), toBus), 0.99f) << "still looking at the bus";
+
+    wall.Destroy();
+    Run(5.0f);
+    EXPECT_LT(rig->thirdPerson.LiftAngle(), 0.5f) << "the way clear, the view settles back behind the bus";
+    EXPECT_LT(CameraPosition().z, Position().z - 8.0f);
+}
+
+/// Degrees from +z towards +x of a direction along the ground.
+float Yaw(const glm::vec3& direction) { return glm::degrees(std::atan2(direction.x, direction.z)); }
+float Wrapped(float degrees) { return std::remainder(degrees, 360.0f); }
+
+TEST_F(CameraRigTest, InATurnTheChaseViewTrailsTheBusByWhatItsDampingGivesAtAnyFrameRate) {
+    // Its heading eases after the bus's at the view's damping, so in a steady turn it trails by about the turn rate
+    // over that damping, the slower the frames the less; and no more than that, so the road ahead stays in sight.
+    for (float fps : {60.0f, 15.0f}) {
+        SCOPED_TRACE(fps);
+        input->throttle = 0.6f;
+        RunUntil([&] { return Speed() > 7.0f; }, 20.0f);
+        input->throttle = 0.15f;
+        input->steering = 0.3f;
+        for (int i = 0; i < static_cast<int>(3.0f * fps); ++i) {
+            world.Tick(1.0f / fps);
+        }
+        const float before = Yaw(body->GetTransform().Forward());
+        float worst = 0.0f;
+        for (int i = 0; i < static_cast<int>(fps); ++i) {
+            world.Tick(1.0f / fps);
+            worst = std::max(worst, std::abs(Wrapped(Yaw(body->GetTransform().Forward()) - Yaw(rig->GetTransform().Forward()))));
+        }
+        const float rate = std::abs(Wrapped(Yaw(body->GetTransform().Forward()) - before));  // degrees in that second
+        ASSERT_GT(rate, 15.0f) << "a real turn";
+        EXPECT_LT(worst, rate / rig->thirdPerson.rotationDamping + 2.0f);
+        EXPECT_GT(worst, rate / rig->thirdPerson.rotationDamping * 0.6f) << "smoothed, not nailed to the bus";
+        input->steering = 0.0f;
+        input->throttle = 0.0f;
+        input->brake = 1.0f;
+        RunUntil([&] { return std::abs(Speed()) < 0.1f; }, 20.0f);
+        input->brake = 0.0f;
+        Run(1.0f);
+    }
+}
+
 TEST_F(CameraRigTest, ModesCycleThroughTheEnabledOnesAndLockHolds) {
     rig->NextCameraMode();
     EXPECT_EQ(rig->CurrentMode(), Mode::FirstPerson) << "wrapping past the free camera";

@@ -424,6 +424,37 @@ bool Playtest::Shot(const std::string& file) {
     return true;
 }
 
+bool Playtest::ExpectTouchTargets() {
+    constexpr float kLeast = 88.0f - 0.5f;  // units; what layout rounds away is no fault
+    auto& ui = Engine::UiSystem::Of(game->Host().GetWorld());
+    ui.LayoutAll();
+    std::vector<std::string> small;
+    for (auto& canvas : ui.Canvases()) {
+        const float scale = canvas->ScaleFactor();
+        for (auto& control : canvas->Owner().GetComponentsInChildren<Engine::Selectable>()) {
+            if (!control || !Visible(control->Owner()) || !control->IsInteractable()) {
+                continue;
+            }
+            auto rect = control->Owner().GetComponent<Engine::RectTransform>();
+            if (!rect || scale <= 0.0f) {
+                continue;
+            }
+            const glm::vec2 size = rect->ScreenRect().Size() / scale;
+            if (size.x < kLeast || size.y < kLeast) {
+                small.push_back(fmt::format("\"{}\" {:.0f} x {:.0f}", control->Owner().Name(), size.x, size.y));
+            }
+        }
+    }
+    if (!small.empty()) {
+        std::string list;
+        for (const std::string& entry : small) {
+            list += (list.empty() ? "" : ", ") + entry;
+        }
+        return Fail("controls under 88 units in " + StateName() + ": " + list);
+    }
+    return true;
+}
+
 std::vector<std::pair<std::string, glm::vec2>> Playtest::VisibleControls() const {
     std::vector<std::pair<std::string, glm::vec2>> controls;
     auto& ui = Engine::UiSystem::Of(game->Host().GetWorld());
@@ -693,7 +724,8 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     if (command == "given") {
         if (w.size() < 2) {
             return Fail(
-                "given needs what: company, bus BUSID, route NUMBER, progress TYPE PARAM N, state NAME, time N, setting KEY INDEX, "
+                "given needs what: company, bus BUSID, bus-at X Z HEADING, route NUMBER, progress TYPE PARAM N, state NAME, time N, "
+                "setting KEY INDEX, "
                 "frame-time MS, event NAME, cheat TITLE, remote WHAT FILE, support-address ADDRESS or "
                 "drive");
         }
@@ -711,6 +743,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         if (w[1] == "camera") {
             return GivenCamera(w);
+        }
+        if (w[1] == "bus-at") {
+            return GivenBusAt(w);
         }
         if (w[1] == "passengers") {
             return GivenPassengers(w);
@@ -908,6 +943,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         if (!rendering || game->Renderer() == nullptr) {
             return Fail("expect-frame needs render on");
         }
+        std::printf("heaviest frame since render on: %d triangles, %d draw calls\n", stats->trianglesSinceOn, stats->drawCallsSinceOn);
         if (stats->trianglesSinceOn > *triangles || stats->drawCallsSinceOn > *calls) {
             return Fail(fmt::format("a frame cost {} triangles and {} draw calls over all passes, more than {} and {}",
                                     stats->trianglesSinceOn, stats->drawCallsSinceOn, *triangles, *calls));
@@ -1056,6 +1092,13 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return Fail("the selection marker is hidden");
         }
         return true;
+    }
+    if (command == "expect-touch-targets") {
+        // Every control shown that takes input is at least a finger's size on the 1920 x 1080 canvas.
+        if (!arguments(0, 0)) {
+            return false;
+        }
+        return ExpectTouchTargets();
     }
     if (command == "expect-link") {
         // The last link the game opened.
@@ -1282,6 +1325,7 @@ std::string Playtest::Summary() const {
                                      {"collisions", drive.collisions},
                                      {"flashes", drive.flashes},
                                      {"resets", drive.resets},
+                                     {"kerbs", drive.kerbs},
                                      {"game_s", std::round(drive.gameSeconds * 100.0) / 100.0},
                                      {"mb", std::round(drive.residentMb * 10.0) / 10.0},
                                      {"events", drive.events}});

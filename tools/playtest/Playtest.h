@@ -53,6 +53,7 @@ private:
         std::string rank = "None";
         int collisions = 0;
         int resets = 0;
+        int kerbs = 0;          ///< times a wheel of the bus, or of its rear part, ran off the asphalt onto the pavement
         int flashes = 0;        ///< times a speed camera flashed the bus
         int speedingFines = 0;  ///< speeding faults the driving notifications gave
         double gameSeconds = 0.0;
@@ -80,6 +81,9 @@ private:
     bool GivenCheat(const std::vector<std::string>& words);
     /// Stands the drive's free camera at a place, looking along a heading and a pitch, for pictures of the town.
     bool GivenCamera(const std::vector<std::string>& words);
+    /// `given bus-at X Z HEADING`: stands the player bus at rest on whatever is under that point of the town, facing
+    /// that heading (degrees, 0 north along +z, 90 east), with the chase view behind it.
+    bool GivenBusAt(const std::vector<std::string>& words);
     /// Tops the player bus up to that many passengers, through the passengers' own topping up.
     bool GivenPassengers(const std::vector<std::string>& words);
     /// `given bus-change BUSID`: the running drive goes on in that model, where the old bus stood.
@@ -140,6 +144,8 @@ private:
     bool Monkey(int64_t events);
     bool Expect(const std::string& text) const;
     bool Fail(std::string why);
+    /// Fails naming every control shown and taking input that is under 88 canvas units across or high.
+    bool ExpectTouchTargets();
     /// `given company [level N] [money N]`: founds one in the first free slot and ends in the main menu.
     bool GivenCompany(const std::vector<std::string>& words);
     /// `given bus BUSID`: that model joins the fleet unless it is there, and becomes the active bus.

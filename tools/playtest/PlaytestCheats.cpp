@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+
+#include <fmt/format.h>
 
 #include "Playtest.h"
 #include "app/ApplicationManager.h"
@@ -14,11 +17,15 @@
 #include "drive/state/StateDriveRoute.h"
 #include "drive/traffic/AITrafficController.h"
 #include "engine/core/Maths.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "routes/BusRoute.h"
+#include "routes/BusStop.h"
 #include "vehicle/Bus.h"
 #include "vehicle/VehicleCameraRig.h"
 
@@ -82,9 +89,12 @@ bool Playtest::GivenCheat(const std::vector<std::string>& w) {
 
 bool Playtest::GivenCamera(const std::vector<std::string>& w) {
     // "given camera bus ..." stands the camera in the player bus's frame: x to its right, y up, z ahead, and the
-    // heading from its own; "given camera car ..." in the frame of the traffic car on the road nearest the bus.
+    // heading from its own; "given camera car ..." in the frame of the traffic car on the road nearest the bus;
+    // "given camera stop ..." in the frame of the stop the route heads for, z along its lane and x towards its kerb
+    // when the kerb is on the right.
     const bool onCar = w.size() > 2 && w[2] == "car";
-    const bool framed = (w.size() > 2 && w[2] == "bus") || onCar;
+    const bool onStop = w.size() > 2 && w[2] == "stop";
+    const bool framed = (w.size() > 2 && w[2] == "bus") || onCar || onStop;
     std::vector<double> numbers;
     for (size_t i = framed ? 3 : 2; i < w.size(); ++i) {
         char* end = nullptr;
@@ -95,8 +105,8 @@ bool Playtest::GivenCamera(const std::vector<std::string>& w) {
     }
     if (w.size() != (framed ? 8u : 7u) || numbers.size() != 5 || numbers[4] < -60.0 || numbers[4] > 60.0) {
         return Fail(
-            "given camera takes a place and a view: [bus|car] X Y Z HEADING PITCH, in metres and degrees, the pitch -60 to 60; with "
-            "bus, in the player bus's frame, with car in the nearest traffic car's");
+            "given camera takes a place and a view: [bus|car|stop] X Y Z HEADING PITCH, in metres and degrees, the pitch -60 to 60; "
+            "with bus, in the player bus's frame, with car in the nearest traffic car's, with stop in the next stop's");
     }
     auto rigs = game->Host().GetWorld().FindComponents<TaviqVehicleCameraController>();
     if (rigs.empty()) {
@@ -112,6 +122,13 @@ bool Playtest::GivenCamera(const std::vector<std::string>& w) {
             return Fail("given camera bus needs a running drive: the state is " + StateName());
         }
         const Engine::Transform* frame = &drive->PlayerBus()->GetTransform();
+        if (onStop) {
+            auto stop = drive->PlayerRoute() ? drive->PlayerRoute()->GetCurrentStop() : Engine::Ref<BusStop>();
+            if (!stop) {
+                return Fail("given camera stop finds no stop ahead on the route");
+            }
+            frame = &stop->GetTransform();
+        }
         if (onCar) {
             auto traffic = Pellacor::Flowmere::AITrafficController::Instance();
             const Engine::Transform* nearest = nullptr;
@@ -148,6 +165,53 @@ bool Playtest::GivenCamera(const std::vector<std::string>& w) {
     rig.ToggleFreeCamera();
     for (int i = 0; i < 3; ++i) {
         rig.GetTransform().SetPose(at, look);
+        Frame();
+    }
+    return true;
+}
+
+bool Playtest::GivenBusAt(const std::vector<std::string>& w) {
+    std::vector<float> numbers;
+    for (size_t i = 2; i < w.size(); ++i) {
+        char* end = nullptr;
+        const double number = std::strtod(w[i].c_str(), &end);
+        if (end != w[i].c_str() && *end == '\0' && std::isfinite(number) && std::abs(number) <= 100000.0) {
+            numbers.push_back(static_cast<float>(number));
+        }
+    }
+    if (w.size() != 5 || numbers.size() != 3) {
+        return Fail("given bus-at takes a place in the town and a heading: X Z HEADING, in metres and degrees");
+    }
+    auto* states = game->Registry().Get<GameStateManager>();
+    auto* drive = states != nullptr ? states->GetCurrentState<StateDriveRoute>() : nullptr;
+    if (drive == nullptr || !drive->PlayerBus()) {
+        return Fail("given bus-at needs a running drive: the state is " + StateName());
+    }
+    Engine::Transform& bus = drive->PlayerBus()->GetTransform();
+    // The ground is what the town's roads and land stand on; roofs and the bus itself are no ground.
+    const int groundLayer = Engine::Physics::LayerFromName("RoadNetwork");
+    const uint32_t groundMask = groundLayer >= 0 ? 1u << static_cast<uint32_t>(groundLayer) : Engine::Physics::kDefaultRaycastLayers;
+    auto groundUnder = [groundMask](glm::vec3 point) -> std::optional<float> {
+        auto hit = Engine::Physics::Raycast(point + glm::vec3(0.0f, 60.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), 120.0f, groundMask);
+        return hit ? std::optional<float>(hit->point.y) : std::nullopt;
+    };
+    // The bus keeps its own height over the ground: its origin is where its template puts it, not on the road.
+    const auto groundHere = groundUnder(bus.Position());
+    const glm::vec3 at(numbers[0], 0.0f, numbers[1]);
+    const auto groundThere = groundUnder(at);
+    if (!groundHere || !groundThere) {
+        return Fail(fmt::format("given bus-at finds no ground under {} {}", numbers[0], numbers[1]));
+    }
+    auto body = bus.Owner().GetComponent<Engine::RigidBody>();
+    bus.SetPose(at + glm::vec3(0.0f, *groundThere + bus.Position().y - *groundHere, 0.0f), Engine::Maths::Euler({0.0f, numbers[2], 0.0f}));
+    if (body) {
+        body->SetVelocity(glm::vec3(0.0f));
+        body->SetAngularVelocity(glm::vec3(0.0f));
+    }
+    for (auto& rig : game->Host().GetWorld().FindComponents<TaviqVehicleCameraController>()) {
+        rig->ResetCamera();
+    }
+    for (int i = 0; i < 3; ++i) {
         Frame();
     }
     return true;

@@ -30,6 +30,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -38,10 +39,12 @@
 #include "routes/BusStop.h"
 #include "routes/NavigationRenderer.h"
 #include "ui/bindings/DriveEventBindings.h"
+#include "vehicle/BendyBusRear.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusAudio.h"
 #include "vehicle/BusCollisionHandler.h"
 #include "vehicle/BusResetHandler.h"
+#include "vehicle/VehicleController.h"
 
 namespace Taviq::Kelvor {
 
@@ -51,6 +54,39 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr const char* kRanks[] = {"None", "D", "C", "B", "A", "S"};
 
 void Send(Engine::InputSystem& input, const char* control, float value) { input.Queue(Engine::PadControlEvent{kPad, control, value, {}}); }
+
+/// How many wheels of the bus and of its rear part have just run off the asphalt: onto the city's land, the pavement
+/// past a kerb, a verge or a lawn. `off` keeps each wheel's last state between calls.
+int WheelsRunOffAsphalt(const Bus& bus, std::vector<bool>& off, bool trace) {
+    std::vector<const VehicleController*> parts;
+    if (auto front = bus.GetVehicleController()) {
+        parts.push_back(&*front);
+    }
+    if (auto rear = bus.GetBendyBusRearPart(); rear && rear->GetVehicleController()) {
+        parts.push_back(&*rear->GetVehicleController());
+    }
+    int ran = 0;
+    size_t n = 0;
+    for (const VehicleController* part : parts) {
+        for (const Wheel& wheel : part->wheels) {
+            const auto& hit = wheel.wheelCollider ? wheel.wheelCollider->GroundHit() : std::nullopt;
+            const bool now = hit && hit->collider && hit->collider->Owner().Name() == "Land";
+            if (n >= off.size()) {
+                off.push_back(false);
+            }
+            if (now && !off[n]) {
+                ++ran;
+                if (trace) {
+                    fmt::print(stderr, "drive: a wheel ran onto the pavement at ({:.1f}, {:.1f}) after {:.1f} s\n", hit->point.x,
+                               hit->point.z, Engine::Time::GameTime());
+                }
+            }
+            off[n++] = now;
+        }
+    }
+    return ran;
+}
+
 }  // namespace
 
 bool Playtest::GivenEvent(const std::vector<std::string>& w) {
@@ -166,13 +202,13 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
     int flashes = record.flashes;
     int fines = record.speedingFines;
     Engine::Trackable counter;
-    const bool traceFaults = std::getenv("KELVOR_AUTOPILOT_LOG") != nullptr;  // where each collision and red light was
+    const bool traceFaults = std::getenv("KELVOR_AUTOPILOT_LOG") != nullptr;  // where each collision and fault was
     if (auto* notifications = game->Registry().Get<DrivingNotificationGameplay>()) {
         notifications->OnDrivingNotification.Add(counter, [&](DrivingNotificationGameplay&, const DrivingNotification& n) {
             using T = DrivingNotificationsType;
             const bool collision = n.type == T::HitObject || n.type == T::HitNPV || n.type == T::HitPedestrian;
             collisions += collision ? 1 : 0;
-            if (traceFaults && (collision || n.type == T::RanRedLight)) {
+            if (traceFaults && (collision || n.type == T::RanRedLight || n.severity < 0.0f)) {
                 const glm::vec3 at = drive->PlayerBus()->GetTransform().Position();
                 fmt::print(stderr, "drive: {} {:.2f} at ({:.1f}, {:.1f}) after {:.1f} s\n", NameOf(n.type), n.severity, at.x, at.z,
                            Engine::Time::GameTime());
@@ -268,6 +304,8 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
     const int frames = static_cast<int>(std::lround(seconds / kFrameSeconds));
     bool pressed = false;
     int resets = record.resets;
+    int kerbs = record.kerbs;
+    std::vector<bool> offAsphalt;  // each wheel of the bus and then of its rear part, as last seen
     glm::vec3 last = drive->PlayerBus()->GetTransform().Position();
     float lastFadeIn = drive->ResetHandler() ? drive->ResetHandler()->FadeInValue() : 0.0f;
     bool resetKeyDown = false;
@@ -327,6 +365,7 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
             resets += glm::distance(at, last) > 5.0f || fadeIn > lastFadeIn ? 1 : 0;
             last = at;
             lastFadeIn = fadeIn;
+            kerbs += WheelsRunOffAsphalt(*now->PlayerBus(), offAsphalt, traceFaults);
         }
         // Touching a control runs its own frames; a screen that does not offer the sale yet is no failure.
         if (pad.tap.empty() || pressed || !Tap(pad.tap, false)) {
@@ -355,6 +394,7 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
         record.gameSeconds = Engine::Time::GameTime() - start;
         record.collisions = collisions;
         record.resets = resets;
+        record.kerbs = kerbs;
         record.served = std::min(kept->GetCurrentStopID() + (kept->Active() ? 0 : 1), record.stops);
         drives.push_back(record);  // a drive stopped in the middle: the next command goes on with it
         if (until == DriveUntil::Text) {
@@ -374,6 +414,7 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
     record.served = std::min(kept->GetCurrentStopID() + (kept->Active() ? 0 : 1), record.stops);
     record.collisions = collisions;
     record.resets = resets;
+    record.kerbs = kerbs;
     record.gameSeconds = Engine::Time::GameTime() - start;
     record.residentMb = ResidentMb();
     if (StateName() == "RouteEnd") {

@@ -1,6 +1,7 @@
 // `trace FILE|off`: one line a frame of what the run's outcome rests on, so that two runs of one seed and script
 // can be compared line by line and the first frame where they part is found.
 
+#include <cmath>
 #include <fstream>
 
 #include <fmt/format.h>
@@ -13,11 +14,14 @@
 #include "drive/state/StateDriveRoute.h"
 #include "drive/traffic/AITrafficController.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "routes/BusRoute.h"
 #include "routes/GameRandom.h"
 #include "vehicle/Bus.h"
+#include "vehicle/VehicleCameraRig.h"
 
 namespace Taviq::Kelvor {
 
@@ -52,6 +56,12 @@ void Playtest::TraceFrame() {
         }
         if (auto* passengers = game->Registry().Get<PassengerManager>()) {
             line += fmt::format(" in {}", passengers->AmountOfPassengersInBus());
+        }
+        // Which way the bus and the drive's camera face, in degrees from north towards east: how far the view trails.
+        auto yaw = [](const glm::vec3& forward) { return glm::degrees(std::atan2(forward.x, forward.z)); };
+        for (auto& rig : game->Host().GetWorld().FindComponents<TaviqVehicleCameraController>()) {
+            const Engine::Transform& eye = rig->SelfCamera() ? rig->SelfCamera()->GetTransform() : rig->GetTransform();
+            line += fmt::format(" view {:.2f} {:.2f}", yaw(bus.Forward()), yaw(eye.Forward()));
         }
     }
     if (auto traffic = Pellacor::Flowmere::AITrafficController::Instance()) {

@@ -1,5 +1,6 @@
 #include "content/scenes/BusStops.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -44,10 +45,13 @@ constexpr float kSeaBed = -3.5f;  ///< m, the top of the harbour's and the sea's
 struct StopLook {
     /// m; long enough for an articulated bus, and narrow enough to keep clear of the stop across the road
     glm::vec3 triggerSize{3.0f, 4.0f, 24.0f};
-    float triggerToKerb = 0.5f;              ///< m the stopping area's middle lies from the lane's towards the kerb
-    float pavementDepth = 1.6f;              ///< m, across the pavement where passengers wait
+    float triggerToKerb = 0.5f;  ///< m the stopping area's middle lies from the lane's towards the kerb
+    // Where passengers wait: on the pavement beside the shelter and under its roof, back from the kerb's edge, over
+    // which a bus pulled in close overhangs a few tenths of a metre, its front corner more as it swings in; and short
+    // of the bench and of the pavement's back, a hedge or a garden where the street has one.
+    float pavementDepth = 0.8f;              ///< m, across the pavement where passengers' middles stand
     float pavementLength = 6.0f;             ///< m, along the kerb
-    float pavementSetBack = 1.2f;            ///< m beyond the kerb line
+    float pavementSetBack = 1.2f;            ///< m from the kerb's edge to the nearest passenger's middle
     glm::ivec2 passengersToSpawn{1, 5};      ///< how many wait at a stop: 1 to 4
     glm::ivec2 busyPassengersToSpawn{4, 9};  ///< at a busy one: 4 to 8
     float busyChance = 0.3f;                 ///< share of stops that are busy, chosen by the stop's place
@@ -155,6 +159,16 @@ void SeatOnBench(Engine::Scene& scene, const BusStopData& data, glm::vec3 along,
     }
 }
 
+/// m from a point on a lane of the road to the edge of the road's asphalt on that side.
+float KerbEdgeFromLane(const ERIRoadData& road, const glm::vec3& onLane) {
+    if (!road.centerSpline) {
+        return road.width * 0.25f;
+    }
+    glm::vec3 off = onLane - road.centerSpline->GetPos(road.centerSpline->ProjectPoint(onLane));
+    off.y = 0.0f;
+    return std::max(road.width * 0.5f - glm::length(off), 0.0f);
+}
+
 Engine::Object* BuildStop(Engine::Scene& scene, const BusStopData& data, const std::string& name, const ERINetwork& network,
                           const StopLook& look, const Engine::Model* mark) {
     const auto place = data.GetRoadPosition(network);
@@ -167,15 +181,17 @@ Engine::Object* BuildStop(Engine::Scene& scene, const BusStopData& data, const s
     Engine::Transform& transform = object.GetTransform();
     transform.SetPosition(lane->pos);
     transform.SetRotation(Engine::Maths::LookRotation(glm::vec3(lane->dir.x, 0.0f, lane->dir.z)));
-    // The pavement lies on the kerb's side of the lane, whichever side of the bus that is.
+    // The pavement lies on the kerb's side of the lane, whichever side of the bus that is. The catalogue's kerb point
+    // stands on the pavement, on the shelter's line; the kerb's edge is where the road's asphalt ends.
     glm::vec3 kerb = transform.InverseTransformPoint(data.stopPosition);
     kerb.y = 0.0f;
     const float side = kerb.x >= 0.0f ? 1.0f : -1.0f;
+    const float edge = KerbEdgeFromLane(network.GetRoad(place->RoadLaneReference.roadId), lane->pos);
     auto& busStop = object.AddComponent<BusStop>([&](BusStop& stop) {
         stop.busStopID = data.stopID.ToString();
         stop.passengersToSpawn = IsBusy(data, look) ? look.busyPassengersToSpawn : look.passengersToSpawn;
         stop.overlapRadius = look.personalSpace;
-        stop.spawnVolumeCentre = {kerb.x + side * (look.pavementSetBack + look.pavementDepth / 2.0f), 0.0f, 0.0f};
+        stop.spawnVolumeCentre = {side * (edge + look.pavementSetBack + look.pavementDepth / 2.0f), 0.0f, 0.0f};
         stop.spawnVolumeSize = {look.pavementDepth, 0.0f, look.pavementLength};
         stop.stopPoint = {0.0f, 0.0f, 0.0f};
     });

@@ -165,8 +165,8 @@ Ui::Node DealershipScreen() {
     Ui::Node header =
         Ui::Row(Theme::Bar, Ui::IconButton("arrow_back").Name("Back").BackButton().With<BindButton_BusDealership_BackButton>(),
                 Ui::Label(Theme::Title).Key("ui_dealer_title").Grow(),
-                Ui::Row(Theme::Chip, Ui::Icon("payments", 40, Theme::kTextMuted),
-                        Ui::Label(Theme::Heading).Name("Money").With<BindText_CompanyManager_Money>()))
+                // In the size of the fleet's chip under it, so that the title keeps its room in the narrow panel.
+                HeaderValue("payments", "ui_header_money", Ui::Label(Theme::Body).Name("Money").With<BindText_CompanyManager_Money>()))
             .RowNavigation();
     // The fleet against its places, named as such beside the list of models: a purchase needs a free place.
     Ui::Node hint = Ui::Row(

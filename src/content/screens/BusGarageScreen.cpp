@@ -5,6 +5,7 @@
 #include "content/Ui.h"
 #include "content/screens/BusScreenParts.h"
 #include "content/screens/GuideScreens.h"
+#include "content/screens/PromptBar.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/core/Global.h"
 #include "engine/ui/Graphic.h"
@@ -276,8 +277,8 @@ Ui::Node Screen() {
     Ui::Node models =
         Ui::Column(Theme::Panel, Ui::Label(Theme::Caption).Key("ui_garage_models"),
                    Ui::Grid(kThumb, 0).Name("Models").With<BindList_BusManager_BusData>([thumb](auto& list) { list.prefab = thumb; }))
-            // A gap above the bottom margin, where the input hints stand in the corner for keys and pads.
-            .At({0.5f, 0.0f}, {kModelsWidth, 0}, {0, Theme::kMargin + Theme::kGap})
+            // Clear of the bottom edge, where the input hints stand in the corner for keys and pads.
+            .At({0.5f, 0.0f}, {kModelsWidth, 0}, {0, kClearOfPromptBar})
             .FitHeight();
     const Engine::Template* plate = look->plate.get();
     Ui::Node nameplate =

@@ -3,6 +3,7 @@
 #include "app/states/StateCompanySelection.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "content/screens/PromptBar.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Global.h"
@@ -98,7 +99,7 @@ Ui::Node Screen() {
     }
     const Engine::Template* card = look->card.get();
     return Ui::Column(
-        Theme::Screen,
+        kScreenOverPromptBar,
         Ui::Row(Theme::Bar,
                 // On a panel of its own: the depot's sky behind the title is bright.
                 Ui::Column(BoxStyle{Shape::Rounded,

@@ -277,7 +277,7 @@ Ui::Node TicketSale() {
     Ui::Node wanted = Ui::Row(Theme::ListEntry, Ui::Icon("confirmation_number", 48.0f, Theme::kAction),
                               Ui::Label(Theme::Heading).With<BindText_TicketGameplay_TicketDuration>(),
                               Ui::Label(Theme::Heading).With<BindText_TicketGameplay_TicketType>().Grow(),
-                              Ui::Label(Theme::Heading).With<BindText_TicketGameplay_TicketPrice>());
+                              Money(Ui::Label(Theme::Heading).With<BindText_TicketGameplay_TicketPrice>()));
     std::vector<Ui::Node> column;
     column.push_back(Text(Theme::Title, "TicketSale_Title"));
     column.push_back(Text(Theme::Caption, "TicketSale_Hint"));

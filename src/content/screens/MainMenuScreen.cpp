@@ -4,6 +4,7 @@
 #include "content/Theme.h"
 #include "content/Ui.h"
 #include "content/screens/GuideScreens.h"
+#include "content/screens/PromptBar.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/animation/ClipPlayer.h"
 #include "engine/assets/Template.h"
@@ -29,24 +30,22 @@ namespace {
 using SubMenu = BindActive_MainMenu_NewContent::SubMenu;
 
 constexpr float kLevelNumberWidth = 6 * Theme::kGrid;  ///< two digits
-constexpr float kLevelChipWidth = 37 * Theme::kGrid;   ///< room for two digits and "Reputation"
+/// Room for what each level counts ("Driver", "Reputation") and two digits.
+constexpr float kDriverChipWidth = 29 * Theme::kGrid;
+constexpr float kManagementChipWidth = 37 * Theme::kGrid;
 constexpr float kLevelChipHeight = 7 * Theme::kGrid;
 constexpr float kSlideSeconds = 0.3f;  ///< the menu's panels coming in or going
 constexpr BoxStyle kColumn{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid};
 constexpr float kColumnHeight = 8 * Theme::kTouchTarget + 7 * Theme::kGrid;
 
-/// A value in the header: an icon and a number.
-Ui::Node Chip(const char* icon, Ui::Node value) { return Ui::Row(Theme::Chip, Ui::Icon(icon, 40, Theme::kTextMuted), std::move(value)); }
-
-/// A track's level in the header: the number and what it counts. The way to the next level is shown where there is
-/// room for it to be read, on the statistics and the results; in the header an unfilled bar looked like an empty pill.
+/// A track's level in the header: what it counts and the number, as the header's other values are named. The way to
+/// the next level is shown where there is room for it to be read, on the statistics and the results; in the header an
+/// unfilled bar looked like an empty pill.
 std::shared_ptr<const Engine::Template> LevelChipTemplate(const char* name, const char* icon, const char* trackKey) {
     return std::make_shared<const Engine::Template>(name, [name, icon, trackKey](Engine::Object& root) {
         root.SetName(name);
         root.AddComponent<Engine::RectTransform>().Stretch();
-        Ui::Row(Theme::Chip, Ui::Icon(icon, 40, Theme::kTextMuted),
-                Ui::Label(Theme::Heading).Name("Level").Width(kLevelNumberWidth).With<BindText_ExperienceInfo_Level>(),
-                Ui::Label(Theme::Caption).Key(trackKey).Do(Muted).Grow())
+        HeaderValue(icon, trackKey, Ui::Label(Theme::Heading).Name("Level").Width(kLevelNumberWidth).With<BindText_ExperienceInfo_Level>())
             .Fill()
             .Build(root);
     });
@@ -71,10 +70,8 @@ struct Templates {
 Engine::Global<Templates> templates;
 
 template <class Info>
-Ui::Node LevelChip(const char* name, const Engine::Template* chip) {
-    return Ui::Panel(Theme::Stack).Name(name).Width(kLevelChipWidth).Height(kLevelChipHeight).With<Info>([chip](Info& b) {
-        b.prefab = chip;
-    });
+Ui::Node LevelChip(const char* name, const Engine::Template* chip, float width) {
+    return Ui::Panel(Theme::Stack).Name(name).Width(width).Height(kLevelChipHeight).With<Info>([chip](Info& b) { b.prefab = chip; });
 }
 
 Ui::Node Header() {
@@ -92,10 +89,11 @@ Ui::Node Header() {
                                   Ui::Spacer()),
                           Ui::Label(Theme::Caption).With<BindText_CurrentDateTime>())
                    .Grow(),
-               Chip("directions_bus", Ui::Label(Theme::Heading).Name("ActiveBus").With<BindText_BusManager_ActiveBus_Name>()),
-               Chip("payments", Ui::Label(Theme::Heading).Name("Money").With<BindText_CompanyManager_Money>()),
-               LevelChip<BindPrefab_ExperienceManager_DriverInfo>("DriverLevel", templates->driver.get()),
-               LevelChip<BindPrefab_ExperienceManager_ManagmentInfo>("ManagementLevel", templates->management.get()))
+               HeaderValue("directions_bus", nullptr,
+                           Ui::Label(Theme::Heading).Name("ActiveBus").With<BindText_BusManager_ActiveBus_Name>()),
+               HeaderValue("payments", "ui_header_money", Ui::Label(Theme::Heading).Name("Money").With<BindText_CompanyManager_Money>()),
+               LevelChip<BindPrefab_ExperienceManager_DriverInfo>("DriverLevel", templates->driver.get(), kDriverChipWidth),
+               LevelChip<BindPrefab_ExperienceManager_ManagmentInfo>("ManagementLevel", templates->management.get(), kManagementChipWidth))
         .Name("Header");
 }
 
@@ -272,14 +270,16 @@ Ui::Node Screen() {
                            .With<BindButton_QuitGame>([](BindButton_QuitGame& b) { b.askFirst = true; })
                            .With<BindButtonPromptTextOverride_Direct>([](auto& b) { b.buttonPromptText = "ui_mainmenu_quit"; }),
                        [](BindActive_Platform& shown) { shown.platformMask = PlatformHelper::Platform::PC; }));
-    Ui::Node menu =
-        Ui::Panel(
-            Theme::Stack,
-            {Header().At({0.5f, 1.0f}, {0, 0}).Do(StretchTop), std::move(menus).At({1.0f, 0.5f}, {Theme::kTouchTarget, kColumnHeight}),
-             Ui::Column(Theme::Stack, StatisticsPanel(), RouteCard()).At({0.0f, 0.0f}, {0, 0}).FitHeight().Do([](Engine::Object& o) {
-                 o.GetComponent<Engine::RectTransform>()->SetSizeDelta({Theme::kRouteCardWidth, 0});
-             })})
-            .Fill(Theme::kMargin);
+    Ui::Node menu = Ui::Panel(Theme::Stack, {Header().At({0.5f, 1.0f}, {0, 0}).Do(StretchTop),
+                                             std::move(menus).At({1.0f, 0.5f}, {Theme::kTouchTarget, kColumnHeight}),
+                                             // Over the bottom edge, where the hint bar of keys and pads may run under the card.
+                                             Ui::Column(Theme::Stack, StatisticsPanel(), RouteCard())
+                                                 .At({0.0f, 0.0f}, {0, 0}, {0, kClearOfPromptBar - Theme::kMargin})
+                                                 .FitHeight()
+                                                 .Do([](Engine::Object& o) {
+                                                     o.GetComponent<Engine::RectTransform>()->SetSizeDelta({Theme::kRouteCardWidth, 0});
+                                                 })})
+                        .Fill(Theme::kMargin);
     // Hidden, the menu leaves one button to bring it back.
     Ui::Node show = Ui::IconButton("menu")
                         .Name("ShowMenu")

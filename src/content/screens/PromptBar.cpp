@@ -16,20 +16,16 @@ namespace Taviq::Kelvor::Content {
 namespace {
 
 constexpr int kPromptBarOrder = 590;  ///< above the popups, below the selection marker and the loading screen
-/// The bar lives in the screens' bottom margin, under their panels: lifted off the screen's edge by `kLift`, it is
-/// `kBarHeight` tall, so the whole pill shows and its top meets the margin's without reaching into a panel.
-constexpr float kLift = Theme::kGrid / 2;
-constexpr float kBarHeight = Theme::kMargin - kLift;
-constexpr float kBarIcon = 3 * Theme::kGrid;  ///< key caps and pad buttons, a little smaller than in the lists
-constexpr BoxStyle kBar{Shape::Pill,      Theme::kPanel, {2 * Theme::kGrid, 0, 2 * Theme::kGrid, 0},
-                        3 * Theme::kGrid, kBarHeight,    Engine::Alignment::Centre};
+/// Key caps and pad buttons as large as in the lists, beside labels in the theme's caption size: read from the sofa as
+/// well as from the desk.
+constexpr BoxStyle kBar{Shape::Pill,      Theme::kPanel,    {2 * Theme::kGrid, 0, 2 * Theme::kGrid, 0},
+                        3 * Theme::kGrid, kPromptBarHeight, Engine::Alignment::Centre};
 constexpr BoxStyle kEntry{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::Centre};
-constexpr LabelStyle kLabel{22.0f, Engine::FontWeight::Medium, Theme::kText};
+constexpr LabelStyle kLabel{Theme::Caption.size, Engine::FontWeight::Medium, Theme::kText};
 
 struct Templates {
-    std::shared_ptr<const Engine::Template> entry = EntryTemplate("ButtonPrompt", [] {
-        return HintEntryWith<BindText_ButtonPrompt_Text>(HintIcon<BindImage_ButtonPrompt_Icon>().Height(kBarIcon), kEntry, kLabel);
-    });
+    std::shared_ptr<const Engine::Template> entry = EntryTemplate(
+        "ButtonPrompt", [] { return HintEntryWith<BindText_ButtonPrompt_Text>(HintIcon<BindImage_ButtonPrompt_Icon>(), kEntry, kLabel); });
 };
 Engine::Global<Templates> templates;
 
@@ -53,9 +49,9 @@ void BuildPromptBar(Engine::Object& root) {
     });
     shown = Ui::ShownBy<BindActive_ButtonPrompts_Useful>(std::move(shown));
     // As wide as its hints, in the bottom right corner, under the screens' panels; moved aside along the bottom
-    // edge when a screen's button reaches down there. Its height stays the margin's, however tall a label's line.
+    // edge when a screen's button reaches down there. Its height stays its own, however tall a label's line.
     shown = std::move(shown)
-                .At({1.0f, 0.0f}, {0, kBarHeight}, {-Theme::kMargin, kLift})
+                .At({1.0f, 0.0f}, {0, kPromptBarHeight}, {-Theme::kMargin, kPromptBarLift})
                 .Do([](Engine::Object& o) {
                     auto& fit = o.AddComponent<Engine::SizeFitter>();
                     fit.horizontal = Engine::SizeFitter::Fit::Preferred;

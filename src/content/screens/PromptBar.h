@@ -13,8 +13,17 @@ namespace Taviq::Kelvor::Content {
 /// pad. Built once, under the root object, beside the selection marker.
 void BuildPromptBar(Engine::Object& root);
 
-/// How far above the screen's bottom edge a panel in the bottom right corner stands: the bar fills the margin
-/// under it, and a panel down at the margin would touch it as if the two were one.
-inline constexpr float kClearOfPromptBar = Theme::kMargin + Theme::kGrid;
+/// The bar stands `kPromptBarLift` units off the screen's bottom edge and is `kPromptBarHeight` tall: a key cap and a
+/// caption with a little room round them, a little more than the screens' bottom margin.
+inline constexpr float kPromptBarLift = Theme::kGrid / 2;
+inline constexpr float kPromptBarHeight = 5 * Theme::kGrid;
+
+/// How far above the screen's bottom edge a panel along the bottom edge stands where the bar may pass under it: a
+/// panel down at the margin would stand on it as if the two were one.
+inline constexpr float kClearOfPromptBar = kPromptBarLift + kPromptBarHeight + Theme::kGrid;
+
+/// The theme's screen margins, the bottom one over the bar, for a screen whose panels reach down to its foot.
+inline constexpr BoxStyle kScreenOverPromptBar{
+    Shape::None, {}, {Theme::kMargin, kClearOfPromptBar, Theme::kMargin, Theme::kMargin}, Theme::Screen.spacing};
 
 }  // namespace Taviq::Kelvor::Content

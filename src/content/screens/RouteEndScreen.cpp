@@ -8,10 +8,12 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Global.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "ui/bindings/DriveHudBindings.h"
 #include "ui/bindings/HeaderBindings.h"
 #include "ui/bindings/RouteEndBindings.h"
+#include "ui/widgets/Fades.h"
 
 namespace Taviq::Kelvor::Content {
 namespace {
@@ -21,9 +23,15 @@ using Engine::Object;
 constexpr BoxStyle kClear{Shape::None, {}, {0, 0, 0, 0}, 0.0f};
 constexpr float kExperiencePanelHeight = 11 * Theme::kGrid;
 constexpr float kStar = 12 * Theme::kGrid;  ///< a star's box, and the rank medal's
+constexpr float kMedalFadeSeconds = 0.35f;
 
 Ui::Node Text(const LabelStyle& style, std::string key) {
     return Ui::Label(style).With<BindText_DriveScreen_Key>([key = std::move(key)](BindText_DriveScreen_Key& b) { b.key = key; });
+}
+
+/// `node`, playing the sound `event` each time it is shown.
+Ui::Node Sounded(Ui::Node node, std::string event) {
+    return std::move(node).Do([event = std::move(event)](Object& o) { o.AddComponent<PlaySoundOnEnable>().eventReference = event; });
 }
 
 /// One star position: a dim outline that holds its place, and over it an empty, a half and a full star, of which
@@ -34,23 +42,31 @@ Ui::Node Star(Rank position) {
     for (auto [icon, type, colour] :
          {std::tuple{"star_border", RevealedStarType::Empty, Theme::kTextMuted},
           std::tuple{"star_half", RevealedStarType::Half, Theme::kAction}, std::tuple{"star", RevealedStarType::Full, Theme::kAction}}) {
-        images.push_back(
-            Ui::ShownBy<BindActive_RouteEndUIState_RevealedStars>(Ui::Icon(icon, kStar, colour), [position, shown = type](auto& b) {
-                b.starIndex = position;
-                b.revealedStarType = shown;
-            }).Fill());
+        Ui::Node image = Ui::Icon(icon, kStar, colour);
+        if (type != RevealedStarType::Empty) {
+            image = Sounded(std::move(image), "event:/UI/Pop");  // each star earned lands with a sound
+        }
+        images.push_back(Ui::ShownBy<BindActive_RouteEndUIState_RevealedStars>(std::move(image), [position, shown = type](auto& b) {
+                             b.starIndex = position;
+                             b.revealedStarType = shown;
+                         }).Fill());
     }
     return Ui::Panel(kClear, std::move(images)).Width(kStar).Height(kStar);
 }
 
-/// The rank's letter in a round medal beside the stars; it lands with the last star.
+/// The rank's letter in a round medal beside the stars; it lands with the last star, fading in with a fanfare.
 Ui::Node RankMedal() {
     return Ui::ShownBy<BindActive_RouteEndUIState_StarRevealed>(
-        Ui::Panel({Shape::Disc, Theme::kPanelRaised, {}, 0.0f},
-                  {Ui::Label({64.0f, Engine::FontWeight::Bold, Theme::kAction, Engine::Alignment::Centre})
-                       .Name("RankLetter")
-                       .Fill()
-                       .With<BindText_RatingResult_Rank>()}),
+        Sounded(Ui::Panel({Shape::Disc, Theme::kPanelRaised, {}, 0.0f},
+                          {Ui::Label({64.0f, Engine::FontWeight::Bold, Theme::kAction, Engine::Alignment::Centre})
+                               .Name("RankLetter")
+                               .Fill()
+                               .With<BindText_RatingResult_Rank>()})
+                    .Do([](Object& o) {
+                        o.AddComponent<Engine::CanvasGroup>();
+                        o.AddComponent<CanvasGroupFadeIn>().fadeTimeSeconds = kMedalFadeSeconds;
+                    }),
+                "event:/UI/AcceptBig"),
         [](auto& b) { b.starIndex = Rank::S; });
 }
 

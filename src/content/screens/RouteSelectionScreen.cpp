@@ -20,6 +20,7 @@
 #include "ui/bindings/ButtonPromptBindings.h"
 #include "ui/bindings/RouteInfoBindings.h"
 #include "ui/bindings/RouteSelectionBindings.h"
+#include "ui/widgets/SelectableWidgets.h"
 
 namespace Taviq::Kelvor::Content {
 
@@ -31,6 +32,8 @@ constexpr float kListWidth = 760.0f;
 constexpr float kPanelWidth = 860.0f;
 constexpr glm::vec4 kStarOn = Theme::kAction;
 constexpr glm::vec4 kStarOff = Theme::Hex(0xFFFFFF, 0.22f);
+constexpr float kQuietArrow = 0.45f;                       ///< a district's fold arrow without the focus
+constexpr glm::vec4 kPicked = Theme::Hex(0x1B97F7, 0.5f);  ///< the selection's blue, quieter than the focus
 
 struct Templates {
     std::shared_ptr<const Engine::Template> district, route, routePanel, districtPanel, bus;
@@ -110,8 +113,6 @@ Ui::Node OneLine(Ui::Node label) {
 /// stars share a narrow line: small stars and a price column no wider than the dearest price ("120,000") leave a
 /// long German theme its room.
 Ui::Node RouteEntry() {
-    LabelStyle priceStyle = Theme::Body;
-    priceStyle.alignment = Engine::Alignment::Right;
     return Ui::Row(
                Theme::ListEntry,
                On<BindText_RouteSelection_Route_Number>(
@@ -134,7 +135,7 @@ Ui::Node RouteEntry() {
                                                  Ui::Label(Theme::Caption).With<BindText_Route_AssignedBusLimit>().Do(Muted)})),
                                     RouteMissionMarks()})})
                    .Grow(),
-               Shown<BindActive_Route_IsPurchased>(Ui::Label(priceStyle).With<BindText_Route_PurchasePrice>().Width(136), true),
+               Shown<BindActive_Route_IsPurchased>(Money(Ui::Label(Theme::Body).With<BindText_Route_PurchasePrice>(), 28.0f), true),
                // The tick and the lock share one place at the end, so that the one not shown leaves no gap.
                Ui::Row(BoxStyle{Shape::None, {}, {}, 0.0f},
                        {Shown<BindActive_Route_IsActiveRoute>(Ui::Icon("check_circle", 44.0f, Theme::kSelection)),
@@ -143,7 +144,11 @@ Ui::Node RouteEntry() {
         .Selectable()
         .With<BindSelected_RouteSelection_SelectedRoute>()
         .With<BindButton_RouteSelection_SelectOrBuyRoute>()
-        .With<BindButtonPromptTextOverride_BuyRoute>();
+        .With<BindButtonPromptTextOverride_BuyRoute>()
+        .After([](Engine::Object& o) {
+            // The route whose panel is open keeps a quiet ring while the focus is on the panel's buttons.
+            o.AddComponent<BindActive_Route_IsSelected>().target = Engine::Ref<Engine::Object>(Ui::RingOverlay(o, "Picked", 0.0f, kPicked));
+        });
 }
 
 /// One district: its name and level, a lock while it is closed, and its routes while it is unfolded.
@@ -171,11 +176,21 @@ Ui::Node DistrictEntry() {
                       .Grow(),
                   Shown<BindActive_District_IsMarked>(Ui::Badge("", Theme::kSelection).Key("ui_badge_new")),
                   Shown<BindActive_District_IsUnlocked>(Ui::Icon("lock", 40.0f, Theme::kTextMuted), true),
-                  Shown<BindActive_District_IsUnlocked>(Ui::Icon("expand_more", 48.0f))})
+                  Shown<BindActive_District_IsUnlocked>(Ui::Icon("expand_more", 48.0f).Name("Unfold"))})
              .Name("DistrictEntry")
              .Selectable()
              .With<BindSelectable_RouteSelection_SelectedDistrict>()
-             .With<BindButton_RouteSelection_ExpandedDistrict>(),
+             .With<BindButton_RouteSelection_ExpandedDistrict>()
+             .After([](Engine::Object& o) {
+                 // The fold's arrow stands quiet until the pointer or the focus is on its district.
+                 if (auto unfold = o.FindDescendant("Unfold")) {
+                     auto& visual = o.AddComponent<SelectableVisualCanvasGroup>();
+                     visual.canvasGroup = Engine::Ref<Engine::CanvasGroup>(unfold->AddComponent<Engine::CanvasGroup>());
+                     visual.transition.normalColor.a = kQuietArrow;
+                     visual.transition.highlightedColor.a = visual.transition.pressedColor.a = visual.transition.selectedColor.a = 1.0f;
+                     visual.transition.disabledColor.a = kQuietArrow;
+                 }
+             }),
          // A closed district says in a line what opens it, and goal by goal, with how far each is, once selected.
          Shown<BindActive_District_IsUnlocked>(
              Shown<BindActive_RouteSelection_District_SelectedAndLocked>(
@@ -195,7 +210,7 @@ Ui::Node RoutePanel() {
         Ui::Row(Theme::Bar, {On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Buy"), "Text", [](auto& b) { b.key = "ui_route_buy"; })
                                  .Name("BuyRoute")
                                  .With<BindButton_RouteSelection_BuyRoute>(),
-                             Ui::Label(Theme::Heading).With<BindText_Route_PurchasePrice>()}),
+                             Money(Ui::Label(Theme::Heading).With<BindText_Route_PurchasePrice>())}),
         true));
     Ui::Node owned = Shown<BindActive_Route_IsPurchased>(Ui::Column(
         Theme::Stack,

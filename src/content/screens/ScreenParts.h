@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -70,6 +71,11 @@ inline void ChosenMark(Engine::Object& tile) {
     Ui::Icon("check_circle", 30, Theme::kText).At({0.5f, 0.5f}, {30, 30}).Build(badge);
 }
 
+/// A sum of money as every screen shows it: the money mark, then `figure`, a label whose binding writes the sum.
+inline Ui::Node Money(Ui::Node figure, float markSize = 40.0f) {
+    return Ui::Row(Theme::Tight, Ui::Icon("payments", markSize, Theme::kTextMuted), std::move(figure));
+}
+
 /// Label steps for `Ui::Node::Do`.
 inline void Centred(Engine::Object& o) {
     if (auto text = o.GetComponent<Engine::Text>()) {
@@ -120,6 +126,18 @@ Ui::Node HintEntryWith(Ui::Node icon, const BoxStyle& row, const LabelStyle& lab
 template <class IconBinding, class TextBinding>
 Ui::Node HintEntry(const BoxStyle& row, const LabelStyle& label, float iconWidth = 0.0f) {
     return HintEntryWith<TextBinding>(HintIcon<IconBinding>(), row, label, iconWidth);
+}
+
+/// A value of a screen's header in a chip: its icon, what it is in a muted caption, then the value itself, so that no
+/// number there stands unexplained. A name (the bus's) says what it is by itself and its icon: it takes no caption.
+inline Ui::Node HeaderValue(const char* icon, const char* captionKey, Ui::Node value) {
+    std::vector<Ui::Node> parts;
+    parts.push_back(Ui::Icon(icon, 40, Theme::kTextMuted));
+    if (captionKey != nullptr) {
+        parts.push_back(Ui::Label(Theme::Caption).Key(captionKey).Do(Muted));
+    }
+    parts.push_back(std::move(value));
+    return Ui::Row(Theme::Chip, std::move(parts));
 }
 
 /// One line of facts: an icon, what it is, and its value on the right.

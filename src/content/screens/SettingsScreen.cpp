@@ -8,6 +8,7 @@
 #include "app/states/StateSettings.h"
 #include "content/Theme.h"
 #include "content/screens/ConsentScreen.h"
+#include "content/screens/PromptBar.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/core/Global.h"
 #include "engine/ui/Layout.h"
@@ -22,6 +23,9 @@
 
 namespace Taviq::Kelvor::Content {
 namespace {
+
+/// A page of the menus in the middle of the screen, its foot over the hint bar of keys and pads.
+constexpr glm::vec2 kPageSize{1320.0f, 1080.0f - 2 * kClearOfPromptBar};
 
 template <class Text>
 Ui::Node OptionText(const LabelStyle& style) {
@@ -72,7 +76,7 @@ const Engine::Template* RowTemplate() {
 /// A screen of the menus: a back button and a title over its content, on one panel.
 Ui::Node MenuPage(Ui::Node back, const char* titleKey, Ui::Node content) {
     return Ui::Column(Theme::Panel, Ui::Row(Theme::Bar, std::move(back), Ui::Label(Theme::Title).Key(titleKey).Grow()), std::move(content))
-        .At({0.5f, 0.5f}, {1320.0f, 1000.0f});
+        .At({0.5f, 0.5f}, kPageSize);
 }
 
 Ui::Node SwitchTo(const char* icon, const char* name, EGameStateType target) {
@@ -179,8 +183,10 @@ Ui::Node CurrentCompany() {
         card = EntryTemplate("CurrentCompany", [] {
             return Ui::Row(Theme::Chip, Ui::Picture({56, 56}, Theme::kText, Shape::None).With<BindImage_ProfileMetaInfo_Avatar>(),
                            Ui::Label(Theme::Heading).Name("CompanyName").With<BindText_ProfileMetaInfo_Name>(),
-                           Ui::Icon("military_tech", 32, Theme::kTextMuted), Ui::Label(Theme::Body).With<BindText_ProfileMetaInfo_Level>(),
-                           Ui::Icon("payments", 32, Theme::kTextMuted), Ui::Label(Theme::Body).With<BindText_ProfileMetaInfo_Money>());
+                           Ui::Icon("military_tech", 32, Theme::kTextMuted), Ui::Label(Theme::Caption).Key("ui_header_driver").Do(Muted),
+                           Ui::Label(Theme::Body).With<BindText_ProfileMetaInfo_Level>(), Ui::Icon("payments", 32, Theme::kTextMuted),
+                           Ui::Label(Theme::Caption).Key("ui_header_money").Do(Muted),
+                           Ui::Label(Theme::Body).With<BindText_ProfileMetaInfo_Money>());
         });
     }
     const Engine::Template* made = card.get();
@@ -203,7 +209,7 @@ std::shared_ptr<const Engine::Template> SettingsState() {
                         Ui::ShownBy<BindActive_Platfrom_HasPrivacyPolicy>(SwitchTo("policy", "Privacy", EGameStateType::PrivacySettings)),
                         SwitchTo("info", "Credits", EGameStateType::ImprintAndCredits)),
                 SettingsList(SettingsVisibilityFlag::MainMenu))
-                .At({0.5f, 0.5f}, {1320.0f, 1000.0f});
+                .At({0.5f, 0.5f}, kPageSize);
         Ui::Panel(Theme::Stack, {std::move(page)})
             .NavigationRoot(Ui::ZOrder::Menu)
             .Build(canvas)
@@ -249,7 +255,7 @@ std::shared_ptr<const Engine::Template> SubmenuState() {
                                            Ui::Spacer(), AskConsentAgain(EGameStateType::MainMenuSubmenu)),
                                    SettingsList(SettingsVisibilityFlag::MainMenu).Name("SettingsPage").With<SaveSettingsWhenHidden>(),
                                    CreditsText().Name("CreditsPage").Hidden(), PrivacyText().Name("PrivacyPage").Hidden(), CurrentCompany())
-                            .At({0.5f, 0.5f}, {1320.0f, 1000.0f});
+                            .At({0.5f, 0.5f}, kPageSize);
         Engine::Object& screen = Ui::Panel(Theme::Stack, {std::move(page)}).NavigationRoot(Ui::ZOrder::Menu).Build(canvas);
         screen.GetComponent<Engine::RectTransform>()->Stretch();
         auto& submenu = screen.AddComponent<MainMenuSubmenu>();

@@ -5,6 +5,7 @@
 #include "app/states/StateStatistics.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "content/screens/PromptBar.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/core/Global.h"
 #include "engine/ui/Layout.h"
@@ -161,14 +162,13 @@ const Templates& Made() {
 
 Ui::Node Screen() {
     const auto& made = Made();
-    Ui::Node header = Ui::Row(
-        kHeader, Ui::IconButton("arrow_back").Name("Back").BackButton().With<BindButton_SwitchGameState>([](auto& b) {
-            b.targetState = EGameStateType::MainMenu;
-            b.fadeOnly = true;
-        }),
-        Ui::Label(Theme::Title).Key("ui_statistics_title").Grow(),
-        Ui::Label(Theme::Heading).With<BindText_CompanyCustomizationManager_CompanyName>().Do(Muted),
-        Ui::Row(Theme::Chip, Ui::Icon("payments", 40, Theme::kTextMuted), Ui::Label(Theme::Heading).With<BindText_CompanyManager_Money>()));
+    Ui::Node header = Ui::Row(kHeader, Ui::IconButton("arrow_back").Name("Back").BackButton().With<BindButton_SwitchGameState>([](auto& b) {
+        b.targetState = EGameStateType::MainMenu;
+        b.fadeOnly = true;
+    }),
+                              Ui::Label(Theme::Title).Key("ui_statistics_title").Grow(),
+                              Ui::Label(Theme::Heading).With<BindText_CompanyCustomizationManager_CompanyName>().Do(Muted),
+                              HeaderValue("payments", "ui_header_money", Ui::Label(Theme::Heading).With<BindText_CompanyManager_Money>()));
     Ui::Node routes =
         Ui::Column(kPanel, PanelHeading("ui_statistics_routes", Ui::Spacer()),
                    Ui::ScrollList({Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
@@ -190,7 +190,7 @@ Ui::Node Screen() {
     Ui::Node body = Ui::Row(Theme::Cards, box(Career()).Width(kCareerWidth), box(std::move(routes)).Grow(),
                             box(std::move(districts)).Width(kDistrictsWidth))
                         .Grow();
-    return Ui::Column(Theme::Screen, std::move(header), std::move(body)).Name("StatisticsScreen");
+    return Ui::Column(kScreenOverPromptBar, std::move(header), std::move(body)).Name("StatisticsScreen");
 }
 
 }  // namespace

@@ -305,6 +305,17 @@ void StateDriveRoute::PlaceAtTutorialSpawn() {
     }
 }
 
+void StateDriveRoute::HoldTimetableForLesson() {
+    if (!playerRoute) {
+        return;
+    }
+    // While the guide walks the driver through a lesson, the time it takes is the lesson's, not the driver's: the
+    // clock to the next stop waits until the lesson is over. Her hints between lessons cost no time worth holding.
+    auto* tutorial = Registry() != nullptr ? Registry()->Get<TutorialManager>() : nullptr;
+    const bool teaching = tutorial != nullptr && tutorial->CurrentBlock() != nullptr && tutorial->CurrentBlock()->IsSequence;
+    playerRoute->HoldTimetable(teaching);
+}
+
 bool StateDriveRoute::LightensTraffic(std::string_view companyName) {
     std::string name(companyName);
     std::ranges::transform(name, name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -671,6 +682,7 @@ void StateDriveRoute::CleanupState(bool destroyBus) {
 
 void StateDriveRoute::OnUpdate(float /*deltaTime*/) {
     UpdateCameraSequence();
+    HoldTimetableForLesson();
     pauseStateChangedThisFrame = false;
 }
 

@@ -138,6 +138,8 @@ private:
     /// The active fleet bus's paint, and in the company's paint its livery.
     /// The tutorial block that runs may want the bus somewhere else than its first stop.
     void PlaceAtTutorialSpawn();
+    /// The timetable waits while the guide teaches a lesson.
+    void HoldTimetableForLesson();
     void PaintPlayerBus(Engine::Object& root);
     /// The time of day the player chose in the main menu, on the drive's light; after dark the bus sets out with
     /// its low beam on.

@@ -187,10 +187,88 @@ std::optional<float> BodyRunsInto(const AITrafficCarState& car, const OrientedBo
     return std::nullopt;
 }
 
+/// The point `back` m behind the car along the way it came: back along its own lane's points, then along the lane
+/// it came by, then straight on from where those end.
+glm::vec3 LaneBehind(const AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes, float back) {
+    constexpr float kEnough = 30.0f;  // m of lane gathered behind the car's next point: more than it ever backs off
+    std::vector<glm::vec3> behind;    // from the car's next point backwards
+    float gathered = 0.0f;
+    auto gather = [&](const std::vector<AITrafficWaypoint>& points, int from) {
+        for (int i = from; i >= 0 && gathered < kEnough; --i) {
+            const glm::vec3 p = points[static_cast<size_t>(i)].pos;
+            if (!behind.empty()) {
+                const float length = glm::length(Flat(p - behind.back()));
+                if (length < 0.05f) {
+                    continue;  // where one lane ends the next begins
+                }
+                gathered += length;
+            }
+            behind.push_back(p);
+        }
+    };
+    if (car.routeIndex >= 0) {
+        const auto& points = routes[static_cast<size_t>(car.routeIndex)]->waypointDataList;
+        gather(points, std::min(car.currentWaypoint, static_cast<int>(points.size()) - 1));
+    }
+    if (car.previousRoute >= 0) {
+        const auto& points = routes[static_cast<size_t>(car.previousRoute)]->waypointDataList;
+        gather(points, static_cast<int>(points.size()) - 1);
+    }
+    const glm::vec3 tail = car.position - car.rotation * glm::vec3(0, 0, 1) * back;
+    if (behind.size() < 2) {
+        return tail;
+    }
+    // Where the car stands along that line, then `back` on from there.
+    size_t nearest = 0;
+    float nearestAlong = 0.0f;
+    float best = std::numeric_limits<float>::max();
+    float walked = 0.0f;
+    for (size_t i = 1; i < behind.size(); ++i) {
+        const glm::vec3 from = Flat(behind[i - 1]), along = Flat(behind[i]) - from;
+        const float length = glm::length(along);
+        const float t = std::clamp(glm::dot(Flat(car.position) - from, along) / std::max(length * length, 1e-6f), 0.0f, 1.0f);
+        const float distance = glm::length(from + along * t - Flat(car.position));
+        if (distance < best) {
+            best = distance;
+            nearest = i;
+            nearestAlong = walked + t * length;
+        }
+        walked += length;
+    }
+    float wanted = nearestAlong + back;
+    walked = 0.0f;
+    for (size_t i = 1; i < behind.size(); ++i) {
+        const float length = glm::length(Flat(behind[i] - behind[i - 1]));
+        if (i >= nearest && walked + length >= wanted) {
+            return glm::mix(behind[i - 1], behind[i], (wanted - walked) / std::max(length, 1e-6f));
+        }
+        walked += length;
+    }
+    const glm::vec3 onward = Flat(behind.back() - behind[behind.size() - 2]);
+    const float length = glm::length(onward);
+    return length > 1e-3f ? behind.back() + onward * ((wanted - walked) / length) : tail;
+}
+
+/// Degrees of wheel that take a reversing car's middle along its lane: the circle through a point a few metres
+/// behind it on the lane, as a driver looking over the shoulder steers. Reversing with the wheel straight took a car
+/// that had waited in a bend off its lane by a metre or more, towards the kerb or the middle.
+float ReverseSteer(const AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes, float maxSteerAngle) {
+    const float lookBack = std::max(4.0f, 1.5f * car.wheelbase);  // m along the lane behind the car
+    const glm::vec3 local = glm::inverse(car.rotation) * Flat(LaneBehind(car, routes, lookBack) - car.position);
+    const float apartSq = local.x * local.x + local.z * local.z;
+    if (apartSq < 1e-4f) {
+        return 0.0f;
+    }
+    // The circle touching the car's heading through that point; the same sign of wheel either way of travel.
+    const float curvature = 2.0f * local.x / apartSq;
+    return std::clamp(glm::degrees(std::atan(std::max(car.wheelbase, 0.5f) * curvature)), -maxSteerAngle, maxSteerAngle);
+}
+
 /// A car that stands close before a bus coming towards it backs off a few metres, when it has room behind, so that
 /// the bus can swing past: the bus's driver waits for a car that stands where its nose will go, and the car waited
 /// for the bus. True while it reverses; its inputs are then set here.
-bool GiveWayToBus(AITrafficCarState& car, float step) {
+bool GiveWayToBus(AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes, float maxSteerAngle,
+                  float step) {
     const float near = std::min(car.frontHit && car.frontCar == -2 && car.busOncoming ? car.frontHitDistance : 1e9f, car.busNose);
     const bool busClose = near < 1e8f;
     if (!car.isDriving || car.carStatic) {
@@ -215,7 +293,7 @@ bool GiveWayToBus(AITrafficCarState& car, float step) {
     if (!car.backingOff) {
         return false;
     }
-    car.steerAngle = 0.0f;
+    car.steerAngle = ReverseSteer(car, routes, maxSteerAngle);
     car.accelerationInput = 0.0f;
     car.brakeInput = 0.0f;
     car.braking = false;
@@ -519,6 +597,7 @@ void AITrafficController::EnableOnRoute(int index, int routeIndex, int waypointI
     state.finalSpeedLimit = route.waypointDataList.back().speedLimit;
     state.lastWaypointDistance = std::numeric_limits<float>::max();
     state.nextRoute = -1;
+    state.previousRoute = -1;
     state.holdAtJunction = false;
 }
 
@@ -966,7 +1045,9 @@ void AITrafficController::OnReachedWaypoint(int index) {
         MoveCarToPool(index);
         return;
     }
+    const int cameAlong = state.routeIndex;
     EnableOnRoute(index, chosen->route.lock()->routeIndex, chosen->index);
+    state.previousRoute = cameAlong;
     state.speedLimit = point.speedLimit;
 }
 
@@ -1214,7 +1295,7 @@ void AITrafficController::RunDrivingJob(float step) {
         glm::vec3 local = glm::inverse(car.rotation) * (aim - car.position);
         float bearing = std::atan2(local.x, local.z) * 52.29578f;
         float steer = std::clamp(bearing * tuning.steerSensitivity, -1.0f, 1.0f) * (car.speed < 0 ? -1.0f : 1.0f) * tuning.maxSteerAngle;
-        if (GiveWayToBus(car, step)) {
+        if (GiveWayToBus(car, routes, tuning.maxSteerAngle, step)) {
             return;
         }
         float accel = 0;

@@ -98,6 +98,7 @@ struct AITrafficCarState {
     int lastStoppedForRouteIndex = -1;
     int nextRoute = -1;           ///< the lane it takes at its route's end, chosen as it nears the end; -1 not yet
     int nextRoutePoint = 0;       ///< where on that lane it goes on
+    int previousRoute = -1;       ///< the lane it came along into this one; -1 when it was put on this one
     float finalSpeedLimit = 0;    ///< m/s from its route's last point on: it slows down for it on the way there
     bool holdAtJunction = false;  ///< stops short of the junction ahead: a car in it, or one with the right of way, crosses its path
     float keepRight = 0;          ///< m right of its lane that it keeps while the bus comes towards it in the lane beside

@@ -226,9 +226,11 @@ void InputSystem::RemoveDevice(int id) {
     }
     InputDevice* device = it->get();
     CallLogged("device listener", [&] { onDeviceChange.Raise(*device, false); });
-    // Pull it out of the list first, so the actions re-read without it and cancel what it held.
-    auto owned = std::move(*it);
-    devices.erase(std::ranges::find(devices, owned));
+    // Pull it out of the list first, so the actions re-read without it and cancel what it held. A listener may have
+    // added a device meanwhile: find it again rather than trust the old place.
+    auto at = std::ranges::find_if(devices, [device](const auto& d) { return d.get() == device; });
+    auto owned = std::move(*at);
+    devices.erase(at);
     ++generation;
     if (device == tiltSensor) {
         tiltSensor = nullptr;

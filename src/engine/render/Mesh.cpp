@@ -21,6 +21,37 @@ Mesh::SubMesh Mesh::SubMeshAt(size_t index) const {
     return subMeshes.at(index);
 }
 
+bool Mesh::SetBlocks(std::span<const uint32_t> indexCounts) {
+    if (subMeshes.empty() || subMeshes.back().blockCount > 0) {
+        return false;
+    }
+    SubMesh& sub = subMeshes.back();
+    uint64_t total = 0;
+    for (uint32_t count : indexCounts) {
+        if (count == 0 || count % 3 != 0) {
+            return false;
+        }
+        total += count;
+    }
+    if (total != sub.indexCount) {
+        return false;
+    }
+    sub.firstBlock = static_cast<uint32_t>(blocks.size());
+    sub.blockCount = static_cast<uint32_t>(indexCounts.size());
+    uint32_t first = sub.firstIndex;
+    for (uint32_t count : indexCounts) {
+        Block block{first, count, {}};
+        for (uint32_t i = first; i < first + count; ++i) {
+            if (indices[i] < positions.size()) {
+                block.bounds.Encapsulate(positions[indices[i]]);
+            }
+        }
+        blocks.push_back(block);
+        first += count;
+    }
+    return true;
+}
+
 void Mesh::RecalculateNormals() {
     normals.assign(positions.size(), glm::vec3(0.0f));
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {

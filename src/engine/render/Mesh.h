@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,16 @@ public:
     struct SubMesh {
         uint32_t firstIndex = 0;
         uint32_t indexCount = 0;
+        uint32_t firstBlock = 0;  ///< into `blocks`
+        uint32_t blockCount = 0;  ///< none: the range is drawn whole
+    };
+
+    /// A run of a sub-mesh's triangles that lie close together, with their bounds: a camera that sees a corner of a
+    /// large mesh (a city cell) draws only the blocks in its view.
+    struct Block {
+        uint32_t firstIndex = 0;
+        uint32_t indexCount = 0;
+        Bounds bounds;  ///< local
     };
 
     Mesh();
@@ -39,12 +50,19 @@ public:
     std::vector<float> lamps;
     std::vector<uint32_t> indices;   ///< three for each triangle, clockwise seen from the front
     std::vector<SubMesh> subMeshes;  ///< none means one range over all indices
+    std::vector<Block> blocks;       ///< of all sub-meshes, each one's in the order of its indices
 
     /// Adds a triangle range for the next material slot over `count` indices starting at `first`.
     void AddSubMesh(uint32_t first, uint32_t count) { subMeshes.push_back({first, count}); }
     [[nodiscard]] size_t SubMeshCount() const { return subMeshes.empty() ? 1 : subMeshes.size(); }
     [[nodiscard]] SubMesh SubMeshAt(size_t index) const;
     [[nodiscard]] size_t TriangleCount() const { return indices.size() / 3; }
+    /// Cuts the last sub-mesh into blocks of `indexCounts` indices each, in order, and finds their bounds from the
+    /// positions. False, with nothing changed, unless the counts are whole triangles that add up to the sub-mesh.
+    [[nodiscard]] bool SetBlocks(std::span<const uint32_t> indexCounts);
+    [[nodiscard]] std::span<const Block> BlocksOf(const SubMesh& sub) const {
+        return std::span<const Block>(blocks).subspan(sub.firstBlock, sub.blockCount);
+    }
 
     /// Smooth normals from the triangles.
     void RecalculateNormals();

@@ -304,6 +304,27 @@ std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, const tinyg
     return material;
 }
 
+/// A primitive's `"blocks"` extras: the index counts of the runs of its triangles that lie together, in order.
+void ReadBlocks(const tinygltf::Value& extras, const std::string& meshName, Mesh& mesh) {
+    if (!extras.IsObject() || !extras.Has("blocks")) {
+        return;
+    }
+    const tinygltf::Value& list = extras.Get("blocks");
+    std::vector<uint32_t> counts;
+    for (size_t i = 0; list.IsArray() && i < list.ArrayLen(); ++i) {
+        const tinygltf::Value& count = list.Get(static_cast<int>(i));
+        const double value = count.IsNumber() ? count.GetNumberAsDouble() : -1.0;
+        if (value < 0.0 || value > 4.0e9 || value != std::floor(value)) {
+            throw BadModel(fmt::format("mesh {} has a block whose size is not a count of indices", meshName));
+        }
+        counts.push_back(static_cast<uint32_t>(value));
+    }
+    if (!list.IsArray() || !mesh.SetBlocks(counts)) {
+        throw BadModel(fmt::format("mesh {} has blocks that are not whole triangles adding up to its {} indices", meshName,
+                                   mesh.subMeshes.back().indexCount));
+    }
+}
+
 std::shared_ptr<Mesh> ReadMesh(const tinygltf::Model& model, const tinygltf::Mesh& source, const Model& out,
                                std::vector<std::shared_ptr<Material>>& slots, const std::shared_ptr<Material>& fallback) {
     auto mesh = std::make_shared<Mesh>();
@@ -380,6 +401,7 @@ std::shared_ptr<Mesh> ReadMesh(const tinygltf::Model& model, const tinygltf::Mes
             std::swap(mesh->indices[i + 1], mesh->indices[i + 2]);
         }
         mesh->AddSubMesh(first, static_cast<uint32_t>(mesh->indices.size() - first));
+        ReadBlocks(primitive.extras, source.name, *mesh);
         bool hasMaterial = primitive.material >= 0 && primitive.material < static_cast<int>(out.materials.size());
         slots.push_back(hasMaterial ? out.materials[static_cast<size_t>(primitive.material)] : fallback);
     }
@@ -473,6 +495,13 @@ Model::Node ReadNode(const tinygltf::Node& node, int meshCount, int nodeCount) {
     }
     if (node.extras.IsObject() && node.extras.Has("lods")) {
         out.lods = ReadLevels(node.extras.Get("lods"), node.name, meshCount);
+    }
+    if (node.extras.IsObject() && node.extras.Has("inside")) {
+        const tinygltf::Value& inside = node.extras.Get("inside");
+        if (!inside.IsInt() || inside.Get<int>() < -1 || inside.Get<int>() >= meshCount) {
+            throw BadModel(fmt::format("node {} has a missing mesh for the view from inside", node.name));
+        }
+        out.inside = inside.Get<int>();
     }
     ReadValues(node.extras, out.values);
     for (int child : out.children) {
@@ -594,7 +623,12 @@ namespace {
 struct Levels {
     std::vector<std::vector<std::pair<float, Ref<MeshRenderer>>>> nodes;
     bool coarseShadows = false;
+    bool inside = false;  ///< some node draws otherwise for an eye inside the model
 };
+
+/// m: where a node's own mesh takes over from what it shows inside. Any distance above 0 serves: the model's own
+/// bounds, not the distance, tell an eye inside from one outside (see `AddLevels`).
+constexpr float kOutsideFrom = 0.001f;
 
 MeshRenderer& AddRenderer(const Model& model, int mesh, const Model::Node& node, Object& object) {
     auto& renderer = object.AddComponent<MeshRenderer>();
@@ -616,9 +650,18 @@ void Build(const Model& model, int index, Object& object, int depth, Levels& lev
     t.SetLocalScale(node.scale);
     if (node.mesh >= 0) {
         MeshRenderer& renderer = AddRenderer(model, node.mesh, node, object);
-        if (!node.lods.empty()) {
+        if (!node.lods.empty() || node.inside) {
             auto& steps = levels.nodes.emplace_back();
-            steps.emplace_back(0.0f, renderer);
+            if (node.inside) {
+                Ref<MeshRenderer> seen;
+                if (*node.inside >= 0) {
+                    seen = AddRenderer(model, *node.inside, node, object.AddChild(node.name + "Inside"));
+                    seen->castShadows = false;  // the whole node casts, from whichever level the shadow pass draws
+                }
+                steps.emplace_back(0.0f, seen);
+                levels.inside = true;
+            }
+            steps.emplace_back(node.inside ? kOutsideFrom : 0.0f, renderer);
             levels.coarseShadows = levels.coarseShadows || node.coarseShadows;
             // Each coarser level on a child of its own, which moves with the node.
             for (size_t level = 0; level < node.lods.size(); ++level) {
@@ -668,6 +711,11 @@ void AddLevels(Object& root, const Levels& levels) {
         --coarsest;
     }
     group.shadowLevel = levels.coarseShadows ? coarsest : -1;
+    if (levels.inside) {
+        // The nearest level is for an eye inside the model's own bounds only: from outside, however near, the next.
+        group.enclosure = Ref<LodGroup>(group);
+        group.enclosedLevel = 1;
+    }
     group.Apply();
 }
 

@@ -58,6 +58,9 @@ struct Model {
         bool shadowsOnly = false;  ///< true with `"shadowsOnly": true`
         std::vector<Level> lods;   ///< coarser levels of `mesh`, by rising distance
         bool coarseShadows = false;
+        /// With `"inside": MESH` in the extras: what an eye inside the model's own bounds draws in place of `mesh`
+        /// (a bus's body less the skin, the roof and the tail that no one aboard sees); -1 draws nothing from there.
+        std::optional<int> inside;
         /// The numbers of the node's extras, by name: a number as one value, a list of numbers as its values in
         /// order (what a game keeps beside the look, such as a collider's `"box"` size). Other extras are left out.
         std::map<std::string, std::vector<float>, std::less<>> values;

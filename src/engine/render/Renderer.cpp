@@ -6,6 +6,8 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -234,8 +236,8 @@ struct Target {
 /// One thing to draw: a sub-mesh with its material and values, at a pose.
 struct DrawItem {
     Mesh* mesh;
-    uint32_t subMesh;
-    uint32_t subMeshes;  // of the mesh, from `subMesh` on, whose index ranges follow each other: one draw
+    uint32_t firstIndex;  // of the mesh's indices drawn: a sub-mesh, runs of its blocks, or ranges that follow each other
+    uint32_t indexCount;
     Material* material;
     const MaterialValues* values;
     const MaterialValues* slotValues;  // of the renderer's one material slot, over `values`
@@ -247,10 +249,59 @@ struct DrawItem {
     int group = -1;  // into `FrameStats::byGroup`, while counting by group
 
     [[nodiscard]] bool SameBatch(const DrawItem& other) const {
-        return mesh == other.mesh && subMesh == other.subMesh && subMeshes == other.subMeshes && material == other.material &&
+        return mesh == other.mesh && firstIndex == other.firstIndex && indexCount == other.indexCount && material == other.material &&
                values == other.values && slotValues == other.slotValues && mirrored == other.mirrored;
     }
 };
+
+/// A stretch of a sub-mesh's indices to draw, and the box round the part of it that is in view.
+struct IndexRun {
+    uint32_t firstIndex;
+    uint32_t indexCount;
+    Bounds bounds;  // world
+};
+
+/// A hidden stretch of a mesh's blocks shorter than this many triangles is drawn with the blocks on either side of
+/// it: a draw call costs the software renderer about as much as a hundred triangles, and the frame's calls are few.
+constexpr uint32_t kHiddenWorthACall = 400;
+/// The most draws a sub-mesh cut in blocks takes in one pass.
+constexpr size_t kMostRunsOfBlocks = 3;
+
+/// The blocks that `visible` passes, at `matrix`, as index runs into `runs`: joined across the hidden stretches that
+/// are not worth a call of their own, and then across the shortest ones until at most `kMostRunsOfBlocks` are left.
+template <class Visible>
+void BlockRuns(std::span<const Mesh::Block> blocks, const glm::mat4& matrix, Visible&& visible, std::vector<IndexRun>& runs) {
+    runs.clear();
+    uint32_t hidden = 0;  // indices since the end of the last run
+    for (const Mesh::Block& block : blocks) {
+        const Bounds box = block.bounds.Transformed(matrix);
+        if (!visible(box)) {
+            hidden += runs.empty() ? 0 : block.indexCount;
+            continue;
+        }
+        if (!runs.empty() && hidden / 3 < kHiddenWorthACall) {
+            runs.back().indexCount += hidden + block.indexCount;
+            runs.back().bounds.Encapsulate(box);
+        } else {
+            runs.push_back({block.firstIndex, block.indexCount, box});
+        }
+        hidden = 0;
+    }
+    while (runs.size() > kMostRunsOfBlocks) {
+        size_t join = 0;
+        uint32_t least = UINT32_MAX;
+        for (size_t i = 0; i + 1 < runs.size(); ++i) {
+            const uint32_t gap = runs[i + 1].firstIndex - (runs[i].firstIndex + runs[i].indexCount);
+            if (gap < least) {
+                least = gap;
+                join = i;
+            }
+        }
+        runs[join].indexCount = runs[join + 1].firstIndex + runs[join + 1].indexCount - runs[join].firstIndex;
+        runs[join].bounds.Encapsulate(runs[join + 1].bounds);
+        runs.erase(runs.begin() + static_cast<ptrdiff_t>(join) + 1);
+    }
+}
 
 /// Items that draw as one batch, from `start` to before `end`, and the distance of the nearest.
 struct DrawRun {
@@ -399,6 +450,7 @@ struct Renderer::Impl {
     FrameStats stats;
     bool reportedGlError = false;
     std::vector<DrawItem> items;
+    std::vector<IndexRun> blockRuns;  // scratch for one sub-mesh's blocks in view
     std::vector<DrawItem> ordered;
     std::vector<DrawRun> runs;
     std::vector<InstanceData> instances;
@@ -728,6 +780,10 @@ int Renderer::Impl::ChooseLevel(LodGroup& group, const Camera& camera, bool shad
     if (shadowPass && group.shadowLevel >= 0) {
         return std::min(group.shadowLevel, static_cast<int>(group.levels.size()) - 1);
     }
+    if (shadowPass && group.enclosure == group) {
+        // The sun sees a model from outside, whatever the camera inside it sees of it.
+        return std::max(level, std::min(group.enclosedLevel, static_cast<int>(group.levels.size()) - 1));
+    }
     return level;
 }
 
@@ -777,11 +833,12 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
         if (!frustum.Intersects(bounds)) {
             continue;
         }
-        if (receivers && !receivers->view.Intersects(receivers->Shadow(bounds))) {
+        auto shadowFallsInView = [&](const Bounds& box) { return !receivers || receivers->view.Intersects(receivers->Shadow(box)); };
+        auto nearestOf = [&](const Bounds& box) { return glm::length(glm::clamp(eye, box.min, box.max) - eye); };
+        if (!shadowFallsInView(bounds)) {
             continue;  // its shadow falls nowhere the camera looks
         }
-        glm::vec3 nearest = glm::clamp(eye, bounds.min, bounds.max);
-        float distance = glm::length(nearest - eye);
+        const float distance = nearestOf(bounds);
         if (!shadowPass && byDistance && distance > reach) {
             continue;
         }
@@ -791,6 +848,16 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
         const glm::mat4& matrix = renderer.GetTransform().LocalToWorld();
         bool mirrored = glm::determinant(glm::mat3(matrix)) < 0.0f;
         const size_t first = items.size();
+        auto add = [&](Material* material, uint32_t firstIndex, uint32_t indexCount, const Bounds& box, float nearest, size_t sub) {
+            if (shadowPass && first != items.size() && items.back().firstIndex + items.back().indexCount == firstIndex) {
+                // A caster's material does not matter: ranges that follow each other in the mesh are drawn as one.
+                items.back().indexCount += indexCount;
+                return;
+            }
+            items.push_back({renderer.mesh.get(), firstIndex, indexCount, material, renderer.values.get(), renderer.SlotValuesAt(sub),
+                             matrix, renderer.uvOffset, glm::length(box.Centre() - eye), nearest, mirrored,
+                             countByGroup ? GroupOf(renderer) : -1});
+        };
         for (size_t sub = 0; sub < renderer.mesh->SubMeshCount(); ++sub) {
             auto material = renderer.MaterialAt(sub);
             if (!material || material->shading == Shading::Sky) {
@@ -803,20 +870,21 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             if (shadowPass && (!material->castShadows || material->IsBlended())) {
                 continue;
             }
-            if (shadowPass && first != items.size()) {
-                // A caster's material does not matter: ranges that follow each other in the mesh are drawn as one.
-                DrawItem& last = items.back();
-                Mesh::SubMesh before = renderer.mesh->SubMeshAt(last.subMesh + last.subMeshes - 1);
-                if (last.subMesh + last.subMeshes == sub &&
-                    before.firstIndex + before.indexCount == renderer.mesh->SubMeshAt(sub).firstIndex) {
-                    ++last.subMeshes;
-                    continue;
-                }
+            const Mesh::SubMesh range = renderer.mesh->SubMeshAt(sub);
+            if (range.blockCount == 0) {
+                add(material.get(), range.firstIndex, range.indexCount, bounds, distance, sub);
+                continue;
             }
-            float centreDistance = glm::length(bounds.Centre() - eye);
-            items.push_back({renderer.mesh.get(), static_cast<uint32_t>(sub), 1, material.get(), renderer.values.get(),
-                             renderer.SlotValuesAt(sub), matrix, renderer.uvOffset, centreDistance, distance, mirrored,
-                             countByGroup ? GroupOf(renderer) : -1});
+            // A large mesh cut in blocks: only the blocks in view, and in reach, or whose shadows fall into it.
+            BlockRuns(
+                renderer.mesh->BlocksOf(range), matrix,
+                [&](const Bounds& box) {
+                    return frustum.Intersects(box) && shadowFallsInView(box) && (shadowPass || !byDistance || nearestOf(box) <= reach);
+                },
+                blockRuns);
+            for (const IndexRun& run : blockRuns) {
+                add(material.get(), run.firstIndex, run.indexCount, run.bounds, nearestOf(run.bounds), sub);
+            }
         }
     }
 }
@@ -1069,10 +1137,7 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, bool shadowPass
         }
         const DrawItem& first = list[start];
         UploadMesh(*first.mesh);
-        Mesh::SubMesh sub = first.mesh->SubMeshAt(first.subMesh);
-        for (uint32_t more = 1; more < first.subMeshes; ++more) {
-            sub.indexCount += first.mesh->SubMeshAt(first.subMesh + more).indexCount;
-        }
+        const Mesh::SubMesh sub{first.firstIndex, first.indexCount};
         if (sub.indexCount > 0 && static_cast<size_t>(sub.firstIndex) + sub.indexCount <= first.mesh->gpu->indexCount) {
             const bool single = end - start == 1;
             if (shadowPass && single != boundSingle) {
@@ -1170,9 +1235,9 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
     std::ranges::sort(items, [](const DrawItem& a, const DrawItem& b) {
         if (a.mesh != b.mesh)
             return a.mesh < b.mesh;
-        if (a.subMesh != b.subMesh)
-            return a.subMesh < b.subMesh;
-        return a.subMeshes != b.subMeshes ? a.subMeshes < b.subMeshes : a.mirrored < b.mirrored;
+        if (a.firstIndex != b.firstIndex)
+            return a.firstIndex < b.firstIndex;
+        return a.indexCount != b.indexCount ? a.indexCount < b.indexCount : a.mirrored < b.mirrored;
     });
     for (auto& item : items) {
         item.material = nullptr;  // a caster's material does not matter: batch by mesh alone
@@ -1379,8 +1444,10 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
             return a.slotValues < b.slotValues;
         if (a.mesh != b.mesh)
             return a.mesh < b.mesh;
-        if (a.subMesh != b.subMesh)
-            return a.subMesh < b.subMesh;
+        if (a.firstIndex != b.firstIndex)
+            return a.firstIndex < b.firstIndex;
+        if (a.indexCount != b.indexCount)
+            return a.indexCount < b.indexCount;
         return a.mirrored < b.mirrored;
     });
     OrderFrontToBack();

@@ -54,9 +54,9 @@ void main() {
     // whole crown smoothly at once: thinning its pixels out would break it into dots at a low render scale.
     // A tree goes as a whole, trunk and branches with its crown: each of its vertices packs the way to the tree's
     // middle into its lamp number (1 + x + 256 y + 65536 z, steps of 1/16 m from -8 m, y of 1/8 m from -16 m, in the file's mirrored x),
-    // and the middle decides for all of them. Its leaves (alpha under 1), whose normals are free to shade the crown
-    // as one, shrink into that middle, and its bark thins onto the upright through it, so that a tree part of the
-    // way gone still stands on the ground.
+    // and the middle decides for all of them. Its alpha says how high that middle stands over the tree's foot (over
+    // 16 m): the whole tree, whose leaves' normals are free to shade the crown as one, shrinks onto the foot, so that
+    // a tree part of the way gone is a smaller tree on the ground, never a bare trunk without its crown.
     bool tree = a_Lamp > 0.5;
     if ((a_Colour.a < 0.999 || tree) && u_KeepInView.w > 0.5) {
         vec3 heart = world.xyz - v_Normal * (a_Colour.a * 16.0);
@@ -67,7 +67,7 @@ void main() {
             float y = floor((code - z * 65536.0) / 256.0);
             float x = code - z * 65536.0 - y * 256.0;
             judged = world.xyz + m * (vec3((128.0 - x) / 16.0, (y - 128.0) / 8.0, (z - 128.0) / 16.0));
-            heart = a_Colour.a >= 0.999 ? vec3(judged.x, world.y, judged.z) : judged;
+            heart = judged - m * vec3(0.0, a_Colour.a * 16.0, 0.0);
         }
         vec3 sight = u_KeepInView.xyz - u_CameraPos;
         float reach = max(length(sight), 1e-3);

@@ -171,9 +171,13 @@ void TextField::StopEdit() {
 
 void TextField::OnPointerClick(const PointerEvent& event) {
     if (event.button == 0 && IsInteractable()) {
-        BeginEdit();
-        anchorByte = 0;
+        BeginTypingOver();
     }
+}
+
+void TextField::BeginTypingOver() {
+    BeginEdit();
+    anchorByte = 0;
 }
 
 void TextField::OnSubmit() {
@@ -187,7 +191,12 @@ void TextField::OnSubmit() {
 
 void TextField::OnTextInput(std::string_view utf8) {
     if (!editing) {
-        return;
+        // A focused field takes what is typed into it over its text, which it shows selected. A space is no start:
+        // it is the key that presses the field, which begins the typing as Enter does.
+        if (utf8.empty() || utf8.front() == ' ' || !IsInteractable()) {
+            return;
+        }
+        BeginTypingOver();
     }
     size_t i = 0;
     bool changed = false;
@@ -227,10 +236,16 @@ void TextField::OnTextInput(std::string_view utf8) {
 
 void TextField::OnEditKey(EditKey key) {
     if (!editing) {
+        // Enter begins the typing at the end; the keys that erase begin it too, and erase the text shown selected.
+        const bool erases = key == EditKey::Backspace || key == EditKey::Delete;
         if (key == EditKey::Enter) {
             BeginEdit();
+        } else if (erases) {
+            BeginTypingOver();
         }
-        return;
+        if (!erases || !editing) {
+            return;
+        }
     }
     bool selected = HasSelection();
     switch (key) {
@@ -304,17 +319,20 @@ void TextField::Update() {
     if (caretColour.x < 0.0f) {
         caretColour = caret->colour;
     }
-    bool selecting = editing && HasSelection();
-    bool visible = selecting || (editing && std::fmod(Time::RealTime(), 1.0) < 0.6);
-    caret->SetEnabled(visible);
-    if (!editing || !textComponent) {
+    // Focused but not yet typed into, the field shows what typing will do: its text selected to be typed over, or
+    // the caret where an empty field starts.
+    const bool waiting = !editing && IsSelected() && IsInteractable();
+    const bool selecting = (editing && HasSelection()) || (waiting && !text.empty());
+    const bool blink = std::fmod(Time::RealTime(), 1.0) < 0.6;
+    caret->SetEnabled(selecting || ((editing || waiting) && blink));
+    if (!(editing || waiting) || !textComponent) {
         return;
     }
     RectTransform& caretRect = caret->Rect();
     if (selecting) {
         // The selection is the caret stretched over it, faint enough to read the letters through.
-        Rect from = textComponent->CaretRect(std::min(anchorByte, caretByte));
-        Rect to = textComponent->CaretRect(std::max(anchorByte, caretByte));
+        Rect from = textComponent->CaretRect(editing ? std::min(anchorByte, caretByte) : 0);
+        Rect to = textComponent->CaretRect(editing ? std::max(anchorByte, caretByte) : text.size());
         glm::vec2 centre{(from.Centre().x + to.Centre().x) * 0.5f, from.Centre().y};
         caretRect.Place(textComponent->Rect().Pivot(), {to.Centre().x - from.Centre().x, from.Height()}, centre);
         caret->colour = {caretColour.r, caretColour.g, caretColour.b, caretColour.a * 0.35f};

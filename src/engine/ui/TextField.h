@@ -12,8 +12,10 @@ namespace Engine {
 
 /// One line of text the player types. Tapping it or submitting it starts editing; Enter submits and ends it, as
 /// does losing the selection. A tap selects the whole text, so that typing replaces it (a suggested name is
-/// written over, not added to); the arrows, Home and End drop the selection. Every typed character passes the validator first. Writing
-/// `SetText` from code raises `ValueChanged`; `SetTextWithoutNotify` does not.
+/// written over, not added to); the arrows, Home and End drop the selection. A field with the focus shows its text
+/// selected and takes a typed character, Backspace or Delete as a tap would: over the whole text. Every
+/// typed character passes the validator first. Writing `SetText` from code raises `ValueChanged`;
+/// `SetTextWithoutNotify` does not.
 class TextField : public Selectable, public IPointerClickHandler, public ISubmitHandler, public ITextInputHandler {
 public:
     enum class ContentType { Standard, Integer, Decimal, Alphanumeric, Name };
@@ -57,6 +59,8 @@ private:
     [[nodiscard]] bool Accepts(char32_t c) const;
     void Show();
     void Assign(std::string value, bool notify);
+    /// Begins editing with the whole text selected, so that typing replaces it.
+    void BeginTypingOver();
     /// Removes the selected text, if any, and leaves the caret where it was; true when something went.
     bool EraseSelection();
 

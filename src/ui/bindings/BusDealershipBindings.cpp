@@ -9,6 +9,7 @@
 #include "engine/text/Localization.h"
 #include "engine/text/TextFormat.h"
 #include "framework/binding/DataContext.h"
+#include "ui/bindings/MoneyText.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -101,8 +102,7 @@ std::string BindText_BusData_MoneyShort::LocalizedText() {
     if (lacking == 0) {
         return {};
     }
-    return Engine::Localization::Get("ui_dealer_money_short",
-                                     {Engine::TextFormat::Number(static_cast<double>(lacking), 0, Engine::Localization::SelectedLocale())});
+    return Engine::Localization::Get("ui_dealer_money_short", {MoneyText(static_cast<double>(lacking))});
 }
 
 void BindButton_BusDealership_BackButton::BindData() { state = StateOf<StateBusDealership>(*this); }

@@ -12,6 +12,7 @@
 #include "persistence/ProfileMetaInfo.h"
 #include "persistence/ProfileSlotManager.h"
 #include "ui/bindings/CompanyLook.h"
+#include "ui/bindings/MoneyText.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -151,9 +152,7 @@ void BindText_ProfileMetaInfo_Level::BindData() { meta = MetaOf(*this); }
 std::string BindText_ProfileMetaInfo_Level::LocalizedText() { return meta && meta->Level > 0 ? std::to_string(meta->Level) : "0"; }
 
 void BindText_ProfileMetaInfo_Money::BindData() { meta = MetaOf(*this); }
-std::string BindText_ProfileMetaInfo_Money::LocalizedText() {
-    return IsValid(meta) ? Engine::TextFormat::Number(static_cast<double>(meta->Money), 0, Engine::Localization::SelectedLocale()) : "0";
-}
+std::string BindText_ProfileMetaInfo_Money::LocalizedText() { return IsValid(meta) ? MoneyText(static_cast<double>(meta->Money)) : "0"; }
 
 void BindText_ProfileMetaInfo_PlayTime::BindData() { meta = MetaOf(*this); }
 std::string BindText_ProfileMetaInfo_PlayTime::LocalizedText() { return IsValid(meta) ? PlayTimeText(meta->PlayTime) : "0"; }

@@ -18,6 +18,7 @@
 #include "engine/ui/Graphic.h"
 #include "framework/binding/DataContext.h"
 #include "persistence/EnumNames.h"
+#include "ui/bindings/MoneyText.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -177,9 +178,7 @@ void BusDataTextBinding::BindData() {
 std::string BusDataTextBinding::LocalizedText() { return key.empty() ? std::string() : Engine::Localization::Get(key, {}, "BusData"); }
 
 void BindText_BusData_Cost::BindData() { bus = BusDataOf(*this); }
-std::string BindText_BusData_Cost::LocalizedText() {
-    return bus ? Engine::TextFormat::Number(static_cast<double>(bus->cost), 0, Engine::Localization::SelectedLocale()) : std::string();
-}
+std::string BindText_BusData_Cost::LocalizedText() { return bus ? MoneyText(static_cast<double>(bus->cost)) : std::string(); }
 
 void BindActive_BusData_IsUnlocked::BindData() {
     bus = BusDataOf(*this);

@@ -18,6 +18,7 @@
 #include "routes/RouteManager.h"
 #include "ui/bindings/CompanyLook.h"
 #include "ui/bindings/FleetBindings.h"
+#include "ui/bindings/MoneyText.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -51,7 +52,7 @@ std::string BindText_CompanyManager_Money::LocalizedText() {
     if (company == nullptr) {
         return "0";
     }
-    return company->IsSandbox() ? "\u221E" : Grouped(company->Money());
+    return company->IsSandbox() ? "\u221E" : MoneyText(static_cast<double>(company->Money()));
 }
 
 void BindActive_CompanyManager_IsSandbox::Bindings() {

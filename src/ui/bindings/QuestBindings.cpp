@@ -20,6 +20,7 @@
 #include "framework/binding/DataContext.h"
 #include "persistence/EnumNames.h"
 #include "routes/RouteManager.h"
+#include "ui/bindings/MoneyText.h"
 #include "vehicle/BusData.h"
 
 namespace Taviq::Kelvor {
@@ -634,7 +635,9 @@ void BindText_IReward_Title::BindData() {
     } else if (reward.kind == Reward::Kind::bus_xp || reward.kind == Reward::Kind::bus) {
         second = Engine::Localization::Get(fmt::format("BusData_{}_Name", EnumText(reward.bus)));
     }
-    const std::string first = reward.kind == Reward::Kind::bus ? second : Amount(reward.amount);
+    const std::string first = reward.kind == Reward::Kind::bus        ? second
+                              : reward.Type() == RewardType::Currency ? MoneyText(static_cast<double>(reward.amount))
+                                                                      : Amount(reward.amount);
     text = Engine::Localization::Get(reward.TitleKey(), {first, second});
 }
 
@@ -755,7 +758,8 @@ RevealView ViewOfReveal(const Revealable& reveal) {
             view.label = Engine::Localization::Get("ui_reveal_money");
             break;
     }
-    view.value = "+" + Amount(reveal.Value());
+    view.value =
+        "+" + (reveal.CombineId() == CombineRevealableId::None ? MoneyText(static_cast<double>(reveal.Value())) : Amount(reveal.Value()));
     view.labelColour = LabelColour(reveal.Type(), reveal);
     view.multiple = reveal.CombineId() != CombineRevealableId::None && reveal.Value() > 1;
     return view;

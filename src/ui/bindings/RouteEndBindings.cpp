@@ -11,6 +11,7 @@
 #include "engine/text/TextFormat.h"
 #include "framework/binding/DataContext.h"
 #include "routes/RouteManager.h"
+#include "ui/bindings/MoneyText.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -203,7 +204,7 @@ std::string BindText_RouteEnd_ReputationObjective::TextFor(const ExperienceManag
     Engine::TextArgs args;
     args.named.reserve(2);
     args.named.emplace_back("reputation", FormatFigure(reputation.NextLevelMissingXP()));
-    args.named.emplace_back("reward", FormatFigure(experience.Settings().levelUpMoney));
+    args.named.emplace_back("reward", MoneyText(static_cast<double>(experience.Settings().levelUpMoney)));
     return Engine::Localization::Get("ui_rating_result_reputationobjective_description", args);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/text/Localization.h"
 #include "engine/text/TextFormat.h"
 #include "routes/RouteManager.h"
+#include "ui/bindings/MoneyText.h"
 
 namespace Taviq::Kelvor {
 
@@ -93,9 +94,7 @@ bool BindActive_Route_IsSelected::IsVisible() {
 }
 
 void BindText_Route_PurchasePrice::BindData() { sources.FetchEntry(*this, false, true); }
-std::string BindText_Route_PurchasePrice::LocalizedText() {
-    return sources.route ? Engine::TextFormat::Number(sources.route->RoutePrice, 0, Engine::Localization::SelectedLocale()) : std::string();
-}
+std::string BindText_Route_PurchasePrice::LocalizedText() { return sources.route ? MoneyText(sources.route->RoutePrice) : std::string(); }
 
 void BindTMPText_Route_RouteName::BindData() { sources.FetchEntry(*this, false, true); }
 std::string BindTMPText_Route_RouteName::LocalizedText() { return sources.route ? RouteName(*sources.route) : std::string(); }

@@ -14,6 +14,7 @@
 #include "framework/binding/DataContext.h"
 #include "ui/UserActionManager.h"
 #include "ui/bindings/DriveEventBindings.h"
+#include "ui/bindings/MoneyText.h"
 #include "ui/drive/RadialMenu.h"
 
 namespace Taviq::Kelvor {
@@ -86,15 +87,7 @@ void BindButton_TicketGameplay_TicketChoice::OnClick() {
 void BindText_TicketGameplay_TicketDuration::BindData() { ticket = TicketOf(*this); }
 void BindText_TicketGameplay_TicketType::BindData() { ticket = TicketOf(*this); }
 void BindText_TicketGameplay_TicketPrice::BindData() { ticket = TicketOf(*this); }
-
-std::string BindText_TicketGameplay_TicketPrice::PriceText(float price) {
-    int decimals = 0;  // as many as the price has, up to cents
-    while (decimals < 2 &&
-           std::abs(price * std::pow(10.0f, float(decimals)) - std::round(price * std::pow(10.0f, float(decimals)))) > 1e-4f) {
-        ++decimals;
-    }
-    return Engine::TextFormat::Number(price, decimals, Engine::Localization::SelectedLocale());
-}
+std::string BindText_TicketGameplay_TicketPrice::LocalizedText() { return ticket ? MoneyText(ticket->Price) : std::string(); }
 
 void BindText_TicketRequest_Description::BindData() {
     auto context = Application::UI::DataContext::FindDataContext<TicketRequest>(Owner());

@@ -72,14 +72,11 @@ private:
     std::optional<TicketData> ticket;
 };
 
-/// The price in the running language's number format.
+/// The price, written as every sum of money is.
 class BindText_TicketGameplay_TicketPrice final : public Bindings::BindTMPText {
-public:
-    [[nodiscard]] static std::string PriceText(float price);
-
 protected:
     void BindData() override;
-    std::string LocalizedText() override { return ticket ? PriceText(ticket->Price) : std::string(); }
+    std::string LocalizedText() override;
 
 private:
     std::optional<TicketData> ticket;

@@ -48,6 +48,18 @@ void CompanyCreation::SetPage(int index) {
 namespace {
 
 /// The screen rectangles (px) of the controls a player can use now, on screen canvases, outside `except`.
+/// What shows of a control's rectangle: the part that the clipping boxes round it (a scrolling list's) leave.
+Engine::Rect ShownPart(const Engine::Object& owner, Engine::Rect rect) {
+    for (const Engine::Object* o = owner.ParentPointer(); o != nullptr; o = o->ParentPointer()) {
+        if (o->GetComponent<Engine::RectClip>()) {
+            if (auto clip = o->GetComponent<Engine::RectTransform>()) {
+                rect = rect.Intersect(clip->ScreenRect());
+            }
+        }
+    }
+    return rect;
+}
+
 std::vector<Engine::Rect> UsableControls(const Engine::Object& except) {
     std::vector<Engine::Rect> controls;
     for (const auto& selectable : Engine::Selectable::All()) {
@@ -61,7 +73,10 @@ std::vector<Engine::Rect> UsableControls(const Engine::Object& except) {
         if (!canvas || canvas->mode != Engine::Canvas::Mode::Screen || !rect) {
             continue;
         }
-        controls.push_back(rect->ScreenRect());
+        // A list's entry scrolled out of its view is no obstacle.
+        if (const Engine::Rect shown = ShownPart(owner, rect->ScreenRect()); shown.Width() > 0.0f && shown.Height() > 0.0f) {
+            controls.push_back(shown);
+        }
     }
     return controls;
 }
@@ -103,6 +118,25 @@ void KeepClearOfControls::LateUpdate() {
         }
     }
     rect->SetAnchoredPosition({home->x + (at.min.x - placed.min.x) / pixels, home->y});
+}
+
+void ScrollEdgeFades::LateUpdate() {
+    auto view = GetComponent<Engine::RectTransform>();
+    if (!view || !content) {
+        return;
+    }
+    const Engine::Rect shown = view->ScreenRect();
+    const Engine::Rect list = content->ScreenRect();
+    const float height = view->Size().y;
+    const float pixels = height > 0.0f ? shown.Height() / height : 0.0f;  // px a unit
+    const float beyond = slack * pixels;
+    auto show = [](const Engine::Ref<Engine::Object>& fade, bool on) {
+        if (fade && fade->ActiveSelf() != on) {
+            fade->SetActive(on);
+        }
+    };
+    show(before, pixels > 0.0f && list.max.y > shown.max.y + beyond);
+    show(after, pixels > 0.0f && list.min.y < shown.min.y - beyond);
 }
 
 void MainMenuSubmenu::Open(const std::vector<Engine::Ref<Engine::Object>>& group) {

@@ -76,6 +76,18 @@ private:
     std::optional<glm::vec2> home;  ///< the anchored position that layout placed it at
 };
 
+/// Shows the fades at the ends of a scrolling list while there is more of the list beyond that end, so that a list
+/// cut off at its edge plainly goes on. Reads the last layout, so it follows a frame behind.
+class ScrollEdgeFades : public Engine::Component {
+public:
+    Engine::Ref<Engine::RectTransform> content;  ///< what scrolls
+    Engine::Ref<Engine::Object> before;          ///< at the top edge, for more above
+    Engine::Ref<Engine::Object> after;           ///< at the bottom edge, for more below
+    float slack = 4.0f;                          ///< units past the edge that count as nothing more to see
+
+    void LateUpdate() override;
+};
+
 /// Keeps the camera on its object inside the screen rectangle of an interface element (the free part of a screen
 /// beside its panels), again whenever the element's size changes. The full screen while the element has no size,
 /// and once its screen is gone: the next screen over the same scene may not name an element of its own.

@@ -274,6 +274,78 @@ TEST(Tutorial, TheFirstDriveMovesOnWhenTheBusPullsOutWithoutIndicating) {
     }
 }
 
+// The guide speaks of tickets only when a passenger asks for one, and of serving when the bus stands at the next
+// stop: at the depot, nobody asking, somebody asking, and the radial menu opened by mistake all lead to the
+// indicator, and the radial menu before the doors brings no word of tickets; on the road the stop is served with
+// the guide's words, or without them when the doors beat her.
+TEST(Tutorial, TheFirstDriveTeachesWhatTheStopReallyNeeds) {
+    enum class Depot { NobodyAsks, SomebodyAsks, MenuByMistake };
+    struct Case {
+        const char* name;
+        Depot depot;
+        bool doorsBeforeStanding;
+    };
+    const Case cases[] = {
+        {"nobody asks", Depot::NobodyAsks, false},
+        {"somebody asks", Depot::SomebodyAsks, false},
+        {"radial menu by mistake", Depot::MenuByMistake, false},
+        {"doors open as the bus stops", Depot::NobodyAsks, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::Career career;
+        career.Found();
+        TutorialManager manager(TutorialDatabase::FromJson(Testing::ReadAsset("TutorialDatabase.json"), "TutorialDatabase.json"));
+        double clock = 0.0;
+        TutorialManager::Services services;
+        services.routes = &career.routes;
+        services.currentState = [] { return EGameStateType::DriveRoute; };
+        services.realTime = [&] { return clock; };
+        manager.InitDependencies(std::move(services));
+        manager.OnChangedGameState();
+        auto shown = [&] { return manager.CurrentStep() != nullptr ? manager.CurrentStep()->Title : std::string("none"); };
+        DrivingNotification sold;
+        sold.type = DrivingNotificationsType::TicketSold;
+        // The ticket screen reports the radial menu's toggle as it opens, as the menu does.
+        auto ticketScreen = [&] { manager.OnUserAction(UserAction::ToggleRadialMenu, ""); };
+
+        ticketScreen();
+        EXPECT_EQ(shown(), "tutorial_welcome_title");
+        manager.OnUserAction(UserAction::TutorialNextStep, "");
+        manager.OnUserAction(UserAction::TutorialNextStep, "");
+        manager.OnUserAction(UserAction::BusToggleDoor, "");
+        EXPECT_EQ(shown(), "tutorial_close_doors_title") << "boarding: no word of tickets";
+        if (c.depot == Depot::SomebodyAsks) {
+            ticketScreen();
+            EXPECT_EQ(shown(), "tutorial_ticket_title");
+            manager.OnDriveNotification(sold);
+            EXPECT_EQ(shown(), "tutorial_close_doors_title") << "sold: now the doors";
+        } else if (c.depot == Depot::MenuByMistake) {
+            ticketScreen();
+        }
+        manager.OnUserAction(UserAction::BusToggleDoor, "");
+        ASSERT_EQ(shown(), "tutorial_indicate_out_title");
+
+        manager.OnUserAction(UserAction::BusIndicatorLeft, "");
+        manager.OnUserAction(UserAction::BusThrottle, "");  // reported every frame while the pedal is down
+        manager.OnUserAction(UserAction::BusThrottle, "");
+        manager.OnUserAction(UserAction::BusSteer, "");
+        ASSERT_EQ(shown(), "tutorial_follow_title");
+        clock += 8.0;
+        manager.Update();
+        manager.OnDriveFlag(DriveFlag::OnRoad | DriveFlag::BusStopApproach);
+        ASSERT_EQ(shown(), "tutorial_approach_title");
+        if (c.doorsBeforeStanding) {
+            manager.OnUserAction(UserAction::BusToggleDoor, "");
+        } else {
+            manager.OnDriveFlag(DriveFlag::OnRoad | DriveFlag::BusStop);
+            EXPECT_EQ(shown(), "tutorial_serve_title") << "the doors at the depot do not serve this stop";
+            manager.OnUserAction(UserAction::BusToggleDoor, "");
+        }
+        EXPECT_EQ(shown(), "tutorial_well_done_title");
+    }
+}
+
 TEST(Tutorial, TheFirstDriveCountsOnceInEveryFigure) {
     // Skipped from the company's first menu, the first drive is counted by the reward; skipped at the wheel, it is
     // the drive's own end that counts it, as it counts every drive; left through the pause menu after that, with

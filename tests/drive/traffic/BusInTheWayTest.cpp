@@ -1,5 +1,7 @@
 // Cars that meet the bus where it needs the lane beside its own: in a bend, and where its nose swings across.
 
+#include <optional>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "TrafficFixture.h"
@@ -155,6 +157,113 @@ TEST_P(BusSwingsAcross, ACarBacksOffOutOfTheBusNoseOnlyWhenThereIsRoomAndDrivesO
 }
 
 INSTANTIATE_TEST_SUITE_P(Traffic, BusSwingsAcross, ::testing::Values(SwingCase{"RoomBehind", true}, SwingCase{"CarBehind", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+glm::vec2 Flat2(const glm::vec3& v) { return {v.x, v.z}; }
+
+/// m from the point to the nearest piece of the lanes, seen from above.
+float OffLanes(const glm::vec3& point, const std::vector<const Flowmere::AITrafficWaypointRoute*>& lanes) {
+    float best = 1e9f;
+    for (const auto* lane : lanes) {
+        const auto& points = lane->waypointDataList;
+        for (size_t i = 1; i < points.size(); ++i) {
+            const glm::vec2 from{points[i - 1].pos.x, points[i - 1].pos.z}, along = glm::vec2{points[i].pos.x, points[i].pos.z} - from;
+            const float t = std::clamp(glm::dot(glm::vec2{point.x, point.z} - from, along) / glm::dot(along, along), 0.0f, 1.0f);
+            best = std::min(best, glm::distance(from + along * t, glm::vec2{point.x, point.z}));
+        }
+    }
+    return best;
+}
+
+struct BendCase {
+    const char* name;
+    float side;  ///< +1 the lanes bend right, -1 left
+};
+
+class ACarBacksOffInABend : public BusInTheWayTest, public ::testing::WithParamInterface<BendCase> {};
+
+TEST_P(ACarBacksOffInABend, AlongTheLanesItCameBy) {
+    // North 40 m, then round a radius of 20 m onto a lane that goes on east (or west) from 60 degrees round; the
+    // bus comes up to the end of the bend, its nose over the car's lane. The car waits in the bend and backs off out
+    // of the bus's way, back over the join into the lane it came by. With its wheel straight it backed off the
+    // lane by a metre and more, towards the kerb or the middle of the road.
+    const float side = GetParam().side;
+    constexpr float kRadius = 20.0f;
+    const glm::vec3 centre{side * kRadius, 0.0f, 40.0f};
+    auto round = [&](float degrees) {
+        const float a = glm::radians(degrees);
+        return centre + glm::vec3(-side * kRadius * std::cos(a), 0.0f, kRadius * std::sin(a));
+    };
+    std::vector<glm::vec3> first, second;
+    for (float z = 0.0f; z < 40.0f; z += 4.0f) {
+        first.push_back({0.0f, 0.0f, z});
+    }
+    for (float a = 0.0f; a <= 60.0f; a += 10.0f) {
+        first.push_back(round(a));
+    }
+    for (float a = 60.0f; a <= 90.0f; a += 10.0f) {
+        second.push_back(round(a));
+    }
+    for (float on = 4.0f; on < 120.0f; on += 4.0f) {
+        second.push_back(round(90.0f) + glm::vec3(side * on, 0.0f, 0.0f));
+    }
+    auto comeBy = Through(first);
+    auto bend = Through(second);
+    comeBy->waypointDataList.back().newRoutePoints.push_back({bend, 1});
+    comeBy->spawnPoints.push_back({1});
+    AITrafficController& controller = Controller({comeBy, bend}, 1);
+    ASSERT_EQ(CarsOn(controller, *comeBy).size(), 1u);
+    controller.settings.density = 0;
+    const glm::vec3 nose = round(90.0f) + glm::vec3(side * 4.0f, 0.0f, 0.0f);
+    const glm::vec3 heading = glm::normalize(glm::vec3(-side, 0.0f, 0.15f));
+    glm::vec3 busAt = nose + glm::vec3(side * 6.0f, 1.5f, -0.8f);
+    Engine::Object& bus = PlaceBus(controller, busAt, heading);
+    // Degrees round the bend: the furthest the car came, and the least after that, where it backed off to.
+    auto roundAt = [&](const glm::vec3& p) { return glm::degrees(std::atan2(p.z - centre.z, -side * (p.x - centre.x))); };
+    float furthest = -90.0f;
+    float backedTo = 180.0f;
+    bool touched = false;
+    float worst = 0.0f;
+    std::optional<float> offAtStart;  // m off its lanes where it began to back off
+    float offBacking = 0.0f;          // m off them at worst while it backed off
+    float swung = 0.0f;
+    for (int frame = 0; frame < 60 * 25; ++frame) {
+        // Once the car waits, the bus comes on towards it at a crawl, 6 m at most, stopping 2.5 m short of it.
+        const float gap = glm::distance(Flat2(controller.CarState(0).position), Flat2(busAt)) - 6.0f - 2.2f;
+        if (frame > 60 * 10 && swung < 6.0f && gap > 2.5f) {
+            busAt += heading * (1.5f / 60.0f);
+            swung += 1.5f / 60.0f;
+            bus.GetTransform().SetPosition(busAt);
+        }
+        world.Tick(1.0f / 60.0f);
+        const auto& car = controller.CarState(0);
+        touched = touched || Touch(car, bus);
+        const float off = OffLanes(car.position, {comeBy.get(), bend.get()});
+        worst = std::max(worst, off);
+        if (car.backingOff) {
+            offAtStart = offAtStart.value_or(off);
+            offBacking = std::max(offBacking, off);
+        }
+        const float at = roundAt(car.position);
+        if (at >= furthest) {
+            furthest = at;
+            backedTo = at;
+        }
+        backedTo = std::min(backedTo, at);
+    }
+    EXPECT_FALSE(touched);
+    EXPECT_GT(furthest, 60.0f) << "it waited on the lane after the join";
+    EXPECT_LT(backedTo, 57.0f) << "and backed off over it";
+    EXPECT_LT(worst, 0.5f) << "m off its lanes at worst";
+    ASSERT_TRUE(offAtStart);
+    EXPECT_LT(offBacking, *offAtStart + 0.05f) << "backing off takes it no further off its lanes than it stood";
+    bus.GetTransform().SetPosition({0.0f, 1.5f, -300.0f});
+    Run(15.0f);
+    EXPECT_GT(side * controller.CarState(0).position.x, side * nose.x + 20.0f) << "on its way once the bus has gone";
+    EXPECT_LT(OffLanes(controller.CarState(0).position, {bend.get()}), 0.3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Traffic, ACarBacksOffInABend, ::testing::Values(BendCase{"Right", 1.0f}, BendCase{"Left", -1.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct MoveOverCase {

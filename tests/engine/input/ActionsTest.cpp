@@ -40,6 +40,22 @@ TEST_F(Actions, UnpluggingAPadWhileItsButtonIsHeldCancelsTheAction) {
     EXPECT_EQ(heard, (Strings{"Horn.started", "Horn.performed", "Horn.canceled", "Horn.started", "Horn.performed"}));
 }
 
+TEST_F(Actions, UnpluggingOneOfTwoPadsLeavesTheOtherWorking) {
+    auto asset = Load(MapJson(Action("Horn", "Button"), Binding("Horn", "<Gamepad>/rightStickPress")));
+    auto& horn = *asset->FindAction("Horn");
+    Watch(horn);
+    asset->Enable();
+    const size_t before = input.Devices().size();
+    Frame(PadConnectedEvent{1, "First Pad"}, PadConnectedEvent{2, "Second Pad"});
+    Frame(PadDisconnectedEvent{1});
+    EXPECT_EQ(input.Gamepad(1), nullptr);
+    ASSERT_NE(input.Gamepad(2), nullptr);
+    EXPECT_EQ(input.Gamepad(2)->ProductName(), "Second Pad");
+    EXPECT_EQ(input.Devices().size(), before + 1) << "only the pad pulled out is gone";
+    Frame(PadControlEvent{2, "rightStickPress", 1.0f});
+    EXPECT_EQ(heard, (Strings{"Horn.started", "Horn.performed"}));
+}
+
 TEST_F(Actions, ButtonsPerformAtThePressPointOnceWhileHeldAndCancelOnRelease) {
     auto asset = Load(MapJson(Action("Fire", "Button"), Binding("Fire", "<Gamepad>/rightTrigger")));
     auto& fire = *asset->FindAction("Fire");

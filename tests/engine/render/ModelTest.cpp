@@ -71,7 +71,8 @@ protected:
 
     /// A model whose one triangle faces glTF's front (+z) anticlockwise, with vertex colours, under a root; a
     /// "RightMirror" node on the model's right (glTF -x), turned 90 degrees about y.
-    std::string Sample(int indexPastTheEnd = 0, const std::string& bodyExtras = R"({"castShadows": false})") {
+    std::string Sample(int indexPastTheEnd = 0, const std::string& bodyExtras = R"({"castShadows": false})",
+                       const std::string& primitiveExtras = "{}") {
         std::vector<uint8_t> bytes;
         Append<float>(bytes, {0, 0, 0, 1, 0, 0, 0, 1, 0});  // positions: anticlockwise seen from +z
         Append<float>(bytes, {0, 0, 1, 0, 0, 1, 0, 0, 1});  // normals
@@ -82,7 +83,8 @@ protected:
   "nodes": [{"name": "Bus", "children": [1, 2]}, {"name": "Body", "mesh": 0, "extras": )" +
                            bodyExtras + R"(},
             {"name": "RightMirror", "translation": [-1.2, 2, 5], "rotation": [0, 0.70710678, 0, 0.70710678]}],
-  "meshes": [{"name": "Body", "primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1, "COLOR_0": 2, "_LAMP": 4}, "indices": 3, "material": 0}]}],
+  "meshes": [{"name": "Body", "primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1, "COLOR_0": 2, "_LAMP": 4}, "indices": 3, "material": 0, "extras": )" +
+                           primitiveExtras + R"(}]}],
   "materials": [{"name": "Lamp", "pbrMetallicRoughness": {"baseColorFactor": [0.5, 0.25, 1, 1], "roughnessFactor": 0.25},
                  "emissiveFactor": [1, 0.5, 0], "extras": {"glowAlways": true, "shader": "Kelvor/BusLightsControlled",
                             "lampAttribute": "_LAMP", "castShadows": false}},
@@ -231,6 +233,66 @@ TEST_F(ModelTest, DistanceLevelsBecomeOneGroupOnTheInstance) {
         EXPECT_NE(errors[0].find(path), std::string::npos) << errors[0];
         EXPECT_NE(errors[0].find(reason), std::string::npos) << errors[0];
     }
+}
+
+// A primitive's blocks (a city cell's squares, culled apart) are read with their bounds, in engine space; counts
+// that do not cut its indices into whole triangles are a damaged file.
+TEST_F(ModelTest, BlocksOfAPrimitiveAreReadWithTheirBounds) {
+    auto model = Model::Load(Sample(0, "{}", R"({"blocks": [3]})"));
+    ASSERT_TRUE(model);
+    const Mesh& mesh = *model->meshes.at(0);
+    ASSERT_EQ(mesh.blocks.size(), 1u);
+    EXPECT_EQ(mesh.subMeshes.at(0).blockCount, 1u);
+    EXPECT_EQ(mesh.blocks[0].indexCount, 3u);
+    EXPECT_EQ(mesh.blocks[0].bounds.min, glm::vec3(-1.0f, 0.0f, 0.0f)) << "glTF +x is the model's left";
+    EXPECT_EQ(mesh.blocks[0].bounds.max, glm::vec3(0.0f, 1.0f, 0.0f));
+    EXPECT_TRUE(Model::Load(Sample())->meshes.at(0)->blocks.empty()) << "no blocks: drawn whole";
+
+    for (const char* extras : {R"({"blocks": [6]})", R"({"blocks": [1, 2]})", R"({"blocks": ["3"]})", R"({"blocks": 3})"}) {
+        errors.clear();
+        std::string path = Sample(0, "{}", extras);
+        EXPECT_FALSE(Model::Load(path)) << extras;
+        ASSERT_EQ(errors.size(), 1u) << extras;
+        EXPECT_NE(errors[0].find(path), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("block"), std::string::npos) << errors[0];
+    }
+}
+
+TEST_F(ModelTest, AnEyeInsideTheModelDrawsWhatItSeesFromThere) {
+    // A body that shows less from inside (a bus's, without its skin and roof) and one that shows nothing from there.
+    struct Case {
+        const char* extras;
+        bool seenFromInside;
+    };
+    for (const Case& c : {Case{R"({"inside": 0, "lods": [{"mesh": 0, "distance": 30}]})", true}, Case{R"({"inside": -1})", false}}) {
+        auto model = Model::Load(Sample(0, c.extras));
+        ASSERT_TRUE(model) << c.extras;
+        World world;
+        Object& root = model->Instantiate(world.CreateScene("Test"));
+        auto group = root.GetComponent<LodGroup>();
+        ASSERT_TRUE(group) << c.extras;
+        auto body = root.FindDescendant("Body");
+        auto inside = root.FindDescendant("BodyInside");
+        ASSERT_TRUE(body);
+        ASSERT_EQ(static_cast<bool>(inside), c.seenFromInside) << c.extras;
+        ASSERT_GE(group->levels.size(), 2u);
+        EXPECT_EQ(group->levels[0].renderers.size(), c.seenFromInside ? 1u : 0u) << c.extras;
+        if (inside) {
+            EXPECT_EQ(group->levels[0].renderers[0], inside->GetComponent<MeshRenderer>());
+            EXPECT_FALSE(inside->GetComponent<MeshRenderer>()->castShadows) << "the sun sees the whole body";
+        }
+        ASSERT_EQ(group->levels[1].renderers.size(), 1u);
+        EXPECT_EQ(group->levels[1].renderers[0], body->GetComponent<MeshRenderer>());
+        // Inside the body's own bounds, right beside them and far off.
+        EXPECT_EQ(group->LevelSeenFrom({-0.2f, 0.2f, 0.0f}, 1.0f, -1), 0) << c.extras;
+        EXPECT_EQ(group->LevelSeenFrom({-0.2f, 0.2f, -0.0005f}, 1.0f, -1), 1) << c.extras;
+        EXPECT_EQ(group->LevelSeenFrom({-0.2f, 0.2f, -100.0f}, 1.0f, -1), static_cast<int>(group->levels.size()) - 1) << c.extras;
+    }
+    errors.clear();
+    const std::string missing = Sample(0, R"({"inside": 3})");
+    EXPECT_FALSE(Model::Load(missing));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("view from inside"), std::string::npos) << errors[0];
 }
 
 TEST_F(ModelTest, ImagesRoundTripAndDamagedOnesNameTheFile) {

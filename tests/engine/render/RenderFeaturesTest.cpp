@@ -63,6 +63,53 @@ TEST_F(RenderFeatures, SharedMeshesDrawInOneCallAndUnseenOnesCostNothing) {
     EXPECT_EQ(renderer->LastFrame().drawCalls, 4);
 }
 
+// A large mesh cut in blocks (a city cell) draws only the blocks in view: a hidden stretch worth a draw call of its
+// own is left out, a small one is drawn with its neighbours rather than costing a call.
+TEST_F(RenderFeatures, AMeshCutInBlocksDrawsOnlyTheBlocksInView) {
+    auto mesh = std::make_shared<Mesh>();
+    std::vector<uint32_t> blocks;
+    auto add = [&](const Mesh& part, const glm::vec3& at) {
+        auto base = static_cast<uint32_t>(mesh->positions.size());
+        for (size_t i = 0; i < part.positions.size(); ++i) {
+            mesh->positions.push_back(part.positions[i] + at);
+            mesh->normals.push_back(part.normals[i]);
+        }
+        for (uint32_t index : part.indices) {
+            mesh->indices.push_back(base + index);
+        }
+        blocks.push_back(static_cast<uint32_t>(part.indices.size()));
+    };
+    auto box = Mesh::Box({1.0f, 1.0f, 1.0f});
+    auto ball = Mesh::Sphere(1.0f, 32);
+    ASSERT_GT(ball->TriangleCount(), 400u) << "worth a call of its own";
+    // In the order of the indices: ahead left, a ball behind the camera, ahead, a box behind, ahead right.
+    add(*box, {-4.0f, 0.0f, 20.0f});
+    add(*ball, {0.0f, 0.0f, -20.0f});
+    add(*box, {0.0f, 0.0f, 20.0f});
+    add(*box, {0.0f, 0.0f, -20.0f});
+    add(*box, {4.0f, 0.0f, 20.0f});
+    mesh->AddSubMesh(0, static_cast<uint32_t>(mesh->indices.size()));
+    ASSERT_TRUE(mesh->SetBlocks(blocks));
+    mesh->MarkChanged();
+    auto& cell = Box("Cell", {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, Colour({0.9f, 0.1f, 0.1f, 1.0f}));
+    cell.mesh = mesh;
+
+    Image picture = Frame();
+    const FrameStats& stats = renderer->LastFrame();
+    EXPECT_EQ(stats.drawCalls, 2 + 2) << "two runs of blocks, the sky and the grading";
+    EXPECT_EQ(stats.triangles, 4 * 12 + 2) << "the three boxes ahead and the one between the last two";
+    for (float x : {-4.0f, 0.0f, 4.0f}) {
+        glm::vec4 seen = At(picture, {x, 0.0f, 19.5f});
+        EXPECT_GT(seen.r, seen.g + 0.3f) << "the box ahead at x " << x;
+    }
+
+    camera->GetTransform().SetRotation(Maths::Euler({0.0f, 180.0f, 0.0f}));
+    Frame();
+    EXPECT_EQ(renderer->LastFrame().triangles, static_cast<int>(ball->TriangleCount()) + 2 * 12 + 2)
+        << "looking back: the ball and the box behind, with the box ahead between them in the indices";
+    EXPECT_EQ(renderer->LastFrame().drawCalls, 1 + 2);
+}
+
 // A batch of one copy takes its pose from uniforms rather than from the instance attributes: each must draw, and
 // cast its shadow, where it stands, not where the batch before it stood.
 TEST_F(RenderFeatures, BatchesOfOneCopyDrawAndCastWhereEachStands) {
@@ -979,12 +1026,13 @@ TEST_F(RenderFeatures, CrownsBetweenTheCameraAndWhatItKeepsInViewShrinkAwayWhole
     EXPECT_TRUE(green(At(kept, {0.0f, 1.5f, 4.8f}))) << "what is no crown stays";
 }
 
-TEST_F(RenderFeatures, ATreeGivesWayAsAWholeTrunkAndAllRoundItsMiddle) {
+TEST_F(RenderFeatures, ATreeGivesWayAsAWholeOntoItsFootJudgedByItsMiddle) {
     // Parts of trees before a red wall. Each vertex of a tree packs the way to its tree's middle (1 + x + 256 y +
     // 65536 z, 1/16 m steps from -8 m, y in 1/8 m from -16 m, x mirrored as in a file); what packs nothing is no tree.
-    // Two trunks (alpha 1) off the line of sight: one of a tree whose middle stands on that line, and a post. A crown
-    // on the line whose normals point every which way, as a crown's shaded as one do, so that they say nothing of
-    // where it shrinks to. And a tall tree right beside the camera whose middle stands 8 m over it.
+    // Its alpha holds the middle's height over the tree's foot, over 16 m. A trunk off the line of sight of a tree
+    // whose middle stands on that line, and a post of no tree. A crown on the line whose normals point every which
+    // way, as a crown's shaded as one do, so that they say nothing of where it shrinks to. A tall tree right beside
+    // the camera whose middle stands 8 m over it. And a tree whose middle stands where trees give way half.
     scene->renderSettings.hasSettings = true;
     scene->renderSettings.fogStart = 500.0f;
     Box("Wall", {0.0f, 0.0f, 30.0f}, {60.0f, 40.0f, 0.2f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
@@ -992,34 +1040,42 @@ TEST_F(RenderFeatures, ATreeGivesWayAsAWholeTrunkAndAllRoundItsMiddle) {
     bark->SetFloat("_FadeDistanceClose", 1.0f);
     auto step = [](float m, float perMetre) { return std::clamp(std::round(m * perMetre) + 128.0f, 0.0f, 255.0f); };
     auto pack = [&](glm::vec3 way) { return 1.0f + step(-way.x, 16.0f) + 256.0f * step(way.y, 8.0f) + 65536.0f * step(way.z, 16.0f); };
+    constexpr float kFoot = -2.5f;  // every trunk below is a box 3 m high centred 1 m down
     auto part = [&](const char* name, glm::vec3 at, std::shared_ptr<Mesh> mesh, std::optional<glm::vec3> middle) {
         Object& object = scene->CreateObject(name);
         object.GetTransform().SetPosition(at);
         auto& renderer = object.AddComponent<MeshRenderer>();
         for (const glm::vec3& p : mesh->positions)
             mesh->lamps.push_back(middle ? pack(*middle - (at + p)) : 0.0f);
+        if (middle)
+            mesh->colours.assign(mesh->positions.size(), glm::vec4(1.0f, 1.0f, 1.0f, (middle->y - kFoot) / 16.0f));
         renderer.mesh = mesh;
         renderer.materials = {bark};
     };
     part("OfTheTree", {3.0f, -1.0f, 6.0f}, Mesh::Box({0.8f, 3.0f, 0.8f}), glm::vec3(0.0f, 0.0f, 6.0f));
     part("Post", {-3.0f, -1.0f, 6.0f}, Mesh::Box({0.8f, 3.0f, 0.8f}), std::nullopt);
-    // Its normals and alpha would put its heart 0.5 m under each vertex: the crown would only sink a little.
-    auto crown = Mesh::Sphere(1.0f, 8, glm::vec4(1.0f, 1.0f, 1.0f, 0.5f / 16.0f));
+    auto crown = Mesh::Sphere(1.0f, 8);
     crown->normals.assign(crown->positions.size(), glm::vec3(0.0f, 1.0f, 0.0f));
     part("Crown", {0.0f, 1.5f, 10.0f}, crown, glm::vec3(0.0f, 1.5f, 10.0f));
     part("Tall", {1.2f, -1.0f, 3.0f}, Mesh::Box({0.5f, 3.0f, 0.5f}), glm::vec3(1.2f, 8.0f, 3.0f));
+    // 2.25 m from the line of sight, halfway through the 1 to 3.5 m over which trees give way.
+    part("Half", {-2.25f, -1.0f, 8.0f}, Mesh::Box({0.8f, 3.0f, 0.8f}), glm::vec3(-2.25f, 0.0f, 8.0f));
     auto green = [](const glm::vec4& c) { return c.g > c.r; };
 
     Image open = Frame();
     EXPECT_TRUE(green(At(open, {3.0f, -1.0f, 5.6f}))) << "without a point to keep in view the tree stands";
     EXPECT_TRUE(green(At(open, {0.0f, 1.5f, 9.0f})));
     EXPECT_TRUE(green(At(open, {1.2f, -1.0f, 2.75f})));
+    EXPECT_TRUE(green(At(open, {-2.25f, 0.0f, 7.6f})));
     camera->keepInView = glm::vec3(0.0f, 0.0f, 24.0f);
     Image kept = Frame();
     EXPECT_FALSE(green(At(kept, {3.0f, -1.0f, 5.6f}))) << "the trunk goes with its tree's middle on the line of sight";
     EXPECT_TRUE(green(At(kept, {-3.0f, -1.0f, 5.6f}))) << "a post of no tree stays";
-    EXPECT_FALSE(green(At(kept, {0.0f, 1.5f, 9.0f}))) << "the crown shrinks into its tree's middle, whatever its normals";
+    EXPECT_FALSE(green(At(kept, {0.0f, 1.5f, 9.0f}))) << "the crown goes with its tree's middle, whatever its normals";
     EXPECT_FALSE(green(At(kept, {1.2f, -1.0f, 2.75f}))) << "the tall tree's trunk by the camera goes, its middle high overhead";
+    // Half gone, the tree is half as high on the same foot: no full-height stick is left standing.
+    EXPECT_FALSE(green(At(kept, {-2.25f, 0.0f, 7.6f}))) << "the top of the half-gone trunk still stands";
+    EXPECT_TRUE(green(At(kept, {-2.25f, -2.1f, 7.8f}))) << "the half-gone tree left its foot";
 }
 
 }  // namespace

@@ -97,8 +97,34 @@ TEST_F(Widgets, TextFieldTakesWhatItsValidatorAllows) {
     Events().PressEditKey(EditKey::Enter);
     EXPECT_EQ(submitted, field.GetText());
     EXPECT_FALSE(field.IsEditing());
-    Events().TypeText("more");
-    EXPECT_EQ(field.GetText(), submitted) << "typing goes nowhere once editing ended";
+}
+
+// The focus on a field is where typing goes, before it is pressed: as after a tap, the text shows selected and the
+// first letter, Backspace or Delete goes over it; a space is the key that presses the field and types nothing.
+TEST_F(Widgets, AFocusedTextFieldTakesTypingOverItsText) {
+    Object& o = Element("Field", {0.5f, 0.5f}, {600, 88});
+    Panel(o);
+    auto& field = o.AddComponent<TextField>();
+    field.contentType = TextField::ContentType::Name;
+    field.SetTextWithoutNotify("Quenwick Bus");
+    Frame();
+    Events().SetSelected(&o);
+    ASSERT_FALSE(field.IsEditing());
+    Events().TypeText(" ");
+    EXPECT_FALSE(field.IsEditing());
+    EXPECT_EQ(field.GetText(), "Quenwick Bus");
+    Events().TypeText("Harbour Lines");
+    EXPECT_TRUE(field.IsEditing());
+    EXPECT_EQ(field.GetText(), "Harbour Lines");
+    Events().PressEditKey(EditKey::Enter);
+    ASSERT_FALSE(field.IsEditing());
+    Events().PressEditKey(EditKey::Backspace);
+    EXPECT_TRUE(field.IsEditing());
+    EXPECT_EQ(field.GetText(), "");
+    field.StopEdit();
+    field.SetTextWithoutNotify("Lines");
+    Events().PressEditKey(EditKey::Left);
+    EXPECT_FALSE(field.IsEditing()) << "the arrows still lead away from a field not typed into";
 }
 
 TEST_F(Widgets, ATapOnATextFieldSelectsItsTextForTypingOver) {

@@ -437,6 +437,56 @@ TEST(Bake, FromTheDriversSeatThePillarsAreSlimTheCabIsClosedAndTheMirrorsShow) {
     }
 }
 
+TEST(Bake, FromInsideTheBusThePictureIsTheSameWithoutWhatNobodyAboardSees) {
+    // What an eye aboard draws leaves out the skin, the roof units, the wheels and the tail: from the driver's seat,
+    // looking ahead, to either side and back down the saloon, and from the aisle, the picture must stay as the whole
+    // bus draws it (the sun's shadow still falls from the whole bus), for less than half of the bus's triangles.
+    for (const char* model : {"Aldern12", "Highline11", "Halden18", "Lumera12"}) {
+        TempFolder folder(std::string("inside-") + model);
+        ASSERT_NO_THROW(Bake::BakeBus(kBusSource.parent_path() / (std::string(model) + ".json"), folder.path)) << model;
+        const fs::path file = folder.path / (std::string(model) + ".gltf");
+        Bake::PreviewPose aboard;
+        aboard.inside = true;
+        const Bake::Preview whole(file), inside(file, aboard);
+        EXPECT_LT(inside.TriangleCount() * 2, whole.TriangleCount()) << model;
+
+        const auto gltf = nlohmann::json::parse(Bytes(file));
+        glm::vec3 eye(0.0f);
+        for (const auto& node : gltf["nodes"])
+            if (node["name"] == "DriverView")
+                eye = {node["translation"][0].get<float>(), node["translation"][1].get<float>(), node["translation"][2].get<float>()};
+        ASSERT_GT(eye.y, 1.0f) << model;
+        const glm::vec3 aisle(0.0f, eye.y + 0.2f, (whole.BoundsMin().z + whole.BoundsMax().z) / 2);
+        struct Look {
+            glm::vec3 from;
+            float heading, pitch;  ///< degrees; +x is left
+        };
+        const Look looks[] = {{eye, 0.0f, -17.0f},   {eye, 55.0f, -10.0f},
+                              {eye, -55.0f, -10.0f}, {eye + glm::vec3(-0.3f, 0.1f, 0.0f), 160.0f, -5.0f},
+                              {aisle, 0.0f, -5.0f},  {aisle, 180.0f, -5.0f}};
+        Bake::PreviewSettings settings;
+        settings.width = 320;
+        settings.height = 180;
+        settings.supersample = 1;
+        for (const Look& look : looks) {
+            const float h = glm::radians(look.heading), p = glm::radians(look.pitch);
+            Bake::PreviewView view;
+            view.eye = look.from;
+            view.target = look.from + glm::vec3(std::sin(h) * std::cos(p), std::sin(p), std::cos(h) * std::cos(p));
+            view.fieldOfView = 66.0f;
+            const Bake::Image a = whole.Render(view, settings), b = inside.Render(view, settings);
+            int changed = 0;
+            for (int y = 0; y < a.Height(); ++y)
+                for (int x = 0; x < a.Width(); ++x) {
+                    const glm::vec4 d = glm::abs(a.At(x, y) - b.At(x, y));
+                    changed += std::max({d.r, d.g, d.b}) > 0.05f ? 1 : 0;
+                }
+            EXPECT_LE(changed, a.Width() * a.Height() / 1000)
+                << model << ": from " << look.from.x << ", " << look.from.y << ", " << look.from.z << " heading " << look.heading;
+        }
+    }
+}
+
 TEST(Bake, DialNumbersReadTheirOwnValuesInTheNeedlesOrder) {
     // An electric bus's power dial runs from its charging band below zero up to full power: each number must read as
     // the value it marks, so that the band is not a second "100" before the zero.

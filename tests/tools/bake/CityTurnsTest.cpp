@@ -191,14 +191,15 @@ TEST(CityTurns, EveryTurnOfEveryRouteLeavesABusItsWheelsOnTheRoad) {
     ASSERT_GT(routed.turns.size(), 60u);
 
     // How far over the kerb a tyre may run, m: the depth is found in 5 cm steps, so a tyre that grazes the kerb's
-    // edge reads 0.05. The 18 m bus still runs its rear wheels over the corners of the few hairpins, where one road
-    // leaves the junction little more than 50 degrees from another; the allowance keeps that from growing.
+    // edge reads 0.05. The 18 m bus ran its rear wheels 0.75 m over the noses of the hairpins, where one road leaves
+    // the junction little more than 50 degrees from another, until the noses were rounded off nearer their chords;
+    // it still grazes the kerb that sweeps round the wide side of the ring's bend at "L9" by a fifth of a metre.
     struct Case {
         const char* name;
         BusOutline bus;
         float allowed;
     };
-    for (const auto& [name, bus, allowed] : {Case{"12 m", TwelveMetreBus(), 0.1f}, Case{"18 m", EighteenMetreBus(), 0.8f}}) {
+    for (const auto& [name, bus, allowed] : {Case{"12 m", TwelveMetreBus(), 0.1f}, Case{"18 m", EighteenMetreBus(), 0.25f}}) {
         TurnRoom room;
         for (const auto& [connector, from, to, index] : routed.turns) {
             const auto& turn = network.GetConnectorLane({connector, from, to, index});

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ranges>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -19,9 +20,24 @@ namespace fs = std::filesystem;
 
 glm::vec2 Picture(glm::vec2 uv) { return uv; }
 
+/// The piece of `mesh` (a part that shares no corner with the rest) that each vertex belongs to, named by one of
+/// its vertices.
+std::vector<size_t> Pieces(const Bake::Mesh& mesh) {
+    std::vector<size_t> piece(mesh.vertices.size());
+    for (size_t i = 0; i < piece.size(); ++i)
+        piece[i] = i;
+    std::function<size_t(size_t)> root = [&](size_t i) { return piece[i] == i ? i : piece[i] = root(piece[i]); };
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+        for (size_t k : {1u, 2u})
+            piece[root(mesh.indices[i + k])] = root(mesh.indices[i]);
+    for (size_t i = 0; i < piece.size(); ++i)
+        piece[i] = root(i);
+    return piece;
+}
+
 /// Checks one mesh of clumps whose normals say where each clump's heart is, as a fir's tiers and the crowns seen from
-/// afar do: every vertex finds its heart inside the crown, and every face looks away from that heart. A face turned
-/// inwards would show the crown's inside.
+/// afar do: the normals of a clump all point straight away from one heart inside the crown, and every face looks
+/// away from that heart. A face turned inwards would show the crown's inside.
 void ExpectClumps(const Bake::Mesh& mesh, const std::string& what) {
     ASSERT_FALSE(mesh.Empty()) << what;
     glm::vec3 low(1e9f), high(-1e9f);
@@ -29,13 +45,28 @@ void ExpectClumps(const Bake::Mesh& mesh, const std::string& what) {
         low = glm::min(low, v.position);
         high = glm::max(high, v.position);
     }
-    auto heartOf = [](const Bake::Vertex& v) { return v.position - v.normal * (v.colour.a * Bake::kClumpReach); };
-    for (const auto& v : mesh.vertices) {
+    // Where the lines along a clump's normals meet, by least squares.
+    const std::vector<size_t> piece = Pieces(mesh);
+    std::map<size_t, std::pair<glm::mat3, glm::vec3>> sums;
+    for (size_t i = 0; i < piece.size(); ++i) {
+        const auto& v = mesh.vertices[i];
         EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f) << what;
-        EXPECT_LT(v.colour.a, 0.999f) << what << ": an alpha of 1 marks what is no clump";
-        const glm::vec3 heart = heartOf(v);
+        const glm::mat3 across = glm::mat3(1.0f) - glm::outerProduct(v.normal, v.normal);
+        auto& [m, b] = sums.try_emplace(piece[i], glm::mat3(0.0f), glm::vec3(0.0f)).first->second;
+        m += across;
+        b += across * v.position;
+    }
+    std::map<size_t, glm::vec3> hearts;
+    for (const auto& [name, sum] : sums) {
+        const glm::vec3 heart = glm::inverse(sum.first) * sum.second;
         EXPECT_TRUE(glm::all(glm::greaterThanEqual(heart, low - 1e-3f)) && glm::all(glm::lessThanEqual(heart, high + 1e-3f)))
             << what << ": a heart outside the crown";
+        hearts[name] = heart;
+    }
+    for (size_t i = 0; i < piece.size(); ++i) {
+        const auto& v = mesh.vertices[i];
+        const glm::vec3 away = v.position - hearts[piece[i]];
+        EXPECT_NEAR(glm::length(glm::cross(away, v.normal)), 0.0f, 0.02f) << what << ": a normal that does not point from the heart";
     }
     for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
         const auto& a = mesh.vertices[mesh.indices[i]];
@@ -43,7 +74,7 @@ void ExpectClumps(const Bake::Mesh& mesh, const std::string& what) {
         const auto& c = mesh.vertices[mesh.indices[i + 2]];
         const glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
         const glm::vec3 middle = (a.position + b.position + c.position) / 3.0f;
-        EXPECT_GT(glm::dot(face, middle - heartOf(a)), 0.0f) << what << " triangle " << i / 3;
+        EXPECT_GT(glm::dot(face, middle - hearts[piece[mesh.indices[i]]]), 0.0f) << what << " triangle " << i / 3;
     }
 }
 
@@ -52,13 +83,8 @@ void ExpectClumps(const Bake::Mesh& mesh, const std::string& what) {
 /// underside is darker than the top.
 void ExpectSoftCrown(const Bake::Mesh& mesh, glm::vec3 middle, const std::string& what) {
     ASSERT_FALSE(mesh.Empty()) << what;
-    std::vector<size_t> piece(mesh.vertices.size());
-    for (size_t i = 0; i < piece.size(); ++i)
-        piece[i] = i;
-    std::function<size_t(size_t)> root = [&](size_t i) { return piece[i] == i ? i : piece[i] = root(piece[i]); };
-    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
-        for (size_t k : {1u, 2u})
-            piece[root(mesh.indices[i + k])] = root(mesh.indices[i]);
+    const std::vector<size_t> piece = Pieces(mesh);
+    auto root = [&](size_t i) { return piece[i]; };
     std::map<size_t, std::pair<glm::vec3, int>> centres;
     for (size_t i = 0; i < piece.size(); ++i) {
         auto& [sum, count] = centres[root(i)];
@@ -75,7 +101,6 @@ void ExpectSoftCrown(const Bake::Mesh& mesh, glm::vec3 middle, const std::string
     for (size_t i = 0; i < piece.size(); ++i) {
         const auto& v = mesh.vertices[i];
         EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f) << what;
-        EXPECT_LT(v.colour.a, 0.999f) << what << ": an alpha of 1 marks what is no leaf";
         EXPECT_GT(glm::dot(v.normal, v.position - middle), 0.0f) << what << ": a normal into the crown";
         const float light = v.colour.r + v.colour.g + v.colour.b;
         if (v.position.y < low + (high - low) / 3.0f)
@@ -124,7 +149,12 @@ TEST(Trees, EveryKindStandsOnItsTrunkUnderClumpsThatKnowTheirHearts) {
             else
                 ExpectSoftCrown(tree.leaves, middle, what + " near");
             ExpectClumps(tree.leavesFar, what + " far");
-            ExpectClumps(tree.crownShadow, what + " shadow");
+            // The sun's shadow is cast from the crown and the trunk under it, down to the foot: a crown's shadow
+            // alone would lie on the ground apart from the trunk that stands there.
+            const auto [shadowFoot, shadowTop] =
+                std::ranges::minmax(tree.crownShadow.vertices | std::views::transform([](const auto& v) { return v.position.y; }));
+            EXPECT_NEAR(shadowFoot, 0.0f, 0.01f) << what;
+            EXPECT_GT(shadowTop, middle.y) << what;
             // The trunk stands on the ground and reaches up into the leaves: no crown floats, no trunk pokes out;
             // from afar too.
             auto heights = [](const Bake::Mesh& mesh) {
@@ -147,12 +177,13 @@ TEST(Trees, EveryKindStandsOnItsTrunkUnderClumpsThatKnowTheirHearts) {
                 for (const auto& v : mesh->vertices) {
                     ASSERT_GE(v.lamp, 1.0f) << what;
                     EXPECT_LE(glm::length(middleOf(v) - middle), 0.16f) << what;
+                    EXPECT_NEAR(v.colour.a * Bake::kTreeMiddleReach, middle.y, 0.16f) << what << ": the middle's height over the foot";
                 }
             // A street holds many trees, each drawn close by and cast in the sun's shadow from a plain stand-in,
             // and the ring of distant cells holds many more: the frame's share for them holds at these counts.
             EXPECT_LE(tree.leaves.TriangleCount() + tree.bark.TriangleCount(), 64u) << what;
             EXPECT_LE(tree.leavesFar.TriangleCount() + tree.barkFar.TriangleCount(), 22u) << what;
-            EXPECT_LE(tree.crownShadow.TriangleCount(), 8u) << what;
+            EXPECT_LE(tree.crownShadow.TriangleCount(), 9u) << what;
         }
     }
 }

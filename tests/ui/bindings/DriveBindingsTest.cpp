@@ -19,6 +19,7 @@
 #include "routes/GameRandom.h"
 #include "ui/bindings/DriveEventBindings.h"
 #include "ui/bindings/DriveHudBindings.h"
+#include "ui/bindings/MoneyText.h"
 #include "ui/bindings/PauseMenuBindings.h"
 #include "ui/bindings/RouteEndBindings.h"
 #include "ui/bindings/TicketBindings.h"
@@ -196,9 +197,10 @@ TEST(TicketBindings, ASecondTapAfterTheAnswerSellsNothing) {
 }
 
 TEST(TicketBindings, PricesShowTheDecimalsTheyHave) {
-    EXPECT_EQ(BindText_TicketGameplay_TicketPrice::PriceText(2.5f), "2.5");
-    EXPECT_EQ(BindText_TicketGameplay_TicketPrice::PriceText(20.0f), "20");
-    EXPECT_EQ(BindText_TicketGameplay_TicketPrice::PriceText(1.88f), "1.88");
+    EXPECT_EQ(MoneyText(2.5), "2.5");
+    EXPECT_EQ(MoneyText(20.0), "20");
+    EXPECT_EQ(MoneyText(1.875), "1.88");
+    EXPECT_EQ(MoneyText(1234567.0), "1,234,567");
     EXPECT_EQ(FormatFigure(1234567), "1,234,567");
 }
 

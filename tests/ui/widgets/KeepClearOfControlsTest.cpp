@@ -64,6 +64,26 @@ TEST_F(KeepClear, TheHintsSlideLeftOfAButtonAndBackOnceItIsGone) {
     EXPECT_FLOAT_EQ(bar.GetComponent<Engine::RectTransform>()->AnchoredPosition().x, -32.0f);
 }
 
+TEST_F(KeepClear, AnEntryScrolledOutOfItsListIsNoObstacle) {
+    Engine::Object& screen = Canvas("Screen", 0);
+    Engine::Object& list = Element(screen, "List", {400, 300}, {-32, 200});
+    list.AddComponent<Engine::RectClip>();
+    // Below the list's view, where the hints stand: clipped away, as the rest of a long list is.
+    Engine::Object& entry = list.AddChild("Entry");
+    auto& rect = entry.AddComponent<Engine::RectTransform>();
+    rect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+    rect.SetPivot({0.5f, 1.0f});
+    rect.SetOffsets({0.0f, -188.0f}, {0.0f, -100.0f});
+    entry.AddComponent<Engine::Button>();
+    Engine::Object& hints = Canvas("Hints", 590);
+    Engine::Object& bar = Element(hints, "Bar", {400, 40}, {-32, 0});
+    bar.AddComponent<KeepClearOfControls>();
+    Frames();
+    ASSERT_TRUE(
+        entry.GetComponent<Engine::RectTransform>()->ScreenRect().Overlaps(bar.GetComponent<Engine::RectTransform>()->ScreenRect()));
+    EXPECT_FLOAT_EQ(bar.GetComponent<Engine::RectTransform>()->AnchoredPosition().x, -32.0f);
+}
+
 TEST_F(KeepClear, WithNoRoomOnTheLeftTheHintsStayWhereTheyArePlaced) {
     Engine::Object& screen = Canvas("Screen", 0);
     Engine::Object& wide = Element(screen, "Wide", {1900, 88}, {0, 0});

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <span>
 #include <tuple>
 
 #include <fmt/format.h>
+#include <tbb/parallel_for.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -2294,8 +2296,8 @@ private:
                               glm::angleAxis(glm::radians(kMirrorDip), glm::vec3(1, 0, 0));
             camera.extras = {{"textureSize", {256, 512}}};
         }
-        // The passenger mirror over the windscreen lets the driver see down the bus.
-        glm::vec3 at(0.25f, d.windowTop - 0.1f, front - 0.55f);
+        // The passenger mirror, hung under the header console over the windscreen, lets the driver see down the bus.
+        glm::vec3 at(0.25f, ConsoleBottom() - 0.09f, front - 0.6f);
         Node& node = bus.root.Child("MirrorPassenger", at);
         details["Trim"].Append(RoundedBox({0.4f, 0.14f, 0.04f}, 0.02f, 1).Colour({0.03f, 0.03f, 0.03f, 1}), Translate(at));
         Node& surface = node.Child("MirrorPassengerSurface", {0, 0, -0.022f});
@@ -2456,19 +2458,26 @@ private:
         for (float side : {1.0f, -1.0f})
             lamps.Append(Box({0.08f, 0.02f, z1 - z0 - 2.5f}).Colour({0.95f, 0.95f, 0.9f, 1}).Lamp(LampKind::Interior),
                          Translate({side * 0.62f, ceiling - 0.01f, (z0 + z1) / 2 - 0.6f}));
-        // The rear wall under the rear window.
-        if (section.tail)
+        // The rear wall under the rear window, and over it up to the ceiling, so that from inside the skin's back is
+        // never in sight.
+        if (section.tail) {
             in.AddQuad({-wall, d.floorHeight + 0.26f, z0}, {wall, d.floorHeight + 0.26f, z0}, {wall, RearPaneBottom(), z0},
                        {-wall, RearPaneBottom(), z0}, Rgba(d.interior * 0.8f));
-        // Wheel housings. Their undersides show through the arches from outside: dark, so that they stay dark
-        // there when the saloon is lit at night.
+            if (RearPaneTop() < ceiling)
+                in.AddQuad({-wall, RearPaneTop(), z0}, {wall, RearPaneTop(), z0}, {wall, ceiling, z0}, {-wall, ceiling, z0},
+                           Rgba(d.interior));
+        }
+        // Wheel housings, from the floor up over the tyres and in past a twin tyre's inner side, so that from the
+        // saloon and the seat no tyre shows beside or under them. Their undersides show through the arches from outside: dark, so that they
+        // stay dark there when the saloon is lit at night.
         for (float axle : shape.arches)
             for (float side : {1.0f, -1.0f}) {
-                Mesh housing = Box({0.5f, 0.42f, shape.archRadius * 2 + 0.16f}).Colour(Rgba(d.interior * 0.55f));
+                const float top = d.wheelRadius + shape.archRadius + 0.1f, bottom = std::min(FloorAt(axle), top - 0.42f);
+                Mesh housing = Box({0.62f, top - bottom, shape.archRadius * 2 + 0.16f}).Colour(Rgba(d.interior * 0.55f));
                 for (auto& v : housing.vertices)
                     if (v.normal.y < -0.5f || v.normal.x * side > 0.5f)
                         v.colour = {0.015f, 0.015f, 0.015f, 1};
-                in.Append(housing, Translate({side * (wall - 0.25f), d.wheelRadius + shape.archRadius - 0.11f, axle}));
+                in.Append(housing, Translate({side * (wall - 0.31f), (top + bottom) / 2, axle}));
             }
         Seats();
         Poles();
@@ -2872,16 +2881,12 @@ private:
             dash.Append(arrow, pod * Translate({side * 0.15f, 0.094f, 0.006f}));
         }
 
-        // The driver's window's sliding rail, so that the cab's glass reads framed from the seat.
+        // The cab's side panel under the driver's window, trimmed as the console is rather than lit as the saloon.
         if (!pillars.empty()) {
             const float from = pillars.back() - PillarHalf(pillars.back()), to = seatZ - 0.3f;
-            // The cab's side panel under the driver's window, trimmed as the console is rather than lit as the saloon.
             const float panelTop = Foot(from) + BandInset();
             dash.Append(Box({0.02f, panelTop - d.floorHeight, front - 0.3f - to}).Colour(Rgba(lower * 0.8f)),
                         Translate({half - 0.075f, (panelTop + d.floorHeight) / 2, (front - 0.3f + to) / 2}));
-            const float railY = Foot(from) + 0.36f;  // under the eye, where the window's lower pane slides
-            auto inner = On(0, true, (from + to) / 2, railY);
-            dash.Append(Box({0.025f, 0.02f, from - to}).Colour(Rgba(anthracite)), Translate(inner.position - inner.normal * 0.03f));
         }
 
         // Steering wheel, nearly flat as a bus's is, tilted towards the driver; it turns round its local y.
@@ -2976,6 +2981,11 @@ private:
 
     /// The driver's eye over the seat, left of the middle, where the first-person view and the mirrors are set.
     [[nodiscard]] glm::vec3 DriverEye() const { return {half - 0.62f, d.floorHeight + 0.62f + 0.78f, front - 1.55f}; }
+    /// The underside of the header console over the windscreen, which frames the top of the seat's view.
+    [[nodiscard]] float ConsoleBottom() const {
+        const float headerY = d.windowTop - BandInset() - kHeaderDrop;
+        return std::clamp(DriverEye().y + kConsoleOverEye, d.windscreenBottom + 0.5f, headerY - 0.1f);
+    }
     /// m: the corner pillars' trim inside the skin, along the bus and standing in from the skin; seen from the seat
     /// about as wide as a real bus's pillar.
     static constexpr float kPillarTrim = 0.085f, kPillarTrimDepth = 0.04f;
@@ -2983,6 +2993,8 @@ private:
     static constexpr float kDashTop = 0.012f;
     /// m under the windscreen's top edge: the header rail's underside, over the sun band.
     static constexpr float kHeaderDrop = 0.1f;
+    /// m over the driver's eye: the header console's underside, which frames the top of the seat's view.
+    static constexpr float kConsoleOverEye = 0.16f;
 
     /// The inside of the glass round the nose at height y, from the driver's corner pillar round the windscreen to
     /// the door side's corner pillar: each point on the skin, with the skin's normal laid level.
@@ -3103,10 +3115,10 @@ private:
         if (pillars.empty())
             return;
         Mesh& dash = body["Dashboard"];
-        // The pillars and the sill in a mid grey of the saloon's trim, the rail over the glass paler, as a cab's
-        // mouldings are: dark enough that the pillars do not glare against the sky.
-        const glm::vec3 grey = d.interior * 0.34f + glm::vec3(0.03f), pale = d.interior * 0.62f + glm::vec3(0.03f),
-                        dark(0.085f, 0.088f, 0.095f);
+        // The pillars, the sill and the console in a dark shade of the saloon's trim, the rails paler, as a cab's
+        // mouldings are: in the sun through the glass they still read as the frame round it, not as bars in the view.
+        const glm::vec3 grey = d.interior * 0.07f + glm::vec3(0.02f), pale = d.interior * 0.2f + glm::vec3(0.02f),
+                        dark(0.05f, 0.052f, 0.058f);
         const float wsb = d.windscreenBottom, glassTop = d.windowTop - BandInset(), pillar = pillars.back();
         const float ceiling = d.windowTop + 0.18f;
         // The dash top, from the glass's foot back over the ledge, so that no strip of road shows under the glass.
@@ -3121,48 +3133,72 @@ private:
         // driver up to the ceiling.
         const float headerY = glassTop - kHeaderDrop, headerBack = front - 0.62f;
         dash.Append(NosePlate(NoseContour(headerY), headerY, headerBack, 0.006f, false, Rgba(pale)));
-        dash.AddQuad({half - 0.05f, headerY, headerBack}, {-half + 0.05f, headerY, headerBack}, {-half + 0.05f, ceiling, headerBack},
-                     {half - 0.05f, ceiling, headerBack}, Rgba(pale * 0.9f));
-        // A bright edge where the rail's face turns under.
-        dash.Append(Box({2.0f * half - 0.1f, 0.012f, 0.012f}).Colour(Rgba(pale * 1.2f)), Translate({0, headerY, headerBack}));
-        // The destination display's housing hangs under the rail on the door side, clear of the driver's view.
+        // Under it the header console, the radio's and the display's housing across the whole cab: its underside
+        // hangs a little over the driver's eye, so that from the seat, looking down at the dials, it frames the top
+        // of the picture as a cab's does, with the glass and the road below it.
+        const float consoleBottom = ConsoleBottom();
+        dash.Append(NosePlate(NoseContour(consoleBottom), consoleBottom, headerBack, 0.012f, false, Rgba(dark)));
+        dash.AddQuad({half - 0.05f, consoleBottom, headerBack}, {-half + 0.05f, consoleBottom, headerBack},
+                     {-half + 0.05f, ceiling, headerBack}, {half - 0.05f, ceiling, headerBack}, Rgba(grey));
+        // A bright edge where the console's face turns under.
+        dash.Append(Box({2.0f * half - 0.1f, 0.014f, 0.014f}).Colour(Rgba(pale * 1.1f)), Translate({0, consoleBottom, headerBack}));
+        // The destination display's back on the door side: a deeper box under the console with its service flap,
+        // its catch and its cooling slots.
         {
-            const float x0 = -half + d.planRadius + 0.05f, x1 = driverX - 0.42f, h = 0.17f;
-            float glassZ = front;
-            for (float x : {x0, x1})
-                for (float y : {headerY - h, headerY})
-                    glassZ = std::min(glassZ, On(2, true, x, y).position.z);
-            const float z0 = headerBack + 0.05f, z1 = std::max(glassZ - 0.03f, z0 + 0.08f);
-            dash.Append(Box({x1 - x0, h, z1 - z0}).Colour(Rgba(dark)), Translate({(x0 + x1) / 2, headerY - h / 2, (z0 + z1) / 2}));
-            // Its service flap and the flap's catch, towards the driver.
-            dash.Append(Box({(x1 - x0) * 0.8f, h * 0.6f, 0.006f}).Colour(Rgba(dark * 1.6f)),
-                        Translate({(x0 + x1) / 2, headerY - h / 2, z0 - 0.003f}));
-            dash.Append(Box({0.05f, 0.02f, 0.01f}).Colour(Rgba(grey)), Translate({(x0 + x1) / 2, headerY - h * 0.28f, z0 - 0.006f}));
+            const float x0 = -half + d.planRadius + 0.08f, x1 = driverX - 0.45f, h = 0.07f;
+            const float z0 = headerBack + 0.02f, z1 = headerBack + 0.3f;
+            dash.Append(Box({x1 - x0, h, z1 - z0}).Colour(Rgba(dark)), Translate({(x0 + x1) / 2, consoleBottom - h / 2, (z0 + z1) / 2}));
+            dash.Append(Box({(x1 - x0) * 0.86f, h * 0.6f, 0.006f}).Colour(Rgba(dark * 1.7f)),
+                        Translate({(x0 + x1) / 2, consoleBottom - h / 2, z0 - 0.003f}));
+            dash.Append(Box({0.06f, 0.018f, 0.01f}).Colour(Rgba(pale)), Translate({(x0 + x1) / 2, consoleBottom - h * 0.32f, z0 - 0.007f}));
+            Mesh slots = FacingQuad((x1 - x0) * 0.7f, 0.05f);
+            Uv(slots, "Louvre", true);
+            details["Decals"].Append(slots, Frame({(x0 + x1) / 2, consoleBottom - h - 0.002f, (z0 + z1) / 2}, {0, -1, 0}, {0, 0, 1}));
         }
-        // The sun visor before the driver, hinged under the rail and swung half down towards the glass.
+        // The sun visor before the driver, hinged at the console's foot and swung a little down towards the glass.
         {
-            const glm::vec3 hinge(driverX, headerY - 0.01f, headerBack + 0.12f);
-            const float length = 0.3f, tilt = glm::radians(40.0f);
+            const glm::vec3 hinge(driverX + 0.02f, consoleBottom - 0.008f, headerBack + 0.02f);
+            const float length = 0.26f, tilt = glm::radians(20.0f);
             const glm::vec3 along(0.0f, -std::sin(tilt), std::cos(tilt));
             glm::mat4 visor = glm::mat4(glm::mat3(glm::vec3(1, 0, 0), glm::cross(along, glm::vec3(1, 0, 0)), along));
             visor[3] = glm::vec4(hinge + along * (length / 2), 1.0f);
-            dash.Append(Box({0.66f, 0.016f, length}).Colour(Rgba(dark * 1.3f)), visor);
+            dash.Append(RoundedBox({0.72f, 0.018f, length}, 0.008f, 1).Colour(Rgba(dark * 0.8f)), visor);
+            // Its padded rim, a shade darker, and the clip that holds it up.
+            dash.Append(Box({0.74f, 0.022f, 0.02f}).Colour(Rgba(dark * 0.5f)), visor * Translate({0, 0, length / 2 - 0.01f}));
             dash.Append(
-                Cylinder(0.012f, 0.7f, 6).Colour(Rgba(grey)),
-                Translate(hinge - glm::vec3(0.35f, 0.0f, 0.0f)) * glm::rotate(glm::mat4(1.0f), -glm::half_pi<float>(), glm::vec3(0, 0, 1)));
+                Cylinder(0.011f, 0.76f, 6).Colour(Rgba(grey)),
+                Translate(hinge - glm::vec3(0.38f, 0.0f, 0.0f)) * glm::rotate(glm::mat4(1.0f), -glm::half_pi<float>(), glm::vec3(0, 0, 1)));
         }
         // The cab's own ceiling lamp over the driver, lit with the saloon's.
         lamps.Append(RoundedBox({0.3f, 0.025f, 0.14f}, 0.01f, 1).Colour({0.95f, 0.95f, 0.9f, 1}).Lamp(LampKind::Interior),
                      Translate({driverX - 0.05f, ceiling - 0.012f, headerBack - 0.35f}));
-        // The driver's window: a sill under it, a frame over it and the sliding pane's post, standing in from the
-        // glass, so that the cab reads closed at the driver's shoulder.
+        // The driver's window: a sill under it, a frame over it, both standing in from the glass, so that the cab
+        // reads closed at the driver's shoulder; round the glass a black rubber seal, and behind the fixed pane the
+        // sliding one in its satin frame, with its grip on the front stile. At its back the edge of the driver's door.
         const float windowBack = seatZ - 0.3f, foot = Foot(pillar), windowTop = d.windowTop;
-        Moulding(dash, true, {pillar - kPillarTrim / 2, windowBack}, {foot + BandInset() - 0.06f, foot + BandInset() + 0.005f}, 0.085f,
-                 Rgba(grey));
-        Moulding(dash, true, {pillar - kPillarTrim / 2, windowBack}, {windowTop - BandInset() - 0.02f, ceiling - 0.05f}, 0.075f,
-                 Rgba(pale));
+        const float paneFoot = foot + BandInset(), paneTop = windowTop - BandInset(), paneFront = pillar - kPillarTrim / 2;
+        Moulding(dash, true, {paneFront, windowBack}, {paneFoot - 0.06f, paneFoot + 0.005f}, 0.085f, Rgba(grey));
+        Moulding(dash, true, {paneFront, windowBack}, {paneTop - 0.02f, ceiling - 0.05f}, 0.075f, Rgba(pale));
+        const glm::vec4 rubber(0.025f, 0.025f, 0.028f, 1.0f), satin(0.2f, 0.21f, 0.23f, 1.0f);
+        const float seal = 0.022f;
+        Moulding(dash, true, {paneFront, windowBack}, {paneFoot + 0.005f, paneFoot + 0.005f + seal}, 0.014f, rubber, 1);
+        Moulding(dash, true, {paneFront, windowBack}, {paneTop - 0.02f - seal, paneTop - 0.02f}, 0.014f, rubber, 1);
+        // The seal at the front edge lies over the pillar's trim, so that the pillar hides no more of the view.
+        Moulding(dash, true, {paneFront, paneFront + seal}, {paneFoot + 0.005f, paneTop - 0.02f}, kPillarTrimDepth + 0.006f, rubber, 1);
         const float post = std::max(windowBack + 0.1f, seatZ + 0.55f);
-        Moulding(dash, true, {post - 0.018f, post + 0.018f}, {foot + BandInset(), windowTop - BandInset()}, 0.025f, Rgba(dark), 3);
+        // The sliding pane's frame: rails along its top and foot, and the stile at its front that the hand pulls.
+        Moulding(dash, true, {post, windowBack}, {paneFoot + 0.005f + seal, paneFoot + 0.03f + seal}, 0.03f, satin, 1);
+        Moulding(dash, true, {post, windowBack}, {paneTop - 0.045f - seal, paneTop - 0.02f - seal}, 0.03f, satin, 1);
+        Moulding(dash, true, {post - 0.02f, post + 0.02f}, {paneFoot + 0.005f, paneTop - 0.02f}, 0.034f, satin, 1);
+        Moulding(dash, true, {post + 0.02f, post + 0.03f}, {paneFoot + 0.005f, paneTop - 0.02f}, 0.038f, rubber, 1);
+        {
+            const auto grip = On(0, true, post - 0.01f, (paneFoot + paneTop) / 2 - 0.05f);
+            dash.Append(Box({0.018f, 0.09f, 0.022f}).Colour(rubber), Translate(grip.position - grip.normal * 0.045f));
+        }
+        // The driver's door behind the window: its front edge, a dark gap with a rubber seal and a painted stile.
+        Moulding(dash, true, {windowBack - 0.012f, windowBack + 0.01f}, {d.floorHeight + 0.1f, paneTop - 0.02f}, 0.05f, rubber, 1);
+        Moulding(dash, true, {windowBack - 0.07f, windowBack - 0.012f}, {d.floorHeight + 0.1f, paneTop - 0.02f}, 0.04f, Rgba(grey * 1.1f),
+                 1);
     }
 
     void Anchors() {
@@ -3400,6 +3436,120 @@ private:
         lods(bus.root);
         PaintByMask(bus.root);
         MarkShadowless(bus.root);
+        LeaveOutWhatNobodyAboardSees();
+    }
+
+    // ---- the view from inside --------------------------------------------------------------------------------
+
+    /// Where an eye inside this part may stand, in its frame: the driver's, as low and as high as the settings may
+    /// set it and moved back for reversing; and all along the aisle of each deck, at a standing passenger's eye.
+    [[nodiscard]] std::vector<glm::vec3> InsideEyes() const {
+        std::vector<glm::vec3> eyes;
+        if (section.nose) {
+            const glm::vec3 eye = DriverEye();
+            for (float lift : {-0.2f, 0.0f, 0.3f})
+                eyes.push_back(eye + glm::vec3(0.0f, lift, 0.0f));
+            eyes.push_back(eye + glm::vec3(-0.3f, 0.1f, 0.0f));
+        }
+        std::vector<float> decks = {d.floorHeight + 1.6f};
+        if (d.TwoDecks())
+            decks.push_back(std::min(d.windowTop + 0.26f + 1.5f, d.upperWindowTop));  // over the upper deck's floor
+        for (float y : decks)
+            for (float z = front - 0.3f; z > rear + 0.2f; z -= 1.0f)
+                for (float x : {-0.4f, 0.0f, 0.4f})
+                    eyes.push_back({x, y, z});
+        return eyes;
+    }
+
+    /// Whether an eye inside sees the triangle (a, b, c): it faces one of the eyes (or is two-sided), and a sight line
+    /// from that eye reaches one of its points, spread over it a little in from its edges, past everything opaque.
+    static bool SeenFrom(std::span<const glm::vec3> eyes, const RayScene& opaque, const glm::vec3& a, const glm::vec3& b,
+                         const glm::vec3& c, bool twoSided) {
+        const glm::vec3 normal = glm::cross(b - a, c - a);
+        const float longest = std::max({glm::distance(a, b), glm::distance(b, c), glm::distance(c, a)});
+        const int n = std::clamp(static_cast<int>(std::ceil(longest / 0.2f)), 1, 6);
+        std::vector<glm::vec3> points = {(a + b + c) / 3.0f};
+        for (int i = 0; i <= n; ++i)
+            for (int j = 0; i + j <= n; ++j) {
+                const float k = static_cast<float>(n - i - j), share = 1.0f / static_cast<float>(n + 1);
+                points.push_back(
+                    ((static_cast<float>(i) + 1.0f / 3.0f) * a + (static_cast<float>(j) + 1.0f / 3.0f) * b + (k + 1.0f / 3.0f) * c) *
+                    share);
+            }
+        for (const glm::vec3& eye : eyes) {
+            if (!twoSided && glm::dot(normal, eye - a) <= 0.0f)
+                continue;  // turned away: the renderer leaves it out
+            for (const glm::vec3& p : points) {
+                const glm::vec3 sight = p - eye;
+                const float length = glm::length(sight);
+                if (length < 0.02f || !opaque.Hits(eye, sight / length, length - 0.01f))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    /// The triangles of `mesh` (moved by `frame` into the part's frame) that an eye inside sees, as a mesh of their own.
+    [[nodiscard]] static Mesh SeenPart(const Mesh& mesh, const glm::mat4& frame, std::span<const glm::vec3> eyes, const RayScene& opaque,
+                                       bool twoSided) {
+        std::vector<char> seen(mesh.TriangleCount(), 0);
+        auto at = [&](size_t index) { return glm::vec3(frame * glm::vec4(mesh.vertices[mesh.indices[index]].position, 1.0f)); };
+        tbb::parallel_for(size_t{0}, seen.size(),
+                          [&](size_t t) { seen[t] = SeenFrom(eyes, opaque, at(3 * t), at(3 * t + 1), at(3 * t + 2), twoSided); });
+        Mesh part;
+        std::vector<uint32_t> moved(mesh.vertices.size(), UINT32_MAX);
+        auto keep = [&](uint32_t index) {
+            if (moved[index] == UINT32_MAX)
+                moved[index] = part.AddVertex(mesh.vertices[index]);
+            return moved[index];
+        };
+        for (size_t t = 0; t < seen.size(); ++t)
+            if (seen[t]) {
+                const uint32_t i = keep(mesh.indices[3 * t]), j = keep(mesh.indices[3 * t + 1]), k = keep(mesh.indices[3 * t + 2]);
+                part.AddTriangle(i, j, k);
+            }
+        return part;
+    }
+
+    /// From inside the bus the seat's camera and a passenger's eye see the cab, the saloon and what shows through the
+    /// glass, never the skin, the roof units, the wheels or the tail: the body keeps for that view only the triangles
+    /// that an eye inside sees, and a part of which it sees nothing is drawn only from outside. The sun's shadows and
+    /// every view from outside draw everything as before.
+    void LeaveOutWhatNobodyAboardSees() {
+        const std::vector<glm::vec3> eyes = InsideEyes();
+        RayScene opaque;
+        auto solid = [&](const std::string& material) {
+            const Material& m = bus.materials.at(material);
+            return !m.blend && m.alphaCutoff <= 0.0f && material != "Mirror";
+        };
+        for (const char* name : {"Body", "Cockpit"})
+            if (const Node* node = bus.root.Find(section.prefix + name))
+                for (const auto& [material, mesh] : node->meshes)
+                    if (solid(material))
+                        opaque.Add(mesh);
+        opaque.Build();
+        std::function<void(Node&, glm::mat4)> visit = [&](Node& node, glm::mat4 parent) {
+            const glm::mat4 frame = parent * Translate(node.translation) * glm::mat4_cast(node.rotation);
+            // The flanks' stand-ins draw only into the mirrors; the glass and what stands outside it the driver must see.
+            const bool fixed = node.name.find("MirrorFlank") != std::string::npos;
+            if (!node.meshes.empty() && !fixed) {
+                MeshSet inside;
+                size_t kept = 0, all = 0;
+                for (const auto& [material, mesh] : node.meshes) {
+                    Mesh part = SeenPart(mesh, frame, eyes, opaque, bus.materials.at(material).doubleSided);
+                    kept += part.TriangleCount();
+                    all += mesh.TriangleCount();
+                    if (!part.Empty())
+                        inside[material] = std::move(part);
+                }
+                // The body keeps what shows; a smaller part is drawn whole or not at all, so that it keeps one mesh.
+                if (node.name == section.prefix + "Body" ? kept < all : kept == 0)
+                    node.inside = std::move(inside);
+            }
+            for (auto& child : node.children)
+                visit(child, frame);
+        };
+        visit(bus.root, glm::mat4(1.0f));
     }
 
     /// The body as the chase view sees it on a small 3D buffer: every part and lamp still there and the skin's curves

@@ -1,5 +1,7 @@
 #include "city/CityBake.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "city/CityPlan.h"
 #include "city/CityRoutes.h"
 #include "city/Facades.h"
+#include "city/Palette.h"
 #include "city/StreetFurniture.h"
 #include "kit/BakeError.h"
 #include "kit/Model.h"
@@ -129,20 +132,23 @@ Model TrafficLightLamps() {
     return model;
 }
 
-/// The navigation's road marker: a flat arrow that points along -z, away from the bus behind it, and glows in the
-/// interface's blue so that it reads on asphalt by day and night. It is long for its width, as painted road arrows
-/// are: seen low from the chase camera or across a junction, a shaft with a head still reads as a way along the road,
-/// where a bare chevron flattens into a bent line. It is see-through, so it can fade out near the camera.
+/// The navigation's road marker: a flat arrow that points along -z, away from the bus behind it, painted on the
+/// asphalt in a warm amber that no marking of the town's roads wears, so it tells the way without looking like a
+/// screen laid on the street. Like paint it takes the sun and the shade; after dark it only catches the headlights
+/// a little, as reflective paint does. It is long for its width, as painted road arrows are: seen low from the chase
+/// camera or across a junction, a shaft with a head still reads as a way along the road, where a bare chevron
+/// flattens into a bent line. It is a little see-through, as worn paint is, and so it can fade out near the camera.
 Model NavigationArrow() {
     Model model;
     model.name = "navigation_arrow";
     model.root.name = model.name;
     Material material;
-    material.baseColour = glm::vec4(0.11f, 0.59f, 0.97f, 0.95f);
-    material.emissive = glm::vec3(0.05f, 0.3f, 0.62f);
+    const glm::vec4 paint = Linear(0xE8B445);
+    material.baseColour = glm::vec4(glm::vec3(paint), 0.82f);
+    material.roughness = 0.7f;  // as the road's own markings
+    material.emissive = glm::vec3(paint) * 0.1f;
     material.blend = true;
     material.doubleSided = true;
-    material.extras["glowAlways"] = true;
     model.materials["NavigationArrow"] = material;
     Node& node = model.root.Child("Arrow");
     node.extras["castShadows"] = false;
@@ -277,38 +283,70 @@ MeshSet DrawShare(const MeshSet& set, const std::function<bool(const std::string
     return part;
 }
 
-/// The shadow pass draws what casts in tiles of a quarter of a cell, so that it can leave out the tiles whose shadows
-/// fall outside the view: a whole cell reaches far beyond the sun's shadows, a quarter much less.
-constexpr int kShadowTiles = 2;
+/// A cell's meshes keep the triangles of each of these squares across (by each triangle's middle) together as a
+/// block of their own, which the game culls apart: a camera that sees a corner of a cell, as the mirror's narrow
+/// view or the main camera's cells beside and behind it, draws only the blocks in its view.
+constexpr int kBlocksAcross = 8;
 
-/// The casters of `set` that `wanted` picks, cut into tiles (by each triangle's middle) as children of `parent` that
-/// only the shadow pass draws. A caster's material does not matter there: each tile is one mesh.
-void AddShadowTiles(Node& parent, const std::string& prefix, const MeshSet& set, const std::function<bool(const std::string&)>& wanted) {
-    constexpr float kTile = kCellSize / kShadowTiles;
-    std::map<std::pair<int, int>, Mesh> tiles;
-    for (const auto& [material, mesh] : set) {
-        if (!wanted(material) || !CastsShadow(material))
-            continue;
+/// The block of a point in the cell's frame as written, in an order in which neighbouring squares mostly follow
+/// each other (Morton's), so that a view of a few of them draws in few ranges.
+int BlockOf(const glm::vec3& point) {
+    constexpr float kBlock = kCellSize / kBlocksAcross;
+    const int x = std::clamp(static_cast<int>(std::floor(-point.x / kBlock)), 0, kBlocksAcross - 1);
+    const int z = std::clamp(static_cast<int>(std::floor(point.z / kBlock)), 0, kBlocksAcross - 1);
+    int order = 0;
+    for (int bit = 0; (1 << bit) < kBlocksAcross; ++bit)
+        order |= ((x >> bit) & 1) << (2 * bit) | ((z >> bit) & 1) << (2 * bit + 1);
+    return order;
+}
+
+/// Orders the triangles of every mesh under `node` by block and records the blocks.
+void CutIntoBlocks(Node& node) {
+    auto cut = [](Mesh& mesh) {
+        std::array<std::vector<uint32_t>, kBlocksAcross * kBlocksAcross> blocks;
         for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-            const Vertex* v[3] = {&mesh.vertices[mesh.indices[i]], &mesh.vertices[mesh.indices[i + 1]],
-                                  &mesh.vertices[mesh.indices[i + 2]]};
-            glm::vec3 middle = (v[0]->position + v[1]->position + v[2]->position) / 3.0f;
-            // The cell's frame as written: x runs from -100 to 0 m, z from 0 to 100 m.
-            std::pair<int, int> tile{std::clamp(static_cast<int>(std::floor(-middle.x / kTile)), 0, kShadowTiles - 1),
-                                     std::clamp(static_cast<int>(std::floor(middle.z / kTile)), 0, kShadowTiles - 1)};
-            Mesh& into = tiles[tile];
-            auto base = static_cast<uint32_t>(into.vertices.size());
-            for (const Vertex* each : v)
-                into.vertices.push_back(*each);
-            into.AddTriangle(base, base + 1, base + 2);
+            const glm::vec3 middle = (mesh.vertices[mesh.indices[i]].position + mesh.vertices[mesh.indices[i + 1]].position +
+                                      mesh.vertices[mesh.indices[i + 2]].position) /
+                                     3.0f;
+            auto& into = blocks[static_cast<size_t>(BlockOf(middle))];
+            into.insert(into.end(), mesh.indices.begin() + static_cast<ptrdiff_t>(i), mesh.indices.begin() + static_cast<ptrdiff_t>(i) + 3);
         }
-    }
-    for (auto& [tile, mesh] : tiles) {
-        mesh.Weld();
-        Node& node = parent.Child(fmt::format("{}{}_{}", prefix, tile.first, tile.second));
-        node.extras["shadowsOnly"] = true;
-        node.meshes["Matte"] = std::move(mesh);
-    }
+        mesh.indices.clear();
+        mesh.blocks.clear();
+        for (const auto& block : blocks) {
+            if (block.empty())
+                continue;
+            mesh.indices.insert(mesh.indices.end(), block.begin(), block.end());
+            mesh.blocks.push_back(static_cast<uint32_t>(block.size()));
+        }
+        if (mesh.blocks.size() < 2)
+            mesh.blocks.clear();  // one block is the whole mesh
+    };
+    for (auto& [material, mesh] : node.meshes)
+        cut(mesh);
+    for (auto& [distance, level] : node.lods)
+        for (auto& [material, mesh] : level)
+            cut(mesh);
+    for (auto& child : node.children)
+        CutIntoBlocks(child);
+}
+
+/// The casters of `set` that `wanted` picks as one mesh in blocks, in a node that only the shadow pass draws. A
+/// caster's material does not matter there, and its blocks let the pass leave out the squares whose shadows fall
+/// outside the view: a whole cell reaches far beyond the sun's shadows.
+Node ShadowCasters(const MeshSet& set, const std::function<bool(const std::string&)>& wanted) {
+    Node node;
+    node.name = "TownShadow";
+    node.extras["shadowsOnly"] = true;
+    Mesh casters;
+    for (const auto& [material, mesh] : set)
+        if (wanted(material) && CastsShadow(material))
+            casters.Append(mesh);
+    casters.Weld();
+    if (!casters.Empty())
+        node.meshes["Matte"] = std::move(casters);
+    CutIntoBlocks(node);
+    return node;
 }
 
 /// m: a distance from which no camera sees a cell that it draws in full. The level of the trees that starts there is
@@ -316,7 +354,7 @@ void AddShadowTiles(Node& parent, const std::string& prefix, const MeshSet& set,
 constexpr float kShadowLevelOnly = 1.0e5f;
 
 /// Puts a cell's meshes under `root`: "Town", everything but the vegetation, drawn by the cameras alone, with its
-/// casters in shadow tiles ("TownShadow"); and "Vegetation", which the game switches as a whole and which casts its
+/// casters in a mesh of their own ("TownShadow"); and "Vegetation", which the game switches as a whole and which casts its
 /// own shadows: the trees from their stand-ins in `distant`, the crowns as one plain clump each, which the sun's
 /// shadow map cannot tell from the full ones at a fraction of their triangles; the hedges from themselves. The full
 /// cells round the camera cast shadows; the distant ring (`shadows` false) casts none and draws in fewer materials.
@@ -332,8 +370,7 @@ void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows, 
     };
     Node buildings = drawn("Town", town);
     Node vegetation = drawn("Vegetation", IsVegetation);
-    // The crowns and hedges cast from their own mesh, and the trunks with them: tiles of it would cost more draws
-    // than they save.
+    // The crowns and hedges cast from their own mesh, and the trunks with them.
     vegetation.extras["castShadows"] = shadows;
     if (shadows && !vegetation.meshes.empty()) {
         MeshSet casters = DrawShare(
@@ -345,16 +382,16 @@ void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows, 
             vegetation.extras["coarseShadows"] = true;
         }
     }
+    CutIntoBlocks(buildings);
+    CutIntoBlocks(vegetation);
     if (!buildings.meshes.empty())
         root.children.push_back(std::move(buildings));
     if (!vegetation.meshes.empty())
         root.children.push_back(std::move(vegetation));
     if (shadows) {
-        Node tiles;
-        tiles.name = "TownShadow";
-        AddShadowTiles(tiles, "TownShadow", near, casters);
-        if (!tiles.children.empty())
-            root.children.push_back(std::move(tiles));
+        Node shadow = ShadowCasters(near, casters);
+        if (!shadow.meshes.empty())
+            root.children.push_back(std::move(shadow));
     }
 }
 

@@ -316,6 +316,9 @@ public:
         StreetLamps();
         for (const auto& district : plan.districts)
             Infill(district);
+        for (const auto& district : plan.districts)
+            if (KindOf(district.name) == District::Park)
+                Parkland(district);
         Ground();
         CityCells cells = Cut();
         cells.landmarks = std::move(landmarks);
@@ -360,6 +363,11 @@ private:
         return kind == District::Meadowside || kind == District::Park ? kSidewalkWidth : kSidewalkWidth + kApronWidth;
     }
 
+    /// What the broad apron between the pavement and the house fronts is laid in: the quay's slabs in the harbour,
+    /// setts in the old town, plain paving elsewhere.
+    static std::string ApronOf(District::Kind kind) {
+        return kind == District::Harbor ? "Quay" : kind == District::OldTown ? "Cobbles" : "Stone";
+    }
     /// A dark, faintly blue grey under the asphalt's grain, which keeps it reading as asphalt and not as earth in the
     /// warm sun; browner on the old town's setts (as their picture averages out from afar).
     static glm::vec4 AsphaltOf(District::Kind kind) { return kind == District::OldTown ? Rgb(0x7a6f62) : Rgb(0x5d6064); }
@@ -430,9 +438,9 @@ private:
             PavingStrip(Near("Stone"), c, side, half + 0.25f, half + kSidewalkWidth, limit, paving);
             if (kind == District::Meadowside || kind == District::Park)
                 Wall(Near("Stone"), c, side * (half + kSidewalkWidth), -0.3f, kKerbHeight, paving * 0.7f, side);
-            else  // the harbour's apron is of the quay's slabs
-                PavingStrip(Near(kind == District::Harbor ? "Quay" : "Stone"), c, side, half + kSidewalkWidth,
-                            half + kSidewalkWidth + kApronWidth, limit, paving * 0.92f);
+            else  // the harbour's apron is of the quay's slabs, the old town's of setts
+                PavingStrip(Near(ApronOf(kind)), c, side, half + kSidewalkWidth, half + kSidewalkWidth + kApronWidth, limit,
+                            kind == District::OldTown ? SettsTint() * 1.12f : paving * 0.92f);
             // From the ring of distant cells the kerb's stone, the pavement and the apron are one band of paving,
             // a third of the triangles; only the kerb's face is kept, or the ground would show under its edge.
             PavingStrip(Far("Stone"), c, side, half, half + PavingWidth(kind), limit, paving);
@@ -861,17 +869,21 @@ private:
         return a + da * ta;
     }
 
-    /// Where two streets part at a narrow angle their kerbs would meet deep in the junction, or beyond it: the nose
-    /// between them is rounded off this far out from the chord between the road ends at the most, m.
-    static constexpr float kNoseReach = 4.0f;
+    /// Where two streets part at a wide angle their kerbs would meet far out in the junction: the corner between them
+    /// is rounded off this far out from the chord between the road ends at the most, m.
+    static constexpr float kCornerReach = 4.0f;
+    /// Where they part at a narrow angle (`kNarrowFork`) the nose between them, rounded off nearer its chord: an 18 m
+    /// bus turning from one of them into the other runs its rear wheels round the nose, and with the corners' 4 m put
+    /// them 0.75 m over it.
+    static constexpr float kNoseReach = 0.75f;
 
-    static CornerCurve Corner(glm::vec3 a, glm::vec3 aAhead, glm::vec3 b, glm::vec3 bAhead) {
+    static CornerCurve Corner(glm::vec3 a, glm::vec3 aAhead, glm::vec3 b, glm::vec3 bAhead, float reach) {
         const glm::vec3 mid = (a + b) * 0.5f;
         auto meet = Meet(a, aAhead, b, bAhead);
         if (!meet)
             return {a, mid, b, false};
         const float out = glm::distance(*meet, mid);
-        return {a, out > kNoseReach * 2.0f ? glm::mix(mid, *meet, kNoseReach * 2.0f / out) : *meet, b, true};
+        return {a, out > reach * 2.0f ? glm::mix(mid, *meet, reach * 2.0f / out) : *meet, b, true};
     }
 
     /// Steps along a corner's kerb: enough that a bus driver sees a curve and not a chamfer, and few on short ones.
@@ -945,13 +957,14 @@ private:
             while (sector <= 0.0f)
                 sector += glm::two_pi<float>();
             const bool wide = sector > glm::radians(190.0f);
+            const float reach = sector < kNarrowFork ? kNoseReach : kCornerReach;
             auto sweepOf = [&](glm::vec3 from, glm::vec3 to) {
                 float angle = std::atan2(to.z - centre.z, to.x - centre.x) - std::atan2(from.z - centre.z, from.x - centre.x);
                 while (angle <= 0.0f)
                     angle += glm::two_pi<float>();
                 return angle;
             };
-            const CornerCurve kerb = wide ? CornerCurve{a, centre, b, false, sweepOf(a, b)} : Corner(a, -e.inward, b, -n.inward);
+            const CornerCurve kerb = wide ? CornerCurve{a, centre, b, false, sweepOf(a, b)} : Corner(a, -e.inward, b, -n.inward, reach);
             const int steps = CornerSteps(kerb);
             if (ends.size() >= 3 && (i % 2 == 0 || lampOwed)) {
                 // A lamp of its own on every other corner, its arm out over the middle: the streets' lamps stand
@@ -984,7 +997,8 @@ private:
                 return o;
             };
             const glm::vec3 ao = a + aOut * width, bo = b + bOut * width;
-            const CornerCurve outer = wide ? CornerCurve{ao, centre, bo, false, sweepOf(ao, bo)} : Corner(ao, -e.inward, bo, -n.inward);
+            const CornerCurve outer =
+                wide ? CornerCurve{ao, centre, bo, false, sweepOf(ao, bo)} : Corner(ao, -e.inward, bo, -n.inward, reach);
             std::optional<glm::vec3> point;
             if (kerb.round && !outer.round) {
                 auto meet = Meet(ao, e.inward, bo, n.inward);
@@ -1305,14 +1319,19 @@ private:
     /// A tree of one of four kinds (a broad crown of several clumps, a birch, a tall narrow poplar or a dark conifer),
     /// whose size, green and turn differ from its neighbours'. Close by it is drawn in full; from afar it is a
     /// rounded crown on a post, and in the sun's shadow one plain clump.
-    void Tree(glm::vec3 at, float scale) {
+    /// A tree on the pavement, of any kind.
+    void Tree(glm::vec3 at, float scale) { Tree(at, scale, std::nullopt, kKerbHeight); }
+    /// A tree of `kind` (or of any), its foot at `ground` m. One that no street comes `detailed` near is drawn as from
+    /// afar even close by: no camera comes close enough to tell.
+    void Tree(glm::vec3 at, float scale, std::optional<TreeKind> kind, float ground, bool detailed = true) {
         Anchor hold(*this, at);
-        at.y = kKerbHeight;
+        at.y = ground;
         // Six chances a tree, drawn in this order: the rest of the town's seeded choices follow them.
         TreeLook look;
         look.scale = scale * Uniform(0.8f, 1.25f);
         const float pick = Uniform(0.0f, 1.0f);
         look.kind = pick < 0.45f ? TreeKind::Broadleaf : pick < 0.6f ? TreeKind::Birch : pick < 0.8f ? TreeKind::Poplar : TreeKind::Conifer;
+        look.kind = kind.value_or(look.kind);
         look.spread = Uniform(2.0f, 2.8f) * look.scale;
         look.tint = Uniform(0.0f, 1.0f);
         look.phase = Uniform(0.0f, 6.28f);
@@ -1322,19 +1341,21 @@ private:
             static_cast<uint32_t>(std::lround(at.x * 10.0f)) * 73856093u ^ static_cast<uint32_t>(std::lround(at.z * 10.0f)) * 19349663u;
         const TreeMeshes tree = MakeTree(look, [&](glm::vec2 uv) { return facades.Leaves(uv); });
         const glm::mat4 place = glm::translate(glm::mat4(1.0f), at);
-        Near("Bark").Append(tree.bark, place);
-        Near("Crowns").Append(tree.leaves, place);
+        Near("Bark").Append(detailed ? tree.bark : tree.barkFar, place);
+        Near("Crowns").Append(detailed ? tree.leaves : tree.leavesFar, place);
         Far("Crowns").Append(tree.leavesFar, place);
-        Far("Bark").Append(tree.barkFar, place);
+        // Among a grove far from the streets the trunks stand hidden under the crowns from afar.
+        if (detailed)
+            Far("Bark").Append(tree.barkFar, place);
         Far("CrownShadow").Append(tree.crownShadow, place);
         const float girth = 2.0f * tree.trunkRadius;
         Block(trunks, at, {1.0f, 0.0f, 0.0f}, {girth, tree.trunkHeight, girth}, glm::vec4(1.0f), true);
     }
 
-    /// A bench facing `facing`, with a bin at its side along `along`.
-    void Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing, bool withBin = true) {
+    /// A bench facing `facing`, with a bin at its side along `along`, its feet at `ground` m.
+    void Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing, bool withBin = true, float ground = kKerbHeight) {
         Anchor hold(*this, at);
-        at.y = kKerbHeight;
+        at.y = ground;
         for (const auto& [material, mesh] : bench)
             Near(material).Append(mesh, Placed(at, facing));
         if (!withBin)
@@ -1861,12 +1882,10 @@ private:
             if (width < 5.0f)
                 break;
             if (kind == District::Park) {
-                // The park's edge: lawn and a double row of trees.
+                // The park's lawns come up to the pavement; its trees stand in groves of their own (`Parkland`).
                 glm::vec3 mid, midDir;
                 sample(at + width * 0.5f, mid, midDir);
-                const glm::vec3 out = Left(midDir) * side;
-                Tree(mid + out * (front + Uniform(3.0f, 6.0f)), Uniform(0.9f, 1.3f));
-                Tree(mid + midDir * (width * 0.5f) + out * (front + Uniform(10.0f, 16.0f)), Uniform(1.0f, 1.5f));
+                ParkEdge(r, mid, midDir, Left(midDir) * side, front, width);
                 at += width;
                 joining = false;
                 continue;
@@ -1970,6 +1989,8 @@ private:
     void Yard(size_t r, float side, float from, float to, District::Kind kind) {
         if (kind == District::Meadowside || kind == District::Park || kind == District::None)
             return;  // gardens and lawns show there already
+        if (kind == District::Harbor)
+            HarbourApron(r, side, from, to);
         const auto& c = city.roads[r].centre;
         std::vector<float> distance(c.size(), 0.0f);
         for (size_t i = 1; i < c.size(); ++i)
@@ -2045,6 +2066,69 @@ private:
         }
     }
 
+    /// The open quay apron beside a harbour street, where no warehouse may stand so near the water: a painted
+    /// walkway behind the pavement with bollards along it, and bays for lorry trailers square to the street, some
+    /// with a trailer and its container waiting; each piece only where it stands clear of the street, what is built
+    /// and the cranes.
+    void HarbourApron(size_t r, float side, float from, float to) {
+        const auto& c = city.roads[r].centre;
+        std::vector<float> distance(c.size(), 0.0f);
+        for (size_t i = 1; i < c.size(); ++i)
+            distance[i] = distance[i - 1] + glm::length(c[i] - c[i - 1]);
+        auto sample = [&](float d, glm::vec3& p, glm::vec3& dir) {
+            size_t k = 1;
+            while (k + 1 < c.size() && distance[k] < d)
+                ++k;
+            const float t = std::clamp((d - distance[k - 1]) / std::max(distance[k] - distance[k - 1], 1e-4f), 0.0f, 1.0f);
+            p = glm::mix(c[k - 1], c[k], t);
+            dir = glm::normalize(c[k] - c[k - 1]);
+        };
+        static const uint32_t paints[] = {0x2f6f9e, 0xc23b3b, 0x3f8a4f, 0xe0a030, 0x7a7f86, 0x1f4e79};
+        const float back = city.roads[r].width * 0.5f + PavingWidth(District::Harbor);
+        const glm::vec3 lift(0.0f, -0.02f + 0.012f, 0.0f);
+        constexpr float kBay = 3.6f, kDeep = 14.0f;
+        for (float at = from + kBay * 0.5f; at + kBay * 0.5f < to; at += kBay) {
+            glm::vec3 mid, dir;
+            sample(at, mid, dir);
+            const glm::vec3 out = Left(dir) * side;
+            const glm::vec3 centre = mid + out * (back + 1.5f + kDeep * 0.5f);
+            const glm::vec2 c2(centre.x, centre.z);
+            const Footprint bay{c2, {dir.x, dir.z}, {kBay * 0.5f, kDeep * 0.5f + 1.5f}};
+            if (!NearQuay(c2, kQuayApron) || InWater(plan, c2 + glm::vec2(out.x, out.z) * (kDeep * 0.5f + 2.0f)) ||
+                NearLandmark(centre, 24.0f) || OnAPlot(bay) ||
+                std::ranges::any_of(stands, [&](const Footprint& s) { return s.Overlaps(bay); }) || StreetUnder(bay, r) ||
+                StreetClearance(centre + out * (kDeep * 0.5f)) < 1.0f)
+                continue;
+            plots.push_back(bay);
+            Anchor hold(*this, centre);
+            Mesh& paint = Near("Markings");
+            const glm::vec3 line = mid + out * (back + 1.2f) + lift, half = dir * (kBay * 0.5f);
+            // The walkway's yellow line behind the pavement, and a bollard by it every other bay.
+            Quad(paint, line - half, line + half, line + half + out * 0.15f, line - half + out * 0.15f, Rgb(0xd9a92a), {0, 1, 0});
+            const glm::vec3 start = mid + out * (back + 2.0f) + lift - half;
+            Quad(paint, start, start + dir * 0.12f, start + dir * 0.12f + out * kDeep, start + out * kDeep, Rgb(0xd8d6cf), {0, 1, 0});
+            const int k = static_cast<int>(std::lround(at / kBay));
+            if (k % 2 == 0) {
+                const glm::vec3 post = mid + out * (back + 0.6f) + glm::vec3(0.0f, -0.02f, 0.0f);
+                Block(Near("Metal"), post, dir, {0.22f, 0.9f, 0.22f}, Rgb(0xd9a92a));
+                Block(Near("Metal"), post + glm::vec3(0.0f, 0.9f, 0.0f), dir, {0.24f, 0.08f, 0.24f}, Rgb(0x2a2d31));
+            }
+            // A trailer in one bay in three: a dark chassis on its wheels and a container on it, nose to the street.
+            if (Hash01(static_cast<int>(r) * 131 + k, side > 0.0f ? 7 : 3) < 0.34f) {
+                const glm::vec3 foot = mid + out * (back + 2.6f + 6.5f) + glm::vec3(0.0f, -0.02f, 0.0f);
+                Block(Near("Metal"), foot + glm::vec3(0.0f, 0.75f, 0.0f), out, {12.0f, 0.35f, 2.3f}, Rgb(0x2b2e33));
+                for (float s : {-4.6f, -3.4f})
+                    for (float w : {-1.0f, 1.0f})
+                        Block(Near("Metal"), foot + out * s + Left(out) * w, out, {0.9f, 0.9f, 0.3f}, Rgb(0x1c1e21));
+                Block(Near("Metal"), foot + out * 4.8f, out, {0.2f, 0.75f, 1.8f}, Rgb(0x3a3d42));  // the landing legs
+                const glm::vec4 colour = Rgb(paints[static_cast<size_t>(Hash01(k, static_cast<int>(r)) * 5.999f)]);
+                Container(foot + out * 2.9f + glm::vec3(0.0f, 1.1f, 0.0f), out, colour, true);
+                Container(foot - out * 3.2f + glm::vec3(0.0f, 1.1f, 0.0f), out, colour * 0.95f, true);
+                Block(solids, foot, out, {12.0f, 3.7f, 2.4f}, glm::vec4(1.0f), true);
+            }
+        }
+    }
+
     /// Fills the inside of the blocks behind the street fronts: back houses and sheds in the towns, warehouses in
     /// the harbour, trees in the yards; so that a view between two houses ends in more town.
     void Infill(const PlanDistrict& district) {
@@ -2079,12 +2163,8 @@ private:
                 if (!Free(plot, city.roads.size())) {
                     continue;
                 }
-                if (kind == District::Park) {
-                    // Groves on the lawns instead of houses.
-                    for (int t = 0; t < 3; ++t)
-                        Tree(glm::vec3(at.x + Uniform(-7.0f, 7.0f), 0.0f, at.y + Uniform(-7.0f, 7.0f)), Uniform(1.0f, 1.6f));
-                    continue;
-                }
+                if (kind == District::Park)
+                    continue;  // lawns and groves instead of houses (`Parkland`)
                 plots.push_back(plot);
                 glm::vec3 out = Left(dir);
                 glm::vec3 front = glm::vec3(at.x, 0.0f, at.y) - out * (depth * 0.5f);
@@ -2093,6 +2173,266 @@ private:
                     Tree(glm::vec3(at.x, 0.0f, at.y) + dir * (width * 0.5f + 3.0f), Uniform(0.8f, 1.2f));
             }
         }
+    }
+
+    /// How thickly the park's trees stand at `p`, from 0 on an open lawn to 1 in a wood: broad groves and glades a
+    /// few hundred metres across, with smaller clearings and copses in them, laid out from the plan's seed.
+    [[nodiscard]] float ParkStand(glm::vec2 p) const {
+        const float s = static_cast<float>(plan.seed % 997);
+        const float broad = std::sin(p.x * 0.027f + s) * std::cos(p.y * 0.023f - s * 0.7f);
+        const float small = std::sin((p.x + p.y) * 0.047f + s * 1.3f) * std::sin((p.x - p.y) * 0.041f + s * 0.4f);
+        return std::clamp(0.5f + 0.4f * broad + 0.3f * small, 0.0f, 1.0f);
+    }
+
+    /// Which kind of tree a grove at `p` is mostly of: stands of birch and of fir among the broad-leaved trees, and
+    /// poplars in rows here and there.
+    [[nodiscard]] TreeKind ParkKind(glm::vec2 p) const {
+        const float s = static_cast<float>(plan.seed % 991);
+        const float v = std::sin(p.x * 0.027f - s * 0.3f + 1.7f) * std::sin(p.y * 0.031f + s * 0.9f);
+        return v > 0.55f ? TreeKind::Conifer : v < -0.6f ? TreeKind::Birch : v < -0.45f ? TreeKind::Poplar : TreeKind::Broadleaf;
+    }
+
+    /// The park: lawns of different greens, gravel paths round the water with benches on them, and trees in
+    /// irregular groves of mostly one kind, big and old in the middle and younger at the edges, with open lawns and
+    /// a lone broad tree here and there between them. Its own seeded choices follow from where each thing stands.
+    void Parkland(const PlanDistrict& district) {
+        ParkPaths(district);
+        ParkLawns(district);
+        ParkTrees(district);
+    }
+
+    /// m over the ground of the park's lawns and its paths: far enough apart that the depth buffer, a few hundred
+    /// metres off, keeps them from flickering into each other and into the ground.
+    static constexpr float kLawnLift = 0.04f, kPathLift = 0.1f;
+
+    /// A gravel path round each water in the park, some 9 m off its shore, broken where a street crosses it, with
+    /// benches on the water's side facing it; and from it a few paths out to the nearest streets.
+    void ParkPaths(const PlanDistrict& district) {
+        const glm::vec4 gravel = Rgb(0xb9a888), edge = Rgb(0x9c8e72);
+        for (const auto& body : plan.water) {
+            glm::vec2 middle(0.0f);
+            for (glm::vec2 p : body.outline)
+                middle += p / static_cast<float>(body.outline.size());
+            if (body.outline.size() < 3 || middle.x < district.min.x || middle.x > district.max.x || middle.y < district.min.y ||
+                middle.y > district.max.y)
+                continue;
+            // The shore rounded by corner cutting, then pushed out from the water.
+            std::vector<glm::vec2> ring = body.outline;
+            for (int round = 0; round < 3; ++round) {
+                std::vector<glm::vec2> cut;
+                for (size_t i = 0; i < ring.size(); ++i) {
+                    const glm::vec2 a = ring[i], b = ring[(i + 1) % ring.size()];
+                    cut.push_back(glm::mix(a, b, 0.25f));
+                    cut.push_back(glm::mix(a, b, 0.75f));
+                }
+                ring = std::move(cut);
+            }
+            std::vector<glm::vec2> path;
+            for (size_t i = 0; i < ring.size(); ++i) {
+                const glm::vec2 d = glm::normalize(ring[(i + 1) % ring.size()] - ring[(i + ring.size() - 1) % ring.size()]);
+                glm::vec2 away(-d.y, d.x);
+                if (InWater(plan, ring[i] + away * 3.0f))
+                    away = -away;
+                path.push_back(ring[i] + away * 9.0f);
+            }
+            // Pieces of about 4 m, so that a street crossing it breaks it at the pavement.
+            std::vector<glm::vec2> fine;
+            for (size_t i = 0; i < path.size(); ++i) {
+                const glm::vec2 a = path[i], b = path[(i + 1) % path.size()];
+                const int steps = std::max(1, static_cast<int>(std::ceil(glm::distance(a, b) / 4.0f)));
+                for (int k = 0; k < steps; ++k)
+                    fine.push_back(glm::mix(a, b, static_cast<float>(k) / static_cast<float>(steps)));
+            }
+            Reseed(5, static_cast<uint32_t>(std::lround(middle.x)) * 4096u + static_cast<uint32_t>(std::lround(middle.y)));
+            PathRibbon(fine, true, 1.3f, gravel, edge, true);
+            // Out to the streets from three points of the ring.
+            for (size_t k = 0; k < 3; ++k) {
+                const glm::vec2 from = fine[(fine.size() * k) / 3 + fine.size() / 7];
+                glm::vec2 away = glm::normalize(from - middle);
+                std::vector<glm::vec2> spur{from};
+                for (int step = 1; step < 40; ++step) {
+                    // Bending a little as it goes, as a path worn across a lawn does.
+                    const float bend = std::sin(static_cast<float>(step) * 0.35f + static_cast<float>(k)) * 0.12f;
+                    away = glm::normalize(away + glm::vec2(-away.y, away.x) * bend);
+                    const glm::vec2 next = spur.back() + away * 4.0f;
+                    if (StreetUnder(Footprint{next, away, {1.5f, 1.5f}}, city.roads.size()) || InWater(plan, next))
+                        break;
+                    spur.push_back(next);
+                }
+                if (spur.size() >= 3)
+                    PathRibbon(spur, false, 1.1f, gravel, edge, false);
+            }
+        }
+    }
+
+    /// A gravel path along `line` (closed into a ring when `closed`), `half` m either side, with a darker edge; its
+    /// pieces that would reach onto a street or into the water are left out. With `benches`, a bench every 40 m or
+    /// so on the side away from the ring's outside, facing the water. Every piece keeps trees off the path.
+    void PathRibbon(const std::vector<glm::vec2>& line, bool closed, float half, const glm::vec4& gravel, const glm::vec4& edge,
+                    bool benches) {
+        const size_t count = closed ? line.size() : line.size() - 1;
+        auto sideAt = [&](size_t i) {
+            const glm::vec2 before = line[closed ? (i + line.size() - 1) % line.size() : (i == 0 ? 0 : i - 1)];
+            const glm::vec2 after = line[closed ? (i + 1) % line.size() : std::min(i + 1, line.size() - 1)];
+            const glm::vec2 d = glm::normalize(after - before + glm::vec2(1e-6f, 0.0f));
+            return glm::vec2(-d.y, d.x);
+        };
+        int sinceBench = 6;
+        for (size_t i = 0; i < count; ++i) {
+            const glm::vec2 a = line[i], b = line[(i + 1) % line.size()];
+            const glm::vec2 along = glm::normalize(b - a + glm::vec2(1e-6f, 0.0f));
+            const Footprint piece{(a + b) * 0.5f, along, {glm::distance(a, b) * 0.5f + 0.1f, half}};
+            if (StreetUnder(piece, city.roads.size()) || InWater(plan, a) || InWater(plan, b) || OnAPlot(piece))
+                continue;
+            parkPaths.push_back(piece);
+            const glm::vec2 sa = sideAt(i), sb = sideAt((i + 1) % line.size());
+            auto at = [&](glm::vec2 p, glm::vec2 side, float off, float lift) {
+                const glm::vec2 q = p + side * off;
+                return glm::vec3(q.x, GroundHeight(q.x, q.y) + lift, q.y);
+            };
+            Quad(Near("Stone"), at(a, sa, -half, kPathLift), at(b, sb, -half, kPathLift), at(b, sb, half, kPathLift),
+                 at(a, sa, half, kPathLift), gravel, {0, 1, 0});
+            for (float s : {-1.0f, 1.0f})
+                Quad(Near("Stone"), at(a, sa, s * half, kPathLift - 0.01f), at(b, sb, s * half, kPathLift - 0.01f),
+                     at(b, sb, s * (half + 0.25f), kPathLift - 0.01f), at(a, sa, s * (half + 0.25f), kPathLift - 0.01f), edge, {0, 1, 0});
+            if (!benches || ++sinceBench < 10)
+                continue;
+            // On the water's side: the ring's inside, where its side points into the water.
+            glm::vec2 water = sa;
+            if (!InWater(plan, a + sa * 12.0f))
+                water = -sa;
+            const glm::vec2 seat = (a + b) * 0.5f + water * (half + 0.9f);
+            const Footprint spot{seat, along, {1.2f, 0.6f}};
+            if (InWater(plan, seat + water * 1.5f) || StreetUnder(spot, city.roads.size()) || OnAPlot(spot))
+                continue;
+            sinceBench = 0;
+            Bench(glm::vec3(seat.x, 0.0f, seat.y), glm::vec3(along.x, 0.0f, along.y), glm::vec3(water.x, 0.0f, water.y), Chance(0.5f),
+                  GroundHeight(seat.x, seat.y) + kPathLift);
+            parkPaths.push_back(spot);
+        }
+    }
+
+    /// Whether `piece` reaches onto a plot that something is built on, a landmark's among them.
+    [[nodiscard]] bool OnAPlot(const Footprint& piece) const {
+        return std::ranges::any_of(plots, [&](const Footprint& plot) { return plot.Overlaps(piece); });
+    }
+
+    /// Lawns of their own greens over the park's ground: mown ones a lighter green, long grass a yellower one, and
+    /// shadier patches darker, each an irregular round clear of the streets, the water, what is built and the other
+    /// lawns, whose edge fades into the ground's own green.
+    void ParkLawns(const PlanDistrict& district) {
+        const glm::vec4 greens[] = {Rgb(0x78984e), Rgb(0x7f9152), Rgb(0x628649), Rgb(0x71944c)};
+        const glm::vec4 ground(district.ground, 1.0f);
+        constexpr float kStep = 34.0f, kFade = 1.4f;  // the fading edge reaches this far out of the lawn's own round
+        std::vector<std::pair<glm::vec2, float>> lawns;
+        for (float x = district.min.x + kStep * 0.5f; x < district.max.x; x += kStep)
+            for (float z = district.min.y + kStep * 0.5f; z < district.max.y; z += kStep) {
+                Reseed(6, static_cast<uint32_t>(std::lround(x)) * 4096u + static_cast<uint32_t>(std::lround(z)));
+                const glm::vec2 at(x + Uniform(-8.0f, 8.0f), z + Uniform(-8.0f, 8.0f));
+                const glm::vec4 green = greens[std::uniform_int_distribution<int>(0, 3)(random)];
+                for (float radius : {Uniform(14.0f, 19.0f), Uniform(8.0f, 11.0f)}) {
+                    const float reach = radius * kFade;
+                    const Footprint room{at, {1.0f, 0.0f}, {reach, reach}};
+                    bool clear = !StreetUnder(room, city.roads.size()) && !OnAPlot(room) &&
+                                 std::ranges::none_of(lawns, [&](const auto& l) { return glm::distance(l.first, at) < l.second + reach; });
+                    for (float u : {-1.0f, 0.0f, 1.0f})
+                        for (float v : {-1.0f, 0.0f, 1.0f})
+                            clear = clear && !InWater(plan, at + glm::vec2(u, v) * reach);
+                    if (!clear)
+                        continue;
+                    lawns.emplace_back(at, reach);
+                    Anchor hold(*this, glm::vec3(at.x, 0.0f, at.y));
+                    constexpr int kCorners = 11;
+                    const float turn = Uniform(0.0f, 6.28f);
+                    auto lift = [&](glm::vec2 p) { return glm::vec3(p.x, GroundHeight(p.x, p.y) + kLawnLift, p.y); };
+                    std::vector<glm::vec3> rim, edge;
+                    std::vector<glm::vec4> shade;
+                    for (int k = 0; k < kCorners; ++k) {
+                        const float a = turn + glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(kCorners);
+                        const glm::vec2 way(std::cos(a), std::sin(a));
+                        const float r = radius * Uniform(0.72f, 1.0f);
+                        rim.push_back(lift(at + way * r));
+                        edge.push_back(lift(at + way * (r * kFade)));
+                        shade.push_back(green * Uniform(0.94f, 1.05f));
+                    }
+                    const glm::vec3 centre = lift(at);
+                    for (size_t k = 0; k < kCorners; ++k) {
+                        const size_t next = (k + 1) % kCorners;
+                        Triangle(Near("Stone"), centre, rim[k], rim[next], green, shade[k], shade[next], {0, 1, 0});
+                        Triangle(Near("Stone"), rim[k], edge[k], edge[next], shade[k], ground, ground, {0, 1, 0});
+                        Triangle(Near("Stone"), rim[k], edge[next], rim[next], shade[k], ground, shade[next], {0, 1, 0});
+                    }
+                    break;
+                }
+            }
+    }
+
+    /// The park's trees, on a jittered grid thinned by `ParkStand`: groves of mostly one kind, thicker and bigger
+    /// towards their middles, where a tree often has a younger one at its side; a lone broad tree now and then out on
+    /// the open lawn; none on a path.
+    void ParkTrees(const PlanDistrict& district) {
+        constexpr float kStep = 8.0f;
+        for (float x = district.min.x + kStep * 0.5f; x < district.max.x; x += kStep)
+            for (float z = district.min.y + kStep * 0.5f; z < district.max.y; z += kStep) {
+                Reseed(7, static_cast<uint32_t>(std::lround(x)) * 4096u + static_cast<uint32_t>(std::lround(z)));
+                const glm::vec2 at(x + Uniform(-2.5f, 2.5f), z + Uniform(-2.5f, 2.5f));
+                const float stand = ParkStand(at);
+                const float grove = std::clamp((stand - 0.45f) / 0.3f, 0.0f, 1.0f);
+                const bool lone = stand < 0.35f && Chance(0.03f);
+                if (!lone && (grove <= 0.0f || !Chance(0.25f + 0.7f * grove)))
+                    continue;
+                const TreeKind own = lone ? TreeKind::Broadleaf : ParkKind(at);
+                const float scale = lone ? Uniform(1.5f, 1.8f) : 0.7f + 0.8f * grove * Uniform(0.6f, 1.0f);
+                ParkTree(at, scale, own, !lone && Chance(0.25f));
+                if (!lone && Chance(0.45f * grove)) {
+                    const float a = Uniform(0.0f, 6.28f);
+                    ParkTree(at + glm::vec2(std::cos(a), std::sin(a)) * Uniform(2.8f, 3.6f), scale * Uniform(0.55f, 0.8f), own, false);
+                }
+            }
+    }
+
+    /// One of the park's trees at `at`, of `kind` or, as a `stranger` among a grove, of any kind; where it has room.
+    void ParkTree(glm::vec2 at, float scale, TreeKind kind, bool stranger) {
+        const Footprint trunk{at, {1.0f, 0.0f}, {1.2f, 1.2f}};
+        if (!Free(trunk, city.roads.size()) || std::ranges::any_of(parkPaths, [&](const Footprint& path) { return path.Overlaps(trunk); }))
+            return;
+        const glm::vec3 foot(at.x, 0.0f, at.y);
+        const bool detailed = StreetWithin(at, kParkDetail);
+        if (stranger)
+            Tree(foot, scale, std::nullopt, GroundHeight(at.x, at.y), detailed);
+        else
+            Tree(foot, scale, kind, GroundHeight(at.x, at.y), detailed);
+    }
+
+    /// m from a street's middle within which the park's trees are drawn in full close by; the chase camera, which
+    /// rides over the street, sees those further off no bigger than a tree of the next cell.
+    static constexpr float kParkDetail = 40.0f;
+
+    /// Whether a street's middle runs within `reach` m of `p`.
+    [[nodiscard]] bool StreetWithin(glm::vec2 p, float reach) const {
+        for (const auto& road : city.roads)
+            for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+                const glm::vec2 a(road.centre[i].x, road.centre[i].z), b(road.centre[i + 1].x, road.centre[i + 1].z);
+                const glm::vec2 d = b - a;
+                const float t = std::clamp(glm::dot(p - a, d) / std::max(glm::dot(d, d), 1e-6f), 0.0f, 1.0f);
+                if (glm::distance(p, a + d * t) < reach)
+                    return true;
+            }
+        return false;
+    }
+
+    /// A stretch of the park's edge along a street: where the lawn lies open to it, now and then a clipped hedge at
+    /// the back of the pavement, gapped at its ends.
+    void ParkEdge(size_t r, glm::vec3 mid, glm::vec3 along, glm::vec3 out, float front, float width) {
+        const glm::vec3 at = mid + out * (front + 0.7f);
+        if (ParkStand({at.x, at.z}) > 0.5f || !Chance(0.45f))
+            return;
+        const Footprint hedge{{at.x, at.z}, {along.x, along.z}, {width * 0.5f - 0.6f, 0.45f}};
+        if (!Free(hedge, r))
+            return;
+        parkPaths.push_back(hedge);
+        Anchor hold(*this, at);
+        Hedge(Near("Hedge"), facades, glm::vec3(at.x, GroundHeight(at.x, at.z), at.z), along, {width - 1.2f, 1.1f, 0.9f}, Rgb(0x3f6a34));
     }
 
     /// True within `margin` m of a beach or a rocky bank: those stay open, with nothing built to the water.
@@ -2930,6 +3270,7 @@ private:
                     setts.vertices[k].uv = glm::vec2(setts.vertices[k].position.x, setts.vertices[k].position.z) / kSettsTile;
             }
             SquareFronts(at, along, out);
+            MarketPaving(at, along, out);
             for (float su : {-1.0f, 1.0f})
                 for (float sv : {-1.0f, 1.0f}) {
                     glm::vec3 corner = at + along * (su * 19.0f) + out * (sv * 12.5f);
@@ -3289,6 +3630,63 @@ private:
                 const glm::vec3 across = glm::normalize(glm::cross(inward, up));
                 Block(Both("Walls"), head - up * 1.5f, across, {6.0f, 3.4f, 0.6f}, steel * 0.8f);
                 Pane(Both("GlassLit"), head - up * 1.3f + inward * 0.3f, across, inward, 5.4f, 3.0f, 0.0f, Rgb(0xfff4d6));
+            }
+    }
+
+    /// The market square's paving, laid over its setts (44 by 30 m round `at`, 0.161 m up): a frame of pale granite
+    /// round the edge, bands of it across the square in a grid that stops at a ring round the fountain; and trees in
+    /// stone planters along the sides between the stalls, with a bench against each.
+    void MarketPaving(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
+        const glm::vec4 granite = Rgb(0xb9ad98), ring = Rgb(0xc4b8a2), planter = Rgb(0x9a8e7a), soil = Rgb(0x4a3d30);
+        const glm::vec3 y(0.0f, 0.175f, 0.0f);
+        auto band = [&](glm::vec3 from, glm::vec3 to, float width, const glm::vec4& colour) {
+            const glm::vec3 d = glm::normalize(to - from), side = Left(d) * (width * 0.5f);
+            Quad(Near("Stone"), from - side + y, to - side + y, to + side + y, from + side + y, colour, {0, 1, 0});
+        };
+        constexpr float kHalfU = 22.0f, kHalfV = 15.0f, kFountain = 5.0f;
+        // The frame, 1.2 m wide, its corners overlapping by no more than its own width.
+        for (float sv : {-1.0f, 1.0f})
+            band(at - along * kHalfU + out * (sv * (kHalfV - 0.6f)), at + along * kHalfU + out * (sv * (kHalfV - 0.6f)), 1.2f, granite);
+        for (float su : {-1.0f, 1.0f})
+            band(at + along * (su * (kHalfU - 0.6f)) - out * (kHalfV - 1.2f), at + along * (su * (kHalfU - 0.6f)) + out * (kHalfV - 1.2f),
+                 1.2f, granite);
+        // Bands across and along, broken round the fountain.
+        for (float u = -16.5f; u <= 16.6f; u += 5.5f) {
+            const float gap = std::abs(u) < kFountain ? std::sqrt(kFountain * kFountain - u * u) : 0.0f;
+            for (float sv : {-1.0f, 1.0f}) {
+                const glm::vec3 inner = at + along * u + out * (sv * std::max(gap, 0.3f)),
+                                outer = at + along * u + out * (sv * (kHalfV - 1.2f));
+                if (glm::distance(inner, outer) > 0.5f)
+                    band(inner, outer, 0.3f, granite);
+            }
+        }
+        for (float v = -10.0f; v <= 10.1f; v += 5.0f) {
+            const float gap = std::abs(v) < kFountain ? std::sqrt(kFountain * kFountain - v * v) : 0.0f;
+            for (float su : {-1.0f, 1.0f}) {
+                const glm::vec3 inner = at + out * v + along * (su * std::max(gap, 0.3f)),
+                                outer = at + out * v + along * (su * (kHalfU - 1.2f));
+                if (glm::distance(inner, outer) > 0.5f)
+                    band(inner, outer, 0.3f, granite);
+            }
+        }
+        // The ring round the fountain.
+        constexpr int kSegments = 20;
+        for (int k = 0; k < kSegments; ++k) {
+            const float a0 = glm::two_pi<float>() * static_cast<float>(k) / kSegments,
+                        a1 = glm::two_pi<float>() * static_cast<float>(k + 1) / kSegments;
+            const glm::vec3 w0 = along * std::cos(a0) + out * std::sin(a0), w1 = along * std::cos(a1) + out * std::sin(a1);
+            Quad(Near("Stone"), at + w0 * (kFountain - 0.8f) + y, at + w1 * (kFountain - 0.8f) + y, at + w1 * kFountain + y,
+                 at + w0 * kFountain + y, ring, {0, 1, 0});
+        }
+        // Planters with a tree along the sides, between the stalls' rows and the houses.
+        for (float su : {-1.0f, 1.0f})
+            for (float sv : {-1.0f, 1.0f}) {
+                const glm::vec3 p = at + along * (su * 10.0f) + out * (sv * 12.6f);
+                Anchor hold(*this, p);
+                Block(Both("Walls"), p + glm::vec3(0.0f, 0.16f, 0.0f), along, {2.2f, 0.45f, 2.2f}, planter);
+                Block(Near("Stone"), p + glm::vec3(0.0f, 0.6f, 0.0f), along, {1.9f, 0.02f, 1.9f}, soil);
+                Tree(p, 0.9f, std::nullopt, 0.61f);
+                Bench(p - out * (sv * 1.8f), along, -out * sv, false, 0.16f);
             }
     }
 
@@ -4260,6 +4658,7 @@ private:
     std::vector<std::array<bool, 2>> driven;  ///< by road: whether a route drives its left and its right lanes
     std::vector<Footprint> houseFronts;       ///< the plots of the houses along the streets
     std::vector<glm::vec3> streetTrees;       ///< the trunks of the trees along the avenues' pavements
+    std::vector<Footprint> parkPaths;         ///< the park's paths, benches and hedges, which its trees keep off
     const MeshSet trafficSignal = TrafficSignal();
 };
 

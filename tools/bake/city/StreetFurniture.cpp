@@ -169,15 +169,17 @@ MeshSet TrafficSignal() {
     face(RoundedRectangle(0.66f, 1.36f, 0.06f, 1), 0.085f, plate);
     m["Fittings"].Append(Extrude(RoundedRectangle(0.4f, 1.2f, 0.07f, 1), front - 0.095f, 0.0f, false).Colour(housing),
                          At({0.0f, middle, 0.095f}));
-    // Each lens dark in its own colour while its lamp is off, under a visor that keeps the sun off it: a hood round its
-    // top half that reaches forward, open towards the drivers, its inside as dark as the housing.
-    const glm::vec4 lenses[] = {Linear(0x4a1511), Linear(0x4d3912), Linear(0x123d2b)};
+    // Each lens is tinted glass while its lamp is off: dark, yet plainly red, amber or green, brighter in its middle
+    // where the glass bulges towards the drivers, so that an unlit lamp never reads as a black hole. Over it a visor
+    // keeps the sun off: a hood round its top half that reaches forward, open towards the drivers, its inside as dark
+    // as the housing.
+    const glm::vec4 lenses[] = {Linear(0x8a2a1f), Linear(0x8c661d), Linear(0x1f6b4a)};
     constexpr int kLensSides = 6, kVisorSteps = 2;
     constexpr float kLens = 0.15f, kVisor = 0.185f, kVisorReach = 0.16f;
     for (size_t k = 0; k < 3; ++k) {
         const glm::vec3 centre(0.0f, kSignalLampHeights[k], front + 0.003f);
         Mesh& lens = m["Fittings"];
-        const uint32_t hub = lens.AddVertex({centre, {0, 0, 1}, lenses[k] * 1.3f});
+        const uint32_t hub = lens.AddVertex({centre, {0, 0, 1}, lenses[k] * 1.8f});
         std::vector<uint32_t> ring;
         for (int s = 0; s < kLensSides; ++s) {
             const float a = glm::two_pi<float>() * static_cast<float>(s) / kLensSides;

@@ -38,12 +38,16 @@ public:
                 Conifer();
                 break;
         }
-        // The whole tree gives way at once, round the middle of its crown, so that neither a bare trunk nor a loose
-        // clump is left standing by the camera.
-        // The way is packed as the file holds it, whose x runs the other way from the town's.
+        // The whole tree gives way at once, judged by the middle of its crown, and shrinks onto its foot, so that
+        // neither a bare trunk nor a loose clump is left standing by the camera, and a tree part of the way gone is
+        // a smaller tree on the ground. The way is packed as the file holds it, whose x runs the other way from the
+        // town's; the alpha says how high the middle stands over the foot.
+        const float rise = std::clamp(middle.y / kTreeMiddleReach, 0.0f, 1.0f);
         for (Mesh* mesh : {&tree.leaves, &tree.leavesFar, &tree.barkFar, &tree.crownShadow, &tree.bark})
-            for (Vertex& v : mesh->vertices)
+            for (Vertex& v : mesh->vertices) {
                 v.lamp = PackTreeOffset((middle - v.position) * glm::vec3(-1.0f, 1.0f, 1.0f));
+                v.colour.a = rise;
+            }
         return std::move(tree);
     }
 
@@ -65,7 +69,6 @@ private:
         glm::vec4 c = green * (light * Between(0.9f, 1.1f));
         c.r *= 0.92f + 0.16f * rise;
         c.b *= 1.12f - 0.2f * rise;
-        c.a = std::min(out / kClumpReach, 0.98f);
         v.colour = c;
         const float side = glm::dot(glm::vec2(away.x, away.z), across) / std::max(reach.x, 1e-3f);
         v.uv = leavesUv({std::clamp(0.5f + 0.4f * side, 0.0f, 1.0f), rise});
@@ -175,6 +178,19 @@ private:
         Soften(heart, reach, green);
         DistantCrown(heart, reach * 0.95f, green);
         FarTrunk(heart.y, girth, bark);
+        ShadowTrunk(heart.y, girth);
+    }
+
+    /// The trunk in the sun's shadow, up into the crown: one upright sliver across the town's north-south line,
+    /// tapering from the trunk's width at the foot, so that the crown's shadow meets the trunk's foot. The sun of
+    /// the morning, the afternoon and the evening stands well off that line, so each casts it near its full width.
+    /// 1 triangle: a street's trees cast together, and the shadow pass draws them all.
+    void ShadowTrunk(float top, float girth) {
+        const auto base = static_cast<uint32_t>(tree.crownShadow.vertices.size());
+        const glm::vec3 side(0.0f, 0.0f, 1.3f * girth), across(1.0f, 0.0f, 0.0f);
+        for (const glm::vec3& at : {-side, side, glm::vec3(0.0f, top, 0.0f)})
+            tree.crownShadow.vertices.push_back({at, across, glm::vec4(1.0f)});
+        tree.crownShadow.AddTriangle(base, base + 1, base + 2);
     }
 
     /// The sun's shadow of the crown: one clump of eight faces, which the shadow map cannot tell from the full
@@ -387,6 +403,7 @@ private:
         }
         tree.crownShadow = tree.leavesFar;
         FarTrunk(crownFoot + 0.3f * height, girth, Linear(0x5b4636));
+        ShadowTrunk(crownFoot + 0.3f * height, girth);
     }
 
     const TreeLook& look;

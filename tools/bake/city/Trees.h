@@ -29,13 +29,13 @@ struct TreeLook {
     uint32_t seed = 0;    ///< the clumps' and branches' own small differences
 };
 
-/// One tree in its own frame, standing on the origin. A crown is clumps of leaves, each vertex's alpha under 1 (1 is
-/// bark). The clumps of a broad crown are shaded as one soft mass: their normals point out from the crown's middle,
-/// leaning a little towards their own clump's way, and their colour darkens towards the crown's underside and its
-/// inside; a fir's tiers face away from each tier's heart. Every vertex of the tree, bark and leaves, near and far,
-/// carries in its `lamp` the way to the tree's middle (see `PackTreeOffset`), so that the game can shrink the whole
-/// tree into that middle when it stands between the chase camera and the bus, or right by the camera, and leave no
-/// bare trunk behind.
+/// One tree in its own frame, standing on the origin. A crown is clumps of leaves. The clumps of a broad crown are
+/// shaded as one soft mass: their normals point out from the crown's middle, leaning a little towards their own
+/// clump's way, and their colour darkens towards the crown's underside and its inside; a fir's tiers face away from
+/// each tier's heart. Every vertex of the tree, bark and leaves, near and far, carries in its `lamp` the way to the
+/// tree's middle (see `PackTreeOffset`) and in its alpha the middle's height over the foot (over
+/// `kTreeMiddleReach`), so that the game can judge the whole tree by its middle when it stands between the chase
+/// camera and the bus, or right by the camera, and shrink all of it onto its foot: no bare trunk is left behind.
 struct TreeMeshes {
     Mesh leaves;                ///< close by: the crown in several clumps, lit and shaded as one
     Mesh leavesFar;             ///< from afar: the crown's outline in one rounded mass, which sits on `barkFar`
@@ -46,8 +46,8 @@ struct TreeMeshes {
     float trunkHeight = 2.6f;   ///< m: the collider's height
 };
 
-/// m: a leaf's vertex alpha of 1 would stand for this distance to its clump's heart.
-inline constexpr float kClumpReach = 16.0f;
+/// m: a tree's vertex alpha of 1 would stand for its middle this high over its foot.
+inline constexpr float kTreeMiddleReach = 16.0f;
 
 /// m: the step in which a vertex's way to its tree's middle is kept across; upright the step is twice this.
 inline constexpr float kTreeOffsetStep = 1.0f / 16.0f;

@@ -71,6 +71,8 @@ void CheckModel(const Model& model, const std::string& file, size_t triangleBudg
         checkSet(node.meshes, "");
         for (size_t level = 0; level < node.lods.size(); ++level)
             checkSet(node.lods[level].second, fmt::format(" level {}", level + 1));
+        if (node.inside)
+            checkSet(*node.inside, " inside");
         for (const auto& child : node.children)
             visit(child);
     };

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <numeric>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -147,6 +148,18 @@ private:
             primitive.indices = Accessor(part.indices, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, indexCount,
                                          TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
         }
+        if (!part.blocks.empty()) {
+            if (std::accumulate(part.blocks.begin(), part.blocks.end(), size_t{0}) != part.indices.size())
+                throw std::logic_error(fmt::format("the blocks of a mesh hold {} of its {} indices",
+                                                   std::accumulate(part.blocks.begin(), part.blocks.end(), size_t{0}),
+                                                   part.indices.size()));
+            tinygltf::Value::Array blocks;
+            for (uint32_t count : part.blocks)
+                blocks.emplace_back(static_cast<int>(count));
+            tinygltf::Value::Object extras;
+            extras["blocks"] = tinygltf::Value(std::move(blocks));
+            primitive.extras = tinygltf::Value(std::move(extras));
+        }
         return primitive;
     }
 
@@ -244,6 +257,8 @@ void WriteGltf(const Model& model, const std::filesystem::path& path) {
                     levels.push_back({{"mesh", mesh}, {"distance", from}});
             }
         }
+        if (node.inside && n.mesh >= 0)
+            extras["inside"] = writer.MeshOf(node.name + "Inside", *node.inside, materialIds);
         if (!extras.empty())
             n.extras = ToValue(extras);
         auto index = static_cast<int>(out.nodes.size());

@@ -11,6 +11,7 @@
 namespace Bake {
 
 void Mesh::Append(const Mesh& other, const glm::mat4& transform) {
+    blocks.clear();
     auto base = static_cast<uint32_t>(vertices.size());
     glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
     bool mirrored = glm::determinant(glm::mat3(transform)) < 0.0f;
@@ -79,6 +80,7 @@ void Mesh::ComputeNormals() {
 }
 
 void Mesh::Weld() {
+    blocks.clear();
     auto quantise = [](float value, float step) { return static_cast<int64_t>(std::llround(value / step)); };
     std::map<std::array<int64_t, 14>, uint32_t> seen;
     std::vector<Vertex> kept;

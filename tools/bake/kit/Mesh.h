@@ -40,6 +40,9 @@ enum class LampKind : int {
 struct Mesh {
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
+    /// Index counts of the runs of triangles that lie together, in the order of `indices`, which the game culls
+    /// apart (a city cell's squares); empty for a mesh drawn whole. Set last: appending or welding keeps no blocks.
+    std::vector<uint32_t> blocks;
 
     [[nodiscard]] size_t TriangleCount() const { return indices.size() / 3; }
     [[nodiscard]] bool Empty() const { return indices.empty(); }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct Node {
     /// Lower distance levels of `meshes`, coarsest last, with the distance (m) from which each is used. A last level
     /// at `kSeenThroughGlass` is reached by no distance: it is drawn for a figure seated inside a bus, seen from outside.
     std::vector<std::pair<float, MeshSet>> lods;
+    /// What an eye inside the model draws of the node in place of `meshes`, such as a bus's body without the skin,
+    /// the roof and the tail that nobody aboard sees; empty draws nothing from inside. None draws `meshes`.
+    std::optional<MeshSet> inside;
     nlohmann::ordered_json extras = nlohmann::ordered_json::object();
     std::vector<Node> children;
 

@@ -77,13 +77,19 @@ Mesh Ball(float radius, int sides = 10, int rings = 6) {
 
 class PersonMaker {
 public:
-    explicit PersonMaker(const PersonDescription& d, bool coarse = false) : d(d), h(d.height), w(d.build), coarse(coarse) {}
+    /// How finely a build of the figure is made: near, for the far level, or for the distant one.
+    enum class Detail { Near, Far, Coarse };
+
+    explicit PersonMaker(const PersonDescription& d, Detail detail = Detail::Near)
+        : d(d), h(d.height), w(d.build), coarse(detail == Detail::Coarse), far(detail == Detail::Far) {}
 
     Model Make() {
         Model made = MakeParts();
-        PersonMaker rough(d, true);
+        PersonMaker middle(d, Detail::Far);
+        const Model farBuild = middle.MakeParts();
+        PersonMaker rough(d, Detail::Coarse);
         const Model distant = rough.MakeParts();
-        FarLevel(made.root, distant.root, OutlineLimbs());
+        FarLevel(made.root, farBuild.root, distant.root, OutlineLimbs());
         return made;
     }
 
@@ -112,11 +118,14 @@ private:
 
     /// The far level in five pieces rather than eleven, since each piece of each look is a draw call of its own: the
     /// hips carry the torso and the head, and each upper limb carries its lower one as it hangs at rest, so that legs
-    /// and arms still swing. The left and right limbs are alike and share a mesh, so a look draws in three calls. Each
-    /// piece is simplified to about a third. From 25 m the same pieces come from a coarse build of the figure: fewer
-    /// sides to every round part and no face. From 50 m the coarse body is simplified again to its outline, and each
-    /// limb is one rod from its joint to its end.
-    static void FarLevel(Node& root, const Node& rough, const std::map<std::string, MeshSet>& outlineLimbs) {
+    /// and arms still swing. The left and right limbs are alike and share a mesh, so a look draws in three calls. The
+    /// pieces come from a build of the figure with a few sides fewer to its round parts and the face's eyes and brows
+    /// only, thinned where that moves no surface by more than 4 mm: simplified from the near build instead, to half its
+    /// triangles with 15 mm to spare, its sleeves and limbs came out square and its shoulders boxy from 8 m on, where
+    /// the driver sees the people at a stop. From 25 m the same pieces come from a coarse build: fewer sides again and
+    /// no face. From 50 m the coarse body is simplified again to its outline, and each limb is one rod from its joint
+    /// to its end.
+    static void FarLevel(Node& root, const Node& farBuild, const Node& rough, const std::map<std::string, MeshSet>& outlineLimbs) {
         WeldAll(root);
         Node* hips = root.Find("Hips");
         if (hips == nullptr)
@@ -124,7 +133,7 @@ private:
         Node* torso = hips->Find("Torso");
         Node* head = torso != nullptr ? torso->Find("Head") : nullptr;
         const MeshSet roughBody = BodyAtRest(*rough.Find("Hips"));
-        Far(*hips, BodyAtRest(*hips), roughBody, Simplify(roughBody, 0.2f, kOutlineError));
+        Far(*hips, BodyAtRest(*farBuild.Find("Hips")), roughBody, Simplify(roughBody, 0.2f, kOutlineError));
         for (Node* hidden : {torso, head})
             if (hidden != nullptr)
                 Hide(*hidden);
@@ -132,7 +141,7 @@ private:
             Node* limb = root.Find(upper);
             if (limb == nullptr || limb->children.empty())
                 continue;
-            Far(*limb, LimbAtRest(*limb), LimbAtRest(*rough.Find(upper)), outlineLimbs.at(upper));
+            Far(*limb, LimbAtRest(*farBuild.Find(upper)), LimbAtRest(*rough.Find(upper)), outlineLimbs.at(upper));
             Hide(limb->children.front());
             // Seated in a bus and seen through its windows, the legs are under the seats.
             if (std::string_view(upper).starts_with("UpperLeg"))
@@ -172,12 +181,12 @@ private:
     /// through the bus's windows.
     static constexpr float kOutlineError = 0.02f;
 
-    static void Far(Node& node, MeshSet merged, MeshSet distant, MeshSet outline) {
-        for (auto& entry : merged)
+    static void Far(Node& node, MeshSet far, MeshSet distant, MeshSet outline) {
+        for (auto& entry : far)
             entry.second.Weld();  // the seams between the pieces
         for (auto& [material, mesh] : distant)
             mesh.Weld();
-        MeshSet far = Simplify(merged, 0.45f, 0.015f);
+        far = Simplify(far, 0.5f, 0.004f);
         if (!far.empty()) {
             node.lods.push_back({kFarFrom, std::move(far)});
             node.lods.push_back({kDistantFrom, std::move(distant)});
@@ -272,7 +281,7 @@ private:
         using Hair = PersonDescription::Hair;
         if (!coarse) {
             // A face that reads from a few metres: eyes with their whites, brows in the hair's colour, a nose, a mouth
-            // and ears.
+            // and ears; from the far level's distance the eyes and brows.
             for (float side : {1.0f, -1.0f}) {
                 mesh.Append(Dye(Box({0.016f * h, 0.008f * h, 0.004f * h}), Slot::Plain).Colour({0.92f, 0.9f, 0.86f, 1}),
                             Translate({side * 0.36f * r, r * 1.12f, 0.88f * r}));
@@ -281,12 +290,15 @@ private:
                 mesh.Append(Dye(Box({0.022f * h, 0.005f * h, 0.006f * h}), d.hair == Hair::Bald ? Slot::Skin : Slot::Hair,
                                 d.hair == Hair::Bald ? 0.6f : 1.0f),
                             Translate({side * 0.37f * r, r * 1.33f, 0.86f * r}));
-                mesh.Append(Dye(Ball(0.2f * r, 6, 3), Slot::Skin, 0.92f),
-                            Translate({side * 0.86f * r, r * 1.02f, -0.05f * r}) * Scale({0.45f, 1.0f, 0.8f}));
+                if (!far)
+                    mesh.Append(Dye(Ball(0.2f * r, 6, 3), Slot::Skin, 0.92f),
+                                Translate({side * 0.86f * r, r * 1.02f, -0.05f * r}) * Scale({0.45f, 1.0f, 0.8f}));
             }
-            mesh.Append(Dye(Box({0.012f * h, 0.018f * h, 0.014f * h}), Slot::Skin, 0.9f), Translate({0, r * 0.95f, 0.95f * r}));
-            mesh.Append(Dye(Box({0.022f * h, 0.005f * h, 0.004f * h}), Slot::Plain).Colour({0.5f, 0.22f, 0.2f, 1}),
-                        Translate({0, r * 0.68f, 0.88f * r}));
+            if (!far) {
+                mesh.Append(Dye(Box({0.012f * h, 0.018f * h, 0.014f * h}), Slot::Skin, 0.9f), Translate({0, r * 0.95f, 0.95f * r}));
+                mesh.Append(Dye(Box({0.022f * h, 0.005f * h, 0.004f * h}), Slot::Plain).Colour({0.5f, 0.22f, 0.2f, 1}),
+                            Translate({0, r * 0.68f, 0.88f * r}));
+            }
         }
         if (d.hair == Hair::Bald) {
             // What is left: a band round the back of the head above the ears.
@@ -376,15 +388,16 @@ private:
     [[nodiscard]] Mesh Rounded(const glm::vec3& size, float radius, int segments) const {
         return coarse ? Box(size) : RoundedBox(size, radius, segments);
     }
-    /// Round parts with fewer sides, for the distant level.
-    [[nodiscard]] int Sides(int sides) const { return coarse ? std::max(5, sides * 2 / 3) : sides; }
+    /// Round parts with fewer sides, for the far and the distant levels.
+    [[nodiscard]] int Sides(int sides) const { return coarse ? std::max(5, sides * 2 / 3) : far ? std::max(6, sides * 3 / 4) : sides; }
     /// The head stays round for longer: it is what shows of a passenger through the windows.
-    [[nodiscard]] int HeadSides() const { return coarse ? 7 : 12; }
-    [[nodiscard]] int HeadRings() const { return coarse ? 4 : 6; }
+    [[nodiscard]] int HeadSides() const { return coarse ? 7 : far ? 10 : 12; }
+    [[nodiscard]] int HeadRings() const { return coarse ? 4 : far ? 5 : 6; }
 
     const PersonDescription& d;
     float h, w;
     bool coarse;
+    bool far;  ///< the far level's build
     Model model;
 };
 

@@ -103,7 +103,8 @@ std::vector<T> Read(const tinygltf::Model& model, int accessorIndex, int compone
 
 struct Preview::Scene {
     std::vector<Triangle> triangles;
-    size_t mirrorOnly = 0;  ///< triangles read but never drawn: a bus's flanks as its mirrors show them
+    size_t mirrorOnly = 0;          ///< triangles read but never drawn: a bus's flanks as its mirrors show them
+    std::vector<Triangle> casters;  ///< drawn into the shadow only: what the view from inside leaves out
     std::vector<Surface> surfaces;
     std::vector<Texture> textures;
     glm::vec3 lo{1e30f}, hi{-1e30f};
@@ -184,8 +185,16 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
             int level = std::min(pose.lod, static_cast<int>(levels.ArrayLen())) - 1;
             meshIndex = static_cast<int>(number(levels.Get(level).Get("mesh")));
         }
-        if (meshIndex >= 0) {
-            for (const auto& primitive : model.meshes[static_cast<size_t>(meshIndex)].primitives) {
+        int insideCasters = -1;
+        // From inside, a node drawn otherwise there still casts its whole shadow, as in the game.
+        if (pose.inside && meshIndex == node.mesh && extras.IsObject() && extras.Has("inside")) {
+            meshIndex = static_cast<int>(number(extras.Get("inside")));
+            insideCasters = node.mesh;
+        }
+        auto read = [&](int index, std::vector<Triangle>& into) {
+            if (index < 0)
+                return;
+            for (const auto& primitive : model.meshes[static_cast<size_t>(index)].primitives) {
                 auto find = [&](const char* name) {
                     auto it = primitive.attributes.find(name);
                     return it == primitive.attributes.end() ? -1 : it->second;
@@ -225,10 +234,13 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
                     for (int k = 0; k < 3; ++k)
                         tri.c[k] = corner(indices[t + static_cast<size_t>(k)]);
                     tri.surface = primitive.material;
-                    scene->triangles.push_back(tri);
+                    into.push_back(tri);
                 }
             }
-        }
+        };
+        read(meshIndex, scene->triangles);
+        if (insideCasters >= 0)
+            read(insideCasters, scene->casters);
         for (int child : node.children)
             visit(child, world);
     };
@@ -363,7 +375,12 @@ Image Preview::Render(const PreviewView& view, const PreviewSettings& settings) 
     glm::mat4 sunProjection = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 4.0f);
     glm::mat4 sun = sunProjection * sunView;
     std::vector<float> shadow(static_cast<size_t>(shadowSize * shadowSize), std::numeric_limits<float>::max());
-    for (const auto& t : scene->triangles) {
+    std::vector<const Triangle*> sunSees;
+    for (const auto* set : {&scene->triangles, &scene->casters})
+        for (const auto& t : *set)
+            sunSees.push_back(&t);
+    for (const Triangle* caster : sunSees) {
+        const Triangle& t = *caster;
         if (surfaces[static_cast<size_t>(t.surface)].blend)
             continue;
         glm::vec3 p[3];

@@ -37,6 +37,7 @@ struct PreviewPose {
     float steer = 0.0f;      ///< degrees, front wheels (positive turns left)
     float bend = 0.0f;       ///< degrees, an articulated bus's rear about its joint
     int lod = 0;             ///< which distance level to draw
+    bool inside = false;     ///< each node as an eye inside the model draws it (see a node's `inside` extras)
 };
 
 /// A small software renderer for looking at what the bake made: it loads a glTF file as the game would (nodes,
