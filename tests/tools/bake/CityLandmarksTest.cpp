@@ -17,6 +17,7 @@
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/trigonometric.hpp>
 #include <nlohmann/json.hpp>
 
@@ -306,6 +307,67 @@ bool InSight(const Skyline& skyline, const Sighting& landmark, const Eye& view, 
     }
     return static_cast<int>(seen.size()) >= kPatch * kPatch && static_cast<int>(columns.size()) >= kPatch &&
            static_cast<int>(rows.size()) >= kPatch - 1;
+}
+
+/// The faces of an upright box from `lo` to `hi` but its floor, in the game's frame, facing out.
+Bake::Mesh Block(glm::vec3 lo, glm::vec3 hi) {
+    Bake::Mesh mesh;
+    auto face = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal) {
+        const auto first = static_cast<uint32_t>(mesh.vertices.size());
+        for (const glm::vec3& p : {a, b, c, d}) {
+            Bake::Vertex v;
+            v.position = p;
+            v.normal = normal;
+            mesh.vertices.push_back(v);
+        }
+        mesh.AddTriangle(first, first + 1, first + 2);
+        mesh.AddTriangle(first, first + 2, first + 3);
+    };
+    const glm::vec3 x(hi.x - lo.x, 0, 0), y(0, hi.y - lo.y, 0), z(0, 0, hi.z - lo.z);
+    face(lo, lo + x, lo + x + y, lo + y, {0, 0, -1});
+    face(lo + z, lo + z + y, lo + z + x + y, lo + z + x, {0, 0, 1});
+    face(lo, lo + y, lo + y + z, lo + z, {-1, 0, 0});
+    face(lo + x, lo + x + z, lo + x + y + z, lo + x + y, {1, 0, 0});
+    face(lo + y, lo + y + x, lo + y + x + z, lo + y + z, {0, 1, 0});
+    return mesh;
+}
+
+// A tower 150 m down a street shows from both views; a house front across the street hides it, and so does one that
+// leaves it only a sliver between two houses, or the tower standing well off to one side.
+TEST(CityLandmarks, AStreetFrontHidesALandmarkAndASliverOfItIsNone) {
+    const glm::vec2 way(0.0f, 1.0f), bus(300.0f, 200.0f);
+    struct Case {
+        const char* what;
+        std::vector<Bake::Mesh> houses;
+        glm::vec2 towerAt;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"nothing between", {}, {300.0f, 350.0f}, true},
+        {"a front across the street", {Block({280, 0, 250}, {320, 18, 262})}, {300.0f, 350.0f}, false},
+        {"a gap of a metre and a half between two fronts",
+         {Block({260, 0, 250}, {299.25f, 18, 262}), Block({300.75f, 0, 250}, {340, 18, 262})},
+         {300.0f, 350.0f},
+         false},
+        {"off to one side of the street", {}, {460.0f, 330.0f}, false},
+    };
+    for (const Case& c : cases) {
+        Bake::CityCells cells;
+        for (const Bake::Mesh& house : c.houses)  // the file holds the town mirrored in x, here in the corner's cell
+            cells.near[{0, 0}]["Walls"].Append(house, glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f)));
+        const Skyline skyline(cells);
+        Bake::PlanLandmark at;
+        at.name = "Tower";
+        at.kind = "tower";
+        at.at = c.towerAt;
+        const Bake::MeshSet shape = {{"Walls", Block({c.towerAt.x - 11, 0, c.towerAt.y - 11}, {c.towerAt.x + 11, 64, c.towerAt.y + 11})}};
+        const Sighting landmark = Sight(at, shape);
+        for (const Eye& view : kEyes) {
+            const glm::vec2 from = bus + way * view.ahead;
+            EXPECT_EQ(InSight(skyline, landmark, view, glm::vec3(from.x, view.height, from.y), way, bus), c.seen)
+                << c.what << ", from " << view.name;
+        }
+    }
 }
 
 TEST(CityLandmarks, EveryRoutesFirstStreetsLookAtALandmarkOfItsDistrict) {

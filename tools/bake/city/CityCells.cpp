@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <ranges>
 #include <set>
 #include <string>
 #include <tuple>
@@ -2448,16 +2449,61 @@ private:
             throw BakeError(plan.file, fmt::format("landmarks[{}].x", index),
                             fmt::format("{} stands on the street \"{}\"", what, street.name.empty() ? street.id : street.name));
         }
-        // The roads end at the junctions' edges, so a junction is looked at on its own: the ground within its edge.
-        const glm::vec2 across(-plot.axis.y, plot.axis.x);
-        for (size_t j = 0; j < plan.junctions.size(); ++j) {
-            const glm::vec2 d = plan.junctions[j].at - plot.centre;
-            const glm::vec2 outside =
-                glm::max(glm::abs(glm::vec2(glm::dot(d, plot.axis), glm::dot(d, across))) - plot.half, glm::vec2(0.0f));
-            if (glm::length(outside) < city.junctionEdges[j])
+        // The roads end at the junctions' edges, so a junction is looked at on its own.
+        for (size_t j = 0; j < plan.junctions.size(); ++j)
+            if (OnJunction(plot, j))
                 throw BakeError(plan.file, fmt::format("landmarks[{}].x", index),
                                 fmt::format("{} stands on the junction \"{}\"", what, plan.junctions[j].id));
+    }
+
+    /// Whether `plot` reaches onto the `j`th junction: the ground between the ends of the roads that meet there, from
+    /// the back of one's pavement round to the next's.
+    [[nodiscard]] bool OnJunction(const Footprint& plot, size_t j) const {
+        std::vector<glm::vec2> corners;
+        for (size_t r = 0; r < city.roads.size(); ++r) {
+            const auto& c = city.roads[r].centre;
+            for (const bool start : {true, false}) {
+                if ((start ? plan.roads[r].from : plan.roads[r].to) != static_cast<int>(j) || c.size() < 2)
+                    continue;
+                const glm::vec3 end = start ? c.front() : c.back(), next = start ? c[1] : c[c.size() - 2];
+                const glm::vec3 side = Left(glm::normalize(next - end)) * (city.roads[r].width * 0.5f + kSidewalkWidth);
+                corners.push_back({end.x + side.x, end.z + side.z});
+                corners.push_back({end.x - side.x, end.z - side.z});
+            }
         }
+        if (corners.size() < 3)
+            return false;
+        // The ground is the hull of the roads' ends, which the plot keeps off unless a line parts the two.
+        std::ranges::sort(corners, {}, [](glm::vec2 p) { return std::pair{p.x, p.y}; });
+        auto turnsLeft = [](glm::vec2 a, glm::vec2 b, glm::vec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) > 0.0f; };
+        std::vector<glm::vec2> hull;
+        for (int pass = 0; pass < 2; ++pass) {
+            const size_t base = hull.size();
+            for (const glm::vec2 p : corners) {
+                while (hull.size() >= base + 2 && !turnsLeft(hull[hull.size() - 2], hull.back(), p))
+                    hull.pop_back();
+                hull.push_back(p);
+            }
+            hull.pop_back();
+            std::ranges::reverse(corners);
+        }
+        corners = hull;
+        const glm::vec2 across(-plot.axis.y, plot.axis.x);
+        const std::array<glm::vec2, 4> box = {
+            plot.centre + plot.axis * plot.half.x + across * plot.half.y, plot.centre - plot.axis * plot.half.x + across * plot.half.y,
+            plot.centre - plot.axis * plot.half.x - across * plot.half.y, plot.centre + plot.axis * plot.half.x - across * plot.half.y};
+        std::vector<glm::vec2> axes = {plot.axis, across};
+        for (size_t k = 0; k < corners.size(); ++k) {
+            const glm::vec2 edge = corners[(k + 1) % corners.size()] - corners[k];
+            axes.push_back({-edge.y, edge.x});
+        }
+        for (const glm::vec2 a : axes) {
+            auto [lo, hi] = std::ranges::minmax(corners | std::views::transform([&](glm::vec2 p) { return glm::dot(p, a); }));
+            auto [boxLo, boxHi] = std::ranges::minmax(box | std::views::transform([&](glm::vec2 p) { return glm::dot(p, a); }));
+            if (boxHi < lo || boxLo > hi)
+                return false;
+        }
+        return true;
     }
 
     /// The first street whose carriageway or pavement `plot` reaches onto, or none. Its own street `road` (if any)
