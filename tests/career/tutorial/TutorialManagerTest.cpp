@@ -240,6 +240,30 @@ TEST(Tutorial, TheFirstDriveCancelledStillPaysOnceAndCountsAsDone) {
     EXPECT_EQ(career.experience->DriverInfo().TotalXP(), before + 200);
 }
 
+// Left through the pause menu during the lesson, the first drive's block ends only as the office opens, after the
+// office has asked for its cards: what the lesson held back is shown then, not a visit later.
+TEST(Tutorial, ALessonThatEndsAsTheOfficeOpensShowsWhatItHeldBack) {
+    Testing::Career career;
+    career.Found();
+    TutorialManager manager(TutorialDatabase::FromJson(Testing::ReadAsset("TutorialDatabase.json"), "TutorialDatabase.json"));
+    EGameStateType state = EGameStateType::DriveRoute;
+    TutorialManager::Services services;
+    services.routes = &career.routes;
+    services.reveals = &career.reveals;
+    services.currentState = [&] { return state; };
+    manager.InitDependencies(std::move(services));
+    manager.OnChangedGameState();
+    ASSERT_TRUE(career.reveals.SupressReveals()) << "the lesson holds the cards";
+
+    career.reveals.StageRevealable({std::vector<BusID>{BusID::Corvane10}});
+    state = EGameStateType::MainMenu;
+    career.reveals.TriggerNextReveal();  // the office asks as it opens, before the switch is announced
+    EXPECT_FALSE(career.reveals.CurrentReveal());
+    manager.OnChangedGameState();
+    EXPECT_FALSE(career.reveals.SupressReveals());
+    EXPECT_TRUE(career.reveals.CurrentReveal()) << "the card comes as the lesson ends";
+}
+
 // A driver who pulls out of the first stop without indicating: the guide moves on to the wheel instead of asking
 // for the indicator all the way to the next stop.
 TEST(Tutorial, TheFirstDriveMovesOnWhenTheBusPullsOutWithoutIndicating) {
