@@ -258,6 +258,32 @@ TEST(Tutorial, TheFirstDriveCancelledStillPaysOnceAndCountsAsDone) {
     EXPECT_EQ(career.experience->DriverInfo().TotalXP(), before + 200);
 }
 
+// After the first lesson, a ticket sold wrong or left unsold brings Yelka's word on tickets, once; a good sale
+// brings nothing.
+TEST(Tutorial, AMissedTicketBringsTheTicketHintOnce) {
+    Lessons lessons;
+    TutorialManager& manager = lessons.manager;
+    manager.OnChangedGameState();
+    manager.CancelBlock();  // the first drive counts as done
+    manager.OnChangedGameState();
+    ASSERT_NE(manager.CurrentBlock(), nullptr);
+    auto ticket = [&](float severity) {
+        DrivingNotification sale;
+        sale.type = DrivingNotificationsType::TicketSold;
+        sale.severity = severity;
+        manager.OnDriveNotification(sale);
+    };
+    ticket(1.0f);
+    EXPECT_EQ(lessons.Shown(), "none");
+    ticket(-1.0f);
+    EXPECT_EQ(lessons.Shown(), "tutorial_hint_ticket_title");
+    lessons.clock += 8.0;
+    manager.Update();
+    EXPECT_EQ(lessons.Shown(), "none");
+    ticket(-1.0f);
+    EXPECT_EQ(lessons.Shown(), "none") << "a hint is given once";
+}
+
 // Left through the pause menu during the lesson, the first drive's block ends only as the office opens, after the
 // office has asked for its cards: what the lesson held back is shown then, not a visit later.
 TEST(Tutorial, ALessonThatEndsAsTheOfficeOpensShowsWhatItHeldBack) {
