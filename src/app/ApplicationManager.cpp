@@ -556,6 +556,7 @@ void ApplicationManager::WireTutorial() {
     wired.experience = Get<ExperienceManager>();
     wired.tracker = Get<GameProgressionTracker>();
     wired.missions = Get<MissionManager>();
+    wired.unlocks = Get<UnlockManager>();
     if (auto* settings = Get<SettingsManager>()) {
         wired.skipOption = [settings]() -> const IBinarySettingsOption* { return settings->GetSettingsOption<TutorialSkipOption>(); };
     }

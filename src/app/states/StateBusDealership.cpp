@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/ApplicationManager.h"
+#include "app/common/MoneyText.h"
 #include "app/states/FleetProgress.h"
 #include "app/states/MenuFeedback.h"
 #include "career/BusManager.h"
@@ -92,7 +93,7 @@ Engine::Task<> StateBusDealership::UserBuyBus() {
         co_return;
     }
     const int64_t price = data.cost;
-    const std::string priceText = Engine::TextFormat::Number(static_cast<double>(price), 0, Engine::Localization::SelectedLocale());
+    const std::string priceText = MoneyText(static_cast<double>(price));
     const Engine::TextArgs args{priceText, Engine::Localization::Get(data.BusNameFull(), {}, "BusData")};
     bool confirmed = popups == nullptr;
     if (popups != nullptr) {

@@ -2,6 +2,7 @@
 
 #include "app/ApplicationManager.h"
 #include "app/common/AsyncHelper.h"
+#include "app/common/MoneyText.h"
 #include "app/states/FleetProgress.h"
 #include "app/states/MenuFeedback.h"
 #include "career/CompanyManager.h"
@@ -152,7 +153,7 @@ Engine::Task<> StateBusGarage::UserSellBus() {
         co_return;
     }
     const int64_t refund = data->cost;
-    const Engine::TextArgs args{Engine::TextFormat::Number(static_cast<double>(refund), 0, Engine::Localization::SelectedLocale()),
+    const Engine::TextArgs args{MoneyText(static_cast<double>(refund)),
                                 bus.Customization.Name.empty() || bus.Customization.Name == EnumText(bus.ID)
                                     ? Engine::Localization::Get(data->BusNameShort(), {}, "BusData")
                                     : bus.Customization.Name};

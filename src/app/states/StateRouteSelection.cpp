@@ -2,6 +2,7 @@
 
 #include "app/ApplicationManager.h"
 #include "app/common/AsyncHelper.h"
+#include "app/common/MoneyText.h"
 #include "app/states/GameStateManager.h"
 #include "app/states/StateLoading.h"
 #include "app/states/TypeStateMachine.h"
@@ -276,7 +277,7 @@ Engine::Task<> StateRouteSelection::UserBuyRoute(Route route) {
         co_return;
     }
     const int32_t price = route.RoutePrice;
-    const std::string priceText = Engine::TextFormat::Number(price, 0, Engine::Localization::SelectedLocale());
+    const std::string priceText = MoneyText(price);
     auto confirm = popup("ui_buy_confirm_title", "ui_buy_confirm_message", PopupType::Info, PopupResolutions::ConfirmRefuse,
                          PopupContext::Positive, Engine::TextArgs{priceText});
     co_await confirm;

@@ -6,6 +6,7 @@
 #include "career/GameProgressionTracker.h"
 #include "career/MissionManager.h"
 #include "career/RevealManager.h"
+#include "career/UnlockManager.h"
 #include "drive/DriveEventGameplay.h"
 #include "drive/DriveFlagManager.h"
 #include "drive/DrivingNotificationGameplay.h"
@@ -384,7 +385,14 @@ void TutorialManager::ApplyDissabledFeatures(GamePlayFeatures features) {
         services.driveEvents->SupressDriveEvents = Has(features, GamePlayFeatures::DriveEvents);
     }
     if (services.reveals != nullptr) {
-        services.reveals->SetSupressReveals(Has(features, GamePlayFeatures::RewardPopups));
+        const bool hold = Has(features, GamePlayFeatures::RewardPopups);
+        const bool released = services.reveals->SupressReveals() && !hold;
+        services.reveals->SetSupressReveals(hold);
+        // The office shows what was unlocked as it opens. A lesson that ends only as the office opens (the first
+        // drive left through the pause menu) held that moment back, and the cards would wait for the next visit.
+        if (released && StateNow() == EGameStateType::MainMenu && !services.reveals->CurrentReveal()) {
+            services.reveals->TriggerNextReveal();
+        }
     }
     if (BusResetHandler* reset = services.resetHandler ? services.resetHandler() : nullptr) {
         reset->SupressAutoReset = Has(features, GamePlayFeatures::AutoReset);
@@ -423,8 +431,21 @@ void TutorialManager::CountFirstDrive() {
     } else if (services.tracker != nullptr) {
         services.tracker->TrackValue(TrackType::RouteDrivenSpecific, FirstDriveRoute().ToString(), TrackMode::Increment, 1);
     }
-    if (services.missions != nullptr && StateNow() == EGameStateType::MainMenu) {
+    if (StateNow() == EGameStateType::MainMenu) {
+        BringOfficeUpToDate();
+    }
+}
+
+void TutorialManager::BringOfficeUpToDate() {
+    // As the office does when it opens: it may have opened before the drive was counted.
+    if (services.missions != nullptr) {
         services.missions->UpdateMissionState();
+    }
+    if (services.unlocks != nullptr) {
+        (void)services.unlocks->RefreshUnlocks();
+    }
+    if (services.reveals != nullptr && !services.reveals->CurrentReveal()) {
+        services.reveals->TriggerNextReveal();
     }
 }
 

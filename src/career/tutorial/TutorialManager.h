@@ -26,6 +26,7 @@ class MissionManager;
 class RevealManager;
 class RouteManager;
 class TicketGameplay;
+class UnlockManager;
 class UserActionManager;
 struct DrivingNotification;
 
@@ -52,6 +53,7 @@ public:
         ExperienceManager* experience = nullptr;
         GameProgressionTracker* tracker = nullptr;
         MissionManager* missions = nullptr;
+        UnlockManager* unlocks = nullptr;  ///< brought up to date with the missions when the first drive counts in the office
         /// The profile's tutorial-skip setting, asked for when needed: the settings build their options after the
         /// tutorial is wired. None is off.
         std::function<const IBinarySettingsOption*()> skipOption;
@@ -127,6 +129,8 @@ private:
     void ApplyDissabledFeatures(Tutorial::GamePlayFeatures features);
     void RewardFirstDrive();
     void CountFirstDrive();  ///< the intro route as driven once, for the missions and the statistics
+    /// The missions, unlocks and the next reveal, as the office brings them up to date when it opens.
+    void BringOfficeUpToDate();
     [[nodiscard]] bool CheckConditionInUserProfile(const Condition& condition) const;
     [[nodiscard]] std::optional<size_t> IndexOf(const Step& step) const;
 

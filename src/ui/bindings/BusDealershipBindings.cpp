@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "app/common/AsyncHelper.h"
+#include "app/common/MoneyText.h"
 #include "app/states/StateBusGarage.h"
 #include "career/CompanyManager.h"
 #include "career/UnlockManager.h"
 #include "engine/text/Localization.h"
 #include "engine/text/TextFormat.h"
 #include "framework/binding/DataContext.h"
-#include "ui/bindings/MoneyText.h"
 
 namespace Taviq::Kelvor {
 namespace {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/common/AsyncHelper.h"
+#include "app/common/MoneyText.h"
 #include "app/states/StateCompanySelection.h"
 #include "engine/text/Localization.h"
 #include "engine/text/TextFormat.h"
@@ -12,7 +13,6 @@
 #include "persistence/ProfileMetaInfo.h"
 #include "persistence/ProfileSlotManager.h"
 #include "ui/bindings/CompanyLook.h"
-#include "ui/bindings/MoneyText.h"
 
 namespace Taviq::Kelvor {
 namespace {

@@ -12,13 +12,13 @@
 #include <fmt/format.h>
 #include <glm/common.hpp>
 
+#include "app/common/MoneyText.h"
 #include "engine/render/Image.h"
 #include "engine/text/Localization.h"
 #include "engine/text/TextFormat.h"
 #include "engine/ui/Graphic.h"
 #include "framework/binding/DataContext.h"
 #include "persistence/EnumNames.h"
-#include "ui/bindings/MoneyText.h"
 
 namespace Taviq::Kelvor {
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/common/MoneyText.h"
 #include "career/BusManager.h"
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
@@ -18,7 +19,6 @@
 #include "routes/RouteManager.h"
 #include "ui/bindings/CompanyLook.h"
 #include "ui/bindings/FleetBindings.h"
-#include "ui/bindings/MoneyText.h"
 
 namespace Taviq::Kelvor {
 namespace {

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/AssetResolverSystem.h"
+#include "app/common/MoneyText.h"
 #include "app/states/StateQuests.h"
 #include "career/BusManager.h"
 #include "career/GameProgressionTracker.h"
@@ -20,7 +21,6 @@
 #include "framework/binding/DataContext.h"
 #include "persistence/EnumNames.h"
 #include "routes/RouteManager.h"
-#include "ui/bindings/MoneyText.h"
 #include "vehicle/BusData.h"
 
 namespace Taviq::Kelvor {

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "app/common/MoneyText.h"
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
 #include "career/RevealManager.h"
@@ -11,7 +12,6 @@
 #include "engine/text/TextFormat.h"
 #include "framework/binding/DataContext.h"
 #include "routes/RouteManager.h"
-#include "ui/bindings/MoneyText.h"
 
 namespace Taviq::Kelvor {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "app/common/MoneyText.h"
 #include "career/GameProgressionTracker.h"
 #include "career/UnlockManager.h"
 #include "drive/RatingGameplay.h"
 #include "engine/text/Localization.h"
 #include "engine/text/TextFormat.h"
 #include "routes/RouteManager.h"
-#include "ui/bindings/MoneyText.h"
 
 namespace Taviq::Kelvor {
 

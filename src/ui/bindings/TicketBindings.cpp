@@ -5,6 +5,7 @@
 #include <glm/common.hpp>
 #include <glm/gtc/constants.hpp>
 
+#include "app/common/MoneyText.h"
 #include "app/states/GameStateManager.h"
 #include "drive/state/StateDriveRoute.h"
 #include "engine/core/Time.h"
@@ -14,7 +15,6 @@
 #include "framework/binding/DataContext.h"
 #include "ui/UserActionManager.h"
 #include "ui/bindings/DriveEventBindings.h"
-#include "ui/bindings/MoneyText.h"
 #include "ui/drive/RadialMenu.h"
 
 namespace Taviq::Kelvor {

@@ -63,6 +63,24 @@ struct Tutor {
     TutorialManager manager;
 };
 
+/// The authored lessons for a founded company, in a game state the test sets.
+struct Lessons {
+    Lessons() : manager(TutorialDatabase::FromJson(Testing::ReadAsset("TutorialDatabase.json"), "TutorialDatabase.json")) {
+        career.Found();
+        TutorialManager::Services services;
+        services.routes = &career.routes;
+        services.reveals = &career.reveals;
+        services.currentState = [this] { return state; };
+        services.realTime = [this] { return clock; };
+        manager.InitDependencies(std::move(services));
+    }
+    [[nodiscard]] std::string Shown() const { return manager.CurrentStep() != nullptr ? manager.CurrentStep()->Title : "none"; }
+    Testing::Career career;
+    EGameStateType state = EGameStateType::DriveRoute;
+    double clock = 0.0;
+    TutorialManager manager;
+};
+
 TEST(TutorialConditions, MatchEventsByTheirKind) {
     struct Case {
         const char* what;
@@ -240,6 +258,49 @@ TEST(Tutorial, TheFirstDriveCancelledStillPaysOnceAndCountsAsDone) {
     EXPECT_EQ(career.experience->DriverInfo().TotalXP(), before + 200);
 }
 
+// After the first lesson, a ticket sold wrong or left unsold brings Yelka's word on tickets, once; a good sale
+// brings nothing.
+TEST(Tutorial, AMissedTicketBringsTheTicketHintOnce) {
+    Lessons lessons;
+    TutorialManager& manager = lessons.manager;
+    manager.OnChangedGameState();
+    manager.CancelBlock();  // the first drive counts as done
+    manager.OnChangedGameState();
+    ASSERT_NE(manager.CurrentBlock(), nullptr);
+    auto ticket = [&](float severity) {
+        DrivingNotification sale;
+        sale.type = DrivingNotificationsType::TicketSold;
+        sale.severity = severity;
+        manager.OnDriveNotification(sale);
+    };
+    ticket(1.0f);
+    EXPECT_EQ(lessons.Shown(), "none");
+    ticket(-1.0f);
+    EXPECT_EQ(lessons.Shown(), "tutorial_hint_ticket_title");
+    lessons.clock += 8.0;
+    manager.Update();
+    EXPECT_EQ(lessons.Shown(), "none");
+    ticket(-1.0f);
+    EXPECT_EQ(lessons.Shown(), "none") << "a hint is given once";
+}
+
+// Left through the pause menu during the lesson, the first drive's block ends only as the office opens, after the
+// office has asked for its cards: what the lesson held back is shown then, not a visit later.
+TEST(Tutorial, ALessonThatEndsAsTheOfficeOpensShowsWhatItHeldBack) {
+    Lessons lessons;
+    RevealManager& reveals = lessons.career.reveals;
+    lessons.manager.OnChangedGameState();
+    ASSERT_TRUE(reveals.SupressReveals()) << "the lesson holds the cards";
+
+    reveals.StageRevealable({std::vector<BusID>{BusID::Corvane10}});
+    lessons.state = EGameStateType::MainMenu;
+    reveals.TriggerNextReveal();  // the office asks as it opens, before the switch is announced
+    EXPECT_FALSE(reveals.CurrentReveal());
+    lessons.manager.OnChangedGameState();
+    EXPECT_FALSE(reveals.SupressReveals());
+    EXPECT_TRUE(reveals.CurrentReveal()) << "the card comes as the lesson ends";
+}
+
 // A driver who pulls out of the first stop without indicating: the guide moves on to the wheel instead of asking
 // for the indicator all the way to the next stop.
 TEST(Tutorial, TheFirstDriveMovesOnWhenTheBusPullsOutWithoutIndicating) {
@@ -293,17 +354,10 @@ TEST(Tutorial, TheFirstDriveTeachesWhatTheStopReallyNeeds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Testing::Career career;
-        career.Found();
-        TutorialManager manager(TutorialDatabase::FromJson(Testing::ReadAsset("TutorialDatabase.json"), "TutorialDatabase.json"));
-        double clock = 0.0;
-        TutorialManager::Services services;
-        services.routes = &career.routes;
-        services.currentState = [] { return EGameStateType::DriveRoute; };
-        services.realTime = [&] { return clock; };
-        manager.InitDependencies(std::move(services));
+        Lessons lessons;
+        TutorialManager& manager = lessons.manager;
         manager.OnChangedGameState();
-        auto shown = [&] { return manager.CurrentStep() != nullptr ? manager.CurrentStep()->Title : std::string("none"); };
+        auto shown = [&] { return lessons.Shown(); };
         DrivingNotification sold;
         sold.type = DrivingNotificationsType::TicketSold;
         // The ticket screen reports the radial menu's toggle as it opens, as the menu does.
@@ -331,7 +385,7 @@ TEST(Tutorial, TheFirstDriveTeachesWhatTheStopReallyNeeds) {
         manager.OnUserAction(UserAction::BusThrottle, "");
         manager.OnUserAction(UserAction::BusSteer, "");
         ASSERT_EQ(shown(), "tutorial_follow_title");
-        clock += 8.0;
+        lessons.clock += 8.0;
         manager.Update();
         manager.OnDriveFlag(DriveFlag::OnRoad | DriveFlag::BusStopApproach);
         ASSERT_EQ(shown(), "tutorial_approach_title");

@@ -17,7 +17,19 @@ namespace {
 using namespace Engine;
 using UiTest::UiFixture;
 
-class Widgets : public UiFixture {};
+class Widgets : public UiFixture {
+protected:
+    /// A name field over the middle of the screen, holding `text`, laid out.
+    TextField& NameField(std::string text) {
+        Object& o = Element("Field", {0.5f, 0.5f}, {600, 88});
+        Panel(o);
+        auto& field = o.AddComponent<TextField>();
+        field.contentType = TextField::ContentType::Name;
+        field.SetTextWithoutNotify(std::move(text));
+        Frame();
+        return field;
+    }
+};
 
 TEST_F(Widgets, WritingFromCodeRaisesChangesAndSilentSettersDoNot) {
     Object& o = Element("Controls", {0.5f, 0.5f}, {400, 88});
@@ -102,13 +114,8 @@ TEST_F(Widgets, TextFieldTakesWhatItsValidatorAllows) {
 // The focus on a field is where typing goes, before it is pressed: as after a tap, the text shows selected and the
 // first letter, Backspace or Delete goes over it; a space is the key that presses the field and types nothing.
 TEST_F(Widgets, AFocusedTextFieldTakesTypingOverItsText) {
-    Object& o = Element("Field", {0.5f, 0.5f}, {600, 88});
-    Panel(o);
-    auto& field = o.AddComponent<TextField>();
-    field.contentType = TextField::ContentType::Name;
-    field.SetTextWithoutNotify("Quenwick Bus");
-    Frame();
-    Events().SetSelected(&o);
+    TextField& field = NameField("Quenwick Bus");
+    Events().SetSelected(&field.Owner());
     ASSERT_FALSE(field.IsEditing());
     Events().TypeText(" ");
     EXPECT_FALSE(field.IsEditing());
@@ -128,12 +135,7 @@ TEST_F(Widgets, AFocusedTextFieldTakesTypingOverItsText) {
 }
 
 TEST_F(Widgets, ATapOnATextFieldSelectsItsTextForTypingOver) {
-    Object& o = Element("Field", {0.5f, 0.5f}, {600, 88});
-    Panel(o);
-    auto& field = o.AddComponent<TextField>();
-    field.contentType = TextField::ContentType::Name;
-    field.SetTextWithoutNotify("Quenwick Bus");
-    Frame();
+    TextField& field = NameField("Quenwick Bus");
     Events().PointerDown(0, {960, 540});
     Events().PointerUp(0, {960, 540});
     ASSERT_TRUE(field.IsEditing());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/common/MoneyText.h"
 #include "drive/DrivingSatisfactionGameplay.h"
 #include "drive/SpeedCameraGameplay.h"
 #include "drive/TicketGameplay.h"
@@ -19,7 +20,6 @@
 #include "routes/GameRandom.h"
 #include "ui/bindings/DriveEventBindings.h"
 #include "ui/bindings/DriveHudBindings.h"
-#include "ui/bindings/MoneyText.h"
 #include "ui/bindings/PauseMenuBindings.h"
 #include "ui/bindings/RouteEndBindings.h"
 #include "ui/bindings/TicketBindings.h"

@@ -1,4 +1,4 @@
-#include "ui/bindings/MoneyText.h"
+#include "app/common/MoneyText.h"
 
 #include <cmath>
 
