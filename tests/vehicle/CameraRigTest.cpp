@@ -38,6 +38,14 @@ protected:
         Run(2.0f);
     }
     [[nodiscard]] glm::vec3 CameraPosition() const { return rig->GetTransform().Position(); }
+    /// The camera as the game's rig carries it, under the child that the scripted moves fly about.
+    Engine::Object& CarriedEye() {
+        Engine::Object& eye = rig->Owner().AddChild("CameraOffset").AddChild("Eye");
+        eye.AddComponent<Engine::Camera>();
+        rig->SetEnabled(false);
+        rig->SetEnabled(true);
+        return eye;
+    }
 
     TaviqVehicleCameraController* rig = nullptr;
 };
@@ -63,12 +71,8 @@ TEST_F(CameraRigTest, TheChaseViewFollowsBehindAndAboveSmoothly) {
 }
 
 TEST_F(CameraRigTest, AFlownViewIsKeptOutOfAWallBesideTheBusAndLetGoAfter) {
-    // The camera as the game's rig carries it, under the child that the scripted moves fly about.
-    Engine::Object& offset = rig->Owner().AddChild("CameraOffset");
-    Engine::Object& eye = offset.AddChild("Eye");
-    eye.AddComponent<Engine::Camera>();
-    rig->SetEnabled(false);
-    rig->SetEnabled(true);
+    Engine::Object& eye = CarriedEye();
+    Engine::Object& offset = *eye.Parent();
     Engine::Object& wall = Scene().CreateObject("wall");
     wall.GetTransform().SetPosition({3.0f, 5.0f, -12.0f});
     wall.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({0.5f, 20.0f, 30.0f}); });
@@ -89,11 +93,7 @@ TEST_F(CameraRigTest, AFlownViewIsKeptOutOfAWallBesideTheBusAndLetGoAfter) {
 }
 
 TEST_F(CameraRigTest, TheChaseViewDrawsInBeforeAWallBesideItFillsThePicture) {
-    Engine::Object& offset = rig->Owner().AddChild("CameraOffset");
-    Engine::Object& eye = offset.AddChild("Eye");
-    eye.AddComponent<Engine::Camera>();
-    rig->SetEnabled(false);
-    rig->SetEnabled(true);
+    Engine::Object& eye = CarriedEye();
     Frame();
     const float open = glm::distance(eye.GetTransform().Position(), Position());
     // A lamp post on the pavement right beside the bus is in plain view, not in the way: the camera stays out.
@@ -120,11 +120,7 @@ TEST_F(CameraRigTest, TheChaseViewDrawsInBeforeAWallBesideItFillsThePicture) {
 }
 
 TEST_F(CameraRigTest, AWallRightBehindTheBusLiftsTheViewOverItsRoofAndLetsItDownAfter) {
-    Engine::Object& offset = rig->Owner().AddChild("CameraOffset");
-    Engine::Object& eye = offset.AddChild("Eye");
-    eye.AddComponent<Engine::Camera>();
-    rig->SetEnabled(false);
-    rig->SetEnabled(true);
+    Engine::Object& eye = CarriedEye();
     Frame();
     // The bus backed up to a house: its tail (at z = -6, roof 2.7 m high) half a metre from the wall.
     Engine::Object& wall = Scene().CreateObject("house");
