@@ -109,6 +109,13 @@ float KelvorVehicleInput::KeyLock(float speed) const {
 }
 
 float KelvorVehicleInput::Steering() const {
+    const float turned = TurnedWheel();
+    return KeysSteer() && !(inputMethodManager && inputMethodManager->IsUsingGyroInput())
+               ? turned * KeyLock(vehicle ? vehicle->Speed() : 0.0f)
+               : turned;
+}
+
+float KelvorVehicleInput::TurnedWheel() const {
     if (inputMethodManager && inputMethodManager->IsUsingGyroInput()) {
         return GyroSteering();
     }
@@ -118,10 +125,7 @@ float KelvorVehicleInput::Steering() const {
     auto shape = [this](float value) {
         return inputMethodManager ? inputMethodManager->ApplySteerSensitivity(value) : std::clamp(value, -1.0f, 1.0f);
     };
-    if (KeysSteer()) {
-        return shape(keyWheel) * KeyLock(vehicle ? vehicle->Speed() : 0.0f);
-    }
-    return shape(steeringAction());
+    return shape(KeysSteer() ? keyWheel : steeringAction());
 }
 
 bool KelvorVehicleInput::KeysSteer() const {
@@ -181,7 +185,9 @@ void KelvorVehicleInput::Update() {
     }
     UpdateCamera();
     UpdateUserAction();
-    steeringFilterd.AddSample(Steering(), Engine::Time::UnscaledDelta());
+    // What the driver turns, before the lock that keys get at speed: a key held through a turn at 40 km/h is a
+    // sharp turn for the indicator, though the wheels turn a sixth as far.
+    steeringFilterd.AddSample(TurnedWheel(), Engine::Time::UnscaledDelta());
     if (logInput) {
         Engine::Log::Info("Steering: {}\nThrottle: {}\nBreak: {}\nCameraOrbit: {}, {}\nCameraMovementDelta: {}, {}, {}\nCycleIgnition: {}",
                           Steering(), Throttle(), Brake(), cameraOrbit.x, cameraOrbit.y, cameraMovementDelta.x, cameraMovementDelta.y,

@@ -90,6 +90,8 @@ private:
     [[nodiscard]] bool InvertY() const { return invertY && invertY(); }
     /// A key or button steers now, or was the last to steer while nothing does.
     [[nodiscard]] bool KeysSteer() const;
+    /// How far the driver has turned the wheel, -1 .. 1: the stick, the tilt, or the keys' wheel as it has come round.
+    [[nodiscard]] float TurnedWheel() const;
 
     Engine::Ref<PlayerInputManager> playerInput;
     Engine::Ref<InputMethodManager> inputMethodManager;

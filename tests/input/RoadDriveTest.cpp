@@ -17,6 +17,7 @@
 #include "roadnet/ERINetwork.h"
 #include "vehicle/BusDriveTuning.h"
 #include "vehicle/BusFixture.h"
+#include "vehicle/Vehicle.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleStandardInput.h"
 
@@ -241,6 +242,25 @@ INSTANTIATE_TEST_SUITE_P(Table, KeySteering,
                                            KeyHold{"At50KmhASixthOfIt", 14.0f, 1.0f, 3.0f, 11.0f},
                                            KeyHold{"At50KmhATapOnlyNudgesIt", 14.0f, 0.1f, 0.2f, 3.0f}),
                          [](const ::testing::TestParamInfo<KeyHold>& info) { return info.param.name; });
+
+class IndicatingBus : public Taviq::Kelvor::Vehicle {
+public:
+    void SoundHorn(bool) override {}
+};
+
+TEST_F(KeySteering, AKeyHeldThroughATurnAtSpeedSwitchesTheIndicatorOffAfterIt) {
+    Engine::Object& bus = vehicleInput->Owner();
+    auto& indicators = bus.AddComponent<IndicatingBus>();
+    bus.AddComponent<Taviq::Kelvor::SelfCancelingIndicator>().Validate();
+    Roll(11.0f);
+    indicators.setIndicator(1);
+    Send(Engine::KeyEvent{"d", true});
+    Run(2.0f);
+    ASSERT_LT(std::abs(controller->SteerAngle()), 20.0f) << "at 40 km/h a key turns the wheels only part of the way";
+    Send(Engine::KeyEvent{"d", false});
+    Run(2.0f);
+    EXPECT_EQ(indicators.getIndicatorState(), 0) << "the turn is over: the indicator goes off as after a full lock";
+}
 
 TEST_F(DriveInput, AKeyTakenUpWhileTheStickSteersGoesOnFromWhereTheStickLeftTheWheel) {
     Start();
