@@ -1983,7 +1983,7 @@ private:
                 if (std::ranges::none_of(plan.junctions, [&](const PlanJunction& j) {
                         return glm::distance(j.at, glm::vec2(spot.x, spot.z)) < kJunctionEdge + 12.0f;
                     }))
-                    Tree(spot, Uniform(0.9f, 1.3f));
+                    Tree(spot, Uniform(0.9f, 1.3f), std::nullopt, GroundHeight(spot.x, spot.z));  // on the lawn
             }
             at += 2.0f;
         }
@@ -2162,7 +2162,8 @@ private:
                 glm::vec3 front = glm::vec3(at.x, 0.0f, at.y) - out * (depth * 0.5f);
                 Building(kind, front, dir, out, width, depth, false);
                 if (kind != District::Harbor && Chance(0.6f))
-                    Tree(glm::vec3(at.x, 0.0f, at.y) + dir * (width * 0.5f + 3.0f), Uniform(0.8f, 1.2f));
+                    Tree(glm::vec3(at.x, 0.0f, at.y) + dir * (width * 0.5f + 3.0f), Uniform(0.8f, 1.2f), std::nullopt,
+                         GroundHeight(at.x, at.y));  // in the yard, on the ground
             }
         }
     }
