@@ -243,6 +243,7 @@ void Playtest::SetRendering(bool on) {
     if (on && game->Renderer() != nullptr) {
         // A frame's time then counts its drawing too, which the driver would otherwise finish during the next one.
         game->Renderer()->waitForFinish = true;
+        game->Renderer()->mergeSmallItems = mergeSmallItems;
     }
 }
 
@@ -952,6 +953,18 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     }
     if (command == "frame-costs") {
         return arguments(0, 0) && FrameCosts();
+    }
+    if (command == "merge-small") {
+        // Off draws every small mesh at its own pose, one call each, as the frames did before they were merged:
+        // for comparing counts and pictures in one run.
+        if (!arguments(1, 1) || (w[1] != "on" && w[1] != "off")) {
+            return Fail("merge-small takes on or off");
+        }
+        mergeSmallItems = w[1] == "on";
+        if (game->Renderer() != nullptr) {
+            game->Renderer()->mergeSmallItems = mergeSmallItems;
+        }
+        return true;
     }
     if (command == "expect-render-scale") {
         // The share of the screen's width that the last frame's 3D buffer had.

@@ -168,6 +168,7 @@ private:
     std::unique_ptr<Game> game;
     std::unique_ptr<Stats> stats;
     bool rendering = false;
+    bool mergeSmallItems = true;  ///< `merge-small on|off`, for every renderer the run makes
     std::string failure;
     int includeDepth = 0;
     glm::vec2 mousePosition{0.0f};         ///< px; where `click` left the pointer

@@ -10,27 +10,17 @@
 
 namespace Engine {
 
-namespace {
-
-struct Part {
-    const Mesh* mesh;
-    size_t subMesh;
-    glm::mat4 toRoot;
-};
-
-/// Appends one sub-mesh of `part` to `out`, moved into the root's space.
-void Append(Mesh& out, const Part& part) {
-    const Mesh& mesh = *part.mesh;
-    glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(part.toRoot)));
-    bool mirrored = glm::determinant(glm::mat3(part.toRoot)) < 0.0f;  // a mirror turns the winding round
+void AppendMoved(Mesh& out, const Mesh& mesh, uint32_t firstIndex, uint32_t indexCount, const glm::mat4& pose, glm::vec2 uvOffset) {
+    glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(pose)));
+    bool mirrored = glm::determinant(glm::mat3(pose)) < 0.0f;  // a mirror turns the winding round
     auto base = static_cast<uint32_t>(out.positions.size());
     for (size_t i = 0; i < mesh.positions.size(); ++i) {
-        out.positions.push_back(glm::vec3(part.toRoot * glm::vec4(mesh.positions[i], 1.0f)));
+        out.positions.push_back(glm::vec3(pose * glm::vec4(mesh.positions[i], 1.0f)));
         glm::vec3 n = i < mesh.normals.size() ? normals * mesh.normals[i] : glm::vec3(0.0f, 1.0f, 0.0f);
         float length = glm::length(n);
         out.normals.push_back(length > 1e-8f ? n / length : glm::vec3(0.0f, 1.0f, 0.0f));
         out.colours.push_back(i < mesh.colours.size() ? mesh.colours[i] : glm::vec4(1.0f));
-        out.uvs.push_back(i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0.0f));
+        out.uvs.push_back((i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0.0f)) + uvOffset);
     }
     if (!mesh.lamps.empty() || !out.lamps.empty()) {
         out.lamps.resize(base, 0.0f);
@@ -38,17 +28,24 @@ void Append(Mesh& out, const Part& part) {
             out.lamps.push_back(i < mesh.lamps.size() ? mesh.lamps[i] : 0.0f);
         }
     }
-    Mesh::SubMesh sub = mesh.SubMeshAt(part.subMesh);
-    for (uint32_t k = 0; k + 2 < sub.indexCount; k += 3) {
-        uint32_t a = mesh.indices[sub.firstIndex + k];
-        uint32_t b = mesh.indices[sub.firstIndex + k + 1];
-        uint32_t c = mesh.indices[sub.firstIndex + k + 2];
+    for (uint32_t k = 0; k + 2 < indexCount; k += 3) {
+        uint32_t a = mesh.indices[firstIndex + k];
+        uint32_t b = mesh.indices[firstIndex + k + 1];
+        uint32_t c = mesh.indices[firstIndex + k + 2];
         if (mirrored) {
             std::swap(b, c);
         }
         out.indices.insert(out.indices.end(), {base + a, base + b, base + c});
     }
 }
+
+namespace {
+
+struct Part {
+    const Mesh* mesh;
+    size_t subMesh;
+    glm::mat4 toRoot;
+};
 
 }  // namespace
 
@@ -82,7 +79,8 @@ int MergeByMaterial(Object& root) {
     for (const auto& [material, parts] : byMaterial) {
         auto first = static_cast<uint32_t>(mesh->indices.size());
         for (const auto& part : parts) {
-            Append(*mesh, part);
+            const Mesh::SubMesh sub = part.mesh->SubMeshAt(part.subMesh);
+            AppendMoved(*mesh, *part.mesh, sub.firstIndex, sub.indexCount, part.toRoot);
         }
         mesh->AddSubMesh(first, static_cast<uint32_t>(mesh->indices.size()) - first);
         materials.push_back(material);

@@ -26,6 +26,7 @@
 #include "engine/render/GpuInternal.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/MergeByMaterial.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PostVolume.h"
 #include "engine/render/Quality.h"
@@ -243,11 +244,12 @@ struct DrawItem {
     const MaterialValues* slotValues;  // of the renderer's one material slot, over `values`
     glm::mat4 matrix;
     glm::vec2 uvOffset;
-    float distance;  // m to the centre, for sorting the blended ones back to front
-    float nearest;   // m to the nearest point of the bounds, for drawing the opaque ones front to back
-    bool mirrored;   // a negative scale turns the winding round on screen
-    int group = -1;  // into `FrameStats::byGroup`, while counting by group
-    Bounds bounds;   // world: of what is drawn, for telling whether blended ones overlap on screen
+    float distance;   // m to the centre, for sorting the blended ones back to front
+    float nearest;    // m to the nearest point of the bounds, for drawing the opaque ones front to back
+    bool mirrored;    // a negative scale turns the winding round on screen
+    int group = -1;   // into `FrameStats::byGroup`, while counting by group
+    Bounds bounds;    // world: of what is drawn, for telling whether blended ones overlap on screen
+    int merged = -1;  // into the frame's merged meshes, for one that stands for several small items
 
     [[nodiscard]] bool SameBatch(const DrawItem& other) const {
         return mesh == other.mesh && firstIndex == other.firstIndex && indexCount == other.indexCount && material == other.material &&
@@ -267,6 +269,12 @@ struct IndexRun {
 constexpr uint32_t kHiddenWorthACall = 400;
 /// The most draws a sub-mesh cut in blocks takes in one pass.
 constexpr size_t kMostRunsOfBlocks = 3;
+/// Meshes of at most this many vertices that would each take a call of their own are moved into the world and drawn
+/// together (a figure's parts, a distant car's, and in the shadows every such caster): moving a few hundred vertices
+/// costs the processor far less than a call costs the software renderer.
+constexpr size_t kMergedVertices = 800;
+/// The most vertices that one merged draw holds.
+constexpr size_t kMostMergedVertices = 60000;
 
 /// The blocks that `visible` passes, at `matrix`, as index runs into `runs`: joined across the hidden stretches that
 /// are not worth a call of their own, and then across the shortest ones until at most `kMostRunsOfBlocks` are left.
@@ -456,8 +464,17 @@ struct Renderer::Impl {
     std::vector<DrawRun> runs;
     std::vector<InstanceData> instances;
     std::unordered_map<const LodGroup*, int> lodChoice;
+    /// The meshes that this pass's merged items draw, kept from frame to frame so that their buffers are reused, and
+    /// how many the pass has used.
+    struct MergedMesh {
+        Mesh mesh;
+        std::vector<std::pair<int, int>> groups;  // the group and the triangles of each item in it, while counting
+    };
+    std::vector<std::unique_ptr<MergedMesh>> merged;
+    size_t mergedUsed = 0;
     const Camera* leadCamera = nullptr;  // the main camera of this frame, whose distance levels are kept
     bool countByGroup = false;
+    bool mergeSmallItems = true;
     std::unordered_map<const Object*, int> groupOfRoot;  // this frame's, while counting by group
     glm::mat4 lastInvViewProj{1.0f};
     glm::vec3 lastCameraPosition{0.0f};
@@ -481,6 +498,9 @@ struct Renderer::Impl {
     /// The group of `renderer`'s top object in `FrameStats::byGroup`, added at its first draw.
     int GroupOf(const MeshRenderer& renderer);
     void DrawBatches(std::span<const DrawItem> list, bool shadowPass);
+    /// Draws the small items of the sorted list that would take calls of their own (`kMergedVertices`) as one item
+    /// for each material and values, or in the shadow pass, where the material does not matter, as one in all.
+    void MergeSmallBatches(bool shadowPass);
     /// Adds one instanced draw of `triangles` for each item to the items' groups.
     void CountByGroup(std::span<const DrawItem> batch, int triangles, bool shadowPass);
     /// Puts the sorted opaque items' batches in the order of their nearest member, nearest first: what is hidden
@@ -1044,6 +1064,20 @@ Program& Renderer::Impl::BindMaterial(const Material& material, const MaterialVa
 }
 
 void Renderer::Impl::CountByGroup(std::span<const DrawItem> batch, int triangles, bool shadowPass) {
+    if (batch.size() == 1 && batch.front().merged >= 0) {
+        const auto& groups = merged[static_cast<size_t>(batch.front().merged)]->groups;
+        for (size_t i = 0; i < groups.size(); ++i) {
+            GroupCost& cost = stats.byGroup[static_cast<size_t>(groups[i].first)];
+            const int calls = i == 0 ? 1 : 0;
+            cost.triangles += groups[i].second;
+            cost.drawCalls += calls;
+            if (shadowPass) {
+                cost.shadowTriangles += groups[i].second;
+                cost.shadowDrawCalls += calls;
+            }
+        }
+        return;
+    }
     for (size_t i = 0; i < batch.size(); ++i) {
         if (batch[i].group < 0) {
             continue;
@@ -1057,6 +1091,86 @@ void Renderer::Impl::CountByGroup(std::span<const DrawItem> batch, int triangles
             cost.shadowDrawCalls += calls;
         }
     }
+}
+
+void Renderer::Impl::MergeSmallBatches(bool shadowPass) {
+    mergedUsed = 0;  // the last pass's merged items are drawn by now
+    if (!mergeSmallItems) {
+        return;
+    }
+    auto small = [&](const DrawItem& item) {
+        // A mesh with lamp groups keeps its own pose: its vertices' lamp numbers may say where they lie in it.
+        UploadMesh(*item.mesh);
+        return item.merged < 0 && item.mesh->positions.size() <= kMergedVertices && (shadowPass || item.mesh->lamps.empty()) &&
+               static_cast<size_t>(item.firstIndex) + item.indexCount <= item.mesh->gpu->indexCount;
+    };
+    auto sameKey = [&](const DrawItem& a, const DrawItem& b) {
+        return shadowPass || (a.material == b.material && a.values == b.values && a.slotValues == b.slotValues);
+    };
+    ordered.clear();
+    for (size_t start = 0; start < items.size();) {
+        size_t end = start + 1;
+        while (end < items.size() && sameKey(items[end], items[start])) {
+            ++end;
+        }
+        // Merging pays when the small items would take two calls or more.
+        size_t calls = 0;
+        const DrawItem* last = nullptr;
+        for (size_t i = start; i < end; ++i) {
+            if (small(items[i])) {
+                calls += last == nullptr || !items[i].SameBatch(*last) ? 1 : 0;
+                last = &items[i];
+            }
+        }
+        for (size_t i = start; i < end; ++i) {
+            if (calls < 2 || !small(items[i])) {
+                ordered.push_back(items[i]);
+            }
+        }
+        MergedMesh* into = nullptr;
+        for (size_t i = start; i < end && calls >= 2; ++i) {
+            const DrawItem& item = items[i];
+            if (!small(item)) {
+                continue;
+            }
+            if (into == nullptr || into->mesh.positions.size() + item.mesh->positions.size() > kMostMergedVertices) {
+                if (mergedUsed == merged.size()) {
+                    merged.push_back(std::make_unique<MergedMesh>());
+                    merged.back()->mesh.name = "merged small items";
+                }
+                into = merged[mergedUsed].get();
+                into->mesh.positions.clear();
+                into->mesh.normals.clear();
+                into->mesh.colours.clear();
+                into->mesh.uvs.clear();
+                into->mesh.lamps.clear();
+                into->mesh.indices.clear();
+                into->groups.clear();
+                DrawItem stand = item;
+                stand.mesh = &into->mesh;
+                stand.firstIndex = 0;
+                stand.matrix = glm::mat4(1.0f);
+                stand.uvOffset = glm::vec2(0.0f);
+                stand.mirrored = false;
+                stand.merged = static_cast<int>(mergedUsed++);
+                ordered.push_back(stand);
+            }
+            DrawItem& stand = ordered.back();
+            AppendMoved(into->mesh, *item.mesh, item.firstIndex, item.indexCount, item.matrix, item.uvOffset);
+            stand.indexCount = static_cast<uint32_t>(into->mesh.indices.size());
+            stand.nearest = std::min(stand.nearest, item.nearest);
+            stand.distance = std::min(stand.distance, item.distance);
+            stand.bounds.Encapsulate(item.bounds);
+            if (countByGroup && item.group >= 0) {
+                into->groups.emplace_back(item.group, static_cast<int>(item.indexCount / 3));
+            }
+        }
+        start = end;
+    }
+    for (size_t i = 0; i < mergedUsed; ++i) {
+        merged[i]->mesh.MarkChanged();
+    }
+    items.swap(ordered);
 }
 
 void Renderer::Impl::OrderFrontToBack() {
@@ -1317,6 +1431,7 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
         item.values = nullptr;
         item.slotValues = nullptr;
     }
+    MergeSmallBatches(true);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glViewport(0, 0, resolution, resolution);
     glDepthMask(GL_TRUE);
@@ -1523,6 +1638,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
             return a.indexCount < b.indexCount;
         return a.mirrored < b.mirrored;
     });
+    MergeSmallBatches(false);
     OrderFrontToBack();
     std::ranges::stable_sort(blended, [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     GroupBlended(blended, viewProj);
@@ -1873,6 +1989,7 @@ void Renderer::Render() {
     Impl& r = *impl;
     r.stats = FrameStats{};
     r.countByGroup = countByGroup;
+    r.mergeSmallItems = mergeSmallItems;
     r.groupOfRoot.clear();
     if (r.device) {
         r.screen = r.device->DrawableSize();

@@ -155,6 +155,10 @@ public:
     /// Count each frame's meshes by group too (`FrameStats::byGroup`), to find where the triangles go; costs a walk
     /// up the hierarchy for every renderer drawn.
     bool countByGroup = false;
+    /// Draw the small meshes that would each take a call of their own (a figure's parts, a distant car's) moved into
+    /// the world and merged, one call for each material and values, and in the shadows one for all of them. Off
+    /// draws every mesh at its own pose, as tests of the other paths need.
+    bool mergeSmallItems = true;
     /// Multiplies the quality level's render scale across and up; the dynamic resolution control lowers it under load.
     glm::vec2 dynamicScale{1.0f, 1.0f};
 

@@ -94,6 +94,7 @@ TEST_F(RenderFeatures, AMeshCutInBlocksDrawsOnlyTheBlocksInView) {
     auto& cell = Box("Cell", {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, Colour({0.9f, 0.1f, 0.1f, 1.0f}));
     cell.mesh = mesh;
 
+    renderer->mergeSmallItems = false;  // the runs would draw moved into one mesh
     Image picture = Frame();
     const FrameStats& stats = renderer->LastFrame();
     EXPECT_EQ(stats.drawCalls, 2 + 2) << "two runs of blocks, the sky and the grading";
@@ -131,6 +132,7 @@ TEST_F(RenderFeatures, BlendedCopiesDrawTogetherUnlessABlendedSurfaceBetweenThem
 // cast its shadow, where it stands, not where the batch before it stood.
 TEST_F(RenderFeatures, BatchesOfOneCopyDrawAndCastWhereEachStands) {
     Quality::SetShadows(ShadowQuality::All);
+    renderer->mergeSmallItems = false;  // or the small boxes would draw moved into one mesh
     scene->renderSettings.hasSettings = true;
     scene->renderSettings.sunDirection = Maths::Normalise({0.0f, -1.0f, -1.0f});  // shadows fall towards the camera
     auto red = Colour({0.8f, 0.1f, 0.1f, 1.0f});
@@ -273,6 +275,7 @@ TEST_F(RenderFeatures, MergingByMaterialDrawsTheSamePictureInFewerCalls) {
         renderer.mesh = Mesh::Box({2.0f, 2.0f, 2.0f});
         renderer.materials = {piece.material};
     }
+    renderer->mergeSmallItems = false;  // the renderer would merge the small parts itself
     Image before = Frame();
     int callsBefore = renderer->LastFrame().drawCalls;
     EXPECT_EQ(MergeByMaterial(building), 3);
@@ -283,6 +286,82 @@ TEST_F(RenderFeatures, MergingByMaterialDrawsTheSamePictureInFewerCalls) {
         differing += std::abs(before.pixels[i] - after.pixels[i]) > 3;
     }
     EXPECT_LT(differing, 40) << "the same picture, the mirrored part the right way out in both";
+}
+
+// Small meshes that would each take a call are moved into the world and drawn as one, for each material; in the
+// shadows, where the material does not matter, all of them in one. The picture stays the same: the mirrored part the
+// right way out, the large mesh at its own pose, every triangle drawn once.
+TEST_F(RenderFeatures, SmallMeshesOfOneMaterialDrawTheSamePictureInOneCall) {
+    Quality::SetShadows(ShadowQuality::All);
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.sunDirection = Maths::Normalise({0.3f, -1.0f, -1.0f});
+    auto red = Colour({0.8f, 0.1f, 0.1f, 1.0f});
+    auto blue = Colour({0.1f, 0.2f, 0.8f, 1.0f});
+    Box("Ground", {0.0f, -2.05f, 10.0f}, {40.0f, 0.1f, 40.0f}, Colour({0.6f, 0.6f, 0.6f, 1.0f}));
+    Box("Left", {-2.5f, -1.0f, 10.0f}, {1.5f, 1.0f, 1.5f}, red).Owner().GetTransform().SetRotation(Maths::Euler({0.0f, 30.0f, 0.0f}));
+    Box("Mirrored", {0.0f, -1.0f, 10.0f}, {1.0f, 1.5f, 1.0f}, red).Owner().GetTransform().SetLocalScale({-1.0f, 1.0f, 1.0f});
+    Box("Blue", {2.5f, -1.0f, 10.0f}, {1.0f, 1.0f, 1.0f}, blue);
+    MeshRenderer& ball = Box("Ball", {0.0f, 0.5f, 12.0f}, {1.0f, 1.0f, 1.0f}, red);
+    ball.mesh = Mesh::Sphere(0.8f, 40);
+    ASSERT_GT(ball.mesh->positions.size(), 800u) << "too large to merge";
+
+    renderer->mergeSmallItems = false;
+    Image apart = Frame();
+    const FrameStats before = renderer->LastFrame();
+    renderer->mergeSmallItems = true;
+    Image merged = Frame();
+    const FrameStats& after = renderer->LastFrame();
+    EXPECT_EQ(after.drawCalls - after.shadowDrawCalls, before.drawCalls - before.shadowDrawCalls - 1)
+        << "the ground alone, the red boxes together, the blue box, the ball";
+    EXPECT_EQ(before.shadowDrawCalls, 5);
+    EXPECT_EQ(after.shadowDrawCalls, 2) << "the four boxes in one call, the ball in its own";
+    EXPECT_EQ(after.triangles, before.triangles);
+    int differing = 0;
+    for (size_t i = 0; i < apart.pixels.size(); ++i) {
+        differing += std::abs(apart.pixels[i] - merged.pixels[i]) > 3;
+    }
+    EXPECT_LT(differing, 40) << "the same picture, shadows included, the mirrored box the right way out";
+}
+
+// Merged parts keep their own offsets into a shared picture (the outfits of one look), and the frame's counts still
+// name the group that each part belongs to.
+TEST_F(RenderFeatures, MergedPartsKeepTheirRowsOfThePictureAndTheirGroups) {
+    Image palette;
+    palette.width = 1;
+    palette.height = 2;
+    palette.pixels.assign(8, 255);
+    palette.SetPixel(0, 0, {1.0f, 0.0f, 0.0f, 1.0f});
+    palette.SetPixel(0, 1, {0.0f, 1.0f, 0.0f, 1.0f});
+    auto texture = Texture::FromImage(std::move(palette), "outfits");
+    texture->smooth = false;
+    texture->repeat = false;
+    auto material = Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit);
+    material->SetTexture("_MainTex", texture);
+    for (float x : {-1.0f, 1.0f}) {
+        Object& part = scene->CreateObject(x < 0.0f ? "Walker" : "Waiter");
+        part.GetTransform().SetPosition({x, 0.0f, 0.0f});
+        auto& plane = part.AddComponent<MeshRenderer>();
+        plane.mesh = Mesh::Plane(1.0f);  // a mesh of its own each
+        for (glm::vec2& uv : plane.mesh->uvs) {
+            uv = {0.5f, 0.25f};
+        }
+        plane.materials = {material};
+        plane.uvOffset = {0.0f, x < 0.0f ? 0.0f : 0.5f};
+    }
+    LookDown(3.0f);
+    renderer->countByGroup = true;
+    Image image = Frame();
+    EXPECT_TRUE(Near(At(image, {-1.0f, 0.0f, 0.0f}), {1.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(Near(At(image, {1.0f, 0.0f, 0.0f}), {0.0f, 1.0f, 0.0f}));
+    const FrameStats& stats = renderer->LastFrame();
+    EXPECT_EQ(stats.drawCalls, 3) << "both parts in one call, the sky and the grading";
+    ASSERT_EQ(stats.byGroup.size(), 2u);
+    int calls = 0;
+    for (const GroupCost& group : stats.byGroup) {
+        EXPECT_EQ(group.triangles, 2) << group.root;
+        calls += group.drawCalls;
+    }
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(RenderFeatures, RendererValuesOverrideTheSharedMaterialForThatRendererAlone) {
@@ -525,6 +604,7 @@ TEST_F(RenderFeatures, DistanceLevelsSwapMeshesAsTheObjectRecedes) {
 
 TEST_F(RenderFeatures, TheShadowPassDrawsCoarseLevelsOfTheCastersWhoseShadowsShow) {
     Quality::SetShadows(ShadowQuality::All);
+    renderer->mergeSmallItems = false;  // each caster drawn apart, so that the calls tell which are drawn
     scene->renderSettings.hasSettings = true;
     scene->renderSettings.sunDirection = Maths::Normalise({0.0f, -1.0f, 1.0f});  // shadows fall towards +z, ahead
     auto material = Colour({0.5f, 0.5f, 0.5f, 1.0f});
