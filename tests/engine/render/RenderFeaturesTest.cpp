@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -35,6 +36,23 @@ protected:
     }
 
     static bool Near(const glm::vec4& a, const glm::vec3& b, float tolerance = 0.08f) { return glm::length(glm::vec3(a) - b) < tolerance; }
+
+    /// An unlit material showing a picture one pixel wide with a row of each colour, read without smoothing.
+    static std::shared_ptr<Material> Palette(std::span<const glm::vec3> rows) {
+        Image palette;
+        palette.width = 1;
+        palette.height = static_cast<int>(rows.size());
+        palette.pixels.assign(rows.size() * 4, 255);
+        for (size_t row = 0; row < rows.size(); ++row) {
+            palette.SetPixel(0, static_cast<int>(row), glm::vec4(rows[row], 1.0f));
+        }
+        auto texture = Texture::FromImage(std::move(palette), "palette");
+        texture->smooth = false;
+        texture->repeat = false;
+        auto material = Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit);
+        material->SetTexture("_MainTex", texture);
+        return material;
+    }
 };
 
 TEST_F(RenderFeatures, SharedMeshesDrawInOneCallAndUnseenOnesCostNothing) {
@@ -326,17 +344,8 @@ TEST_F(RenderFeatures, SmallMeshesOfOneMaterialDrawTheSamePictureInOneCall) {
 // Merged parts keep their own offsets into a shared picture (the outfits of one look), and the frame's counts still
 // name the group that each part belongs to.
 TEST_F(RenderFeatures, MergedPartsKeepTheirRowsOfThePictureAndTheirGroups) {
-    Image palette;
-    palette.width = 1;
-    palette.height = 2;
-    palette.pixels.assign(8, 255);
-    palette.SetPixel(0, 0, {1.0f, 0.0f, 0.0f, 1.0f});
-    palette.SetPixel(0, 1, {0.0f, 1.0f, 0.0f, 1.0f});
-    auto texture = Texture::FromImage(std::move(palette), "outfits");
-    texture->smooth = false;
-    texture->repeat = false;
-    auto material = Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit);
-    material->SetTexture("_MainTex", texture);
+    const glm::vec3 outfits[] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+    auto material = Palette(outfits);
     for (float x : {-1.0f, 1.0f}) {
         Object& part = scene->CreateObject(x < 0.0f ? "Walker" : "Waiter");
         part.GetTransform().SetPosition({x, 0.0f, 0.0f});
@@ -461,24 +470,12 @@ TEST_F(RenderFeatures, TexturesAndVertexColoursMultiplyAndTheImageIsUpright) {
 }
 
 TEST_F(RenderFeatures, CopiesOfOneMeshReadOtherRowsOfAPaletteAndStillDrawInOneCall) {
-    Image palette;
-    palette.width = 1;
-    palette.height = 4;
-    palette.pixels.assign(16, 255);
-    palette.SetPixel(0, 0, {1.0f, 0.0f, 0.0f, 1.0f});
-    palette.SetPixel(0, 1, {0.0f, 1.0f, 0.0f, 1.0f});
-    palette.SetPixel(0, 2, {0.0f, 0.0f, 1.0f, 1.0f});
-    palette.SetPixel(0, 3, {1.0f, 1.0f, 0.0f, 1.0f});
-    auto texture = Texture::FromImage(std::move(palette), "palette");
-    texture->smooth = false;
-    texture->repeat = false;
-    auto material = Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit);
-    material->SetTexture("_MainTex", texture);
+    const glm::vec3 colours[] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f}};
+    auto material = Palette(colours);
     auto mesh = Mesh::Plane(1.0f);
     for (glm::vec2& uv : mesh->uvs) {
         uv = {0.5f, 0.125f};  // the middle of the first row
     }
-    const glm::vec3 colours[] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f}};
     const float xs[] = {-1.5f, -0.5f, 0.5f, 1.5f};
     for (int row = 0; row < 4; ++row) {
         Object& tile = scene->CreateObject("Tile");

@@ -18,9 +18,8 @@ constexpr float kDistantFrom = 25.0f;  ///< m; from here a figure stands a few d
 /// with when seen through the bus's tinted glass, wherever the eye stands outside, and what every figure's shadow is
 /// cast from; one seated is drawn so without its legs.
 constexpr float kOutlineFrom = 50.0f;
-/// m; from here a figure, some ten pixels tall, is no longer drawn, nor its shadow: each look a figure comes in costs
-/// the frame three draws and three more for the shadow, whatever its size, and a stop 120 m down the street often
-/// holds several.
+/// m; from here a figure, some ten pixels tall, is no longer drawn, nor its shadow: its outline still costs some 250
+/// triangles, and a stop 120 m down the street often holds several.
 constexpr float kGoneFrom = 100.0f;
 
 glm::vec4 Rgba(const glm::vec3& c) { return {c, 1.0f}; }
