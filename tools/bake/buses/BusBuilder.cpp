@@ -506,11 +506,6 @@ private:
         const int top = (24 - 7 * scale) / 2;
         badge.Text((128 - w) / 2, top, d.maker, scale, {0.85f, 0.87f, 0.9f, 1.0f});
         atlas.Add("Badge", badge);
-        // The tail's nameplate: the same letters on a dark plate, so that it reads on any colour.
-        Image nameplate(128, 24, {0.03f, 0.03f, 0.035f, 1.0f});
-        nameplate.FillRect(1, 1, 126, 22, {0.08f, 0.085f, 0.09f, 1.0f});
-        nameplate.Text((128 - w) / 2, top, d.maker, scale, {0.85f, 0.87f, 0.9f, 1.0f});
-        atlas.Add("Nameplate", nameplate);
         Emblem();
         RearPictures();
         CondenserGrilles();
@@ -1458,9 +1453,12 @@ private:
                 for (bool high : {false, true}) {
                     if ((axis == 2 && high != atFront) || (axis == 1 && !high))
                         continue;  // the faces against the body and the road are hidden
+                    // The top is a shade lighter than the face, so that the chase camera, looking down on it,
+                    // sees the bumper's depth and not a flat dark stripe.
+                    const glm::vec4 colour = Rgba(d.trim * (axis == 1 ? 3.6f : 2.2f));
                     ForEachFaceCell(axis, high, bumper, stops[a], stops[b], [&](const auto& corners, glm::vec3) {
                         AddSurfaceCell(
-                            mesh, corners, [&](const glm::vec3& p) { return bumper.Project(p, axis); }, Rgba(d.trim * 2.2f));
+                            mesh, corners, [&](const glm::vec3& p) { return bumper.Project(p, axis); }, colour);
                     });
                 }
             }
@@ -1495,7 +1493,7 @@ private:
         if (section.tail) {
             NumberPlate(false);
             EngineLid();
-            TailBadge();
+            TailEmblem();
             if (d.lines.rear == BodyLines::Rear::Tower) {
                 TowerLouvres();
             } else if (RearPillar() > 0.0f) {
@@ -1639,22 +1637,9 @@ private:
                             Frame(at.position - at.normal * 0.02f, at.normal) * Translate({0, 0, 0.055f}));
     }
 
-    /// The maker's nameplate on the tail, on the offside of the belt (under it where the glass or a light bar takes
-    /// the belt), where the chase camera reads it beside the company's name.
-    void TailBadge() {
-        const float w = 0.46f, h = w * 0.1875f;
-        // A light bar or the glass takes the belt: then the plate sits under it.
-        bool under = d.lines.rear == BodyLines::Rear::Glass || d.tail.lamps == Tail::Lamps::Bar;
-        float y = under ? BeltBottom(rear + 0.01f) - (d.tail.lamps == Tail::Lamps::Bar ? 0.05f : 0.012f) - h / 2
-                        : (BeltBottom(rear + 0.01f) + TailFoot()) / 2;
-        float x = FullPaneHalf() - 0.3f;
-        // Round lamps' rings reach up into the belt: the plate keeps inboard of them.
-        if (d.tail.lamps == Tail::Lamps::Round)
-            x = std::min(x, half - d.planRadius - kRoundLampsInner - 0.04f - w / 2);
-        auto at = On(2, false, -x, y);
-        Mesh badge = FacingQuad(w, h);
-        Uv(badge, "Nameplate", true);
-        details["Decals"].Append(badge, Frame(at.position + at.normal * 0.006f, at.normal));
+    /// The maker's emblem in the middle of the tail, the one mark of the maker there: at the chase camera's distance
+    /// a nameplate's letters blur into noise, and the emblem's shape is what tells one maker from another.
+    void TailEmblem() {
         // The emblem in the middle: on the belt between the window and the lid, or low on the glass of a glass tail.
         const float size = 0.17f;
         float emblemY = d.lines.rear == BodyLines::Rear::Glass ? RearPaneBottom() + 0.03f + size / 2
@@ -3258,14 +3243,15 @@ private:
     }
 
     /// A soft dark patch on the road under the part: darkest under the floor, fading out a little beyond the body,
-    /// so that the bus sits on the road whatever the sun's shadow does. One blended draw, casting nothing.
+    /// so that the bus sits on the road whatever the sun's shadow does. It stays dark up to the ends, where the chase
+    /// camera sees the road under the rear bumper. One blended draw, casting nothing.
     void ContactShadow() {
         Node& node = bus.root.Child(section.prefix + "ContactShadow", {0.0f, 0.03f, 0.0f});
         Mesh& mesh = node.meshes["ContactShadow"];
         const float length = front - rear, middle = (front + rear) / 2;
         // Rings from the middle out: half-size across and along, and opacity.
         const glm::vec3 rings[] = {
-            {half - 0.35f, length / 2 - 0.5f, 0.82f}, {half + 0.05f, length / 2 + 0.05f, 0.55f}, {half + 0.5f, length / 2 + 0.55f, 0.0f}};
+            {half - 0.35f, length / 2 - 0.3f, 0.86f}, {half + 0.05f, length / 2 + 0.08f, 0.6f}, {half + 0.5f, length / 2 + 0.55f, 0.0f}};
         auto corner = [&](const glm::vec3& ring, int k) {
             const float sx[] = {-1, 1, 1, -1}, sz[] = {-1, -1, 1, 1};
             Vertex v;
