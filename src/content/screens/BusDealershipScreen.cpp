@@ -142,9 +142,9 @@ Ui::Node ModelPanel() {
                     .Grow(),
                 BuyArea()),
         Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted),
-        // The price stands on the model's card beside this panel, and in the question before the purchase.
-        Ui::Row(Theme::Stack, FactChip<BindText_BusData_BusType>("airport_shuttle"),
-                FactChip<BindText_BusData_BusEngineType>("local_gas_station"),
+        // The price leads the facts: what the company pays is the first thing the player weighs.
+        Ui::Row(Theme::Stack, FactChip<BindText_BusData_Cost>("payments").Name("PriceChip"),
+                FactChip<BindText_BusData_BusType>("airport_shuttle"), FactChip<BindText_BusData_BusEngineType>("local_gas_station"),
                 Ui::ShownBy<BindActive_BusData_InFleet>(FactChip<BindText_BusData_InFleet>("check_circle").Name("InFleetChip"))),
         Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Row(Theme::Stack, Ui::Icon("lock", 40, Theme::kTextMuted),
                                                            Ui::Label(Theme::Body).With<BindText_BusData_UnlockRequirements>().Grow()),
