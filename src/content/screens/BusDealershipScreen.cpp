@@ -128,6 +128,9 @@ Ui::Node BuyArea() {
                  Ui::Row(Theme::Tight, Ui::Icon("account_balance_wallet", 32, Theme::kLoss),
                          Ui::Label(Theme::Caption).Name("MoneyShort").With<BindText_BusData_MoneyShort>())}),
             WithInvert<BindActive_BusData_Affordable>),
+        // A purchase with every place taken is paid back at once: the player learns it here, before trying.
+        Ui::ShownBy<BindActive_BusManager_FleetFull>(Ui::Row(Theme::Tight, Ui::Icon("directions_bus", 32, Theme::kLoss),
+                                                             Ui::Label(Theme::Caption).Key("ui_dealer_fleet_full").Name("FleetFull"))),
     }));
 }
 

@@ -13,6 +13,7 @@
 #include "framework/binding/DataContext.h"
 #include "framework/binding/Instantiator.h"
 #include "persistence/EnumNames.h"
+#include "ui/bindings/BusDealershipBindings.h"
 #include "ui/bindings/QuestBindings.h"
 #include "ui/bindings/RouteInfoBindings.h"
 
@@ -152,6 +153,18 @@ TEST(RevealCard, ACardForSeveralBusesSaysHowManyMoreInWords) {
         ASSERT_NE(card, nullptr) << count;
         EXPECT_EQ(card->FindChild("Others")->GetComponent<Engine::Text>()->text, expected) << count << " buses opened";
     }
+}
+
+TEST(DealershipPanel, SaysTheDepotIsFullOnceEveryPlaceHoldsABusAndNotBefore) {
+    CardsFixture f;
+    Engine::Object& line = f.Shown<BindActive_BusManager_FleetFull>();
+    ASSERT_LT(f.career.buses.FleetBusCount(), f.career.buses.SlotCount());
+    EXPECT_FALSE(line.ActiveSelf()) << "a free place";
+    while (f.career.buses.FleetBusCount() < f.career.buses.SlotCount()) {
+        ASSERT_EQ(f.career.buses.AddNewBusToFleet(BusID::Aldern12, false, true), BusManager::BusAddResult::Sucess);
+    }
+    f.Frame();
+    EXPECT_TRUE(line.ActiveSelf()) << "every place taken";
 }
 
 TEST(MissionOverlay, ThePlainFormShowsAsSoonAsTheMissionStartsAndGoesWhenClosed) {
