@@ -133,27 +133,52 @@ TEST(BusShotTest, Aldern12WithItsLightsOn) {
     Engine::Image driver = renderer.Capture();
     EXPECT_TRUE(driver.SavePng((source / "build" / "shots" / "Aldern12_driver.png").string()));
     // The left mirror shows the street behind the right way up: sky over the middle of its glass, road at its foot.
-    {
-        auto glass = root.Child(0).FindDescendant("MirrorLeftSurface");
-        ASSERT_TRUE(glass);
-        auto surface = glass->GetComponentInChildren<Engine::MeshRenderer>();
-        ASSERT_TRUE(surface);
-        const Engine::Bounds bounds = surface->WorldBounds();
-        auto shade = [&](float along) {  // the mean colour round a point of the glass's middle, 0 its foot, 1 its top
-            glm::vec3 at = bounds.Centre() + glm::vec3(0.0f, (along - 0.5f) * bounds.Size().y, 0.0f);
-            glm::vec3 view = camera.WorldToViewportPoint(at);
-            const int x = static_cast<int>(view.x * static_cast<float>(driver.width));
-            const int y = static_cast<int>((1.0f - view.y) * static_cast<float>(driver.height));
-            glm::vec4 sum(0.0f);
-            for (int dy = -2; dy <= 2; ++dy)
-                for (int dx = -2; dx <= 2; ++dx)
-                    sum += driver.Pixel(x + dx, y + dy);
-            return glm::vec3(sum) / 25.0f;
-        };
-        auto light = [](glm::vec3 c) { return glm::dot(c, glm::vec3(0.3f, 0.59f, 0.11f)); };
-        const float top = light(shade(0.85f)), foot = light(shade(0.15f));
-        EXPECT_GT(top, foot + 0.08f) << "the bright sky belongs at the top of the mirror, the dark road at its foot";
-    }
+    auto glass = root.Child(0).FindDescendant("MirrorLeftSurface");
+    ASSERT_TRUE(glass);
+    auto surface = glass->GetComponentInChildren<Engine::MeshRenderer>();
+    ASSERT_TRUE(surface);
+    const Engine::Bounds bounds = surface->WorldBounds();
+    // The mean colour round a point of the glass's middle, 0 its foot, 1 its top.
+    auto shade = [&](const Engine::Image& driver, float along) {
+        glm::vec3 at = bounds.Centre() + glm::vec3(0.0f, (along - 0.5f) * bounds.Size().y, 0.0f);
+        glm::vec3 view = camera.WorldToViewportPoint(at);
+        const int x = static_cast<int>(view.x * static_cast<float>(driver.width));
+        const int y = static_cast<int>((1.0f - view.y) * static_cast<float>(driver.height));
+        glm::vec4 sum(0.0f);
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                sum += driver.Pixel(x + dx, y + dy);
+        return glm::vec3(sum) / 25.0f;
+    };
+    auto light = [](glm::vec3 c) { return glm::dot(c, glm::vec3(0.3f, 0.59f, 0.11f)); };
+    const float top = light(shade(driver, 0.85f)), foot = light(shade(driver, 0.15f));
+    EXPECT_GT(top, foot + 0.08f) << "the bright sky belongs at the top of the mirror, the dark road at its foot";
+
+    // With no camera behind it a mirror is plain glass, lit as the scene is: the day's light in it, and at dusk the
+    // dusk's, never one bright picture at every hour.
+    MirrorSettingsOption::ApplySetting(static_cast<int>(MirrorSetting::CubeMap));
+    auto glassNow = [&] {
+        for (int i = 0; i < 2; ++i) {
+            world.Tick(1.0f / 60.0f);
+            renderer.Render();
+        }
+        return light(shade(renderer.Capture(), 0.5f));
+    };
+    const float day = glassNow();
+    look.sunIntensity = 0.35f;
+    look.sunColour = {0.55f, 0.6f, 0.85f};
+    look.skyColour = {0.05f, 0.07f, 0.14f};
+    look.horizonColour = {0.28f, 0.24f, 0.34f};
+    look.nightGlow = 1.0f;
+    const float dusk = glassNow();
+    EXPECT_GT(day, 0.25f) << "by day the resting glass is light";
+    EXPECT_LT(dusk, day * 0.5f) << "at dusk the resting glass dims with everything round it";
+    MirrorSettingsOption::ApplySetting(static_cast<int>(MirrorSetting::DualMirror));
+    look.sunIntensity = 1.0f;
+    look.sunColour = {1.0f, 0.95f, 0.88f};
+    look.skyColour = {0.23f, 0.31f, 0.44f};
+    look.horizonColour = {0.78f, 0.84f, 0.9f};
+    look.nightGlow = 0.0f;
 
     // The chase view of the drive's camera rig, which shows the road over the roof.
     eye.SetActive(false);

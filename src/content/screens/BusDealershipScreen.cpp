@@ -128,6 +128,9 @@ Ui::Node BuyArea() {
                  Ui::Row(Theme::Tight, Ui::Icon("account_balance_wallet", 32, Theme::kLoss),
                          Ui::Label(Theme::Caption).Name("MoneyShort").With<BindText_BusData_MoneyShort>())}),
             WithInvert<BindActive_BusData_Affordable>),
+        // A purchase with every place taken is paid back at once: the player learns it here, before trying.
+        Ui::ShownBy<BindActive_BusManager_FleetFull>(Ui::Row(Theme::Tight, Ui::Icon("directions_bus", 32, Theme::kLoss),
+                                                             Ui::Label(Theme::Caption).Key("ui_dealer_fleet_full").Name("FleetFull"))),
     }));
 }
 
@@ -142,9 +145,9 @@ Ui::Node ModelPanel() {
                     .Grow(),
                 BuyArea()),
         Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted),
-        // The price stands on the model's card beside this panel, and in the question before the purchase.
-        Ui::Row(Theme::Stack, FactChip<BindText_BusData_BusType>("airport_shuttle"),
-                FactChip<BindText_BusData_BusEngineType>("local_gas_station"),
+        // The price leads the facts: what the company pays is the first thing the player weighs.
+        Ui::Row(Theme::Stack, FactChip<BindText_BusData_Cost>("payments").Name("PriceChip"),
+                FactChip<BindText_BusData_BusType>("airport_shuttle"), FactChip<BindText_BusData_BusEngineType>("local_gas_station"),
                 Ui::ShownBy<BindActive_BusData_InFleet>(FactChip<BindText_BusData_InFleet>("check_circle").Name("InFleetChip"))),
         Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Row(Theme::Stack, Ui::Icon("lock", 40, Theme::kTextMuted),
                                                            Ui::Label(Theme::Body).With<BindText_BusData_UnlockRequirements>().Grow()),

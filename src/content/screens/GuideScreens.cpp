@@ -334,19 +334,18 @@ Ui::Node RevealCard(Ui::Node picture, bool counted) {
         content.push_back(Ui::Row(Theme::Centred, Ui::Picture({72, 72}, Theme::kText, Shape::None).With<BindImage_Revealable_CountIcon>(),
                                   Ui::Label(value).Name("RevealValue").With<BindText_Revealable_Value>()));
     } else {
+        LabelStyle more = Theme::Body;
+        more.alignment = Engine::Alignment::Centre;
         content.push_back(Ui::ShownBy<BindActivet_Revealable_HasMultible>(
-            Ui::Row(Theme::Centred, Ui::Label(Theme::Body).Key("ui_reveal_more").Do(Muted), Ui::Badge("").Do([](Object& o) {
-                if (auto text = o.FindChild("Text")) {
-                    text->AddComponent<BindText_Revealable_Others>();
-                }
-            }))));
+            Ui::Label(more).Name("RevealOthers").With<BindText_Revealable_Others>().Do(Muted)));
     }
     content.push_back(Ui::PrimaryButton("").Key("ui_reveal_next").Name("RevealNext").FocusStart().With<BindButton_RevealManager_Next>());
+    // Over the menu's map, as the missions' overlays: their deeper dimming and a card that nothing shows through, or
+    // the names of the streets behind stand half in it and the menu's amber button turns a muddy olive beside it.
     return Ui::Panel(
-               kScrimBox,
-               {Ui::Column(
-                    {Shape::Rounded, Theme::Hex(0x101B2D, 0.98f), {48, 48, 48, 48}, 3 * Theme::kGrid, 0.0f, Engine::Alignment::Centre},
-                    std::move(content))
+               kOverlayScrim,
+               {Ui::Column({Shape::Rounded, Theme::Hex(0x101B2D), {48, 48, 48, 48}, 3 * Theme::kGrid, 0.0f, Engine::Alignment::Centre},
+                           std::move(content))
                     .At({0.5f, 0.5f}, {680.0f, 0.0f})
                     .FitHeight()})
         .Name("RevealCard")
@@ -368,7 +367,7 @@ Ui::Node ReviewPrompt() {
     return Ui::Panel(
                kScrimBox,
                {Ui::Column(
-                    {Shape::Rounded, Theme::Hex(0x101B2D, 0.98f), {48, 48, 48, 48}, 3 * Theme::kGrid, 0.0f, Engine::Alignment::Centre},
+                    {Shape::Rounded, Theme::Hex(0x101B2D), {48, 48, 48, 48}, 3 * Theme::kGrid, 0.0f, Engine::Alignment::Centre},
                     Ui::Row(Theme::Centred, std::move(stars)), Ui::Label(title).Key("ui_rating_title"),
                     Ui::Label(message).Name("RatingMessage").With<BindText_AppRatingPrompt_Message>(),
                     Ui::Row(

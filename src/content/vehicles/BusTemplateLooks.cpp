@@ -141,6 +141,9 @@ std::pair<Engine::Ref<Engine::MeshRenderer>, int> FindSlot(Engine::Object& bus, 
     return {{}, 0};
 }
 
+/// The tint of a mirror's glass with no camera behind it: a grey with a little of the sky's blue in it.
+constexpr glm::vec4 kRestingGlass{0.5f, 0.54f, 0.58f, 1.0f};
+
 /// A camera looking back from each mirror into a 256 x 512 picture that the mirror's surface shows.
 void AddMirrors(Engine::Object& bus, const std::string& modelName) {
     auto& mirror = bus.AddComponent<Mirror>();
@@ -204,14 +207,18 @@ void AddMirrors(Engine::Object& bus, const std::string& modelName) {
             }
         }
     }
-    // No part wears the resting picture, so the mirror's own glass takes it: the street behind, soft, for the settings
-    // that give a mirror no camera.
+    // No part wears the resting look, so the mirror's own glass takes it for the settings that give a mirror no
+    // camera: silvered glass that takes the light falling on it and mirrors the sky's colour, dim at dusk as the cab
+    // around it is, and shows no street that is not there.
     if (!mirror.fallBackMaterial && base) {
-        auto resting = std::make_shared<Engine::Material>(*base);
-        resting->name = "MirrorFallback";
-        auto picture = Engine::Texture::Load((Engine::Assets::DataFolder() / "buses" / (modelName + "MirrorView.png")).string());
-        if (picture) {
-            resting->SetTexture("_MainTex", picture);
+        auto resting = std::make_shared<Engine::Material>(Engine::Shading::Lit, "MirrorFallback");
+        resting->SetColour("_Color", kRestingGlass);
+        resting->SetFloat("_Smoothness", 0.9f);
+        resting->SetFloat("_ClearCoat", 1.0f);
+        resting->SetFloat("_WindowLight", 0.6f);  // under the cab's roof the glass sees the day through the windows
+        auto tone = Engine::Texture::Load((Engine::Assets::DataFolder() / "buses" / (modelName + "MirrorView.png")).string());
+        if (tone) {
+            resting->SetTexture("_MainTex", tone);
         }
         mirror.fallBackMaterial = resting;
     }

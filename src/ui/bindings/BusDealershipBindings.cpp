@@ -105,6 +105,11 @@ std::string BindText_BusData_MoneyShort::LocalizedText() {
     return Engine::Localization::Get("ui_dealer_money_short", {MoneyText(static_cast<double>(lacking))});
 }
 
+void BindActive_BusManager_FleetFull::Bindings() {
+    BindActive::Bindings();
+    BindExternal<BusManager>([this](BusManager* manager) { buses = manager; });
+}
+
 void BindButton_BusDealership_BackButton::BindData() { state = StateOf<StateBusDealership>(*this); }
 void BindButton_BusDealership_BackButton::OnClick() {
     if (state) {

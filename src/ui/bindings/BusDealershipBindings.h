@@ -98,6 +98,18 @@ protected:
     std::string LocalizedText() override;
 };
 
+/// Visible while every place of the depot holds a bus, so that a purchase has nowhere to go; hidden while the
+/// fleet is not known.
+class BindActive_BusManager_FleetFull final : public Bindings::BindActive {
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    bool IsVisible() override { return buses != nullptr && buses->FleetBusCount() >= buses->SlotCount(); }
+
+private:
+    BusManager* buses = nullptr;  // a service that outlives the screens
+};
+
 /// Back to the garage when the dealership was entered from there, else to the main menu.
 class BindButton_BusDealership_BackButton final : public Bindings::BindButton {
 public:

@@ -939,7 +939,14 @@ void BindText_Revealable_Value::BindData() { text = RevealIn(*this) ? RevealIn(*
 
 void BindText_Revealable_Others::BindData() {
     auto view = RevealIn(*this);
-    text = view && view->multiple ? "+" + Amount(view->reveal.Value() - 1) : "";
+    if (!view || !view->multiple) {
+        text.clear();
+        return;
+    }
+    const char* key = view->reveal.CombineId() == CombineRevealableId::Route      ? "ui_reveal_more_route"
+                      : view->reveal.CombineId() == CombineRevealableId::District ? "ui_reveal_more_district"
+                                                                                  : "ui_reveal_more_bus";
+    text = Engine::Localization::Get(key, Engine::TextArgs{}.With("amount", view->reveal.Value() - 1));
 }
 
 void BindActivet_Revealable_HasMultible::BindData() {

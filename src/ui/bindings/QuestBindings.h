@@ -651,7 +651,7 @@ private:
     std::string text;
 };
 
-/// "+3" on a card that stands for four unlocks: how many more than the one it names.
+/// "and 3 more new buses" on a card that stands for four unlocks: how many more than the one it names, and of what.
 class BindText_Revealable_Others final : public Bindings::BindTMPText {
 protected:
     void BindData() override;

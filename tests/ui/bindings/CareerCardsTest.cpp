@@ -13,6 +13,7 @@
 #include "framework/binding/DataContext.h"
 #include "framework/binding/Instantiator.h"
 #include "persistence/EnumNames.h"
+#include "ui/bindings/BusDealershipBindings.h"
 #include "ui/bindings/QuestBindings.h"
 #include "ui/bindings/RouteInfoBindings.h"
 
@@ -28,6 +29,15 @@ Engine::Template Card(const char* name) {
     });
 }
 Engine::Template BusCard = Card("BusCard"), DefaultCard = Card("DefaultCard");
+/// A bus card with the line that says how many more it stands for.
+Engine::Template BusCardWithOthers("BusCard", [](Engine::Object& root) {
+    root.SetName("BusCard");
+    root.AddComponent<Engine::RectTransform>();
+    Engine::Object& line = root.AddChild("Others");
+    line.AddComponent<Engine::RectTransform>();
+    line.AddComponent<Engine::Text>();
+    line.AddComponent<BindText_Revealable_Others>();
+});
 
 struct CardsFixture {
     CardsFixture() {
@@ -120,6 +130,41 @@ TEST(RevealCard, WaitsForTheMissionOverlayThenShowsTheNewBusAndMarksItSeen) {
     EXPECT_TRUE(f.career.unlocks.IsState(BusID::Pellby9, UnlockableState::Marked));
     f.Frame();
     EXPECT_FALSE(badge.ActiveSelf()) << "seen on its card, it is no longer new";
+}
+
+TEST(RevealCard, ACardForSeveralBusesSaysHowManyMoreInWords) {
+    const std::vector<BusID> opened{BusID::Pellby9, BusID::Brenner18, BusID::Halden18};
+    for (const auto& [count, expected] :
+         std::vector<std::pair<size_t, std::string>>{{1, ""}, {2, "and one more new bus"}, {3, "and 2 more new buses"}}) {
+        CardsFixture f;
+        Taviq::Bindings::Instantiator instantiator;
+        auto& reveal = f.Widget<BindPrefab_RevealManager_CurrentReveal>();
+        reveal.instantiator = &instantiator;
+        reveal.busPrefab = &BusCardWithOthers;
+        reveal.defaultPrefab = &DefaultCard;
+        for (size_t k = 0; k < count; ++k) {
+            f.career.unlocks.ForceUnlock(opened[k]);
+        }
+        f.career.unlocks.RefreshUnlocks();
+        f.career.reveals.TriggerNextReveal();
+        f.Frame();
+        f.Frame();
+        Engine::Object* card = reveal.Instance();
+        ASSERT_NE(card, nullptr) << count;
+        EXPECT_EQ(card->FindChild("Others")->GetComponent<Engine::Text>()->text, expected) << count << " buses opened";
+    }
+}
+
+TEST(DealershipPanel, SaysTheDepotIsFullOnceEveryPlaceHoldsABusAndNotBefore) {
+    CardsFixture f;
+    Engine::Object& line = f.Shown<BindActive_BusManager_FleetFull>();
+    ASSERT_LT(f.career.buses.FleetBusCount(), f.career.buses.SlotCount());
+    EXPECT_FALSE(line.ActiveSelf()) << "a free place";
+    while (f.career.buses.FleetBusCount() < f.career.buses.SlotCount()) {
+        ASSERT_EQ(f.career.buses.AddNewBusToFleet(BusID::Aldern12, false, true), BusManager::BusAddResult::Sucess);
+    }
+    f.Frame();
+    EXPECT_TRUE(line.ActiveSelf()) << "every place taken";
 }
 
 TEST(MissionOverlay, ThePlainFormShowsAsSoonAsTheMissionStartsAndGoesWhenClosed) {

@@ -362,37 +362,18 @@ private:
 
     // ---- materials and textures ------------------------------------------------------------------------------
 
-    /// The street behind the bus as a mirror shows it from the driver's seat, blurred as a convex glass blurs it:
-    /// sky, the hazy fronts along the road, the pavement and the lane running away to the middle. It stays the same
-    /// on either side, so one picture serves both mirrors.
+    /// The tone of a mirror's glass while it shows no camera's picture: a little lighter towards the top, where a
+    /// glass catches the sky, and darker round its rim. It pictures nothing: the game lights it as the scene is lit.
     static Image MirrorView() {
-        constexpr int w = 64, h = 128;
+        constexpr int w = 16, h = 32;
         Image image(w, h);
-        const float horizon = 0.46f * h;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                float fy = static_cast<float>(y), fx = (static_cast<float>(x) + 0.5f) / w;
-                glm::vec3 c;
-                if (fy < horizon) {
-                    float t = fy / horizon;
-                    c = glm::mix(glm::vec3(0.42f, 0.58f, 0.78f), glm::vec3(0.78f, 0.82f, 0.84f), t * t);
-                    // The fronts along the street, lower towards the middle where the road runs away.
-                    float roofs = horizon - (14.0f + 10.0f * std::abs(fx - 0.5f) * 2.0f) + 3.0f * std::sin(fx * 23.0f);
-                    if (fy > roofs)
-                        c = glm::mix(glm::vec3(0.55f, 0.47f, 0.42f), glm::vec3(0.7f, 0.7f, 0.68f), 0.5f + 0.5f * std::sin(fx * 9.0f));
-                } else {
-                    float t = (fy - horizon) / (h - horizon);
-                    float edge = 0.5f - 0.48f * t;  // the kerbs open out towards the glass's foot
-                    bool road = std::abs(fx - 0.5f) < 0.5f - edge * 0.2f - 0.05f * (1.0f - t);
-                    c = road ? glm::mix(glm::vec3(0.36f, 0.35f, 0.34f), glm::vec3(0.24f, 0.24f, 0.23f), t) : glm::vec3(0.56f, 0.55f, 0.52f);
-                    float lane = std::abs(fx - 0.5f);
-                    if (lane < 0.01f + 0.03f * t && static_cast<int>(t * 9.0f) % 2 == 0)
-                        c = glm::vec3(0.8f, 0.8f, 0.76f);
-                }
-                // A glass's bright rim and a little darkening round it.
-                float rim = std::min({fx, 1.0f - fx, fy / h, 1.0f - fy / h});
-                c *= 0.8f + 0.2f * std::clamp(rim * 12.0f, 0.0f, 1.0f);
-                image.Set(x, y, glm::vec4(c, 1.0f));
+                float fx = (static_cast<float>(x) + 0.5f) / w, fy = (static_cast<float>(y) + 0.5f) / h;
+                float tone = 1.0f - 0.25f * fy;
+                float rim = std::min({fx, 1.0f - fx, fy, 1.0f - fy});
+                tone *= 0.8f + 0.2f * std::clamp(rim * 8.0f, 0.0f, 1.0f);
+                image.Set(x, y, glm::vec4(glm::vec3(tone), 1.0f));
             }
         return image;
     }
@@ -473,10 +454,12 @@ private:
         m["Mirror"] = make({0.8f, 0.85f, 0.9f, 1.0f}, 1.0f, 0.05f);
         m["Mirror"].unlit = true;
         m["Mirror"].extras = {{"flippedU", true}, {"textureSize", {256, 512}}};
-        // What a mirror shows while the settings give it no camera: a soft picture of a street seen backwards.
-        m["MirrorFallback"] = make(glm::vec4(1.0f), 0.0f, 0.15f);
-        m["MirrorFallback"].unlit = true;
+        // A mirror while the settings give it no camera: silvered glass, lit as everything round it is, mirroring
+        // the sky's colour and showing no picture of its own.
+        m["MirrorFallback"] = make({0.5f, 0.54f, 0.58f, 1.0f}, 0.0f, 0.1f);
+        m["MirrorFallback"].clearCoat = 1.0f;
         m["MirrorFallback"].texture = d.name + "MirrorView.png";
+        m["MirrorFallback"].extras = {{"windowLight", 0.6}};
     }
 
     void Atlas() {
