@@ -354,6 +354,13 @@ private:
     Mesh& Both(const std::string& material) { return anchor ? anchoredBoth[*anchor][material] : both[material]; }
     /// What stands in for near detail in the distant level only, such as a wall's windows in one picture.
     Mesh& Far(const std::string& material) { return anchor ? anchoredFar[*anchor][material] : farOnly[material]; }
+    /// Glass that is a building's shape rather than a pane on its wall, such as a glazed storey: the distant ring
+    /// drops the glass, so from afar it is drawn with the walls, in its own tint, or the roof over it would float.
+    template <typename Draw>
+    void Glazing(Draw draw) {
+        draw(Near("Glass"));
+        draw(Far("Walls"));
+    }
 
     class Anchor {
     public:
@@ -1091,7 +1098,7 @@ private:
     /// What the drains and pipes under a junction show of themselves: a cover a little off its middle, and a gully
     /// grate in the gutter of each corner.
     void Ironwork(size_t j, glm::vec3 centre, glm::vec3 towards, std::span<const glm::vec3> rim) {
-        const glm::vec4 iron = Rgb(0x3a3c40), rimColour = Rgb(0x6b6d70);
+        const glm::vec4 iron = Rgb(0x3a3c40), rimColour = Rgb(0x6b6d70), slot = Rgb(0x1c1d20);
         const glm::vec3 lift(0.0f, 0.008f, 0.0f), across = Left(towards);
         const glm::vec3 cover = centre + towards * 2.2f + across * (j % 2 == 0 ? 1.3f : -1.3f);
         constexpr int kSides = 8;
@@ -1107,9 +1114,17 @@ private:
             const glm::vec3 a = rim[i], b = rim[i + 1], c = rim[i + 2];
             if (glm::distance(b, centre) >= glm::distance(a, centre) || glm::distance(b, centre) >= glm::distance(c, centre))
                 continue;  // the grate sits where the corner's kerb comes nearest the middle
+            // A frame of worn iron round dark slots across the gutter: a plain dark patch reads as a hole in the road.
             const glm::vec3 along = glm::normalize(c - a), in = glm::normalize(centre - b) * 0.45f;
             Quad(Near("Markings"), b + along * 0.45f + lift, b - along * 0.45f + lift, b - along * 0.45f + in + lift,
-                 b + along * 0.45f + in + lift, iron, {0, 1, 0});
+                 b + along * 0.45f + in + lift, rimColour, {0, 1, 0});
+            constexpr int kSlots = 5;
+            const glm::vec3 slotLift = lift + glm::vec3(0.0f, 0.003f, 0.0f);
+            for (int k = 0; k < kSlots; ++k) {
+                const float u0 = -0.37f + 0.74f * static_cast<float>(k) / kSlots, u1 = u0 + 0.74f / kSlots - 0.05f;
+                Quad(Near("Markings"), b + along * u1 + in * 0.12f + slotLift, b + along * u0 + in * 0.12f + slotLift,
+                     b + along * u0 + in * 0.88f + slotLift, b + along * u1 + in * 0.88f + slotLift, slot, {0, 1, 0});
+            }
         }
     }
 
@@ -2758,8 +2773,10 @@ private:
         } else if (s.roofKind == Style::Flat && s.crown == Style::SetBack) {
             // A glazed storey set back behind a terrace, under a thin roof that overhangs it.
             Block(Both("Roofs"), base + glm::vec3(0, height, 0), along, {width + 0.2f, 0.45f, depth + 0.2f}, s.trim * 0.9f);
-            Block(Both("Glass"), base + glm::vec3(0, height + 0.45f, 0), along, {width - 3.0f, s.floorHeight - 0.4f, depth - 3.0f},
-                  glm::mix(s.wall, Rgb(0x3d4f60), 0.6f));
+            Glazing([&](Mesh& glass) {
+                Block(glass, base + glm::vec3(0, height + 0.45f, 0), along, {width - 3.0f, s.floorHeight - 0.4f, depth - 3.0f},
+                      glm::mix(s.wall, Rgb(0x3d4f60), 0.6f));
+            });
             Block(Both("Roofs"), base + glm::vec3(0, height + 0.05f + s.floorHeight, 0), along, {width - 2.2f, 0.3f, depth - 2.2f}, s.trim);
         } else if (s.roofKind == Style::Flat) {
             Block(Both("Roofs"), base + glm::vec3(0, height, 0), along, {width + 0.2f, 0.5f, depth + 0.2f}, s.trim * 0.9f);
@@ -3341,12 +3358,19 @@ private:
             for (float sd : {1.0f, -1.0f})
                 for (glm::vec3 face : {out * sd, along * sd}) {
                     const glm::vec3 across = glm::normalize(glm::cross(face, glm::vec3(0, 1, 0)));
-                    for (int f = 0; 1.0f + static_cast<float>(f) * 3.9f + 2.8f < height; ++f)
-                        Pane(Both(f % 3 == 0 ? "GlassLit" : "Glass"),
-                             at + face * 11.02f + glm::vec3(0, 1.0f + static_cast<float>(f) * 3.9f, 0), across, face, 20.0f, 2.8f, 0.0f,
-                             pane);
+                    for (int f = 0; 1.0f + static_cast<float>(f) * 3.9f + 2.8f < height; ++f) {
+                        // Its bands of glass are what the tower is from across the town.
+                        auto band = [&](Mesh& glass) {
+                            Pane(glass, at + face * 11.02f + glm::vec3(0, 1.0f + static_cast<float>(f) * 3.9f, 0), across, face, 20.0f,
+                                 2.8f, 0.0f, pane);
+                        };
+                        if (f % 3 == 0)
+                            band(Both("GlassLit"));
+                        else
+                            Glazing(band);
+                    }
                 }
-            Block(Both("Glass"), at + glm::vec3(0, height, 0), along, {17.0f, 6.5f, 17.0f}, crown);
+            Glazing([&](Mesh& glass) { Block(glass, at + glm::vec3(0, height, 0), along, {17.0f, 6.5f, 17.0f}, crown); });
             Block(Both("Roofs"), at + glm::vec3(0, height + 6.5f, 0), along, {18.5f, 0.6f, 18.5f}, Rgb(0xdfe2e4));
             Block(Both("Metal"), at + glm::vec3(0, height + 7.1f, 0), along, {0.5f, 14.0f, 0.5f}, Rgb(0xc9ccd0));
             claim.half = {12.0f, 12.0f};
@@ -3422,8 +3446,21 @@ private:
         Block(solids, foot, x, {width + 0.7f, shaft, width + 0.7f}, stone, true);
         Block(Both("Walls"), foot + up * (belfry - 0.5f), x, {width + 0.4f, 0.5f, width + 0.4f}, trim);
         Block(Both("Walls"), foot + up * (shaft - 0.1f), x, {width + 0.9f, 0.9f, width + 0.9f}, trim);
+        // The shaft's stone is dressed, or close by it is a blank slab: quoins up its corners, a string course
+        // between its stages and a slit window lighting the stair in each stage of every side.
+        const glm::vec4 quoin(glm::vec3(stone) * 1.12f, 1.0f);
+        for (float sx : {-1.0f, 1.0f})
+            for (float sz : {-1.0f, 1.0f})
+                Block(Both("Walls"), foot + x * (sx * half) + z * (sz * half), x, {0.7f, belfry - 0.5f, 0.7f}, quoin);
+        constexpr int kStages = 3;
+        const float stage = (belfry - 0.5f) / kStages;
+        for (int k = 1; k < kStages; ++k)
+            Block(Both("Walls"), foot + up * (stage * static_cast<float>(k)), x, {width + 0.3f, 0.35f, width + 0.3f}, trim);
         for (const glm::vec3& f : {x, -x, z, -z}) {
             const glm::vec3 across = glm::normalize(glm::cross(f, up)), wall = foot + f * half;
+            for (int k = 0; k < kStages; ++k)
+                Pane(Both("Walls"), wall + up * (stage * (static_cast<float>(k) + 0.35f) + (k == 0 ? 1.0f : 0.0f)), across, f, 0.6f,
+                     std::min(2.2f, stage * 0.4f), 0.0f, dark);
             for (float u : {-0.24f, 0.24f})
                 Pane(Both("Walls"), wall + across * (u * width) + up * (belfry + 0.9f), across, f, width * 0.26f, 4.0f, 0.0f, dark);
             // The dial on a square plate of the trim's stone, its hands at ten to two.
