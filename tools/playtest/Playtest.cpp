@@ -1341,7 +1341,11 @@ std::string Playtest::Summary() const {
                                      {"kerbs", drive.kerbs},
                                      {"game_s", std::round(drive.gameSeconds * 100.0) / 100.0},
                                      {"mb", std::round(drive.residentMb * 10.0) / 10.0},
-                                     {"events", drive.events}});
+                                     {"events", drive.events},
+                                     {"timetable_s", nlohmann::ordered_json::array()}});
+        for (const auto& [budget, left] : drive.timetable) {
+            summary["drives"].back()["timetable_s"].push_back({{"budget", budget}, {"left", left}});
+        }
     }
     return summary.dump();
 }

@@ -59,6 +59,9 @@ private:
         double gameSeconds = 0.0;
         double residentMb = 0.0;          ///< the process's resident memory as the drive ended, the allocator's free pages given back
         std::vector<std::string> events;  ///< "Name success +3.0", in the order they ended
+        /// Each stop from the second on as the bus began serving it: its time budget and the time left of it (s;
+        /// negative is late).
+        std::vector<std::pair<double, double>> timetable;
     };
     /// A drive event as it ended: its result and what it did to the passengers' satisfaction.
     struct EventRecord {

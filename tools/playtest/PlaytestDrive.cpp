@@ -303,6 +303,14 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
             watchedEnded = watchedEnded || (watched && ended == *watched);
         });
     }
+    // How early or late each stop is reached: the time left as it read in the frame before serving began (serving
+    // stops the clock, so it reads 0 by the time the route says so).
+    float timeLeft = kept->GetRemainingTimeForCurrentStop();
+    kept->OnServeCurrentStop.Add(counter, [&](const Engine::Ref<BusStop>&) {
+        if (kept->GetCurrentStopID() > 0) {
+            record.timetable.emplace_back(kept->TimeToNextBusStop(), std::round(timeLeft * 10.0) / 10.0);
+        }
+    });
     const double start = Engine::Time::GameTime() - earlier;
     const int frames = static_cast<int>(std::lround(seconds / kFrameSeconds));
     bool pressed = false;
@@ -370,6 +378,7 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
             lastFadeIn = fadeIn;
             kerbs += WheelsRunOffAsphalt(*now->PlayerBus(), offAsphalt, traceFaults);
         }
+        timeLeft = kept->GetRemainingTimeForCurrentStop();
         // Touching a control runs its own frames; a screen that does not offer the sale yet is no failure.
         if (pad.tap.empty() || pressed || !Tap(pad.tap, false)) {
             failure.clear();
@@ -384,6 +393,7 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
     if (resetKeyDown) {
         input.Queue(Engine::KeyEvent{"r", false});
     }
+    kept->OnServeCurrentStop.RemoveAll(counter);
     BusCollisionHandler::OnCollisonNPV().RemoveAll(counter);
     BusCollisionHandler::OnCollisonPedestrian().RemoveAll(counter);
     BusCollisionHandler::OnCollisonEnvironment().RemoveAll(counter);
