@@ -332,6 +332,11 @@ public:
             Reseed(0, static_cast<uint32_t>(i));
             landmarks.push_back(Landmark(plan.landmarks[i], i));
         }
+        for (size_t i = 0; i < plan.landmarks.size(); ++i)
+            if (plan.landmarks[i].kind == "chapel") {
+                Reseed(8, static_cast<uint32_t>(i));
+                ChapelSquare(plan.landmarks[i]);
+            }
         for (size_t r = 0; r < city.roads.size(); ++r)
             for (float side : {1.0f, -1.0f}) {
                 Reseed(1, static_cast<uint32_t>(r * 2 + (side > 0.0f ? 1 : 0)));
@@ -3699,7 +3704,103 @@ private:
             for (int k = -1; k <= 2; ++k)
                 Pane(Both("Walls"), at + out * (sd * 5.0f) + along * (static_cast<float>(k) * 4.4f - 2.2f) + glm::vec3(0, 1.6f, 0), along,
                      out * sd, 1.0f, 4.0f, 0.0f, dark);
-        ClockTower(at - along * 12.5f, along, 5.0f, 16.0f, 14.0f, stone, trim, slate);
+        ClockTower(at - along * kChapelTower, along, 5.0f, 16.0f, 14.0f, stone, trim, slate);
+    }
+    static constexpr float kChapelTower = 12.5f;  ///< m along a chapel's nave from its middle to its tower's
+
+    /// The square before a chapel's tower, where its street front opens to it: flags of pale stone in a darker frame,
+    /// laid from the tower's foot out towards the streets about as far as it keeps clear of their pavements and of
+    /// what is built, a stone cross on its steps in the middle, flower beds either side of the way to the door,
+    /// benches round it looking in, a lamp at each corner and a lime behind each bench row's end. What it takes is
+    /// kept off the houses, so that the street front opens onto it. The chapel's tower stands `kChapelTower` m back
+    /// along its nave from `at`, the square beyond it.
+    void ChapelSquare(const PlanLandmark& landmark) {
+        const float h = glm::radians(landmark.heading);
+        const glm::vec3 along(std::cos(h), 0.0f, std::sin(h)), out = Left(along), at(landmark.at.x, 0.0f, landmark.at.y);
+        constexpr float kFrom = kChapelTower + 2.5f, kDeep = 20.0f, kHalf = 12.0f, kFlag = 2.0f, kLift = 0.04f;
+        // A point of the square, `u` m out beyond the tower's face and `v` m to its side.
+        auto point = [&](float u, float v) { return at - along * (kFrom + u) + out * v; };
+        const Footprint whole{{point(kDeep * 0.5f, 0.0f).x, point(kDeep * 0.5f, 0.0f).z}, {along.x, along.z}, {kDeep * 0.5f, kHalf}};
+        auto builtOn = [&](glm::vec2 p) {
+            const Footprint flag{p, {along.x, along.z}, {kFlag * 0.45f, kFlag * 0.45f}};
+            return std::ranges::any_of(plots, [&](const Footprint& plot) {
+                return glm::distance(plot.centre, landmark.at) > 25.0f && plot.Overlaps(flag);
+            });
+        };
+        const glm::vec4 flags = Rgb(0xc2b8a6), frame = Rgb(0x978d7d);
+        const int rows = static_cast<int>(kDeep / kFlag), columns = static_cast<int>(2.0f * kHalf / kFlag);
+        auto laid = [&](int i, int k) {
+            if (i < 0 || k < 0 || i >= rows || k >= columns)
+                return false;
+            const glm::vec3 p = point((static_cast<float>(i) + 0.5f) * kFlag, (static_cast<float>(k) + 0.5f) * kFlag - kHalf);
+            return StreetClearance(p) > 0.3f && !InWater(plan, {p.x, p.z}) && !builtOn({p.x, p.z});
+        };
+        for (int i = 0; i < rows; ++i)
+            for (int k = 0; k < columns; ++k) {
+                if (!laid(i, k))
+                    continue;
+                const float u = static_cast<float>(i) * kFlag, v = static_cast<float>(k) * kFlag - kHalf;
+                // The flags' own shades differ a little, and the frame is of darker stone where the square ends.
+                const bool edge = !laid(i - 1, k) || !laid(i + 1, k) || !laid(i, k - 1) || !laid(i, k + 1);
+                const glm::vec4 stone = edge ? frame : flags * (0.95f + 0.08f * Hash01(i * 31 + k, static_cast<int>(landmark.at.x)));
+                const glm::vec3 lift(0.0f, kLift, 0.0f);
+                Quad(Near("Stone"), point(u, v) + lift, point(u + kFlag, v) + lift, point(u + kFlag, v + kFlag) + lift,
+                     point(u, v + kFlag) + lift, stone, {0, 1, 0});
+            }
+        plots.push_back(whole);
+        // The cross on three steps in the middle, made of what casts shadows.
+        const glm::vec3 cross = point(kDeep * 0.55f, 0.0f) + glm::vec3(0.0f, kLift, 0.0f);
+        if (laid(static_cast<int>(kDeep * 0.55f / kFlag), columns / 2)) {
+            Anchor hold(*this, cross);
+            const glm::vec4 stone = Rgb(0xb3aa98);
+            for (int step = 0; step < 3; ++step) {
+                const float side = 3.0f - 0.8f * static_cast<float>(step);
+                Block(Both("Walls"), cross + glm::vec3(0.0f, 0.28f * static_cast<float>(step), 0.0f), along, {side, 0.28f, side},
+                      stone * (0.9f + 0.05f * static_cast<float>(step)));
+            }
+            Block(Both("Walls"), cross + glm::vec3(0.0f, 0.84f, 0.0f), along, {0.45f, 3.4f, 0.45f}, stone);
+            Block(Both("Walls"), cross + glm::vec3(0.0f, 3.2f, 0.0f), out, {1.5f, 0.38f, 0.4f}, stone);
+            Block(solids, cross, along, {3.0f, 4.2f, 3.0f}, stone, true);
+            Occupy(cross, {2.0f, 0.9f});
+        }
+        // Beds of flowers either side of the way to the door, benches on both sides looking in, lamps at the
+        // corners with their arms over the flags, and limes behind the benches' ends.
+        for (float sv : {-1.0f, 1.0f}) {
+            const glm::vec3 bed = point(2.6f, sv * 3.4f);
+            if (StreetClearance(bed) > 2.0f)
+                FlowerBed(bed, along, {2.8f, 1.8f}, kLift, static_cast<int>(landmark.at.x) + static_cast<int>(sv));
+            for (float u : {6.0f, 14.0f})
+                if (StreetClearance(point(u, sv * (kHalf - 2.0f))) > 1.2f)
+                    Bench(point(u, sv * (kHalf - 2.0f)), along, -out * sv, u > 10.0f, kLift);
+            for (float u : {1.0f, kDeep - 1.5f}) {
+                const glm::vec3 foot = point(u, sv * (kHalf - 0.8f));
+                if (StreetClearance(foot) > 0.8f && Clear(foot, kLampReach))
+                    Lamp(foot, -out * sv);
+            }
+            const glm::vec3 lime = point(kDeep - 4.5f, sv * (kHalf - 0.6f));
+            if (StreetClearance(lime) > 1.5f)
+                Tree(lime, 1.1f, TreeKind::Broadleaf, kLift);
+        }
+    }
+
+    /// A bed of flowers of `size` (along `along`, across) on `centre` at `ground` m: dark earth in a low stone rim,
+    /// and clumps of red, yellow, white and purple flowers in it, each of a tinted hedge's leaves.
+    void FlowerBed(glm::vec3 centre, glm::vec3 along, glm::vec2 size, float ground, int seed) {
+        static const uint32_t blooms[] = {0xc8463c, 0xe0b43a, 0xe8e2d6, 0x8a4f9e, 0xd86a8a};
+        Anchor hold(*this, centre);
+        const glm::vec3 foot = centre + glm::vec3(0.0f, ground, 0.0f), across = Left(along);
+        Block(Near("Stone"), foot, along, {size.x + 0.3f, 0.16f, size.y + 0.3f}, Rgb(0x9d9484));
+        Block(Near("Stone"), foot + glm::vec3(0.0f, 0.02f, 0.0f), along, {size.x, 0.16f, size.y}, Rgb(0x4a3a2c));
+        const int clumps = std::max(2, static_cast<int>(size.x / 0.9f));
+        for (int k = 0; k < clumps; ++k) {
+            const float u = (static_cast<float>(k) + 0.5f) / static_cast<float>(clumps) - 0.5f;
+            const glm::vec4 bloom = Rgb(blooms[static_cast<size_t>(Hash01(seed, k) * 4.999f)]);
+            for (float sv : {-0.22f, 0.22f})
+                Hedge(Near("Hedge"), facades, foot + along * (u * size.x) + across * (sv * size.y) + glm::vec3(0.0f, 0.18f, 0.0f), along,
+                      {size.x / static_cast<float>(clumps) * 0.85f, 0.32f + 0.12f * Hash01(seed + 7, k), size.y * 0.4f},
+                      sv > 0.0f ? bloom : bloom * 0.9f);
+        }
+        Occupy(centre, {std::max(size.x, size.y) * 0.5f + 0.2f, 0.0f});
     }
 
     /// Linden's university: a long hall of pale stone of four tall storeys under a slate roof, and over its door in
