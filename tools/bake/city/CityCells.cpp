@@ -3723,9 +3723,8 @@ private:
         const Footprint whole{{point(kDeep * 0.5f, 0.0f).x, point(kDeep * 0.5f, 0.0f).z}, {along.x, along.z}, {kDeep * 0.5f, kHalf}};
         auto builtOn = [&](glm::vec2 p) {
             const Footprint flag{p, {along.x, along.z}, {kFlag * 0.45f, kFlag * 0.45f}};
-            return std::ranges::any_of(plots, [&](const Footprint& plot) {
-                return glm::distance(plot.centre, landmark.at) > 25.0f && plot.Overlaps(flag);
-            });
+            return std::ranges::any_of(
+                plots, [&](const Footprint& plot) { return glm::distance(plot.centre, landmark.at) > 25.0f && plot.Overlaps(flag); });
         };
         const glm::vec4 flags = Rgb(0xc2b8a6), frame = Rgb(0x978d7d);
         const int rows = static_cast<int>(kDeep / kFlag), columns = static_cast<int>(2.0f * kHalf / kFlag);
