@@ -3717,40 +3717,51 @@ private:
     void ChapelSquare(const PlanLandmark& landmark) {
         const float h = glm::radians(landmark.heading);
         const glm::vec3 along(std::cos(h), 0.0f, std::sin(h)), out = Left(along), at(landmark.at.x, 0.0f, landmark.at.y);
-        constexpr float kFrom = kChapelTower + 2.5f, kDeep = 20.0f, kHalf = 12.0f, kFlag = 2.0f, kLift = 0.04f;
-        // A point of the square, `u` m out beyond the tower's face and `v` m to its side.
+        constexpr float kFrom = kChapelTower + 2.5f, kDeep = 24.0f, kHalf = 14.0f, kFlag = 2.0f, kLift = 0.04f;
+        // The walk round the nave: its half width, and how far back beyond the tower's face it runs (to past the
+        // nave's far end), m.
+        constexpr float kWalk = 8.0f, kBack = -2.0f * kChapelTower - 3.0f;
+        // A point of the square, `u` m out beyond the tower's face (below 0 beside the nave) and `v` m to its side.
         auto point = [&](float u, float v) { return at - along * (kFrom + u) + out * v; };
-        const Footprint whole{{point(kDeep * 0.5f, 0.0f).x, point(kDeep * 0.5f, 0.0f).z}, {along.x, along.z}, {kDeep * 0.5f, kHalf}};
-        auto builtOn = [&](glm::vec2 p) {
-            const Footprint flag{p, {along.x, along.z}, {kFlag * 0.45f, kFlag * 0.45f}};
-            return std::ranges::any_of(plots, [&](const Footprint& plot) {
-                return glm::distance(plot.centre, landmark.at) > 25.0f && plot.Overlaps(flag);
-            });
+        const int rows = static_cast<int>((kDeep - kBack) / kFlag), columns = static_cast<int>(2.0f * kHalf / kFlag);
+        auto middleOf = [&](int i, int k) {
+            return glm::vec2(kBack + (static_cast<float>(i) + 0.5f) * kFlag, (static_cast<float>(k) + 0.5f) * kFlag - kHalf);
         };
-        const glm::vec4 flags = Rgb(0xc2b8a6), frame = Rgb(0x978d7d);
-        const int rows = static_cast<int>(kDeep / kFlag), columns = static_cast<int>(2.0f * kHalf / kFlag);
-        auto laid = [&](int i, int k) {
-            if (i < 0 || k < 0 || i >= rows || k >= columns)
-                return false;
-            const glm::vec3 p = point((static_cast<float>(i) + 0.5f) * kFlag, (static_cast<float>(k) + 0.5f) * kFlag - kHalf);
-            return StreetClearance(p) > 0.3f && !InWater(plan, {p.x, p.z}) && !builtOn({p.x, p.z});
-        };
+        // Which flags are laid: clear of the streets' pavements, the water and what is built about.
+        std::vector<bool> laid(static_cast<size_t>(rows * columns), false);
         for (int i = 0; i < rows; ++i)
             for (int k = 0; k < columns; ++k) {
-                if (!laid(i, k))
+                const glm::vec2 m = middleOf(i, k);
+                if (m.x < 0.0f && std::abs(m.y) > kWalk)
                     continue;
-                const float u = static_cast<float>(i) * kFlag, v = static_cast<float>(k) * kFlag - kHalf;
-                // The flags' own shades differ a little, and the frame is of darker stone where the square ends.
-                const bool edge = !laid(i - 1, k) || !laid(i + 1, k) || !laid(i, k - 1) || !laid(i, k + 1);
-                const glm::vec4 stone = edge ? frame : flags * (0.95f + 0.08f * Hash01(i * 31 + k, static_cast<int>(landmark.at.x)));
-                const glm::vec3 lift(0.0f, kLift, 0.0f);
+                const glm::vec3 p = point(m.x, m.y);
+                const Footprint flag{{p.x, p.z}, {along.x, along.z}, {kFlag * 0.45f, kFlag * 0.45f}};
+                const bool built = std::ranges::any_of(
+                    plots, [&](const Footprint& plot) { return glm::distance(plot.centre, landmark.at) > 30.0f && plot.Overlaps(flag); });
+                laid[static_cast<size_t>(i * columns + k)] = StreetClearance(p) > 0.3f && !InWater(plan, {p.x, p.z}) && !built;
+            }
+        auto isLaid = [&](int i, int k) {
+            return i >= 0 && k >= 0 && i < rows && k < columns && laid[static_cast<size_t>(i * columns + k)];
+        };
+        auto laidUnder = [&](float u, float v) {
+            return isLaid(static_cast<int>(std::floor((u - kBack) / kFlag)), static_cast<int>(std::floor((v + kHalf) / kFlag)));
+        };
+        const glm::vec4 flags = Rgb(0xc2b8a6), frame = Rgb(0x978d7d);
+        const glm::vec3 lift(0.0f, kLift, 0.0f);
+        for (int i = 0; i < rows; ++i)
+            for (int k = 0; k < columns; ++k) {
+                if (!isLaid(i, k))
+                    continue;
+                const float u = kBack + static_cast<float>(i) * kFlag, v = static_cast<float>(k) * kFlag - kHalf;
+                // The flags' own shades differ a little, and the frame is of darker stone where the paving ends.
+                const bool edge = !isLaid(i - 1, k) || !isLaid(i + 1, k) || !isLaid(i, k - 1) || !isLaid(i, k + 1);
+                const glm::vec4 stone = edge ? frame : flags * (0.93f + 0.1f * Hash01(i * 31 + k, static_cast<int>(landmark.at.x)));
                 Quad(Near("Stone"), point(u, v) + lift, point(u + kFlag, v) + lift, point(u + kFlag, v + kFlag) + lift,
                      point(u, v + kFlag) + lift, stone, {0, 1, 0});
             }
-        plots.push_back(whole);
         // The cross on three steps in the middle, made of what casts shadows.
-        const glm::vec3 cross = point(kDeep * 0.55f, 0.0f) + glm::vec3(0.0f, kLift, 0.0f);
-        if (laid(static_cast<int>(kDeep * 0.55f / kFlag), columns / 2)) {
+        const glm::vec3 cross = point(kDeep * 0.5f, 0.0f) + lift;
+        if (laidUnder(kDeep * 0.5f, 0.0f)) {
             Anchor hold(*this, cross);
             const glm::vec4 stone = Rgb(0xb3aa98);
             for (int step = 0; step < 3; ++step) {
@@ -3764,23 +3775,26 @@ private:
             Occupy(cross, {2.0f, 0.9f});
         }
         // Beds of flowers either side of the way to the door, benches on both sides looking in, lamps at the
-        // corners with their arms over the flags, and limes behind the benches' ends.
+        // square's corners and by the nave, their arms over the flags, and limes along the sides.
         for (float sv : {-1.0f, 1.0f}) {
-            const glm::vec3 bed = point(2.6f, sv * 3.4f);
-            if (StreetClearance(bed) > 2.0f)
-                FlowerBed(bed, along, {2.8f, 1.8f}, kLift, static_cast<int>(landmark.at.x) + static_cast<int>(sv));
-            for (float u : {6.0f, 14.0f})
-                if (StreetClearance(point(u, sv * (kHalf - 2.0f))) > 1.2f)
-                    Bench(point(u, sv * (kHalf - 2.0f)), along, -out * sv, u > 10.0f, kLift);
-            for (float u : {1.0f, kDeep - 1.5f}) {
-                const glm::vec3 foot = point(u, sv * (kHalf - 0.8f));
-                if (StreetClearance(foot) > 0.8f && Clear(foot, kLampReach))
-                    Lamp(foot, -out * sv);
-            }
-            const glm::vec3 lime = point(kDeep - 4.5f, sv * (kHalf - 0.6f));
-            if (StreetClearance(lime) > 1.5f)
-                Tree(lime, 1.1f, TreeKind::Broadleaf, kLift);
+            if (laidUnder(2.6f, sv * 3.4f))
+                FlowerBed(point(2.6f, sv * 3.4f), along, {2.8f, 1.8f}, kLift, static_cast<int>(landmark.at.x) + static_cast<int>(sv));
+            for (float u : {7.0f, 16.0f})
+                if (laidUnder(u, sv * (kHalf - 2.5f)))
+                    Bench(point(u, sv * (kHalf - 2.5f)), along, -out * sv, u > 10.0f, kLift);
+            for (const auto& [u, v] :
+                 {std::pair{1.0f, kHalf - 1.0f}, std::pair{kDeep - 1.5f, kHalf - 1.0f}, std::pair{-12.0f, kWalk - 1.0f}})
+                if (laidUnder(u, sv * v) && Clear(point(u, sv * v), kLampReach))
+                    Lamp(point(u, sv * v), -out * sv);
+            for (const auto& [u, v] :
+                 {std::pair{kDeep - 5.0f, kHalf - 0.8f}, std::pair{-6.0f, kWalk + 1.5f}, std::pair{-20.0f, kWalk + 1.5f}})
+                if (laidUnder(u, sv * std::min(v, kWalk - 0.5f)))
+                    Tree(point(u, sv * v), 1.05f, TreeKind::Broadleaf, kLift);
         }
+        // What the square and the walk take is kept off the houses, so that the street front opens onto them.
+        const glm::vec3 square = point(kDeep * 0.5f, 0.0f), walk = point(kBack * 0.5f, 0.0f);
+        plots.push_back({{square.x, square.z}, {along.x, along.z}, {kDeep * 0.5f, kHalf}});
+        plots.push_back({{walk.x, walk.z}, {along.x, along.z}, {-kBack * 0.5f, kWalk + 2.0f}});
     }
 
     /// A bed of flowers of `size` (along `along`, across) on `centre` at `ground` m: dark earth in a low stone rim,
@@ -3795,10 +3809,12 @@ private:
         for (int k = 0; k < clumps; ++k) {
             const float u = (static_cast<float>(k) + 0.5f) / static_cast<float>(clumps) - 0.5f;
             const glm::vec4 bloom = Rgb(blooms[static_cast<size_t>(Hash01(seed, k) * 4.999f)]);
-            for (float sv : {-0.22f, 0.22f})
-                Hedge(Near("Hedge"), facades, foot + along * (u * size.x) + across * (sv * size.y) + glm::vec3(0.0f, 0.18f, 0.0f), along,
-                      {size.x / static_cast<float>(clumps) * 0.85f, 0.32f + 0.12f * Hash01(seed + 7, k), size.y * 0.4f},
-                      sv > 0.0f ? bloom : bloom * 0.9f);
+            // A green clump, its flowers on top.
+            const glm::vec3 clump = foot + along * (u * size.x) + across * ((Hash01(seed + 3, k) - 0.5f) * size.y * 0.3f);
+            Hedge(Near("Hedge"), facades, clump + glm::vec3(0.0f, 0.18f, 0.0f), along,
+                  {size.x / static_cast<float>(clumps) * 0.9f, 0.22f, size.y * 0.8f}, Rgb(0x4f7a3a));
+            Hedge(Near("Hedge"), facades, clump + glm::vec3(0.0f, 0.4f, 0.0f), along,
+                  {size.x / static_cast<float>(clumps) * 0.6f, 0.1f + 0.06f * Hash01(seed + 7, k), size.y * 0.55f}, bloom);
         }
         Occupy(centre, {std::max(size.x, size.y) * 0.5f + 0.2f, 0.0f});
     }
