@@ -1659,8 +1659,10 @@ private:
         if (!harbour) {
             // The old town's fish quay has no cranes' rails nor cargo, but its fish boxes, barrels, nets, benches and
             // a kiosk, and small boats at its edge, as the harbour's quays do.
-            if (KindAt((a + b) * 0.5f + outward * 10.0f) == District::OldTown)
+            if (KindAt((a + b) * 0.5f + outward * 10.0f) == District::OldTown) {
+                FishQuayApron(a, b, outward, edge);
                 QuayClutter(a, b, outward, edge);
+            }
             return;
         }
         // Behind the quay's raised edge the yard lies on the harbour's slabs: the cranes' rails, painted lines, lamps
@@ -1791,14 +1793,121 @@ private:
                 glm::vec3 at = a + d * (s + 4.0f * hash(2)) + outward * (from + deep * hash(1)) + top;
                 // The largest piece reaches some 4 m from where it stands.
                 const float room = StreetClearance(at);
-                if (room < 4.5f || NearLandmark(at, 16.0f))
+                if (room < 4.5f || NearLandmark(at, 16.0f) || !Clear(at, {2.5f, 0.0f}))
                     continue;
                 Anchor hold(*this, at);
+                Occupy(at, {2.5f, 0.0f});
                 QuayPiece(at, d, outward, edge * 977 + static_cast<int>(s + from * 10.0f), hash(3),
                           !kiosk && room > 6.0f && s > length * 0.3f);
                 kiosk = kiosk || (room > 6.0f && s > length * 0.3f);
             }
         MooredBoats(a, b, outward, edge);
+    }
+
+    /// The old town's fish quay behind its paved edge, out to the street: the open ground between the edge and the
+    /// street's own apron laid in setts as well, so that the quay reads as one working yard up to the street; and on
+    /// it, as deep as it is, fishermen's tarred sheds with their doors to the water, the fish trade's vans parked
+    /// along the edge, stacks of crates, and a row of bollards along the street's side that keeps the vans off the
+    /// pavement.
+    void FishQuayApron(glm::vec3 a, glm::vec3 b, glm::vec3 outward, int edge) {
+        const float length = glm::length(b - a);
+        const glm::vec3 d = (b - a) / length;
+        constexpr float kStep = 2.0f, kEdge = 6.0f, kMost = 45.0f;
+        const float apron = PavingWidth(District::OldTown);
+        // m out from the quay's edge to where the setts end at `s` m along it: at the street's apron, a junction's
+        // corner, what is built, or the water.
+        auto open = [&](glm::vec3 p) {
+            if (FromKerb(p) < apron || InWater(plan, {p.x, p.z}) || OnAPlot(Footprint{{p.x, p.z}, {d.x, d.z}, {0.3f, 0.3f}}))
+                return false;
+            for (size_t j = 0; j < plan.junctions.size(); ++j)
+                if (glm::distance(plan.junctions[j].at, glm::vec2(p.x, p.z)) < city.junctionEdges[j] + apron)
+                    return false;
+            return true;
+        };
+        auto reach = [&](float s) {
+            const glm::vec3 from = a + d * s;
+            float w = kEdge;
+            while (w < kMost && open(from + outward * (w + 0.5f)))
+                w += 0.5f;
+            // Then to within a few centimetres of where it ends, so that the setts meet the street's own.
+            float lo = w, hi = w + 0.5f;
+            for (int k = 0; k < 5 && w < kMost; ++k)
+                (open(from + outward * ((lo + hi) * 0.5f)) ? lo : hi) = (lo + hi) * 0.5f;
+            return lo;
+        };
+        std::vector<float> depth;
+        for (float s = 0.0f; s <= length + 1e-3f; s += kStep)
+            depth.push_back(reach(std::min(s, length)));
+        const glm::vec3 level(0.0f, kKerbHeight - 0.004f, 0.0f);
+        const glm::vec4 setts = SettsTint() * 1.12f, far = PavingOf(District::OldTown);
+        for (size_t i = 0; i + 1 < depth.size(); ++i) {
+            if (depth[i] < kEdge + 0.3f && depth[i + 1] < kEdge + 0.3f)
+                continue;
+            const float s0 = static_cast<float>(i) * kStep, s1 = std::min(s0 + kStep, length);
+            const glm::vec3 p0 = a + d * s0 + level, p1 = a + d * s1 + level;
+            const std::array<glm::vec3, 4> piece = {p0 + outward * kEdge, p1 + outward * kEdge,
+                                                    p1 + outward * std::max(depth[i + 1], kEdge), p0 + outward * std::max(depth[i], kEdge)};
+            Quad(Near("Cobbles"), piece[0], piece[1], piece[2], piece[3], setts, {0, 1, 0});
+            Quad(Far("Stone"), piece[0], piece[1], piece[2], piece[3], far, {0, 1, 0});
+        }
+        auto deepAt = [&](float s) { return depth[std::min(depth.size() - 1, static_cast<size_t>(std::lround(s / kStep)))] - kEdge; };
+        const glm::vec3 top(0.0f, kKerbHeight, 0.0f);
+        for (float s = 8.0f; s < length - 8.0f; s += 13.0f) {
+            const float pick = Hash01(edge * 613 + static_cast<int>(s), 3),
+                        room = std::min({deepAt(s - 3.0f), deepAt(s), deepAt(s + 3.0f)});
+            const glm::vec3 along = a + d * (s + 3.0f * (Hash01(edge, static_cast<int>(s)) - 0.5f)) + top;
+            if (room >= 11.0f && pick < 0.4f) {
+                const glm::vec3 shed = along + outward * (kEdge + 4.0f);
+                if (Clear(shed, {3.4f, 3.4f})) {
+                    Anchor hold(*this, shed);
+                    Occupy(shed, {3.4f, 3.4f});
+                    FishermansShed(shed, d, outward, edge * 7 + static_cast<int>(s));
+                    Block(solids, shed, d, {4.6f, 3.6f, 3.4f}, glm::vec4(1.0f), true);
+                }
+            } else if (room >= 4.5f && pick < 0.8f) {
+                const glm::vec3 van = along + outward * (kEdge + 1.8f);
+                if (Clear(van, {2.6f, 2.6f})) {
+                    Occupy(van, {2.6f, 2.6f});
+                    ParkedVan(van, pick < 0.6f ? d : -d, edge * 11 + static_cast<int>(s));
+                }
+            } else if (room >= 2.5f && Clear(along + outward * (kEdge + 1.4f), {1.5f, 0.0f})) {
+                Anchor hold(*this, along + outward * (kEdge + 1.4f));
+                Occupy(along + outward * (kEdge + 1.4f), {1.5f, 0.0f});
+                CrateStack(along + outward * (kEdge + 1.4f), d, edge * 31 + static_cast<int>(s));
+            }
+        }
+        // The bollards along the street's side of the setts, half a metre in from where they meet the street's.
+        for (float s = 3.0f; s < length - 3.0f; s += 4.0f) {
+            if (deepAt(s) < 1.5f)
+                continue;
+            const glm::vec3 post = a + d * s + outward * (kEdge + deepAt(s) - 0.5f) + top;
+            if (!Clear(post, {0.2f, 0.0f}))
+                continue;
+            Anchor hold(*this, post);
+            Occupy(post, {0.2f, 0.0f});
+            Mesh bollard = Revolve(std::vector<glm::vec2>{{0.11f, 0.0f}, {0.1f, 0.8f}, {0.13f, 0.84f}, {0.0f, 0.95f}}, 6);
+            bollard.Colour(Rgb(0x2a2d31));
+            Near("Metal").Append(bollard, glm::translate(glm::mat4(1.0f), post));
+        }
+    }
+
+    /// A small van parked on `at` (the middle of its footprint, on the ground), its nose along `along`: a box body in
+    /// one of the traders' colours on dark wheels, with a lower cab whose windscreen and side windows are dark glass.
+    void ParkedVan(glm::vec3 at, glm::vec3 along, int seed) {
+        static const uint32_t paints[] = {0xe8e6df, 0x2f6f9e, 0xc23b3b, 0x3f6a4a, 0xe0b43a, 0xe8e6df};
+        const glm::vec4 paint = Rgb(paints[static_cast<size_t>(Hash01(seed, 1) * 5.999f)]), dark = Rgb(0x1c1f23), glass = Rgb(0x2e3a44);
+        const glm::vec3 across = Left(along), up(0.0f, 1.0f, 0.0f);
+        Anchor hold(*this, at);
+        Block(Near("Props"), at + up * 0.42f - along * 0.55f, along, {3.3f, 1.85f, 1.92f}, paint);
+        Block(Near("Props"), at + up * 0.42f + along * 1.7f, along, {1.2f, 1.3f, 1.88f}, paint * 0.96f);
+        Block(Near("Props"), at + up * 0.42f + along * 2.4f, along, {0.2f, 0.5f, 1.86f}, dark);  // the grille and bumper
+        Block(Near("Glass"), at + up * 1.25f + along * 2.31f, along, {0.04f, 0.42f, 1.6f}, glass);
+        for (float sd : {-1.0f, 1.0f}) {
+            Block(Near("Glass"), at + up * 1.25f + along * 1.75f + across * (sd * 0.95f), along, {0.8f, 0.42f, 0.03f}, glass);
+            for (float u : {-1.45f, 1.65f})
+                Block(Near("Metal"), at + along * u + across * (sd * 0.82f), along, {0.64f, 0.64f, 0.24f}, dark);
+        }
+        Block(solids, at, along, {4.8f, 2.3f, 1.95f}, glm::vec4(1.0f), true);
     }
 
     /// One piece of the quay's clutter at `at`, picked by `pick` (0 to 1), or the quay's kiosk when `kiosk`.
