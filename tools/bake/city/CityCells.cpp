@@ -2456,7 +2456,9 @@ private:
     void Parkland(const PlanDistrict& district) {
         ParkPaths(district);
         ParkLawns(district);
+        ParkBeds(district);
         ParkTrees(district);
+        ParkCopses(district);
     }
 
     /// m over the ground of the park's lawns and its paths: far enough apart that the depth buffer, a few hundred
@@ -2646,6 +2648,69 @@ private:
                     const float a = Uniform(0.0f, 6.28f);
                     ParkTree(at + glm::vec2(std::cos(a), std::sin(a)) * Uniform(2.8f, 3.6f), scale * Uniform(0.55f, 0.8f), own, false);
                 }
+            }
+    }
+
+    /// Copses on the park's open lawns within sight of its streets, so that no lawn lies flat and bare across a
+    /// view: a few trees of one kind close together, the biggest in the middle, on a jittered grid where the
+    /// groves leave the lawn open.
+    void ParkCopses(const PlanDistrict& district) {
+        constexpr float kStep = 24.0f;
+        for (float x = district.min.x + kStep * 0.5f; x < district.max.x; x += kStep)
+            for (float z = district.min.y + kStep * 0.5f; z < district.max.y; z += kStep) {
+                Reseed(9, static_cast<uint32_t>(std::lround(x)) * 4096u + static_cast<uint32_t>(std::lround(z)));
+                const glm::vec2 at(x + Uniform(-7.0f, 7.0f), z + Uniform(-7.0f, 7.0f));
+                if (ParkStand(at) > 0.45f || !StreetWithin(at, 60.0f) || StreetWithin(at, 11.0f) || !Chance(0.85f))
+                    continue;
+                const TreeKind kind = ParkKind(at + glm::vec2(40.0f, 17.0f));
+                const int trees = 4 + static_cast<int>(Uniform(0.0f, 4.99f));
+                for (int k = 0; k < trees; ++k) {
+                    const float a = Uniform(0.0f, 6.28f), r = k == 0 ? 0.0f : Uniform(2.8f, 6.0f);
+                    ParkTree(at + glm::vec2(std::cos(a), std::sin(a)) * r, k == 0 ? Uniform(1.2f, 1.5f) : Uniform(0.7f, 1.1f), kind,
+                             Chance(0.2f));
+                }
+            }
+    }
+
+    /// Flower beds on the park's open lawns by its streets, each with a gravel path out to the nearest pavement and
+    /// a bench beside it looking at it; laid before the trees, which keep off them.
+    void ParkBeds(const PlanDistrict& district) {
+        constexpr float kStep = 40.0f;
+        const glm::vec4 gravel = Rgb(0xb9a888), edge = Rgb(0x9c8e72);
+        for (float x = district.min.x + kStep * 0.5f; x < district.max.x; x += kStep)
+            for (float z = district.min.y + kStep * 0.5f; z < district.max.y; z += kStep) {
+                Reseed(10, static_cast<uint32_t>(std::lround(x)) * 4096u + static_cast<uint32_t>(std::lround(z)));
+                const glm::vec2 at(x + Uniform(-10.0f, 10.0f), z + Uniform(-10.0f, 10.0f));
+                if (ParkStand(at) > 0.5f || !StreetWithin(at, 32.0f) || StreetWithin(at, 12.0f) || !Chance(0.8f))
+                    continue;
+                // The way to the nearest street, square to it.
+                glm::vec2 kerb(0.0f);
+                float best = 1e9f, half = 0.0f;
+                for (const auto& road : city.roads)
+                    for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+                        const glm::vec2 a(road.centre[i].x, road.centre[i].z),
+                            ab = glm::vec2(road.centre[i + 1].x, road.centre[i + 1].z) - a;
+                        const glm::vec2 q = a + ab * std::clamp(glm::dot(at - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+                        if (glm::distance(at, q) < best)
+                            best = glm::distance(at, q), kerb = q, half = road.width * 0.5f;
+                    }
+                const glm::vec2 towards = glm::normalize(kerb - at), across(-towards.y, towards.x);
+                const Footprint bed{at, across, {2.6f, 1.6f}};
+                if (!Free(bed, city.roads.size()) || std::ranges::any_of(parkPaths, [&](const Footprint& p) { return p.Overlaps(bed); }))
+                    continue;
+                const glm::vec3 foot(at.x, GroundHeight(at.x, at.y), at.y);
+                FlowerBed(foot, {across.x, 0.0f, across.y}, {4.2f, 2.2f}, kLawnLift, static_cast<int>(x * 7.0f + z));
+                parkPaths.push_back(bed);
+                std::vector<glm::vec2> path;
+                for (float s = 2.0f; s < best - half - 1.0f; s += 4.0f)
+                    path.push_back(at + towards * s);
+                path.push_back(kerb - towards * (half + kSidewalkWidth - 0.3f));
+                if (path.size() >= 2)
+                    PathRibbon(path, false, 1.0f, gravel, edge, false);
+                const glm::vec2 seat = at - towards * 2.6f;
+                Bench(glm::vec3(seat.x, 0.0f, seat.y), {across.x, 0.0f, across.y}, {towards.x, 0.0f, towards.y}, Chance(0.5f),
+                      GroundHeight(seat.x, seat.y) + kLawnLift);
+                parkPaths.push_back({seat, across, {1.2f, 0.8f}});
             }
     }
 
