@@ -836,21 +836,44 @@ private:
     /// that the drivers who give way see where it goes.
     /// At the lights they carry the kerb-side edge of each way straight across, so that the broad middle of a big
     /// junction does not lie bare.
+    /// Where two of a junction's roads part at a narrow angle, the junction is widened for the buses that turn
+    /// between them (`JunctionEdges`), and the nose between the two lies well back from the turning lanes: dashed
+    /// lines carry the edge of each turn round the nose on its side, so that the broad asphalt there is not bare.
     void GuideLines(size_t j) {
         const auto& connector = city.network.GetConnector(static_cast<int32_t>(j));
         const bool lights = plan.junctions[j].kind == JunctionKind::Lights;
-        if (!connector.HasPriorityRoads() && !lights)
-            return;
+        const int count = connector.RoadCount();
+        // Whether the roads in two neighbouring slots part at a narrow angle, as the junction was widened for: by the
+        // ways they set out in from its middle, as the plan lays them, towards their first bends. Slots are in
+        // counter-clockwise order.
+        auto heading = [&](int slot) {
+            const PlanRoad& road = plan.roads[static_cast<size_t>(connector.connectedRoadIds[static_cast<size_t>(slot)])];
+            const bool start = connector.connectedRoadEnds[static_cast<size_t>(slot)] == Taviq::Kelvor::ERIRoadEnd::Start;
+            const glm::vec2 towards = road.via.empty() ? plan.junctions[static_cast<size_t>(start ? road.to : road.from)].at
+                                      : start          ? road.via.front()
+                                                       : road.via.back();
+            return std::atan2(towards.y - plan.junctions[j].at.y, towards.x - plan.junctions[j].at.x);
+        };
+        const bool widened = city.junctionEdges[j] > kJunctionEdge + 0.5f && plan.junctions[j].kind != JunctionKind::Roundabout;
+        auto fork = [&](int a, int b) {
+            if (!widened || count < 3 || PositiveModulo(b - a, count) != 1)
+                return false;
+            float sector = heading(b) - heading(a);
+            while (sector <= 0.0f)
+                sector += glm::two_pi<float>();
+            return sector < kNarrowFork;
+        };
         const glm::vec4 white = Rgb(0xe8e6df);
-        for (int from = 0; from < connector.RoadCount(); ++from) {
-            for (int to = 0; to < connector.RoadCount(); ++to) {
+        for (int from = 0; from < count; ++from) {
+            for (int to = 0; to < count; ++to) {
                 if (from == to)
                     continue;
                 const bool priority = connector.HasPriorityRoads() && connector.priorities[static_cast<size_t>(from)] &&
                                       connector.priorities[static_cast<size_t>(to)];
-                const bool straight =
-                    lights && connector.RoadCount() >= 3 && connector.GetTurnDirection(from, to) == ERITurnDirection::Straight;
-                if (!priority && !straight)
+                const bool straight = lights && count >= 3 && connector.GetTurnDirection(from, to) == ERITurnDirection::Straight;
+                // Into the next road counter-clockwise the nose lies on the turn's right, into the one before on its left.
+                const bool noseRight = fork(from, to), noseLeft = fork(to, from);
+                if (!priority && !straight && !noseRight && !noseLeft)
                     continue;
                 for (const auto& lane : connector.Cell(from, to)) {
                     if (!lane.spline || lane.spline->ControlPoints().size() < 2 || lane.fromRef.laneIndex != 0)
@@ -858,13 +881,18 @@ private:
                     const auto line = Resampled(lane.spline->ControlPoints(), 1.5f);
                     // The kerb-side edge of each way, and the middle once, from the way of the lower slot.
                     const float edge = -(kLaneWidth * 0.5f - 0.375f);
-                    Strip(Near("Markings"), line, edge - 0.075f, edge + 0.075f, 0.012f, white, 2, 1);
+                    if (priority || straight || noseRight)
+                        Strip(Near("Markings"), line, edge - 0.075f, edge + 0.075f, 0.012f, white, 2, 1);
+                    if (noseLeft)
+                        Strip(Near("Markings"), line, -edge - 0.075f, -edge + 0.075f, 0.012f, white, 2, 1);
                     if (from < to && priority)
                         Strip(Near("Markings"), line, kLaneWidth * 0.5f - 0.07f, kLaneWidth * 0.5f + 0.07f, 0.012f, white, 2, 1);
                 }
             }
         }
     }
+
+    static int PositiveModulo(int a, int m) { return ((a % m) + m) % m; }
 
     /// A corner's kerb from the edge of one road end to the edge of the next: a curve tangent to both kerbs where
     /// they would meet, so that the corner reads round from the bus, or a straight kerb where they never meet (across
