@@ -836,21 +836,44 @@ private:
     /// that the drivers who give way see where it goes.
     /// At the lights they carry the kerb-side edge of each way straight across, so that the broad middle of a big
     /// junction does not lie bare.
+    /// Where two of a junction's roads part at a narrow angle, the junction is widened for the buses that turn
+    /// between them (`JunctionEdges`), and the nose between the two lies well back from the turning lanes: dashed
+    /// lines carry the edge of each turn round the nose on its side, so that the broad asphalt there is not bare.
     void GuideLines(size_t j) {
         const auto& connector = city.network.GetConnector(static_cast<int32_t>(j));
         const bool lights = plan.junctions[j].kind == JunctionKind::Lights;
-        if (!connector.HasPriorityRoads() && !lights)
-            return;
+        const int count = connector.RoadCount();
+        // Whether the roads in two neighbouring slots part at a narrow angle, as the junction was widened for: by the
+        // ways they set out in from its middle, as the plan lays them, towards their first bends. Slots are in
+        // counter-clockwise order.
+        auto heading = [&](int slot) {
+            const PlanRoad& road = plan.roads[static_cast<size_t>(connector.connectedRoadIds[static_cast<size_t>(slot)])];
+            const bool start = connector.connectedRoadEnds[static_cast<size_t>(slot)] == Taviq::Kelvor::ERIRoadEnd::Start;
+            const glm::vec2 towards = road.via.empty() ? plan.junctions[static_cast<size_t>(start ? road.to : road.from)].at
+                                      : start          ? road.via.front()
+                                                       : road.via.back();
+            return std::atan2(towards.y - plan.junctions[j].at.y, towards.x - plan.junctions[j].at.x);
+        };
+        const bool widened = city.junctionEdges[j] > kJunctionEdge + 0.5f && plan.junctions[j].kind != JunctionKind::Roundabout;
+        auto fork = [&](int a, int b) {
+            if (!widened || count < 3 || PositiveModulo(b - a, count) != 1)
+                return false;
+            float sector = heading(b) - heading(a);
+            while (sector <= 0.0f)
+                sector += glm::two_pi<float>();
+            return sector < kNarrowFork;
+        };
         const glm::vec4 white = Rgb(0xe8e6df);
-        for (int from = 0; from < connector.RoadCount(); ++from) {
-            for (int to = 0; to < connector.RoadCount(); ++to) {
+        for (int from = 0; from < count; ++from) {
+            for (int to = 0; to < count; ++to) {
                 if (from == to)
                     continue;
                 const bool priority = connector.HasPriorityRoads() && connector.priorities[static_cast<size_t>(from)] &&
                                       connector.priorities[static_cast<size_t>(to)];
-                const bool straight =
-                    lights && connector.RoadCount() >= 3 && connector.GetTurnDirection(from, to) == ERITurnDirection::Straight;
-                if (!priority && !straight)
+                const bool straight = lights && count >= 3 && connector.GetTurnDirection(from, to) == ERITurnDirection::Straight;
+                // Into the next road counter-clockwise the nose lies on the turn's right, into the one before on its left.
+                const bool noseRight = fork(from, to), noseLeft = fork(to, from);
+                if (!priority && !straight && !noseRight && !noseLeft)
                     continue;
                 for (const auto& lane : connector.Cell(from, to)) {
                     if (!lane.spline || lane.spline->ControlPoints().size() < 2 || lane.fromRef.laneIndex != 0)
@@ -858,13 +881,18 @@ private:
                     const auto line = Resampled(lane.spline->ControlPoints(), 1.5f);
                     // The kerb-side edge of each way, and the middle once, from the way of the lower slot.
                     const float edge = -(kLaneWidth * 0.5f - 0.375f);
-                    Strip(Near("Markings"), line, edge - 0.075f, edge + 0.075f, 0.012f, white, 2, 1);
+                    if (priority || straight || noseRight)
+                        Strip(Near("Markings"), line, edge - 0.075f, edge + 0.075f, 0.012f, white, 2, 1);
+                    if (noseLeft)
+                        Strip(Near("Markings"), line, -edge - 0.075f, -edge + 0.075f, 0.012f, white, 2, 1);
                     if (from < to && priority)
                         Strip(Near("Markings"), line, kLaneWidth * 0.5f - 0.07f, kLaneWidth * 0.5f + 0.07f, 0.012f, white, 2, 1);
                 }
             }
         }
     }
+
+    static int PositiveModulo(int a, int m) { return ((a % m) + m) % m; }
 
     /// A corner's kerb from the edge of one road end to the edge of the next: a curve tangent to both kerbs where
     /// they would meet, so that the corner reads round from the bus, or a straight kerb where they never meet (across
@@ -1659,8 +1687,10 @@ private:
         if (!harbour) {
             // The old town's fish quay has no cranes' rails nor cargo, but its fish boxes, barrels, nets, benches and
             // a kiosk, and small boats at its edge, as the harbour's quays do.
-            if (KindAt((a + b) * 0.5f + outward * 10.0f) == District::OldTown)
+            if (KindAt((a + b) * 0.5f + outward * 10.0f) == District::OldTown) {
+                FishQuayApron(a, b, outward, edge);
                 QuayClutter(a, b, outward, edge);
+            }
             return;
         }
         // Behind the quay's raised edge the yard lies on the harbour's slabs: the cranes' rails, painted lines, lamps
@@ -1791,14 +1821,121 @@ private:
                 glm::vec3 at = a + d * (s + 4.0f * hash(2)) + outward * (from + deep * hash(1)) + top;
                 // The largest piece reaches some 4 m from where it stands.
                 const float room = StreetClearance(at);
-                if (room < 4.5f || NearLandmark(at, 16.0f))
+                if (room < 4.5f || NearLandmark(at, 16.0f) || !Clear(at, {2.5f, 0.0f}))
                     continue;
                 Anchor hold(*this, at);
+                Occupy(at, {2.5f, 0.0f});
                 QuayPiece(at, d, outward, edge * 977 + static_cast<int>(s + from * 10.0f), hash(3),
                           !kiosk && room > 6.0f && s > length * 0.3f);
                 kiosk = kiosk || (room > 6.0f && s > length * 0.3f);
             }
         MooredBoats(a, b, outward, edge);
+    }
+
+    /// The old town's fish quay behind its paved edge, out to the street: the open ground between the edge and the
+    /// street's own apron laid in setts as well, so that the quay reads as one working yard up to the street; and on
+    /// it, as deep as it is, fishermen's tarred sheds with their doors to the water, the fish trade's vans parked
+    /// along the edge, stacks of crates, and a row of bollards along the street's side that keeps the vans off the
+    /// pavement.
+    void FishQuayApron(glm::vec3 a, glm::vec3 b, glm::vec3 outward, int edge) {
+        const float length = glm::length(b - a);
+        const glm::vec3 d = (b - a) / length;
+        constexpr float kStep = 2.0f, kEdge = 6.0f, kMost = 45.0f;
+        const float apron = PavingWidth(District::OldTown);
+        // m out from the quay's edge to where the setts end at `s` m along it: at the street's apron, a junction's
+        // corner, what is built, or the water.
+        auto open = [&](glm::vec3 p) {
+            if (FromKerb(p) < apron || InWater(plan, {p.x, p.z}) || OnAPlot(Footprint{{p.x, p.z}, {d.x, d.z}, {0.3f, 0.3f}}))
+                return false;
+            for (size_t j = 0; j < plan.junctions.size(); ++j)
+                if (glm::distance(plan.junctions[j].at, glm::vec2(p.x, p.z)) < city.junctionEdges[j] + apron)
+                    return false;
+            return true;
+        };
+        auto reach = [&](float s) {
+            const glm::vec3 from = a + d * s;
+            float w = kEdge;
+            while (w < kMost && open(from + outward * (w + 0.5f)))
+                w += 0.5f;
+            // Then to within a few centimetres of where it ends, so that the setts meet the street's own.
+            float lo = w, hi = w + 0.5f;
+            for (int k = 0; k < 5 && w < kMost; ++k)
+                (open(from + outward * ((lo + hi) * 0.5f)) ? lo : hi) = (lo + hi) * 0.5f;
+            return lo;
+        };
+        std::vector<float> depth;
+        for (float s = 0.0f; s <= length + 1e-3f; s += kStep)
+            depth.push_back(reach(std::min(s, length)));
+        const glm::vec3 level(0.0f, kKerbHeight - 0.004f, 0.0f);
+        const glm::vec4 setts = SettsTint() * 1.12f, far = PavingOf(District::OldTown);
+        for (size_t i = 0; i + 1 < depth.size(); ++i) {
+            if (depth[i] < kEdge + 0.3f && depth[i + 1] < kEdge + 0.3f)
+                continue;
+            const float s0 = static_cast<float>(i) * kStep, s1 = std::min(s0 + kStep, length);
+            const glm::vec3 p0 = a + d * s0 + level, p1 = a + d * s1 + level;
+            const std::array<glm::vec3, 4> piece = {p0 + outward * kEdge, p1 + outward * kEdge,
+                                                    p1 + outward * std::max(depth[i + 1], kEdge), p0 + outward * std::max(depth[i], kEdge)};
+            Quad(Near("Cobbles"), piece[0], piece[1], piece[2], piece[3], setts, {0, 1, 0});
+            Quad(Far("Stone"), piece[0], piece[1], piece[2], piece[3], far, {0, 1, 0});
+        }
+        auto deepAt = [&](float s) { return depth[std::min(depth.size() - 1, static_cast<size_t>(std::lround(s / kStep)))] - kEdge; };
+        const glm::vec3 top(0.0f, kKerbHeight, 0.0f);
+        for (float s = 8.0f; s < length - 8.0f; s += 13.0f) {
+            const float pick = Hash01(edge * 613 + static_cast<int>(s), 3),
+                        room = std::min({deepAt(s - 3.0f), deepAt(s), deepAt(s + 3.0f)});
+            const glm::vec3 along = a + d * (s + 3.0f * (Hash01(edge, static_cast<int>(s)) - 0.5f)) + top;
+            if (room >= 11.0f && pick < 0.4f) {
+                const glm::vec3 shed = along + outward * (kEdge + 4.0f);
+                if (Clear(shed, {3.4f, 3.4f})) {
+                    Anchor hold(*this, shed);
+                    Occupy(shed, {3.4f, 3.4f});
+                    FishermansShed(shed, d, outward, edge * 7 + static_cast<int>(s));
+                    Block(solids, shed, d, {4.6f, 3.6f, 3.4f}, glm::vec4(1.0f), true);
+                }
+            } else if (room >= 4.5f && pick < 0.8f) {
+                const glm::vec3 van = along + outward * (kEdge + 1.8f);
+                if (Clear(van, {2.6f, 2.6f})) {
+                    Occupy(van, {2.6f, 2.6f});
+                    ParkedVan(van, pick < 0.6f ? d : -d, edge * 11 + static_cast<int>(s));
+                }
+            } else if (room >= 2.5f && Clear(along + outward * (kEdge + 1.4f), {1.5f, 0.0f})) {
+                Anchor hold(*this, along + outward * (kEdge + 1.4f));
+                Occupy(along + outward * (kEdge + 1.4f), {1.5f, 0.0f});
+                CrateStack(along + outward * (kEdge + 1.4f), d, edge * 31 + static_cast<int>(s));
+            }
+        }
+        // The bollards along the street's side of the setts, half a metre in from where they meet the street's.
+        for (float s = 3.0f; s < length - 3.0f; s += 4.0f) {
+            if (deepAt(s) < 1.5f)
+                continue;
+            const glm::vec3 post = a + d * s + outward * (kEdge + deepAt(s) - 0.5f) + top;
+            if (!Clear(post, {0.2f, 0.0f}))
+                continue;
+            Anchor hold(*this, post);
+            Occupy(post, {0.2f, 0.0f});
+            Mesh bollard = Revolve(std::vector<glm::vec2>{{0.11f, 0.0f}, {0.1f, 0.8f}, {0.13f, 0.84f}, {0.0f, 0.95f}}, 6);
+            bollard.Colour(Rgb(0x2a2d31));
+            Near("Metal").Append(bollard, glm::translate(glm::mat4(1.0f), post));
+        }
+    }
+
+    /// A small van parked on `at` (the middle of its footprint, on the ground), its nose along `along`: a box body in
+    /// one of the traders' colours on dark wheels, with a lower cab whose windscreen and side windows are dark glass.
+    void ParkedVan(glm::vec3 at, glm::vec3 along, int seed) {
+        static const uint32_t paints[] = {0xe8e6df, 0x2f6f9e, 0xc23b3b, 0x3f6a4a, 0xe0b43a, 0xe8e6df};
+        const glm::vec4 paint = Rgb(paints[static_cast<size_t>(Hash01(seed, 1) * 5.999f)]), dark = Rgb(0x1c1f23), glass = Rgb(0x2e3a44);
+        const glm::vec3 across = Left(along), up(0.0f, 1.0f, 0.0f);
+        Anchor hold(*this, at);
+        Block(Near("Props"), at + up * 0.42f - along * 0.55f, along, {3.3f, 1.85f, 1.92f}, paint);
+        Block(Near("Props"), at + up * 0.42f + along * 1.7f, along, {1.2f, 1.3f, 1.88f}, paint * 0.96f);
+        Block(Near("Props"), at + up * 0.42f + along * 2.4f, along, {0.2f, 0.5f, 1.86f}, dark);  // the grille and bumper
+        Block(Near("Glass"), at + up * 1.25f + along * 2.31f, along, {0.04f, 0.42f, 1.6f}, glass);
+        for (float sd : {-1.0f, 1.0f}) {
+            Block(Near("Glass"), at + up * 1.25f + along * 1.75f + across * (sd * 0.95f), along, {0.8f, 0.42f, 0.03f}, glass);
+            for (float u : {-1.45f, 1.65f})
+                Block(Near("Metal"), at + along * u + across * (sd * 0.82f), along, {0.64f, 0.64f, 0.24f}, dark);
+        }
+        Block(solids, at, along, {4.8f, 2.3f, 1.95f}, glm::vec4(1.0f), true);
     }
 
     /// One piece of the quay's clutter at `at`, picked by `pick` (0 to 1), or the quay's kiosk when `kiosk`.
@@ -2347,7 +2484,9 @@ private:
     void Parkland(const PlanDistrict& district) {
         ParkPaths(district);
         ParkLawns(district);
+        ParkBeds(district);
         ParkTrees(district);
+        ParkCopses(district);
     }
 
     /// m over the ground of the park's lawns and its paths: far enough apart that the depth buffer, a few hundred
@@ -2537,6 +2676,69 @@ private:
                     const float a = Uniform(0.0f, 6.28f);
                     ParkTree(at + glm::vec2(std::cos(a), std::sin(a)) * Uniform(2.8f, 3.6f), scale * Uniform(0.55f, 0.8f), own, false);
                 }
+            }
+    }
+
+    /// Copses on the park's open lawns within sight of its streets, so that no lawn lies flat and bare across a
+    /// view: a few trees of one kind close together, the biggest in the middle, on a jittered grid where the
+    /// groves leave the lawn open.
+    void ParkCopses(const PlanDistrict& district) {
+        constexpr float kStep = 24.0f;
+        for (float x = district.min.x + kStep * 0.5f; x < district.max.x; x += kStep)
+            for (float z = district.min.y + kStep * 0.5f; z < district.max.y; z += kStep) {
+                Reseed(9, static_cast<uint32_t>(std::lround(x)) * 4096u + static_cast<uint32_t>(std::lround(z)));
+                const glm::vec2 at(x + Uniform(-7.0f, 7.0f), z + Uniform(-7.0f, 7.0f));
+                if (ParkStand(at) > 0.45f || !StreetWithin(at, 60.0f) || StreetWithin(at, 11.0f) || !Chance(0.85f))
+                    continue;
+                const TreeKind kind = ParkKind(at + glm::vec2(40.0f, 17.0f));
+                const int trees = 4 + static_cast<int>(Uniform(0.0f, 4.99f));
+                for (int k = 0; k < trees; ++k) {
+                    const float a = Uniform(0.0f, 6.28f), r = k == 0 ? 0.0f : Uniform(2.8f, 6.0f);
+                    ParkTree(at + glm::vec2(std::cos(a), std::sin(a)) * r, k == 0 ? Uniform(1.2f, 1.5f) : Uniform(0.7f, 1.1f), kind,
+                             Chance(0.2f));
+                }
+            }
+    }
+
+    /// Flower beds on the park's open lawns by its streets, each with a gravel path out to the nearest pavement and
+    /// a bench beside it looking at it; laid before the trees, which keep off them.
+    void ParkBeds(const PlanDistrict& district) {
+        constexpr float kStep = 40.0f;
+        const glm::vec4 gravel = Rgb(0xb9a888), edge = Rgb(0x9c8e72);
+        for (float x = district.min.x + kStep * 0.5f; x < district.max.x; x += kStep)
+            for (float z = district.min.y + kStep * 0.5f; z < district.max.y; z += kStep) {
+                Reseed(10, static_cast<uint32_t>(std::lround(x)) * 4096u + static_cast<uint32_t>(std::lround(z)));
+                const glm::vec2 at(x + Uniform(-10.0f, 10.0f), z + Uniform(-10.0f, 10.0f));
+                if (ParkStand(at) > 0.5f || !StreetWithin(at, 32.0f) || StreetWithin(at, 12.0f) || !Chance(0.8f))
+                    continue;
+                // The way to the nearest street, square to it.
+                glm::vec2 kerb(0.0f);
+                float best = 1e9f, half = 0.0f;
+                for (const auto& road : city.roads)
+                    for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+                        const glm::vec2 a(road.centre[i].x, road.centre[i].z),
+                            ab = glm::vec2(road.centre[i + 1].x, road.centre[i + 1].z) - a;
+                        const glm::vec2 q = a + ab * std::clamp(glm::dot(at - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+                        if (glm::distance(at, q) < best)
+                            best = glm::distance(at, q), kerb = q, half = road.width * 0.5f;
+                    }
+                const glm::vec2 towards = glm::normalize(kerb - at), across(-towards.y, towards.x);
+                const Footprint bed{at, across, {2.6f, 1.6f}};
+                if (!Free(bed, city.roads.size()) || std::ranges::any_of(parkPaths, [&](const Footprint& p) { return p.Overlaps(bed); }))
+                    continue;
+                const glm::vec3 foot(at.x, GroundHeight(at.x, at.y), at.y);
+                FlowerBed(foot, {across.x, 0.0f, across.y}, {4.2f, 2.2f}, kLawnLift, static_cast<int>(x * 7.0f + z));
+                parkPaths.push_back(bed);
+                std::vector<glm::vec2> path;
+                for (float s = 2.0f; s < best - half - 1.0f; s += 4.0f)
+                    path.push_back(at + towards * s);
+                path.push_back(kerb - towards * (half + kSidewalkWidth - 0.3f));
+                if (path.size() >= 2)
+                    PathRibbon(path, false, 1.0f, gravel, edge, false);
+                const glm::vec2 seat = at - towards * 2.6f;
+                Bench(glm::vec3(seat.x, 0.0f, seat.y), {across.x, 0.0f, across.y}, {towards.x, 0.0f, towards.y}, Chance(0.5f),
+                      GroundHeight(seat.x, seat.y) + kLawnLift);
+                parkPaths.push_back({seat, across, {1.2f, 0.8f}});
             }
     }
 
@@ -3717,39 +3919,51 @@ private:
     void ChapelSquare(const PlanLandmark& landmark) {
         const float h = glm::radians(landmark.heading);
         const glm::vec3 along(std::cos(h), 0.0f, std::sin(h)), out = Left(along), at(landmark.at.x, 0.0f, landmark.at.y);
-        constexpr float kFrom = kChapelTower + 2.5f, kDeep = 20.0f, kHalf = 12.0f, kFlag = 2.0f, kLift = 0.04f;
-        // A point of the square, `u` m out beyond the tower's face and `v` m to its side.
+        constexpr float kFrom = kChapelTower + 2.5f, kDeep = 24.0f, kHalf = 14.0f, kFlag = 2.0f, kLift = 0.04f;
+        // The walk round the nave: its half width, and how far back beyond the tower's face it runs (to past the
+        // nave's far end), m.
+        constexpr float kWalk = 8.0f, kBack = -2.0f * kChapelTower - 3.0f;
+        // A point of the square, `u` m out beyond the tower's face (below 0 beside the nave) and `v` m to its side.
         auto point = [&](float u, float v) { return at - along * (kFrom + u) + out * v; };
-        const Footprint whole{{point(kDeep * 0.5f, 0.0f).x, point(kDeep * 0.5f, 0.0f).z}, {along.x, along.z}, {kDeep * 0.5f, kHalf}};
-        auto builtOn = [&](glm::vec2 p) {
-            const Footprint flag{p, {along.x, along.z}, {kFlag * 0.45f, kFlag * 0.45f}};
-            return std::ranges::any_of(
-                plots, [&](const Footprint& plot) { return glm::distance(plot.centre, landmark.at) > 25.0f && plot.Overlaps(flag); });
+        const int rows = static_cast<int>((kDeep - kBack) / kFlag), columns = static_cast<int>(2.0f * kHalf / kFlag);
+        auto middleOf = [&](int i, int k) {
+            return glm::vec2(kBack + (static_cast<float>(i) + 0.5f) * kFlag, (static_cast<float>(k) + 0.5f) * kFlag - kHalf);
         };
-        const glm::vec4 flags = Rgb(0xc2b8a6), frame = Rgb(0x978d7d);
-        const int rows = static_cast<int>(kDeep / kFlag), columns = static_cast<int>(2.0f * kHalf / kFlag);
-        auto laid = [&](int i, int k) {
-            if (i < 0 || k < 0 || i >= rows || k >= columns)
-                return false;
-            const glm::vec3 p = point((static_cast<float>(i) + 0.5f) * kFlag, (static_cast<float>(k) + 0.5f) * kFlag - kHalf);
-            return StreetClearance(p) > 0.3f && !InWater(plan, {p.x, p.z}) && !builtOn({p.x, p.z});
-        };
+        // Which flags are laid: clear of the streets' pavements, the water and what is built about.
+        std::vector<bool> laid(static_cast<size_t>(rows * columns), false);
         for (int i = 0; i < rows; ++i)
             for (int k = 0; k < columns; ++k) {
-                if (!laid(i, k))
+                const glm::vec2 m = middleOf(i, k);
+                if (m.x < 0.0f && std::abs(m.y) > kWalk)
                     continue;
-                const float u = static_cast<float>(i) * kFlag, v = static_cast<float>(k) * kFlag - kHalf;
-                // The flags' own shades differ a little, and the frame is of darker stone where the square ends.
-                const bool edge = !laid(i - 1, k) || !laid(i + 1, k) || !laid(i, k - 1) || !laid(i, k + 1);
-                const glm::vec4 stone = edge ? frame : flags * (0.95f + 0.08f * Hash01(i * 31 + k, static_cast<int>(landmark.at.x)));
-                const glm::vec3 lift(0.0f, kLift, 0.0f);
+                const glm::vec3 p = point(m.x, m.y);
+                const Footprint flag{{p.x, p.z}, {along.x, along.z}, {kFlag * 0.45f, kFlag * 0.45f}};
+                const bool built = std::ranges::any_of(
+                    plots, [&](const Footprint& plot) { return glm::distance(plot.centre, landmark.at) > 30.0f && plot.Overlaps(flag); });
+                laid[static_cast<size_t>(i * columns + k)] = StreetClearance(p) > 0.3f && !InWater(plan, {p.x, p.z}) && !built;
+            }
+        auto isLaid = [&](int i, int k) {
+            return i >= 0 && k >= 0 && i < rows && k < columns && laid[static_cast<size_t>(i * columns + k)];
+        };
+        auto laidUnder = [&](float u, float v) {
+            return isLaid(static_cast<int>(std::floor((u - kBack) / kFlag)), static_cast<int>(std::floor((v + kHalf) / kFlag)));
+        };
+        const glm::vec4 flags = Rgb(0xc2b8a6), frame = Rgb(0x978d7d);
+        const glm::vec3 lift(0.0f, kLift, 0.0f);
+        for (int i = 0; i < rows; ++i)
+            for (int k = 0; k < columns; ++k) {
+                if (!isLaid(i, k))
+                    continue;
+                const float u = kBack + static_cast<float>(i) * kFlag, v = static_cast<float>(k) * kFlag - kHalf;
+                // The flags' own shades differ a little, and the frame is of darker stone where the paving ends.
+                const bool edge = !isLaid(i - 1, k) || !isLaid(i + 1, k) || !isLaid(i, k - 1) || !isLaid(i, k + 1);
+                const glm::vec4 stone = edge ? frame : flags * (0.93f + 0.1f * Hash01(i * 31 + k, static_cast<int>(landmark.at.x)));
                 Quad(Near("Stone"), point(u, v) + lift, point(u + kFlag, v) + lift, point(u + kFlag, v + kFlag) + lift,
                      point(u, v + kFlag) + lift, stone, {0, 1, 0});
             }
-        plots.push_back(whole);
         // The cross on three steps in the middle, made of what casts shadows.
-        const glm::vec3 cross = point(kDeep * 0.55f, 0.0f) + glm::vec3(0.0f, kLift, 0.0f);
-        if (laid(static_cast<int>(kDeep * 0.55f / kFlag), columns / 2)) {
+        const glm::vec3 cross = point(kDeep * 0.5f, 0.0f) + lift;
+        if (laidUnder(kDeep * 0.5f, 0.0f)) {
             Anchor hold(*this, cross);
             const glm::vec4 stone = Rgb(0xb3aa98);
             for (int step = 0; step < 3; ++step) {
@@ -3763,23 +3977,26 @@ private:
             Occupy(cross, {2.0f, 0.9f});
         }
         // Beds of flowers either side of the way to the door, benches on both sides looking in, lamps at the
-        // corners with their arms over the flags, and limes behind the benches' ends.
+        // square's corners and by the nave, their arms over the flags, and limes along the sides.
         for (float sv : {-1.0f, 1.0f}) {
-            const glm::vec3 bed = point(2.6f, sv * 3.4f);
-            if (StreetClearance(bed) > 2.0f)
-                FlowerBed(bed, along, {2.8f, 1.8f}, kLift, static_cast<int>(landmark.at.x) + static_cast<int>(sv));
-            for (float u : {6.0f, 14.0f})
-                if (StreetClearance(point(u, sv * (kHalf - 2.0f))) > 1.2f)
-                    Bench(point(u, sv * (kHalf - 2.0f)), along, -out * sv, u > 10.0f, kLift);
-            for (float u : {1.0f, kDeep - 1.5f}) {
-                const glm::vec3 foot = point(u, sv * (kHalf - 0.8f));
-                if (StreetClearance(foot) > 0.8f && Clear(foot, kLampReach))
-                    Lamp(foot, -out * sv);
-            }
-            const glm::vec3 lime = point(kDeep - 4.5f, sv * (kHalf - 0.6f));
-            if (StreetClearance(lime) > 1.5f)
-                Tree(lime, 1.1f, TreeKind::Broadleaf, kLift);
+            if (laidUnder(2.6f, sv * 3.4f))
+                FlowerBed(point(2.6f, sv * 3.4f), along, {2.8f, 1.8f}, kLift, static_cast<int>(landmark.at.x) + static_cast<int>(sv));
+            for (float u : {7.0f, 16.0f})
+                if (laidUnder(u, sv * (kHalf - 2.5f)))
+                    Bench(point(u, sv * (kHalf - 2.5f)), along, -out * sv, u > 10.0f, kLift);
+            for (const auto& [u, v] :
+                 {std::pair{1.0f, kHalf - 1.0f}, std::pair{kDeep - 1.5f, kHalf - 1.0f}, std::pair{-12.0f, kWalk - 1.0f}})
+                if (laidUnder(u, sv * v) && Clear(point(u, sv * v), kLampReach))
+                    Lamp(point(u, sv * v), -out * sv);
+            for (const auto& [u, v] :
+                 {std::pair{kDeep - 5.0f, kHalf - 0.8f}, std::pair{-6.0f, kWalk + 1.5f}, std::pair{-20.0f, kWalk + 1.5f}})
+                if (laidUnder(u, sv * std::min(v, kWalk - 0.5f)))
+                    Tree(point(u, sv * v), 1.05f, TreeKind::Broadleaf, kLift);
         }
+        // What the square and the walk take is kept off the houses, so that the street front opens onto them.
+        const glm::vec3 square = point(kDeep * 0.5f, 0.0f), walk = point(kBack * 0.5f, 0.0f);
+        plots.push_back({{square.x, square.z}, {along.x, along.z}, {kDeep * 0.5f, kHalf}});
+        plots.push_back({{walk.x, walk.z}, {along.x, along.z}, {-kBack * 0.5f, kWalk + 2.0f}});
     }
 
     /// A bed of flowers of `size` (along `along`, across) on `centre` at `ground` m: dark earth in a low stone rim,
@@ -3794,10 +4011,12 @@ private:
         for (int k = 0; k < clumps; ++k) {
             const float u = (static_cast<float>(k) + 0.5f) / static_cast<float>(clumps) - 0.5f;
             const glm::vec4 bloom = Rgb(blooms[static_cast<size_t>(Hash01(seed, k) * 4.999f)]);
-            for (float sv : {-0.22f, 0.22f})
-                Hedge(Near("Hedge"), facades, foot + along * (u * size.x) + across * (sv * size.y) + glm::vec3(0.0f, 0.18f, 0.0f), along,
-                      {size.x / static_cast<float>(clumps) * 0.85f, 0.32f + 0.12f * Hash01(seed + 7, k), size.y * 0.4f},
-                      sv > 0.0f ? bloom : bloom * 0.9f);
+            // A green clump, its flowers on top.
+            const glm::vec3 clump = foot + along * (u * size.x) + across * ((Hash01(seed + 3, k) - 0.5f) * size.y * 0.3f);
+            Hedge(Near("Hedge"), facades, clump + glm::vec3(0.0f, 0.18f, 0.0f), along,
+                  {size.x / static_cast<float>(clumps) * 0.9f, 0.22f, size.y * 0.8f}, Rgb(0x4f7a3a));
+            Hedge(Near("Hedge"), facades, clump + glm::vec3(0.0f, 0.4f, 0.0f), along,
+                  {size.x / static_cast<float>(clumps) * 0.6f, 0.1f + 0.06f * Hash01(seed + 7, k), size.y * 0.55f}, bloom);
         }
         Occupy(centre, {std::max(size.x, size.y) * 0.5f + 0.2f, 0.0f});
     }
