@@ -54,6 +54,15 @@ constexpr float kCrossingDepth = 3.0f;
 constexpr float kLineGap = 0.3f;
 constexpr float kWaitingCar = 5.5f;
 
+// The town's parked cars, as the game's car models are at the most, for the boxes that stop a bus.
+constexpr float kLongestCar = 4.9f;       ///< m
+constexpr float kWidestCar = 1.95f;       ///< m
+constexpr float kParkedCarHeight = 1.6f;  ///< m
+// Where seated people's hips are: a bench's seat stands this high over its feet, and hips a little above a seat.
+constexpr float kBenchSeat = 0.435f;    ///< m
+constexpr float kHipsOverSeat = 0.07f;  ///< m
+constexpr float kBenchSitters = 0.35f;  ///< share of the town's benches where somebody sits
+
 glm::vec4 Rgb(uint32_t hex, float shade = 1.0f) {
     auto channel = [&](int shift) { return std::pow(static_cast<float>((hex >> shift) & 0xff) / 255.0f, 2.2f) * shade; };
     return {channel(16), channel(8), channel(0), 1.0f};
@@ -1552,6 +1561,7 @@ private:
         Occupy(at, kBenchReach);
         for (const auto& [material, mesh] : bench)
             Near(material).Append(mesh, Placed(at, facing));
+        SeatOnBench(at, along, facing, ground, kBenchSitters);
         if (!withBin)
             return true;
         Occupy(at + along * 1.3f, kBinReach);
@@ -1568,6 +1578,48 @@ private:
         for (float s : {-1.4f, 0.0f, 1.4f})
             Occupy(stop.kerb + out * 0.6f + stop.direction * s, {1.1f, 1.1f});
         Occupy(stop.kerb - out * 0.3f + stop.direction * 3.0f, kSignReach);
+    }
+
+    /// Somebody standing at `feet`, looking along `facing`; `salt` and the place choose the look.
+    void Stander(glm::vec3 feet, glm::vec3 facing, int salt) {
+        facing.y = 0.0f;
+        figures[CellOf(feet)].push_back({feet, glm::normalize(facing), false, Hash01(PlaceKey(feet), salt)});
+    }
+
+    /// Somebody seated on a seat whose top lies at `seat`, facing `facing`: the hips a little above and behind it.
+    void Sitter(glm::vec3 seat, glm::vec3 facing, int salt) {
+        facing.y = 0.0f;
+        facing = glm::normalize(facing);
+        const glm::vec3 hips = seat - facing * 0.03f + glm::vec3(0.0f, kHipsOverSeat, 0.0f);
+        figures[CellOf(hips)].push_back({hips, facing, true, Hash01(PlaceKey(hips), salt)});
+    }
+
+    /// One or two people on a bench placed as `Bench` places it, at a share of the benches chosen by the place.
+    void SeatOnBench(glm::vec3 at, glm::vec3 along, glm::vec3 facing, float ground, float share) {
+        const int key = PlaceKey(at);
+        if (Hash01(key, 41) >= share)
+            return;
+        at.y = ground + kBenchSeat;
+        if (Hash01(key, 42) < 0.35f) {
+            for (float u : {-0.42f, 0.42f})
+                Sitter(at + along * u, facing, 43 + static_cast<int>(u * 10.0f));
+        } else {
+            Sitter(at + along * (Hash01(key, 44) * 1.0f - 0.5f), facing, 45);
+        }
+    }
+
+    /// A car parked with its middle at `at` (on the ground) and its nose along `facing`, in a bay `room` m long.
+    /// Its box stops the bus as a house does.
+    void ParkCar(glm::vec3 at, glm::vec3 facing, float room, int salt) {
+        facing.y = 0.0f;
+        facing = glm::normalize(facing);
+        parkedCars[CellOf(at)].push_back({at, facing, room, Hash01(PlaceKey(at), salt)});
+        Block(solids, at, facing, {std::min(room, kLongestCar), kParkedCarHeight, kWidestCar}, glm::vec4(1.0f), true);
+    }
+
+    /// A repeatable number for a place, to the decimetre.
+    static int PlaceKey(glm::vec3 at) {
+        return static_cast<int>(std::lround(at.x * 10.0f)) * 7919 + static_cast<int>(std::lround(at.z * 10.0f));
     }
 
     /// A shelter on the kerb with a roof, a glass back, posts and the board that carries the stop's name.
@@ -2301,8 +2353,11 @@ private:
         const float front = city.roads[r].width * 0.5f + kSidewalkWidth + 0.5f;
         constexpr float kPiece = 4.0f, kDepth = 7.0f;
         const int pieces = static_cast<int>((to - from) / kPiece);
-        const bool square = kind == District::Northgate;
-        const bool parking = !square && (kind == District::Harbor || Chance(0.4f));
+        // Half of Northgate's gaps are car parks for its offices, chosen by the place.
+        const bool deck =
+            kind == District::Northgate && Hash01(static_cast<int>(r) * 977 + static_cast<int>(std::lround(from * side)), 25) < 0.5f;
+        const bool square = kind == District::Northgate && !deck;
+        const bool parking = deck || (!square && (kind == District::Harbor || Chance(0.4f)));
         const int drive = pieces / 2;  // the piece whose wall is open to the drive
         const glm::vec4 wall = kind == District::Harbor ? Rgb(0x7a3f31) : kind == District::OldTown ? Rgb(0xcdb89a) : Rgb(0xbdb4a2);
         const glm::vec4 lawn = Rgb(0x5f8a45), tarmac = Rgb(0x5d5a55), white = Rgb(0xe3e1da), hedge = Rgb(0x3f6a34);
@@ -2320,6 +2375,7 @@ private:
             Quad(Near("Stone"), centre - along - deep + lift, centre + along - deep + lift, centre + along + deep + lift,
                  centre - along + deep + lift,
                  square    ? Rgb(0xb4aea3)
+                 : deck    ? Rgb(0x9a9792)  // Northgate's car parks are paved in pale concrete, as its squares are
                  : parking ? tarmac
                            : lawn,
                  {0, 1, 0});
@@ -2344,6 +2400,13 @@ private:
                 Quad(Near("Markings"), p - deep * 0.6f, p - deep * 0.6f + w, p + deep * 0.9f + w, p + deep * 0.9f, white, {0, 1, 0});
                 if (k != drive) {
                     Block(Near("Walls"), line, dir, {kPiece, 0.55f, 0.3f}, wall);
+                    // Most bays hold a car, nose in or backed in.
+                    const int key = PlaceKey(centre);
+                    if (Hash01(key, 21) < 0.7f) {
+                        glm::vec3 bay = centre + out * 0.3f;
+                        bay.y = kKerbHeight + 0.02f;
+                        ParkCar(bay, Hash01(key, 22) < 0.6f ? out : -out, kDepth - 0.8f, 23);
+                    }
                 } else {
                     // The drive: the wall open, and the asphalt carried across the pavement to the kerb.
                     const glm::vec3 kerb = mid + out * (city.roads[r].width * 0.5f) + glm::vec3(0, kKerbHeight + 0.015f, 0);
@@ -2410,6 +2473,10 @@ private:
                 Container(foot + out * 2.9f + glm::vec3(0.0f, 1.1f, 0.0f), out, colour, true);
                 Container(foot - out * 3.2f + glm::vec3(0.0f, 1.1f, 0.0f), out, colour * 0.95f, true);
                 Block(solids, foot, out, {12.0f, 3.7f, 2.4f}, glm::vec4(1.0f), true);
+            } else if (Hash01(static_cast<int>(r) * 131 + k, side > 0.0f ? 9 : 5) < 0.45f) {
+                // A dock worker's car or a van at the street end of an empty bay, backed in.
+                const glm::vec3 car = mid + out * (back + 2.6f + 3.0f) + glm::vec3(0.0f, -0.02f, 0.0f);
+                ParkCar(car, -out, 5.4f, 24);
             }
         }
     }
@@ -3314,6 +3381,24 @@ private:
                   true);
             if (s.cafe)
                 CafeTables(wallPoint, along, facing, width, Rgb(0xf1e8d2));
+            else if (street)
+                ShopGoers(wallPoint, along, facing, width);
+        }
+    }
+
+    /// People at a shop's front: one looking in its window, or two who met there and talk, facing each other. They
+    /// stand close to the wall, out of the walkers' way along the pavement.
+    void ShopGoers(glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width) {
+        const int key = PlaceKey(wallPoint);
+        const float roll = Hash01(key, 51);
+        const float u = (Hash01(key, 52) - 0.5f) * std::max(width - 2.5f, 0.0f);
+        glm::vec3 at = wallPoint + along * u + facing * 0.5f;
+        at.y = kKerbHeight;
+        if (roll < 0.3f) {
+            Stander(at, -facing + along * (Hash01(key, 53) - 0.5f) * 0.6f, 54);
+        } else if (roll < 0.5f) {
+            for (float sd : {-1.0f, 1.0f})
+                Stander(at + along * (sd * 0.38f) + facing * 0.15f, along * -sd + facing * 0.25f, 55 + static_cast<int>(sd));
         }
     }
 
@@ -3465,12 +3550,18 @@ private:
             Mesh stand = Revolve(std::vector<glm::vec2>{{0.22f, 0.0f}, {0.04f, 0.05f}, {0.03f, 0.68f}}, 4);
             stand.Colour(iron);
             Near("Metal").Append(stand, glm::translate(glm::mat4(1.0f), at));
-            for (float sd : {-1.0f, 1.0f})
-                CafeChair(at + along * (sd * 0.62f), along * -sd, Rgb(0x6b4a32));
+            for (float sd : {-1.0f, 1.0f}) {
+                const glm::vec3 chair = at + along * (sd * 0.62f);
+                CafeChair(chair, along * -sd, Rgb(0x6b4a32));
+                // Most tables are taken, some by two who face each other across them.
+                if (Hash01(PlaceKey(chair), 31) < 0.6f)
+                    Sitter(chair + glm::vec3(0.0f, kChairSeat, 0.0f), along * -sd, 32);
+            }
         }
     }
 
     /// A bistro chair on `at`, its seat facing `facing`: a timber seat and back on one dark post.
+    static constexpr float kChairSeat = 0.455f;  ///< m from a café chair's feet to the top of its seat
     void CafeChair(glm::vec3 at, glm::vec3 facing, const glm::vec4& wood) {
         Block(Near("Props"), at + glm::vec3(0, 0.43f, 0), facing, {0.4f, 0.05f, 0.4f}, wood);
         Block(Near("Props"), at - facing * 0.18f + glm::vec3(0, 0.5f, 0), facing, {0.04f, 0.38f, 0.38f}, wood * 0.9f);
@@ -3529,8 +3620,17 @@ private:
         // A hedge along the pavement with a gap for the path, and a lawn.
         // Hedge and lawn are street-side detail: from afar the district's green ground shows the gardens.
         glm::vec4 hedge = Rgb(0x3f6a34);
-        Hedge(Near("Hedge"), facades, front + out * 0.5f - along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
-        Hedge(Near("Hedge"), facades, front + out * 0.5f + along * (width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
+        // A share of the houses have a drive at one end of the garden, in place of that end's hedge, with the car on
+        // it; not by a corner, where a turning bus swings its rear over the garden's edge.
+        const int key = PlaceKey(front);
+        const float driveSide = Hash01(key, 11) < 0.5f ? -1.0f : 1.0f;
+        const glm::vec2 plan2(front.x, front.z);
+        const bool drive = Hash01(key, 12) < 0.35f && std::ranges::none_of(plan.junctions, [&](const PlanJunction& j) {
+                               return glm::distance(j.at, plan2) < kJunctionEdge + 14.0f;
+                           });
+        for (float sd : {-1.0f, 1.0f})
+            if (!drive || sd != driveSide)
+                Hedge(Near("Hedge"), facades, front + out * 0.5f + along * (sd * width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
         glm::vec3 lawn = front + out * (setback * 0.5f) + glm::vec3(0, 0.04f, 0);
         auto flat = [&](glm::vec3 centre, float w, float d, const glm::vec4& colour) {
             glm::vec3 a = along * (w * 0.5f), b = out * (d * 0.5f);
@@ -3538,6 +3638,11 @@ private:
         };
         flat(lawn, width, setback, Rgb(0x5f8a45));
         flat(lawn + glm::vec3(0, 0.02f, 0), 1.2f, setback, Rgb(0xb4a58e));
+        if (drive) {
+            const glm::vec3 middle = lawn + along * (driveSide * width * 0.3f);
+            flat(middle + glm::vec3(0, 0.02f, 0), 2.8f, setback, Rgb(0x8d8a84));
+            ParkCar(middle + glm::vec3(0, 0.02f, 0), Hash01(key, 13) < 0.7f ? out : -out, setback - 0.3f, 14);
+        }
     }
 
     /// One of the plan's landmarks, the `index`th; one that is a building of its own and would stand on a street
@@ -3642,6 +3747,12 @@ private:
                 float u = -15.0f + static_cast<float>(i % 4) * 10.0f, v = i < 4 ? -9.0f : 9.0f;
                 glm::vec3 p = at + along * u + out * v + glm::vec3(0, 0.16f, 0);
                 Block(Near("Props"), p, along, {3.0f, 0.9f, 1.6f}, Rgb(0x8a5a3a));
+                // The stallholder behind the counter, and a customer or two before it, on the side of the fountain.
+                const glm::vec3 toMiddle = -out * (v > 0.0f ? 1.0f : -1.0f);
+                Stander(p - toMiddle * 1.1f, toMiddle, 61 + i);
+                for (int c = 0; c < 1 + i % 2; ++c)
+                    Stander(p + toMiddle * 1.45f + along * (static_cast<float>(c) * 1.1f - 0.4f * static_cast<float>(i % 2)), -toMiddle,
+                            71 + i * 2 + c);
                 for (float a : {-1.4f, 1.4f})
                     for (float b : {-0.7f, 0.7f})
                         Block(Near("Metal"), p + along * a + out * b, along, {0.06f, 2.4f, 0.06f}, Rgb(0xdedbd2));
@@ -5034,6 +5145,8 @@ private:
         cells.trunks = std::move(trunks);
         cells.viewBlockers = std::move(viewBlockers);
         cells.lamps = std::move(lamps);
+        cells.figures = std::move(figures);
+        cells.parkedCars = std::move(parkedCars);
 
         auto plain = [](float roughness) {
             Material m;
@@ -5116,6 +5229,8 @@ private:
     std::optional<std::pair<int, int>> anchor;
     MeshSet ground;
     std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;
+    std::map<std::pair<int, int>, std::vector<CityFigure>> figures;
+    std::map<std::pair<int, int>, std::vector<CityParkedCar>> parkedCars;
     std::vector<Footprint> plots;
     std::vector<Footprint> stands;
     /// The pieces of every carriageway, by the square of `kStreetGrid` m that they reach into.
