@@ -422,8 +422,9 @@ private:
         m["Lamps"].extras["castShadows"] = false;
         m["Interior"] = make(glm::vec4(1.0f), 0.0f, 0.8f);
         // The saloon under its ceiling lamps shows through the windows after dark. Its seats and poles stand under the
-        // roof, in the body's own shadow.
-        m["Interior"].extras = {{"nightLight", 0.85}, {"windowLight", 0.5}, {"castShadows", false}};
+        // roof, in the body's own shadow; by day the glass all round lets in enough of the sky that from the chase
+        // camera the rows of seats read through the rear window.
+        m["Interior"].extras = {{"nightLight", 0.85}, {"windowLight", 0.75}, {"castShadows", false}};
         m["Wheel"] = make(glm::vec4(1.0f), 0.1f, 0.55f);
         m["Dashboard"] = make(glm::vec4(1.0f), 0.0f, 0.55f);
         // The cab under the roof gets the daylight through the windscreen and the door, and after dark the glow of
