@@ -315,6 +315,9 @@ public:
     }
 
     CityCells Make() {
+        // The stops' shelters are kept free first: the streets' signs, lamps and trees stand clear of them.
+        for (const CityStopPlace& stop : city.stops)
+            KeepShelter(stop);
         for (size_t r = 0; r < city.roads.size(); ++r)
             Road(r);
         for (size_t j = 0; j < plan.junctions.size(); ++j) {
@@ -329,6 +332,11 @@ public:
             Reseed(0, static_cast<uint32_t>(i));
             landmarks.push_back(Landmark(plan.landmarks[i], i));
         }
+        for (size_t i = 0; i < plan.landmarks.size(); ++i)
+            if (plan.landmarks[i].kind == "chapel") {
+                Reseed(8, static_cast<uint32_t>(i));
+                ChapelSquare(plan.landmarks[i]);
+            }
         for (size_t r = 0; r < city.roads.size(); ++r)
             for (float side : {1.0f, -1.0f}) {
                 Reseed(1, static_cast<uint32_t>(r * 2 + (side > 0.0f ? 1 : 0)));
@@ -558,40 +566,15 @@ private:
                     zebras.push_back({here, static_cast<int>(r), from, from + kCrossingDepth});
                 }
             }
-            // A speed sign where the road begins, on the kerb of the lanes that leave the junction, with the street's
-            // name under it; the give-way triangle by the line where the arriving cars give way.
-            const bool leaving = atEnd ? source.left > 0 : source.right > 0;
-            if (leaving)
-                SpeedSign(p + inward * 8.0f - side * (half + 0.6f), -inward, source.speedLimitKPH, source.name, -side);
-            if (waits && !lanes.empty() && junction.kind != JunctionKind::Lights)
-                GiveWaySign(p + side * (half + 0.5f) + inward * (line + 0.8f), inward);
-            // A one-way street: the arrow where it may be entered, the no-entry bar where it may not.
-            if ((source.left == 0) != (source.right == 0))
-                OneWaySign(p + inward * 8.0f + side * (half + 0.6f), -inward,
-                           leaving ? FacadeAtlas::RoadSign::AheadOnly : FacadeAtlas::RoadSign::NoEntry);
+            EndSigns(r, atEnd, waits && !lanes.empty() && junction.kind != JunctionKind::Lights, line);
         }
 
-        bool avenue = kind == District::Linden || kind == District::Park || kind == District::Meadowside || source.main;
-        std::vector<glm::vec3> trees;
-        if (avenue) {
-            // Uneven spacing: gaps of two to five points, now and then a tree missing on one side.
-            int base = kind == District::Park ? 3 : 4;
-            for (size_t at = 3; at + 3 < c.size(); at += static_cast<size_t>(base - 1 + std::uniform_int_distribution<int>(0, 2)(random))) {
-                glm::vec3 d = glm::normalize(c[at + 1] - c[at - 1]);
-                for (float side : {1.0f, -1.0f})
-                    if (!Chance(0.08f)) {
-                        trees.push_back(c[at] + Left(d) * side * (half + 1.6f) + d * Uniform(-1.5f, 1.5f));
-                        Tree(trees.back(), Uniform(0.8f, 1.15f));
-                        streetTrees.push_back(trees.back());
-                    }
-            }
-        }
         // Street lamps about every 30 m on alternate sides, each in the middle of its stretch, so that a short road
         // between two junctions has its lamp too. At the kerb a post passes close beside the chase camera and fills
         // the edge of the picture: they stand at the back of the pavement instead, their arms reaching out over the
         // gutter, or hang on the house fronts where those stand at the pavement's back (`StreetLamps`, once the
-        // houses are built). A lamp keeps clear of the trees along the pavement, a few metres along the kerb if need
-        // be, and only among trees all along stands at the kerb between them.
+        // houses are built). A lamp's place is kept before the avenue's trees are planted, which leave it room; it
+        // moves a few metres along the kerb off what stands already, or else crosses the street.
         std::vector<glm::vec3> lampFeet;
         const int lamps = std::max(1, static_cast<int>(std::lround(length / 30.0f)));
         for (int i = 0; i < lamps && c.size() >= 3; ++i) {
@@ -604,17 +587,34 @@ private:
             const auto& ways = driven[r];
             const bool right = ways[static_cast<size_t>(ERIRoadSide::Right)], left = ways[static_cast<size_t>(ERIRoadSide::Left)];
             const float side = right != left ? (right ? 1.0f : -1.0f) : i % 2 == 0 ? 1.0f : -1.0f;
-            PendingLamp lamp{c[at], d, side, half, kind, true};
-            for (float shift : {0.0f, 2.5f, -2.5f, 5.0f, -5.0f}) {
-                const glm::vec3 p = c[at] + d * shift + Left(d) * lamp.side * (half + kLampBack);
-                if (std::ranges::none_of(trees, [&](glm::vec3 t) { return glm::distance(t, p) < 2.2f; })) {
-                    lamp.along = c[at] + d * shift;
-                    lamp.atKerb = false;
-                    break;
-                }
-            }
+            PendingLamp lamp{c[at], d, side, half, kind};
+            [&] {
+                for (float way : {side, -side})
+                    for (float shift : {0.0f, 2.5f, -2.5f, 5.0f, -5.0f})
+                        if (Clear(c[at] + d * shift + Left(d) * way * (half + kLampBack), kLampReach)) {
+                            lamp.along = c[at] + d * shift;
+                            lamp.side = way;
+                            return;
+                        }
+            }();
             lampFeet.push_back(lamp.along + Left(d) * lamp.side * (half + kLampBack));
+            Occupy(lampFeet.back(), kLampReach);
             pendingLamps.push_back(lamp);
+        }
+        bool avenue = kind == District::Linden || kind == District::Park || kind == District::Meadowside || source.main;
+        if (avenue) {
+            // Uneven spacing: gaps of two to five points, now and then a tree missing on one side, and where a lamp
+            // or a sign stands.
+            int base = kind == District::Park ? 3 : 4;
+            for (size_t at = 3; at + 3 < c.size(); at += static_cast<size_t>(base - 1 + std::uniform_int_distribution<int>(0, 2)(random))) {
+                glm::vec3 d = glm::normalize(c[at + 1] - c[at - 1]);
+                for (float side : {1.0f, -1.0f})
+                    if (!Chance(0.08f)) {
+                        const glm::vec3 spot = c[at] + Left(d) * side * (half + 1.6f) + d * Uniform(-1.5f, 1.5f);
+                        if (Tree(spot, Uniform(0.8f, 1.15f)))
+                            streetTrees.push_back(spot);
+                    }
+            }
         }
         if (source.seafront)
             Seafront(r, lampFeet);
@@ -1009,7 +1009,8 @@ private:
                     // In the narrow nose between two streets that part at a small angle every spot is by a kerb:
                     // no lamp there.
                     const glm::vec3 foot = kerbMiddle - towards * kLampBack;
-                    if (!OnOtherStreet({SIZE_MAX, SIZE_MAX}, {foot.x, foot.z}, j) && FromKerb(foot) > kLampBack - 0.4f) {
+                    if (!OnOtherStreet({SIZE_MAX, SIZE_MAX}, {foot.x, foot.z}, j) && FromKerb(foot) > kLampBack - 0.4f &&
+                        Clear(foot, kLampReach)) {
                         Lamp(foot, towards, roadLamp);
                         lampOwed = false;
                     }
@@ -1133,6 +1134,7 @@ private:
     void TrafficLight(int junction, glm::vec3 at, glm::vec3 facing) {
         Anchor hold(*this, at);
         at.y = kKerbHeight;
+        Occupy(at, kSignalReach);
         for (const auto& [material, mesh] : trafficSignal)
             Near(material).Append(mesh, Placed(at, facing));
         trafficLights.push_back({junction, at, facing});
@@ -1269,10 +1271,63 @@ private:
             at, facing, 2.2f, [&](glm::vec2 uv) { return facades.TrafficSign(sign, uv); }, 0.3f);
     }
 
+    /// m along a street from its junction to its limit sign and its one-way sign.
+    static constexpr float kSignIn = 8.0f;
+
+    /// The signs where road `r` meets a junction, at its end if `atEnd`: its limit, with the street's name under it,
+    /// on the kerb of the lanes that leave the junction; where the arriving cars give way (`givesWay`, behind their
+    /// line `line` m out), the give-way triangle on their kerb; on a one-way street the arrow where it may be entered
+    /// and the no-entry bar where it may not. Each stands on its pavement square to the street where it stands, so
+    /// that its face looks down the street also where the street bends away from the junction, and moves along it a
+    /// little off what stands there already.
+    void EndSigns(size_t r, bool atEnd, bool givesWay, float line) {
+        const PlanRoad& source = plan.roads[r];
+        const float half = city.roads[r].width * 0.5f;
+        const LineWalk walk(city.roads[r].centre);
+        // The point `in` m from this end along the street, on its kerb `across` m to the left looking in from the
+        // junction, and the way into the street there; tried `in`, then a little further in or out.
+        auto spot = [&](float in, float across, Reach reach, std::initializer_list<float> shifts) {
+            std::pair<glm::vec3, glm::vec3> best;
+            bool first = true;
+            for (float shift : shifts) {
+                const float s = std::clamp(in + shift, 0.0f, walk.Length());
+                glm::vec3 p, d;
+                walk.At(atEnd ? walk.Length() - s : s, p, d);
+                d = atEnd ? -d : d;
+                const glm::vec3 foot = p + Left(d) * across;
+                if (first)
+                    best = {foot, d};
+                first = false;
+                if (Clear(foot, reach)) {
+                    best = {foot, d};
+                    break;
+                }
+            }
+            Occupy(best.first, reach);
+            return best;
+        };
+        // Short streets keep their signs clear of those of the junction at their other end.
+        const float in = std::min(kSignIn, walk.Length() * 0.3f);
+        const bool leaving = atEnd ? source.left > 0 : source.right > 0;
+        if (leaving) {
+            const auto [foot, d] = spot(in, -(half + 0.6f), kSignReach, {0.0f, 1.5f, -1.5f, 3.0f, -3.0f});
+            SpeedSign(foot, -d, source.speedLimitKPH, source.name, -Left(d));
+        }
+        if (givesWay) {
+            const auto [foot, d] = spot(line + 0.8f, half + 0.5f, kSignReach, {0.0f, 0.8f, 1.6f, 2.4f});
+            GiveWaySign(foot, d);
+        }
+        if ((source.left == 0) != (source.right == 0)) {
+            const auto [foot, d] = spot(in, half + 0.6f, kSignReach, {0.0f, 1.5f, -1.5f, 3.0f, -3.0f});
+            OneWaySign(foot, -d, leaving ? FacadeAtlas::RoadSign::AheadOnly : FacadeAtlas::RoadSign::NoEntry);
+        }
+    }
+
     void Lamp(glm::vec3 at, glm::vec3 out) { Lamp(at, out, streetLamp); }
     void Lamp(glm::vec3 at, glm::vec3 out, const StreetLampShape& shape) {
         Anchor hold(*this, at);
         at.y = kKerbHeight;
+        Occupy(at, kLampReach);
         const glm::mat4 place = Placed(at, out);
         for (const auto& [material, mesh] : shape.meshes)
             Near(material).Append(mesh, place);
@@ -1309,7 +1364,6 @@ private:
         glm::vec3 along{0.0f}, d{0.0f};
         float side = 1.0f, half = 0.0f;
         District::Kind kind = District::None;
-        bool atKerb = false;  ///< among trees all along: at the kerb between them
     };
 
     /// The streets' lamps: a lantern on the house front where the old town's and Linden's houses stand at the back of
@@ -1317,10 +1371,6 @@ private:
     void StreetLamps() {
         for (const PendingLamp& lamp : pendingLamps) {
             const glm::vec3 out = Left(lamp.d) * lamp.side;  // away from the road
-            if (lamp.atKerb) {
-                Lamp(lamp.along + out * (lamp.half + 0.5f), -out);
-                continue;
-            }
             if (lamp.kind == District::OldTown || lamp.kind == District::Linden) {
                 const float setback = lamp.kind == District::Linden ? 0.5f : 0.0f;
                 const glm::vec3 wall = lamp.along + out * (lamp.half + kSidewalkWidth + setback);
@@ -1353,14 +1403,85 @@ private:
         HaloOfLight(Far("LampPool"), light, 1.3f, 2, false);
     }
 
+    /// What something standing in the street takes of the ground round its foot, m: `low` near the ground, where a
+    /// bench, a bin or a fir's lowest boughs reach; `high` over a passer-by's head, where a post, a sign's face, a
+    /// shelter's roof or a tree's crown do (0 for what stands lower than that).
+    struct Reach {
+        float low = 0.0f;
+        float high = 0.0f;
+    };
+    /// What a piece of street furniture takes.
+    static constexpr Reach kLampReach{0.35f, 0.25f}, kSignReach{0.3f, 0.6f}, kSignalReach{0.4f, 0.45f}, kBenchReach{1.0f, 0.0f},
+        kBinReach{0.35f, 0.0f};
+    struct Standing {
+        glm::vec2 at;
+        Reach reach;
+        bool tree = false;
+    };
+    static constexpr float kStandingGrid = 8.0f;    ///< m
+    static constexpr float kWidestStanding = 7.0f;  ///< m: no tree's crown reaches further
+    static constexpr float kStandingGap = 0.2f;     ///< m kept between two things that stand side by side
+
+    static std::pair<int, int> StandingCell(glm::vec2 p) {
+        return {static_cast<int>(std::floor(p.x / kStandingGrid)), static_cast<int>(std::floor(p.y / kStandingGrid))};
+    }
+
+    /// Keeps the ground round `at` for what stands there.
+    void Occupy(glm::vec3 at, Reach reach, bool tree = false) {
+        standing[StandingCell({at.x, at.z})].push_back({{at.x, at.z}, reach, tree});
+    }
+
+    /// Whether something that takes `reach` round `at` stands clear of all that stands already: apart near the
+    /// ground, and apart overhead where both reach up there (a bench may stand under a tree's crown, a lamp may
+    /// not). Trees are looked at only `withTrees`: one tree of a grove may stand beside the next.
+    [[nodiscard]] bool Clear(glm::vec3 at, Reach reach, bool withTrees = true) const {
+        const glm::vec2 p(at.x, at.z);
+        const int span = static_cast<int>(std::ceil((std::max(reach.low, reach.high) + kWidestStanding + kStandingGap) / kStandingGrid));
+        const auto [cx, cz] = StandingCell(p);
+        for (int x = cx - span; x <= cx + span; ++x)
+            for (int z = cz - span; z <= cz + span; ++z) {
+                const auto found = standing.find({x, z});
+                if (found == standing.end())
+                    continue;
+                for (const Standing& s : found->second) {
+                    if (s.tree && !withTrees)
+                        continue;
+                    const float d = glm::distance(s.at, p);
+                    if (d < s.reach.low + reach.low + kStandingGap ||
+                        (s.reach.high > 0.0f && reach.high > 0.0f && d < s.reach.high + reach.high + kStandingGap))
+                        return false;
+                }
+            }
+        return true;
+    }
+
+    /// What a tree takes: near the ground its trunk, or a fir's boughs, which hang down to a metre over it; overhead
+    /// its crown, as wide as its kind grows it.
+    static Reach TreeReach(const TreeLook& look) {
+        switch (look.kind) {
+            case TreeKind::Conifer:
+                return {look.spread * 0.7f, look.spread * 0.7f};
+            case TreeKind::Birch:
+                return {0.3f, look.spread * 0.62f};
+            case TreeKind::Poplar:
+                return {0.35f, look.spread * 0.45f};
+            case TreeKind::Broadleaf:
+                break;
+        }
+        return {0.4f, look.spread};
+    }
+    /// What a tree may take at the most where one is yet to be planted.
+    static constexpr Reach kTreeRoom{0.8f, 2.4f};
+
     /// A tree of one of four kinds (a broad crown of several clumps, a birch, a tall narrow poplar or a dark conifer),
     /// whose size, green and turn differ from its neighbours'. Close by it is drawn in full; from afar it is a
     /// rounded crown on a post, and in the sun's shadow one plain clump.
     /// A tree on the pavement, of any kind.
-    void Tree(glm::vec3 at, float scale) { Tree(at, scale, std::nullopt, kKerbHeight); }
+    bool Tree(glm::vec3 at, float scale) { return Tree(at, scale, std::nullopt, kKerbHeight); }
     /// A tree of `kind` (or of any), its foot at `ground` m. One that no street comes `detailed` near is drawn as from
-    /// afar even close by: no camera comes close enough to tell.
-    void Tree(glm::vec3 at, float scale, std::optional<TreeKind> kind, float ground, bool detailed = true) {
+    /// afar even close by: no camera comes close enough to tell. None grows where a lamp, a sign, a bench or a shelter
+    /// stands in its way: false then.
+    bool Tree(glm::vec3 at, float scale, std::optional<TreeKind> kind, float ground, bool detailed = true) {
         Anchor hold(*this, at);
         at.y = ground;
         // Six chances a tree, drawn in this order: the rest of the town's seeded choices follow them.
@@ -1376,6 +1497,9 @@ private:
         // Its clumps' own small differences follow from where it stands.
         look.seed =
             static_cast<uint32_t>(std::lround(at.x * 10.0f)) * 73856093u ^ static_cast<uint32_t>(std::lround(at.z * 10.0f)) * 19349663u;
+        if (!Clear(at, TreeReach(look), false))
+            return false;
+        Occupy(at, TreeReach(look), true);
         const TreeMeshes tree = MakeTree(look, [&](glm::vec2 uv) { return facades.Leaves(uv); });
         const glm::mat4 place = glm::translate(glm::mat4(1.0f), at);
         Near("Bark").Append(detailed ? tree.bark : tree.barkFar, place);
@@ -1387,18 +1511,35 @@ private:
         Far("CrownShadow").Append(tree.crownShadow, place);
         const float girth = 2.0f * tree.trunkRadius;
         Block(trunks, at, {1.0f, 0.0f, 0.0f}, {girth, tree.trunkHeight, girth}, glm::vec4(1.0f), true);
+        return true;
     }
 
     /// A bench facing `facing`, with a bin at its side along `along`, its feet at `ground` m.
-    void Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing, bool withBin = true, float ground = kKerbHeight) {
+    /// Nothing is put where something else stands: false then.
+    bool Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing, bool withBin = true, float ground = kKerbHeight) {
+        if (!Clear(at, kBenchReach) || (withBin && !Clear(at + along * 1.3f, kBinReach)))
+            return false;
         Anchor hold(*this, at);
         at.y = ground;
+        Occupy(at, kBenchReach);
         for (const auto& [material, mesh] : bench)
             Near(material).Append(mesh, Placed(at, facing));
         if (!withBin)
-            return;
+            return true;
+        Occupy(at + along * 1.3f, kBinReach);
         for (const auto& [material, mesh] : bin)
             Near(material).Append(mesh, Placed(at + along * 1.3f, facing));
+        return true;
+    }
+
+    /// Keeps the ground of a stop's shelter and of its name board's post, as `Shelter` builds them.
+    void KeepShelter(const CityStopPlace& stop) {
+        if (glm::length(stop.direction) < 0.5f)
+            return;
+        const glm::vec3 out(stop.direction.z, 0.0f, -stop.direction.x);
+        for (float s : {-1.4f, 0.0f, 1.4f})
+            Occupy(stop.kerb + out * 0.6f + stop.direction * s, {1.1f, 1.1f});
+        Occupy(stop.kerb - out * 0.3f + stop.direction * 3.0f, kSignReach);
     }
 
     /// A shelter on the kerb with a roof, a glass back, posts and the board that carries the stop's name.
@@ -2049,7 +2190,7 @@ private:
             line.y = kKerbHeight;
             if (square) {
                 // A tree in a grate now and then, a bench beside it, a clipped hedge in a planter closing the back.
-                if (k % 3 == 1) {
+                if (k % 3 == 1 && Clear(centre - deep * 0.15f, kTreeRoom, false)) {
                     const glm::vec3 grate = centre - deep * 0.15f + glm::vec3(0, kKerbHeight + 0.035f, 0);
                     Quad(Near("Markings"), grate - dir * 0.7f - out * 0.7f, grate + dir * 0.7f - out * 0.7f,
                          grate + dir * 0.7f + out * 0.7f, grate - dir * 0.7f + out * 0.7f, Rgb(0x3a3c40), {0, 1, 0});
@@ -3083,7 +3224,7 @@ private:
         for (int k = 0; k < trees; ++k) {
             const float u = -half + h.width * (static_cast<float>(k) + 0.5f) / static_cast<float>(trees);
             const glm::vec3 at = spot(std::abs(u) < 3.0f ? u + (u < 0.0f ? -2.5f : 2.5f) : u, kForecourt * 0.5f);
-            if (!clear(at))
+            if (!clear(at) || !Clear(at, kTreeRoom, false))  // no grate left empty by a lamp
                 continue;
             {
                 Anchor hold(*this, at);
@@ -3563,7 +3704,103 @@ private:
             for (int k = -1; k <= 2; ++k)
                 Pane(Both("Walls"), at + out * (sd * 5.0f) + along * (static_cast<float>(k) * 4.4f - 2.2f) + glm::vec3(0, 1.6f, 0), along,
                      out * sd, 1.0f, 4.0f, 0.0f, dark);
-        ClockTower(at - along * 12.5f, along, 5.0f, 16.0f, 14.0f, stone, trim, slate);
+        ClockTower(at - along * kChapelTower, along, 5.0f, 16.0f, 14.0f, stone, trim, slate);
+    }
+    static constexpr float kChapelTower = 12.5f;  ///< m along a chapel's nave from its middle to its tower's
+
+    /// The square before a chapel's tower, where its street front opens to it: flags of pale stone in a darker frame,
+    /// laid from the tower's foot out towards the streets about as far as it keeps clear of their pavements and of
+    /// what is built, a stone cross on its steps in the middle, flower beds either side of the way to the door,
+    /// benches round it looking in, a lamp at each corner and a lime behind each bench row's end. What it takes is
+    /// kept off the houses, so that the street front opens onto it. The chapel's tower stands `kChapelTower` m back
+    /// along its nave from `at`, the square beyond it.
+    void ChapelSquare(const PlanLandmark& landmark) {
+        const float h = glm::radians(landmark.heading);
+        const glm::vec3 along(std::cos(h), 0.0f, std::sin(h)), out = Left(along), at(landmark.at.x, 0.0f, landmark.at.y);
+        constexpr float kFrom = kChapelTower + 2.5f, kDeep = 20.0f, kHalf = 12.0f, kFlag = 2.0f, kLift = 0.04f;
+        // A point of the square, `u` m out beyond the tower's face and `v` m to its side.
+        auto point = [&](float u, float v) { return at - along * (kFrom + u) + out * v; };
+        const Footprint whole{{point(kDeep * 0.5f, 0.0f).x, point(kDeep * 0.5f, 0.0f).z}, {along.x, along.z}, {kDeep * 0.5f, kHalf}};
+        auto builtOn = [&](glm::vec2 p) {
+            const Footprint flag{p, {along.x, along.z}, {kFlag * 0.45f, kFlag * 0.45f}};
+            return std::ranges::any_of(plots, [&](const Footprint& plot) {
+                return glm::distance(plot.centre, landmark.at) > 25.0f && plot.Overlaps(flag);
+            });
+        };
+        const glm::vec4 flags = Rgb(0xc2b8a6), frame = Rgb(0x978d7d);
+        const int rows = static_cast<int>(kDeep / kFlag), columns = static_cast<int>(2.0f * kHalf / kFlag);
+        auto laid = [&](int i, int k) {
+            if (i < 0 || k < 0 || i >= rows || k >= columns)
+                return false;
+            const glm::vec3 p = point((static_cast<float>(i) + 0.5f) * kFlag, (static_cast<float>(k) + 0.5f) * kFlag - kHalf);
+            return StreetClearance(p) > 0.3f && !InWater(plan, {p.x, p.z}) && !builtOn({p.x, p.z});
+        };
+        for (int i = 0; i < rows; ++i)
+            for (int k = 0; k < columns; ++k) {
+                if (!laid(i, k))
+                    continue;
+                const float u = static_cast<float>(i) * kFlag, v = static_cast<float>(k) * kFlag - kHalf;
+                // The flags' own shades differ a little, and the frame is of darker stone where the square ends.
+                const bool edge = !laid(i - 1, k) || !laid(i + 1, k) || !laid(i, k - 1) || !laid(i, k + 1);
+                const glm::vec4 stone = edge ? frame : flags * (0.95f + 0.08f * Hash01(i * 31 + k, static_cast<int>(landmark.at.x)));
+                const glm::vec3 lift(0.0f, kLift, 0.0f);
+                Quad(Near("Stone"), point(u, v) + lift, point(u + kFlag, v) + lift, point(u + kFlag, v + kFlag) + lift,
+                     point(u, v + kFlag) + lift, stone, {0, 1, 0});
+            }
+        plots.push_back(whole);
+        // The cross on three steps in the middle, made of what casts shadows.
+        const glm::vec3 cross = point(kDeep * 0.55f, 0.0f) + glm::vec3(0.0f, kLift, 0.0f);
+        if (laid(static_cast<int>(kDeep * 0.55f / kFlag), columns / 2)) {
+            Anchor hold(*this, cross);
+            const glm::vec4 stone = Rgb(0xb3aa98);
+            for (int step = 0; step < 3; ++step) {
+                const float side = 3.0f - 0.8f * static_cast<float>(step);
+                Block(Both("Walls"), cross + glm::vec3(0.0f, 0.28f * static_cast<float>(step), 0.0f), along, {side, 0.28f, side},
+                      stone * (0.9f + 0.05f * static_cast<float>(step)));
+            }
+            Block(Both("Walls"), cross + glm::vec3(0.0f, 0.84f, 0.0f), along, {0.45f, 3.4f, 0.45f}, stone);
+            Block(Both("Walls"), cross + glm::vec3(0.0f, 3.2f, 0.0f), out, {1.5f, 0.38f, 0.4f}, stone);
+            Block(solids, cross, along, {3.0f, 4.2f, 3.0f}, stone, true);
+            Occupy(cross, {2.0f, 0.9f});
+        }
+        // Beds of flowers either side of the way to the door, benches on both sides looking in, lamps at the
+        // corners with their arms over the flags, and limes behind the benches' ends.
+        for (float sv : {-1.0f, 1.0f}) {
+            const glm::vec3 bed = point(2.6f, sv * 3.4f);
+            if (StreetClearance(bed) > 2.0f)
+                FlowerBed(bed, along, {2.8f, 1.8f}, kLift, static_cast<int>(landmark.at.x) + static_cast<int>(sv));
+            for (float u : {6.0f, 14.0f})
+                if (StreetClearance(point(u, sv * (kHalf - 2.0f))) > 1.2f)
+                    Bench(point(u, sv * (kHalf - 2.0f)), along, -out * sv, u > 10.0f, kLift);
+            for (float u : {1.0f, kDeep - 1.5f}) {
+                const glm::vec3 foot = point(u, sv * (kHalf - 0.8f));
+                if (StreetClearance(foot) > 0.8f && Clear(foot, kLampReach))
+                    Lamp(foot, -out * sv);
+            }
+            const glm::vec3 lime = point(kDeep - 4.5f, sv * (kHalf - 0.6f));
+            if (StreetClearance(lime) > 1.5f)
+                Tree(lime, 1.1f, TreeKind::Broadleaf, kLift);
+        }
+    }
+
+    /// A bed of flowers of `size` (along `along`, across) on `centre` at `ground` m: dark earth in a low stone rim,
+    /// and clumps of red, yellow, white and purple flowers in it, each of a tinted hedge's leaves.
+    void FlowerBed(glm::vec3 centre, glm::vec3 along, glm::vec2 size, float ground, int seed) {
+        static const uint32_t blooms[] = {0xc8463c, 0xe0b43a, 0xe8e2d6, 0x8a4f9e, 0xd86a8a};
+        Anchor hold(*this, centre);
+        const glm::vec3 foot = centre + glm::vec3(0.0f, ground, 0.0f), across = Left(along);
+        Block(Near("Stone"), foot, along, {size.x + 0.3f, 0.16f, size.y + 0.3f}, Rgb(0x9d9484));
+        Block(Near("Stone"), foot + glm::vec3(0.0f, 0.02f, 0.0f), along, {size.x, 0.16f, size.y}, Rgb(0x4a3a2c));
+        const int clumps = std::max(2, static_cast<int>(size.x / 0.9f));
+        for (int k = 0; k < clumps; ++k) {
+            const float u = (static_cast<float>(k) + 0.5f) / static_cast<float>(clumps) - 0.5f;
+            const glm::vec4 bloom = Rgb(blooms[static_cast<size_t>(Hash01(seed, k) * 4.999f)]);
+            for (float sv : {-0.22f, 0.22f})
+                Hedge(Near("Hedge"), facades, foot + along * (u * size.x) + across * (sv * size.y) + glm::vec3(0.0f, 0.18f, 0.0f), along,
+                      {size.x / static_cast<float>(clumps) * 0.85f, 0.32f + 0.12f * Hash01(seed + 7, k), size.y * 0.4f},
+                      sv > 0.0f ? bloom : bloom * 0.9f);
+        }
+        Occupy(centre, {std::max(size.x, size.y) * 0.5f + 0.2f, 0.0f});
     }
 
     /// Linden's university: a long hall of pale stone of four tall storeys under a slate roof, and over its door in
@@ -4690,6 +4927,8 @@ private:
     std::vector<glm::vec3> streetTrees;       ///< the trunks of the trees along the avenues' pavements
     std::vector<Footprint> parkPaths;         ///< the park's paths, benches and hedges, which its trees keep off
     const MeshSet trafficSignal = TrafficSignal();
+    /// What stands on the pavements, the squares and the quays, by the square of `kStandingGrid` m that its foot is in.
+    std::map<std::pair<int, int>, std::vector<Standing>> standing;
 };
 
 }  // namespace
