@@ -101,6 +101,24 @@ std::string BindText_TicketRequest_Description::LocalizedText() {
     return Engine::Localization::Get(LocalizedKey(), {SignedAmount(request->Satisfaction)});
 }
 
+void Bind_TicketRequest_Announce::BindData() {
+    // Fetched as the entry comes on screen, also when a pooled entry is given the next request.
+    shown = static_cast<bool>(Application::UI::DataContext::FindDataContext<TicketRequest>(Owner()));
+}
+
+void Bind_TicketRequest_Announce::Bindings() {
+    BindBase::Bindings();
+    BindExternal<UserActionManager>([this](UserActionManager* actions) { userActionManager = actions; });
+}
+
+bool Bind_TicketRequest_Announce::BindingUpdate() {
+    if (shown && userActionManager != nullptr) {
+        shown = false;
+        userActionManager->ReportAction(UserAction::ToggleRadialMenu, kParam);
+    }
+    return false;
+}
+
 void TicketRemindersSince::Follow(TicketGameplay* module) {
     tickets = module;
     if (seen < 0 && module != nullptr) {
