@@ -3287,6 +3287,11 @@ private:
             const glm::ivec2 o = pieceOf(i, f);
             return s.lights * FacadeAtlas::RoomLight(look, s.windowKind, o.x + i % kColumns, o.y + f % kRows);
         };
+        const Relief relief = street && kind == District::Linden ? PlanRelief(s, columns, shop) : Relief{};
+        // The shop's name and what its windows show follow from what the district's streets keep.
+        const std::vector<int> trades = FacadeAtlas::SignsOf(look);
+        const int sign = shop ? trades[std::uniform_int_distribution<size_t>(0, trades.size() - 1)(random)] : 0;
+        const FacadeAtlas::ShopDisplay display = s.cafe ? FacadeAtlas::ShopDisplay::Cafe : FacadeAtlas::SignDisplay(sign);
         Mesh& front = Near("Facade");
         const bool lobby = street && !shop && s.base.a > 0.0f;
         constexpr int kLobbyWindows = 2;  // tall windows between stone piers
@@ -3296,12 +3301,13 @@ private:
                 float u = -width * 0.5f + step * (static_cast<float>(i) + 0.5f);
                 glm::vec3 lo = wallPoint + along * u + glm::vec3(0, y, 0);
                 if (f == 0 && shop) {
-                    // The shop's door in the middle, its display windows round it, their goods different.
+                    // The shop's door in the middle, its display windows round it, every other one laid out the
+                    // other way round.
                     const bool door = i == columns / 2;
-                    const int windowKind = s.shopKind + FacadeAtlas::kShopKinds * (i % 2);
-                    Picture(front, lo, facing, step, s.floorHeight,
-                            door ? facades.ShopDoor(s.shopKind, {0, 1}) : facades.ShopWindow(windowKind, {0, 1}),
-                            door ? facades.ShopDoor(s.shopKind, {1, 0}) : facades.ShopWindow(windowKind, {1, 0}),
+                    const float mirror = i % 2 == 0 ? 0.0f : 1.0f;
+                    Picture(front, lo + facing * (door ? 0.0f : relief.shopOut), facing, step, s.floorHeight,
+                            door ? facades.ShopDoor(s.shopKind, {0, 1}) : facades.ShopWindow(s.shopKind, display, {mirror, 1}),
+                            door ? facades.ShopDoor(s.shopKind, {1, 0}) : facades.ShopWindow(s.shopKind, display, {1.0f - mirror, 0}),
                             glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? 1.0f : 0.0f));
                     continue;
                 }
@@ -3321,8 +3327,11 @@ private:
                             facades.Door(look, doorKind, {1, 0}), glm::vec4(tint, s.lights > 0.0f ? 0.8f : 0.0f));
                     continue;
                 }
-                Picture(front, lo, facing, step, s.floorHeight, facades.Window(look, {0, 1}, s.windowKind),
-                        facades.Window(look, {1, 0}, s.windowKind), glm::vec4(tint, room(i, f)));
+                // A window of a bay that stands out from the front is on the bay's face.
+                const bool oriel = relief.Oriel(i, f);
+                Picture(front, lo + facing * (oriel ? kOrielDepth : 0.0f), facing, oriel ? step * kOrielShare : step, s.floorHeight,
+                        facades.Window(look, {0, 1}, s.windowKind), facades.Window(look, {1, 0}, s.windowKind),
+                        glm::vec4(tint, room(i, f)));
             }
         }
         // From afar the bays' pictures give way to pieces of one picture of the whole wall's windows, laid on the
@@ -3344,10 +3353,13 @@ private:
         }
         const float top = 0.6f + static_cast<float>(s.floors) * s.floorHeight;
         if (street && s.cornice >= 0) {
-            // The cornice under the eaves, standing a little proud of the windows' pictures.
-            Picture(Both("Facade"), wallPoint + glm::vec3(0, top - 0.42f, 0) + facing * 0.02f, facing, width, 0.42f,
-                    facades.Cornice(s.cornice, {0, 1}), facades.Cornice(s.cornice, {1, 0}), glm::vec4(glm::vec3(s.trim), 1.0f));
+            // The cornice under the eaves, standing a little proud of the windows' pictures; where the front has its
+            // relief, a moulding that stands out over the street close by.
+            Picture(relief.front ? Far("Facade") : Both("Facade"), wallPoint + glm::vec3(0, top - 0.42f, 0) + facing * 0.02f, facing, width,
+                    0.42f, facades.Cornice(s.cornice, {0, 1}), facades.Cornice(s.cornice, {1, 0}), glm::vec4(glm::vec3(s.trim), 1.0f));
         }
+        if (relief.front)
+            DrawRelief(s, relief, wallPoint, along, facing, width, columns, shop);
         if (lobby) {
             // A canopy over the doors, at the dark band along their head.
             const float doors = columns >= 7 ? 3.0f : 1.0f;
@@ -3356,10 +3368,9 @@ private:
         }
         if (shop) {
             float boardWidth = std::min(width - 0.8f, 4.8f);
-            int sign = std::uniform_int_distribution<int>(0, facades.SignCount() - 1)(random);
             // The name board on the fascia; its letters light up with the shop.
-            Picture(front, wallPoint + glm::vec3(0, 0.6f + s.floorHeight * 0.78f, 0) + facing * 0.03f, facing, boardWidth,
-                    boardWidth / 8.0f, s.cafe ? facades.CafeSign(sign, {0, 1}) : facades.Sign(sign, {0, 1}),
+            Picture(front, wallPoint + glm::vec3(0, 0.6f + s.floorHeight * 0.78f, 0) + facing * (0.03f + relief.fasciaOut), facing,
+                    boardWidth, boardWidth / 8.0f, s.cafe ? facades.CafeSign(sign, {0, 1}) : facades.Sign(sign, {0, 1}),
                     s.cafe ? facades.CafeSign(sign, {1, 0}) : facades.Sign(sign, {1, 0}),
                     glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? 1.0f : 0.0f));
             const float under = 0.6f + s.floorHeight * 0.75f - 0.03f;  // the foot of the fascia
@@ -3373,7 +3384,7 @@ private:
             if (kind == District::Northgate && !s.awning)
                 Canopy(wallPoint + glm::vec3(0, under, 0), along, facing, width - 0.4f);
             else if (!treeBefore)
-                Awning(wallPoint + glm::vec3(0, under, 0), along, facing, width - 0.6f, s.awningKind);
+                Awning(wallPoint + glm::vec3(0, under, 0) + facing * relief.fasciaOut, along, facing, width - 0.6f, s.awningKind);
             if (kind == District::Northgate)
                 HangingSign(wallPoint + along * (width * 0.5f - 0.7f) + glm::vec3(0, 0.6f + s.floorHeight + 0.6f, 0), facing, along, sign,
                             s.shopLit);
@@ -3399,6 +3410,133 @@ private:
         } else if (roll < 0.5f) {
             for (float sd : {-1.0f, 1.0f})
                 Stander(at + along * (sd * 0.38f) + facing * 0.15f, along * -sd + facing * 0.25f, 55 + static_cast<int>(sd));
+        }
+    }
+
+    /// m: how far a Linden front's bay window stands out from the wall, and the share of its bay's width it takes.
+    static constexpr float kOrielDepth = 0.62f;
+    static constexpr float kOrielShare = 0.84f;
+
+    /// What stands out from a terrace's front close by, planned before its pictures are laid: the bay windows that
+    /// stand out over the street on its upper storeys, and how far its shop front stands out from the wall.
+    struct Relief {
+        bool front = false;                 ///< the front has its relief at all
+        std::array<int, 2> oriels{-1, -1};  ///< the columns of its bay windows, or -1
+        int orielFrom = 1, orielTo = 1;     ///< their storeys, the last one not included
+        float shopOut = 0.0f;               ///< m: the shop's windows in front of the wall; its door stays in it
+        float fasciaOut = 0.0f;             ///< m: the face of the shop's fascia in front of the wall
+        [[nodiscard]] bool Oriel(int column, int floor) const {
+            return floor >= orielFrom && floor < orielTo && (column == oriels[0] || column == oriels[1]);
+        }
+    };
+
+    /// A Linden terrace's relief: most have one bay window up the middle of their front, or two on a broad one,
+    /// over the ground floor and short of the top storey; a shop's windows stand out under a deep fascia.
+    Relief PlanRelief(const Style& s, int columns, bool shop) {
+        Relief relief;
+        relief.front = true;
+        if (shop) {
+            relief.shopOut = 0.22f;
+            relief.fasciaOut = 0.38f;
+        }
+        if (columns >= 3 && s.floors >= 4 && Chance(0.65f)) {
+            relief.oriels = columns >= 6 ? std::array<int, 2>{1, columns - 2} : std::array<int, 2>{columns / 2, -1};
+            relief.orielFrom = 1;
+            relief.orielTo = std::min(s.floors - 1, 4);
+        }
+        return relief;
+    }
+
+    /// A box standing out from a wall, of plain faces: from `lo` (the middle of its foot on the wall) `out` along
+    /// `facing`, `width` along `along` and `height` up; its underside and the sides darker than its face, so that it
+    /// reads as standing out in any light. `ends` draws the sides.
+    void Proud(Mesh& mesh, glm::vec3 lo, glm::vec3 along, glm::vec3 facing, float width, float height, float out, const glm::vec4& colour,
+               bool ends = true, bool face = true) {
+        const glm::vec3 up(0.0f, 1.0f, 0.0f), a = along * (width * 0.5f), o = facing * out, h = up * height;
+        const glm::vec4 side = colour * glm::vec4(glm::vec3(0.82f), 1.0f), under = colour * glm::vec4(glm::vec3(0.5f), 1.0f);
+        auto plain = [&](glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, const glm::vec4& c, glm::vec3 normal) {
+            Textured(mesh, {p0, p1, p2, p3}, facades.White(), facades.White(), c, normal);
+        };
+        if (face)
+            plain(lo - a + o, lo + a + o, lo + a + o + h, lo - a + o + h, colour, facing);
+        plain(lo - a, lo + a, lo + a + o, lo - a + o, under, -up);
+        plain(lo - a + h + o, lo + a + h + o, lo + a + h, lo - a + h, colour * glm::vec4(glm::vec3(1.06f), 1.0f), up);
+        if (ends)
+            for (float sd : {-1.0f, 1.0f}) {
+                const glm::vec3 e = lo + along * (sd * width * 0.5f);
+                plain(e, e + o, e + o + h, e + h, side, along * sd);
+            }
+    }
+
+    /// A Linden terrace's front close by: pilasters between its bays from the first floor up, a cornice that stands
+    /// out under the eaves, bay windows with their sides, lead roofs and undersides, and a shop front under a deep
+    /// fascia with its door set back between the windows; a house without a shop has a hood over its door. Of the
+    /// fronts' material, which casts no shadow: its darker undersides and sides give the depth instead.
+    void DrawRelief(const Style& s, const Relief& relief, glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, int columns,
+                    bool shop) {
+        Mesh& mesh = Near("Facade");
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        const float step = width / static_cast<float>(columns), storey = s.floorHeight;
+        const float first = 0.6f + storey, top = 0.6f + static_cast<float>(s.floors) * storey;
+        const glm::vec4 wall = s.wall * glm::vec4(glm::vec3(1.05f), 1.0f), trim(glm::vec3(s.trim), 1.0f);
+        const glm::vec3 wallFace = wallPoint + facing * 0.02f;
+        // The pilasters, between the bays and at the front's ends, from the first floor to the cornice.
+        for (int k = 0; k <= columns; ++k) {
+            const float u = -width * 0.5f + step * static_cast<float>(k);
+            const float w = k == 0 || k == columns ? 0.2f : 0.34f;
+            const float middle = k == 0 ? u + w * 0.5f : k == columns ? u - w * 0.5f : u;
+            Proud(mesh, wallFace + along * middle + up * first, along, facing, w, top - 0.42f - first, 0.12f, wall, true);
+        }
+        // The cornice, its moulding on its face.
+        {
+            const glm::vec3 lo = wallFace + up * (top - 0.5f);
+            Proud(mesh, lo, along, facing, width, 0.5f, 0.42f, trim, true, false);
+            const glm::vec3 a = along * (width * 0.5f), o = facing * 0.42f;
+            Textured(mesh, {lo - a + o, lo + a + o, lo + a + o + up * 0.5f, lo - a + o + up * 0.5f},
+                     facades.Cornice(s.cornice < 0 ? 1 : s.cornice, {0, 1}), facades.Cornice(s.cornice < 0 ? 1 : s.cornice, {1, 0}), trim,
+                     facing);
+        }
+        // The bay windows: their faces carry the windows; sides of the wall, a lead roof and an underside.
+        for (int column : relief.oriels) {
+            if (column < 0 || relief.orielTo <= relief.orielFrom)
+                continue;
+            const float u = -width * 0.5f + step * (static_cast<float>(column) + 0.5f), w = step * kOrielShare;
+            const float from = 0.6f + static_cast<float>(relief.orielFrom) * storey,
+                        to = 0.6f + static_cast<float>(relief.orielTo) * storey;
+            Proud(mesh, wallFace + along * u + up * from, along, facing, w, to - from, kOrielDepth, wall, true, false);
+            // A lead roof over it, a little wider, and a moulding under its sill.
+            Proud(mesh, wallFace + along * u + up * (to - 0.05f), along, facing, w + 0.16f, 0.22f, kOrielDepth + 0.08f, Rgb(0x5b636b));
+            Proud(mesh, wallFace + along * u + up * (from - 0.18f), along, facing, w + 0.12f, 0.2f, kOrielDepth + 0.06f, trim);
+        }
+        if (shop) {
+            // The fascia over the whole shop front, in the shop's paint; the windows stand out under it, the door
+            // between them set back in the wall.
+            const glm::vec4 paint = FacadeAtlas::ShopPaint(s.shopKind);
+            const float foot = 0.6f + storey * 0.75f;
+            Proud(mesh, wallFace + up * foot, along, facing, width, storey * 0.25f, relief.fasciaOut, paint);
+            const float door = -width * 0.5f + step * (static_cast<float>(columns / 2) + 0.5f);
+            for (float sd : {-1.0f, 1.0f}) {
+                // The reveals of the doorway, and the ends of the shop front.
+                const glm::vec3 jamb = wallFace + along * (door + sd * step * 0.5f);
+                Textured(mesh, {jamb, jamb + facing * relief.shopOut, jamb + facing * relief.shopOut + up * foot, jamb + up * foot},
+                         facades.White(), facades.White(), paint * glm::vec4(glm::vec3(0.75f), 1.0f), -along * sd);
+                const glm::vec3 end = wallFace + along * (sd * width * 0.5f);
+                Textured(mesh, {end, end + facing * relief.shopOut, end + facing * relief.shopOut + up * foot, end + up * foot},
+                         facades.White(), facades.White(), paint * glm::vec4(glm::vec3(0.75f), 1.0f), along * sd);
+            }
+            // The stall risers down to the pavement, under the windows' pictures.
+            for (float sd : {-1.0f, 1.0f}) {
+                const float from = sd < 0.0f ? -width * 0.5f : door + step * 0.5f, to = sd < 0.0f ? door - step * 0.5f : width * 0.5f;
+                if (to - from < 0.05f)
+                    continue;
+                const glm::vec3 a = wallFace + along * from + facing * relief.shopOut, b = wallFace + along * to + facing * relief.shopOut;
+                Textured(mesh, {a, b, b + up * 0.62f, a + up * 0.62f}, facades.White(), facades.White(),
+                         paint * glm::vec4(glm::vec3(0.6f), 1.0f), facing);
+            }
+        } else {
+            // The front door's hood on two brackets.
+            const float door = -width * 0.5f + step * (static_cast<float>(columns / 2) + 0.5f);
+            Proud(mesh, wallFace + along * door + up * (0.6f + storey * 0.9f), along, facing, step * 0.8f, 0.24f, 0.45f, trim);
         }
     }
 
@@ -3802,31 +3940,8 @@ private:
                 claim.half = {17.0f, 6.0f};
             }
         } else if (landmark.kind == "tower") {
-            // Glazed on all four sides and crowned by two storeys set back under a thin roof, with a mast that shows
-            // over the street fronts round it; its glass tinted as the plan says, in shades of its walls.
-            const float height = landmark.height > 0.0f ? landmark.height : 64.0f;
-            const glm::vec4 wall = landmark.colour ? glm::vec4(*landmark.colour, 1.0f) : Rgb(0x7f97ab);
-            const glm::vec4 pane = landmark.colour ? wall * glm::vec4(glm::vec3(0.6f), 1.0f) : Rgb(0x59758c);
-            const glm::vec4 crown = landmark.colour ? wall * glm::vec4(glm::vec3(0.45f), 1.0f) : Rgb(0x4d6274);
-            Block(Both("Walls"), at, along, {22.0f, height, 22.0f}, wall);
-            for (float sd : {1.0f, -1.0f})
-                for (glm::vec3 face : {out * sd, along * sd}) {
-                    const glm::vec3 across = glm::normalize(glm::cross(face, glm::vec3(0, 1, 0)));
-                    for (int f = 0; 1.0f + static_cast<float>(f) * 3.9f + 2.8f < height; ++f) {
-                        // Its bands of glass are what the tower is from across the town.
-                        auto band = [&](Mesh& glass) {
-                            Pane(glass, at + face * 11.02f + glm::vec3(0, 1.0f + static_cast<float>(f) * 3.9f, 0), across, face, 20.0f,
-                                 2.8f, 0.0f, pane);
-                        };
-                        if (f % 3 == 0)
-                            band(Both("GlassLit"));
-                        else
-                            Glazing(band);
-                    }
-                }
-            Glazing([&](Mesh& glass) { Block(glass, at + glm::vec3(0, height, 0), along, {17.0f, 6.5f, 17.0f}, crown); });
-            Block(Both("Roofs"), at + glm::vec3(0, height + 6.5f, 0), along, {18.5f, 0.6f, 18.5f}, Rgb(0xdfe2e4));
-            Block(Both("Metal"), at + glm::vec3(0, height + 7.1f, 0), along, {0.5f, 14.0f, 0.5f}, Rgb(0xc9ccd0));
+            OfficeTower(at, along, landmark.height > 0.0f ? landmark.height : 64.0f,
+                        landmark.colour ? glm::vec4(*landmark.colour, 1.0f) : Rgb(0x7f97ab));
             claim.half = {12.0f, 12.0f};
         } else if (landmark.kind == "school") {
             School(at, along, out);
@@ -3884,6 +3999,71 @@ private:
             }
         std::erase_if(shape, [](const auto& entry) { return entry.second.Empty(); });
         return shape;
+    }
+
+    /// A tower of offices 22 m a side and `height` m to its roof, turned along `along`, glazed on all four sides: a
+    /// lobby of dark stone, then a band of glass for every storey between spandrels of the tower's cladding (`tint`)
+    /// that stand proud of it, and corner piers the whole height, so that the sun draws a line of shade under every
+    /// floor; crowned by two storeys set back under a thin roof, and a mast. The glass is a picture on the walls'
+    /// material, whose offices light up after dark, the same near and afar; the spandrels' and piers' relief is
+    /// drawn close by only, where it shows.
+    void OfficeTower(glm::vec3 at, glm::vec3 along, float height, const glm::vec4& tint) {
+        constexpr float kHalf = 11.0f, kGlass = 10.5f, kPier = 1.1f, kLobby = 5.4f, kStorey = 3.7f, kSpandrel = 1.0f, kProud = 0.32f;
+        const glm::vec4 stone = Rgb(0x3f4347), glass = glm::mix(tint, glm::vec4(1.0f), 0.35f), trim = Rgb(0xdfe2e4);
+        const glm::vec4 cladding = glm::mix(tint, glm::vec4(1.0f), 0.55f);
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        Block(Both("Walls"), at, along, {2.0f * kGlass, height, 2.0f * kGlass}, cladding);
+        Block(solids, at, along, {2.0f * kHalf, height, 2.0f * kHalf}, cladding, true);
+        Block(Both("Walls"), at, along, {2.0f * kHalf + 0.2f, kLobby, 2.0f * kHalf + 0.2f}, stone);
+        for (float su : {-1.0f, 1.0f})
+            for (float sv : {-1.0f, 1.0f}) {
+                const glm::vec3 corner = at + along * (su * (kHalf - kPier * 0.5f)) + Left(along) * (sv * (kHalf - kPier * 0.5f));
+                Block(Both("Walls"), corner, along, {kPier, height + 0.4f, kPier}, cladding * 0.92f);
+            }
+        const int storeys = static_cast<int>((height - kLobby - 0.4f) / kStorey);
+        const float bandWidth = 2.0f * (kHalf - kPier);
+        int side = 0;
+        for (float sd : {1.0f, -1.0f})
+            for (glm::vec3 face : {Left(along) * sd, along * sd}) {
+                const glm::vec3 across = glm::normalize(glm::cross(face, up));
+                ++side;
+                // The lobby: glass doors in the middle of each side under a canopy, tall windows in the stone.
+                for (int b = 0; b < 6; ++b) {
+                    const float u = -kHalf + 1.5f + 3.17f * (static_cast<float>(b) + 0.5f);
+                    const bool door = b == 2 || b == 3;
+                    Picture(Near("Facade"), at + face * (kHalf + 0.12f) + across * u + up * 0.2f, face, 3.17f, kLobby - 1.0f,
+                            door ? facades.Door(FacadeLook::Northgate, 1, {0, 1}) : facades.Window(FacadeLook::Northgate, {0, 1}, 2),
+                            door ? facades.Door(FacadeLook::Northgate, 1, {1, 0}) : facades.Window(FacadeLook::Northgate, {1, 0}, 2),
+                            glm::vec4(glm::vec3(stone) * 2.4f, door ? 0.8f : 0.6f));
+                }
+                Canopy(at + face * (kHalf + 0.1f) + up * (kLobby - 0.9f), across, face, 7.4f);
+                for (int f = 0; f < storeys; ++f) {
+                    const float floor = kLobby + static_cast<float>(f) * kStorey;
+                    const int kind = (f * 3 + side * 7) % FacadeAtlas::kTowerBands;
+                    Picture(Both("Facade"), at + face * kGlass + up * (floor + kSpandrel), face, bandWidth, kStorey - kSpandrel,
+                            facades.TowerBand(kind, {0, 1}), facades.TowerBand(kind, {1, 0}), glm::vec4(glm::vec3(glass), 0.9f));
+                    // The spandrel over this storey's glass stands proud, its underside in shade.
+                    const float top = floor + kStorey + kSpandrel;
+                    const glm::vec3 inner = at + face * kGlass;
+                    // Of the fronts' material, which casts no shadow: a line of the sun's shadow map under every
+                    // floor would be a row of steps; the underside's own shade draws the line instead.
+                    if (f + 1 < storeys)
+                        Proud(Near("Facade"), inner + up * (top - kSpandrel), across, face, bandWidth, kSpandrel, kProud, cladding, false);
+                }
+            }
+        // The crown: two storeys of glass set back behind a terrace, under a thin roof that overhangs them.
+        const float crown = 2.0f * kStorey;
+        Block(Both("Roofs"), at + up * height, along, {2.0f * kHalf + 0.3f, 0.5f, 2.0f * kHalf + 0.3f}, trim);
+        Block(Both("Walls"), at + up * (height + 0.5f), along, {16.0f, crown, 16.0f}, cladding * 0.8f);
+        for (float sd : {1.0f, -1.0f})
+            for (glm::vec3 face : {Left(along) * sd, along * sd})
+                for (int f = 0; f < 2; ++f)
+                    Picture(Both("Facade"), at + face * 8.0f + up * (height + 0.5f + 0.4f + static_cast<float>(f) * kStorey), face, 16.0f,
+                            kStorey - 0.6f, facades.TowerBand(f + 2, {0, 1}), facades.TowerBand(f + 2, {1, 0}),
+                            glm::vec4(glm::vec3(glass), 1.0f));
+        Block(Both("Roofs"), at + up * (height + 0.5f + crown), along, {18.5f, 0.5f, 18.5f}, trim);
+        Block(Both("Roofs"), at + up * (height + 1.0f + crown), along, {6.0f, 1.8f, 6.0f}, Rgb(0x7b8087));
+        Block(Both("Metal"), at + up * (height + 2.8f + crown), along, {0.5f, 14.0f, 0.5f}, Rgb(0xc9ccd0));
     }
 
     /// A square tower of `width` m a side on `foot`, turned along `along`: a plinth, a shaft up to `shaft` m, a belfry
