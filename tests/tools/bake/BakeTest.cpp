@@ -704,9 +704,14 @@ TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {
         const auto hips = std::find_if(gltf["nodes"].begin(), gltf["nodes"].end(), [](const auto& node) { return node["name"] == "Hips"; });
         ASSERT_NE(hips, gltf["nodes"].end()) << name;
         const auto hipsLevels = (*hips).value("extras", nlohmann::json::object()).value("lods", nlohmann::json::array());
-        ASSERT_FALSE(hipsLevels.empty()) << name;
-        EXPECT_EQ(hipsLevels.back()["mesh"], -1) << name << ": gone from afar";
-        EXPECT_EQ(hipsLevels.back()["distance"], 100.0f) << name;
+        ASSERT_GE(hipsLevels.size(), 2u) << name;
+        const auto& gone = hipsLevels[hipsLevels.size() - 2];
+        EXPECT_EQ(gone["mesh"], -1) << name << ": gone from afar";
+        EXPECT_EQ(gone["distance"], 100.0f) << name;
+        // No distance reaches the glass level, so it is the hips' own: without it a seated passenger would be
+        // drawn as from afar, that is not at all.
+        EXPECT_TRUE(hipsLevels.back().value("seenThroughGlass", false)) << name;
+        EXPECT_GE(hipsLevels.back()["mesh"].get<int>(), 0) << name << ": the body and head show through the glass";
         EXPECT_EQ(pieces, 5) << name;
         EXPECT_LE(triangles, 300) << name;
         EXPECT_EQ(seatedPieces, 3) << name;
