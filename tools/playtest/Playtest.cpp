@@ -963,6 +963,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         return true;
     }
+    if (command == "census") {
+        return Census(w);
+    }
     if (command == "frame-costs") {
         return arguments(0, 0) && FrameCosts();
     }

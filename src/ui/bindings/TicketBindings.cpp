@@ -101,9 +101,14 @@ std::string BindText_TicketRequest_Description::LocalizedText() {
     return Engine::Localization::Get(LocalizedKey(), {SignedAmount(request->Satisfaction)});
 }
 
+void Bind_TicketRequest_Announce::OnDisable() {
+    told = nullptr;  // a pooled entry comes back with the next passenger's request
+    BindBase::OnDisable();
+}
+
 void Bind_TicketRequest_Announce::BindData() {
-    // Fetched as the entry comes on screen, also when a pooled entry is given the next request.
-    shown = static_cast<bool>(Application::UI::DataContext::FindDataContext<TicketRequest>(Owner()));
+    auto context = Application::UI::DataContext::FindDataContext<TicketRequest>(Owner());
+    request = context ? context->Value().As<TicketRequest>() : nullptr;
 }
 
 void Bind_TicketRequest_Announce::Bindings() {
@@ -112,8 +117,9 @@ void Bind_TicketRequest_Announce::Bindings() {
 }
 
 bool Bind_TicketRequest_Announce::BindingUpdate() {
-    if (shown && userActionManager != nullptr) {
-        shown = false;
+    // The list fetches an entry's data more than once as it shows it: a request is told once while it is shown.
+    if (request != nullptr && request != told && userActionManager != nullptr) {
+        told = request;
         userActionManager->ReportAction(UserAction::ToggleRadialMenu, kParam);
     }
     return false;

@@ -95,24 +95,23 @@ private:
 };
 
 /// On a ticket request: tells the guide, each time the request comes on screen, that a passenger has put it before
-/// the driver. The
-/// sale's panel reports itself as the radial menu's toggle; the request goes by that name too, with the parameter
-/// "TicketRequest", so that a lesson can leave boarding for the ticket as soon as somebody asks.
+/// the driver. The sale's panel reports itself as the radial menu's toggle; the request goes by that name too, with
+/// the parameter "TicketRequest", so that a lesson can leave boarding for the ticket as soon as somebody asks.
 class Bind_TicketRequest_Announce final : public Bindings::BindBase {
 public:
     static constexpr std::string_view kParam = "TicketRequest";
 
     Bind_TicketRequest_Announce() : BindBase(UpdatePass::Content) {}
-    /// For a screen built without the registry.
-    void SetUserActionManager(UserActionManager* manager) { userActionManager = manager; }
 
 protected:
+    void OnDisable() override;
     void BindData() override;
     void Bindings() override;
     bool BindingUpdate() override;
 
 private:
-    bool shown = false;  ///< the entry holds a request that has not been told yet
+    const TicketRequest* request = nullptr;  // the entry's, while its data context holds it
+    const TicketRequest* told = nullptr;     // compared only; forgotten as the entry leaves the screen
     UserActionManager* userActionManager = nullptr;
 };
 
