@@ -366,12 +366,15 @@ void StateDriveRoute::SetPlayerBus(Engine::Ref<Engine::Object> root, const std::
     if (auto* passengers = registry != nullptr ? registry->Get<PassengerManager>() : nullptr) {
         services.passengers = Engine::Ref<IRoutePassengers>(*passengers);
     }
-    try {
-        services.network = &ERINetwork::Instance();
-    } catch (const std::exception&) {
-        services.network = nullptr;  // the network's loader has said why it is missing
-    }
     auto* notifications = registry != nullptr ? registry->Get<DrivingNotificationGameplay>() : nullptr;
+    // The notifications judge the bus on the roads, and the route measures its legs along them.
+    if (notifications != nullptr || stops.size() > 1) {
+        try {
+            services.network = &ERINetwork::Instance();
+        } catch (const std::exception&) {
+            services.network = nullptr;  // the network's loader has said why it is missing
+        }
+    }
     if (notifications != nullptr) {
         services.judge = Engine::Ref<IServingJudge>(*notifications);
         notifications->SetNetwork(services.network);
