@@ -33,6 +33,7 @@ namespace Flowmere = Pellacor::Flowmere;
 /// The baked car models, each a shape of its own.
 constexpr std::array<const char*, 5> kCars{"Ardent", "Firra", "Kestrel", "Solvane", "Tarrow"};
 constexpr float kCarMass = 1200.0f;            ///< kg
+constexpr float kParkedCarsPlainFrom = 35.0f;  ///< m from the camera
 constexpr float kParkedCarsGoneFrom = 110.0f;  ///< m from the camera
 
 /// The paints the town's cars come in besides their makers' own colours (sRGB): white, silver, grey and black, a
@@ -181,8 +182,12 @@ void ParkedCar(Engine::Object& holder, float room, float pick) {
     const auto paint = static_cast<size_t>((scaled - std::floor(scaled)) * static_cast<float>(kPaints.size() + 1));
     Engine::Object& look = model->Instantiate(holder, kParkedCarLook);
     look.GetTransform().SetLocalPosition({0.0f, 0.0f, -BodyMiddle(*model)});
-    // Beyond where the people go, a parked car, a few pixels long and standing still, goes too.
+    // A car that stands still shows its plainest level sooner than one that drives, and beyond where the people go,
+    // a few pixels long, it goes too.
     if (auto levels = look.GetComponent<Engine::LodGroup>(); levels && !levels->levels.empty()) {
+        if (levels->levels.size() > 2) {
+            levels->levels.back().distance = std::min(levels->levels.back().distance, kParkedCarsPlainFrom);
+        }
         Engine::LodGroup::Level gone;
         gone.distance = std::max(kParkedCarsGoneFrom, levels->levels.back().distance + 1.0f);
         levels->levels.push_back(std::move(gone));

@@ -2842,6 +2842,7 @@ private:
     /// A stretch of the park's edge along a street: where the lawn lies open to it, now and then a clipped hedge at
     /// the back of the pavement, gapped at its ends.
     void ParkEdge(size_t r, glm::vec3 mid, glm::vec3 along, glm::vec3 out, float front, float width) {
+        LawnGroup(mid, along, out, front);
         const glm::vec3 at = mid + out * (front + 0.7f);
         if (ParkStand({at.x, at.z}) > 0.5f || !Chance(0.45f))
             return;
@@ -2851,6 +2852,31 @@ private:
         parkPaths.push_back(hedge);
         Anchor hold(*this, at);
         Hedge(Near("Hedge"), facades, glm::vec3(at.x, GroundHeight(at.x, at.z), at.z), along, {width - 1.2f, 1.1f, 0.9f}, Rgb(0x3f6a34));
+    }
+
+    /// Now and then two or three people who stand talking on an open lawn of the park, in sight of the street; the
+    /// trees keep off them.
+    void LawnGroup(glm::vec3 mid, glm::vec3 along, glm::vec3 out, float front) {
+        const int key = PlaceKey(mid);
+        if (Hash01(key, 81) >= 0.14f)
+            return;
+        const glm::vec3 centre = mid + out * (front + 5.0f + Hash01(key, 82) * 9.0f);
+        const glm::vec2 c2(centre.x, centre.z);
+        const Footprint ground{c2, {along.x, along.z}, {1.5f, 1.5f}};
+        if (ParkStand(c2) > 0.3f || InWater(plan, c2) || NearNaturalShore(c2, 4.0f) || OnAPlot(ground) ||
+            StreetUnder(ground, city.roads.size()) ||
+            std::ranges::any_of(parkPaths, [&](const Footprint& path) { return path.Overlaps(ground); }))
+            return;
+        parkPaths.push_back(ground);
+        const int people = Hash01(key, 83) < 0.5f ? 2 : 3;
+        const float turn = Hash01(key, 84) * glm::two_pi<float>();
+        for (int k = 0; k < people; ++k) {
+            const float a = turn + glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(people);
+            const glm::vec3 offset = (along * std::cos(a) + out * std::sin(a)) * 0.55f;
+            glm::vec3 feet = centre + offset;
+            feet.y = GroundHeight(feet.x, feet.z);
+            Stander(feet, -offset, 85 + k);
+        }
     }
 
     /// True within `margin` m of a beach or a rocky bank: those stay open, with nothing built to the water.
