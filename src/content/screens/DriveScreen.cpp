@@ -632,8 +632,11 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
         templates->eventNotice = NoticeTemplateOf("DriveEventNotice", DriveEventNotice);
         templates->ticketNotice = NoticeTemplateOf("TicketRequestNotice", TicketRequestNotice);
         templates->satisfaction = NoticeTemplateOf("SatisfactionChange", SatisfactionEntry);
-        templates->ticketSale = TemplateOf("TicketSale", [] {
-            return Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f}, {TicketSale()}).Fill().NavigationRoot(Ui::ZOrder::GameMenu);
+        // Over the whole screen, which it dims as a popup does: in a list's column of its own, the dimming had no size.
+        templates->ticketSale = std::make_shared<const Engine::Template>("TicketSale", [](Object& root) {
+            root.SetName("TicketSale");
+            root.AddComponent<Engine::RectTransform>().Stretch();
+            Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f}, {TicketSale()}).Fill().NavigationRoot(Ui::ZOrder::GameMenu).Build(root);
         });
         templates->option90 = OptionTemplate("RadialOption4", 90.0f, 132.0f);
         templates->option45 = OptionTemplate("RadialOption8", 45.0f, 124.0f);
