@@ -312,7 +312,7 @@ private:
             const glm::vec3 heart = Out(a) * (Between(0.52f, 0.64f) * r * wide) +
                                     glm::vec3(0.0f, crownFoot + Between(0.42f, 0.62f) * r * tall, 0.0f) + lean * 0.5f;
             const glm::vec3 reach = glm::vec3(0.54f * wide, 0.46f * tall, 0.54f * wide) * r * Between(0.88f, 1.1f);
-            Clump(tree.leaves, heart, reach, 4, green, Between(0.8f, 0.94f), 1.1f, 0.62f, true, k == 0);
+            Clump(tree.leaves, heart, reach, 5, green, Between(0.8f, 0.94f), 1.1f, 0.62f, true, k == 0);
             Grow(heart, reach);
             if (k == 0)
                 Limb(tree.bark, from, heart - glm::vec3(0.0f, 0.3f * reach.y, 0.0f), 0.45f * girth, 0.025f * s, 3, bark, bark);
@@ -340,7 +340,7 @@ private:
                 Out(start + glm::pi<float>() * static_cast<float>(k) + Between(-0.5f, 0.5f)) * (Between(0.42f, 0.58f) * r) +
                 glm::vec3(top.x * 0.5f, crownFoot + Between(0.5f, 0.85f) * r, top.z * 0.5f);
             const glm::vec3 reach = glm::vec3(0.58f, 0.6f, 0.58f) * r * Between(0.85f, 1.1f);
-            Clump(tree.leaves, heart, reach, 4, green, Between(0.82f, 0.95f), 1.1f, 0.7f, true);
+            Clump(tree.leaves, heart, reach, 5, green, Between(0.82f, 0.95f), 1.1f, 0.7f, true);
             Grow(heart, reach);
             Limb(tree.bark, glm::vec3(top.x * 0.4f, crownFoot * (0.82f + 0.06f * static_cast<float>(k)), top.z * 0.4f), heart, 0.045f * s,
                  0.02f * s, 3, Linear(0xd8d3c6), Linear(0xe2ded3));
