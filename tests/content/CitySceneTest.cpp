@@ -9,13 +9,19 @@
 #include <memory>
 #include <optional>
 
+#include <unistd.h>
+#include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include "content/PhysicsLayers.h"
+#include "content/people/CharacterTemplates.h"
 #include "content/scenes/BusStops.h"
 #include "content/scenes/CityScene.h"
 #include "content/vehicles/BusTemplates.h"
 #include "content/vehicles/DriveEventLooks.h"
+#include "content/vehicles/TrafficCars.h"
+#include "drive/passengers/DecorativePedestrian.h"
+#include "engine/LogCapture.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
 #include "engine/core/Log.h"
@@ -23,6 +29,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
@@ -170,6 +177,114 @@ TEST(CityScene, ACellsStreetLampsShineAfterDuskAndAreOffByDay) {
         }
     }
     Engine::ResetGlobals();
+}
+
+/// A cell of the baked town, loaded in `world` as the streaming loads it.
+Engine::Ref<Engine::Scene> LoadCell(Engine::World& world, int x, int y) {
+    auto cell = Engine::Assets::LoadScene(CellStreamingManager::CellScene::AddressOf(x, y));
+    // A cell's file is read on a worker: each frame waits for what is being read, however loaded the machine.
+    for (int i = 0; i < 5 && !cell.IsDone(); ++i) {
+        if (!Engine::Assets::WaitForReads(30.0)) {
+            break;
+        }
+        world.Tick(1.0f / 60.0f);
+    }
+    return cell.Succeeded() ? cell.Result() : Engine::Ref<Engine::Scene>();
+}
+
+TEST(CityScene, ACellsPeopleComeAndGoWithTheCameraAndItsParkedCarsStandDarkWhereTheBakePutThem) {
+    std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    ASSERT_TRUE(std::filesystem::exists(data / "city" / "life.json")) << "bake the data first";
+    Engine::ResetGlobals();
+    Engine::Assets::SetDataFolder(data);
+    Content::RegisterCityScenes();
+    Content::RegisterCharacterTemplates();
+    // The cell the bake gave the most people and cars.
+    auto cells = ReadJson(data / "city" / "life.json")["cells"];
+    auto busiest = std::ranges::max_element(cells, {}, [](const auto& c) { return std::min(c["figures"].size(), c["cars"].size()); });
+    ASSERT_NE(busiest, cells.end());
+    ASSERT_GT((*busiest)["cars"].size(), 0u) << "no cell has both people and parked cars";
+    ASSERT_GT((*busiest)["figures"].size(), 0u);
+    Engine::World world;
+    Engine::AssetLoader loader(world);
+    Engine::Ref<Engine::Scene> scene = LoadCell(world, (*busiest)["x"], (*busiest)["y"]);
+    ASSERT_TRUE(scene);
+    std::vector<Engine::Ref<Engine::Object>> cars;
+    std::vector<Engine::Ref<DecorativePedestrian>> people;
+    for (size_t i = 0; i < scene->RootCount(); ++i) {
+        if (auto look = scene->Root(i).FindChild(Content::kParkedCarLook)) {
+            cars.push_back(look);
+        }
+        for (auto& figure : scene->Root(i).GetComponentsInChildren<DecorativePedestrian>(true)) {
+            people.push_back(figure);
+        }
+    }
+    ASSERT_EQ(cars.size(), (*busiest)["cars"].size()) << "a model that fits each bay";
+    for (size_t k = 0; k < cars.size(); ++k) {
+        const auto& at = (*busiest)["cars"][k]["at"];
+        const glm::vec3 spot(at[0].get<float>(), at[1].get<float>(), at[2].get<float>());
+        EXPECT_LT(glm::distance(cars[k]->Parent()->GetTransform().Position(), spot), 0.01f) << "car " << k;
+        for (const auto& renderer : cars[k]->GetComponentsInChildren<Engine::MeshRenderer>(true)) {
+            for (const auto& material : renderer->materials) {
+                if (material && material->name == "HeadlightBeam") {
+                    EXPECT_FALSE(renderer->Enabled()) << "a parked car throws no light before it";
+                }
+            }
+        }
+    }
+    ASSERT_EQ(people.size(), (*busiest)["figures"].size());
+    // A camera beside the first of them: the people near it show, those far off stay spots in the scene.
+    Engine::Object& eye = scene->CreateObject("Camera");
+    auto& camera = eye.AddComponent<Engine::Camera>();
+    camera.isMain = true;
+    const glm::vec3 first = people.front()->GetTransform().Position();
+    eye.GetTransform().SetPosition(first + glm::vec3(0.0f, 1.6f, 3.0f));
+    for (int i = 0; i < 120; ++i) {
+        world.Tick(1.0f / 60.0f);
+    }
+    for (const auto& figure : people) {
+        const float away = glm::distance(figure->GetTransform().Position(), eye.GetTransform().Position());
+        if (away < 70.0f) {
+            EXPECT_TRUE(figure->HasCharacter()) << "a figure " << away << " m from the camera";
+        } else if (away > 80.0f) {
+            EXPECT_FALSE(figure->HasCharacter()) << "a figure " << away << " m from the camera";
+        }
+    }
+    EXPECT_TRUE(people.front()->IsAnimating()) << "the nearest moves";
+    // Taken far away, the camera leaves nobody standing about.
+    eye.GetTransform().SetPosition(first + glm::vec3(0.0f, 1.6f, 400.0f));
+    for (int i = 0; i < 240; ++i) {
+        world.Tick(1.0f / 60.0f);
+    }
+    EXPECT_TRUE(std::ranges::none_of(people, [](const auto& figure) { return figure->HasCharacter(); }));
+    Engine::ResetGlobals();
+}
+
+TEST(CityScene, ADamagedSpotOfTheTownsLifeIsReportedNamingTheFileAndTheRestStands) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("kelvor-life-" + std::to_string(getpid()));
+    std::filesystem::create_directories(data / "city");
+    std::ofstream(data / "city" / "life.json") << R"({"cells": [{"x": 2, "y": 3, "figures": [
+        {"at": [210, 0.15, 320], "facing": [1, 0], "seated": false, "pick": 0.3},
+        {"at": [211, 0.15], "facing": [1, 0]},
+        {"at": [212, 0.15, 321], "facing": [0, 0]}], "cars": [{"at": "here", "facing": [0, 1], "room": 5}]}]})";
+    Engine::ResetGlobals();
+    Engine::Assets::SetDataFolder(data);
+    Content::RegisterCityScenes();
+    Testing::LogCapture log;
+    Engine::World world;
+    Engine::AssetLoader loader(world);
+    Engine::Ref<Engine::Scene> scene = LoadCell(world, 2, 3);
+    ASSERT_TRUE(scene);
+    size_t figures = 0;
+    for (size_t i = 0; i < scene->RootCount(); ++i) {
+        figures += scene->Root(i).GetComponentsInChildren<DecorativePedestrian>(true).size();
+    }
+    EXPECT_EQ(figures, 1u);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors.front().find("life.json"), std::string::npos) << log.errors.front();
+    EXPECT_NE(log.errors.front().find("3 entries"), std::string::npos) << log.errors.front();
+    Engine::ResetGlobals();
+    std::filesystem::remove_all(data);
 }
 
 TEST(CityScene, ACellsTreesTheirShadowsAndTheirTrunksFollowTheVegetationOption) {

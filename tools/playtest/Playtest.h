@@ -59,6 +59,9 @@ private:
         double gameSeconds = 0.0;
         double residentMb = 0.0;          ///< the process's resident memory as the drive ended, the allocator's free pages given back
         std::vector<std::string> events;  ///< "Name success +3.0", in the order they ended
+        /// Each stop from the second on as the bus began serving it: its time budget and the time left of it (s;
+        /// negative is late).
+        std::vector<std::pair<double, double>> timetable;
     };
     /// A drive event as it ended: its result and what it did to the passengers' satisfaction.
     struct EventRecord {
@@ -93,6 +96,9 @@ private:
     /// What a drive event may leave behind that it must not: a marker, the splash, a blocked door, a snoring
     /// passenger, a car parked in a stop, or the incident itself.
     void DriveEventLeftovers(std::vector<std::string>& left) const;
+    /// The passengers a finished drive still holds, by their state ("2 passengers (1 aboard, 1 at a stop)"), or
+    /// nothing. Those who got off or were sent away first get the time they take to go by themselves.
+    std::string PassengersLeft();
     bool ExpectExperience(bool driver, int64_t least);
     /// `expect-error "TEXT" COMMAND...`: runs the command, which must log an error holding TEXT; those errors are
     /// expected and fail nothing.
@@ -119,6 +125,9 @@ private:
     /// `expect-memory PEAK_MB GROWTH_PERCENT`: the run's peak stays under PEAK_MB, and the memory held at the end of
     /// the last drive exceeds that at the end of the first by at most GROWTH_PERCENT.
     bool ExpectMemory(const std::vector<std::string>& words);
+    /// `census [people N] [parked N]`: prints who stands, sits, waits and walks within 100 m of the bus, and the parked
+    /// and the passing cars there; fails with fewer people or parked cars than asked for.
+    bool Census(const std::vector<std::string>& words);
     /// `frame-costs`: draws one frame and prints, as one JSON line, where its triangles and draw calls went: by pass,
     /// and by kind of object (the near and distant cells, and each other scene's top objects by name).
     bool FrameCosts();

@@ -11,9 +11,13 @@
 
 #include <fmt/format.h>
 
+#include "content/people/CharacterTemplates.h"
+#include "content/vehicles/TrafficCars.h"
+#include "drive/passengers/DecorativePedestrian.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
 #include "engine/core/Log.h"
+#include "engine/core/Maths.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -137,6 +141,119 @@ void AddStreetLights(Engine::Scene& scene, int x, int y, bool sources) {
     }
 }
 
+/// Somebody at a spot of a cell, standing or seated, or a car parked there, as the bake placed them.
+struct TownSpot {
+    glm::vec3 at{0.0f};
+    glm::vec3 facing{0.0f, 0.0f, 1.0f};
+    bool seated = false;
+    float room = 0.0f;  ///< m, a parked car's bay
+    float pick = 0.0f;
+};
+struct CellLife {
+    std::vector<TownSpot> figures;
+    std::vector<TownSpot> cars;
+};
+
+/// Each cell's people and parked cars, as the bake listed them, and the data folder they were read from.
+struct LifeCache {
+    std::filesystem::path readFrom;
+    std::map<std::pair<int, int>, CellLife> cells;
+};
+Engine::Global<LifeCache> lifeCache;
+
+/// A spot of the file; none when it is not one, which the caller reports.
+std::optional<TownSpot> ReadSpot(const nlohmann::json& entry) {
+    const auto at = entry.find("at"), facing = entry.find("facing");
+    if (!entry.is_object() || at == entry.end() || facing == entry.end() || !at->is_array() || at->size() != 3 || !facing->is_array() ||
+        facing->size() != 2 || !std::ranges::all_of(*at, &nlohmann::json::is_number) ||
+        !std::ranges::all_of(*facing, &nlohmann::json::is_number)) {
+        return std::nullopt;
+    }
+    TownSpot spot;
+    spot.at = {(*at)[0].get<float>(), (*at)[1].get<float>(), (*at)[2].get<float>()};
+    spot.facing = Engine::Maths::Normalise(glm::vec3((*facing)[0].get<float>(), 0.0f, (*facing)[1].get<float>()));
+    if (spot.facing == glm::vec3(0.0f)) {
+        return std::nullopt;
+    }
+    spot.seated = entry.value("seated", false);
+    spot.room = entry.value("room", 0.0f);
+    spot.pick = std::clamp(entry.value("pick", 0.0f), 0.0f, 1.0f);
+    return spot;
+}
+
+/// Read once, at the first cell; a damaged file or entry is reported, naming it, and left out.
+const std::map<std::pair<int, int>, CellLife>& LifeByCell() {
+    auto& [readFrom, cells] = *lifeCache;
+    if (!readFrom.empty() && readFrom == Engine::Assets::DataFolder()) {
+        return cells;
+    }
+    readFrom = Engine::Assets::DataFolder();
+    cells.clear();
+    auto file = readFrom / "city" / "life.json";
+    std::ifstream in(file);
+    auto json = nlohmann::json::parse(in, nullptr, false);
+    if (json.is_discarded() || !json.contains("cells") || !json["cells"].is_array()) {
+        Engine::Log::Warning("{}: nobody stands about the town and no car is parked", file.string());
+        return cells;
+    }
+    int damaged = 0;
+    for (const auto& cell : json["cells"]) {
+        if (!cell.is_object()) {
+            ++damaged;
+            continue;
+        }
+        auto& life = cells[{cell.value("x", -1), cell.value("y", -1)}];
+        for (auto [list, key] : {std::pair{&life.figures, "figures"}, std::pair{&life.cars, "cars"}}) {
+            for (const auto& entry : cell.value(key, nlohmann::json::array())) {
+                if (auto spot = ReadSpot(entry)) {
+                    list->push_back(*spot);
+                } else {
+                    ++damaged;
+                }
+            }
+        }
+    }
+    if (damaged > 0) {
+        Engine::Log::Error("{}: {} entries are no spot (an \"at\" of three numbers and a \"facing\" of two) and are left out",
+                           file.string(), damaged);
+    }
+    return cells;
+}
+
+/// The cell's people at their spots, who come and go with the camera (see `DecorativePedestrian`), and its parked
+/// cars. The cell's own manager looks after its people, so that they show whichever scene came in first.
+void AddTownLife(Engine::Scene& scene, int x, int y) {
+    auto found = LifeByCell().find({x, y});
+    if (found == LifeByCell().end()) {
+        return;
+    }
+    const CellLife& life = found->second;
+    if (!life.figures.empty()) {
+        scene.CreateObject("DecorativePedestrians").AddComponent<DecorativePedestrianManager>();
+        for (const TownSpot& spot : life.figures) {
+            Engine::Object& place = scene.CreateObject(spot.seated ? "Sitter" : "Stander", false);
+            place.GetTransform().SetPosition(spot.at);
+            place.GetTransform().SetRotation(Engine::Maths::LookRotation(spot.facing));
+            place.AddComponent<DecorativePedestrian>([&spot](DecorativePedestrian& figure) {
+                for (const char* look : kLooks) {
+                    figure.possibleCharacters.push_back(fmt::format("Pedestrian{}", look));
+                }
+                figure.overrideMesh =
+                    std::min(static_cast<int>(spot.pick * static_cast<float>(kLooks.size())), static_cast<int>(kLooks.size()) - 1);
+                figure.characterAnimation = spot.seated ? "Sit" : "Idle";
+                figure.animationParam = spot.seated ? "IsSitting" : "";
+            });
+            place.SetActive(true);
+        }
+    }
+    for (const TownSpot& spot : life.cars) {
+        Engine::Object& car = scene.CreateObject("Parked");
+        car.GetTransform().SetPosition(spot.at);
+        car.GetTransform().SetRotation(Engine::Maths::LookRotation(spot.facing));
+        ParkedCar(car, spot.room, spot.pick);
+    }
+}
+
 /// Colliders of what is driven on, from the baked surfaces: the carriageways, the junctions and the land beside them
 /// with its pavements on "RoadNetwork", so that a wheel over the kerb is no knock; and of what is driven into, the
 /// houses and tree trunks, on "Default", which also keeps the chase camera out of them (the trunks only while the vegetation shows); and
@@ -220,6 +337,7 @@ void RegisterCityScenes() {
                         InstantiateCityModel(scene, *std::static_pointer_cast<const Engine::Model>(model));
                     }
                     AddStreetLights(scene, x, y, true);
+                    AddTownLife(scene, x, y);
                 });
             Engine::Assets::RegisterScene(
                 CellStreamingManager::CellScene::AddressOf(x, y) + "_lod",

@@ -26,9 +26,9 @@ void RegisterPeopleServices() {
         root.AddComponent<PedestrianManager>([](PedestrianManager& pedestrians) {
             pedestrians.characterDB = PedestrianCatalogue();
             PedestrianSettings& walkers = pedestrians.settings;
-            // As many as the drive's frame affords beside the traffic: a walker costs about a thousand triangles
-            // with its shadow, and the budget's frame had room for eight.
-            walkers.maxPedestrians = 7;
+            // As many as make a street busy: they appear from 25 m off, where a walker with its shadow costs a few
+            // hundred triangles, and are drawn together by look.
+            walkers.maxPedestrians = 20;
             // Placed beyond the near street ends and taken back beyond the view's usual reach, where neither shows.
             walkers.minPedestrianSpawnRadius = 25.0f;
             walkers.maxPedestrianSpawnRadius = 90.0f;

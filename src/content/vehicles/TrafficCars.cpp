@@ -32,7 +32,8 @@ namespace Flowmere = Pellacor::Flowmere;
 
 /// The baked car models, each a shape of its own.
 constexpr std::array<const char*, 5> kCars{"Ardent", "Firra", "Kestrel", "Solvane", "Tarrow"};
-constexpr float kCarMass = 1200.0f;  ///< kg
+constexpr float kCarMass = 1200.0f;            ///< kg
+constexpr float kParkedCarsGoneFrom = 110.0f;  ///< m from the camera
 
 /// The paints the town's cars come in besides their makers' own colours (sRGB): white, silver, grey and black, a
 /// dark blue, a deep red and sand. Each paint on the street costs the car's body a draw of its own, so they are few.
@@ -153,7 +154,51 @@ void BuildCar(Engine::Object& car, const std::string& name) {
     }
 }
 
+/// m from the car's middle to the middle of its body, along its length: where a parked car's look stands back.
+float BodyMiddle(const Engine::Model& model) {
+    const Engine::Bounds bounds = model.ModelBounds("HeadlightBeam");
+    return bounds.Empty() ? 0.0f : bounds.Centre().z;
+}
+
 }  // namespace
+
+void ParkedCar(Engine::Object& holder, float room, float pick) {
+    std::vector<const Engine::Model*> fitting;
+    for (const char* name : kCars) {
+        if (const auto& model = CarModel(name)) {
+            const Engine::Bounds bounds = model->ModelBounds("HeadlightBeam");
+            if (!bounds.Empty() && bounds.Size().z <= room) {
+                fitting.push_back(&*model);
+            }
+        }
+    }
+    if (fitting.empty()) {
+        return;
+    }
+    // One number picks both: its whole part among the models, what is left among the paints and the maker's own.
+    const float scaled = std::clamp(pick, 0.0f, 0.999f) * static_cast<float>(fitting.size());
+    const Engine::Model* model = fitting[static_cast<size_t>(scaled)];
+    const auto paint = static_cast<size_t>((scaled - std::floor(scaled)) * static_cast<float>(kPaints.size() + 1));
+    Engine::Object& look = model->Instantiate(holder, kParkedCarLook);
+    look.GetTransform().SetLocalPosition({0.0f, 0.0f, -BodyMiddle(*model)});
+    // Beyond where the people go, a parked car, a few pixels long and standing still, goes too.
+    if (auto levels = look.GetComponent<Engine::LodGroup>(); levels && !levels->levels.empty()) {
+        Engine::LodGroup::Level gone;
+        gone.distance = std::max(kParkedCarsGoneFrom, levels->levels.back().distance + 1.0f);
+        levels->levels.push_back(std::move(gone));
+    }
+    for (const auto& renderer : look.GetComponentsInChildren<Engine::MeshRenderer>(true)) {
+        for (size_t slot = 0; slot < renderer->materials.size(); ++slot) {
+            const auto& material = renderer->materials[slot];
+            if (material && material->name == "HeadlightBeam") {
+                renderer->SetEnabled(false);  // its lamps are off: no light on the ground before it
+            } else if (material && material->name == "Paint" && paint < kPaints.size()) {
+                renderer->slotValues.resize(std::max(renderer->slotValues.size(), slot + 1));
+                renderer->slotValues[slot] = PaintValues(kPaints[paint]);
+            }
+        }
+    }
+}
 
 std::vector<std::function<void(Engine::Object&)>> TrafficCarTemplates() {
     std::vector<std::function<void(Engine::Object&)>> templates;

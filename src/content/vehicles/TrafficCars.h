@@ -13,4 +13,12 @@ namespace Taviq::Kelvor::Content {
 /// the drive target, brake and head lights, the car's engine sound, its horn receiver and its effects.
 [[nodiscard]] std::vector<std::function<void(Engine::Object&)>> TrafficCarTemplates();
 
+/// The name of a parked car's look, the model under `ParkedCar`'s object.
+inline constexpr const char* kParkedCarLook = "ParkedCar";
+
+/// Stands a parked car's look under `holder`, whose origin is the middle of its ground plan and whose +z its nose:
+/// of the models no longer than `room` m, the one `pick` (0 to 1) chooses, in one of the town's paints, dark. Its
+/// collider is the city's. Nothing when no model fits.
+void ParkedCar(Engine::Object& holder, float room, float pick);
+
 }  // namespace Taviq::Kelvor::Content

@@ -366,14 +366,15 @@ void StateDriveRoute::SetPlayerBus(Engine::Ref<Engine::Object> root, const std::
     if (auto* passengers = registry != nullptr ? registry->Get<PassengerManager>() : nullptr) {
         services.passengers = Engine::Ref<IRoutePassengers>(*passengers);
     }
+    try {
+        services.network = &ERINetwork::Instance();
+    } catch (const std::exception&) {
+        services.network = nullptr;  // the network's loader has said why it is missing
+    }
     auto* notifications = registry != nullptr ? registry->Get<DrivingNotificationGameplay>() : nullptr;
     if (notifications != nullptr) {
         services.judge = Engine::Ref<IServingJudge>(*notifications);
-        try {
-            notifications->SetNetwork(&ERINetwork::Instance());
-        } catch (const std::exception&) {
-            notifications->SetNetwork(nullptr);  // the network's loader has said why it is missing
-        }
+        notifications->SetNetwork(services.network);
     }
     services.navigation = navigation;
     if (auto* stopCatalogue = registry != nullptr ? registry->Get<BusStopManager>() : nullptr) {

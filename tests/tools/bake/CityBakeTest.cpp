@@ -646,6 +646,56 @@ TEST_F(CityBake, NorthgatesForecourtsAreDressedOffTheWalkingLine) {
     EXPECT_GT(planted, 0u);
 }
 
+/// m from `p` to the nearest carriageway's edge or junction's mouth; below 0 on the street.
+float OffTheStreets(const Bake::CityPlan& plan, const Bake::CityNetwork& city, glm::vec2 p) {
+    float clear = 1e9f;
+    for (const auto& road : city.roads)
+        for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+            const glm::vec2 a(road.centre[i].x, road.centre[i].z), ab = glm::vec2(road.centre[i + 1].x, road.centre[i + 1].z) - a;
+            const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+            clear = std::min(clear, glm::length(p - (a + ab * t)) - road.width * 0.5f);
+        }
+    for (size_t j = 0; j < plan.junctions.size(); ++j)
+        clear = std::min(clear, glm::distance(plan.junctions[j].at, p) - city.junctionEdges[j]);
+    return clear;
+}
+
+// People stand and sit about the town and cars are parked in its yards and drives, in every district that has them,
+// and none of them stands on a street: a parked car's whole box keeps a margin off every carriageway and junction,
+// where the bus and the traffic pass, and a person keeps off the carriageway.
+TEST_F(CityBake, TheTownsPeopleAndParkedCarsKeepOffTheStreets) {
+    for (const char* district : {"OldTown", "Meadowside", "Linden", "Harbor"}) {
+        SCOPED_TRACE(district);
+        auto source = SmallPlan();
+        source["districts"][0]["name"] = district;
+        auto plan = Bake::ReadCityPlan(Write(source.dump()));
+        const auto city = Bake::BuildCityNetwork(plan);
+        const auto cells = Bake::BuildCityCells(plan, city);
+        size_t people = 0, cars = 0;
+        for (const auto& [cell, figures] : cells.figures)
+            for (const Bake::CityFigure& f : figures) {
+                ++people;
+                EXPECT_NEAR(glm::length(f.facing), 1.0f, 1e-3f);
+                EXPECT_GT(OffTheStreets(plan, city, {f.at.x, f.at.z}), 0.3f) << "somebody at " << f.at.x << ", " << f.at.z;
+            }
+        for (const auto& [cell, parked] : cells.parkedCars)
+            for (const Bake::CityParkedCar& c : parked) {
+                ++cars;
+                EXPECT_GE(c.room, 3.95f) << "the smallest car fits";
+                const glm::vec2 along(c.facing.x, c.facing.z), across(-along.y, along.x), middle(c.at.x, c.at.z);
+                for (float u : {-1.0f, 1.0f})
+                    for (float v : {-1.0f, 1.0f}) {
+                        const glm::vec2 corner = middle + along * (u * std::min(c.room, 4.9f) * 0.5f) + across * (v * 1.0f);
+                        EXPECT_GT(OffTheStreets(plan, city, corner), 0.5f) << "a car at " << c.at.x << ", " << c.at.z;
+                    }
+            }
+        EXPECT_GT(people, 0u);
+        if (std::string(district) != "Linden") {  // whose gaps are few and mostly planted
+            EXPECT_GT(cars, 0u);
+        }
+    }
+}
+
 // The lights' heads show their pale rim to the drivers they face alone: from behind, a head is dark, and no white
 // board stands on a pole that seems to have no head.
 TEST_F(CityBake, ALightsHeadIsDarkFromBehind) {
@@ -796,6 +846,100 @@ TEST_F(CityBake, NoStreetLampStandsAtTheKerbInTheChaseCamerasWay) {
         EXPECT_GT(kerb, 1.2f) << "a lamp post by the kerb at " << p.x << ", " << p.y;
     }
     EXPECT_GT(posts, 0u) << "some lamps stand on posts";
+}
+
+// A lamp post stands clear of the trees: none passes up through a crown's leaves (a fir's hang down to a metre over
+// the pavement, a broad crown's from some 2.5 m), in the avenues, before Northgate's offices or by Meadowside's
+// gardens, and no two posts stand in one another.
+TEST_F(CityBake, NoLampPostStandsInATree) {
+    for (const char* district : {"Linden", "Northgate", "Meadowside", "Park"}) {
+        auto source = SmallPlan();
+        source["districts"][0]["name"] = district;
+        for (auto& road : source["roads"])
+            road["flags"] = "main";  // every street an avenue of trees
+        auto plan = Bake::ReadCityPlan(Write(source.dump()));
+        const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+        // What the camera keeps out of is a box round each post, as tall as the lamp: its top corners are where the
+        // posts stand. The file holds the town mirrored in x.
+        std::vector<glm::vec2> posts;
+        for (const auto& v : cells.viewBlockers.vertices) {
+            const glm::vec2 p(-v.position.x, v.position.z);
+            if (v.position.y > 6.0f && std::ranges::none_of(posts, [&](glm::vec2 q) { return glm::distance(p, q) < 0.8f; }))
+                posts.push_back(p);
+        }
+        for (auto& post : posts) {  // the box's middle, from its corners about
+            glm::vec2 sum(0.0f);
+            int corners = 0;
+            for (const auto& v : cells.viewBlockers.vertices)
+                if (v.position.y > 6.0f && glm::distance(glm::vec2(-v.position.x, v.position.z), post) < 0.8f)
+                    sum += glm::vec2(-v.position.x, v.position.z), ++corners;
+            post = sum / static_cast<float>(corners);
+        }
+        ASSERT_GT(posts.size(), 5u) << district;
+        for (size_t i = 0; i < posts.size(); ++i)
+            for (size_t k = i + 1; k < posts.size(); ++k)
+                EXPECT_GT(glm::distance(posts[i], posts[k]), 1.0f) << district << ": two posts at " << posts[i].x << ", " << posts[i].y;
+        size_t leaves = 0;
+        for (const auto& [cell, set] : cells.near) {
+            const auto crowns = set.find("Crowns");
+            if (crowns == set.end())
+                continue;
+            const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+            const auto& mesh = crowns->second;
+            for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+                std::array<glm::vec3, 3> c{};
+                for (size_t k = 0; k < 3; ++k) {
+                    const auto& v = mesh.vertices[mesh.indices[t + k]].position;
+                    c[k] = {origin.x - v.x, v.y, origin.y + v.z};
+                }
+                ++leaves;
+                for (const glm::vec2& post : posts) {
+                    // Where the post's line meets the triangle seen from above, and how high the leaves are there.
+                    const glm::vec2 a(c[0].x, c[0].z), b(c[1].x, c[1].z), d(c[2].x, c[2].z);
+                    const float area = (b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x);
+                    if (std::abs(area) < 1e-5f)
+                        continue;
+                    const float u = ((b.x - post.x) * (d.y - post.y) - (b.y - post.y) * (d.x - post.x)) / area;
+                    const float w = ((d.x - post.x) * (a.y - post.y) - (d.y - post.y) * (a.x - post.x)) / area;
+                    if (u < 0.0f || w < 0.0f || u + w > 1.0f)
+                        continue;
+                    const float height = u * c[0].y + w * c[1].y + (1.0f - u - w) * c[2].y;
+                    EXPECT_GT(height, 6.0f) << district << ": the post at " << post.x << ", " << post.y << " stands in leaves " << height
+                                            << " m up";
+                }
+            }
+        }
+        EXPECT_GT(leaves, 0u) << district << ": the streets have their trees";
+    }
+}
+
+// Where two roads part at a narrow angle the junction is widened for the buses turning between them: its broad
+// asphalt carries dashed lines round the nose for those turns, plain junction or not, where a junction of the
+// usual size has no paint in its middle.
+TEST_F(CityBake, AWidenedForkIsPaintedRoundItsNose) {
+    auto plan = Bake::ReadCityPlan(Write(SmallPlan().dump()));
+    const auto city = Bake::BuildCityNetwork(plan);
+    const auto cells = Bake::BuildCityCells(plan, city);
+    // Painted white within a junction's edge, short of where its roads begin; the file holds the town mirrored in x.
+    auto paintInside = [&](size_t j) {
+        size_t found = 0;
+        for (const auto& [cell, set] : cells.near) {
+            const auto paint = set.find("Markings");
+            if (paint == set.end())
+                continue;
+            const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+            for (const auto& v : paint->second.vertices)
+                if (v.colour.r > 0.6f &&
+                    glm::distance(origin + glm::vec2(-v.position.x, v.position.z), plan.junctions[j].at) < city.junctionEdges[j] - 1.5f)
+                    ++found;
+        }
+        return found;
+    };
+    // A's roads to D and B part at some 40 degrees; D is a plain junction of the usual size.
+    ASSERT_GT(city.junctionEdges[0], Bake::kJunctionEdge);
+    ASSERT_EQ(city.junctionEdges[3], Bake::kJunctionEdge);
+    EXPECT_GT(paintInside(0), 40u);
+    EXPECT_EQ(paintInside(3), 0u);
 }
 
 // The asphalt's grain is one picture repeated over the whole town: each cell holds it from its own corner, and its

@@ -83,7 +83,10 @@ public:
         HeadlightBeam(d.width);
         Wheels();
         FarLevels(model.root);
-        model.root.Find("Body")->lods.front().second["Wheel"] = std::move(farWheels);
+        Node& drawn = *model.root.Find("Body");
+        drawn.lods.front().second["Wheel"] = farWheels;
+        if (drawn.lods.size() > 1)
+            drawn.lods[1].second["Wheel"] = std::move(distantWheels);
         // The collider sits on the car object itself: one box round the body.
         float colliderSill = o.sill * d.height * 0.5f;
         model.root.extras["collider"] = {{"centre", {0.0f, (colliderSill + d.height) / 2, Along(d.length / 2)}},
@@ -95,8 +98,12 @@ public:
     }
 
 private:
-    /// m: from here a car is drawn simplified, and its shadow always is
+    /// m: from here a car is drawn simplified
     static constexpr float kFarFrom = 25.0f;
+    /// m: from here a car is a few dozen pixels long, drawn plainer again, and its shadow always is: a street of
+    /// parked cars and the traffic down the road cost a few hundred triangles each.
+    static constexpr float kDistantFrom = 50.0f;
+    static constexpr float kDistantError = 0.08f;  ///< m a surface of the distant level may stray
     /// m: the radius in plan of the nose's corners and the tail's
     static constexpr float kNoseRound = 0.34f;
     static constexpr float kTailRound = 0.26f;
@@ -105,7 +112,8 @@ private:
     /// m the roof rises in its middle over its edges
     static constexpr float kRoofCrown = 0.012f;
 
-    Mesh farWheels;  ///< the four wheels' far level, in the car's frame, which the body's far level draws
+    Mesh farWheels;      ///< the four wheels' far level, in the car's frame, which the body's far level draws
+    Mesh distantWheels;  ///< and their distant level, which the body's distant level draws
 
     [[nodiscard]] bool van() const { return d.shape == CarDescription::Shape::Van; }
     [[nodiscard]] bool Rails() const { return d.shape == CarDescription::Shape::Estate || d.shape == CarDescription::Shape::Suv; }
@@ -130,7 +138,19 @@ private:
             if (!simplified.empty())
                 far[material == "Glass" ? "Windows" : material] = std::move(simplified.begin()->second);
         }
+        MeshSet distant;
+        for (const auto& [material, mesh] : far) {
+            // The lamps, what shows of a car after dark, keep their shapes more closely.
+            const bool lamps = material == "Lamps";
+            // The dark trim (bumpers, sills, mirrors, the plate) shows as the body's edges and may stray further.
+            const float error = lamps ? 0.03f : material == "Trim" ? 2.5f * kDistantError : kDistantError;
+            MeshSet simplified = Simplify(MeshSet{{material, mesh}}, lamps ? 0.5f : 0.25f, error);
+            if (!simplified.empty())
+                distant[material] = std::move(simplified.begin()->second);
+        }
         node.lods.push_back({kFarFrom, std::move(far)});
+        if (!distant.empty())
+            node.lods.push_back({kDistantFrom, std::move(distant)});
         node.extras["coarseShadows"] = true;
     }
 
@@ -701,6 +721,21 @@ private:
             // rather than one each.
             far.Transform(glm::translate(glm::mat4(1.0f), node.translation));
             farWheels.Append(far);
+            // Further off a six-sided drum with its rim's face.
+            std::vector<glm::vec2> drum = {{0.0f, -h}, {r, -h}, {r, h}};
+            if (wheel.side < 0) {
+                for (auto& point : drum)
+                    point.y = -point.y;
+                std::ranges::reverse(drum);
+            }
+            Mesh distant = Revolve(drum, 6).Colour({0.045f, 0.045f, 0.05f, 1});
+            distant.Transform(axis);
+            for (auto& vertex : distant.vertices)
+                if (std::abs(vertex.position.x * wheel.side - h) < 0.002f &&
+                    glm::length(glm::vec2(vertex.position.y, vertex.position.z)) < r * 0.8f)
+                    vertex.colour = rim;
+            distant.Transform(glm::translate(glm::mat4(1.0f), node.translation));
+            distantWheels.Append(distant);
             node.lods.push_back({kFarFrom, MeshSet{}});
             node.extras["castShadows"] = false;
             node.extras["radius"] = r;

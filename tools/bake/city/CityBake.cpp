@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include <fmt/format.h>
 #include <glm/ext/matrix_transform.hpp>
@@ -53,6 +54,34 @@ nlohmann::ordered_json TrafficData(const CityPlan& plan, const CityCells& cells)
                                      {"facing", {light.facing.x, light.facing.y, light.facing.z}}});
     }
     return traffic;
+}
+
+/// The town's people at their spots and its parked cars, by cell, in the game's frame: a spot's "at" and the level
+/// way it faces ("facing", x and z); a seated figure's "at" is its hips. A car's "room" is the bay's length in m,
+/// and each "pick" (0 to 1) chooses the look, the model and the paint.
+nlohmann::ordered_json TownLife(const CityCells& cells) {
+    std::map<std::pair<int, int>, nlohmann::ordered_json> byCell;
+    auto entry = [&](std::pair<int, int> cell) -> nlohmann::ordered_json& {
+        auto& json = byCell[cell];
+        if (json.is_null())
+            json = {{"x", cell.first},
+                    {"y", cell.second},
+                    {"figures", nlohmann::ordered_json::array()},
+                    {"cars", nlohmann::ordered_json::array()}};
+        return json;
+    };
+    for (const auto& [cell, figures] : cells.figures)
+        for (const CityFigure& f : figures)
+            entry(cell)["figures"].push_back(
+                {{"at", {f.at.x, f.at.y, f.at.z}}, {"facing", {f.facing.x, f.facing.z}}, {"seated", f.seated}, {"pick", f.pick}});
+    for (const auto& [cell, cars] : cells.parkedCars)
+        for (const CityParkedCar& c : cars)
+            entry(cell)["cars"].push_back(
+                {{"at", {c.at.x, c.at.y, c.at.z}}, {"facing", {c.facing.x, c.facing.z}}, {"room", c.room}, {"pick", c.pick}});
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (auto& [cell, json] : byCell)
+        list.push_back(std::move(json));
+    return nlohmann::ordered_json{{"cells", std::move(list)}};
 }
 
 /// A speed camera on its pole, facing +z from the pole's foot towards the drivers it watches: a grey pole, a box
@@ -506,6 +535,8 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         lamps.push_back({{"x", cell.first}, {"y", cell.second}, {"lamps", points}});
     }
     WriteText(cityDirectory / "lamps.json", nlohmann::ordered_json{{"cells", lamps}}.dump());
+    // Who stands and sits about each cell and what is parked there, for the scene of each cell to place.
+    WriteText(cityDirectory / "life.json", TownLife(cells).dump());
 
     std::string drives;
     for (size_t r = 0; r < plan.routes.size(); ++r)

@@ -37,6 +37,24 @@ struct CityZebra {
     float to = 0.0f;
 };
 
+/// Somebody who stays at one spot of the town, standing or seated: by a shop's window, at a café's table, on a
+/// bench or round the market's stalls; in the game's frame.
+struct CityFigure {
+    glm::vec3 at{0.0f};      ///< m: the feet of one who stands, the hips of one seated
+    glm::vec3 facing{0.0f};  ///< level, the way the figure looks
+    bool seated = false;
+    float pick = 0.0f;  ///< 0 to 1, chosen by the place: which look the game dresses it in
+};
+
+/// A car parked off the carriageway, in a yard's bay, a garden's drive or the town's parking bays; in the game's
+/// frame.
+struct CityParkedCar {
+    glm::vec3 at{0.0f};      ///< m, the middle of the car's ground plan, on the ground
+    glm::vec3 facing{0.0f};  ///< level, the way its nose points
+    float room = 4.7f;       ///< m the bay has for the car's length: the game parks a model that fits
+    float pick = 0.0f;       ///< 0 to 1, chosen by the place: which of the fitting models and paints
+};
+
 struct CityCells {
     std::map<std::pair<int, int>, MeshSet> near;
     std::map<std::pair<int, int>, MeshSet> far;
@@ -57,6 +75,9 @@ struct CityCells {
     std::vector<CityZebra> zebras;
     /// Where each cell's street lamps shine from: the lamp heads, m, in the game's frame.
     std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;
+    /// Who stands or sits about each cell, and what is parked there.
+    std::map<std::pair<int, int>, std::vector<CityFigure>> figures;
+    std::map<std::pair<int, int>, std::vector<CityParkedCar>> parkedCars;
     /// The house fronts' pictures, which every cell's "Facade" surfaces sample, and where in it plain white lies.
     Image facadeAtlas;
     glm::vec2 facadeWhite{0.0f};
