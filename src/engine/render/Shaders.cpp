@@ -262,6 +262,9 @@ void main() {
         float room = (1.0 - texel.a) * v_Colour.a;
         float waves = 0.85 + 0.15 * sin(v_World.y * 1.7 + 0.4) + 0.12 * sin(dot(v_World.xz, vec2(0.61, 1.37)));
         emission += u_WindowGlow * (room * waves * u_NightGlow);
+        // The picture's glass mirrors the day's sky; as the night comes it darkens with the sky it mirrors, rather
+        // than take the low sun as the wall round it does and keep the look of the day.
+        albedo.rgb *= 1.0 - 0.7 * (1.0 - texel.a) * u_NightGlow;
         albedo.a = 1.0;
     }
 #endif

@@ -881,6 +881,16 @@ TEST_F(RenderFeatures, WindowsInAPictureLightAfterDarkWhereTheirRoomsAreLit) {
     EXPECT_GT(Brightness(At(night, {-0.5f, 0.0f, -1.0f})), 0.3f) << "a lit room's window";
     EXPECT_LT(Brightness(At(night, {0.5f, 0.0f, -1.0f})), 0.05f) << "the wall beside it";
     EXPECT_LT(Brightness(At(night, {-0.5f, 0.0f, 1.0f})), 0.05f) << "a dark room's window";
+    // In the low sun of the evening the wall takes the light as by day; a dark room's glass darkens with the sky.
+    scene->renderSettings.sunIntensity = 1.0f;
+    scene->renderSettings.sunDirection = {0.6f, -0.8f, 0.0f};
+    scene->renderSettings.nightGlow = 0.0f;
+    Image sunny = Frame();
+    scene->renderSettings.nightGlow = 1.0f;
+    Image evening = Frame();
+    const glm::vec3 darkGlass{-0.5f, 0.0f, 1.0f}, wall{0.5f, 0.0f, 1.0f};
+    EXPECT_NEAR(Brightness(At(evening, wall)), Brightness(At(sunny, wall)), 0.02f);
+    EXPECT_LT(Brightness(At(evening, darkGlass)), 0.75f * Brightness(At(sunny, darkGlass))) << "a dark room's window keeps the day's look";
 }
 
 TEST_F(RenderFeatures, LinesAndParticlesDraw) {

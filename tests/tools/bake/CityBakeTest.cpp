@@ -251,6 +251,34 @@ TEST_F(CityBake, TheHarbourBuildsNothingOnItsQuays) {
     }
 }
 
+// A glazed tower's bands of glass are pictures of its curtain wall on the walls' own material, near and afar, on
+// every side up to its roof: none is a pane of the see-through glass, which close by let the tower's own wall show
+// through its bands, so that it read as a plain slab.
+TEST_F(CityBake, AGlazedTowerShowsItsBandsOfGlassOnEverySide) {
+    auto source = SmallPlan();
+    source["landmarks"] = nlohmann::json::parse(R"([{"name": "Spire", "kind": "tower", "x": 500, "z": 450, "height": 40}])");
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+    ASSERT_EQ(cells.landmarks.size(), 1u);
+    const Bake::MeshSet& tower = cells.landmarks[0];
+    EXPECT_FALSE(tower.contains("Glass"));
+    EXPECT_FALSE(tower.contains("GlassLit"));
+    ASSERT_TRUE(tower.contains("Facade"));
+    const Bake::Mesh& fronts = tower.at("Facade");
+    for (const glm::vec3 side : {glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 0, 1), glm::vec3(0, 0, -1)}) {
+        float area = 0.0f;  // m² of the fronts' pictures that look out of this side over the lobby
+        for (size_t i = 0; i + 2 < fronts.indices.size(); i += 3) {
+            const auto& a = fronts.vertices[fronts.indices[i]];
+            const auto& b = fronts.vertices[fronts.indices[i + 1]];
+            const auto& c = fronts.vertices[fronts.indices[i + 2]];
+            if (glm::dot(a.normal, side) > 0.9f && std::min({a.position.y, b.position.y, c.position.y}) > 6.0f)
+                area += 0.5f * glm::length(glm::cross(b.position - a.position, c.position - a.position));
+        }
+        // The side is 20 m between its corner piers and 34 m from the lobby to the roof.
+        EXPECT_GT(area, 0.6f * 20.0f * 34.0f) << "the side facing " << side.x << ", " << side.z;
+    }
+}
+
 // A street runs past the basin's west quay, 28 m from its edge at the nearest, as the harbour's waterfront streets do: the
 // quay's bollards, lamps and container bays dress the paving between, and none of them stands on the street or its
 // pavement.

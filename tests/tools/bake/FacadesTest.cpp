@@ -176,3 +176,26 @@ TEST(Facades, EverySignFaceCarriesItsPicture) {
 }
 
 }  // namespace
+
+// After dark no wall stands with every room dark, which would keep the look of the day: whatever piece of the picture
+// of lit rooms a wall asks for, it is given one with a lit room, inside the picture.
+TEST(Facades, EveryPieceOfAWallHasALitRoom) {
+    for (FacadeLook look : kLooks)
+        for (int kind = 0; kind < FacadeAtlas::WindowKinds(look); ++kind)
+            for (int columns = 1; columns <= FacadeAtlas::kGridColumns; ++columns)
+                for (int rows = 1; rows <= FacadeAtlas::kGridRows; ++rows)
+                    for (int x = 0; x + columns <= FacadeAtlas::kPatternColumns; ++x)
+                        for (int y = 0; y + rows <= FacadeAtlas::kPatternRows; ++y) {
+                            const glm::ivec2 piece = FacadeAtlas::LitPiece(look, kind, {columns, rows}, {x, y});
+                            ASSERT_GE(piece.x, 0);
+                            ASSERT_GE(piece.y, 0);
+                            ASSERT_LE(piece.x + columns, FacadeAtlas::kPatternColumns);
+                            ASSERT_LE(piece.y + rows, FacadeAtlas::kPatternRows);
+                            float lit = 0.0f;
+                            for (int c = 0; c < columns; ++c)
+                                for (int r = 0; r < rows; ++r)
+                                    lit = std::max(lit, FacadeAtlas::RoomLight(look, kind, piece.x + c, piece.y + r));
+                            EXPECT_GT(lit, 0.0f) << "look " << static_cast<int>(look) << " kind " << kind << ", " << columns << " x "
+                                                 << rows << " at " << x << ", " << y;
+                        }
+}

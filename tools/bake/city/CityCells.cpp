@@ -3176,9 +3176,10 @@ private:
             s.windowKind = any(FacadeAtlas::WindowKinds(LookOf(kind)));
         s.shopKind = any(FacadeAtlas::kShopKinds);
         s.awningKind = any(FacadeAtlas::kAwningKinds);
-        // After dark: a house here and there with nobody at home, the others more or less brightly lit; the old
-        // town's shops stay open the longest, the offices' the shortest.
-        s.lights = Chance(0.12f) ? 0.0f : Uniform(0.75f, 1.0f);
+        // After dark: a house here and there more dimly lit, the others more or less brightly. None is dark: a front
+        // with every room dark keeps the look of the day in the dusk, all the more in the low sun, as the end wall
+        // that closes Linden Avenue did. The old town's shops stay open the longest, the offices' the shortest.
+        s.lights = Chance(0.12f) ? Uniform(0.5f, 0.65f) : Uniform(0.75f, 1.0f);
         s.shopLit = Chance(kind == District::OldTown ? 0.95f : kind == District::Northgate ? 0.6f : 0.85f);
         s.plinth = s.base.a > 0.0f ? s.base : s.wall * 0.55f;
         return s;
@@ -3303,9 +3304,12 @@ private:
         constexpr int kColumns = FacadeAtlas::kGridColumns, kRows = FacadeAtlas::kGridRows;
         const int across = (columns + kColumns - 1) / kColumns, up = (s.floors + kRows - 1) / kRows;
         std::vector<glm::ivec2> pieces(static_cast<size_t>(across * up));
+        // Each piece shows at least one lit room, so that no wall is dark after dark.
+        const glm::ivec2 size(std::min(kColumns, columns), std::min(kRows, s.floors));
         for (auto& piece : pieces)
-            piece = {std::uniform_int_distribution<int>(0, FacadeAtlas::kPatternColumns - std::min(kColumns, columns))(random),
-                     std::uniform_int_distribution<int>(0, FacadeAtlas::kPatternRows - std::min(kRows, s.floors))(random)};
+            piece = FacadeAtlas::LitPiece(look, s.windowKind, size,
+                                          {std::uniform_int_distribution<int>(0, FacadeAtlas::kPatternColumns - size.x)(random),
+                                           std::uniform_int_distribution<int>(0, FacadeAtlas::kPatternRows - size.y)(random)});
         auto pieceOf = [&](int i, int f) {
             return pieces[static_cast<size_t>(f / kRows) * static_cast<size_t>(across) + static_cast<size_t>(i / kColumns)];
         };
@@ -3348,9 +3352,9 @@ private:
                     continue;
                 }
                 if (f == 0 && i == columns / 2 && (street || kind != District::Northgate)) {
-                    // The hall's light shows in the fanlight while anybody is at home.
+                    // The hall's light shows in the fanlight.
                     Picture(front, lo, facing, step, s.floorHeight, facades.Door(look, doorKind, {0, 1}),
-                            facades.Door(look, doorKind, {1, 0}), glm::vec4(tint, s.lights > 0.0f ? 0.8f : 0.0f));
+                            facades.Door(look, doorKind, {1, 0}), glm::vec4(tint, 0.8f));
                     continue;
                 }
                 // A window of a bay that stands out from the front is on the bay's face.

@@ -1097,6 +1097,19 @@ float FacadeAtlas::RoomLight(FacadeLook look, int kind, int column, int row) {
     return 0.55f + 0.45f * Grain(r, c, salt + 13);
 }
 
+glm::ivec2 FacadeAtlas::LitPiece(FacadeLook look, int kind, glm::ivec2 size, glm::ivec2 wanted) {
+    const glm::ivec2 room(std::max(1, kPatternColumns - size.x + 1), std::max(1, kPatternRows - size.y + 1));
+    for (int k = 0; k < room.x * room.y; ++k) {
+        const int at = (wanted.y * room.x + wanted.x + k) % (room.x * room.y);
+        const glm::ivec2 piece(at % room.x, at / room.x);
+        for (int row = 0; row < size.y; ++row)
+            for (int column = 0; column < size.x; ++column)
+                if (RoomLight(look, kind, piece.x + column, piece.y + row) > 0.0f)
+                    return piece;
+    }
+    return wanted;
+}
+
 glm::vec2 FacadeAtlas::ShopWindow(int kind, ShopDisplay display, glm::vec2 uv) const {
     return atlas.Map(fmt::format("Shop{}{}", Wrapped(kind, kShopKinds), Wrapped(static_cast<int>(display), kDisplayKinds)), uv);
 }

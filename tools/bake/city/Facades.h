@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/ext/vector_int2.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -55,6 +56,10 @@ public:
     /// from the left, row from the ground, both wrapping round the picture. A look's share of lit rooms is its own:
     /// the old town's are lit the most, the offices and warehouses the least.
     [[nodiscard]] static float RoomLight(FacadeLook look, int kind, int column, int row);
+    /// The piece of `size` bays by storeys of the picture of lit and dark rooms that a wall shows: `wanted` (its
+    /// corner, column and row from the ground, inside the picture), or the first one after it that has a lit room,
+    /// so that no wall stands dark after dark.
+    [[nodiscard]] static glm::ivec2 LitPiece(FacadeLook look, int kind, glm::ivec2 size, glm::ivec2 wanted);
     /// A crown's leaves, wrapped round it once: u round the crown, v from its foot (0) to its top (1).
     [[nodiscard]] glm::vec2 Leaves(glm::vec2 uv) const;
     /// What a shop's windows show: its goods, or a café's room.

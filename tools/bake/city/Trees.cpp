@@ -282,9 +282,9 @@ private:
         high = glm::max(high, heart + reach);
     }
 
-    /// A broad crown in layers: a clump on top over a ring of three lower ones that stand out round the trunk, the
-    /// nearest of them bellied, on a stout trunk that forks into a leader and a limb. Two in five spread wider and
-    /// flatter; the rest are domes a little taller than they are wide, as the avenues' limes are.
+    /// A broad crown in layers: a clump on top over two lower ones that stand out either side of a stout trunk. Two in
+    /// five spread wider and flatter; the rest are domes a little taller than they are wide, as the avenues' limes
+    /// are.
     void Broadleaf() {
         const float s = look.scale, r = look.spread;
         // One in twelve is a copper beech, dark red among the greens.
@@ -301,27 +301,22 @@ private:
         Clump(tree.leaves, main, mainReach, 5, green, 1.04f, 1.12f, 0.72f, true);
         Grow(main, mainReach);
         const glm::vec4 bark = Linear(0x5b4636), barkFoot = Linear(0x3a2e25);
-        const float fork = crownFoot * Between(0.8f, 0.9f);
-        // The trunk stands upright to the fork; the leader above it leans with the crown.
-        const glm::vec3 from(0.0f, fork, 0.0f);
-        Limb(tree.bark, {0, 0, 0}, from, girth, 0.72f * girth, 5, barkFoot, bark);
-        Limb(tree.bark, from, main - glm::vec3(0.0f, 0.3f * mainReach.y, 0.0f), 0.7f * girth, 0.05f * s, 3, bark, bark);
+        // The trunk stands upright into the crown, which leans a little over it.
+        Limb(tree.bark, {0, 0, 0}, {0.0f, main.y - 0.3f * mainReach.y, 0.0f}, girth, 0.4f * girth, 4, barkFoot, bark);
         const float start = Between(0.0f, glm::two_pi<float>());
-        for (int k = 0; k < 3; ++k) {
-            const float a = start + glm::two_pi<float>() * static_cast<float>(k) / 3.0f + Between(-0.35f, 0.35f);
+        for (int k = 0; k < 2; ++k) {
+            const float a = start + glm::pi<float>() * static_cast<float>(k) + Between(-0.5f, 0.5f);
             const glm::vec3 heart = Out(a) * (Between(0.52f, 0.64f) * r * wide) +
                                     glm::vec3(0.0f, crownFoot + Between(0.42f, 0.62f) * r * tall, 0.0f) + lean * 0.5f;
             const glm::vec3 reach = glm::vec3(0.54f * wide, 0.46f * tall, 0.54f * wide) * r * Between(0.88f, 1.1f);
-            Clump(tree.leaves, heart, reach, 4, green, Between(0.8f, 0.94f), 1.1f, 0.62f, true, k == 0);
+            Clump(tree.leaves, heart, reach, 4, green, Between(0.8f, 0.94f), 1.1f, 0.62f, true);
             Grow(heart, reach);
-            if (k == 0)
-                Limb(tree.bark, from, heart - glm::vec3(0.0f, 0.3f * reach.y, 0.0f), 0.45f * girth, 0.025f * s, 3, bark, bark);
         }
         FarCrown(low, high, green, bark, girth);
     }
 
-    /// A pale slender trunk under a light, open crown of three small clumps, one at the top and two lower at its sides
-    /// on limbs of their own.
+    /// A pale slender trunk under a light, open crown of three small clumps, one at the top and two lower at its
+    /// sides.
     void Birch() {
         const float s = look.scale, r = look.spread * 0.62f;
         const glm::vec4 green = glm::mix(Linear(0x7a9a45), Linear(0x9fae52), look.tint);
@@ -342,8 +337,6 @@ private:
             const glm::vec3 reach = glm::vec3(0.58f, 0.6f, 0.58f) * r * Between(0.85f, 1.1f);
             Clump(tree.leaves, heart, reach, 4, green, Between(0.82f, 0.95f), 1.1f, 0.7f, true);
             Grow(heart, reach);
-            Limb(tree.bark, glm::vec3(top.x * 0.4f, crownFoot * (0.82f + 0.06f * static_cast<float>(k)), top.z * 0.4f), heart, 0.045f * s,
-                 0.02f * s, 3, Linear(0xd8d3c6), Linear(0xe2ded3));
         }
         FarCrown(low, high, green, Linear(0xe2ded3), girth);
     }
@@ -361,7 +354,7 @@ private:
         Limb(tree.bark, {0, 0, 0}, lower + glm::vec3(0.0f, 0.4f * r, 0.0f), girth, 0.05f * s, 4, Linear(0x3d342c), Linear(0x6a5a48));
         Clump(tree.leaves, lower, lowerReach, 5, green, 0.92f, 1.08f, 0.66f, true);
         Grow(lower, lowerReach);
-        Clump(tree.leaves, upper, upperReach, 5, green, 1.04f, 1.12f, 0.8f, true);
+        Clump(tree.leaves, upper, upperReach, 4, green, 1.04f, 1.12f, 0.8f, true);
         Grow(upper, upperReach);
         FarCrown(low, high, green, Linear(0x6a5a48), girth);
     }
@@ -374,7 +367,7 @@ private:
         const float crownFoot = 0.9f * s;
         const float girth = 0.16f * s;
         tree.trunkHeight = 1.2f * s;
-        Limb(tree.bark, {0, 0, 0}, {0.0f, crownFoot + r, 0.0f}, girth, 0.07f * s, 5, Linear(0x33291f), Linear(0x5b4636));
+        Limb(tree.bark, {0, 0, 0}, {0.0f, crownFoot + r, 0.0f}, girth, 0.07f * s, 4, Linear(0x33291f), Linear(0x5b4636));
         struct Tier {
             float radius, rise, height;
             int sides;
@@ -382,7 +375,7 @@ private:
         };
         // Four tiers, each narrower and a little brighter than the one under it, the lowest the broadest and darkest.
         const Tier tiers[] = {
-            {1.04f, 0.0f, 1.5f, 7, 0.74f}, {0.82f, 0.8f, 1.35f, 6, 0.86f}, {0.6f, 1.55f, 1.25f, 5, 0.98f}, {0.38f, 2.25f, 1.2f, 4, 1.08f}};
+            {1.04f, 0.0f, 1.5f, 6, 0.74f}, {0.82f, 0.8f, 1.35f, 5, 0.86f}, {0.6f, 1.55f, 1.25f, 5, 0.98f}, {0.38f, 2.25f, 1.2f, 4, 1.08f}};
         for (const Tier& tier : tiers) {
             const float foot = crownFoot + tier.rise * r, height = tier.height * r, radius = tier.radius * r * Between(0.92f, 1.08f);
             const glm::vec3 heart(0.0f, foot + 0.3f * height, 0.0f);
